@@ -1,0 +1,68 @@
+#pragma once
+
+#include "basictools/CSingleton.h"
+
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <string>
+
+namespace Veloran
+{
+// Known folders that the system asks for.
+enum class KnownFolder
+{
+    ProgramData, // machine-wide program data: $XDG_DATA_HOME, else ~/.local/share
+    Desktop,     // $XDG_DESKTOP_DIR, else ~/Desktop, else $HOME
+};
+
+// The process-wide object that knows the resources folder, the user folders
+// and the search list, and finds files in them.
+// Stored folders end with the path separator, so they join to file names by concatenation.
+class Resources : public CSingleton<Resources>
+{
+public:
+    Resources();
+
+    void EnsureInitialized();
+    bool InitPaths();
+
+    void SetResourcesFolder(const std::string& folder);
+    std::string GetResourcesFolder() const;
+    void AddNewResourcesPath(const std::string& folder);
+
+    // The search list (a copy; the list may grow at the front meanwhile).
+    std::list<std::string> GetSearchList();
+
+    bool FindFile(const std::string& fileName, std::string& outFolder, bool warnIfMissing,
+                  const std::string& firstFolder, const std::list<std::string>& folders);
+    // FindFile with the resources folder first and then the search list.
+    bool FindFile(const std::string& fileName, std::string& outFolder, bool warnIfMissing);
+
+    std::string FindSharedFolder(const std::string& libraryBaseName);
+    std::string GetSharedDllPath(const std::string& libraryBaseName);
+
+    const std::string& GetProgramDataFolder() const { return mProgramDataFolder; }
+    const std::string& GetProductName() const { return mProductName; }
+
+private:
+    std::string mProgramDataFolder;
+    std::string mProductName;
+    std::list<std::string> mSearchList;
+    std::string mResourcesFolder;
+    mutable std::mutex mMutex;
+    std::atomic<bool> mInitialized{false};
+};
+
+std::string GetDyLibFullPath();
+std::string GetHostFullPath();
+bool GetKnownFolderPath(KnownFolder folder, std::string& out);
+std::string GetFolderFromPath(const std::string& path);
+std::string GetFileNameFromPath(const std::string& path);
+std::string RemoveExtension(const std::string& path);
+std::string GetExtension(const std::string& path);
+std::string GetPathSeparator();
+bool GetDataFolderFromPath(const std::string& filePath, std::string& outFolder);
+bool IsRunningInUILibTests();
+bool IsRunningInWrapperLibTests();
+} // namespace Veloran

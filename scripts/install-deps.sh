@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests or runs with.
+# apt-get update runs only when something is missing, so a ready machine pays nothing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++ clang cmake ninja-build ccache pkg-config git
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
+  # JUCE 7 and what its modules need on Linux
+  juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev
+  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
+  libcurl4-gnutls-dev libjpeg-dev libpng-dev zlib1g-dev
+  # libraries the code calls
+  libboost-dev libboost-serialization-dev libboost-filesystem-dev libboost-system-dev
+  libboost-date-time-dev
+  libpoco-dev libssl-dev libsqlite3-0 libsqlite3-dev libsndfile1 libsndfile1-dev
+  libhunspell-dev nlohmann-json3-dev librapidxml-dev libutfcpp-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
