@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   g++ clang cmake ninja-build ccache pkg-config git
+  # locales for the tests that check numbers are read the same under a comma locale
+  locales-all
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
   # JUCE 7 and what its modules need on Linux
