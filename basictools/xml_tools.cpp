@@ -419,12 +419,20 @@ bool WriteFileReplacing(const std::string& path, const std::string& content)
         (void)::fchmod(fd, info.st_mode & 07777);
 
     bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temporary.c_str(), target.c_str()) == 0)
-        return true;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok)
+    {
+        ok = false;
+        error = errno;
+    }
+    if (ok)
+    {
+        if (::rename(temporary.c_str(), target.c_str()) == 0)
+            return true;
+        error = errno;
+    }
 
-    VLOG(kChannel, kLogError, "Can't write file: ", path, " : ", std::strerror(ok ? errno : writeErrno));
+    VLOG(kChannel, kLogError, "Can't write file: ", path, " : ", std::strerror(error));
     ::unlink(temporary.c_str());
     return false;
 }
