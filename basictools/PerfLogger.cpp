@@ -13,6 +13,7 @@
 #include <iostream>
 #include <limits>
 #include <locale.h>
+#include <pthread.h>
 #include <sstream>
 #include <system_error>
 #include <time.h>
@@ -570,6 +571,7 @@ void PerfLogger::StartPrinter()
 
 void PerfLogger::PrinterLoop()
 {
+    pthread_setname_np(pthread_self(), "PerfPrinter");
     while (!mStop.load())
     {
         PrintRound();
