@@ -35,6 +35,8 @@ struct Counted
 
 TEST(CSingleton, OneInstanceAcrossThreadsAndFreshAfterDestroy)
 {
+    Counted::sConstructed = 0;
+    Counted::sDestroyed = 0;
     std::vector<std::thread> threads;
     std::vector<Counted*> seen(16);
     for (int i = 0; i < 16; ++i)
