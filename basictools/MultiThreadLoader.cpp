@@ -45,16 +45,21 @@ struct ReadingScope
 std::uint32_t MultiThreadLoader::Load(const std::string& path, void* context)
 {
     LoadTable& table = GetLoadTable();
-    std::unique_lock<std::mutex> tableLock(table.mMutex);
-    LoadEntry& entry = table.mEntries.try_emplace(path).first->second;
+    LoadEntry* found = nullptr;
+    {
+        std::lock_guard<std::mutex> tableLock(table.mMutex);
+        found = &table.mEntries.try_emplace(path).first->second;
+    }
+    LoadEntry& entry = *found;
     if (std::find(tReading.begin(), tReading.end(), &entry) != tReading.end())
     {
-        tableLock.unlock();
         VLOG("description", kLogError, "[XML] Error on parse file ", path, " : recursive load of the same file");
         return kLoadFailed;
     }
+    // The table lock is released before waiting for the path: waiting with it
+    // held would stall the loads of every other path behind one long reading,
+    // and dead-lock a reader that loads another path.
     std::lock_guard<std::mutex> entryLock(entry.mMutex);
-    tableLock.unlock();
 
     if (entry.mResult != kLoadNotRead)
         return entry.mResult;

@@ -296,3 +296,39 @@ TEST(DyLibTest, MoveAndReload)
     EXPECT_TRUE(third.LoadLib("libm.so.6"));
     EXPECT_EQ(third.GetError(), "");
 }
+
+TEST_F(LoaderTest, WaitingForOnePathDoesNotBlockOthers)
+{
+    // While A is being read and a second asker waits for A, a third thread
+    // loads B; A's reader then loads C. None of this may wait on another.
+    const std::string a = UniquePath("a.xml");
+    const std::string b = UniquePath("b.xml");
+    const std::string c = UniquePath("c.xml");
+    std::atomic<bool> readingA{false};
+    std::atomic<bool> bDone{false};
+    std::uint32_t nested = 0;
+    std::thread first([&] {
+        FunctionLoader loader([&](FunctionLoader&, void*) {
+            readingA = true;
+            for (int i = 0; i < 2000 && !bDone.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            FunctionLoader inner([](FunctionLoader&, void*) { return kLoadRead; });
+            nested = inner.Load(c, nullptr);
+            return kLoadRead;
+        });
+        loader.Load(a, nullptr);
+    });
+    while (!readingA.load())
+        std::this_thread::yield();
+    std::thread waiter([&] { FunctionLoader([](FunctionLoader&, void*) { return kLoadRead; }).Load(a, nullptr); });
+    std::thread other([&] {
+        FunctionLoader([](FunctionLoader&, void*) { return kLoadRead; }).Load(b, nullptr);
+        bDone = true;
+    });
+    other.join();
+    first.join();
+    waiter.join();
+    EXPECT_TRUE(bDone.load());
+    EXPECT_EQ(nested, kLoadRead);
+    EXPECT_EQ(FunctionLoader::sCalls.load(), 3);
+}
