@@ -225,6 +225,7 @@ std::uint32_t ContentLoader::ReadContent(void* context)
 
 std::uint32_t ContentLoader::ReadDescription(const std::string& path)
 {
+    mParsingContext.mCurrentFile = path;
     std::unique_ptr<XmlTools::Document> document;
     std::string text;
     const Node* root = nullptr;
@@ -240,8 +241,10 @@ std::uint32_t ContentLoader::ReadDescription(const std::string& path)
     if (root == nullptr)
         Fail(MissingNodeMessage("rootnode"), __LINE__);
     mRootNode = root;
-    mParsingContext.mRootFolder =
-        boost::filesystem::path(NormalizedAbsolute(XmlTools::ToNativePath(path))).parent_path().string();
+    const std::string fullPath = NormalizedAbsolute(XmlTools::ToNativePath(path));
+    mParsingContext.mRootFolder = boost::filesystem::path(fullPath).parent_path().string();
+    // The description is open for the whole read: including it is a cycle.
+    mParsingContext.mOpenFiles.assign(1, fullPath);
     mParsingContext.mWalkSteps = 0;
 
     int major = 0;
