@@ -918,13 +918,37 @@ TEST(LoaderCounting, DeepNestingEndsWithAnError)
     EXPECT_TRUE(StartsWith(fixture.CountError(), "Nesting of block, if and xmlfile_parameters deeper than 64"));
 }
 
+namespace
+{
+std::string NumberedFile(const char* base, int number)
+{
+    std::string name(base);
+    name.append(std::to_string(number));
+    name.append(".xml");
+    return name;
+}
+
+// A root that includes the files in order.
+std::string IncludingPart(const std::vector<std::string>& files)
+{
+    std::string text("<part>");
+    for (const std::string& file : files)
+    {
+        text.append("<xmlfile_parameters filename=\"");
+        text.append(file);
+        text.append("\"/>");
+    }
+    text.append("</part>");
+    return text;
+}
+} // namespace
+
 TEST(LoaderCounting, IncludeChainIsBounded)
 {
     // A chain of distinct files longer than the include limit.
     IncludeFixture fixture(R"(<vst><xmlfile_parameters filename="f0.xml"/></vst>)");
     for (int i = 0; i < 40; ++i)
-        fixture.mFolder.Write("f" + std::to_string(i) + ".xml",
-                              "<part><xmlfile_parameters filename=\"f" + std::to_string(i + 1) + ".xml\"/></part>");
+        fixture.mFolder.Write(NumberedFile("f", i), IncludingPart({NumberedFile("f", i + 1)}));
     fixture.mFolder.Write("f40.xml", "<part/>");
     EXPECT_TRUE(StartsWith(fixture.CountError(), "xml file '"));
     EXPECT_NE(fixture.CountError().find("nested file inclusions"), std::string::npos);
@@ -936,10 +960,8 @@ TEST(LoaderCounting, ExponentialFanOutIsBounded)
     IncludeFixture fixture(R"(<vst><xmlfile_parameters filename="g0.xml"/></vst>)");
     for (int i = 0; i < 20; ++i)
     {
-        const std::string next = "g" + std::to_string(i + 1) + ".xml";
-        fixture.mFolder.Write("g" + std::to_string(i) + ".xml", "<part><xmlfile_parameters filename=\"" + next +
-                                                                    "\"/><xmlfile_parameters filename=\"" + next +
-                                                                    "\"/></part>");
+        const std::string next = NumberedFile("g", i + 1);
+        fixture.mFolder.Write(NumberedFile("g", i), IncludingPart({next, next}));
     }
     fixture.mFolder.Write("g20.xml", "<part/>");
     EXPECT_TRUE(StartsWith(fixture.CountError(), "Description too complex"));
