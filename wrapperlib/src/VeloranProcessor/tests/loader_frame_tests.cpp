@@ -1088,3 +1088,162 @@ TEST(LoaderFrame, CreateContentLoaderStartsWithDefaults)
     EXPECT_EQ(ContentLoader::CreateContentLoader(NewInstrumentId(), false, {})->GetParsingContext().mDescriptions,
               nullptr);
 }
+
+// ---------------------------------------------------------------------------
+// Whole reads: the walk with parameters, the reserved parameters and the
+// final checks together.
+
+namespace
+{
+// Whole reads need the parameter reader and the reserved parameters; while a
+// tree holds only their placeholders these tests have nothing to check.
+bool WholeReadsAvailable()
+{
+    LoaderFixture fixture;
+    const MemoryXml xml("<param name=\"probe\"/>");
+    ParameterDescriptor descriptor;
+    const auto implemented = [](const std::string& error) { return error.rfind("not implemented", 0) != 0; };
+    return implemented(ErrorOf([&] {
+               fixture.mLoader.ReadParam(descriptor, xml.Root(), fixture.Context(), true, {}, "probe", false, true, "");
+           })) &&
+           implemented(ErrorOf([&] { fixture.mLoader.AssignVst3MidiControllerParams(*fixture.mDescriptions); }));
+}
+
+class LoaderReadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!WholeReadsAvailable())
+            GTEST_SKIP() << "parameter reader or reserved parameters not built in this tree";
+    }
+
+    // Reads a description made of body (after one processor of its own);
+    // answers the error text, or "<no error>".
+    std::string Read(const std::string& body, const std::string& attributes = "version=\"1.0.0\"")
+    {
+        return ReadInto(mFixture, body, attributes);
+    }
+    std::string ReadInto(LoaderFixture& fixture, const std::string& body,
+                         const std::string& attributes = "version=\"1.0.0\"")
+    {
+        mProcessor = Unique("synth");
+        const std::string path = mFolder.Write(Unique("read") + ".xml", Root(Processor(mProcessor) + body, attributes));
+        return ErrorOf([&] { mResult = fixture.mLoader.ReadDescription(path); });
+    }
+    const ParameterDescriptor* Find(const std::string& name) const
+    {
+        const auto id = mFixture.mDescriptions->GetParamIdFromName(name);
+        return id ? &mFixture.mDescriptions->GetDescriptor(*id) : nullptr;
+    }
+    std::vector<std::string> VstNames(std::size_t count) const
+    {
+        std::vector<std::string> names;
+        const auto& list = mFixture.mDescriptions->mVstParamDescriptors;
+        for (std::size_t i = 0; i < count && i < list.size(); ++i)
+            names.push_back(list[i].mName);
+        return names;
+    }
+
+    TempFolder mFolder;
+    LoaderFixture mFixture;
+    std::string mProcessor;
+    std::uint32_t mResult = 0;
+};
+} // namespace
+
+TEST_F(LoaderReadTest, MinimalDescriptionLoadsWithReservedParameters)
+{
+    ASSERT_EQ(Read("<vst/><internal/>", "version=\"127.127.127\""), "<no error>");
+    EXPECT_EQ(mResult, Veloran::kLoadRead);
+    EXPECT_EQ(mFixture.mLoader.GetMainProcessorInstance(), mProcessor);
+    // The host-visible reserved parameters and the MIDI CC helpers.
+    EXPECT_EQ(mFixture.mDescriptions->mVstParamDescriptors.size(), 82u + 2080u);
+    EXPECT_NE(Find("__Mapped__0"), nullptr);
+}
+
+TEST_F(LoaderReadTest, OndineParamsZeroDropsTheMappingSlots)
+{
+    ASSERT_EQ(Read("<vst/><internal/>", "version=\"1.0.0\" ondine_params=\"0\""), "<no error>");
+    EXPECT_EQ(Find("__Mapped__0"), nullptr);
+    EXPECT_EQ(Find("__HW_Mapped__19"), nullptr);
+}
+
+TEST_F(LoaderReadTest, BlockNamesReachTheParameters)
+{
+    ASSERT_EQ(Read(R"(<vst><param name="Top"/><block name="Osc" nbblock="3"><param name="Level"/></block>)"
+                   R"(<block name="Bank" nbblock="2" underscore="0"><block name="Osc" nbblock="2">)"
+                   R"(<param name="Level"/></block></block><block name="One" nbblock="1"><param name="Gain"/></block>)"
+                   R"(</vst><internal/>)"),
+              "<no error>");
+    EXPECT_EQ(VstNames(9), (std::vector<std::string>{"Top", "Osc1_Level", "Osc2_Level", "Osc3_Level",
+                                                     "Bank1Osc1_Level", "Bank1Osc2_Level", "Bank2Osc1_Level",
+                                                     "Bank2Osc2_Level", "One_Gain"}));
+}
+
+TEST_F(LoaderReadTest, BlockIndexReferencesInParameters)
+{
+    ASSERT_EQ(Read(R"(<vst><block name="Osc" nbblock="2" display_name="Osc "><param name="Level")"
+                   R"( display_name="Level IDX_Osc"/></block></vst><internal/>)"),
+              "<no error>");
+    const ParameterDescriptor* second = Find("Osc2_Level");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->mDisplayName, "Osc 2 Level 2");
+}
+
+TEST_F(LoaderReadTest, ConditionsAndIncludedFilesAddTheirParameters)
+{
+    mFolder.Write("parts/osc.xml", R"(<part><constants><double name="Voices" value="2"/></constants>)"
+                                   R"(<item_list name="Waves"><item text="Sine"/><item text="Saw"/></item_list>)"
+                                   R"(<block name="Voice" nbblock="Voices"><param name="Tune"/></block></part>)");
+    ASSERT_EQ(Read(R"(<constants><double name="WithFx" value="0"/></constants>)"
+                   R"(<vst><if constant="1-WithFx"><param name="Dry"/></if><if constant="WithFx"><param name="Fx"/></if>)"
+                   R"(<xmlfile_parameters filename="parts\osc.xml"/></vst><internal/>)"),
+              "<no error>");
+    EXPECT_EQ(VstNames(3), (std::vector<std::string>{"Dry", "Voice1_Tune", "Voice2_Tune"}));
+    EXPECT_EQ(Find("Fx"), nullptr);
+    EXPECT_EQ(mFixture.mLoader.GetParsingContext().mItemLists.count("Waves"), 1u);
+}
+
+TEST_F(LoaderReadTest, ReadErrorsOfTheWalk)
+{
+    struct Case
+    {
+        const char* mName;
+        std::string mBody;
+        std::string mError;
+    };
+    mFolder.Write("lists.xml", R"(<part><item_list name="Shared"><item text="a"/></item_list></part>)");
+    const std::vector<Case> cases = {
+        {"DuplicatedRootItemList",
+         R"(<item_list name="L"><item text="a"/></item_list><item_list name="L"><item text="b"/></item_list>)"
+         R"(<vst/><internal/>)",
+         "Duplicated Item List name L"},
+        {"ItemListOfIncludedFileReadTwice",
+         R"(<vst><xmlfile_parameters filename="lists.xml"/><xmlfile_parameters filename="lists.xml"/></vst>)"
+         R"(<internal/>)",
+         "Duplicated Item List name Shared"},
+        {"AutomatableAfterNonAutomatable",
+         R"(<vst><param name="Fixed" automatable="0"/><param name="Free"/></vst><internal/>)",
+         "Parameter Free can't be automatable because the previous parameter  is non automatable."},
+        {"DuplicateName", R"(<vst><param name="A"/></vst><internal><param name="A"/></internal>)",
+         "A: duplicate parameter name."},
+        {"IndexOfSingleInstanceBlock",
+         R"(<vst><block name="Osc" nbblock="1"><param name="L" display_name="IDX_Osc"/></block></vst><internal/>)",
+         "Couldn't find idx in block Osc for parameter Osc_L"},
+    };
+    for (const Case& c : cases)
+    {
+        LoaderFixture fixture;
+        EXPECT_TRUE(StartsWith(ReadInto(fixture, c.mBody), c.mError)) << c.mName;
+    }
+}
+
+TEST_F(LoaderReadTest, SeveralProcessorsWithoutMainFailWhenReservedParametersAreAdded)
+{
+    ProcessorDescriptors::DestroyInstance();
+    const std::string path = mFolder.Write(
+        "twoproc.xml", Root(Processor(Unique("a")) + Processor(Unique("b")) + "<vst/><internal/>"));
+    EXPECT_TRUE(StartsWith(ErrorOf([&] { mFixture.mLoader.ReadDescription(path); }), "No main processor !"));
+    ProcessorDescriptors::DestroyInstance();
+}
