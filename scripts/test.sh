@@ -14,26 +14,25 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-15}
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
   cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_VST3SDK=OFF -DVELORAN_BUILD_TESTS=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
+    -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_TESTS=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$JOBS"
-  for fuzzer in build-fuzz/basictools/fuzz_*; do
-    [ -x "$fuzzer" ] || continue
+  while read -r fuzzer corpus; do
     name=$(basename "$fuzzer")
     work=$(mktemp -d)
-    if [ -d "basictools/fuzz/corpus/$name" ]; then cp -r "basictools/fuzz/corpus/$name/." "$work/"; fi
+    if [ -d "$corpus" ]; then cp -r "$corpus/." "$work/"; fi
     echo "== $name for ${FUZZ_SECONDS}s"
     "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 "$work" 2>"$work.log" \
       || { tail -50 "$work.log"; exit 1; }
     rm -rf "$work" "$work.log"
-  done
+  done < build-fuzz/fuzzers.txt
 fi
 
-# The base library's tests under ThreadSanitizer (the logger, the profiler and
-# the loader are used from many threads).
+# Every test under ThreadSanitizer (the logger, the
+# profiler, the loaders and the process-wide tables are used from many threads).
 cmake -S . -B build-tsan -G Ninja -DVELORAN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_VST3SDK=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$JOBS" --target basictools_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/basictools/basictools_tests --gtest_brief=1
+  -DVELORAN_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$JOBS"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" xvfb-run -a ctest --test-dir build-tsan -j "$JOBS" --output-on-failure
 
 # Everything, then the whole suite.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -180,15 +180,6 @@ std::string WithoutTrailingSeparators(std::string path)
 }
 
 // The folder of a path: trailing separators dropped, cut at the last separator.
-std::string FolderOf(const std::string& path)
-{
-    std::string folder = WithoutTrailingSeparators(path);
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    const auto cut = folder.find_last_of('/');
-    if (cut == std::string::npos)
-        return {};
-    return cut == 0 ? std::string("/") : folder.substr(0, cut);
-}
 
 // The product name becomes one folder name below the samples root; anything that
 // could climb out of it or name another folder is refused.
@@ -239,12 +230,9 @@ std::string ResolveSamplesFolder(const std::string& subfolder, const std::string
     {
         std::string root = binaryPath;
         for (int i = 0; i < 3 && !root.empty(); ++i)
-            root = FolderOf(root);
+            root = GetFolderFromPath(root);
         if (!root.empty())
         {
-            root = WithoutTrailingSeparators(root);
-            if (root == "/")
-                root.clear();
             const std::string second = root + "/data/sample" + suffix;
             if (Exists(second))
                 chosen = second;
