@@ -3,8 +3,8 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
-#include "basictools/portable_binary_archive.hpp"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "wrapperlib/src/actions/FilePathIndexer.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
@@ -12,11 +12,8 @@
 #include "wrapperlib/src/VeloranProcessor/LoaderValues.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
-#include <boost/serialization/vector.hpp>
-
 #include <array>
 #include <cstring>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -206,62 +203,8 @@ constexpr std::int32_t kVstFlagBypass = 0x10001; // can automate, bypass
 constexpr std::size_t kMappingParamDataSize = 4;
 constexpr std::size_t kAudioSamplePathSize = 260;
 
-// Entries of a file path index: a requested capacity of 0 or less means this.
-constexpr std::int32_t kDefaultIndexerCapacity = 16;
-// Only 16 entries can ever be used; a capacity far beyond that only wastes
-// memory in every preset, so absurd requests are refused.
-constexpr std::int32_t kMaxIndexerCapacity = 4096;
-constexpr std::size_t kIndexerPathSize = 260;
-
-// The stored form of an empty file path index, as the samples manager writes
-// and reads it: the index fields, then the entries, each a parent index and the
-// path bytes written one by one.
-struct IndexerEntryRecord
-{
-    std::int32_t mParentIndex = -1;
-    std::array<char, kIndexerPathSize> mPath{};
-
-    template <class Archive>
-    void serialize(Archive& archive, const unsigned int)
-    {
-        archive & mParentIndex;
-        for (char& byte : mPath)
-            archive & byte;
-    }
-};
-
-struct IndexerRecord
-{
-    std::int32_t mCount = 0;
-    std::int32_t mId = -1;
-    std::int32_t mParentId = -1;
-    std::int32_t mCapacity = kDefaultIndexerCapacity;
-    std::vector<IndexerEntryRecord> mEntries;
-
-    template <class Archive>
-    void serialize(Archive& archive, const unsigned int)
-    {
-        archive & mCount;
-        archive & mId;
-        archive & mParentId;
-        archive & mCapacity;
-        archive & mEntries;
-    }
-};
-
-std::string EmptyFilePathIndexBytes(std::int32_t capacity)
-{
-    IndexerRecord record;
-    record.mCapacity = capacity <= 0 ? kDefaultIndexerCapacity : capacity;
-    record.mEntries.resize(static_cast<std::size_t>(record.mCapacity));
-    std::ostringstream stream;
-    {
-        archive::portable_binary_oarchive output(stream);
-        const IndexerRecord& saved = record;
-        output << saved;
-    }
-    return stream.str();
-}
+// Capacities beyond what a stored index may hold are refused rather than cut.
+constexpr std::int32_t kMaxIndexerCapacity = FilePathIndexer::kMaxCapacity;
 
 std::string ValueOf(const XmlTools::Attribute* attribute)
 {
@@ -772,7 +715,8 @@ ParameterDescriptor& ContentLoader::ReadParam(ParameterDescriptor& descriptor, c
         if (capacity > kMaxIndexerCapacity)
             VELORAN_THROW(name + ": indexer_max_paths_count " + std::to_string(capacity) +
                           " invalid, it must be at most " + std::to_string(kMaxIndexerCapacity) + ".");
-        const std::string bytes = EmptyFilePathIndexBytes(capacity);
+        // The default record: id -1, no entry in use.
+        const std::string bytes = FilePathIndexer(-1, capacity).SaveToBytes();
         SetData(descriptor, bytes.data(), bytes.size());
         descriptor.mFlags |= kParamFlagIsFileIndexer | kParamFlagVariableSize;
         if (descriptor.mTransmittedToProcessor)

@@ -395,9 +395,9 @@ TEST_F(LoaderParamTest, ErrorsOfTheOrderedSteps)
          "P: Can't have optimizeload and ignoreonload on a parameter."},
         {"file indexer transmitted", R"~(<param name="P" is_file_indexer="1"/>)~", false,
          "P: file indexer param MUST have transmittedtoprocessor=\"0\""},
-        {"indexer capacity", R"~(<param name="P" is_file_indexer="1" indexer_max_paths_count="5000"
+        {"indexer capacity", R"~(<param name="P" is_file_indexer="1" indexer_max_paths_count="1025"
                                        transmittedtoprocessor="0"/>)~",
-         false, "P: indexer_max_paths_count 5000 invalid, it must be at most 4096."},
+         false, "P: indexer_max_paths_count 1025 invalid, it must be at most 1024."},
         {"audio sample transmitted", R"~(<param name="P" is_audio_sample_object="1"/>)~", false,
          "P: audio sample object param MUST have processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\""},
         {"bad bool", R"~(<param name="P" resetable="yes"/>)~", true,
@@ -415,6 +415,21 @@ TEST_F(LoaderParamTest, ProcessorInstanceRequiredWithoutMainProcessor)
     mMain.clear();
     ExpectError(Reading(R"~(<param name="P"/>)~"), "Attribute (processor_instance) required not defined");
     EXPECT_EQ(Read(R"~(<param name="P" processor_instance="loaderparam_fx"/>)~").mProcessorId, mOtherId);
+}
+
+TEST_F(LoaderParamTest, BlockIndexReferences)
+{
+    mState.mInBlockNodeName = "Osc2";
+    const ParameterDescriptor d = Read(
+        R"(<param name="Gain" display_name="Level IDX_Osc" singleid="IDX_Osc" mappable="1" mapping_param="Mod_IDX_Osc"
+                  mapped_slot="IDX_Osc"/>)");
+    EXPECT_EQ(d.mName, "Osc2_Gain");
+    EXPECT_EQ(d.mDisplayName, "Level 2");
+    EXPECT_EQ(d.mSingleId, 1);
+    EXPECT_EQ(d.mMappedSlot, 2);
+    EXPECT_EQ(d.mMappingParam, "Mod_2");
+    ExpectError(Reading(R"(<param name="Gain" singleid="IDX_Env"/>)"),
+                "Couldn't find idx in block Env for parameter Osc2_Gain");
 }
 
 TEST_F(LoaderParamTest, DecimalAttributesUseTheStrictConversion)
