@@ -200,8 +200,10 @@ public:
                                    ParsingContext& context, bool isVstSection, const BlockState& state,
                                    const std::string& mainProcessorInstance, bool allowAssignableInternalParam,
                                    bool midiAssignableByDefault, const std::string& hostApplicationName);
+    // The context gives the constants of "mapping_index".
     static void ReadMappingRoleAttribute(const ParamAttributeSlots& slots, std::size_t position,
-                                         ParameterDescriptor& descriptor, unsigned bit);
+                                         ParameterDescriptor& descriptor, unsigned bit,
+                                         const ParsingContext& context);
     static ParameterDescriptor& MakeProgramChangeDescriptor(ParameterDescriptor& descriptor,
                                                             ParametersParsingHelper& helper, int channel);
     // Position of a recognised attribute name, or -1.
