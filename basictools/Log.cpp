@@ -1,21 +1,614 @@
-// Placeholder: the logger is being written; this keeps the library linkable.
 #include "basictools/Log.h"
+
+#include "basictools/Resources.h"
+
+#include <unistd.h>
+#include <sys/syscall.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr std::size_t kMaxConfLine = 255;
+constexpr int kDefaultThreshold = 3;
+constexpr int kUnknownLevelThreshold = 4;
+
+const char* const kLevelNames[] = {"debug", "info", "notice", "warning", "error", "except", "assert"};
+
+// Serialises everything the loggers write to the standard streams and every
+// change of std::cout's buffer; never released to the OS because singletons
+// may still write while static objects are torn down.
+std::mutex& ConsoleMutex()
+{
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+
+// True while a logger has made its file the buffer of std::cout.
+std::atomic<bool> gStdoutRedirected{false};
+
+// The logger's "console": std::cout once it goes to the output file, standard error otherwise.
+void ConsoleWrite(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(ConsoleMutex());
+    std::ostream& out = gStdoutRedirected.load() ? std::cout : std::cerr;
+    out << text;
+    out.flush();
+}
+
+long CurrentThreadId()
+{
+    thread_local const long tid = static_cast<long>(::syscall(SYS_gettid));
+    return tid;
+}
+
+bool StartsWith(const std::string& text, std::string_view prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::size_t SkipCSpace(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    return i;
+}
+
+// The leading integer as the C library's atoi reads it, but saturated instead
+// of undefined on overflow.
+long long LeadingInteger(const std::string& text)
+{
+    std::size_t i = SkipCSpace(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    {
+        if (value < 1000000000000LL)
+            value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+// A decimal int with leading blanks and trailing text allowed; anything that
+// is not a number or is out of range is 0.
+int StrictInteger(const std::string& text)
+{
+    std::size_t i = SkipCSpace(text);
+    if (i < text.size() && text[i] == '+' && i + 1 < text.size() && text[i + 1] != '-')
+        ++i;
+    int value = 0;
+    const char* begin = text.data() + i;
+    auto result = std::from_chars(begin, text.data() + text.size(), value);
+    if (result.ec != std::errc())
+        return 0;
+    return value;
+}
+
+// Reads one line of at most kMaxConfLine characters; the rest of a longer
+// line is skipped. Returns false at the end of the stream.
+bool ReadConfLine(std::streambuf& in, std::string& line)
+{
+    line.clear();
+    bool any = false;
+    for (;;)
+    {
+        const int c = in.sbumpc();
+        if (c == std::char_traits<char>::eof())
+            break;
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() < kMaxConfLine)
+            line.push_back(static_cast<char>(c));
+    }
+    return any;
+}
+
+std::vector<std::string> SplitWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::size_t pos = 0;
+    while (true)
+    {
+        const std::size_t begin = line.find_first_not_of(" \t", pos);
+        if (begin == std::string::npos)
+            break;
+        const std::size_t end = line.find_first_of(" \t", begin);
+        words.push_back(line.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+        if (end == std::string::npos)
+            break;
+        pos = end;
+    }
+    return words;
+}
+
+std::size_t HashChannel(std::string_view name)
+{
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : name)
+    {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+struct ChannelEntry
+{
+    std::string mName;
+    int mThreshold;
+};
+
+// Open-addressed table of immutable entries. Readers probe without a lock;
+// slots are filled (never changed) under the configuration mutex, and the
+// table is kept at most half full so every probe meets an empty slot.
+struct ChannelTable
+{
+    explicit ChannelTable(std::size_t capacity)
+        : mMask(capacity - 1), mSlots(new std::atomic<const ChannelEntry*>[capacity]())
+    {
+    }
+
+    std::size_t Capacity() const { return mMask + 1; }
+
+    const ChannelEntry* Find(std::string_view name) const
+    {
+        for (std::size_t i = HashChannel(name) & mMask;; i = (i + 1) & mMask)
+        {
+            const ChannelEntry* entry = mSlots[i].load(std::memory_order_acquire);
+            if (entry == nullptr)
+                return nullptr;
+            if (entry->mName == name)
+                return entry;
+        }
+    }
+
+    void Place(const ChannelEntry* entry)
+    {
+        std::size_t i = HashChannel(entry->mName) & mMask;
+        while (mSlots[i].load(std::memory_order_relaxed) != nullptr)
+            i = (i + 1) & mMask;
+        mSlots[i].store(entry, std::memory_order_release);
+        ++mCount;
+    }
+
+    std::size_t mMask;
+    std::unique_ptr<std::atomic<const ChannelEntry*>[]> mSlots;
+    std::size_t mCount = 0;
+};
+
+constexpr std::size_t kMinTableCapacity = 64;
+} // namespace
 
 struct CLog::Impl
 {
+    // Guards mConf, the entries and the tables; readers of the published
+    // table never take it.
+    std::mutex mConfMutex;
     Conf mConf;
+    std::atomic<ChannelTable*> mTable{nullptr};
+    // Every table ever published stays alive until the logger goes, so a
+    // reader that loaded an old pointer can finish its probe.
+    std::vector<std::unique_ptr<ChannelTable>> mTables;
+    std::deque<ChannelEntry> mEntries;
+
+    std::atomic<bool> mLogInRelease{false};
+    std::atomic<bool> mColors{true};
+    std::atomic<bool> mExtended{true};
+    std::atomic<bool> mRedirected{false};
+
+    // Serialises InitLog and RedirectStdout (RedirectStdout runs inside InitLog).
+    std::recursive_mutex mReconfigureMutex;
+    int mConsole = 0;
+
+    // Guarded by ConsoleMutex().
+    std::ofstream mFile;
+    std::string mFilePath;
+    std::streambuf* mPreviousCout = nullptr;
+
+    // Held while the listener runs, so that clearing it waits for a line in flight.
+    std::recursive_mutex mOutputMutex;
+    std::atomic<Output*> mOutput{nullptr};
+
+    std::uint8_t mChannelWidth = 11;
+    std::int64_t mStartTicks = 0;
+
+    // Caller holds mConfMutex.
+    void Publish(const std::map<std::string, int, std::less<>>& channels)
+    {
+        std::size_t capacity = kMinTableCapacity;
+        while (capacity < 2 * (channels.size() + 1))
+            capacity *= 2;
+        auto table = std::make_unique<ChannelTable>(capacity);
+        for (const auto& [name, threshold] : channels)
+        {
+            mEntries.push_back({name, threshold});
+            table->Place(&mEntries.back());
+        }
+        mTable.store(table.get(), std::memory_order_release);
+        mTables.push_back(std::move(table));
+    }
+
+    // First use of a channel: adds it with the default threshold.
+    int AddChannel(std::string_view name)
+    {
+        std::lock_guard<std::mutex> lock(mConfMutex);
+        ChannelTable* table = mTable.load(std::memory_order_relaxed);
+        if (const ChannelEntry* entry = table->Find(name))
+            return entry->mThreshold;
+        if (2 * (table->mCount + 1) > table->Capacity())
+        {
+            auto grown = std::make_unique<ChannelTable>(table->Capacity() * 2);
+            for (std::size_t i = 0; i < table->Capacity(); ++i)
+            {
+                if (const ChannelEntry* entry = table->mSlots[i].load(std::memory_order_relaxed))
+                    grown->Place(entry);
+            }
+            table = grown.get();
+            mTables.push_back(std::move(grown));
+        }
+        mEntries.push_back({std::string(name), kDefaultThreshold});
+        table->Place(&mEntries.back());
+        // Published after the entry is in, so no reader sees a table without it.
+        mTable.store(table, std::memory_order_release);
+        mConf.mChannels.emplace(std::string(name), kDefaultThreshold);
+        return kDefaultThreshold;
+    }
 };
 
-CLog::CLog() : mImpl(new Impl) {}
-CLog::~CLog() { delete mImpl; }
-bool CLog::IsEnabled(std::string_view, int) { return false; }
-std::string CLog::FormatLine(std::string_view, int, const std::ostringstream& message) const { return message.str() + "\n"; }
-void CLog::Write(std::string_view, int, const std::ostringstream&) {}
-void CLog::LogError(const std::string&, const std::string&) {}
-void CLog::InitLog(const std::string&, const std::string&) {}
-CLog::Conf CLog::ParseConfFile(const std::string&) { return {}; }
-void CLog::RedirectStdout(const std::string&, bool) {}
-void CLog::SetOutput(Output*) {}
-CLog::Conf CLog::GetConf() const { return mImpl->mConf; }
-void InitLogFromResources() {}
-void ReleaseLogFromResources() {}
+CLog::CLog() : mImpl(new Impl)
+{
+    std::cout.clear();
+    mImpl->mStartTicks = NowTicks();
+    std::lock_guard<std::mutex> lock(mImpl->mConfMutex);
+    mImpl->Publish({});
+}
+
+CLog::~CLog()
+{
+    CloseOutputFile();
+    delete mImpl;
+}
+
+std::int64_t CLog::NowTicks()
+{
+    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
+    return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t CLog::GetStartTicks() const { return mImpl->mStartTicks; }
+
+int CLog::GetConsoleFlag() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mImpl->mReconfigureMutex);
+    return mImpl->mConsole;
+}
+
+std::string CLog::LevelName(int level)
+{
+    if (level >= 0 && level < static_cast<int>(std::size(kLevelNames)))
+        return kLevelNames[level];
+    return std::to_string(level);
+}
+
+bool CLog::IsChannelEnabled(std::string_view channel, int level)
+{
+    const ChannelTable* table = mImpl->mTable.load(std::memory_order_acquire);
+    if (const ChannelEntry* entry = table->Find(channel))
+        return entry->mThreshold <= level;
+    return mImpl->AddChannel(channel) <= level;
+}
+
+void CLog::UpdateActive()
+{
+    mActive.store(mImpl->mLogInRelease.load() || mImpl->mRedirected.load(), std::memory_order_release);
+}
+
+std::string CLog::FormatLineAt(std::int32_t elapsedMs, long threadId, std::string_view channel, int level,
+                               const std::string& message) const
+{
+    std::ostringstream line;
+    line.imbue(std::locale::classic());
+    line << std::left;
+    line << "| " << std::setw(9) << elapsedMs;
+    line << " | T" << std::setw(5) << threadId;
+    line << " | " << std::setw(mImpl->mChannelWidth) << channel;
+    line << " | " << std::setw(7) << LevelName(level);
+    line << " | " << message << "\n";
+    return line.str();
+}
+
+std::string CLog::FormatLine(std::string_view channel, int level, const std::ostringstream& message) const
+{
+    const auto elapsed = static_cast<std::int32_t>((NowTicks() - mImpl->mStartTicks) / 10000);
+    return FormatLineAt(elapsed, CurrentThreadId(), channel, level, message.str());
+}
+
+void CLog::Write(std::string_view channel, int level, const std::ostringstream& message)
+{
+    const std::string line = FormatLine(channel, level, message);
+    {
+        std::lock_guard<std::mutex> lock(ConsoleMutex());
+        if (mImpl->mFile.is_open())
+        {
+            std::cout << line;
+            std::cout.flush();
+        }
+        else if (mImpl->mLogInRelease.load())
+        {
+            const bool colors = mImpl->mColors.load();
+            if (colors && level == kLogWarning)
+                std::cerr << "\x1b[1;33m";
+            else if (colors && level == kLogError)
+                std::cerr << "\x1b[1;31m";
+            std::cerr << line;
+            if (colors)
+                std::cerr << "\x1b[0m";
+            std::cerr.flush();
+        }
+    }
+    if (mImpl->mOutput.load(std::memory_order_acquire) != nullptr)
+    {
+        std::lock_guard<std::recursive_mutex> lock(mImpl->mOutputMutex);
+        if (Output* output = mImpl->mOutput.load(std::memory_order_relaxed))
+            output->Receive(line);
+    }
+}
+
+void CLog::LogError(const std::string& channel, const std::string& message)
+{
+    Log(channel, kLogError, message);
+}
+
+void CLog::SetOutput(Output* output)
+{
+    std::lock_guard<std::recursive_mutex> lock(mImpl->mOutputMutex);
+    mImpl->mOutput.store(output, std::memory_order_release);
+}
+
+CLog::Conf CLog::GetConf() const
+{
+    std::lock_guard<std::mutex> lock(mImpl->mConfMutex);
+    Conf conf = mImpl->mConf;
+    conf.mRedirected = mImpl->mRedirected.load();
+    return conf;
+}
+
+std::string CLog::MakeTimeSuffix(std::int64_t ticks)
+{
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t seconds = static_cast<std::time_t>(ticks / 10000000);
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr)
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof(text), "_%04d_%s_%02d_%02d-%02d-%02d", local.tm_year + 1900,
+                  kMonths[(local.tm_mon % 12 + 12) % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+CLog::Conf CLog::ParseConfFile(const std::string& path)
+{
+    Conf conf;
+    std::ifstream in(path, std::ios::in | std::ios::binary);
+    if (!in.is_open())
+        return conf;
+    int debugAll = 0;
+    std::string line;
+    while (ReadConfLine(*in.rdbuf(), line))
+    {
+        std::erase(line, '\r');
+        std::erase(line, '\n');
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        if (StartsWith(line, "//") || line[0] == '#')
+            continue;
+        const std::vector<std::string> words = SplitWords(line);
+        if (words.size() != 2)
+        {
+            // Performance-logger settings may carry more words.
+            if (!StartsWith(words.front(), "PERF_"))
+                ConsoleWrite("## WARNING : this line is ignored as not well-formed " + line + "\n");
+            continue;
+        }
+        const std::string& key = words[0];
+        const std::string& value = words[1];
+        if (StartsWith(key, "PERF_"))
+            continue;
+        if (key == "OutputFile")
+        {
+            ConsoleWrite("## OutputFile : " + value + "\n");
+            conf.mOutputFile = value;
+        }
+        else if (key == "ExtendedFilename")
+        {
+            ConsoleWrite("## ExtendedFilename : " + value + "\n");
+            conf.mExtendedFilename = LeadingInteger(value) > 0;
+        }
+        else if (key == "LogInRelease")
+        {
+            ConsoleWrite("## LogInRelease : " + value + "\n");
+            conf.mLogInRelease = LeadingInteger(value) > 0;
+        }
+        else if (key == "LogOutputColors")
+        {
+            ConsoleWrite("## LogOutputColors : " + value + "\n");
+            conf.mLogOutputColors = LeadingInteger(value) > 0;
+        }
+        else if (key == "DebugAllFlag")
+        {
+            ConsoleWrite("## DebugAllFlag : " + value + "\n");
+            debugAll = StrictInteger(value);
+        }
+        else
+        {
+            int threshold = 0;
+            if (debugAll <= 0)
+            {
+                threshold = -1;
+                for (int level = 0; level < static_cast<int>(std::size(kLevelNames)); ++level)
+                {
+                    if (value == kLevelNames[level])
+                        threshold = level;
+                }
+                if (threshold < 0)
+                {
+                    ConsoleWrite("Log level " + value + " not existing.\n");
+                    threshold = kUnknownLevelThreshold;
+                }
+            }
+            conf.mChannels.emplace(key, threshold);
+        }
+    }
+    return conf;
+}
+
+void CLog::CloseOutputFile()
+{
+    std::lock_guard<std::mutex> lock(ConsoleMutex());
+    if (!mImpl->mFile.is_open())
+        return;
+    std::cout.flush();
+    std::cout.rdbuf(mImpl->mPreviousCout);
+    mImpl->mPreviousCout = nullptr;
+    mImpl->mFile.close();
+    mImpl->mFile.clear();
+    mImpl->mFilePath.clear();
+    gStdoutRedirected.store(false);
+    mImpl->mRedirected.store(false);
+    UpdateActive();
+}
+
+void CLog::InitLog(const std::string& confPath, const std::string& outputOverride)
+{
+    std::lock_guard<std::recursive_mutex> reconfigure(mImpl->mReconfigureMutex);
+    if (confPath.empty())
+    {
+        ConsoleWrite("#### Log conf file empty.\n");
+    }
+    else
+    {
+        {
+            std::lock_guard<std::mutex> lock(ConsoleMutex());
+            std::cout.setf(std::ios::left, std::ios::adjustfield);
+        }
+        std::ifstream probe(confPath);
+        if (!probe.is_open())
+        {
+            ConsoleWrite("Conf file " + confPath + " not found.\n");
+        }
+        else
+        {
+            probe.close();
+            Conf parsed = ParseConfFile(confPath);
+            parsed.mRedirected = false;
+            CloseOutputFile();
+            {
+                std::lock_guard<std::mutex> lock(mImpl->mConfMutex);
+                mImpl->Publish(parsed.mChannels);
+                mImpl->mConf = parsed;
+            }
+            mImpl->mExtended.store(parsed.mExtendedFilename);
+            mImpl->mColors.store(parsed.mLogOutputColors);
+            mImpl->mLogInRelease.store(parsed.mLogInRelease);
+            UpdateActive();
+            if (parsed.mLogInRelease && mImpl->mConsole == 0)
+                mImpl->mConsole = ::isatty(STDERR_FILENO) ? 1 : 0;
+        }
+    }
+    std::string outputFile;
+    {
+        std::lock_guard<std::mutex> lock(mImpl->mConfMutex);
+        if (!outputOverride.empty())
+            mImpl->mConf.mOutputFile = outputOverride;
+        outputFile = mImpl->mConf.mOutputFile;
+    }
+    RedirectStdout(outputFile, mImpl->mExtended.load());
+}
+
+void CLog::RedirectStdout(const std::string& name, bool extended)
+{
+    std::lock_guard<std::recursive_mutex> reconfigure(mImpl->mReconfigureMutex);
+    if (name.empty())
+        return;
+    std::string path = name;
+    if (name.find_first_of("/\\") == std::string::npos)
+    {
+        std::string desktop;
+        if (Veloran::GetKnownFolderPath(Veloran::KnownFolder::Desktop, desktop))
+            path = desktop + "/" + name;
+    }
+    if (extended)
+        path += MakeTimeSuffix(mImpl->mStartTicks);
+
+    {
+        std::lock_guard<std::mutex> lock(ConsoleMutex());
+        // A file already open under this name keeps its content.
+        if (mImpl->mFile.is_open() && mImpl->mFilePath == path)
+            return;
+    }
+    CloseOutputFile();
+
+    std::lock_guard<std::mutex> lock(ConsoleMutex());
+    mImpl->mFile.open(path, std::ios::out | std::ios::trunc);
+    if (!mImpl->mFile.is_open())
+    {
+        mImpl->mFile.clear();
+        return;
+    }
+    mImpl->mFilePath = path;
+    mImpl->mPreviousCout = std::cout.rdbuf(mImpl->mFile.rdbuf());
+    gStdoutRedirected.store(true);
+    mImpl->mRedirected.store(true);
+    UpdateActive();
+    std::cout << "#### Stdout redirected to file " << path << "\n";
+    std::cout.flush();
+}
+
+namespace
+{
+std::mutex gLiveMutex;
+int gLiveCount = 0;
+} // namespace
+
+void InitLogFromResources()
+{
+    std::lock_guard<std::mutex> live(gLiveMutex);
+    if (gLiveCount == 0)
+    {
+        Veloran::Resources* resources = CSingleton<Veloran::Resources>::GetInstance();
+        resources->EnsureInitialized();
+        std::string folder;
+        if (resources->FindFile("log.conf", folder, true))
+        {
+            CLog* log = CSingleton<CLog>::GetInstance();
+            std::lock_guard<std::mutex> init(log->GetInitMutex());
+            log->InitLog(folder + "log.conf", "");
+        }
+    }
+    ++gLiveCount;
+}
+
+void ReleaseLogFromResources()
+{
+    std::lock_guard<std::mutex> live(gLiveMutex);
+    --gLiveCount;
+    if (gLiveCount <= 0)
+    {
+        // An unmatched release must not make the next InitLogFromResources skip its configuration.
+        gLiveCount = 0;
+        CSingleton<CLog>::DestroyInstance();
+    }
+}

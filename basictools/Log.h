@@ -2,8 +2,10 @@
 
 #include "basictools/CSingleton.h"
 
+#include <atomic>
 #include <cstdint>
 #include <fstream>
+#include <locale>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -49,7 +51,14 @@ public:
     CLog();
     ~CLog() override;
 
-    bool IsEnabled(std::string_view channel, int level);
+    // Lock-free and allocation-free for a channel already known; an
+    // unconfigured logger answers false after one atomic load.
+    bool IsEnabled(std::string_view channel, int level)
+    {
+        if (!mActive.load(std::memory_order_acquire))
+            return false;
+        return IsChannelEnabled(channel, level);
+    }
     std::string FormatLine(std::string_view channel, int level, const std::ostringstream& message) const;
     void Write(std::string_view channel, int level, const std::ostringstream& message);
 
@@ -59,6 +68,7 @@ public:
         if (!IsEnabled(channel, level))
             return;
         std::ostringstream stream;
+        stream.imbue(std::locale::classic());
         (stream << ... << pieces);
         Write(channel, level, stream);
     }
@@ -78,10 +88,29 @@ public:
     // A copy of the current configuration (for tests and diagnostics).
     Conf GetConf() const;
 
+    // The line of FormatLine for given elapsed milliseconds and thread id.
+    std::string FormatLineAt(std::int32_t elapsedMs, long threadId, std::string_view channel, int level,
+                             const std::string& message) const;
+    // "_2024_Mar_04_09-05-33" for the local time of the given ticks.
+    static std::string MakeTimeSuffix(std::int64_t ticks);
+    // 100-nanosecond ticks since 1970-01-01 UTC.
+    static std::int64_t NowTicks();
+    std::int64_t GetStartTicks() const;
+    // The level's name, or its number in decimal for a level outside 0..6.
+    static std::string LevelName(int level);
+    // Non-zero when logging to a terminal was asked for and standard error is one.
+    int GetConsoleFlag() const;
+
 private:
+    bool IsChannelEnabled(std::string_view channel, int level);
+    void UpdateActive();
+    void CloseOutputFile();
+
     struct Impl;
     Impl* mImpl;
     std::mutex mInitMutex;
+    // LogInRelease or "redirected": tested first by every logging call.
+    std::atomic<bool> mActive{false};
 };
 
 // Configures the logger for the first live plug-in instance; each call is

@@ -45,7 +45,12 @@ public:
     const std::string& GetProgramDataFolder() const { return mProgramDataFolder; }
     const std::string& GetProductName() const { return mProductName; }
 
+    // The product name of a binary path: its base name, "Ondine 3" read as "Ondine 4".
+    static std::string ProductNameFromBinaryPath(const std::string& binaryPath);
+
 private:
+    void InitPathsLocked();
+
     std::string mProgramDataFolder;
     std::string mProductName;
     std::list<std::string> mSearchList;
@@ -57,6 +62,8 @@ private:
 std::string GetDyLibFullPath();
 std::string GetHostFullPath();
 bool GetKnownFolderPath(KnownFolder folder, std::string& out);
+// Whether stat() succeeds on the path (a folder counts).
+bool PathExists(const std::string& path);
 std::string GetFolderFromPath(const std::string& path);
 std::string GetFileNameFromPath(const std::string& path);
 std::string RemoveExtension(const std::string& path);
