@@ -17,7 +17,7 @@ public:
     DyLib& operator=(DyLib&& other) noexcept;
 
     // Loads the library, first reading "\" as "/" and a final ".dll" (any
-    // case) as ".so", so names written for Windows keep working. A library
+    // case) as ".so", so library names stored in content files keep working. A library
     // loaded earlier by this object is released first. Never throws.
     bool LoadLib(const std::string& path);
 

@@ -5,14 +5,17 @@
 #include <unistd.h>
 #include <sys/syscall.h>
 
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -133,50 +136,102 @@ std::vector<std::string> SplitWords(const std::string& line)
     return words;
 }
 
-std::size_t HashChannel(std::string_view name)
+// A channel name as two overlapping words: for names of up to 16 bytes the
+// two words hold every byte, so comparing them (and the length) compares the
+// names. Longer names compare their bytes as well.
+struct ChannelKey
 {
-    std::uint64_t h = 1469598103934665603ULL;
-    for (unsigned char c : name)
+    explicit ChannelKey(std::string_view name) : mSize(name.size())
     {
-        h ^= c;
-        h *= 1099511628211ULL;
+        const char* p = name.data();
+        const std::size_t n = name.size();
+        if (n >= 8)
+        {
+            std::memcpy(&mA, p, 8);
+            std::memcpy(&mB, p + n - 8, 8);
+        }
+        else if (n >= 4)
+        {
+            std::uint32_t a = 0;
+            std::uint32_t b = 0;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            mA = a;
+            mB = b;
+        }
+        else if (n > 0)
+        {
+            mA = static_cast<unsigned char>(p[0]) | static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+                 static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+        }
     }
-    return static_cast<std::size_t>(h ^ (h >> 29));
-}
+
+    // Fibonacci hashing: the table takes the top bits, which depend on every input bit.
+    std::uint64_t Hash() const
+    {
+        return ((mA * 0x9E3779B97F4A7C15ULL) ^ (mB << 21 | mB >> 43) ^ mSize) * 0xC2B2AE3D27D4EB4FULL;
+    }
+
+    bool operator==(const ChannelKey& other) const
+    {
+        return mA == other.mA && mB == other.mB && mSize == other.mSize;
+    }
+
+    std::uint64_t mA = 0;
+    std::uint64_t mB = 0;
+    std::size_t mSize;
+};
 
 struct ChannelEntry
 {
+    ChannelEntry(std::string name, int threshold) : mName(std::move(name)), mKey(mName), mThreshold(threshold) {}
+
+    bool Is(std::string_view name, const ChannelKey& key) const
+    {
+        if (!(mKey == key))
+            return false;
+        return name.size() <= 16 || std::string_view(mName) == name;
+    }
+
     std::string mName;
+    ChannelKey mKey;
     int mThreshold;
 };
+
+constexpr std::size_t kMinTableCapacity = 64;
+} // namespace
 
 // Open-addressed table of immutable entries. Readers probe without a lock;
 // slots are filled (never changed) under the configuration mutex, and the
 // table is kept at most half full so every probe meets an empty slot.
-struct ChannelTable
+struct CLog::ChannelTable
 {
     explicit ChannelTable(std::size_t capacity)
-        : mMask(capacity - 1), mSlots(new std::atomic<const ChannelEntry*>[capacity]())
+        : mMask(capacity - 1), mShift(64 - std::countr_zero(capacity)),
+          mSlots(new std::atomic<const ChannelEntry*>[capacity]())
     {
     }
+
+    std::size_t Home(const ChannelKey& key) const { return static_cast<std::size_t>(key.Hash() >> mShift); }
 
     std::size_t Capacity() const { return mMask + 1; }
 
     const ChannelEntry* Find(std::string_view name) const
     {
-        for (std::size_t i = HashChannel(name) & mMask;; i = (i + 1) & mMask)
+        const ChannelKey key(name);
+        for (std::size_t i = Home(key);; i = (i + 1) & mMask)
         {
             const ChannelEntry* entry = mSlots[i].load(std::memory_order_acquire);
             if (entry == nullptr)
                 return nullptr;
-            if (entry->mName == name)
+            if (entry->Is(name, key))
                 return entry;
         }
     }
 
     void Place(const ChannelEntry* entry)
     {
-        std::size_t i = HashChannel(entry->mName) & mMask;
+        std::size_t i = Home(entry->mKey);
         while (mSlots[i].load(std::memory_order_relaxed) != nullptr)
             i = (i + 1) & mMask;
         mSlots[i].store(entry, std::memory_order_release);
@@ -184,12 +239,10 @@ struct ChannelTable
     }
 
     std::size_t mMask;
+    int mShift;
     std::unique_ptr<std::atomic<const ChannelEntry*>[]> mSlots;
     std::size_t mCount = 0;
 };
-
-constexpr std::size_t kMinTableCapacity = 64;
-} // namespace
 
 struct CLog::Impl
 {
@@ -197,7 +250,8 @@ struct CLog::Impl
     // table never take it.
     std::mutex mConfMutex;
     Conf mConf;
-    std::atomic<ChannelTable*> mTable{nullptr};
+    // Where the current table is published (CLog::mChannelTable).
+    std::atomic<ChannelTable*>* mTable = nullptr;
     // Every table ever published stays alive until the logger goes, so a
     // reader that loaded an old pointer can finish its probe.
     std::vector<std::unique_ptr<ChannelTable>> mTables;
@@ -233,10 +287,10 @@ struct CLog::Impl
         auto table = std::make_unique<ChannelTable>(capacity);
         for (const auto& [name, threshold] : channels)
         {
-            mEntries.push_back({name, threshold});
+            mEntries.emplace_back(name, threshold);
             table->Place(&mEntries.back());
         }
-        mTable.store(table.get(), std::memory_order_release);
+        mTable->store(table.get(), std::memory_order_release);
         mTables.push_back(std::move(table));
     }
 
@@ -244,7 +298,7 @@ struct CLog::Impl
     int AddChannel(std::string_view name)
     {
         std::lock_guard<std::mutex> lock(mConfMutex);
-        ChannelTable* table = mTable.load(std::memory_order_relaxed);
+        ChannelTable* table = mTable->load(std::memory_order_relaxed);
         if (const ChannelEntry* entry = table->Find(name))
             return entry->mThreshold;
         if (2 * (table->mCount + 1) > table->Capacity())
@@ -258,10 +312,10 @@ struct CLog::Impl
             table = grown.get();
             mTables.push_back(std::move(grown));
         }
-        mEntries.push_back({std::string(name), kDefaultThreshold});
+        mEntries.emplace_back(std::string(name), kDefaultThreshold);
         table->Place(&mEntries.back());
         // Published after the entry is in, so no reader sees a table without it.
-        mTable.store(table, std::memory_order_release);
+        mTable->store(table, std::memory_order_release);
         mConf.mChannels.emplace(std::string(name), kDefaultThreshold);
         return kDefaultThreshold;
     }
@@ -271,6 +325,7 @@ CLog::CLog() : mImpl(new Impl)
 {
     std::cout.clear();
     mImpl->mStartTicks = NowTicks();
+    mImpl->mTable = &mChannelTable;
     std::lock_guard<std::mutex> lock(mImpl->mConfMutex);
     mImpl->Publish({});
 }
@@ -302,12 +357,35 @@ std::string CLog::LevelName(int level)
     return std::to_string(level);
 }
 
+namespace
+{
+// Names longer than 16 bytes and channels seen for the first time.
+[[gnu::noinline]] bool IsChannelEnabledSlow(const CLog::ChannelTable& table, CLog::Impl& impl,
+                                            std::string_view channel, int level)
+{
+    if (const ChannelEntry* entry = table.Find(channel))
+        return entry->mThreshold <= level;
+    return impl.AddChannel(channel) <= level;
+}
+} // namespace
+
 bool CLog::IsChannelEnabled(std::string_view channel, int level)
 {
-    const ChannelTable* table = mImpl->mTable.load(std::memory_order_acquire);
-    if (const ChannelEntry* entry = table->Find(channel))
-        return entry->mThreshold <= level;
-    return mImpl->AddChannel(channel) <= level;
+    const ChannelTable* table = mChannelTable.load(std::memory_order_acquire);
+    const ChannelKey key(channel);
+    // The common case, a short name already known: words compared, no call.
+    if (channel.size() <= 16)
+    {
+        for (std::size_t i = table->Home(key);; i = (i + 1) & table->mMask)
+        {
+            const ChannelEntry* entry = table->mSlots[i].load(std::memory_order_acquire);
+            if (entry == nullptr)
+                break;
+            if (entry->mKey == key)
+                return entry->mThreshold <= level;
+        }
+    }
+    return IsChannelEnabledSlow(*table, *mImpl, channel, level);
 }
 
 void CLog::UpdateActive()

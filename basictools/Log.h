@@ -67,10 +67,7 @@ public:
     {
         if (!IsEnabled(channel, level))
             return;
-        std::ostringstream stream;
-        stream.imbue(std::locale::classic());
-        (stream << ... << pieces);
-        Write(channel, level, stream);
+        LogEnabled(channel, level, pieces...);
     }
 
     void LogError(const std::string& channel, const std::string& message);
@@ -102,15 +99,32 @@ public:
     int GetConsoleFlag() const;
 
 private:
+    // Kept out of line so that the disabled case stays a few inlined instructions.
+    template <class... Pieces>
+    [[gnu::noinline]] void LogEnabled(std::string_view channel, int level, const Pieces&... pieces)
+    {
+        std::ostringstream stream;
+        stream.imbue(std::locale::classic());
+        (stream << ... << pieces);
+        Write(channel, level, stream);
+    }
+
     bool IsChannelEnabled(std::string_view channel, int level);
     void UpdateActive();
     void CloseOutputFile();
 
+public:
+    // Internal parts of the logger, named here only so that its own source can reach them.
     struct Impl;
+    struct ChannelTable;
+
+private:
     Impl* mImpl;
     std::mutex mInitMutex;
     // LogInRelease or "redirected": tested first by every logging call.
     std::atomic<bool> mActive{false};
+    // The published channel table, read without a lock.
+    std::atomic<ChannelTable*> mChannelTable{nullptr};
 };
 
 // Configures the logger for the first live plug-in instance; each call is

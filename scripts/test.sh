@@ -28,12 +28,12 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
   done
 fi
 
-# The base library's tests under ThreadSanitizer (the logger, the profiler and
-# the loader are used from many threads).
+# The tests that need no display under ThreadSanitizer (the logger, the
+# profiler, the loaders and the process-wide tables are used from many threads).
 cmake -S . -B build-tsan -G Ninja -DVELORAN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_VST3SDK=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$JOBS" --target basictools_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/basictools/basictools_tests --gtest_brief=1
+cmake --build build-tsan -j "$JOBS"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan -j "$JOBS" --output-on-failure
 
 # Everything, then the whole suite.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -92,6 +92,7 @@ int main(int argc, char** argv)
                       << Veloran::FormatFloat(value.mValue, -1) << " " << Attribute(knob, "unit") << "\n";
             knobs.push_back(value);
         }
+        std::cout.flush();
 
         std::stringstream stored;
         {
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
                               return a.mName == b.mName && a.mValue == b.mValue;
                           });
         std::cout << "portable archive: " << bytes.size() << " bytes, read back "
-                  << (same ? "identical" : "DIFFERENT") << "\n";
+                  << (same ? "identical" : "DIFFERENT") << std::endl;
         log->Log("description", kLogNotice, "archive of ", knobs.size(), " controls: ", bytes.size(), " bytes");
         status = same ? 0 : 1;
     }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,15 @@ public:
 private:
     std::string mPath;
 };
+
+// prefix followed by the number (built in two steps: GCC 12 warns falsely about
+// a literal added to a temporary string).
+inline std::string Numbered(const char* prefix, long number)
+{
+    std::string text(prefix);
+    text += std::to_string(number);
+    return text;
+}
 
 inline void WriteFile(const std::string& path, const std::string& content)
 {
@@ -133,6 +143,61 @@ private:
     TempDir mDir;
     std::optional<CerrCapture> mCapture;
 };
+
+// The fields of one finished log line.
+struct LogLine
+{
+    std::string elapsed, thread, channel, level, message;
+};
+
+// A field padded with blanks on its right to at least width characters.
+inline bool TakeField(const std::string& line, std::size_t& pos, const std::string& end, std::size_t width,
+                      std::string& value)
+{
+    const std::size_t stop = line.find(end, pos);
+    if (stop == std::string::npos)
+        return false;
+    const std::string field = line.substr(pos, stop - pos);
+    const std::size_t last = field.find_last_not_of(' ');
+    value = last == std::string::npos ? std::string() : field.substr(0, last + 1);
+    pos = stop + end.size();
+    return field.size() == std::max(width, value.size());
+}
+
+inline bool IsNumber(const std::string& text, bool allowSign)
+{
+    std::size_t i = allowSign && !text.empty() && text[0] == '-' ? 1 : 0;
+    if (i >= text.size())
+        return false;
+    for (; i < text.size(); ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+// Checks the exact layout "| ms | Ttid | channel | level | message\n".
+inline bool ParseLogLine(const std::string& line, LogLine& out)
+{
+    if (line.rfind("| ", 0) != 0 || line.empty() || line.back() != '\n')
+        return false;
+    std::size_t pos = 2;
+    if (!TakeField(line, pos, " | T", 9, out.elapsed) || !IsNumber(out.elapsed, true))
+        return false;
+    if (!TakeField(line, pos, " | ", 5, out.thread) || !IsNumber(out.thread, false))
+        return false;
+    if (!TakeField(line, pos, " | ", 11, out.channel) || !TakeField(line, pos, " | ", 7, out.level))
+        return false;
+    out.message = line.substr(pos, line.size() - pos - 1);
+    return true;
+}
+
+inline bool IsLogLine(const std::string& line)
+{
+    LogLine ignored;
+    return ParseLogLine(line, ignored);
+}
 
 // The level column of a finished line with its separators, e.g. "| info    | ".
 inline std::string LevelField(const std::string& level)

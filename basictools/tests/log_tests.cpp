@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <ctime>
-#include <regex>
 #include <thread>
 #include <vector>
 
@@ -110,7 +109,6 @@ protected:
     TempDir mDir;
 };
 
-const std::regex kLineFormat(R"(\| (\d+) *\| T(\d+) *\| (\S+) *\| (\S+) *\| (.*)\n)");
 } // namespace
 
 TEST_F(LogTest, ConfGrammar)
@@ -234,13 +232,14 @@ TEST_F(LogTest, FormatLineUsesElapsedTimeAndThreadId)
     std::ostringstream message;
     message << "text with | bars";
     const std::string line = Log().FormatLine("timing", kLogExcept, message);
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, kLineFormat)) << line;
-    EXPECT_EQ(match[2].str(), std::to_string(::syscall(SYS_gettid)));
-    EXPECT_EQ(match[3].str(), "timing");
-    EXPECT_EQ(match[4].str(), "except");
-    EXPECT_EQ(match[5].str(), "text with | bars");
-    EXPECT_LT(std::stol(match[1].str()), 600000);
+    logtest::LogLine fields;
+    ASSERT_TRUE(logtest::ParseLogLine(line, fields)) << line;
+    EXPECT_EQ(fields.thread, std::to_string(::syscall(SYS_gettid)));
+    EXPECT_EQ(fields.channel, "timing");
+    EXPECT_EQ(fields.level, "except");
+    EXPECT_EQ(fields.message, "text with | bars");
+    EXPECT_GE(std::stol(fields.elapsed), 0);
+    EXPECT_LT(std::stol(fields.elapsed), 600000);
     // Fixed columns: "| " + 9 + " | T" + 5 + " | " + 11 + " | " + 7 + " | ".
     EXPECT_EQ(line.substr(11, 4), " | T");
     EXPECT_EQ(line.substr(20, 3), " | ");
@@ -284,7 +283,7 @@ TEST_F(LogTest, ColourSequences)
         EXPECT_EQ(text.substr(0, c.before.size()), c.before);
         EXPECT_EQ(text.substr(text.size() - c.after.size()), c.after);
         const std::string line = text.substr(c.before.size(), text.size() - c.before.size() - c.after.size());
-        EXPECT_TRUE(std::regex_match(line, kLineFormat)) << line;
+        EXPECT_TRUE(logtest::IsLogLine(line)) << line;
         EXPECT_EQ(line.substr(line.size() - 10), "| payload\n");
     }
 }
@@ -319,7 +318,7 @@ TEST_F(LogTest, ListenerGetsEveryWrittenLine)
     Log().SetOutput(nullptr);
     Log().Log("t", kLogWarning, "two");
     ASSERT_EQ(output.mLines.size(), 1u);
-    EXPECT_TRUE(std::regex_match(output.mLines[0], kLineFormat));
+    EXPECT_TRUE(logtest::IsLogLine(output.mLines[0]));
     EXPECT_EQ(output.mLines[0].find('\x1b'), std::string::npos);
     EXPECT_NE(capture.Text().find(output.mLines[0]), std::string::npos);
 }
@@ -381,7 +380,7 @@ TEST_F(LogTest, RedirectToFileAndRestoreStdout)
     int count = 0;
     while (std::getline(lines, line))
     {
-        EXPECT_TRUE(std::regex_match(line + "\n", kLineFormat)) << line;
+        EXPECT_TRUE(logtest::IsLogLine(line + "\n")) << line;
         ++count;
     }
     EXPECT_EQ(count, 2);
@@ -512,7 +511,7 @@ TEST_F(LogTest, ManyThreadsLogWhileChannelsAppearAndConfigChanges)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 600; ++i)
             {
-                const std::string channel = "k" + std::to_string((i * 7 + t) % 150);
+                const std::string channel = logtest::Numbered("k", (i * 7 + t) % 150);
                 CSingleton<CLog>::GetInstance()->Log(channel, i % 7, "m ", t, " ", i);
                 CSingleton<CLog>::GetInstance()->Log("known", kLogWarning, "w");
                 (void)CSingleton<CLog>::GetInstance()->IsEnabled("known", kLogInfo);
@@ -536,14 +535,14 @@ TEST_F(LogTest, ManyThreadsLogWhileChannelsAppearAndConfigChanges)
     {
         if (line.rfind("## ", 0) == 0)
             continue; // the parse messages of InitLog
-        ASSERT_TRUE(std::regex_match(line + "\n", kLineFormat)) << line;
+        ASSERT_TRUE(logtest::IsLogLine(line + "\n")) << line;
         ++lines;
     }
     EXPECT_GT(lines, 0);
     // The table is consistent after the storm.
     for (int k = 0; k < 150; ++k)
     {
-        const std::string channel = "k" + std::to_string(k);
+        const std::string channel = logtest::Numbered("k", k);
         EXPECT_TRUE(Log().IsEnabled(channel, kLogWarning));
         if (channel != "k3")
         {
@@ -610,4 +609,16 @@ TEST_F(LogFromResourcesTest, NoConfLeavesTheLoggerSilent)
     InitLogFromResources();
     EXPECT_FALSE(Log().IsEnabled("gui", kLogAssert));
     ReleaseLogFromResources();
+}
+
+TEST(LogLineParser, RejectsBrokenLayouts)
+{
+    // The checker used by the tests above must itself refuse near misses.
+    EXPECT_TRUE(logtest::IsLogLine("| 5         | T77    | gui         | debug   | msg\n"));
+    EXPECT_FALSE(logtest::IsLogLine("| 5        | T77    | gui         | debug   | msg\n"));
+    EXPECT_FALSE(logtest::IsLogLine("| 5         | T77   | gui         | debug   | msg\n"));
+    EXPECT_FALSE(logtest::IsLogLine("| 5         | T77    | gui        | debug   | msg\n"));
+    EXPECT_FALSE(logtest::IsLogLine("| 5         | T77    | gui         | debug  | msg\n"));
+    EXPECT_FALSE(logtest::IsLogLine("| 5         | T77    | gui         | debug   | msg"));
+    EXPECT_FALSE(logtest::IsLogLine("| x         | T77    | gui         | debug   | msg\n"));
 }

@@ -398,8 +398,8 @@ TEST_F(ResourcesTest, ConcurrentSearchesAndAdditions)
     }
     for (int i = 0; i < 200; ++i)
     {
-        Res().AddNewResourcesPath(mDir / ("r" + std::to_string(i % 5)));
-        Res().SetResourcesFolder(mDir / ("r" + std::to_string(i % 3)));
+        Res().AddNewResourcesPath(mDir / (logtest::Numbered("r", i % 5)));
+        Res().SetResourcesFolder(mDir / (logtest::Numbered("r", i % 3)));
     }
     stop = true;
     for (std::thread& thread : searchers)

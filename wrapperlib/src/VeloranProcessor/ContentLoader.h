@@ -41,6 +41,10 @@ public:
     static constexpr unsigned kMaxNestingDepth = 64;
     // Included files open at once (the include chain).
     static constexpr unsigned kMaxIncludeDepth = 32;
+    // Block instances, enabled "if" elements and file inclusions met by one
+    // read (counting pass and walk together); bounds the work of hostile
+    // nestings that declare few parameters.
+    static constexpr std::uint64_t kMaxWalkSteps = 1000000;
 
     class ParametersParsingHelper;
 
@@ -64,6 +68,11 @@ public:
         // Full paths of the included files being walked or counted, outermost
         // first: an include of one of them is a cycle.
         std::vector<std::string> mOpenFiles;
+        // Folder that included files must stay in: the description's folder
+        // (the folder of the current file when empty).
+        std::string mRootFolder;
+        // Work done so far by this read, against kMaxWalkSteps.
+        std::uint64_t mWalkSteps = 0;
     };
 
     // The walk's state, copied into each nested level.
@@ -171,6 +180,9 @@ public:
                                                     std::string& fullPath);
     static std::string ResolveBlockIndices(const std::string& text, const std::string& expandedName,
                                            std::int32_t offset);
+    // The walk state of each instance of a "block" element, in order.
+    static std::vector<BlockState> ReadBlockInstances(const XmlTools::Node* block, ParsingContext& context,
+                                                      const BlockState& state);
 
     // ---------------------------------------------------------------------
     // Reserved parameters and mandatory checks (ContentLoaderReserved.cpp)
@@ -221,6 +233,10 @@ public:
                                                                 ParsingContext& context);
 
 protected:
+    std::uint64_t CountParametersAt(const XmlTools::Node* element, ParametersParsingHelper& helper,
+                                    ParsingContext& context, unsigned depth);
+    std::uint32_t ReadDescription(const std::string& path);
+
     std::int32_t mInstrumentId;
     bool mProcessors;
     std::vector<std::string> mControllerNames;
