@@ -14,7 +14,7 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-15}
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
   cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_VST3SDK=OFF -DVELORAN_BUILD_TESTS=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
+    -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_TESTS=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$JOBS"
   for fuzzer in build-fuzz/basictools/fuzz_*; do
     [ -x "$fuzzer" ] || continue
@@ -28,12 +28,12 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
   done
 fi
 
-# The tests that need no display under ThreadSanitizer (the logger, the
+# Every test under ThreadSanitizer (the logger, the
 # profiler, the loaders and the process-wide tables are used from many threads).
 cmake -S . -B build-tsan -G Ninja -DVELORAN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_VST3SDK=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
+  -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$JOBS"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan -j "$JOBS" --output-on-failure
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" xvfb-run -a ctest --test-dir build-tsan -j "$JOBS" --output-on-failure
 
 # Everything, then the whole suite.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
