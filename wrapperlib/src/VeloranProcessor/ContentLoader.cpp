@@ -111,6 +111,15 @@ void CountStep(ContentLoader::ParsingContext& context)
              __LINE__);
 }
 
+void CountInclude(ContentLoader::ParsingContext& context)
+{
+    CountStep(context);
+    if (++context.mIncludeVisits > ContentLoader::kMaxIncludeVisits)
+        Fail("Description too complex: more than " + std::to_string(ContentLoader::kMaxIncludeVisits) +
+                 " file inclusions",
+             __LINE__);
+}
+
 void CheckDepth(unsigned depth, const Node* element)
 {
     if (depth > ContentLoader::kMaxNestingDepth)
@@ -225,6 +234,7 @@ std::uint32_t ContentLoader::ReadContent(void* context)
 
 std::uint32_t ContentLoader::ReadDescription(const std::string& path)
 {
+    mParsingContext.mCurrentFile = path;
     std::unique_ptr<XmlTools::Document> document;
     std::string text;
     const Node* root = nullptr;
@@ -240,9 +250,12 @@ std::uint32_t ContentLoader::ReadDescription(const std::string& path)
     if (root == nullptr)
         Fail(MissingNodeMessage("rootnode"), __LINE__);
     mRootNode = root;
-    mParsingContext.mRootFolder =
-        boost::filesystem::path(NormalizedAbsolute(XmlTools::ToNativePath(path))).parent_path().string();
+    const std::string fullPath = NormalizedAbsolute(XmlTools::ToNativePath(path));
+    mParsingContext.mRootFolder = boost::filesystem::path(fullPath).parent_path().string();
+    // The description is open for the whole read: including it is a cycle.
+    mParsingContext.mOpenFiles.assign(1, fullPath);
     mParsingContext.mWalkSteps = 0;
+    mParsingContext.mIncludeVisits = 0;
 
     int major = 0;
     int minor = 0;
@@ -589,7 +602,7 @@ std::uint64_t ContentLoader::CountParametersAt(const Node* element, ParametersPa
     for (const Node* include = FirstChildElement(element, "xmlfile_parameters"); include != nullptr;
          include = NextSiblingElement(include, "xmlfile_parameters"))
     {
-        CountStep(context);
+        CountInclude(context);
         std::string fullPath;
         const Node* root = ReadXmlFileInclude(include, context, fullPath);
         IncludeScope scope(context, fullPath);
@@ -658,7 +671,7 @@ void ContentLoader::ReadAndInsertParamsTags(const Node* element, ParsingContext&
         }
         else if (name == "xmlfile_parameters")
         {
-            CountStep(context);
+            CountInclude(context);
             std::string fullPath;
             const Node* root = ReadXmlFileInclude(child, context, fullPath);
             IncludeScope scope(context, fullPath);

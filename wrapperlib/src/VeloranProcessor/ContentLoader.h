@@ -45,6 +45,8 @@ public:
     // read (counting pass and walk together); bounds the work of hostile
     // nestings that declare few parameters.
     static constexpr std::uint64_t kMaxWalkSteps = 1000000;
+    // File inclusions met by one read (counting pass and walk together).
+    static constexpr std::uint64_t kMaxIncludeVisits = 10000;
 
     class ParametersParsingHelper;
 
@@ -73,6 +75,7 @@ public:
         std::string mRootFolder;
         // Work done so far by this read, against kMaxWalkSteps.
         std::uint64_t mWalkSteps = 0;
+        std::uint64_t mIncludeVisits = 0;
     };
 
     // The walk's state, copied into each nested level.
@@ -197,8 +200,10 @@ public:
                                    ParsingContext& context, bool isVstSection, const BlockState& state,
                                    const std::string& mainProcessorInstance, bool allowAssignableInternalParam,
                                    bool midiAssignableByDefault, const std::string& hostApplicationName);
+    // The context gives the constants of "mapping_index".
     static void ReadMappingRoleAttribute(const ParamAttributeSlots& slots, std::size_t position,
-                                         ParameterDescriptor& descriptor, unsigned bit);
+                                         ParameterDescriptor& descriptor, unsigned bit,
+                                         const ParsingContext& context);
     static ParameterDescriptor& MakeProgramChangeDescriptor(ParameterDescriptor& descriptor,
                                                             ParametersParsingHelper& helper, int channel);
     // Position of a recognised attribute name, or -1.
