@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,14 +30,31 @@ constexpr std::size_t kDeclaredInternal = 5 + 128;
 class DemoDescriptionTest : public ::testing::Test
 {
 protected:
+    // The shipped files are copied to a fresh folder and read from there into
+    // empty process-wide tables, as in a plug-in process that starts: the
+    // outcome then depends on nothing another test left behind.
     static void SetUpTestSuite()
     {
+        std::string pattern = testing::TempDir() + "demo_description_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        sFolder = pattern;
         // The component looks for the instrument's name followed by ".xml".
-        const std::string path =
-            std::string(CONTENT_DIR) + "/" + JuceVeloranLib::GetInstrumentName(kDemoInstrument, true) + ".xml";
+        const std::string name = JuceVeloranLib::GetInstrumentName(kDemoInstrument, true) + ".xml";
+        for (const std::string& file : {name, std::string("Corvane DORER_effects.xml")})
+            std::filesystem::copy_file(std::filesystem::path(CONTENT_DIR) / file, sFolder / file);
+        sPath = (sFolder / name).string();
+
+        CSingleton<InstrumentParamDescArray>::DestroyInstance();
+        CSingleton<ProcessorDescriptors>::DestroyInstance();
         auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(kDemoInstrument), true, {});
         const std::string host = "Corvane Test Host";
-        sResult = loader->Load(path, const_cast<std::string*>(&host));
+        sResult = loader->Load(sPath, const_cast<std::string*>(&host));
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(sFolder, ignored);
     }
 
     void SetUp() override { ASSERT_EQ(sResult, kLoadRead); }
@@ -57,6 +77,8 @@ protected:
     }
 
     static inline std::uint32_t sResult = 0;
+    static inline std::filesystem::path sFolder;
+    static inline std::string sPath;
 };
 
 TEST_F(DemoDescriptionTest, FileNameFollowsTheProductTable)
@@ -284,8 +306,10 @@ TEST_F(DemoDescriptionTest, InternalParameters)
     EXPECT_EQ(presetLoading.mFlags & 0x13u, 0x10u);
     EXPECT_TRUE(presetLoading.mTransmittedToProcessor);
 
-    ASSERT_EQ(descriptions.mPrefFileParams.size(), 1u);
+    // The zoom, and the reserved MIDI channel, live in the preferences file.
+    ASSERT_EQ(descriptions.mPrefFileParams.size(), 2u);
     EXPECT_EQ(descriptions.mPrefFileParams[0].mIndex, IndexOf("UI Zoom"));
+    EXPECT_EQ(descriptions.mPrefFileParams[1].mIndex, IndexOf("MIDI Channel"));
 
     const ParameterDescriptor& curve = ByName("Breath Curve");
     ASSERT_FALSE(curve.mDefaultValue.IsFloat());
@@ -317,11 +341,10 @@ TEST_F(DemoDescriptionTest, InternalParameters)
 
 TEST_F(DemoDescriptionTest, SecondLoadOfTheSamePathReadsNothing)
 {
-    const std::string path = std::string(CONTENT_DIR) + "/Corvane DORER.xml";
     auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(kDemoInstrument), true, {});
     const std::string host = "Corvane Test Host";
     const std::size_t processors = CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorCount();
-    EXPECT_EQ(loader->Load(path, const_cast<std::string*>(&host)), kLoadRead);
+    EXPECT_EQ(loader->Load(sPath, const_cast<std::string*>(&host)), kLoadRead);
     EXPECT_EQ(CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorCount(), processors);
     EXPECT_EQ(Descriptions().mVstParamDescriptors.size(), kDeclaredVst + 82 + 2080);
 }

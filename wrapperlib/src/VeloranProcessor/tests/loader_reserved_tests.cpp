@@ -781,6 +781,8 @@ TEST_F(ReservedLoadTest, OndineParamsDecidesTheMappingSlots)
 
 TEST_F(ReservedLoadTest, SeveralProcessorsWithoutMainFail)
 {
+    // The main processor is sought among every processor of the process.
+    CSingleton<ProcessorDescriptors>::DestroyInstance();
     const std::string processors = "<processor instance=\"" + FreshName("a") +
                                    "\" libname=\"demoengine\" libpath=\"x86\" libpath64=\"x64\"/>\n"
                                    "<processor instance=\"" +
@@ -792,7 +794,15 @@ TEST_F(ReservedLoadTest, MandatoryControllersOnlyInThePlugIn)
 {
     const std::string onlySounds = "<param name=\"VST3_CtrlAllSoundsOff\" vstnoflag=\"1\"/>";
     EXPECT_EQ(Load(onlySounds, "", true), kLoadFailed);
-    EXPECT_EQ(Load(onlySounds, "", false), kLoadRead);
+    // Without the processors flag the description's processor is not
+    // registered by the read: it must exist already.
+    const std::string instance = FreshName("known");
+    ASSERT_EQ(CSingleton<ProcessorDescriptors>::GetInstance()->AddUniqueDescriptor("x64\\demoengine.dll", instance, true),
+              ProcessorDescriptors::AddResult::kAdded);
+    const std::string processor =
+        "<processor instance=\"" + instance + "\" libname=\"demoengine\" libpath=\"x86\" libpath64=\"x64\"/>";
+    EXPECT_EQ(Load(onlySounds, "", false, "", processor), kLoadRead);
+    EXPECT_EQ(Load("", "", false, "", processor), kLoadRead);
 }
 
 TEST_F(ReservedLoadTest, IncompleteKeyboardSeriesFails)
