@@ -116,6 +116,9 @@ struct LoaderFixture
         mDescriptions = &InstrumentParamDescArray::GetInstance()->Get(static_cast<std::uint32_t>(mId));
         Context().mDescriptions = mDescriptions;
     }
+    // The processors registered by the reads are dropped: other tests of the
+    // process look for the main processor in that table.
+    ~LoaderFixture() { ProcessorDescriptors::DestroyInstance(); }
     ContentLoader::ParsingContext& Context() { return mLoader.GetParsingContext(); }
 
     std::int32_t mId;
@@ -1154,7 +1157,11 @@ protected:
 
 TEST_F(LoaderReadTest, MinimalDescriptionLoadsWithReservedParameters)
 {
-    ASSERT_EQ(Read("<vst/><internal/>", "version=\"127.127.127\""), "<no error>");
+    // The plug-in needs the two controller parameters of the host.
+    ASSERT_EQ(Read(R"(<vst/><internal><param name="VST3_CtrlAllSoundsOff"/><param name="VST3_CtrlAllNotesOff"/>)"
+                   R"(</internal>)",
+                   "version=\"127.127.127\""),
+              "<no error>");
     EXPECT_EQ(mResult, Veloran::kLoadRead);
     EXPECT_EQ(mFixture.mLoader.GetMainProcessorInstance(), mProcessor);
     // The host-visible reserved parameters and the MIDI CC helpers.
