@@ -282,6 +282,7 @@ std::uint32_t ContentLoader::ReadDescription(const std::string& path)
 
     const Node* firstProcessor = FirstChildElement(root, "processor");
     const bool onlyOneProcessor = firstProcessor != nullptr && NextSiblingElement(firstProcessor, "processor") == nullptr;
+    mMainOfThisRead.clear();
     if (mProcessors)
     {
         for (const Node* processor = firstProcessor; processor != nullptr;
@@ -290,6 +291,14 @@ std::uint32_t ContentLoader::ReadDescription(const std::string& path)
     }
     if (onlyOneProcessor)
         mMainProcessorInstance = XmlTools::GetRequiredAttribute(firstProcessor, "instance");
+    else if (mProcessors)
+    {
+        // Only this description's own processors: the process-wide list also holds
+        // the processors of other instruments loaded before.
+        mMainProcessorInstance = mMainOfThisRead;
+        if (mMainProcessorInstance.empty())
+            VLOG("description", kLogError, "ProcessorDescriptors: main processor not found.");
+    }
     else
         // Logs "ProcessorDescriptors: main processor not found." when none is marked.
         mMainProcessorInstance = ProcessorDescriptors::GetInstance()->GetMainDescriptor().mProcessorInstanceName;
@@ -399,6 +408,8 @@ void ContentLoader::ReadProcessorNode(const Node* element, bool onlyOne)
              "instance_name", " = ", instance);
         break;
     case ProcessorDescriptors::AddResult::kAdded:
+        if (isMain && mMainOfThisRead.empty())
+            mMainOfThisRead = instance;
         break;
     }
     VLOG("description", kLogInfo, "Processor : id=" + instance + ", name=" + libraryPath);

@@ -249,6 +249,8 @@ protected:
     const XmlTools::Node* mRootNode = nullptr;
     std::string mHostApplicationName;
     std::string mMainProcessorInstance;
+    // The first processor marked main among those this read registered.
+    std::string mMainOfThisRead;
     bool mOndineParams = true;
     bool mAllowAssignableInternalParam = false;
     bool mMidiAssignableByDefault = true;

@@ -363,6 +363,19 @@ TEST_F(LoaderProcessors, SeveralProcessorsWithoutMainLeaveTheNameEmpty)
     EXPECT_EQ(fixture.mLoader.GetMainProcessorInstance(), "");
 }
 
+TEST_F(LoaderProcessors, AnotherInstrumentsMainProcessorIsNotTaken)
+{
+    // An instrument loaded earlier in the process left its main processor in the list.
+    ProcessorDescriptors::GetInstance()->AddDescriptor("x64\\Other.dll", "other-main", true);
+    LoaderFixture fixture;
+    EXPECT_TRUE(StartsWith(ReadUpToSections(fixture, Processor("a") + Processor("b")), "Node (vst)"));
+    EXPECT_EQ(fixture.mLoader.GetMainProcessorInstance(), "");
+
+    LoaderFixture second;
+    ReadUpToSections(second, Processor("c") + Processor("d", "is_main=\"1\""));
+    EXPECT_EQ(second.mLoader.GetMainProcessorInstance(), "d");
+}
+
 TEST_F(LoaderProcessors, LibraryPathIsComposedAsWritten)
 {
     LoaderFixture fixture;
