@@ -117,6 +117,37 @@ void BM_LoaderDemoDescriptionCold(benchmark::State& state)
 }
 BENCHMARK(BM_LoaderDemoDescriptionCold)->Unit(benchmark::kMillisecond);
 
+// A second plug-in instance asking for a description the process already read:
+// the stored result comes back without reading.
+void BM_LoaderDemoDescriptionWarm(benchmark::State& state)
+{
+    ContentCopy content;
+    if (!content.mValid)
+    {
+        state.SkipWithError("content not found");
+        return;
+    }
+    CSingleton<InstrumentParamDescArray>::DestroyInstance();
+    CSingleton<ProcessorDescriptors>::DestroyInstance();
+    const std::string host = "Bench Host";
+    const std::string path = content.WriteFresh();
+    if (ContentLoader::CreateContentLoader(kDemoInstrument, true, {})->Load(path, const_cast<std::string*>(&host)) !=
+        Veloran::kLoadRead)
+    {
+        state.SkipWithError("the demo description did not load");
+        return;
+    }
+    for (auto _ : state)
+    {
+        auto loader = ContentLoader::CreateContentLoader(kDemoInstrument, true, {});
+        benchmark::DoNotOptimize(loader->Load(path, const_cast<std::string*>(&host)));
+    }
+    std::remove(path.c_str());
+    CSingleton<InstrumentParamDescArray>::DestroyInstance();
+    CSingleton<ProcessorDescriptors>::DestroyInstance();
+}
+BENCHMARK(BM_LoaderDemoDescriptionWarm);
+
 // The floor: reading and parsing the description and its included file.
 void BM_LoaderDemoRapidXmlFloor(benchmark::State& state)
 {
