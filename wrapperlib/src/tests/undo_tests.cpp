@@ -630,4 +630,424 @@ TEST_F(UndoSystemTest, ClearFromInsideAStepWaitsForTheChange)
     // The undo stopped at the clear: A kept its value.
     EXPECT_EQ(Value("A"), 1);
 }
+
+// ---------------------------------------------------------------- preset changes
+
+// Writes presets as small files into a temporary folder, as the real manager
+// does, and logs every call in order.
+class FakePresetManager : public IPresetManager, public IPresetBrowserLoader
+{
+public:
+    FakePresetManager()
+    {
+        std::string pattern = testing::TempDir() + "undo_presets_XXXXXX";
+        mRoot = mkdtemp(pattern.data());
+        mTempFolder = mRoot / "tmp";
+    }
+    ~FakePresetManager() override { std::filesystem::remove_all(mRoot); }
+
+    void AddListener(IListener*) override {}
+    void RemoveListener(IListener*) override {}
+    bool IsLoadingPreset() const override { return false; }
+    void ReportParameterModified(std::uint32_t, std::int32_t, std::int32_t) override {}
+    void MarkCurrentPresetModified() override { mEvents.push_back("modified"); }
+    bool WriteTemporaryPreset(std::string& outPath, const PresetData& preset) override
+    {
+        mEvents.push_back("write " + preset.GetPresetName());
+        if (mFailWrite)
+            return false;
+        std::filesystem::create_directories(mTempFolder);
+        outPath = (mTempFolder / (preset.GetPresetName() + ".preset")).string();
+        std::ofstream(outPath) << preset.GetPresetName();
+        return true;
+    }
+    bool RemoveTemporaryPresetFolder() override
+    {
+        mEvents.push_back("remove");
+        return std::filesystem::remove_all(mTempFolder) > 0;
+    }
+    void SetLoadingFromUndo(bool loading) override
+    {
+        mLoadingFromUndo = loading;
+        mEvents.push_back(loading ? "undo-flag on" : "undo-flag off");
+    }
+    bool IsLoadingFromUndo() const override { return mLoadingFromUndo; }
+    IPresetBrowserLoader* GetPresetBrowserController() const override
+    {
+        return mHasBrowser ? const_cast<FakePresetManager*>(this) : nullptr;
+    }
+
+    bool LoadPresetFromPath(bool async, std::int32_t slot, const std::string& path,
+                            std::int32_t readFlags) override
+    {
+        std::string name;
+        std::ifstream(path) >> name;
+        mEvents.push_back("load " + name + " async=" + std::to_string(async) + " slot=" +
+                          std::to_string(slot) + " flags=" + std::to_string(readFlags) +
+                          " undo-flag=" + std::to_string(mLoadingFromUndo));
+        if (mThrowOnLoad)
+            throw std::runtime_error("load failed");
+        if (mOnLoad)
+            mOnLoad(name);
+        mCurrentPreset = name;
+        return true;
+    }
+
+    std::filesystem::path mRoot;
+    std::filesystem::path mTempFolder;
+    std::vector<std::string> mEvents;
+    std::string mCurrentPreset;
+    std::function<void(const std::string&)> mOnLoad;
+    bool mLoadingFromUndo = false;
+    bool mHasBrowser = true;
+    bool mFailWrite = false;
+    bool mThrowOnLoad = false;
+};
+
+PresetData MakePreset(const std::string& name, std::vector<std::string> parts = {})
+{
+    PresetData preset;
+    preset.mId.mName = name;
+    for (const std::string& part : parts)
+    {
+        Veloran::JuceVeloranLib::PresetDataId child;
+        child.mName = part;
+        preset.mChildren.push_back(child);
+    }
+    return preset;
+}
+
+TEST(PresetUndoableChangeTest, Names)
+{
+    struct Case
+    {
+        int mPart;
+        std::string mExplicitName;
+        std::string mExpected;
+    };
+    const Case cases[] = {
+        {0, "", "Preset Load : After"},
+        {2, "", "Preset Load (Part 2) : Second"},
+        {3, "", "Preset Load (Part 3) : "},
+        {1, "Convert to Multi", "Convert to Multi"},
+    };
+    FakePresetManager manager;
+    for (const Case& testCase : cases)
+    {
+        PresetUndoableChange change(&manager, false, MakePreset("Before"),
+                                    MakePreset("After", {"First", "Second"}), testCase.mPart,
+                                    testCase.mExplicitName);
+        EXPECT_EQ(change.GetName(), testCase.mExpected);
+    }
+}
+
+TEST(PresetUndoableChangeTest, RedoAndUndoLoadTheirStateThroughTheBrowser)
+{
+    FakePresetManager manager;
+    PresetUndoableChange change(&manager, true, MakePreset("Before"), MakePreset("After"), 0);
+    EXPECT_TRUE(change.Redo());
+    EXPECT_EQ(manager.mEvents,
+              (std::vector<std::string>{"write After", "undo-flag on",
+                                        "load After async=0 slot=0 flags=3 undo-flag=1", "remove",
+                                        "undo-flag off", "modified"}));
+    EXPECT_FALSE(std::filesystem::exists(manager.mTempFolder));
+    manager.mEvents.clear();
+    EXPECT_TRUE(change.Undo());
+    // The state before was not marked modified.
+    EXPECT_EQ(manager.mEvents,
+              (std::vector<std::string>{"write Before", "undo-flag on",
+                                        "load Before async=0 slot=0 flags=3 undo-flag=1", "remove",
+                                        "undo-flag off"}));
+    EXPECT_EQ(manager.mCurrentPreset, "Before");
+    EXPECT_FALSE(change.IsNoOp());
+    PresetUndoableChange other(&manager, false, MakePreset("A"), MakePreset("B"), 0);
+    EXPECT_FALSE(change.MergeWith(other));
+}
+
+TEST(PresetUndoableChangeTest, MissingBrowserRaisesBeforeWritingAnything)
+{
+    FakePresetManager manager;
+    manager.mHasBrowser = false;
+    PresetUndoableChange change(&manager, false, MakePreset("Before"), MakePreset("After"), 0);
+    try
+    {
+        change.Redo();
+        FAIL() << "no exception";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "The preset Browser Controller hasn't been created yet");
+    }
+    EXPECT_TRUE(manager.mEvents.empty());
+    PresetUndoableChange orphan(nullptr, false, MakePreset("Before"), MakePreset("After"), 0);
+    EXPECT_THROW(orphan.Undo(), std::runtime_error);
+}
+
+TEST(PresetUndoableChangeTest, FailedLoadStillCleansUp)
+{
+    FakePresetManager manager;
+    manager.mThrowOnLoad = true;
+    PresetUndoableChange change(&manager, true, MakePreset("Before"), MakePreset("After"), 0);
+    EXPECT_THROW(change.Redo(), std::runtime_error);
+    EXPECT_FALSE(manager.IsLoadingFromUndo());
+    EXPECT_FALSE(std::filesystem::exists(manager.mTempFolder));
+    EXPECT_EQ(manager.mEvents.back(), "undo-flag off");
+}
+
+TEST(PresetUndoableChangeTest, FailedWriteLoadsNothing)
+{
+    FakePresetManager manager;
+    manager.mFailWrite = true;
+    PresetUndoableChange change(&manager, true, MakePreset("Before"), MakePreset("After"), 0);
+    // Asking again later would fail the same way, so the step counts as done.
+    EXPECT_TRUE(change.Redo());
+    EXPECT_EQ(manager.mEvents, (std::vector<std::string>{"write After", "remove"}));
+}
+
+class PresetHistoryTest : public UndoSystemTest
+{
+protected:
+    // A preset load as the component records it: the values the preset sets
+    // are applied, then the change is added.
+    void LoadPreset(const std::string& before, const std::string& after)
+    {
+        mUndo.AddChange(std::make_unique<PresetUndoableChange>(&mPresets, false, MakePreset(before),
+                                                               MakePreset(after), 0));
+    }
+    std::vector<std::string> Loads() const
+    {
+        std::vector<std::string> loads;
+        for (const std::string& event : mPresets.mEvents)
+            if (event.rfind("load ", 0) == 0)
+                loads.push_back(event.substr(5, event.find(' ', 5) - 5));
+        return loads;
+    }
+
+    FakePresetManager mPresets;
+};
+
+TEST_F(PresetHistoryTest, UndoToStartSkipsTransactionsAboveThePresetLoad)
+{
+    Edit("A", 1);
+    mClock.Advance(200);
+    LoadPreset("Init", "Lead");
+    mClock.Advance(200);
+    Edit("B", 1);
+    mClock.Advance(200);
+    Edit("C", 1);
+    ASSERT_EQ(mUndo.GetNbTransactions(), 4u);
+    EXPECT_EQ(mUndo.GetTransactionName(2), "Preset Load : Lead");
+    mClock.Advance(200);
+    mUndo.GoToTransaction(0);
+    EXPECT_EQ(mUndo.GetCurrentIndex(), 0);
+    EXPECT_EQ(Loads(), (std::vector<std::string>{"Init"}));
+    // B and C are restored by the preset; only A is undone on its own.
+    EXPECT_EQ(mModel.mCalls, (std::vector<std::string>{"undo A"}));
+    EXPECT_EQ(mUndo.GetTransaction(4)->GetAppliedCount(), 0);
+}
+
+TEST_F(PresetHistoryTest, RedoToEndSkipsTransactionsBelowThePresetLoad)
+{
+    Edit("A", 1);
+    mClock.Advance(200);
+    LoadPreset("Init", "Lead");
+    mClock.Advance(200);
+    Edit("B", 1);
+    mClock.Advance(200);
+    mUndo.GoToTransaction(0);
+    mModel.mCalls.clear();
+    mPresets.mEvents.clear();
+    mUndo.GoToTransaction(3);
+    EXPECT_EQ(mUndo.GetCurrentIndex(), 3);
+    EXPECT_EQ(Loads(), (std::vector<std::string>{"Lead"}));
+    EXPECT_EQ(mModel.mCalls, (std::vector<std::string>{"redo B"}));
+    EXPECT_EQ(mUndo.GetTransaction(1)->GetAppliedCount(), 1);
+}
+
+TEST_F(PresetHistoryTest, UndoInsideAMixedTransactionStartsAtThePresetChange)
+{
+    mUndo.BeginTransaction("Mixed", true);
+    Edit("A", 1);
+    LoadPreset("Init", "Lead");
+    Edit("B", 1);
+    mUndo.EndTransaction(false);
+    mUndo.Undo();
+    // The change after the preset load is covered by the earlier preset.
+    EXPECT_EQ(Loads(), (std::vector<std::string>{"Init"}));
+    EXPECT_EQ(mModel.mCalls, (std::vector<std::string>{"undo A"}));
+    mModel.mCalls.clear();
+    mUndo.Redo();
+    EXPECT_EQ(mModel.mCalls, (std::vector<std::string>{"redo B"}));
+    EXPECT_EQ(Loads(), (std::vector<std::string>{"Init", "Lead"}));
+}
+
+TEST_F(PresetHistoryTest, PresetLoadThatClearsTheHistoryDuringUndo)
+{
+    // A preset load may clear the history (the component does in some
+    // states); the step in progress must survive it.
+    Edit("A", 1);
+    mClock.Advance(200);
+    LoadPreset("Init", "Lead");
+    mClock.Advance(200);
+    mPresets.mOnLoad = [this](const std::string&) { mUndo.Clear(); };
+    mUndo.GoToTransaction(0);
+    EXPECT_FALSE(mUndo.IsBusy());
+    EXPECT_EQ(mUndo.GetNbTransactions(), 0u);
+    EXPECT_TRUE(mModel.mCalls.empty());
+    EXPECT_FALSE(mPresets.IsLoadingFromUndo());
+}
+
+TEST_F(PresetHistoryTest, MissingBrowserDoesNotLeaveTheHistoryBusy)
+{
+    LoadPreset("Init", "Lead");
+    mPresets.mHasBrowser = false;
+    mClock.Advance(200);
+    EXPECT_THROW(mUndo.Undo(), std::runtime_error);
+    EXPECT_FALSE(mUndo.IsBusy());
+    mPresets.mHasBrowser = true;
+    mUndo.Undo();
+    EXPECT_EQ(mUndo.GetCurrentIndex(), 0);
+    EXPECT_EQ(Loads(), (std::vector<std::string>{"Init"}));
+}
+
+// ---------------------------------------------------------------- message loop
+
+// Makes the test thread JUCE's message thread for one test.
+class MessageLoopTest : public UndoSystemTest
+{
+protected:
+    // Dispatches messages until `done` holds, polling between the messages
+    // that the code under test posts; gives up after `maxRounds` polls.
+    bool RunMessageLoopUntil(std::function<bool()> done, int maxRounds = 1000)
+    {
+        auto* messageManager = juce::MessageManager::getInstance();
+        bool reached = false;
+        int rounds = 0;
+        std::function<void()> poll;
+        poll = [&] {
+            if (done())
+                reached = true;
+            if (reached || ++rounds > maxRounds)
+                messageManager->stopDispatchLoop();
+            else
+                juce::MessageManager::callAsync(poll);
+        };
+        juce::MessageManager::callAsync(poll);
+        messageManager->runDispatchLoop();
+        return reached;
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+};
+
+// A change that asks to be tried again a given number of times.
+std::unique_ptr<UndoableChange> MakeSlowChange(int& attempts, int failures, std::string name = "Slow")
+{
+    auto step = [&attempts, failures] { return ++attempts > failures; };
+    return std::make_unique<LambdaUndoableChange>(std::move(name), step, step);
+}
+
+TEST_F(MessageLoopTest, UnfinishedUndoResumesFromTheMessageLoop)
+{
+    int attempts = 0;
+    Edit("A", 1);
+    mClock.Advance(200);
+    mUndo.AddChange(MakeSlowChange(attempts, 2));
+    mClock.Advance(200);
+    CountingListener listener;
+    mUndo.AddListener(&listener);
+    mUndo.GoToTransaction(0);
+    EXPECT_TRUE(mUndo.IsBusy());
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(listener.mCalls, 0);
+
+    // While waiting, changes are dropped and moves are ignored.
+    mClock.Advance(500);
+    Edit("B", 1);
+    mUndo.GoToTransaction(2);
+    EXPECT_EQ(mUndo.GetNbTransactions(), 2u);
+
+    ASSERT_TRUE(RunMessageLoopUntil([&] { return !mUndo.IsBusy(); }));
+    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(mUndo.GetCurrentIndex(), 0);
+    EXPECT_EQ(Value("A"), 0);
+    EXPECT_EQ(listener.mCalls, 1);
+    mUndo.RemoveListener(&listener);
+}
+
+TEST_F(MessageLoopTest, UnfinishedRedoResumesFromTheMessageLoop)
+{
+    int attempts = 0;
+    mUndo.AddChange(MakeSlowChange(attempts, 0));
+    mClock.Advance(200);
+    mUndo.Undo();
+    attempts = -2; // the next two calls ask to be tried again
+    mUndo.Redo();
+    EXPECT_TRUE(mUndo.IsBusy());
+    ASSERT_TRUE(RunMessageLoopUntil([&] { return !mUndo.IsBusy(); }));
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(mUndo.GetCurrentIndex(), 1);
+}
+
+TEST_F(MessageLoopTest, ExceptionInAResumedChangeIsContained)
+{
+    int attempts = 0;
+    mUndo.AddLambdaChange([] { return true; },
+                          [&] {
+                              if (++attempts == 1)
+                                  return false;
+                              throw std::runtime_error("late failure");
+                          },
+                          "Fails later");
+    mClock.Advance(200);
+    mUndo.Undo();
+    EXPECT_TRUE(mUndo.IsBusy());
+    ASSERT_TRUE(RunMessageLoopUntil([&] { return !mUndo.IsBusy(); }));
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(mUndo.GetCurrentIndex(), 1);
+}
+
+TEST_F(MessageLoopTest, ClearWhileWaitingDropsTheContinuation)
+{
+    int attempts = 0;
+    mUndo.AddChange(MakeSlowChange(attempts, 1));
+    mClock.Advance(200);
+    mUndo.Undo();
+    EXPECT_TRUE(mUndo.IsBusy());
+    mUndo.Clear();
+    EXPECT_FALSE(mUndo.IsBusy());
+    int rounds = 0;
+    RunMessageLoopUntil([&] { return ++rounds > 5; });
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(mUndo.GetNbTransactions(), 0u);
+}
+
+TEST_F(MessageLoopTest, DestroyedSystemIgnoresItsContinuation)
+{
+    int attempts = 0;
+    {
+        UndoSystem undo(mClock.Get());
+        undo.AddChange(MakeSlowChange(attempts, 1));
+        mClock.Advance(200);
+        undo.Undo();
+        EXPECT_TRUE(undo.IsBusy());
+    }
+    int rounds = 0;
+    RunMessageLoopUntil([&] { return ++rounds > 5; });
+    EXPECT_EQ(attempts, 1);
+}
+
+TEST(UndoWithoutMessageLoopTest, UnfinishedStepWithoutMessageLoopEndsIdle)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        GTEST_SKIP() << "a message manager exists";
+    TestClock clock;
+    UndoSystem undo(clock.Get());
+    int attempts = 0;
+    undo.AddChange(MakeSlowChange(attempts, 1));
+    clock.Advance(200);
+    undo.Undo();
+    EXPECT_FALSE(undo.IsBusy());
+    EXPECT_EQ(undo.GetCurrentIndex(), 1);
+}
 } // namespace
