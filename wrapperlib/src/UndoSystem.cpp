@@ -209,7 +209,7 @@ void UndoSystem::AddChange(std::unique_ptr<UndoableChange> change)
     NotifyListeners();
 }
 
-std::string UndoSystem::GetTransactionName(std::size_t index) const
+std::string UndoSystem::GetTransactionName(unsigned index) const
 {
     if (index == 0)
         return kInitialStateName;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/IUndoSystem.h"
+#include "wrapperlib/src/VST3/IUndoSystem.h"
 #include "wrapperlib/src/UndoableChange.h"
 
 #include <cstddef>
@@ -99,7 +99,7 @@ public:
     void SetEnabled(bool enabled) override { mEnabled = enabled; }
     int GetCurrentIndex() const override { return mCurrentIndex; }
     std::size_t GetNbTransactions() const override { return mTransactions.size(); }
-    std::string GetTransactionName(std::size_t index) const override;
+    std::string GetTransactionName(unsigned index) const override;
     void Undo() override;
     bool CanUndo() const override { return mCurrentIndex > 0; }
     void Redo() override;
