@@ -2,7 +2,9 @@
 
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
+#include "wrapperlib/src/ParameterUndoableChange.h"
 #include "wrapperlib/src/PresetUndoableChange.h"
+#include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -24,6 +26,9 @@ using Veloran::JuceVeloranLib::IPresetManager;
 using Veloran::JuceVeloranLib::IUndoSystem;
 using Veloran::JuceVeloranLib::PresetData;
 using Veloran::WrapperLib::LambdaUndoableChange;
+using Veloran::WrapperLib::ParameterUndoableChange;
+using Veloran::WrapperLib::ParamId;
+using Veloran::WrapperLib::ParamValue;
 using Veloran::WrapperLib::PresetUndoableChange;
 using Veloran::WrapperLib::UndoableChange;
 using Veloran::WrapperLib::UndoSystem;
@@ -1049,5 +1054,222 @@ TEST(UndoWithoutMessageLoopTest, UnfinishedStepWithoutMessageLoopEndsIdle)
     undo.Undo();
     EXPECT_FALSE(undo.IsBusy());
     EXPECT_EQ(undo.GetCurrentIndex(), 1);
+}
+
+// ---------------------------------------------------------------- parameter changes
+
+using Veloran::WrapperLib::Testing::FakeComponent;
+using Veloran::WrapperLib::Testing::InstrumentDescBuilder;
+using EditCall = FakeComponent::EditCall;
+
+struct CountingPresetProvider : Veloran::WrapperLib::IPresetManagerProvider
+{
+    IPresetManager* GetPresetManager() override { return mManager; }
+    IPresetManager* mManager = nullptr;
+};
+
+class ParameterUndoTest : public testing::Test
+{
+protected:
+    ParameterUndoTest()
+    {
+        const std::uint32_t instrument = InstrumentDescBuilder::CreateInstrument();
+        InstrumentDescBuilder builder(InstrumentDescBuilder::Get(instrument));
+        builder.AddContinuous("Cutoff", 0.5f).mUnit = "Hz";
+        builder.AddContinuous("Resonance", 0.0f);
+        builder.AddDiscrete("Wave", {"Saw", "Square", "Sine"}, 0.0f);
+        builder.AddDiscrete("NoItems", {}, 0.0f);
+        builder.AddContinuous("Hidden", 0.0f, true);
+        builder.AddData("Blob", {1, 2, 3});
+        mCutoff = builder.IdOf("Cutoff");
+        mResonance = builder.IdOf("Resonance");
+        mWave = builder.IdOf("Wave");
+        mNoItems = builder.IdOf("NoItems");
+        mHidden = builder.IdOf("Hidden");
+        mBlob = builder.IdOf("Blob");
+        mComponent.SetSlotInstrument(0, instrument);
+    }
+
+    // A user edit as the component records it: the value changes, then the
+    // change enters the history.
+    void UserEdit(ParamId id, ParamValue value)
+    {
+        ParamValue before = mComponent.FindParam(id)->GetValue();
+        mComponent.performEdit(Veloran::WrapperLib::kChangeSourceFirstController, id, value);
+        mUndo.AddChange(std::make_unique<ParameterUndoableChange>(id, before, value, mComponent, &mProvider));
+    }
+    float FloatOf(ParamId id) { return mComponent.FindParam(id)->GetValue().GetFloat(); }
+    std::string HostText(ParamId id, float normalized)
+    {
+        Steinberg::Vst::String128 text = {};
+        mComponent.FindVstParam(id)->toString(normalized, text);
+        return Veloran::WrapperLib::HostTextToUtf8(text);
+    }
+
+    FakeComponent mComponent;
+    CountingPresetProvider mProvider;
+    TestClock mClock;
+    UndoSystem mUndo{mClock.Get()};
+    ParamId mCutoff = 0, mResonance = 0, mWave = 0, mNoItems = 0, mHidden = 0, mBlob = 0;
+};
+
+TEST_F(ParameterUndoTest, NamesShowBothValues)
+{
+    struct Case
+    {
+        ParamId mId;
+        float mBefore;
+        float mAfter;
+        std::string mExpected;
+    };
+    const Case cases[] = {
+        // Items at clamp(int(n * v), 0, n - 1).
+        {mWave, 0.0f, 0.5f, "Wave : Saw > Square"},
+        {mWave, 0.66f, 1.0f, "Wave : Square > Sine"},
+        {mWave, -1.0f, 7.0f, "Wave : Saw > Sine"},
+        {mNoItems, 0.0f, 1.0f, "NoItems :  > "},
+        // Internal parameters: three decimals.
+        {mHidden, 0.25f, 0.12349f, "Hidden : 0.250 > 0.123"},
+        {mHidden, 1.0f, 0.9994f, "Hidden : 1.000 > 0.999"},
+    };
+    for (const Case& testCase : cases)
+    {
+        ParameterUndoableChange change(testCase.mId, testCase.mBefore, testCase.mAfter, mComponent);
+        EXPECT_EQ(change.GetName(), testCase.mExpected);
+    }
+}
+
+TEST_F(ParameterUndoTest, HostVisibleNameUsesTheHostTextAndUnits)
+{
+    ParameterUndoableChange cutoff(mCutoff, 0.25f, 0.75f, mComponent);
+    EXPECT_EQ(cutoff.GetName(),
+              "Cutoff : " + HostText(mCutoff, 0.25f) + " Hz > " + HostText(mCutoff, 0.75f) + " Hz");
+    ParameterUndoableChange resonance(mResonance, 0.25f, 0.75f, mComponent);
+    EXPECT_EQ(resonance.GetName(),
+              "Resonance : " + HostText(mResonance, 0.25f) + " > " + HostText(mResonance, 0.75f));
+}
+
+TEST_F(ParameterUndoTest, DataChangeName)
+{
+    const std::uint8_t before[] = {1, 2, 3};
+    const std::uint8_t after[] = {4, 5, 6};
+    ParameterUndoableChange change(mBlob, ParamValue(before, 3), ParamValue(after, 3), mComponent);
+    EXPECT_EQ(change.GetName(), "Blob modified");
+    EXPECT_FALSE(change.IsNoOp());
+}
+
+TEST_F(ParameterUndoTest, CloseEditsMergeAndNameShowsBothEnds)
+{
+    UserEdit(mWave, 0.0f);
+    mClock.Advance(500);
+    UserEdit(mWave, 0.5f);
+    mClock.Advance(50);
+    UserEdit(mWave, 1.0f);
+    ASSERT_EQ(mUndo.GetNbTransactions(), 1u);
+    const auto* transaction = mUndo.GetTransaction(1);
+    ASSERT_EQ(transaction->GetNbChanges(), 1u);
+    const auto& change = dynamic_cast<const ParameterUndoableChange&>(transaction->GetChange(0));
+    EXPECT_EQ(change.GetValueBefore(), ParamValue(0.0f));
+    EXPECT_EQ(change.GetValueAfter(), ParamValue(1.0f));
+    EXPECT_EQ(mUndo.GetTransactionName(1), "Wave : Saw > Sine");
+}
+
+TEST_F(ParameterUndoTest, UnnamedTransactionJoinsItsChangeNames)
+{
+    UserEdit(mWave, 0.5f);
+    mClock.Advance(50);
+    UserEdit(mHidden, 0.5f);
+    EXPECT_EQ(mUndo.GetTransactionName(1), "Wave : Saw > Square | Hidden : 0.000 > 0.500");
+}
+
+TEST_F(ParameterUndoTest, EditAndBackLeavesNoTransaction)
+{
+    UserEdit(mHidden, 0.7f);
+    mClock.Advance(50);
+    UserEdit(mHidden, 0.0f);
+    EXPECT_EQ(mUndo.GetNbTransactions(), 0u);
+    EXPECT_EQ(mUndo.GetCurrentIndex(), 0);
+}
+
+TEST_F(ParameterUndoTest, MergeOnlyWithTheSameParameter)
+{
+    ParameterUndoableChange first(mHidden, 0.0f, 0.5f, mComponent);
+    ParameterUndoableChange other(mWave, 0.0f, 1.0f, mComponent);
+    LambdaUndoableChange lambda("l", [] { return true; }, [] { return true; });
+    EXPECT_FALSE(first.MergeWith(other));
+    EXPECT_FALSE(first.MergeWith(lambda));
+    ParameterUndoableChange later(mHidden, 0.5f, 0.0f, mComponent);
+    EXPECT_TRUE(first.MergeWith(later));
+    EXPECT_TRUE(first.IsNoOp());
+    EXPECT_EQ(first.GetName(), "Hidden : 0.000 > 0.000");
+}
+
+TEST_F(ParameterUndoTest, UndoAndRedoWriteThroughTheComponentAsSource2)
+{
+    UserEdit(mResonance, 0.8f);
+    mClock.Advance(200);
+    mComponent.ClearEditCalls();
+    mUndo.Undo();
+    EXPECT_FLOAT_EQ(FloatOf(mResonance), 0.0f);
+    const auto& calls = mComponent.GetEditCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    const EditCall::Kind kinds[] = {EditCall::kBegin, EditCall::kPerform, EditCall::kEnd};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(calls[i].mKind, kinds[i]);
+        EXPECT_EQ(calls[i].mSource, Veloran::WrapperLib::kChangeSourceInternal);
+        EXPECT_EQ(calls[i].mId, mResonance);
+    }
+    EXPECT_EQ(calls[1].mValue, ParamValue(0.0f));
+    mUndo.Redo();
+    EXPECT_FLOAT_EQ(FloatOf(mResonance), 0.8f);
+}
+
+TEST_F(ParameterUndoTest, DataValuesRoundTrip)
+{
+    const std::uint8_t after[] = {9, 8, 7};
+    UserEdit(mBlob, ParamValue(after, 3));
+    mClock.Advance(200);
+    mUndo.Undo();
+    const std::uint8_t before[] = {1, 2, 3};
+    EXPECT_EQ(mComponent.FindParam(mBlob)->GetValue(), ParamValue(before, 3));
+    mUndo.Redo();
+    EXPECT_EQ(mComponent.FindParam(mBlob)->GetValue(), ParamValue(after, 3));
+}
+
+TEST_F(ParameterUndoTest, UndoMarksTheCurrentPresetModified)
+{
+    FakePresetManager presets;
+    UserEdit(mResonance, 0.8f);
+    mClock.Advance(200);
+    mUndo.Undo(); // no manager yet: nothing to mark
+    mProvider.mManager = &presets;
+    mUndo.Redo();
+    EXPECT_EQ(presets.mEvents, (std::vector<std::string>{"modified"}));
+}
+
+TEST_F(ParameterUndoTest, FailingEditStillClosesTheGesture)
+{
+    struct ThrowingComponent : FakeComponent
+    {
+        bool performEdit(Veloran::WrapperLib::ChangeSource source, ParamId id, ParamValue value) override
+        {
+            if (source == Veloran::WrapperLib::kChangeSourceInternal)
+                throw std::runtime_error("edit failed");
+            return FakeComponent::performEdit(source, id, std::move(value));
+        }
+    } component;
+    component.SetSlotInstrument(0, mComponent.GetSlotInstrumentId(0));
+    ParameterUndoableChange change(mResonance, 0.0f, 1.0f, component);
+    EXPECT_THROW(change.Undo(), std::runtime_error);
+    ASSERT_EQ(component.GetEditCalls().size(), 2u);
+    EXPECT_EQ(component.GetEditCalls().back().mKind, EditCall::kEnd);
+}
+
+TEST_F(ParameterUndoTest, UnknownParameterGetsAReadableName)
+{
+    const ParamId unknown = Veloran::WrapperLib::MakeParamId(0, 999, true);
+    ParameterUndoableChange change(unknown, 0.5f, 1.0f, mComponent);
+    EXPECT_EQ(change.GetName(), " : 0.500 > 1.000");
 }
 } // namespace
