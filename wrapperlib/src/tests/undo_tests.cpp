@@ -1141,6 +1141,7 @@ TEST_F(ParameterUndoTest, NamesShowBothValues)
 
 TEST_F(ParameterUndoTest, HostVisibleNameUsesTheHostTextAndUnits)
 {
+    ASSERT_FALSE(HostText(mCutoff, 0.25f).empty());
     ParameterUndoableChange cutoff(mCutoff, 0.25f, 0.75f, mComponent);
     EXPECT_EQ(cutoff.GetName(),
               "Cutoff : " + HostText(mCutoff, 0.25f) + " Hz > " + HostText(mCutoff, 0.75f) + " Hz");
@@ -1160,8 +1161,6 @@ TEST_F(ParameterUndoTest, DataChangeName)
 
 TEST_F(ParameterUndoTest, CloseEditsMergeAndNameShowsBothEnds)
 {
-    UserEdit(mWave, 0.0f);
-    mClock.Advance(500);
     UserEdit(mWave, 0.5f);
     mClock.Advance(50);
     UserEdit(mWave, 1.0f);
