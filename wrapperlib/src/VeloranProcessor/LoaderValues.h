@@ -1,0 +1,42 @@
+#pragma once
+
+// Conversions of attribute texts of the instrument description into numbers
+// and of numbers into the texts of generated items. None depends on the
+// process locale: a host may run with a comma as its decimal separator.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Veloran::WrapperLib
+{
+// The leading number of the text as a double, after leading white space
+// (decimal, hexadecimal with "0x", "inf", "nan"); the rest is ignored and a
+// text without a number gives 0.
+double ParseLeadingDouble(std::string_view text);
+
+// ParseLeadingDouble narrowed to single precision.
+float ParseLeadingFloat(std::string_view text);
+
+// The leading decimal integer after leading white space and an optional sign;
+// 0 without one. Values beyond the 32-bit range saturate.
+std::int32_t ParseLeadingInt(std::string_view text);
+
+// Truncation towards zero into 32 bits; NaN and values outside the range give
+// the lowest integer, as the processor's own conversion does.
+std::int32_t TruncateToInt32(double value);
+
+// A count: NaN gives 0, negative values wrap as 64-bit integers do, values
+// beyond the range saturate.
+std::uint64_t TruncateToUInt64(double value);
+
+// A whole number in decimal, whatever its magnitude.
+std::string FormatWholeNumber(double value);
+
+// Six decimals, as "%f" writes them in the "C" locale.
+std::string FormatFixed6(double value);
+
+// A float as a default-formatted stream writes it (six significant digits,
+// so one million is "1e+06").
+std::string FormatStreamFloat(float value);
+} // namespace Veloran::WrapperLib

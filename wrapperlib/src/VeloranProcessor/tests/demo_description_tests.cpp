@@ -1,0 +1,352 @@
+// The shipped description of Corvane DORER loads completely, and what the
+// loader made of it matches what the XML declares.
+
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+constexpr std::uint32_t kInternalBit = 0x80000000u;
+constexpr std::uint32_t kDemoInstrument = JuceVeloranLib::OwnInstrumentIndex;
+
+// What the description declares, counted by hand from the XML.
+constexpr std::size_t kDeclaredVst = 58;
+constexpr std::size_t kDeclaredInternal = 5 + 128;
+
+class DemoDescriptionTest : public ::testing::Test
+{
+protected:
+    // The shipped files are copied to a fresh folder and read from there into
+    // empty process-wide tables, as in a plug-in process that starts: the
+    // outcome then depends on nothing another test left behind.
+    static void SetUpTestSuite()
+    {
+        std::string pattern = testing::TempDir() + "demo_description_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        sFolder = pattern;
+        // The component looks for the instrument's name followed by ".xml".
+        const std::string name = JuceVeloranLib::GetInstrumentName(kDemoInstrument, true) + ".xml";
+        for (const std::string& file : {name, std::string("Corvane DORER_effects.xml")})
+            std::filesystem::copy_file(std::filesystem::path(CONTENT_DIR) / file, sFolder / file);
+        sPath = (sFolder / name).string();
+
+        CSingleton<InstrumentParamDescArray>::DestroyInstance();
+        CSingleton<ProcessorDescriptors>::DestroyInstance();
+        auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(kDemoInstrument), true, {});
+        const std::string host = "Corvane Test Host";
+        sResult = loader->Load(sPath, const_cast<std::string*>(&host));
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(sFolder, ignored);
+    }
+
+    void SetUp() override { ASSERT_EQ(sResult, kLoadRead); }
+
+    static InstrumentParamDesc& Descriptions()
+    {
+        return CSingleton<InstrumentParamDescArray>::GetInstance()->Get(kDemoInstrument);
+    }
+
+    static std::uint32_t IndexOf(const std::string& name)
+    {
+        const auto index = Descriptions().GetParamIdFromName(name);
+        EXPECT_TRUE(index.has_value()) << name;
+        return index.value_or(0xFFFFFFFFu);
+    }
+
+    static const ParameterDescriptor& ByName(const std::string& name)
+    {
+        return Descriptions().GetDescriptor(IndexOf(name));
+    }
+
+    static inline std::uint32_t sResult = 0;
+    static inline std::filesystem::path sFolder;
+    static inline std::string sPath;
+};
+
+TEST_F(DemoDescriptionTest, FileNameFollowsTheProductTable)
+{
+    EXPECT_EQ(JuceVeloranLib::GetInstrumentName(kDemoInstrument, true), "Corvane DORER");
+}
+
+TEST_F(DemoDescriptionTest, Counts)
+{
+    const InstrumentParamDesc& descriptions = Descriptions();
+    EXPECT_EQ(descriptions.mVstParamDescriptors.size(), kDeclaredVst + 82 + 2080);
+    EXPECT_EQ(descriptions.mInternalParamDescriptors.size(), kDeclaredInternal + 57);
+    EXPECT_EQ(descriptions.GetFirstMIDICCHelperVstIndex(), kDeclaredVst + 82);
+    EXPECT_EQ(descriptions.mVstParamDescriptors[kDeclaredVst + 82].mName, "MIDI CC helper 0 [1]");
+    EXPECT_EQ(descriptions.mVstParamDescriptors.back().mName, "MIDI CC helper 129 [16]");
+    // The reserved parameters follow the declared ones of each section.
+    EXPECT_EQ(IndexOf("VST_ProgramChange_0"), kDeclaredVst);
+    EXPECT_EQ(descriptions.mVstParamDescriptors[kDeclaredVst - 1].mName, "VST3_CtrlAllSoundsOff");
+    EXPECT_EQ(IndexOf("CPU"), kInternalBit | kDeclaredInternal);
+    EXPECT_EQ(IndexOf("EnableAccessibility"), kInternalBit | (kDeclaredInternal + 56));
+    EXPECT_EQ(descriptions.mInstrumentVersionGenerated, "1.1.0");
+}
+
+TEST_F(DemoDescriptionTest, ProcessorBinding)
+{
+    const ProcessorDescriptor processor = CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorByName("dorer");
+    EXPECT_EQ(processor.mType, "x64\\demoengine.dll");
+    EXPECT_TRUE(processor.mIsMain);
+    ASSERT_GE(processor.mProcessorId, 0);
+
+    struct Binding
+    {
+        const char* name;
+        bool transmitted;
+        const char* processorParamName;
+    };
+    const Binding bindings[] = {
+        {"Level", true, "Level"},
+        {"Filter Cutoff", true, "filter_cutoff"},
+        {"Filter Resonance", true, "filter_resonance"},
+        {"LFO1_Rate", true, "lfo1_Rate"},
+        {"LFO2_Shape", true, "lfo2_Shape"},
+        {"AmpEnv_Attack", true, "AmpEnv_Attack"},
+        {"Reverb Mix", true, "Reverb Mix"},
+        {"MPE_PitchBend_0", true, "MPE_PitchBend_0"},
+        {"UI Zoom", false, ""},
+        {"KeyboardNote64", false, ""},
+    };
+    for (const Binding& binding : bindings)
+    {
+        SCOPED_TRACE(binding.name);
+        const ParameterDescriptor& descriptor = ByName(binding.name);
+        EXPECT_EQ(descriptor.mTransmittedToProcessor, binding.transmitted);
+        EXPECT_EQ(descriptor.mProcessorId, processor.mProcessorId);
+        if (binding.transmitted)
+        {
+            EXPECT_EQ(descriptor.mProcessorParamName, binding.processorParamName);
+        }
+    }
+}
+
+TEST_F(DemoDescriptionTest, ContinuousParameters)
+{
+    struct Row
+    {
+        const char* name;
+        const char* displayName;
+        const char* unit;
+        float min;
+        float max;
+        int precision;
+        float defaultValue;
+    };
+    const Row rows[] = {
+        {"Level", "Level", "dB", -48.0f, 6.0f, 1, 48.0f / 54.0f},
+        {"Pan", "Pan", "%", -100.0f, 100.0f, 0, 0.5f},
+        {"Breath", "Breath Noise", "%", 0.0f, 100.0f, -1, 0.2f},
+        {"Filter Cutoff", "Cutoff", "Hz", 20.0f, 20000.0f, 0, 0.7f},
+        {"Unison Detune", "Detune", "cents", 0.0f, 50.0f, 1, 0.2f},
+        {"Vibrato Delay", "Vibrato Delay", "s", 0.0f, 2.0f, 2, 0.5f},
+        {"AmpEnv_Attack", "Amp Envelope Attack", "s", 0.001f, 10.0f, 3, -1.0f},
+        {"FilterEnv_Sustain", "Filter Envelope Sustain", "%", 0.0f, 100.0f, -1, 0.8f},
+        {"LFO2_Rate", "LFO 2 Rate", "Hz", 0.05f, 20.0f, 2, -1.0f},
+        {"Voice3_Pan", "Voice 3 Pan", "%", -100.0f, 100.0f, -1, 0.5f},
+        {"Reverb Size", "Reverb Size", "%", 0.0f, 100.0f, -1, 0.4f},
+        {"Growl", "Growl", "%", 0.0f, 100.0f, 0, 0.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const ParameterDescriptor& descriptor = ByName(row.name);
+        EXPECT_EQ(descriptor.mType, kParamTypeContinuous);
+        EXPECT_EQ(descriptor.mDisplayName, row.displayName);
+        EXPECT_EQ(descriptor.mUnit, row.unit);
+        EXPECT_FLOAT_EQ(descriptor.mMapping.GetMin(), row.min);
+        EXPECT_FLOAT_EQ(descriptor.mMapping.GetMax(), row.max);
+        EXPECT_EQ(descriptor.mMapping.GetPrecision(), row.precision);
+        ASSERT_TRUE(descriptor.mDefaultValue.IsFloat());
+        if (row.defaultValue >= 0.0f)
+        {
+            EXPECT_NEAR(descriptor.mDefaultValue.GetFloat(), row.defaultValue, 1e-5);
+        }
+        EXPECT_EQ(descriptor.mVstFlags, 1);
+        EXPECT_NE(descriptor.mFlags & kParamFlagMidiAssignable, 0u);
+    }
+    // Defaults given in shown units go through the parameter's own curve.
+    const ParameterDescriptor& attack = ByName("AmpEnv_Attack");
+    EXPECT_NEAR(attack.mMapping.NormalizedToMapped(attack.mDefaultValue.GetFloat()), 0.05f, 1e-4);
+    const ParameterDescriptor& vibrato = ByName("Vibrato Rate");
+    EXPECT_NEAR(vibrato.mMapping.NormalizedToMapped(vibrato.mDefaultValue.GetFloat()), 5.5f, 1e-3);
+}
+
+TEST_F(DemoDescriptionTest, MappingTableAndVersionedMapping)
+{
+    const InstrumentParamDesc& descriptions = Descriptions();
+    ASSERT_EQ(descriptions.mMappingTables.count("VibratoDelayTable"), 1u);
+    const ParameterDescriptor& delay = ByName("Vibrato Delay");
+    EXPECT_NEAR(delay.mMapping.NormalizedToMapped(0.0f), 0.0f, 1e-6);
+    EXPECT_NEAR(delay.mMapping.NormalizedToMapped(1.0f), 2.0f, 1e-6);
+
+    const ParameterDescriptor& growl = ByName("Growl");
+    ASSERT_EQ(growl.mVersionedMappings.size(), 2u);
+    EXPECT_EQ(growl.mVersionedMappings[0].mVersion, (VersionNumbers{1, 0, 0}));
+    EXPECT_EQ(growl.mVersionedMappings[1].mVersion, (VersionNumbers{1, 1, 0}));
+    EXPECT_EQ(growl.mVersionedMappings[0].mItemList, nullptr);
+    EXPECT_EQ(growl.mVersionedMappings[1].mMapping.GetPrecision(), 0);
+    ASSERT_EQ(descriptions.mVersionedMappingParams.size(), 1u);
+    EXPECT_EQ(descriptions.mVersionedMappingParams[0]->mName, "Growl");
+}
+
+TEST_F(DemoDescriptionTest, DiscreteParameters)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> items;
+        std::vector<std::int32_t> values;
+        float defaultValue;
+    };
+    const Row rows[] = {
+        {"Mute Type", {"Straight", "Cup", "Harmon", "Plunger"}, {0, 1, 2, 3}, 0.0f},
+        {"Glide Mode", {"Off", "Legato", "Always"}, {0, 1, 2}, 0.0f},
+        {"Unison Voices", {"1", "2", "3", "4", "5", "6", "7", "8"}, {1, 2, 3, 4, 5, 6, 7, 8}, 0.0f},
+        {"LFO1_Shape", {"Sine", "Triangle", "Square", "Saw", "Random"}, {0, 1, 2, 3, 4}, 0.0f},
+        {"Reverb Type", {"Room", "Hall", "Plate", "Spring"}, {0, 1, 2, 3}, 1.0f / 3.0f},
+        {"VST3_CtrlSustainOnOff", {"Off", "On"}, {0, 1}, 0.0f},
+        {"UI Zoom", {"75%", "100%", "125%", "150%"}, {0, 1, 2, 3}, 1.0f / 3.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const ParameterDescriptor& descriptor = ByName(row.name);
+        EXPECT_EQ(descriptor.mType, kParamTypeDiscrete);
+        EXPECT_EQ(descriptor.GetItemList().mItems, row.items);
+        EXPECT_EQ(descriptor.GetItemList().mProcessorValues, row.values);
+        ASSERT_TRUE(descriptor.mDefaultValue.IsFloat());
+        EXPECT_NEAR(descriptor.mDefaultValue.GetFloat(), row.defaultValue, 1e-6);
+    }
+
+    const ParameterDescriptor& bend = ByName("Pitch Bend Range");
+    ASSERT_EQ(bend.GetNbItems(), 24u);
+    EXPECT_EQ(bend.GetItemList().mItems[1], "2");
+    EXPECT_EQ(bend.GetItemList().mProcessorValues.front(), 1);
+    EXPECT_NEAR(bend.mDefaultValue.GetFloat(), 1.0f / 23.0f, 1e-6);
+    // A list named as a parameter's only item source is shared, not copied.
+    EXPECT_EQ(ByName("LFO1_Shape").mItemList, ByName("LFO2_Shape").mItemList);
+    EXPECT_FALSE(ByName("Glide Mode").GetItemList().mAutomaticValues);
+}
+
+TEST_F(DemoDescriptionTest, BlocksConditionsAndIncludedFile)
+{
+    const InstrumentParamDesc& descriptions = Descriptions();
+    // Envelope parameters are laid out instance by instance.
+    const char* envelope[] = {"AmpEnv_Attack",    "AmpEnv_Decay",    "AmpEnv_Sustain",    "AmpEnv_Release",
+                              "FilterEnv_Attack", "FilterEnv_Decay", "FilterEnv_Sustain", "FilterEnv_Release"};
+    const std::uint32_t first = IndexOf(envelope[0]);
+    for (std::uint32_t i = 0; i < std::size(envelope); ++i)
+        EXPECT_EQ(descriptions.mVstParamDescriptors[first + i].mName, envelope[i]);
+    for (int voice = 1; voice <= 4; ++voice)
+    {
+        const std::string number = std::to_string(voice);
+        EXPECT_EQ(ByName("Voice" + number + "_Level").mDisplayName, "Voice " + number + " Level");
+    }
+    EXPECT_FALSE(descriptions.GetParamIdFromName("Voice5_Level").has_value());
+    EXPECT_FALSE(descriptions.GetParamIdFromName("LFO3_Rate").has_value());
+    // The disabled condition left its parameter out; the enabled one kept its two.
+    EXPECT_FALSE(descriptions.GetParamIdFromName("Legacy Tone").has_value());
+    EXPECT_TRUE(descriptions.GetParamIdFromName("Growl Rate").has_value());
+    // The included file's parameters sit where it was included.
+    EXPECT_EQ(IndexOf("Reverb Type") + 5, IndexOf("Chorus Mix"));
+    EXPECT_EQ(IndexOf("Voice4_Pan") + 1, IndexOf("Reverb Type"));
+}
+
+TEST_F(DemoDescriptionTest, HostFlagsAndControllers)
+{
+    const InstrumentParamDesc& descriptions = Descriptions();
+    const ParameterDescriptor& meter = ByName("Output Meter");
+    EXPECT_EQ(meter.mVstFlags, 0x802);
+    EXPECT_EQ(meter.mFlags & 0xF, kParamFlagNotSetModified);
+
+    const std::pair<const char*, std::uint32_t> controllers[] = {
+        {"VST3_PitchBend", 129},       {"VST3_AfterTouch", 128},      {"VST3_CtrlModWheel", 1},
+        {"VST3_CtrlBreath", 2},        {"VST3_CtrlExpression", 11},   {"VST3_CtrlSustainOnOff", 64},
+        {"VST3_CtrlAllNotesOff", 123}, {"VST3_CtrlAllSoundsOff", 120},
+    };
+    EXPECT_EQ(descriptions.mMidiControllerParams.size(), std::size(controllers));
+    for (const auto& [name, controller] : controllers)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(descriptions.mMidiControllerParams.at(controller), IndexOf(name));
+        EXPECT_EQ(ByName(name).mVstFlags, 0);
+        EXPECT_EQ(ByName(name).mFlags & kParamFlagMidiAssignable, 0u);
+    }
+    EXPECT_EQ(descriptions.mChannelControllerParams.at({-1, 129}), IndexOf("VST3_PitchBend"));
+    EXPECT_EQ(descriptions.mChannelControllerParams.at({-1, 128}), IndexOf("VST3_AfterTouch"));
+    // The two mandatory controllers are kept out of the state and presets.
+    for (const char* name : {"VST3_CtrlAllNotesOff", "VST3_CtrlAllSoundsOff"})
+        EXPECT_EQ(ByName(name).mFlags & 0x13u, 0x10u) << name;
+}
+
+TEST_F(DemoDescriptionTest, InternalParameters)
+{
+    const InstrumentParamDesc& descriptions = Descriptions();
+    const ParameterDescriptor& presetLoading = ByName("PresetLoading");
+    EXPECT_EQ(presetLoading.mFlags & 0x13u, 0x10u);
+    EXPECT_TRUE(presetLoading.mTransmittedToProcessor);
+
+    // The zoom, and the reserved MIDI channel, live in the preferences file.
+    ASSERT_EQ(descriptions.mPrefFileParams.size(), 2u);
+    EXPECT_EQ(descriptions.mPrefFileParams[0].mIndex, IndexOf("UI Zoom"));
+    EXPECT_EQ(descriptions.mPrefFileParams[1].mIndex, IndexOf("MIDI Channel"));
+
+    const ParameterDescriptor& curve = ByName("Breath Curve");
+    ASSERT_FALSE(curve.mDefaultValue.IsFloat());
+    ASSERT_EQ(curve.mDefaultValue.GetSize(), 32u);
+    for (int i = 0; i < 8; ++i)
+    {
+        float point = 0.0f;
+        std::memcpy(&point, curve.mDefaultValue.GetData() + 4 * i, sizeof(point));
+        EXPECT_EQ(point, 0.5f);
+    }
+    const ParameterDescriptor& notes = ByName("Patch Notes");
+    ASSERT_FALSE(notes.mDefaultValue.IsFloat());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(notes.mDefaultValue.GetData()), notes.mDefaultValue.GetSize()),
+              "New patch");
+
+    // The keyboard series is complete and consecutive, and never reaches the host.
+    const std::uint32_t key1 = IndexOf("KeyboardNote1");
+    EXPECT_NE(key1 & kInternalBit, 0u);
+    for (std::uint32_t k = 1; k <= 128; ++k)
+    {
+        const ParameterDescriptor& key = descriptions.GetDescriptor(key1 + k - 1);
+        ASSERT_EQ(key.mName, "KeyboardNote" + std::to_string(k));
+        ASSERT_EQ(key.mDisplayName, key.mName);
+        ASSERT_EQ(key.mFlags & (kParamFlagSavedInState | kParamFlagSavedInPreset | kParamFlagMidiAssignable), 0u);
+        ASSERT_EQ(key.mVstFlags, 0);
+    }
+    EXPECT_TRUE(descriptions.GetParamIdFromName("__Mapped__19").has_value());
+}
+
+TEST_F(DemoDescriptionTest, SecondLoadOfTheSamePathReadsNothing)
+{
+    auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(kDemoInstrument), true, {});
+    const std::string host = "Corvane Test Host";
+    const std::size_t processors = CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorCount();
+    EXPECT_EQ(loader->Load(sPath, const_cast<std::string*>(&host)), kLoadRead);
+    EXPECT_EQ(CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorCount(), processors);
+    EXPECT_EQ(Descriptions().mVstParamDescriptors.size(), kDeclaredVst + 82 + 2080);
+}
+} // namespace
+} // namespace Veloran::WrapperLib
