@@ -1,0 +1,312 @@
+#include "wrapperlib/src/ReservedParamIdTable.h"
+
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParamId.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Veloran::WrapperLib;
+
+namespace
+{
+// Instrument ids of these tests, far from any product's.
+constexpr std::uint32_t kInstrumentA = 7101;
+constexpr std::uint32_t kInstrumentB = 7102;
+constexpr std::uint32_t kInstrumentEmpty = 7103;
+constexpr std::uint32_t kInstrumentRouting = 7104;
+constexpr std::uint32_t kInstrumentSlot1 = 7105;
+constexpr std::uint32_t kInstrumentSlot2 = 7106;
+constexpr std::uint32_t kUnknownInstrument = 7199;
+
+// Registers the descriptions of instrument with host-visible and internal
+// parameters named as given, in that order (indexes = positions).
+void DefineInstrument(std::uint32_t instrument, const std::vector<std::string>& vstNames,
+                      const std::vector<std::string>& internalNames)
+{
+    InstrumentParamDescArray& array = *CSingleton<InstrumentParamDescArray>::GetInstance();
+    if (array.Contains(instrument))
+        return;
+    array.Add(instrument);
+    InstrumentParamDesc& description = array.Get(instrument);
+    for (const std::string& name : vstNames)
+    {
+        ParameterDescriptor descriptor;
+        descriptor.mName = name;
+        description.AddDescriptor(description.mVstParamDescriptors, std::move(descriptor),
+                                  static_cast<std::uint32_t>(description.mVstParamDescriptors.size()));
+    }
+    for (const std::string& name : internalNames)
+    {
+        ParameterDescriptor descriptor;
+        descriptor.mName = name;
+        description.AddDescriptor(
+            description.mInternalParamDescriptors, std::move(descriptor),
+            static_cast<std::uint32_t>(description.mInternalParamDescriptors.size()) | kInternalParamIdFlag);
+    }
+}
+
+// A: "Mono" at host-visible index 7, reserved names of each list, a controller.
+void DefineInstruments()
+{
+    DefineInstrument(kInstrumentA,
+                     {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "Mono", "Firmware Update", "MPE_PitchBend_0",
+                      "MPE_GlobalBrightness", "VST3_CtrlModWheel"},
+                     {"i0", "__Mapped__0", "EnableAccessibility", "VST3_CtrlSustenutoOnOff"});
+    DefineInstrument(kInstrumentB, {"KeyboardNote1", "Mono"}, {"CPU"});
+    DefineInstrument(kInstrumentEmpty, {"unrelated"}, {});
+}
+
+constexpr std::uint32_t Internal(std::uint32_t id)
+{
+    return id | kInternalParamIdFlag;
+}
+} // namespace
+
+TEST(ReservedParamNames, ListsAndPositions)
+{
+    EXPECT_EQ(kGeneralParamNames.size(), 51u);
+    EXPECT_EQ(kReservedVstParamNames.size(), 22u);
+    EXPECT_EQ(kReservedInternalParamNames.size(), 19u);
+    EXPECT_EQ(kMidiControllerParamNames.size(), 14u);
+    EXPECT_EQ(kGeneralCount, kGeneralParamNames.size());
+    EXPECT_EQ(kReservedVstCount, kReservedVstParamNames.size());
+    EXPECT_EQ(kReservedInternalCount, kReservedInternalParamNames.size());
+    EXPECT_EQ(kMidiControllerCount, kMidiControllerParamNames.size());
+
+    struct Case
+    {
+        const char* const* list;
+        std::size_t size;
+        unsigned position;
+        const char* name;
+    };
+    const Case cases[] = {
+        {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralKeyboardNote1, "KeyboardNote1"},
+        {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralGUISize, "GUI Size"},
+        {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralAntialiasing, "Anti-aliasing"},
+        {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralMono, "Mono"},
+        {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralMacroEdited, "Macro Edited"},
+        {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralBassOnOff, "Bass On/Off"},
+        {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralSlot1LowNote, "Slot1_LowNote"},
+        {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralSlot2TransposeOctave,
+         "Slot2_TransposeOctave"},
+        {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralMPESlideMode, "MPE_SlideMode"},
+        {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralFirmwareUpdate, "Firmware Update"},
+        {kReservedVstParamNames.data(), kReservedVstParamNames.size(), kReservedVstMPEPitchBend0,
+         "MPE_PitchBend_0"},
+        {kReservedVstParamNames.data(), kReservedVstParamNames.size(), kReservedVstVSTProgramChange0,
+         "VST_ProgramChange_0"},
+        {kReservedVstParamNames.data(), kReservedVstParamNames.size(), kReservedVstHWControllerShift,
+         "HW Controller Shift"},
+        {kReservedVstParamNames.data(), kReservedVstParamNames.size(), kReservedVstSelectTrelvoMk2Filter,
+         "Select TrelvoMk2 Filter"},
+        {kReservedVstParamNames.data(), kReservedVstParamNames.size(), kReservedVstMPEGlobalBrightness,
+         "MPE_GlobalBrightness"},
+        {kReservedInternalParamNames.data(), kReservedInternalParamNames.size(), kReservedInternalMapped0,
+         "__Mapped__0"},
+        {kReservedInternalParamNames.data(), kReservedInternalParamNames.size(), kReservedInternalHWMapped0,
+         "__HW_Mapped__0"},
+        {kReservedInternalParamNames.data(), kReservedInternalParamNames.size(),
+         kReservedInternalCurrentParamIdSelectedForMidiCCAssignment, "CurrentParamIdSelectedForMidiCCAssignment"},
+        {kReservedInternalParamNames.data(), kReservedInternalParamNames.size(), kReservedInternalPluginHostType,
+         "PluginHostType"},
+        {kReservedInternalParamNames.data(), kReservedInternalParamNames.size(),
+         kReservedInternalEnableAccessibility, "EnableAccessibility"},
+        {kMidiControllerParamNames.data(), kMidiControllerParamNames.size(), kMidiControllerVST3PitchBend,
+         "VST3_PitchBend"},
+        {kMidiControllerParamNames.data(), kMidiControllerParamNames.size(),
+         kMidiControllerVST3CtrlSustenutoOnOff, "VST3_CtrlSustenutoOnOff"},
+        {kMidiControllerParamNames.data(), kMidiControllerParamNames.size(), kMidiControllerVST3CtrlPolyModeOn,
+         "VST3_CtrlPolyModeOn"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.position, c.size);
+        EXPECT_STREQ(c.list[c.position], c.name);
+    }
+
+    // No name twice, within a list or across the lists.
+    std::vector<std::string> all(kGeneralParamNames.begin(), kGeneralParamNames.end());
+    all.insert(all.end(), kReservedVstParamNames.begin(), kReservedVstParamNames.end());
+    all.insert(all.end(), kReservedInternalParamNames.begin(), kReservedInternalParamNames.end());
+    all.insert(all.end(), kMidiControllerParamNames.begin(), kMidiControllerParamNames.end());
+    const std::set<std::string> seen(all.begin(), all.end());
+    const std::size_t total = all.size();
+    EXPECT_EQ(seen.size(), total);
+}
+
+TEST(ReservedParamIdTable, NewTableHasNoIds)
+{
+    const ReservedParamIdTable table;
+    for (unsigned slot = 0; slot < 3; ++slot)
+    {
+        for (unsigned position = 0; position < kGeneralCount; ++position)
+            EXPECT_FALSE(table.GetGeneralParamId(slot, position));
+        for (unsigned position = 0; position < kReservedVstCount; ++position)
+            EXPECT_FALSE(table.GetReservedVstParamId(slot, position));
+        for (unsigned position = 0; position < kReservedInternalCount; ++position)
+            EXPECT_FALSE(table.GetReservedInternalParamId(slot, position));
+        for (unsigned position = 0; position < kMidiControllerCount; ++position)
+            EXPECT_FALSE(table.GetMidiControllerParamId(slot, position));
+    }
+}
+
+TEST(ReservedParamIdTable, FillSlotStoresFullIds)
+{
+    DefineInstruments();
+    ReservedParamIdTable table;
+    for (std::uint32_t slot = 0; slot < 3; ++slot)
+        table.FillSlot(kInstrumentA, ReservedParamIdTable::kCurrentSet, slot);
+
+    enum List
+    {
+        kGeneral,
+        kVst,
+        kInternal,
+        kController
+    };
+    struct Case
+    {
+        List list;
+        unsigned position;
+        std::optional<std::uint32_t> slot0Id; // the slot-0 id; slots 1 and 2 add their stride
+    };
+    const Case cases[] = {
+        {kGeneral, kGeneralMono, 7},
+        {kGeneral, kGeneralFirmwareUpdate, 8},
+        {kGeneral, kGeneralKeyboardNote1, std::nullopt},
+        {kGeneral, kGeneralMonoInput, std::nullopt},
+        {kVst, kReservedVstMPEPitchBend0, 9},
+        {kVst, kReservedVstMPEGlobalBrightness, 10},
+        {kVst, kReservedVstBrowsePreset, std::nullopt},
+        {kInternal, kReservedInternalMapped0, Internal(1)},
+        {kInternal, kReservedInternalEnableAccessibility, Internal(2)},
+        {kInternal, kReservedInternalCPU, std::nullopt},
+        {kController, kMidiControllerVST3CtrlModWheel, 11},
+        {kController, kMidiControllerVST3CtrlSustenutoOnOff, Internal(3)},
+        {kController, kMidiControllerVST3PitchBend, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        for (unsigned slot = 0; slot < 3; ++slot)
+        {
+            SCOPED_TRACE(testing::Message() << "list " << c.list << " position " << c.position << " slot " << slot);
+            std::optional<std::uint32_t> id;
+            switch (c.list)
+            {
+            case kGeneral: id = table.GetGeneralParamId(slot, c.position); break;
+            case kVst: id = table.GetReservedVstParamId(slot, c.position); break;
+            case kInternal: id = table.GetReservedInternalParamId(slot, c.position); break;
+            case kController: id = table.GetMidiControllerParamId(slot, c.position); break;
+            }
+            if (!c.slot0Id)
+            {
+                EXPECT_FALSE(id);
+                continue;
+            }
+            ASSERT_TRUE(id);
+            EXPECT_EQ(*id, *c.slot0Id + slot * kParamIdSlotStride);
+            EXPECT_EQ(GetParamIdSlot(*id), slot);
+        }
+    }
+}
+
+TEST(ReservedParamIdTable, OutOfRangeReadsGiveNoValue)
+{
+    DefineInstruments();
+    ReservedParamIdTable table;
+    for (std::uint32_t slot = 0; slot < 3; ++slot)
+        table.FillSlot(kInstrumentA, ReservedParamIdTable::kCurrentSet, slot);
+    ASSERT_TRUE(table.GetGeneralParamId(2, kGeneralMono));
+
+    EXPECT_FALSE(table.GetGeneralParamId(3, kGeneralMono));
+    EXPECT_FALSE(table.GetReservedVstParamId(3, kReservedVstMPEPitchBend0));
+    EXPECT_FALSE(table.GetReservedInternalParamId(3, kReservedInternalMapped0));
+    EXPECT_FALSE(table.GetMidiControllerParamId(3, kMidiControllerVST3CtrlModWheel));
+    EXPECT_FALSE(table.GetGeneralParamId(0xFFFFFFFFu, 0));
+    EXPECT_FALSE(table.GetGeneralParamId(0, 51));
+    EXPECT_FALSE(table.GetReservedVstParamId(0, 22));
+    EXPECT_FALSE(table.GetReservedInternalParamId(0, 19));
+    EXPECT_FALSE(table.GetMidiControllerParamId(0, 14));
+    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(2, 0, kMidiControllerVST3CtrlModWheel));
+
+    // A slot or set past the last is refused without touching the others.
+    table.FillSlot(0, ReservedParamIdTable::kCurrentSet, 3);
+    table.FillSlot(0, 2, 0);
+    table.SwapSlot(3, true);
+    for (unsigned slot = 0; slot < 3; ++slot)
+        EXPECT_TRUE(table.GetGeneralParamId(slot, kGeneralMono));
+}
+
+TEST(ReservedParamIdTable, EmptyOrUnknownInstrumentClearsOnlyThatSlot)
+{
+    DefineInstruments();
+    struct Case
+    {
+        const char* what;
+        std::uint32_t instrument;
+    };
+    const Case cases[] = {
+        {"no instrument", 0},
+        {"unknown instrument", kUnknownInstrument},
+        {"instrument without the names", kInstrumentEmpty},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReservedParamIdTable table;
+        for (std::uint32_t slot = 0; slot < 3; ++slot)
+            table.FillSlot(kInstrumentA, ReservedParamIdTable::kCurrentSet, slot);
+        table.FillSlot(kInstrumentA, ReservedParamIdTable::kSecondSet, 1);
+
+        table.FillSlot(c.instrument, ReservedParamIdTable::kCurrentSet, 1);
+        EXPECT_FALSE(table.GetGeneralParamId(1, kGeneralMono));
+        EXPECT_FALSE(table.GetReservedVstParamId(1, kReservedVstMPEPitchBend0));
+        EXPECT_FALSE(table.GetReservedInternalParamId(1, kReservedInternalMapped0));
+        EXPECT_FALSE(table.GetMidiControllerParamId(1, kMidiControllerVST3CtrlModWheel));
+        EXPECT_EQ(table.GetGeneralParamId(0, kGeneralMono), 7u);
+        EXPECT_EQ(table.GetMidiControllerParamId(0, kMidiControllerVST3CtrlModWheel), 11u);
+        EXPECT_EQ(table.GetGeneralParamId(2, kGeneralMono), 2000007u);
+        // The second set is another table.
+        EXPECT_EQ(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1,
+                                                      kMidiControllerVST3CtrlModWheel),
+                  1000011u);
+    }
+}
+
+TEST(ReservedParamIdTable, SwapSlotExchangesTheSlotsRowsOfBothSets)
+{
+    DefineInstruments();
+    ReservedParamIdTable table;
+    for (std::uint32_t slot = 0; slot < 3; ++slot)
+        table.FillSlot(kInstrumentA, ReservedParamIdTable::kCurrentSet, slot);
+    table.FillSlot(kInstrumentB, ReservedParamIdTable::kSecondSet, 1);
+
+    table.SwapSlot(1, false);
+    EXPECT_EQ(table.GetGeneralParamId(1, kGeneralMono), 1000007u);
+
+    table.SwapSlot(1, true);
+    EXPECT_EQ(table.GetGeneralParamId(1, kGeneralMono), 1000001u);
+    EXPECT_EQ(table.GetGeneralParamId(1, kGeneralKeyboardNote1), 1000000u);
+    EXPECT_FALSE(table.GetReservedVstParamId(1, kReservedVstMPEPitchBend0));
+    EXPECT_EQ(table.GetReservedInternalParamId(1, kReservedInternalCPU), Internal(1000000u));
+    EXPECT_FALSE(table.GetMidiControllerParamId(1, kMidiControllerVST3CtrlModWheel));
+    EXPECT_EQ(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1,
+                                                  kMidiControllerVST3CtrlModWheel),
+              1000011u);
+    // The other slots stay.
+    EXPECT_EQ(table.GetGeneralParamId(0, kGeneralMono), 7u);
+    EXPECT_EQ(table.GetGeneralParamId(2, kGeneralMono), 2000007u);
+
+    table.SwapSlot(1, true);
+    EXPECT_EQ(table.GetGeneralParamId(1, kGeneralMono), 1000007u);
+    EXPECT_EQ(table.GetMidiControllerParamId(1, kMidiControllerVST3CtrlModWheel), 1000011u);
+}
