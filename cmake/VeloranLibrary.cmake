@@ -1,6 +1,27 @@
 # veloran_add_library(<target> [DEPS <targets>...] [TEST_DEPS <targets>...])
 # One static library per source folder: the folder's *.cpp, and when the folder
 # has a tests/ subfolder, one GoogleTest executable <target>_tests from it.
+# With FUZZ on, every fuzz/fuzz_*.cpp becomes a libFuzzer executable linked
+# with the library; its seeds are in fuzz/corpus/<name>/.
+
+# The list of fuzzers and their seed folders, read by scripts/test.sh.
+set(VELORAN_FUZZER_LIST "${CMAKE_BINARY_DIR}/fuzzers.txt")
+file(WRITE "${VELORAN_FUZZER_LIST}" "")
+
+function(veloran_add_fuzzers target folder)
+  if(NOT FUZZ)
+    return()
+  endif()
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${folder}/fuzz/fuzz_*.cpp)
+  foreach(src ${fuzzers})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE ${target} veloran_warnings)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    file(APPEND "${VELORAN_FUZZER_LIST}" "${CMAKE_CURRENT_BINARY_DIR}/${name} ${folder}/fuzz/corpus/${name}\n")
+  endforeach()
+endfunction()
+
 function(veloran_add_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -23,4 +44,5 @@ function(veloran_add_library target)
       CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
     gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60)
   endif()
+  veloran_add_fuzzers(${target} ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()

@@ -16,16 +16,15 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_TESTS=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$JOBS"
-  for fuzzer in build-fuzz/basictools/fuzz_*; do
-    [ -x "$fuzzer" ] || continue
+  while read -r fuzzer corpus; do
     name=$(basename "$fuzzer")
     work=$(mktemp -d)
-    if [ -d "basictools/fuzz/corpus/$name" ]; then cp -r "basictools/fuzz/corpus/$name/." "$work/"; fi
+    if [ -d "$corpus" ]; then cp -r "$corpus/." "$work/"; fi
     echo "== $name for ${FUZZ_SECONDS}s"
     "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 "$work" 2>"$work.log" \
       || { tail -50 "$work.log"; exit 1; }
     rm -rf "$work" "$work.log"
-  done
+  done < build-fuzz/fuzzers.txt
 fi
 
 # Every test under ThreadSanitizer (the logger, the
