@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -30,7 +31,6 @@ constexpr const char* kGuiChannel = "gui";
 // The name ends with a blank; kept so existing log configurations still match.
 constexpr const char* kPrefChannel = "Preferences ";
 
-constexpr std::string_view kRootNode = "rootnode";
 constexpr std::string_view kParamNode = "param";
 constexpr std::string_view kGuiNode = "gui";
 constexpr std::string_view kGuiStrNode = "guiStr";
@@ -112,15 +112,22 @@ std::string FormatFloat(float value)
     return std::string(buffer.data(), result.ptr);
 }
 
-// The document printer refuses text that is not UTF-8; such a text is saved
-// with replacement characters instead of costing the whole file.
+// The document printer refuses text that is not UTF-8, and a NUL it writes
+// would end the file for the reader; such a text is saved with replacement
+// characters (and without NULs) instead of costing the whole file.
 std::string ValidText(const std::string& text, const std::string& what)
 {
-    if (utf8::is_valid(text.begin(), text.end()))
+    const bool hasNul = text.find('\0') != std::string::npos;
+    const bool isUtf8 = utf8::is_valid(text.begin(), text.end());
+    if (isUtf8 && !hasNul)
         return text;
-    VLOG(kGuiChannel, kLogWarning, "[XML] Invalid UTF-8 in preference ", what, " replaced");
+    VLOG(kGuiChannel, kLogWarning, "[XML] Invalid text in preference ", what, " replaced");
     std::string valid;
-    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid));
+    if (isUtf8)
+        valid = text;
+    else
+        utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid));
+    std::erase(valid, '\0');
     return valid;
 }
 

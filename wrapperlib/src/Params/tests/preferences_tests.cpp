@@ -476,7 +476,7 @@ TEST_F(PreferencesTest, DamagedFileIsKeptBesideAndNotChanged)
     EXPECT_FALSE(std::filesystem::exists(FilePath() + Preferences::kDamagedSuffix));
 }
 
-TEST_F(PreferencesTest, InvalidUtf8TextDoesNotCostTheOtherEntries)
+TEST_F(PreferencesTest, InvalidTextDoesNotCostTheOtherEntries)
 {
     WriteFileText(Document("<param name=\"a\" value=\"0.5\"/><guiStr name=\"s\" value=\"bad \xff\xfe text\"/>"));
     ASSERT_TRUE(mPrefs.Load());
@@ -487,6 +487,16 @@ TEST_F(PreferencesTest, InvalidUtf8TextDoesNotCostTheOtherEntries)
     ASSERT_EQ(loaded.mParamPrefs.size(), 1u);
     EXPECT_FLOAT_EQ(loaded.mParamPrefs[0].mValue, 0.5f);
     EXPECT_EQ(loaded.mGuiStrPrefs.at("s"), "bad \xef\xbf\xbd\xef\xbf\xbd text");
+
+    // A NUL (from a character reference) would end the saved file for the reader.
+    WriteFileText(Document("<guiStr name=\"n&#0;ul\" value=\"a&#0;b\"/><param name=\"after\" value=\"1\"/>"));
+    ASSERT_TRUE(mPrefs.Load());
+    ASSERT_EQ(mPrefs.mGuiStrPrefs.count(std::string("n\0ul", 4)), 1u);
+    ASSERT_TRUE(mPrefs.Save());
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(loaded.mGuiStrPrefs.at("nul"), "ab");
+    ASSERT_EQ(loaded.mParamPrefs.size(), 1u);
+    EXPECT_EQ(loaded.mParamPrefs[0].mName, "after");
 }
 
 TEST_F(PreferencesTest, FailedSaveReportsAndKeepsCollections)
