@@ -14,7 +14,6 @@ namespace
 {
 constexpr const char* kChannel = "internal";
 constexpr const char* kPanicName = "Panic";
-constexpr std::size_t kMaxRoutes = 58;
 
 std::optional<std::uint32_t> FindName(const InstrumentParamDesc* description, const std::string& name)
 {
@@ -183,8 +182,6 @@ void SlotControllerRouting::Build(IParametersModifier& modifier)
                 mRoutes.emplace(*only[slot - 1], route);
         }
     }
-    if (mRoutes.size() > kMaxRoutes)
-        VLOG(kChannel, kLogWarning, "SlotControllerRouting: ", mRoutes.size(), " routes");
 }
 
 void SlotControllerRouting::RefreshSlot(std::uint32_t slot, IParametersModifier& modifier,

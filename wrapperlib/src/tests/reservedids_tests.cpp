@@ -2,10 +2,12 @@
 
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamId.h"
+#include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <set>
 #include <string>
@@ -16,57 +18,71 @@ using namespace Veloran::WrapperLib;
 
 namespace
 {
-// Instrument ids of these tests, far from any product's.
-constexpr std::uint32_t kInstrumentA = 7101;
-constexpr std::uint32_t kInstrumentB = 7102;
-constexpr std::uint32_t kInstrumentEmpty = 7103;
-constexpr std::uint32_t kInstrumentRouting = 7104;
-constexpr std::uint32_t kInstrumentSlot1 = 7105;
-constexpr std::uint32_t kInstrumentSlot2 = 7106;
-constexpr std::uint32_t kUnknownInstrument = 7199;
+using Testing::InstrumentDescBuilder;
 
-// Registers the descriptions of instrument with host-visible and internal
-// parameters named as given, in that order (indexes = positions).
-void DefineInstrument(std::uint32_t instrument, const std::vector<std::string>& vstNames,
-                      const std::vector<std::string>& internalNames)
+constexpr std::uint32_t kUnknownInstrument = 0xFFFFFFF0u;
+
+// A new instrument with host-visible and internal parameters named as given,
+// in that order (indexes = positions).
+std::uint32_t MakeInstrument(const std::vector<std::string>& vstNames, const std::vector<std::string>& internalNames)
 {
-    InstrumentParamDescArray& array = *CSingleton<InstrumentParamDescArray>::GetInstance();
-    if (array.Contains(instrument))
-        return;
-    array.Add(instrument);
-    InstrumentParamDesc& description = array.Get(instrument);
+    const std::uint32_t instrument = InstrumentDescBuilder::CreateInstrument();
+    InstrumentDescBuilder builder(InstrumentDescBuilder::Get(instrument));
     for (const std::string& name : vstNames)
-    {
-        ParameterDescriptor descriptor;
-        descriptor.mName = name;
-        description.AddDescriptor(description.mVstParamDescriptors, std::move(descriptor),
-                                  static_cast<std::uint32_t>(description.mVstParamDescriptors.size()));
-    }
+        builder.AddContinuous(name, 0.5f);
     for (const std::string& name : internalNames)
-    {
-        ParameterDescriptor descriptor;
-        descriptor.mName = name;
-        description.AddDescriptor(
-            description.mInternalParamDescriptors, std::move(descriptor),
-            static_cast<std::uint32_t>(description.mInternalParamDescriptors.size()) | kInternalParamIdFlag);
-    }
+        builder.AddContinuous(name, 0.0f, true);
+    return instrument;
 }
 
-// A: "Mono" at host-visible index 7, reserved names of each list, a controller.
-void DefineInstruments()
+// The instruments of these tests, made once.
+struct Instruments
 {
-    DefineInstrument(kInstrumentA,
-                     {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "Mono", "Firmware Update", "MPE_PitchBend_0",
-                      "MPE_GlobalBrightness", "VST3_CtrlModWheel"},
-                     {"i0", "__Mapped__0", "EnableAccessibility", "VST3_CtrlSustenutoOnOff"});
-    DefineInstrument(kInstrumentB, {"KeyboardNote1", "Mono"}, {"CPU"});
-    DefineInstrument(kInstrumentEmpty, {"unrelated"}, {});
+    // "Mono" at host-visible index 7, and names of each list.
+    std::uint32_t mA = MakeInstrument({"p0", "p1", "p2", "p3", "p4", "p5", "p6", "Mono", "Firmware Update",
+                                       "MPE_PitchBend_0", "MPE_GlobalBrightness", "VST3_CtrlModWheel"},
+                                      {"i0", "__Mapped__0", "EnableAccessibility", "VST3_CtrlSustenutoOnOff"});
+    std::uint32_t mB = MakeInstrument({"KeyboardNote1", "Mono"}, {"CPU"});
+    std::uint32_t mWithoutNames = MakeInstrument({"unrelated"}, {});
+};
+
+const Instruments& GetInstruments()
+{
+    static const Instruments instruments;
+    return instruments;
 }
 
 constexpr std::uint32_t Internal(std::uint32_t id)
 {
     return id | kInternalParamIdFlag;
 }
+
+// The component as the tables see it: slot instruments, slots that can be
+// switched off, and a per-thread alternate-state mode.
+class TestComponent : public IParametersModifier
+{
+public:
+    void SetSlotInstrument(std::uint32_t slot, std::uint32_t instrument) { mInstruments.at(slot) = instrument; }
+
+    std::int32_t GetAlternateStateMode() override { return tAlternate ? 1 : 0; }
+    bool IsSlotActive(std::uint32_t slot) override
+    {
+        return slot < kSlotCount && mInstruments[slot] != 0 && !mInactive[slot];
+    }
+    std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override
+    {
+        return slot < kSlotCount ? mInstruments[slot] : 0;
+    }
+    float GetParamValueAndMark(ParamId, bool&) override { return -1.0f; }
+    float GetParamValue(ParamId) override { return -1.0f; }
+    bool LoadDefaultPreset(const std::string&) override { return false; }
+    bool IsSlotGuiVisible(std::uint32_t) override { return false; }
+
+    static thread_local bool tAlternate;
+    std::array<std::uint32_t, kSlotCount> mInstruments{};
+    bool mInactive[kSlotCount] = {};
+};
+thread_local bool TestComponent::tAlternate = false;
 } // namespace
 
 TEST(ReservedParamNames, ListsAndPositions)
@@ -161,10 +177,10 @@ TEST(ReservedParamIdTable, NewTableHasNoIds)
 
 TEST(ReservedParamIdTable, FillSlotStoresFullIds)
 {
-    DefineInstruments();
+    const Instruments& instruments = GetInstruments();
     ReservedParamIdTable table;
     for (std::uint32_t slot = 0; slot < 3; ++slot)
-        table.FillSlot(kInstrumentA, ReservedParamIdTable::kCurrentSet, slot);
+        table.FillSlot(instruments.mA, ReservedParamIdTable::kCurrentSet, slot);
 
     enum List
     {
@@ -221,10 +237,10 @@ TEST(ReservedParamIdTable, FillSlotStoresFullIds)
 
 TEST(ReservedParamIdTable, OutOfRangeReadsGiveNoValue)
 {
-    DefineInstruments();
+    const Instruments& instruments = GetInstruments();
     ReservedParamIdTable table;
     for (std::uint32_t slot = 0; slot < 3; ++slot)
-        table.FillSlot(kInstrumentA, ReservedParamIdTable::kCurrentSet, slot);
+        table.FillSlot(instruments.mA, ReservedParamIdTable::kCurrentSet, slot);
     ASSERT_TRUE(table.GetGeneralParamId(2, kGeneralMono));
 
     EXPECT_FALSE(table.GetGeneralParamId(3, kGeneralMono));
@@ -248,24 +264,24 @@ TEST(ReservedParamIdTable, OutOfRangeReadsGiveNoValue)
 
 TEST(ReservedParamIdTable, EmptyOrUnknownInstrumentClearsOnlyThatSlot)
 {
-    DefineInstruments();
+    const Instruments& instruments = GetInstruments();
     struct Case
     {
         const char* what;
         std::uint32_t instrument;
     };
     const Case cases[] = {
-        {"no instrument", 0},
+        {"no instrument", 0u},
         {"unknown instrument", kUnknownInstrument},
-        {"instrument without the names", kInstrumentEmpty},
+        {"instrument without the names", instruments.mWithoutNames},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         ReservedParamIdTable table;
         for (std::uint32_t slot = 0; slot < 3; ++slot)
-            table.FillSlot(kInstrumentA, ReservedParamIdTable::kCurrentSet, slot);
-        table.FillSlot(kInstrumentA, ReservedParamIdTable::kSecondSet, 1);
+            table.FillSlot(instruments.mA, ReservedParamIdTable::kCurrentSet, slot);
+        table.FillSlot(instruments.mA, ReservedParamIdTable::kSecondSet, 1);
 
         table.FillSlot(c.instrument, ReservedParamIdTable::kCurrentSet, 1);
         EXPECT_FALSE(table.GetGeneralParamId(1, kGeneralMono));
@@ -284,11 +300,11 @@ TEST(ReservedParamIdTable, EmptyOrUnknownInstrumentClearsOnlyThatSlot)
 
 TEST(ReservedParamIdTable, SwapSlotExchangesTheSlotsRowsOfBothSets)
 {
-    DefineInstruments();
+    const Instruments& instruments = GetInstruments();
     ReservedParamIdTable table;
     for (std::uint32_t slot = 0; slot < 3; ++slot)
-        table.FillSlot(kInstrumentA, ReservedParamIdTable::kCurrentSet, slot);
-    table.FillSlot(kInstrumentB, ReservedParamIdTable::kSecondSet, 1);
+        table.FillSlot(instruments.mA, ReservedParamIdTable::kCurrentSet, slot);
+    table.FillSlot(instruments.mB, ReservedParamIdTable::kSecondSet, 1);
 
     table.SwapSlot(1, false);
     EXPECT_EQ(table.GetGeneralParamId(1, kGeneralMono), 1000007u);
@@ -309,4 +325,167 @@ TEST(ReservedParamIdTable, SwapSlotExchangesTheSlotsRowsOfBothSets)
     table.SwapSlot(1, true);
     EXPECT_EQ(table.GetGeneralParamId(1, kGeneralMono), 1000007u);
     EXPECT_EQ(table.GetMidiControllerParamId(1, kMidiControllerVST3CtrlModWheel), 1000011u);
+}
+
+TEST(ReservedParamIdTable, AlternateStateModeReadsTheSecondSetOnThatThreadOnly)
+{
+    const Instruments& instruments = GetInstruments();
+    TestComponent component;
+    ReservedParamIdTable table(&component);
+    table.FillSlot(instruments.mA, ReservedParamIdTable::kCurrentSet, 0);
+    table.FillSlot(instruments.mB, ReservedParamIdTable::kSecondSet, 0);
+
+    std::optional<std::uint32_t> alternateMono, alternateCpu, alternateKeyboard;
+    std::thread preparing([&] {
+        TestComponent::tAlternate = true;
+        alternateMono = table.GetGeneralParamId(0, kGeneralMono);
+        alternateKeyboard = table.GetGeneralParamId(0, kGeneralKeyboardNote1);
+        alternateCpu = table.GetReservedInternalParamId(0, kReservedInternalCPU);
+    });
+    preparing.join();
+    EXPECT_EQ(alternateMono, 1u);
+    EXPECT_EQ(alternateKeyboard, 0u);
+    EXPECT_EQ(alternateCpu, Internal(0));
+
+    // This thread still reads the current set.
+    EXPECT_EQ(table.GetGeneralParamId(0, kGeneralMono), 7u);
+    EXPECT_FALSE(table.GetGeneralParamId(0, kGeneralKeyboardNote1));
+    EXPECT_FALSE(table.GetReservedInternalParamId(0, kReservedInternalCPU));
+
+    // Without a component the current set is read.
+    table.SetParametersModifier(nullptr);
+    TestComponent::tAlternate = true;
+    EXPECT_EQ(table.GetGeneralParamId(0, kGeneralMono), 7u);
+    table.SetParametersModifier(&component);
+    EXPECT_EQ(table.GetGeneralParamId(0, kGeneralMono), 1u);
+    TestComponent::tAlternate = false;
+}
+
+namespace
+{
+// The route of the slot under key, or null.
+const SlotControllerRoute* FindRoute(const SlotControllerRouting& routing, std::uint32_t key, int slot)
+{
+    const auto [first, last] = routing.GetRoutes().equal_range(key);
+    for (auto it = first; it != last; ++it)
+    {
+        if (it->second.mSlot == slot)
+            return &it->second;
+    }
+    return nullptr;
+}
+
+// Slot 0 declares the host's controllers and their transfer switches; slots
+// 1 and 2 hold their own controller and panic parameters.
+struct RoutingSetUp
+{
+    RoutingSetUp()
+    {
+        mComponent.SetSlotInstrument(0, mSlot0);
+        mComponent.SetSlotInstrument(1, mSlot1);
+        mComponent.SetSlotInstrument(2, mSlot2);
+        for (std::uint32_t slot = 0; slot < 3; ++slot)
+            mTable.FillSlot(mComponent.GetSlotInstrumentId(slot), ReservedParamIdTable::kCurrentSet, slot);
+    }
+
+    std::uint32_t mSlot0 = MakeInstrument({"Panic", "VST3_CtrlModWheel", "OnlySlot2_VST3_CtrlBreath",
+                                           "SlotTransfer1_VST3_CtrlModWheel", "SlotTransfer2_VST3_CtrlBreath",
+                                           "OnlySlot1_VST3_CtrlModWheel"},
+                                          {});
+    std::uint32_t mSlot1 = MakeInstrument({"x0", "x1", "VST3_CtrlModWheel"}, {"Panic"});
+    std::uint32_t mSlot2 = MakeInstrument({"Panic", "VST3_CtrlBreath"}, {});
+    TestComponent mComponent;
+    ReservedParamIdTable mTable{&mComponent};
+    SlotControllerRouting mRouting;
+};
+} // namespace
+
+TEST(SlotControllerRouting, BuiltOnceFromSlot0)
+{
+    RoutingSetUp setUp;
+    setUp.mRouting.RefreshSlot(1, setUp.mComponent, setUp.mTable);
+    const SlotControllerRouting& routing = setUp.mRouting;
+    EXPECT_EQ(routing.GetRoutes().size(), 6u);
+
+    struct Case
+    {
+        std::uint32_t key;
+        int slot;
+        int position;
+        bool isController;
+        std::optional<std::uint32_t> transfer;
+    };
+    const Case cases[] = {
+        {0, 1, 0, false, std::nullopt}, // Panic
+        {0, 2, 0, false, std::nullopt},
+        {1, 1, kMidiControllerVST3CtrlModWheel, true, 3u},
+        {1, 2, kMidiControllerVST3CtrlModWheel, true, std::nullopt},
+        {5, 1, kMidiControllerVST3CtrlModWheel, true, 3u}, // OnlySlot1_
+        {2, 2, kMidiControllerVST3CtrlBreath, true, 4u},   // OnlySlot2_
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " slot " << c.slot);
+        const SlotControllerRoute* route = FindRoute(routing, c.key, c.slot);
+        ASSERT_NE(route, nullptr);
+        EXPECT_EQ(route->mPosition, c.position);
+        EXPECT_EQ(route->mIsController, c.isController);
+        EXPECT_EQ(route->mTransferParamId, c.transfer);
+    }
+    EXPECT_EQ(FindRoute(routing, 5, 2), nullptr);
+    EXPECT_EQ(FindRoute(routing, 2, 1), nullptr);
+
+    // Another instrument in slot 0 does not rebuild the map.
+    const std::uint32_t other = MakeInstrument({"VST3_PitchBend"}, {});
+    setUp.mComponent.SetSlotInstrument(0, other);
+    setUp.mRouting.RefreshSlot(2, setUp.mComponent, setUp.mTable);
+    EXPECT_EQ(routing.GetRoutes().size(), 6u);
+    EXPECT_EQ(routing.GetRoutes().count(0), 2u);
+}
+
+TEST(SlotControllerRouting, RefreshGivesTheSlotsTargets)
+{
+    RoutingSetUp setUp;
+    SlotControllerRouting& routing = setUp.mRouting;
+    routing.RefreshSlot(1, setUp.mComponent, setUp.mTable);
+
+    EXPECT_EQ(FindRoute(routing, 0, 1)->mTarget, Internal(1000000u)); // slot 1's Panic is internal
+    EXPECT_EQ(FindRoute(routing, 1, 1)->mTarget, 1000002u);
+    EXPECT_EQ(FindRoute(routing, 5, 1)->mTarget, 1000002u);
+    // Slot 2 is not refreshed yet.
+    EXPECT_FALSE(FindRoute(routing, 0, 2)->mTarget);
+    EXPECT_FALSE(FindRoute(routing, 2, 2)->mTarget);
+
+    routing.RefreshSlot(2, setUp.mComponent, setUp.mTable);
+    EXPECT_EQ(FindRoute(routing, 0, 2)->mTarget, 2000000u);
+    EXPECT_EQ(FindRoute(routing, 2, 2)->mTarget, 2000001u);
+    EXPECT_FALSE(FindRoute(routing, 1, 2)->mTarget); // slot 2 has no mod wheel
+
+    // An inactive slot loses its targets; the other keeps them.
+    setUp.mComponent.mInactive[1] = true;
+    routing.RefreshSlot(1, setUp.mComponent, setUp.mTable);
+    for (const std::uint32_t key : {0u, 1u, 5u})
+        EXPECT_FALSE(FindRoute(routing, key, 1)->mTarget) << key;
+    EXPECT_EQ(FindRoute(routing, 0, 2)->mTarget, 2000000u);
+
+    // Emptying slot 2: its rows are cleared, and so are its targets.
+    setUp.mComponent.SetSlotInstrument(2, 0);
+    setUp.mTable.FillSlot(0, ReservedParamIdTable::kCurrentSet, 2);
+    routing.RefreshSlot(2, setUp.mComponent, setUp.mTable);
+    EXPECT_FALSE(FindRoute(routing, 0, 2)->mTarget);
+    EXPECT_FALSE(FindRoute(routing, 2, 2)->mTarget);
+}
+
+TEST(SlotControllerRouting, NothingToRouteWithoutSlot0Names)
+{
+    const Instruments& instruments = GetInstruments();
+    TestComponent component;
+    ReservedParamIdTable table(&component);
+    SlotControllerRouting routing;
+    routing.RefreshSlot(1, component, table); // no instrument in slot 0
+    EXPECT_TRUE(routing.GetRoutes().empty());
+    component.SetSlotInstrument(0, instruments.mWithoutNames);
+    component.SetSlotInstrument(1, instruments.mB);
+    routing.RefreshSlot(1, component, table);
+    EXPECT_TRUE(routing.GetRoutes().empty());
 }
