@@ -73,7 +73,8 @@ private:
     // Removes every entry of the listener under the id; true when there was one.
     static bool RemoveFrom(Table& table, ParamId id, const IParamListener* listener);
     void ClearTable(Table& table);
-    static std::size_t Count(const Table& table, ParamId id);
+    // Entries of the listener under the id (all entries for a null listener).
+    static std::size_t Count(const Table& table, ParamId id, const IParamListener* listener);
 
     std::array<Table, kSlotCount> mActive;
     std::array<Table, kSlotCount> mPending;
