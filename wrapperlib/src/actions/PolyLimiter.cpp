@@ -168,6 +168,13 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(const ActionCreation& creation)
         record = InstrumentLimits();
         record.mMaxVoices =
             ActionFileParsingHelper::GetAttributeOrDefault("max_voices", child, nullptr, 0, numbers);
+        // A negative maximum would reach the engine as a negative limit; it means no limit.
+        if (record.mMaxVoices < 0)
+        {
+            VLOG("description", kLogError, "poly_limiter: max_voices ", record.mMaxVoices, " of ", name,
+                 " taken as 0 (no limit)");
+            record.mMaxVoices = 0;
+        }
         record.mPolyParam = AttributeText(child, "poly_param", strings);
         record.mPolyOnParam = AttributeText(child, "poly_on_param", strings);
         if (record.mPolyOnParam.empty() && child->first_attribute("poly_off_param") != nullptr)
@@ -399,7 +406,9 @@ void PolyLimiter::Update()
     float newPolyValue = vP;
     if (mMaxVoices > 0)
     {
-        const std::int32_t g = unisonVoices < mMaxVoices ? mMaxVoices / unisonVoices : 1;
+        // An item text "0" gives no voice; it must not divide by zero.
+        const std::int32_t divisor = std::max(unisonVoices, 1);
+        const std::int32_t g = divisor < mMaxVoices ? mMaxVoices / divisor : 1;
         if (polyVoices > g)
         {
             const std::size_t index = g < 2 ? 0 : LastNotAbove(mPolyVoices, g);

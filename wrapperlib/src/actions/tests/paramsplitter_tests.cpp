@@ -140,17 +140,10 @@ TEST_F(ParamSplitterTest, CreationErrors)
         {R"(<param_splitter param="Selector"><case bit_pattern="a" param="Nothing" value="1"/></param_splitter>)",
          "[param_splitter] target param not found: Nothing"},
         {R"(<param_splitter param="Selector"><case bit_pattern="a" param="Four" value="1" merge="yes"/></param_splitter>)",
-         "Attribute empty for node case"},
+         "Invalid argument for attribute merge in node case: required 0 or 1 instead of : yes"},
     };
     for (const auto& [xml, message] : cases)
-    {
-        SCOPED_TRACE(xml);
-        const std::string thrown = ThrownMessage([&, xml = xml] { Make(xml); });
-        if (message == "Attribute empty for node case")
-            EXPECT_NE(thrown, "<no exception>");
-        else
-            EXPECT_EQ(thrown, message);
-    }
+        EXPECT_EQ(ThrownMessage([&, xml = xml] { Make(xml); }), message) << xml;
 }
 
 TEST_F(ParamSplitterTest, FirstMatchingCaseComputesItsTarget)
@@ -285,6 +278,16 @@ TEST_F(ParamSplitterTest, MergeIgnoresSourcesFourFiveAndSix)
         EXPECT_FLOAT_EQ(Value("Sel8"), 0.0f) << source;
         EXPECT_EQ(mComponent.GetEditCalls().size(), 1u) << source;
     }
+}
+
+TEST_F(ParamSplitterTest, WriteBackUsesTheFirstMergeCaseOfTheTarget)
+{
+    auto splitter = Make(R"(<param_splitter param="Sel8">
+        <case bit_pattern="0ab" param="Four" value="_a_"/>
+        <case bit_pattern="1aa" param="Four" value="_a_" merge="1"/>
+    </param_splitter>)");
+    Set("Four", 0.25f);
+    EXPECT_FLOAT_EQ(Value("Sel8"), 5.0f / 7.0f);
 }
 
 TEST_F(ParamSplitterTest, SourceAndMergeTargetSettleWithoutLooping)

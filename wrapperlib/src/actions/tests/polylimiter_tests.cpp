@@ -29,6 +29,7 @@ protected:
         builder.AddDiscrete("Unison", {"1", "2", "4", "8", "16"}, 0.0f, true);
         builder.AddDiscrete("Unison2", {"2", "4", "8", "16"}, 0.0f, true);
         builder.AddDiscrete("Unison3", {"12", "16"}, 0.0f, true);
+        builder.AddDiscrete("Unison0", {"0", "2"}, 0.0f, true);
         builder.AddContinuous("UnisonOn", 0.0f, true);
         builder.AddContinuous("PolyOn", 1.0f, true);
         builder.AddDiscrete("Display", {"1", "2", "4", "8", "16"}, 0.0f, true);
@@ -181,6 +182,10 @@ TEST_F(PolyLimiterTest, LimitsTheDisplayedPolyphony)
         {"max 8, switched unison starting at 12",
          R"(max_voices="8" poly_param="Poly" unison_param="Unison3" unison_on_param="UnisonOn")",
          {{"Poly", 1.0f}, {"Unison3", 1.0f}, {"UnisonOn", 1.0f}}, 0.75f, true},
+        // A unison item of no voice counts as one.
+        {"max 8, unison of 0 voices", R"(max_voices="8" poly_param="Poly" unison_param="Unison0")",
+         {{"Poly", 1.0f}, {"Unison0", 0.0f}}, 0.75f, true},
+        {"negative max is no limit", R"(max_voices="0-4" poly_param="Poly")", {{"Poly", 1.0f}}, 1.0f, true},
         {"max 0 follows the polyphony", R"(poly_param="Poly")", {{"Poly", 0.5f}}, 0.5f, true},
         {"poly on at 0.2", R"(poly_param="Poly" poly_on_param="PolyOn")", {{"Poly", 0.5f}, {"PolyOn", 0.2f}}, 0.0f,
          true},
