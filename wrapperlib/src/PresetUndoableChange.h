@@ -1,0 +1,48 @@
+#pragma once
+
+#include "juceveloranlib/src/Preset/PresetData.h"
+#include "wrapperlib/src/UndoableChange.h"
+
+#include <string>
+
+namespace Veloran::JuceVeloranLib
+{
+class IPresetManager;
+}
+
+namespace Veloran::WrapperLib
+{
+// A preset load: undo and redo load the whole preset state before or after
+// it through the preset browser.
+class PresetUndoableChange : public UndoableChange
+{
+public:
+    // The read flags the history loads its presets with.
+    static constexpr std::int32_t kPresetReadFlags = 3;
+
+    // An empty name is replaced by "Preset Load : <preset>" for part 0 and
+    // "Preset Load (Part <p>) : <name of part p>" otherwise.
+    PresetUndoableChange(JuceVeloranLib::IPresetManager* presetManager, bool modifiedAfter,
+                         JuceVeloranLib::PresetData stateBefore, JuceVeloranLib::PresetData stateAfter,
+                         int partIndex, const std::string& name = {}, bool modifiedBefore = false);
+
+    // Throw std::runtime_error "The preset Browser Controller hasn't been
+    // created yet" when there is no preset browser; answer true otherwise.
+    bool Redo() override;
+    bool Undo() override;
+
+    const JuceVeloranLib::PresetData& GetStateBefore() const { return mStateBefore; }
+    const JuceVeloranLib::PresetData& GetStateAfter() const { return mStateAfter; }
+    int GetPartIndex() const { return mPartIndex; }
+
+private:
+    void Apply(const JuceVeloranLib::PresetData& state, bool modified);
+
+    JuceVeloranLib::IPresetManager* mPresetManager;
+    JuceVeloranLib::PresetData mStateBefore;
+    JuceVeloranLib::PresetData mStateAfter;
+    bool mModifiedAfter;
+    bool mModifiedBefore;
+    int mPartIndex;
+};
+} // namespace Veloran::WrapperLib
