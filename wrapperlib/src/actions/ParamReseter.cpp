@@ -1,0 +1,10 @@
+#include "basictools/CException.h"
+#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+
+namespace Veloran::WrapperLib
+{
+std::unique_ptr<IParamAction> CreateParamReseter(const ActionCreation& /*creation*/)
+{
+    throw CException("not implemented", "Veloran::WrapperLib::CreateParamReseter", __LINE__);
+}
+} // namespace Veloran::WrapperLib
