@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/ParsingContext.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ public:
 
     // ---- Predefined styles ----
     bool BuildPredefinedStylesNode(const XmlTools::Node* stylesNode);
-    void AddPredefinedStyle(XmlTools::Node* styleNode);
+    void AddPredefinedStyle(const XmlTools::Node* styleNode);
     void BuildPredefinedStylesArray(const XmlTools::Node* arrayNode);
     void ReadPredefinedStylesFile(const XmlTools::Node* fileNode);
     void RemovePredefinedStyle(const XmlTools::Node* styleNode);
@@ -50,7 +51,7 @@ public:
     // ---- Component templates ----
     void BuildComponentTemplates(const XmlTools::Node* templatesNode);
     // A "template-xml-file" element: the file's "constants", then its "templates".
-    void ReadTemplatesFile(const XmlTools::Node* fileNode);
+    void ReadTemplateXmlFile(const XmlTools::Node* fileNode);
 
     // Releases the documents of included files (at the end of a build); the
     // styles and templates that point into them are dropped too.
@@ -67,10 +68,13 @@ public:
         IncludeGuard(const IncludeGuard&) = delete;
         IncludeGuard& operator=(const IncludeGuard&) = delete;
         XmlTools::Node* RootNode() const { return mRootNode; }
+        // False for an empty file.
+        bool Loaded() const { return mLoaded; }
 
     private:
         UIBuilderBase& mBuilder;
         XmlTools::Node* mRootNode = nullptr;
+        bool mLoaded = false;
     };
 
     // Finds a file in the resources folder and the search folders; the full

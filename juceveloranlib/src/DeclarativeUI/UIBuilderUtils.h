@@ -32,6 +32,31 @@ using NodeFunction = std::function<void(const XmlTools::Node*)>;
 
 // ---- Attribute access ----------------------------------------------------
 
+// Name and value texts of RapidXML nodes (a missing one reads as empty).
+inline std::string_view NameOf(const XmlTools::Node* node)
+{
+    return std::string_view(node->name(), node->name_size());
+}
+inline std::string_view NameOf(const XmlTools::Attribute* attribute)
+{
+    return std::string_view(attribute->name(), attribute->name_size());
+}
+inline std::string ValueOf(const XmlTools::Attribute* attribute)
+{
+    return std::string(attribute->value(), attribute->value_size());
+}
+
+// Calls function for each child element (not text nodes) in document order.
+template <class Function>
+void ForEachElement(const XmlTools::Node* element, Function&& function)
+{
+    for (const XmlTools::Node* child = element->first_node(); child != nullptr; child = child->next_sibling())
+    {
+        if (child->type() == rapidxml::node_element)
+            function(child);
+    }
+}
+
 // The element's attribute named exactly name, else the style's, else null.
 // A null element throws "Node null when accessing to attribute " + name.
 const XmlTools::Attribute* FindAttribute(std::string_view name, const XmlTools::Node* element,
@@ -166,6 +191,7 @@ struct ForLoopVariable
     std::int64_t mCount = 0;
     // Values given so far.
     std::int64_t mGiven = 0;
+    bool mFinished = false;
 
     // Sets the next value as a string constant (and a numeric one when
     // numericConstants is given); false, with the constants erased, once
