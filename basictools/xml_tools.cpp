@@ -790,4 +790,31 @@ void ThrowParseError(const rapidxml::parse_error& error, const std::string& text
     VELORAN_THROW("Failed to parse file: " + path + "\n" + "with message: \"" + error.what() + "\"\n" +
                   "at location: " + excerpt);
 }
+const Attribute* FindAttribute(const Node* element, std::string_view name)
+{
+    for (const Attribute* attribute = element->first_attribute(); attribute != nullptr;
+         attribute = attribute->next_attribute())
+    {
+        if (std::string_view(attribute->name(), attribute->name_size()) == name)
+            return attribute;
+    }
+    return nullptr;
+}
+
+const Node* FirstChildElement(const Node* element, std::string_view name)
+{
+    for (const Node* child = element->first_node(); child != nullptr; child = child->next_sibling())
+        if (IsElement(child) && NameOf(child) == name)
+            return child;
+    return nullptr;
+}
+
+const Node* NextSiblingElement(const Node* element, std::string_view name)
+{
+    for (const Node* sibling = element->next_sibling(); sibling != nullptr; sibling = sibling->next_sibling())
+        if (IsElement(sibling) && NameOf(sibling) == name)
+            return sibling;
+    return nullptr;
+}
+
 } // namespace XmlTools

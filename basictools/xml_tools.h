@@ -37,6 +37,28 @@ bool GetBoolAttribute(const Attribute* attribute, const std::string& nodeName,
                       const std::map<std::string, double>& constants,
                       const std::map<std::string, std::string>& variables);
 
+// Name of a node and value of an attribute as texts (RapidXML keeps sizes, not terminators, after in-place parsing).
+inline std::string_view NameOf(const Node* node)
+{
+    return {node->name(), node->name_size()};
+}
+inline std::string ValueOf(const Attribute* attribute)
+{
+    return {attribute->value(), attribute->value_size()};
+}
+
+// The first attribute of the element named exactly name (case-sensitive), or null.
+const Attribute* FindAttribute(const Node* element, std::string_view name);
+
+// The first child element, or next sibling element, named exactly name, or null.
+const Node* FirstChildElement(const Node* element, std::string_view name);
+const Node* NextSiblingElement(const Node* element, std::string_view name);
+
+inline bool IsElement(const Node* node)
+{
+    return node->type() == rapidxml::node_element;
+}
+
 // Value of the attribute named exactly name; throws when there is none.
 std::string GetRequiredAttribute(const Node* element, const std::string& name);
 

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <set>
 
+// Errors are located at this source (lambdas would name "operator()").
+#define DECLUI_THROW(message) throw ::Veloran::CException((message), "juceveloranlib/src/DeclarativeUI/UIBuilderBase", __LINE__)
+
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 namespace
@@ -35,7 +38,7 @@ bool IgnoreIfExists(const XmlTools::Node* element)
 
 [[noreturn]] void ThrowNoRootNode(const std::string& path)
 {
-    VELORAN_THROW("Node (" + std::string("rootnode in file ") + path + ") required not defined ");
+    DECLUI_THROW("Node (" + std::string("rootnode in file ") + path + ") required not defined ");
 }
 
 // The document (or copy without parent) at the top of node's tree.
@@ -54,7 +57,7 @@ void CheckIncludedName(const std::string& name)
     for (const auto& part : path.lexically_normal())
         escapes = escapes || part == "..";
     if (escapes)
-        VELORAN_THROW("Included file name must stay inside the resources folders: " + name);
+        DECLUI_THROW("Included file name must stay inside the resources folders: " + name);
 }
 } // namespace
 
@@ -109,7 +112,7 @@ std::size_t UIBuilderBase::GetInstrumentVariationCount(std::int32_t) const
 
 std::unique_ptr<IParameterController> UIBuilderBase::CreateParameterController(std::uint32_t parameterIndex)
 {
-    VELORAN_THROW("No parameter controller available for parameter " + std::to_string(parameterIndex));
+    DECLUI_THROW("No parameter controller available for parameter " + std::to_string(parameterIndex));
 }
 
 std::uint32_t UIBuilderBase::GetFirstParameterIndex(const XmlTools::Node* element)
@@ -120,7 +123,7 @@ std::uint32_t UIBuilderBase::GetFirstParameterIndex(const XmlTools::Node* elemen
     {
         const std::int32_t index = mContext.mParameterLookup(name);
         if (index < 0)
-            VELORAN_THROW("Unknown parameter " + name);
+            DECLUI_THROW("Unknown parameter " + name);
         return static_cast<std::uint32_t>(index);
     }
     return GetRequiredAttributeAs<std::uint64_t>("param", element, nullptr, mContext.mNumericConstants,
@@ -176,7 +179,7 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
             }
             const std::string name = RequiredAttributeText(child, "name");
             if (name.empty() || name[0] == '-' || (name[0] >= '0' && name[0] <= '9'))
-                VELORAN_THROW("Constants can't begin with a '-' or a number: " + name);
+                DECLUI_THROW("Constants can't begin with a '-' or a number: " + name);
             const XmlTools::Attribute* value = FindAttribute("value", child, nullptr);
             const XmlTools::Attribute* param = FindAttribute("param", child, nullptr);
             std::string other;
@@ -196,7 +199,7 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
                     number = ArithmeticExpression::evaluate(ValueOf(value), numeric);
                 }
                 if (FindKeyInString(name, numeric, other))
-                    VELORAN_THROW("Conflict in constant names (one is a substring of the other): " + name + " vs " +
+                    DECLUI_THROW("Conflict in constant names (one is a substring of the other): " + name + " vs " +
                                   other + " ");
                 numeric[name] = number;
             }
@@ -205,7 +208,7 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
                 if (mContext.mColourConstants.count(name) != 0 && IgnoreIfExists(child))
                     continue;
                 if (FindKeyInString(name, mContext.mColourConstants, other))
-                    VELORAN_THROW("Conflict in color constant names (one is a substring of the other): " + name +
+                    DECLUI_THROW("Conflict in color constant names (one is a substring of the other): " + name +
                                   " vs " + other + " ");
                 CheckRequired(value, __FILE__, __LINE__, "value", std::string());
                 mContext.mColourConstants[name] = ColourFromString(mContext, ValueOf(value));
@@ -215,11 +218,11 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
                 if (strings.count(name) != 0 && (name == "__SKIN__" || IgnoreIfExists(child)))
                     continue;
                 if (FindKeyInString(name, strings, other))
-                    VELORAN_THROW("Conflict in constant names (one is a substring of the other): " + name + " vs " +
+                    DECLUI_THROW("Conflict in constant names (one is a substring of the other): " + name + " vs " +
                                   other + " ");
                 if (name.find(kBlockIndexMacro) != std::string::npos ||
                     std::string(kBlockIndexMacro).find(name) != std::string::npos)
-                    VELORAN_THROW("Constant " + name + " conflicts with macro " + kBlockIndexMacro +
+                    DECLUI_THROW("Constant " + name + " conflicts with macro " + kBlockIndexMacro +
                                   " reserved by ParamBlockSelector.");
                 if (name == "__SKIN__")
                 {
@@ -235,7 +238,7 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
                     const bool known = std::any_of(mContext.mSkins.begin(), mContext.mSkins.end(),
                                                    [&skin](const SkinEntry& entry) { return entry.mName == skin; });
                     if (!known)
-                        VELORAN_THROW("[UIBuilder] Default value for __SKIN__ macro is not a valid skin (" + skin + ")");
+                        DECLUI_THROW("[UIBuilder] Default value for __SKIN__ macro is not a valid skin (" + skin + ")");
                     strings["__SKIN__"] = skin;
                     SetSlotStringValue("__SKIN__", skin, true, mSlotIndex);
                 }
@@ -246,7 +249,7 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
                     {
                         mSizeParamController = CreateParameterController(mContext.mSizeParamIndex);
                         if (!mSizeParamController)
-                            VELORAN_THROW("No parameter controller for the size parameter " +
+                            DECLUI_THROW("No parameter controller for the size parameter " +
                                           std::to_string(mContext.mSizeParamIndex));
                     }
                     mContext.mCurrentSize = mSizeParamController->GetValueText();
@@ -297,7 +300,7 @@ std::string ChooseParamDrivenValue(const XmlTools::Node* constantNode, const std
         ++children;
     });
     if (children != count)
-        VELORAN_THROW("Number of values node of constant " + name +
+        DECLUI_THROW("Number of values node of constant " + name +
                       " doesn't match with nb of discrete values of param " + controller.GetParamName() + " : " +
                       std::to_string(children) + " vs " + std::to_string(count) + " ");
     return chosen;
@@ -309,7 +312,7 @@ double UIBuilderBase::GetParamDrivenNumericConstant(const XmlTools::Node* consta
     const std::unique_ptr<IParameterController> controller =
         CreateParameterController(GetFirstParameterIndex(constantNode));
     if (!controller)
-        VELORAN_THROW("No parameter controller for constant " + name);
+        DECLUI_THROW("No parameter controller for constant " + name);
     const std::string text = ChooseParamDrivenValue(constantNode, name, *controller);
     return ArithmeticExpression::evaluate(text, mContext.mNumericConstants);
 }
@@ -319,7 +322,7 @@ std::string UIBuilderBase::GetParamDrivenStringConstant(const XmlTools::Node* co
     const std::unique_ptr<IParameterController> controller =
         CreateParameterController(GetFirstParameterIndex(constantNode));
     if (!controller)
-        VELORAN_THROW("No parameter controller for constant " + name);
+        DECLUI_THROW("No parameter controller for constant " + name);
     return ChooseParamDrivenValue(constantNode, name, *controller);
 }
 
@@ -372,9 +375,9 @@ UIBuilderBase::IncludeGuard::IncludeGuard(UIBuilderBase& builder, const std::str
 
     auto& open = mBuilder.mOpenFiles;
     if (std::find(open.begin(), open.end(), key) != open.end())
-        VELORAN_THROW("File " + path + " includes itself");
+        DECLUI_THROW("File " + path + " includes itself");
     if (open.size() >= kMaxIncludeDepth)
-        VELORAN_THROW("Too many nested included files (more than " + std::to_string(kMaxIncludeDepth) + "): " + path);
+        DECLUI_THROW("Too many nested included files (more than " + std::to_string(kMaxIncludeDepth) + "): " + path);
     open.push_back(key);
     try
     {
@@ -424,7 +427,7 @@ bool UIBuilderBase::BuildPredefinedStylesNode(const XmlTools::Node* stylesNode)
     if (stylesNode == nullptr)
         return true;
     if (mStyleDepth >= kMaxExpansionDepth)
-        VELORAN_THROW("predefined-styles nested too deeply (more than " + std::to_string(kMaxExpansionDepth) +
+        DECLUI_THROW("predefined-styles nested too deeply (more than " + std::to_string(kMaxExpansionDepth) +
                       " levels)");
     ++mStyleDepth;
     struct Leave
@@ -473,11 +476,11 @@ bool UIBuilderBase::BuildPredefinedStylesNode(const XmlTools::Node* stylesNode)
             if (value == 1 || (positive && value > 0))
                 BuildPredefinedStylesNode(child);
             else if (value != 0)
-                VELORAN_THROW("<if>: constant must evaluate to 0 or 1.");
+                DECLUI_THROW("<if>: constant must evaluate to 0 or 1.");
         }
         else
         {
-            VELORAN_THROW("predefined-styles    - Node not existing    " + std::string(name));
+            DECLUI_THROW("predefined-styles    - Node not existing    " + std::string(name));
         }
     });
     return true;
@@ -494,7 +497,7 @@ void UIBuilderBase::AddPredefinedStyle(const XmlTools::Node* styleNode)
         name.resize(colon);
         const auto parent = mContext.mPredefinedStyles.find(parentName);
         if (parent == mContext.mPredefinedStyles.end())
-            VELORAN_THROW("Style    " + parentName + " not found in predefined styles so " + name +
+            DECLUI_THROW("Style    " + parentName + " not found in predefined styles so " + name +
                           " can't inherits from");
 
         // The merged style: the parent's copy, the declaring element's
@@ -525,7 +528,7 @@ void UIBuilderBase::AddPredefinedStyle(const XmlTools::Node* styleNode)
     }
 
     if (mContext.mPredefinedStyles.count(name) != 0)
-        VELORAN_THROW("Style    " + name + " already found    in predefined styles");
+        DECLUI_THROW("Style    " + name + " already found    in predefined styles");
     mContext.mPredefinedStyles[name] = element;
 }
 
@@ -537,7 +540,7 @@ void UIBuilderBase::BuildPredefinedStylesArray(const XmlTools::Node* arrayNode)
         ApplyAliasMap(entry.mAliases, mContext.mStringConstants);
         const XmlTools::Node* styles = FindChildElement(entry.mNode, "predefined-styles");
         if (styles == nullptr)
-            VELORAN_THROW("Node (" + std::string("predefined-styles") + ") required not defined ");
+            DECLUI_THROW("Node (" + std::string("predefined-styles") + ") required not defined ");
         XmlTools::Node* copy =
             XmlTools::CopyNode(KeptDocument(), "predefined-styles", nullptr, styles, mContext.mStringConstants);
         mKeptNodes.push_back(copy);
@@ -581,7 +584,7 @@ void UIBuilderBase::ReadTemplateXmlFile(const XmlTools::Node* fileNode)
     const std::string name = GetRequiredAttribute("filename", fileNode, nullptr, mContext.mStringConstants);
     const std::string path = FindResourceFile(name);
     if (path.empty())
-        VELORAN_THROW(std::string("template-xml-file") + ": File " + name + " not found");
+        DECLUI_THROW(std::string("template-xml-file") + ": File " + name + " not found");
     IncludeGuard include(*this, path);
     if (!include.Loaded())
         return;
@@ -590,7 +593,7 @@ void UIBuilderBase::ReadTemplateXmlFile(const XmlTools::Node* fileNode)
     BuildConstantsAndMacrosNode(FindChildElement(include.RootNode(), "constants"), true);
     const XmlTools::Node* templates = FindChildElement(include.RootNode(), "templates");
     if (templates == nullptr)
-        VELORAN_THROW(std::string("template-xml-file") + ": No node " + "templates" + " found");
+        DECLUI_THROW(std::string("template-xml-file") + ": No node " + "templates" + " found");
     BuildComponentTemplates(templates);
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <optional>
 
+// Errors are located at this source (lambdas would name "operator()").
+#define DECLUI_THROW(message) throw ::Veloran::CException((message), "juceveloranlib/src/DeclarativeUI/UIBuilderUtils", __LINE__)
+
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 namespace
@@ -92,14 +95,14 @@ struct Conversion
         std::string message = prefix + "attribute ";
         message += name;
         message += " too big: " + value + " (max " + maximum + ")";
-        VELORAN_THROW(message);
+        DECLUI_THROW(message);
     }
     [[noreturn]] void OutOfRange(const std::string& value) const
     {
         std::string message = prefix + "attribute ";
         message += name;
         message += " out of range: " + value;
-        VELORAN_THROW(message);
+        DECLUI_THROW(message);
     }
 
     int operator()(double value, int maximum) const
@@ -203,7 +206,7 @@ public:
     explicit DepthGuard(ParsingContext& context) : mContext(context)
     {
         if (mContext.mExpansionDepth >= kMaxExpansionDepth)
-            VELORAN_THROW("Template elements nested too deeply (more than " + std::to_string(kMaxExpansionDepth) +
+            DECLUI_THROW("Template elements nested too deeply (more than " + std::to_string(kMaxExpansionDepth) +
                           " levels)");
         ++mContext.mExpansionDepth;
     }
@@ -223,7 +226,7 @@ public:
     {
         if (std::find(mContext.mOpenTemplates.begin(), mContext.mOpenTemplates.end(), id) !=
             mContext.mOpenTemplates.end())
-            VELORAN_THROW(std::string("template:") + " recursive use of id '" + id + "'");
+            DECLUI_THROW(std::string("template:") + " recursive use of id '" + id + "'");
         mContext.mOpenTemplates.push_back(id);
     }
     ~OpenTemplateGuard() { mContext.mOpenTemplates.pop_back(); }
@@ -305,7 +308,7 @@ void ExpandTemplateInstance(const XmlTools::Node* instance, std::string_view ele
     const std::string id(elementName.substr(9));
     const auto found = context.mComponentTemplates.find(id);
     if (found == context.mComponentTemplates.end())
-        VELORAN_THROW(std::string("template:") + " invalid id: '" + id + "' not found in the component template map");
+        DECLUI_THROW(std::string("template:") + " invalid id: '" + id + "' not found in the component template map");
     // Copies: the callback may register further templates.
     const XmlTools::Node* const definition = found->second.mNode;
     const std::vector<TemplateAttribute> parameters = found->second.mParameters;
@@ -322,7 +325,7 @@ const XmlTools::Attribute* FindAttribute(std::string_view name, const XmlTools::
                                          const XmlTools::Node* style)
 {
     if (element == nullptr)
-        VELORAN_THROW("Node null when accessing to attribute " + std::string(name));
+        DECLUI_THROW("Node null when accessing to attribute " + std::string(name));
     for (const XmlTools::Node* node : {element, style})
     {
         if (node == nullptr)
@@ -358,7 +361,7 @@ const XmlTools::Node* GetPredefinedStyle(const XmlTools::Attribute* styleAttribu
         return found->second;
     if (const auto found = styles.find(SubstituteConstants(written, stringConstants)); found != styles.end())
         return found->second;
-    VELORAN_THROW("Style " + written + " not existing");
+    DECLUI_THROW("Style " + written + " not existing");
 }
 
 const XmlTools::Node* GetPredefinedStyle(const XmlTools::Node* element, const ParsingContext& context)
@@ -378,7 +381,7 @@ std::string GetRequiredAttribute(std::string_view name, const XmlTools::Node* el
 {
     const XmlTools::Attribute* attribute = FindAttribute(name, element, style);
     if (attribute == nullptr)
-        VELORAN_THROW(RequiredMessage(name, contextText));
+        DECLUI_THROW(RequiredMessage(name, contextText));
     return SubstituteConstants(ValueOf(attribute), stringConstants);
 }
 
@@ -411,7 +414,7 @@ T GetRequiredAttributeAs(std::string_view name, const XmlTools::Node* element, c
 {
     const XmlTools::Attribute* attribute = FindAttribute(name, element, style);
     if (attribute == nullptr)
-        VELORAN_THROW(RequiredMessage(name, contextText));
+        DECLUI_THROW(RequiredMessage(name, contextText));
     const double value = ArithmeticExpression::evaluate(ValueOf(attribute), numericConstants);
     const std::string prefix = contextText + ": ";
     return Conversion{prefix, name}(value, maximum);
@@ -462,7 +465,7 @@ void ApplyAliasMap(const std::map<std::string, std::string>& aliases,
     {
         const auto found = stringConstants.find(name);
         if (found == stringConstants.end())
-            VELORAN_THROW("Constants " + name + " has not be defined in constants");
+            DECLUI_THROW("Constants " + name + " has not be defined in constants");
         // Substituted before the assignment: the alias's old value may be used.
         std::string substituted = SubstituteConstants(value, stringConstants);
         found->second = std::move(substituted);
@@ -507,12 +510,12 @@ Colour32 ColourFromString(const ParsingContext& context, const std::string& text
     if (const std::size_t slash = text.find('/'); slash != std::string::npos)
     {
         if (text.find('/', slash + 1) != std::string::npos || slash == 0 || slash + 1 == text.size())
-            VELORAN_THROW("Attribute color malformed " + text +
+            DECLUI_THROW("Attribute color malformed " + text +
                           ". Expecting color formated as COLOR_NAME/alpha_value.");
         const std::string name = text.substr(0, slash);
         const std::optional<Colour32> colour = lookUp(name);
         if (!colour)
-            VELORAN_THROW(name + " is not a valid color constant name.");
+            DECLUI_THROW(name + " is not a valid color constant name.");
         double alpha = 0.0;
         if (!ReadWholeDouble(text.substr(slash + 1), alpha) || std::isnan(alpha))
             alpha = 0.0;
@@ -527,17 +530,17 @@ Colour32 ColourFromString(const ParsingContext& context, const std::string& text
         return *colour;
     if (const std::optional<Colour32> colour = ParseColourLiteral(SubstituteConstants(text, context.mStringConstants)))
         return *colour;
-    VELORAN_THROW("Invalid colour " + text);
+    DECLUI_THROW("Invalid colour " + text);
 }
 
 int TruncateToInt(double value, const std::string& what)
 {
     if (std::isnan(value))
-        VELORAN_THROW(what + " is not a number");
+        DECLUI_THROW(what + " is not a number");
     const double truncated = std::trunc(value);
     if (truncated < static_cast<double>(std::numeric_limits<int>::min()) ||
         truncated > static_cast<double>(std::numeric_limits<int>::max()))
-        VELORAN_THROW(what + " out of range: " + WholeText(truncated));
+        DECLUI_THROW(what + " out of range: " + WholeText(truncated));
     return static_cast<int>(truncated);
 }
 
@@ -559,9 +562,9 @@ void BuildArrayNodes(const XmlTools::Node* element, ParsingContext& context, con
     if (FindChildElement(element, "replace") != nullptr || FindChildElement(element, "group") != nullptr)
     {
         if ((flags & kRefuseArrayAndReplace) != 0)
-            VELORAN_THROW(kRefusedArrayMessage);
+            DECLUI_THROW(kRefusedArrayMessage);
         if (FindChildElement(element, "for") != nullptr)
-            VELORAN_THROW("Can't mix <for> and <replace> inside the same node");
+            DECLUI_THROW("Can't mix <for> and <replace> inside the same node");
         BuildReplaceNodes(element, context, name, function, (flags & kPublishNumericConstants) != 0);
         return;
     }
@@ -594,7 +597,7 @@ void BuildArrayNodes(const XmlTools::Node* element, ParsingContext& context, con
         else if (childName == "array")
         {
             if ((flags & kRefuseArrayAndReplace) != 0)
-                VELORAN_THROW(kRefusedArrayMessage);
+                DECLUI_THROW(kRefusedArrayMessage);
             const std::optional<CTiming> timer = StartTimer(element, child, flags);
             BuildReplaceNodes(child, context, name, function, (flags & kPublishNumericConstants) != 0);
         }
@@ -613,7 +616,7 @@ std::vector<ForLoopVariable> ParseForNode(const XmlTools::Node* forNode, Parsing
 {
     std::vector<ForLoopVariable> variables;
     if (FindAttribute("src", forNode, nullptr) == nullptr)
-        VELORAN_THROW("<for>: requires at least one src.");
+        DECLUI_THROW("<for>: requires at least one src.");
 
     bool inclusive = true;
     if (const XmlTools::Attribute* attribute = FindAttribute("inclusive", forNode, nullptr))
@@ -630,7 +633,7 @@ std::vector<ForLoopVariable> ParseForNode(const XmlTools::Node* forNode, Parsing
         const XmlTools::Attribute* from = FindAttribute(fromName, forNode, nullptr);
         const XmlTools::Attribute* to = FindAttribute(toName, forNode, nullptr);
         if (from == nullptr || to == nullptr)
-            VELORAN_THROW("<for>: " + srcName + " needs " + fromName + " and " + toName + ".");
+            DECLUI_THROW("<for>: " + srcName + " needs " + fromName + " and " + toName + ".");
 
         ForLoopVariable variable;
         variable.mName = ValueOf(src);
@@ -640,7 +643,7 @@ std::vector<ForLoopVariable> ParseForNode(const XmlTools::Node* forNode, Parsing
         // Values are stepped from "from" toward "to"; a step that does not move
         // toward it would never end.
         if (variable.mStep <= 0)
-            VELORAN_THROW("<for>: " + incName + " of " + variable.mName + " must be greater than 0 (" +
+            DECLUI_THROW("<for>: " + incName + " of " + variable.mName + " must be greater than 0 (" +
                           std::to_string(variable.mStep) + ").");
 
         const std::string fromText = ValueOf(from);
@@ -669,10 +672,10 @@ std::vector<ForLoopVariable> ParseForNode(const XmlTools::Node* forNode, Parsing
         }
         variable.mCount = distance / variable.mStep + 1;
         if (variable.mCount > kMaxExpansionCount)
-            VELORAN_THROW("<for>: " + variable.mName + " has too many values (" + std::to_string(variable.mCount) +
+            DECLUI_THROW("<for>: " + variable.mName + " has too many values (" + std::to_string(variable.mCount) +
                           ", at most " + std::to_string(kMaxExpansionCount) + ").");
         if (!variables.empty() && variables.back().mCount != variable.mCount)
-            VELORAN_THROW("<for>: All src must have the same number of values (" + std::to_string(variable.mCount) +
+            DECLUI_THROW("<for>: All src must have the same number of values (" + std::to_string(variable.mCount) +
                           " values for " + variable.mName + " conflicts with " +
                           std::to_string(variables.back().mCount) + " for previous srcs.");
         variables.push_back(std::move(variable));
@@ -700,13 +703,13 @@ bool ForLoopVariable::Next(std::map<std::string, std::string>& stringConstants,
     {
         mCurrent = mFrom;
         if (stringConstants.count(mName) != 0)
-            VELORAN_THROW("<for>: constant " + mName + " must not exist !!");
+            DECLUI_THROW("<for>: constant " + mName + " must not exist !!");
         if (numericConstants != nullptr && numericConstants->count(mName) != 0)
-            VELORAN_THROW("<for>: constant " + mName + " must not exist !");
+            DECLUI_THROW("<for>: constant " + mName + " must not exist !");
         std::string other;
         if (FindKeyInString(mName, stringConstants, other) ||
             (numericConstants != nullptr && FindKeyInString(mName, *numericConstants, other)))
-            VELORAN_THROW("Conflict in constant names in <for> node (one is a substring of the other): " + mName +
+            DECLUI_THROW("Conflict in constant names in <for> node (one is a substring of the other): " + mName +
                           " vs " + other + " ");
         if (numericConstants != nullptr && !mLetter)
             (*numericConstants)[mName] = static_cast<double>(std::stoll(mCurrent));
@@ -746,9 +749,9 @@ WithDefinitions ParseWithNode(const XmlTools::Node* withNode, ParsingContext& co
         const XmlTools::Attribute* text = FindAttribute(stringName, withNode, nullptr);
         const XmlTools::Attribute* number = FindAttribute(doubleName, withNode, nullptr);
         if (text != nullptr && number != nullptr)
-            VELORAN_THROW("<with>: " + srcName + " can't have both " + stringName + " and " + doubleName + ".");
+            DECLUI_THROW("<with>: " + srcName + " can't have both " + stringName + " and " + doubleName + ".");
         if (text == nullptr && number == nullptr)
-            VELORAN_THROW("<with>: " + srcName + " needs " + stringName + " or " + doubleName + ".");
+            DECLUI_THROW("<with>: " + srcName + " needs " + stringName + " or " + doubleName + ".");
         if (text != nullptr)
         {
             definitions.mStrings.emplace_back(ValueOf(src), SubstituteConstants(ValueOf(text), context.mStringConstants));
@@ -769,9 +772,9 @@ void WithDefinitions::Apply(std::map<std::string, std::string>& stringConstants,
     for (const auto& [name, text] : mStrings)
     {
         if (stringConstants.count(name) != 0)
-            VELORAN_THROW("<with>: constant " + name + " must not exist !!");
+            DECLUI_THROW("<with>: constant " + name + " must not exist !!");
         if (FindKeyInString(name, stringConstants, other))
-            VELORAN_THROW("Conflict in constant names in <with> node (one is a substring of the other): " + name +
+            DECLUI_THROW("Conflict in constant names in <with> node (one is a substring of the other): " + name +
                           " vs " + other + " ");
         stringConstants[name] = text;
     }
@@ -781,11 +784,11 @@ void WithDefinitions::Apply(std::map<std::string, std::string>& stringConstants,
         {
             const bool exists = numeric ? context.mNumericConstants.count(name) != 0 : stringConstants.count(name) != 0;
             if (exists)
-                VELORAN_THROW("<with>: constant " + name + " must not exist !");
+                DECLUI_THROW("<with>: constant " + name + " must not exist !");
             const bool conflict = numeric ? FindKeyInString(name, context.mNumericConstants, other)
                                           : FindKeyInString(name, stringConstants, other);
             if (conflict)
-                VELORAN_THROW("Conflict in constant names in <with> node (one is a substring of the other): " + name +
+                DECLUI_THROW("Conflict in constant names in <with> node (one is a substring of the other): " + name +
                               " vs " + other + " ");
         }
         const int truncated = TruncateToInt(number, "<with>: " + name);
@@ -853,7 +856,7 @@ void AddItemDuplicates(const XmlTools::Node* replace, const XmlTools::Node* grou
         VLOG(kGuiChannel, kLogNotice, "[XML] Array - Duplicate node - Item - Add one duplicate. Src = ",
              ValueOf(FindAttribute("src", item, nullptr)), " Dest = ", ValueOf(FindAttribute("dest", item, nullptr)));
         if (static_cast<std::int64_t>(list.size()) >= kMaxExpansionCount)
-            VELORAN_THROW("<replace>: too many duplicates (at most " + std::to_string(kMaxExpansionCount) + ")");
+            DECLUI_THROW("<replace>: too many duplicates (at most " + std::to_string(kMaxExpansionCount) + ")");
         list.push_back(AliasMapEntry{aliases, group});
     });
 }
@@ -866,7 +869,7 @@ std::vector<AliasMapEntry> ReplaceNodeGetListOfAliasMap(const XmlTools::Node* el
         if (NameOf(child) == "group")
             groups.push_back(child);
         else if (groups.size() > 1)
-            VELORAN_THROW("Group failed in " + std::string(NameOf(element)) +
+            DECLUI_THROW("Group failed in " + std::string(NameOf(element)) +
                           ": as soon as there is a group, we cant have different children - move it to a group "
                           "wihtout replace");
     });
@@ -905,7 +908,7 @@ std::vector<AliasMapEntry> ReplaceNodeGetListOfAliasMap(const XmlTools::Node* el
             const std::int64_t low = std::min(from, to);
             const std::int64_t high = std::max(from, to);
             if (high - low + 1 > kMaxExpansionCount)
-                VELORAN_THROW("<replace>: too many values (" + std::to_string(high - low + 1) + ", at most " +
+                DECLUI_THROW("<replace>: too many values (" + std::to_string(high - low + 1) + ", at most " +
                               std::to_string(kMaxExpansionCount) + ")");
 
             std::vector<ReplaceAlias> moving;
@@ -921,9 +924,9 @@ std::vector<AliasMapEntry> ReplaceNodeGetListOfAliasMap(const XmlTools::Node* el
                     alias.mLetterBase = IsLowerLetter(first) ? 'a' : 'A';
                     alias.mOffset = LetterIndex(first) - from;
                     if (high + alias.mOffset > 25)
-                        VELORAN_THROW("Can't use letters in array node because it would go after Z.");
+                        DECLUI_THROW("Can't use letters in array node because it would go after Z.");
                     if (low + alias.mOffset < 0)
-                        VELORAN_THROW("Can't use letters in array node because it would go before A.");
+                        DECLUI_THROW("Can't use letters in array node because it would go before A.");
                 }
                 else if (fromK != nullptr)
                 {
@@ -957,7 +960,7 @@ std::vector<AliasMapEntry> ReplaceNodeGetListOfAliasMap(const XmlTools::Node* el
                     VLOG(kGuiChannel, kLogNotice, "[XML] Array - Duplicate node - No item - Add one duplicate. Src = ",
                          main.mName, " Dest = ", j);
                     if (static_cast<std::int64_t>(list.size()) >= kMaxExpansionCount)
-                        VELORAN_THROW("<replace>: too many duplicates (at most " +
+                        DECLUI_THROW("<replace>: too many duplicates (at most " +
                                       std::to_string(kMaxExpansionCount) + ")");
                     list.push_back(AliasMapEntry{std::move(aliases), group});
                 }

@@ -24,6 +24,12 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
+using XmlTools::FindAttribute;
+using XmlTools::FirstChildElement;
+using XmlTools::IsElement;
+using XmlTools::NameOf;
+using XmlTools::NextSiblingElement;
+using XmlTools::ValueOf;
 using XmlTools::Attribute;
 using XmlTools::Node;
 
@@ -39,46 +45,9 @@ constexpr std::uint64_t kReservedInternalParams = 57;
     throw Veloran::CException(message, kLocation, line);
 }
 
-std::string_view NameOf(const Node* node)
-{
-    return {node->name(), node->name_size()};
-}
-
-std::string ValueOf(const Attribute* attribute)
-{
-    return {attribute->value(), attribute->value_size()};
-}
-
-const Attribute* FindAttribute(const Node* element, std::string_view name)
-{
-    for (const Attribute* attribute = element->first_attribute(); attribute != nullptr;
-         attribute = attribute->next_attribute())
-    {
-        if (std::string_view(attribute->name(), attribute->name_size()) == name)
-            return attribute;
-    }
-    return nullptr;
-}
-
 bool IsElementNamed(const Node* node, std::string_view name)
 {
     return node->type() == rapidxml::node_element && NameOf(node) == name;
-}
-
-const Node* FirstChildElement(const Node* element, std::string_view name)
-{
-    for (const Node* child = element->first_node(); child != nullptr; child = child->next_sibling())
-        if (IsElementNamed(child, name))
-            return child;
-    return nullptr;
-}
-
-const Node* NextSiblingElement(const Node* element, std::string_view name)
-{
-    for (const Node* sibling = element->next_sibling(); sibling != nullptr; sibling = sibling->next_sibling())
-        if (IsElementNamed(sibling, name))
-            return sibling;
-    return nullptr;
 }
 
 std::string MissingNodeMessage(const std::string& name)

@@ -17,34 +17,14 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
+using XmlTools::FindAttribute;
+using XmlTools::FirstChildElement;
+using XmlTools::IsElement;
+using XmlTools::NameOf;
+using XmlTools::NextSiblingElement;
+using XmlTools::ValueOf;
 // Longest item text; views and hosts keep item texts in buffers of this size.
 constexpr std::size_t kMaxItemTextLength = 256;
-
-std::string ValueOf(const XmlTools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
-std::string_view NameOf(const XmlTools::Node* node)
-{
-    return std::string_view(node->name(), node->name_size());
-}
-
-const XmlTools::Attribute* FirstAttribute(const XmlTools::Node* element, std::string_view name)
-{
-    for (const XmlTools::Attribute* attribute = element->first_attribute(); attribute != nullptr;
-         attribute = attribute->next_attribute())
-    {
-        if (std::string_view(attribute->name(), attribute->name_size()) == name)
-            return attribute;
-    }
-    return nullptr;
-}
-
-bool IsElement(const XmlTools::Node* node)
-{
-    return node->type() == rapidxml::node_element;
-}
 
 double Evaluate(const XmlTools::Attribute* attribute, const ContentLoader::ParsingContext& context)
 {
@@ -119,7 +99,7 @@ void ContentLoader::ReadParamItems(const XmlTools::Node* paramElement, ParsingCo
     {
         if (!IsElement(child))
             continue;
-        if (NameOf(child) == "item_list" && FirstAttribute(child, "version") != nullptr)
+        if (NameOf(child) == "item_list" && FindAttribute(child, "version") != nullptr)
             hasVersioned = true;
         else
             hasOrdinary = true;
@@ -140,7 +120,7 @@ void ContentLoader::ReadParamItems(const XmlTools::Node* paramElement, ParsingCo
     }
 
     const std::size_t count = descriptor.GetNbItems();
-    const XmlTools::Attribute* defaultItem = FirstAttribute(paramElement, "default_item");
+    const XmlTools::Attribute* defaultItem = FindAttribute(paramElement, "default_item");
     if (defaultItem != nullptr && count > 0)
     {
         const std::int32_t item = TruncateToInt32(Evaluate(defaultItem, context));
@@ -196,7 +176,7 @@ ItemList* ContentLoader::ReadUnversionnedItemList(const XmlTools::Node* element,
         if (NameOf(onlyChild) == "item_list")
             return RequireList(context, XmlTools::GetRequiredAttribute(onlyChild, "name"));
         // One generator: the generated list is cached and shared.
-        if (FirstAttribute(onlyChild, "from") != nullptr)
+        if (FindAttribute(onlyChild, "from") != nullptr)
         {
             std::int32_t counter = 0;
             return GetPrecomputedFromToList(nullptr, onlyChild, contextName, context, counter);
@@ -218,7 +198,7 @@ ItemList* ContentLoader::ReadUnversionnedItemList(const XmlTools::Node* element,
 
         if (childName == "item_list")
         {
-            if (FirstAttribute(child, "version") != nullptr)
+            if (FindAttribute(child, "version") != nullptr)
                 VELORAN_THROW(contextName + ": can't have versionned item_list inside another item_list.");
             const ItemList* named = RequireList(context, XmlTools::GetRequiredAttribute(child, "name"));
             CheckItemCount(*list, named->GetNbItems(), contextName);
@@ -229,20 +209,20 @@ ItemList* ContentLoader::ReadUnversionnedItemList(const XmlTools::Node* element,
         if (childName != "item")
             continue;
 
-        if (FirstAttribute(child, "from") != nullptr)
+        if (FindAttribute(child, "from") != nullptr)
         {
             GetPrecomputedFromToList(list, child, contextName, context, counter);
             continue;
         }
 
-        const XmlTools::Attribute* text = FirstAttribute(child, "text");
+        const XmlTools::Attribute* text = FindAttribute(child, "text");
         if (text == nullptr)
             VELORAN_THROW("Attribute (" + std::string("text") + ") required not defined");
         std::string itemText = ValueOf(text);
         CheckItemText(itemText);
 
         std::int32_t value = counter;
-        if (const XmlTools::Attribute* processorValue = FirstAttribute(child, "processorvalue"))
+        if (const XmlTools::Attribute* processorValue = FindAttribute(child, "processorvalue"))
         {
             list->mAutomaticValues = false;
             if (!ReadProcessorValue(ValueOf(processorValue), value))
@@ -278,12 +258,12 @@ ItemList* ContentLoader::GetPrecomputedFromToList(ItemList* list, const XmlTools
                                                   const std::string& contextName, ParsingContext& context,
                                                   std::int32_t& automaticValue)
 {
-    const XmlTools::Attribute* from = FirstAttribute(generator, "from");
-    const XmlTools::Attribute* to = FirstAttribute(generator, "to");
-    const XmlTools::Attribute* text = FirstAttribute(generator, "text");
-    const XmlTools::Attribute* nb = FirstAttribute(generator, "nb");
-    const XmlTools::Attribute* step = FirstAttribute(generator, "step");
-    const XmlTools::Attribute* firstValue = FirstAttribute(generator, "first-processor-value");
+    const XmlTools::Attribute* from = FindAttribute(generator, "from");
+    const XmlTools::Attribute* to = FindAttribute(generator, "to");
+    const XmlTools::Attribute* text = FindAttribute(generator, "text");
+    const XmlTools::Attribute* nb = FindAttribute(generator, "nb");
+    const XmlTools::Attribute* step = FindAttribute(generator, "step");
+    const XmlTools::Attribute* firstValue = FindAttribute(generator, "first-processor-value");
     if (from == nullptr)
         VELORAN_THROW("Internal error in GetPrecomputedFromToList.");
 

@@ -15,26 +15,12 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
-std::string ValueOf(const XmlTools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
-std::string_view NameOf(const XmlTools::Node* node)
-{
-    return std::string_view(node->name(), node->name_size());
-}
-
-const XmlTools::Attribute* FirstAttribute(const XmlTools::Node* element, std::string_view name)
-{
-    for (const XmlTools::Attribute* attribute = element->first_attribute(); attribute != nullptr;
-         attribute = attribute->next_attribute())
-    {
-        if (std::string_view(attribute->name(), attribute->name_size()) == name)
-            return attribute;
-    }
-    return nullptr;
-}
+using XmlTools::FindAttribute;
+using XmlTools::FirstChildElement;
+using XmlTools::IsElement;
+using XmlTools::NameOf;
+using XmlTools::NextSiblingElement;
+using XmlTools::ValueOf;
 
 Veloran::ParamMapping MakeCurveMapping(const std::string& text)
 {
@@ -129,13 +115,13 @@ std::optional<Veloran::ParamMapping> ContentLoader::ReadNodeMapping(const XmlToo
 {
     MappingAttributeSet attributes;
     attributes.mNodeName = std::string(NameOf(element));
-    attributes.mMapping = FirstAttribute(element, "mapping");
-    attributes.mMappingMin = FirstAttribute(element, "mapping-min");
-    attributes.mMappingMax = FirstAttribute(element, "mapping-max");
-    attributes.mMappingPrecision = FirstAttribute(element, "mapping-precision");
-    attributes.mMappingPrecisionFinetune = FirstAttribute(element, "mapping-precision-finetune");
-    attributes.mMappingFlipped = FirstAttribute(element, "mapping-flipped");
-    attributes.mMappingTable = FirstAttribute(element, "mapping-table");
+    attributes.mMapping = FindAttribute(element, "mapping");
+    attributes.mMappingMin = FindAttribute(element, "mapping-min");
+    attributes.mMappingMax = FindAttribute(element, "mapping-max");
+    attributes.mMappingPrecision = FindAttribute(element, "mapping-precision");
+    attributes.mMappingPrecisionFinetune = FindAttribute(element, "mapping-precision-finetune");
+    attributes.mMappingFlipped = FindAttribute(element, "mapping-flipped");
+    attributes.mMappingTable = FindAttribute(element, "mapping-table");
     return ReadMappingAttributes(attributes, contextName, context);
 }
 
@@ -156,7 +142,7 @@ void ContentLoader::ReadVersionnedMappings(const XmlTools::Node* paramElement, c
     for (const XmlTools::Node* child = paramElement->first_node("mapping"); child != nullptr;
          child = child->next_sibling("mapping"))
     {
-        const XmlTools::Attribute* version = FirstAttribute(child, "version");
+        const XmlTools::Attribute* version = FindAttribute(child, "version");
         if (version == nullptr)
             VELORAN_THROW(name + ": " + "Attribute (" + "version" + ") required not defined");
         const VersionNumbers numbers =

@@ -22,6 +22,12 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
+using XmlTools::FindAttribute;
+using XmlTools::FirstChildElement;
+using XmlTools::IsElement;
+using XmlTools::NameOf;
+using XmlTools::NextSiblingElement;
+using XmlTools::ValueOf;
 // Positions in the attribute table.
 enum ParamAttribute : std::size_t
 {
@@ -205,11 +211,6 @@ constexpr std::size_t kAudioSamplePathSize = 260;
 
 // Capacities beyond what a stored index may hold are refused rather than cut.
 constexpr std::int32_t kMaxIndexerCapacity = FilePathIndexer::kMaxCapacity;
-
-std::string ValueOf(const XmlTools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
 
 bool ValueIs(const XmlTools::Attribute* attribute, std::string_view text)
 {
