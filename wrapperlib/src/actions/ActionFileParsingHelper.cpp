@@ -100,9 +100,10 @@ const std::string* FindOverlappingName(const Map& map, const std::string& name)
     return nullptr;
 }
 
-// Finds a file named in an action file: the context's resources folder
-// first, then its search folders, then the process search list.
-bool FindActionFile(const ActionParsingContext& context, const std::string& name, bool warn, std::string& outPath)
+} // namespace
+
+bool ActionFileParsingHelper::FindResourceFile(const ActionParsingContext& context, const std::string& name,
+                                               bool warn, std::string& outPath)
 {
     Resources& resources = *CSingleton<Resources>::GetInstance();
     const std::string nativeName = XmlTools::ToNativePath(name);
@@ -117,6 +118,9 @@ bool FindActionFile(const ActionParsingContext& context, const std::string& name
     outPath = folder + nativeName;
     return true;
 }
+
+namespace
+{
 
 SlotRecord& RequireRecord(const ActionCreation& creation)
 {
@@ -154,7 +158,7 @@ void ReadIncludedFile(const ActionCreation& creation)
                          "Veloran::WrapperLib::ActionFileParsingHelper::CreateActionElement", __LINE__);
     const std::string name = ExpandVariables(AttributeValue(attribute), creation.StringConstants());
     std::string path;
-    if (!FindActionFile(*creation.mContext, name, true, path))
+    if (!ActionFileParsingHelper::FindResourceFile(*creation.mContext, name, true, path))
     {
         VLOG("description", kLogError, "[XML] Could not get file: ", name);
         return;

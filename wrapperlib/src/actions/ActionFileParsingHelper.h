@@ -129,6 +129,13 @@ void ReadActionFile(const std::string& path, const ActionCreation& base);
 // The elements of an already parsed root (its constants already read).
 void ReadActionElements(const XmlTools::Node* root, const ActionCreation& base);
 
+// Finds a file named in an action file ("\\" read as "/"): the context's
+// resources folder (the process's when the context has none), its search
+// folders, then the process search list. outPath is the folder found
+// followed by the name, or the name itself when it is absolute.
+bool FindResourceFile(const ActionParsingContext& context, const std::string& name, bool warnIfMissing,
+                      std::string& outPath);
+
 // Attribute readers with size checks. The text is an expression over the
 // numeric constants, truncated toward zero.
 // Unsigned: a negative value wraps to its unsigned form; above maximum throws

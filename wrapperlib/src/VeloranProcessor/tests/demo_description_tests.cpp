@@ -24,8 +24,8 @@ constexpr std::uint32_t kInternalBit = 0x80000000u;
 constexpr std::uint32_t kDemoInstrument = JuceVeloranLib::OwnInstrumentIndex;
 
 // What the description declares, counted by hand from the XML.
-constexpr std::size_t kDeclaredVst = 58;
-constexpr std::size_t kDeclaredInternal = 5 + 128;
+constexpr std::size_t kDeclaredVst = 78;
+constexpr std::size_t kDeclaredInternal = 19 + 128;
 
 class DemoDescriptionTest : public ::testing::Test
 {
@@ -299,6 +299,27 @@ TEST_F(DemoDescriptionTest, HostFlagsAndControllers)
         EXPECT_EQ(ByName(name).mFlags & 0x13u, 0x10u) << name;
 }
 
+// The parameters the action file drives.
+TEST_F(DemoDescriptionTest, ActionParameters)
+{
+    // The engine's modulation grid follows the editor's matrix and is never saved in presets.
+    const std::uint32_t firstEngineAmount = IndexOf("ModEngineAmount1");
+    for (std::uint32_t k = 0; k < 9; ++k)
+    {
+        const ParameterDescriptor& amount = Descriptions().GetDescriptor(firstEngineAmount + k);
+        EXPECT_EQ(amount.mName, "ModEngineAmount" + std::to_string(k + 1));
+        EXPECT_EQ(amount.mFlags & kParamFlagSavedInPreset, 0u) << amount.mName;
+    }
+    EXPECT_EQ(IndexOf("ModAmount1") + 3, IndexOf("ModAmount4"));
+    EXPECT_EQ(IndexOf("ModSource1") + 1, IndexOf("ModSource2"));
+    EXPECT_EQ(IndexOf("ModDest1") + 1, IndexOf("ModDest2"));
+    EXPECT_EQ(ByName("ModSource2").GetNbItems(), 4u);
+    EXPECT_EQ(ByName("ModAmount3").mMapping.GetMin(), -1.0);
+    EXPECT_EQ(ByName("Ensemble").GetNbItems(), 8u);
+    EXPECT_EQ(IndexOf("Chorus Mix") + 1, IndexOf("Ensemble"));
+    EXPECT_EQ(ByName("Vibrato Style").GetItemList().mItems.back(), "Custom");
+}
+
 TEST_F(DemoDescriptionTest, InternalParameters)
 {
     const InstrumentParamDesc& descriptions = Descriptions();
@@ -306,10 +327,20 @@ TEST_F(DemoDescriptionTest, InternalParameters)
     EXPECT_EQ(presetLoading.mFlags & 0x13u, 0x10u);
     EXPECT_TRUE(presetLoading.mTransmittedToProcessor);
 
-    // The zoom, and the reserved MIDI channel, live in the preferences file.
-    ASSERT_EQ(descriptions.mPrefFileParams.size(), 2u);
+    // The zoom, the view reset switch and the reserved MIDI channel live in the preferences file.
+    ASSERT_EQ(descriptions.mPrefFileParams.size(), 3u);
     EXPECT_EQ(descriptions.mPrefFileParams[0].mIndex, IndexOf("UI Zoom"));
-    EXPECT_EQ(descriptions.mPrefFileParams[1].mIndex, IndexOf("MIDI Channel"));
+    EXPECT_EQ(descriptions.mPrefFileParams[1].mIndex, IndexOf("Reset View On Load"));
+    EXPECT_EQ(descriptions.mPrefFileParams[2].mIndex, IndexOf("MIDI Channel"));
+
+    // The routing bits of the algorithm files: six bytes, all clear.
+    const ParameterDescriptor& routing = ByName("Algorithm Routing");
+    ASSERT_FALSE(routing.mDefaultValue.IsFloat());
+    ASSERT_EQ(routing.mDefaultValue.GetSize(), 6u);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(routing.mDefaultValue.GetData()[i], 0u);
+    EXPECT_EQ(ByName("Polyphony").GetNbItems(), 5u);
+    EXPECT_EQ(IndexOf("Voice1_Tune") + 3, IndexOf("Voice4_Tune"));
 
     const ParameterDescriptor& curve = ByName("Breath Curve");
     ASSERT_FALSE(curve.mDefaultValue.IsFloat());
