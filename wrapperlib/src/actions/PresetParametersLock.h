@@ -2,13 +2,46 @@
 
 #include "wrapperlib/src/actions/ParamAction.h"
 
+#include <memory>
+#include <unordered_map>
+
 namespace Veloran::WrapperLib
 {
-// Keeps chosen parameters through preset loads ("preset_parameters_lock").
+struct ActionCreation;
+
+// True when a change comes from preset or state handling rather than from the
+// user: a preset load or a host state being applied, change source 1 or 4, or
+// the editor of one of the slots being built. The preset actions do not learn
+// from such changes.
+bool IsPresetOrStateChange(const ActionComponent& component, ChangeSource source);
+
+// "preset_parameters_lock": while the lock parameter is on, the listed float
+// parameters keep through a preset load the last values the user gave them.
 class PresetParametersLock : public IParamAction
 {
 public:
-    // After a preset was applied to the slot; true when a value was restored.
-    virtual bool ApplyLock() { return false; }
+    // Registers on every remembered parameter (not on the lock parameter).
+    PresetParametersLock(ParamId lockId, std::unordered_map<ParamId, float> remembered,
+                         const ActionComponent& component);
+    ~PresetParametersLock() override = default;
+
+    // Throws Veloran::CException on a fault of the element.
+    static std::unique_ptr<PresetParametersLock> Create(const ActionCreation& creation);
+
+    void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
+
+    // After a preset was applied to the slot: with the lock parameter above
+    // 0.5, puts every remembered value back that the preset changed (change
+    // source 4) and reports the parameter as modified. True when a value was
+    // restored.
+    virtual bool ApplyLock();
+
+    ParamId GetLockId() const { return mLockId; }
+    const std::unordered_map<ParamId, float>& GetRememberedValues() const { return mRemembered; }
+
+private:
+    ParamId mLockId;
+    std::unordered_map<ParamId, float> mRemembered;
+    ActionComponent mComponent;
 };
 } // namespace Veloran::WrapperLib
