@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Veloran::WrapperLib::Testing
@@ -199,18 +200,24 @@ TEST_F(DemoActionsTest, LockedEffectsSurviveAPreset)
 
 TEST_F(DemoActionsTest, ModMatrixDrivesTheEngineGrid)
 {
-    // Row 1: LFO 1; column 1: Cutoff; engine amount (source 0, destination 1).
+    // Row 1: LFO 1; column 1: Cutoff; engine amount (source 0, destination 1),
+    // the grid holding the three sources of each destination in turn.
     Set("ModSource1", Item(1, 4));
     Set("ModDest1", Item(2, 4));
     Set("ModAmount1", 1.0f);
     const ParamId first = Id("ModEngineAmount1");
     for (std::uint32_t k = 0; k < 9; ++k)
-        EXPECT_FLOAT_EQ(mComponent.GetParamValue(first + k), k == 1 ? 1.0f : 0.5f) << k;
+        EXPECT_FLOAT_EQ(mComponent.GetParamValue(first + k), k == 3 ? 1.0f : 0.5f) << k;
     Set("ModAmount1", 0.25f);
-    EXPECT_FLOAT_EQ(mComponent.GetParamValue(first + 1), 0.25f);
-    // Every engine amount goes neutral after a preset load.
+    EXPECT_FLOAT_EQ(mComponent.GetParamValue(first + 3), 0.25f);
+    // A preset stores the editor's matrix only; after its load the grid is
+    // rebuilt from it: row 1 now empty, row 2 LFO 2 to Level at -1.
+    for (const auto& [name, value] : std::vector<std::pair<std::string, float>>{
+             {"ModSource1", 0.0f}, {"ModSource2", Item(2, 4)}, {"ModDest2", Item(3, 4)}, {"ModAmount4", 0.0f}})
+        mComponent.performEdit(kChangeSourceSilent, Id(name), value);
     mComponent.mPresetManager.FirePresetLoaded();
-    EXPECT_FLOAT_EQ(mComponent.GetParamValue(first + 1), 0.5f);
+    for (std::uint32_t k = 0; k < 9; ++k)
+        EXPECT_FLOAT_EQ(mComponent.GetParamValue(first + k), k == 7 ? 0.0f : 0.5f) << k;
 }
 
 TEST_F(DemoActionsTest, AlgorithmFilesGiveTheRoutingBits)
