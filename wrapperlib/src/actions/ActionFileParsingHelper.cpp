@@ -107,6 +107,14 @@ bool ActionFileParsingHelper::FindResourceFile(const ActionParsingContext& conte
 {
     Resources& resources = *CSingleton<Resources>::GetInstance();
     const std::string nativeName = XmlTools::ToNativePath(name);
+    // Names written in an action file stay inside the resources folders.
+    const std::filesystem::path namePath(nativeName);
+    bool escapes = nativeName.empty() || namePath.is_absolute();
+    for (const auto& part : namePath.lexically_normal())
+        escapes = escapes || part == "..";
+    if (escapes)
+        throw CException("File name must stay inside the resources folders: " + name,
+                         "Veloran::WrapperLib::ActionFileParsingHelper::FindResourceFile", __LINE__);
     const std::string first = context.mResourcesFolder.empty() ? resources.GetResourcesFolder()
                                                                : context.mResourcesFolder;
     std::list<std::string> folders = context.mSearchFolders;

@@ -140,7 +140,8 @@ void ReadActionElements(const XmlTools::Node* root, const ActionCreation& base);
 // Finds a file named in an action file ("\\" read as "/"): the context's
 // resources folder (the process's when the context has none), its search
 // folders, then the process search list. outPath is the folder found
-// followed by the name, or the name itself when it is absolute.
+// followed by the name. An empty or absolute name, or one with a ".."
+// component, throws: names of an action file stay inside those folders.
 bool FindResourceFile(const ActionParsingContext& context, const std::string& name, bool warnIfMissing,
                       std::string& outPath);
 

@@ -378,6 +378,19 @@ TEST_F(ActionFileReading, IncludeErrors)
     EXPECT_THAT(ReadError("incempty.xml"), StartsWith("Node (rootnode) required not defined "));
 }
 
+TEST_F(ActionFileReading, IncludedNamesStayInsideTheResources)
+{
+    for (const char* name : {"../outside.xml", "sub/../../outside.xml", "/etc/hosts", "..\\outside.xml", ""})
+    {
+        mFolder.Write("a.xml", Wrap(std::string("<xmlfile_actions filename=\"") + name + "\"/>"));
+        EXPECT_THAT(ReadError("a.xml"), StartsWith("File name must stay inside the resources folders: ")) << name;
+    }
+    mFolder.Write("sub/inner.xml", Wrap(R"(<probe tag="inner"/>)"));
+    mFolder.Write("a.xml", Wrap(R"(<xmlfile_actions filename="sub/./inner.xml"/>)"));
+    Read("a.xml");
+    EXPECT_EQ(Tags(), (std::vector<std::string>{"inner"}));
+}
+
 TEST_F(ActionFileReading, FilesThatIncludeThemselvesEnd)
 {
     mFolder.Write("self.xml", Wrap(R"(<probe tag="s"/><xmlfile_actions filename="self.xml"/>)"));
@@ -733,7 +746,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderErrorCase{R"(<xml_data_loader dest="Routing"/>)", "Attribute (src) required not defined"},
         LoaderErrorCase{R"(<xml_data_loader src="Algo"/>)", "Attribute (dest) required not defined"},
         LoaderErrorCase{R"(<xml_data_loader src="Nope" dest="Routing"/>)", "[XMLDataLoader] SrcParam not found: Nope"},
-        LoaderErrorCase{R"(<xml_data_loader src="Algo" dest="Nope"/>)", "[XMLDataLoader] DestParam not found: Nope"}));
+        LoaderErrorCase{R"(<xml_data_loader src="Algo" dest="Nope"/>)", "[XMLDataLoader] DestParam not found: Nope"},
+        LoaderErrorCase{R"(<xml_data_loader src="Algo" dest="Routing"><child path="../a.xml"/></xml_data_loader>)",
+                        "File name must stay inside the resources folders: ../a.xml"}));
 
 TEST_F(XmlDataLoaderTest, BitsOfTheSelectedFile)
 {
