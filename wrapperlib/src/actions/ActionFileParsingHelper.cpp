@@ -107,6 +107,14 @@ bool ActionFileParsingHelper::FindResourceFile(const ActionParsingContext& conte
 {
     Resources& resources = *CSingleton<Resources>::GetInstance();
     const std::string nativeName = XmlTools::ToNativePath(name);
+    // Names written in an action file stay inside the resources folders.
+    const std::filesystem::path namePath(nativeName);
+    bool escapes = nativeName.empty() || namePath.is_absolute();
+    for (const auto& part : namePath.lexically_normal())
+        escapes = escapes || part == "..";
+    if (escapes)
+        throw CException("File name must stay inside the resources folders: " + name,
+                         "Veloran::WrapperLib::ActionFileParsingHelper::FindResourceFile", __LINE__);
     const std::string first = context.mResourcesFolder.empty() ? resources.GetResourcesFolder()
                                                                : context.mResourcesFolder;
     std::list<std::string> folders = context.mSearchFolders;
@@ -388,6 +396,31 @@ void ReadActionFile(const std::string& path, const ActionCreation& base)
         VLOG("description", kLogError, "[XML] Error on parse file ", path);
         throw;
     }
+}
+
+void LoadSlotActions(const std::string& instrumentName, const std::string& slot0Path, const ActionCreation& base)
+{
+    SlotRecord& record = RequireRecord(base);
+    Resources& resources = *CSingleton<Resources>::GetInstance();
+    std::string path = slot0Path;
+    if (base.mSlot != 0)
+    {
+        record.ClearActions();
+        path.clear();
+        const std::string name = instrumentName + "_actions.xml";
+        std::string folder;
+        if (resources.FindFile(name, folder, false))
+            path = folder + name;
+    }
+    if (path.empty())
+        return;
+    ActionParsingContext context;
+    context.mResourcesFolder = resources.GetResourcesFolder();
+    ActionCreation creation = base;
+    creation.mContext = &context;
+    creation.mElement = nullptr;
+    creation.mElementName.clear();
+    ReadActionFile(path, creation);
 }
 
 std::uint32_t GetRequiredAttributeAs(std::string_view name, const XmlTools::Node* element,

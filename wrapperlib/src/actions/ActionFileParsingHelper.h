@@ -126,13 +126,22 @@ void CreateActionElement(const ActionCreation& creation);
 // (required); its element fields are ignored.
 void ReadActionFile(const std::string& path, const ActionCreation& base);
 
+// The component's reading of a slot's action file. Slots 1 and 2 first drop
+// the record's actions, preset locks and samples manager, then look
+// instrumentName + "_actions.xml" up in the resources folders (none: nothing
+// more happens); slot 0 reads slot0Path (empty: nothing). One fresh parsing
+// context, holding the process's resources folder, serves the file and its
+// inclusions; base gives the resolver, component, slot and record.
+void LoadSlotActions(const std::string& instrumentName, const std::string& slot0Path, const ActionCreation& base);
+
 // The elements of an already parsed root (its constants already read).
 void ReadActionElements(const XmlTools::Node* root, const ActionCreation& base);
 
 // Finds a file named in an action file ("\\" read as "/"): the context's
 // resources folder (the process's when the context has none), its search
 // folders, then the process search list. outPath is the folder found
-// followed by the name, or the name itself when it is absolute.
+// followed by the name. An empty or absolute name, or one with a ".."
+// component, throws: names of an action file stay inside those folders.
 bool FindResourceFile(const ActionParsingContext& context, const std::string& name, bool warnIfMissing,
                       std::string& outPath);
 

@@ -156,9 +156,18 @@ void XMLDataLoader::ParamChangedNotification(ParamId id, const ParamValue& value
         return;
     }
     const std::string& path = mFilePaths[index];
-    if (ReadAlgorithmFile(path, mRoutingBits))
+    if (!ReadAlgorithmFile(path, mRoutingBits))
+        return;
+    // Nothing raised here may leave the notifier.
+    try
+    {
         mController->performEdit(kChangeSourceInternal, mDestinationId,
                                  ParamValue(mRoutingBits.data(), mRoutingBits.size()));
+    }
+    catch (const std::exception& error)
+    {
+        VLOG("description", kLogError, "[XMLDataLoader] could not write the routing bits: ", error.what());
+    }
 }
 
 bool XMLDataLoader::ReadAlgorithmFile(const std::string& path, std::vector<std::uint8_t>& bits)
