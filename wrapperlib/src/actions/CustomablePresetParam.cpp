@@ -22,17 +22,17 @@ namespace DeclUI = JuceVeloranLib::DeclarativeUI;
 
 constexpr const char* kOrigin = "Veloran::WrapperLib::CustomablePresetParam";
 
-// strtof's reading of a piece, in the "C" locale whatever the process uses.
-float ReadFloat(const std::string& piece)
+// strtof's reading of a field, in the "C" locale whatever the process uses.
+float ReadFloat(const std::string& field)
 {
     std::size_t start = 0;
-    while (start < piece.size() && (piece[start] == ' ' || (piece[start] >= '\t' && piece[start] <= '\r')))
+    while (start < field.size() && (field[start] == ' ' || (field[start] >= '\t' && field[start] <= '\r')))
         ++start;
-    if (start < piece.size() && piece[start] == '+')
+    if (start < field.size() && field[start] == '+')
         ++start;
     float value = 0.0f;
-    const char* first = piece.data() + start;
-    const char* last = piece.data() + piece.size();
+    const char* first = field.data() + start;
+    const char* last = field.data() + field.size();
     const auto result = std::from_chars(first, last, value);
     if (result.ec == std::errc::result_out_of_range)
     {
@@ -65,12 +65,12 @@ void Guarded(const char* what, ParamId id, Function&& function)
 
 std::vector<float> CustomablePresetParam::ParseValues(const std::string& text)
 {
-    std::vector<std::string> pieces;
-    SplitString(text, pieces, ",", false);
+    std::vector<std::string> fields;
+    SplitString(text, fields, ",", false);
     std::vector<float> values;
-    values.reserve(pieces.size());
-    for (const std::string& piece : pieces)
-        values.push_back(ReadFloat(piece));
+    values.reserve(fields.size());
+    for (const std::string& field : fields)
+        values.push_back(ReadFloat(field));
     return values;
 }
 

@@ -37,8 +37,8 @@ public:
     // Throws Veloran::CException on a fault of the element.
     static std::unique_ptr<CustomablePresetParam> Create(const ActionCreation& creation);
 
-    // "values": pieces between commas (runs of commas count once), each read
-    // as a float without the locale; a piece that is no number gives 0.
+    // "values": fields between commas (runs of commas count once), each read
+    // as a float without the locale; a field that is no number gives 0.
     static std::vector<float> ParseValues(const std::string& text);
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
