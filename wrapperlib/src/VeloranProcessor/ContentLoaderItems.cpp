@@ -8,7 +8,7 @@
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParamHelpers.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
-#include "wrapperlib/src/VeloranProcessor/LoaderValues.h"
+#include "basictools/NumberText.h"
 
 #include <cmath>
 #include <string_view>

@@ -7,7 +7,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamHelpers.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
-#include "wrapperlib/src/VeloranProcessor/LoaderValues.h"
+#include "basictools/NumberText.h"
 
 #include <string_view>
 

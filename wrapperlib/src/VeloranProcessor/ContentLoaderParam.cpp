@@ -9,7 +9,7 @@
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
-#include "wrapperlib/src/VeloranProcessor/LoaderValues.h"
+#include "basictools/NumberText.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include <array>

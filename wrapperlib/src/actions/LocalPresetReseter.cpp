@@ -7,7 +7,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
-#include "wrapperlib/src/actions/PlainNumberText.h"
+#include "basictools/NumberText.h"
 
 #include <exception>
 #include <string_view>
@@ -191,7 +191,7 @@ void LocalPresetReseter::LoadLocalPreset()
         const XmlTools::Attribute* value = XmlTools::FindAttribute(param, "value");
         if (value == nullptr)
             return;
-        values.push_back(static_cast<float>(ParsePlainDouble(XmlTools::ValueOf(value))));
+        values.push_back(static_cast<float>(ParseLeadingDouble(XmlTools::ValueOf(value))));
     }
     if (values.size() != mParameters.size())
     {

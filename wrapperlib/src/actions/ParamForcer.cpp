@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 
@@ -43,15 +44,6 @@ private:
 };
 } // namespace
 
-std::string ParamForcer::FormatFixed(float value)
-{
-    char buffer[128];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    if (result.ec != std::errc())
-        return "?";
-    return std::string(buffer, result.ptr);
-}
-
 std::vector<ParamId> ParamForcer::ReadParamList(const ActionCreation& creation)
 {
     ActionParsingContext localContext;
@@ -77,7 +69,7 @@ std::unique_ptr<ParamForcer> ParamForcer::Create(const ActionCreation& creation)
         throw CException("ParamForcer: you must specify a val ", kLocation, __LINE__);
     const auto value = static_cast<float>(ParsePlainNumber(std::string(val->value(), val->value_size())));
     if (!(value >= 0.0f && value <= 1.0f))
-        throw CException("ParamForcer: val attribute's value must be 0 <= x <= 1, but is " + FormatFixed(value),
+        throw CException("ParamForcer: val attribute's value must be 0 <= x <= 1, but is " + FormatFixed6(value),
                          kLocation, __LINE__);
     return std::make_unique<ParamForcer>(value, std::move(params), creation.mComponent);
 }

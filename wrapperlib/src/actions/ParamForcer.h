@@ -23,8 +23,6 @@ public:
     // throws "ParamForcer: unknown param ". Proxies read their list the same way.
     static std::vector<ParamId> ReadParamList(const ActionCreation& creation);
 
-    // The "%f" form of a value, whatever the locale.
-    static std::string FormatFixed(float value);
 
     // Registers on every parameter, in order, when the component is valid.
     ParamForcer(float forcedValue, std::vector<ParamId> params, const ActionComponent& component);

@@ -10,7 +10,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IParametersModifier.h"
-#include "wrapperlib/src/actions/PlainNumberText.h"
+#include "basictools/NumberText.h"
 
 #include <cmath>
 #include <exception>
@@ -87,11 +87,11 @@ std::optional<ParamMapping> ReadChildMapping(const XmlTools::Node* element, cons
 
     if (precision != nullptr)
     {
-        const std::int32_t decimals = ParsePlainInt(XmlTools::ValueOf(precision));
+        const std::int32_t decimals = ParseLeadingInt(XmlTools::ValueOf(precision));
         std::int32_t fineTuneDecimals = decimals;
         if (fineTune != nullptr)
         {
-            const std::int32_t value = ParsePlainInt(XmlTools::ValueOf(fineTune));
+            const std::int32_t value = ParseLeadingInt(XmlTools::ValueOf(fineTune));
             if (value != -1)
                 fineTuneDecimals = value;
         }
@@ -173,11 +173,11 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const ActionCreatio
                 throw CException("Param " + record.mName + ": can't defaultvalmapped without a mapping.", kLocation,
                                  __LINE__);
             record.mDefault =
-                record.mMapping->MappedToNormalized(static_cast<float>(ParsePlainDouble(XmlTools::ValueOf(mapped))));
+                record.mMapping->MappedToNormalized(static_cast<float>(ParseLeadingDouble(XmlTools::ValueOf(mapped))));
         }
         else if (normalized != nullptr)
         {
-            record.mDefault = static_cast<float>(ParsePlainDouble(XmlTools::ValueOf(normalized)));
+            record.mDefault = static_cast<float>(ParseLeadingDouble(XmlTools::ValueOf(normalized)));
         }
         if (const XmlTools::Attribute* unit = XmlTools::FindAttribute(child, "unit"))
             record.mUnit = XmlTools::ValueOf(unit);

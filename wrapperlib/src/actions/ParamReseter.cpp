@@ -7,7 +7,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IUndoSystem.h"
-#include "wrapperlib/src/actions/PlainNumberText.h"
+#include "basictools/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,13 +91,13 @@ std::vector<std::uint8_t> DataResetOf(const XmlTools::Node* element, const Param
             throw CException("When using datainitval, the datasize should be a multiple of " +
                                  std::to_string(sizeof(float)),
                              kLocation, __LINE__);
-        const auto value = static_cast<float>(ParsePlainDouble(XmlTools::ValueOf(initValue)));
+        const auto value = static_cast<float>(ParseLeadingDouble(XmlTools::ValueOf(initValue)));
         for (std::size_t offset = 0; offset < bytes.size(); offset += sizeof(float))
             std::memcpy(bytes.data() + offset, &value, sizeof value);
     }
     else if (type == "byte")
     {
-        const std::int32_t value = ParsePlainInt(XmlTools::ValueOf(initValue));
+        const std::int32_t value = ParseLeadingInt(XmlTools::ValueOf(initValue));
         if (value < 0 || value > 255)
             throw CException("byte datainitval must be between 0 and 255.", kLocation, __LINE__);
         std::fill(bytes.begin(), bytes.end(), static_cast<std::uint8_t>(value));
@@ -131,7 +131,7 @@ void ReadParamElement(const XmlTools::Node* element, const ActionCreation& creat
     else
     {
         const ParamId firstId = creation.ResolveParamName(XmlTools::ValueOf(first));
-        const std::int32_t count = ParsePlainInt(XmlTools::ValueOf(nb));
+        const std::int32_t count = ParseLeadingInt(XmlTools::ValueOf(nb));
         if (firstId == kUnknownParamId)
         {
             VLOG("description", kLogWarning, kLocation, " ", ParamReseter::kMessagePrefix, "param not found: ",

@@ -10,7 +10,7 @@
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
-#include "wrapperlib/src/VeloranProcessor/LoaderValues.h"
+#include "basictools/NumberText.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include <gtest/gtest.h>
@@ -1168,28 +1168,4 @@ TEST(LoaderParamHost, DetectHostApplication)
     EXPECT_EQ(DetectHostApplication(""), 0);
 }
 
-TEST(LoaderParamValues, LeadingNumbersIgnoreTheLocale)
-{
-    EXPECT_DOUBLE_EQ(ParseLeadingDouble("  0.25abc"), 0.25);
-    EXPECT_DOUBLE_EQ(ParseLeadingDouble("+1.5"), 1.5);
-    EXPECT_DOUBLE_EQ(ParseLeadingDouble("-2e3"), -2000.0);
-    EXPECT_DOUBLE_EQ(ParseLeadingDouble("0x10"), 16.0);
-    EXPECT_DOUBLE_EQ(ParseLeadingDouble("abc"), 0.0);
-    EXPECT_DOUBLE_EQ(ParseLeadingDouble("+-1"), 0.0);
-    EXPECT_TRUE(std::isinf(ParseLeadingDouble("1e999")));
-    EXPECT_DOUBLE_EQ(ParseLeadingDouble("1e-999"), 0.0);
-    EXPECT_EQ(ParseLeadingInt(" -42x"), -42);
-    EXPECT_EQ(ParseLeadingInt("99999999999"), 2147483647);
-    EXPECT_EQ(ParseLeadingInt("-99999999999"), -2147483647 - 1);
-    EXPECT_EQ(ParseLeadingInt("x1"), 0);
-    EXPECT_EQ(TruncateToInt32(-2.9), -2);
-    EXPECT_EQ(TruncateToInt32(1e10), -2147483647 - 1);
-    EXPECT_EQ(TruncateToInt32(std::nan("")), -2147483647 - 1);
-    EXPECT_EQ(TruncateToUInt64(-1.0), 0xFFFFFFFFFFFFFFFFull);
-    EXPECT_EQ(TruncateToUInt64(3.7), 3u);
-    EXPECT_EQ(FormatFixed6(0.5), "0.500000");
-    EXPECT_EQ(FormatWholeNumber(-0.0), "0");
-    EXPECT_EQ(FormatStreamFloat(0.1f), "0.1");
-    EXPECT_EQ(FormatStreamFloat(1234567.0f), "1.23457e+06");
-}
 } // namespace

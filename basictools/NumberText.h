@@ -1,14 +1,15 @@
 #pragma once
 
-// Conversions of attribute texts of the instrument description into numbers
-// and of numbers into the texts of generated items. None depends on the
-// process locale: a host may run with a comma as its decimal separator.
+// Conversions between numbers and the texts of content files (descriptions,
+// action files, local presets, generated item texts), as the C conversions
+// read and write them but independent of the process locale: a host may run
+// with a comma as its decimal separator.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace Veloran::WrapperLib
+namespace Veloran
 {
 // The leading number of the text as a double, after leading white space
 // (decimal, hexadecimal with "0x", "inf", "nan"); the rest is ignored and a
@@ -39,4 +40,4 @@ std::string FormatFixed6(double value);
 // A float as a default-formatted stream writes it (six significant digits,
 // so one million is "1e+06").
 std::string FormatStreamFloat(float value);
-} // namespace Veloran::WrapperLib
+} // namespace Veloran

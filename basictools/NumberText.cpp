@@ -1,4 +1,4 @@
-#include "wrapperlib/src/VeloranProcessor/LoaderValues.h"
+#include "basictools/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <locale>
 #include <sstream>
 
-namespace Veloran::WrapperLib
+namespace Veloran
 {
 namespace
 {
@@ -144,4 +144,4 @@ std::string FormatStreamFloat(float value)
     stream << value;
     return stream.str();
 }
-} // namespace Veloran::WrapperLib
+} // namespace Veloran
