@@ -3,6 +3,7 @@
 #include "basictools/MultiThreadLoader.h"
 #include "basictools/math/mapping/ParamMapping.h"
 #include "basictools/xml_tools.h"
+#include "wrapperlib/src/Params/MappingAttributes.h"
 
 #include <array>
 #include <cstddef>
@@ -98,17 +99,7 @@ public:
     };
 
     // The mapping attributes of one element, each null when absent.
-    struct MappingAttributeSet
-    {
-        std::string mNodeName;
-        const XmlTools::Attribute* mMapping = nullptr;
-        const XmlTools::Attribute* mMappingMin = nullptr;
-        const XmlTools::Attribute* mMappingMax = nullptr;
-        const XmlTools::Attribute* mMappingPrecision = nullptr;
-        const XmlTools::Attribute* mMappingPrecisionFinetune = nullptr;
-        const XmlTools::Attribute* mMappingFlipped = nullptr;
-        const XmlTools::Attribute* mMappingTable = nullptr;
-    };
+    using MappingAttributeSet = WrapperLib::MappingAttributeSet;
 
     // The recognised attributes of "param" (73), then "nb" and "step" of the
     // item generators.

@@ -1,16 +1,14 @@
 #include "wrapperlib/src/actions/ParamInfoModifier.h"
 
-#include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/StringUtils.h"
-#include "basictools/math/mapping/PotardMapping.h"
-#include "basictools/math/mapping/PotardMappingUtils.h"
 #include "basictools/xml_tools.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/MappingAttributes.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IParametersModifier.h"
-#include "basictools/NumberText.h"
 
 #include <cmath>
 #include <exception>
@@ -27,80 +25,14 @@ std::string Prefixed(const std::string& text)
     return std::string(ParamInfoModifier::kMessagePrefix) + text;
 }
 
-// The mapping attributes of the instrument description ("mapping",
-// "mapping-min", "mapping-max", "mapping-precision",
-// "mapping-precision-finetune", "mapping-flipped", "mapping-table"), read the
-// way the description loader reads them, over the action file's constants
-// and the mapping tables of the slot's instrument.
+// The mapping attributes of the instrument description, read the way the
+// description loader reads them, over the action file's constants and the
+// mapping tables of the slot's instrument.
 std::optional<ParamMapping> ReadChildMapping(const XmlTools::Node* element, const std::string& contextName,
                                              const std::map<std::string, double>& constants,
                                              const InstrumentParamDesc* descriptions)
 {
-    const XmlTools::Attribute* mapping = XmlTools::FindAttribute(element, "mapping");
-    const XmlTools::Attribute* minimum = XmlTools::FindAttribute(element, "mapping-min");
-    const XmlTools::Attribute* maximum = XmlTools::FindAttribute(element, "mapping-max");
-    const XmlTools::Attribute* precision = XmlTools::FindAttribute(element, "mapping-precision");
-    const XmlTools::Attribute* fineTune = XmlTools::FindAttribute(element, "mapping-precision-finetune");
-    const XmlTools::Attribute* flipped = XmlTools::FindAttribute(element, "mapping-flipped");
-    const XmlTools::Attribute* table = XmlTools::FindAttribute(element, "mapping-table");
-
-    std::optional<ParamMapping> result;
-    if (mapping != nullptr || minimum != nullptr || maximum != nullptr)
-    {
-        if (table != nullptr)
-            throw CException("mapping-table is not compatible with mapping, mapping-min, and mapping-max.", kLocation,
-                             __LINE__);
-        const std::string text = mapping != nullptr ? XmlTools::ValueOf(mapping) : std::string("linear");
-        result.emplace(PotardMappingUtils::CreateMappingFromString(text));
-        if (!result->IsAbsolute())
-        {
-            if (minimum == nullptr)
-                throw CException(contextName + ": Attribute (mapping-min) required not defined", kLocation,
-                                 __LINE__);
-            if (maximum == nullptr)
-                throw CException(contextName + ": Attribute (mapping-max) required not defined", kLocation,
-                                 __LINE__);
-            result->SetRange(static_cast<float>(ArithmeticExpression::evaluate(XmlTools::ValueOf(minimum), constants)),
-                             static_cast<float>(ArithmeticExpression::evaluate(XmlTools::ValueOf(maximum), constants)));
-        }
-    }
-    else if (table != nullptr)
-    {
-        const std::string name = XmlTools::ValueOf(table);
-        const MappingTools::TablePotardMapping* found = nullptr;
-        if (descriptions != nullptr)
-        {
-            const auto entry = descriptions->mMappingTables.find(name);
-            if (entry != descriptions->mMappingTables.end())
-                found = entry->second.get();
-        }
-        if (found == nullptr)
-            throw CException("mapping-table '" + name + "' not found.", kLocation, __LINE__);
-        // The descriptions own the table; the mapping only refers to it.
-        result.emplace(PotardMappingHolder(found));
-        result->SetRange(found->GetMin(), found->GetMax());
-    }
-    else
-    {
-        return result;
-    }
-
-    if (precision != nullptr)
-    {
-        const std::int32_t decimals = ParseLeadingInt(XmlTools::ValueOf(precision));
-        std::int32_t fineTuneDecimals = decimals;
-        if (fineTune != nullptr)
-        {
-            const std::int32_t value = ParseLeadingInt(XmlTools::ValueOf(fineTune));
-            if (value != -1)
-                fineTuneDecimals = value;
-        }
-        result->SetPrecision(decimals);
-        result->SetFineTunePrecision(fineTuneDecimals);
-    }
-    if (flipped != nullptr)
-        result->SetFlipped(XmlTools::GetBoolAttribute(flipped, std::string(XmlTools::NameOf(element))));
-    return result;
+    return ReadMappingAttributes(FindMappingAttributes(element), contextName, constants, descriptions);
 }
 
 // The descriptions of the slot's instrument, for mapping tables; null without
