@@ -186,7 +186,7 @@ void CustomablePresetParam::HandleNotification(ParamId id, ChangeSource source)
         mLocked = std::trunc(2.0 * static_cast<double>(lock)) >= 1.0;
     }
 
-    if (IsPresetOrStateChange(mComponent, source))
+    if (mComponent.IsPresetOrStateChange(source))
     {
         std::fill(mCustomValues.begin(), mCustomValues.end(), 0.0f);
         return;

@@ -204,19 +204,7 @@ ParamId ModMatrixManager::GetEngineAmountParamId(std::uint32_t source, std::uint
 
 bool ModMatrixManager::IsIgnoringChanges(ChangeSource source) const
 {
-    if (!mConstructed || IsStoreWithoutNotify(source))
-        return true;
-    const IActionHost* host = mComponent.mHost;
-    if (host == nullptr)
-        return false;
-    if (host->IsLoadingPreset() || host->IsSettingStateFromPresetData())
-        return true;
-    for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
-    {
-        if (host->IsBuildingSlotView(slot))
-            return true;
-    }
-    return false;
+    return !mConstructed || mComponent.IsPresetOrStateChange(source);
 }
 
 void ModMatrixManager::ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source)

@@ -62,6 +62,23 @@ struct ActionComponent
     IActionHost* mHost = nullptr;
 
     bool IsValid() const { return mParamManager != nullptr; }
+
+    // True for changes that do not come from the user: a preset load or a
+    // host state being applied, change source 1 or 4, or the editor of one of
+    // the slots being built. Actions that follow the user ignore them.
+    bool IsPresetOrStateChange(ChangeSource source) const
+    {
+        if (IsStoreWithoutNotify(source))
+            return true;
+        if (mHost == nullptr)
+            return false;
+        if (mHost->IsLoadingPreset() || mHost->IsSettingStateFromPresetData())
+            return true;
+        for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
+            if (mHost->IsBuildingSlotView(slot))
+                return true;
+        return false;
+    }
 };
 
 // The base of every parameter action: a parameter listener created from an

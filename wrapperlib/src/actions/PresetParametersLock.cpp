@@ -20,23 +20,6 @@ namespace DeclUI = JuceVeloranLib::DeclarativeUI;
 constexpr const char* kCreateOrigin = "Veloran::WrapperLib::PresetParametersLock::Create";
 } // namespace
 
-bool IsPresetOrStateChange(const ActionComponent& component, ChangeSource source)
-{
-    if (source == kChangeSourceSilent || source == kChangeSourceStoreOnly)
-        return true;
-    const IActionHost* host = component.mHost;
-    if (host == nullptr)
-        return false;
-    if (host->IsLoadingPreset() || host->IsSettingStateFromPresetData())
-        return true;
-    for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
-    {
-        if (host->IsBuildingSlotView(slot))
-            return true;
-    }
-    return false;
-}
-
 PresetParametersLock::PresetParametersLock(ParamId lockId, std::unordered_map<ParamId, float> remembered,
                                            const ActionComponent& component)
     : mLockId(lockId), mRemembered(std::move(remembered)), mComponent(component)
@@ -84,7 +67,7 @@ std::unique_ptr<PresetParametersLock> PresetParametersLock::Create(const ActionC
 
 void PresetParametersLock::ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source)
 {
-    if (!mComponent.IsValid() || IsPresetOrStateChange(mComponent, source))
+    if (!mComponent.IsValid() || mComponent.IsPresetOrStateChange(source))
         return;
     auto found = mRemembered.find(id);
     if (found == mRemembered.end() || !value.IsFloat())

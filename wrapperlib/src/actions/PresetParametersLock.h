@@ -9,12 +9,6 @@ namespace Veloran::WrapperLib
 {
 struct ActionCreation;
 
-// True when a change comes from preset or state handling rather than from the
-// user: a preset load or a host state being applied, change source 1 or 4, or
-// the editor of one of the slots being built. The preset actions do not learn
-// from such changes.
-bool IsPresetOrStateChange(const ActionComponent& component, ChangeSource source);
-
 // "preset_parameters_lock": while the lock parameter is on, the listed float
 // parameters keep through a preset load the last values the user gave them.
 class PresetParametersLock : public IParamAction
