@@ -62,7 +62,7 @@ struct VersionCase
 const VersionCase kVersionCases[] = {
     {"testengine_v1", 1, false, false, 12, 1.0f}, {"testengine_v2", 2, true, false, 24, 1.0f},
     {"testengine_v3", 3, true, false, 24, 3.0f},  {"testengine_v4_pre", 4, true, true, 28, 4.0f},
-    {"testengine_v5", 5, true, true, 32, 4.0f},   {"testengine_v6", 6, true, true, 36, 6.0f},
+    {"testengine_v4_hidden", 4, true, true, 28, 4.0f}, {"testengine_v5", 5, true, true, 32, 4.0f},   {"testengine_v6", 6, true, true, 36, 6.0f},
 };
 
 class EngineVersionTest : public testing::TestWithParam<VersionCase>
