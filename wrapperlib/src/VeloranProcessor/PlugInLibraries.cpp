@@ -3,6 +3,8 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 
+#include <dlfcn.h>
+
 #include <fstream>
 #include <utility>
 
@@ -80,13 +82,17 @@ ProcessorFactoryPair LoadProcessorFactories(DyLib& handle, const std::string& fu
         }
         VLOG(kChannel, kLogInfo, "Loaded.");
 
+        ::dlerror();
         auto mainFunction =
             reinterpret_cast<GetProcessorFactoryFunction>(handle.GetSymbol(Processor::kGetProcessorFactoryName));
+        // Read before the next lookup replaces it.
+        const char* lookupError = mainFunction == nullptr ? ::dlerror() : nullptr;
+        const std::string mainError = lookupError != nullptr ? lookupError : "GetProcessorFactory not found";
         auto preFunction =
             reinterpret_cast<GetProcessorFactoryFunction>(handle.GetSymbol(Processor::kGetPreProcessorFactoryName));
         if (mainFunction == nullptr)
         {
-            VLOG(kChannel, kLogError, "Factory Create Error : ", "undefined symbol: GetProcessorFactory");
+            VLOG(kChannel, kLogError, "Factory Create Error : ", mainError);
             return {};
         }
         VLOG(kChannel, kLogInfo, "Factory Create Ptr found.");
