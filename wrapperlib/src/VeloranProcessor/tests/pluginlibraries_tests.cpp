@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -57,7 +57,7 @@ struct LoadCase
 };
 
 const LoadCase kLoadCases[] = {
-    {"WindowsText", "x64\\testengine_v4_pre.dll", true, true},
+    {"StoredText", "x64\\testengine_v4_pre.dll", true, true},
     {"NativeText", "x64/testengine_v6.so", true, false},
     {"DotSlash", "./x64\\testengine_v1.dll", true, false},
     {"UpperCaseDll", "x64\\testengine_v2.DLL", true, false},
@@ -139,8 +139,7 @@ TEST_F(PlugInLibrariesTest, ReloadDestroysTheOldFactoriesBeforeTheOldModule)
 TEST_F(PlugInLibrariesTest, FileThatIsNoLibraryIsRefused)
 {
     const std::string folder = testing::TempDir() + "plugin_libraries_bogus";
-    std::string command = "mkdir -p '" + folder + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::filesystem::create_directories(folder);
     {
         std::ofstream bogus(folder + "/bogus.so");
         bogus << "not a library";
