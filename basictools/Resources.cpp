@@ -246,6 +246,30 @@ bool Resources::FindFile(const std::string& fileName, std::string& outFolder, bo
     return FindFile(fileName, outFolder, warnIfMissing, first, folders);
 }
 
+bool Resources::FindLibraryFile(const std::string& fileName, std::string& outFolder, bool warnIfMissing)
+{
+    EnsureInitialized();
+    std::list<std::string> folders;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mResourcesFolder.empty())
+            folders.push_back(mResourcesFolder);
+        for (const std::string& folder : mSearchList)
+            if (!folder.empty())
+                folders.push_back(folder);
+    }
+    const bool absolute = !fileName.empty() && fileName[0] == '/';
+    if (folders.empty() && !absolute)
+        return false;
+    std::string first;
+    if (!folders.empty())
+    {
+        first = folders.front();
+        folders.pop_front();
+    }
+    return FindFile(fileName, outFolder, warnIfMissing, first, folders);
+}
+
 std::string Resources::FindSharedFolder(const std::string& libraryBaseName)
 {
     const std::string x = "x64/" + libraryBaseName + ".so";

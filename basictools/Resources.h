@@ -39,6 +39,10 @@ public:
     // FindFile with the resources folder first and then the search list.
     bool FindFile(const std::string& fileName, std::string& outFolder, bool warnIfMissing);
 
+    // FindFile for a library: never in the host's working directory (the
+    // search list's empty entry, or an empty resources folder, would mean it).
+    bool FindLibraryFile(const std::string& fileName, std::string& outFolder, bool warnIfMissing);
+
     std::string FindSharedFolder(const std::string& libraryBaseName);
     std::string GetSharedDllPath(const std::string& libraryBaseName);
 

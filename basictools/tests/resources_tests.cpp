@@ -339,6 +339,23 @@ TEST_F(ResourcesTest, FindFileWithResourcesFolderThenSearchList)
     EXPECT_EQ(out, mDir / "added/");
 }
 
+TEST_F(ResourcesTest, LibrariesAreNeverTakenFromTheWorkingDirectory)
+{
+    // A library planted in the host's working directory.
+    WriteFile(mDir / "cwd/x64/planted.so", "");
+    WriteFile(mDir / "res/x64/real.so", "");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(mDir / "cwd");
+    std::string out;
+    EXPECT_TRUE(Res().FindFile("x64/planted.so", out, false)); // ordinary files may be found there
+    EXPECT_FALSE(Res().FindLibraryFile("x64/planted.so", out, false));
+    Res().SetResourcesFolder(mDir / "res");
+    EXPECT_FALSE(Res().FindLibraryFile("x64/planted.so", out, false));
+    EXPECT_TRUE(Res().FindLibraryFile("x64/real.so", out, false));
+    EXPECT_EQ(out, mDir / "res/");
+    std::filesystem::current_path(previous);
+}
+
 TEST_F(ResourcesTest, FindSharedFolderCandidates)
 {
     Res().SetResourcesFolder(mDir / "res");

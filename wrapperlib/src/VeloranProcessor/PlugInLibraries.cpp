@@ -30,7 +30,7 @@ std::string FactoryText(const char (&text)[IProcessorFactory::kTextSize])
 bool FindInResources(const std::string& path, std::string& outFullPath)
 {
     std::string folder;
-    if (!CSingleton<Resources>::GetInstance()->FindFile(path, folder, true))
+    if (!CSingleton<Resources>::GetInstance()->FindLibraryFile(path, folder, true))
         return false;
     outFullPath = folder + path; // folder is empty for an absolute path
     return true;
