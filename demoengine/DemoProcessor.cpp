@@ -235,8 +235,13 @@ void DemoProcessorImpl<TInterface>::FinishBlock(P::EngineProcessData* data)
     std::copy(mPendingMidi.begin(), mPendingMidi.begin() + mPendingMidiCount, mOutputMidi.begin());
     mOutputMidiCount = mPendingMidiCount;
     mPendingMidiCount = 0;
+}
 
-    // The meter falls by about 20 dB per second.
+template <class TInterface>
+void DemoProcessorImpl<TInterface>::DecayMeter(P::uint32 frames)
+{
+    // Before the block, so that the meter read between blocks equals the one last reported.
+    // It falls by about 20 dB per second.
     const float seconds = static_cast<float>(frames) / mSynth.GetSampleRate();
     mMeter *= std::pow(10.0f, -seconds);
 }
@@ -246,6 +251,7 @@ bool DemoProcessorImpl<TInterface>::RenderBlock(P::EngineProcessData* data)
 {
     if (data == nullptr || (data->mOutputCount > 0 && data->mOutputs == nullptr))
         return false;
+    DecayMeter(data->mSampleCount);
     RenderRange(data, 0, data->mSampleCount);
     FinishBlock(data);
     return true;
@@ -259,6 +265,7 @@ bool DemoProcessorImpl<TInterface>::Process(P::EngineProcessData* data)
     if (data->mTransport.mSampleRate != mSynth.GetSampleRate() && data->mTransport.mSampleRate >= 1000.0f &&
         data->mTransport.mSampleRate <= 768000.0f)
         mSynth.SetSampleRate(data->mTransport.mSampleRate);
+    DecayMeter(data->mSampleCount);
 
     for (P::uint32 i = 0; data->mData != nullptr && i < data->mDataCount; ++i)
     {

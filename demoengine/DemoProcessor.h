@@ -66,6 +66,7 @@ protected:
     void RenderRange(P::EngineProcessData* data, P::uint32 from, P::uint32 to);
     void HandleMidi(const P::MidiEvent& event);
     void FinishBlock(P::EngineProcessData* data);
+    void DecayMeter(P::uint32 frames);
 
     P::uint32 mVersion;
     P::Info_V2 mPlainInfo; // versions 1 to 3
