@@ -367,11 +367,11 @@ P::IProcessor* CreateDemoProcessor(P::uint32 version)
     return new (std::nothrow) DemoProcessor(version);
 }
 
-DemoProcessorFactory::DemoProcessorFactory()
+DemoProcessorFactory::DemoProcessorFactory(const char* name)
 {
     CopyText(mVersion, kTextSize, kFactoryVersion);
     CopyText(mVendor, kTextSize, kFactoryVendor);
-    CopyText(mName, kTextSize, kFactoryName);
+    CopyText(mName, kTextSize, name);
 }
 
 P::IProcessor* DemoProcessorFactory::CreateProcessor()

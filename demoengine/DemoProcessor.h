@@ -25,6 +25,7 @@ inline constexpr const char* kInterfaceVersionVariable = "VELORAN_DEMOENGINE_INT
 inline constexpr const char* kFactoryVersion = "1.0.0";
 inline constexpr const char* kFactoryVendor = "Corvane";
 inline constexpr const char* kFactoryName = "DemoEngine";
+inline constexpr const char* kPreFactoryName = "DemoPreEngine";
 
 // Everything the processor does, shared by the version-1 class (which must
 // not be an IProcessor_V2) and the class of the later versions.
@@ -33,6 +34,9 @@ class DemoProcessorImpl : public P::ProcessorBase<TInterface>
 {
 public:
     explicit DemoProcessorImpl(P::uint32 version);
+    // mInfo_V5 points into the object itself.
+    DemoProcessorImpl(const DemoProcessorImpl&) = delete;
+    DemoProcessorImpl& operator=(const DemoProcessorImpl&) = delete;
 
     const P::Info* GetInfo() override;
     bool Process(P::EngineProcessData* data) override;
@@ -104,7 +108,7 @@ P::IProcessor* CreateDemoProcessor(P::uint32 version);
 class DemoProcessorFactory final : public P::IProcessorFactory
 {
 public:
-    DemoProcessorFactory();
+    explicit DemoProcessorFactory(const char* name = kFactoryName);
     // Uses the environment override when set, else kDefaultInterfaceVersion.
     P::IProcessor* CreateProcessor() override;
 };
@@ -114,3 +118,6 @@ float MeterValueOfPeak(float peak);
 } // namespace Veloran::DemoEngine
 
 VELORAN_PROCESSOR_EXPORT Veloran::Processor::IProcessorFactory* GetProcessorFactory();
+// Only in the build with a pre-processor (demoengine_pre): a second factory
+// whose processors run before the main ones in a two-processor handler.
+VELORAN_PROCESSOR_EXPORT Veloran::Processor::IProcessorFactory* GetPreProcessorFactory();

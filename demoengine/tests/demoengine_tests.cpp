@@ -20,6 +20,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Counts allocations of the test process while armed.
@@ -650,5 +651,87 @@ TEST(DemoEngineValues, SetUpRefusesSampleRatesItCannotRunAt)
     P::EngineProcessSetup good;
     good.mSampleRate = 96000.0f;
     EXPECT_TRUE(processor->SetUpProcessing(&good));
+}
+
+TEST(DemoEnginePreModule, TheSecondBuildAlsoExportsAPreProcessorFactory)
+{
+    void* module = dlopen(DEMOENGINE_PRE_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    for (const auto& [symbol, name] : {std::pair{P::kGetProcessorFactoryName, "DemoEngine"},
+                                       std::pair{P::kGetPreProcessorFactoryName, "DemoPreEngine"}})
+    {
+        auto get = reinterpret_cast<P::GetProcessorFactoryFunction>(dlsym(module, symbol));
+        ASSERT_NE(get, nullptr) << symbol;
+        std::unique_ptr<P::IProcessorFactory> factory(get());
+        EXPECT_STREQ(factory->mName, name);
+        std::unique_ptr<P::IProcessor> processor(factory->CreateProcessor());
+        EXPECT_NE(processor, nullptr);
+    }
+    dlclose(module);
+}
+
+// The engine cache creates, initialises and sets up instances on several threads at once.
+TEST_F(DemoEngineModule, InstancesAreCreatedAndSetUpConcurrently)
+{
+    std::unique_ptr<P::IProcessorFactory> factory(mGetFactory());
+    constexpr int kThreads = 8;
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i)
+            {
+                std::unique_ptr<P::IProcessor> processor(factory->CreateProcessor());
+                RecordingHandler handler;
+                P::EngineProcessSetup setup;
+                setup.mSampleRate = kSampleRate;
+                P::ParameterInfo info;
+                P::int32 id = -1;
+                if (processor && processor->Init(&handler) && processor->GetParameterInfo(3, &id, &info) &&
+                    processor->GetBlockSize(kSampleRate) > 0 && processor->SetUpProcessing(&setup) &&
+                    processor->Terminate() && std::string(info.mName) == "Breath")
+                    good.fetch_add(1);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(good.load(), kThreads * 20);
+}
+
+// With vibrato and noise off the voice plays the note's own pitch.
+TEST(DemoEngineSound, ANotePlaysAtItsPitch)
+{
+    struct Case
+    {
+        P::uint8 mNote;
+        float mHz;
+    };
+    for (const Case& c : {Case{57, 220.0f}, Case{69, 440.0f}, Case{81, 880.0f}})
+    {
+        SCOPED_TRACE(static_cast<int>(c.mNote));
+        Engine engine(6);
+        engine.Set(D::kVibratoDepth, 0.0f);
+        engine.Set(D::kBreath, 0.0f);
+        engine.Set(D::kFilterCutoff, 0.2f); // a dark tone: one crossing pair per period
+        engine.Set(D::kFilterEnvAmount, 0.5f);
+        engine.Set(D::kFilterKeyTracking, 0.0f);
+        engine.Set(D::kBrightness, 0.5f);
+        engine.Midi(0x90, c.mNote, 100);
+        engine.Run(BlocksFor(0.3f));
+        int crossings = 0;
+        float previous = 0.0f;
+        const int blocks = BlocksFor(1.0f) - 1; // about one second
+        for (int b = 0; b < blocks; ++b)
+        {
+            engine.Run(1);
+            for (float x : engine.mBlock.mLeft)
+            {
+                crossings += (previous < 0.0f && x >= 0.0f) ? 1 : 0;
+                previous = x;
+            }
+        }
+        const float seconds = static_cast<float>(blocks * D::kEngineBlockSize) / kSampleRate;
+        EXPECT_NEAR(static_cast<float>(crossings) / seconds, c.mHz, c.mHz * 0.02f);
+    }
 }
 } // namespace
