@@ -32,7 +32,8 @@ inline float EnvSeconds(float n) { return 0.001f + 9.999f * n * n * n; }
 inline float SoftClip(float x)
 {
     x = std::clamp(x, -3.0f, 3.0f);
-    return x * (27.0f + x * x) / (27.0f + 9.0f * x * x);
+    // The rational form rounds a hair past 1 near the ends.
+    return std::clamp(x * (27.0f + x * x) / (27.0f + 9.0f * x * x), -1.0f, 1.0f);
 }
 } // namespace
 
@@ -353,6 +354,7 @@ void DemoSynth::Render(float* left, float* right, std::uint32_t frames)
         mGrowlPhase += growlStep;
         if (mGrowlPhase > kTwoPi)
             mGrowlPhase -= kTwoPi;
+        const bool control = (mControlCounter++ % kControlInterval) == 0;
         const float vibrato = std::sin(mVibratoPhase);
         const float growl = 1.0f - mGrowl * (0.5f + 0.5f * std::sin(mGrowlPhase));
 
@@ -364,16 +366,34 @@ void DemoSynth::Render(float* left, float* right, std::uint32_t frames)
             const float target = static_cast<float>(v.mNote);
             v.mPitch = target + (v.mPitch - target) * mGlideCoef;
             v.mAge += invSr;
-            const float onset = mVibratoDelay > 0.0f ? std::min(1.0f, v.mAge / mVibratoDelay) : 1.0f;
-            const float pitch = v.mPitch + mBendSemitones + vibrato * onset * mVibratoCents * 0.01f;
-            const float baseHz = 440.0f * std::exp2((pitch - 69.0f) / 12.0f);
+            const float amp = v.mAmpEnv.Next(mAmpAttackStep, mAmpDecayCoef, mAmpSustain, mAmpReleaseCoef);
+            const float fenv = v.mFilterEnv.Next(mFltAttackStep, mFltDecayCoef, mFltSustain, mFltReleaseCoef);
+            // Pitch and filter move slowly: their costly functions run at control rate.
+            if (control || v.mA1 == 0.0f)
+            {
+                const float onset = mVibratoDelay > 0.0f ? std::min(1.0f, v.mAge / mVibratoDelay) : 1.0f;
+                const float pitch = v.mPitch + mBendSemitones + vibrato * onset * mVibratoCents * 0.01f;
+                const float baseHz = 440.0f * std::exp2((pitch - 69.0f) / 12.0f);
+                for (int u = 0; u < mUnison; ++u)
+                {
+                    const float spreadPos =
+                        mUnison > 1 ? static_cast<float>(u) / static_cast<float>(mUnison - 1) - 0.5f : 0.0f;
+                    v.mDt[u] = std::min(baseHz * std::exp2(spreadPos * mDetuneCents / 1200.0f) * invSr, 0.5f);
+                }
+                const float velFilter = 1.0f - mFilterVelocity + mFilterVelocity * v.mVelocity;
+                const float octaves = mFilterEnvAmount * fenv * velFilter + mKeyTracking * (target - 60.0f) / 12.0f +
+                                      (mBrightness - 0.5f) * 2.0f;
+                const float fc = std::clamp(mCutoffHz * std::exp2(octaves), 20.0f, nyquistGuard);
+                const float g = std::tan(kPi * fc * invSr);
+                v.mA1 = 1.0f / (1.0f + g * (g + k));
+                v.mA2 = g * v.mA1;
+                v.mA3 = g * v.mA2;
+            }
 
             float osc = 0.0f;
             for (int u = 0; u < mUnison; ++u)
             {
-                const float spreadPos = mUnison > 1 ? static_cast<float>(u) / static_cast<float>(mUnison - 1) - 0.5f : 0.0f;
-                const float hz = baseHz * std::exp2(spreadPos * mDetuneCents / 1200.0f);
-                const float dt = std::min(hz * invSr, 0.5f);
+                const float dt = v.mDt[u];
                 float& phase = v.mPhase[u];
                 osc += 2.0f * phase - 1.0f - PolyBlep(phase, dt);
                 phase += dt;
@@ -382,24 +402,14 @@ void DemoSynth::Render(float* left, float* right, std::uint32_t frames)
             }
             osc *= unisonNorm;
 
-            const float amp = v.mAmpEnv.Next(mAmpAttackStep, mAmpDecayCoef, mAmpSustain, mAmpReleaseCoef);
-            const float fenv = v.mFilterEnv.Next(mFltAttackStep, mFltDecayCoef, mFltSustain, mFltReleaseCoef);
             // Breath: high-passed noise that follows the envelope, strongest at the attack.
             const float white = Noise();
             v.mNoiseLow += 0.15f * (white - v.mNoiseLow);
             osc += mBreath * (white - v.mNoiseLow) * (0.5f + fenv);
 
-            const float velFilter = 1.0f - mFilterVelocity + mFilterVelocity * v.mVelocity;
-            const float octaves = mFilterEnvAmount * fenv * velFilter + mKeyTracking * (target - 60.0f) / 12.0f +
-                                  (mBrightness - 0.5f) * 2.0f;
-            const float fc = std::clamp(mCutoffHz * std::exp2(octaves), 20.0f, nyquistGuard);
-            const float g = std::tan(kPi * fc * invSr);
-            const float a1 = 1.0f / (1.0f + g * (g + k));
-            const float a2 = g * a1;
-            const float a3 = g * a2;
             const float v3 = osc - v.mLow;
-            const float v1 = a1 * v.mBand + a2 * v3;
-            const float v2 = v.mLow + a2 * v.mBand + a3 * v3;
+            const float v1 = v.mA1 * v.mBand + v.mA2 * v3;
+            const float v2 = v.mLow + v.mA2 * v.mBand + v.mA3 * v3;
             v.mBand = 2.0f * v1 - v.mBand;
             v.mLow = 2.0f * v2 - v.mLow;
 

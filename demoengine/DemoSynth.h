@@ -11,6 +11,7 @@ namespace Veloran::DemoEngine
 {
 constexpr int kMaxVoices = 16;
 constexpr int kMaxUnison = 8;
+constexpr std::uint32_t kControlInterval = 16;
 
 struct Adsr
 {
@@ -51,6 +52,10 @@ struct Voice
     float mLow = 0.0f; // filter state
     float mBand = 0.0f;
     float mNoiseLow = 0.0f;
+    // Control-rate values, refreshed every kControlInterval samples.
+    std::array<float, kMaxUnison> mDt{};
+    float mA1 = 0.0f, mA2 = 0.0f, mA3 = 0.0f;
+    float mFilterEnvValue = 0.0f;
 };
 
 class DemoSynth
@@ -95,6 +100,7 @@ private:
     float mLastPeak = 0.0f;
     float mVibratoPhase = 0.0f;
     float mGrowlPhase = 0.0f;
+    std::uint32_t mControlCounter = 0;
 
     // Derived once per block after parameter changes.
     float mGain = 1.0f;
