@@ -367,6 +367,35 @@ inline uint32 GetInterfaceVersion(IProcessor* processor)
     return static_cast<const Info_V2*>(info)->mInterfaceVersion;
 }
 
+// Fills the plug-in's copy with as many information fields as the engine's
+// version provides (the rest stay 0) and answers the version. With basicOnly
+// only the first 12 bytes are read, whatever the version.
+inline uint32 ReadProcessorInfo(IProcessor* processor, Info_V5& out, bool basicOnly = false)
+{
+    out = Info_V5();
+    if (processor == nullptr)
+        return 1;
+    const uint32 version = GetInterfaceVersion(processor);
+    const void* source = nullptr;
+    std::size_t bytes = kInfoSize;
+    if (version >= 6)
+    {
+        const Info_V5* v5 = processor->GetInfoV5();
+        source = v5 != nullptr ? static_cast<const void*>(v5->Fields()) : nullptr;
+        bytes = kInfoV5FieldsSize;
+    }
+    else
+    {
+        source = processor->GetInfo();
+        bytes = version <= 1 ? kInfoSize : version <= 3 ? kInfoV2Size : version == 4 ? kInfoV3Size : kInfoV4Size;
+    }
+    if (basicOnly)
+        bytes = kInfoSize;
+    if (source != nullptr)
+        std::memcpy(reinterpret_cast<char*>(&out) + kInfoV5FieldsOffset, source, bytes);
+    return version;
+}
+
 // One engine block through the processing operation of the engine's version.
 inline bool CallProcessBlock(IProcessor& processor, uint32 version, EngineProcessData* data)
 {
@@ -399,6 +428,29 @@ public:
     ScopedFlushDenormals(const ScopedFlushDenormals&) = delete;
     ScopedFlushDenormals& operator=(const ScopedFlushDenormals&) = delete;
 };
+
+// One engine block of a rebuffered engine: parameter packets at or above the
+// index offset (minus it; the others belong to another engine), the MIDI
+// events, then the block operation of the version, all with denormals
+// flushed. Packet sample offsets are not passed: the block adapter has
+// already put each packet into the engine block where it falls.
+inline bool RunEngineBlock(IProcessor& processor, uint32 version, EngineProcessData& data, uint32 indexOffset)
+{
+    ScopedFlushDenormals flush;
+    processor.BeginParameterChanges();
+    if (data.mParameters != nullptr)
+        for (uint32 i = 0; i < data.mParameterCount; ++i)
+        {
+            const ParameterPacket& packet = data.mParameters[i];
+            if (packet.mIndex >= indexOffset)
+                processor.SetParameter(packet.mIndex - indexOffset, packet.mValue);
+        }
+    processor.EndParameterChanges();
+    if (data.mMidiEvents != nullptr)
+        for (uint32 i = 0; i < data.mMidiEventCount; ++i)
+            processor.ProcessMidiEvent(&data.mMidiEvents[i]);
+    return CallProcessBlock(processor, version, &data);
+}
 
 // ---------------------------------------------------------------------------
 // Layout checks
