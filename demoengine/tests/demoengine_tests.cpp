@@ -1,8 +1,10 @@
 // The demo engine as the plug-in sees it: loaded from its built module, and
 // its sound checked through the same interface.
+#include "basictools/Resources.h"
 #include "demoengine/DemoProcessor.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInLibraries.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
@@ -155,25 +158,15 @@ public:
         Loudness result;
         for (int b = 0; b < blocks; ++b)
         {
+            mBlock.mData.mParameters = mParams.data();
+            mBlock.mData.mParameterCount = static_cast<P::uint32>(mParams.size());
+            mBlock.mData.mMidiEvents = mPending.data();
+            mBlock.mData.mMidiEventCount = static_cast<P::uint32>(mPending.size());
+            // Direct processing below version 3, the block adapter's engine block from there on.
             if (mVersion >= 3)
-            {
-                mProcessor->BeginParameterChanges();
-                for (const P::ParameterPacket& packet : mParams)
-                    mProcessor->SetParameter(packet.mIndex, packet.mValue);
-                mProcessor->EndParameterChanges();
-                for (const P::MidiEvent& event : mPending)
-                    mProcessor->ProcessMidiEvent(&event);
-                mBlock.mData.mParameterCount = 0;
-                mBlock.mData.mMidiEventCount = 0;
-            }
+                EXPECT_TRUE(P::RunEngineBlock(*mProcessor, mVersion, mBlock.mData, 0));
             else
-            {
-                mBlock.mData.mParameters = mParams.data();
-                mBlock.mData.mParameterCount = static_cast<P::uint32>(mParams.size());
-                mBlock.mData.mMidiEvents = mPending.data();
-                mBlock.mData.mMidiEventCount = static_cast<P::uint32>(mPending.size());
-            }
-            EXPECT_TRUE(P::CallProcessBlock(*mProcessor, mVersion, &mBlock.mData));
+                EXPECT_TRUE(P::CallProcessBlock(*mProcessor, mVersion, &mBlock.mData));
             mParams.clear();
             mPending.clear();
             for (P::uint32 i = 0; i < D::kEngineBlockSize; ++i)
@@ -292,17 +285,27 @@ TEST_F(DemoEngineModule, TheHandlersInformationIsWrittenBackIntoTheRecordTheEngi
 // ---------------------------------------------------------------------------
 // Parameters against the instrument description
 
-TEST(DemoEngineParameters, EveryEngineParameterOfTheDescriptionIsReportedWithItsValueCount)
+constexpr std::uint32_t kInstrument = 84;
+
+class DemoEngineParameters : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        using namespace Veloran::WrapperLib;
+        CSingleton<InstrumentParamDescArray>::DestroyInstance();
+        CSingleton<ProcessorDescriptors>::DestroyInstance();
+        const std::string host = "Test Host";
+        auto loader = ContentLoader::CreateContentLoader(kInstrument, true, {});
+        sLoadResult = loader->Load(std::string(CONTENT_DIR) + "/Corvane DORER.xml", const_cast<std::string*>(&host));
+    }
+    void SetUp() override { ASSERT_EQ(sLoadResult, Veloran::kLoadRead); }
+    static inline std::uint32_t sLoadResult = 0;
+};
+
+TEST_F(DemoEngineParameters, EveryEngineParameterOfTheDescriptionIsReportedWithItsValueCount)
 {
     using namespace Veloran::WrapperLib;
-    constexpr std::uint32_t kInstrument = 84;
-    CSingleton<InstrumentParamDescArray>::DestroyInstance();
-    CSingleton<ProcessorDescriptors>::DestroyInstance();
-    const std::string host = "Test Host";
-    auto loader = ContentLoader::CreateContentLoader(kInstrument, true, {});
-    ASSERT_EQ(loader->Load(std::string(CONTENT_DIR) + "/Corvane DORER.xml", const_cast<std::string*>(&host)),
-              Veloran::kLoadRead);
-
     std::unique_ptr<P::IProcessor> processor(D::CreateDemoProcessor(6));
     std::map<std::string, P::int32> engine; // name -> value count
     for (P::uint32 i = 0; i < processor->GetInfo()->mParameterNumber; ++i)
@@ -733,5 +736,64 @@ TEST(DemoEngineSound, ANotePlaysAtItsPitch)
         const float seconds = static_cast<float>(blocks * D::kEngineBlockSize) / kSampleRate;
         EXPECT_NEAR(static_cast<float>(crossings) / seconds, c.mHz, c.mHz * 0.02f);
     }
+}
+
+// The description's library text "x64\\demoengine.dll" finds the built module
+// in the content folder of the build tree, and the plug-in's binding by name
+// reaches every engine parameter of the description.
+TEST_F(DemoEngineParameters, TheDescriptionsLibraryLoadsAndBindsByName)
+{
+    using namespace Veloran::WrapperLib;
+    const std::filesystem::path contentFolder = std::filesystem::path(DEMOENGINE_MODULE).parent_path().parent_path();
+    Veloran::Resources* resources = CSingleton<Veloran::Resources>::GetInstance();
+    const std::string savedFolder = resources->GetResourcesFolder();
+    resources->SetResourcesFolder(contentFolder.string());
+
+    {
+        const ProcessorDescriptor dorer = ProcessorDescriptors::GetInstance()->GetDescriptorByName("dorer");
+        ASSERT_GE(dorer.mProcessorId, 0);
+        PlugInLibraries libraries;
+        libraries.PrepareLibraries();
+        ASSERT_TRUE(libraries.LoadPluginLibrary(dorer.mProcessorId));
+        const ProcessorFactoryPair* factories = libraries.GetFactories(dorer.mProcessorId);
+        ASSERT_NE(factories, nullptr);
+        EXPECT_EQ(factories->mPreProcessor, nullptr);
+        EXPECT_STREQ(factories->mMain->mName, "DemoEngine");
+
+        std::unique_ptr<P::IProcessor> processor(factories->mMain->CreateProcessor());
+        ASSERT_NE(processor, nullptr);
+        RecordingHandler handler;
+        ASSERT_TRUE(processor->Init(&handler));
+        P::Info_V5 info;
+        EXPECT_EQ(P::ReadProcessorInfo(processor.get(), info), D::kDefaultInterfaceVersion);
+        EXPECT_EQ(info.mParameterNumber, D::kParamCount);
+        EXPECT_EQ(info.mFeedbackStreamCount, 1u);
+
+        std::map<std::string, P::int32> indexOf;
+        for (P::uint32 i = 0; i < info.mParameterNumber; ++i)
+        {
+            P::ParameterInfo parameter;
+            P::int32 id = -1;
+            ASSERT_TRUE(processor->GetParameterInfo(i, &id, &parameter));
+            indexOf[parameter.mName] = id;
+        }
+        // Initial values of the bound parameters, as the plug-in sends them at binding.
+        const InstrumentParamDesc& desc = CSingleton<InstrumentParamDescArray>::GetInstance()->Get(kInstrument);
+        int bound = 0;
+        for (const ParameterDescriptorList* list : {&desc.mVstParamDescriptors, &desc.mInternalParamDescriptors})
+            for (const ParameterDescriptor& d : *list)
+            {
+                const auto found = d.mTransmittedToProcessor ? indexOf.find(d.mProcessorParamName) : indexOf.end();
+                if (found == indexOf.end() || D::GetParamSpecs()[found->second].mKind != D::ParamKind::kFloat ||
+                    found->second == static_cast<P::int32>(D::kOutputMeter))
+                    continue;
+                EXPECT_TRUE(processor->SetParameter(static_cast<P::uint32>(found->second), d.mDefaultValue.GetFloat()))
+                    << d.mName;
+                ++bound;
+            }
+        EXPECT_EQ(bound, static_cast<int>(D::kParamCount) - 3); // all but the meter and the two data parameters
+        EXPECT_TRUE(processor->Terminate());
+    }
+    resources->SetResourcesFolder(savedFolder);
 }
 } // namespace
