@@ -40,7 +40,6 @@ float ReadEngineValue(void* context, uint32 index)
 bool CallEngineBlock(void* context, EngineProcessData& data)
 {
     auto* engine = static_cast<EngineContext*>(context);
-    // Pre-processors and the newest engines share the last processing slot.
     return RunEngineBlock(*engine->mProcessor, engine->mVersion, data, engine->mOffset);
 }
 } // namespace
@@ -154,7 +153,8 @@ bool Rebufferizer::Terminate()
     return true;
 }
 
-bool Rebufferizer::RunEngine(EngineProcessData& host, IProcessor* processor, IProcessorHandler* handler)
+bool Rebufferizer::RunEngine(EngineProcessData& host, IProcessor* processor, IProcessorHandler* handler,
+                             bool preProcessor)
 {
     if (processor == nullptr || !mInitialised)
         return false;
@@ -186,7 +186,8 @@ bool Rebufferizer::RunEngine(EngineProcessData& host, IProcessor* processor, IPr
             processor->SetParameterData(packet.mIndex - mOffset, packet.mData, &size);
         }
 
-    EngineContext context{processor, mInfo.mInterfaceVersion, mOffset};
+    EngineContext context{processor, preProcessor ? std::max<uint32>(6, mInfo.mInterfaceVersion) : mInfo.mInterfaceVersion,
+                          mOffset};
     const bool result = Process(host, &ReadEngineValue, &context, &CallEngineBlock, &context);
 
     ParameterPacket* parameters = nullptr;

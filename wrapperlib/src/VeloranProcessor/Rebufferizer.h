@@ -37,9 +37,10 @@ public:
     void SetHostBlockSize(uint32 hostBlockSize, bool fixed);
     bool Terminate();
 
-    // One host block for one engine. The handler receives the engine-level error reports.
+    // One host block for one engine. The handler receives the engine-level error
+    // reports; a pre-processor always runs through the newest processing slot.
     bool RunEngine(Processor::EngineProcessData& host, Processor::IProcessor* processor,
-                   Processor::IProcessorHandler* handler = nullptr);
+                   Processor::IProcessorHandler* handler = nullptr, bool preProcessor = false);
     bool Process(Processor::EngineProcessData& host, ValueReader reader, void* readerContext, BlockCaller caller,
                  void* callerContext);
 

@@ -320,10 +320,25 @@ public:
     bool GetParameter(uint32, float*) override { return false; }
     bool SetParameter(uint32, float) override { return true; }
     bool GetParameterData(uint32, void*, uint32*) override { return false; }
-    bool SetParameterData(uint32, const void*, uint32*) override { return true; }
     bool GetParameterInfo(uint32, int32*, ParameterInfo*) override { return false; }
+    bool SetParameterData(uint32 index, const void*, uint32* size) override
+    {
+        mDataIndices.push_back(index + *size * 1000);
+        return true;
+    }
+    bool GetOutputParameters(ParameterPacket** list, uint32* count) override
+    {
+        mOut[0] = {1, 0, 0.5f};
+        *list = mOut;
+        *count = 1;
+        return true;
+    }
     bool ProcessBlock(EngineProcessData*) override { ++mBlocks; return true; }
+    bool ProcessBlock_V6(EngineProcessData*) override { ++mBlocksV6; return true; }
     int mBlocks = 0;
+    int mBlocksV6 = 0;
+    std::vector<uint32> mDataIndices;
+    ParameterPacket mOut[1];
 };
 
 TEST(Rebufferizer, FixedHostSizeMismatchStopsTheBlock)
@@ -338,5 +353,29 @@ TEST(Rebufferizer, FixedHostSizeMismatchStopsTheBlock)
     EXPECT_FALSE(rebufferizer.RunEngine(host.Prepare(0, 1024), nullptr));
     EXPECT_TRUE(rebufferizer.RunEngine(host.Prepare(0, 1024), &processor));
     EXPECT_EQ(processor.mBlocks, 2);
+}
+} // namespace
+
+namespace
+{
+// Indices below the offset belong to another engine; output indices get the offset back.
+TEST(Rebufferizer, RunEngineAppliesTheIndexOffset)
+{
+    Rebufferizer rebufferizer;
+    ASSERT_TRUE(rebufferizer.Init(MakeInfo(64), 1000));
+    QuietProcessor processor;
+    HostBlock host(64);
+    const char bytes[3] = {1, 2, 3};
+    DataPacket packets[2] = {{5, 0, 3, bytes}, {1007, 0, 3, bytes}};
+    EngineProcessData& data = host.Prepare(0, 64);
+    data.mData = packets;
+    data.mDataCount = 2;
+    ASSERT_TRUE(rebufferizer.RunEngine(data, &processor));
+    EXPECT_EQ(processor.mDataIndices, std::vector<uint32>{3007});
+    ASSERT_EQ(data.mOutputParameterCount, 1u);
+    EXPECT_EQ(data.mOutputParameters[0].mIndex, 1001u);
+    EXPECT_EQ(processor.mBlocks, 1);
+    ASSERT_TRUE(rebufferizer.RunEngine(host.Prepare(64, 64), &processor, nullptr, true));
+    EXPECT_EQ(processor.mBlocksV6, 1);
 }
 } // namespace
