@@ -1,8 +1,5 @@
 #include "basictools/portable_binary_archive.hpp"
-
-#include <boost/serialization/string.hpp>
-#include <boost/serialization/vector.hpp>
-#include <boost/serialization/version.hpp>
+#include "basictools/tests/PortableArchiveTestRecord.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,43 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-struct Inner
-{
-    int32_t mA = 0;
-    std::string mB;
-    template <class Archive>
-    void serialize(Archive& ar, const unsigned int version)
-    {
-        ar& mA;
-        if (version >= 1)
-            ar& mB;
-    }
-};
+using PortableArchiveTest::Record;
 
-struct Record
-{
-    int16_t mShort = 0;
-    uint16_t mUShort = 0;
-    int32_t mInt = 0;
-    uint32_t mUInt = 0;
-    int64_t mLong = 0;
-    uint64_t mULong = 0;
-    bool mFlag = false;
-    char mChar = 0;
-    std::string mName;
-    std::vector<int32_t> mValues;
-    Inner mInner;
-    template <class Archive>
-    void serialize(Archive& ar, const unsigned int)
-    {
-        ar& mShort& mUShort& mInt& mUInt& mLong& mULong& mFlag& mChar& mName& mValues& mInner;
-    }
-};
-} // namespace
-
-BOOST_CLASS_VERSION(Inner, 1)
 
 // Reads a header and one record from arbitrary bytes; then writes the record back
 // and reads it again, which must succeed.
@@ -77,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     archive::portable_binary_iarchive ia(again);
     Record back;
     ia >> back;
-    if (back.mName != record.mName || back.mValues != record.mValues || back.mInner.mB != record.mInner.mB ||
-        back.mLong != record.mLong)
+    if (!(back == record))
         __builtin_trap();
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "basictools/portable_binary_archive.hpp"
+#include "basictools/tests/PortableArchiveTestRecord.h"
 
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/string.hpp>
@@ -46,40 +47,8 @@ std::string hex(const std::string& data)
 const std::string kHeader = bytes({0x01, 0x16}) + "serialization::archive" + bytes({0x01, 0x0A});
 const std::string kEmpty = kHeader + bytes({0x00});
 
-struct Inner
-{
-    int32_t mA = 0;
-    std::string mB;
-    template <class Archive>
-    void serialize(Archive& ar, const unsigned int version)
-    {
-        ar& mA;
-        if (version >= 1)
-            ar& mB;
-    }
-    bool operator==(const Inner&) const = default;
-};
-
-struct Record
-{
-    int16_t mShort = 0;
-    uint16_t mUShort = 0;
-    int32_t mInt = 0;
-    uint32_t mUInt = 0;
-    int64_t mLong = 0;
-    uint64_t mULong = 0;
-    bool mFlag = false;
-    char mChar = 0;
-    std::string mName;
-    std::vector<int32_t> mValues;
-    Inner mInner;
-    template <class Archive>
-    void serialize(Archive& ar, const unsigned int)
-    {
-        ar& mShort& mUShort& mInt& mUInt& mLong& mULong& mFlag& mChar& mName& mValues& mInner;
-    }
-    bool operator==(const Record&) const = default;
-};
+using PortableArchiveTest::Inner;
+using PortableArchiveTest::Record;
 
 Record sampleRecord()
 {
@@ -140,7 +109,6 @@ archive_exception::exception_code codeOf(Body body)
 }
 } // namespace
 
-BOOST_CLASS_VERSION(Inner, 1)
 
 TEST(PortableArchive, EmptyArchiveIsTheHeaderOnly)
 {
