@@ -1,6 +1,9 @@
-# veloran_add_library(<target> [DEPS <targets>...] [TEST_DEPS <targets>...])
+# veloran_add_library(<target> [DEPS <targets>...] [TEST_DEPS <targets>...]
+#                     [JUCE_ONLY <globs relative to the folder>...])
 # One static library per source folder: the folder's *.cpp, and when the folder
 # has a tests/ subfolder, one GoogleTest executable <target>_tests from it.
+# Sources and tests matching JUCE_ONLY are left out when the JUCE modules are
+# not built (the fuzz build); otherwise the library links them.
 # With FUZZ on, every fuzz/fuzz_*.cpp becomes a libFuzzer executable linked
 # with the library; its seeds are in fuzz/corpus/<name>/.
 
@@ -23,8 +26,22 @@ function(veloran_add_fuzzers target folder)
 endfunction()
 
 function(veloran_add_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;JUCE_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(ARG_JUCE_ONLY)
+    if(TARGET veloran_juce)
+      list(APPEND ARG_DEPS veloran_juce)
+    else()
+      foreach(pattern ${ARG_JUCE_ONLY})
+        file(GLOB juce_only CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+        if(juce_only)
+          list(REMOVE_ITEM sources ${juce_only})
+          list(REMOVE_ITEM test_sources ${juce_only})
+        endif()
+      endforeach()
+    endif()
+  endif()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -35,7 +52,6 @@ function(veloran_add_library target)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
 
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(VELORAN_BUILD_TESTS AND test_sources)
     add_executable(${target}_tests ${test_sources})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest GTest::gtest_main veloran_warnings)
