@@ -1,6 +1,8 @@
 # System packages, installed by scripts/install-deps.sh.
 find_package(Threads REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS serialization filesystem system)
+find_package(ZLIB REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
 find_path(RAPIDXML_INCLUDE_DIR rapidxml/rapidxml.hpp REQUIRED)
 find_path(UTFCPP_INCLUDE_DIR utf8cpp/utf8.h REQUIRED)
 add_library(veloran_rapidxml INTERFACE)
