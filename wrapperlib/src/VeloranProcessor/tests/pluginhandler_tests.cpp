@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +120,7 @@ struct FakeRecord
     bool mFlushedDuringProcess = false;
     std::vector<std::pair<P::uint32, float>> mSetParameters;
     P::uint32 mLastDataIndex = 0xFFFFFFFF;
+    bool mRefuseInit = false; // set by a test between two initialisations
 };
 
 FakeSpec Numbered(P::uint32 count, const std::string& prefix = "P")
@@ -155,7 +157,7 @@ public:
     {
         ++mRecord.mInitCalls;
         mHandler = handler;
-        return mSpec.mInitResult;
+        return mSpec.mInitResult && !mRecord.mRefuseInit;
     }
     bool Terminate() override
     {
@@ -1005,6 +1007,57 @@ TEST(PlugInHandlerGuard, ThrowingEngineIsContainedUntilInitialisedAgain)
     ASSERT_TRUE(handler.Initialize(0, false));
     EXPECT_FALSE(handler.IsEngineFaulted());
     EXPECT_TRUE(handler.SetParameter(0, 0.1f));
+}
+
+TEST(PlugInHandlerLifecycle, FailedReinitialisationLeavesTheHandlerUninitialised)
+{
+    FakeRecord record;
+    FakeFactory factory(Numbered(2), record);
+    PlugInHandler handler("Fake", &factory);
+    ASSERT_TRUE(handler.Initialize(0, false));
+    record.mRefuseInit = true;
+    EXPECT_FALSE(handler.Initialize(0, false));
+    EXPECT_FALSE(handler.IsInitialized());
+    EXPECT_FALSE(handler.SetParameter(0, 0.5f));
+    record.mRefuseInit = false;
+    ASSERT_TRUE(handler.Initialize(0, false));
+    EXPECT_EQ(handler.GetParamInfos().size(), 2u);
+    EXPECT_TRUE(handler.SetParameter(0, 0.5f));
+}
+
+// The message thread builds packets while the audio thread runs the same
+// handler: only the tables written at initialisation are shared.
+TEST(PlugInHandlerThreads, PacketsAreBuiltWhileTheAudioThreadProcesses)
+{
+    FakeRecord record;
+    FakeSpec spec;
+    spec.mParams = {{"Gain", 0}, {"Shape", 1, 5}};
+    FakeFactory factory(spec, record);
+    PlugInHandler handler("Fake", &factory);
+    ASSERT_TRUE(handler.Initialize(0, false));
+    P::EngineProcessSetup setup;
+    ASSERT_TRUE(handler.SetUpProcessing(&setup));
+    ItemList list = ZeroTwoFour();
+    ParameterDescriptor desc = DiscreteDescriptor(list);
+    desc.mEngineParamIndex = 1;
+
+    constexpr int kBlocks = 2000;
+    std::thread audio([&handler] {
+        HostBlock block(handler, 64);
+        for (int i = 0; i < kBlocks; ++i)
+            handler.Process(&block.mData);
+    });
+    int built = 0;
+    for (int i = 0; i < kBlocks; ++i)
+    {
+        P::ParameterPacket packet;
+        if (handler.CreateParameterPacket(desc, static_cast<float>(i % 3) / 2.0f, packet))
+            ++built;
+        (void)handler.GetValueCount(1);
+    }
+    audio.join();
+    EXPECT_EQ(built, kBlocks);
+    EXPECT_EQ(record.mProcessCalls, kBlocks);
 }
 
 // ===========================================================================
