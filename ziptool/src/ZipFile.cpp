@@ -374,7 +374,11 @@ bool ZipFile::WriteToFile(const std::string& path)
     namespace fs = std::filesystem;
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".tmpXXXXXX")).string();
+    // Built in steps: GCC 12 warns falsely about a literal added to a temporary string.
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".tmpXXXXXX";
+    std::string temp = (folder / hidden).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
     {
