@@ -1,0 +1,280 @@
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetTaxonomy.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Veloran::JuceVeloranLib;
+
+namespace
+{
+std::size_t CountOf(const CharacteristicCatalogue& catalogue, const std::string& kind)
+{
+    const auto list = catalogue.find(kind);
+    return list == catalogue.end() ? 0 : list->second.size();
+}
+
+std::string Lookup(const std::string* found)
+{
+    return found == nullptr ? std::string("<none>") : *found;
+}
+
+// The first effect row and the first plain instrument row of the product table.
+std::int32_t FirstRowOf(InstrumentCategory category)
+{
+    for (std::size_t i = 0; i < kInstrumentCount; ++i)
+        if (InstrumentsTable[i].category == category)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+} // namespace
+
+TEST(PresetTaxonomy, CatalogueSizesAndOrder)
+{
+    EXPECT_EQ(InstrumentCharacteristics.size(), 3u);
+    EXPECT_EQ(CountOf(InstrumentCharacteristics, kCharacteristicsKind), 46u);
+    EXPECT_EQ(CountOf(InstrumentCharacteristics, kStylesKind), 25u);
+    EXPECT_EQ(CountOf(InstrumentCharacteristics, kGenresKind), 51u);
+    EXPECT_EQ(EffectCharacteristics.size(), 3u);
+    EXPECT_EQ(CountOf(EffectCharacteristics, kCharacteristicsKind), 39u);
+    EXPECT_EQ(CountOf(EffectCharacteristics, kStylesKind), 27u);
+    EXPECT_EQ(CountOf(EffectCharacteristics, kGenresKind), 51u);
+
+    // Lists keep their own order, which is not sorted.
+    const std::vector<std::string>& instrumentGenres = InstrumentCharacteristics.at("Genres");
+    EXPECT_EQ(instrumentGenres[11], "Disco");
+    EXPECT_EQ(instrumentGenres[12], "Detroit");
+    EXPECT_EQ(instrumentGenres[30], "Industrial");
+    EXPECT_EQ(instrumentGenres[31], "Indie Dance");
+    EXPECT_EQ(instrumentGenres[42], "Soundtrack");
+    EXPECT_EQ(instrumentGenres[43], "Soul/R&B");
+    const std::vector<std::string>& effectGenres = EffectCharacteristics.at("Genres");
+    EXPECT_EQ(effectGenres[11], "Detroit");
+    EXPECT_EQ(effectGenres[12], "Disco");
+    EXPECT_EQ(effectGenres[42], "Soul / R&B");
+    EXPECT_EQ(effectGenres[43], "Soundtrack");
+    EXPECT_EQ(InstrumentCharacteristics.at("Characteristics").front(), "Acoustic");
+    EXPECT_EQ(InstrumentCharacteristics.at("Characteristics").back(), "Wah");
+    EXPECT_EQ(EffectCharacteristics.at("Styles").back(), "Wide");
+
+    // No list repeats a name.
+    for (const CharacteristicCatalogue* catalogue : {&InstrumentCharacteristics, &EffectCharacteristics})
+        for (const auto& [kind, names] : *catalogue)
+            EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << kind;
+}
+
+TEST(PresetTaxonomy, WhitelistIsExact)
+{
+    struct Case
+    {
+        const CharacteristicCatalogue* catalogue;
+        const char* kind;
+        const char* name;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {&InstrumentCharacteristics, "Characteristics", " Ad Libs", true},
+        {&InstrumentCharacteristics, "Characteristics", "Ad Libs", false},
+        {&InstrumentCharacteristics, "Characteristics", "Long", true},
+        {&InstrumentCharacteristics, "Characteristics", "long", false},
+        {&InstrumentCharacteristics, "Genres", "Hip Hop/Trap", true},
+        {&InstrumentCharacteristics, "Genres", "Hip Hop / Trap", false},
+        {&InstrumentCharacteristics, "Genres", "hip hop / trap", false},
+        {&InstrumentCharacteristics, "Genres", "Latin", true},
+        {&InstrumentCharacteristics, "Genres", "Neo-Classical", false},
+        {&EffectCharacteristics, "Genres", "Hip Hop / Trap", true},
+        {&EffectCharacteristics, "Genres", "Dub/Reggae", false},
+        {&EffectCharacteristics, "Genres", "Dub / Reggae", true},
+        {&EffectCharacteristics, "Genres", "Neo-Classical", true},
+        {&EffectCharacteristics, "Genres", "Latin", false},
+        {&EffectCharacteristics, "Styles", "Sci-Fi", true},
+        // A name listed under another kind is not allowed here.
+        {&InstrumentCharacteristics, "Styles", "Acoustic", false},
+        {&InstrumentCharacteristics, "Moods", "Acoustic", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsCharacteristicAllowed(*c.catalogue, c.kind, c.name), c.allowed) << c.kind << " '" << c.name << "'";
+}
+
+TEST(PresetTaxonomy, PackAndBankNames)
+{
+    EXPECT_EQ(FactoryPackName, "Factory");
+    EXPECT_EQ(VintageFactoryPackName, "Vintage Factory");
+    EXPECT_EQ(VintageFactoryCharacteristic, "Vintage Factory");
+    EXPECT_NE(&VintageFactoryCharacteristic, &VintageFactoryPackName);
+    EXPECT_EQ(InstrumentFactoryBanks, (std::vector<std::string>{"Factory", "Vintage Factory"}));
+    EXPECT_EQ(EffectFactoryBanks, (std::vector<std::string>{"Factory", "Mono", "Stereo", "MonoToStereo"}));
+    ASSERT_EQ(ExtendedFactoryPacks.size(), 6u);
+    EXPECT_EQ(ExtendedFactoryPacks[0], "Factory");
+    EXPECT_EQ(ExtendedFactoryPacks[1], "Vintage Factory");
+    for (std::size_t i = 2; i < ExtendedFactoryPacks.size(); ++i)
+        EXPECT_EQ(ExtendedFactoryPacks[i].rfind(InstrumentsTable[22].name + " ", 0), 0u) << ExtendedFactoryPacks[i];
+    EXPECT_EQ(TutoCondition.at("next"), 0);
+    EXPECT_EQ(TutoCondition.at(""), 1);
+    EXPECT_EQ(TutoCondition.count("Next"), 0u);
+    EXPECT_EQ(TutorialPreActionName, "__Internal_PreAction");
+}
+
+TEST(PresetTaxonomy, CatalogueChoiceFollowsTheProductTable)
+{
+    const std::int32_t effect = FirstRowOf(InstrumentCategory::Effect);
+    const std::int32_t keys = FirstRowOf(InstrumentCategory::Keys);
+    ASSERT_GT(effect, 0);
+    ASSERT_GT(keys, 0);
+    EXPECT_EQ(&GetCharacteristicsCatalogue(effect), &EffectCharacteristics);
+    EXPECT_EQ(&GetCharacteristicsCatalogue(keys), &InstrumentCharacteristics);
+    for (std::int32_t index : {0, 60, 84, 91, 1000, -1})
+        EXPECT_EQ(&GetCharacteristicsCatalogue(index), &InstrumentCharacteristics) << index;
+
+    // This product is an instrument.
+    EXPECT_EQ(&GetProductCharacteristics(), &InstrumentCharacteristics);
+    EXPECT_EQ(&GetProductFactoryBanks(), &InstrumentFactoryBanks);
+
+    EXPECT_EQ(&GetFactoryPacksOfInstrument(22), &ExtendedFactoryPacks);
+    EXPECT_EQ(&GetFactoryPacksOfInstrument(60), &ExtendedFactoryPacks);
+    EXPECT_EQ(&GetFactoryPacksOfInstrument(effect), &EffectFactoryBanks);
+    EXPECT_EQ(&GetFactoryPacksOfInstrument(84), &InstrumentFactoryBanks);
+    EXPECT_EQ(&GetFactoryPacksOfInstrument(1), &InstrumentFactoryBanks);
+    EXPECT_EQ(&GetFactoryPacksOfInstrument(91), &InstrumentFactoryBanks);
+}
+
+TEST(PresetTaxonomy, FactoryBanksOfTheProduct)
+{
+    EXPECT_TRUE(IsFactoryBank("Factory"));
+    EXPECT_TRUE(IsFactoryBank("Vintage Factory"));
+    EXPECT_TRUE(IsFactoryBank(InstrumentsTable[60].name + " Factory"));
+    EXPECT_FALSE(IsFactoryBank("Mono"));
+    EXPECT_FALSE(IsFactoryBank("factory"));
+    EXPECT_FALSE(IsFactoryBank("User"));
+    EXPECT_FALSE(IsFactoryBank(""));
+}
+
+TEST(PresetTaxonomy, TypeAndSubtypeRenames)
+{
+    EXPECT_EQ(TypeRenames.size(), 6u);
+    const std::pair<const char*, const char*> types[] = {
+        {"Percussive", "Drums"}, {"Percussion", "Drums"},      {"Dorer", "Dorer & Winds"},
+        {"Synth Lead", "Lead"},  {"SFX", "Sound Effects"},     {"Guitar", "Keys"},
+        {"Drums", "<none>"},     {"percussive", "<none>"},     {"", "<none>"},
+    };
+    for (const auto& [from, to] : types)
+        EXPECT_EQ(Lookup(FindTypeRename(from)), to) << from;
+
+    EXPECT_EQ(SubtypeRenames.size(), 2u);
+    struct SubtypeCase
+    {
+        const char* type;
+        const char* from;
+        const char* to;
+    };
+    const SubtypeCase subtypes[] = {
+        {"Piano", "Grand Piano", "Acoustic Grand"},
+        {"Piano", "Upright Piano", "Acoustic Upright"},
+        {"Piano", "Cinematic Piano", "Hybrid"},
+        {"Piano", "Creative Piano", "Hybrid"},
+        {"Dorer & Winds", "Orchestral Dorer", "Dorer Acoustic"},
+        {"Dorer & Winds", "Creative Dorer", "Dorer Hybrid"},
+        {"Dorer & Winds", "Wind Ensemble", "Winds Hybrid"},
+        {"Dorer & Winds", "Woodwind", "Winds Acoustic"},
+        {"Dorer & Winds", "Synth Dorer", "Dorer Synth"},
+        // Looked up under the preset's type only.
+        {"Piano", "Woodwind", "<none>"},
+        {"Dorer", "Woodwind", "<none>"},
+        {"Keys", "Grand Piano", "<none>"},
+    };
+    for (const SubtypeCase& c : subtypes)
+        EXPECT_EQ(Lookup(FindSubtypeRename(c.type, c.from)), c.to) << c.type << " / " << c.from;
+    // Lookups never insert.
+    EXPECT_EQ(SubtypeRenames.size(), 2u);
+}
+
+TEST(PresetTaxonomy, CharacteristicRenames)
+{
+    EXPECT_EQ(CharacteristicRenames.size(), 14u);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Soundscapes", "Soundscape"}, {"Sequence", "Sequence/Loop"}, {"Overdrive", "Distorted"},
+        {"Pop/Rock", "Pop"},           {"Hip Hop / Trap", "Hip Hop/Trap"},
+        {"Aggressive", ""},            {"Arpeggio", ""},              {"Kick", ""},
+        {"Synth Choir", ""},           {"Woodwind", ""},              {"Initial", ""},
+        {"Long", ""},                  {"Phase", ""},                 {"Quiet", ""},
+        {"hip hop / trap", "<none>"},  {"Soundscape", "<none>"},      {"Acoustic", "<none>"},
+    };
+    for (const auto& [from, to] : cases)
+        EXPECT_EQ(Lookup(FindCharacteristicRename(from)), to) << from;
+}
+
+TEST(PresetTaxonomy, SubtypeByCharacteristic)
+{
+    EXPECT_EQ(FindSubtypeByCharacteristic("Bass"), &BassSubtypeByCharacteristic);
+    EXPECT_EQ(FindSubtypeByCharacteristic("Lead"), &LeadSubtypeByCharacteristic);
+    EXPECT_EQ(FindSubtypeByCharacteristic("Pad"), &PadSubtypeByCharacteristic);
+    EXPECT_EQ(FindSubtypeByCharacteristic("SFX"), &SfxSubtypeByCharacteristic);
+    EXPECT_EQ(FindSubtypeByCharacteristic("Strings"), &StringsSubtypeByCharacteristic);
+    EXPECT_EQ(FindSubtypeByCharacteristic("Sound Effects"), nullptr);
+    EXPECT_EQ(FindSubtypeByCharacteristic("bass"), nullptr);
+
+    EXPECT_EQ(BassSubtypeByCharacteristic.size(), 6u);
+    EXPECT_EQ(LeadSubtypeByCharacteristic.size(), 10u);
+    EXPECT_EQ(PadSubtypeByCharacteristic.size(), 14u);
+    EXPECT_EQ(SfxSubtypeByCharacteristic.size(), 3u);
+    EXPECT_EQ(StringsSubtypeByCharacteristic.size(), 3u);
+
+    struct Case
+    {
+        const NameRenames* table;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {&BassSubtypeByCharacteristic, "Short", "Plucked Bass"},
+        {&BassSubtypeByCharacteristic, "Quiet", "Sub Bass"},
+        {&LeadSubtypeByCharacteristic, "Ensemble", "Poly Lead"},
+        {&LeadSubtypeByCharacteristic, "Funky", "Solo Lead"},
+        {&PadSubtypeByCharacteristic, "Long", "Ambient Pad"},
+        {&PadSubtypeByCharacteristic, "Soundtrack", "Evolving Pad"},
+        {&SfxSubtypeByCharacteristic, "Noise", "Noise"},
+        {&SfxSubtypeByCharacteristic, "Soundtrack", "Soundtrack"},
+        {&SfxSubtypeByCharacteristic, "Ambient", "Ambient SFX"},
+        {&StringsSubtypeByCharacteristic, "Long", "Bowed Strings"},
+        {&StringsSubtypeByCharacteristic, "Short", "Plucked Strings"},
+        {&BassSubtypeByCharacteristic, "Long", "<none>"},
+    };
+    for (const Case& c : cases)
+    {
+        const auto found = c.table->find(c.from);
+        EXPECT_EQ(found == c.table->end() ? std::string("<none>") : found->second, c.to) << c.from;
+    }
+}
+
+TEST(PresetTaxonomy, BrowserOrders)
+{
+    std::vector<std::string> packs = {"zeta", "Vintage Factory", "Alpha", "Factory", "beta", "Mono"};
+    SortPackNames(packs);
+    EXPECT_EQ(packs, (std::vector<std::string>{"Factory", "Vintage Factory", "Alpha", "beta", "Mono", "zeta"}));
+
+    std::vector<std::string> names = {"warm", "Acid", "Vintage Factory", "Bright", "acid"};
+    SortCharacteristicNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Vintage Factory", "Acid", "acid", "Bright", "warm"}));
+}
+
+TEST(PresetTaxonomy, ReadFromManyThreads)
+{
+    // The tables are shared constants: concurrent readers need no lock.
+    std::vector<std::thread> threads;
+    std::vector<int> hits(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &hits] {
+            for (int i = 0; i < 1000; ++i)
+                if (IsCharacteristicAllowed(GetCharacteristicsCatalogue(84), "Genres", "Lofi") &&
+                    FindSubtypeRename("Piano", "Grand Piano") != nullptr)
+                    ++hits[static_cast<std::size_t>(t)];
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int h : hits)
+        EXPECT_EQ(h, 1000);
+}
