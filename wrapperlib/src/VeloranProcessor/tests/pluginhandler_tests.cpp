@@ -265,6 +265,14 @@ struct HostBlock
     P::EngineProcessData mData;
 };
 
+#if defined(__SSE__) || defined(__x86_64__)
+// The flush-to-zero and denormals-are-zero bits (the status bits change with any arithmetic).
+unsigned FlushBits()
+{
+    return _mm_getcsr() & 0x8040u;
+}
+#endif
+
 ParameterDescriptor DiscreteDescriptor(ItemList& list)
 {
     ParameterDescriptor desc;
@@ -965,11 +973,11 @@ TEST(PlugInHandlerGuard, ProcessRunsWithDenormalsFlushed)
     PlugInHandler handler("Fake", &factory);
     ASSERT_TRUE(handler.Initialize(0, false));
 #if defined(__SSE__) || defined(__x86_64__)
-    const unsigned before = _mm_getcsr();
+    const unsigned before = FlushBits();
     HostBlock block(handler, 64);
     EXPECT_TRUE(handler.Process(&block.mData));
     EXPECT_TRUE(record.mFlushedDuringProcess);
-    EXPECT_EQ(_mm_getcsr(), before);
+    EXPECT_EQ(FlushBits(), before);
 #endif
 }
 
@@ -984,11 +992,11 @@ TEST(PlugInHandlerGuard, ThrowingEngineIsContainedUntilInitialisedAgain)
     ASSERT_TRUE(handler.Initialize(0, false));
     HostBlock block(handler, 64);
 #if defined(__SSE__) || defined(__x86_64__)
-    const unsigned before = _mm_getcsr();
+    const unsigned before = FlushBits();
 #endif
     EXPECT_FALSE(handler.Process(&block.mData));
 #if defined(__SSE__) || defined(__x86_64__)
-    EXPECT_EQ(_mm_getcsr(), before);
+    EXPECT_EQ(FlushBits(), before);
 #endif
     EXPECT_TRUE(handler.IsEngineFaulted());
     EXPECT_TRUE(log.HasPart("process", kLogError, "Audio engine Fake threw in Process: render failure")) << log.Dump();
