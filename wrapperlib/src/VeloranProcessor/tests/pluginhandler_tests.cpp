@@ -584,7 +584,9 @@ TEST_P(ScaleToEngineTest, MapsThroughProcessorValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Discrete, ScaleToEngineTest, testing::ValuesIn(kToEngineCases),
-                         [](const testing::TestParamInfo<ToEngineCase>& info) { return std::string(info.param.mName); });
+                         [](const testing::TestParamInfo<ToEngineCase>& info) {
+                             return std::string(info.param.mName);
+                         });
 
 TEST(PlugInHandlerScaling, ContinuousValuesPassUnchanged)
 {
@@ -1392,7 +1394,8 @@ TEST_F(FaultyEngineTest, UnusableBlockSizesAreRefused)
     };
     const Case cases[] = {
         {"testengine_faulty", "blocksize_zero", "Audio engine FaultyEngine gave an unusable block size of 0 samples"},
-        {"testengine_faulty", "blocksize_huge", "Audio engine FaultyEngine gave an unusable block size of 8192 samples"},
+        {"testengine_faulty", "blocksize_huge",
+         "Audio engine FaultyEngine gave an unusable block size of 8192 samples"},
         // The same fault chosen when the library was built.
         {"testengine_faulty_zeroblock", "", "Audio engine FaultyEngine gave an unusable block size of 0 samples"},
     };
