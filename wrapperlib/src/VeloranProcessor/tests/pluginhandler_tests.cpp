@@ -517,6 +517,19 @@ TEST(MultiPlugInHandler, MissingPreProcessorIsRefusedWithoutCrash)
     EXPECT_EQ(mainRecord.mTerminateCalls, 1);
 }
 
+TEST(MultiPlugInHandler, DestructionTerminatesOnlyTheMainProcessor)
+{
+    FakeRecord mainRecord, preRecord;
+    FakeFactory mainFactory(Numbered(2), mainRecord);
+    FakeFactory preFactory(Numbered(2, "Pre"), preRecord);
+    {
+        MultiPlugInHandler handler("Fake", &mainFactory, &preFactory);
+        ASSERT_TRUE(handler.Initialize(0, false));
+    }
+    EXPECT_EQ(mainRecord.mTerminateCalls, 1);
+    EXPECT_EQ(preRecord.mTerminateCalls, 0);
+}
+
 TEST(MultiPlugInHandler, SetUpProcessingSizesBothBlockAdapters)
 {
     FakeRecord mainRecord, preRecord;
