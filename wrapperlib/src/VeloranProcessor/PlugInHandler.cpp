@@ -248,8 +248,9 @@ bool PlugInHandler::Init(IProcessor* processor, Rebufferizer& rebufferizer, std:
         ParameterInfo record;
         record.Preset();
         int32 id = -1;
-        const bool read = GuardEngineCall("GetParameterInfo", false,
-                                          [processor, i, &id, &record] { return processor->GetParameterInfo(i, &id, &record); });
+        const bool read = GuardEngineCall("GetParameterInfo", false, [processor, i, &id, &record] {
+            return processor->GetParameterInfo(i, &id, &record);
+        });
         if (!read)
         {
             VLOG("process", kLogError, "ERROR : Processor Parameters info can not be accessed for idx ", i);
@@ -274,7 +275,8 @@ bool PlugInHandler::Init(IProcessor* processor, Rebufferizer& rebufferizer, std:
              "at file : ", SourceFileName(), " +", __LINE__, "\n",
              "ERROR : inProcessor.GetInfo().mParameterNumber empty !");
 
-    GuardEngineCall("GetInfo", 0u, [this, firstLayout] { return ReadProcessorInfo(mProcessor.get(), mInfo, firstLayout); });
+    GuardEngineCall("GetInfo", 0u,
+                    [this, firstLayout] { return ReadProcessorInfo(mProcessor.get(), mInfo, firstLayout); });
     if (IsEngineFaulted())
         return false;
     // Everything below allocates from these numbers.
@@ -286,6 +288,7 @@ bool PlugInHandler::Init(IProcessor* processor, Rebufferizer& rebufferizer, std:
              mInfo.mOutputChannelCount, ", inputs ", mInfo.mInputChannelCount, ", side chain ",
              mInfo.mSideChainChannelCount, ", feedback streams ", mInfo.mFeedbackStreamCount, ", event streams ",
              mInfo.mEventOutputStreamCount, ")");
+        mInfo = Info_V5();
         return false;
     }
 
@@ -343,8 +346,8 @@ bool PlugInHandler::SetUpProcessing(const EngineProcessSetup* setup)
     if (version >= 2)
     {
         const float sampleRate = setup->mSampleRate;
-        const int32 answer =
-            GuardEngineCall("GetBlockSize", int32{0}, [this, sampleRate] { return mProcessor->GetBlockSize(sampleRate); });
+        const int32 answer = GuardEngineCall("GetBlockSize", int32{0},
+                                             [this, sampleRate] { return mProcessor->GetBlockSize(sampleRate); });
         if (IsEngineFaulted())
             return false;
         // Checked before anything is stored, so that a refused set-up leaves

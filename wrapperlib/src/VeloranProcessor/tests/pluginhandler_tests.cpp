@@ -98,7 +98,7 @@ struct FakeParam
     P::int32 mValueCount = 0;
 };
 
-struct FakeSpec
+struct FakeLayout
 {
     std::vector<FakeParam> mParams;
     P::uint32 mVersion = 4;
@@ -123,24 +123,24 @@ struct FakeRecord
     bool mRefuseInit = false; // set by a test between two initialisations
 };
 
-FakeSpec Numbered(P::uint32 count, const std::string& prefix = "P")
+FakeLayout Numbered(P::uint32 count, const std::string& prefix = "P")
 {
-    FakeSpec spec;
+    FakeLayout layout;
     for (P::uint32 i = 0; i < count; ++i)
-        spec.mParams.push_back({prefix + std::to_string(i), static_cast<P::int32>(i)});
-    return spec;
+        layout.mParams.push_back({prefix + std::to_string(i), static_cast<P::int32>(i)});
+    return layout;
 }
 
 class FakeProcessor final : public P::ProcessorBase<P::IProcessor_V4>
 {
 public:
-    FakeProcessor(FakeSpec spec, FakeRecord& record) : mSpec(std::move(spec)), mRecord(record)
+    FakeProcessor(FakeLayout layout, FakeRecord& record) : mLayout(std::move(layout)), mRecord(record)
     {
-        mInfoRecord.mParameterNumber = static_cast<P::uint32>(mSpec.mParams.size());
+        mInfoRecord.mParameterNumber = static_cast<P::uint32>(mLayout.mParams.size());
         mInfoRecord.mOutputChannelCount = 2;
         mInfoRecord.mFeedbackStreamCount = 1;
         mInfoRecord.mBlockSize = 64;
-        mInfoRecord.mInterfaceVersion = mSpec.mVersion;
+        mInfoRecord.mInterfaceVersion = mLayout.mVersion;
         mInfo_V3 = mInfoRecord;
         mInfo_V4 = mInfoRecord;
         mInfo_V5 = &mInfoRecord;
@@ -157,12 +157,12 @@ public:
     {
         ++mRecord.mInitCalls;
         mHandler = handler;
-        return mSpec.mInitResult && !mRecord.mRefuseInit;
+        return mLayout.mInitResult && !mRecord.mRefuseInit;
     }
     bool Terminate() override
     {
         ++mRecord.mTerminateCalls;
-        return mSpec.mTerminateResult;
+        return mLayout.mTerminateResult;
     }
     bool GetParameter(P::uint32 index, float* value) override
     {
@@ -171,7 +171,7 @@ public:
     }
     bool SetParameter(P::uint32 index, float value) override
     {
-        if (mSpec.mThrowInSetParameter)
+        if (mLayout.mThrowInSetParameter)
             throw std::runtime_error("set parameter failure");
         mRecord.mSetParameters.emplace_back(index, value);
         return true;
@@ -190,15 +190,15 @@ public:
     bool GetParameterInfo(P::uint32 position, P::int32* id, P::ParameterInfo* info) override
     {
         ++mRecord.mInfoCalls;
-        if (position >= mSpec.mParams.size())
+        if (position >= mLayout.mParams.size())
             return false;
-        const FakeParam& param = mSpec.mParams[position];
+        const FakeParam& param = mLayout.mParams[position];
         std::snprintf(info->mName, sizeof info->mName, "%s", param.mName.c_str());
         info->mValueCount = param.mValueCount;
         *id = param.mId;
         return true;
     }
-    P::int32 GetBlockSize(float) override { return mSpec.mBlockSize; }
+    P::int32 GetBlockSize(float) override { return mLayout.mBlockSize; }
     bool ProcessBlock(P::EngineProcessData* data) override { return Render(data); }
     bool ProcessBlock_V4(P::EngineProcessData* data) override { return Render(data); }
     bool ProcessBlock_V6(P::EngineProcessData* data) override { return Render(data); }
@@ -214,12 +214,12 @@ private:
 #if defined(__SSE__) || defined(__x86_64__)
         mRecord.mFlushedDuringProcess = (_mm_getcsr() & 0x8040u) == 0x8040u;
 #endif
-        if (mSpec.mThrowInProcess)
+        if (mLayout.mThrowInProcess)
             throw std::runtime_error("render failure");
         return true;
     }
 
-    FakeSpec mSpec;
+    FakeLayout mLayout;
     FakeRecord& mRecord;
     P::Info_V5 mInfoRecord;
 };
@@ -227,19 +227,19 @@ private:
 class FakeFactory final : public P::IProcessorFactory
 {
 public:
-    FakeFactory(FakeSpec spec, FakeRecord& record) : mSpec(std::move(spec)), mRecord(record)
+    FakeFactory(FakeLayout layout, FakeRecord& record) : mLayout(std::move(layout)), mRecord(record)
     {
         std::snprintf(mName, sizeof mName, "%s", "FakeEngine");
     }
     P::IProcessor* CreateProcessor() override
     {
-        mLast = new FakeProcessor(mSpec, mRecord);
+        mLast = new FakeProcessor(mLayout, mRecord);
         return mLast;
     }
     FakeProcessor* mLast = nullptr;
 
 private:
-    FakeSpec mSpec;
+    FakeLayout mLayout;
     FakeRecord& mRecord;
 };
 
@@ -264,6 +264,14 @@ struct HostBlock
     std::vector<float*> mPointers;
     P::EngineProcessData mData;
 };
+
+#if defined(__SSE__) || defined(__x86_64__)
+// The flush-to-zero and denormals-are-zero bits (the status bits change with any arithmetic).
+unsigned FlushBits()
+{
+    return _mm_getcsr() & 0x8040u;
+}
+#endif
 
 ParameterDescriptor DiscreteDescriptor(ItemList& list)
 {
@@ -324,9 +332,9 @@ std::string DemoEnginePath(const std::string& name)
 TEST(PlugInHandlerTables, EngineIndicesAreTheReportedIds)
 {
     FakeRecord record;
-    FakeSpec spec;
-    spec.mParams = {{"Gain", 7}, {"Mode", 3, 5}, {"Level", 0}};
-    FakeFactory factory(spec, record);
+    FakeLayout layout;
+    layout.mParams = {{"Gain", 7}, {"Mode", 3, 5}, {"Level", 0}};
+    FakeFactory factory(layout, record);
     PlugInHandler handler("Fake", &factory);
     ASSERT_TRUE(handler.Initialize(0, false));
     std::uint32_t index = 0;
@@ -344,9 +352,9 @@ TEST(PlugInHandlerTables, DuplicateNameThrowsAfterAllPositionsWereRead)
 {
     LogCollector log;
     FakeRecord record;
-    FakeSpec spec;
-    spec.mParams = {{"A", 0}, {"B", 1}, {"C", 2}, {"B", 3}, {"D", 4}};
-    FakeFactory factory(spec, record);
+    FakeLayout layout;
+    layout.mParams = {{"A", 0}, {"B", 1}, {"C", 2}, {"B", 3}, {"D", 4}};
+    FakeFactory factory(layout, record);
     PlugInHandler handler("Fake", &factory);
     try
     {
@@ -369,9 +377,9 @@ TEST(PlugInHandlerTables, DuplicateIdOnlyLogs)
 {
     LogCollector log;
     FakeRecord record;
-    FakeSpec spec;
-    spec.mParams = {{"A", 0}, {"B", 1}, {"C", 1}};
-    FakeFactory factory(spec, record);
+    FakeLayout layout;
+    layout.mParams = {{"A", 0}, {"B", 1}, {"C", 1}};
+    FakeFactory factory(layout, record);
     PlugInHandler handler("Fake", &factory);
     EXPECT_TRUE(handler.Initialize(0, false));
     EXPECT_TRUE(log.Has("process", kLogError, "Duplicate param id: 1 for param: C, idx: 2")) << log.Dump();
@@ -386,7 +394,7 @@ TEST(PlugInHandlerTables, EmptyParameterCountIsLoggedAndAccepted)
 {
     LogCollector log;
     FakeRecord record;
-    FakeFactory factory(FakeSpec{}, record);
+    FakeFactory factory(FakeLayout{}, record);
     PlugInHandler handler("Fake", &factory);
     EXPECT_TRUE(handler.Initialize(0, false));
     EXPECT_TRUE(log.HasPart("process", kLogError, "assert fail  => inProcessor.GetInfo().mParameterNumber != 0"));
@@ -398,9 +406,9 @@ TEST(PlugInHandlerTables, RefusedInitAndMissingProcessorFail)
     LogCollector log;
     {
         FakeRecord record;
-        FakeSpec spec = Numbered(2);
-        spec.mInitResult = false;
-        FakeFactory factory(spec, record);
+        FakeLayout layout = Numbered(2);
+        layout.mInitResult = false;
+        FakeFactory factory(layout, record);
         PlugInHandler handler("Fake", &factory);
         EXPECT_FALSE(handler.Initialize(0, false));
         EXPECT_FALSE(handler.IsInitialized());
@@ -509,12 +517,25 @@ TEST(MultiPlugInHandler, MissingPreProcessorIsRefusedWithoutCrash)
     EXPECT_EQ(mainRecord.mTerminateCalls, 1);
 }
 
+TEST(MultiPlugInHandler, DestructionTerminatesOnlyTheMainProcessor)
+{
+    FakeRecord mainRecord, preRecord;
+    FakeFactory mainFactory(Numbered(2), mainRecord);
+    FakeFactory preFactory(Numbered(2, "Pre"), preRecord);
+    {
+        MultiPlugInHandler handler("Fake", &mainFactory, &preFactory);
+        ASSERT_TRUE(handler.Initialize(0, false));
+    }
+    EXPECT_EQ(mainRecord.mTerminateCalls, 1);
+    EXPECT_EQ(preRecord.mTerminateCalls, 0);
+}
+
 TEST(MultiPlugInHandler, SetUpProcessingSizesBothBlockAdapters)
 {
     FakeRecord mainRecord, preRecord;
-    FakeSpec mainSpec = Numbered(2);
-    mainSpec.mBlockSize = 128;
-    FakeFactory mainFactory(mainSpec, mainRecord);
+    FakeLayout mainLayout = Numbered(2);
+    mainLayout.mBlockSize = 128;
+    FakeFactory mainFactory(mainLayout, mainRecord);
     FakeFactory preFactory(Numbered(1, "Pre"), preRecord);
     MultiPlugInHandler handler("Fake", &mainFactory, &preFactory);
     ASSERT_TRUE(handler.Initialize(0, false));
@@ -576,7 +597,9 @@ TEST_P(ScaleToEngineTest, MapsThroughProcessorValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Discrete, ScaleToEngineTest, testing::ValuesIn(kToEngineCases),
-                         [](const testing::TestParamInfo<ToEngineCase>& info) { return std::string(info.param.mName); });
+                         [](const testing::TestParamInfo<ToEngineCase>& info) {
+                             return std::string(info.param.mName);
+                         });
 
 TEST(PlugInHandlerScaling, ContinuousValuesPassUnchanged)
 {
@@ -666,9 +689,9 @@ TEST(PlugInHandlerScaling, ValueWithoutItemLogs)
 TEST(PlugInHandlerPackets, PacketCarriesTheScaledValue)
 {
     FakeRecord record;
-    FakeSpec spec;
-    spec.mParams = {{"Gain", 0}, {"Shape", 1, 5}};
-    FakeFactory factory(spec, record);
+    FakeLayout layout;
+    layout.mParams = {{"Gain", 0}, {"Shape", 1, 5}};
+    FakeFactory factory(layout, record);
     PlugInHandler handler("Fake", &factory);
     ItemList list = ZeroTwoFour();
     ParameterDescriptor desc = DiscreteDescriptor(list);
@@ -700,9 +723,9 @@ TEST(PlugInHandlerPackets, PacketCarriesTheScaledValue)
 TEST(PlugInHandlerPackets, UnknownParameterAndFailedMappingGiveNoPacket)
 {
     FakeRecord record;
-    FakeSpec spec;
-    spec.mParams = {{"Shape", 1, 0}, {"", 2}};
-    FakeFactory factory(spec, record);
+    FakeLayout layout;
+    layout.mParams = {{"Shape", 1, 0}, {"", 2}};
+    FakeFactory factory(layout, record);
     PlugInHandler handler("Fake", &factory);
     ASSERT_TRUE(handler.Initialize(0, false));
     ItemList list = ZeroTwoFour();
@@ -749,9 +772,9 @@ TEST(PlugInHandlerSetUp, BlockSizeIsWrittenBackIntoTheEngine)
 {
     LogCollector log;
     FakeRecord record;
-    FakeSpec spec = Numbered(1);
-    spec.mBlockSize = 200;
-    FakeFactory factory(spec, record);
+    FakeLayout layout = Numbered(1);
+    layout.mBlockSize = 200;
+    FakeFactory factory(layout, record);
     PlugInHandler handler("Fake", &factory);
     ASSERT_TRUE(handler.Initialize(0, false));
     P::EngineProcessSetup setup;
@@ -770,9 +793,9 @@ TEST(PlugInHandlerSetUp, UnusableBlockSizeLeavesThePreviousSetUp)
     {
         LogCollector log;
         FakeRecord record;
-        FakeSpec spec = Numbered(1);
-        spec.mBlockSize = bad;
-        FakeFactory factory(spec, record);
+        FakeLayout layout = Numbered(1);
+        layout.mBlockSize = bad;
+        FakeFactory factory(layout, record);
         PlugInHandler handler("Fake", &factory);
         ASSERT_TRUE(handler.Initialize(0, false));
         P::EngineProcessSetup setup;
@@ -836,9 +859,9 @@ TEST(PlugInHandlerLifecycle, TerminateAndInitializeAgain)
 TEST(PlugInHandlerLifecycle, RefusedTerminateKeepsTheHandlerInitialised)
 {
     FakeRecord record;
-    FakeSpec spec = Numbered(1);
-    spec.mTerminateResult = false;
-    FakeFactory factory(spec, record);
+    FakeLayout layout = Numbered(1);
+    layout.mTerminateResult = false;
+    FakeFactory factory(layout, record);
     auto handler = std::make_unique<PlugInHandler>("Fake", &factory);
     ASSERT_TRUE(handler->Initialize(0, false));
     EXPECT_FALSE(handler->Terminate());
@@ -959,17 +982,17 @@ TEST(PlugInHandlerCallbacks, DumpDataWhereNoFileCanBeMadeLogs)
 TEST(PlugInHandlerGuard, ProcessRunsWithDenormalsFlushed)
 {
     FakeRecord record;
-    FakeSpec spec = Numbered(1);
-    spec.mVersion = 2; // called directly, without the block adapter
-    FakeFactory factory(spec, record);
+    FakeLayout layout = Numbered(1);
+    layout.mVersion = 2; // called directly, without the block adapter
+    FakeFactory factory(layout, record);
     PlugInHandler handler("Fake", &factory);
     ASSERT_TRUE(handler.Initialize(0, false));
 #if defined(__SSE__) || defined(__x86_64__)
-    const unsigned before = _mm_getcsr();
+    const unsigned before = FlushBits();
     HostBlock block(handler, 64);
     EXPECT_TRUE(handler.Process(&block.mData));
     EXPECT_TRUE(record.mFlushedDuringProcess);
-    EXPECT_EQ(_mm_getcsr(), before);
+    EXPECT_EQ(FlushBits(), before);
 #endif
 }
 
@@ -977,18 +1000,18 @@ TEST(PlugInHandlerGuard, ThrowingEngineIsContainedUntilInitialisedAgain)
 {
     LogCollector log;
     FakeRecord record;
-    FakeSpec spec = Numbered(2);
-    spec.mThrowInProcess = true;
-    FakeFactory factory(spec, record);
+    FakeLayout layout = Numbered(2);
+    layout.mThrowInProcess = true;
+    FakeFactory factory(layout, record);
     PlugInHandler handler("Fake", &factory);
     ASSERT_TRUE(handler.Initialize(0, false));
     HostBlock block(handler, 64);
 #if defined(__SSE__) || defined(__x86_64__)
-    const unsigned before = _mm_getcsr();
+    const unsigned before = FlushBits();
 #endif
     EXPECT_FALSE(handler.Process(&block.mData));
 #if defined(__SSE__) || defined(__x86_64__)
-    EXPECT_EQ(_mm_getcsr(), before);
+    EXPECT_EQ(FlushBits(), before);
 #endif
     EXPECT_TRUE(handler.IsEngineFaulted());
     EXPECT_TRUE(log.HasPart("process", kLogError, "Audio engine Fake threw in Process: render failure")) << log.Dump();
@@ -1030,9 +1053,9 @@ TEST(PlugInHandlerLifecycle, FailedReinitialisationLeavesTheHandlerUninitialised
 TEST(PlugInHandlerThreads, PacketsAreBuiltWhileTheAudioThreadProcesses)
 {
     FakeRecord record;
-    FakeSpec spec;
-    spec.mParams = {{"Gain", 0}, {"Shape", 1, 5}};
-    FakeFactory factory(spec, record);
+    FakeLayout layout;
+    layout.mParams = {{"Gain", 0}, {"Shape", 1, 5}};
+    FakeFactory factory(layout, record);
     PlugInHandler handler("Fake", &factory);
     ASSERT_TRUE(handler.Initialize(0, false));
     P::EngineProcessSetup setup;
@@ -1384,7 +1407,8 @@ TEST_F(FaultyEngineTest, UnusableBlockSizesAreRefused)
     };
     const Case cases[] = {
         {"testengine_faulty", "blocksize_zero", "Audio engine FaultyEngine gave an unusable block size of 0 samples"},
-        {"testengine_faulty", "blocksize_huge", "Audio engine FaultyEngine gave an unusable block size of 8192 samples"},
+        {"testengine_faulty", "blocksize_huge",
+         "Audio engine FaultyEngine gave an unusable block size of 8192 samples"},
         // The same fault chosen when the library was built.
         {"testengine_faulty_zeroblock", "", "Audio engine FaultyEngine gave an unusable block size of 0 samples"},
     };
