@@ -5,6 +5,7 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "juceveloranlib/src/Preset/PresetLogSupport.h"
 
 #include <fcntl.h>
@@ -365,7 +366,7 @@ bool ReadPresetInfoFile(const std::string& presetPath, PresetDataId& id)
         if (!in.is_open())
             return false;
         PresetDataFactoryModified record;
-        ReadPresetDataFactoryModifiedFromStream(record, in);
+        ReadPresetDataFactoryModifiedFromArchive(record, in);
         id.mFavorite = record.mFavorite;
         return true;
     }
@@ -461,7 +462,7 @@ bool PresetData::ReadPresetId(const std::string& path, PresetDataId& id, unsigne
         PresetDataId read;
         {
             std::ifstream in(path, std::ios::binary);
-            ReadPresetDataIdFromStream(read, in);
+            ReadPresetDataIdFromArchive(read, in);
         }
         if ((flags & kCheckAgainstFileSystemFlag) != 0)
             CheckPresetDataAgainstFileSystem(path, read);

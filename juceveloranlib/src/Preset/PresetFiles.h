@@ -14,9 +14,6 @@ namespace Veloran::JuceVeloranLib
 // The plug-in's own four-part version, stamped into playlist presets.
 inline constexpr const char* kPluginVersionText = "1.0.0.3538";
 
-// Root of the side-file tree that mirrors the preset tree.
-inline constexpr const char* kFactoryEditFolder = "FactoryEdit";
-
 // The folder that holds all presets, created when missing.
 std::string GetPresetsFolderPath();
 

@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace presettest
 {
@@ -31,6 +32,17 @@ inline std::int32_t IdOf(const std::string& bytes)
     for (int i = 3; i >= 0; --i)
         value = (value << 8) | static_cast<unsigned char>(bytes.at(static_cast<std::size_t>(i)));
     return static_cast<std::int32_t>(value);
+}
+
+// Values, children and the identity fields the preset code touches, exactly.
+inline bool Same(const Veloran::JuceVeloranLib::PresetData& a, const Veloran::JuceVeloranLib::PresetData& b)
+{
+    auto parts = [](const Veloran::JuceVeloranLib::PresetDataId& id) {
+        return std::make_tuple(id.mInstrumentPart1, id.mInstrumentPart2, id.mInstrumentPart1VariationIdx,
+                               id.mInstrumentPart2VariationIdx, id.mVariationIndex, id.mMetadata);
+    };
+    return a.mFloatValues == b.mFloatValues && a.mStringValues == b.mStringValues && a.mId == b.mId &&
+           parts(a.mId) == parts(b.mId) && a.mChildren == b.mChildren && a.mChildGroups == b.mChildGroups;
 }
 
 inline const char* kPresetLogConf = "LogInRelease 1\nLogOutputColors 0\npreset debug\ndescription debug\n";

@@ -137,7 +137,7 @@ TEST(PresetConversionsTest, RefusalsLeaveThePresetAndLogTheReason)
         const PresetData before = preset;
         const bool done = c.single ? preset.ConvertOndineSlotToPluginSingle(c.slot) : preset.RemoveSlot(c.slot);
         EXPECT_FALSE(done) << c.label;
-        EXPECT_TRUE(preset == before) << c.label;
+        EXPECT_TRUE(presettest::Same(preset, before)) << c.label;
         EXPECT_TRUE(HasLine(log.Text(), c.message)) << c.label << "\n" << log.Text();
     }
 }
@@ -149,7 +149,7 @@ TEST(PresetConversionsTest, ConversionToSlot0Or3IsRefused)
     const PresetData before = preset;
     EXPECT_FALSE(preset.ConvertPresetToOndineSlot(0, 1));
     EXPECT_FALSE(preset.ConvertPresetToOndineSlot(3, 1));
-    EXPECT_TRUE(preset == before);
+    EXPECT_TRUE(presettest::Same(preset, before));
     EXPECT_TRUE(HasLine(log.Text(), "| info    | Cannot load a preset on slot 0 p : Warm"));
     EXPECT_TRUE(HasLine(log.Text(), " [ Veloran::JuceVeloranLib::PresetData::ConvertPresetToOndineSlot ] Cannot "
                                     "convert on slot bigger than 2 (ondine slots nb)p : Warm"));

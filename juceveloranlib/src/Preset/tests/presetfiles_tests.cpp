@@ -202,7 +202,7 @@ TEST_F(PresetFilesTest, MissingAndBrokenFilesAreReported)
     PresetData preset = MakeUserPreset();
     const PresetData before = preset;
     EXPECT_FALSE(PresetData::ReadPresetFile(mDir / "missing", preset, 3));
-    EXPECT_TRUE(preset == before);
+    EXPECT_TRUE(presettest::Same(preset, before));
     EXPECT_TRUE(HasLine(log.Text(), "[ Veloran::JuceVeloranLib::PresetData::ReadPresetFile ] Could not read preset. "
                                     "File not found: " + (mDir / "missing")));
 
@@ -214,7 +214,7 @@ TEST_F(PresetFilesTest, MissingAndBrokenFilesAreReported)
     const std::string broken = mDir / "User/Dorer/broken";
     logtest::WriteFile(broken, "22 serialization::archive 10 garbage");
     EXPECT_FALSE(PresetData::ReadPresetFile(broken, preset, 3));
-    EXPECT_TRUE(preset == before);
+    EXPECT_TRUE(presettest::Same(preset, before));
     EXPECT_TRUE(HasLine(log.Text(), "Invalid preset : could not read data " + broken + " with error : "));
     EXPECT_EQ(logtest::ReadFile(broken), "22 serialization::archive 10 garbage");
 }

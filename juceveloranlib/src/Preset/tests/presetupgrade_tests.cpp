@@ -296,7 +296,7 @@ TEST(PresetUpgradeTest, MappingFixups)
                              {"Macro2_Mapped3", StoredId(-1)}};
     PresetData unchanged = shifted;
     unchanged.ShiftMacroMappings("", "Macro2", {10}, {1, 2});
-    EXPECT_TRUE(unchanged == shifted);
+    EXPECT_TRUE(presettest::Same(unchanged, shifted));
     shifted.ShiftMacroMappings("", "Macro2", {10, 40}, {3, 4});
     EXPECT_EQ(IdOf(shifted.mStringValues.at("Macro2_Mapped1")), 5);
     EXPECT_EQ(IdOf(shifted.mStringValues.at("Macro2_Mapped2")), 57);
