@@ -69,10 +69,25 @@ void PresetTextOArchive::SaveNumber(bool value)
 
 void PresetTextOArchive::SaveNumber(float value)
 {
-    // "%.8g": general notation, 8 significant digits, no trailing zeros.
+    // General notation with at most 8 significant digits and no trailing
+    // zeros ("%.8g"). A float whose shortest exact form has 8 digits or fewer
+    // is written in that form (0.00001f as 1e-05, not 9.9999997e-06), so it
+    // reads back bit for bit.
     char buffer[kNumberTokenCapacity];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 8);
+    char* const end = buffer + sizeof(buffer);
+    auto result = std::to_chars(buffer, end, value, std::chars_format::scientific);
+    std::size_t digits = 0;
+    for (const char* p = buffer; p != result.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            ++digits;
+    if (digits <= 8)
+    {
+        double shortest = 0.0;
+        std::from_chars(buffer, result.ptr, shortest, std::chars_format::scientific);
+        result = std::to_chars(buffer, end, shortest, std::chars_format::general, 8);
+    }
+    else
+        result = std::to_chars(buffer, end, value, std::chars_format::general, 8);
     WriteToken(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
