@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
+#include <locale>
 
 using Veloran::JuceVeloranLib::PresetData;
 using Veloran::JuceVeloranLib::PresetDataId;
@@ -139,4 +141,40 @@ TEST_F(DemoPresetTest, FirstVersionPresetTakesItsPackFromItsFolder)
     PresetDataId id;
     ASSERT_TRUE(PresetData::ReadPresetId(path, id, kCheckAndUpgrade));
     EXPECT_TRUE(id.mFavorite);
+}
+
+TEST_F(DemoPresetTest, FilesIgnoreACommaLocale)
+{
+    struct LocaleGuard
+    {
+        LocaleGuard() : mOld(std::setlocale(LC_ALL, nullptr)), mOldGlobal(std::locale())
+        {
+            mActive = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+            if (mActive)
+                std::locale::global(std::locale("de_DE.UTF-8"));
+        }
+        ~LocaleGuard()
+        {
+            std::setlocale(LC_ALL, mOld.c_str());
+            std::locale::global(mOldGlobal);
+        }
+        std::string mOld;
+        std::locale mOldGlobal;
+        bool mActive = false;
+    } guard;
+    if (!guard.mActive)
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+
+    PresetData preset = presettest::MakeDemoInstrumentPreset();
+    preset.mFloatValues["Half"] = 0.5f;
+    ASSERT_TRUE(preset.SaveToFile(InstrumentFolder()));
+    const std::string path = InstrumentFolder() + "/User/Dorer/Lead 1";
+    EXPECT_NE(logtest::ReadFile(path).find(" 4 Half 0.5 "), std::string::npos);
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, read, kCheckAndUpgrade));
+    EXPECT_EQ(read.mFloatValues, preset.mFloatValues);
+
+    const std::string old = Install("preset_v2_dorer", "User/Dorer/Breath");
+    ASSERT_TRUE(PresetData::ReadPresetFile(old, read, kCheckAndUpgrade));
+    EXPECT_FLOAT_EQ(read.mFloatValues.at("Level"), 0.25f);
 }
