@@ -389,7 +389,15 @@ bool WritePresetInfoFile(const std::string& presetPath, const PresetDataId& id)
         std::ostringstream text;
         WritePresetDataFactoryModifiedToStream(text, record);
         TemporaryFile temporary(sidePath);
-        return temporary.IsOpen() && temporary.WriteAndClose(text.str()) && temporary.CommitTo(sidePath);
+        if (!temporary.IsOpen() || !temporary.WriteAndClose(text.str()))
+            return false;
+        // The mark replaces the old side file only once it reads back.
+        std::ifstream in(temporary.Path(), std::ios::binary);
+        PresetDataFactoryModified readBack;
+        ReadPresetDataFactoryModifiedFromArchive(readBack, in);
+        if (readBack.mFavorite != record.mFavorite || InjectedFault(PresetWriteStage::Verify))
+            return false;
+        return temporary.CommitTo(sidePath);
     }
     catch (const std::exception&)
     {

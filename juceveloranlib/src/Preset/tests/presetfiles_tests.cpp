@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 using Veloran::JuceVeloranLib::PresetData;
 using Veloran::JuceVeloranLib::PresetDataId;
@@ -305,6 +306,13 @@ TEST_F(PresetFilesTest, SideFilesOfFactoryPresets)
     EXPECT_FALSE(id.mFavorite);
     EXPECT_EQ(logtest::ReadFile(path), factoryBytes); // the factory file is never written for a mark
 
+    {
+        FaultGuard fault(PresetWriteStage::Verify);
+        EXPECT_FALSE(vj::WritePresetInfoFile(path, factory.mId));
+    }
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, read, 0));
+    EXPECT_FALSE(read.mId.mFavorite); // the failed write kept the old mark
+
     logtest::WriteFile(vj::GetPresetInfoFilePath(path), "nonsense");
     PresetDataId kept;
     kept.mFavorite = true;
@@ -387,4 +395,26 @@ TEST_F(PresetFilesTest, PresetsFolderBesideTheResourcesOrInTheDataFolder)
     res->SetResourcesFolder(mDir / "blocked/resources/");
     EXPECT_EQ(vj::GetPresetsFolderPath(), mDir / "data/Veloran/Presets");
     EXPECT_TRUE(fs::is_directory(mDir / "data/Veloran/Presets"));
+}
+
+TEST_F(PresetFilesTest, ConcurrentWritersNeverLeaveAHalfWrittenFile)
+{
+    const std::string path = mDir / "User/Dorer/Shared";
+    auto writer = [&path](float level) {
+        for (int i = 0; i < 15; ++i)
+        {
+            PresetData preset = MakeUserPreset("Shared", "Dorer");
+            preset.mFloatValues["Level"] = level;
+            EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
+        }
+    };
+    std::thread first(writer, 0.25f);
+    std::thread second(writer, 0.75f);
+    first.join();
+    second.join();
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, read, 0));
+    const float level = read.mFloatValues.at("Level");
+    EXPECT_TRUE(level == 0.25f || level == 0.75f);
+    EXPECT_EQ(FilesBelow(mDir.Path()), std::vector<std::string>{"User/Dorer/Shared"});
 }

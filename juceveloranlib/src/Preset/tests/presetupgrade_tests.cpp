@@ -209,6 +209,12 @@ TEST(PresetUpgradeTest, VersionTextsCompareAsBytes)
             EXPECT_EQ(preset.mFloatValues.at("__Macro2"), 0.75f);
         }
     }
+    PresetData noChild; // a slot past the children is left alone
+    noChild.mId.mInstrumentIndex = 60;
+    noChild.mFloatValues["Macro1"] = 0.5f;
+    EXPECT_TRUE(noChild.UpgradeParameters(3));
+    EXPECT_EQ(noChild.mFloatValues.count("Macro1"), 1u);
+
     PresetData own; // this instrument has no rows
     own.mId.mInstrumentIndex = 84;
     own.mFloatValues["Macro2"] = 0.75f;
