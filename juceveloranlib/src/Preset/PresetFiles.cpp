@@ -160,7 +160,7 @@ private:
 
 // Writes the preset into a temporary file beside path, reads that back and
 // compares, and only then renames it over path: a failure at any point
-// leaves whatever was at path before. `operation` names the caller in errors.
+// leaves whatever was at path before.
 bool ReplacePresetFile(const std::string& path, PresetData& preset)
 {
     TemporaryFile temporary(path);
