@@ -9,7 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <initializer_list>
 #include <stdexcept>
+#include <string_view>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -172,27 +174,21 @@ bool PresetDataId::operator==(const PresetDataId& other) const
 std::string PresetDataId::ToDebugString() const
 {
     std::string line;
-    line += "p : " + mName;
-    line += " sd : " + mSoundDesigner;
-    line += " pk : " + mPackName;
-    line += " i : " + RowName(mInstrumentIndex);
-    line += " " + std::to_string(mVariationIndex);
-    line += " t : " + mType;
-    line += " st : " + mSubtype;
-    line += std::string(" m : ") + (mMode != 0 ? "Multi" : "Single");
-    line += " c : [";
+    const auto add = [&line](std::initializer_list<std::string_view> pieces) {
+        for (std::string_view piece : pieces)
+            line.append(piece.data(), piece.size());
+    };
+    const std::string variation = std::to_string(mVariationIndex);
+    add({"p : ", mName, " sd : ", mSoundDesigner, " pk : ", mPackName, " i : ", RowName(mInstrumentIndex), " ",
+         variation, " t : ", mType, " st : ", mSubtype, " m : ", mMode != 0 ? "Multi" : "Single", " c : ["});
     for (const auto& [kind, names] : mCharacteristics)
     {
-        line += " [" + kind + ", ";
+        add({" [", kind, ", "});
         for (std::size_t i = 0; i < names.size(); ++i)
-        {
-            if (i > 0)
-                line += ", ";
-            line += names[i];
-        }
-        line += "] ";
+            add({i > 0 ? ", " : "", names[i]});
+        add({"] "});
     }
-    line += std::string("] (") + (mFactory ? kFactoryKind : kUserKind) + ")";
+    add({"] (", mFactory ? kFactoryKind : kUserKind, ")"});
     return line;
 }
 

@@ -148,7 +148,7 @@ TEST(ZipCrc32, StandardValues)
     const std::string digits = "123456789";
     EXPECT_EQ(ZipCrc32Of(digits), 0xCBF43926u);
     EXPECT_EQ(ZipCrc32Of(""), 0u);
-    // A register fed in pieces gives the same result as one call.
+    // A register fed in two calls gives the same result as one call.
     std::uint32_t reg = 0xFFFFFFFFu;
     reg = ZipCrc32(reg, digits.data(), 4);
     reg = ZipCrc32(reg, digits.data() + 4, 5);

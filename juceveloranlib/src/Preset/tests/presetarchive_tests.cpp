@@ -921,3 +921,42 @@ TEST(PresetArchiveBadInput, CharacteristicsTextsOfTheReview)
         EXPECT_EQ(preset.mId.mCharacteristics, c.mExpected) << text;
     }
 }
+
+TEST(PresetArchiveVersions, Version0TextToFloatConversion)
+{
+    struct Case
+    {
+        const char* mText;
+        bool mConverts;
+        float mValue;
+    };
+    const Case cases[] = {
+        {"0.5", true, 0.5f},     {"1.5x", true, 1.5f},   {"  .5", true, 0.5f},   {"\t-2", true, -2.0f},
+        {"+3e2", true, 300.0f},  {"0x10", true, 16.0f},  {"0x", true, 0.0f},     {"1e40", false, 0.0f},
+        {"-1e40", false, 0.0f},  {"1e-50", false, 0.0f}, {"abc", false, 0.0f},   {"", false, 0.0f},
+        {"- 1", false, 0.0f},    {"+-1", false, 0.0f},   {".", false, 0.0f},     {"0", true, 0.0f},
+        {"1,5", true, 1.0f},     {"inf", true, std::numeric_limits<float>::infinity()},
+    };
+    for (const Case& c : cases)
+    {
+        float value = 0.0f;
+        EXPECT_EQ(ConvertLegacyFloatText(c.mText, value), c.mConverts) << c.mText;
+        if (c.mConverts)
+        {
+            EXPECT_EQ(value, c.mValue) << c.mText;
+        }
+    }
+    float nan = 0.0f;
+    EXPECT_TRUE(ConvertLegacyFloatText("nan", nan));
+    EXPECT_TRUE(std::isnan(nan));
+}
+
+TEST(PresetArchiveVersions, Version0ConversionIgnoresACommaLocale)
+{
+    CommaLocale locale;
+    if (!locale.Active())
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    const PresetData preset = ReadFixturePreset("preset_v0.txt");
+    EXPECT_EQ(preset.mFloatValues.at("Tune"), 1.5f);
+    EXPECT_EQ(preset.mFloatValues.at("Vol"), 0.5f);
+}
