@@ -1,0 +1,577 @@
+// Preset files and folders: reading, verified writing, side files.
+
+#include "juceveloranlib/src/Preset/PresetFiles.h"
+
+#include "basictools/Log.h"
+#include "basictools/Resources.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetArchive.h"
+#include "juceveloranlib/src/Preset/PresetLogSupport.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace Veloran::JuceVeloranLib
+{
+using namespace PresetDetail;
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr unsigned kCheckAgainstFileSystemFlag = 1;
+constexpr unsigned kUpgradeFlag = 2;
+constexpr std::size_t kMaxComponentBytes = 255;
+
+std::atomic<PresetWriteFaultHook> gFaultHook{nullptr};
+
+bool InjectedFault(PresetWriteStage stage)
+{
+    const PresetWriteFaultHook hook = gFaultHook.load(std::memory_order_acquire);
+    return hook != nullptr && hook(stage);
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::string WithForwardSlashes(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
+// A fresh file beside the target, removed again unless it was put in place.
+class TemporaryFile
+{
+public:
+    explicit TemporaryFile(const std::string& target)
+    {
+        static std::atomic<unsigned> counter{0};
+        const fs::path targetPath(target);
+        const std::string folder = targetPath.parent_path().string();
+        const std::string base = targetPath.filename().string();
+        for (int attempt = 0; attempt < 100 && mFd < 0; ++attempt)
+        {
+            mPath = (folder.empty() ? std::string() : folder + "/") + "." + base + ".tmp" +
+                    std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+            mFd = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (mFd < 0 && errno != EEXIST)
+                break;
+        }
+        if (mFd < 0)
+        {
+            mError = std::strerror(errno);
+            return;
+        }
+        // The replacement keeps the permissions of the file it replaces.
+        struct stat info{};
+        if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            (void)::fchmod(mFd, info.st_mode & 07777);
+    }
+    ~TemporaryFile()
+    {
+        Close();
+        if (!mCommitted && !mPath.empty())
+            ::unlink(mPath.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool IsOpen() const { return mFd >= 0; }
+    const std::string& Path() const { return mPath; }
+    const std::string& Error() const { return mError; }
+
+    // Writes everything, flushes it to the disk and closes the file.
+    bool WriteAndClose(const std::string& content)
+    {
+        const char* data = content.data();
+        std::size_t left = content.size();
+        while (left > 0)
+        {
+            const ssize_t written = ::write(mFd, data, left);
+            if (written < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                return Fail();
+            }
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        if (::fsync(mFd) != 0)
+            return Fail();
+        const int fd = mFd;
+        mFd = -1;
+        if (::close(fd) != 0)
+            return Fail();
+        return true;
+    }
+
+    bool CommitTo(const std::string& target)
+    {
+        if (InjectedFault(PresetWriteStage::Rename))
+        {
+            mError = "rename refused";
+            return false;
+        }
+        if (::rename(mPath.c_str(), target.c_str()) != 0)
+            return Fail();
+        mCommitted = true;
+        // Make the new directory entry durable too; a failure here loses nothing.
+        const std::string folder = fs::path(target).parent_path().string();
+        const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0)
+        {
+            (void)::fsync(dir);
+            ::close(dir);
+        }
+        return true;
+    }
+
+private:
+    bool Fail()
+    {
+        mError = std::strerror(errno);
+        return false;
+    }
+    void Close()
+    {
+        if (mFd >= 0)
+        {
+            ::close(mFd);
+            mFd = -1;
+        }
+    }
+
+    std::string mPath;
+    std::string mError;
+    int mFd = -1;
+    bool mCommitted = false;
+};
+
+// Writes the preset into a temporary file beside path, reads that back and
+// compares, and only then renames it over path: a failure at any point
+// leaves whatever was at path before.
+bool ReplacePresetFile(const std::string& path, PresetData& preset)
+{
+    TemporaryFile temporary(path);
+    if (!temporary.IsOpen())
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"),
+             "could not reopen preset for save for error checking permissions: ", path);
+        return false;
+    }
+    VLOG(kPresetChannel, kLogNotice, "save preset to file : ", path);
+
+    try
+    {
+        std::ostringstream text;
+        WritePresetDataToStream(text, preset);
+        if (InjectedFault(PresetWriteStage::Write))
+            throw std::runtime_error("write refused");
+        if (!temporary.WriteAndClose(text.str()))
+            throw std::runtime_error(temporary.Error());
+    }
+    catch (const std::exception& error)
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "Failed to write data to ",
+             Quoted(path), " with error : ", error.what());
+        return false;
+    }
+    catch (...)
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "Failed to write data to ",
+             Quoted(path));
+        return false;
+    }
+
+    try
+    {
+        std::ifstream in(temporary.Path(), std::ios::binary);
+        if (!in.is_open())
+            VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"),
+                 "could not reopen preset after save for error checking: ", path);
+        PresetData readBack;
+        ReadPresetDataFromArchive(readBack, in);
+        if (readBack.Differs(preset) || InjectedFault(PresetWriteStage::Verify))
+        {
+            VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "error while writing preset ",
+                 preset.mId.ToDebugString());
+            return false;
+        }
+    }
+    catch (const std::exception& error)
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"),
+             "Failed to check for errors in file ", Quoted(path), " with error : ", error.what());
+        return false;
+    }
+    catch (...)
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"),
+             "Failed to check for errors in file ", Quoted(path));
+        return false;
+    }
+
+    if (!temporary.CommitTo(path))
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "Failed to write data to ",
+             Quoted(path), " with error : ", temporary.Error());
+        return false;
+    }
+    return true;
+}
+
+bool CreateParentFolders(const std::string& path, std::string& error)
+{
+    const fs::path parent = fs::path(path).parent_path();
+    if (parent.empty())
+        return true;
+    std::error_code code;
+    if (fs::is_directory(parent, code))
+        return true;
+    fs::create_directories(parent, code);
+    if (code)
+    {
+        error = code.message();
+        return false;
+    }
+    return true;
+}
+
+bool IsPlaylistPreset(const PresetDataId& id) { return id.mPlaylistPreset != 0; }
+
+void LogInvalidPreset(const char* operation, const std::string& path, const std::exception* error)
+{
+    const std::string where = std::string("Veloran::JuceVeloranLib::PresetData::") + operation;
+    if (error != nullptr)
+        VLOG(kPresetChannel, kLogError, BaseName(__FILE__), ":", __LINE__, " [ ", where, " ] ",
+             "Invalid preset : could not read data ", path, " with error : ", error->what());
+    else
+        VLOG(kPresetChannel, kLogError, BaseName(__FILE__), ":", __LINE__, " [ ", where, " ] ",
+             "Invalid preset : could not read data ", path);
+}
+
+std::string PresetHostPresetsFolder(const std::string& programData)
+{
+    return programData.empty() ? std::string() : programData + "/Veloran/Presets";
+}
+} // namespace
+
+void SetPresetWriteFaultHookForTesting(PresetWriteFaultHook hook) { gFaultHook.store(hook, std::memory_order_release); }
+
+bool IsValidPresetPathComponent(const std::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name.size() > kMaxComponentBytes)
+        return false;
+    for (const char c : name)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool IsPathInsideFolder(const std::string& path, const std::string& folder)
+{
+    const fs::path inner = fs::path(WithForwardSlashes(path)).lexically_normal();
+    const fs::path outer = fs::path(WithForwardSlashes(folder)).lexically_normal();
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o)
+    {
+        // A trailing separator normalises to an empty last component.
+        if (o->empty() && std::next(o) == outer.end())
+            break;
+        if (i == inner.end() || *i != *o)
+            return false;
+        ++i;
+    }
+    for (; i != inner.end(); ++i)
+    {
+        if (*i == "..")
+            return false;
+        if (!i->empty() && *i != ".")
+            return true;
+    }
+    return false;
+}
+
+std::string GetPresetsFolderPath()
+{
+    Resources* resources = CSingleton<Resources>::GetInstance();
+    const std::string resourcesFolder = resources->GetResourcesFolder();
+    // Without a resources folder the first candidate would be "/preset" at the root.
+    const std::string besideResources =
+        resourcesFolder.empty() ? std::string() : GetFolderFromPath(resourcesFolder) + "/preset";
+    const std::string inDataFolder = PresetHostPresetsFolder(resources->GetProgramDataFolder());
+
+    std::string result;
+    if (!besideResources.empty() && PathExists(besideResources))
+        result = besideResources;
+    else if (!inDataFolder.empty() && PathExists(inDataFolder))
+        result = inDataFolder;
+    else
+        result = besideResources.empty() ? inDataFolder : besideResources;
+
+    if (!result.empty() && !PathExists(result))
+    {
+        std::error_code code;
+        fs::create_directories(result, code);
+        // An installation folder may be read-only: the user's data folder then holds the presets.
+        if (code && result != inDataFolder && !inDataFolder.empty())
+        {
+            VLOG("description", kLogWarning, "[CONF] Can't create presets folder ", result, " : ", code.message());
+            result = inDataFolder;
+            fs::create_directories(result, code);
+        }
+        if (code)
+            VLOG("description", kLogError, "[CONF] Can't create presets folder ", result, " : ", code.message());
+    }
+    VLOG("description", kLogInfo, "[CONF] Presets located on ", result);
+    return result;
+}
+
+std::string GetPresetInfoFilePath(const std::string& presetPath)
+{
+    const fs::path path(WithForwardSlashes(presetPath));
+    const fs::path name = path.filename();
+    const fs::path pack = path.parent_path().filename();
+    const fs::path kind = path.parent_path().parent_path().filename();
+    const fs::path instrument = path.parent_path().parent_path().parent_path().filename();
+    const fs::path root = path.parent_path().parent_path().parent_path().parent_path();
+    if (name.empty() || pack.empty() || kind.empty() || instrument.empty())
+        return {};
+    const fs::path mirroredPack = pack == "Vintage Factory" ? fs::path("Factory") : pack;
+    return (root / kFactoryEditFolder / instrument / kind / mirroredPack / (name.string() + ".info")).string();
+}
+
+bool ReadPresetInfoFile(const std::string& presetPath, PresetDataId& id)
+{
+    try
+    {
+        const std::string sidePath = GetPresetInfoFilePath(presetPath);
+        if (sidePath.empty())
+            return false;
+        std::ifstream in(sidePath, std::ios::binary);
+        if (!in.is_open())
+            return false;
+        PresetDataFactoryModified record;
+        ReadPresetDataFactoryModifiedFromArchive(record, in);
+        id.mFavorite = record.mFavorite;
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool WritePresetInfoFile(const std::string& presetPath, const PresetDataId& id)
+{
+    try
+    {
+        const std::string sidePath = GetPresetInfoFilePath(presetPath);
+        std::string error;
+        if (sidePath.empty() || !CreateParentFolders(sidePath, error))
+            return false;
+        PresetDataFactoryModified record;
+        record.mFavorite = id.mFavorite;
+        std::ostringstream text;
+        WritePresetDataFactoryModifiedToStream(text, record);
+        TemporaryFile temporary(sidePath);
+        if (!temporary.IsOpen() || !temporary.WriteAndClose(text.str()))
+            return false;
+        // The mark replaces the old side file only once it reads back.
+        std::ifstream in(temporary.Path(), std::ios::binary);
+        PresetDataFactoryModified readBack;
+        ReadPresetDataFactoryModifiedFromArchive(readBack, in);
+        if (readBack.mFavorite != record.mFavorite || InjectedFault(PresetWriteStage::Verify))
+            return false;
+        return temporary.CommitTo(sidePath);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+void StampOndineVersions(std::uint32_t instrumentIndex, PresetDataId& id, bool stampLast)
+{
+    if (instrumentIndex != static_cast<std::uint32_t>(PresetHostInstrumentIndex))
+        return;
+    if (id.mFactory && id.mZFVersionFirst.empty())
+        id.mZFVersionFirst = kPluginVersionText;
+    if (stampLast)
+        id.mZFVersionLast = kPluginVersionText;
+}
+
+bool PresetData::ReadPresetFile(const std::string& path, PresetData& preset, unsigned flags)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("ReadPresetFile"),
+             "Could not read preset. File not found: ", path);
+        return false;
+    }
+    try
+    {
+        // The reader relies on fresh records; the caller's preset changes only on success.
+        PresetData read;
+        ReadPresetDataFromArchive(read, in);
+        in.close();
+        if ((flags & kCheckAgainstFileSystemFlag) != 0)
+            CheckPresetDataAgainstFileSystem(path, read.mId);
+        if (read.mId.mFactory)
+            ReadPresetInfoFile(path, read.mId);
+        if (read.mId.mVariationIndex == -1)
+            read.UpdateVariationIndex();
+        if (IsPresetHostIndex(read.mId.mInstrumentIndex) && read.mId.mInstrumentPart1 == 0 &&
+            read.mId.mInstrumentPart2 == 0)
+        {
+            read.mId.mInstrumentPart1 = read.GetSlotInstrumentIndex(1);
+            read.mId.mInstrumentPart2 = read.GetSlotInstrumentIndex(2);
+            read.mId.mInstrumentPart1VariationIdx = read.GetSlotVariationIndex(1);
+            read.mId.mInstrumentPart2VariationIdx = read.GetSlotVariationIndex(2);
+        }
+        if ((flags & kUpgradeFlag) != 0)
+            read.Upgrade();
+        preset = std::move(read);
+    }
+    catch (const std::exception& error)
+    {
+        LogInvalidPreset("ReadPresetFile", path, &error);
+        return false;
+    }
+    catch (...)
+    {
+        LogInvalidPreset("ReadPresetFile", path, nullptr);
+        return false;
+    }
+    VLOG(kPresetChannel, kLogInfo, "+ preset ", preset.mId.mName, " in bank ", preset.mId.mPackName, " from file ",
+         path);
+    return true;
+}
+
+bool PresetData::ReadPresetId(const std::string& path, PresetDataId& id, unsigned flags)
+{
+    try
+    {
+        PresetDataId read;
+        {
+            std::ifstream in(path, std::ios::binary);
+            ReadPresetDataIdFromArchive(read, in);
+        }
+        if ((flags & kCheckAgainstFileSystemFlag) != 0)
+            CheckPresetDataAgainstFileSystem(path, read);
+        if (read.mFactory)
+            ReadPresetInfoFile(path, read);
+        if ((flags & kUpgradeFlag) != 0)
+            read.UpgradeTaxonomy();
+        id = std::move(read);
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        LogInvalidPreset("ReadPresetId", path, &error);
+        return false;
+    }
+    catch (...)
+    {
+        LogInvalidPreset("ReadPresetId", path, nullptr);
+        return false;
+    }
+}
+
+bool PresetData::WritePresetFile(const std::string& path, PresetData& preset)
+{
+    if (path.find('\0') != std::string::npos)
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "Failed to write data to ",
+             Quoted(path), " with error : invalid path");
+        return false;
+    }
+    if (PathExists(path))
+        VLOG(kPresetChannel, kLogInfo, VELORAN_PRESET_LOCATION("WritePresetFile"),
+             "Writing preset to a file that already exists.", Quoted(path));
+    std::string error;
+    if (!CreateParentFolders(path, error))
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "Failed to write data to ",
+             Quoted(path), " with error : ", error);
+        return false;
+    }
+    return ReplacePresetFile(path, preset);
+}
+
+bool PresetData::SaveToFile(const std::string& folder)
+{
+    if (mId.mName.empty() || mId.mPackName.empty())
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("SaveToFile"),
+             "can not save a preset that has no pack nor preset name : ", mId.ToDebugString());
+        return false;
+    }
+    // Names come from bundles, stores and users: each must stay one folder level.
+    const std::string path = mId.GetPresetFilePath(folder, mId.mFactory);
+    if (!IsValidPresetPathComponent(mId.mName) || !IsValidPresetPathComponent(mId.mPackName) ||
+        !IsPathInsideFolder(path, folder))
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("SaveToFile"),
+             "can not save a preset whose name or pack is not a valid file name : ", mId.ToDebugString());
+        return false;
+    }
+    return WritePresetFile(path, *this);
+}
+
+bool PresetData::SaveToFileFromFullPath(const std::string& path)
+{
+    if (mId.mName.empty() || mId.mPackName.empty())
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("SaveToFileFromFullPath"),
+             "can not save a preset that has no pack nor preset name : ", mId.ToDebugString());
+        return false;
+    }
+    if (path.empty())
+    {
+        VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("SaveToFileFromFullPath"),
+             "can not save a preset with an empty path");
+        return false;
+    }
+    return WritePresetFile(path, *this);
+}
+
+void PresetData::CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id)
+{
+    const fs::path filePath(path);
+    const std::string fileName = filePath.filename().string();
+    const std::string folderName = filePath.parent_path().filename().string();
+    if (id.mName == fileName && (IsPlaylistPreset(id) || id.mPackName == folderName))
+        return;
+
+    PresetData preset;
+    {
+        std::ifstream in(path, std::ios::binary);
+        ReadPresetDataFromArchive(preset, in);
+    }
+    preset.mId.mName = fileName;
+    if (!IsPlaylistPreset(id))
+        preset.mId.mPackName = folderName;
+    // The rename is written through the same verified replace as a save; the
+    // reader reports the preset as invalid when it fails.
+    if (!ReplacePresetFile(path, preset))
+        throw std::runtime_error("could not rewrite preset " + path);
+    id.mName = preset.mId.mName;
+    id.mPackName = preset.mId.mPackName;
+}
+} // namespace Veloran::JuceVeloranLib

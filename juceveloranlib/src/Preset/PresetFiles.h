@@ -1,0 +1,51 @@
+#pragma once
+
+// Preset files on disk: the presets folder, the ".info" side files of factory
+// presets, the checks on names that become path components, and the stamps
+// of the preset-host product's versions.
+
+#include "juceveloranlib/src/Preset/PresetData.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Veloran::JuceVeloranLib
+{
+// The plug-in's own four-part version, stamped into playlist presets.
+inline constexpr const char* kPluginVersionText = "1.0.0.3538";
+
+// The folder that holds all presets, created when missing.
+std::string GetPresetsFolderPath();
+
+// Reads the favorite mark of a factory preset from its side file into the
+// identity; false (identity unchanged) when there is no readable side file.
+bool ReadPresetInfoFile(const std::string& presetPath, PresetDataId& id);
+// Writes the identity's favorite mark into the side file of the preset.
+bool WritePresetInfoFile(const std::string& presetPath, const PresetDataId& id);
+// The side file of a preset path R/I/K/A/N: R/FactoryEdit/I/K/A'/N.info, A'
+// being "Factory" for "Vintage Factory". Empty when the path has too few
+// components to name one.
+std::string GetPresetInfoFilePath(const std::string& presetPath);
+
+// Only for the preset-host product's index: the first version of a factory
+// preset, and the last one when asked.
+void StampOndineVersions(std::uint32_t instrumentIndex, PresetDataId& id, bool stampLast);
+
+// A preset name or pack may become exactly one path component: not empty,
+// not "." or "..", no "/", "\", NUL or other control character, at most 255
+// bytes.
+bool IsValidPresetPathComponent(const std::string& name);
+// Whether the path, once normalised, lies strictly inside the folder.
+bool IsPathInsideFolder(const std::string& path, const std::string& folder);
+
+// Points of a preset write where a test may make the write fail.
+enum class PresetWriteStage
+{
+    Write,  // writing the temporary file
+    Verify, // reading it back and comparing
+    Rename, // putting it in place of the old file
+};
+// Answers true for a stage that must fail; null for none. Only tests set it.
+using PresetWriteFaultHook = bool (*)(PresetWriteStage);
+void SetPresetWriteFaultHookForTesting(PresetWriteFaultHook hook);
+} // namespace Veloran::JuceVeloranLib
