@@ -190,7 +190,7 @@ public:
     bool SetUpPluginSlot(Plugin& entry);
     // Gives the entry's engine to the cache (true) or destroys it (false);
     // the entry is empty afterwards.
-    bool ReleaseToCache(Plugin& entry);
+    bool ReleaseToCache(Plugin& source);
     // Exchanges the slot's active and prepared entries; with holdOff the
     // mixer leaves the new active engine alone until the slot is next locked.
     void SwapPendingPlugin(std::uint32_t slot, bool holdOff);
