@@ -235,6 +235,9 @@ public:
     std::uint32_t CountEngines(std::int32_t processorId) const;
     // Every engine instance (active, prepared and cached).
     std::uint32_t CountAllEngines() const;
+    // The buffers of the last warm-up block (output channels).
+    const std::vector<std::vector<float>>& GetWarmUpOutputs() const { return mWarmUpOutputs; }
+    const std::vector<std::vector<float>>& GetWarmUpFeedback() const { return mWarmUpFeedback; }
 
     // The engine cache is in use (set by the component).
     std::atomic<bool> mEnginesReady{false};

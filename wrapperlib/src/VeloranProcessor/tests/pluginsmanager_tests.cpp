@@ -859,6 +859,29 @@ TEST_F(PlugInsManagerBinding, ProcessorChangeRebuildsTheLists)
     EXPECT_TRUE(manager.GetBackFeedbackBuffer(0).mListA.empty());
 }
 
+TEST_F(PlugInsManagerBinding, WarmUpBlockRunsTheEngineOnce)
+{
+    PlugInsManager& manager = MakeManager({"x64\\testengine_v6.dll"});
+    ASSERT_TRUE(manager.CheckBinding(*manager.GetActivePlugin(0), 1, Context()));
+    // The test engine marks the first output sample with 1 for its plain Process operation.
+    const auto& outputs = manager.GetWarmUpOutputs();
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(outputs[0].size(), 64u);
+    EXPECT_EQ(outputs[0][0], 1.0f);
+    // A feedback stream is as long as the engine boundary says, whatever the block.
+    ASSERT_EQ(manager.GetWarmUpFeedback().size(), 1u);
+    EXPECT_EQ(manager.GetWarmUpFeedback()[0].size(), Processor::kFeedbackStreamSamples);
+
+    // An engine that reported no block size is not run.
+    PlugInsManager fresh(mDescriptors);
+    ASSERT_TRUE(fresh.Init(&mModifier));
+    ASSERT_TRUE(fresh.LoadPlugInsFactories());
+    Plugin basic;
+    ASSERT_TRUE(fresh.PutProcessorInstanceInSlot(basic, 0, PlugInsManager::kFirstLayoutProduct));
+    ASSERT_TRUE(fresh.CheckBinding(basic, 1, Context()));
+    EXPECT_TRUE(fresh.GetWarmUpOutputs().empty());
+}
+
 TEST_F(PlugInsManagerBinding, PresetLoadingIsRaisedWhileTheValuesArrive)
 {
     // The test engine has no "PresetLoading"; the binding then only skips it.
