@@ -553,7 +553,7 @@ bool PlugInsManager::CreatePlugin(Plugin& entry, std::int32_t processorId, bool 
 
 bool PlugInsManager::SetUpPluginSlot(Plugin& entry)
 {
-    if (!entry.HasEngine())
+    if (entry.mHandler == nullptr)
     {
         entry.mSampleRate = 0;
         entry.mHostBlockSize = 0;
@@ -722,7 +722,7 @@ bool PlugInsManager::InitBindingParamId(Plugin& entry, std::uint32_t hostId, std
         VLOG("parameters", kLogError, "InitBindingParamId: slot id out of range: ", slot);
         return false;
     }
-    if (!entry.HasEngine() || descriptor.mProcessorId != entry.mId)
+    if (entry.mHandler == nullptr || descriptor.mProcessorId != entry.mId)
         return true;
     if (descriptor.mHasStream)
         descriptions.mStreamParams.insert(descriptorIndex);
@@ -837,7 +837,7 @@ void PlugInsManager::UnlockAllFeedback()
 
 bool PlugInsManager::CheckBinding(Plugin& entry, std::uint32_t bindingBit, const SlotContext& context)
 {
-    if (!entry.HasEngine())
+    if (entry.mHandler == nullptr)
         return true;
     PlugInHandler& handler = *entry.mHandler;
     const std::uint32_t slot = context.mSlot;

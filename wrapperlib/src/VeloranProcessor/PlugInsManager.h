@@ -68,7 +68,9 @@ public:
 
         // Destroys the handler (its engine terminates) and empties the entry.
         void Reset();
-        bool HasEngine() const { return mHandler != nullptr; }
+        // An engine that can run: a handler whose initialisation succeeded
+        // (a failed creation leaves its handler in the entry).
+        bool HasEngine() const { return mHandler != nullptr && mHandler->IsInitialized(); }
 
         std::unique_ptr<PlugInHandler> mHandler;
         std::int32_t mId = -1;

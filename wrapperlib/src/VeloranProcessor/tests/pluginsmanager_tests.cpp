@@ -102,17 +102,18 @@ public:
         std::lock_guard<std::mutex> lock(mMutex);
         mData[id] = std::move(bytes);
     }
-    // Every parameter of the instrument in slot 0 at its default.
-    void SetDefaults(const InstrumentParamDesc& descriptions)
+    // Every parameter of the instrument in the slot at its default.
+    void SetDefaults(const InstrumentParamDesc& descriptions, std::uint32_t slot = 0)
     {
-        const auto add = [this](const ParameterDescriptorList& list, std::uint32_t bit) {
+        const auto add = [this, slot](const ParameterDescriptorList& list, std::uint32_t bit) {
             for (std::uint32_t k = 0; k < list.size(); ++k)
             {
                 const ParamValue& value = list[k].mDefaultValue;
+                const ParamId id = (slot * PlugInsManager::kSlotIdStep + k) | bit;
                 if (value.IsFloat())
-                    SetFloat(k | bit, value.GetFloat());
+                    SetFloat(id, value.GetFloat());
                 else
-                    SetData(k | bit, std::vector<std::uint8_t>(value.GetData(), value.GetData() + value.GetSize()));
+                    SetData(id, std::vector<std::uint8_t>(value.GetData(), value.GetData() + value.GetSize()));
             }
         };
         add(descriptions.mVstParamDescriptors, 0);
@@ -571,6 +572,79 @@ TEST_F(PlugInsManagerTest, CacheEnginesAreSuspendedAndResumed)
     EXPECT_EQ(EngineValue(*entry.mHandler, kInfoProbe), 64.0f);
 }
 
+// ---- Faulty engines -----------------------------------------------------------
+
+struct FaultCase
+{
+    const char* mFault;
+    bool mPut;     // the engine is put into the slot
+    bool mBinding; // its binding succeeds
+    const char* mLog;
+    // Engines of the processor once the cache asked for two.
+    std::uint32_t mEngines;
+};
+
+class PlugInsManagerFaults : public PlugInsManagerTest, public ::testing::WithParamInterface<FaultCase>
+{
+};
+
+// Whatever the engine does wrong, the manager answers false and goes on: no
+// exception reaches the caller.
+TEST_P(PlugInsManagerFaults, FaultsAreReportedNotThrown)
+{
+    const FaultCase& c = GetParam();
+    logtest::ConfiguredLog log(kLogConf);
+    logtest::EnvGuard fault("VELORAN_FAULTY_ENGINE_FAULT", std::string(c.mFault));
+    PlugInsManager& manager = MakeManager({"x64\\testengine_v6.dll", "x64\\testengine_faulty.dll"});
+
+    const std::uint32_t instrument = NewInstrumentId();
+    InstrumentParamDesc& descriptions = NewDescriptions(instrument);
+    AddVst(descriptions, EngineParam("Gain", "Gain", 1, ParamValue(0.5f)));
+    ParameterDescriptor mode = EngineParam("Mode", "Mode", 1, ParamValue(0.0f));
+    mode.mEngineListener = true;
+    AddInternal(descriptions, mode);
+    mModifier.SetDefaults(descriptions, 1);
+
+    Plugin& pending = *manager.GetPendingPlugin(1);
+    EXPECT_EQ(manager.PutProcessorInstanceInSlot(pending, 1, PlugInsManager::kMainProduct), c.mPut);
+    if (c.mPut)
+    {
+        SlotContext context;
+        context.mInstrument = instrument;
+        context.mSlot = 1;
+        EXPECT_EQ(manager.CheckBinding(pending, 1, context), c.mBinding);
+        manager.SwapPendingPlugin(1, false);
+        EXPECT_TRUE(manager.ReadFeedback(1));
+    }
+    EXPECT_NE(log.Text().find(c.mLog), std::string::npos) << log.Text();
+
+    // Cache tasks meet the same engine; a handler left uninitialised is no engine.
+    manager.SetEngineCacheSettings(Settings(4, {{1, ProcessorLimits{2, 4}}}));
+    manager.InitEngineCache();
+    EXPECT_EQ(manager.GetCacheCount(), c.mPut ? 1u : 0u);
+    EXPECT_EQ(manager.CountEngines(1), c.mEngines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, PlugInsManagerFaults,
+    ::testing::Values(FaultCase{"none", true, true, "Binding between vst3 and engine parameters OK", 2},
+                      FaultCase{"init_fails", false, false, "could not init the engine FaultyEngine", 0},
+                      FaultCase{"init_throws", false, false, "could not init the engine FaultyEngine", 0},
+                      FaultCase{"duplicate_names", false, false, "could not init the engine FaultyEngine: ", 0},
+                      FaultCase{"info_throws", false, false, "could not init the engine FaultyEngine", 0},
+                      FaultCase{"huge_counts", false, false, "could not init the engine FaultyEngine", 0},
+                      FaultCase{"process_throws", true, true, "exception from the engine FaultyEngine in Process", 2},
+                      FaultCase{"setparameter_throws", true, false, "set parameter failed for param Gain param id", 2},
+                      // Initialised but not set up: the slot keeps it, the cache gets none.
+                      FaultCase{"blocksize_zero", false, false, "error when setting processor::setup", 1}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) {
+        std::string name;
+        for (const char* c = info.param.mFault; *c != '\0'; ++c)
+            if (*c != '_')
+                name += *c;
+        return name;
+    });
+
 // ---- Binding ----------------------------------------------------------------
 
 // An instrument for the test engine: host-visible "Gain" (followed, list A),
@@ -960,9 +1034,13 @@ class PlugInsManagerDemo : public ::testing::Test
 protected:
     static std::filesystem::path DemoEngineFolder()
     {
+#ifdef DEMOENGINE_DIR
+        return std::filesystem::path(DEMOENGINE_DIR).parent_path();
+#else
         // testengines/ sits in the build folder of this library.
         return std::filesystem::path(TEST_ENGINE_DIR).parent_path().parent_path().parent_path().parent_path() /
                "content";
+#endif
     }
 
     void SetUp() override
