@@ -928,7 +928,13 @@ bool PlugInsManager::CheckBinding(Plugin& entry, std::uint32_t bindingBit, const
                     value.SetData(data, size);
                 }
                 else
-                    value.SetFloat(mParamModifier->GetParamValueAndMark(paramId, mark));
+                {
+                    const float number = mParamModifier->GetParamValueAndMark(paramId, mark);
+                    // The component's answer for an id it does not know is no value to send.
+                    if (number == -1.0f)
+                        return;
+                    value.SetFloat(number);
+                }
             }
             const auto engineIndex = static_cast<std::uint32_t>(descriptor.mEngineParamIndex);
 

@@ -828,6 +828,13 @@ TEST_F(PlugInsManagerBinding, BindingBitAndLoadOptimisationChooseWhatIsSent)
         EXPECT_EQ(EngineValue(handler, kGain), row.mGain);
         EXPECT_EQ(EngineValue(handler, kMode), row.mMode);
     }
+
+    // The component's answer for an unknown id (-1) never reaches the engine.
+    ASSERT_TRUE(handler.SetParameter(kGain, 0.3f));
+    mModifier.SetFloat(0, -1.0f);
+    mModifier.SetFloat(1, -1.0f);
+    EXPECT_TRUE(manager.CheckBinding(slot0, 0, Context()));
+    EXPECT_EQ(EngineValue(handler, kGain), 0.3f);
 }
 
 TEST_F(PlugInsManagerBinding, FeedbackListsFollowTheEngineValues)
