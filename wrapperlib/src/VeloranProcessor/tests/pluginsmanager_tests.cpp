@@ -1111,14 +1111,12 @@ TEST_F(PlugInsManagerDemo, BindsTheDescriptionAndSendsItsValues)
     if (const auto presetLoading = descriptions.GetParamIdFromName("PresetLoading"))
         context.mPresetLoadingId = *presetLoading;
     logtest::ConfiguredLog log(kLogConf);
-    // The demo engine refuses writes to its meter, which the description
-    // sends like any bound value: that one failure fails the binding.
-    EXPECT_FALSE(manager.CheckBinding(slot0, 1, context));
+    // The meter is an engine output and marked not to be sent: every other
+    // bound value reaches the engine.
+    EXPECT_TRUE(manager.CheckBinding(slot0, 1, context));
     const std::string text = log.Text();
-    const std::size_t failure = text.find("set parameter failed for param ");
-    ASSERT_NE(failure, std::string::npos);
-    EXPECT_EQ(text.compare(failure, 52, "set parameter failed for param Output Meter param id"), 0) << text;
-    EXPECT_EQ(text.find("set parameter failed for param ", failure + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("set parameter failed for param "), std::string::npos) << text;
+    EXPECT_NE(text.find("[XML] Binding between vst3 and engine parameters OK"), std::string::npos) << text;
     EXPECT_EQ(text.find("not found in the engine"), std::string::npos) << text;
 
     const ParameterDescriptor& descriptor = descriptions.GetDescriptor(level);
