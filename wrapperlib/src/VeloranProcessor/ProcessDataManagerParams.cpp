@@ -1,13 +1,26 @@
 // The parameter path of the process data manager: edits and host automation
 // into engine packets. Minimal bodies until the parameter path lands: queued
-// packets and data blocks are moved into the block, nothing else.
+// packets and data blocks are moved into the block and the keyboard ids are
+// read, nothing else.
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
+#include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManagerLog.h"
 
 namespace Veloran::WrapperLib
 {
-void ProcessDataManager::PrepareSlot(std::uint32_t /*slot*/) {}
+void ProcessDataManager::PrepareSlot(std::uint32_t slot)
+{
+    if (slot >= kSlots || mController == nullptr)
+        return;
+    mKeyboardBase[slot].reset();
+    if (slot >= kParts)
+        return;
+    const auto base = mController->GetGeneralParamIdInTable(mController->GetCurrentTable(), slot, kGeneralKeyboardNote1);
+    if (base && *base != 0xFFFFFFFFu)
+        mKeyboardBase[slot] = base;
+}
 
 bool ProcessDataManager::PushParamDataFromProcessorNotify(ParamId /*id*/, const void* /*bytes*/,
                                                           std::uint64_t /*size*/, PlugInsManager& /*plugins*/)
