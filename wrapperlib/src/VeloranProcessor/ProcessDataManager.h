@@ -300,7 +300,10 @@ protected:
     // timerCallback's drain of one part.
     void DrainSlot(std::uint32_t slot);
     void ReleaseOutputMessage(std::uint32_t slot, const OutputMessage& message);
-    void CountDrop(std::uint32_t slot) { mDroppedCount[slot].fetch_add(1, std::memory_order_relaxed); }
+    void CountDrop(std::uint32_t slot, std::uint64_t count = 1)
+    {
+        mDroppedCount[slot].fetch_add(count, std::memory_order_relaxed);
+    }
 
     // Members, in this order: the JUCE message machinery lives as long as the
     // manager (it must exist before the timer starts).

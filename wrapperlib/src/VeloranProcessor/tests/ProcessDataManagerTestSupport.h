@@ -106,18 +106,8 @@ public:
     bool mThrowOnEdit = false;
 };
 
-// The engine host as far as these tests need one.
-class TestPlugins : public PlugInsManager
-{
-public:
-    void SetEngineCacheSettings(const EngineCacheSettings& settings) override { mSettings = settings; }
-    const EngineCacheSettings& GetEngineCacheSettings() const override { return mSettings; }
-    bool AreEngineLibrariesLoaded() const override { return false; }
-    void InitEngineCache() override {}
-
-private:
-    EngineCacheSettings mSettings;
-};
+// The engine host of these tests: no slots, so no engine handlers.
+using TestPlugins = PlugInsManager;
 
 template <class Interface>
 class NoRefCount : public Interface

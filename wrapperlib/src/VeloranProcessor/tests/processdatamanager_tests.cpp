@@ -678,6 +678,121 @@ TEST_F(ProcessDataManagerTest, FlushEmptiesEveryQueueOfTheSlot)
     EXPECT_TRUE(arena.mHeldMidiQueue[slot].IsEmpty());
 }
 
+TEST_F(ProcessDataManagerTest, FlushTakesTheSlotsProcessingLock)
+{
+    SetUpManager();
+    auto& arena = mManager->GetArena();
+    auto& locks = mPlugins.GetSlotLocks(1);
+    arena.mParamInputQueue[1].Push(ParameterPacket{1, 0, 0.0f});
+    locks.mProcessLock.store(1); // a block runs
+    EXPECT_FALSE(mManager->FlushSlotQueues(1, true, mPlugins, 20));
+    EXPECT_EQ(arena.mParamInputQueue[1].GetCount(), 1u) << "nothing flushed while the block runs";
+    EXPECT_EQ(locks.mProcessRequest.load(), 0);
+    locks.mProcessLock.store(0);
+    EXPECT_TRUE(mManager->FlushSlotQueues(1, true, mPlugins, 20));
+    EXPECT_TRUE(arena.mParamInputQueue[1].IsEmpty());
+    EXPECT_EQ(locks.mProcessLock.load(), 0u);
+    // Slot 3 lends part 0's engine: part 0's lock word guards it.
+    arena.mParamInputQueue[3].Push(ParameterPacket{1, 0, 0.0f});
+    mPlugins.GetSlotLocks(0).mProcessLock.store(1);
+    EXPECT_FALSE(mManager->FlushSlotQueues(3, true, mPlugins, 5));
+    mPlugins.GetSlotLocks(0).mProcessLock.store(0);
+    EXPECT_TRUE(mManager->FlushSlotQueues(3, true, mPlugins, 5));
+    EXPECT_TRUE(arena.mParamInputQueue[3].IsEmpty());
+    EXPECT_FALSE(mManager->FlushSlotQueues(4, true, mPlugins, 5));
+}
+
+// The audio side locks the slot per block as the mixer does; the message
+// thread queues notes and flushes under the same lock word.
+TEST_F(ProcessDataManagerTest, FlushAndBlocksRunOnTwoThreads)
+{
+    SetUpManager();
+    auto& lock = mPlugins.GetSlotLocks(0).mProcessLock;
+    std::atomic<bool> stop{false};
+    std::atomic<long> seen{0};
+    std::thread audio([&] {
+        HostBlock host;
+        EngineProcessData record;
+        MidiHoldState state = kMidiHoldNormal;
+        while (!stop.load())
+        {
+            std::uint32_t expected = 0;
+            if (!lock.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            mManager->SetUpVeloranProcessData(host.mData, record, 0, mPlugins, nullptr, true);
+            mManager->SetUpMidi(0, host.mData, record, &state);
+            seen.fetch_add(record.mMidiEventCount);
+            mManager->TearDownVeloranProcessData(0, record, host.mData, mPlugins, true);
+            lock.store(0, std::memory_order_release);
+        }
+    });
+    auto& ring = mManager->GetArena().mMidiInputQueue[0];
+    for (int i = 0; i < 300; ++i)
+    {
+        ring.Push(Veloran::Processor::MidiEvent{0x90, static_cast<std::uint8_t>(i % 128), 1, 0, 0, 3, 0});
+        if (i % 10 == 0)
+            mManager->FlushSlotQueues(0, true, mPlugins, 1000);
+        mManager->timerCallback();
+    }
+    stop.store(true);
+    audio.join();
+    mManager->FlushSlotQueues(0, true);
+    EXPECT_LE(seen.load(), 300);
+}
+
+// Blocks report values and notifications while the timer drains them.
+TEST_F(ProcessDataManagerTest, TimerAndBlocksRunOnTwoThreads)
+{
+    mInstrument.Add("level", 1);
+    mInstrument.Add("data", 2, true);
+    SetUpManager();
+    constexpr int kBlocks = 2000;
+    std::thread audio([&] {
+        HostBlock host;
+        EngineProcessData record;
+        ParameterPacket values[3] = {{1, 0, 0.1f}, {1, 1, 0.2f}, {1, 2, 0.3f}};
+        std::uint8_t bytes[300];
+        DataPacket messages[2] = {{2, 0, sizeof bytes, bytes}, {2, 0, 9000, nullptr}};
+        std::vector<std::uint8_t> large(9000, 1);
+        messages[1].mData = large.data();
+        for (int block = 0; block < kBlocks; ++block)
+        {
+            std::memset(bytes, block & 0xFF, sizeof bytes);
+            mManager->SetUpVeloranProcessData(host.mData, record, 0, mPlugins, nullptr, true);
+            record.mOutputParameters = values;
+            record.mOutputParameterCount = 3;
+            record.mOutputMessages = messages;
+            record.mOutputMessageCount = 2;
+            mManager->TearDownVeloranProcessData(0, record, host.mData, mPlugins, true);
+            if (block % 64 == 0)
+                std::this_thread::yield();
+        }
+    });
+    std::size_t delivered = 0;
+    for (int tick = 0; tick < 400; ++tick)
+    {
+        mManager->timerCallback();
+        delivered = mController.mEdits.size();
+        std::this_thread::yield();
+    }
+    audio.join();
+    mManager->timerCallback();
+    mManager->timerCallback();
+    const std::size_t total = mController.mEdits.size() + mManager->GetDroppedCount(0);
+    EXPECT_EQ(total, static_cast<std::size_t>(kBlocks) * 5);
+    EXPECT_GE(mController.mEdits.size(), delivered);
+    for (const Edit& edit : mController.mEdits)
+    {
+        if (!edit.mIsFloat && edit.mBytes.size() == 300)
+        {
+            EXPECT_EQ(edit.mBytes.front(), edit.mBytes.back());
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Feedback streams
 
