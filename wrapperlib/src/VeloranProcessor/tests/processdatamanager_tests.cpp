@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -339,6 +340,29 @@ TEST_F(ProcessDataManagerTest, EventBuffersPointIntoTheSlotsArena)
         }
         EXPECT_EQ(block.mParameters[0].mIndex, 0xFFFFFFFFu);
     }
+}
+
+TEST_F(ProcessDataManagerTest, ArenaIsOneZeroedBlock)
+{
+    ProcessDataArena& arena = mManager->GetArena();
+    const auto* begin = reinterpret_cast<const char*>(&arena);
+    const auto* end = begin + sizeof(ProcessDataArena);
+    const auto inside = [&](const void* p) {
+        const auto* c = static_cast<const char*>(p);
+        return c >= begin && c < end;
+    };
+    EXPECT_TRUE(inside(&arena.mBlocks[3].mEventStreamList[1]));
+    EXPECT_TRUE(inside(&arena.mMessageReleaseQueue[3]));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&arena) % 64, 0u);
+    EXPECT_EQ(arena.mBlocks[2].mInputEvents[5].mStatus, 0);
+    EXPECT_EQ(arena.mBlocks[2].mData[7].mData, nullptr);
+    for (std::uint32_t slot = 0; slot < 4; ++slot)
+    {
+        EXPECT_TRUE(arena.mMessageInputQueue[slot].IsEmpty());
+        EXPECT_EQ(arena.mMessageOutputQueue[slot].mPool.GetWritePosition(), 0u);
+        EXPECT_TRUE(arena.mFeedbackStreams[slot].empty());
+    }
+    RecordProperty("arena_bytes", std::to_string(sizeof(ProcessDataArena)));
 }
 
 // ---------------------------------------------------------------------------
