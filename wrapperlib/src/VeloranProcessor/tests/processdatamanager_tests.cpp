@@ -1,6 +1,8 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include "AllocationCounter.h"
+#include "basictools/DyLib.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "ProcessDataManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -419,6 +421,78 @@ TEST(ProcessDataManagerAudio, ChannelCases)
             EXPECT_EQ(record.mSideChainInputs, nullptr) << test.mName;
         EXPECT_EQ(record.mInputs, nullptr) << test.mName;
         EXPECT_EQ(record.mFeedbackStreamCount, 0u) << test.mName;
+    }
+}
+
+// An initialised engine of interface version 6 (one feedback stream).
+struct LoadedHandler
+{
+    LoadedHandler()
+    {
+        const std::string path = std::string(TEST_ENGINE_DIR) + "/x64/testengine_v6.dll";
+        if (!mLibrary.LoadLib(path))
+            throw std::runtime_error(mLibrary.GetError());
+        auto get = reinterpret_cast<Veloran::Processor::GetProcessorFactoryFunction>(
+            mLibrary.GetSymbol(Veloran::Processor::kGetProcessorFactoryName));
+        if (get == nullptr)
+            throw std::runtime_error("no factory");
+        mFactory.reset(get());
+        mHandler = std::make_unique<PlugInHandler>("engine", mFactory.get());
+        if (!mHandler->Initialize(0, false))
+            throw std::runtime_error("engine not initialised");
+    }
+    ~LoadedHandler()
+    {
+        mHandler.reset();
+        mFactory.reset();
+    }
+    Veloran::DyLib mLibrary;
+    std::unique_ptr<Veloran::Processor::IProcessorFactory> mFactory;
+    std::unique_ptr<PlugInHandler> mHandler;
+};
+
+TEST(ProcessDataManagerAudio, ChannelCasesWithAnEngine)
+{
+    LoadedHandler engine;
+    ASSERT_NE(engine.mHandler->GetInfo().mInterfaceVersion, 0u);
+    struct Case
+    {
+        const char* mName;
+        std::vector<std::int32_t> mInputs;
+        bool mNullFirstAux;
+        std::uint32_t mInputCount;
+        std::uint32_t mAuxCount;
+    };
+    const std::vector<Case> cases = {
+        {"no input bus", {}, false, 0, 0},
+        {"stereo input", {2}, false, 2, 0},
+        {"mono input", {1}, false, 1, 0},
+        {"three input channels", {3}, false, 0, 0},
+        {"input and aux", {2, 2}, false, 2, 2},
+        {"aux with a null first pointer", {2, 2}, true, 2, 0},
+        {"aux bus without channels", {2, 0}, false, 2, 0},
+    };
+    ProcessDataManager manager;
+    for (const Case& test : cases)
+    {
+        HostBlock host(test.mInputs, {2});
+        if (test.mNullFirstAux)
+            host.mInputPointers[1][0] = nullptr;
+        EngineProcessData record;
+        manager.SetUpAudio(host.mData, record, engine.mHandler.get());
+        EXPECT_EQ(record.mInputCount, test.mInputCount) << test.mName;
+        EXPECT_EQ(record.mSideChainCount, test.mAuxCount) << test.mName;
+        EXPECT_EQ(record.mOutputCount, 2u) << test.mName;
+        if (test.mInputCount != 0)
+            EXPECT_EQ(record.mInputs[0], host.mInputSamples[0][0].data()) << test.mName;
+        else
+            EXPECT_EQ(record.mInputs, nullptr) << test.mName;
+        if (test.mAuxCount != 0)
+            EXPECT_EQ(record.mSideChainInputs[1], host.mInputSamples[1][1].data()) << test.mName;
+        else
+            EXPECT_EQ(record.mSideChainInputs, nullptr) << test.mName;
+        EXPECT_EQ(record.mFeedbackStreamCount, engine.mHandler->GetFeedbackStreamCount()) << test.mName;
+        EXPECT_EQ(record.mFeedbackStreams, engine.mHandler->GetFeedbackBufferPointers()) << test.mName;
     }
 }
 
