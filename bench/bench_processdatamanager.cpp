@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -67,7 +68,11 @@ void BM_ProcessDataBlock(benchmark::State& state)
     const auto values = static_cast<std::uint32_t>(state.range(0));
     TestInstrument instrument;
     for (std::int32_t i = 0; i < 8; ++i)
-        instrument.Add("p" + std::to_string(i), i);
+    {
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'p');
+        instrument.Add(name, i);
+    }
     FakeController controller;
     controller.mInstruments = {instrument.mId, instrument.mId, instrument.mId};
     ProcessDataManager manager;
