@@ -140,10 +140,10 @@ std::string ForwardSlashes(std::string path)
     return path;
 }
 
-// Splits at every separator, dropping empty pieces.
+// Splits at every separator, dropping empty parts.
 std::vector<std::string> SplitNonEmpty(const std::string& text, char separator)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= text.size())
     {
@@ -151,10 +151,10 @@ std::vector<std::string> SplitNonEmpty(const std::string& text, char separator)
         if (end == std::string::npos)
             end = text.size();
         if (end > start)
-            pieces.push_back(text.substr(start, end - start));
+            parts.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    return pieces;
+    return parts;
 }
 } // namespace
 
@@ -174,9 +174,9 @@ bool PresetDataId::operator==(const PresetDataId& other) const
 std::string PresetDataId::ToDebugString() const
 {
     std::string line;
-    const auto add = [&line](std::initializer_list<std::string_view> pieces) {
-        for (std::string_view piece : pieces)
-            line.append(piece.data(), piece.size());
+    const auto add = [&line](std::initializer_list<std::string_view> texts) {
+        for (std::string_view text : texts)
+            line.append(text.data(), text.size());
     };
     const std::string variation = std::to_string(mVariationIndex);
     add({"p : ", mName, " sd : ", mSoundDesigner, " pk : ", mPackName, " i : ", RowName(mInstrumentIndex), " ",

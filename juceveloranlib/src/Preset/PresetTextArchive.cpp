@@ -19,8 +19,8 @@ namespace
 using boost::archive::archive_exception;
 
 constexpr std::size_t kNumberTokenCapacity = 64;
-// Texts are read in pieces of this size, so a length that lies about the
-// input never allocates more than the input really holds plus one piece.
+// Texts are read in chunks of this size, so a length that lies about the
+// input never allocates more than the input really holds plus one chunk.
 constexpr std::size_t kTextChunk = 64 * 1024;
 constexpr const char* kSignature = "serialization::archive";
 
@@ -291,17 +291,17 @@ void PresetTextIArchive::load(std::string& s, std::size_t length)
     std::size_t left = length;
     while (left > 0)
     {
-        const std::size_t piece = std::min(left, kTextChunk);
+        const std::size_t chunk = std::min(left, kTextChunk);
         const std::size_t old = s.size();
-        s.resize(old + piece);
-        const std::streamsize got = in.sgetn(s.data() + old, static_cast<std::streamsize>(piece));
-        if (got != static_cast<std::streamsize>(piece))
+        s.resize(old + chunk);
+        const std::streamsize got = in.sgetn(s.data() + old, static_cast<std::streamsize>(chunk));
+        if (got != static_cast<std::streamsize>(chunk))
         {
             is.setstate(std::ios_base::eofbit);
             Fail("text cut short");
         }
         mConsumed += got;
-        left -= piece;
+        left -= chunk;
     }
 }
 } // namespace Veloran::JuceVeloranLib

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <limits>
 #include <locale>
-#include <regex>
 #include <sstream>
 #include <streambuf>
 
@@ -426,11 +425,15 @@ TEST(PresetArchiveRoundTrip, DemoInstrumentPreset)
     preset.mId.mInstrumentIndex = 84;
     preset.mId.mVersion = "1.0.0.3538";
     preset.mId.mType = "Dorer";
-    const std::regex param(R"re(<param\s+name="([^"]+)")re");
+    // Every parameter name of the description, as float values.
+    const std::string marker = "<param name=\"";
     float value = 0.0f;
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), param); it != std::sregex_iterator(); ++it)
+    for (std::size_t pos = xml.find(marker); pos != std::string::npos; pos = xml.find(marker, pos))
     {
-        preset.mFloatValues[(*it)[1].str()] = value;
+        pos += marker.size();
+        const std::size_t end = xml.find('"', pos);
+        ASSERT_NE(end, std::string::npos);
+        preset.mFloatValues[xml.substr(pos, end - pos)] = value;
         value += 0.013f;
     }
     ASSERT_GT(preset.mFloatValues.size(), 10u);
