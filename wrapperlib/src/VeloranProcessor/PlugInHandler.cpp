@@ -130,6 +130,7 @@ PlugInHandler::~PlugInHandler()
     mRebufferizer.Terminate();
     mParamIds.clear();
     mParamInfos.clear();
+    ScopedFlushDenormals flush;
     mProcessor.reset();
 }
 
@@ -211,8 +212,12 @@ bool PlugInHandler::Init(IProcessor* processor, Rebufferizer& rebufferizer, std:
         VLOG("process", kLogError, "Processor has not been initialized");
         return false;
     }
-    // A new initialisation is the engine's second chance after a fault.
+    // A new initialisation is the engine's second chance after a fault. A
+    // fresh one also leaves the handler uninitialised until it succeeds, so
+    // that a failure never leaves half-filled tables in use.
     mEngineFaulted.store(false, std::memory_order_release);
+    if (clearTables)
+        mInitialized.store(false, std::memory_order_release);
 
     if (!GuardEngineCall("Init", false, [this, processor] { return processor->Init(this); }))
     {
@@ -602,6 +607,7 @@ MultiPlugInHandler::MultiPlugInHandler(const std::string& name, IProcessorFactor
 MultiPlugInHandler::~MultiPlugInHandler()
 {
     mPreRebufferizer.Terminate();
+    ScopedFlushDenormals flush;
     mPreProcessor.reset();
 }
 
