@@ -1,6 +1,7 @@
 // The parameter path of the process data manager: edits from the message
 // thread, host automation on the audio side, the manager's value copy.
 
+#include "AllocationCounter.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -25,26 +26,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-// Counting malloc calls of the calling thread: every allocation (operator new
-// included) ends here. Sanitizer runtimes bring their own malloc.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-#define PDM_PARAMS_COUNT_MALLOC 0
-#else
-#define PDM_PARAMS_COUNT_MALLOC 1
-namespace
-{
-thread_local bool tCountMallocs = false;
-std::atomic<long> gMallocs{0};
-} // namespace
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* malloc(std::size_t size) noexcept
-{
-    if (tCountMallocs)
-        gMallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-#endif
 
 namespace Veloran::WrapperLib
 {
@@ -1092,7 +1073,6 @@ TEST_F(ProcessDataManagerParamsTest, QueuedEditsCrossThreadsInOrder)
 
 TEST_F(ProcessDataManagerParamsTest, NormalBlockAllocatesNothing)
 {
-#if PDM_PARAMS_COUNT_MALLOC
     AssignUser(7, 0, Vst(kCutoff), false);
     mController.mParamLinks[Vst(kGain)].push_back(ParamLinkEntry{-1, false, Vst(kLinked), true});
     ParamMappingEntry entry;
@@ -1114,27 +1094,14 @@ TEST_F(ProcessDataManagerParamsTest, NormalBlockAllocatesNothing)
     Block(&changes); // first use
     Push(Vst(kGain), 0.2f);
 
-    // The counter sees an allocation of this thread.
-    gMallocs = 0;
-    tCountMallocs = true;
-    int* volatile probe = new int(1);
-    delete probe;
-    tCountMallocs = false;
-    ASSERT_GT(gMallocs.load(), 0);
-
-    gMallocs = 0;
-    tCountMallocs = true;
+    Testing::ScopedAllocationCount count;
     Block(&changes);
     const std::uint32_t packets = mRecord.mParameterCount;
     Block(nullptr);
-    tCountMallocs = false;
-    EXPECT_EQ(gMallocs.load(), 0);
+    EXPECT_EQ(count.Stop(), 0);
     // The queued edit, the previous block's linked packets, then this block's.
     EXPECT_EQ(packets, 1u + 2u + (2u + 2u + 1u + 2u + 2u + 1u + 1u));
     EXPECT_EQ(mRecord.mParameterCount, 2u); // the linked packets, one block later
-#else
-    GTEST_SKIP() << "allocation counting needs the plain C library allocator";
-#endif
 }
 } // namespace
 } // namespace Veloran::WrapperLib
