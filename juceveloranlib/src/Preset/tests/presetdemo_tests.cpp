@@ -2,14 +2,18 @@
 // read back, placed into a multi-part preset and taken out again, and old
 // files brought up to date.
 
+#include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
+#include "ziptool/src/ZipFile.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <locale>
 
 using Veloran::JuceVeloranLib::PresetData;
@@ -177,4 +181,33 @@ TEST_F(DemoPresetTest, FilesIgnoreACommaLocale)
     const std::string old = Install("preset_v2_dorer", "User/Dorer/Breath");
     ASSERT_TRUE(PresetData::ReadPresetFile(old, read, kCheckAndUpgrade));
     EXPECT_FLOAT_EQ(read.mFloatValues.at("Level"), 0.25f);
+}
+
+// A bundle carries preset archives as ZIP entries: what comes out of the
+// bundle file is the preset that went in, byte for byte.
+TEST_F(DemoPresetTest, BundledIntoAndOutOfAZip)
+{
+    PresetData preset = presettest::MakeDemoInstrumentPreset();
+    std::ostringstream archive;
+    Veloran::JuceVeloranLib::WritePresetDataToStream(archive, preset);
+    const std::string bytes = archive.str();
+
+    Veloran::zip::ZipFile bundle;
+    std::istringstream entry(bytes);
+    ASSERT_TRUE(bundle.AddFile("Presets/Corvane DORER/User/Dorer/Lead 1", entry));
+    const std::string path = mDir / "bundle.zip";
+    ASSERT_TRUE(bundle.WriteToFile(path));
+
+    Veloran::zip::ZipFile read;
+    std::ifstream in(path, std::ios::binary);
+    read.Read(in);
+    const std::string* stored = read.Find("Presets/Corvane DORER/User/Dorer/Lead 1");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(*stored, bytes);
+
+    std::istringstream back(*stored);
+    PresetData unpacked;
+    Veloran::JuceVeloranLib::ReadPresetDataFromArchive(unpacked, back);
+    EXPECT_FALSE(unpacked.Differs(preset));
+    EXPECT_TRUE(presettest::Same(unpacked, preset));
 }
