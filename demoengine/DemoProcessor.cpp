@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <new>
 
 namespace Veloran::DemoEngine
@@ -107,7 +108,8 @@ bool DemoProcessorImpl<TInterface>::GetParameterInfo(P::uint32 position, P::int3
     if (position >= kParamCount || info == nullptr)
         return false;
     const ParamSpec& spec = GetParamSpecs()[position];
-    CopyText(info->mName, P::ParameterInfo::kNameSize, spec.mName);
+    const std::string name = std::string(mNamePrefix) + spec.mName;
+    CopyText(info->mName, P::ParameterInfo::kNameSize, name.c_str());
     info->mMinValue = 0.0f;
     info->mMaxValue = 1.0f;
     info->mValueCount = spec.mValueCount;
@@ -359,12 +361,20 @@ P::int32 DemoProcessor::GetLatency()
     return static_cast<P::int32>(kEngineBlockSize);
 }
 
-P::IProcessor* CreateDemoProcessor(P::uint32 version)
+P::IProcessor* CreateDemoProcessor(P::uint32 version, const char* namePrefix)
 {
     version = ClampVersion(version);
     if (version == 1)
-        return new (std::nothrow) DemoProcessorV1();
-    return new (std::nothrow) DemoProcessor(version);
+    {
+        auto* processor = new (std::nothrow) DemoProcessorV1();
+        if (processor != nullptr)
+            processor->SetNamePrefix(namePrefix);
+        return processor;
+    }
+    auto* processor = new (std::nothrow) DemoProcessor(version);
+    if (processor != nullptr)
+        processor->SetNamePrefix(namePrefix);
+    return processor;
 }
 
 DemoProcessorFactory::DemoProcessorFactory(const char* name)
@@ -384,7 +394,8 @@ P::IProcessor* DemoProcessorFactory::CreateProcessor()
         if (end != text && value >= 1 && value <= 6)
             version = static_cast<P::uint32>(value);
     }
-    return CreateDemoProcessor(version);
+    const bool pre = std::strcmp(mName, kPreFactoryName) == 0;
+    return CreateDemoProcessor(version, pre ? kPreParamPrefix : "");
 }
 } // namespace Veloran::DemoEngine
 

@@ -64,6 +64,9 @@ public:
 
     P::uint32 GetVersion() const { return mVersion; }
     const DemoSynth& GetSynth() const { return mSynth; }
+    // A pre-processor shares the engine index space with the main processor,
+    // so its parameter names must differ: they get this prefix.
+    void SetNamePrefix(const char* prefix) { mNamePrefix = prefix != nullptr ? prefix : ""; }
 
 protected:
     bool RenderBlock(P::EngineProcessData* data);
@@ -73,6 +76,7 @@ protected:
     void DecayMeter(P::uint32 frames);
 
     P::uint32 mVersion;
+    const char* mNamePrefix = "";
     P::Info_V2 mPlainInfo; // versions 1 to 3
     P::Info_V5 mOwnInfoV5; // version 6 and above
     DemoSynth mSynth;
@@ -102,8 +106,12 @@ public:
     P::int32 GetLatency() override;
 };
 
-// A processor of the given version (clamped to 1 .. 6).
-P::IProcessor* CreateDemoProcessor(P::uint32 version);
+// A processor of the given version (clamped to 1 .. 6); namePrefix goes
+// before every parameter name it reports.
+P::IProcessor* CreateDemoProcessor(P::uint32 version, const char* namePrefix = "");
+
+// What the pre-processor's parameter names start with.
+inline constexpr const char* kPreParamPrefix = "Pre ";
 
 class DemoProcessorFactory final : public P::IProcessorFactory
 {

@@ -1216,6 +1216,32 @@ TEST_P(DemoEngineTest, InitialisesSetsUpAndProcesses)
 
 INSTANTIATE_TEST_SUITE_P(Versions, DemoEngineTest, testing::Range(1, 7));
 
+// The demo's pre-processor names its parameters apart, so one handler holds
+// both processors in one engine index space.
+TEST(PlugInHandlerLibraries, DemoEnginePreProcessorFollowsTheMainParameters)
+{
+    LoadedEngine engine(DemoEnginePath("demoengine_pre"));
+    ASSERT_NE(engine.mFactories.mPreProcessor, nullptr);
+    MultiPlugInHandler handler(engine.mFactories.mMain->mName, engine.mFactories.mMain.get(),
+                               engine.mFactories.mPreProcessor.get());
+    ASSERT_TRUE(handler.Initialize(0, false));
+    const std::uint32_t mainCount = handler.GetInfo().mParameterNumber;
+    EXPECT_EQ(handler.GetPreParamOffset(), mainCount);
+    EXPECT_EQ(handler.GetParamInfos().size(), 2u * mainCount);
+
+    std::uint32_t mainLevel = 0;
+    std::uint32_t preLevel = 0;
+    ASSERT_TRUE(handler.FindParamIndex("Level", mainLevel));
+    ASSERT_TRUE(handler.FindParamIndex("Pre Level", preLevel));
+    EXPECT_EQ(preLevel, mainLevel + mainCount);
+    ASSERT_TRUE(handler.SetParameter(preLevel, 0.25f));
+    float value = -1.0f;
+    ASSERT_TRUE(handler.GetParameter(preLevel, value));
+    EXPECT_FLOAT_EQ(value, 0.25f);
+    ASSERT_TRUE(handler.GetParameter(mainLevel, value));
+    EXPECT_NE(value, 0.25f);
+}
+
 // ===========================================================================
 // The faulty engine
 // ===========================================================================
