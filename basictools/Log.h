@@ -132,5 +132,27 @@ private:
 void InitLogFromResources();
 void ReleaseLogFromResources();
 
+namespace Veloran
+{
+// The file part of a source path, for log lines that name where they come from.
+constexpr const char* SourceBaseName(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == '/' || *p == '\\')
+            name = p + 1;
+    return name;
+}
+
+// "<file>:<line> [ <operation> ] ", the prefix of error lines that name their
+// source position and qualified operation.
+inline std::string SourcePositionPrefix(const char* file, int line, const char* operation)
+{
+    std::ostringstream text;
+    text << SourceBaseName(file) << ':' << line << " [ " << operation << " ] ";
+    return text.str();
+}
+} // namespace Veloran
+
 // Shorthand used throughout the code base.
 #define VLOG(channel, level, ...) CSingleton<CLog>::GetInstance()->Log((channel), (level), __VA_ARGS__)

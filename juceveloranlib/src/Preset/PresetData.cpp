@@ -2,6 +2,7 @@
 
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetPartCatalogues.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,26 +23,6 @@ constexpr const char* kLogChannel = "preset";
 bool IsHostIndex(std::int64_t index)
 {
     return index == 1 || index == 50 || index == PresetHostInstrumentIndex;
-}
-
-// Number of parts of an instrument: the preset-host editions and the
-// instruments with internal parts.
-std::size_t GetPartCount(std::uint32_t instrumentIndex)
-{
-    switch (instrumentIndex)
-    {
-    case 1:
-    case 7:
-    case 50:
-    case 60:
-        return 2;
-    case 13:
-        return 12;
-    case 26:
-        return 10;
-    default:
-        return 0;
-    }
 }
 
 // The `name` column of the row, empty past the table (and for negative indexes).
@@ -335,7 +316,7 @@ PresetData::PresetData(const PresetDataId& identity, const PresetData& base, std
         mId.mInstrumentIndex = static_cast<std::int32_t>(instrumentIndex);
         if (instrumentIndex == 26)
             mId.mMode = 1;
-        const std::size_t parts = GetPartCount(instrumentIndex);
+        const std::size_t parts = GetInstrumentPartCount(instrumentIndex);
         if (parts > 0 && mId.mMode == 1)
         {
             mChildren.resize(parts);

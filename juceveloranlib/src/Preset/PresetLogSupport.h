@@ -3,6 +3,8 @@
 // Helpers shared by the preset sources: the log channel, the source position
 // prefix of error lines and the 4-byte id values of mapping entries.
 
+#include "basictools/Log.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,14 +13,7 @@ namespace Veloran::JuceVeloranLib::PresetDetail
 {
 inline constexpr const char* kPresetChannel = "preset";
 
-constexpr const char* BaseName(const char* path)
-{
-    const char* name = path;
-    for (const char* p = path; *p != '\0'; ++p)
-        if (*p == '/' || *p == '\\')
-            name = p + 1;
-    return name;
-}
+constexpr const char* BaseName(const char* path) { return SourceBaseName(path); }
 
 // Preset-host product editions: their presets may hold parts.
 inline bool IsPresetHostIndex(std::int64_t index) { return index == 1 || index == 50 || index == 60; }

@@ -11,16 +11,7 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
-constexpr const char* BaseName(const char* path)
-{
-    const char* name = path;
-    for (const char* p = path; *p != '\0'; ++p)
-        if (*p == '/' || *p == '\\')
-            name = p + 1;
-    return name;
-}
-
-constexpr const char* kSourceFile = BaseName(__FILE__);
+constexpr const char* kSourceFile = SourceBaseName(__FILE__);
 
 // The location prefix of range-check messages: file ":" line " [ " operation " ] ".
 #define VELORAN_PARAM_LOCATION(operation) kSourceFile, ":", __LINE__, " [ ", (operation), " ] "

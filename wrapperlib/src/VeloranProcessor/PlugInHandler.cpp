@@ -29,19 +29,10 @@ constexpr const char* kInitName = "Veloran::WrapperLib::PlugInHandler::Init";
 // Reserving more than this up front would trust a corrupt parameter count.
 constexpr std::uint32_t kMaxReservedParams = 65536;
 
-const char* SourceFileName()
-{
-    const char* path = __FILE__;
-    const char* slash = std::strrchr(path, '/');
-    return slash != nullptr ? slash + 1 : path;
-}
-
 // "<file>:<line> [ <operation> ] "
 std::string SourcePrefix(int line, const char* operation)
 {
-    std::ostringstream text;
-    text << SourceFileName() << ':' << line << " [ " << operation << " ] ";
-    return text.str();
+    return SourcePositionPrefix(__FILE__, line, operation);
 }
 
 // The engine's name field need not be terminated.
@@ -272,7 +263,7 @@ bool PlugInHandler::Init(IProcessor* processor, Rebufferizer& rebufferizer, std:
 
     if (count == 0)
         VLOG("process", kLogError, "assert fail  => ", "inProcessor.GetInfo().mParameterNumber != 0", "\n",
-             "at file : ", SourceFileName(), " +", __LINE__, "\n",
+             "at file : ", SourceBaseName(__FILE__), " +", __LINE__, "\n",
              "ERROR : inProcessor.GetInfo().mParameterNumber empty !");
 
     GuardEngineCall("GetInfo", 0u,

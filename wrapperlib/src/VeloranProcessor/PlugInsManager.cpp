@@ -30,19 +30,10 @@ constexpr std::uint32_t kFlagsAlwaysFollowed = 0x7u;
 // The biggest warm-up block: an engine reporting more is not run.
 constexpr std::uint32_t kMaxWarmUpSamples = 8192;
 
-const char* SourceFileName()
-{
-    const char* path = __FILE__;
-    const char* slash = std::strrchr(path, '/');
-    return slash != nullptr ? slash + 1 : path;
-}
-
 // "<file>:<line> [ <operation> ] "
 std::string SourcePrefix(int line, const char* operation)
 {
-    std::ostringstream text;
-    text << SourceFileName() << ':' << line << " [ " << operation << " ] ";
-    return text.str();
+    return SourcePositionPrefix(__FILE__, line, operation);
 }
 
 bool IsVersion6(const PlugInHandler& handler)
