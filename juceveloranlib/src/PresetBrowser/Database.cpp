@@ -486,25 +486,28 @@ bool Database::EmptyDatabase()
     {
         ScopedTransaction transaction(*this);
         std::vector<std::string> indexes;
-        execute("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' ORDER BY "
-                "rootpage DESC",
-                CollectFirstColumnCallback, &indexes);
+        bool dropped = execute("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' "
+                               "ORDER BY rootpage DESC",
+                               CollectFirstColumnCallback, &indexes) == Sqlite::kOk;
         for (const std::string& name : indexes)
         {
             VLOG(kChannel, kLogDebug, "DROP INDEX ", name);
             // Names come from the file: quoted as identifiers.
-            execute("DROP INDEX " + QuoteIdentifier(name), nullptr, nullptr);
+            dropped = execute("DROP INDEX " + QuoteIdentifier(name), nullptr, nullptr) == Sqlite::kOk && dropped;
         }
         std::vector<std::string> tables;
-        execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY "
-                "rootpage DESC",
-                CollectFirstColumnCallback, &tables);
+        dropped = execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER "
+                          "BY rootpage DESC",
+                          CollectFirstColumnCallback, &tables) == Sqlite::kOk &&
+                  dropped;
         for (const std::string& name : tables)
         {
             VLOG(kChannel, kLogDebug, "DROP TABLE ", name);
-            execute("DROP TABLE " + QuoteIdentifier(name), nullptr, nullptr);
+            dropped = execute("DROP TABLE " + QuoteIdentifier(name), nullptr, nullptr) == Sqlite::kOk && dropped;
         }
-        committed = transaction.Commit();
+        // A drop that failed leaves old tables behind: nothing is committed
+        // then, so the file keeps its old version and is tried again later.
+        committed = dropped && transaction.Commit();
         if (!committed)
             VLOG(kChannel, kLogWarning, "Database was not cleaned correctly.");
         execute("VACUUM", nullptr, nullptr);
@@ -534,10 +537,33 @@ std::int32_t Database::Changes()
 ScopedTransaction::ScopedTransaction(Database& database, TransactionKind kind) : mDatabase(database), mKind(kind)
 {
     sqlite3* connection = mDatabase.GetConnection();
+    if (mKind == TransactionKind::Immediate)
+    {
+        // "BEGIN IMMEDIATE" may wait for another writer: it runs outside the
+        // lock, so that other guards can still end their transactions meanwhile.
+        {
+            std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
+            if (!mDatabase.mOpenTransactions.emplace(connection, true).second)
+            {
+                VLOG(kChannel, kLogError, "ScopedTransaction: could not begin a transaction on this connection.");
+                return;
+            }
+        }
+        if (mDatabase.execute("BEGIN IMMEDIATE", nullptr, nullptr) != Sqlite::kOk)
+        {
+            std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
+            mDatabase.mOpenTransactions.erase(connection);
+            VLOG(kChannel, kLogError, "ScopedTransaction: could not begin a transaction on this connection.");
+            return;
+        }
+        mActive = true;
+        return;
+    }
+
     std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
     if (mDatabase.mOpenTransactions.find(connection) == mDatabase.mOpenTransactions.end())
     {
-        mDatabase.execute(mKind == TransactionKind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr);
+        mDatabase.execute("BEGIN", nullptr, nullptr);
         mDatabase.mOpenTransactions[connection] = true;
         mActive = true;
     }
@@ -581,12 +607,19 @@ void ScopedTransaction::CommitAndBegin()
 {
     if (!mActive)
         return;
-    std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
-    if (!mCommitted)
-        mDatabase.execute("COMMIT", nullptr, nullptr);
-    mDatabase.execute(mKind == TransactionKind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr);
-    // Registered again in case an earlier Commit ended the registration.
-    mDatabase.mOpenTransactions[mDatabase.GetConnection()] = true;
+    {
+        std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
+        if (!mCommitted)
+            mDatabase.execute("COMMIT", nullptr, nullptr);
+        if (mKind == TransactionKind::Deferred)
+            mDatabase.execute("BEGIN", nullptr, nullptr);
+        // Registered again in case an earlier Commit ended the registration.
+        mDatabase.mOpenTransactions[mDatabase.GetConnection()] = true;
+    }
+    // Outside the lock, as in the constructor; a refused write lock still
+    // leaves the guard inside a transaction.
+    if (mKind == TransactionKind::Immediate && mDatabase.execute("BEGIN IMMEDIATE", nullptr, nullptr) != Sqlite::kOk)
+        mDatabase.execute("BEGIN", nullptr, nullptr);
     mCommitted = false;
 }
 
