@@ -216,6 +216,10 @@ void Database::LoadLibrary(const std::string& libraryName)
     BindSymbol(mSharedSQLite, "sqlite3_changes", functions.sqlite3_changes);
     BindSymbol(mSharedSQLite, "sqlite3_last_insert_rowid", functions.sqlite3_last_insert_rowid);
     BindSymbol(mSharedSQLite, "sqlite3_errcode", functions.sqlite3_errcode);
+    BindSymbol(mSharedSQLite, "sqlite3_db_handle", functions.sqlite3_db_handle);
+    BindSymbol(mSharedSQLite, "sqlite3_db_mutex", functions.sqlite3_db_mutex);
+    BindSymbol(mSharedSQLite, "sqlite3_mutex_enter", functions.sqlite3_mutex_enter);
+    BindSymbol(mSharedSQLite, "sqlite3_mutex_leave", functions.sqlite3_mutex_leave);
     BindSymbol(mSharedSQLite, "sqlite3_threadsafe", functions.sqlite3_threadsafe);
     BindSymbol(mSharedSQLite, "sqlite3_libversion", functions.sqlite3_libversion);
 
@@ -227,7 +231,7 @@ void Database::LoadLibrary(const std::string& libraryName)
         sqlite3_bind_parameter_count && sqlite3_reset && sqlite3_clear_bindings && sqlite3_column_count &&
         sqlite3_column_name && sqlite3_column_type && sqlite3_column_text && sqlite3_column_int64 &&
         sqlite3_column_double && sqlite3_changes && sqlite3_last_insert_rowid && sqlite3_errcode &&
-        sqlite3_threadsafe && sqlite3_libversion;
+        sqlite3_db_handle && sqlite3_db_mutex && sqlite3_mutex_enter && sqlite3_mutex_leave && sqlite3_threadsafe && sqlite3_libversion;
     if (!complete)
     {
         mLoadError = "Failed to load sqlite functions";
@@ -292,7 +296,7 @@ void Database::OpenConnection(const std::string& path, sqlite3*& connection, std
     }
     if (mIsLoaded)
     {
-        mBusyTimeoutMs = timeoutMs;
+        mBusyTimeoutMs.store(timeoutMs);
         sqlite3_busy_timeout(connection, timeoutMs);
         // A kept file of a newer version may come from elsewhere: its schema
         // (triggers, views) runs no functions with side effects.
@@ -308,7 +312,7 @@ void Database::OpenThreadConnection()
     {
         try
         {
-            OpenConnection(mPath, connection, mBusyTimeoutMs);
+            OpenConnection(mPath, connection, mBusyTimeoutMs.load());
         }
         catch (...)
         {
@@ -344,6 +348,22 @@ void Database::CloseThreadConnection()
 
 // ---------------------------------------------------------------------------
 // Database: statements
+
+std::string Database::CopyErrorMessage(sqlite3* connection)
+{
+    if (connection == nullptr)
+        return {};
+    // Another thread on a shared connection may replace the message while it
+    // is copied: the connection's own (recursive) mutex is held meanwhile.
+    sqlite3_mutex* mutex = sqlite3_db_mutex(connection);
+    if (mutex != nullptr)
+        sqlite3_mutex_enter(mutex);
+    const char* message = sqlite3_errmsg(connection);
+    std::string text = message != nullptr ? message : "";
+    if (mutex != nullptr)
+        sqlite3_mutex_leave(mutex);
+    return text;
+}
 
 std::int32_t Database::ReportFailure(std::int32_t code, const char* message, const std::string& sql)
 {
@@ -421,11 +441,9 @@ std::int32_t Database::execute(const std::string& sql, const SqlParams& params, 
         if (!statement.BindAll(params))
             return ReportFailure(statement.GetResult(), "bad parameter count or value", sql);
 
-        bool delivered = false;
         std::int32_t rc = Sqlite::kOk;
         while ((rc = statement.Step()) == Sqlite::kRow)
         {
-            delivered = true;
             if (callback == nullptr)
                 continue;
             const int count = statement.ColumnCount();
@@ -451,14 +469,9 @@ std::int32_t Database::execute(const std::string& sql, const SqlParams& params, 
             if (stop != 0)
                 return ReportFailure(Sqlite::kAbort, "query aborted", sql);
         }
+        // Step has made the busy retries already.
         if (rc == Sqlite::kDone)
             return Sqlite::kOk;
-        // A busy statement is retried only when it has not handed out rows yet.
-        if (rc == Sqlite::kBusy && !delivered && attempt < kBusyRetries)
-        {
-            std::this_thread::sleep_for(kBusyRetryDelay);
-            continue;
-        }
         return ReportFailure(rc, statement.GetError().c_str(), sql);
     }
 }
@@ -665,8 +678,7 @@ Statement::Statement(Database& database, const std::string& sql) : mDatabase(dat
                                             &tail);
     if (mResult != Sqlite::kOk)
     {
-        const char* message = mDatabase.sqlite3_errmsg(connection);
-        mError = message != nullptr ? message : "";
+        mError = mDatabase.CopyErrorMessage(connection);
         if (mStatement != nullptr)
             mDatabase.sqlite3_finalize(mStatement);
         mStatement = nullptr;
@@ -749,15 +761,18 @@ std::int32_t Statement::Step()
     for (int attempt = 0;; ++attempt)
     {
         mResult = mDatabase.sqlite3_step(mStatement);
-        if (mResult != Sqlite::kBusy || attempt >= kBusyRetries)
+        // A busy statement is tried again only before it handed out rows:
+        // starting it over later would repeat them.
+        if (mResult != Sqlite::kBusy || attempt >= kBusyRetries || mRowsDelivered)
             break;
         mDatabase.sqlite3_reset(mStatement);
         std::this_thread::sleep_for(kBusyRetryDelay);
     }
-    if (mResult != Sqlite::kRow && mResult != Sqlite::kDone)
+    if (mResult == Sqlite::kRow)
+        mRowsDelivered = true;
+    else if (mResult != Sqlite::kDone)
     {
-        const char* message = mDatabase.sqlite3_errmsg(mDatabase.GetConnection());
-        mError = message != nullptr ? message : "";
+        mError = mDatabase.CopyErrorMessage(mDatabase.sqlite3_db_handle(mStatement));
     }
     return mResult;
 }
@@ -776,6 +791,7 @@ bool Statement::Reset()
     if (mStatement == nullptr)
         return false;
     mDatabase.sqlite3_reset(mStatement);
+    mRowsDelivered = false;
     mResult = mDatabase.sqlite3_clear_bindings(mStatement);
     return mResult == Sqlite::kOk;
 }
