@@ -231,7 +231,8 @@ void Database::LoadLibrary(const std::string& libraryName)
         sqlite3_bind_parameter_count && sqlite3_reset && sqlite3_clear_bindings && sqlite3_column_count &&
         sqlite3_column_name && sqlite3_column_type && sqlite3_column_text && sqlite3_column_int64 &&
         sqlite3_column_double && sqlite3_changes && sqlite3_last_insert_rowid && sqlite3_errcode &&
-        sqlite3_db_handle && sqlite3_db_mutex && sqlite3_mutex_enter && sqlite3_mutex_leave && sqlite3_threadsafe && sqlite3_libversion;
+        sqlite3_db_handle && sqlite3_db_mutex && sqlite3_mutex_enter && sqlite3_mutex_leave && sqlite3_threadsafe &&
+        sqlite3_libversion;
     if (!complete)
     {
         mLoadError = "Failed to load sqlite functions";
@@ -271,9 +272,10 @@ void Database::openDatabase(const std::string& path)
             execute("PRAGMA journal_mode=WAL", nullptr, nullptr);
         execute("PRAGMA cache_size=-20000", nullptr, nullptr);
     }
-    catch (const DatabaseError&)
+    catch (const DatabaseError& error)
     {
         // The object stays loaded; every statement then fails and is logged.
+        VLOG(kChannel, kLogError, error.what());
     }
 }
 

@@ -120,6 +120,8 @@ public:
     std::int32_t Changes();
 
     bool IsLoaded() const { return mIsLoaded; }
+    // Whether the main connection is open (the browser is usable when both hold).
+    bool IsOpen() const { return mMainConnection != nullptr; }
     // Why the library is not loaded (empty when it is).
     const std::string& GetLoadError() const { return mLoadError; }
     const std::string& GetPath() const { return mPath; }

@@ -601,6 +601,7 @@ TEST_F(DatabaseTest, MissingLibraryDisablesTheDatabase)
         LibraryNameGuard name(c.library);
         Database db(DbPath());
         EXPECT_FALSE(db.IsLoaded());
+        EXPECT_FALSE(db.IsOpen());
         EXPECT_TRUE(Contains(db.GetLoadError(), c.logged)) << db.GetLoadError();
         EXPECT_TRUE(Contains(log.Text(), c.logged)) << log.Text();
         EXPECT_TRUE(Contains(log.Text(), "| database    | error   | ")) << log.Text();
@@ -630,6 +631,8 @@ TEST_F(DatabaseTest, DebianLibraryLoadsWithoutTheOptionalFunction)
 {
     Database db(DbPath(), Database::kDefaultLibraryName);
     ASSERT_TRUE(db.IsLoaded());
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_EQ(db.GetBusyTimeoutMs(), 1000);
     EXPECT_TRUE(db.GetLoadError().empty());
     EXPECT_FALSE(db.HasExecBlob());
     EXPECT_TRUE(static_cast<bool>(db.sqlite3_wal_checkpoint_v2));
@@ -643,7 +646,11 @@ TEST_F(DatabaseTest, ConnectionThatCannotOpenFailsEveryStatement)
     const std::string path = mDir / "missing-folder/db.db3";
     Database db(path);
     ASSERT_TRUE(db.IsLoaded());
+    EXPECT_FALSE(db.IsOpen());
     EXPECT_EQ(db.GetConnection(), nullptr);
+    EXPECT_TRUE(Contains(log.Text(), "| error   | Failed to open/create database : " + path +
+                                         " : unable to open database file\n"))
+        << log.Text();
     EXPECT_NE(db.execute("SELECT 1", nullptr, nullptr), Sqlite::kOk);
     EXPECT_TRUE(Contains(log.Text(), "[execute] query failed with error code 21 (no open connection): SELECT 1"))
         << log.Text();
@@ -960,8 +967,8 @@ TEST_F(DatabaseTest, SharedMainConnectionAcrossThreads)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 40; ++i)
             {
-                if (db.execute("INSERT INTO Tags (name) VALUES (?)", {"t" + std::to_string(t) + "-" + std::to_string(i)},
-                               nullptr, nullptr) != Sqlite::kOk)
+                const std::string name = "t" + std::to_string(t) + "-" + std::to_string(i);
+                if (db.execute("INSERT INTO Tags (name) VALUES (?)", {name}, nullptr, nullptr) != Sqlite::kOk)
                     ++failures;
                 std::vector<std::string> names;
                 if (db.execute("SELECT name FROM Tags", CollectFirstColumnCallback, &names) != Sqlite::kOk)
