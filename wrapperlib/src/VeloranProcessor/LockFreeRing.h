@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace Veloran::WrapperLib
+{
+// Single-producer single-consumer ring that holds at most N elements in N + 1
+// places. Exactly one thread pushes and exactly one thread pops; the element
+// is stored before the index that publishes it (release), and read after the
+// index that made it visible (acquire). The read index sits alone on its own
+// cache line so that the two sides do not share one.
+template <class T, std::size_t N>
+class LockFreeRing
+{
+    static_assert(N > 0, "a ring holds at least one element");
+    static_assert(std::is_trivially_copyable_v<T>, "ring elements are copied as plain data");
+
+public:
+    static constexpr std::size_t kCapacity = N;
+    static constexpr std::uint64_t kPlaces = N + 1;
+
+    LockFreeRing() = default;
+    LockFreeRing(const LockFreeRing&) = delete;
+    LockFreeRing& operator=(const LockFreeRing&) = delete;
+
+    // Producer side. False (and the ring unchanged) when it is full.
+    bool Push(const T& element)
+    {
+        const std::uint64_t write = mWriteIndex.load(std::memory_order_relaxed);
+        const std::uint64_t next = (write + 1) % kPlaces;
+        if (next == mReadIndex.load(std::memory_order_acquire))
+            return false;
+        mPlaces[write] = element;
+        mWriteIndex.store(next, std::memory_order_release);
+        return true;
+    }
+
+    // Consumer side. False when it is empty.
+    bool Pop(T& out)
+    {
+        const std::uint64_t read = mReadIndex.load(std::memory_order_relaxed);
+        if (read == mWriteIndex.load(std::memory_order_acquire))
+            return false;
+        out = mPlaces[read];
+        mReadIndex.store((read + 1) % kPlaces, std::memory_order_release);
+        return true;
+    }
+
+    // Consumer side: the oldest element without removing it, or null.
+    const T* Peek() const
+    {
+        const std::uint64_t read = mReadIndex.load(std::memory_order_relaxed);
+        if (read == mWriteIndex.load(std::memory_order_acquire))
+            return nullptr;
+        return &mPlaces[read];
+    }
+
+    // Either side; exact only on the consumer's side while nothing is pushed.
+    bool IsEmpty() const
+    {
+        return mReadIndex.load(std::memory_order_acquire) == mWriteIndex.load(std::memory_order_acquire);
+    }
+    std::size_t GetCount() const
+    {
+        const std::uint64_t write = mWriteIndex.load(std::memory_order_acquire);
+        const std::uint64_t read = mReadIndex.load(std::memory_order_acquire);
+        return static_cast<std::size_t>(write >= read ? write - read : kPlaces - read + write);
+    }
+    // Producer side: how many more pushes succeed at least.
+    std::size_t GetFreeCount() const { return N - GetCount(); }
+
+private:
+    alignas(64) std::atomic<std::uint64_t> mWriteIndex{0};
+    alignas(64) std::atomic<std::uint64_t> mReadIndex{0};
+    alignas(64) T mPlaces[kPlaces]{};
+};
+} // namespace Veloran::WrapperLib

@@ -1,0 +1,345 @@
+#pragma once
+
+#include "juceveloranlib/src/SampleBrowser/StreamBuffer.h"
+#include "wrapperlib/src/Params/ParamId.h"
+#include "wrapperlib/src/VeloranProcessor/LockFreeRing.h"
+#include "wrapperlib/src/VeloranProcessor/MessageDataPool.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataRecords.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessorInterface.h"
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Steinberg::Vst
+{
+struct ProcessData;
+struct Event;
+class IEventList;
+class IParameterChanges;
+} // namespace Steinberg::Vst
+
+namespace Veloran::WrapperLib
+{
+class IProcessController;
+class OutputMidiManager;
+class PlugInHandler;
+class PlugInsManager;
+
+// The stream that carries one engine feedback stream to the editor.
+using FeedbackStream = JuceVeloranLib::StreamBuffer;
+
+// The mixer's per-block hold state of a part's MIDI (see SetUpMidi).
+using MidiHoldState = std::int32_t;
+inline constexpr MidiHoldState kMidiHoldNormal = 0;
+inline constexpr MidiHoldState kMidiHoldArmed = 1;
+inline constexpr MidiHoldState kMidiHoldHolding = 2;
+inline constexpr MidiHoldState kMidiHoldReleased = 3;
+
+// Everything the engines see per block and every queue between the threads,
+// in one zeroed block so that the audio path never allocates. Four of each
+// per-slot item: slots 0 to 2 are the instrument parts, slot 3 lends its block
+// buffers to part 0's second engine instance while part 0 switches content.
+struct ProcessDataArena
+{
+    static constexpr std::uint32_t kSlots = 4;
+    static constexpr std::uint32_t kMaxBlockParameters = 16384;
+    static constexpr std::uint32_t kMaxBlockData = 4096;
+    static constexpr std::uint32_t kMaxBlockInputEvents = 1024;
+    static constexpr std::uint32_t kMaxBlockOutputEvents = 256;
+    static constexpr std::uint32_t kEventOutputStreams = 2;
+    static constexpr std::uint32_t kEventOutputStreamEvents = 256;
+    static constexpr std::uint32_t kMessageInputQueueSize = 4096;
+    static constexpr std::uint32_t kParamInputQueueSize = 16384;
+    static constexpr std::uint32_t kDeferredParamQueueSize = 1792;
+    static constexpr std::uint32_t kMidiQueueSize = 1024;
+    static constexpr std::uint32_t kOutputQueueSize = 512;
+    static constexpr std::uint32_t kMessageReleaseQueueSize = 4096;
+    // Consumed data blocks waiting for room in a full release ring; kept on
+    // the audio side so that they are never freed there.
+    static constexpr std::uint32_t kReleaseOverflowSize = 1024;
+
+    struct SlotBlockBuffers
+    {
+        Processor::ParameterPacket mParameters[kMaxBlockParameters];
+        Processor::DataPacket mData[kMaxBlockData];
+        Processor::MidiEvent mInputEvents[kMaxBlockInputEvents];
+        Processor::MidiEvent mOutputEvents[kMaxBlockOutputEvents];
+        Processor::MidiEvent mEventStreamEvents[kEventOutputStreams][kEventOutputStreamEvents];
+        // The records that the engine process data's stream list points at.
+        Processor::EventOutputStream mEventStreams[kEventOutputStreams];
+        Processor::EventOutputStream* mEventStreamList[kEventOutputStreams];
+    };
+
+    struct MessageOutputQueue
+    {
+        LockFreeRing<OutputMessage, kOutputQueueSize> mRing;
+        MessageDataPool mPool;
+    };
+
+    // Audio side only (or under the slot's processing lock).
+    struct ReleaseOverflow
+    {
+        Processor::DataPacket mPackets[kReleaseOverflowSize];
+        std::uint32_t mCount = 0;
+    };
+
+    ProcessDataArena();
+
+    std::array<SlotBlockBuffers, kSlots> mBlocks;
+    std::array<LockFreeRing<Processor::DataPacket, kMessageInputQueueSize>, kSlots> mMessageInputQueue;
+    std::array<LockFreeRing<Processor::ParameterPacket, kParamInputQueueSize>, kSlots> mParamInputQueue;
+    std::array<LockFreeRing<Processor::ParameterPacket, kDeferredParamQueueSize>, kSlots> mDeferredParamQueue;
+    std::array<LockFreeRing<Processor::MidiEvent, kMidiQueueSize>, kSlots> mMidiInputQueue;
+    std::array<LockFreeRing<Processor::MidiEvent, kMidiQueueSize>, kSlots> mHeldMidiQueue;
+    std::array<MessageOutputQueue, kSlots> mMessageOutputQueue;
+    std::array<LockFreeRing<OutputParamValue, kOutputQueueSize>, kSlots> mParamOutputQueue;
+    std::array<LockFreeRing<Processor::DataPacket, kMessageReleaseQueueSize>, kSlots> mMessageReleaseQueue;
+    std::array<ReleaseOverflow, kSlots> mReleaseOverflow;
+    // Message thread; the audio side reads a slot's list only while it holds
+    // that slot's feedback list flag (ProcessDataManager).
+    std::array<std::vector<FeedbackStream>, kSlots> mFeedbackStreams;
+};
+
+// The bridge between the host's audio thread (the mixer's per-block calls)
+// and the message thread (edits in, engine values out), for every slot.
+// Created once by the component and kept for its life.
+//
+// Threads: the per-block operations (SetUp*, TearDown*, the MIDI operations,
+// AddParameterPacketOnOutputQueue) run on the audio thread; the constructor,
+// SetUp, timerCallback, FlushSlotQueues, ResizeFeedbackStreams, PrepareSlot,
+// PushParamDataFromProcessorNotify and the destructor on the message thread.
+class ProcessDataManager : public juce::Timer
+{
+public:
+    static constexpr std::uint32_t kSlots = ProcessDataArena::kSlots;
+    static constexpr std::uint32_t kParts = 3;
+    static constexpr int kTimerPeriodMs = 20;
+    // Per slot and timer tick.
+    static constexpr std::uint32_t kMaxReleasesPerTick = 4097;
+    static constexpr std::uint32_t kMaxParamValuesPerTick = 513;
+    // Notifications larger than this never travel through the pool and are
+    // refused altogether above kMaxHeapMessageSize.
+    static constexpr std::uint64_t kMaxHeapMessageSize = 1ull << 24;
+    static constexpr std::uint32_t kNotes = 128;
+
+    // An optional MIDI channel (16 bits).
+    struct MidiChannelOption
+    {
+        std::uint8_t mChannel = 0;
+        std::uint8_t mHasValue = 0;
+    };
+    struct SlotMidiOutput
+    {
+        std::int32_t mMode = 1;
+        MidiChannelOption mChannel;
+    };
+    // One note's activity for the KeyboardNote parameters.
+    struct NoteState
+    {
+        std::int32_t mParamId = -1;
+        std::int32_t mSampleOffset = 0;
+        float mValue = 0.0f;
+    };
+    // The parameter path's copy of a part's values.
+    struct SlotValues
+    {
+        std::vector<float> mVstValues;
+        std::vector<std::uint32_t> mInternalValues; // a float's word holds its bits
+    };
+    // A macro target's mapping, loaded on first use within one block.
+    struct CachedMapping
+    {
+        float mCurrentValue = 0.0f;
+        std::uint32_t mKind = 0;
+        bool mLoaded = false;
+    };
+    using MappingCache = std::unordered_map<ParamId, CachedMapping>;
+
+    ProcessDataManager();
+    ~ProcessDataManager() override;
+    ProcessDataManager(const ProcessDataManager&) = delete;
+    ProcessDataManager& operator=(const ProcessDataManager&) = delete;
+
+    // Once, message thread. A null controller is ignored.
+    void SetUp(IProcessController* controller);
+    bool IsSetUp() const { return mSetUpDone.load(std::memory_order_acquire); }
+    // The engine host whose engines-ready flag the MIDI path reads; message
+    // thread, before processing starts. Not owned; may be null.
+    void SetPlugInsManager(PlugInsManager* plugins) { mPlugins.store(plugins, std::memory_order_release); }
+
+    // --- per block, audio thread -------------------------------------------
+    bool SetUpVeloranProcessData(Steinberg::Vst::ProcessData& host, Processor::EngineProcessData& record,
+                                 std::uint32_t slot, PlugInsManager& plugins, PlugInHandler* handler,
+                                 bool withParameters);
+    void SetUpAudio(Steinberg::Vst::ProcessData& host, Processor::EngineProcessData& record, PlugInHandler* handler);
+    void SetUpEventBuffers(Processor::EngineProcessData& record, std::uint32_t slot);
+    void SetUpMidi(std::uint32_t slot, Steinberg::Vst::ProcessData& host, Processor::EngineProcessData& record,
+                   MidiHoldState* holdState);
+    // Books one event and appends it unless the hold state withholds it;
+    // answers whether it is a note-on.
+    bool ProcessMidiEventInSlots(std::uint32_t slot, Processor::EngineProcessData& record,
+                                 const Processor::MidiEvent& event, MidiHoldState* holdState);
+    static bool SteinbergToVeloranMIDIPacket(const Steinberg::Vst::Event& hostEvent, Processor::MidiEvent& out);
+    static bool EngineEventToOutputEvent(const Processor::MidiEvent& event, Steinberg::Vst::Event& out,
+                                         MidiChannelOption channel);
+    bool TearDownVeloranProcessData(std::uint32_t slot, Processor::EngineProcessData& record,
+                                    Steinberg::Vst::ProcessData& host, PlugInsManager& plugins, bool withParameters);
+    // False (logged) when the slot's parameter output ring is full.
+    bool AddParameterPacketOnOutputQueue(const OutputParamValue& value, std::uint32_t slot);
+
+    // --- parameter path --------------------------------------------------------
+    // Message thread, after a part's content was loaded.
+    void PrepareSlot(std::uint32_t slot);
+    // Message thread: an edited value on its way to the engine.
+    bool PushParamDataFromProcessorNotify(ParamId id, const void* bytes, std::uint64_t size, PlugInsManager& plugins);
+    // Audio thread: queued packets and the host's automation into the record.
+    bool SetUpParams(Steinberg::Vst::IParameterChanges* changes, Processor::EngineProcessData& record,
+                     std::uint32_t slot, PlugInsManager& plugins);
+    bool AddParameterPacketOnAudioEngineQueue(Processor::EngineProcessData& record, PlugInsManager& plugins,
+                                              ParamId id, float value, std::int32_t sampleOffset, bool deferred);
+    // Audio thread: the manager's copy of a parameter's value (and its macro
+    // consequences).
+    void StoreEngineValue(ParamId id, float value);
+
+    // --- message thread --------------------------------------------------------
+    // Empties the slot's queues (data blocks freed, pool blocks released).
+    // Precondition: the caller holds the slot's processing lock word (the
+    // audio side consumes the rings towards the engine), or the slot is not
+    // processed at all (before processing starts, at destruction).
+    void FlushSlotQueues(std::uint32_t slot, bool withMidi);
+    // The same, taking the slot's processing lock word itself (compare and
+    // swap 0 -> 2 with 1 ms sleeps, as the message thread's slot lock does;
+    // slot 3 uses part 0's). Gives up after lockTimeoutMs and answers false
+    // without flushing.
+    bool FlushSlotQueues(std::uint32_t slot, bool withMidi, PlugInsManager& plugins, int lockTimeoutMs = 1000);
+    // The slot's stream list gets exactly count streams, each sized for the rate.
+    void ResizeFeedbackStreams(std::uint32_t slot, std::uint32_t count, float sampleRate);
+    // Null beyond the list.
+    FeedbackStream* GetFeedbackStream(std::uint32_t slot, std::uint32_t stream);
+    std::uint32_t GetFeedbackStreamCount(std::uint32_t slot) const;
+
+    // The 20 ms drain of the engine queues into the component's parameters.
+    void timerCallback() override;
+
+    // Read by the mixer on the audio thread.
+    const std::uint32_t* GetHeldNoteCounts() const { return mHeldNoteCount.data(); }
+    std::uint32_t GetHeldNoteCount(std::uint32_t slot) const { return slot < kSlots ? mHeldNoteCount[slot] : 0; }
+    bool IsNoteHeld(std::uint32_t slot, std::uint32_t note) const;
+
+    // The queues and block buffers, for the mixer and for tests.
+    ProcessDataArena& GetArena() { return *mArena; }
+    bool IsOutputOverflowed(std::uint32_t slot) const
+    {
+        return slot < kSlots && mOutputOverflow[slot].load(std::memory_order_acquire);
+    }
+    // Items dropped because a ring was full, per slot (counted, never reset).
+    std::uint64_t GetDroppedCount(std::uint32_t slot) const
+    {
+        return slot < kSlots ? mDroppedCount[slot].load(std::memory_order_relaxed) : 0;
+    }
+    // Consumed data blocks that could not be handed back to the message
+    // thread (release ring and overflow list full): leaked, never freed on
+    // the audio thread.
+    std::uint64_t GetLeakedDataBlockCount() const { return mLeakedDataBlocks.load(std::memory_order_relaxed); }
+
+    // MIDI output settings.
+    void SetMidiOutEnabled(bool enabled) { mMidiOutEnabled = enabled; }
+    void SetMidiOutMode(std::int32_t mode) { mMidiOutMode = mode; }
+    void SetMidiOutChannel(MidiChannelOption channel) { mMidiOutChannel = channel; }
+    void SetSlotMidiOutput(std::uint32_t slot, SlotMidiOutput output)
+    {
+        if (slot < kSlots)
+            mSlotMidiOutput[slot] = output;
+    }
+    const std::array<NoteState, kNotes>& GetNoteStates() const { return mNoteStates; }
+
+    std::optional<ParamId> GetMidiChannelParam() const { return mMidiChannelParam; }
+    std::optional<ParamId> GetMainKeyboardBase() const { return mMainKeyboardBase; }
+    std::optional<ParamId> GetKeyboardBase(std::uint32_t slot) const
+    {
+        return slot < kSlots ? mKeyboardBase[slot] : std::nullopt;
+    }
+    SlotValues* GetSlotValues(std::uint32_t part) { return part < kParts ? &mSlotValues[part] : nullptr; }
+
+protected:
+    // Hooks for derived managers; nothing here.
+    virtual void OnSetUpMidi(std::uint32_t /*slot*/, Steinberg::Vst::ProcessData& /*host*/,
+                             Processor::EngineProcessData& /*record*/, MidiHoldState* /*holdState*/)
+    {
+    }
+    virtual void OnForwardMidiOutput(std::uint32_t /*slot*/, Processor::EngineProcessData& /*record*/,
+                                     Steinberg::Vst::ProcessData& /*host*/)
+    {
+    }
+
+    // Replays one ring into the block (see SetUpMidi).
+    void DrainMidiInputQueue(std::uint32_t slot, Processor::EngineProcessData& record,
+                             LockFreeRing<Processor::MidiEvent, ProcessDataArena::kMidiQueueSize>& ring,
+                             MidiHoldState* holdState);
+    // Notes of an event list into mNoteStates.
+    void ReportKeyboardNotes(const Processor::MidiEvent* events, std::uint32_t count, ParamId keyboardBase);
+    // TearDown's MIDI steps: engine output to the host, notes to the keyboard.
+    void ForwardMidiOutput(std::uint32_t slot, Processor::EngineProcessData& record,
+                           Steinberg::Vst::ProcessData& host);
+    void ReportNotesToKeyboard(std::uint32_t slot, Processor::EngineProcessData& record, bool withParameters);
+
+    // TearDown's other steps.
+    void QueueOutputMessages(std::uint32_t slot, Processor::EngineProcessData& record, PlugInsManager& plugins);
+    void QueueOutputParameters(std::uint32_t slot, Processor::EngineProcessData& record, PlugInsManager& plugins);
+    void ReleaseConsumedData(std::uint32_t slot, Processor::EngineProcessData& record);
+    void WriteFeedbackStreams(std::uint32_t slot, Processor::EngineProcessData& record);
+
+    // timerCallback's drain of one part.
+    void DrainSlot(std::uint32_t slot);
+    void ReleaseOutputMessage(std::uint32_t slot, const OutputMessage& message);
+    void CountDrop(std::uint32_t slot) { mDroppedCount[slot].fetch_add(1, std::memory_order_relaxed); }
+
+    // Members, in this order: the JUCE message machinery lives as long as the
+    // manager (it must exist before the timer starts).
+    juce::ScopedJuceInitialiser_GUI mJuceInitialiser;
+    std::atomic<bool> mSetUpDone{false};
+    IProcessController* mController = nullptr;
+    // Owned: one zeroed block (see the constructor).
+    ProcessDataArena* mArena = nullptr;
+    std::array<std::atomic<bool>, kSlots> mOutputOverflow{};
+
+    // The parameter path's working storage, reserved at construction.
+    std::vector<std::pair<float, std::int32_t>> mRecordedPoints;
+    std::vector<std::pair<std::uint32_t, float>> mMappingWorkList;
+    std::vector<std::pair<std::uint32_t, float>> mMacroTargets;
+    MappingCache mMappingCache;
+    std::vector<ParamId> mLinkedIds;
+    std::array<SlotValues, kParts> mSlotValues;
+
+    std::optional<ParamId> mAllSoundsOffParam;
+    std::optional<ParamId> mAllNotesOffParam;
+    std::optional<ParamId> mMainKeyboardBase;
+    std::array<std::optional<ParamId>, kSlots> mKeyboardBase{};
+    std::optional<ParamId> mMidiChannelParam;
+
+    bool mMidiOutEnabled = true;
+    std::int32_t mMidiOutMode = 2;
+    MidiChannelOption mMidiOutChannel;
+    std::array<SlotMidiOutput, kSlots> mSlotMidiOutput{};
+    OutputMidiManager* mOutputMidiManager = nullptr;
+    std::array<NoteState, kNotes> mNoteStates{};
+    std::array<std::array<std::uint64_t, 2>, kSlots> mHeldNotes{};
+    std::array<std::uint32_t, kSlots> mHeldNoteCount{};
+
+    // Safety additions: the engine host for the MIDI path, the per-slot flag
+    // that keeps the audio side off a stream list being resized, and the
+    // drop counters.
+    std::atomic<PlugInsManager*> mPlugins{nullptr};
+    std::array<std::atomic<std::uint32_t>, kSlots> mFeedbackListBusy{};
+    std::array<std::atomic<std::uint64_t>, kSlots> mDroppedCount{};
+    std::atomic<std::uint64_t> mLeakedDataBlocks{0};
+};
+} // namespace Veloran::WrapperLib
