@@ -1,0 +1,312 @@
+#include "juceveloranlib/src/Midi/MidiConfigManager.h"
+
+#include "basictools/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+constexpr float kCatchDistance = 1.0f / 128.0f;
+constexpr float kMinScalingStep = 1.0f / 64.0f;
+} // namespace
+
+MidiConfigManager::MidiConfigManager()
+{
+    mTakeover[0] = std::make_unique<TakeoverTable>();
+    mTakeover[1] = std::make_unique<TakeoverTable>();
+    ResetTakeoverTables();
+}
+
+MidiConfigManager::~MidiConfigManager() = default;
+
+void MidiConfigManager::GetMIDIAssignment(std::int32_t controller, std::int32_t channel, std::int32_t& outParamId,
+                                          float& outMin, float& outMax, bool& outRelative, std::int32_t& outMode,
+                                          bool controllerFirst) const
+{
+    const MidiAssignmentConfig* user = GetCurrentConfig();
+    const MidiAssignmentConfig* hardware = GetCurrentControllerConfig();
+    if (controllerFirst && hardware != nullptr && hardware->HasName())
+    {
+        const MidiAssignment assignment = hardware->GetAssignment(controller, channel);
+        const bool answers =
+            assignment.IsAssigned() && (!hardware->HasDefaultName() || user == nullptr || !user->HasName());
+        if (answers)
+        {
+            if (assignment.mDisabled)
+            {
+                outParamId = -1;
+                return;
+            }
+            outParamId = assignment.mParamId;
+            outMin = assignment.GetMin();
+            outMax = assignment.GetMax();
+            outRelative = assignment.mRelative;
+            outMode = assignment.mTakeoverMode;
+            return;
+        }
+        if (hardware->mBlocksUserConfig.load(std::memory_order_acquire))
+        {
+            outParamId = -1;
+            outMin = 0.0f;
+            outMax = 1.0f;
+            outRelative = false;
+            outMode = 0;
+            return;
+        }
+    }
+    const MidiAssignment assignment = user != nullptr ? user->GetAssignment(controller, channel) : MidiAssignment{};
+    if (assignment.IsAssigned())
+    {
+        outParamId = assignment.mParamId;
+        outMin = assignment.GetMin();
+        outMax = assignment.GetMax();
+        outRelative = assignment.mRelative;
+        outMode = mMidiTakeoverMode.load(std::memory_order_relaxed);
+        return;
+    }
+    outParamId = -1;
+    outMin = 0.0f;
+    outMax = 1.0f;
+    outRelative = false;
+    outMode = 0;
+}
+
+void MidiConfigManager::GetMIDIAssignmentOfParam(std::int32_t paramId, std::int32_t configChoice,
+                                                 std::int32_t& outController, std::int32_t& outChannel) const
+{
+    outController = -1;
+    outChannel = -1;
+    const MidiAssignmentConfig* config = configChoice == kUserConfig ? GetCurrentConfig() : GetCurrentControllerConfig();
+    if (config == nullptr || !config->FindAssignmentOfParam(paramId, outController, outChannel))
+    {
+        outController = -1;
+        outChannel = -1;
+    }
+}
+
+bool MidiConfigManager::ApplyTakeover(std::int32_t configIndex, std::int32_t controller, std::int32_t channel,
+                                      float v, std::int32_t mode, float& inOutValue)
+{
+    if (mode == kTakeoverModeOfManager)
+        mode = mMidiTakeoverMode.load(std::memory_order_relaxed);
+    if (mode == 3)
+    {
+        // Relative encoder, two's complement around 64.
+        const std::int32_t m = std::clamp(static_cast<std::int32_t>(v * 128.0f), 0, 127);
+        if (m < 64)
+            inOutValue = static_cast<float>(m + 64) / 127.0f;
+        else if (m == 64)
+            inOutValue = 64.0f / 127.0f;
+        else
+            inOutValue = static_cast<float>(128 - m) / 127.0f;
+        return true;
+    }
+    std::uint32_t key = 0;
+    if ((configIndex != kUserConfig && configIndex != kControllerConfig) ||
+        !MidiAssignmentConfig::GetKey(controller, channel, key))
+        return false;
+
+    MidiTakeoverRecord& record = (*mTakeover[configIndex])[key];
+    const float current = inOutValue;
+    if (record.mCaught.load(std::memory_order_relaxed) != 0 &&
+        record.mLastGivenValue.load(std::memory_order_relaxed) != current)
+        record.Reset(); // the parameter was changed elsewhere
+
+    const float lastV = record.mLastControllerValue.load(std::memory_order_relaxed);
+    const bool hasLast = lastV >= 0.0f;
+    bool result = false;
+    float out = current;
+    if (mode == 0 || mode == 4 || record.mCaught.load(std::memory_order_relaxed) != 0)
+    {
+        out = v;
+        result = true;
+    }
+    else if (std::fabs(v - current) <= kCatchDistance)
+    {
+        record.mCaught.store(1, std::memory_order_relaxed);
+        out = v;
+        result = true;
+    }
+    else if (v == lastV)
+    {
+        result = false;
+    }
+    else if (mode == 1)
+    {
+        if (hasLast && current >= std::min(lastV, v) && current <= std::max(lastV, v))
+        {
+            record.mCaught.store(1, std::memory_order_relaxed);
+            out = v;
+            result = true;
+        }
+    }
+    else if (mode == 2)
+    {
+        if (hasLast)
+        {
+            const float d = v - lastV;
+            const bool up = d > 0.0f;
+            // Remaining travel of the control (D) and of the parameter (C) in the direction of the move.
+            const float controlTravel = up ? 1.0f - v : v;
+            const float paramTravel = up ? 1.0f - current : current;
+            float step = 0.0f;
+            if (controlTravel != 0.0f)
+            {
+                if (paramTravel > controlTravel)
+                    step = std::copysign(std::max(paramTravel / controlTravel * std::fabs(d), kMinScalingStep), d);
+                else
+                    step = d * paramTravel / controlTravel * 0.8f;
+            }
+            out = std::clamp(current + step, 0.0f, 1.0f);
+            // Caught once the parameter has reached the control or crossed it.
+            if (out == v || ((current < v) != (out < v)))
+            {
+                record.mCaught.store(1, std::memory_order_relaxed);
+                out = v;
+            }
+            result = true;
+        }
+    }
+    if (result)
+        inOutValue = out;
+    record.mLastControllerValue.store(v, std::memory_order_relaxed);
+    record.mLastGivenValue.store(inOutValue, std::memory_order_relaxed);
+    return result;
+}
+
+bool MidiConfigManager::SetMIDICCAssigned(std::int32_t paramId, std::int32_t controller, std::int32_t channel)
+{
+    VLOG("midi", kLogInfo, "MidiConfigManager::SetMIDICCAssigned [CC ", controller, ",Ch", channel, "]");
+    if (controller >= static_cast<std::int32_t>(MidiAssignmentConfig::kNbControllersPerChannel) || controller < -1)
+    {
+        VLOG("midi", kLogError, "assert fail  => ", "controller < kNbControllersPerChannel", "\n", "at file : ",
+             __FILE__, " +", __LINE__, "\n", "[LOG] ## controller = ", controller);
+        return false;
+    }
+    MidiAssignmentConfig* user = GetCurrentConfig();
+    if (user == nullptr)
+        return false;
+    std::int32_t keyController = controller;
+    std::int32_t keyChannel = channel;
+    if (controller == -1)
+    {
+        if (!user->FindAssignmentOfParam(paramId, keyController, keyChannel))
+            return false;
+        user->ClearAssignment(keyController, keyChannel);
+    }
+    else
+    {
+        MidiAssignment assignment;
+        assignment.mParamId = paramId;
+        if (!user->SetAssignment(controller, channel, assignment))
+            return false; // channel out of range
+    }
+    MarkCurrentConfigModified(false);
+    ResetTakeoverRecords(keyController, keyChannel);
+    for (const AssignmentListener& listener : mListeners)
+        listener(paramId, controller, channel);
+    return true;
+}
+
+void MidiConfigManager::MarkCurrentConfigModified(bool skip)
+{
+    MidiAssignmentConfig* user = GetCurrentConfig();
+    if (skip || user == nullptr || user->mModified)
+        return;
+    user->mModified = true;
+    if (user->GetName() == "Default" || user->GetName() == "Empty")
+    {
+        for (int n = 1;; ++n)
+        {
+            std::string name = "User";
+            name += std::to_string(n);
+            if (FindMIDIConfigIndex(name, mUserConfigs) < 0)
+            {
+                user->SetName(name);
+                break;
+            }
+        }
+    }
+}
+
+MidiAssignmentConfig& MidiConfigManager::AddUserConfig(const std::string& name)
+{
+    mUserConfigs.push_back(std::make_unique<MidiAssignmentConfig>(name));
+    MidiAssignmentConfig& config = *mUserConfigs.back();
+    if (GetCurrentConfig() == nullptr)
+        mCurrentUserConfig.store(&config, std::memory_order_release);
+    return config;
+}
+
+MidiAssignmentConfig& MidiConfigManager::AddControllerConfig(const std::string& name)
+{
+    mControllerConfigs.push_back(std::make_unique<MidiAssignmentConfig>(name));
+    return *mControllerConfigs.back();
+}
+
+std::int32_t MidiConfigManager::FindMIDIConfigIndex(const std::string& name,
+                                                    const std::vector<std::unique_ptr<MidiAssignmentConfig>>& list)
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i]->GetName() == name)
+            return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}
+
+bool MidiConfigManager::SetCurrentMIDIConfig(const std::string& name)
+{
+    const std::int32_t index = FindMIDIConfigIndex(name, mUserConfigs);
+    if (index < 0)
+        return false;
+    mCurrentUserConfig.store(mUserConfigs[static_cast<std::size_t>(index)].get(), std::memory_order_release);
+    return true;
+}
+
+bool MidiConfigManager::SetCurrentControllerMIDIConfig(const std::string& name)
+{
+    const std::int32_t index = FindMIDIConfigIndex(name, mControllerConfigs);
+    if (index < 0)
+        return false;
+    mCurrentControllerConfig.store(mControllerConfigs[static_cast<std::size_t>(index)].get(),
+                                   std::memory_order_release);
+    return true;
+}
+
+void MidiConfigManager::ResetTakeoverTables()
+{
+    for (auto& table : mTakeover)
+    {
+        for (MidiTakeoverRecord& record : *table)
+            record.Reset();
+    }
+}
+
+void MidiConfigManager::ResetTakeoverRecords(std::int32_t controller, std::int32_t channel)
+{
+    std::uint32_t key = 0;
+    if (!MidiAssignmentConfig::GetKey(controller, channel, key))
+        return;
+    (*mTakeover[0])[key].Reset();
+    (*mTakeover[1])[key].Reset();
+}
+
+const MidiTakeoverRecord* MidiConfigManager::GetTakeoverRecord(std::int32_t configIndex, std::int32_t controller,
+                                                               std::int32_t channel) const
+{
+    std::uint32_t key = 0;
+    if ((configIndex != kUserConfig && configIndex != kControllerConfig) ||
+        !MidiAssignmentConfig::GetKey(controller, channel, key))
+        return nullptr;
+    return &(*mTakeover[configIndex])[key];
+}
+
+void MidiConfigManager::AddAssignmentListener(AssignmentListener listener)
+{
+    mListeners.push_back(std::move(listener));
+}
+} // namespace Veloran::JuceVeloranLib

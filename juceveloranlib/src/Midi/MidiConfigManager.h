@@ -1,0 +1,123 @@
+#pragma once
+
+#include "juceveloranlib/src/Midi/MidiAssignmentConfig.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+// The pick-up state of one assignment key: the last controller value
+// received, the value last given to the parameter and whether the control
+// has caught the parameter. Fields are atomics so that the audio side and a
+// reset from the message thread never tear a value.
+struct MidiTakeoverRecord
+{
+    std::atomic<float> mLastControllerValue{-1.0f};
+    std::atomic<float> mLastGivenValue{-1.0f};
+    std::atomic<std::int32_t> mCaught{0};
+
+    void Reset()
+    {
+        mLastControllerValue.store(-1.0f, std::memory_order_relaxed);
+        mLastGivenValue.store(-1.0f, std::memory_order_relaxed);
+        mCaught.store(0, std::memory_order_relaxed);
+    }
+};
+
+// The named MIDI-learn configurations (user and controller ones), the current
+// one of each kind, the take-over mode of user assignments and the pick-up
+// tables. The component derives from it.
+//
+// Threads: GetMIDIAssignment and ApplyTakeover run on the audio side without
+// lock or allocation; configurations are added, selected and edited on the
+// message thread. A configuration stays alive as long as the manager (the
+// lists only grow), so the current pointers never dangle.
+class MidiConfigManager
+{
+public:
+    static constexpr std::int32_t kUserConfig = 0;
+    static constexpr std::int32_t kControllerConfig = 1;
+    // Stands for the manager's take-over mode in ApplyTakeover.
+    static constexpr std::int32_t kTakeoverModeOfManager = 5;
+
+    MidiConfigManager();
+    virtual ~MidiConfigManager();
+    MidiConfigManager(const MidiConfigManager&) = delete;
+    MidiConfigManager& operator=(const MidiConfigManager&) = delete;
+
+    // The assignment of (controller, channel). With controllerFirst set and a
+    // named current controller configuration, that configuration answers when
+    // it has the key (a "Default"-named one only while the user configuration
+    // has no name), with the assignment's own pick-up mode; a disabled
+    // assignment gives -1 and leaves the other outputs as they are. Otherwise
+    // the user configuration answers with the manager's take-over mode, or
+    // -1, 0, 1, absolute, mode 0 when it has no assignment (also when the
+    // controller configuration blocks the user one).
+    void GetMIDIAssignment(std::int32_t controller, std::int32_t channel, std::int32_t& outParamId, float& outMin,
+                           float& outMax, bool& outRelative, std::int32_t& outMode, bool controllerFirst) const;
+    // (controller, channel) assigned to the parameter in the current user (0)
+    // or controller (1) configuration, or (-1, -1).
+    void GetMIDIAssignmentOfParam(std::int32_t paramId, std::int32_t configChoice, std::int32_t& outController,
+                                  std::int32_t& outChannel) const;
+
+    // Pick-up of a controller value v (0..1) for the parameter whose current
+    // value comes in inOutValue; true when the parameter takes the (possibly
+    // changed) out value.
+    bool ApplyTakeover(std::int32_t configIndex, std::int32_t controller, std::int32_t channel, float v,
+                       std::int32_t mode, float& inOutValue);
+
+    // Message thread. -1 removes the parameter's assignment from the current
+    // user configuration; 0..129 assigns (controller, channel) absolute 0..1.
+    bool SetMIDICCAssigned(std::int32_t paramId, std::int32_t controller, std::int32_t channel);
+    void MarkCurrentConfigModified(bool skip);
+
+    // Message thread: the configuration lists (they take ownership).
+    MidiAssignmentConfig& AddUserConfig(const std::string& name);
+    MidiAssignmentConfig& AddControllerConfig(const std::string& name);
+    static std::int32_t FindMIDIConfigIndex(const std::string& name,
+                                            const std::vector<std::unique_ptr<MidiAssignmentConfig>>& list);
+    bool SetCurrentMIDIConfig(const std::string& name);
+    bool SetCurrentControllerMIDIConfig(const std::string& name);
+    MidiAssignmentConfig* GetCurrentConfig() const { return mCurrentUserConfig.load(std::memory_order_acquire); }
+    MidiAssignmentConfig* GetCurrentControllerConfig() const
+    {
+        return mCurrentControllerConfig.load(std::memory_order_acquire);
+    }
+    const std::vector<std::unique_ptr<MidiAssignmentConfig>>& GetUserConfigs() const { return mUserConfigs; }
+    const std::vector<std::unique_ptr<MidiAssignmentConfig>>& GetControllerConfigs() const
+    {
+        return mControllerConfigs;
+    }
+
+    // Pick-up tables: 0 user, 1 controller.
+    void ResetTakeoverTables();
+    void ResetTakeoverRecords(std::int32_t controller, std::int32_t channel);
+    const MidiTakeoverRecord* GetTakeoverRecord(std::int32_t configIndex, std::int32_t controller,
+                                                std::int32_t channel) const;
+
+    // Told of every assignment change: (parameter, controller, channel).
+    using AssignmentListener = std::function<void(std::int32_t, std::int32_t, std::int32_t)>;
+    void AddAssignmentListener(AssignmentListener listener);
+
+    // The pick-up mode of every user assignment (0..2); written directly.
+    std::atomic<std::int32_t> mMidiTakeoverMode{0};
+    // Set while the tables were reset for the current run of the transport.
+    std::atomic<bool> mTakeoverTablesReset{false};
+
+private:
+    using TakeoverTable = std::array<MidiTakeoverRecord, MidiAssignmentConfig::kNbAssignableControllers>;
+
+    std::vector<std::unique_ptr<MidiAssignmentConfig>> mUserConfigs;
+    std::vector<std::unique_ptr<MidiAssignmentConfig>> mControllerConfigs;
+    std::atomic<MidiAssignmentConfig*> mCurrentUserConfig{nullptr};
+    std::atomic<MidiAssignmentConfig*> mCurrentControllerConfig{nullptr};
+    std::unique_ptr<TakeoverTable> mTakeover[2];
+    std::vector<AssignmentListener> mListeners;
+};
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,331 @@
+#include "juceveloranlib/src/Midi/MidiConfigManager.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace Veloran::JuceVeloranLib;
+
+namespace
+{
+struct Answer
+{
+    std::int32_t mId = 7777;
+    float mMin = -5.0f;
+    float mMax = -5.0f;
+    bool mRelative = true;
+    std::int32_t mMode = 99;
+};
+
+Answer Ask(const MidiConfigManager& manager, std::int32_t controller, std::int32_t channel, bool controllerFirst)
+{
+    Answer answer;
+    manager.GetMIDIAssignment(controller, channel, answer.mId, answer.mMin, answer.mMax, answer.mRelative,
+                              answer.mMode, controllerFirst);
+    return answer;
+}
+
+MidiAssignment Assigned(std::int32_t id, std::int32_t mode = 0, bool relative = false, bool disabled = false)
+{
+    MidiAssignment assignment;
+    assignment.mParamId = id;
+    assignment.mTakeoverMode = mode;
+    assignment.mRelative = relative;
+    assignment.mDisabled = disabled;
+    assignment.mMin = MidiAssignmentConfig::ToStoredRange(0.25f);
+    assignment.mMax = MidiAssignmentConfig::ToStoredRange(0.75f);
+    return assignment;
+}
+} // namespace
+
+TEST(MidiAssignmentConfigTest, KeysAndStoredRange)
+{
+    std::uint32_t key = 0;
+    EXPECT_TRUE(MidiAssignmentConfig::GetKey(129, 15, key));
+    EXPECT_EQ(key, 129u + 15u * 130u);
+    EXPECT_FALSE(MidiAssignmentConfig::GetKey(130, 0, key));
+    EXPECT_FALSE(MidiAssignmentConfig::GetKey(0, 16, key));
+    EXPECT_FALSE(MidiAssignmentConfig::GetKey(-1, 0, key));
+    EXPECT_EQ(MidiAssignmentConfig::kNbAssignableControllers, 2080u);
+
+    EXPECT_EQ(MidiAssignmentConfig::ToStoredRange(0.0f), 0);
+    EXPECT_EQ(MidiAssignmentConfig::ToStoredRange(1.0f), 127);
+    EXPECT_EQ(MidiAssignmentConfig::ToStoredRange(0.5f), 64); // 63.5 rounds away from zero
+    EXPECT_EQ(MidiAssignmentConfig::ToStoredRange(2.0f), 127);
+    EXPECT_EQ(MidiAssignmentConfig::ToStoredRange(-1.0f), 0);
+}
+
+TEST(MidiAssignmentConfigTest, AssignmentRoundTripsThroughItsWord)
+{
+    MidiAssignmentConfig config("Mine");
+    MidiAssignment in = Assigned(static_cast<std::int32_t>(0x80000005u), 2, true, true);
+    ASSERT_TRUE(config.SetAssignment(7, 3, in));
+    const MidiAssignment out = config.GetAssignment(7, 3);
+    EXPECT_EQ(out.mParamId, in.mParamId);
+    EXPECT_EQ(out.mMin, in.mMin);
+    EXPECT_EQ(out.mMax, in.mMax);
+    EXPECT_TRUE(out.mRelative);
+    EXPECT_EQ(out.mTakeoverMode, 2);
+    EXPECT_TRUE(out.mDisabled);
+    EXPECT_FALSE(config.GetAssignment(7, 4).IsAssigned());
+    std::int32_t controller = 0, channel = 0;
+    ASSERT_TRUE(config.FindAssignmentOfParam(in.mParamId, controller, channel));
+    EXPECT_EQ(controller, 7);
+    EXPECT_EQ(channel, 3);
+}
+
+// Which configuration answers: table of (controller configuration name,
+// user configuration name, controller first, expected id).
+TEST(MidiConfigManagerTest, AssignmentPrecedence)
+{
+    struct Case
+    {
+        const char* mControllerName;
+        const char* mUserName;
+        bool mControllerFirst;
+        std::int32_t mExpected;
+    };
+    const Case cases[] = {
+        {"Hardware", "My config", true, 200},
+        {"Hardware", "My config", false, 100},
+        {"", "My config", true, 100},
+        {"Default", "My config", true, 100},
+        {"Default", "", true, 200},
+        {"Riredez 9 Udadu + 9 Zezure", "My config", true, 100},
+        {"Riredez 9 Udadu + 9 Zezure", "", true, 200},
+    };
+    for (const Case& c : cases)
+    {
+        MidiConfigManager manager;
+        manager.mMidiTakeoverMode = 2;
+        manager.AddUserConfig(c.mUserName).SetAssignment(10, 1, Assigned(100, 1));
+        manager.AddControllerConfig(c.mControllerName).SetAssignment(10, 1, Assigned(200, 4, true));
+        ASSERT_TRUE(manager.SetCurrentControllerMIDIConfig(c.mControllerName));
+        const Answer answer = Ask(manager, 10, 1, c.mControllerFirst);
+        EXPECT_EQ(answer.mId, c.mExpected) << c.mControllerName << " / " << c.mUserName;
+        EXPECT_FLOAT_EQ(answer.mMin, 32.0f / 127.0f);
+        EXPECT_FLOAT_EQ(answer.mMax, 95.0f / 127.0f);
+        if (c.mExpected == 200)
+        {
+            EXPECT_TRUE(answer.mRelative);
+            EXPECT_EQ(answer.mMode, 4); // the assignment's own mode
+        }
+        else
+        {
+            EXPECT_FALSE(answer.mRelative);
+            EXPECT_EQ(answer.mMode, 2); // the manager's take-over mode
+        }
+    }
+}
+
+TEST(MidiConfigManagerTest, NoAssignmentGivesDefaults)
+{
+    MidiConfigManager manager;
+    Answer answer = Ask(manager, 10, 1, true);
+    EXPECT_EQ(answer.mId, -1);
+    EXPECT_EQ(answer.mMin, 0.0f);
+    EXPECT_EQ(answer.mMax, 1.0f);
+    EXPECT_FALSE(answer.mRelative);
+    EXPECT_EQ(answer.mMode, 0);
+
+    manager.AddUserConfig("User1");
+    answer = Ask(manager, 200, 1, false);
+    EXPECT_EQ(answer.mId, -1);
+}
+
+TEST(MidiConfigManagerTest, DisabledControllerAssignmentLeavesOtherOutputs)
+{
+    MidiConfigManager manager;
+    manager.AddUserConfig("User1").SetAssignment(10, 1, Assigned(100));
+    manager.AddControllerConfig("Hardware").SetAssignment(10, 1, Assigned(200, 0, true, true));
+    manager.SetCurrentControllerMIDIConfig("Hardware");
+    const Answer answer = Ask(manager, 10, 1, true);
+    EXPECT_EQ(answer.mId, -1);
+    EXPECT_EQ(answer.mMin, -5.0f);
+    EXPECT_EQ(answer.mMax, -5.0f);
+    EXPECT_TRUE(answer.mRelative);
+    EXPECT_EQ(answer.mMode, 99);
+}
+
+TEST(MidiConfigManagerTest, BlockingControllerConfigSilencesUser)
+{
+    MidiConfigManager manager;
+    manager.AddUserConfig("User1").SetAssignment(10, 1, Assigned(100));
+    MidiAssignmentConfig& hardware = manager.AddControllerConfig("Hardware");
+    hardware.mBlocksUserConfig = true;
+    manager.SetCurrentControllerMIDIConfig("Hardware");
+    const Answer answer = Ask(manager, 10, 1, true);
+    EXPECT_EQ(answer.mId, -1);
+    EXPECT_EQ(answer.mMax, 1.0f);
+    EXPECT_EQ(answer.mMode, 0);
+    EXPECT_EQ(Ask(manager, 10, 1, false).mId, 100);
+}
+
+// The relative encoder: controller byte m gives the out value.
+TEST(MidiConfigManagerTest, RelativeEncoderTable)
+{
+    struct Case
+    {
+        int mByte;
+        float mExpected;
+    };
+    const Case cases[] = {
+        {0, 64.0f / 127.0f}, {1, 65.0f / 127.0f}, {63, 127.0f / 127.0f}, {64, 64.0f / 127.0f},
+        {65, 63.0f / 127.0f}, {127, 1.0f / 127.0f},
+    };
+    MidiConfigManager manager;
+    for (const Case& c : cases)
+    {
+        float value = 0.3f;
+        EXPECT_TRUE(manager.ApplyTakeover(0, 1, 0, static_cast<float>(c.mByte) / 128.0f, 3, value));
+        EXPECT_FLOAT_EQ(value, c.mExpected) << c.mByte;
+    }
+    float value = 0.3f;
+    EXPECT_TRUE(manager.ApplyTakeover(0, 1, 0, 1.0f, 3, value)); // 128 clamps to 127
+    EXPECT_FLOAT_EQ(value, 1.0f / 127.0f);
+}
+
+// One row: the value sequence a control sends and what the parameter does.
+TEST(MidiConfigManagerTest, TakeoverTable)
+{
+    struct Step
+    {
+        float mV;
+        float mCurrent;
+        bool mResult;
+        float mOut;
+    };
+    struct Case
+    {
+        const char* mName;
+        std::int32_t mMode;
+        std::vector<Step> mSteps;
+    };
+    const Case cases[] = {
+        {"mode 0 jumps", 0, {{0.9f, 0.1f, true, 0.9f}}},
+        {"mode 4 jumps", 4, {{0.9f, 0.1f, true, 0.9f}}},
+        {"other modes refuse", 6, {{0.9f, 0.1f, false, 0.1f}}},
+        {"close value catches", 1, {{0.505f, 0.5f, true, 0.505f}, {0.9f, 0.505f, true, 0.9f}}},
+        {"pick-up waits then crosses", 1,
+         {{0.1f, 0.5f, false, 0.5f}, {0.2f, 0.5f, false, 0.5f}, {0.6f, 0.5f, true, 0.6f}, {0.3f, 0.6f, true, 0.3f}}},
+        {"repeated value refused", 1, {{0.1f, 0.5f, false, 0.5f}, {0.1f, 0.5f, false, 0.5f}}},
+        {"first value of scaling refused", 2, {{0.2f, 0.6f, false, 0.6f}}},
+        // Moving up, parameter above: C = 0.4, D = 0.7 -> step 0.1 * 0.4 / 0.7 * 0.8.
+        {"scaling behind", 2, {{0.2f, 0.6f, false, 0.6f}, {0.3f, 0.6f, true, 0.6f + 0.1f * 0.4f / 0.7f * 0.8f}}},
+        // Moving down, parameter above: C = 0.8, D = 0.3 -> step max(0.8/0.3*0.1, 1/64) = 0.2667 down.
+        {"scaling ahead", 2, {{0.4f, 0.8f, false, 0.8f}, {0.3f, 0.8f, true, 0.8f - 0.8f / 0.3f * 0.1f}}},
+        // Reaching the control catches.
+        {"scaling catches", 2, {{0.5f, 0.55f, false, 0.55f}, {0.6f, 0.55f, true, 0.6f}, {0.7f, 0.6f, true, 0.7f}}},
+    };
+    for (const Case& c : cases)
+    {
+        MidiConfigManager manager;
+        int index = 0;
+        for (const Step& step : c.mSteps)
+        {
+            float value = step.mCurrent;
+            EXPECT_EQ(manager.ApplyTakeover(0, 20, 2, step.mV, c.mMode, value), step.mResult)
+                << c.mName << " step " << index;
+            EXPECT_NEAR(value, step.mOut, 1e-5f) << c.mName << " step " << index;
+            ++index;
+        }
+    }
+}
+
+TEST(MidiConfigManagerTest, CaughtRecordResetsWhenParameterMovedElsewhere)
+{
+    MidiConfigManager manager;
+    float value = 0.5f;
+    ASSERT_TRUE(manager.ApplyTakeover(0, 20, 2, 0.5f, 1, value));
+    EXPECT_EQ(manager.GetTakeoverRecord(0, 20, 2)->mCaught.load(), 1);
+    value = 0.9f; // changed by the editor
+    EXPECT_FALSE(manager.ApplyTakeover(0, 20, 2, 0.2f, 1, value));
+    EXPECT_EQ(value, 0.9f);
+    EXPECT_EQ(manager.GetTakeoverRecord(0, 20, 2)->mCaught.load(), 0);
+    // The controller table is separate.
+    EXPECT_EQ(manager.GetTakeoverRecord(1, 20, 2)->mLastControllerValue.load(), -1.0f);
+}
+
+TEST(MidiConfigManagerTest, ModeFiveUsesTheManagersMode)
+{
+    MidiConfigManager manager;
+    manager.mMidiTakeoverMode = 0;
+    float value = 0.1f;
+    EXPECT_TRUE(manager.ApplyTakeover(0, 20, 2, 0.9f, MidiConfigManager::kTakeoverModeOfManager, value));
+    EXPECT_EQ(value, 0.9f);
+    manager.mMidiTakeoverMode = 1;
+    value = 0.1f;
+    EXPECT_FALSE(manager.ApplyTakeover(0, 21, 2, 0.9f, MidiConfigManager::kTakeoverModeOfManager, value));
+    EXPECT_EQ(value, 0.1f);
+}
+
+TEST(MidiConfigManagerTest, SetMIDICCAssigned)
+{
+    MidiConfigManager manager;
+    EXPECT_FALSE(manager.SetMIDICCAssigned(5, 1, 0)); // no user configuration
+    manager.AddUserConfig("Default");
+    manager.AddUserConfig("User1");
+    int told = 0;
+    manager.AddAssignmentListener([&](std::int32_t, std::int32_t, std::int32_t) { ++told; });
+
+    float value = 0.5f;
+    manager.ApplyTakeover(0, 1, 0, 0.5f, 1, value);
+    manager.ApplyTakeover(1, 1, 0, 0.5f, 1, value);
+    ASSERT_TRUE(manager.SetMIDICCAssigned(5, 1, 0));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(manager.GetTakeoverRecord(0, 1, 0)->mCaught.load(), 0);
+    EXPECT_EQ(manager.GetTakeoverRecord(1, 1, 0)->mCaught.load(), 0);
+    const MidiAssignment assignment = manager.GetCurrentConfig()->GetAssignment(1, 0);
+    EXPECT_EQ(assignment.mParamId, 5);
+    EXPECT_FALSE(assignment.mRelative);
+    EXPECT_EQ(assignment.GetMin(), 0.0f);
+    EXPECT_EQ(assignment.GetMax(), 1.0f);
+    // The first edit of the built-in configuration makes it a user one.
+    EXPECT_EQ(manager.GetCurrentConfig()->GetName(), "User2");
+    EXPECT_TRUE(manager.GetCurrentConfig()->mModified);
+
+    std::int32_t controller = 0, channel = 0;
+    manager.GetMIDIAssignmentOfParam(5, 0, controller, channel);
+    EXPECT_EQ(controller, 1);
+    EXPECT_EQ(channel, 0);
+
+    EXPECT_TRUE(manager.SetMIDICCAssigned(5, -1, 0));
+    EXPECT_FALSE(manager.GetCurrentConfig()->GetAssignment(1, 0).IsAssigned());
+    EXPECT_FALSE(manager.SetMIDICCAssigned(5, -1, 0));
+    EXPECT_FALSE(manager.SetMIDICCAssigned(5, 130, 0));
+    EXPECT_FALSE(manager.SetMIDICCAssigned(5, 1, 16));
+    EXPECT_EQ(told, 2);
+}
+
+// The audio side asks while the message thread assigns: each answer is a
+// whole assignment, never a mix of two.
+TEST(MidiConfigManagerTest, ConcurrentAssignAndLookup)
+{
+    MidiConfigManager manager;
+    MidiAssignmentConfig& user = manager.AddUserConfig("User1");
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 20000; ++i)
+        {
+            MidiAssignment a = Assigned(i % 2 == 0 ? 1000 : 2000, 0, i % 2 == 0);
+            user.SetAssignment(3, 4, a);
+        }
+        stop = true;
+    });
+    int seen = 0;
+    do
+    {
+        const Answer answer = Ask(manager, 3, 4, false);
+        if (answer.mId == 1000)
+        {
+            EXPECT_TRUE(answer.mRelative);
+        }
+        else if (answer.mId == 2000)
+        {
+            EXPECT_FALSE(answer.mRelative);
+        }
+        ++seen;
+    } while (!stop.load());
+    writer.join();
+    EXPECT_GT(seen, 0);
+}
