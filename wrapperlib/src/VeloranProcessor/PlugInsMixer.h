@@ -22,6 +22,7 @@ class IParameterChanges;
 
 namespace Veloran::WrapperLib
 {
+class IProcessController;
 class PlugInsManager;
 class PlugInHandler;
 class ProcessDataManager;
@@ -132,6 +133,13 @@ public:
     // Audio thread: the parameter changes of a process call without audio.
     void FlushParameters(Steinberg::Vst::IParameterChanges* changes);
 
+    // The component whose MIDI pick-up tables are reset when the transport
+    // starts (message thread, before processing; may stay null).
+    void SetProcessController(IProcessController* controller)
+    {
+        mController.store(controller, std::memory_order_release);
+    }
+
     // The identifier of slot 0's "CPU" parameter; -1 reports nothing.
     int32 mLoadParamId = -1;
 
@@ -213,6 +221,8 @@ private:
     void FinishSlot(uint32 row, Steinberg::Vst::ProcessData& host, SlotMixControl& control);
     void MixParts(const SlotMixControl& control, uint32 samples);
     void ReleaseRows();
+    // Consumed data blocks to the message thread (to be freed there).
+    void HandBackData(uint32 slot, Processor::EngineProcessData& record);
     float* RowBlock(uint32 row) { return mPartBuffers[row - 1].get(); }
     float* SourceBlock(InputSource source);
     void HandOff(uint32 row);
@@ -255,7 +265,7 @@ private:
     int32 mLastBlockSize = -1;
     std::uint64_t mProcessStart = 0;
     std::atomic<std::uint64_t> mLoadReports{0};
-    // The MIDI pick-up tables were reset for the current run of the transport.
-    bool mMidiPickUpReset = false;
+    std::atomic<IProcessController*> mController{nullptr};
+    std::atomic<std::uint64_t> mLeakedData{0};
 };
 } // namespace Veloran::WrapperLib
