@@ -728,6 +728,13 @@ PlugInsMixer::int32 PlugInsMixer::SetUpSlot(uint32 row, ProcessData& host, SlotM
     else
         mProcessData.SetUpVeloranProcessData(host, record, position, mPlugins, runner.mHandler, !runner.mAlternate);
 
+    // An engine is never handed more channels than it declared (its block
+    // adapter would refuse the whole block).
+    if (record.mInputCount > info.mInputChannelCount)
+        record.mInputCount = info.mInputChannelCount;
+    if (record.mSideChainCount > info.mSideChainChannelCount)
+        record.mSideChainCount = info.mSideChainChannelCount;
+
     const bool toPartBuffer = row == 1 || row == 2 || (row == 3 && control.slotEnabled[0] == 2);
     if (toPartBuffer)
     {
@@ -735,7 +742,7 @@ PlugInsMixer::int32 PlugInsMixer::SetUpSlot(uint32 row, ProcessData& host, SlotM
         pointers.mOutputs[0] = block;
         pointers.mOutputs[1] = block + kMaxBlockSamples;
         record.mOutputs = pointers.mOutputs;
-        record.mOutputCount = 2;
+        record.mOutputCount = info.mOutputChannelCount < 2 ? info.mOutputChannelCount : 2;
     }
 
     if (position == 0 && parts >= 2)
@@ -754,7 +761,8 @@ PlugInsMixer::int32 PlugInsMixer::SetUpSlot(uint32 row, ProcessData& host, SlotM
             pointers.mInputs[2 * pair + 1] = block != nullptr ? block + kMaxBlockSamples : mSilence.get();
         }
         record.mInputs = pointers.mInputs;
-        record.mInputCount = 2 * (parts - 1);
+        const uint32 wanted = 2 * (parts - 1);
+        record.mInputCount = wanted < info.mInputChannelCount ? wanted : info.mInputChannelCount;
     }
     return hold;
 }
