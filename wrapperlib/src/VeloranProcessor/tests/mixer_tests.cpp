@@ -3,7 +3,7 @@
 
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 
-#include "basictools/Resources.h"
+#include "basictools/DyLib.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInLibraries.h"
@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -579,7 +580,9 @@ protected:
     static constexpr float kLevels[3] = {0.5f, 1.0f, 2.0f};
 
     void SetUp() override { Build(3); }
-    void TearDown() override
+    void TearDown() override { Release(); }
+
+    void Release()
     {
         if (mMixer)
             mMixer->SetActive(false);
@@ -590,7 +593,7 @@ protected:
 
     void Build(std::uint32_t parts)
     {
-        TearDown();
+        Release();
         mDescriptors = std::make_unique<ProcessorDescriptors>();
         for (std::uint32_t i = 0; i < parts; ++i)
             mDescriptors->AddDescriptor("x64/fake.dll", "part" + std::to_string(i), i == 0);
@@ -1020,6 +1023,178 @@ TEST_F(MixerTest, LockSlotAgainstProcessOnTwoThreads)
     EXPECT_FALSE(mMixer->IsWorkerRunning(2));
     for (std::uint32_t p = 0; p < 3; ++p)
         EXPECT_EQ(mManager->GetSlotLocks(p).mProcessLock.load(), 0u) << p;
+}
+
+// ---------------------------------------------------------------------------
+// The demo engine through the mixer in host blocks of any size against a
+// direct render of the same engine in its own blocks.
+
+// The demo engine built beside the test: <build>/content/x64/demoengine.so.
+std::string FindDemoEngine()
+{
+    if (const char* path = std::getenv("VELORAN_DEMOENGINE_PATH"))
+        return path;
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    for (int up = 0; up < 6 && !folder.empty(); ++up, folder = folder.parent_path())
+    {
+        const std::filesystem::path candidate = folder / "content" / "x64" / "demoengine.so";
+        if (std::filesystem::exists(candidate, error))
+            return candidate.string();
+    }
+    return {};
+}
+
+class SilentHandler final : public P::IProcessorHandler
+{
+public:
+    void Log(const char*, P::int32) override {}
+    void DumpData(const void*, P::uint64) override {}
+};
+
+struct TimedNote
+{
+    std::uint32_t mTime;
+    bool mOn;
+    std::uint8_t mPitch;
+    float mVelocity;
+};
+
+const TimedNote kPhrase[] = {
+    {100, true, 60, 0.8f},   {1500, true, 64, 0.6f},  {3000, false, 60, 0.0f}, {4100, true, 67, 1.0f},
+    {5000, false, 64, 0.0f}, {6001, true, 55, 0.5f},  {7000, false, 67, 0.0f}, {8191, false, 55, 0.0f},
+};
+constexpr std::uint32_t kPhraseSamples = 9000;
+
+// The engine called directly, one 64-sample block after the other, each
+// block with the notes that fall into it.
+std::vector<float> RenderDirect(P::IProcessorFactory& factory)
+{
+    std::unique_ptr<P::IProcessor> engine(factory.CreateProcessor());
+    SilentHandler handler;
+    EXPECT_TRUE(engine->Init(&handler));
+    P::Info_V5 info;
+    const P::uint32 version = P::ReadProcessorInfo(engine.get(), info);
+    P::EngineProcessSetup setup;
+    setup.mSampleRate = 48000.0f;
+    const auto block = static_cast<P::uint32>(engine->GetBlockSize(48000.0f));
+    info.mBlockSize = block;
+    P::WriteBackProcessorInfo(engine.get(), version, info);
+    EXPECT_TRUE(engine->SetUpProcessing(&setup));
+    std::vector<float> out(kPhraseSamples + block, 0.0f);
+    std::vector<float> left(block), right(block), feedback(P::kFeedbackStreamSamples);
+    float* outputs[2] = {left.data(), right.data()};
+    float* streams[1] = {feedback.data()};
+    std::vector<P::MidiEvent> events;
+    for (P::uint32 start = 0; start < kPhraseSamples; start += block)
+    {
+        events.clear();
+        for (const TimedNote& note : kPhrase)
+            if (note.mTime >= start && note.mTime < start + block)
+            {
+                P::MidiEvent e;
+                e.mStatus = note.mOn ? 0x90 : 0x80;
+                e.mData1 = note.mPitch;
+                e.mData2 = static_cast<std::uint8_t>(note.mVelocity * 127.0f);
+                e.mSampleOffset = static_cast<P::int32>(note.mTime - start);
+                e.mLength = 3;
+                events.push_back(e);
+            }
+        P::EngineProcessData data;
+        data.mOutputs = outputs;
+        data.mOutputCount = 2;
+        data.mSampleCount = block;
+        data.mMidiEvents = events.data();
+        data.mMidiEventCount = static_cast<P::uint32>(events.size());
+        data.mFeedbackStreams = streams;
+        data.mFeedbackStreamCount = info.mFeedbackStreamCount;
+        data.mTransport.mSampleRate = 48000.0f;
+        data.mTransport_V3.mSampleRate = 48000.0f;
+        EXPECT_TRUE(P::RunEngineBlock(*engine, version, data, 0));
+        std::copy(left.begin(), left.end(), out.begin() + start);
+    }
+    engine->Terminate();
+    out.resize(kPhraseSamples);
+    return out;
+}
+
+class MixerDemoEngineTest : public MixerTest
+{
+protected:
+    void SetUp() override
+    {
+        const std::string path = FindDemoEngine();
+        ASSERT_FALSE(path.empty()) << "build the demoengine target (or set VELORAN_DEMOENGINE_PATH)";
+        mFactories = LoadProcessorFactories(mLibrary, path);
+        ASSERT_TRUE(mFactories.IsValid()) << path;
+        mReference = RenderDirect(*mFactories.mMain);
+    }
+    void TearDown() override
+    {
+        MixerTest::TearDown();
+        mFactories.Reset();
+    }
+
+    // The same phrase through the mixer, in host blocks of the given sizes
+    // (cycled).
+    std::vector<float> RenderThroughMixer(const std::vector<std::int32_t>& sizes)
+    {
+        Build(1);
+        PlugInsManager::Plugin& entry = *mManager->GetActivePlugin(0);
+        entry.mHandler = std::make_unique<PlugInHandler>("DemoEngine", mFactories.mMain.get());
+        EXPECT_TRUE(entry.mHandler->Initialize(0, false));
+        entry.mSampleRate = 0;
+        mMixer->SetUpProcessing(48000.0f);
+        std::vector<float> out;
+        out.reserve(kPhraseSamples);
+        HostBlock block(4096);
+        std::size_t next = 0;
+        for (std::uint32_t start = 0; start < kPhraseSamples;)
+        {
+            const auto size = static_cast<std::uint32_t>(
+                std::min<std::int32_t>(sizes[next++ % sizes.size()], static_cast<std::int32_t>(kPhraseSamples - start)));
+            block.mData.numSamples = static_cast<std::int32_t>(size);
+            block.mEvents.mEvents.clear();
+            for (const TimedNote& note : kPhrase)
+                if (note.mTime >= start && note.mTime < start + size)
+                    block.mEvents.Note(note.mOn, note.mPitch, note.mVelocity, static_cast<int>(note.mTime - start));
+            EXPECT_TRUE(Run(block));
+            out.insert(out.end(), block.mLeft.begin(), block.mLeft.begin() + size);
+            start += size;
+        }
+        return out;
+    }
+
+    DyLib mLibrary;
+    ProcessorFactoryPair mFactories;
+    std::vector<float> mReference;
+};
+
+TEST_F(MixerDemoEngineTest, AnyHostBlockSizeGivesTheDirectRenderOneEngineBlockLater)
+{
+    float peak = 0.0f;
+    for (float s : mReference)
+        peak = std::max(peak, std::fabs(s));
+    ASSERT_GT(peak, 0.01f) << "the phrase must sound";
+
+    const std::vector<std::vector<std::int32_t>> cases = {
+        {1}, {3}, {7}, {63}, {64}, {65}, {127}, {511}, {1023}, {4095}, {4096}, {1, 4096, 17, 333, 64, 2049, 5},
+    };
+    constexpr std::uint32_t kEngineBlock = 64;
+    for (const auto& sizes : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "first block size " << sizes[0] << " (" << sizes.size() << " sizes)");
+        const std::vector<float> mixed = RenderThroughMixer(sizes);
+        ASSERT_EQ(mixed.size(), kPhraseSamples);
+        std::uint32_t mismatches = 0;
+        for (std::uint32_t t = 0; t < kPhraseSamples; ++t)
+        {
+            const float expected = t < kEngineBlock ? 0.0f : mReference[t - kEngineBlock];
+            if (std::fabs(mixed[t] - expected) > 1e-6f && mismatches++ < 3)
+                ADD_FAILURE() << "sample " << t << ": " << mixed[t] << " instead of " << expected;
+        }
+        EXPECT_EQ(mismatches, 0u);
+    }
 }
 } // namespace
 } // namespace Veloran::WrapperLib
