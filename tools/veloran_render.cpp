@@ -10,6 +10,7 @@
 // The engine folder holds x64/demoengine.so (the build's content folder).
 
 #include "basictools/CSingleton.h"
+#include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -34,6 +35,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -277,6 +279,10 @@ int main(int argc, char** argv)
     const std::string engineFolder = std::filesystem::absolute(argv[2]).string();
     const std::string outputPath = argv[3];
 
+    // VELORAN_RENDER_LOG=<file>: the engine host's log ("log.conf" of the content).
+    if (const char* logFile = std::getenv("VELORAN_RENDER_LOG"))
+        CSingleton<CLog>::GetInstance()->InitLog((contentFolder / "log.conf").string(), logFile);
+
     // 1. The instrument description, as the component reads it.
     const std::string name = JuceVeloranLib::GetInstrumentName(kInstrument, true);
     const std::filesystem::path description = contentFolder / (name + ".xml");
@@ -314,7 +320,20 @@ int main(int argc, char** argv)
     processData.ResizeFeedbackStreams(0, handler.GetFeedbackStreamCount(), static_cast<float>(kSampleRate));
     const PlugInsManager::SlotContext context{kInstrument, 0, 0xFFFFFFFFu};
     const bool bound = plugins.CheckBinding(*entry, 1, context);
-    std::cout << "binding: " << (bound ? "complete" : "incomplete (see the log)") << std::endl;
+    std::cout << "binding: " << (bound ? "complete" : "incomplete") << std::endl;
+    if (!bound)
+    {
+        // The description's engine parameters that the engine does not know.
+        for (const auto* list : {&descriptions.mVstParamDescriptors, &descriptions.mInternalParamDescriptors})
+            for (const ParameterDescriptor& descriptor : *list)
+            {
+                std::uint32_t index = 0;
+                if (descriptor.mTransmittedToProcessor && !descriptor.mProcessorParamName.empty() &&
+                    !handler.FindParamIndex(descriptor.mProcessorParamName, index))
+                    std::cout << "  not in the engine: " << descriptor.mName << " (" << descriptor.mProcessorParamName
+                              << ")" << std::endl;
+            }
+    }
     processData.PrepareSlot(0);
     mixer.SetActive(true);
 
