@@ -156,6 +156,31 @@ public:
             return -1.0f;
         return descriptor->mDefaultValue.GetFloat();
     }
+    // Internal parameters are read as bytes: a float's 4 bytes, or a data
+    // parameter's default bytes.
+    void GetParamData(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData, bool& outMark) override
+    {
+        outMark = false;
+        GetParamDataOnly(id, outSize, outData);
+    }
+    void GetParamDataOnly(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData) override
+    {
+        outSize = 0;
+        outData = nullptr;
+        const ParameterDescriptor* descriptor = Find(id);
+        if (descriptor == nullptr)
+            return;
+        if (!descriptor->mDefaultValue.IsFloat())
+        {
+            outSize = descriptor->mDefaultValue.GetSize();
+            outData = descriptor->mDefaultValue.GetData();
+            return;
+        }
+        float& stored = mFloatStorage[id];
+        stored = GetParamValue(id);
+        outSize = sizeof(float);
+        outData = reinterpret_cast<const std::uint8_t*>(&stored);
+    }
     bool LoadDefaultPreset(const std::string&) override { return false; }
     bool IsSlotGuiVisible(std::uint32_t slot) override { return slot == 0; }
     bool IsSlotActive(std::uint32_t slot) override { return slot == 0; }
@@ -201,6 +226,7 @@ public:
     std::map<ParamId, Received> mReceived;
 
 private:
+    std::map<ParamId, float> mFloatStorage; // nodes never move
     InstrumentParamDesc& mDescriptions;
 };
 
@@ -323,16 +349,23 @@ int main(int argc, char** argv)
     std::cout << "binding: " << (bound ? "complete" : "incomplete") << std::endl;
     if (!bound)
     {
-        // The description's engine parameters that the engine does not know.
-        for (const auto* list : {&descriptions.mVstParamDescriptors, &descriptions.mInternalParamDescriptors})
-            for (const ParameterDescriptor& descriptor : *list)
+        // Which descriptors the binding refused (see the "parameters" log channel).
+        int shown = 0;
+        for (const bool internal : {true, false})
+        {
+            auto& list = internal ? descriptions.mInternalParamDescriptors : descriptions.mVstParamDescriptors;
+            for (std::uint32_t k = 0; k < list.size() && shown < 10; ++k)
             {
-                std::uint32_t index = 0;
-                if (descriptor.mTransmittedToProcessor && !descriptor.mProcessorParamName.empty() &&
-                    !handler.FindParamIndex(descriptor.mProcessorParamName, index))
-                    std::cout << "  not in the engine: " << descriptor.mName << " (" << descriptor.mProcessorParamName
-                              << ")" << std::endl;
+                const std::uint32_t index = internal ? (k | kInternalBit) : k;
+                ParameterDescriptor& descriptor = descriptions.GetDescriptor(index);
+                if (!plugins.InitBindingParamId(*entry, index, 0, index, descriptor, descriptions, context))
+                {
+                    std::cout << "  refused: " << descriptor.mName << " (" << descriptor.mProcessorParamName << ")"
+                              << std::endl;
+                    ++shown;
+                }
             }
+        }
     }
     processData.PrepareSlot(0);
     mixer.SetActive(true);
