@@ -130,6 +130,7 @@ PlugInHandler::~PlugInHandler()
     mRebufferizer.Terminate();
     mParamIds.clear();
     mParamInfos.clear();
+    ScopedFlushDenormals flush;
     mProcessor.reset();
 }
 
@@ -211,8 +212,12 @@ bool PlugInHandler::Init(IProcessor* processor, Rebufferizer& rebufferizer, std:
         VLOG("process", kLogError, "Processor has not been initialized");
         return false;
     }
-    // A new initialisation is the engine's second chance after a fault.
+    // A new initialisation is the engine's second chance after a fault. A
+    // fresh one also leaves the handler uninitialised until it succeeds, so
+    // that a failure never leaves half-filled tables in use.
     mEngineFaulted.store(false, std::memory_order_release);
+    if (clearTables)
+        mInitialized.store(false, std::memory_order_release);
 
     if (!GuardEngineCall("Init", false, [this, processor] { return processor->Init(this); }))
     {
@@ -243,8 +248,9 @@ bool PlugInHandler::Init(IProcessor* processor, Rebufferizer& rebufferizer, std:
         ParameterInfo record;
         record.Preset();
         int32 id = -1;
-        const bool read = GuardEngineCall("GetParameterInfo", false,
-                                          [processor, i, &id, &record] { return processor->GetParameterInfo(i, &id, &record); });
+        const bool read = GuardEngineCall("GetParameterInfo", false, [processor, i, &id, &record] {
+            return processor->GetParameterInfo(i, &id, &record);
+        });
         if (!read)
         {
             VLOG("process", kLogError, "ERROR : Processor Parameters info can not be accessed for idx ", i);
@@ -269,7 +275,8 @@ bool PlugInHandler::Init(IProcessor* processor, Rebufferizer& rebufferizer, std:
              "at file : ", SourceFileName(), " +", __LINE__, "\n",
              "ERROR : inProcessor.GetInfo().mParameterNumber empty !");
 
-    GuardEngineCall("GetInfo", 0u, [this, firstLayout] { return ReadProcessorInfo(mProcessor.get(), mInfo, firstLayout); });
+    GuardEngineCall("GetInfo", 0u,
+                    [this, firstLayout] { return ReadProcessorInfo(mProcessor.get(), mInfo, firstLayout); });
     if (IsEngineFaulted())
         return false;
     // Everything below allocates from these numbers.
@@ -281,6 +288,7 @@ bool PlugInHandler::Init(IProcessor* processor, Rebufferizer& rebufferizer, std:
              mInfo.mOutputChannelCount, ", inputs ", mInfo.mInputChannelCount, ", side chain ",
              mInfo.mSideChainChannelCount, ", feedback streams ", mInfo.mFeedbackStreamCount, ", event streams ",
              mInfo.mEventOutputStreamCount, ")");
+        mInfo = Info_V5();
         return false;
     }
 
@@ -338,8 +346,8 @@ bool PlugInHandler::SetUpProcessing(const EngineProcessSetup* setup)
     if (version >= 2)
     {
         const float sampleRate = setup->mSampleRate;
-        const int32 answer =
-            GuardEngineCall("GetBlockSize", int32{0}, [this, sampleRate] { return mProcessor->GetBlockSize(sampleRate); });
+        const int32 answer = GuardEngineCall("GetBlockSize", int32{0},
+                                             [this, sampleRate] { return mProcessor->GetBlockSize(sampleRate); });
         if (IsEngineFaulted())
             return false;
         // Checked before anything is stored, so that a refused set-up leaves
@@ -602,6 +610,7 @@ MultiPlugInHandler::MultiPlugInHandler(const std::string& name, IProcessorFactor
 MultiPlugInHandler::~MultiPlugInHandler()
 {
     mPreRebufferizer.Terminate();
+    ScopedFlushDenormals flush;
     mPreProcessor.reset();
 }
 
