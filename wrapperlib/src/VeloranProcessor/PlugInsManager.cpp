@@ -553,7 +553,7 @@ bool PlugInsManager::CreatePlugin(Plugin& entry, std::int32_t processorId, bool 
 
 bool PlugInsManager::SetUpPluginSlot(Plugin& entry)
 {
-    if (!entry.HasEngine())
+    if (entry.mHandler == nullptr)
     {
         entry.mSampleRate = 0;
         entry.mHostBlockSize = 0;
@@ -628,13 +628,12 @@ bool PlugInsManager::PutProcessorInstanceInSlot(Plugin& entry, std::int32_t proc
     return CreatePlugin(entry, processorId, productNumber == kFirstLayoutProduct);
 }
 
-bool PlugInsManager::ReleaseToCache(Plugin& entry)
+bool PlugInsManager::ReleaseToCache(Plugin& source)
 {
+    // Counted without the released engine, wherever the caller keeps it.
+    Plugin entry = std::move(source);
     if (!entry.HasEngine())
-    {
-        entry.Reset();
         return false;
-    }
     const std::int32_t id = entry.mId;
     const std::uint32_t count = CountEngines(id);
     const std::uint32_t total = CountAllEngines();
@@ -643,15 +642,9 @@ bool PlugInsManager::ReleaseToCache(Plugin& entry)
     const bool isMain = main.mProcessorId >= 0 && main.mProcessorId == id;
 
     if (!isMain && (mCacheSize == 0 || count >= GetLimits(id).mMaximum))
-    {
-        entry.Reset();
         return false;
-    }
     if (total >= mCacheSize && !EvictOne() && !isMain)
-    {
-        entry.Reset();
         return false;
-    }
     AddToCache(std::move(entry));
     return true;
 }
@@ -729,7 +722,7 @@ bool PlugInsManager::InitBindingParamId(Plugin& entry, std::uint32_t hostId, std
         VLOG("parameters", kLogError, "InitBindingParamId: slot id out of range: ", slot);
         return false;
     }
-    if (!entry.HasEngine() || descriptor.mProcessorId != entry.mId)
+    if (entry.mHandler == nullptr || descriptor.mProcessorId != entry.mId)
         return true;
     if (descriptor.mHasStream)
         descriptions.mStreamParams.insert(descriptorIndex);
@@ -844,7 +837,7 @@ void PlugInsManager::UnlockAllFeedback()
 
 bool PlugInsManager::CheckBinding(Plugin& entry, std::uint32_t bindingBit, const SlotContext& context)
 {
-    if (!entry.HasEngine())
+    if (entry.mHandler == nullptr)
         return true;
     PlugInHandler& handler = *entry.mHandler;
     const std::uint32_t slot = context.mSlot;
@@ -930,10 +923,18 @@ bool PlugInsManager::CheckBinding(Plugin& entry, std::uint32_t bindingBit, const
                 else if (internal)
                 {
                     mParamModifier->GetParamDataOnly(paramId, size, data);
-                    value.SetData(data, data != nullptr ? size : 0);
+                    if (data == nullptr)
+                        return;
+                    value.SetData(data, size);
                 }
                 else
-                    value.SetFloat(mParamModifier->GetParamValueAndMark(paramId, mark));
+                {
+                    const float number = mParamModifier->GetParamValueAndMark(paramId, mark);
+                    // The component's answer for an id it does not know is no value to send.
+                    if (number == -1.0f)
+                        return;
+                    value.SetFloat(number);
+                }
             }
             const auto engineIndex = static_cast<std::uint32_t>(descriptor.mEngineParamIndex);
 
@@ -952,8 +953,10 @@ bool PlugInsManager::CheckBinding(Plugin& entry, std::uint32_t bindingBit, const
                 {
                     // The bytes the audio side may write later: at least the inline storage.
                     request.mSize = value.GetSize();
-                    request.mValue = ParamValue(value.GetData(),
-                                                std::max<std::uint64_t>(value.GetSize(), ParamValue::kInlineCapacity));
+                    request.mValue =
+                        ParamValue(nullptr, std::max<std::uint64_t>(value.GetSize(), ParamValue::kInlineCapacity));
+                    if (value.GetSize() > 0 && value.GetData() != nullptr)
+                        std::memcpy(request.mValue.GetData(), value.GetData(), value.GetSize());
                     request.mValueCount = 0;
                 }
                 ((descriptor.mFlags & kFlagsAlwaysFollowed) != 0 ? front->mListA : front->mListB)

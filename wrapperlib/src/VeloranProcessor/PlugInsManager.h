@@ -68,7 +68,9 @@ public:
 
         // Destroys the handler (its engine terminates) and empties the entry.
         void Reset();
-        bool HasEngine() const { return mHandler != nullptr; }
+        // An engine that can run: a handler whose initialisation succeeded
+        // (a failed creation leaves its handler in the entry).
+        bool HasEngine() const { return mHandler != nullptr && mHandler->IsInitialized(); }
 
         std::unique_ptr<PlugInHandler> mHandler;
         std::int32_t mId = -1;
@@ -190,7 +192,7 @@ public:
     bool SetUpPluginSlot(Plugin& entry);
     // Gives the entry's engine to the cache (true) or destroys it (false);
     // the entry is empty afterwards.
-    bool ReleaseToCache(Plugin& entry);
+    bool ReleaseToCache(Plugin& source);
     // Exchanges the slot's active and prepared entries; with holdOff the
     // mixer leaves the new active engine alone until the slot is next locked.
     void SwapPendingPlugin(std::uint32_t slot, bool holdOff);
@@ -235,6 +237,9 @@ public:
     std::uint32_t CountEngines(std::int32_t processorId) const;
     // Every engine instance (active, prepared and cached).
     std::uint32_t CountAllEngines() const;
+    // The buffers of the last warm-up block (output channels).
+    const std::vector<std::vector<float>>& GetWarmUpOutputs() const { return mWarmUpOutputs; }
+    const std::vector<std::vector<float>>& GetWarmUpFeedback() const { return mWarmUpFeedback; }
 
     // The engine cache is in use (set by the component).
     std::atomic<bool> mEnginesReady{false};
