@@ -26,6 +26,15 @@ void MidiConfigManager::GetMIDIAssignment(std::int32_t controller, std::int32_t 
                                           float& outMin, float& outMax, bool& outRelative, std::int32_t& outMode,
                                           bool controllerFirst) const
 {
+    GetMIDIAssignment(controller, channel, outParamId, outMin, outMax, outRelative, outMode, controllerFirst, nullptr);
+}
+
+void MidiConfigManager::GetMIDIAssignment(std::int32_t controller, std::int32_t channel, std::int32_t& outParamId,
+                                          float& outMin, float& outMax, bool& outRelative, std::int32_t& outMode,
+                                          bool controllerFirst, std::int32_t* outConfigIndex) const
+{
+    if (outConfigIndex != nullptr)
+        *outConfigIndex = kUserConfig;
     const MidiAssignmentConfig* user = GetCurrentConfig();
     const MidiAssignmentConfig* hardware = GetCurrentControllerConfig();
     if (controllerFirst && hardware != nullptr && hardware->HasName())
@@ -45,6 +54,8 @@ void MidiConfigManager::GetMIDIAssignment(std::int32_t controller, std::int32_t 
             outMax = assignment.GetMax();
             outRelative = assignment.mRelative;
             outMode = assignment.mTakeoverMode;
+            if (outConfigIndex != nullptr)
+                *outConfigIndex = kControllerConfig;
             return;
         }
         if (hardware->mBlocksUserConfig.load(std::memory_order_acquire))

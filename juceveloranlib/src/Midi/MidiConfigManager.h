@@ -61,6 +61,11 @@ public:
     // controller configuration blocks the user one).
     void GetMIDIAssignment(std::int32_t controller, std::int32_t channel, std::int32_t& outParamId, float& outMin,
                            float& outMax, bool& outRelative, std::int32_t& outMode, bool controllerFirst) const;
+    // The same, also telling which configuration answered (kUserConfig or
+    // kControllerConfig): the pick-up table that ApplyTakeover must use.
+    void GetMIDIAssignment(std::int32_t controller, std::int32_t channel, std::int32_t& outParamId, float& outMin,
+                           float& outMax, bool& outRelative, std::int32_t& outMode, bool controllerFirst,
+                           std::int32_t* outConfigIndex) const;
     // (controller, channel) assigned to the parameter in the current user (0)
     // or controller (1) configuration, or (-1, -1).
     void GetMIDIAssignmentOfParam(std::int32_t paramId, std::int32_t configChoice, std::int32_t& outController,

@@ -40,6 +40,10 @@ public:
     virtual bool performEdit(ChangeSource origin, ParamId id, ParamValue value) = 0;
     // True once after the host called process since the last call (atomic exchange).
     virtual bool TakeProcessCalled() = 0;
+    // The same flag read without clearing it (the edit path must not consume
+    // it). A component that cannot tell answers false: the direct hand-over
+    // is then still guarded by the slot's processing lock word.
+    virtual bool IsProcessCalled() { return false; }
     // 1 while the calling thread applies a preset to the alternate set.
     virtual std::int32_t GetLayoutKind() { return 0; }
     // The table that the calling thread works on.

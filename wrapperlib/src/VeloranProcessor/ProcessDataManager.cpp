@@ -327,8 +327,13 @@ bool ProcessDataManager::TearDownVeloranProcessData(std::uint32_t slot, Processo
     if (withParameters)
         QueueOutputMessages(slot, record, plugins);
     record.mOutputMessageCount = 0;
-    if (withParameters && !mOutputOverflow[slot].load(std::memory_order_acquire))
-        QueueOutputParameters(slot, record, plugins);
+    if (withParameters)
+    {
+        if (!mOutputOverflow[slot].load(std::memory_order_acquire))
+            QueueOutputParameters(slot, record, plugins);
+        else if (record.mOutputParameters != nullptr)
+            CountDrop(slot, record.mOutputParameterCount);
+    }
     record.mOutputParameterCount = 0;
     ReleaseConsumedData(slot, record);
     if (withParameters)
@@ -446,7 +451,7 @@ void ProcessDataManager::QueueOutputParameters(std::uint32_t slot, Processor::En
         if (!AddParameterPacketOnOutputQueue(value, slot))
         {
             mOutputOverflow[slot].store(true, std::memory_order_release);
-            CountDrop(slot);
+            CountDrop(slot, count - i);
             return;
         }
         if ((descriptor->mFlags & kParamFlagRealtimeMidi) != 0 && mOutputMidiManager != nullptr)

@@ -250,14 +250,14 @@ public:
     // the audio thread.
     std::uint64_t GetLeakedDataBlockCount() const { return mLeakedDataBlocks.load(std::memory_order_relaxed); }
 
-    // MIDI output settings.
-    void SetMidiOutEnabled(bool enabled) { mMidiOutEnabled = enabled; }
-    void SetMidiOutMode(std::int32_t mode) { mMidiOutMode = mode; }
-    void SetMidiOutChannel(MidiChannelOption channel) { mMidiOutChannel = channel; }
+    // MIDI output settings (any thread; the audio side reads them per block).
+    void SetMidiOutEnabled(bool enabled) { mMidiOutEnabled.store(enabled, std::memory_order_relaxed); }
+    void SetMidiOutMode(std::int32_t mode) { mMidiOutMode.store(mode, std::memory_order_relaxed); }
+    void SetMidiOutChannel(MidiChannelOption channel) { mMidiOutChannel.store(channel, std::memory_order_relaxed); }
     void SetSlotMidiOutput(std::uint32_t slot, SlotMidiOutput output)
     {
         if (slot < kSlots)
-            mSlotMidiOutput[slot] = output;
+            mSlotMidiOutput[slot].store(output, std::memory_order_relaxed);
     }
     const std::array<NoteState, kNotes>& GetNoteStates() const { return mNoteStates; }
 
@@ -300,7 +300,10 @@ protected:
     // timerCallback's drain of one part.
     void DrainSlot(std::uint32_t slot);
     void ReleaseOutputMessage(std::uint32_t slot, const OutputMessage& message);
-    void CountDrop(std::uint32_t slot) { mDroppedCount[slot].fetch_add(1, std::memory_order_relaxed); }
+    void CountDrop(std::uint32_t slot, std::uint64_t count = 1)
+    {
+        mDroppedCount[slot].fetch_add(count, std::memory_order_relaxed);
+    }
 
     // Members, in this order: the JUCE message machinery lives as long as the
     // manager (it must exist before the timer starts).
@@ -325,10 +328,10 @@ protected:
     std::array<std::optional<ParamId>, kSlots> mKeyboardBase{};
     std::optional<ParamId> mMidiChannelParam;
 
-    bool mMidiOutEnabled = true;
-    std::int32_t mMidiOutMode = 2;
-    MidiChannelOption mMidiOutChannel;
-    std::array<SlotMidiOutput, kSlots> mSlotMidiOutput{};
+    std::atomic<bool> mMidiOutEnabled{true};
+    std::atomic<std::int32_t> mMidiOutMode{2};
+    std::atomic<MidiChannelOption> mMidiOutChannel{MidiChannelOption{}};
+    std::array<std::atomic<SlotMidiOutput>, kSlots> mSlotMidiOutput{};
     OutputMidiManager* mOutputMidiManager = nullptr;
     std::array<NoteState, kNotes> mNoteStates{};
     std::array<std::array<std::uint64_t, 2>, kSlots> mHeldNotes{};

@@ -349,19 +349,21 @@ bool ProcessDataManager::EngineEventToOutputEvent(const MidiEvent& event, Steinb
 void ProcessDataManager::ForwardMidiOutput(std::uint32_t slot, Processor::EngineProcessData& record,
                                            Steinberg::Vst::ProcessData& host)
 {
-    if (host.outputEvents == nullptr || !mMidiOutEnabled || mMidiOutMode == 0)
+    const std::int32_t mode = mMidiOutMode.load(std::memory_order_relaxed);
+    if (host.outputEvents == nullptr || !mMidiOutEnabled.load(std::memory_order_relaxed) || mode == 0)
         return;
     OnForwardMidiOutput(slot, record, host);
-    const SlotMidiOutput& own = mSlotMidiOutput[slot];
-    if (mMidiOutMode == 3 || (mMidiOutMode == 1 && slot != 0) || own.mMode == 2)
+    const SlotMidiOutput own = mSlotMidiOutput[slot].load(std::memory_order_relaxed);
+    if (mode == 3 || (mode == 1 && slot != 0) || own.mMode == 2)
         return;
-    const bool thru = mMidiOutMode == 1 || own.mMode == 0;
+    const bool thru = mode == 1 || own.mMode == 0;
     const MidiEvent* events = thru ? record.mMidiEvents : record.mOutputMidiEvents;
     std::uint32_t count = thru ? record.mMidiEventCount : record.mOutputMidiEventCount;
     if (events == nullptr)
         return;
     count = std::min(count, thru ? ProcessDataArena::kMaxBlockInputEvents : ProcessDataArena::kMaxBlockOutputEvents);
-    const MidiChannelOption channel = (slot != 0 && own.mChannel.mHasValue) ? own.mChannel : mMidiOutChannel;
+    const MidiChannelOption channel =
+        (slot != 0 && own.mChannel.mHasValue) ? own.mChannel : mMidiOutChannel.load(std::memory_order_relaxed);
     for (std::uint32_t i = 0; i < count; ++i)
     {
         Steinberg::Vst::Event out{};
@@ -427,4 +429,11 @@ void ProcessDataManager::ReportNotesToKeyboard(std::uint32_t slot, Processor::En
         }
     }
 }
+} // namespace Veloran::WrapperLib
+
+namespace Veloran::WrapperLib
+{
+// The settings are read on the audio thread without a lock.
+static_assert(std::atomic<ProcessDataManager::SlotMidiOutput>::is_always_lock_free);
+static_assert(std::atomic<ProcessDataManager::MidiChannelOption>::is_always_lock_free);
 } // namespace Veloran::WrapperLib

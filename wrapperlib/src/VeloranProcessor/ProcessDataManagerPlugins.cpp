@@ -1,27 +1,28 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManagerPlugins.h"
 
+#include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 
 namespace Veloran::WrapperLib::ProcessDataPlugins
 {
-// The engine host's slot records are not there yet: no engine, no locks.
-PlugInHandler* GetActiveHandler(PlugInsManager& /*plugins*/, std::uint32_t /*slot*/)
+PlugInHandler* GetActiveHandler(PlugInsManager& plugins, std::uint32_t slot)
 {
-    return nullptr;
+    PlugInsManager::Plugin* entry = plugins.GetActivePlugin(slot);
+    return entry != nullptr ? entry->mHandler.get() : nullptr;
 }
 
-bool AreEnginesReady(const PlugInsManager* /*plugins*/)
+bool AreEnginesReady(const PlugInsManager* plugins)
 {
-    return false;
+    return plugins != nullptr && plugins->mEnginesReady.load(std::memory_order_acquire);
 }
 
-std::atomic<std::uint32_t>* GetProcessLock(PlugInsManager& /*plugins*/, std::uint32_t /*slot*/)
+std::atomic<std::uint32_t>* GetProcessLock(PlugInsManager& plugins, std::uint32_t slot)
 {
-    return nullptr;
+    return slot < PlugInsManager::kMaxSlots ? &plugins.GetSlotLocks(slot).mProcessLock : nullptr;
 }
 
-std::atomic<std::uint8_t>* GetProcessRequest(PlugInsManager& /*plugins*/, std::uint32_t /*slot*/)
+std::atomic<std::uint8_t>* GetProcessRequest(PlugInsManager& plugins, std::uint32_t slot)
 {
-    return nullptr;
+    return slot < PlugInsManager::kMaxSlots ? &plugins.GetSlotLocks(slot).mProcessRequest : nullptr;
 }
 } // namespace Veloran::WrapperLib::ProcessDataPlugins

@@ -1,32 +1,13 @@
 #include "wrapperlib/src/VeloranProcessor/Rebufferizer.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<bool> gCountAllocations{false};
-std::atomic<long> gAllocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (gCountAllocations.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-// The replaced new above is malloc-based, which the compiler cannot see.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -203,11 +184,10 @@ TEST(Rebufferizer, AudioPathDoesNotAllocate)
     for (int i = 0; i < 20; ++i, start += 333)
     {
         EngineProcessData& data = host.Prepare(start, 333);
-        gAllocations = 0;
-        gCountAllocations = true;
-        ASSERT_TRUE(rebufferizer.Process(data, &FakeEngine::Read, nullptr, quiet, nullptr));
-        gCountAllocations = false;
-        EXPECT_EQ(gAllocations.load(), 0);
+        Veloran::Testing::StartCountingAllocations();
+        const bool processed = rebufferizer.Process(data, &FakeEngine::Read, nullptr, quiet, nullptr);
+        EXPECT_EQ(Veloran::Testing::StopCountingAllocations(), 0);
+        ASSERT_TRUE(processed);
     }
 }
 
