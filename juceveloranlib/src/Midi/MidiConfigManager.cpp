@@ -105,14 +105,16 @@ bool MidiConfigManager::ApplyTakeover(std::int32_t configIndex, std::int32_t con
         mode = mMidiTakeoverMode.load(std::memory_order_relaxed);
     if (mode == 3)
     {
-        // Relative encoder, two's complement around 64.
+        // Relative encoder in two's complement, re-centred on 64 / 127: byte 1
+        // (+1) gives 65 / 127, byte 127 (-1) gives 63 / 127, so a step's size
+        // grows with its magnitude in both directions.
         const std::int32_t m = std::clamp(static_cast<std::int32_t>(v * 128.0f), 0, 127);
         if (m < 64)
             inOutValue = static_cast<float>(m + 64) / 127.0f;
         else if (m == 64)
             inOutValue = 64.0f / 127.0f;
         else
-            inOutValue = static_cast<float>(128 - m) / 127.0f;
+            inOutValue = static_cast<float>(m - 64) / 127.0f;
         return true;
     }
     std::uint32_t key = 0;
