@@ -3,6 +3,8 @@
 
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 
+#include "AllocationCounter.h"
+
 #include "basictools/DyLib.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
@@ -986,6 +988,28 @@ TEST_F(MixerTest, FlushParametersHandsQueuedPacketsToTheEngine)
     EXPECT_EQ(mEngines[2]->mLevel.load(), 0.75f);
 }
 
+TEST_F(MixerTest, BlocksAllocateNothing)
+{
+    for (const std::uint8_t multiCore : {0, 1})
+    {
+        mControl.multiCore = multiCore;
+        mMixer->SetActive(true);
+        HostBlock block(256);
+        ASSERT_TRUE(Run(block));
+        for (int i = 0; i < 10; ++i)
+        {
+            block.mEvents.mEvents.clear();
+            block.mEvents.Note(i % 2 == 0, 60 + i, 0.7f, i * 7);
+            Testing::ScopedAllocationCount count;
+            const bool ran = Run(block);
+            EXPECT_EQ(count.Stop(), 0) << "block " << i << " multiCore " << int(multiCore);
+            ASSERT_TRUE(ran);
+        }
+        EXPECT_EQ(mEngines[2]->ThreadName(), multiCore != 0 ? "Slot B" : mEngines[1]->ThreadName());
+        mMixer->SetActive(false);
+    }
+}
+
 // The message thread locks and unlocks parts (stopping and starting the
 // worker for part 2) while the audio thread processes blocks: a locked part's
 // engine is never called. Runs under ThreadSanitizer in CI.
@@ -1158,7 +1182,11 @@ protected:
             for (const TimedNote& note : kPhrase)
                 if (note.mTime >= start && note.mTime < start + size)
                     block.mEvents.Note(note.mOn, note.mPitch, note.mVelocity, static_cast<int>(note.mTime - start));
-            EXPECT_TRUE(Run(block));
+            {
+                Testing::ScopedAllocationCount count;
+                EXPECT_TRUE(Run(block));
+                mAllocations += count.Stop();
+            }
             out.insert(out.end(), block.mLeft.begin(), block.mLeft.begin() + size);
             start += size;
         }
@@ -1168,6 +1196,7 @@ protected:
     DyLib mLibrary;
     ProcessorFactoryPair mFactories;
     std::vector<float> mReference;
+    long mAllocations = 0;
 };
 
 TEST_F(MixerDemoEngineTest, AnyHostBlockSizeGivesTheDirectRenderOneEngineBlockLater)
@@ -1195,6 +1224,8 @@ TEST_F(MixerDemoEngineTest, AnyHostBlockSizeGivesTheDirectRenderOneEngineBlockLa
         }
         EXPECT_EQ(mismatches, 0u);
     }
+    // Not one allocation in any of these blocks.
+    EXPECT_EQ(mAllocations, 0);
 }
 } // namespace
 } // namespace Veloran::WrapperLib
