@@ -508,6 +508,13 @@ bool PlugInsMixer::ProcessBlock(ProcessData& host, SlotMixControl& control)
         std::memset(block, 0, sizeof(float) * samples);
         std::memset(block + kMaxBlockSamples, 0, sizeof(float) * samples);
     }
+    // Row 3's block is added to the host's output: an engine call that
+    // writes nothing must add silence, not the previous block.
+    if (state[0] == 2)
+    {
+        std::memset(RowBlock(3), 0, sizeof(float) * samples);
+        std::memset(RowBlock(3) + kMaxBlockSamples, 0, sizeof(float) * samples);
+    }
     for (int32& hold : mHoldStates)
         hold = kHoldSwitchRunning;
 

@@ -396,7 +396,7 @@ public:
             mInputCount = data->mInputCount;
         }
         const float level = mLevel.load();
-        for (P::uint32 c = 0; c < data->mOutputCount && c < 2; ++c)
+        for (P::uint32 c = 0; !mWritesNothing.load() && c < data->mOutputCount && c < 2; ++c)
             for (P::uint32 i = 0; i < data->mSampleCount; ++i)
             {
                 float value = level;
@@ -461,6 +461,7 @@ public:
     P::Info_V2 mInfoRecord;
     std::atomic<float> mLevel;
     std::atomic<int> mStart{-1}, mEnd{-1}, mCalls{0}, mSetCalls{0};
+    std::atomic<bool> mWritesNothing{false};
     std::mutex mMutex;
     std::string mThreadName;
     int mPolicy = -1, mPriority = -1, mNoteOns = 0, mNoteOffs = 0;
@@ -891,6 +892,20 @@ TEST_F(MixerTest, SwitchOfPartZeroUnderModeTwo)
     EXPECT_EQ(mControl.fadeGain[0], 1.0f);
     const float slow = 0.5f / 48000.0f;
     EXPECT_NEAR(block.mLeft[40], 1.5f + 7.0f * (1.0f - 40 * slow), 1e-5f);
+}
+
+TEST_F(MixerTest, PreviousEngineThatWritesNothingAddsSilence)
+{
+    FakeEngine* previous = Install(*mManager->GetPendingPlugin(0), mAlternateFactory);
+    mControl.mode = 2;
+    mControl.slotEnabled[0] = 2;
+    HostBlock block(64);
+    ASSERT_TRUE(Run(block));
+    EXPECT_FLOAT_EQ(block.mLeft[0], 1.5f + 7.0f);
+    previous->mWritesNothing = true;
+    ASSERT_TRUE(Run(block));
+    EXPECT_FLOAT_EQ(block.mLeft[0], 1.5f);
+    EXPECT_FLOAT_EQ(block.mRight[63], 1.5f);
 }
 
 TEST_F(MixerTest, FirstNoteOnAfterASwitchUnderModeOneStartsTheFastFade)
