@@ -305,7 +305,8 @@ int main(int argc, char** argv)
     const std::string engineFolder = std::filesystem::absolute(argv[2]).string();
     const std::string outputPath = argv[3];
 
-    // VELORAN_RENDER_LOG=<file>: the engine host's log ("log.conf" of the content).
+    // VELORAN_RENDER_LOG=<file>: the engine host's log ("log.conf" of the content), written to
+    // <file> followed by the time of the run.
     if (const char* logFile = std::getenv("VELORAN_RENDER_LOG"))
         CSingleton<CLog>::GetInstance()->InitLog((contentFolder / "log.conf").string(), logFile);
 
