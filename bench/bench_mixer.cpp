@@ -1,0 +1,294 @@
+// What the engine host costs per host block: the mixer with the process data
+// manager, the handlers and their block adapters around the demo engine,
+// against the same demo engines called directly in their own 64-sample
+// blocks on the same notes. Counters: mixer_ns and direct_ns per host block
+// and overhead_pct = (mixer - direct) / direct. Run from a Release build.
+
+#include "basictools/DyLib.h"
+#include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInLibraries.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Veloran;
+using namespace Veloran::WrapperLib;
+namespace P = Veloran::Processor;
+namespace V = Steinberg::Vst;
+
+constexpr std::int32_t kHostBlock = 512;
+constexpr float kRate = 48000.0f;
+
+std::string FindDemoEngine()
+{
+    if (const char* path = std::getenv("VELORAN_DEMOENGINE_PATH"))
+        return path;
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    for (int up = 0; up < 6 && !folder.empty(); ++up, folder = folder.parent_path())
+    {
+        const std::filesystem::path candidate = folder / "content" / "x64" / "demoengine.so";
+        if (std::filesystem::exists(candidate, error))
+            return candidate.string();
+    }
+    return {};
+}
+
+std::uint64_t Now()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+class BenchController final : public IProcessController
+{
+public:
+    float GetParamValueAndMark(ParamId, bool& outMark) override
+    {
+        outMark = false;
+        return 0.0f;
+    }
+    float GetParamValue(ParamId) override { return 0.0f; }
+    bool LoadDefaultPreset(const std::string&) override { return false; }
+    bool IsSlotGuiVisible(std::uint32_t) override { return false; }
+    bool IsSlotActive(std::uint32_t) override { return true; }
+    std::uint32_t GetSlotInstrumentId(std::uint32_t) override { return 84; }
+    bool performEdit(ChangeSource, ParamId, ParamValue) override { return true; }
+    bool TakeProcessCalled() override { return true; }
+};
+
+class EventList final : public V::IEventList
+{
+public:
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::int32 PLUGIN_API getEventCount() override { return mCount; }
+    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, V::Event& e) override
+    {
+        if (index < 0 || index >= mCount)
+            return Steinberg::kResultFalse;
+        e = mEvents[index];
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API addEvent(V::Event&) override { return Steinberg::kResultFalse; }
+    V::Event mEvents[2] = {};
+    Steinberg::int32 mCount = 0;
+};
+
+// The notes of host block n: a note-on every 4 blocks (a chord of moving
+// pitches), its note-off 3 blocks later. Both paths get the same events.
+struct BlockNotes
+{
+    int mCount = 0;
+    bool mOn[2] = {};
+    int mPitch[2] = {};
+    int mOffset[2] = {};
+};
+BlockNotes NotesOf(std::uint64_t block)
+{
+    BlockNotes notes;
+    const int pitch = 48 + static_cast<int>((block / 4) % 24);
+    if (block % 4 == 0)
+        notes = {1, {true, false}, {pitch, 0}, {100, 0}};
+    else if (block % 4 == 3)
+        notes = {1, {false, false}, {pitch, 0}, {300, 0}};
+    return notes;
+}
+
+// The demo engines called directly, 64 samples at a time.
+class DirectEngines
+{
+public:
+    DirectEngines(P::IProcessorFactory& factory, int count) : mLeft(4096), mRight(4096), mFeedback(4096)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            std::unique_ptr<P::IProcessor> engine(factory.CreateProcessor());
+            engine->Init(nullptr);
+            P::Info_V5 info;
+            mVersion = P::ReadProcessorInfo(engine.get(), info);
+            mBlock = static_cast<P::uint32>(engine->GetBlockSize(kRate));
+            info.mBlockSize = mBlock;
+            P::WriteBackProcessorInfo(engine.get(), mVersion, info);
+            P::EngineProcessSetup setup;
+            setup.mSampleRate = kRate;
+            engine->SetUpProcessing(&setup);
+            mStreams = info.mFeedbackStreamCount;
+            mEngines.push_back(std::move(engine));
+        }
+    }
+    ~DirectEngines()
+    {
+        for (auto& engine : mEngines)
+            engine->Terminate();
+    }
+
+    void RenderHostBlock(const BlockNotes& notes)
+    {
+        float* outputs[2] = {mLeft.data(), mRight.data()};
+        float* streams[1] = {mFeedback.data()};
+        for (auto& engine : mEngines)
+            for (P::uint32 start = 0; start < static_cast<P::uint32>(kHostBlock); start += mBlock)
+            {
+                P::MidiEvent events[2];
+                P::uint32 count = 0;
+                for (int i = 0; i < notes.mCount; ++i)
+                    if (static_cast<P::uint32>(notes.mOffset[i]) >= start &&
+                        static_cast<P::uint32>(notes.mOffset[i]) < start + mBlock)
+                    {
+                        P::MidiEvent& e = events[count++];
+                        e.mStatus = notes.mOn[i] ? 0x90 : 0x80;
+                        e.mData1 = static_cast<std::uint8_t>(notes.mPitch[i]);
+                        e.mData2 = notes.mOn[i] ? 100 : 0;
+                        e.mSampleOffset = notes.mOffset[i] - static_cast<int>(start);
+                        e.mLength = 3;
+                    }
+                P::EngineProcessData data;
+                data.mOutputs = outputs;
+                data.mOutputCount = 2;
+                data.mSampleCount = mBlock;
+                data.mMidiEvents = events;
+                data.mMidiEventCount = count;
+                data.mFeedbackStreams = streams;
+                data.mFeedbackStreamCount = mStreams;
+                data.mTransport.mSampleRate = kRate;
+                data.mTransport_V3.mSampleRate = kRate;
+                P::RunEngineBlock(*engine, mVersion, data, 0);
+            }
+        benchmark::DoNotOptimize(mLeft.data());
+    }
+
+private:
+    std::vector<std::unique_ptr<P::IProcessor>> mEngines;
+    std::vector<float> mLeft, mRight, mFeedback;
+    P::uint32 mVersion = 1, mBlock = 64, mStreams = 0;
+};
+
+void BM_MixerOverhead(benchmark::State& state)
+{
+    const int slots = static_cast<int>(state.range(0));
+    const bool multiCore = state.range(1) != 0;
+    const std::string path = FindDemoEngine();
+    DyLib library;
+    ProcessorFactoryPair factories = path.empty() ? ProcessorFactoryPair() : LoadProcessorFactories(library, path);
+    if (!factories.IsValid())
+    {
+        state.SkipWithError("demoengine.so not found: build the demoengine target or set VELORAN_DEMOENGINE_PATH");
+        return;
+    }
+    {
+        BenchController controller;
+        ProcessorDescriptors descriptors;
+        for (int i = 0; i < slots; ++i)
+            descriptors.AddDescriptor(path, "part" + std::to_string(i), i == 0);
+        PlugInsManager plugins(descriptors);
+        plugins.Init(&controller);
+        for (int i = 0; i < slots; ++i)
+        {
+            PlugInsManager::Plugin& entry = *plugins.GetActivePlugin(static_cast<std::uint32_t>(i));
+            entry.mHandler = std::make_unique<PlugInHandler>("DemoEngine", factories.mMain.get());
+            entry.mHandler->Initialize(0, false);
+            entry.mId = 0;
+        }
+        ProcessDataManager processData;
+        processData.SetUp(&controller);
+        processData.SetPlugInsManager(&plugins);
+        PlugInsMixer mixer(plugins, processData);
+        mixer.SetUpProcessing(kRate);
+        mixer.SetActive(true);
+        DirectEngines direct(*factories.mMain, slots);
+
+        std::vector<float> left(kHostBlock), right(kHostBlock);
+        float* channels[2] = {left.data(), right.data()};
+        V::AudioBusBuffers bus{};
+        bus.numChannels = 2;
+        bus.channelBuffers32 = channels;
+        EventList events;
+        V::ProcessContext transport{};
+        transport.state = V::ProcessContext::kPlaying | V::ProcessContext::kTempoValid;
+        transport.sampleRate = kRate;
+        transport.tempo = 120.0;
+        V::ProcessData data{};
+        data.numSamples = kHostBlock;
+        data.numOutputs = 1;
+        data.outputs = &bus;
+        data.inputEvents = &events;
+        data.processContext = &transport;
+        SlotMixControl control;
+        control.multiCore = multiCore ? 1 : 0;
+
+        std::uint64_t block = 0, mixerNs = 0, directNs = 0;
+        for (auto _ : state)
+        {
+            const BlockNotes notes = NotesOf(block++);
+            events.mCount = notes.mCount;
+            for (int i = 0; i < notes.mCount; ++i)
+            {
+                V::Event& e = events.mEvents[i];
+                e = V::Event{};
+                e.sampleOffset = notes.mOffset[i];
+                e.type = notes.mOn[i] ? V::Event::kNoteOnEvent : V::Event::kNoteOffEvent;
+                if (notes.mOn[i])
+                {
+                    e.noteOn.pitch = static_cast<Steinberg::int16>(notes.mPitch[i]);
+                    e.noteOn.velocity = 100.0f / 127.0f;
+                }
+                else
+                    e.noteOff.pitch = static_cast<Steinberg::int16>(notes.mPitch[i]);
+            }
+            const std::uint64_t t0 = Now();
+            mixer.Process(data, control);
+            const std::uint64_t t1 = Now();
+            direct.RenderHostBlock(notes);
+            const std::uint64_t t2 = Now();
+            mixerNs += t1 - t0;
+            directNs += t2 - t1;
+            state.SetIterationTime(static_cast<double>(t1 - t0) * 1e-9);
+            benchmark::DoNotOptimize(left.data());
+            // The message thread's drain, outside the measured time.
+            if (block % 4 == 0)
+                processData.timerCallback();
+        }
+        mixer.SetActive(false);
+        const double n = static_cast<double>(block);
+        state.counters["mixer_ns"] = static_cast<double>(mixerNs) / n;
+        state.counters["direct_ns"] = static_cast<double>(directNs) / n;
+        state.counters["overhead_pct"] =
+            directNs > 0 ? (static_cast<double>(mixerNs) - static_cast<double>(directNs)) * 100.0 /
+                               static_cast<double>(directNs)
+                         : 0.0;
+    }
+    factories.Reset();
+}
+BENCHMARK(BM_MixerOverhead)
+    ->ArgNames({"slots", "multicore"})
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+} // namespace
