@@ -7,10 +7,10 @@
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
-#include "pluginterfaces/vst/ivstparameterchanges.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,58 +64,16 @@ public:
     ParamMappingMgr mMapping;
 };
 
-class BenchQueue : public Steinberg::Vst::IParamValueQueue
-{
-public:
-    BenchQueue(Steinberg::Vst::ParamID id, Steinberg::int32 points) : mId(id), mPoints(points) {}
-    virtual ~BenchQueue() = default;
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return mId; }
-    Steinberg::int32 PLUGIN_API getPointCount() override { return mPoints; }
-    Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& offset,
-                                           Steinberg::Vst::ParamValue& value) override
-    {
-        offset = index;
-        value = static_cast<double>(index) / static_cast<double>(mPoints);
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32, Steinberg::Vst::ParamValue, Steinberg::int32&) override
-    {
-        return Steinberg::kResultFalse;
-    }
-    Steinberg::Vst::ParamID mId;
-    Steinberg::int32 mPoints;
-};
 
-class BenchChanges : public Steinberg::Vst::IParameterChanges
+
+// Evenly spaced points over the first samples of the block.
+HostPoints PointsOf(Steinberg::int32 count)
 {
-public:
-    virtual ~BenchChanges() = default;
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-    Steinberg::int32 PLUGIN_API getParameterCount() override { return static_cast<Steinberg::int32>(mQueues.size()); }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override
-    {
-        return &mQueues[static_cast<std::size_t>(index)];
-    }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID&,
-                                                                  Steinberg::int32&) override
-    {
-        return nullptr;
-    }
-    std::deque<BenchQueue> mQueues;
-};
+    HostPoints points;
+    for (Steinberg::int32 i = 0; i < count; ++i)
+        points.emplace_back(i, static_cast<double>(i) / static_cast<double>(count));
+    return points;
+}
 
 // Points per changed parameter as the argument; four parameters change.
 void BM_SetUpParams(benchmark::State& state)
@@ -150,9 +108,9 @@ void BM_SetUpParams(benchmark::State& state)
         ProcessDataManager manager;
         manager.SetUp(&controller);
         manager.PrepareSlot(0);
-        BenchChanges changes;
+        HostParameterChanges changes;
         for (ParamId id : {0u, 2u, 3u, 5u})
-            changes.mQueues.emplace_back(id, static_cast<Steinberg::int32>(state.range(0)));
+            changes.Add(id, PointsOf(static_cast<Steinberg::int32>(state.range(0))));
         Veloran::Processor::EngineProcessData record;
         for (auto _ : state)
         {

@@ -14,6 +14,7 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
@@ -230,32 +231,6 @@ private:
     InstrumentParamDesc& mDescriptions;
 };
 
-// The host's event list of one block.
-class EventList final : public V::IEventList
-{
-public:
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32>(mEvents.size()); }
-    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, V::Event& e) override
-    {
-        if (index < 0 || static_cast<std::size_t>(index) >= mEvents.size())
-            return Steinberg::kResultFalse;
-        e = mEvents[static_cast<std::size_t>(index)];
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API addEvent(V::Event& e) override
-    {
-        mEvents.push_back(e);
-        return Steinberg::kResultOk;
-    }
-    std::vector<V::Event> mEvents;
-};
 
 // The phrase: (time in seconds, on/off, pitch, velocity).
 struct Note
@@ -380,7 +355,7 @@ int main(int argc, char** argv)
     V::AudioBusBuffers bus{};
     bus.numChannels = 2;
     bus.channelBuffers32 = channels;
-    EventList events;
+    HostEventList events;
     V::ProcessContext transport{};
     transport.state = V::ProcessContext::kPlaying | V::ProcessContext::kTempoValid;
     transport.sampleRate = kSampleRate;

@@ -876,27 +876,6 @@ void PlugInsMixer::MixParts(const SlotMixControl& control, uint32 samples)
     }
 }
 
-void PlugInsMixer::HandBackData(uint32 slot, Processor::EngineProcessData& record)
-{
-    ProcessDataArena& arena = mProcessData.GetArena();
-    auto& ring = arena.mMessageReleaseQueue[slot];
-    ProcessDataArena::ReleaseOverflow& overflow = arena.mReleaseOverflow[slot];
-    for (uint32 i = 0; record.mData != nullptr && i < record.mDataCount; ++i)
-    {
-        const Processor::DataPacket& packet = record.mData[i];
-        if (packet.mData == nullptr)
-            continue;
-        // Waits with the blocks already waiting; freed on the message thread
-        // only, never here.
-        if (overflow.mCount == 0 && ring.Push(packet))
-            continue;
-        if (overflow.mCount < ProcessDataArena::kReleaseOverflowSize)
-            overflow.mPackets[overflow.mCount++] = packet;
-        else
-            mLeakedData.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
 void PlugInsMixer::FlushParameters(IParameterChanges* changes)
 {
     for (uint32 part = 0; part < PartCount(); ++part)
@@ -920,7 +899,7 @@ void PlugInsMixer::FlushParameters(IParameterChanges* changes)
                 std::uint32_t size = static_cast<std::uint32_t>(packet.mSize);
                 handler->SetParameterData(packet.mIndex, packet.mData, size);
             }
-            HandBackData(part, record);
+            mProcessData.ReleaseConsumedData(part, record);
             record.mParameterCount = 0;
             record.mDataCount = 0;
         }

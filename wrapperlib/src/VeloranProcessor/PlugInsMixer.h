@@ -221,8 +221,6 @@ private:
     void FinishSlot(uint32 row, Steinberg::Vst::ProcessData& host, SlotMixControl& control);
     void MixParts(const SlotMixControl& control, uint32 samples);
     void ReleaseRows();
-    // Consumed data blocks to the message thread (to be freed there).
-    void HandBackData(uint32 slot, Processor::EngineProcessData& record);
     float* RowBlock(uint32 row) { return mPartBuffers[row - 1].get(); }
     float* SourceBlock(InputSource source);
     void HandOff(uint32 row);
@@ -266,6 +264,5 @@ private:
     std::uint64_t mProcessStart = 0;
     std::atomic<std::uint64_t> mLoadReports{0};
     std::atomic<IProcessController*> mController{nullptr};
-    std::atomic<std::uint64_t> mLeakedData{0};
 };
 } // namespace Veloran::WrapperLib

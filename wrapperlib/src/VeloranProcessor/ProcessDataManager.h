@@ -269,6 +269,11 @@ public:
     }
     SlotValues* GetSlotValues(std::uint32_t part) { return part < kParts ? &mSlotValues[part] : nullptr; }
 
+    // The consumed data blocks of a record go to the slot's release ring (or
+    // wait in its overflow list) to be freed on the message thread; the
+    // record's data list is detached. Audio side.
+    void ReleaseConsumedData(std::uint32_t slot, Processor::EngineProcessData& record);
+
 protected:
     // Hooks for derived managers; nothing here.
     virtual void OnSetUpMidi(std::uint32_t /*slot*/, Steinberg::Vst::ProcessData& /*host*/,
@@ -294,7 +299,6 @@ protected:
     // TearDown's other steps.
     void QueueOutputMessages(std::uint32_t slot, Processor::EngineProcessData& record, PlugInsManager& plugins);
     void QueueOutputParameters(std::uint32_t slot, Processor::EngineProcessData& record, PlugInsManager& plugins);
-    void ReleaseConsumedData(std::uint32_t slot, Processor::EngineProcessData& record);
     void WriteFeedbackStreams(std::uint32_t slot, Processor::EngineProcessData& record);
 
     // timerCallback's drain of one part.

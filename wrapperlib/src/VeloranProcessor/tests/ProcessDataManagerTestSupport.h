@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
@@ -110,38 +111,9 @@ public:
 using TestPlugins = PlugInsManager;
 
 template <class Interface>
-class NoRefCount : public Interface
-{
-public:
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-};
+using NoRefCount = UncountedInterface<Interface>;
 
-class FakeEventList : public NoRefCount<Steinberg::Vst::IEventList>
-{
-public:
-    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32>(mEvents.size()); }
-    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, Steinberg::Vst::Event& e) override
-    {
-        if (index < 0 || index >= getEventCount() || mFailingIndex == index)
-            return Steinberg::kResultFalse;
-        e = mEvents[static_cast<std::size_t>(index)];
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API addEvent(Steinberg::Vst::Event& e) override
-    {
-        mEvents.push_back(e);
-        return Steinberg::kResultOk;
-    }
-
-    std::vector<Steinberg::Vst::Event> mEvents;
-    Steinberg::int32 mFailingIndex = -1;
-};
+using FakeEventList = HostEventList;
 
 // Parameter changes without any change (the parameter path has its own tests).
 class EmptyParameterChanges : public NoRefCount<Steinberg::Vst::IParameterChanges>

@@ -1,6 +1,7 @@
 // The plug-ins mixer: its building blocks (fades, routing, hold states, load
 // maths, lock words) and whole blocks run through the engine host.
 
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 
 #include "AllocationCounter.h"
@@ -500,49 +501,7 @@ public:
 };
 
 // The host's event list of one block.
-class EventList final : public V::IEventList
-{
-public:
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32>(mEvents.size()); }
-    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, V::Event& e) override
-    {
-        if (index < 0 || static_cast<std::size_t>(index) >= mEvents.size())
-            return Steinberg::kResultFalse;
-        e = mEvents[static_cast<std::size_t>(index)];
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API addEvent(V::Event& e) override
-    {
-        mEvents.push_back(e);
-        return Steinberg::kResultOk;
-    }
-    void Note(bool on, int pitch, float velocity, int offset)
-    {
-        V::Event e{};
-        e.sampleOffset = offset;
-        if (on)
-        {
-            e.type = V::Event::kNoteOnEvent;
-            e.noteOn.pitch = static_cast<Steinberg::int16>(pitch);
-            e.noteOn.velocity = velocity;
-        }
-        else
-        {
-            e.type = V::Event::kNoteOffEvent;
-            e.noteOff.pitch = static_cast<Steinberg::int16>(pitch);
-            e.noteOff.velocity = velocity;
-        }
-        mEvents.push_back(e);
-    }
-    std::vector<V::Event> mEvents;
-};
+using EventList = HostEventList;
 
 // One host block: a stereo output bus, the events and a playing transport.
 struct HostBlock
@@ -866,8 +825,8 @@ TEST_F(MixerTest, SwitchOfPartZeroUnderModeTwo)
     mControl.heldNoteCount = 2;
 
     HostBlock block(64);
-    block.mEvents.Note(true, 67, 0.8f, 3);
-    block.mEvents.Note(false, 60, 0.0f, 10);
+    block.mEvents.AddNote(true, 67, 0.8f, 3);
+    block.mEvents.AddNote(false, 60, 0.0f, 10);
     ASSERT_TRUE(Run(block));
     // The previous engine hears only the note-off; the new one both.
     EXPECT_EQ(previous->NoteOns(), 0);
@@ -884,7 +843,7 @@ TEST_F(MixerTest, SwitchOfPartZeroUnderModeTwo)
 
     // Once no notes are held the previous engine fades out slowly.
     block.mEvents.mEvents.clear();
-    block.mEvents.Note(false, 64, 0.0f, 0);
+    block.mEvents.AddNote(false, 64, 0.0f, 0);
     ASSERT_TRUE(Run(block));
     EXPECT_EQ(mControl.heldNoteCount, 0);
     ASSERT_TRUE(Run(block));
@@ -921,7 +880,7 @@ TEST_F(MixerTest, FirstNoteOnAfterASwitchUnderModeOneStartsTheFastFade)
     EXPECT_EQ(mControl.mainFree[0], 1);
     EXPECT_EQ(mControl.fadeKind[0], 0);
 
-    block.mEvents.Note(true, 62, 1.0f, 5);
+    block.mEvents.AddNote(true, 62, 1.0f, 5);
     ASSERT_TRUE(Run(block));
     EXPECT_EQ(previous->NoteOns(), 0); // held back for the new engine
     EXPECT_EQ(mControl.fadeKind[0], 1);
@@ -945,7 +904,7 @@ TEST_F(MixerTest, ArmedNoteUnderModeTwoTurnsTheSwitchIntoStateTwo)
     mControl.mode = 2;
     mControl.slotEnabled[0] = 1;
     HostBlock block(64);
-    block.mEvents.Note(true, 62, 1.0f, 5);
+    block.mEvents.AddNote(true, 62, 1.0f, 5);
     ASSERT_TRUE(Run(block));
     EXPECT_EQ(mControl.slotEnabled[0], 2);
     EXPECT_EQ(mControl.statesUpdated, 0);
@@ -1014,7 +973,7 @@ TEST_F(MixerTest, BlocksAllocateNothing)
         for (int i = 0; i < 10; ++i)
         {
             block.mEvents.mEvents.clear();
-            block.mEvents.Note(i % 2 == 0, 60 + i, 0.7f, i * 7);
+            block.mEvents.AddNote(i % 2 == 0, 60 + i, 0.7f, i * 7);
             Testing::ScopedAllocationCount count;
             const bool ran = Run(block);
             EXPECT_EQ(count.Stop(), 0) << "block " << i << " multiCore " << int(multiCore);
@@ -1196,7 +1155,7 @@ protected:
             block.mEvents.mEvents.clear();
             for (const TimedNote& note : kPhrase)
                 if (note.mTime >= start && note.mTime < start + size)
-                    block.mEvents.Note(note.mOn, note.mPitch, note.mVelocity, static_cast<int>(note.mTime - start));
+                    block.mEvents.AddNote(note.mOn, note.mPitch, note.mVelocity, static_cast<int>(note.mTime - start));
             // Warm-up: the engine's own first block may set things up.
             if (start < 128)
                 EXPECT_TRUE(Run(block));

@@ -7,6 +7,7 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
@@ -197,76 +198,9 @@ public:
     bool mMappingOn = true;
 };
 
-class FakeQueue : public Steinberg::Vst::IParamValueQueue
-{
-public:
-    FakeQueue(Steinberg::Vst::ParamID id, std::vector<std::pair<Steinberg::int32, double>> points)
-        : mId(id), mPoints(std::move(points))
-    {
-    }
-    virtual ~FakeQueue() = default;
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return mId; }
-    Steinberg::int32 PLUGIN_API getPointCount() override { return static_cast<Steinberg::int32>(mPoints.size()); }
-    Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& sampleOffset,
-                                           Steinberg::Vst::ParamValue& value) override
-    {
-        if (index < 0 || index >= getPointCount() || index == mFailingPoint)
-            return Steinberg::kResultFalse;
-        sampleOffset = mPoints[static_cast<std::size_t>(index)].first;
-        value = mPoints[static_cast<std::size_t>(index)].second;
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value,
-                                           Steinberg::int32& index) override
-    {
-        mPoints.emplace_back(sampleOffset, value);
-        index = getPointCount() - 1;
-        return Steinberg::kResultOk;
-    }
+using FakeQueue = HostParamValueQueue;
 
-    Steinberg::Vst::ParamID mId;
-    std::vector<std::pair<Steinberg::int32, double>> mPoints;
-    Steinberg::int32 mFailingPoint = -1;
-};
-
-class FakeChanges : public Steinberg::Vst::IParameterChanges
-{
-public:
-    virtual ~FakeChanges() = default;
-    FakeQueue& Add(ParamId id, std::vector<std::pair<Steinberg::int32, double>> points)
-    {
-        mQueues.emplace_back(id, std::move(points));
-        return mQueues.back();
-    }
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-    Steinberg::int32 PLUGIN_API getParameterCount() override { return static_cast<Steinberg::int32>(mQueues.size()); }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override
-    {
-        return index >= 0 && index < getParameterCount() ? &mQueues[static_cast<std::size_t>(index)] : nullptr;
-    }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
-                                                                  Steinberg::int32& index) override
-    {
-        mQueues.emplace_back(id, std::vector<std::pair<Steinberg::int32, double>>{});
-        index = getParameterCount() - 1;
-        return &mQueues.back();
-    }
-
-    std::deque<FakeQueue> mQueues;
-};
+using FakeChanges = HostParameterChanges;
 
 struct Packet
 {
