@@ -14,6 +14,13 @@ class IPresetBrowserLoader;
 class IPresetManager
 {
 public:
+    // The edited preset and whether it differs from the preset it came from.
+    struct SPresetState
+    {
+        PresetData mPresetData;
+        bool mModified = false;
+    };
+
     // Receivers of the manager's notifications, always on the message thread.
     class IListener
     {
