@@ -1,0 +1,60 @@
+#pragma once
+
+// The preset database's file format: every table and index of "db.db3", its
+// version, and what happens when a file of another version is opened.
+
+#include "juceveloranlib/src/PresetBrowser/Database.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib::PresetDatabaseSchema
+{
+// The "PRAGMA user_version" of this schema.
+constexpr std::int32_t kSchemaVersion = 47;
+// The database file in the presets root folder.
+constexpr const char* kDatabaseFileName = "db.db3";
+
+struct TableDefinition
+{
+    const char* mName;
+    // The name the creation log gives (differs only for Playlist_Songs).
+    const char* mLogName;
+    const char* mCreateSql;
+};
+
+struct IndexDefinition
+{
+    const char* mName;
+    const char* mTable;
+    const char* mColumn;
+    const char* mCreateSql;
+};
+
+// The tables in creation order, and the indexes created after them.
+const std::vector<TableDefinition>& Tables();
+const std::vector<IndexDefinition>& Indexes();
+
+// Creates every table and index and sets the user version, in one
+// transaction. A DatabaseError or other std::runtime_error is logged and
+// thrown on (the transaction then rolls back).
+void CreateTables(Database& database);
+
+// "PRAGMA user_version" by the atoi rules (0 when unreadable or not loaded).
+std::int32_t ReadUserVersion(Database& database);
+
+// What the version check found and did.
+enum class VersionCheck
+{
+    Created,     // a new or never versioned file: the tables were created
+    Rebuilt,     // an older file: emptied and created again
+    EmptyFailed, // an older file that could not be emptied: left as it was
+    Kept,        // the current or a newer version: used as found
+    NotLoaded,   // no library: nothing done
+};
+
+// Run on every construction of the preset browser model, right after the
+// Database: creates, rebuilds or keeps the schema as the file's version asks,
+// and recreates the tables of a file whose tables were all dropped.
+VersionCheck CheckSchemaVersion(Database& database);
+} // namespace Veloran::JuceVeloranLib::PresetDatabaseSchema
