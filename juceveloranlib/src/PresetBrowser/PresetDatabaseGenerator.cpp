@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/PresetTypeTaxonomy.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -144,8 +145,13 @@ PresetDatabaseGeneratorResult GeneratePresetDatabase(PresetBrowserModel& model,
     Statement insertFeatured(database, "INSERT OR IGNORE INTO Featured (featured_idx, instrument_key, preset_key) "
                                        "VALUES (?, 84, ?)");
     const std::uint32_t featured = std::min(options.featuredCount, options.presetCount);
+    // One position per featured preset, as the featured list gives them.
+    std::vector<std::uint32_t> order(options.presetCount);
+    for (std::uint32_t i = 0; i < options.presetCount; ++i)
+        order[i] = i + 1;
+    std::shuffle(order.begin(), order.end(), random);
     for (std::uint32_t i = 0; i < featured; ++i)
-        Run(insertFeatured, {static_cast<int>(i), static_cast<long long>(1 + pick(options.presetCount))});
+        Run(insertFeatured, {static_cast<int>(i), static_cast<long long>(order[i])});
 
     Statement insertSong(database, "INSERT OR IGNORE INTO Playlist_Songs (playlist_key, name, idx) VALUES (?, ?, ?)");
     Statement insertEntry(database, "INSERT OR IGNORE INTO Playlist_Presets (preset_key, playlist_key, song_key, "
