@@ -16,9 +16,4 @@ std::uint32_t GetInstrumentPartCount(std::uint32_t instrumentIndex);
 // (parameter name prefix, display prefix) of a part. Only the preset-host
 // product names its parts: "_Slot" n "_" and "Part " n for part n above 0.
 std::pair<std::string, std::string> GetPartNamePrefixes(std::uint32_t part, std::uint32_t instrumentIndex);
-
-// The current preset types of instrument and effect presets, each with its
-// subtypes. Built once at load, never written.
-extern const std::map<std::string, std::vector<std::string>> InstrumentTypeSubtypes;
-extern const std::map<std::string, std::vector<std::string>> EffectTypeSubtypes;
 } // namespace Veloran::JuceVeloranLib

@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetLogSupport.h"
 #include "juceveloranlib/src/Preset/PresetPartCatalogues.h"
+#include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ bool IsEffect(std::int32_t instrumentIndex)
     return instrumentIndex >= 0 && IsEffectInstrument(static_cast<std::uint32_t>(instrumentIndex));
 }
 
-const Catalogue& TypeCatalogue(bool effect) { return effect ? EffectTypeSubtypes : InstrumentTypeSubtypes; }
+const Catalogue& TypeCatalogue(bool effect) { return effect ? kEffectTypesSubtypes : kInstrumentTypesSubtypes; }
 const Catalogue& CharacteristicsFor(bool effect)
 {
     return effect ? EffectCharacteristics : InstrumentCharacteristics;

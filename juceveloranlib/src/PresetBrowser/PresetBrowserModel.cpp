@@ -4,7 +4,7 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
-#include "juceveloranlib/src/PresetBrowser/PresetTypeTaxonomy.h"
+#include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 
 #include <array>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 
 #include "basictools/Log.h"
-#include "juceveloranlib/src/PresetBrowser/PresetTypeTaxonomy.h"
+#include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
-#include "juceveloranlib/src/PresetBrowser/PresetTypeTaxonomy.h"
+#include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 
 #include <algorithm>
 #include <random>

@@ -1,5 +1,5 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
-#include "juceveloranlib/src/PresetBrowser/PresetTypeTaxonomy.h"
+#include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
 
 #include <gtest/gtest.h>

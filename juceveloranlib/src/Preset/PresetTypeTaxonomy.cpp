@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/PresetBrowser/PresetTypeTaxonomy.h"
+#include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 
