@@ -1,0 +1,49 @@
+#pragma once
+
+// What the tag and playlist files need of the preset browser controller and
+// its model: the database, and the preset rows and files those user files
+// point at. The browser controller implements it; tests use a small fake.
+
+#include "juceveloranlib/src/Preset/PresetData.h"
+#include "juceveloranlib/src/PresetBrowser/Database.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Veloran::JuceVeloranLib
+{
+class IUserFilesController
+{
+public:
+    virtual Database& GetDatabase() = 0;
+    // The database file; its folder is the presets root of the user files.
+    virtual std::string GetDatabasePath() { return GetDatabase().GetPath(); }
+
+    // Preset rows (by file path as the database stores it).
+    virtual std::string GetPresetKeyId(const std::string& filePath) = 0;
+    virtual void UpdatePresetFilePath(const std::string& oldPath, const std::string& newPath) = 0;
+    virtual void RenamePresetRow(const std::string& oldPath, const std::string& newName,
+                                 const std::string& newPath) = 0;
+    // Registers a preset file; ownTransaction false joins the caller's transaction.
+    virtual void AddPresetToDataBase(const PresetDataId& id, const std::string& filePath, bool ownTransaction) = 0;
+    // Deletes the preset's rows and its file.
+    virtual void RemovePresetFromDataBase(const std::string& filePath) = 0;
+    virtual void DeletePreset(const std::string& presetKey, const std::string& filePath) = 0;
+
+    // Preset files.
+    virtual bool ReadPresetFile(const std::string& path, PresetData& preset) = 0;
+    virtual bool ReadPresetId(const std::string& path, PresetDataId& id) = 0;
+    // Creates missing folders.
+    virtual bool WritePresetFile(const std::string& path, const PresetData& preset) = 0;
+    // The preset-host conversions of a playlist copy (version stamp, slot
+    // conversions, effect selectors) for the playlist's instrument index.
+    virtual void AdaptPresetToPlaylistInstrument(PresetData& preset, std::int32_t playlistInstrumentIndex)
+    {
+        (void)preset;
+        (void)playlistInstrumentIndex;
+    }
+
+protected:
+    ~IUserFilesController() = default;
+};
+} // namespace Veloran::JuceVeloranLib
