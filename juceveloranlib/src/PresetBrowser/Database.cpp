@@ -216,6 +216,10 @@ void Database::LoadLibrary(const std::string& libraryName)
     BindSymbol(mSharedSQLite, "sqlite3_changes", functions.sqlite3_changes);
     BindSymbol(mSharedSQLite, "sqlite3_last_insert_rowid", functions.sqlite3_last_insert_rowid);
     BindSymbol(mSharedSQLite, "sqlite3_errcode", functions.sqlite3_errcode);
+    BindSymbol(mSharedSQLite, "sqlite3_db_handle", functions.sqlite3_db_handle);
+    BindSymbol(mSharedSQLite, "sqlite3_db_mutex", functions.sqlite3_db_mutex);
+    BindSymbol(mSharedSQLite, "sqlite3_mutex_enter", functions.sqlite3_mutex_enter);
+    BindSymbol(mSharedSQLite, "sqlite3_mutex_leave", functions.sqlite3_mutex_leave);
     BindSymbol(mSharedSQLite, "sqlite3_threadsafe", functions.sqlite3_threadsafe);
     BindSymbol(mSharedSQLite, "sqlite3_libversion", functions.sqlite3_libversion);
 
@@ -227,7 +231,8 @@ void Database::LoadLibrary(const std::string& libraryName)
         sqlite3_bind_parameter_count && sqlite3_reset && sqlite3_clear_bindings && sqlite3_column_count &&
         sqlite3_column_name && sqlite3_column_type && sqlite3_column_text && sqlite3_column_int64 &&
         sqlite3_column_double && sqlite3_changes && sqlite3_last_insert_rowid && sqlite3_errcode &&
-        sqlite3_threadsafe && sqlite3_libversion;
+        sqlite3_db_handle && sqlite3_db_mutex && sqlite3_mutex_enter && sqlite3_mutex_leave && sqlite3_threadsafe &&
+        sqlite3_libversion;
     if (!complete)
     {
         mLoadError = "Failed to load sqlite functions";
@@ -267,9 +272,10 @@ void Database::openDatabase(const std::string& path)
             execute("PRAGMA journal_mode=WAL", nullptr, nullptr);
         execute("PRAGMA cache_size=-20000", nullptr, nullptr);
     }
-    catch (const DatabaseError&)
+    catch (const DatabaseError& error)
     {
         // The object stays loaded; every statement then fails and is logged.
+        VLOG(kChannel, kLogError, error.what());
     }
 }
 
@@ -292,7 +298,7 @@ void Database::OpenConnection(const std::string& path, sqlite3*& connection, std
     }
     if (mIsLoaded)
     {
-        mBusyTimeoutMs = timeoutMs;
+        mBusyTimeoutMs.store(timeoutMs);
         sqlite3_busy_timeout(connection, timeoutMs);
         // A kept file of a newer version may come from elsewhere: its schema
         // (triggers, views) runs no functions with side effects.
@@ -308,7 +314,7 @@ void Database::OpenThreadConnection()
     {
         try
         {
-            OpenConnection(mPath, connection, mBusyTimeoutMs);
+            OpenConnection(mPath, connection, mBusyTimeoutMs.load());
         }
         catch (...)
         {
@@ -344,6 +350,22 @@ void Database::CloseThreadConnection()
 
 // ---------------------------------------------------------------------------
 // Database: statements
+
+std::string Database::CopyErrorMessage(sqlite3* connection)
+{
+    if (connection == nullptr)
+        return {};
+    // Another thread on a shared connection may replace the message while it
+    // is copied: the connection's own (recursive) mutex is held meanwhile.
+    sqlite3_mutex* mutex = sqlite3_db_mutex(connection);
+    if (mutex != nullptr)
+        sqlite3_mutex_enter(mutex);
+    const char* message = sqlite3_errmsg(connection);
+    std::string text = message != nullptr ? message : "";
+    if (mutex != nullptr)
+        sqlite3_mutex_leave(mutex);
+    return text;
+}
 
 std::int32_t Database::ReportFailure(std::int32_t code, const char* message, const std::string& sql)
 {
@@ -421,11 +443,9 @@ std::int32_t Database::execute(const std::string& sql, const SqlParams& params, 
         if (!statement.BindAll(params))
             return ReportFailure(statement.GetResult(), "bad parameter count or value", sql);
 
-        bool delivered = false;
         std::int32_t rc = Sqlite::kOk;
         while ((rc = statement.Step()) == Sqlite::kRow)
         {
-            delivered = true;
             if (callback == nullptr)
                 continue;
             const int count = statement.ColumnCount();
@@ -451,14 +471,9 @@ std::int32_t Database::execute(const std::string& sql, const SqlParams& params, 
             if (stop != 0)
                 return ReportFailure(Sqlite::kAbort, "query aborted", sql);
         }
+        // Step has made the busy retries already.
         if (rc == Sqlite::kDone)
             return Sqlite::kOk;
-        // A busy statement is retried only when it has not handed out rows yet.
-        if (rc == Sqlite::kBusy && !delivered && attempt < kBusyRetries)
-        {
-            std::this_thread::sleep_for(kBusyRetryDelay);
-            continue;
-        }
         return ReportFailure(rc, statement.GetError().c_str(), sql);
     }
 }
@@ -486,25 +501,28 @@ bool Database::EmptyDatabase()
     {
         ScopedTransaction transaction(*this);
         std::vector<std::string> indexes;
-        execute("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' ORDER BY "
-                "rootpage DESC",
-                CollectFirstColumnCallback, &indexes);
+        bool dropped = execute("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' "
+                               "ORDER BY rootpage DESC",
+                               CollectFirstColumnCallback, &indexes) == Sqlite::kOk;
         for (const std::string& name : indexes)
         {
             VLOG(kChannel, kLogDebug, "DROP INDEX ", name);
             // Names come from the file: quoted as identifiers.
-            execute("DROP INDEX " + QuoteIdentifier(name), nullptr, nullptr);
+            dropped = execute("DROP INDEX " + QuoteIdentifier(name), nullptr, nullptr) == Sqlite::kOk && dropped;
         }
         std::vector<std::string> tables;
-        execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY "
-                "rootpage DESC",
-                CollectFirstColumnCallback, &tables);
+        dropped = execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER "
+                          "BY rootpage DESC",
+                          CollectFirstColumnCallback, &tables) == Sqlite::kOk &&
+                  dropped;
         for (const std::string& name : tables)
         {
             VLOG(kChannel, kLogDebug, "DROP TABLE ", name);
-            execute("DROP TABLE " + QuoteIdentifier(name), nullptr, nullptr);
+            dropped = execute("DROP TABLE " + QuoteIdentifier(name), nullptr, nullptr) == Sqlite::kOk && dropped;
         }
-        committed = transaction.Commit();
+        // A drop that failed leaves old tables behind: nothing is committed
+        // then, so the file keeps its old version and is tried again later.
+        committed = dropped && transaction.Commit();
         if (!committed)
             VLOG(kChannel, kLogWarning, "Database was not cleaned correctly.");
         execute("VACUUM", nullptr, nullptr);
@@ -534,10 +552,33 @@ std::int32_t Database::Changes()
 ScopedTransaction::ScopedTransaction(Database& database, TransactionKind kind) : mDatabase(database), mKind(kind)
 {
     sqlite3* connection = mDatabase.GetConnection();
+    if (mKind == TransactionKind::Immediate)
+    {
+        // "BEGIN IMMEDIATE" may wait for another writer: it runs outside the
+        // lock, so that other guards can still end their transactions meanwhile.
+        {
+            std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
+            if (!mDatabase.mOpenTransactions.emplace(connection, true).second)
+            {
+                VLOG(kChannel, kLogError, "ScopedTransaction: could not begin a transaction on this connection.");
+                return;
+            }
+        }
+        if (mDatabase.execute("BEGIN IMMEDIATE", nullptr, nullptr) != Sqlite::kOk)
+        {
+            std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
+            mDatabase.mOpenTransactions.erase(connection);
+            VLOG(kChannel, kLogError, "ScopedTransaction: could not begin a transaction on this connection.");
+            return;
+        }
+        mActive = true;
+        return;
+    }
+
     std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
     if (mDatabase.mOpenTransactions.find(connection) == mDatabase.mOpenTransactions.end())
     {
-        mDatabase.execute(mKind == TransactionKind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr);
+        mDatabase.execute("BEGIN", nullptr, nullptr);
         mDatabase.mOpenTransactions[connection] = true;
         mActive = true;
     }
@@ -581,12 +622,19 @@ void ScopedTransaction::CommitAndBegin()
 {
     if (!mActive)
         return;
-    std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
-    if (!mCommitted)
-        mDatabase.execute("COMMIT", nullptr, nullptr);
-    mDatabase.execute(mKind == TransactionKind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr);
-    // Registered again in case an earlier Commit ended the registration.
-    mDatabase.mOpenTransactions[mDatabase.GetConnection()] = true;
+    {
+        std::lock_guard<std::mutex> lock(mDatabase.mTransactionsMutex);
+        if (!mCommitted)
+            mDatabase.execute("COMMIT", nullptr, nullptr);
+        if (mKind == TransactionKind::Deferred)
+            mDatabase.execute("BEGIN", nullptr, nullptr);
+        // Registered again in case an earlier Commit ended the registration.
+        mDatabase.mOpenTransactions[mDatabase.GetConnection()] = true;
+    }
+    // Outside the lock, as in the constructor; a refused write lock still
+    // leaves the guard inside a transaction.
+    if (mKind == TransactionKind::Immediate && mDatabase.execute("BEGIN IMMEDIATE", nullptr, nullptr) != Sqlite::kOk)
+        mDatabase.execute("BEGIN", nullptr, nullptr);
     mCommitted = false;
 }
 
@@ -632,8 +680,7 @@ Statement::Statement(Database& database, const std::string& sql) : mDatabase(dat
                                             &tail);
     if (mResult != Sqlite::kOk)
     {
-        const char* message = mDatabase.sqlite3_errmsg(connection);
-        mError = message != nullptr ? message : "";
+        mError = mDatabase.CopyErrorMessage(connection);
         if (mStatement != nullptr)
             mDatabase.sqlite3_finalize(mStatement);
         mStatement = nullptr;
@@ -716,15 +763,18 @@ std::int32_t Statement::Step()
     for (int attempt = 0;; ++attempt)
     {
         mResult = mDatabase.sqlite3_step(mStatement);
-        if (mResult != Sqlite::kBusy || attempt >= kBusyRetries)
+        // A busy statement is tried again only before it handed out rows:
+        // starting it over later would repeat them.
+        if (mResult != Sqlite::kBusy || attempt >= kBusyRetries || mRowsDelivered)
             break;
         mDatabase.sqlite3_reset(mStatement);
         std::this_thread::sleep_for(kBusyRetryDelay);
     }
-    if (mResult != Sqlite::kRow && mResult != Sqlite::kDone)
+    if (mResult == Sqlite::kRow)
+        mRowsDelivered = true;
+    else if (mResult != Sqlite::kDone)
     {
-        const char* message = mDatabase.sqlite3_errmsg(mDatabase.GetConnection());
-        mError = message != nullptr ? message : "";
+        mError = mDatabase.CopyErrorMessage(mDatabase.sqlite3_db_handle(mStatement));
     }
     return mResult;
 }
@@ -743,6 +793,7 @@ bool Statement::Reset()
     if (mStatement == nullptr)
         return false;
     mDatabase.sqlite3_reset(mStatement);
+    mRowsDelivered = false;
     mResult = mDatabase.sqlite3_clear_bindings(mStatement);
     return mResult == Sqlite::kOk;
 }

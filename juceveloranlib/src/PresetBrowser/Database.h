@@ -10,6 +10,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -119,10 +120,12 @@ public:
     std::int32_t Changes();
 
     bool IsLoaded() const { return mIsLoaded; }
+    // Whether the main connection is open (the browser is usable when both hold).
+    bool IsOpen() const { return mMainConnection != nullptr; }
     // Why the library is not loaded (empty when it is).
     const std::string& GetLoadError() const { return mLoadError; }
     const std::string& GetPath() const { return mPath; }
-    std::int32_t GetBusyTimeoutMs() const { return mBusyTimeoutMs; }
+    std::int32_t GetBusyTimeoutMs() const { return mBusyTimeoutMs.load(); }
     // Whether the library exports the optional sqlite3_exec_blob.
     bool HasExecBlob() const { return static_cast<bool>(sqlite3_exec_blob); }
 
@@ -134,6 +137,7 @@ private:
     friend class Statement;
 
     void LoadLibrary(const std::string& libraryName);
+    std::string CopyErrorMessage(sqlite3* connection);
     std::int32_t ReportFailure(std::int32_t code, const char* message, const std::string& sql);
 
     DyLib mSharedSQLite;
@@ -141,7 +145,7 @@ private:
     std::mutex mConnectionsMutex;
     std::unordered_map<std::uint32_t, sqlite3*> mThreadConnections;
     std::string mPath;
-    std::int32_t mBusyTimeoutMs = 1000;
+    std::atomic<std::int32_t> mBusyTimeoutMs{1000};
     bool mIsLoaded = false;
     std::mutex mTransactionsMutex;
     std::unordered_map<sqlite3*, bool> mOpenTransactions;
@@ -231,6 +235,7 @@ private:
     Database& mDatabase;
     sqlite3_stmt* mStatement = nullptr;
     std::int32_t mResult = Sqlite::kOk;
+    bool mRowsDelivered = false;
     std::string mError;
 };
 

@@ -11,6 +11,7 @@
 // Opaque handles, compatible with the library's own declarations.
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_mutex;
 
 namespace Veloran::JuceVeloranLib
 {
@@ -143,6 +144,10 @@ struct SqliteFunctions
     SqliteFunction<int(sqlite3*)> sqlite3_changes;
     SqliteFunction<long long(sqlite3*)> sqlite3_last_insert_rowid;
     SqliteFunction<int(sqlite3*)> sqlite3_errcode;
+    SqliteFunction<sqlite3*(sqlite3_stmt*)> sqlite3_db_handle;
+    SqliteFunction<sqlite3_mutex*(sqlite3*)> sqlite3_db_mutex;
+    SqliteFunction<void(sqlite3_mutex*)> sqlite3_mutex_enter;
+    SqliteFunction<void(sqlite3_mutex*)> sqlite3_mutex_leave;
     SqliteFunction<int()> sqlite3_threadsafe;
     SqliteFunction<const char*()> sqlite3_libversion;
 };
