@@ -298,4 +298,103 @@ std::int32_t DeletePlaylistSong(Database& database, const std::string& playlistK
                             {songName, static_cast<long long>(key)}, nullptr, nullptr);
 }
 } // namespace TagPlaylistQueries
+
+std::vector<TagEntry> PresetBrowserModel::GetTags(bool menuOnly)
+{
+    return TagPlaylistQueries::GetTags(mDatabase, menuOnly);
+}
+
+void PresetBrowserModel::DeleteUnknownTags()
+{
+    TagPlaylistQueries::DeleteUnknownTags(mDatabase);
+}
+
+std::vector<std::string> PresetBrowserModel::GetPresetTagNames(const std::string& filePath)
+{
+    return TagPlaylistQueries::GetPresetTagNames(mDatabase, filePath);
+}
+
+std::string PresetBrowserModel::GetTagKeyId(const std::string& name)
+{
+    return TagPlaylistQueries::GetTagKeyId(mDatabase, name);
+}
+
+std::string PresetBrowserModel::GetTagNameFromDisplayName(const std::string& displayName)
+{
+    return TagPlaylistQueries::GetTagNameFromDisplayName(mDatabase, displayName);
+}
+
+void PresetBrowserModel::AddTag(const std::string& name, const std::string& displayName, int idx, bool showInMenu,
+                                const std::string& color)
+{
+    TagPlaylistQueries::AddTag(mDatabase, name, displayName, idx, showInMenu, color);
+}
+
+void PresetBrowserModel::UpdateTag(const std::string& keyId, const std::string& name, const std::string& displayName,
+                                   int idx, bool showInMenu, const std::string& color)
+{
+    TagPlaylistQueries::UpdateTag(mDatabase, keyId, name, displayName, idx, showInMenu, color);
+}
+
+void PresetBrowserModel::SetTagShowInMenu(const std::string& keyId, bool show)
+{
+    TagPlaylistQueries::SetTagShowInMenu(mDatabase, keyId, show);
+}
+
+std::vector<std::string> PresetBrowserModel::GetPlaylistNames(const std::string& instrumentKey)
+{
+    return TagPlaylistQueries::GetPlaylistNames(mDatabase, instrumentKey);
+}
+
+void PresetBrowserModel::AddPlaylist(const std::string& name, const std::string& instrumentKey, int idx)
+{
+    TagPlaylistQueries::AddPlaylist(mDatabase, name, instrumentKey, idx);
+}
+
+void PresetBrowserModel::TouchPlaylist(const std::string& name)
+{
+    TagPlaylistQueries::TouchPlaylist(mDatabase, name);
+}
+
+std::string PresetBrowserModel::GetPlaylistKeyId(const std::string& name, const std::string& instrumentKey)
+{
+    return TagPlaylistQueries::GetPlaylistKeyId(mDatabase, name, instrumentKey);
+}
+
+void PresetBrowserModel::DeletePlaylist(const std::string& keyId)
+{
+    TagPlaylistQueries::DeletePlaylist(mDatabase, keyId);
+}
+
+void PresetBrowserModel::ClearPlaylistPresets(const std::string& keyId)
+{
+    TagPlaylistQueries::ClearPlaylistPresets(mDatabase, keyId);
+}
+
+void PresetBrowserModel::AddPlaylistSong(const std::string& playlistKeyId, const std::string& songName, int idx)
+{
+    TagPlaylistQueries::AddPlaylistSong(mDatabase, playlistKeyId, songName, idx);
+}
+
+void PresetBrowserModel::SetPlaylistSongIndex(const std::string& playlistKeyId, const std::string& songName, int idx)
+{
+    TagPlaylistQueries::SetPlaylistSongIndex(mDatabase, playlistKeyId, songName, idx);
+}
+
+std::string PresetBrowserModel::GetPlaylistSongKeyId(const std::string& playlistKeyId, const std::string& songName)
+{
+    return TagPlaylistQueries::GetPlaylistSongKeyId(mDatabase, playlistKeyId, songName);
+}
+
+bool PresetBrowserModel::PlaylistSongExists(const std::string& playlistName, const std::string& instrumentKey,
+                                            const std::string& songName)
+{
+    return TagPlaylistQueries::PlaylistSongExists(mDatabase, playlistName, instrumentKey, songName);
+}
+
+void PresetBrowserModel::RenamePlaylistSong(const std::string& playlistKeyId, const std::string& oldName,
+                                            const std::string& newName)
+{
+    TagPlaylistQueries::RenamePlaylistSong(mDatabase, playlistKeyId, oldName, newName);
+}
 } // namespace Veloran::JuceVeloranLib

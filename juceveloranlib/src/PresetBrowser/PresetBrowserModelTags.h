@@ -7,6 +7,7 @@
 // instead of reaching SQL.
 
 #include "juceveloranlib/src/PresetBrowser/Database.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <array>
 #include <cstdint>
@@ -15,16 +16,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// One row of the tag list.
-struct TagEntry
-{
-    std::string mName;
-    std::string mDisplayName;
-    std::string mColor;
-
-    bool operator==(const TagEntry& other) const = default;
-};
-
 // One of the seven fixed tags.
 struct BuiltInTag
 {
@@ -40,6 +31,8 @@ const std::array<BuiltInTag, 7>& BuiltInTags();
 // Unix time in whole seconds.
 std::uint64_t NowUnixSeconds();
 
+// The same queries as PresetBrowserModel's tag, playlist and song members, on
+// any Database (the members run them on the model's).
 namespace TagPlaylistQueries
 {
 // Tags, in idx order; menuOnly keeps those shown in the menu.
