@@ -231,7 +231,7 @@ std::map<std::string, std::string> PlaylistFile::CheckPresets()
                      " ", entry.uuid);
                 continue;
             }
-            const std::string presetKey = mController->GetPresetKeyId(full);
+            const std::string presetKey = mController->GetModel().GetPresetKeyId(full);
             boost::system::error_code code;
             const bool exists = fs::exists(fs::path(full), code) && !code;
             if (presetKey.empty() || !exists)
@@ -492,7 +492,7 @@ void PlaylistFile::Rename(const std::string& newName)
                 continue;
             const fs::path oldPath = oldFolder / song.name / entry.uuid / entry.name;
             const fs::path newPath = newFolder / song.name / entry.uuid / entry.name;
-            mController->UpdatePresetFilePath(SlashText(oldPath), SlashText(newPath));
+            mController->GetModel().UpdatePresetFilePath(SlashText(oldPath), SlashText(newPath));
             entry.path = RelativePresetPath(mController, newPath.string());
         }
     }
@@ -523,7 +523,7 @@ void PlaylistFile::RenameSong(const std::string& oldName, const std::string& new
                 continue;
             const fs::path oldPath = oldFolder / entry.uuid / entry.name;
             const fs::path newPath = newFolder / entry.uuid / entry.name;
-            mController->UpdatePresetFilePath(SlashText(oldPath), SlashText(newPath));
+            mController->GetModel().UpdatePresetFilePath(SlashText(oldPath), SlashText(newPath));
             entry.path = RelativePresetPath(mController, newPath.string());
         }
     }
@@ -578,7 +578,7 @@ bool PlaylistFile::RenamePreset(const std::string& uuid, const std::string& newN
         throw CException("Preset exists: " + newPath.string(), __FILE__, __LINE__);
     fs::rename(oldPath, newPath);
     entry->name = newName;
-    mController->RenamePresetRow(SlashText(oldPath), newName, SlashText(newPath));
+    mController->GetModel().RenamePresetRow(SlashText(oldPath), newName, SlashText(newPath));
     entry->path = RelativePresetPath(mController, newPath.string());
     return true;
 }
@@ -613,7 +613,7 @@ bool PlaylistFile::UpdateUUID(const std::string& songName, const std::string& ol
     }
     entry->path = RelativePresetPath(mController, (newFolder / entry->name).string());
     entry->uuid = newUuid;
-    mController->UpdatePresetFilePath(SlashText(oldFolder / entry->name), SlashText(newFolder / entry->name));
+    mController->GetModel().UpdatePresetFilePath(SlashText(oldFolder / entry->name), SlashText(newFolder / entry->name));
     return true;
 }
 
@@ -697,7 +697,7 @@ void PlaylistFile::SetFromRows(const std::vector<PlaylistRow>& rows)
                     fs::remove_all(oldFolder, ignored);
                 }
                 entry.path = RelativePresetPath(mController, wanted);
-                mController->UpdatePresetFilePath(current, wanted);
+                mController->GetModel().UpdatePresetFilePath(current, wanted);
             }
         }
         song.presets.push_back(std::move(entry));

@@ -133,7 +133,7 @@ std::map<std::string, std::string> TagFile::CheckPresets()
             continue;
         }
         const std::string full = base + entry.path;
-        const std::string presetKey = mController->GetPresetKeyId(full);
+        const std::string presetKey = mController->GetModel().GetPresetKeyId(full);
         boost::system::error_code code;
         const bool exists = fs::exists(fs::path(full), code) && !code;
         if (!exists)

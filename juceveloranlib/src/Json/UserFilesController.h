@@ -1,11 +1,11 @@
 #pragma once
 
-// What the tag and playlist files need of the preset browser controller and
-// its model: the database, and the preset rows and files those user files
-// point at. The browser controller implements it; tests use a small fake.
+// What the tag and playlist files need of the preset browser controller: its
+// model (with the database and the database path), and the preset rows and
+// files those user files point at. The browser controller implements it.
 
 #include "juceveloranlib/src/Preset/PresetData.h"
-#include "juceveloranlib/src/PresetBrowser/Database.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <cstdint>
 #include <string>
@@ -15,15 +15,11 @@ namespace Veloran::JuceVeloranLib
 class IUserFilesController
 {
 public:
-    virtual Database& GetDatabase() = 0;
+    virtual PresetBrowserModel& GetModel() = 0;
+    Database& GetDatabase() { return GetModel().mDatabase; }
     // The database file; its folder is the presets root of the user files.
-    virtual std::string GetDatabasePath() { return GetDatabase().GetPath(); }
+    const std::string& GetDatabasePath() { return GetModel().mDatabasePath; }
 
-    // Preset rows (by file path as the database stores it).
-    virtual std::string GetPresetKeyId(const std::string& filePath) = 0;
-    virtual void UpdatePresetFilePath(const std::string& oldPath, const std::string& newPath) = 0;
-    virtual void RenamePresetRow(const std::string& oldPath, const std::string& newName,
-                                 const std::string& newPath) = 0;
     // Registers a preset file; ownTransaction false joins the caller's transaction.
     virtual void AddPresetToDataBase(const PresetDataId& id, const std::string& filePath, bool ownTransaction) = 0;
     // Deletes the preset's rows and its file.

@@ -5,7 +5,6 @@
 // plain text files holding the preset's name.
 
 #include "juceveloranlib/src/Json/UserFilesController.h"
-#include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 
 #include "basictools/tests/LogTestSupport.h"
 
@@ -23,29 +22,13 @@ using namespace Veloran::JuceVeloranLib;
 class FakeController : public IUserFilesController
 {
 public:
-    explicit FakeController(const std::string& dbPath) : mDatabase(dbPath)
+    explicit FakeController(const std::string& dbPath)
+        : mModel(dbPath, std::vector<std::string>{"Corvane DORER"}), mDatabase(mModel.mDatabase)
     {
-        PresetDatabaseSchema::CheckSchemaVersion(mDatabase);
     }
 
-    Database& GetDatabase() override { return mDatabase; }
-
-    std::string GetPresetKeyId(const std::string& filePath) override
-    {
-        std::string key;
-        mDatabase.execute("SELECT key_id FROM Preset_Id WHERE file_path = ?", {filePath}, SingleValueCallback, &key);
-        return key;
-    }
-    void UpdatePresetFilePath(const std::string& oldPath, const std::string& newPath) override
-    {
-        mDatabase.execute("UPDATE Preset_Id SET file_path = ? WHERE file_path = ?", {newPath, oldPath}, nullptr,
-                          nullptr);
-    }
-    void RenamePresetRow(const std::string& oldPath, const std::string& newName, const std::string& newPath) override
-    {
-        mDatabase.execute("UPDATE Preset_Id SET name = ?, file_path = ? WHERE file_path = ?",
-                          {newName, newPath, oldPath}, nullptr, nullptr);
-    }
+    PresetBrowserModel& GetModel() override { return mModel; }
+    std::string GetPresetKeyId(const std::string& filePath) { return mModel.GetPresetKeyId(filePath); }
     void AddPresetToDataBase(const PresetDataId& id, const std::string& filePath, bool) override
     {
         AddRow(id.mName, filePath);
@@ -115,7 +98,8 @@ public:
     std::vector<PresetDataId> mWritten;
 
 private:
-    Database mDatabase;
+    PresetBrowserModel mModel;
+    Database& mDatabase;
 };
 
 // A presets root with the database in it.
