@@ -379,3 +379,32 @@ TEST_F(PlaylistFileTest, RescannedCopiesAreAddedOnceAndOnlyFromTheirSongFolder)
     ASSERT_EQ(playlist.GetData().songs[0].presets.size(), 1u);
     EXPECT_EQ(playlist.GetData().songs[0].presets[0].path, "/Corvane DORER/Playlists/P/S/abcd-0123-abcd-0123/Lead");
 }
+
+TEST_F(PlaylistFileTest, TwoEntriesOfOneCopyDoNotFailTheMirror)
+{
+    MakeLive();
+    {
+        PlaylistFile playlist("Live", kInstrument, mController.get());
+        JsonData::Song& two = playlist.GetData().songs[1];
+        two.presets.push_back(two.presets[0]);
+        two.presets.back().idx = 1;
+        ASSERT_TRUE(playlist.Save(false));
+    }
+    PlaylistFile playlist("Live", kInstrument, mController.get());
+    EXPECT_TRUE(playlist.Save(true));
+    EXPECT_EQ(mController->Value("SELECT count(*) FROM Playlist_Presets"), "3");
+}
+
+TEST_F(PlaylistFileTest, FailedWriteIsReportedAndTheOldFileStays)
+{
+    MakeLive();
+    const std::string before = ReadFile(FilePath("Live"));
+    PlaylistFile playlist("Live", kInstrument, mController.get());
+    playlist.GetData().songs[0].name = "bad \xc3\x28 song";
+    EXPECT_FALSE(playlist.Save(false));
+    EXPECT_EQ(ReadFile(FilePath("Live")), before);
+    mController->GetDatabase().execute("DROP TABLE Playlist_Presets", nullptr, nullptr);
+    PlaylistFile again("Live", kInstrument, mController.get());
+    EXPECT_FALSE(again.Save(true));
+    EXPECT_EQ(ReadFile(FilePath("Live")), before);
+}

@@ -279,3 +279,35 @@ TEST(UserFilePaths, SafeComponentsAndRelativePaths)
     for (const char* bad : {"", "/", "a/b", "/a//b", "/a/../b", "/a/b/", "/./a", "/a\\b"})
         EXPECT_FALSE(IsSafeRelativePath(bad)) << bad;
 }
+
+TEST_F(TagFileTest, DuplicateEntriesFromAFileDoNotFailTheMirror)
+{
+    const std::string a = MakePreset("/Corvane DORER/User/Bank/A");
+    const std::string b = MakePreset("/Corvane DORER/User/Bank/B");
+    {
+        TagFile tag("Red", mController.get());
+        tag.AddPreset(a);
+        tag.AddPreset(b);
+        tag.GetData().presets.push_back(tag.GetData().presets[0]);
+        ASSERT_TRUE(tag.Save(false));
+    }
+    TagFile tag("Red", mController.get());
+    ASSERT_EQ(tag.GetData().presets.size(), 3u);
+    EXPECT_TRUE(tag.Save(true));
+    EXPECT_EQ(mController->Value("SELECT count(*) FROM Preset_Tags_V2"), "2");
+}
+
+TEST_F(TagFileTest, LargeTagIsWrittenAndReadBack)
+{
+    constexpr int kCount = 10000;
+    {
+        TagFile tag("Purple", mController.get());
+        for (int i = 0; i < kCount; ++i)
+            tag.GetData().presets.push_back({"P" + std::to_string(i), "/Corvane DORER/User/B/P" + std::to_string(i),
+                                             static_cast<std::uint64_t>(i)});
+        ASSERT_TRUE(tag.Save(false));
+    }
+    TagFile tag("Purple", mController.get());
+    ASSERT_EQ(tag.GetData().presets.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(tag.GetData().presets.back().date_added, static_cast<std::uint64_t>(kCount - 1));
+}
