@@ -19,7 +19,7 @@ namespace userfilestest
 {
 using namespace Veloran::JuceVeloranLib;
 
-class FakeController : public IUserFilesController
+class FakeController final : public IUserFilesController
 {
 public:
     explicit FakeController(const std::string& dbPath)
