@@ -131,6 +131,28 @@ void BM_PresetDbResultQuery(benchmark::State& state)
     RunResult(state, "", Filter::None, false);
 }
 
+// The same query with rows only counted: the share of SQLite in the above.
+void BM_PresetDbResultQuerySqlOnly(benchmark::State& state)
+{
+    PresetBrowserModel& model = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    model.mSearchText.clear();
+    model.mFeaturedOrder = false;
+    model.mSortColumn = 1;
+    model.mSecondarySortColumn = 3;
+    const std::string query = BuildResultQuery(model, "");
+    std::size_t rows = 0;
+    const auto count = [](void* data, int, char**, char**) {
+        ++*static_cast<std::size_t*>(data);
+        return 0;
+    };
+    for (auto _ : state)
+    {
+        rows = 0;
+        model.mDatabase.execute(query, count, &rows);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
 // The same with featured presets first.
 void BM_PresetDbResultQueryFeatured(benchmark::State& state)
 {
@@ -204,6 +226,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(BM_PresetDbResultQuery)->Apply(Sizes);
+BENCHMARK(BM_PresetDbResultQuerySqlOnly)->Apply(Sizes);
 BENCHMARK(BM_PresetDbResultQueryFeatured)->Apply(Sizes);
 BENCHMARK(BM_PresetDbFilterClickType)->Apply(Sizes);
 BENCHMARK(BM_PresetDbFilterClickTypeIndexed)->Apply(Sizes);

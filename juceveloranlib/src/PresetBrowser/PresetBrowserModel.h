@@ -1,5 +1,6 @@
 #pragma once
 
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 
@@ -242,7 +243,7 @@ bool IsSafeFileNameComponent(const std::string& name);
 
 // productKey: the instrument row of the product (this product by default).
 std::string GetTypeLabel(const PresetBrowserModel& model, const PresetResultRow& row,
-                         std::uint32_t productKey = 84);
+                         std::uint32_t productKey = OwnInstrumentIndex);
 // The first type, in byte order, whose built-in subtypes hold the name.
 std::optional<std::string> FindTypeOfSubtype(std::uint32_t instrumentKey, const std::string& subtypeName);
 

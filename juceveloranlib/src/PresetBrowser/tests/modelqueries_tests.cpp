@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -450,6 +451,44 @@ TEST_F(ModelTest, FilledFromTheDemoContent)
     query += where.str() + BuildOrderByClause(false, false, 1, false, 3, false, false);
     ASSERT_EQ(mModel->mDatabase.execute(query, PresetResultRowCallback, mModel.get()), 0);
     EXPECT_EQ(static_cast<int>(mModel->mResults.size()), files);
+}
+} // namespace
+} // namespace Veloran::JuceVeloranLib
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+// Two instances (two models, two connections on one file) race for the
+// update flag: exactly one of them sees it clear.
+TEST_F(ModelTest, UpdateFlagIsTakenByOneInstanceOnly)
+{
+    const std::string path = (mFolder / "db.db3").string();
+    for (int round = 0; round < 5; ++round)
+    {
+        std::string reset = "0";
+        std::uint64_t ignored = 0;
+        ASSERT_EQ(mModel->ExchangeUpdateStatus(reset, ignored), 0);
+        PresetBrowserModel first(path, {"Corvane DORER"});
+        PresetBrowserModel second(path, {"Corvane DORER"});
+        std::string firstOld = "1";
+        std::string secondOld = "1";
+        int firstResult = -1;
+        int secondResult = -1;
+        std::thread a([&] {
+            std::uint64_t timestamp = 0;
+            firstResult = first.ExchangeUpdateStatus(firstOld, timestamp);
+        });
+        std::thread b([&] {
+            std::uint64_t timestamp = 0;
+            secondResult = second.ExchangeUpdateStatus(secondOld, timestamp);
+        });
+        a.join();
+        b.join();
+        ASSERT_EQ(firstResult, 0);
+        ASSERT_EQ(secondResult, 0);
+        EXPECT_EQ((firstOld == "0") + (secondOld == "0"), 1) << firstOld << " " << secondOld;
+    }
 }
 } // namespace
 } // namespace Veloran::JuceVeloranLib

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace Veloran::JuceVeloranLib
@@ -209,6 +211,29 @@ TEST_F(FilledDatabaseTest, HostileSearchTextChangesNothing)
     ASSERT_EQ(RunQuery(), 0);
     EXPECT_EQ(static_cast<int>(mModel->mResults.size()),
               Count("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 0 AND instrument_key = 84"));
+}
+
+TEST_F(FilledDatabaseTest, LookupTablesOfAFilledDatabase)
+{
+    const LookupTables tables = mModel->LoadLookupTables();
+    EXPECT_EQ(tables.mPacks.size(), 300u);
+    EXPECT_EQ(tables.mSoundDesigners.size(), 200u);
+    EXPECT_EQ(tables.mTypes.size(), 15u);
+    EXPECT_EQ(tables.mLegacyTypes.size(), 4u);
+    EXPECT_EQ(tables.mSubtypes.size(), 75u);
+    EXPECT_FALSE(tables.mCharacteristics.empty());
+    EXPECT_EQ(mModel->GetPackKeyId("Pack 0", true), std::to_string(tables.mPacks.at({"Pack 0", true})));
+    // Every built-in subtype of a type is used by some of the 1000 presets.
+    const auto subtypes = mModel->GetSubtypeNames("Lead", 84);
+    EXPECT_EQ(subtypes.size(), 9u);
+    EXPECT_TRUE(std::is_sorted(subtypes.begin(), subtypes.end(), [](const std::string& a, const std::string& b) {
+        std::string la = a, lb = b;
+        for (auto& c : la)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (auto& c : lb)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return la < lb;
+    }));
 }
 
 TEST_F(FilledDatabaseTest, LimitToOne)
