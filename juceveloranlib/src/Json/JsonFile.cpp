@@ -127,8 +127,18 @@ bool WriteFileAtomically(const fs::path& path, const std::string& text, std::str
         error = "cannot replace " + path.string() + ": " + std::strerror(errno);
     }
     if (!written)
+    {
         ::unlink(temporary.c_str());
-    return written;
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folderDescriptor >= 0)
+    {
+        ::fsync(folderDescriptor);
+        ::close(folderDescriptor);
+    }
+    return true;
 }
 
 namespace JsonFileDetail
