@@ -269,9 +269,12 @@ TEST(ProcessorInterfaceTest, EngineBlockSkipsPacketsBelowTheOffset)
     data.mSampleCount = 8;
     data.mParameters = packets;
     data.mParameterCount = 4;
-    const unsigned before = _mm_getcsr();
+    // The control bits come back; the sticky exception flags (bits 0-5) may
+    // be raised by the engine's arithmetic.
+    constexpr unsigned kControlBits = ~0x3Fu;
+    const unsigned before = _mm_getcsr() & kControlBits;
     EXPECT_TRUE(RunEngineBlock(processor, 4, data, 10));
-    EXPECT_EQ(_mm_getcsr(), before);
+    EXPECT_EQ(_mm_getcsr() & kControlBits, before);
     EXPECT_EQ(left[0], 4.0f);
 
     float value = -1.0f;
