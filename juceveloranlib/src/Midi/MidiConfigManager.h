@@ -100,6 +100,46 @@ public:
         return mControllerConfigs;
     }
 
+    // Parameter name -> identifier (-1 when unknown); may be empty.
+    using ParamNameResolver = std::function<std::int32_t(const std::string&)>;
+    // Whether a parameter may be driven by a controller; empty accepts all.
+    using LearnableFilter = std::function<bool(std::int32_t)>;
+    void SetLearnableFilter(LearnableFilter filter) { mLearnable = std::move(filter); }
+
+    // Files (message thread). Load reads the configurations, the includes
+    // beside the file and makes the "defaultmidiconfig" one current.
+    bool LoadMIDIConfigs(const std::string& path, bool toControllerList = false,
+                         const ParamNameResolver& resolver = ParamNameResolver());
+    // Throws Veloran::CException when the load fails.
+    bool LoadControllerMIDIConfig(const std::string& path, const ParamNameResolver& resolver);
+    bool SaveMIDIConfigs(const std::string& path);
+    bool ExportCurrentMIDIConfigOnFile(const std::string& path, const std::string& name);
+    // Adds the file's configurations to the user list; a taken name gets "_1" appended.
+    bool ImportMIDIConfigFromFile(const std::string& path);
+
+    // Adds a copy, or copies into the configuration of the same name in the list.
+    MidiAssignmentConfig& AddMIDIConfig(const MidiAssignmentConfig& config, bool toControllerList);
+    // A removed configuration stays alive (the audio side may still read it);
+    // removing the current one selects "Empty".
+    void RemoveMIDIConfig(const std::string& name);
+    bool HasMIDIConfig(const std::string& name) const { return FindMIDIConfigIndex(name, mUserConfigs) >= 0; }
+    bool HasControllerMIDIConfig(const std::string& name) const
+    {
+        return FindMIDIConfigIndex(name, mControllerConfigs) >= 0;
+    }
+    std::vector<std::string> GetMIDIConfigNames() const;
+    std::string GetCurrentMIDIConfigName() const;
+    std::string GetCurrentControllerMIDIConfigName() const;
+    // "User" + the first n that no user configuration has.
+    std::string GenerateUniqueMIDIConfigName() const;
+    // The controller and channel of the parameter in the current user
+    // (controller false) or controller configuration.
+    bool FindMIDIAssignmentOfParam(std::int32_t paramId, std::int32_t& outController, std::int32_t& outChannel,
+                                   bool controller) const;
+    // Message thread; each acts on the current user configuration.
+    bool SetMIDIAssignmentRange(float min, float max, std::int32_t controller, std::int32_t channel);
+    bool SetMIDIAssignmentRelative(bool relative, std::int32_t controller, std::int32_t channel);
+
     // Pick-up tables: 0 user, 1 controller.
     void ResetTakeoverTables();
     void ResetTakeoverRecords(std::int32_t controller, std::int32_t channel);
@@ -124,5 +164,7 @@ private:
     std::atomic<MidiAssignmentConfig*> mCurrentControllerConfig{nullptr};
     std::unique_ptr<TakeoverTable> mTakeover[2];
     std::vector<AssignmentListener> mListeners;
+    std::vector<std::unique_ptr<MidiAssignmentConfig>> mRetiredConfigs;
+    LearnableFilter mLearnable;
 };
 } // namespace Veloran::JuceVeloranLib

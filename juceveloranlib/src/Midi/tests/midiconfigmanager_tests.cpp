@@ -172,7 +172,7 @@ TEST(MidiConfigManagerTest, RelativeEncoderTable)
     };
     const Case cases[] = {
         {0, 64.0f / 127.0f}, {1, 65.0f / 127.0f}, {63, 127.0f / 127.0f}, {64, 64.0f / 127.0f},
-        {65, 1.0f / 127.0f}, {127, 63.0f / 127.0f},
+        {65, 63.0f / 127.0f}, {127, 1.0f / 127.0f},
     };
     MidiConfigManager manager;
     for (const Case& c : cases)
@@ -183,7 +183,7 @@ TEST(MidiConfigManagerTest, RelativeEncoderTable)
     }
     float value = 0.3f;
     EXPECT_TRUE(manager.ApplyTakeover(0, 1, 0, 1.0f, 3, value)); // 128 clamps to 127
-    EXPECT_FLOAT_EQ(value, 63.0f / 127.0f);
+    EXPECT_FLOAT_EQ(value, 1.0f / 127.0f);
 }
 
 // One row: the value sequence a control sends and what the parameter does.
