@@ -243,6 +243,12 @@ bool MidiAssignmentConfig::AssignRPN(std::int32_t number, std::int32_t channel, 
     if (!GetRPNKey(number, channel, key))
         return false;
     auto& map = isNRPN ? mNRPNAssignments : mRPNAssignments;
+    if (paramId == -1)
+    {
+        // No parameter: the number is left unassigned, as a controller would be.
+        map.erase(key);
+        return true;
+    }
     const auto found = map.find(key);
     if (found == map.end() || found->second.mParamId != paramId)
         UnassignParam(paramId);

@@ -123,6 +123,8 @@ TEST(MidiAssignmentEditTest, ParameterHoldsOneAssignment)
     config.AssignRPN(9, 1, 42, false, false);
     EXPECT_EQ(config.GetParamId(11, 2), -1);
     EXPECT_EQ(config.GetRPNAssignments(false).size(), 1u);
+    config.AssignRPN(9, 1, -1, false, false); // no parameter: the number is free again
+    EXPECT_TRUE(config.GetRPNAssignments(false).empty());
 
     // An ignore entry survives UnassignCC.
     config.AssignCC(20, 0, 7, true);
