@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 using namespace Veloran::JuceVeloranLib;
 
@@ -501,4 +504,54 @@ TEST(MidiConfigContentTest, DemoConfigurationLoads)
     EXPECT_EQ(config->GetAssignment(74, 0).mTakeoverMode, kTakeoverHook);
     EXPECT_EQ(config->GetAssignment(129, 0).mMin, 25); // 0.2 x 127
     EXPECT_TRUE(manager.HasMIDIConfig("Empty"));
+}
+
+// MIDI learn, loading and removal on the message thread while the audio side
+// resolves controllers and runs the pick-up of its own table.
+TEST_F(MidiConfigFilesTest, LearnAndLoadWhileAudioResolves)
+{
+    MidiConfigManager manager;
+    const std::string path = Write("live.xml", "<defaultmidiconfig name=\"Default\"/><midiconfig name=\"Default\">"
+                                               "<assignment controller=\"1\" channel=\"0\" paramid=\"1\"/>"
+                                               "</midiconfig>\n");
+    ASSERT_TRUE(manager.LoadMIDIConfigs(path));
+    std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> seen{0};
+    std::thread audio([&] {
+        float value = 0.5f;
+        while (!stop.load(std::memory_order_acquire))
+        {
+            for (std::int32_t controller = 0; controller < 4; ++controller)
+            {
+                std::int32_t id = 0;
+                float min = 0.0f;
+                float max = 1.0f;
+                bool relative = false;
+                std::int32_t mode = 0;
+                std::int32_t table = 0;
+                manager.GetMIDIAssignment(controller, 0, id, min, max, relative, mode, true, &table);
+                if (id != -1)
+                {
+                    seen.fetch_add(1, std::memory_order_relaxed);
+                    manager.ApplyTakeover(1, controller, 0, 0.25f, 1, value);
+                }
+            }
+        }
+    });
+    for (int round = 0; round < 200; ++round)
+    {
+        manager.SetMIDICCAssigned(2, round % 4, 0);
+        manager.SetMIDIAssignmentRange(0.1f, 0.9f, round % 4, 0);
+        if (round % 50 == 0)
+        {
+            ASSERT_TRUE(manager.LoadMIDIConfigs(path));
+            manager.RemoveMIDIConfig(manager.GetCurrentMIDIConfigName());
+        }
+    }
+    // Let the reader run at least once, whatever the scheduling.
+    for (int wait = 0; wait < 2000 && seen.load() == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stop.store(true, std::memory_order_release);
+    audio.join();
+    EXPECT_GT(seen.load(), 0);
 }
