@@ -13,6 +13,8 @@
 #include <set>
 #include <string_view>
 
+#include <utf8.h>
+
 namespace Veloran::JuceVeloranLib
 {
 namespace
@@ -148,12 +150,19 @@ void GetMidiConfigsFromXmlDocument(std::vector<std::unique_ptr<MidiAssignmentCon
         const XmlTools::Attribute* nameAttribute = XmlTools::FindAttribute(element, "name");
         if (nameAttribute == nullptr)
             continue;
+        const std::string name = XmlTools::ValueOf(nameAttribute);
+        if (!utf8::is_valid(name.begin(), name.end()))
+        {
+            // It could never be written again: every later save would fail.
+            MIDI_FILE_LOG(kLogError, kReaderName, " Midi config name is not valid UTF-8, skipped");
+            continue;
+        }
         if (configs.size() >= kMaxMidiConfigsPerFile)
         {
             MIDI_FILE_LOG(kLogError, kReaderName, " Too many midi configs, the rest are skipped");
             return;
         }
-        auto config = std::make_unique<MidiAssignmentConfig>(XmlTools::ValueOf(nameAttribute));
+        auto config = std::make_unique<MidiAssignmentConfig>(name);
         config->SetReadOnly(GetInteger(element, "readonly", 0) > 0);
 
         for (const XmlTools::Node* item = XmlTools::FirstChildElement(element, "assignment"); item != nullptr;
@@ -487,13 +496,16 @@ bool MidiConfigManager::ImportMIDIConfigFromFile(const std::string& path)
         {
             std::string name = config->GetName();
             while (HasMIDIConfig(name) && name.size() <= 99)
-                name += "_1";
+                name.append("_1");
             // A long taken name gets a numbered suffix on a shortened base
             // rather than replacing the configuration of that name.
             for (std::uint32_t n = 1; HasMIDIConfig(name) && n < 100000; ++n)
             {
-                const std::string suffix = "_" + std::to_string(n);
-                name = MidiAssignmentConfig::CutName(config->GetName(), MidiAssignmentConfig::kMaxNameBytes - suffix.size()) + suffix;
+                std::string suffix = "_";
+                suffix.append(std::to_string(n));
+                name = MidiAssignmentConfig::CutName(config->GetName(),
+                                                     MidiAssignmentConfig::kMaxNameBytes - suffix.size());
+                name.append(suffix);
             }
             config->SetName(name);
             AddMIDIConfig(*config, false);

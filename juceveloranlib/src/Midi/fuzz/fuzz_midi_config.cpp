@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     catch (const std::exception&)
     {
-        return 0; // names that are not valid UTF-8 are refused by the printer
+        __builtin_trap(); // the reader keeps only names the printer can write
     }
     const auto again = Read(printed.str());
     if (again.size() != configs.size())

@@ -484,6 +484,11 @@ TEST_F(MidiConfigFilesTest, BadFilesLoseNothing)
         EXPECT_EQ(manager.GetCurrentMIDIConfigName(), "Keep");
         EXPECT_EQ(manager.GetCurrentConfig()->GetParamId(3, 0), 3);
     }
+    // A name that is not UTF-8 is skipped, so saving keeps working.
+    ASSERT_TRUE(manager.LoadMIDIConfigs(
+        Write("latin1.xml", "<defaultmidiconfig name=\"Keep\"/><midiconfig name=\"Caf\xE9\"/><midiconfig name=\"Ok\"/>")));
+    EXPECT_EQ(manager.GetMIDIConfigNames(), (std::vector<std::string>{"Keep", "Y", "Z", "Ok", "Empty"}));
+    EXPECT_TRUE(manager.SaveMIDIConfigs(Path("saved.xml")));
     EXPECT_FALSE(manager.LoadMIDIConfigs(Path("nothing.xml")));
     std::ofstream(Path("noroot.xml")) << "<other/>";
     EXPECT_FALSE(manager.LoadMIDIConfigs(Path("noroot.xml")));
