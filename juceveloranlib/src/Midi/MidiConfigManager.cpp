@@ -219,6 +219,13 @@ bool MidiConfigManager::SetMIDICCAssigned(std::int32_t paramId, std::int32_t con
     ResetTakeoverRecords(keyController, keyChannel);
     for (const AssignmentListener& listener : mListeners)
         listener(controller == -1 ? -1 : paramId, keyController, keyChannel);
+    for (IListener* listener : mViewListeners)
+    {
+        if (controller == -1)
+            listener->OnMIDIAssignmentChanged(-1, keyController, keyChannel, 0.0f, 0.0f);
+        else
+            listener->OnMIDIAssignmentChanged(paramId, keyController, keyChannel, 0.0f, 1.0f);
+    }
     return true;
 }
 
@@ -322,7 +329,10 @@ bool MidiConfigManager::SetMIDIAssignmentRange(float min, float max, std::int32_
     if (GetCurrentConfig() == nullptr || GetCurrentConfig()->GetParamId(controller, channel) == -1)
         return false;
     MarkCurrentConfigModified(false);
-    return GetCurrentConfig()->SetRange(controller, channel, min, max);
+    GetCurrentConfig()->SetRange(controller, channel, min, max);
+    for (IListener* listener : mViewListeners)
+        listener->OnMIDIAssignmentRangeChanged(controller, channel, min, max);
+    return true;
 }
 
 bool MidiConfigManager::SetMIDIAssignmentRelative(bool relative, std::int32_t controller, std::int32_t channel)
@@ -412,5 +422,46 @@ const MidiTakeoverRecord* MidiConfigManager::GetTakeoverRecord(std::int32_t conf
 void MidiConfigManager::AddAssignmentListener(AssignmentListener listener)
 {
     mListeners.push_back(std::move(listener));
+}
+
+void MidiConfigManager::AddListener(IListener* listener)
+{
+    if (listener != nullptr && std::find(mViewListeners.begin(), mViewListeners.end(), listener) == mViewListeners.end())
+        mViewListeners.push_back(listener);
+}
+
+void MidiConfigManager::RemoveListener(IListener* listener)
+{
+    mViewListeners.erase(std::remove(mViewListeners.begin(), mViewListeners.end(), listener), mViewListeners.end());
+}
+
+const MidiAssignmentConfig& MidiConfigManager::GetMIDIConfig(const std::string& name) const
+{
+    const std::int32_t index = FindMIDIConfigIndex(name, mUserConfigs);
+    return index < 0 ? mFallbackConfig : *mUserConfigs[static_cast<std::size_t>(index)];
+}
+
+const MidiAssignmentConfig& MidiConfigManager::GetCurrentMIDIConfig(bool controller) const
+{
+    const MidiAssignmentConfig* config = controller ? GetCurrentControllerConfig() : GetCurrentConfig();
+    return config != nullptr ? *config : mFallbackConfig;
+}
+
+void MidiConfigManager::StoreCurrentMIDIConfig()
+{
+    if (MidiAssignmentConfig* config = GetCurrentConfig())
+        config->mModified = false;
+}
+
+std::int32_t MidiConfigManager::GetTakeoverIndex(std::int32_t controller, std::int32_t channel)
+{
+    std::uint32_t key = 0;
+    if (!MidiAssignmentConfig::GetKey(controller, channel, key))
+    {
+        VLOG("midi", kLogError, "assert fail  => ", "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "\n",
+             "[LOG] ## out of range CC or channel: ", controller, ", ", channel);
+        return -1;
+    }
+    return static_cast<std::int32_t>(key);
 }
 } // namespace Veloran::JuceVeloranLib

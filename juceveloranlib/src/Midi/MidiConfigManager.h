@@ -146,6 +146,34 @@ public:
     const MidiTakeoverRecord* GetTakeoverRecord(std::int32_t configIndex, std::int32_t controller,
                                                 std::int32_t channel) const;
 
+    // The views that follow MIDI learn; not owned, each removes itself before it goes.
+    class IListener
+    {
+    public:
+        virtual void OnMIDIConfigChanged() = 0;
+        virtual void OnParamSelectedForMidiCCAssignment(std::int32_t paramId) = 0;
+        // (paramId, controller, channel, 0, 1) after an assignment, (-1, controller, channel, 0, 0) after a removal.
+        virtual void OnMIDIAssignmentChanged(std::int32_t paramId, std::int32_t controller, std::int32_t channel,
+                                             float min, float max) = 0;
+        virtual void OnMIDIAssignmentRangeChanged(std::int32_t controller, std::int32_t channel, float min,
+                                                  float max) = 0;
+
+    protected:
+        ~IListener() = default;
+    };
+    void AddListener(IListener* listener);
+    void RemoveListener(IListener* listener);
+    const std::vector<IListener*>& GetListeners() const { return mViewListeners; }
+
+    // The named user configuration, or an empty fallback one for a name the list does not hold.
+    const MidiAssignmentConfig& GetMIDIConfig(const std::string& name) const;
+    // The current controller configuration (controller true) or user one; the empty fallback when none.
+    const MidiAssignmentConfig& GetCurrentMIDIConfig(bool controller) const;
+    // Edits go straight into the current configuration, so storing only clears its modified mark.
+    void StoreCurrentMIDIConfig();
+    static std::int32_t GetTakeoverIndex(std::int32_t controller, std::int32_t channel);
+    void ResetTakeoverState(std::int32_t controller, std::int32_t channel) { ResetTakeoverRecords(controller, channel); }
+
     // Told of every assignment change: (parameter, controller, channel).
     using AssignmentListener = std::function<void(std::int32_t, std::int32_t, std::int32_t)>;
     void AddAssignmentListener(AssignmentListener listener);
@@ -165,6 +193,8 @@ private:
     std::unique_ptr<TakeoverTable> mTakeover[2];
     std::vector<AssignmentListener> mListeners;
     std::vector<std::unique_ptr<MidiAssignmentConfig>> mRetiredConfigs;
+    std::vector<IListener*> mViewListeners;
+    const MidiAssignmentConfig mFallbackConfig;
     LearnableFilter mLearnable;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -194,6 +194,47 @@ TEST(MidiLearnTest, LearnMoveAndRenameBuiltIn)
     EXPECT_FALSE(manager.SetMIDIAssignmentRange(0.5f, 1.0f, 12, 3));
 }
 
+namespace
+{
+struct RecordingListener : MidiConfigManager::IListener
+{
+    void OnMIDIConfigChanged() override {}
+    void OnParamSelectedForMidiCCAssignment(std::int32_t) override {}
+    void OnMIDIAssignmentChanged(std::int32_t p, std::int32_t c, std::int32_t ch, float min, float max) override
+    {
+        mLines.push_back(std::to_string(p) + " " + std::to_string(c) + " " + std::to_string(ch) + " " +
+                         std::to_string(min) + " " + std::to_string(max));
+    }
+    void OnMIDIAssignmentRangeChanged(std::int32_t c, std::int32_t ch, float min, float max) override
+    {
+        mLines.push_back("range " + std::to_string(c) + " " + std::to_string(ch) + " " + std::to_string(min) + " " +
+                         std::to_string(max));
+    }
+    std::vector<std::string> mLines;
+};
+} // namespace
+
+TEST(MidiLearnTest, ViewListenersAndFallback)
+{
+    MidiConfigManager manager;
+    manager.AddUserConfig("User1");
+    RecordingListener listener;
+    manager.AddListener(&listener);
+    manager.AddListener(&listener); // once only
+    ASSERT_TRUE(manager.SetMIDICCAssigned(5, 7, 1));
+    ASSERT_TRUE(manager.SetMIDIAssignmentRange(0.25f, 0.5f, 7, 1));
+    ASSERT_TRUE(manager.SetMIDICCAssigned(5, -1, -1));
+    manager.RemoveListener(&listener);
+    ASSERT_TRUE(manager.SetMIDICCAssigned(5, 8, 1));
+    EXPECT_EQ(listener.mLines, (std::vector<std::string>{"5 7 1 0.000000 1.000000", "range 7 1 0.250000 0.500000",
+                                                         "-1 7 1 0.000000 0.000000"}));
+    EXPECT_EQ(&manager.GetCurrentMIDIConfig(true), &manager.GetMIDIConfig("nope"));
+    EXPECT_EQ(manager.GetCurrentMIDIConfig(true).GetParamId(8, 1), -1);
+    EXPECT_EQ(manager.GetCurrentMIDIConfig(false).GetParamId(8, 1), 5);
+    EXPECT_EQ(MidiConfigManager::GetTakeoverIndex(129, 15), 2079);
+    EXPECT_EQ(MidiConfigManager::GetTakeoverIndex(130, 0), -1);
+}
+
 TEST(MidiLearnTest, RemoveCurrentSelectsEmpty)
 {
     MidiConfigManager manager;
