@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/Midi/MidiAssignmentConfig.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Veloran::JuceVeloranLib
@@ -36,11 +37,49 @@ std::uint8_t MidiAssignmentConfig::ToStoredRange(float value)
     return scaled >= 127.0 ? 127 : static_cast<std::uint8_t>(scaled);
 }
 
+std::string MidiAssignmentConfig::CutName(const std::string& name, std::size_t maxBytes)
+{
+    if (name.size() <= maxBytes)
+        return name;
+    // Never cut inside a UTF-8 sequence: back up over continuation bytes.
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0u) == 0x80u)
+        --end;
+    return name.substr(0, end);
+}
+
+std::uint16_t MidiAssignmentConfig::ToStoredRPNRange(float value)
+{
+    if (!(value > 0.0f))
+        return 0;
+    const double scaled = std::round(static_cast<double>(value) * 16383.0);
+    return scaled >= 16383.0 ? 16383 : static_cast<std::uint16_t>(scaled);
+}
+
+bool MidiAssignmentConfig::GetRPNKey(std::int32_t number, std::int32_t channel, std::uint32_t& outKey)
+{
+    if (number < 0 || number >= kNbRPNNumbers || channel < 0 || static_cast<std::uint32_t>(channel) >= kNbChannels)
+        return false;
+    outKey = static_cast<std::uint32_t>(number) + static_cast<std::uint32_t>(channel) * kNbRPNNumbers;
+    return true;
+}
+
+void MidiAssignmentConfig::CopyAssignmentsFrom(const MidiAssignmentConfig& other)
+{
+    if (&other == this)
+        return;
+    for (std::uint32_t key = 0; key < kNbAssignableControllers; ++key)
+        mAssignments[key].store(other.mAssignments[key].load(std::memory_order_acquire), std::memory_order_release);
+    mRPNAssignments = other.mRPNAssignments;
+    mNRPNAssignments = other.mNRPNAssignments;
+    SetReadOnly(other.IsReadOnly());
+}
+
 void MidiAssignmentConfig::SetName(const std::string& name)
 {
-    mName = name;
-    mHasName.store(!name.empty(), std::memory_order_release);
-    mDefaultName.store(name == "Default" || name == "Riredez 9 Udadu + 9 Zezure", std::memory_order_release);
+    mName = CutName(name, kMaxNameBytes);
+    mHasName.store(!mName.empty(), std::memory_order_release);
+    mDefaultName.store(mName == "Default" || mName == "Riredez 9 Udadu + 9 Zezure", std::memory_order_release);
 }
 
 std::uint64_t MidiAssignmentConfig::Pack(const MidiAssignment& assignment)
@@ -82,7 +121,8 @@ bool MidiAssignmentConfig::SetAssignment(std::int32_t controller, std::int32_t c
     std::uint32_t key = 0;
     if (!GetKey(controller, channel, key))
         return false;
-    mAssignments[key].store(assignment.IsAssigned() ? Pack(assignment) : kUnassigned, std::memory_order_release);
+    const bool keep = assignment.IsAssigned() || assignment.mDisabled;
+    mAssignments[key].store(keep ? Pack(assignment) : kUnassigned, std::memory_order_release);
     return true;
 }
 
@@ -101,7 +141,7 @@ bool MidiAssignmentConfig::FindAssignmentOfParam(std::int32_t paramId, std::int3
     for (std::uint32_t key = 0; key < kNbAssignableControllers; ++key)
     {
         const MidiAssignment assignment = Unpack(mAssignments[key].load(std::memory_order_acquire));
-        if (assignment.IsAssigned() && assignment.mParamId == paramId)
+        if (paramId != -1 && assignment.IsAssigned() && assignment.mParamId == paramId)
         {
             outController = static_cast<std::int32_t>(key % kNbControllersPerChannel);
             outChannel = static_cast<std::int32_t>(key / kNbControllersPerChannel);
@@ -109,5 +149,134 @@ bool MidiAssignmentConfig::FindAssignmentOfParam(std::int32_t paramId, std::int3
         }
     }
     return false;
+}
+
+std::int32_t MidiAssignmentConfig::GetParamId(std::int32_t controller, std::int32_t channel) const
+{
+    return GetAssignment(controller, channel).mParamId;
+}
+
+void MidiAssignmentConfig::UnassignParam(std::int32_t paramId)
+{
+    if (paramId == -1)
+        return;
+    std::int32_t controller = -1;
+    std::int32_t channel = -1;
+    if (FindAssignmentOfParam(paramId, controller, channel))
+        UnassignCC(controller, channel);
+    for (auto* map : {&mRPNAssignments, &mNRPNAssignments})
+    {
+        for (auto it = map->begin(); it != map->end();)
+            it = it->second.mParamId == paramId ? map->erase(it) : std::next(it);
+    }
+}
+
+bool MidiAssignmentConfig::AssignCC(std::int32_t controller, std::int32_t channel, std::int32_t paramId, bool ignore)
+{
+    std::uint32_t key = 0;
+    if (!GetKey(controller, channel, key))
+        return false;
+    const MidiAssignment previous = Unpack(mAssignments[key].load(std::memory_order_acquire));
+    if (previous.mParamId != paramId)
+        UnassignParam(paramId);
+    MidiAssignment assignment;
+    assignment.mParamId = paramId;
+    assignment.mDisabled = ignore;
+    // The take-over mode of an existing entry stays.
+    if ((mAssignments[key].load(std::memory_order_acquire) & kAssignedBit) != 0)
+        assignment.mTakeoverMode = previous.mTakeoverMode;
+    SetAssignment(controller, channel, assignment);
+    return true;
+}
+
+bool MidiAssignmentConfig::UnassignCC(std::int32_t controller, std::int32_t channel)
+{
+    std::uint32_t key = 0;
+    if (!GetKey(controller, channel, key))
+        return false;
+    const std::uint64_t word = mAssignments[key].load(std::memory_order_acquire);
+    if ((word & kAssignedBit) == 0 || Unpack(word).mDisabled)
+        return false;
+    mAssignments[key].store(kUnassigned, std::memory_order_release);
+    return true;
+}
+
+bool MidiAssignmentConfig::SetRange(std::int32_t controller, std::int32_t channel, float min, float max)
+{
+    std::uint32_t key = 0;
+    if (!GetKey(controller, channel, key) || (mAssignments[key].load(std::memory_order_acquire) & kAssignedBit) == 0)
+        return false;
+    MidiAssignment assignment = Unpack(mAssignments[key].load(std::memory_order_acquire));
+    assignment.mMin = ToStoredRange(min);
+    assignment.mMax = ToStoredRange(max);
+    mAssignments[key].store(Pack(assignment), std::memory_order_release);
+    return true;
+}
+
+bool MidiAssignmentConfig::SetRelative(std::int32_t controller, std::int32_t channel, bool relative)
+{
+    std::uint32_t key = 0;
+    if (!GetKey(controller, channel, key) || (mAssignments[key].load(std::memory_order_acquire) & kAssignedBit) == 0)
+        return false;
+    MidiAssignment assignment = Unpack(mAssignments[key].load(std::memory_order_acquire));
+    assignment.mRelative = relative;
+    mAssignments[key].store(Pack(assignment), std::memory_order_release);
+    return true;
+}
+
+bool MidiAssignmentConfig::SetTakeoverMode(std::int32_t controller, std::int32_t channel, std::int32_t mode)
+{
+    std::uint32_t key = 0;
+    if (mode < kTakeoverNone || mode > kTakeoverGlobal || !GetKey(controller, channel, key) ||
+        (mAssignments[key].load(std::memory_order_acquire) & kAssignedBit) == 0)
+        return false;
+    MidiAssignment assignment = Unpack(mAssignments[key].load(std::memory_order_acquire));
+    assignment.mTakeoverMode = mode;
+    mAssignments[key].store(Pack(assignment), std::memory_order_release);
+    return true;
+}
+
+bool MidiAssignmentConfig::AssignRPN(std::int32_t number, std::int32_t channel, std::int32_t paramId,
+                                     bool sendRPNByAction, bool isNRPN)
+{
+    std::uint32_t key = 0;
+    if (!GetRPNKey(number, channel, key))
+        return false;
+    auto& map = isNRPN ? mNRPNAssignments : mRPNAssignments;
+    if (paramId == -1)
+    {
+        // No parameter: the number is left unassigned, as a controller would be.
+        map.erase(key);
+        return true;
+    }
+    const auto found = map.find(key);
+    if (found == map.end() || found->second.mParamId != paramId)
+        UnassignParam(paramId);
+    MidiRPNAssignment& entry = map[key];
+    entry.mParamId = paramId;
+    entry.mSendRPNByAction = sendRPNByAction;
+    return true;
+}
+
+bool MidiAssignmentConfig::UnassignRPN(std::int32_t number, std::int32_t channel, bool isNRPN)
+{
+    std::uint32_t key = 0;
+    if (!GetRPNKey(number, channel, key))
+        return false;
+    return (isNRPN ? mNRPNAssignments : mRPNAssignments).erase(key) != 0;
+}
+
+bool MidiAssignmentConfig::SetRPNRange(std::int32_t number, std::int32_t channel, float min, float max, bool isNRPN)
+{
+    std::uint32_t key = 0;
+    if (!GetRPNKey(number, channel, key))
+        return false;
+    auto& map = isNRPN ? mNRPNAssignments : mRPNAssignments;
+    const auto found = map.find(key);
+    if (found == map.end())
+        return false;
+    found->second.mMin = ToStoredRPNRange(min);
+    found->second.mMax = ToStoredRPNRange(max);
+    return true;
 }
 } // namespace Veloran::JuceVeloranLib

@@ -105,16 +105,15 @@ bool MidiConfigManager::ApplyTakeover(std::int32_t configIndex, std::int32_t con
         mode = mMidiTakeoverMode.load(std::memory_order_relaxed);
     if (mode == 3)
     {
-        // Relative encoder in two's complement, re-centred on 64 / 127: byte 1
-        // (+1) gives 65 / 127, byte 127 (-1) gives 63 / 127, so a step's size
-        // grows with its magnitude in both directions.
+        // Relative encoder in sign-and-magnitude form, re-centred on 64 / 127:
+        // 1..63 step up, 65..127 step down by n - 64.
         const std::int32_t m = std::clamp(static_cast<std::int32_t>(v * 128.0f), 0, 127);
         if (m < 64)
             inOutValue = static_cast<float>(m + 64) / 127.0f;
         else if (m == 64)
             inOutValue = 64.0f / 127.0f;
         else
-            inOutValue = static_cast<float>(m - 64) / 127.0f;
+            inOutValue = static_cast<float>(128 - m) / 127.0f;
         return true;
     }
     std::uint32_t key = 0;
@@ -193,34 +192,40 @@ bool MidiConfigManager::ApplyTakeover(std::int32_t configIndex, std::int32_t con
 bool MidiConfigManager::SetMIDICCAssigned(std::int32_t paramId, std::int32_t controller, std::int32_t channel)
 {
     VLOG("midi", kLogInfo, "MidiConfigManager::SetMIDICCAssigned [CC ", controller, ",Ch", channel, "]");
-    if (controller >= static_cast<std::int32_t>(MidiAssignmentConfig::kNbControllersPerChannel) || controller < -1)
+    std::uint32_t key = 0;
+    if (controller != -1 && !MidiAssignmentConfig::GetKey(controller, channel, key))
     {
-        VLOG("midi", kLogError, "assert fail  => ", "controller < kNbControllersPerChannel", "\n", "at file : ",
-             __FILE__, " +", __LINE__, "\n", "[LOG] ## controller = ", controller);
+        VLOG("midi", kLogError, "assert fail  => ", "controller < kNbControllersPerChannel && channel < kNbChannels",
+             "\n", "at file : ", __FILE__, " +", __LINE__, "\n", "[LOG] ## controller = ", controller,
+             " channel = ", channel);
         return false;
     }
-    MidiAssignmentConfig* user = GetCurrentConfig();
-    if (user == nullptr)
+    if (GetCurrentConfig() == nullptr)
         return false;
     std::int32_t keyController = controller;
     std::int32_t keyChannel = channel;
     if (controller == -1)
     {
-        if (!user->FindAssignmentOfParam(paramId, keyController, keyChannel))
+        if (!GetCurrentConfig()->FindAssignmentOfParam(paramId, keyController, keyChannel))
             return false;
-        user->ClearAssignment(keyController, keyChannel);
+        MarkCurrentConfigModified(false);
+        GetCurrentConfig()->UnassignCC(keyController, keyChannel);
     }
     else
     {
-        MidiAssignment assignment;
-        assignment.mParamId = paramId;
-        if (!user->SetAssignment(controller, channel, assignment))
-            return false; // channel out of range
+        MarkCurrentConfigModified(false);
+        GetCurrentConfig()->AssignCC(controller, channel, paramId, false);
     }
-    MarkCurrentConfigModified(false);
     ResetTakeoverRecords(keyController, keyChannel);
     for (const AssignmentListener& listener : mListeners)
-        listener(paramId, controller, channel);
+        listener(controller == -1 ? -1 : paramId, keyController, keyChannel);
+    for (IListener* listener : mViewListeners)
+    {
+        if (controller == -1)
+            listener->OnMIDIAssignmentChanged(-1, keyController, keyChannel, 0.0f, 0.0f);
+        else
+            listener->OnMIDIAssignmentChanged(paramId, keyController, keyChannel, 0.0f, 1.0f);
+    }
     return true;
 }
 
@@ -229,20 +234,113 @@ void MidiConfigManager::MarkCurrentConfigModified(bool skip)
     MidiAssignmentConfig* user = GetCurrentConfig();
     if (skip || user == nullptr || user->mModified)
         return;
-    user->mModified = true;
     if (user->GetName() == "Default" || user->GetName() == "Empty")
     {
-        for (int n = 1;; ++n)
+        // The built-in stays as shipped: the edits go to a new user configuration.
+        const std::string name = GenerateUniqueMIDIConfigName();
+        if (name.empty())
+            return;
+        mUserConfigs.push_back(std::make_unique<MidiAssignmentConfig>(name));
+        MidiAssignmentConfig& copy = *mUserConfigs.back();
+        copy.CopyAssignmentsFrom(*user);
+        mCurrentUserConfig.store(&copy, std::memory_order_release);
+        user = &copy;
+    }
+    user->mModified = true;
+}
+
+std::string MidiConfigManager::GenerateUniqueMIDIConfigName() const
+{
+    for (std::uint32_t n = 1; n < 0xFFFFFFFFu; ++n)
+    {
+        std::string name = "User" + std::to_string(n);
+        if (FindMIDIConfigIndex(name, mUserConfigs) < 0)
+            return name;
+    }
+    return std::string();
+}
+
+MidiAssignmentConfig& MidiConfigManager::AddMIDIConfig(const MidiAssignmentConfig& config, bool toControllerList)
+{
+    auto& list = toControllerList ? mControllerConfigs : mUserConfigs;
+    const std::int32_t index = FindMIDIConfigIndex(config.GetName(), list);
+    MidiAssignmentConfig* target = nullptr;
+    if (index >= 0)
+        target = list[static_cast<std::size_t>(index)].get();
+    else
+    {
+        list.push_back(std::make_unique<MidiAssignmentConfig>(config.GetName()));
+        target = list.back().get();
+    }
+    target->CopyAssignmentsFrom(config);
+    target->mModified = false;
+    return *target;
+}
+
+void MidiConfigManager::RemoveMIDIConfig(const std::string& name)
+{
+    const std::int32_t index = FindMIDIConfigIndex(name, mUserConfigs);
+    if (index < 0)
+        return;
+    const auto it = mUserConfigs.begin() + index;
+    const bool wasCurrent = it->get() == GetCurrentConfig();
+    mRetiredConfigs.push_back(std::move(*it));
+    mUserConfigs.erase(it);
+    if (wasCurrent)
+    {
+        if (!SetCurrentMIDIConfig("Empty"))
         {
-            std::string name = "User";
-            name += std::to_string(n);
-            if (FindMIDIConfigIndex(name, mUserConfigs) < 0)
-            {
-                user->SetName(name);
-                break;
-            }
+            AddUserConfig("Empty");
+            SetCurrentMIDIConfig("Empty");
         }
     }
+}
+
+std::vector<std::string> MidiConfigManager::GetMIDIConfigNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(mUserConfigs.size());
+    for (const auto& config : mUserConfigs)
+        names.push_back(config->GetName());
+    return names;
+}
+
+std::string MidiConfigManager::GetCurrentMIDIConfigName() const
+{
+    const MidiAssignmentConfig* config = GetCurrentConfig();
+    return config != nullptr ? config->GetName() : std::string();
+}
+
+std::string MidiConfigManager::GetCurrentControllerMIDIConfigName() const
+{
+    const MidiAssignmentConfig* config = GetCurrentControllerConfig();
+    return config != nullptr ? config->GetName() : std::string();
+}
+
+bool MidiConfigManager::FindMIDIAssignmentOfParam(std::int32_t paramId, std::int32_t& outController,
+                                                  std::int32_t& outChannel, bool controller) const
+{
+    GetMIDIAssignmentOfParam(paramId, controller ? kControllerConfig : kUserConfig, outController, outChannel);
+    return outController != -1;
+}
+
+bool MidiConfigManager::SetMIDIAssignmentRange(float min, float max, std::int32_t controller, std::int32_t channel)
+{
+    if (GetCurrentConfig() == nullptr || GetCurrentConfig()->GetParamId(controller, channel) == -1)
+        return false;
+    MarkCurrentConfigModified(false);
+    GetCurrentConfig()->SetRange(controller, channel, min, max);
+    for (IListener* listener : mViewListeners)
+        listener->OnMIDIAssignmentRangeChanged(controller, channel, min, max);
+    return true;
+}
+
+bool MidiConfigManager::SetMIDIAssignmentRelative(bool relative, std::int32_t controller, std::int32_t channel)
+{
+    if (GetCurrentConfig() == nullptr || GetCurrentConfig()->GetParamId(controller, channel) == -1)
+        return false;
+    MarkCurrentConfigModified(false);
+    return GetCurrentConfig()->SetRelative(controller, channel, relative);
 }
 
 MidiAssignmentConfig& MidiConfigManager::AddUserConfig(const std::string& name)
@@ -276,18 +374,21 @@ bool MidiConfigManager::SetCurrentMIDIConfig(const std::string& name)
     const std::int32_t index = FindMIDIConfigIndex(name, mUserConfigs);
     if (index < 0)
         return false;
-    mCurrentUserConfig.store(mUserConfigs[static_cast<std::size_t>(index)].get(), std::memory_order_release);
+    MidiAssignmentConfig* config = mUserConfigs[static_cast<std::size_t>(index)].get();
+    if (config != GetCurrentConfig())
+        ResetTakeoverTables();
+    mCurrentUserConfig.store(config, std::memory_order_release);
     return true;
 }
 
 bool MidiConfigManager::SetCurrentControllerMIDIConfig(const std::string& name)
 {
     const std::int32_t index = FindMIDIConfigIndex(name, mControllerConfigs);
-    if (index < 0)
-        return false;
-    mCurrentControllerConfig.store(mControllerConfigs[static_cast<std::size_t>(index)].get(),
-                                   std::memory_order_release);
-    return true;
+    MidiAssignmentConfig* config = index < 0 ? nullptr : mControllerConfigs[static_cast<std::size_t>(index)].get();
+    if (config != GetCurrentControllerConfig())
+        ResetTakeoverTables();
+    mCurrentControllerConfig.store(config, std::memory_order_release);
+    return config != nullptr;
 }
 
 void MidiConfigManager::ResetTakeoverTables()
@@ -321,5 +422,46 @@ const MidiTakeoverRecord* MidiConfigManager::GetTakeoverRecord(std::int32_t conf
 void MidiConfigManager::AddAssignmentListener(AssignmentListener listener)
 {
     mListeners.push_back(std::move(listener));
+}
+
+void MidiConfigManager::AddListener(IListener* listener)
+{
+    if (listener != nullptr && std::find(mViewListeners.begin(), mViewListeners.end(), listener) == mViewListeners.end())
+        mViewListeners.push_back(listener);
+}
+
+void MidiConfigManager::RemoveListener(IListener* listener)
+{
+    mViewListeners.erase(std::remove(mViewListeners.begin(), mViewListeners.end(), listener), mViewListeners.end());
+}
+
+const MidiAssignmentConfig& MidiConfigManager::GetMIDIConfig(const std::string& name) const
+{
+    const std::int32_t index = FindMIDIConfigIndex(name, mUserConfigs);
+    return index < 0 ? mFallbackConfig : *mUserConfigs[static_cast<std::size_t>(index)];
+}
+
+const MidiAssignmentConfig& MidiConfigManager::GetCurrentMIDIConfig(bool controller) const
+{
+    const MidiAssignmentConfig* config = controller ? GetCurrentControllerConfig() : GetCurrentConfig();
+    return config != nullptr ? *config : mFallbackConfig;
+}
+
+void MidiConfigManager::StoreCurrentMIDIConfig()
+{
+    if (MidiAssignmentConfig* config = GetCurrentConfig())
+        config->mModified = false;
+}
+
+std::int32_t MidiConfigManager::GetTakeoverIndex(std::int32_t controller, std::int32_t channel)
+{
+    std::uint32_t key = 0;
+    if (!MidiAssignmentConfig::GetKey(controller, channel, key))
+    {
+        VLOG("midi", kLogError, "assert fail  => ", "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "\n",
+             "[LOG] ## out of range CC or channel: ", controller, ", ", channel);
+        return -1;
+    }
+    return static_cast<std::int32_t>(key);
 }
 } // namespace Veloran::JuceVeloranLib

@@ -100,11 +100,79 @@ public:
         return mControllerConfigs;
     }
 
+    // Parameter name -> identifier (-1 when unknown); may be empty.
+    using ParamNameResolver = std::function<std::int32_t(const std::string&)>;
+    // Whether a parameter may be driven by a controller; empty accepts all.
+    using LearnableFilter = std::function<bool(std::int32_t)>;
+    void SetLearnableFilter(LearnableFilter filter) { mLearnable = std::move(filter); }
+
+    // Files (message thread). Load reads the configurations, the includes
+    // beside the file and makes the "defaultmidiconfig" one current.
+    bool LoadMIDIConfigs(const std::string& path, bool toControllerList = false,
+                         const ParamNameResolver& resolver = ParamNameResolver());
+    // Throws Veloran::CException when the load fails.
+    bool LoadControllerMIDIConfig(const std::string& path, const ParamNameResolver& resolver);
+    bool SaveMIDIConfigs(const std::string& path);
+    bool ExportCurrentMIDIConfigOnFile(const std::string& path, const std::string& name);
+    // Adds the file's configurations to the user list; a taken name gets "_1" appended.
+    bool ImportMIDIConfigFromFile(const std::string& path);
+
+    // Adds a copy, or copies into the configuration of the same name in the list.
+    MidiAssignmentConfig& AddMIDIConfig(const MidiAssignmentConfig& config, bool toControllerList);
+    // A removed configuration stays alive (the audio side may still read it);
+    // removing the current one selects "Empty".
+    void RemoveMIDIConfig(const std::string& name);
+    bool HasMIDIConfig(const std::string& name) const { return FindMIDIConfigIndex(name, mUserConfigs) >= 0; }
+    bool HasControllerMIDIConfig(const std::string& name) const
+    {
+        return FindMIDIConfigIndex(name, mControllerConfigs) >= 0;
+    }
+    std::vector<std::string> GetMIDIConfigNames() const;
+    std::string GetCurrentMIDIConfigName() const;
+    std::string GetCurrentControllerMIDIConfigName() const;
+    // "User" + the first n that no user configuration has.
+    std::string GenerateUniqueMIDIConfigName() const;
+    // The controller and channel of the parameter in the current user
+    // (controller false) or controller configuration.
+    bool FindMIDIAssignmentOfParam(std::int32_t paramId, std::int32_t& outController, std::int32_t& outChannel,
+                                   bool controller) const;
+    // Message thread; each acts on the current user configuration.
+    bool SetMIDIAssignmentRange(float min, float max, std::int32_t controller, std::int32_t channel);
+    bool SetMIDIAssignmentRelative(bool relative, std::int32_t controller, std::int32_t channel);
+
     // Pick-up tables: 0 user, 1 controller.
     void ResetTakeoverTables();
     void ResetTakeoverRecords(std::int32_t controller, std::int32_t channel);
     const MidiTakeoverRecord* GetTakeoverRecord(std::int32_t configIndex, std::int32_t controller,
                                                 std::int32_t channel) const;
+
+    // The views that follow MIDI learn; not owned, each removes itself before it goes.
+    class IListener
+    {
+    public:
+        virtual void OnMIDIConfigChanged() = 0;
+        virtual void OnParamSelectedForMidiCCAssignment(std::int32_t paramId) = 0;
+        // (paramId, controller, channel, 0, 1) after an assignment, (-1, controller, channel, 0, 0) after a removal.
+        virtual void OnMIDIAssignmentChanged(std::int32_t paramId, std::int32_t controller, std::int32_t channel,
+                                             float min, float max) = 0;
+        virtual void OnMIDIAssignmentRangeChanged(std::int32_t controller, std::int32_t channel, float min,
+                                                  float max) = 0;
+
+    protected:
+        ~IListener() = default;
+    };
+    void AddListener(IListener* listener);
+    void RemoveListener(IListener* listener);
+    const std::vector<IListener*>& GetListeners() const { return mViewListeners; }
+
+    // The named user configuration, or an empty fallback one for a name the list does not hold.
+    const MidiAssignmentConfig& GetMIDIConfig(const std::string& name) const;
+    // The current controller configuration (controller true) or user one; the empty fallback when none.
+    const MidiAssignmentConfig& GetCurrentMIDIConfig(bool controller) const;
+    // Edits go straight into the current configuration, so storing only clears its modified mark.
+    void StoreCurrentMIDIConfig();
+    static std::int32_t GetTakeoverIndex(std::int32_t controller, std::int32_t channel);
+    void ResetTakeoverState(std::int32_t controller, std::int32_t channel) { ResetTakeoverRecords(controller, channel); }
 
     // Told of every assignment change: (parameter, controller, channel).
     using AssignmentListener = std::function<void(std::int32_t, std::int32_t, std::int32_t)>;
@@ -124,5 +192,9 @@ private:
     std::atomic<MidiAssignmentConfig*> mCurrentControllerConfig{nullptr};
     std::unique_ptr<TakeoverTable> mTakeover[2];
     std::vector<AssignmentListener> mListeners;
+    std::vector<std::unique_ptr<MidiAssignmentConfig>> mRetiredConfigs;
+    std::vector<IListener*> mViewListeners;
+    const MidiAssignmentConfig mFallbackConfig;
+    LearnableFilter mLearnable;
 };
 } // namespace Veloran::JuceVeloranLib

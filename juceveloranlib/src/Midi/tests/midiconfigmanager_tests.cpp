@@ -172,7 +172,7 @@ TEST(MidiConfigManagerTest, RelativeEncoderTable)
     };
     const Case cases[] = {
         {0, 64.0f / 127.0f}, {1, 65.0f / 127.0f}, {63, 127.0f / 127.0f}, {64, 64.0f / 127.0f},
-        {65, 1.0f / 127.0f}, {127, 63.0f / 127.0f},
+        {65, 63.0f / 127.0f}, {127, 1.0f / 127.0f},
     };
     MidiConfigManager manager;
     for (const Case& c : cases)
@@ -183,7 +183,7 @@ TEST(MidiConfigManagerTest, RelativeEncoderTable)
     }
     float value = 0.3f;
     EXPECT_TRUE(manager.ApplyTakeover(0, 1, 0, 1.0f, 3, value)); // 128 clamps to 127
-    EXPECT_FLOAT_EQ(value, 63.0f / 127.0f);
+    EXPECT_FLOAT_EQ(value, 1.0f / 127.0f);
 }
 
 // One row: the value sequence a control sends and what the parameter does.
@@ -217,6 +217,12 @@ TEST(MidiConfigManagerTest, TakeoverTable)
         {"scaling ahead", 2, {{0.4f, 0.8f, false, 0.8f}, {0.3f, 0.8f, true, 0.8f - 0.8f / 0.3f * 0.1f}}},
         // Reaching the control catches.
         {"scaling catches", 2, {{0.5f, 0.55f, false, 0.55f}, {0.6f, 0.55f, true, 0.6f}, {0.7f, 0.6f, true, 0.7f}}},
+        {"hook remembers, crosses, then follows", 1,
+         {{0.2f, 0.5f, false, 0.5f}, {0.6f, 0.5f, true, 0.6f}, {0.3f, 0.6f, true, 0.3f}}},
+        {"scale approaches", 2, {{0.2f, 0.5f, false, 0.5f}, {0.3f, 0.5f, true, 0.557143f}}},
+        {"scale step passing the control catches", 2,
+         {{0.4f, 0.5f, false, 0.5f}, {0.6f, 0.5f, true, 0.6f}, {0.2f, 0.6f, true, 0.2f}}},
+        {"knob follows like none", 4, {{0.0f, 1.0f, true, 0.0f}, {1.0f, 0.0f, true, 1.0f}}},
     };
     for (const Case& c : cases)
     {
@@ -330,3 +336,30 @@ TEST(MidiConfigManagerTest, ConcurrentAssignAndLookup)
     writer.join();
     EXPECT_GT(seen, 0);
 }
+
+TEST(MidiConfigManagerTest, TakeoverOutsideTheTablesIsRefused)
+{
+    MidiConfigManager manager;
+    float value = 0.4f;
+    EXPECT_FALSE(manager.ApplyTakeover(0, 130, 0, 0.9f, 1, value));
+    EXPECT_FALSE(manager.ApplyTakeover(0, 0, 16, 0.9f, 1, value));
+    EXPECT_FALSE(manager.ApplyTakeover(2, 0, 0, 0.9f, 1, value));
+    EXPECT_EQ(value, 0.4f);
+    EXPECT_EQ(manager.GetTakeoverRecord(0, -1, 0), nullptr);
+}
+
+TEST(MidiConfigManagerTest, SelectingAnotherConfigResetsTakeover)
+{
+    MidiConfigManager manager;
+    manager.AddUserConfig("A");
+    manager.AddUserConfig("B");
+    float value = 0.5f;
+    ASSERT_TRUE(manager.ApplyTakeover(1, 3, 0, 0.5f, 1, value));
+    EXPECT_TRUE(manager.SetCurrentMIDIConfig("A")); // already current: no reset
+    EXPECT_EQ(manager.GetTakeoverRecord(1, 3, 0)->mCaught.load(), 1);
+    EXPECT_TRUE(manager.SetCurrentMIDIConfig("B"));
+    EXPECT_EQ(manager.GetTakeoverRecord(1, 3, 0)->mCaught.load(), 0);
+    EXPECT_FALSE(manager.SetCurrentControllerMIDIConfig("Nothing"));
+    EXPECT_EQ(manager.GetCurrentControllerConfig(), nullptr);
+}
+

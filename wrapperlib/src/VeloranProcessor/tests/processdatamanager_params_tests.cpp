@@ -595,8 +595,8 @@ TEST_F(ProcessDataManagerParamsTest, RelativeEncoderAssignment)
     hardware.SetAssignment(40, 0, assignment);
     ASSERT_TRUE(mController.mMidi->SetCurrentControllerMIDIConfig("Hardware"));
     FakeChanges changes;
-    // Encoder bytes 1 (+1) and 127 (-1).
-    changes.Add(Helper(0, 40), {{0, 1.0 / 128.0}, {1, 127.0 / 128.0}});
+    // Encoder bytes 1 (+1) and 65 (-1), sign and magnitude.
+    changes.Add(Helper(0, 40), {{0, 1.0 / 128.0}, {1, 65.0 / 128.0}});
     EXPECT_TRUE(Block(&changes));
     const auto packets = Packets();
     ASSERT_EQ(packets.size(), 2u);
