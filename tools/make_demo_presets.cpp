@@ -12,6 +12,10 @@
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
+#include "basictools/CSingleton.h"
+#include "basictools/Resources.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -141,6 +145,35 @@ std::map<std::string, float> ReadDefaults(const std::string& description)
     return values;
 }
 
+// The defaults as the description loader computes them (items, mapped
+// defaults and expressions included): a float parameter takes its loaded
+// default; the others keep the value read above.
+bool ApplyLoadedDefaults(const fs::path& content, std::map<std::string, float>& values)
+{
+    using namespace Veloran::WrapperLib;
+    const std::uint32_t instrument = Veloran::JuceVeloranLib::OwnInstrumentIndex;
+    const fs::path path = content / (Veloran::JuceVeloranLib::GetInstrumentName(instrument, true) + ".xml");
+    CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(fs::absolute(content).string());
+    auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(instrument), true, {});
+    std::string host = "make_demo_presets";
+    if (loader->Load(path.string(), &host) != Veloran::kLoadRead)
+    {
+        std::cerr << "could not read " << path.string() << "\n";
+        return false;
+    }
+    const InstrumentParamDesc& descriptions = CSingleton<InstrumentParamDescArray>::GetInstance()->Get(instrument);
+    for (auto& [name, value] : values)
+    {
+        const auto id = descriptions.GetParamIdFromName(name);
+        if (!id)
+            continue;
+        const ParameterDescriptor& descriptor = descriptions.GetDescriptor(*id);
+        if (descriptor.mDefaultValue.IsFloat())
+            value = descriptor.mDefaultValue.GetFloat();
+    }
+    return true;
+}
+
 std::string XmlAttribute(const std::string& text)
 {
     std::string out;
@@ -198,7 +231,9 @@ int main(int argc, char** argv)
     }
     const fs::path content = argv[1];
     const std::string description = ReadFile(content / "Corvane DORER.xml");
-    const std::map<std::string, float> defaults = ReadDefaults(description);
+    std::map<std::string, float> defaults = ReadDefaults(description);
+    if (!ApplyLoadedDefaults(content, defaults))
+        return 1;
     if (defaults.empty())
     {
         std::cerr << "no parameters in " << (content / "Corvane DORER.xml").string() << "\n";
