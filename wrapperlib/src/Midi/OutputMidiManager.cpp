@@ -354,13 +354,12 @@ void OutputMidiManager::ExecuteAction(const ControllerAction& action, const Para
              " for protocol version ", action.mVersion);
         return;
     }
-    const float x = value.GetFloat();
     LockSpin();
     auto output = mOutputRef.lock();
     try
     {
         if (output != nullptr)
-            RunHandler(*output, action, x);
+            RunHandler(*output, action, value);
     }
     catch (const std::exception& error)
     {
@@ -395,10 +394,20 @@ void OutputMidiManager::SendCurrentValues()
     }
 }
 
-void OutputMidiManager::RunHandler(IMidiOutputPort& port, const ControllerAction& action, float value)
+void OutputMidiManager::RunHandler(IMidiOutputPort& port, const ControllerAction& action, const ParamValue& data)
 {
+    const float value = data.IsFloat() ? data.GetFloat() : 0.0f;
     switch (action.mType)
     {
+    case ControllerActionType::kSetLedColor:
+        SetLedColor(port, action, value);
+        break;
+    case ControllerActionType::kLcd:
+        DisplayString(port, data);
+        break;
+    case ControllerActionType::kSetValueWide:
+        SetValueWide(port, action, value);
+        break;
     case ControllerActionType::kSetValue:
         SendItemValues(port, action, value, false);
         break;
@@ -558,6 +567,108 @@ void OutputMidiManager::SendRpnMessage(bool nrpn, IMidiOutputPort& port, const C
                  " / Param : ", action.mItemId, " / ValueNorm : ", x, " / Data Sent : ", v);
     for (const auto& message : BuildRpnMessages(nrpn, channel, number, v))
         SendMessage(port, message);
+}
+
+void OutputMidiManager::SetLedColor(IMidiOutputPort& port, const ControllerAction& action, float x)
+{
+    const SysExMakerId& maker = FindController(mCurrentControllerName).mMakerId;
+    const int colour = OnValue(action);
+    if (action.mItemId != -1)
+    {
+        const int v = x > 0.5f ? colour : 0;
+        VLOG("midi", kLogDebug, "SetLedColor: itemid ", action.mItemId, ", LED color", v, " (float val: ", x, ")");
+        SendMessage(port, BuildV2Message(maker, 0x02, 0x00, 0x11, action.mItemId, v));
+        return;
+    }
+    if (action.mItems.empty())
+        return;
+    VLOG("midi", kLogDebug, "SetLed: set itemids [", JoinItems(action.mItems), "] LEDs color to ", colour);
+    for (const int item : action.mItems)
+        if (item != 0)
+            SendMessage(port, BuildV2Message(maker, 0x02, 0x00, 0x11, item, colour));
+}
+
+std::vector<std::uint8_t> OutputMidiManager::BuildDisplayMessage(const SysExMakerId& maker, const std::uint8_t* text,
+                                                                 std::size_t size)
+{
+    std::vector<std::uint8_t> message = {0xF0,
+                                         static_cast<std::uint8_t>(maker[0] & 0x7F),
+                                         static_cast<std::uint8_t>(maker[1] & 0x7F),
+                                         static_cast<std::uint8_t>(maker[2] & 0x7F),
+                                         0x7F,
+                                         0x42,
+                                         0x04,
+                                         0x00,
+                                         0x60};
+    const std::size_t count = std::min<std::size_t>(size, kMaxDisplayBytes);
+    for (std::size_t k = 0; k < count; ++k)
+        // A byte of 80h or more would end the system exclusive message early.
+        message.push_back(text[k] < 0x80 ? text[k] : static_cast<std::uint8_t>('?'));
+    message.push_back(0xF7);
+    return message;
+}
+
+void OutputMidiManager::DisplayString(IMidiOutputPort& port, const ParamValue& value)
+{
+    if (value.IsFloat() || value.GetSize() == 0)
+        return;
+    const std::uint8_t* bytes = value.GetData();
+    const std::size_t size = static_cast<std::size_t>(value.GetSize());
+    const std::string text(reinterpret_cast<const char*>(bytes), size);
+    VLOG("midi", kLogDebug, "DisplayString: value ", text);
+    // Nothing to show when both lines are empty.
+    if (bytes[0] == 0 && (size == 1 || bytes[1] == 0))
+        return;
+    VLOG("midi", kLogInfo, "[DisplayString] ", text);
+    SendMessage(port, BuildDisplayMessage(FindController(mCurrentControllerName).mMakerId, bytes, size));
+}
+
+void OutputMidiManager::SetValueWide(IMidiOutputPort& port, const ControllerAction& action, float x)
+{
+    const SysExMakerId& maker = FindController(mCurrentControllerName).mMakerId;
+    const std::uint8_t target = action.mSubCommandId >= 0 ? static_cast<std::uint8_t>(action.mSubCommandId) : 0;
+    auto build = [&](int item, int v) {
+        return std::vector<std::uint8_t>{0xF0,
+                                         static_cast<std::uint8_t>(maker[0] & 0x7F),
+                                         static_cast<std::uint8_t>(maker[1] & 0x7F),
+                                         static_cast<std::uint8_t>(maker[2] & 0x7F),
+                                         0x7F,
+                                         0x42,
+                                         0x0A,
+                                         0x00,
+                                         static_cast<std::uint8_t>(target & 0x7F),
+                                         static_cast<std::uint8_t>(item & 0x7F),
+                                         static_cast<std::uint8_t>((v >> 7) & 0x7F),
+                                         static_cast<std::uint8_t>(v & 0x7F),
+                                         0xF7};
+    };
+    if (action.mItemId != -1)
+    {
+        int v = action.mOnValue;
+        if (v < 0)
+        {
+            ControllerAction wide = action;
+            if (wide.mNbDiscreteValues == 0)
+                wide.mNbDiscreteValues = 16384;
+            v = ItemValue(wide, x);
+        }
+        VLOG("midi", kLogDebug, "SetValueWide: itemid ", action.mItemId, ", value ", v, " (float val: ", x, ")");
+        SendMessage(port, build(action.mItemId, v));
+        return;
+    }
+    if (action.mItems.empty())
+        return;
+    const std::size_t index = ListIndex(action.mItems.size(), x);
+    VLOG("midi", kLogDebug, "SetValueWide: set itemids [", JoinItems(action.mItems), "] values to 0.");
+    for (const int item : action.mItems)
+        if (item != 0)
+            SendMessage(port, build(item, 0));
+    const int selected = action.mItems[index];
+    if (selected != 0)
+    {
+        VLOG("midi", kLogDebug, "SetValueWide: set itemid ", selected, " value to ", OnValue(action));
+        SendMessage(port, build(selected, OnValue(action)));
+    }
 }
 
 bool OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue(const OutputParamValue& packet)

@@ -62,6 +62,7 @@ public:
     // Hops the worker waits at most for a wake-up it may have missed.
     static constexpr std::chrono::milliseconds kWorkerPollInterval{20};
     static constexpr int kMaxIncludeDepth = 8;
+    static constexpr std::size_t kMaxDisplayBytes = 99;
 
     // One three-byte MIDI message.
     struct NoteMessage
@@ -121,6 +122,9 @@ public:
                                                     int value);
     static std::vector<std::uint8_t> BuildV2Message(const SysExMakerId& maker, std::uint8_t command,
                                                     std::uint8_t variant, std::uint8_t target, int item, int value);
+    // The display text message: at most kMaxDisplayBytes text bytes.
+    static std::vector<std::uint8_t> BuildDisplayMessage(const SysExMakerId& maker, const std::uint8_t* text,
+                                                         std::size_t size);
     // The four control changes of one RPN or NRPN on channel 0 to 15.
     static std::vector<std::vector<std::uint8_t>> BuildRpnMessages(bool nrpn, int channel, int number, int value);
     // True for a complete channel or system exclusive message whose data bytes are below 0x80.
@@ -168,7 +172,10 @@ private:
                                        std::vector<std::string>& visited, int depth);
     void WaitAndSendQueueDataToOutput();
     void SendMessage(IMidiOutputPort& port, const std::vector<std::uint8_t>& message) const;
-    void RunHandler(IMidiOutputPort& port, const ControllerAction& action, float value);
+    void RunHandler(IMidiOutputPort& port, const ControllerAction& action, const ParamValue& value);
+    void SetLedColor(IMidiOutputPort& port, const ControllerAction& action, float value);
+    void DisplayString(IMidiOutputPort& port, const ParamValue& value);
+    void SetValueWide(IMidiOutputPort& port, const ControllerAction& action, float value);
     void SendItemValues(IMidiOutputPort& port, const ControllerAction& action, float value, bool led);
     void SendRpnMessage(bool nrpn, IMidiOutputPort& port, const ControllerAction& action, float value);
     std::shared_ptr<IMidiOutputPort> LockOutput();

@@ -347,3 +347,51 @@ TEST(OutputMidiQueues, WorkerDrainsWhileAudioThreadQueues)
     EXPECT_EQ(notes, static_cast<std::size_t>(kNotes));
     EXPECT_EQ(sysex, 200u);
 }
+
+TEST_F(Output, DisplayLedColourAndWideValues)
+{
+    Take();
+    ControllerAction lcd;
+    lcd.mType = ControllerActionType::kLcd;
+    lcd.mVersion = 2;
+    const std::uint8_t text[] = {0x41, 0x42, 0x00, 0x43, 0x44};
+    mManager.ExecuteAction(lcd, ParamValue(text, sizeof text));
+    EXPECT_EQ(Take(), (std::vector<Bytes>{
+                          {0xF0, 0x00, 0x7F, 0x01, 0x7F, 0x42, 0x04, 0x00, 0x60, 0x41, 0x42, 0x00, 0x43, 0x44, 0xF7}}));
+    const std::uint8_t empty[] = {0x00};
+    mManager.ExecuteAction(lcd, ParamValue(empty, sizeof empty));
+    mManager.ExecuteAction(lcd, ParamValue(0.5f));
+    EXPECT_TRUE(Take().empty());
+    // Long and high-bit texts stay one valid message of at most 99 text bytes.
+    const std::string longText(150, static_cast<char>(0xE9));
+    mManager.ExecuteAction(lcd, ParamValue(longText.data(), longText.size()));
+    auto messages = Take();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].size(), 10u + OutputMidiManager::kMaxDisplayBytes);
+    EXPECT_TRUE(OutputMidiManager::IsValidMessage(messages[0]));
+
+    ControllerAction wide;
+    wide.mType = ControllerActionType::kSetValueWide;
+    wide.mVersion = 2;
+    wide.mItemId = 6;
+    mManager.ExecuteAction(wide, ParamValue(0.5f));
+    mManager.ExecuteAction(wide, ParamValue(1.0f));
+    messages = Take();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], (Bytes{0xF0, 0x00, 0x7F, 0x01, 0x7F, 0x42, 0x0A, 0x00, 0x00, 6, 64, 0, 0xF7}));
+    EXPECT_EQ(messages[1][10], 127);
+    EXPECT_EQ(messages[1][11], 127);
+
+    ControllerAction colour;
+    colour.mType = ControllerActionType::kSetLedColor;
+    colour.mVersion = 2;
+    colour.mItems = {2, 0, 8};
+    colour.mOnValue = 33;
+    mManager.ExecuteAction(colour, ParamValue(0.0f));
+    EXPECT_EQ(Take(), (std::vector<Bytes>{{0xF0, 0x00, 0x7F, 0x01, 0x7F, 0x42, 0x02, 0x00, 0x11, 2, 33, 0xF7},
+                                          {0xF0, 0x00, 0x7F, 0x01, 0x7F, 0x42, 0x02, 0x00, 0x11, 8, 33, 0xF7}}));
+    colour.mItems.clear();
+    colour.mItemId = 4;
+    mManager.ExecuteAction(colour, ParamValue(0.4f));
+    EXPECT_EQ(Take().at(0)[10], 0);
+}
