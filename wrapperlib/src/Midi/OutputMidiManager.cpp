@@ -66,7 +66,11 @@ std::string JoinItems(const std::vector<int>& items)
 {
     std::string text;
     for (std::size_t k = 0; k < items.size(); ++k)
-        text += (k == 0 ? "" : ",") + std::to_string(items[k]);
+    {
+        if (k != 0)
+            text += ',';
+        text += std::to_string(items[k]);
+    }
     return text;
 }
 } // namespace
