@@ -275,11 +275,15 @@ struct ActionParser
                 Fail(name + ": can't have both 'onvalue' and 'senddiscreteval'.");
             if (action.mParamId < 0)
                 Fail(name + ": 'senddiscreteval' needs a param.");
-            const int nbItems = mHost != nullptr ? mHost->GetParamNbItems(static_cast<ParamId>(action.mParamId)) : 0;
-            if (nbItems <= 0)
-                Fail(name + ": 'senddiscreteval' needs a param with items: " +
-                     XmlTools::GetRequiredAttribute(node, "param"));
-            action.mNbDiscreteValues = nbItems;
+            // Without a component there is nothing to count the items with.
+            if (mHost != nullptr)
+            {
+                const int nbItems = mHost->GetParamNbItems(static_cast<ParamId>(action.mParamId));
+                if (nbItems <= 0)
+                    Fail(name + ": 'senddiscreteval' needs a param with items: " +
+                         XmlTools::GetRequiredAttribute(node, "param"));
+                action.mNbDiscreteValues = nbItems;
+            }
         }
 
         const Attribute* fromCc = Attr(node, "transmitfromcc");

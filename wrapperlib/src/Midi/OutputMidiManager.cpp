@@ -140,7 +140,7 @@ void OutputMidiManager::UnregisterAsParamListener()
         mHost->UnregisterParamListener(static_cast<ParamId>(id), this);
 }
 
-void OutputMidiManager::LockSpin()
+void OutputMidiManager::LockSpin() const
 {
     int expected = 0;
     while (!mOutputSpinLock.compare_exchange_weak(expected, 1, std::memory_order_acquire))
@@ -150,7 +150,7 @@ void OutputMidiManager::LockSpin()
     }
 }
 
-std::shared_ptr<IMidiOutputPort> OutputMidiManager::LockOutput()
+std::shared_ptr<IMidiOutputPort> OutputMidiManager::LockOutput() const
 {
     LockSpin();
     auto output = mOutputRef.lock();
@@ -160,8 +160,7 @@ std::shared_ptr<IMidiOutputPort> OutputMidiManager::LockOutput()
 
 bool OutputMidiManager::IsOutputOpen() const
 {
-    auto* self = const_cast<OutputMidiManager*>(this);
-    return self->LockOutput() != nullptr;
+    return LockOutput() != nullptr;
 }
 
 bool OutputMidiManager::SetMidiOutput(const ControllerDefinition& definition, const std::string& inputName,

@@ -178,9 +178,9 @@ private:
     void SetValueWide(IMidiOutputPort& port, const ControllerAction& action, float value);
     void SendItemValues(IMidiOutputPort& port, const ControllerAction& action, float value, bool led);
     void SendRpnMessage(bool nrpn, IMidiOutputPort& port, const ControllerAction& action, float value);
-    std::shared_ptr<IMidiOutputPort> LockOutput();
-    void LockSpin();
-    void UnlockSpin() { mOutputSpinLock.store(0, std::memory_order_release); }
+    std::shared_ptr<IMidiOutputPort> LockOutput() const;
+    void LockSpin() const;
+    void UnlockSpin() const { mOutputSpinLock.store(0, std::memory_order_release); }
 
     IOutputMidiHost* mHost = nullptr;
     std::shared_ptr<IMidiOutputBackend> mBackend;
@@ -201,7 +201,7 @@ private:
     // message thread replaces the device.
     std::weak_ptr<IMidiOutputPort> mOutputRef;
     std::shared_ptr<IMidiOutputPort> mOutput;
-    std::atomic<int> mOutputSpinLock{0};
+    mutable std::atomic<int> mOutputSpinLock{0};
 
     LockFreeRing<OutputParamValue, kQueueCapacity> mParamQueue;
     LockFreeRing<NoteMessage, kQueueCapacity> mNoteQueue;

@@ -303,8 +303,6 @@ TEST_F(ControllerDefinitions, AcceptedActionForms)
 TEST_F(ControllerDefinitions, DemoControllerDefinitionLoads)
 {
     const std::string path = std::string(CONTENT_DIR) + "/controllers/controllers.prefmidi.xml";
-    FakeMidiHost host;
-    host.mParams.clear();
     // Every parameter name resolves, as the demo instrument's parameters would.
     int next = 100;
     std::map<std::string, int> ids;
@@ -321,4 +319,17 @@ TEST_F(ControllerDefinitions, DemoControllerDefinitionLoads)
     const ControllerDefinition& definition = manager.FindController(names.front());
     EXPECT_FALSE(definition.mParamActions.empty());
     EXPECT_FALSE(definition.mInitActions.empty());
+}
+
+TEST_F(ControllerDefinitions, WithoutComponentItemCountsAreNotChecked)
+{
+    OutputMidiManager manager(nullptr, mBackend);
+    const std::string path = mFolder.Write(
+        "solo.xml", Root("<defaultcontroller name=\"Pad\"/><controller name=\"Pad\" midiname=\"p\">"
+                         "<action type=\"set_value\" version=\"1\" param=\"Volume\" itemid=\"1\" senddiscreteval=\"1\"/>"
+                         "<action type=\"set_led\" version=\"1\" param=\"Mode\"><item itemid=\"1\"/></action>"
+                         "</controller>"));
+    ASSERT_TRUE(manager.LoadMIDIControllersFromFile(path, mHost.Resolver()));
+    EXPECT_EQ(manager.FindController("Pad").mParamActions.at(1).mNbDiscreteValues, 0);
+    EXPECT_EQ(manager.FindController("Pad").mParamActions.at(3).mItems.size(), 1u);
 }
