@@ -1,5 +1,8 @@
 #pragma once
 
+#include "wrapperlib/src/Midi/ControllerDefinition.h"
+#include "wrapperlib/src/Midi/MidiOutputDevice.h"
+#include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/VeloranProcessor/LockFreeRing.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataRecords.h"
 
@@ -7,18 +10,59 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace rapidxml
+{
+template <class Ch> class xml_node;
+}
 
 namespace Veloran::WrapperLib
 {
-// The output towards a hardware controller: the audio threads queue the
-// parameter values and notes to send, a worker drains the queues to the
-// device. Only the queues and their wake-up live here for now; the device
-// side (controller definitions, ports, the worker) comes with the MIDI output.
-class OutputMidiManager
+// What the output manager needs of the component that owns it.
+class IOutputMidiHost
+{
+public:
+    virtual ~IOutputMidiHost() = default;
+    // The "MidiController" preference of slot 0.
+    virtual std::string GetControllerPreference() = 0;
+    virtual void SetControllerPreference(const std::string& name) = 0;
+    // Number of item names of the parameter; 0 when it has none.
+    virtual int GetParamNbItems(ParamId id) = 0;
+    virtual bool IsParamDiscrete(ParamId id) = 0;
+    // Current normalised value; throws when there is no such parameter.
+    virtual float GetParamValue(ParamId id) = 0;
+    virtual void RegisterParamListener(ParamId id, IParamListener* listener) = 0;
+    virtual void UnregisterParamListener(ParamId id, IParamListener* listener) = 0;
+    // Controller selection only happens on the message thread.
+    virtual bool IsMessageThread() { return true; }
+};
+
+// One RPN or NRPN assignment of a MIDI assignment configuration.
+struct RpnActionSource
+{
+    int mKey = 0; // parameter number + channel * 16384
+    ParamId mParamId = 0;
+    bool mSendRPNByAction = false;
+};
+
+// The output towards hardware controllers: the controller definitions, the
+// open output device, the actions a parameter change runs, and the queues the
+// audio threads fill for the worker.
+class OutputMidiManager : public IParamListener
 {
 public:
     static constexpr std::size_t kQueueCapacity = 512; // 513 places
+    static constexpr ChangeSource kChangeSourceFromController = 5;
+    static constexpr std::int64_t kEchoWindowNs = 50'000'000;
+    // Hops the worker waits at most for a wake-up it may have missed.
+    static constexpr std::chrono::milliseconds kWorkerPollInterval{20};
+    static constexpr int kMaxIncludeDepth = 8;
+    static constexpr std::size_t kMaxDisplayBytes = 99;
 
     // One three-byte MIDI message.
     struct NoteMessage
@@ -29,10 +73,62 @@ public:
         std::uint8_t mPart = 0;
     };
 
-    OutputMidiManager() = default;
-    virtual ~OutputMidiManager() = default;
+    explicit OutputMidiManager(IOutputMidiHost* host = nullptr, std::shared_ptr<IMidiOutputBackend> backend = nullptr);
+    ~OutputMidiManager() override;
     OutputMidiManager(const OutputMidiManager&) = delete;
     OutputMidiManager& operator=(const OutputMidiManager&) = delete;
+
+    // Definitions.
+    bool LoadMIDIControllersFromFile(const std::string& path, const ParamNameResolver& resolver);
+    bool LoadMIDIControllers(const rapidxml::xml_node<char>* root, const std::string& path,
+                             const ParamNameResolver& resolver);
+    static std::vector<std::string> ParseControllerNames(const std::string& path);
+    const ControllerDefinition& FindController(const std::string& name) const;
+    const std::vector<ControllerDefinition>& GetControllers() const { return mControllers; }
+    const std::string& GetCurrentControllerName() const { return mCurrentControllerName; }
+    void SetCurrentControllerByName(const std::string& name);
+    void RegisterAsParamListener();
+    void UnregisterAsParamListener();
+
+    bool GetStandaloneOpenAllPorts() const { return mStandaloneOpenAllPorts; }
+    bool GetStandaloneEnableMidiOutput() const { return mStandaloneEnableMidiOutput; }
+    const std::vector<std::string>& GetExcludedMidiInputs() const { return mExcludedMidiInputs; }
+    const std::vector<std::string>& GetExcludedMidiOutputs() const { return mExcludedMidiOutputs; }
+
+    // Output.
+    virtual bool SetMidiOutput(const ControllerDefinition& definition, const std::string& inputName,
+                               const std::string& outputName, int deviceIndex);
+    bool SetCurrentController(const ControllerDefinition& definition, const std::vector<std::string>& deviceNames,
+                              std::string inputName, std::string outputName);
+    bool SelectControllerForInputDevice(const std::string& inputDeviceName);
+    void ListConnectedControllers(std::vector<std::string>& names);
+    void AddRpnActionsFromAssignments(const std::string& definitionName, const std::vector<RpnActionSource>& assignments,
+                                      bool nrpn);
+    void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
+    virtual bool IsIgnoredChangeSource(ChangeSource source) const { return source == 0 || source == 6; }
+    virtual bool IsEchoWindowOver(const ControllerAction& action) const;
+    virtual int GetValueEncodingMode() const { return mValueEncodingMode; }
+    virtual void RunInitActions(const ControllerDefinition& definition);
+    void ExecuteAction(const ControllerAction& action, const ParamValue& value);
+    void SendCurrentValues();
+    bool IsOutputOpen() const;
+    const std::string& GetCurrentInputName() const { return mCurrentInputName; }
+    const std::string& GetCurrentOutputName() const { return mCurrentOutputName; }
+    void SetRpnOutputEnabled(bool enabled) { mRpnOutputEnabled = enabled; }
+    int GetDisplayVariant() const { return mDisplayVariant; }
+
+    // Message builders (data bytes limited to 7 bits).
+    static std::vector<std::uint8_t> BuildV1Message(const SysExMakerId& maker, std::uint8_t command, int item,
+                                                    int value);
+    static std::vector<std::uint8_t> BuildV2Message(const SysExMakerId& maker, std::uint8_t command,
+                                                    std::uint8_t variant, std::uint8_t target, int item, int value);
+    // The display text message: at most kMaxDisplayBytes text bytes.
+    static std::vector<std::uint8_t> BuildDisplayMessage(const SysExMakerId& maker, const std::uint8_t* text,
+                                                         std::size_t size);
+    // The four control changes of one RPN or NRPN on channel 0 to 15.
+    static std::vector<std::vector<std::uint8_t>> BuildRpnMessages(bool nrpn, int channel, int number, int value);
+    // True for a complete channel or system exclusive message whose data bytes are below 0x80.
+    static bool IsValidMessage(const std::vector<std::uint8_t>& message);
 
     // Audio thread. False (logged) when the ring is full.
     bool AddParameterPacketOnAudioMidiOutputQueue(const OutputParamValue& packet);
@@ -54,6 +150,13 @@ public:
     bool PopParameter(OutputParamValue& out) { return mParamQueue.Pop(out); }
     bool PopNote(NoteMessage& out) { return mNoteQueue.Pop(out); }
 
+    // The worker that drains the rings; started once, stopped by the destructor.
+    void StartWorker();
+    bool IsWorkerRunning() const { return mWorkerThread.joinable(); }
+    // One pass of the worker: every queued packet and note. Returns their number.
+    std::size_t DrainQueues();
+
+    // Note forwarding to the controller's output.
     bool IsEnabled() const { return mEnabled.load(std::memory_order_relaxed); }
     void SetEnabled(bool enabled) { mEnabled.store(enabled, std::memory_order_relaxed); }
     // 1: notes of every part are sent; 2: notes of parts other than 0.
@@ -61,12 +164,53 @@ public:
     void SetNoteMode(std::int32_t mode) { mNoteMode.store(mode, std::memory_order_relaxed); }
 
 private:
+    struct ParseContext;
+    void ParseController(const ParseContext& context, const rapidxml::xml_node<char>* root);
+    void ReadStandaloneSettings(const rapidxml::xml_node<char>* standalone, const char* openAllInputs,
+                                std::size_t openAllInputsSize);
+    static void CollectControllerNames(const std::string& path, std::vector<std::string>& names,
+                                       std::vector<std::string>& visited, int depth);
+    void WaitAndSendQueueDataToOutput();
+    void SendMessage(IMidiOutputPort& port, const std::vector<std::uint8_t>& message) const;
+    void RunHandler(IMidiOutputPort& port, const ControllerAction& action, const ParamValue& value);
+    void SetLedColor(IMidiOutputPort& port, const ControllerAction& action, float value);
+    void DisplayString(IMidiOutputPort& port, const ParamValue& value);
+    void SetValueWide(IMidiOutputPort& port, const ControllerAction& action, float value);
+    void SendItemValues(IMidiOutputPort& port, const ControllerAction& action, float value, bool led);
+    void SendRpnMessage(bool nrpn, IMidiOutputPort& port, const ControllerAction& action, float value);
+    std::shared_ptr<IMidiOutputPort> LockOutput() const;
+    void LockSpin() const;
+    void UnlockSpin() const { mOutputSpinLock.store(0, std::memory_order_release); }
+
+    IOutputMidiHost* mHost = nullptr;
+    std::shared_ptr<IMidiOutputBackend> mBackend;
+    std::vector<ControllerDefinition> mControllers;
+    ControllerDefinition mNoController;
+    MidiForwardMode mCurrentMidiForward = MidiForwardMode::kNone;
+    bool mRpnOutputEnabled = true;
+    bool mStandaloneOpenAllPorts = false;
+    bool mStandaloneEnableMidiOutput = false;
+    std::vector<std::string> mExcludedMidiInputs;
+    std::vector<std::string> mExcludedMidiOutputs;
+    int mDisplayVariant = 0;
+    std::string mCurrentControllerName;
+    std::string mCurrentInputName;
+    std::string mCurrentOutputName;
+    int mValueEncodingMode = 1;
+    // Both guarded by mOutputSpinLock: the worker reads them while the
+    // message thread replaces the device.
+    std::weak_ptr<IMidiOutputPort> mOutputRef;
+    std::shared_ptr<IMidiOutputPort> mOutput;
+    mutable std::atomic<int> mOutputSpinLock{0};
+
     LockFreeRing<OutputParamValue, kQueueCapacity> mParamQueue;
     LockFreeRing<NoteMessage, kQueueCapacity> mNoteQueue;
     std::atomic<bool> mEnabled{false};
     std::atomic<std::int32_t> mNoteMode{1};
     std::atomic<bool> mWakeRequested{false};
+    std::atomic<bool> mQuitRequested{false};
     std::mutex mWakeMutex; // the worker's only; the audio side never takes it
     std::condition_variable mWakeCondition;
+    std::thread mWorkerThread;
 };
 } // namespace Veloran::WrapperLib

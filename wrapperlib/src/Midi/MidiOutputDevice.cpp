@@ -1,0 +1,79 @@
+#include "wrapperlib/src/Midi/MidiOutputDevice.h"
+
+namespace Veloran::WrapperLib
+{
+class RecordingMidiOutputBackend::Port : public IMidiOutputPort
+{
+public:
+    Port(RecordingMidiOutputBackend& owner, std::string name) : mOwner(owner), mName(std::move(name)) {}
+    void Send(const std::vector<std::uint8_t>& message) override { mOwner.Add(mName, message); }
+
+private:
+    RecordingMidiOutputBackend& mOwner;
+    std::string mName;
+};
+
+RecordingMidiOutputBackend::RecordingMidiOutputBackend(std::vector<std::string> devices) : mDevices(std::move(devices))
+{
+}
+
+std::vector<std::string> RecordingMidiOutputBackend::ListDevices()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mDevices;
+}
+
+std::shared_ptr<IMidiOutputPort> RecordingMidiOutputBackend::Open(std::size_t index)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mOpenFails || index >= mDevices.size())
+        return nullptr;
+    ++mNbOpened;
+    return std::make_shared<Port>(*this, mDevices[index]);
+}
+
+void RecordingMidiOutputBackend::SetDevices(std::vector<std::string> devices)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mDevices = std::move(devices);
+}
+
+void RecordingMidiOutputBackend::SetOpenFails(bool fails)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mOpenFails = fails;
+}
+
+std::vector<RecordingMidiOutputBackend::Record> RecordingMidiOutputBackend::GetRecords() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mRecords;
+}
+
+std::vector<std::vector<std::uint8_t>> RecordingMidiOutputBackend::GetMessages() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::vector<std::vector<std::uint8_t>> messages;
+    for (const auto& record : mRecords)
+        messages.push_back(record.mBytes);
+    return messages;
+}
+
+void RecordingMidiOutputBackend::Clear()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mRecords.clear();
+}
+
+int RecordingMidiOutputBackend::GetNbOpened() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mNbOpened;
+}
+
+void RecordingMidiOutputBackend::Add(const std::string& device, const std::vector<std::uint8_t>& bytes)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mRecords.push_back({device, bytes});
+}
+} // namespace Veloran::WrapperLib

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Veloran::WrapperLib
+{
+// One opened MIDI output port. Send gets one complete message.
+class IMidiOutputPort
+{
+public:
+    virtual ~IMidiOutputPort() = default;
+    virtual void Send(const std::vector<std::uint8_t>& message) = 0;
+};
+
+// The MIDI output devices of the machine: list, open, send.
+class IMidiOutputBackend
+{
+public:
+    virtual ~IMidiOutputBackend() = default;
+    // Device names in device order; empty when the machine has none.
+    virtual std::vector<std::string> ListDevices() = 0;
+    // Null when the index is out of range or the device does not open.
+    virtual std::shared_ptr<IMidiOutputPort> Open(std::size_t index) = 0;
+};
+
+// Lists nothing and opens nothing.
+class NullMidiOutputBackend : public IMidiOutputBackend
+{
+public:
+    std::vector<std::string> ListDevices() override { return {}; }
+    std::shared_ptr<IMidiOutputPort> Open(std::size_t) override { return nullptr; }
+};
+
+// Devices given by a test; every message sent is recorded with its device.
+class RecordingMidiOutputBackend : public IMidiOutputBackend
+{
+public:
+    struct Record
+    {
+        std::string mDevice;
+        std::vector<std::uint8_t> mBytes;
+    };
+
+    explicit RecordingMidiOutputBackend(std::vector<std::string> devices = {});
+
+    std::vector<std::string> ListDevices() override;
+    std::shared_ptr<IMidiOutputPort> Open(std::size_t index) override;
+
+    void SetDevices(std::vector<std::string> devices);
+    void SetOpenFails(bool fails);
+    std::vector<Record> GetRecords() const;
+    std::vector<std::vector<std::uint8_t>> GetMessages() const;
+    void Clear();
+    int GetNbOpened() const;
+
+private:
+    class Port;
+    void Add(const std::string& device, const std::vector<std::uint8_t>& bytes);
+
+    mutable std::mutex mMutex;
+    std::vector<std::string> mDevices;
+    std::vector<Record> mRecords;
+    bool mOpenFails = false;
+    int mNbOpened = 0;
+};
+
+// JUCE's MIDI output (ALSA on Linux); null when JUCE is not built in.
+std::shared_ptr<IMidiOutputBackend> CreateJuceMidiOutputBackend();
+} // namespace Veloran::WrapperLib
