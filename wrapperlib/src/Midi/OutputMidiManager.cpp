@@ -116,15 +116,20 @@ void OutputMidiManager::SetCurrentControllerByName(const std::string& name)
     SetCurrentController(FindController(name), mBackend->ListDevices(), {}, {});
 }
 
-void OutputMidiManager::RegisterAsParamListener()
+std::set<int> OutputMidiManager::FollowedParamIds() const
 {
-    if (mHost == nullptr)
-        return;
     std::set<int> ids;
     for (const auto& definition : mControllers)
         for (const auto& entry : definition.mParamActions)
             ids.insert(entry.first);
-    for (const int id : ids)
+    return ids;
+}
+
+void OutputMidiManager::RegisterAsParamListener()
+{
+    if (mHost == nullptr)
+        return;
+    for (const int id : FollowedParamIds())
         mHost->RegisterParamListener(static_cast<ParamId>(id), this);
 }
 
@@ -132,11 +137,7 @@ void OutputMidiManager::UnregisterAsParamListener()
 {
     if (mHost == nullptr)
         return;
-    std::set<int> ids;
-    for (const auto& definition : mControllers)
-        for (const auto& entry : definition.mParamActions)
-            ids.insert(entry.first);
-    for (const int id : ids)
+    for (const int id : FollowedParamIds())
         mHost->UnregisterParamListener(static_cast<ParamId>(id), this);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,6 +165,8 @@ public:
     void SetNoteMode(std::int32_t mode) { mNoteMode.store(mode, std::memory_order_relaxed); }
 
 private:
+    // The parameters that the definitions' actions follow.
+    std::set<int> FollowedParamIds() const;
     struct ParseContext;
     void ParseController(const ParseContext& context, const rapidxml::xml_node<char>* root);
     void ReadStandaloneSettings(const rapidxml::xml_node<char>* standalone, const char* openAllInputs,
