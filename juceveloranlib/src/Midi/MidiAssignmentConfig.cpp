@@ -141,7 +141,8 @@ bool MidiAssignmentConfig::FindAssignmentOfParam(std::int32_t paramId, std::int3
     for (std::uint32_t key = 0; key < kNbAssignableControllers; ++key)
     {
         const MidiAssignment assignment = Unpack(mAssignments[key].load(std::memory_order_acquire));
-        if (paramId != -1 && assignment.IsAssigned() && assignment.mParamId == paramId)
+        // An ignored controller is no assignment of its parameter.
+        if (paramId != -1 && assignment.IsAssigned() && !assignment.mDisabled && assignment.mParamId == paramId)
         {
             outController = static_cast<std::int32_t>(key % kNbControllersPerChannel);
             outChannel = static_cast<std::int32_t>(key / kNbControllersPerChannel);
@@ -177,7 +178,8 @@ bool MidiAssignmentConfig::AssignCC(std::int32_t controller, std::int32_t channe
     if (!GetKey(controller, channel, key))
         return false;
     const MidiAssignment previous = Unpack(mAssignments[key].load(std::memory_order_acquire));
-    if (previous.mParamId != paramId)
+    // A parameter has one controller; an ignored controller takes none.
+    if (!ignore && previous.mParamId != paramId)
         UnassignParam(paramId);
     MidiAssignment assignment;
     assignment.mParamId = paramId;

@@ -68,10 +68,39 @@ TEST(MidiAssignmentConfigTest, AssignmentRoundTripsThroughItsWord)
     EXPECT_EQ(out.mTakeoverMode, 2);
     EXPECT_TRUE(out.mDisabled);
     EXPECT_FALSE(config.GetAssignment(7, 4).IsAssigned());
+    // An ignored controller is no assignment of its parameter.
     std::int32_t controller = 0, channel = 0;
+    EXPECT_FALSE(config.FindAssignmentOfParam(in.mParamId, controller, channel));
+    in.mDisabled = false;
+    ASSERT_TRUE(config.SetAssignment(9, 1, in));
     ASSERT_TRUE(config.FindAssignmentOfParam(in.mParamId, controller, channel));
-    EXPECT_EQ(controller, 7);
-    EXPECT_EQ(channel, 3);
+    EXPECT_EQ(controller, 9);
+    EXPECT_EQ(channel, 1);
+}
+
+// Ignoring a controller neither takes the parameter from its live controller
+// nor is taken away by it, in either order, so a saved file reads back the same.
+TEST(MidiAssignmentConfigTest, IgnoredControllerIsIndependentOfTheParametersAssignment)
+{
+    for (const bool ignoredFirst : {true, false})
+    {
+        MidiAssignmentConfig config("Mine");
+        if (ignoredFirst)
+        {
+            ASSERT_TRUE(config.AssignCC(2, 3, 0, true));
+        }
+        ASSERT_TRUE(config.AssignCC(71, 0, 0, false));
+        if (!ignoredFirst)
+        {
+            ASSERT_TRUE(config.AssignCC(2, 3, 0, true));
+        }
+        EXPECT_TRUE(config.GetAssignment(2, 3).mDisabled);
+        EXPECT_EQ(config.GetParamId(71, 0), 0);
+        std::int32_t controller = -1, channel = -1;
+        ASSERT_TRUE(config.FindAssignmentOfParam(0, controller, channel));
+        EXPECT_EQ(controller, 71);
+        EXPECT_EQ(channel, 0);
+    }
 }
 
 // Which configuration answers: table of (controller configuration name,
