@@ -178,8 +178,9 @@ bool MidiAssignmentConfig::AssignCC(std::int32_t controller, std::int32_t channe
     if (!GetKey(controller, channel, key))
         return false;
     const MidiAssignment previous = Unpack(mAssignments[key].load(std::memory_order_acquire));
-    // A parameter has one controller; an ignored controller takes none.
-    if (!ignore && previous.mParamId != paramId)
+    // A parameter has one live controller; an ignored controller takes none.
+    const bool sameLive = previous.IsAssigned() && !previous.mDisabled && previous.mParamId == paramId;
+    if (!ignore && !sameLive)
         UnassignParam(paramId);
     MidiAssignment assignment;
     assignment.mParamId = paramId;

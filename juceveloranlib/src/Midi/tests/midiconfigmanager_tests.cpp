@@ -100,6 +100,13 @@ TEST(MidiAssignmentConfigTest, IgnoredControllerIsIndependentOfTheParametersAssi
         ASSERT_TRUE(config.FindAssignmentOfParam(0, controller, channel));
         EXPECT_EQ(controller, 71);
         EXPECT_EQ(channel, 0);
+
+        // Turning the ignored controller into a live one moves the parameter there.
+        ASSERT_TRUE(config.AssignCC(2, 3, 0, false));
+        EXPECT_FALSE(config.GetAssignment(71, 0).IsAssigned());
+        ASSERT_TRUE(config.FindAssignmentOfParam(0, controller, channel));
+        EXPECT_EQ(controller, 2);
+        EXPECT_EQ(channel, 3);
     }
 }
 
