@@ -1,0 +1,77 @@
+#pragma once
+// Recording fakes of a filter panel and of the browser that owns the filters.
+#include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
+
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib::Testing
+{
+class RecordingView : public ISmartFilledView
+{
+public:
+    void FillWithNames(const std::vector<std::string>& names) override
+    {
+        mFilled = names;
+        ++mFillCount;
+    }
+    void HighlightElement(std::int32_t index, std::int32_t) override { mHighlighted = index; }
+    void ScrollToElement(std::int32_t index) override { mScrolled = index; }
+    void UpdateElement(std::int32_t index) override { mUpdated.push_back(index); }
+    std::string GetElementImagePath(const std::string& name, bool, bool) override
+    {
+        return name == mImageName ? mImagePath : std::string();
+    }
+    bool IsEnabledInTree() const override { return mEnabledInTree; }
+    void ShowIf(bool show) override { mShown = show; }
+    void SetVisible(bool visible) override { mVisible = visible; }
+    void SetShowSelectedOnly(bool selectedOnly) override { mSelectedOnly = selectedOnly; }
+    void UpdateListenersColour() override { ++mColourCount; }
+    void RemoveFromParent() override { ++mRemovedCount; }
+
+    std::vector<std::string> mFilled;
+    int mFillCount = 0;
+    std::int32_t mHighlighted = -2;
+    std::int32_t mScrolled = -2;
+    std::vector<std::int32_t> mUpdated;
+    std::string mImageName;
+    std::string mImagePath;
+    bool mEnabledInTree = true;
+    bool mShown = true;
+    bool mVisible = true;
+    bool mSelectedOnly = false;
+    int mColourCount = 0;
+    int mRemovedCount = 0;
+};
+
+class RecordingOwner : public ISmartFilterOwner
+{
+public:
+    explicit RecordingOwner(Database& database) : mDatabase(database) {}
+    Database& GetDatabase() override { return mDatabase; }
+    void UpdatePresetList(bool, bool) override { ++mSearchCount; }
+    void SendStatsEvent(const std::string& category, const std::string& event, const std::string& content,
+                        std::int32_t revision) override
+    {
+        mStats.push_back(category + "|" + event + "|" + content + "|" + std::to_string(revision));
+    }
+    void RebuildActiveFilters() override { ++mActiveRebuilds; }
+    bool HasBrowserView() const override { return mHasBrowserView; }
+    bool IsCtrlDown() const override { return mCtrlDown; }
+    void ShowHideResultButton(bool show) override { mSignals.push_back(show ? "result+" : "result-"); }
+    void CloseFilterPanels() override { mSignals.push_back("close"); }
+    FilterTypesController* GetTypesController() override { return mTypes; }
+    FilterSubtypesController* GetSubtypesController() override { return mSubtypes; }
+
+    Database& mDatabase;
+    int mSearchCount = 0;
+    std::vector<std::string> mStats;
+    int mActiveRebuilds = 0;
+    bool mHasBrowserView = true;
+    bool mCtrlDown = false;
+    std::vector<std::string> mSignals;
+    FilterTypesController* mTypes = nullptr;
+    FilterSubtypesController* mSubtypes = nullptr;
+};
+} // namespace Veloran::JuceVeloranLib::Testing
