@@ -102,6 +102,7 @@ public:
 
     void AddTypeComponent(const TypeComponentEntry& entry);
     const std::map<std::string, std::vector<std::string>>& GetNamesByType() const { return mNamesByType; }
+    const std::vector<TypeComponentEntry>& GetTypeComponents() const { return mTypeComponents; }
 
 private:
     std::vector<std::string> NamesForType(const std::string& typeName) const;

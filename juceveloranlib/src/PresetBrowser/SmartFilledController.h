@@ -31,6 +31,12 @@ public:
     virtual void UpdateListenersColour() = 0;
     // Takes the panel out of its parent (not deleted); nothing when it has none.
     virtual void RemoveFromParent() = 0;
+    // What the panel shows and has selected, read by the active filter list.
+    virtual std::vector<std::string> GetNames() const = 0;
+    // Sorted, without duplicates.
+    virtual std::vector<std::string> GetSelectedNames() const = 0;
+    virtual bool IsSelected(const std::string& name) const = 0;
+    virtual bool IsNameDisabled(const std::string& name) const = 0;
 };
 
 class FilterTypesController;

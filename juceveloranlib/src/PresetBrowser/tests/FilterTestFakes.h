@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,27 @@ public:
     void SetShowSelectedOnly(bool selectedOnly) override { mSelectedOnly = selectedOnly; }
     void UpdateListenersColour() override { ++mColourCount; }
     void RemoveFromParent() override { ++mRemovedCount; }
+    std::vector<std::string> GetNames() const override { return mShownNames.empty() ? mFilled : mShownNames; }
+    std::vector<std::string> GetSelectedNames() const override
+    {
+        std::set<std::string> selected;
+        if (mSelection != nullptr)
+            for (const std::string& name : GetNames())
+                if (mSelection->count(name) != 0)
+                    selected.insert(name);
+        return {selected.begin(), selected.end()};
+    }
+    bool IsSelected(const std::string& name) const override
+    {
+        return mSelection != nullptr && mSelection->count(name) != 0;
+    }
+    bool IsNameDisabled(const std::string& name) const override { return mDisabled.count(name) != 0; }
+
+    // The selection the panel mirrors (its controller's), and names it shows disabled.
+    const std::set<std::string>* mSelection = nullptr;
+    std::set<std::string> mDisabled;
+    // When set, the names the panel shows whatever it was filled with.
+    std::vector<std::string> mShownNames;
 
     std::vector<std::string> mFilled;
     int mFillCount = 0;

@@ -1,3 +1,4 @@
+#include "juceveloranlib/src/PresetBrowser/ActiveFilterList.h"
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/FilterTestFakes.h"
@@ -618,4 +619,189 @@ TEST_F(FilterTest, GeneratedDatabaseConditionsMatchDirectCounts)
                     "pc.characteristic_key = c.key_id WHERE c.name IN (" +
                     SqlText(two[0]) + "," + SqlText(two[1]) + ")"),
               Count("SELECT COUNT(DISTINCT pi.key_id) FROM Preset_Id pi " + joins + " WHERE " + condition));
+}
+
+namespace
+{
+// The browser as the active filter list and the filters see it.
+class FilterHost : public RecordingOwner, public IActiveFilterHost, public IActiveFilterStore
+{
+public:
+    explicit FilterHost(Database& database) : RecordingOwner(database)
+    {
+        mTypes = &mTypesFilter;
+        mSubtypes = &mSubtypesFilter;
+        mPacksFilter.Init(PacksSettings(), this);
+        mTypesFilter.Init(TypesSettings(), this);
+        mSubtypesFilter.Init(SubtypesSettings(), this);
+        mVariationsFilter.Init(VariationsSettings(), this);
+        mCharacteristicsFilter.Init(CharacteristicsSettings(), this);
+        mDesignersFilter.Init(DesignersSettings(), this);
+        Wire(mPacksFilter, mPacksPanel);
+        Wire(mTypesFilter, mTypesPanel);
+        Wire(mVariationsFilter, mVariationsPanel);
+        Wire(mDesignersFilter, mDesignersPanel);
+        mSubtypesPanel.mSelection = &mSubtypesFilter.GetSelectedSet();
+        mStylesPanel.mSelection = &mCharacteristicsFilter.GetSelectedSet();
+        mList.Attach(this, mWithStore ? this : nullptr, &mStrip);
+    }
+    void Wire(SmartFilledController& controller, RecordingView& panel)
+    {
+        panel.mSelection = &controller.GetSelectedSet();
+        controller.AttachComponent(&panel);
+    }
+
+    Database& GetDatabase() override { return RecordingOwner::GetDatabase(); }
+    void RebuildActiveFilters() override
+    {
+        RecordingOwner::RebuildActiveFilters();
+        mList.Rebuild();
+    }
+    FilterVariationsController* GetVariationsFilter() override { return &mVariationsFilter; }
+    FilterTypesController* GetTypesFilter() override { return &mTypesFilter; }
+    FilterSubtypesController* GetSubtypesFilter() override { return &mSubtypesFilter; }
+    FilterCharacteristicsController* GetCharacteristicsFilter() override { return &mCharacteristicsFilter; }
+    PacksController* GetPacksFilter() override { return &mPacksFilter; }
+    FilterDesignersController* GetDesignersFilter() override { return &mDesignersFilter; }
+    bool IsVariationsFilterOffered() override { return mVariationsFilter.mOffered; }
+    void LeaveFilterBrowsingNode() override { ++mNodeLeaves; }
+    void RemoveFromStoreFilters(const std::string& name) override { mStoreCalls.push_back("remove " + name); }
+    void SelectStoreRow(const std::string& name) override { mStoreCalls.push_back("select " + name); }
+
+    bool mWithStore = false;
+    PacksController mPacksFilter;
+    FilterTypesController mTypesFilter;
+    FilterSubtypesController mSubtypesFilter;
+    FilterVariationsController mVariationsFilter;
+    FilterCharacteristicsController mCharacteristicsFilter;
+    FilterDesignersController mDesignersFilter;
+    RecordingView mPacksPanel, mTypesPanel, mVariationsPanel, mDesignersPanel, mSubtypesPanel, mStylesPanel, mStrip;
+    ActiveFilterList mList;
+    int mNodeLeaves = 0;
+    std::vector<std::string> mStoreCalls;
+};
+
+class ActiveFilterTest : public FilterTest
+{
+protected:
+    void SetUp() override
+    {
+        FilterTest::SetUp();
+        mHost = std::make_unique<FilterHost>(mModel->mDatabase);
+        // The panels show every name of this test.
+        for (RecordingView* panel : {&mHost->mPacksPanel, &mHost->mTypesPanel, &mHost->mDesignersPanel,
+                                     &mHost->mVariationsPanel})
+            panel->mShownNames = {"A", "B", "T", "Keys"};
+    }
+    std::unique_ptr<FilterHost> mHost;
+};
+} // namespace
+
+TEST_F(ActiveFilterTest, RebuildKeepsOrderOfArrivalAndDropsDeselected)
+{
+    PacksController& packs = mHost->mPacksFilter;
+    packs.ToggleSelected("A", true, false);
+    packs.ToggleSelected("B", true, false);
+    mHost->mTypesFilter.ToggleSelected("T", false, false);
+    EXPECT_EQ((Names{"A", "B", "T"}), mHost->mList.GetNames());
+    EXPECT_EQ(mHost->mList.GetNames(), mHost->mStrip.mFilled);
+
+    // The same name as a type and as a pack gives two items; a type rebuilt earlier still comes in order of arrival.
+    packs.ToggleSelected("T", true, false);
+    EXPECT_EQ((Names{"A", "B", "T", "T"}), mHost->mList.GetNames());
+    EXPECT_EQ(kFilterPacks, mHost->mList.GetFilters()[3].GetType());
+
+    packs.ToggleSelected("B", true, false);
+    EXPECT_EQ((Names{"A", "T", "T"}), mHost->mList.GetNames());
+
+    // A duplicate record is refused.
+    EXPECT_FALSE(mHost->mList.AddFilter(ActiveFilter(kFilterPacks, "A", mHost.get(), nullptr)));
+    EXPECT_TRUE(mHost->mList.AddFilter(ActiveFilter(kFilterDesigners, "A", mHost.get(), nullptr)));
+}
+
+TEST_F(ActiveFilterTest, ClickingAnItemDeselectsItInItsController)
+{
+    mHost->mPacksFilter.ToggleSelected("A", true, false);
+    mHost->mDesignersFilter.ToggleSelected("B", true, false);
+    ASSERT_EQ((Names{"A", "B"}), mHost->mList.GetNames());
+    const int searches = mHost->mSearchCount;
+    mHost->mList.RemoveFilter(0, true);
+    EXPECT_TRUE(mHost->mPacksFilter.GetSelectedNames().empty());
+    EXPECT_EQ(Names{"B"}, mHost->mList.GetNames());
+    EXPECT_EQ(searches + 1, mHost->mSearchCount);
+    EXPECT_EQ(0, mHost->mNodeLeaves);
+
+    // The only item: deselected, the list emptied, the browsing node left, rebuilt.
+    mHost->mList.RemoveFilter(0, true);
+    EXPECT_TRUE(mHost->mDesignersFilter.GetSelectedNames().empty());
+    EXPECT_TRUE(mHost->mList.GetNames().empty());
+    EXPECT_TRUE(mHost->mStrip.mFilled.empty());
+    EXPECT_GE(mHost->mNodeLeaves, 1);
+
+    mHost->mList.RemoveFilter(5, true);
+    EXPECT_TRUE(mHost->mList.GetNames().empty());
+}
+
+TEST_F(ActiveFilterTest, SelectedButDisabledIsDeselectedDuringRebuild)
+{
+    mHost->mTypesFilter.ToggleSelected("Keys", false, false);
+    mHost->mTypesFilter.ToggleSelected("T", true, false);
+    ASSERT_EQ((Names{"Keys", "T"}), mHost->mList.GetNames());
+    mHost->mTypesPanel.mDisabled = {"Keys"};
+    mHost->mList.Rebuild();
+    EXPECT_EQ(Names{"T"}, mHost->mTypesFilter.GetSelectedNames());
+    EXPECT_EQ(Names{"T"}, mHost->mList.GetNames());
+}
+
+TEST_F(ActiveFilterTest, PerTypePanelsAndOfferedVariations)
+{
+    RecordingView keys, styles;
+    keys.mSelection = &mHost->mSubtypesFilter.GetSelectedSet();
+    keys.mShownNames = {"Bells", "Mallets"};
+    styles.mSelection = &mHost->mCharacteristicsFilter.GetSelectedSet();
+    styles.mShownNames = {"Warm"};
+    mHost->mSubtypesFilter.AddTypeComponent({"Keys", &keys});
+    mHost->mCharacteristicsFilter.AddTypeComponent({"Styles", &styles});
+    mHost->mCharacteristicsFilter.ToggleSelected("Warm", false, false);
+    mHost->mSubtypesFilter.ToggleSelected("Bells", false, false);
+    mHost->mVariationsFilter.mOffered = false;
+    mHost->mVariationsFilter.ToggleSelected("A", false, false);
+    EXPECT_EQ((Names{"Warm", "Bells"}), mHost->mList.GetNames());
+    mHost->mVariationsFilter.mOffered = true;
+    mHost->mList.Rebuild();
+    // Rebuild order: types, subtypes, variations, characteristics, packs, designers; old items stay first.
+    EXPECT_EQ((Names{"Warm", "Bells", "A"}), mHost->mList.GetNames());
+    mHost->mList.Clear();
+    mHost->mList.Rebuild();
+    EXPECT_EQ((Names{"Bells", "A", "Warm"}), mHost->mList.GetNames());
+}
+
+TEST_F(ActiveFilterTest, RecordTypesAndStoreActions)
+{
+    EXPECT_THROW(
+        {
+            try
+            {
+                ActiveFilter(8, "x", nullptr, nullptr);
+            }
+            catch (const std::runtime_error& error)
+            {
+                EXPECT_STREQ("Filter callback not found", error.what());
+                throw;
+            }
+        },
+        std::runtime_error);
+    // Records without a controller or store do nothing.
+    for (std::uint64_t type = 0; type <= 7; ++type)
+        ActiveFilter(type, "x", nullptr, nullptr).RunUndo();
+
+    Exec("INSERT INTO Purchasable_Packs (product_id, name, baseline, description) VALUES (5, ?, '', '')",
+         {std::string(kHostile[1])});
+    Exec("INSERT INTO Purchasable_Packs_Presets (product_id, name) VALUES (5, ?)", {std::string(kHostile[0])});
+    ActiveFilter(kFilterStore, "Genre", mHost.get(), mHost.get()).RunUndo();
+    ActiveFilter(kFilterStorePreset, kHostile[0], mHost.get(), mHost.get()).RunUndo();
+    ActiveFilter(kFilterStorePreset, "unknown", mHost.get(), mHost.get()).RunUndo();
+    EXPECT_EQ((Names{"remove Genre", std::string("remove ") + kHostile[1], std::string("select ") + kHostile[0]}),
+              mHost->mStoreCalls);
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Purchasable_Packs"));
 }
