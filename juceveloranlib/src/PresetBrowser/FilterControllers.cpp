@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -172,6 +174,40 @@ void PacksController::RefreshComponents()
         view->UpdateListenersColour();
     }
     Fill(mHomeComponent, ProductPackNames());
+}
+
+namespace
+{
+// A pack name from the database names a file inside the image folder only
+// when it is one plain component.
+bool IsSingleComponent(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+} // namespace
+
+std::string PacksController::GetItemImagePath(const std::string& name)
+{
+    const auto productId = mPackProductIds.find(name);
+    if (productId != mPackProductIds.end() && !mIconsFolder.empty() && IsSingleComponent(name))
+    {
+        namespace fs = std::filesystem;
+        const fs::path icon = fs::path(mIconsFolder) / (std::to_string(productId->second) + ".png");
+        for (ISmartFilledView* view : mComponents)
+        {
+            std::error_code error;
+            if (!view->GetElementImagePath(name, false, false).empty() || !fs::is_regular_file(icon, error))
+                continue;
+            const std::string folder = view->GetImageFolder();
+            if (folder.empty())
+                continue;
+            const fs::path target = fs::path(folder) / (name + ".png");
+            if (!fs::exists(target, error))
+                fs::copy_file(icon, target, fs::copy_options::skip_existing, error); // a failed copy: no image
+        }
+    }
+    return SmartFilledController::GetItemImagePath(name);
 }
 
 void PacksController::SetHomeComponent(ISmartFilledView* view)
@@ -412,6 +448,11 @@ void FilterVariationsController::AppendCondition(const std::string& separator, s
     if (mSelectedNames.size() == 1 && *mSelectedNames.begin() == "Multi")
         condition = std::string("(v.name='") + "Ondine" +
                     "' AND pi.instrument_key_part1 != 0 AND pi.instrument_key_part2 != 0)";
+}
+
+std::string FilterVariationsController::GetItemImagePath(const std::string& name)
+{
+    return SmartFilledController::GetItemImagePath(mOwner != nullptr ? mOwner->ToInternalInstrumentName(name) : name);
 }
 
 // ---------------------------------------------------------------- characteristics

@@ -32,6 +32,8 @@ public:
                                 const std::string& extraColumns, const std::string& prefix) override;
     void UpdateNames(const std::string& query) override;
     void RefreshComponents() override;
+    // Copies the store's pack icon into a panel's image folder when the panel has no image for the pack.
+    std::string GetItemImagePath(const std::string& name) override;
     void SetHomeComponent(ISmartFilledView* view);
 
     const std::map<std::string, std::int32_t>& GetPackProductIds() const { return mPackProductIds; }
@@ -88,6 +90,7 @@ public:
     std::string BuildNamesQuery(const std::string& joins, const std::string& where, const std::string& alias,
                                 const std::string& extraColumns, const std::string& prefix) override;
     void AppendCondition(const std::string& separator, std::string& condition, std::string& joins) override;
+    std::string GetItemImagePath(const std::string& name) override;
 };
 
 class FilterCharacteristicsController : public SmartFilledController

@@ -300,6 +300,18 @@ void SmartFilledController::UpdateBrowserAfterClick(bool closeFilterPanels)
     mOwner->ShowHideResultButton(false);
 }
 
+void SmartFilledController::ShowDescription(const std::string& itemText, std::int32_t screenX, std::int32_t screenY,
+                                           std::int32_t width, std::int32_t height, std::int32_t number,
+                                           bool firstFlag, bool lastFlag)
+{
+    const std::string name = mOwner != nullptr ? mOwner->ToInternalInstrumentName(itemText) : itemText;
+    const std::string description = GetDescription(name);
+    if (mOwner == nullptr || !mOwner->HasBrowserView())
+        return;
+    mOwner->ShowDescription(*this, screenX + width / 2, screenY + height / 2, name, itemText, description,
+                            GetItemImagePath(name), number, firstFlag, lastFlag);
+}
+
 std::string SmartFilledController::GetDescription(const std::string& name) const
 {
     const auto found = mDescriptions.find(name);

@@ -37,10 +37,14 @@ public:
     virtual std::vector<std::string> GetSelectedNames() const = 0;
     virtual bool IsSelected(const std::string& name) const = 0;
     virtual bool IsNameDisabled(const std::string& name) const = 0;
+    // The panel's "image-path" folder resolved by the image manager; empty
+    // when the panel has no such attribute.
+    virtual std::string GetImageFolder() const { return {}; }
 };
 
 class FilterTypesController;
 class FilterSubtypesController;
+class SmartFilledController;
 
 // What a filter controller needs of the browser that owns it.
 class ISmartFilterOwner
@@ -60,6 +64,16 @@ public:
     virtual void ShowHideResultButton(bool show) = 0;
     // The browser view closes its filter panels.
     virtual void CloseFilterPanels() = 0;
+    // An instrument's display name as its internal name; other names unchanged.
+    virtual std::string ToInternalInstrumentName(const std::string& name) const { return name; }
+    // The browser view's description hook (it shows nothing in this system).
+    virtual void ShowDescription(SmartFilledController& /*controller*/, std::int32_t /*centreX*/,
+                                 std::int32_t /*centreY*/, const std::string& /*name*/,
+                                 const std::string& /*itemText*/, const std::string& /*description*/,
+                                 const std::string& /*imagePath*/, std::int32_t /*number*/, bool /*firstFlag*/,
+                                 bool /*lastFlag*/)
+    {
+    }
     virtual FilterTypesController* GetTypesController() { return nullptr; }
     virtual FilterSubtypesController* GetSubtypesController() { return nullptr; }
 };
@@ -94,6 +108,10 @@ public:
     virtual void SortNames(std::vector<std::string>& names);
     virtual std::string GetItemImagePath(const std::string& name);
     virtual void UpdateBrowserAfterClick(bool closeFilterPanels);
+    // A panel item's text and its screen bounds.
+    virtual void ShowDescription(const std::string& itemText, std::int32_t screenX, std::int32_t screenY,
+                                 std::int32_t width, std::int32_t height, std::int32_t number, bool firstFlag,
+                                 bool lastFlag);
     virtual void ClearSelection(bool notify);
     virtual void RefreshComponents();
     virtual void NotifySelectionChanged();

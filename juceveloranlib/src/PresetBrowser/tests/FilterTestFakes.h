@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +23,15 @@ public:
     void UpdateElement(std::int32_t index) override { mUpdated.push_back(index); }
     std::string GetElementImagePath(const std::string& name, bool, bool) override
     {
-        return name == mImageName ? mImagePath : std::string();
+        if (name == mImageName)
+            return mImagePath;
+        // A panel with an image folder finds the images copied there.
+        if (!mImageFolder.empty() && std::filesystem::exists(mImageFolder + "/" + name + ".png"))
+            return mImageFolder + "/" + name + ".png";
+        return {};
     }
+    std::string GetImageFolder() const override { return mImageFolder; }
+    std::string mImageFolder;
     bool IsEnabledInTree() const override { return mEnabledInTree; }
     void ShowIf(bool show) override { mShown = show; }
     void SetVisible(bool visible) override { mVisible = visible; }
@@ -83,6 +91,19 @@ public:
     bool IsCtrlDown() const override { return mCtrlDown; }
     void ShowHideResultButton(bool show) override { mSignals.push_back(show ? "result+" : "result-"); }
     void CloseFilterPanels() override { mSignals.push_back("close"); }
+    std::string ToInternalInstrumentName(const std::string& name) const override
+    {
+        return name == "Multi" ? "Ondine" : name;
+    }
+    void ShowDescription(SmartFilledController&, std::int32_t x, std::int32_t y, const std::string& name,
+                         const std::string& text, const std::string& description, const std::string& image,
+                         std::int32_t number, bool first, bool last) override
+    {
+        mDescriptions.push_back(std::to_string(x) + "," + std::to_string(y) + "|" + name + "|" + text + "|" +
+                                description + "|" + image + "|" + std::to_string(number) + (first ? "F" : "") +
+                                (last ? "L" : ""));
+    }
+    std::vector<std::string> mDescriptions;
     FilterTypesController* GetTypesController() override { return mTypes; }
     FilterSubtypesController* GetSubtypesController() override { return mSubtypes; }
 

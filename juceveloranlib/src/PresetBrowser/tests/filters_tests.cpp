@@ -805,3 +805,51 @@ TEST_F(ActiveFilterTest, RecordTypesAndStoreActions)
               mHost->mStoreCalls);
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Purchasable_Packs"));
 }
+
+TEST_F(FilterTest, DescriptionGoesToTheBrowserWithTheInternalName)
+{
+    Exec("INSERT INTO Descriptions (table_display_name, name, description) VALUES ('Instruments', 'Ondine', 'Two')");
+    InitAll();
+    RecordingView view;
+    view.mImageName = "Ondine";
+    view.mImagePath = "/img/o.png";
+    mVariations.AttachComponent(&view);
+    mVariations.ShowDescription("Multi", 10, 20, 100, 40, 3, true, false);
+    EXPECT_EQ(Names{"60,40|Ondine|Multi|Two|/img/o.png|3F"}, mOwner->mDescriptions);
+    EXPECT_EQ("/img/o.png", mVariations.GetItemImagePath("Multi"));
+    mOwner->mHasBrowserView = false;
+    mVariations.ShowDescription("Multi", 0, 0, 0, 0, 0, false, false);
+    EXPECT_EQ(1u, mOwner->mDescriptions.size());
+}
+
+TEST_F(FilterTest, PackIconsAreCopiedOnlyForPlainNames)
+{
+    namespace fs = std::filesystem;
+    const fs::path icons = mFolder / "icons";
+    const fs::path images = mFolder / "images";
+    fs::create_directories(icons);
+    fs::create_directories(images);
+    for (const char* id : {"42", "43"})
+    {
+        std::FILE* file = std::fopen((icons / (std::string(id) + ".png")).c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fputs("png", file);
+        std::fclose(file);
+    }
+    Add({.name = "1", .pack = "Store Pack"});
+    Add({.name = "2", .pack = "../escape"});
+    Exec("INSERT INTO Purchasable_Packs (product_id, name, baseline, description, icons_folder) VALUES "
+         "(42, 'Store Pack', '', '', ?), (43, '../escape', '', '', ?)",
+         {icons.string(), icons.string()});
+    InitAll();
+    RecordingView panel, noFolder;
+    panel.mImageFolder = images.string();
+    mPacks.AttachComponent(&noFolder);
+    mPacks.AttachComponent(&panel);
+    mPacks.UpdateNames(mPacks.BuildNamesQuery(" JOIN Packs p ON pi.pack = p.key_id ", kWhere, "p", "", ""));
+    ASSERT_EQ(icons.string(), mPacks.GetIconsFolder());
+    EXPECT_EQ((images / "Store Pack.png").string(), mPacks.GetItemImagePath("Store Pack"));
+    EXPECT_EQ("", mPacks.GetItemImagePath("../escape"));
+    EXPECT_FALSE(fs::exists(mFolder / "escape.png"));
+    EXPECT_EQ("", mPacks.GetItemImagePath("Unknown"));
+}
