@@ -16,15 +16,31 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_TESTS=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$JOBS"
-  while read -r fuzzer corpus; do
+  # One fuzzer per core at a time; crash inputs land in each fuzzer's own folder.
+  run_fuzzer() {
+    local fuzzer=$1 corpus=$2 name work
     name=$(basename "$fuzzer")
     work=$(mktemp -d)
     if [ -d "$corpus" ]; then cp -r "$corpus/." "$work/"; fi
-    echo "== $name for ${FUZZ_SECONDS}s"
-    "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 "$work" 2>"$work.log" \
-      || { tail -50 "$work.log"; exit 1; }
-    rm -rf "$work" "$work.log"
+    if (cd "$work" && "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=1536 -print_final_stats=0 \
+          "$work" 2>"$work.log"); then
+      echo "== $name: ${FUZZ_SECONDS}s, nothing found"
+      rm -rf "$work" "$work.log"
+    else
+      echo "== $name FAILED (inputs in $work)"
+      tail -50 "$work.log"
+      return 1
+    fi
+  }
+  pids=()
+  while read -r fuzzer corpus; do
+    while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do sleep 1; done
+    run_fuzzer "$fuzzer" "$corpus" &
+    pids+=("$!")
   done < build-fuzz/fuzzers.txt
+  fuzz_failed=0
+  for pid in "${pids[@]}"; do wait "$pid" || fuzz_failed=1; done
+  [ "$fuzz_failed" -eq 0 ] || exit 1
 fi
 
 # Every test under ThreadSanitizer (the logger, the
