@@ -320,8 +320,10 @@ void FilterSubtypesController::UpdateNames(const std::string& query)
         pairsQuery.insert(at, " , t.name ");
         std::vector<std::pair<std::string, std::string>> rows;
         database->execute(pairsQuery, PairRowCallback, &rows);
-        for (const auto& [subtype, type] : rows)
+        for (const auto& row : rows)
         {
+            const std::string& subtype = row.first;
+            const std::string& type = row.second;
             const auto found = std::find_if(mSubtypesByType.begin(), mSubtypesByType.end(),
                                             [&](const auto& group) { return group.first == type; });
             if (found != mSubtypesByType.end())
