@@ -613,7 +613,8 @@ std::vector<std::uint8_t> OutputMidiManager::BuildDisplayMessage(const SysExMake
     // A byte of 80h or more would end the system exclusive message early.
     const std::string shown = ToDisplayText(text, size);
     const std::size_t count = std::min<std::size_t>(shown.size(), kMaxDisplayBytes);
-    message.insert(message.end(), shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(count));
+    for (std::size_t k = 0; k < count; ++k)
+        message.push_back(static_cast<std::uint8_t>(shown[k]));
     message.push_back(0xF7);
     return message;
 }
