@@ -87,6 +87,12 @@ public:
     const ControllerDefinition& FindController(const std::string& name) const;
     const std::vector<ControllerDefinition>& GetControllers() const { return mControllers; }
     const std::string& GetCurrentControllerName() const { return mCurrentControllerName; }
+    // Whether the current controller's definition has the flag (for example
+    // kFlagDisplayValues: moved parameters go to its display).
+    bool HasCurrentControllerFlag(ControllerFlag flag) const
+    {
+        return (FindController(mCurrentControllerName).mFlags & flag) != 0;
+    }
     void SetCurrentControllerByName(const std::string& name);
     void RegisterAsParamListener();
     void UnregisterAsParamListener();

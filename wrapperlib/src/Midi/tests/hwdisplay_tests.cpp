@@ -255,6 +255,8 @@ struct HardwareDisplay : ::testing::Test
         ASSERT_TRUE(mManager.IsOutputOpen());
         mManager.RegisterAsParamListener();
         ASSERT_EQ(mMidiHost.mRegistered.count(kHardwareDisplayId), 1u);
+        EXPECT_TRUE(mManager.HasCurrentControllerFlag(kFlagDisplayValues));
+        EXPECT_FALSE(mManager.HasCurrentControllerFlag(kFlagSendThirdLine));
         mHost.mListener = &mManager;
         mDisplay = std::make_unique<OutputHWDisplay>(&mHost, mTimers);
         mBackend->Clear();
