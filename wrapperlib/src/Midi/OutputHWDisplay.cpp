@@ -97,14 +97,16 @@ void OutputHWDisplay::SendDisplayText(const std::string& text)
     mController->PerformEdit(kChangeSourceDisplay, *id, ParamValue(text.data(), size));
 }
 
-void OutputHWDisplay::ShowText(const std::string& text, bool refresh)
+void OutputHWDisplay::ShowUnassigned()
 {
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mDisplayText = text;
+        mDisplayText = kUnassignedText;
+        // The ticks must not add the value text or name of the previous parameter.
+        mLongText = kUnassignedText;
+        mTooltipTextParamId = -1;
     }
-    if (refresh)
-        Refresh();
+    Refresh();
 }
 
 void OutputHWDisplay::Refresh()
@@ -180,13 +182,13 @@ void OutputHWDisplay::ShowParameter(ParamId parameterId, float x, int controller
                 // Mapping values come from presets and host state: a loop has no end target.
                 VLOG("midi", kLogError, "OutputHWDisplay::ShowParameter: mapping chain of ", parameterId,
                      " does not end");
-                ShowText("Unassigned", true);
+                ShowUnassigned();
                 return;
             }
             const std::optional<ParamId> target = mController->FindMappingOfParam(id);
             if (!target)
             {
-                ShowText("Unassigned", true);
+                ShowUnassigned();
                 return;
             }
             id = *target;

@@ -76,6 +76,7 @@ public:
     // Hops followed through single mappable parameters; a longer chain is a loop.
     static constexpr int kMaxMappingHops = 16;
     static constexpr ChangeSource kChangeSourceDisplay = 2;
+    static constexpr const char* kUnassignedText = "Unassigned";
 
     // Null timers: timers that never fire.
     explicit OutputHWDisplay(IHardwareDisplayHost* host, std::shared_ptr<IMultiTimer> timers = nullptr);
@@ -103,7 +104,7 @@ public:
 private:
     // The value text of step 6; empty when the engine supplies it later.
     std::string ComposeValueText(ParamId id, const ParameterDescriptor& descriptor, float x, int& tooltipTextId);
-    void ShowText(const std::string& text, bool refresh);
+    void ShowUnassigned();
     void Tick();
 
     IHardwareDisplayHost* mController = nullptr;

@@ -451,6 +451,14 @@ TEST_F(HardwareDisplay, WhichParametersShow)
         EXPECT_EQ(Take(), std::vector<Bytes>{DisplayMessage("Unassigned")}) << id;
     }
 
+    // After an engine-supplied value, "Unassigned" stays alone.
+    mDisplay->ShowParameter(kEngineBound, 0.5f, 3);
+    mDisplay->ShowParameter(kLonelyMacro, 0.5f, 1);
+    Take();
+    mTimers->Advance(33);
+    EXPECT_EQ(Take(), std::vector<Bytes>{DisplayMessage("Unassigned")});
+    EXPECT_EQ(mHost.GetNotification(), "Unassigned");
+
     // An unknown parameter has no name: logged, nothing escapes.
     EXPECT_NO_THROW(mDisplay->ShowParameter(99, 0.5f, 1));
 }
