@@ -361,6 +361,13 @@ TEST(MappingDefaultParams, BadInputsAndTheirMessages)
         {"<param><display param=\"P\" display_name=\"D\" cond_discrete_value=\"x\"/></param>",
          "invalid stoi argument"},
         {"<param><for to=\"3\"><bipolar name=\"B\"/></for></param>", ""},
+        {"<param><dest name=\"A\"><for from=\"1\" to=\"256\"><condition if=\"1\" param=\"B\"/></for></dest></param>", ""},
+        {"<param><dest name=\"A\"><for from=\"1\" to=\"257\"><condition if=\"1\" param=\"B\"/></for></dest></param>",
+         "For Node covers too many indexes"},
+        {"<param><dest name=\"A\"><for from=\"1\" to=\"256\"><condition if=\"1\" param=\"B\"/>"
+         "<condition if=\"1\" param=\"C\"/><condition if=\"1\" param=\"D\"/><condition if=\"1\" param=\"E\"/>"
+         "<condition if=\"1\" param=\"F\"/></for></dest></param>",
+         "more than 1024 conditions in one element"},
         {"<param><dest name=\"\"/><dest name=\"Ünïcødé\"/><dest name=\"\"/></param>", ""},
     };
     for (const auto& c : cases)

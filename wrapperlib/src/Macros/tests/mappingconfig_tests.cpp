@@ -240,11 +240,17 @@ TEST(MappingConfigFile, HostileAndMalformedFilesAreRefused)
     manyFamilies = "<block name=\"X\" nbblock=\"100\"><block name=\"Y\" nbblock=\"100\">" + manyFamilies +
                    "</block></block>";
 
+    const std::string loopedConditions =
+        "<param name=\"P\" dest_slot=\"current\"><dest name=\"A\"><for from=\"1\" to=\"256\">"
+        "<condition if=\"1\" param=\"B\"/><condition if=\"1\" param=\"C\"/><condition if=\"1\" param=\"D\"/>"
+        "</for></dest></param>";
     const struct
     {
         std::string mText;
         std::string mError;
     } cases[] = {
+        {"<rootnode><block name=\"M\" nbblock=\"200\">" + loopedConditions + "</block></rootnode>",
+         "destinations and conditions in all"},
         {"", "Error on opening mapping XML file : "},
         {"<other/>", "Error on opening mapping XML file : "},
         {"<rootnode><param", "Error"},
