@@ -47,7 +47,33 @@ std::vector<PresetDataId>& ChildList(PresetData& edited, std::int32_t part)
     }
     return edited.mChildren;
 }
+// A leading decimal integer as atoi reads it, saturated instead of overflowing.
+long long LeadingInteger(const std::string& text, std::size_t from)
+{
+    std::size_t i = from;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    constexpr long long kLimit = 1LL << 40;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(kLimit, value * 10 + (text[i] - '0'));
+    return negative ? -value : value;
+}
+
+std::pair<long long, long long> MajorMinor(const std::string& text)
+{
+    const std::size_t dot = text.find('.');
+    return {LeadingInteger(text, 0), dot == std::string::npos ? 0 : LeadingInteger(text, dot + 1)};
+}
 } // namespace
+
+bool IsVersionNewer(const std::string& a, const std::string& b)
+{
+    return MajorMinor(a) > MajorMinor(b);
+}
 
 // ---------------------------------------------------------------- listeners
 
@@ -675,9 +701,23 @@ bool IPresetManager::LoadPresetThroughWrapper(PresetData& preset, std::uint32_t 
     return wrapper.ApplyPresetData(preset, part, table, filter);
 }
 
+bool IPresetManager::AcceptsPresetVersion(const PresetData& preset) const
+{
+    if (!mPresetParamWrapper)
+        return true;
+    const std::string loaded = mPresetParamWrapper->GetInstrumentVersion(preset.mId.mInstrumentIndex);
+    return loaded.empty() || !IsVersionNewer(preset.mId.mVersion, loaded);
+}
+
 bool IPresetManager::Load(PresetData& preset, const PresetToLoadInfo& request)
 {
     CheckPresetParamWrapper();
+    if (!AcceptsPresetVersion(preset))
+    {
+        VLOG(kPresetChannel, kLogWarning, "The preset was saved by a newer version of its instrument: ",
+             preset.mId.ToDebugString());
+        return false;
+    }
     const auto part = static_cast<std::uint32_t>(std::max(request.mTargetPart, 0));
     if (!LoadPresetThroughWrapper(preset, part, *mPresetParamWrapper, IsLoadingState(), request.mTableSelector))
         return false;

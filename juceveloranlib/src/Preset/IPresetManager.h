@@ -73,6 +73,10 @@ private:
     IPresetManager* mManager;
 };
 
+// True when a's major number (leading integer) is greater than b's, or the
+// majors are equal and a's minor number (after the first ".") is greater.
+bool IsVersionNewer(const std::string& a, const std::string& b);
+
 class IPresetManager
 {
 public:
@@ -290,6 +294,10 @@ public:
     // false (logged) for a preset without name or pack.
     static bool LoadPresetThroughWrapper(PresetData& preset, std::uint32_t part, IPresetParamWrapper& wrapper,
                                          bool stateRestoring, std::int32_t table);
+    // False for a preset saved by a newer version of its instrument than the
+    // one loaded (its version against the wrapper's GetInstrumentVersion).
+    // Loads test it before any value is applied, so a refusal changes nothing.
+    bool AcceptsPresetVersion(const PresetData& preset) const;
 
     // ---- the edited preset, its flags and the announced identity (locked)
 

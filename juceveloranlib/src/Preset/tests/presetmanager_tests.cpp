@@ -542,6 +542,38 @@ TEST_F(PresetManagerTest, LoadAppliesThroughTheWrapper)
     EXPECT_EQ(mWrapper->mApplied.back().second, kApplyModeState);
 }
 
+TEST_F(PresetManagerTest, NewerPresetIsRefusedBeforeAnythingIsApplied)
+{
+    mManager.OnPresetLoaded(Preset("Current"), 0);
+    PresetData newer = Preset("Newer");
+    newer.mId.mVersion = "1.1";
+    EXPECT_FALSE(mManager.Load(newer, {}));
+    EXPECT_TRUE(mWrapper->mApplied.empty());
+    EXPECT_TRUE(mWrapper->mApplyFilters.empty());
+    EXPECT_EQ(mManager.GetEditedIdentity().mName, "Current");
+    EXPECT_EQ(newer.mId.mVersion, "1.1"); // not stamped either
+
+    PresetData older = Preset("Older");
+    older.mId.mVersion = "1.0.9.9999";
+    EXPECT_TRUE(mManager.Load(older, {}));
+    EXPECT_EQ(mManager.GetEditedIdentity().mName, "Older");
+}
+
+TEST(PresetVersions, IsVersionNewer)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool newer;
+    };
+    for (const Case& c : {Case{"2", "1.9", true}, Case{"1.10", "1.9", true}, Case{"1.2.9", "1.2.0", false},
+                          Case{"", "0", false}, Case{".", "0.0", false}, Case{"abc", "0", false},
+                          Case{"99999999999.1", "2.0", true}, Case{"1..2", "1.0", false}, Case{"5.4.10.B", "5.3", true},
+                          Case{"1.0", "1.0.0.3538", false}, Case{" 3", "2", true}})
+        EXPECT_EQ(IsVersionNewer(c.a, c.b), c.newer) << c.a << " / " << c.b;
+}
+
 TEST_F(PresetManagerTest, WithoutWrapper)
 {
     TestManager manager;
