@@ -5,12 +5,14 @@
 
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "wrapperlib/src/JuceMessageThread.h"
 #include "wrapperlib/src/Params/ParamHelpers.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/tests/PresetParamTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <stdlib.h>
 
@@ -489,5 +491,51 @@ TEST_F(PresetParamWrapperTest, StateGatherDuringLoads)
     }
     stop = true;
     loads.join();
+}
+
+// The manager's notifications through the GUI toolkit's message loop.
+TEST(PresetManagerMessages, DeliveredOnTheJuceMessageThread)
+{
+    struct Listener : JuceVeloranLib::IPresetManager::IListener
+    {
+        void PresetManagerChangedNotification() override {}
+        void CurrentPresetChangedNotification() override
+        {
+            onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+            ++count;
+        }
+        std::atomic<int> count{0};
+        std::atomic<bool> onMessageThread{false};
+    } listener;
+
+    {
+        // No message manager: nothing is delivered.
+        PlainPresetManager manager;
+        manager.SetMessageThread(std::make_shared<JuceMessageThread>());
+        manager.AddListener(&listener);
+        std::thread([&] { manager.PostToMessageThread(1); }).join();
+        EXPECT_EQ(listener.count, 0);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto* messageManager = juce::MessageManager::getInstance();
+    PlainPresetManager manager;
+    manager.SetMessageThread(std::make_shared<JuceMessageThread>());
+    manager.AddListener(&listener);
+    manager.PostToMessageThread(1);
+    EXPECT_EQ(listener.count, 1); // inline on the message thread
+    std::thread([&] { manager.PostToMessageThread(1); }).join();
+    EXPECT_EQ(listener.count, 1);
+    int rounds = 0;
+    std::function<void()> poll = [&] {
+        if (listener.count >= 2 || ++rounds > 1000)
+            messageManager->stopDispatchLoop();
+        else
+            juce::MessageManager::callAsync(poll);
+    };
+    juce::MessageManager::callAsync(poll);
+    messageManager->runDispatchLoop();
+    EXPECT_EQ(listener.count, 2);
+    EXPECT_TRUE(listener.onMessageThread);
 }
 } // namespace
