@@ -111,7 +111,11 @@ bool ReadAll(const fs::path& path, std::string& content)
 // Writes beside the target and renames: the target never holds half a file.
 bool WriteNewFile(const fs::path& target, const std::string& content)
 {
-    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".tmpXXXXXX")).string();
+    // Built in steps: GCC 12 warns falsely about a literal added to a temporary string.
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".tmpXXXXXX";
+    std::string temp = (target.parent_path() / hidden).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
