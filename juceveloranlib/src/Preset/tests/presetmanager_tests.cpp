@@ -134,7 +134,8 @@ class FakeBrowser : public IPresetBrowserController
 {
 public:
     bool LoadPresetFromPath(bool, std::int32_t, const std::string&, std::int32_t) override { return true; }
-    std::string GetPresetFilePath(const PresetDataId&, bool) override { return {}; }
+    std::string GetPresetFilePath(const PresetDataId&, bool) override { return mPath; }
+    std::string mPath;
     void PresetLoadedHook(const PresetData& preset) override { mLoaded.push_back(preset.mId.mName); }
     std::vector<std::string> mLoaded;
 };
@@ -617,6 +618,33 @@ TEST_F(PresetManagerTest, ParamListsAndSinglesUseTheirOwnFilter)
     const PresetData gathered = mManager.GatherPresetDataToSave();
     EXPECT_EQ(mWrapper->mListFilters.back(), PresetParamFilter::PresetSave());
     EXPECT_EQ(gathered.mFloatValues.size(), 3u);
+}
+
+TEST_F(PresetManagerTest, LoadSinglePresetInPart)
+{
+    logtest::TempDir dir;
+    PresetData stored = presettest::MakeDemoInstrumentPreset("Stored");
+    ASSERT_TRUE(PresetData::WritePresetFile(dir / "Stored", stored));
+    auto browser = std::make_unique<FakeBrowser>();
+    browser->mPath = dir / "Stored";
+    mManager.SetPresetBrowserController(std::move(browser));
+
+    PresetData edited = Preset("Edited");
+    edited.mId.mMode = 1;
+    edited.mChildren = {Identity("S0"), Identity("S1")};
+    mManager.OnPresetLoaded(edited, 0);
+    EXPECT_TRUE(mManager.LoadSinglePresetInPart(Identity("Stored"), -1, 1));
+    EXPECT_EQ(mManager.mLoadingCalls, (std::vector<std::string>{"1 0", "0 0"}));
+    // The parameters of single 1, through the edit path.
+    EXPECT_EQ(mWrapper->mApplied, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{1, 2}, {3, 2}}));
+    EXPECT_EQ(mManager.GetCurrentChildList()[1].mName, "Stored");
+
+    // A preset that cannot be found still applies: every value is missing.
+    mWrapper->mApplied.clear();
+    mManager.SetPresetBrowserController(std::make_unique<FakeBrowser>());
+    EXPECT_TRUE(mManager.LoadSinglePresetInPart(Identity("Gone"), 0, 0));
+    EXPECT_EQ(mWrapper->mApplied.size(), 1u);
+    EXPECT_EQ(mManager.GetCurrentChildList()[0].mName, "Gone");
 }
 
 TEST_F(PresetManagerTest, LoaderRequests)
