@@ -437,6 +437,27 @@ TEST_F(PresetParamWrapperTest, SinglesAreListedAndCopied)
     EXPECT_EQ(values.mFloatValues, (std::map<std::string, float>{{"Wave", 0.75f}, {"Cut", 0.5f}}));
 }
 
+TEST_F(PresetParamWrapperTest, CopySingleWithinAPart)
+{
+    mParams.SetPart(1, kSmall);
+    PresetData edited = Named({});
+    edited.mId.mVersion = "2.0.0";
+    mManager.OnPresetLoaded(edited, 0);
+    mParams.Set(MakeParamId(1, kWave, false), 0.75f);
+    mParams.Set(MakeParamId(1, kCut, false), 0.125f);
+    mParams.ClearRecords();
+    // Read from part 1 under its prefix, taken to the single form and back:
+    // the values reach the same parameters of part 1, through the edit path.
+    EXPECT_TRUE(mWrapper.CopySingle(1, 1, 1, PresetParamFilter::PresetEdit()));
+    const std::vector<FakeParamSet::Store> edits = mParams.Edits();
+    ASSERT_EQ(edits.size(), 2u);
+    EXPECT_EQ(edits[0].mId, MakeParamId(1, kWave, false));
+    EXPECT_EQ(edits[1].mId, MakeParamId(1, kCut, false));
+    EXPECT_EQ(mParams.Get(MakeParamId(1, kWave, false)).GetFloat(), 0.75f);
+    EXPECT_EQ(mParams.Get(MakeParamId(1, kCut, false)).GetFloat(), 0.125f);
+    EXPECT_EQ(mParams.Get(kWave).GetFloat(), 0.0f); // part 0 untouched
+}
+
 // The demo instrument: a gathered preset applied to a fresh parameter set
 // gives the same values, with every filter kept to its own call.
 TEST_F(PresetParamWrapperTest, DemoInstrumentRoundTrip)
