@@ -406,6 +406,8 @@ void NamedPipeClient::Run()
             mPromise.set_value(result);
             continue;
         }
+        // Frames that came in behind the last reply are already buffered.
+        DeliverIdleFrames();
         const int fd = mFd;
         lock.unlock();
 
