@@ -554,6 +554,9 @@ void NamedPipeServer::Run()
 
 void NamedPipeServer::FlushNotifications()
 {
+    // Table first, then queue: the same order as a callback (run with the table
+    // locked) that posts a notification.
+    std::lock_guard<std::mutex> tableLock(mTableMutex);
     std::lock_guard<std::mutex> lock(mNotificationMutex);
     for (auto it = mNotifications.begin(); it != mNotifications.end();)
     {
@@ -566,7 +569,6 @@ void NamedPipeServer::FlushNotifications()
 
 bool NamedPipeServer::DeliverNotification(const std::weak_ptr<Session>& weak, const std::string& text)
 {
-    std::lock_guard<std::mutex> lock(mTableMutex);
     const std::shared_ptr<Session> session = weak.lock();
     if (!session || !session->IsRemote())
         return true;

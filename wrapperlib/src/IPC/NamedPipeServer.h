@@ -98,6 +98,7 @@ private:
     void CloseListeningSocket();
     void AcceptClients();
     void FlushNotifications();
+    // The caller holds the table mutex.
     bool DeliverNotification(const std::weak_ptr<Session>& session, const std::string& text);
     void DeliverInjectedMessages();
     void Wake();
