@@ -717,3 +717,41 @@ TEST_F(ClientFixture, ServerOfAnotherUserIsRefusedByTheClient)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ServerThreadsTest, PostingFromAnotherThreadWhileTheServerStopsAndStarts)
+{
+    TempSocketFolder folder;
+    NamedPipeServer server("busy");
+    std::atomic<int> injected{0};
+    auto callback = [&](std::shared_ptr<IMessageServer::Session>, const std::string&, bool) { ++injected; };
+    ASSERT_TRUE(server.Start(callback));
+    std::atomic<bool> done{false};
+    std::thread poster([&] {
+        auto dummy = std::make_shared<IMessageServer::DummySession>("d");
+        while (!done.load())
+        {
+            server.InjectMessage("other", "text");
+            server.PostNotification(dummy, "n");
+            server.HasPendingNotifications();
+            server.IsRunning();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int i = 0; i < 5; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        server.Stop();
+        ASSERT_TRUE(server.Start(callback));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return injected.load() > 0; }));
+    done = true;
+    poster.join();
+    server.Stop();
+    // Notifications for sessions that are no connection are dropped.
+    EXPECT_FALSE(server.HasPendingNotifications() && server.IsRunning());
+}
+
+} // namespace
