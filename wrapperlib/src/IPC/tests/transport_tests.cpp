@@ -390,6 +390,17 @@ TEST_F(ServerFixture, IPCServerForwardsToItsInnerServer)
     EXPECT_EQ(server.GetConnectedSessionCount(), 1u);
 }
 
+TEST_F(ServerFixture, DestroyingIPCServerStopsItsInnerServer)
+{
+    auto server = std::make_unique<IPCServer>("gone");
+    ASSERT_TRUE(server->Start([](std::shared_ptr<IMessageServer::Session>, const std::string&, bool) {}));
+    NamedPipeClient before("me", "gone", nullptr, 1000, false);
+    EXPECT_EQ(before.Connect().mCode, kIPCSuccess);
+    server.reset();
+    NamedPipeClient after("me", "gone", nullptr, 1000, false);
+    EXPECT_EQ(after.Connect().mCode, kIPCNotConnected);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Client against a server driven by hand
 
