@@ -277,7 +277,7 @@ private:
     IPopulationListener* mListener;
     PopulationFlags mFlags;
     std::atomic<bool> mPopulating{false};
-    bool mWaitForDbUpdate = false;
+    std::atomic<bool> mWaitForDbUpdate{false};
     std::string mLastUpdateCounter;
     bool mStarted = false;
     PopulationResult mLastResult;
