@@ -260,6 +260,12 @@ void PresetDatabasePopulator::PublishProgress(float folderShare)
     }
 }
 
+void PresetDatabasePopulator::NotifyProgress()
+{
+    if (mHost != nullptr)
+        mHost->OnPopulationProgress(mFlags.mProgress.load());
+}
+
 PopulationResult PresetDatabasePopulator::populateDatabase()
 {
     PopulationResult result;
@@ -337,10 +343,10 @@ PopulationResult PresetDatabasePopulator::populateDatabase()
                 if (any || mFlags.mDatabaseChanged.load())
                 {
                     mFlags.mDatabaseChanged.store(true);
-                    result.mDatabaseChanged = true;
                     if (any && mOptions.mDatabaseExisted)
                         IncrementUpdateCounter();
                 }
+                result.mDatabaseChanged = result.mDatabaseChanged || any;
 
                 // The repairs read preset files: a stop request skips them
                 // (the next population does them); the cheap imports still run.
@@ -510,6 +516,7 @@ bool PresetDatabasePopulator::processPresetsFiles(const std::string& folder, Kno
             playlist->Save(true);
     }
     PublishProgress(1.0f);
+    NotifyProgress();
     return result;
 }
 
@@ -586,6 +593,7 @@ void PresetDatabasePopulator::WriteBatch(PresetScanBatch& batch, bool hidden)
             transaction.CommitAndBegin();
             counter = 0;
             PublishProgress(0.5f + 0.5f * static_cast<float>(written) / static_cast<float>(total));
+            NotifyProgress();
             stopped = StopRequested();
         }
         else

@@ -124,6 +124,9 @@ public:
     // The owner of the tag and playlist files; null: tag files are not
     // built and playlist folders are scanned without their playlist files.
     virtual IUserFilesController* GetUserFilesController() { return nullptr; }
+    // Called on the population's thread after each committed write batch
+    // and after each instrument folder, with the progress (0 to 1).
+    virtual void OnPopulationProgress(float progress) { (void)progress; }
 
 protected:
     ~IPopulationHost() = default;
@@ -204,6 +207,7 @@ private:
     bool StopRequested() const { return mFlags.mStopRequested.load(); }
     void Checkpoint();
     void PublishProgress(float folderShare);
+    void NotifyProgress();
 
     PresetBrowserModel& mModel;
     Database& mDatabase;
