@@ -1238,6 +1238,8 @@ PresetDatabasePopulationTask::StatusPoll PresetDatabasePopulationTask::PollStatu
         {
             mWaitForDbUpdate.store(false);
             mPopulating.store(false);
+            // Editing may open its own transactions again.
+            mFlags.mPopulationPending.store(false);
         }
     }
     poll.mCounterChanged = changed;

@@ -780,5 +780,33 @@ TEST_F(PopulationTaskTest, DestroyingTheTaskStopsItAndResetsTheStatus)
     ExpectRowsComplete();
 }
 
+
+TEST_F(PopulationTaskTest, AWorkerWithoutConnectionReportsThroughListenerAndFuture)
+{
+    // The main connection keeps the unlinked file open; the worker's own
+    // connection cannot be opened on a path whose folder has gone.
+    fs::remove_all(mRoot);
+    PresetDatabasePopulationTask task(*mModel, Options(), mHost.get(), mHost.get());
+    ASSERT_EQ(task.Start(true), PresetDatabasePopulationTask::StartResult::Started);
+    bool threw = false;
+    while (task.HasTask())
+    {
+        try
+        {
+            task.TryCollect(std::chrono::milliseconds(5));
+        }
+        catch (const std::exception& error)
+        {
+            threw = true;
+            EXPECT_NE(std::string(error.what()).find("Failed to open/create database : "), std::string::npos)
+                << error.what();
+        }
+    }
+    EXPECT_TRUE(threw);
+    const auto finished = mHost->Finished();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_FALSE(finished[0].mError.empty());
+    EXPECT_FALSE(task.GetFlags().mPopulationPending.load());
+}
 } // namespace
 } // namespace Veloran::JuceVeloranLib
