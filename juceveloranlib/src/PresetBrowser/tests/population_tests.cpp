@@ -15,6 +15,7 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -323,9 +324,19 @@ TEST_F(PopulationTest, HostileNamesFromFilesAreStoredAsTheyAre)
     std::vector<std::string> paths;
     for (const auto& name : names)
         paths.push_back(WritePreset("User", pack, name, "O'Brien; --"));
+    {
+        PresetData preset = presettest::MakeDemoInstrumentPreset("Styled");
+        preset.mId.mPackName = pack;
+        preset.mId.mCharacteristics["Mood's"] = {"Rock'n'Roll", "50%"};
+        ASSERT_TRUE(PresetData::WritePresetFile(mRoot + "/Corvane DORER/User/" + pack + "/Styled", preset));
+    }
 
     Populate();
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 15);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 16);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Characteristics c JOIN Characteristics_Types ct ON ct.key_id = c.type_key "
+                    "WHERE ct.name = ? AND c.name IN (?, ?)",
+                    {std::string("Mood's"), std::string("Rock'n'Roll"), std::string("50%")}),
+              2);
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(Single("SELECT name FROM Preset_Id WHERE file_path = ?", {paths[i]}), names[i]);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs WHERE name = ?", {pack}), 1);
@@ -487,6 +498,30 @@ TEST_F(PopulationTest, UpdateCounterMovesByOne)
             mModel->SetStatus(kUpdateCounterStatusName, c.stored);
         populator.IncrementUpdateCounter();
         EXPECT_EQ(Status(kUpdateCounterStatusName), c.expected) << (c.stored ? c.stored : "(none)");
+    }
+}
+
+TEST_F(PopulationTest, UpdateCounterMovesPerFolderOnlyOnAFirstRun)
+{
+    WritePreset("User", "Pack", "A1", "Ann", "Other A");
+    WritePreset("User", "Pack", "B1", "Ann", "Other B");
+    for (const bool existed : {false, true})
+    {
+        mModel->mDatabase.execute("DELETE FROM Preset_Id", nullptr, nullptr);
+        // No counter row: the removal of missing files at the start writes "0".
+        mModel->mDatabase.execute("DELETE FROM Status", nullptr, nullptr);
+        std::vector<std::string> seen;
+        // Read at the end of each folder scan, before that folder's own increment.
+        mHost->mOnProgress = [&](float) { seen.push_back(Status(kUpdateCounterStatusName)); };
+        PopulationOptions options = Options(1000);
+        options.mDatabaseExisted = existed;
+        PresetDatabasePopulator populator(*mModel, mFlags, options, mHost.get());
+        populator.populateDatabase();
+        std::sort(seen.begin() + 1, seen.end());
+        const std::vector<std::string> expected =
+            existed ? std::vector<std::string>{"0", "1", "1"} : std::vector<std::string>{"0", "1", "2"};
+        EXPECT_EQ(seen, expected) << (existed ? "existing database" : "new database");
+        EXPECT_EQ(Status(kUpdateCounterStatusName), "0");
     }
 }
 
