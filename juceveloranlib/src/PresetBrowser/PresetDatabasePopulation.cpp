@@ -276,7 +276,9 @@ PopulationResult PresetDatabasePopulator::populateDatabase()
         {
             if (mHost != nullptr)
             {
-                mHost->ImportLegacyPlaylists();
+                if (!mHost->ImportLegacyPlaylists())
+                    VLOG(kInitChannel, kLogError,
+                         "[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists");
                 mHost->RemoveMissingPlaylists();
             }
             RemoveMissingPresetFiles();

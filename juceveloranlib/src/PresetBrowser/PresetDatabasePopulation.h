@@ -115,9 +115,10 @@ struct PopulationOptions
 class IPopulationHost
 {
 public:
-    // The playlist controller's legacy import and removal of playlists whose
-    // folder has gone.
-    virtual void ImportLegacyPlaylists() {}
+    // The playlist controller's import of legacy playlists; false when they
+    // could not be parsed (logged, the population goes on).
+    virtual bool ImportLegacyPlaylists() { return true; }
+    // The playlist controller's removal of playlists whose folder has gone.
     virtual void RemoveMissingPlaylists() {}
     // Called after the product's own folder was scanned and at the end.
     virtual void OnDatabasePopulated() {}
@@ -252,8 +253,8 @@ public:
     PresetDatabasePopulationTask(const PresetDatabasePopulationTask&) = delete;
     PresetDatabasePopulationTask& operator=(const PresetDatabasePopulationTask&) = delete;
 
-    // Called once. async false runs the population on the calling thread
-    // when this instance may populate.
+    // Called once (a second call throws std::logic_error). async false runs
+    // the population on the calling thread when this instance may populate.
     StartResult Start(bool async);
     void RequestStop() { mFlags.mStopRequested.store(true); }
     // A task was started and not yet collected.

@@ -61,6 +61,12 @@ public:
 
     IUserFilesController* GetUserFilesController() override { return mWithUserFiles ? this : nullptr; }
     void OnDatabasePopulated() override { ++mPopulatedCalls; }
+    bool ImportLegacyPlaylists() override
+    {
+        ++mLegacyImports;
+        return !mLegacyFails;
+    }
+    void RemoveMissingPlaylists() override { ++mPlaylistRemovals; }
     void OnPopulationProgress(float progress) override
     {
         mProgressCalls.fetch_add(1);
@@ -81,6 +87,9 @@ public:
     PresetBrowserModel* mModel;
     bool mWithUserFiles = true;
     std::atomic<int> mPopulatedCalls{0};
+    std::atomic<int> mLegacyImports{0};
+    std::atomic<int> mPlaylistRemovals{0};
+    bool mLegacyFails = false;
     std::atomic<int> mProgressCalls{0};
     std::function<void(float)> mOnProgress;
 
@@ -523,6 +532,19 @@ TEST_F(PopulationTest, UpdateCounterMovesPerFolderOnlyOnAFirstRun)
         EXPECT_EQ(seen, expected) << (existed ? "existing database" : "new database");
         EXPECT_EQ(Status(kUpdateCounterStatusName), "0");
     }
+}
+
+TEST_F(PopulationTest, LegacyPlaylistFailureIsLoggedAndThePopulationGoesOn)
+{
+    mHost->mLegacyFails = true;
+    logtest::ConfiguredLog log(kLogConf);
+    EXPECT_TRUE(Populate().mCompleted);
+    EXPECT_EQ(mHost->mLegacyImports.load(), 1);
+    EXPECT_EQ(mHost->mPlaylistRemovals.load(), 1);
+    EXPECT_NE(log.Text().find("[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 12);
 }
 
 TEST_F(PopulationTest, FeaturedFileOrderMissingItemsAndBadItems)
