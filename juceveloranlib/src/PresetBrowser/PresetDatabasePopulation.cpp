@@ -281,7 +281,7 @@ PopulationResult PresetDatabasePopulator::populateDatabase()
                          "[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists");
                 mHost->RemoveMissingPlaylists();
             }
-            RemoveMissingPresetFiles();
+            result.mDatabaseChanged = RemoveMissingPresetFiles() > 0;
             if (mRoot.empty())
             {
                 // Nothing to scan; the status rows are still reset below so
@@ -620,7 +620,7 @@ void PresetDatabasePopulator::WriteBatch(PresetScanBatch& batch, bool hidden)
     transaction.Commit();
 }
 
-void PresetDatabasePopulator::RemoveMissingPresetFiles()
+std::size_t PresetDatabasePopulator::RemoveMissingPresetFiles()
 {
     InstrumentFilter filter;
     try
@@ -630,7 +630,7 @@ void PresetDatabasePopulator::RemoveMissingPresetFiles()
     catch (const std::exception& error)
     {
         VLOG(kDatabaseChannel, kLogError, "[RemoveMissingPresetFiles] ", error.what());
-        return;
+        return 0;
     }
     const std::string from = "FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE " + filter.condition;
     std::string countText;
@@ -675,6 +675,7 @@ void PresetDatabasePopulator::RemoveMissingPresetFiles()
     }
     DeleteOrphanEntries(true);
     IncrementUpdateCounter();
+    return missing.size();
 }
 
 void PresetDatabasePopulator::LoadKnownPresetFiles(KnownPresetFiles& known, std::uint32_t instrumentKey)

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <future>
@@ -172,8 +173,9 @@ public:
     // case). hidden writes every row hidden from the browser.
     bool processPresetsFiles(const std::string& folder, KnownPresetFiles& known, const std::string& packName,
                              bool hidden);
-    // Deletes the rows of the model's instruments whose file has gone.
-    void RemoveMissingPresetFiles();
+    // Deletes the rows of the model's instruments whose file has gone; the
+    // number of preset rows deleted.
+    std::size_t RemoveMissingPresetFiles();
     void LoadKnownPresetFiles(KnownPresetFiles& known, std::uint32_t instrumentKey);
     void IncrementUpdateCounter();
     void FixDefaultVariations();

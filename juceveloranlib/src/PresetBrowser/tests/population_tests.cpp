@@ -482,7 +482,7 @@ TEST_F(PopulationTest, RemovedFilesLoseTheirRowsAndUnusedLookups)
     fs::remove(path);
 
     PresetDatabasePopulator populator(*mModel, mFlags, Options(), mHost.get());
-    populator.RemoveMissingPresetFiles();
+    EXPECT_EQ(populator.RemoveMissingPresetFiles(), 1u);
     EXPECT_TRUE(mModel->GetPresetKeyId(path).empty());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Characteristics WHERE preset_key = ?", {std::stoll(key)}), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Metadata WHERE preset_key = ?", {std::stoll(key)}), 0);
