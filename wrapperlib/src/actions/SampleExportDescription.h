@@ -26,6 +26,9 @@ struct SampleExportDescription
     // This machine's samples folder of the instrument.
     std::string mSamplesFolder;
     bool mFullInAppExport = false;
+    // The sample file extensions the instrument accepts (".wav" when the
+    // element names none): an export lists no other file.
+    std::vector<std::string> mAcceptedExtensions{".wav"};
 };
 
 // Reads the "samplesmanager" element, in the id form for the samples manager

@@ -89,17 +89,23 @@ public:
     SampleExportDescription GetExportDescription() const;
 
     // Lists the preset's sample files for a bundle and rewrites its records
-    // to their places in the bundle. Only regular files with an accepted
-    // extension below... (see the source) are listed.
+    // to their places in the bundle. Only regular files (links resolved)
+    // with one of the description's accepted extensions are listed.
     static void ExportPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<ExportedFile>& files,
                                     const SampleExportDescription& description, const std::string& keyPrefix,
-                                    bool inApp, const std::vector<std::string>& acceptedExtensions = {".wav"});
+                                    bool inApp);
     // Decides where each bundle file goes below the samples folder, drops
     // files already present (same size and MD5) and rewrites the records.
     // Entries whose names would leave the samples folder are dropped.
     static void ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset, std::vector<ArchiveEntry>& entries,
                                          const SampleExportDescription& description, const std::string& keyPrefix,
                                          bool inApp);
+
+    // Writes the entries left by ImportSamplesFromArchive, creating folders:
+    // each to a temporary file beside it, then linked into place without
+    // replacing anything. The number written; failures go to `errors`.
+    static std::size_t WriteImportedEntries(const std::vector<ArchiveEntry>& entries,
+                                            const std::string& samplesFolder, std::vector<std::string>* errors);
 
     // The bytes of a parameter's data; empty for -1, an unknown id or a float.
     std::string GetParamData(ParamId id) const;
