@@ -93,6 +93,15 @@ std::string DataText(const std::string& bytes)
     return bytes.substr(0, bytes.find('\0'));
 }
 
+// A new path for a record read from a preset: index 0, entry position kept.
+void Repath(AudioSample& sample, const std::string& path)
+{
+    const std::int32_t entry = sample.mFolderNode;
+    sample.SetPath(path);
+    sample.mIndexer = 0;
+    sample.mFolderNode = entry;
+}
+
 class BusyGuard
 {
 public:
@@ -677,8 +686,7 @@ void SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset
                 continue;
             }
             o = root / r;
-            sample.SetPath(GenericText(r));
-            sample.mIndexer = 0;
+            Repath(sample, GenericText(r));
             found->second = JuceVeloranLib::SaveAudioSample(sample);
             relative = r;
             if (!Exists(o))
@@ -720,8 +728,7 @@ void SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset
             continue;
         }
         const bfs::path numberedRelative = MakeNumberedPath(relative, n);
-        sample.SetPath(GenericText(numberedRelative));
-        sample.mIndexer = 0;
+        Repath(sample, GenericText(numberedRelative));
         found->second = JuceVeloranLib::SaveAudioSample(sample);
         if (identical)
         {
