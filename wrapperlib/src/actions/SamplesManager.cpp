@@ -4,6 +4,7 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
+#include "wrapperlib/src/VST3/IParametersModifier.h"
 #include "wrapperlib/src/VST3/SlotRecord.h"
 
 #include <Poco/DigestEngine.h>
@@ -122,7 +123,11 @@ std::unique_ptr<IParamAction> SamplesManager::Create(const ActionCreation& creat
 {
     if (creation.mElement == nullptr || creation.mContext == nullptr)
         throw CException("No samplesmanager node.", kLocation, __LINE__);
-    const std::uint32_t instrumentId = creation.mSlotRecord != nullptr ? creation.mSlotRecord->mInstrumentId : 0;
+    // The record names the slot's instrument; before the component fills it
+    // the component's own answer is taken.
+    std::uint32_t instrumentId = creation.mSlotRecord != nullptr ? creation.mSlotRecord->mInstrumentId : 0;
+    if (instrumentId == 0 && creation.mComponent.mParametersModifier != nullptr)
+        instrumentId = creation.mComponent.mParametersModifier->GetSlotInstrumentId(creation.mSlot);
     const SampleExportHelper::NameFunction<ParamId> resolve = [&creation](const std::string& name) {
         const ParamId id = creation.mResolveParamName ? creation.mResolveParamName(name) : kUnknownParamId;
         if (id == kUnknownParamId)
