@@ -274,7 +274,7 @@ TEST(SoundFileLibrary, LoadedRecordBindsWhatLinuxExports)
     EXPECT_TRUE(record.sf_readf_float);
     EXPECT_TRUE(record.sf_strerror);
     EXPECT_TRUE(record.sf_command);
-    EXPECT_FALSE(record.sf_wchar_open); // Windows only
+    EXPECT_FALSE(record.sf_wchar_open); // not exported by the Linux library
     EXPECT_THROW(record.sf_wchar_open(nullptr, 0, nullptr), std::bad_function_call);
 }
 

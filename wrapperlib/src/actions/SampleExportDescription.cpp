@@ -33,17 +33,17 @@ std::string ValueOf(const XmlTools::Attribute* attribute)
     return std::string(attribute->value(), attribute->value_size());
 }
 
-// Every piece between ";", empty ones included.
-std::vector<std::string> SplitPieces(const std::string& text)
+// Every item between ";", empty ones included.
+std::vector<std::string> SplitAtSemicolons(const std::string& text)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> items;
     std::size_t start = 0;
     for (;;)
     {
         const std::size_t end = text.find(';', start);
-        pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        items.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos)
-            return pieces;
+            return items;
         start = end + 1;
     }
 }
@@ -78,11 +78,11 @@ void SampleExportHelper::GetAllParametersAndExtensions(
     {
         const std::string name(attribute->name(), attribute->name_size());
         if (name == "ignore-export-ext")
-            for (std::string& piece : SplitPieces(ValueOf(attribute)))
-                ignoreExportExt.push_back(std::move(piece));
+            for (std::string& item : SplitAtSemicolons(ValueOf(attribute)))
+                ignoreExportExt.push_back(std::move(item));
         else if (name == "ignore-export-folders")
-            for (std::string& piece : SplitPieces(ValueOf(attribute)))
-                ignoreExportFolders.push_back(std::move(piece));
+            for (std::string& item : SplitAtSemicolons(ValueOf(attribute)))
+                ignoreExportFolders.push_back(std::move(item));
         else if (name == "full-inapp-export")
             fullInAppExport = IntegerOrZero(ValueOf(attribute)) > 0;
     }
@@ -92,8 +92,8 @@ void SampleExportHelper::GetAllParametersAndExtensions(
         if (childName == "indexer")
         {
             if (const XmlTools::Attribute* extension = FirstAttribute(child, "extension"))
-                for (const std::string& piece : SplitPieces(ValueOf(extension)))
-                    extensions.push_back(ExpandVariables(piece, strings));
+                for (const std::string& item : SplitAtSemicolons(ValueOf(extension)))
+                    extensions.push_back(ExpandVariables(item, strings));
             const XmlTools::Attribute* param = FirstAttribute(child, "param");
             if (param == nullptr)
                 throw CException("[SAMPLES MANAGER] missing param id for indexer " + childName, kLocation, __LINE__);
