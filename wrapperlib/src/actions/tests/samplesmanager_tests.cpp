@@ -319,6 +319,28 @@ TEST_F(SamplesManagerTest, SampleParameterChangeAppliesTheRecordAndTellsTheListe
     manager.RemoveListener(&listener);
 }
 
+TEST_F(SamplesManagerTest, FailedApplyingLowersBusyAndKeepsTheEnginePath)
+{
+    SamplesManager& manager = Manager();
+    RecordingListener listener;
+    manager.AddListener(&listener);
+    SetData(mPathId, std::string("/kept.wav") + '\0', kChangeSourceSilent);
+    // No index with id 5: the record can't be resolved.
+    SetData(mSampleId, JuceVeloranLib::SaveAudioSample(Record("User/k.wav", 5, 0)));
+    ASSERT_EQ(listener.mCalls.size(), 1u);
+    EXPECT_EQ(listener.mCalls[0].mResult, ISamplesManager::kIndexerNotFound);
+    EXPECT_FALSE(manager.IsBusy());
+    // A resolved record whose index chain can't be saved leaves the path as it was.
+    const std::string absolute = SamplesFolderFixture::WriteText(mFolder.Root() / "abs.wav", "x");
+    AudioSample noIndex(absolute); // names no index
+    SetData(mPathId, std::string("/kept.wav") + '\0', kChangeSourceSilent);
+    std::string path;
+    EXPECT_EQ(manager.ApplySample(noIndex, mSampleId, true, path), ISamplesManager::kIndexerNotFound);
+    EXPECT_EQ(ProcessorPath(), std::string("/kept.wav") + '\0');
+    EXPECT_FALSE(manager.IsBusy());
+    manager.RemoveListener(&listener);
+}
+
 TEST_F(SamplesManagerTest, RelativeProcessorPathIsWrittenBackInFull)
 {
     SamplesManager& manager = Manager();
@@ -481,6 +503,22 @@ TEST_F(ExportDescriptionReading, IncludesAreFollowedUntilAnElementIsFound)
     out = Read(R"(<samplesmanager ignore-export-ext=".a"/><samplesmanager ignore-export-ext=".b"/>)");
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(out->mIgnoreExportExt, std::vector<std::string>{".b"});
+
+    std::optional<SampleExportDescription> fromFile;
+    SamplesFolderFixture::WriteText(resources / "norootnode.xml", "<other/>");
+    try
+    {
+        SampleExportHelper::ReadExportDescriptionFile(fromFile, (resources / "norootnode.xml").string(), mContext,
+                                                      JuceVeloranLib::OwnInstrumentIndex);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_THAT(error.what(), HasSubstr("Node (rootnode) required not defined "));
+    }
+    EXPECT_FALSE(fromFile.has_value());
+    EXPECT_THAT(Error(R"(<xmlfile_actions filename="norootnode.xml"/>)"),
+                HasSubstr("Node (rootnode) required not defined "));
 
     SamplesFolderFixture::WriteText(resources / "loop.xml", R"(<rootnode><xmlfile_actions filename="loop.xml"/></rootnode>)");
     EXPECT_THAT(Error(R"(<xmlfile_actions filename="loop.xml"/>)"), HasSubstr("nested too deep"));
@@ -709,6 +747,28 @@ TEST_F(SampleBundleTest, ImportOfASampleMissingFromTheArchiveLeavesTheRecord)
     EXPECT_EQ(Get("s1"), Record("User/MyPack/missing.wav", 0, 0));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].mPath, "User/MyPack/other.wav");
+}
+
+TEST_F(SampleBundleTest, ImportNumbersPastAFolderInTheWay)
+{
+    mDescription.mExportSubfolders = {};
+    fs::create_directories(Sample("User/MyPack/x.wav"));
+    Put("s1", Record("User/MyPack/x.wav", 0, 0));
+    std::vector<SamplesManager::ArchiveEntry> entries = {{"User/MyPack/x.wav", "DATA"}};
+    SamplesManager::ImportSamplesFromArchive(mPreset, entries, mDescription, "", false);
+    EXPECT_EQ(Get("s1"), Record("User/MyPack/x_1.wav", 0, 0));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].mPath, Sample("User/MyPack/x_1.wav"));
+}
+
+TEST_F(SampleBundleTest, ImportWithoutSamplesFolderWritesNothing)
+{
+    mDescription.mSamplesFolder.clear();
+    Put("s1", Record("User/MyPack/x.wav", 0, 0));
+    std::vector<SamplesManager::ArchiveEntry> entries = {{"User/MyPack/x.wav", "DATA"}};
+    SamplesManager::ImportSamplesFromArchive(mPreset, entries, mDescription, "", false);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(Get("s1"), Record("User/MyPack/x.wav", 0, 0));
 }
 
 TEST(SampleFileHelpers, NumberedPathsAndDigests)
