@@ -475,7 +475,7 @@ void SamplesManager::ParamChangedNotification(ParamId id, const ParamValue& /*va
     }
 }
 
-void SamplesManager::PresetLoaded()
+void SamplesManager::CurrentPresetChangedNotification()
 {
     auto& indexes = mIndexes.GetIndexes();
     for (std::size_t i = 0; i < mIndexerParams.size(); ++i)

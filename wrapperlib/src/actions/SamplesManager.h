@@ -81,7 +81,7 @@ public:
 
     // IPresetManager::IListener
     void PresetManagerChangedNotification() override {}
-    void PresetLoaded() override;
+    void CurrentPresetChangedNotification() override;
 
     // IParamListener
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
