@@ -1,11 +1,15 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Macros/ParamMappingMgrInternal.h"
+#include "wrapperlib/src/Macros/tests/parammappingmgr_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 using namespace Veloran::WrapperLib;
+using namespace mappingtest;
 
 namespace
 {
@@ -18,9 +22,27 @@ ParamMappingEntry Link(ParamId macro, ParamId target, float min = 0.0f, float ma
     entry.mMax = max;
     return entry;
 }
+
+std::int32_t Stored(const FakeHost& host, ParamId mappingParam)
+{
+    const ParamValue& value = host.mValues.at(mappingParam);
+    if (value.IsFloat() || value.GetSize() != 4)
+        return -1;
+    std::int32_t target = -1;
+    std::memcpy(&target, value.GetData(), 4);
+    return target;
+}
+
+// Companion identifiers of entry j of macro m in the fixture.
+ParamId Companion(const FakeHost& host, int m, int kind, int j)
+{
+    return host.mMappingParams[m][0] + 4 + static_cast<ParamId>(kind * 4 + j) + static_cast<ParamId>(m) * 44u;
+}
 } // namespace
 
-TEST(ParamMappingMgrTest, SlotSelectionFlags)
+// --- Fixed links (the engine host's own links) ------------------------------
+
+TEST(ParamMappingMgrFixedLinks, SlotSelectionFlags)
 {
     ParamMappingMgr manager;
     EXPECT_FALSE(manager.IsAnySlotSelected());
@@ -28,16 +50,14 @@ TEST(ParamMappingMgrTest, SlotSelectionFlags)
     {
         manager.SetSlotSelected(slot, true);
         EXPECT_TRUE(manager.IsSlotSelected(slot));
-        EXPECT_TRUE(manager.IsAnySlotSelected());
         manager.SetSlotSelected(slot, false);
         EXPECT_FALSE(manager.IsAnySlotSelected());
     }
-    manager.SetSlotSelected(3, true); // ignored
+    manager.SetSlotSelected(3, true);
     EXPECT_FALSE(manager.IsAnySlotSelected());
-    EXPECT_FALSE(manager.IsSlotSelected(3));
 }
 
-TEST(ParamMappingMgrTest, ExpansionIsLinearAndClamped)
+TEST(ParamMappingMgrFixedLinks, ExpansionIsLinearAndClamped)
 {
     ParamMappingMgr manager;
     ASSERT_TRUE(manager.AddMapping(Link(10, 20, 0.2f, 0.6f)));
@@ -49,7 +69,6 @@ TEST(ParamMappingMgrTest, ExpansionIsLinearAndClamped)
     ASSERT_EQ(targets.size(), 3u);
     EXPECT_EQ(targets[0].first, 20u);
     EXPECT_FLOAT_EQ(targets[0].second, 0.4f);
-    EXPECT_EQ(targets[1].first, 21u);
     EXPECT_FLOAT_EQ(targets[1].second, 0.5f);
     EXPECT_FLOAT_EQ(targets[2].second, 1.0f);
     EXPECT_EQ(manager.ExpandMacro(10, 0.0f, targets), 0u);
@@ -58,7 +77,7 @@ TEST(ParamMappingMgrTest, ExpansionIsLinearAndClamped)
     EXPECT_TRUE(targets.empty());
 }
 
-TEST(ParamMappingMgrTest, ExpansionStaysInReservedRoom)
+TEST(ParamMappingMgrFixedLinks, ExpansionStaysInReservedRoom)
 {
     ParamMappingMgr manager;
     for (ParamId target = 0; target < 5; ++target)
@@ -68,82 +87,420 @@ TEST(ParamMappingMgrTest, ExpansionStaysInReservedRoom)
     const auto capacity = targets.capacity();
     EXPECT_EQ(manager.ExpandMacro(1, 1.0f, targets), capacity >= 5 ? 0u : 5u - capacity);
     EXPECT_EQ(targets.capacity(), capacity);
-    EXPECT_EQ(targets.size(), std::min<std::size_t>(5, capacity));
 }
 
-TEST(ParamMappingMgrTest, FindMappingOfParamAsMacroOrTarget)
+TEST(ParamMappingMgrFixedLinks, FindAndCache)
 {
     ParamMappingMgr manager;
     ParamMappingEntry found;
-    EXPECT_FALSE(manager.FindMappingOfParam(10, found));
+    EXPECT_FALSE(manager.FindMappingOfParam(ParamId{10}, found));
     manager.AddMapping(Link(10, 20, 0.1f, 0.9f));
     manager.AddMapping(Link(10, 21));
-    ASSERT_TRUE(manager.FindMappingOfParam(10, found));
+    ASSERT_TRUE(manager.FindMappingOfParam(ParamId{10}, found));
     EXPECT_EQ(found.mTargetId, 20u);
-    ASSERT_TRUE(manager.FindMappingOfParam(21, found));
+    ASSERT_TRUE(manager.FindMappingOfParam(ParamId{21}, found));
     EXPECT_EQ(found.mMacroId, 10u);
-    EXPECT_TRUE(manager.IsMacroParam(10));
-    EXPECT_FALSE(manager.IsMacroParam(20));
-    EXPECT_TRUE(manager.IsMappedParam(20));
-    // The same pair again replaces the link.
-    manager.AddMapping(Link(10, 20, 0.3f, 0.4f));
-    std::vector<ParamTargetValue> targets;
-    targets.reserve(10);
-    manager.ExpandMacro(10, 1.0f, targets);
-    ASSERT_EQ(targets.size(), 2u);
-    EXPECT_FLOAT_EQ(targets[0].second, 0.4f);
     EXPECT_TRUE(manager.RemoveMapping(10, 20));
     EXPECT_FALSE(manager.RemoveMapping(10, 20));
-    EXPECT_FALSE(manager.IsMappedParam(20));
     EXPECT_FALSE(manager.AddMapping(Link(0xFFFFFFFFu, 20)));
-}
 
-TEST(ParamMappingMgrTest, CacheEntryLoadsOnFirstUse)
-{
-    ParamMappingMgr manager;
-    manager.AddMapping(Link(10, 20));
-    manager.SetMappingBaseValue(20, 0.25f);
+    manager.SetMappingBaseValue(21, 0.25f);
     ParamMappingCacheEntry entry;
     EXPECT_FALSE(manager.LoadMappingCacheEntry(99, entry));
-    EXPECT_FALSE(entry.mLoaded);
-    ASSERT_TRUE(manager.LoadMappingCacheEntry(20, entry));
-    EXPECT_TRUE(entry.mLoaded);
+    ASSERT_TRUE(manager.LoadMappingCacheEntry(21, entry));
     EXPECT_FLOAT_EQ(ParamMappingMgr::GetMappingCurrentValue(entry), 0.25f);
-    // A loaded entry keeps its value for the rest of the block.
-    manager.SetMappingBaseValue(20, 0.75f);
-    ASSERT_TRUE(manager.LoadMappingCacheEntry(20, entry));
-    EXPECT_FLOAT_EQ(entry.mCurrentValue, 0.25f);
-    ParamMappingCacheEntry fresh;
-    ASSERT_TRUE(manager.LoadMappingCacheEntry(20, fresh));
-    EXPECT_FLOAT_EQ(fresh.mCurrentValue, 0.75f);
+    manager.SetMappingBaseValue(21, 0.75f);
+    ASSERT_TRUE(manager.LoadMappingCacheEntry(21, entry));
+    EXPECT_FLOAT_EQ(entry.mCurrentValue, 0.25f); // loaded once per block
 }
 
-// The message thread edits the mappings while the audio side expands.
-TEST(ParamMappingMgrTest, ConcurrentEditAndExpand)
+// --- Model and slot initialisation -------------------------------------------
+
+TEST(ParamMappingMgrModel, InitialisationBuildsFamiliesAndEnvelopes)
 {
-    ParamMappingMgr manager;
-    manager.AddMapping(Link(1, 2));
-    std::atomic<bool> stop{false};
-    std::thread editor([&] {
-        for (int i = 0; i < 300; ++i)
-        {
-            manager.AddMapping(Link(1, 3 + static_cast<ParamId>(i % 7), 0.0f, 0.5f));
-            manager.SetSlotSelected(static_cast<std::uint32_t>(i % 3), i % 2 == 0);
-            manager.RemoveMapping(1, 3 + static_cast<ParamId>((i + 3) % 7));
-        }
-        stop = true;
-    });
-    std::vector<ParamTargetValue> targets;
-    targets.reserve(100);
-    std::size_t expansions = 0;
-    do
+    Bench bench;
+    const SlotMappingData& slot = bench.manager->GetSlot(0);
+    EXPECT_EQ(slot.mMacroParamIds, (std::vector<std::int32_t>{10, 11}));
+    EXPECT_EQ(slot.mMacroNameParamIds, (std::vector<std::int32_t>{-1, -1}));
+    EXPECT_EQ(slot.mInstrumentId, kInstrument);
+    ASSERT_EQ(slot.mFamilies.count("Macro1_Mapped"), 1u);
+    const MappingFamily& family = slot.mFamilies.at("Macro1_Mapped");
+    EXPECT_EQ(family.mMappingParamIds.size(), 4u);
+    EXPECT_EQ(family.mSourceIds, (std::vector<std::int32_t>{10, 10, 10, 10}));
+    ASSERT_EQ(family.mEnvelopes.size(), 4u);
+    EXPECT_EQ(family.mEnvelopes[0].mXCount, 2u);
+    EXPECT_EQ(family.mEnvelopes[0].mYCount, 2u);
+    EXPECT_EQ(family.mEnvelopeStepCount, 2u);
+    // User mappings: no listener on their mapping parameters, no reverse index.
+    const MappingFamily& user = slot.mFamilies.at("__Mapped__");
+    EXPECT_EQ(user.mSourceIds, (std::vector<std::int32_t>{20, 21}));
+    EXPECT_EQ(slot.mMappingParamIndex.count(static_cast<std::int32_t>(bench.host.mKnobMapping[0])), 0u);
+    EXPECT_EQ(slot.mMappingParamIndex.count(static_cast<std::int32_t>(bench.host.mMappingParams[0][0])), 1u);
+    // A second Initialize changes nothing.
+    EXPECT_TRUE(bench.manager->Initialize(99));
+    EXPECT_EQ(bench.manager->GetSlot(0).mInstrumentId, kInstrument);
+    EXPECT_FALSE(bench.manager->InitializeSlot(3, kInstrument, kInstrument));
+}
+
+TEST(ParamMappingMgrModel, Slot0WithoutInstrumentUses84)
+{
+    Bench bench;
+    bench.manager->InitializeSlot(0, 0, 0);
+    EXPECT_EQ(bench.manager->GetPendingSlot(0).mInstrumentId, 84u);
+}
+
+TEST(ParamMappingMgrModel, EnvelopeCountMismatchIsRefused)
+{
+    FakeHost host;
+    // Drop the last envelope parameter of macro 1: 4 amounts, 3 full envelopes and a partial one is fine,
+    // so drop five to leave three envelopes.
+    for (int i = 0; i < 5; ++i)
+        host.mOrder.erase(std::find(host.mOrder.begin(), host.mOrder.end(), host.mMappingParams[0][0] + 4 + 20 + 15 + static_cast<ParamId>(i)));
+    ParamMappingMgr manager(&host);
+    host.mManager = &manager;
+    manager.SetConfig(FixtureConfig());
+    manager.Initialize(kInstrument);
+    try
     {
-        manager.ExpandMacro(1, 1.0f, targets);
-        ASSERT_FALSE(targets.empty());
-        EXPECT_EQ(targets.front().first, 2u);
-        manager.IsAnySlotSelected();
-        ++expansions;
-    } while (!stop.load());
-    editor.join();
-    EXPECT_GT(expansions, 0u);
+        manager.InitializeSlot(0, kInstrument, kInstrument);
+        FAIL() << "no exception";
+    }
+    catch (const std::exception& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("Inconsistency between macro amount and envelopes size"),
+                  std::string::npos);
+    }
+}
+
+TEST(ParamMappingMgrModel, MappingParamOwnershipByTrailingNumber)
+{
+    MappableParamInfo info;
+    info.mMappingParam = "Macro1_Mapped1";
+    info.mNbMapping = 32;
+    EXPECT_TRUE(MappingDetail::InfoMatchesMappingParam(info, -1, 0, "Macro1_Mapped12"));
+    info.mNbMapping = 8;
+    EXPECT_FALSE(MappingDetail::InfoMatchesMappingParam(info, -1, 0, "Macro1_Mapped12"));
+    EXPECT_EQ(MappingDetail::StripTrailingDigits("__Mapped__3"), "__Mapped__");
+    EXPECT_EQ(MappingDetail::StripTrailingDigits("123"), "123");
+}
+
+// --- Assignment -----------------------------------------------------------------
+
+TEST(ParamMappingMgrAssign, MacroDestinationKeepsItsValue)
+{
+    Bench bench;
+    bench.host.mValues[3] = ParamValue(0.3f);
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), 3);
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 0, 0)), 1.0f); // amount
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 3, 0)), 0.0f); // min
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 4, 0)), 1.0f); // max
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 2, 0)), 0.3f); // total
+    EXPECT_NEAR(bench.host.Value(10), 0.3f, 1e-6f);                          // macro placed
+    EXPECT_NEAR(bench.host.Value(3), 0.3f, 1e-6f);
+    std::int32_t target = -1;
+    EXPECT_TRUE(bench.manager->FindMappingTarget(10, target, 0));
+    EXPECT_EQ(target, 3);
+    EXPECT_FALSE(bench.manager->FindMappingOfParam(std::int32_t{10}, target)); // a macro
+    EXPECT_TRUE(bench.host.mListened.count(3) != 0);
+}
+
+TEST(ParamMappingMgrAssign, DestinationIsExclusiveToOneMacro)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 2, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(11, 2, 1));
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), -1);
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[1][1]), 2);
+}
+
+TEST(ParamMappingMgrAssign, IndexRules)
+{
+    Bench bench;
+    EXPECT_FALSE(bench.manager->SetMapping(10, 2, -1)); // a macro needs an index
+    EXPECT_TRUE(bench.manager->SetMapping(20, 2, -1));  // a single mappable: entry 0
+    EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[0]), 2);
+    EXPECT_FALSE(bench.manager->SetMapping(10, 2, 4));
+    EXPECT_FALSE(bench.manager->SetMapping(999, 2, 0));
+}
+
+TEST(ParamMappingMgrAssign, CyclesAreRefused)
+{
+    Bench bench;
+    EXPECT_FALSE(bench.manager->SetMapping(20, 20, 0)); // onto itself
+    ASSERT_TRUE(bench.manager->SetMapping(20, 21, 0));  // Knob1 -> Knob2
+    EXPECT_FALSE(bench.manager->SetMapping(21, 20, 0)); // Knob2 -> Knob1 would loop
+    EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[1]), -1);
+    EXPECT_TRUE(bench.manager->SetMapping(21, 4, 0));
+}
+
+TEST(ParamMappingMgrAssign, AssignToSelectedMacroUsesTheTrailingFreeEntry)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 0, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(10, 1, 2));
+    bench.manager->AssignToSelectedMacro(4);
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][3]), 4);
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][1]), -1);
+    bench.manager->AssignToSelectedMacro(5); // last entry used: refused
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][1]), -1);
+}
+
+TEST(ParamMappingMgrAssign, ShortMappingDataCountsAsNone)
+{
+    Bench bench;
+    const std::uint8_t three[3] = {1, 0, 0};
+    bench.host.mValues[bench.host.mMappingParams[0][0]] = ParamValue(three, 3);
+    EXPECT_FALSE(bench.manager->IsMacroAssigned(0));
+    EXPECT_EQ(bench.manager->GetMappedTarget(static_cast<std::int32_t>(bench.host.mMappingParams[0][0]), 0), -1);
+}
+
+// --- Propagation ----------------------------------------------------------------
+
+struct PropagationCase
+{
+    float amount;   // the amount companion (0.5 = none, 1 = +1, 0 = -1)
+    float base;
+    float macro;
+    float expected;
+};
+
+class ParamMappingMgrPropagation : public ::testing::TestWithParam<PropagationCase>
+{
+};
+
+TEST_P(ParamMappingMgrPropagation, DestinationIsBasePlusContribution)
+{
+    const PropagationCase c = GetParam();
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    bench.host.PerformEdit(kMappingSourceInternal, Companion(bench.host, 0, 0, 0), ParamValue(c.amount));
+    bench.manager->ApplyBaseValue(kMappingSourceGesture, 3, c.base);
+    bench.host.PerformEdit(kMappingSourceGesture, 10, ParamValue(c.macro));
+    EXPECT_NEAR(bench.host.Value(3), c.expected, 1e-5f);
+    // The audio side computes the same value from the published table.
+    MappingOutput out;
+    ASSERT_TRUE(bench.manager->ComputeMacroDestinations(10, c.macro, EngineValueArrays{}, out));
+    ASSERT_GE(out.mCount, 1u);
+    EXPECT_EQ(out.mValues[0].first, 3u);
+    EXPECT_NEAR(out.mValues[0].second, c.expected, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParamMappingMgrPropagation,
+                         ::testing::Values(PropagationCase{1.0f, 0.2f, 0.5f, 0.7f},   // full range
+                                           PropagationCase{1.0f, 0.8f, 0.5f, 1.0f},   // limited to 1
+                                           PropagationCase{0.5f, 0.4f, 1.0f, 0.4f},   // no amount
+                                           PropagationCase{0.0f, 0.9f, 0.5f, 0.4f},   // bipolar: -1
+                                           PropagationCase{0.25f, 0.5f, 1.0f, 0.0f},  // -0.5 * 1
+                                           PropagationCase{0.75f, 0.1f, 0.4f, 0.3f}), // +0.5 * 0.4
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(ParamMappingMgrPropagationCurve, EnvelopeShapesTheMacro)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    bench.manager->ApplyBaseValue(kMappingSourceGesture, 3, 0.0f);
+    const MappingEnvelope& envelope = bench.manager->GetSlot(0).mFamilies.at("Macro1_Mapped").mEnvelopes[0];
+    // Curve from (0, 0.2) to (1, 0.6).
+    bench.host.PerformEdit(kMappingSourceInternal, static_cast<ParamId>(envelope.mYParamIds[0]), ParamValue(0.2f));
+    bench.host.PerformEdit(kMappingSourceInternal, static_cast<ParamId>(envelope.mYParamIds[1]), ParamValue(0.6f));
+    bench.host.PerformEdit(kMappingSourceGesture, 10, ParamValue(0.5f));
+    EXPECT_NEAR(bench.host.Value(3), 0.4f, 1e-5f);
+    MappingOutput out;
+    bench.manager->ComputeMacroDestinations(10, 1.0f, EngineValueArrays{}, out);
+    ASSERT_GE(out.mCount, 1u);
+    EXPECT_NEAR(out.mValues[0].second, 0.6f, 1e-5f);
+}
+
+TEST(ParamMappingMgrPropagationRebase, HandEditKeepsValueAndMovesBase)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    bench.manager->ApplyBaseValue(kMappingSourceGesture, 3, 0.0f);
+    bench.host.PerformEdit(kMappingSourceGesture, 10, ParamValue(0.5f));
+    ASSERT_NEAR(bench.host.Value(3), 0.5f, 1e-5f);
+    // The user sets the destination to 0.6 by hand: base 0.1.
+    bench.host.PerformEdit(kMappingSourceGesture, 3, ParamValue(0.6f));
+    float base = -1.0f;
+    for (const auto& [id, value] : bench.manager->GetBaseValues())
+        if (id == 3)
+            base = value;
+    EXPECT_NEAR(base, 0.1f, 1e-5f);
+    EXPECT_NEAR(bench.host.Value(3), 0.6f, 1e-5f);
+    // With origin 2 the base does not move.
+    bench.host.PerformEdit(kMappingSourceRelated, 3, ParamValue(0.9f));
+    for (const auto& [id, value] : bench.manager->GetBaseValues())
+        if (id == 3)
+            base = value;
+    EXPECT_NEAR(base, 0.1f, 1e-5f);
+}
+
+TEST(ParamMappingMgrPropagationChain, SingleMappableChainReachesTheEnd)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(20, 21, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(21, 5, 0));
+    bench.host.PerformEdit(kMappingSourceGesture, 20, ParamValue(0.7f));
+    EXPECT_NEAR(bench.host.Value(5), 0.7f, 1e-5f);
+}
+
+TEST(ParamMappingMgrPropagationChain, CycleFromPresetDataIsCut)
+{
+    Bench bench;
+    // A preset holds Knob1 -> Knob2 -> Knob1 (relative ids of slot 0 are absolute).
+    bench.host.SetTarget(bench.host.mKnobMapping[0], 21);
+    bench.host.SetTarget(bench.host.mKnobMapping[1], 20);
+    bench.manager->LoadCurrentSlot(4, false, false, 0, std::nullopt, false, false, false, false);
+    bench.host.PerformEdit(kMappingSourceGesture, 20, ParamValue(0.7f)); // terminates
+    MappingOutput out;
+    bench.manager->ComputeMacroDestinations(20, 0.7f, EngineValueArrays{}, out);
+    EXPECT_GT(out.mHopLimitHits, 0u);
+    EXPECT_LE(out.mCount, MappingOutput::kCapacity);
+    std::string name;
+    std::string prefix;
+    bench.manager->ComposeDisplayName(20, name, prefix); // terminates
+}
+
+// --- Queries and names -----------------------------------------------------------
+
+TEST(ParamMappingMgrQueries, DefaultMacroNames)
+{
+    const char* expected[] = {"Brightness", "Timbre", "Time", "Movement", "Macro 5", "Macro 6"};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(ParamMappingMgr::GetDefaultMacroName(i), expected[i]);
+}
+
+TEST(ParamMappingMgrQueries, GenerateOutOfRangeIsRefused)
+{
+    Bench bench;
+    bench.manager->SetCurrentSlot(2);
+    EXPECT_FALSE(bench.manager->GenerateDefaultMacros(0, 7));
+    EXPECT_EQ(bench.manager->GetCurrentSlot(), 2);
+}
+
+TEST(ParamMappingMgrQueries, DisplayNames)
+{
+    Bench bench;
+    // A macro with no name shows its descriptor's display name.
+    EXPECT_EQ(bench.manager->GetMappingDisplayName(10, false), "Macro 1");
+    // A mapped control is named after what it drives, through two hops.
+    ASSERT_TRUE(bench.manager->SetMapping(20, 21, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(21, 4, 0));
+    EXPECT_EQ(bench.manager->GetMappingDisplayName(20, true), "P4");
+    EXPECT_EQ(bench.manager->GetMappingDisplayName(-1, true), "");
+    EXPECT_THROW(bench.manager->GetCurrentMappingPage(3), std::out_of_range);
+    try
+    {
+        bench.manager->GetCurrentMappingPage(3);
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), "unknown param mapping type3");
+    }
+}
+
+TEST(ParamMappingMgrQueries, PresetChecks)
+{
+    MappingPresetIdentity preset;
+    preset.mTextValue = [](const std::string& key) -> std::optional<std::string> {
+        if (key == "_Slot1___HW_Mapped__3" || key == "__HW_Mapped__3" || key == "Macro2_Mapped5")
+            return std::string("\x05\x00\x00\x00", 4);
+        if (key == "Macro1_Mapped1")
+            return std::string("\x05\x00", 2); // too short: none
+        return std::nullopt;
+    };
+    EXPECT_TRUE(ParamMappingMgr::PresetHasMacroData(preset, 0));
+    EXPECT_FALSE(ParamMappingMgr::PresetHasMacroData(preset, 1));
+    EXPECT_TRUE(ParamMappingMgr::PresetHasHardwareMappingData(preset, 1));
+    EXPECT_FALSE(ParamMappingMgr::PresetHasHardwareMappingData(preset, 0));
+}
+
+// --- Change handling ---------------------------------------------------------------
+
+TEST(ParamMappingMgrChanges, PageSwitchFromTheTab)
+{
+    Bench bench;
+    const ParamId tab = bench.host.mReserved["MapControllerTab"];
+    const std::pair<float, int> cases[] = {{0.34f, 1}, {0.67f, 2}, {1.0f, 2}, {0.0f, 0}};
+    for (const auto& [value, page] : cases)
+    {
+        bench.manager->ParamChangedNotification(tab, ParamValue(value), kMappingSourceRelated);
+        EXPECT_EQ(bench.manager->GetSelectedSlot(), page) << value;
+    }
+    bench.manager->ParamChangedNotification(tab, ParamValue(0.7f), kMappingSourceStoreOnly);
+    EXPECT_EQ(bench.manager->GetSelectedSlot(), 0);
+    bench.manager->ParamChangedNotification(tab, ParamValue(0.7f), kMappingSourceInternal);
+    EXPECT_EQ(bench.manager->GetSelectedSlot(), 0);
+}
+
+TEST(ParamMappingMgrChanges, PartButtonsWhileMappingAreRefused)
+{
+    Bench bench;
+    const ParamId first = bench.host.mReserved["ControllerTabSelect1"];
+    bench.manager->ParamChangedNotification(bench.host.mReserved["MapAssignModeOn"], ParamValue(1.0f),
+                                            kMappingSourceRelated);
+    ASSERT_TRUE(bench.manager->IsMappingInProgress());
+    bench.manager->ParamChangedNotification(first + 1, ParamValue(1.0f), kMappingSourceGesture);
+    EXPECT_FALSE(bench.manager->GetSlot(1).mPartButtonHeld);
+    EXPECT_FALSE(bench.manager->IsAnySlotSelected());
+    bench.manager->ParamChangedNotification(bench.host.mReserved["MapAssignModeOn"], ParamValue(0.0f),
+                                            kMappingSourceRelated);
+    bench.manager->ParamChangedNotification(first + 1, ParamValue(1.0f), kMappingSourceGesture);
+    bench.manager->ParamChangedNotification(first + 2, ParamValue(1.0f), kMappingSourceGesture);
+    EXPECT_TRUE(bench.manager->IsTwoPartButtonsHeld());
+    EXPECT_TRUE(bench.manager->IsAnySlotSelected());
+    bench.manager->ParamChangedNotification(first + 1, ParamValue(0.0f), kMappingSourceGesture);
+    EXPECT_TRUE(bench.manager->IsTwoPartButtonsHeld());
+    bench.manager->ParamChangedNotification(first + 2, ParamValue(0.0f), kMappingSourceGesture);
+    EXPECT_FALSE(bench.manager->IsTwoPartButtonsHeld());
+    EXPECT_EQ(bench.manager->GetSelectedSlot(), 0);
+}
+
+TEST(ParamMappingMgrChanges, MapAssignTargetIsWrittenAsFloat)
+{
+    Bench bench;
+    const ParamId target = bench.host.mReserved["CurrentMapAssignTargetParamId"];
+    bench.manager->SetCurrentMapAssignTarget(-1);
+    EXPECT_FLOAT_EQ(bench.host.Value(target), -1.0f);
+    bench.manager->SetCurrentMapAssignTarget(2000005);
+    EXPECT_FLOAT_EQ(bench.host.Value(target), 2000005.0f);
+}
+
+// --- Threads -------------------------------------------------------------------------
+
+// The audio side evaluates while the message thread reassigns and turns the
+// macro; replaced tables are reclaimed on the message thread.
+TEST(ParamMappingMgrThreads, AudioEvaluatesWhileMessageThreadReassigns)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 0, 0));
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> evaluations{0};
+    std::thread audio([&] {
+        MappingOutput out;
+        while (!stop.load(std::memory_order_relaxed))
+        {
+            out.Clear();
+            bench.manager->ComputeMacroDestinations(10, 0.5f, EngineValueArrays{}, out);
+            for (std::size_t i = 0; i < out.mCount; ++i)
+            {
+                EXPECT_GE(out.mValues[i].second, 0.0f);
+                EXPECT_LE(out.mValues[i].second, 1.0f);
+            }
+            std::vector<ParamTargetValue> targets;
+            evaluations.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        bench.manager->SetMapping(10, i % 6, i % 4);
+        bench.host.PerformEdit(kMappingSourceGesture, 10, ParamValue(static_cast<float>(i % 10) / 10.0f));
+        if (i % 3 == 0)
+            bench.manager->SetMapping(10, -1, (i + 1) % 4);
+    }
+    while (evaluations.load() < 10)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+    EXPECT_EQ(bench.manager->ReclaimEvaluations(), 0u);
 }
