@@ -25,20 +25,28 @@ inline constexpr std::uint32_t kInstrument = 5;
 class FakeHost : public IParamMappingHost
 {
 public:
-    FakeHost()
+    // entries: destinations per macro; extra: further plain parameters Q0.. at 1000 on.
+    // names: the names of the further parameters (default Q0, Q1, ...).
+    explicit FakeHost(int entries = 4, int extra = 0, int macros = 2, const std::vector<std::string>& names = {})
+        : mEntries(entries)
     {
         for (int i = 0; i < 6; ++i)
             AddPlain(static_cast<ParamId>(i), "P" + std::to_string(i), 0.5f);
+        for (int i = 0; i < extra; ++i)
+            AddPlain(static_cast<ParamId>(1000 + i),
+                     static_cast<std::size_t>(i) < names.size() ? names[static_cast<std::size_t>(i)]
+                                                                : "Q" + std::to_string(i),
+                     0.5f);
         ParameterDescriptor& sw = Add(6, "Switch");
         mItems.mItems = {"Off", "On"};
         sw.mItemList = &mItems;
         sw.mDisplayName = "Switch";
         mValues[6] = ParamValue(0.0f);
-        for (int m = 0; m < 2; ++m)
+        for (int m = 0; m < macros; ++m)
         {
             ParameterDescriptor& macro = Add(10 + m, "Macro" + std::to_string(m + 1));
             macro.mMappingFlags = kMappingFlagMappable;
-            macro.mNbMapping = 4;
+            macro.mNbMapping = static_cast<std::uint64_t>(entries);
             macro.mMappingParam = "Macro" + std::to_string(m + 1) + "_Mapped1";
             macro.mDisplayName = "Macro " + std::to_string(m + 1);
             mValues[10 + m] = ParamValue(0.0f);
@@ -53,10 +61,10 @@ public:
             mValues[20 + k] = ParamValue(0.0f);
         }
         ParamId next = kInternal | 100;
-        for (int m = 0; m < 2; ++m)
+        for (int m = 0; m < macros; ++m)
         {
             const std::string macro = "Macro" + std::to_string(m + 1);
-            for (int j = 1; j <= 4; ++j)
+            for (int j = 1; j <= entries; ++j)
             {
                 ParameterDescriptor& mapping = Add(next, macro + "_Mapped" + std::to_string(j));
                 mapping.mMappingFlags = kMappingFlagIsMappingParam;
@@ -68,7 +76,7 @@ public:
                                            kMappingFlagIsMappingMaxValueParam};
             for (const std::uint32_t flag : flags)
             {
-                for (int j = 0; j < 4; ++j)
+                for (int j = 0; j < entries; ++j)
                 {
                     ParameterDescriptor& companion = Add(next, macro + "_C" + std::to_string(flag) + "_" + std::to_string(j));
                     companion.mMappingFlags = flag;
@@ -78,7 +86,7 @@ public:
                     ++next;
                 }
             }
-            for (int j = 0; j < 4; ++j)
+            for (int j = 0; j < entries; ++j)
             {
                 for (int p = 0; p < 5; ++p)
                 {
@@ -100,15 +108,16 @@ public:
             mKnobMapping[k - 1] = next++;
         }
         // Reserved parameters of the component.
-        ParameterDescriptor& edited = Add(kInternal | 900, "Macro Edited");
-        mMacroItems.mItems = {"1", "2"};
+        ParameterDescriptor& edited = Add(kInternal | 5000, "Macro Edited");
+        for (int m = 0; m < macros; ++m)
+            mMacroItems.mItems.push_back(std::to_string(m + 1));
         edited.mItemList = &mMacroItems;
-        mValues[kInternal | 900] = ParamValue(0.0f);
-        mReserved["Macro Edited"] = kInternal | 900;
+        mValues[kInternal | 5000] = ParamValue(0.0f);
+        mReserved["Macro Edited"] = kInternal | 5000;
         const char* others[] = {"MapAssignModeOn", "MapControllerTab", "CurrentMapAssignTargetParamId",
                                 "MIDI Assign", "CurrentParamIdSelectedForMidiCCAssignment", "SplitPointMode",
                                 "ControllerTabSelect1", "ControllerTabSelect2", "ControllerTabSelect3"};
-        ParamId reserved = kInternal | 901;
+        ParamId reserved = kInternal | 5001;
         for (const char* name : others)
         {
             Add(reserved, name);
@@ -199,6 +208,7 @@ public:
     void SetParamDisplayName(ParamId id, const std::string& name) override { mTitles[id] = name; }
     bool HasPresetManager() const override { return mHasPresetManager; }
 
+    int mEntries = 4;
     ParamMappingMgr* mManager = nullptr;
     std::map<ParamId, ParameterDescriptor> mDescriptors;
     std::vector<ParamId> mOrder;
@@ -207,7 +217,7 @@ public:
     std::set<ParamId> mListened;
     std::map<ParamId, std::string> mTitles;
     std::vector<std::pair<ChangeSource, ParamId>> mEdits;
-    std::vector<ParamId> mMappingParams[2];
+    std::vector<ParamId> mMappingParams[4];
     ParamId mKnobMapping[2] = {};
     std::uint32_t mInstruments[3] = {kInstrument, 0, 0};
     bool mHasPresetManager = false;
@@ -248,11 +258,17 @@ struct Bench
     FakeHost host;
     std::unique_ptr<ParamMappingMgr> manager;
 
-    Bench()
+    explicit Bench(int entries = 4, int extra = 0) : Bench(FixtureConfig(), entries, extra) {}
+    Bench(ParamMappingConfig config, int entries, int extra, int macros = 2,
+          const std::vector<std::string>& names = {}, const std::string& resources = {})
+        : host(entries, extra, macros, names)
     {
         manager = std::make_unique<ParamMappingMgr>(&host);
         host.mManager = manager.get();
-        manager->SetConfig(FixtureConfig());
+        if (resources.empty())
+            manager->SetConfig(std::move(config));
+        else
+            manager->SetResourcesFolder(resources);
         manager->Initialize(kInstrument);
         manager->InitializeSlot(0, kInstrument, kInstrument);
         manager->SwapSlotData(0);

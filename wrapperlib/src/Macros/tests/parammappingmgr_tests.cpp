@@ -36,7 +36,8 @@ std::int32_t Stored(const FakeHost& host, ParamId mappingParam)
 // Companion identifiers of entry j of macro m in the fixture.
 ParamId Companion(const FakeHost& host, int m, int kind, int j)
 {
-    return host.mMappingParams[m][0] + 4 + static_cast<ParamId>(kind * 4 + j) + static_cast<ParamId>(m) * 44u;
+    const auto e = static_cast<ParamId>(host.mEntries);
+    return kInternal + 100 + static_cast<ParamId>(m) * 11u * e + e + static_cast<ParamId>(kind) * e + static_cast<ParamId>(j);
 }
 } // namespace
 
