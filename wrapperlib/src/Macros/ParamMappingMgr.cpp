@@ -873,8 +873,14 @@ void ParamMappingMgr::ParamChangedNotification(ParamId parameterId, const ParamV
         Write(kMappingSourceRelated, tab, ValueOf(tab));
         return;
     }
-    if (origin >= kMappingSourceGesture || origin == kMappingSourceHost || origin == 3 ||
-        origin == kMappingSourceController)
+    // Only float destinations are rebased: a mapping parameter's 4-byte target
+    // must never be overwritten with a float.
+    const bool isMappingParam = std::any_of(mSlots.begin(), mSlots.end(), [&](const SlotMappingData& data) {
+        return data.mMappingParamIndex.count(id) != 0;
+    });
+    if ((origin >= kMappingSourceGesture || origin == kMappingSourceHost || origin == 3 ||
+         origin == kMappingSourceController) &&
+        value.IsFloat() && !isMappingParam)
         RebaseDestination(origin, id, floatValue);
     for (std::uint32_t r = 0; r < kSlots; ++r)
     {
