@@ -187,11 +187,20 @@ bool ParamMappingConfigReader::LoadConfigFromText(std::string text, ParamMapping
 void ParamMappingConfigReader::ReadMain(const XmlTools::Node* root, ParamMappingConfig& config)
 {
     mVisitedChildren = 0;
+    mItemCount = 0;
     if (!LoadMappedParams(root, std::string(), 0, config))
         VELORAN_THROW("Load mapped parameter failed on file : " + mMainPath);
     if (!IsHostInstrument(mContext.mSlot0InstrumentId))
         AppendMacroFamilies(config);
     CheckControllerNames(config, mContext.mHardwareControllerNames);
+}
+
+void ParamMappingConfigReader::CountItems(const MappingDestinationList& list)
+{
+    mItemCount += CountMappingItems(list);
+    if (mItemCount > kMaxMappingItems)
+        VELORAN_THROW("[XML] Mapping : more than " + std::to_string(kMaxMappingItems) +
+                      " destinations and conditions in all");
 }
 
 void ParamMappingConfigReader::AppendMacroFamilies(ParamMappingConfig& config) const
@@ -303,6 +312,8 @@ bool ParamMappingConfigReader::LoadMappedParams(const XmlTools::Node* element, c
                 read = ParamMappingInstrumentData::LoadDefaultParams(child, added.mDestinationSets.front(),
                                                                      config.mInstrumentData[0]);
             }
+            for (const MappingDestinationList& list : added.mDestinationSets)
+                CountItems(list);
             if (!read)
                 return false;
         }
@@ -313,6 +324,8 @@ bool ParamMappingConfigReader::LoadMappedParams(const XmlTools::Node* element, c
                 VELORAN_THROW("[XML] Mapping : instrument index " + std::to_string(instrument) + " out of range");
             ParamMappingInstrumentData::LoadDefaultMacros(child, config.mDefaultMacros, config.mInstrumentData,
                                                           static_cast<std::size_t>(instrument));
+            for (const DefaultMacroConfig& macro : config.mDefaultMacros[static_cast<std::size_t>(instrument)])
+                CountItems(macro.mDestinations);
         }
     }
     return true;

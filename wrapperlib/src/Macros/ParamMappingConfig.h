@@ -87,7 +87,7 @@ public:
     bool LoadMappedParams(const XmlTools::Node* element, const std::string& prefix, std::int32_t blockIndex,
                           ParamMappingConfig& config, int depth = 0);
     // The "slot" children of a "param" into the family's lists.
-    static bool LoadSlotMappings(const XmlTools::Node* param, MappingFamilyConfig& family,
+    bool LoadSlotMappings(const XmlTools::Node* param, MappingFamilyConfig& family,
                                  ParamMappingConfig& config);
 
     // Throws when a layout names a controller that names does not hold
@@ -106,11 +106,14 @@ public:
 private:
     void ReadMain(const XmlTools::Node* root, ParamMappingConfig& config);
     void AppendMacroFamilies(ParamMappingConfig& config) const;
+    // Adds what a list holds to the read's item count; throws past the limit.
+    void CountItems(const MappingDestinationList& list);
     bool Fail(const std::string& text);
 
     MappingConfigContext mContext;
     std::string mMainPath;
     std::string mLastError;
     std::uint64_t mVisitedChildren = 0;
+    std::uint64_t mItemCount = 0;
 };
 } // namespace Veloran::WrapperLib

@@ -23,6 +23,7 @@ namespace
 constexpr const char* kChannel = "parameters";
 constexpr const char* kLoadDefaultParamsOrigin = "Veloran::WrapperLib::ParamMappingInstrumentData::LoadDefaultParams";
 const std::string kForBadlyFormed = "[XML] Mapping : For Node bad formed (from and to are mandatory)";
+const std::string kTooManyItems = "[XML] Mapping : more than 131072 destinations and conditions in one element";
 const std::string kForTooLong = "[XML] Mapping : For Node covers too many indexes";
 
 using XmlTools::Attribute;
@@ -110,7 +111,15 @@ void ThrowIfTooManySteps(const MappingRange& range)
                       "gui-macro.xml and macro-internal-params.xml");
 }
 
-MappingDestination ReadDestination(const Node* dest)
+void AppendCondition(MappingDestination& destination, MappingCondition&& condition, std::size_t& conditionCount)
+{
+    if (++conditionCount > kMaxConditionsPerElement)
+        VELORAN_THROW("[XML] Mapping : more than " + std::to_string(kMaxConditionsPerElement) +
+                      " conditions in one element");
+    destination.mConditions.push_back(std::move(condition));
+}
+
+MappingDestination ReadDestination(const Node* dest, std::size_t& conditionCount)
 {
     MappingDestination destination;
     destination.mName = XmlTools::GetRequiredAttribute(dest, "name");
@@ -121,7 +130,7 @@ MappingDestination ReadDestination(const Node* dest)
 
     MappingCondition base;
     if (ParamMappingInstrumentData::LoadCondition(dest, base, -1, -1))
-        destination.mConditions.push_back(std::move(base));
+        AppendCondition(destination, std::move(base), conditionCount);
 
     for (const Node* child = dest->first_node(); child != nullptr; child = child->next_sibling())
     {
@@ -130,7 +139,7 @@ MappingDestination ReadDestination(const Node* dest)
             MappingCondition condition;
             condition.mRange = destination.mRange;
             if (ParamMappingInstrumentData::LoadCondition(child, condition, -1, -1))
-                destination.mConditions.push_back(std::move(condition));
+                AppendCondition(destination, std::move(condition), conditionCount);
         }
         else if (IsNamed(child, "for"))
         {
@@ -150,7 +159,7 @@ MappingDestination ReadDestination(const Node* dest)
                     MappingCondition condition;
                     condition.mRange = destination.mRange;
                     if (ParamMappingInstrumentData::LoadCondition(conditionNode, condition, i, second))
-                        destination.mConditions.push_back(std::move(condition));
+                        AppendCondition(destination, std::move(condition), conditionCount);
                 });
             }
         }
@@ -439,6 +448,14 @@ std::uint64_t MappingTextToUnsigned(const std::string& text)
     return value;
 }
 
+std::uint64_t CountMappingItems(const std::vector<MappingDestination>& list)
+{
+    std::uint64_t count = 0;
+    for (const MappingDestination& destination : list)
+        count += 1 + destination.mConditions.size();
+    return count;
+}
+
 std::int32_t GetMappingItemIndex(float value, std::size_t itemCount)
 {
     if (itemCount == 0)
@@ -534,7 +551,9 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlTools::Node* element
 {
     // Everything is read aside first: a bad element changes neither the list nor the record.
     MappingDestinationList destinations;
-    ForEachChild(element, "dest", [&](const Node* dest) { destinations.push_back(ReadDestination(dest)); });
+    std::size_t conditionCount = 0;
+    ForEachChild(element, "dest",
+                 [&](const Node* dest) { destinations.push_back(ReadDestination(dest, conditionCount)); });
     CheckDestinationOrder(destinations);
 
     ParamMappingInstrumentData data;
@@ -575,11 +594,15 @@ bool ParamMappingInstrumentData::LoadDefaultMacros(const XmlTools::Node* element
     macros.clear();
     if (element == nullptr)
         return true;
+    std::uint64_t items = 0;
     ForEachChild(element, "macro", [&](const Node* macroNode) {
         DefaultMacroConfig macro;
         macro.mName = Text(macroNode, "name");
         macro.mDisplayParamName = Text(macroNode, "display_param_name");
         LoadDefaultParams(macroNode, macro.mDestinations, records[index]);
+        items += 1 + CountMappingItems(macro.mDestinations);
+        if (items > kMaxMappingItems)
+            VELORAN_THROW(kTooManyItems);
         macros.push_back(std::move(macro));
     });
     return true;
@@ -591,6 +614,7 @@ bool ParamMappingInstrumentData::LoadInstrumentMappings(const XmlTools::Node* pa
                                                         InstrumentMappingData& records)
 {
     lists.resize(kMappingInstrumentCount);
+    std::uint64_t items = 0;
     for (const Node* child = param->first_node(); child != nullptr; child = child->next_sibling())
     {
         if (!IsNamed(child, "instrument"))
@@ -607,12 +631,17 @@ bool ParamMappingInstrumentData::LoadInstrumentMappings(const XmlTools::Node* pa
                  JuceVeloranLib::GetInstrumentName(static_cast<std::uint32_t>(index), true), " not found.");
             return false;
         }
+        items += CountMappingItems(lists[position]);
         if (const Node* macros = XmlTools::FirstChildElement(child, "defaultmappingmacro"))
         {
             // Naming data read along with these macros is not kept.
             auto discarded = std::make_unique<InstrumentMappingData>();
             LoadDefaultMacros(macros, defaultMacros, *discarded, position);
+            for (const DefaultMacroConfig& macro : defaultMacros[position])
+                items += 1 + CountMappingItems(macro.mDestinations);
         }
+        if (items > kMaxMappingItems)
+            VELORAN_THROW(kTooManyItems);
     }
     return true;
 }

@@ -16,7 +16,16 @@ inline constexpr std::size_t kMappingInstrumentCount = 91;
 // Envelope steps of one range ("env_step1" ...); 32 points.
 inline constexpr std::size_t kMaxEnvelopeSteps = 31;
 // Iterations one "for" element of the mapping file may ask for.
-inline constexpr std::int64_t kMaxForIterations = 1024;
+inline constexpr std::int64_t kMaxForIterations = 256;
+// Conditions the destinations of one element may hold together ("for"
+// loops multiply them).
+inline constexpr std::size_t kMaxConditionsPerElement = 1024;
+// Destinations and conditions one read of the mapping file may build in all.
+inline constexpr std::uint64_t kMaxMappingItems = 1u << 17;
+
+struct MappingDestination;
+// Destinations and conditions of a list.
+std::uint64_t CountMappingItems(const std::vector<MappingDestination>& list);
 // A float attribute that was not given.
 inline constexpr float kMappingValueUnset = -1.0f;
 

@@ -150,17 +150,33 @@ float GetEntryContribution(const MappingEntry& entry, bool twoItemDestination, c
         segments = 0;
     else
         segments = std::min(segments, yCount - 1);
+    // The last segment that applies decides, so the walk goes backwards and
+    // reads only the points it needs.
     float f = x;
     if (segments > 0)
     {
-        std::array<float, kMaxEnvelopePoints> xs{};
-        std::array<float, kMaxEnvelopePoints> ys{};
-        for (std::size_t i = 0; i <= segments; ++i)
+        float x1 = valueOf(envelope.mXParamIds[segments]);
+        for (std::size_t i = segments; i-- > 0;)
         {
-            xs[i] = valueOf(envelope.mXParamIds[i]);
-            ys[i] = valueOf(envelope.mYParamIds[i]);
+            const float x0 = valueOf(envelope.mXParamIds[i]);
+            if (x0 != x1)
+            {
+                if (x0 <= x && x < x1)
+                {
+                    const float y0 = valueOf(envelope.mYParamIds[i]);
+                    f = twoItemDestination
+                            ? y0
+                            : CurveInterpolate(x0, y0, x1, valueOf(envelope.mYParamIds[i + 1]), x, 0.0f);
+                    break;
+                }
+                if (x == 1.0f && x1 == 1.0f)
+                {
+                    f = valueOf(envelope.mYParamIds[i + 1]);
+                    break;
+                }
+            }
+            x1 = x0;
         }
-        f = EvaluateEnvelopeCurve(x, xs.data(), ys.data(), segments, twoItemDestination);
     }
     return f * amount;
 }
