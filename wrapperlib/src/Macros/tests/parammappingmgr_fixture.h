@@ -27,8 +27,10 @@ class FakeHost : public IParamMappingHost
 public:
     // entries: destinations per macro; extra: further plain parameters Q0.. at 1000 on.
     // names: the names of the further parameters (default Q0, Q1, ...).
-    explicit FakeHost(int entries = 4, int extra = 0, int macros = 2, const std::vector<std::string>& names = {})
-        : mEntries(entries)
+    // steps: points of each amount envelope.
+    explicit FakeHost(int entries = 4, int extra = 0, int macros = 2, const std::vector<std::string>& names = {},
+                      int steps = 2)
+        : mEntries(entries), mSteps(steps)
     {
         for (int i = 0; i < 6; ++i)
             AddPlain(static_cast<ParamId>(i), "P" + std::to_string(i), 0.5f);
@@ -88,7 +90,7 @@ public:
             }
             for (int j = 0; j < entries; ++j)
             {
-                for (int p = 0; p < 5; ++p)
+                for (int p = 0; p < 2 * steps + 1; ++p)
                 {
                     ParameterDescriptor& env = Add(next, macro + "_Env" + std::to_string(j) + "_" + std::to_string(p));
                     env.mMappingFlags = kMappingFlagIsMappingAmountEnvParam;
@@ -99,7 +101,8 @@ public:
                 }
             }
         }
-        mTwoSteps.mItems = {"a", "b"};
+        for (int p = 0; p < steps; ++p)
+            mTwoSteps.mItems.push_back(std::to_string(p));
         for (int k = 1; k <= 2; ++k)
         {
             ParameterDescriptor& mapping = Add(next, "__Mapped__" + std::to_string(k));
@@ -209,6 +212,7 @@ public:
     bool HasPresetManager() const override { return mHasPresetManager; }
 
     int mEntries = 4;
+    int mSteps = 2;
     ParamMappingMgr* mManager = nullptr;
     std::map<ParamId, ParameterDescriptor> mDescriptors;
     std::vector<ParamId> mOrder;
@@ -257,19 +261,23 @@ struct Bench
 {
     FakeHost host;
     std::unique_ptr<ParamMappingMgr> manager;
+    bool initialized = false;
 
     explicit Bench(int entries = 4, int extra = 0) : Bench(FixtureConfig(), entries, extra) {}
     Bench(ParamMappingConfig config, int entries, int extra, int macros = 2,
-          const std::vector<std::string>& names = {}, const std::string& resources = {})
-        : host(entries, extra, macros, names)
+          const std::vector<std::string>& names = {}, const std::string& resources = {}, int steps = 2)
+        : host(entries, extra, macros, names, steps)
     {
         manager = std::make_unique<ParamMappingMgr>(&host);
         host.mManager = manager.get();
         if (resources.empty())
             manager->SetConfig(std::move(config));
         else
+        {
             manager->SetResourcesFolder(resources);
-        manager->Initialize(kInstrument);
+            manager->SetHardwareControllerNames({"Generic Surface"});
+        }
+        initialized = manager->Initialize(kInstrument);
         manager->InitializeSlot(0, kInstrument, kInstrument);
         manager->SwapSlotData(0);
         manager->SetInitialized(true);

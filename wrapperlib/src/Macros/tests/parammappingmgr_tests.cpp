@@ -37,7 +37,8 @@ std::int32_t Stored(const FakeHost& host, ParamId mappingParam)
 ParamId Companion(const FakeHost& host, int m, int kind, int j)
 {
     const auto e = static_cast<ParamId>(host.mEntries);
-    return kInternal + 100 + static_cast<ParamId>(m) * 11u * e + e + static_cast<ParamId>(kind) * e + static_cast<ParamId>(j);
+    const auto perMacro = e * (6u + 2u * static_cast<ParamId>(host.mSteps) + 1u);
+    return kInternal + 100 + static_cast<ParamId>(m) * perMacro + e + static_cast<ParamId>(kind) * e + static_cast<ParamId>(j);
 }
 } // namespace
 
@@ -504,4 +505,97 @@ TEST(ParamMappingMgrThreads, AudioEvaluatesWhileMessageThreadReassigns)
     stop = true;
     audio.join();
     EXPECT_EQ(bench.manager->ReclaimEvaluations(), 0u);
+}
+
+// --- The demo instrument's configuration -------------------------------------------
+
+namespace
+{
+const std::vector<std::string> kDemoNames = {"Filter Cutoff", "Brightness", "Filter Resonance", "Filter Env Amount",
+                                             "Level",         "Breath",     "Vibrato Depth",    "Growl",
+                                             "Reverb Mix",    "Reverb Size", "Chorus Mix",      "Unison Spread"};
+
+ParamId DemoParam(const std::string& name)
+{
+    const auto found = std::find(kDemoNames.begin(), kDemoNames.end(), name);
+    return 1000 + static_cast<ParamId>(found - kDemoNames.begin());
+}
+
+struct DemoBench
+{
+    DemoBench()
+        : bench(ParamMappingConfig{}, 4, static_cast<int>(kDemoNames.size()), 3, kDemoNames, CONTENT_DIR, 4)
+    {
+        for (const std::string& name : kDemoNames)
+            bench.host.mValues[DemoParam(name)] = ParamValue(0.3f);
+        bench.manager->LoadCurrentSlot(4, false, true, 0, std::nullopt, false, false, false, false);
+    }
+    mappingtest::Bench bench;
+};
+} // namespace
+
+TEST(ParamMappingMgrDemo, DefaultMacrosFollowTheConfiguration)
+{
+    DemoBench demo;
+    ASSERT_TRUE(demo.bench.initialized);
+    FakeHost& host = demo.bench.host;
+    ParamMappingMgr& manager = *demo.bench.manager;
+    // Brightness, Expression and Space drive four parameters each.
+    const std::vector<std::vector<std::string>> expected = {
+        {"Filter Cutoff", "Brightness", "Filter Resonance", "Filter Env Amount"},
+        {"Level", "Breath", "Vibrato Depth", "Growl"},
+        {"Reverb Mix", "Reverb Size", "Chorus Mix", "Unison Spread"}};
+    for (int m = 0; m < 3; ++m)
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            std::int32_t target = -1;
+            ASSERT_TRUE(manager.FindMappingTarget(10 + m, target, static_cast<std::size_t>(j))) << m << " " << j;
+            EXPECT_EQ(target, static_cast<std::int32_t>(DemoParam(expected[m][j]))) << m << " " << j;
+        }
+    }
+    // The destinations keep their values where the macro was placed.
+    for (const std::string& name : kDemoNames)
+        EXPECT_NEAR(host.Value(DemoParam(name)), 0.3f, 1e-5f) << name;
+
+    // Turning Brightness sweeps its destinations over their ranges.
+    struct Sweep
+    {
+        const char* name;
+        float atZero;
+        float atOne;
+    };
+    const Sweep sweeps[] = {{"Filter Cutoff", 0.25f, 0.9f}, {"Brightness", 0.3f, 1.0f}, {"Filter Resonance", 0.1f, 0.35f}};
+    host.PerformEdit(kMappingSourceGesture, 10, ParamValue(1.0f));
+    for (const Sweep& sweep : sweeps)
+        EXPECT_NEAR(host.Value(DemoParam(sweep.name)), sweep.atOne, 1e-5f) << sweep.name;
+    MappingOutput out;
+    ASSERT_TRUE(manager.ComputeMacroDestinations(10, 0.0f, EngineValueArrays{}, out));
+    host.PerformEdit(kMappingSourceGesture, 10, ParamValue(0.0f));
+    for (const Sweep& sweep : sweeps)
+    {
+        EXPECT_NEAR(host.Value(DemoParam(sweep.name)), sweep.atZero, 1e-5f) << sweep.name;
+        bool found = false;
+        for (std::size_t i = 0; i < out.mCount; ++i)
+        {
+            if (out.mValues[i].first == DemoParam(sweep.name))
+            {
+                found = true;
+                EXPECT_NEAR(out.mValues[i].second, sweep.atZero, 1e-5f) << sweep.name;
+            }
+        }
+        EXPECT_TRUE(found) << sweep.name;
+    }
+    // The engine host's form agrees.
+    std::vector<ParamTargetValue> targets;
+    targets.reserve(16);
+    manager.ExpandMacro(10, 1.0f, targets);
+    ASSERT_EQ(targets.size(), 4u);
+    for (const auto& [id, value] : targets)
+    {
+        if (id == DemoParam("Filter Resonance"))
+        {
+            EXPECT_NEAR(value, 0.35f, 1e-5f);
+        }
+    }
 }
