@@ -210,6 +210,18 @@ public:
     void RemoveParamListener(ParamId id, IParamListener*) override { mListened.erase(id); }
     void SetParamDisplayName(ParamId id, const std::string& name) override { mTitles[id] = name; }
     bool HasPresetManager() const override { return mHasPresetManager; }
+    bool AddUndoChange(std::function<void()> undo, std::function<void()> redo, const std::string& name) override
+    {
+        mUndo.push_back({std::move(undo), std::move(redo), name});
+        return true;
+    }
+    struct UndoRecord
+    {
+        std::function<void()> mUndo;
+        std::function<void()> mRedo;
+        std::string mName;
+    };
+    std::vector<UndoRecord> mUndo;
 
     int mEntries = 4;
     int mSteps = 2;

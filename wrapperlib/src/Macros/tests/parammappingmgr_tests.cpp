@@ -599,3 +599,108 @@ TEST(ParamMappingMgrDemo, DefaultMacrosFollowTheConfiguration)
         }
     }
 }
+
+// --- Slot loading ----------------------------------------------------------------------
+
+TEST(ParamMappingMgrLoad, LegacyAndInvalidTargets)
+{
+    Bench bench;
+    bench.host.SetTarget(bench.host.mKnobMapping[0], 120005);  // 60000 per slot: slot 2, index 5
+    bench.host.SetTarget(bench.host.mKnobMapping[1], 3000001); // beyond the slots
+    bench.manager->LoadCurrentSlot(4, false, false, 0, std::nullopt, true, false, false, false);
+    EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[0]), 2000005);
+    EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[1]), -1);
+    std::int32_t target = -1;
+    EXPECT_TRUE(bench.manager->FindMappingTarget(20, target, 0));
+    EXPECT_EQ(target, 2000005);
+}
+
+TEST(ParamMappingMgrLoad, FormulaValues)
+{
+    const std::map<std::string, double> variables{{"_CUR_", 0.2}};
+    EXPECT_FLOAT_EQ(ParamMappingMgr::EvaluateMappingValue("", 0.7f, variables), 0.7f);
+    EXPECT_FLOAT_EQ(ParamMappingMgr::EvaluateMappingValue("0.25", 0.0f, variables), 0.25f);
+    EXPECT_FLOAT_EQ(ParamMappingMgr::EvaluateMappingValue("_CUR_*2", 0.0f, variables), 0.4f);
+    EXPECT_FLOAT_EQ(ParamMappingMgr::EvaluateMappingValue("junk", 0.0f, variables), -1.0f);
+}
+
+TEST(ParamMappingMgrLoad, DefaultMacroRangesAndSteps)
+{
+    ParamMappingConfig config = FixtureConfig();
+    DefaultMacroConfig macro;
+    macro.mName = "Brightness";
+    MappingDestination steps;
+    steps.mName = "P2";
+    steps.mRange.mEnvSteps = {"0.2", "0.5", "0.8"};
+    MappingDestination inverted;
+    inverted.mName = "P1";
+    inverted.mRange.mMin = "0.6";
+    inverted.mRange.mMax = "0.2";
+    macro.mDestinations = {steps, inverted};
+    config.mDefaultMacros[kInstrument].push_back(macro);
+    Bench bench(config, 4, 0, 2, {}, {}, 4);
+    bench.host.mValues[1] = ParamValue(0.9f);
+    bench.manager->LoadCurrentSlot(4, false, true, 0, std::nullopt, false, false, false, false);
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), 2);
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][1]), 1);
+    // Three step texts give four points, the last repeated.
+    const MappingEnvelope& envelope = bench.manager->GetSlot(0).mFamilies.at("Macro1_Mapped").mEnvelopes[0];
+    const float xs[] = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
+    const float ys[] = {0.2f, 0.5f, 0.8f, 0.8f};
+    for (std::size_t p = 0; p < 4; ++p)
+    {
+        EXPECT_NEAR(bench.host.Value(static_cast<ParamId>(envelope.mXParamIds[p])), xs[p], 1e-6f) << p;
+        EXPECT_NEAR(bench.host.Value(static_cast<ParamId>(envelope.mYParamIds[p])), ys[p], 1e-6f) << p;
+    }
+    // An inverted range widened to hold the current value 0.9.
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 3, 1)), 0.9f);
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 4, 1)), 0.2f);
+}
+
+TEST(ParamMappingMgrLoad, ClearingASlotUnmapsWhatPointsIntoIt)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 1000003, 0)); // a slot-1 parameter
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), 1000003);
+    EXPECT_TRUE(bench.host.mListened.count(1000003) != 0);
+    bench.manager->ClearSlot(1, false);
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), -1);
+    EXPECT_EQ(bench.host.mListened.count(1000003), 0u);
+}
+
+// --- Companion edits and undo -------------------------------------------------------------
+
+TEST(ParamMappingMgrCompanions, EditingTheMinimumMovesBaseAndAmount)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    bench.host.PerformEdit(kMappingSourceGesture, Companion(bench.host, 0, 3, 0), ParamValue(0.2f));
+    EXPECT_NEAR(bench.host.Value(Companion(bench.host, 0, 0, 0)), 0.9f, 1e-6f); // (1 - 0.2 + 1) / 2
+    EXPECT_NEAR(bench.host.Value(Companion(bench.host, 0, 1, 0)), 0.2f, 1e-6f); // base companion
+    // Editing the maximum changes only the amount.
+    bench.host.PerformEdit(kMappingSourceGesture, Companion(bench.host, 0, 4, 0), ParamValue(0.6f));
+    EXPECT_NEAR(bench.host.Value(Companion(bench.host, 0, 0, 0)), 0.7f, 1e-6f);
+}
+
+TEST(ParamMappingMgrCompanions, SwitchDestinationsForceAFullRange)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 6, 0)); // the two-item switch
+    bench.host.PerformEdit(kMappingSourceInternal, Companion(bench.host, 0, 3, 0), ParamValue(0.3f));
+    bench.host.PerformEdit(kMappingSourceGesture, Companion(bench.host, 0, 4, 0), ParamValue(0.6f));
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 3, 0)), 0.0f);
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 4, 0)), 1.0f);
+}
+
+TEST(ParamMappingMgrUndo, UndoRestoresThePreviousDestination)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(20, 2, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(20, 4, 0));
+    ASSERT_EQ(bench.host.mUndo.size(), 2u);
+    EXPECT_EQ(bench.host.mUndo.back().mName, "Knob 1 : P2 --> P4");
+    auto undo = bench.host.mUndo.back().mUndo;
+    undo();
+    EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[0]), 2);
+    EXPECT_EQ(bench.manager->GetSelectedMappingParam(), 2); // the knob's target is selected
+}
