@@ -909,6 +909,23 @@ void ParamMappingMgr::OnParamEdited(ChangeSource source, ParamId parameterId, co
     const ParameterDescriptor* desc = Descriptor(id);
     if (desc == nullptr)
         return;
+    // Links and mapped controls write further parameters whose reactions come
+    // back here; a loop through them (from instrument data or presets) is cut.
+    constexpr int kMaxReactionDepth = 32;
+    if (mReactionDepth >= kMaxReactionDepth)
+    {
+        VLOG("parameters", kLogError, "ParamMappingMgr: edit reactions through parameter ", id,
+             " nest too deep; cut");
+        return;
+    }
+    struct DepthGuard
+    {
+        int& mDepth;
+        explicit DepthGuard(int& depth) : mDepth(depth) { ++mDepth; }
+        ~DepthGuard() { --mDepth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+    } guard(mReactionDepth);
     EditScope scope(*this);
     const float v = value.IsFloat() ? value.GetFloat() : 0.0f;
     const std::uint32_t flags = desc->mMappingFlags;

@@ -262,6 +262,9 @@ public:
     // kMaxMappingHops hops). Returns false when no table was available.
     bool ComputeMacroDestinations(ParamId sourceId, float value, const EngineValueArrays& arrays,
                                   MappingOutput& out) const;
+    // The published base values, appended to list within its reserved room
+    // (nothing is allocated); returns the number that did not fit.
+    std::size_t CopyBaseValues(std::vector<std::pair<std::int32_t, float>>& list) const;
     // Fixed links and the engine host's entry points.
     bool AddMapping(const ParamMappingEntry& entry);
     bool RemoveMapping(ParamId macroId, ParamId targetId);
@@ -381,6 +384,8 @@ private:
     std::vector<std::pair<ParamId, float>> mFixedBaseValues;
 
     int mEditDepth = 0;
+    // Re-entrant edit reactions (edit -> listener -> edit ...), cut when too deep.
+    int mReactionDepth = 0;
     bool mEvaluationDirty = false;
     std::uint64_t mEvaluationVersion = 0;
     MappingEvaluationPublisher mPublisher;

@@ -704,3 +704,53 @@ TEST(ParamMappingMgrUndo, UndoRestoresThePreviousDestination)
     EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[0]), 2);
     EXPECT_EQ(bench.manager->GetSelectedMappingParam(), 2); // the knob's target is selected
 }
+
+TEST(ParamMappingMgrModel, QueriesOfTheSelectedSlot)
+{
+    Bench bench;
+    EXPECT_FALSE(bench.manager->IsMacroAssigned(0));
+    EXPECT_FALSE(bench.manager->IsMacroAssigned(2)); // beyond the macros
+    ASSERT_TRUE(bench.manager->SetMapping(11, 4, 2));
+    EXPECT_TRUE(bench.manager->IsMacroAssigned(1));
+    EXPECT_FALSE(bench.manager->HasMacroMappedToInternalParam());
+    bench.host.SetTarget(bench.host.mMappingParams[0][1], static_cast<std::int32_t>(kInternal | 7));
+    EXPECT_TRUE(bench.manager->HasMacroMappedToInternalParam());
+    EXPECT_NE(bench.manager->FindMacroFamily(bench.manager->GetSlot(0), 1), nullptr);
+    EXPECT_EQ(bench.manager->FindMacroFamily(bench.manager->GetSlot(0), 2), nullptr);
+}
+
+TEST(ParamMappingMgrModel, ReloadIsHeldBackUntilReady)
+{
+    Bench bench;
+    bench.manager->SetInitialized(false);
+    const std::size_t before = bench.host.mEdits.size();
+    bench.manager->ReloadSlots(0);
+    EXPECT_EQ(bench.host.mEdits.size(), before);
+    bench.manager->SetInitialized(true);
+    bench.manager->SetApplyingState(true);
+    bench.manager->ReloadSlots(0);
+    EXPECT_EQ(bench.host.mEdits.size(), before);
+    bench.manager->SetApplyingState(false);
+    bench.manager->ReloadSlots(0);
+    EXPECT_GT(bench.host.mEdits.size(), before);
+}
+
+TEST(ParamMappingMgrModel, TerminateUnregistersEverything)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    EXPECT_FALSE(bench.host.mListened.empty());
+    bench.manager->Terminate();
+    EXPECT_TRUE(bench.host.mListened.empty());
+}
+
+TEST(ParamMappingMgrPropagationChain, AudioBaseValuesCopyStaysInItsRoom)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(10, 4, 1));
+    std::vector<std::pair<std::int32_t, float>> list;
+    list.reserve(1);
+    EXPECT_EQ(bench.manager->CopyBaseValues(list), 1u);
+    EXPECT_EQ(list.size(), 1u);
+}
