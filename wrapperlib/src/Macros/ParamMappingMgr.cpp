@@ -519,7 +519,9 @@ bool ParamMappingMgr::InitializeSlot(std::uint32_t slot, std::uint32_t instrumen
     const auto slotValue = static_cast<std::int32_t>(slot);
     if (instrumentId != 0 && mHost != nullptr)
     {
-        if (slot != 0)
+        // Slot 0 is prepared by Initialize; a later instrument of slot 0 finds
+        // the pending record swapped out and is prepared here the same way.
+        if (slot != 0 || pending.mMappableParams.empty() || pending.mInstrumentId != instrumentId)
         {
             result = pending.InitMacroParameters(*mHost, slotValue, instrumentId, ReservedItemCount("Macro Edited"));
             InitMappableParameters(pending, slotValue, instrumentId);

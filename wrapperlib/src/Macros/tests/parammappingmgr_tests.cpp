@@ -754,3 +754,13 @@ TEST(ParamMappingMgrPropagationChain, AudioBaseValuesCopyStaysInItsRoom)
     EXPECT_EQ(bench.manager->CopyBaseValues(list), 1u);
     EXPECT_EQ(list.size(), 1u);
 }
+
+TEST(ParamMappingMgrModel, Slot0CanBeInitialisedAgain)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->InitializeSlot(0, kInstrument, kInstrument));
+    bench.manager->SwapSlotData(0);
+    const SlotMappingData& slot = bench.manager->GetSlot(0);
+    EXPECT_EQ(slot.mMacroParamIds.size(), 2u);
+    EXPECT_EQ(slot.mFamilies.at("Macro1_Mapped").mSourceIds, (std::vector<std::int32_t>{10, 10, 10, 10}));
+}
