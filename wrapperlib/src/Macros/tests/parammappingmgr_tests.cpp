@@ -764,3 +764,46 @@ TEST(ParamMappingMgrModel, Slot0CanBeInitialisedAgain)
     EXPECT_EQ(slot.mMacroParamIds.size(), 2u);
     EXPECT_EQ(slot.mFamilies.at("Macro1_Mapped").mSourceIds, (std::vector<std::int32_t>{10, 10, 10, 10}));
 }
+
+namespace
+{
+class FakeSelector : public IMappingParamSelector
+{
+public:
+    explicit FakeSelector(std::string name, std::int32_t index = -1) : mName(std::move(name)), mIndex(index) {}
+    std::string GetParamName() const override { return mName; }
+    void SetText(const std::string& text) override { mText = text; }
+    std::int32_t GetMappingIndex() const override { return mIndex; }
+    void SetParamDefined(bool defined) override { mDefined = defined; }
+    void EmitSignal(const std::string& signal, int value) override { mSignals.emplace_back(signal, value); }
+
+    std::string mName;
+    std::int32_t mIndex;
+    std::string mText = "unset";
+    bool mDefined = false;
+    std::vector<std::pair<std::string, int>> mSignals;
+};
+} // namespace
+
+TEST(ParamMappingMgrSelectors, SelectorsShowTheDestination)
+{
+    Bench bench;
+    FakeSelector knob("Knob1");
+    FakeSelector macroEntry("Macro1", 1);
+    FakeSelector unknown("Nothing");
+    bench.manager->RecordParamSelector(&knob);
+    bench.manager->RecordParamSelector(&macroEntry);
+    bench.manager->RecordParamSelector(&unknown); // logged, not recorded
+    ASSERT_TRUE(bench.manager->SetMapping(20, 2, 0));
+    EXPECT_EQ(knob.mText, "P2");
+    EXPECT_TRUE(knob.mDefined);
+    ASSERT_TRUE(bench.manager->SetMapping(10, 4, 1));
+    EXPECT_EQ(macroEntry.mText, "P4");
+    // A selector that goes away is no longer written.
+    bench.manager->UnregisterParamSelector("Knob1", &knob);
+    bench.manager->UnregisterParamSelector("Knob1", &unknown); // never registered: no change
+    ASSERT_TRUE(bench.manager->SetMapping(20, 3, 0));
+    EXPECT_EQ(knob.mText, "P2");
+    bench.manager->ClearSlot(0, false);
+    EXPECT_EQ(macroEntry.mText, "");
+}
