@@ -807,3 +807,68 @@ TEST(ParamMappingMgrSelectors, SelectorsShowTheDestination)
     bench.manager->ClearSlot(0, false);
     EXPECT_EQ(macroEntry.mText, "");
 }
+
+TEST(ParamMappingMgrPropagationChain, MainMacroMovesAPartMacroAndItsDestinations)
+{
+    Bench bench;
+    bench.host.mInstruments[1] = kInstrument;
+    ASSERT_TRUE(bench.manager->InitializeSlot(1, kInstrument, kInstrument));
+    bench.manager->SwapSlotData(1);
+    const std::int32_t partMacro = 1000010;
+    bench.manager->SetCurrentSlot(1);
+    ASSERT_TRUE(bench.manager->SetMapping(partMacro, 1000003, 0));
+    bench.manager->SetCurrentSlot(0);
+    ASSERT_TRUE(bench.manager->SetMapping(10, partMacro, 0));
+    bench.manager->ApplyBaseValue(kMappingSourceGesture, partMacro, 0.0f);
+    bench.manager->ApplyBaseValue(kMappingSourceGesture, 1000003, 0.0f);
+
+    bench.host.PerformEdit(kMappingSourceGesture, 10, ParamValue(0.6f));
+    EXPECT_NEAR(bench.host.Value(partMacro), 0.6f, 1e-5f);
+    EXPECT_NEAR(bench.host.Value(1000003), 0.6f, 1e-5f);
+
+    MappingOutput out;
+    ASSERT_TRUE(bench.manager->ComputeMacroDestinations(10, 0.25f, EngineValueArrays{}, out));
+    bool sawPart = false;
+    bool sawEnd = false;
+    for (std::size_t i = 0; i < out.mCount; ++i)
+    {
+        if (out.mValues[i].first == static_cast<ParamId>(partMacro))
+            sawPart = std::abs(out.mValues[i].second - 0.25f) < 1e-5f;
+        if (out.mValues[i].first == 1000003u)
+            sawEnd = std::abs(out.mValues[i].second - 0.25f) < 1e-5f;
+    }
+    EXPECT_TRUE(sawPart);
+    EXPECT_TRUE(sawEnd);
+    EXPECT_EQ(out.mHopLimitHits, 0u);
+}
+
+// Mapping data from presets and host state is outside input.
+TEST(ParamMappingMgrLoad, DamagedMappingDataIsUnmapped)
+{
+    const std::vector<std::vector<std::uint8_t>> blocks = {
+        {}, {1, 2, 3}, {1, 2, 3, 4, 5}, {0xFE, 0xFF, 0xFF, 0xFF} /* -2 */, {0, 0, 0, 0x80} /* INT_MIN */,
+        {0xC0, 0xC6, 0x2D, 0x00} /* 3000000 */, {0x0A, 0, 0, 0} /* a macro */};
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+    {
+        Bench bench;
+        for (int m = 0; m < 2; ++m)
+        {
+            for (const ParamId id : bench.host.mMappingParams[m])
+                bench.host.mValues[id] = ParamValue(blocks[b].data(), blocks[b].size());
+        }
+        for (const ParamId id : bench.host.mKnobMapping)
+            bench.host.mValues[id] = ParamValue(blocks[b].data(), blocks[b].size());
+        bench.manager->LoadCurrentSlot(4, false, false, 0, std::nullopt, false, false, false, false);
+        bench.host.PerformEdit(kMappingSourceGesture, 10, ParamValue(0.5f));
+        bench.host.PerformEdit(kMappingSourceGesture, 20, ParamValue(0.5f));
+        MappingOutput out;
+        bench.manager->ComputeMacroDestinations(10, 0.5f, EngineValueArrays{}, out);
+        bench.manager->ComputeMacroDestinations(20, 0.5f, EngineValueArrays{}, out);
+        for (std::size_t i = 0; i < out.mCount; ++i)
+        {
+            EXPECT_GE(out.mValues[i].second, 0.0f) << b;
+            EXPECT_LE(out.mValues[i].second, 1.0f) << b;
+        }
+        EXPECT_EQ(bench.manager->GetMappingDisplayName(20, true).size() < 1000, true);
+    }
+}
