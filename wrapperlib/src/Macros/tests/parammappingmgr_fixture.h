@@ -210,6 +210,8 @@ public:
     void RemoveParamListener(ParamId id, IParamListener*) override { mListened.erase(id); }
     void SetParamDisplayName(ParamId id, const std::string& name) override { mTitles[id] = name; }
     bool HasPresetManager() const override { return mHasPresetManager; }
+    MappingPresetIdentity GetCurrentPresetIdentity() const override { return mIdentity; }
+    MappingPresetIdentity mIdentity;
     bool AddUndoChange(std::function<void()> undo, std::function<void()> redo, const std::string& name) override
     {
         mUndo.push_back({std::move(undo), std::move(redo), name});

@@ -872,3 +872,26 @@ TEST(ParamMappingMgrLoad, DamagedMappingDataIsUnmapped)
         EXPECT_EQ(bench.manager->GetMappingDisplayName(20, true).size() < 1000, true);
     }
 }
+
+TEST(ParamMappingMgrLoad, ReloadOfALegacyMultiPresetConvertsTargets)
+{
+    struct Case
+    {
+        const char* version;
+        std::int32_t expected;
+    };
+    const Case cases[] = {{"", 2000005}, {"5.1.9", 2000005}, {"5.2.0", 120005}, {"6.0.0", 120005}};
+    for (const Case& c : cases)
+    {
+        Bench bench;
+        bench.host.mIdentity.mInstrumentId = 60;
+        bench.host.mIdentity.mIsMulti = true;
+        bench.host.mIdentity.mInstrumentPart1 = 7;
+        bench.host.mIdentity.mInstrumentPart2 = 8;
+        bench.host.mIdentity.mZFVersionLast = c.version;
+        bench.host.SetTarget(bench.host.mKnobMapping[0], 120005);
+        bench.manager->ReloadSlots(0);
+        EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[0]), c.expected) << c.version;
+        EXPECT_EQ(bench.manager->GetSelectedSlot(), 0) << c.version;
+    }
+}
