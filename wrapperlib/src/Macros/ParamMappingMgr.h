@@ -204,7 +204,7 @@ public:
 
     // --- Assignment ---------------------------------------------------------
     // False when the mapping is refused (unknown source, out-of-range index,
-    // a cycle, a full destination); the spec'd silent cases also return false.
+    // a cycle, a full destination); the silently ignored cases also return false.
     bool SetMapping(std::int32_t sourceId, std::int32_t destinationId, std::int32_t index);
     void WriteMappingTarget(std::int32_t mappingParamId, std::int32_t targetSlot, std::int32_t destinationId,
                             MappingFamily* family, std::optional<std::size_t> index);
