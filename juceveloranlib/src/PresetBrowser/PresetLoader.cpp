@@ -128,6 +128,7 @@ std::int32_t PresetLoader::InitPresetToLoad(const PresetToLoadInfo& request, Pre
     }
     if (!read)
     {
+        VLOG(kChannel, kLogError, VELORAN_LOADER_LOCATION(kInitLocation), "Cannot read the preset file ", path);
         preset = PresetData();
         return kRefused;
     }
