@@ -72,6 +72,9 @@ const std::vector<std::string> kInstrumentTypesOrder = {
     "Dorer & Winds", "Drums", "Sequence", "Vocal", "Sound Effects", "Custom", "Template",
 };
 
+const TypeSubtypeMap& InstrumentTypeSubtypes = kInstrumentTypesSubtypes;
+const TypeSubtypeMap& EffectTypeSubtypes = kEffectTypesSubtypes;
+
 const TypeSubtypeMap& GetTypeTaxonomy(std::uint32_t instrumentKey)
 {
     if (instrumentKey < kInstrumentCount && IsEffectInstrument(instrumentKey))

@@ -19,6 +19,9 @@ extern const TypeSubtypeMap kInstrumentTypesSubtypes;
 extern const TypeSubtypeMap kEffectTypesSubtypes;
 // The instrument types in display order.
 extern const std::vector<std::string> kInstrumentTypesOrder;
+// The names the preset upgrades use for the same two maps (not copies).
+extern const TypeSubtypeMap& InstrumentTypeSubtypes;
+extern const TypeSubtypeMap& EffectTypeSubtypes;
 
 // The effect map for an instrument row whose category is Effect, the
 // instrument map otherwise (also for keys past the instruments table).

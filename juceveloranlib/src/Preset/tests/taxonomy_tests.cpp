@@ -391,6 +391,9 @@ TEST(PresetTypeTaxonomy, MapChoice)
     EXPECT_EQ(&GetTypeTaxonomy(91), &kInstrumentTypesSubtypes);
     EXPECT_EQ(&GetTypeTaxonomy(0xFFFFFFFFu), &kInstrumentTypesSubtypes);
     EXPECT_EQ(&GetProductTypeTaxonomy(), &kInstrumentTypesSubtypes);
+    // One table under both names.
+    EXPECT_EQ(&InstrumentTypeSubtypes, &kInstrumentTypesSubtypes);
+    EXPECT_EQ(&EffectTypeSubtypes, &kEffectTypesSubtypes);
 }
 
 TEST(PresetTypeTaxonomy, KnownTypesAndValidSubtypes)
