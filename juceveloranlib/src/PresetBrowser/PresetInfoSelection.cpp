@@ -231,16 +231,31 @@ void PresetInfoSelection::GetCharacteristics(CharacteristicsMap& out, std::int32
         keys = ParseKeys(all);
     if (keys.empty())
         return;
-    // One statement keeps the whole selection in name order.
-    std::string placeholders = Placeholders(keys.size());
-    SqlParams params;
-    for (const std::int64_t key : keys)
-        params.emplace_back(static_cast<long long>(key));
-    mModel.mDatabase.execute(
+    const std::string query =
         "SELECT DISTINCT c.name, ct.name FROM Characteristics c INNER JOIN Characteristics_Types ct ON ct.key_id = "
-        "c.type_key INNER JOIN Preset_Characteristics pc ON pc.characteristic_key = c.key_id WHERE pc.preset_key IN (" +
-            placeholders + ") ORDER BY c.name ASC",
-        params, ReadCharacteristicRow, &out);
+        "c.type_key INNER JOIN Preset_Characteristics pc ON pc.characteristic_key = c.key_id WHERE pc.preset_key IN (";
+    if (keys.size() <= kIdsPerStatement)
+    {
+        SqlParams params;
+        for (const std::int64_t key : keys)
+            params.emplace_back(static_cast<long long>(key));
+        mModel.mDatabase.execute(query + Placeholders(keys.size()) + ") ORDER BY c.name ASC", params,
+                                 ReadCharacteristicRow, &out);
+        return;
+    }
+    // A larger selection is read in pieces and put back into one distinct,
+    // name-ordered list (characteristic names are unique, and the byte order
+    // of std::string is the database's binary order).
+    std::map<std::string, std::string> typeByName;
+    ForEachChunk(keys, [&](const std::string& placeholders, const SqlParams& params) {
+        CharacteristicsMap piece;
+        mModel.mDatabase.execute(query + placeholders + ")", params, ReadCharacteristicRow, &piece);
+        for (const auto& [type, names] : piece)
+            for (const std::string& name : names)
+                typeByName.emplace(name, type);
+    });
+    for (const auto& [name, type] : typeByName)
+        out[type].push_back(name);
 }
 
 bool PresetInfoSelection::ApplyCharacteristics(const CharacteristicsMap& newCharacteristics,

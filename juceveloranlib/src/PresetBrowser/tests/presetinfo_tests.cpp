@@ -338,6 +338,14 @@ TEST_F(PresetInfoTest, SelectionOfManyPresetsOnAGeneratedDatabase)
     std::size_t total = 0;
     for (const auto& entry : all)
         total += entry.second.size();
+    // The same lists as one statement over every preset gives.
+    CharacteristicsMap direct;
+    mModel->mDatabase.execute("SELECT DISTINCT c.name, ct.name FROM Characteristics c INNER JOIN Characteristics_Types "
+                              "ct ON ct.key_id = c.type_key INNER JOIN Preset_Characteristics pc ON "
+                              "pc.characteristic_key = c.key_id ORDER BY c.name ASC",
+                              ReadCharacteristicRow, &direct);
+    EXPECT_EQ(all, direct);
+    EXPECT_FALSE(all.empty());
     EXPECT_EQ(static_cast<std::int32_t>(total),
               Count("SELECT count(*) FROM (SELECT DISTINCT c.name, ct.name FROM Characteristics c INNER JOIN "
                     "Characteristics_Types ct ON ct.key_id = c.type_key INNER JOIN Preset_Characteristics pc ON "
