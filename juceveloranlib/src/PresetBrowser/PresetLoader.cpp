@@ -45,20 +45,38 @@ std::int32_t PresetLoader::GetCurrentMajorVersion(std::int32_t instrument)
 
 std::int32_t PresetLoader::Load(const PresetToLoadInfo& request)
 {
+    std::int32_t initResult = kReady;
+    const bool applied = Serve(request, initResult);
+    if (initResult != kReady)
+        return initResult;
+    return applied ? 1 : 0;
+}
+
+std::int32_t PresetLoader::LoadPresetFromInfo(const PresetToLoadInfo& request)
+{
+    std::int32_t initResult = kReady;
+    const bool applied = Serve(request, initResult);
+    if (initResult != kReady)
+        return initResult;
+    return applied ? 0 : kRefused;
+}
+
+bool PresetLoader::Serve(const PresetToLoadInfo& request, std::int32_t& initResult)
+{
     ResetPresetData();
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mPresetToLoadInfo = request;
     }
     mHost.BeginPresetChange(request.mTargetPart);
-    const std::int32_t result = InitPresetToLoad(request, mPresetData);
-    if (result != kReady)
+    initResult = InitPresetToLoad(request, mPresetData);
+    if (initResult != kReady)
     {
         // A refused or missing preset leaves no open change behind.
         mHost.CancelPresetChange();
-        return result;
+        return false;
     }
-    return ApplyPresetToLoad(request, mPresetData) ? 1 : 0;
+    return ApplyPresetToLoad(request, mPresetData);
 }
 
 bool PresetLoader::LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request,

@@ -77,7 +77,8 @@ public:
     PresetLoader& operator=(const PresetLoader&) = delete;
 
     // Serves one request: prepares, checks, then applies. The Init result
-    // when it is not 0, else 1 when applied and 0 when not.
+    // when it is not 0, else 1 when applied and 0 when not. One request at a
+    // time: a loader with a worker serialises them.
     virtual std::int32_t Load(const PresetToLoadInfo& request);
     // Hands the prepared preset to the manager.
     virtual bool LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request,
@@ -99,8 +100,10 @@ public:
     bool IsExcludedInstrument(const PresetData& preset) const;
     void AddExcludedInstrument(std::int32_t instrument) { mExcludedInstruments.insert(instrument); }
 
-    // IPresetLoader
-    std::int32_t LoadPresetFromInfo(const PresetToLoadInfo& request) override { return Load(request); }
+    // IPresetLoader: serves the request as Load does; 0 when it was applied,
+    // else 1 (no file for a whole preset) or 2 (refused, unreadable or not
+    // applied).
+    std::int32_t LoadPresetFromInfo(const PresetToLoadInfo& request) override;
     void ResetPresetData() override;
     void ResetPendingRequest() override;
     PresetToLoadInfo GetPendingRequest() const override;
@@ -120,6 +123,8 @@ protected:
     std::set<std::int32_t> mExcludedInstruments;
 
 private:
+    // Both steps of one request; initResult receives InitPresetToLoad's result.
+    bool Serve(const PresetToLoadInfo& request, std::int32_t& initResult);
     void RunSlotTail(std::int32_t slot);
     // 0 when the version passes, else kRefused (the preset is then emptied).
     std::int32_t CheckVersion(PresetData& preset) const;

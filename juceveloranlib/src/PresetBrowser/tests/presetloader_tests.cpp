@@ -179,6 +179,15 @@ TEST_F(PresetLoaderTest, LoadsADemoPresetSynchronously)
     EXPECT_FALSE(mHost.mModified);
     EXPECT_EQ(mHost.mNotified, 0);
     EXPECT_EQ(loader.GetPendingRequest().mPresetPathToLoad, path);
+
+    // Through the manager's loader interface: 0 when applied.
+    IPresetLoader& asManagerLoader = loader;
+    EXPECT_EQ(asManagerLoader.LoadPresetFromInfo(Request(path)), 0);
+    EXPECT_EQ(asManagerLoader.LoadPresetFromInfo(Request(path + "-gone")), PresetLoader::kMissingFile);
+    PresetToLoadInfo unnamedSlot = Request(path + "-gone", 2);
+    mHost.mCurrent.mId.mPackName.clear();
+    EXPECT_EQ(asManagerLoader.LoadPresetFromInfo(unnamedSlot), PresetLoader::kRefused);
+    EXPECT_EQ(mHost.mApplier.mApplied.size(), 2u);
 }
 
 TEST_F(PresetLoaderTest, NotifyFlagMarksModifiedAndTellsListeners)
