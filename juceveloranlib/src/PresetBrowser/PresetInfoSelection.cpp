@@ -243,14 +243,14 @@ void PresetInfoSelection::GetCharacteristics(CharacteristicsMap& out, std::int32
                                  ReadCharacteristicRow, &out);
         return;
     }
-    // A larger selection is read in pieces and put back into one distinct,
+    // A larger selection is read in batches and put back into one distinct,
     // name-ordered list (characteristic names are unique, and the byte order
     // of std::string is the database's binary order).
     std::map<std::string, std::string> typeByName;
     ForEachChunk(keys, [&](const std::string& placeholders, const SqlParams& params) {
-        CharacteristicsMap piece;
-        mModel.mDatabase.execute(query + placeholders + ")", params, ReadCharacteristicRow, &piece);
-        for (const auto& [type, names] : piece)
+        CharacteristicsMap batch;
+        mModel.mDatabase.execute(query + placeholders + ")", params, ReadCharacteristicRow, &batch);
+        for (const auto& [type, names] : batch)
             for (const std::string& name : names)
                 typeByName.emplace(name, type);
     });

@@ -50,7 +50,7 @@ private:
     Database& mDatabase;
 };
 
-struct PresetSpec
+struct NewPreset
 {
     std::string name{};
     std::string comment{};
@@ -67,21 +67,21 @@ struct PresetSpec
 class PresetInfoTest : public ModelTest
 {
 protected:
-    std::int32_t Add(PresetSpec spec)
+    std::int32_t Add(NewPreset preset)
     {
         PresetDataId id;
-        id.mName = spec.name;
-        if (spec.path.empty())
-            spec.path = "/presets/" + spec.pack + "/" + spec.name + std::to_string(mNext++);
+        id.mName = preset.name;
+        if (preset.path.empty())
+            preset.path = "/presets/" + preset.pack + "/" + preset.name + std::to_string(mNext++);
         mModel->AddInstrumentSet({84});
-        const std::int32_t type = mModel->GetOrAddType(spec.type);
-        const std::int32_t subtype = mModel->GetOrAddSubtype(spec.subtype, spec.type);
-        const std::int32_t designer = mModel->GetOrAddSoundDesigner(spec.designer);
-        const std::int32_t pack = mModel->GetOrAddPack(spec.pack, spec.factoryPack);
+        const std::int32_t type = mModel->GetOrAddType(preset.type);
+        const std::int32_t subtype = mModel->GetOrAddSubtype(preset.subtype, preset.type);
+        const std::int32_t designer = mModel->GetOrAddSoundDesigner(preset.designer);
+        const std::int32_t pack = mModel->GetOrAddPack(preset.pack, preset.factoryPack);
         const int variation = mModel->GetOrAddVariation(0, 84, false);
         return static_cast<std::int32_t>(mModel->AddPreset(id, type, subtype, 84, designer, pack, variation,
-                                                           spec.path, spec.comment, 1700000000, "0", spec.liked, {},
-                                                           spec.hidden, 0, 0, 1, 1, 0));
+                                                           preset.path, preset.comment, 1700000000, "0", preset.liked, {},
+                                                           preset.hidden, 0, 0, 1, 1, 0));
     }
 
     void Link(std::int32_t presetKey, const CharacteristicsMap& characteristics)
