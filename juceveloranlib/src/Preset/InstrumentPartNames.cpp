@@ -10,7 +10,10 @@ namespace Veloran::JuceVeloranLib
 {
 namespace
 {
-bool IsPresetHost(std::uint32_t index) { return index == 1 || index == 50 || index == 60; }
+bool IsPresetHost(std::uint32_t index)
+{
+    return index == 1 || index == 50 || index == 60;
+}
 
 std::string RowName(std::int64_t index)
 {

@@ -17,8 +17,9 @@ void PresetCheckReport::AddFinding(std::int32_t code, const std::string& message
     finding.mNumber = number;
 
     const PresetDataId& id = preset.mId;
-    const std::string instrument =
-        id.mInstrumentIndex < 0 ? std::string() : GetInstrumentName(static_cast<std::uint32_t>(id.mInstrumentIndex), true);
+    const std::string instrument = id.mInstrumentIndex < 0
+                                       ? std::string()
+                                       : GetInstrumentName(static_cast<std::uint32_t>(id.mInstrumentIndex), true);
     const std::string path = id.GetPresetFilePath(mFolder + "/" + instrument, id.mFactory);
     finding.mPath = path;
     finding.mSecondPath = path;

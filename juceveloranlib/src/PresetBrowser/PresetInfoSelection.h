@@ -105,8 +105,7 @@ public:
     // for a negative or too large index, else the one at the index.
     void GetCharacteristics(CharacteristicsMap& out, std::int32_t index);
     // Writes the edited characteristics of the covered presets. Always true.
-    bool ApplyCharacteristics(const CharacteristicsMap& newCharacteristics,
-                              const CharacteristicEditState& editState);
+    bool ApplyCharacteristics(const CharacteristicsMap& newCharacteristics, const CharacteristicEditState& editState);
     // Fills mCharacteristicKeys from the Characteristics table.
     void LoadCharacteristicKeys();
 

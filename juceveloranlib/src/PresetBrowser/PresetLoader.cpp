@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 // Source position and qualified operation name, as the other preset lines carry them.
-#define VELORAN_LOADER_LOCATION(qualifiedName)                                                                      \
+#define VELORAN_LOADER_LOCATION(qualifiedName)                                                                         \
     ::Veloran::JuceVeloranLib::PresetDetail::BaseName(__FILE__), ":", __LINE__, " [ ", qualifiedName, " ] "
 
 namespace Veloran::JuceVeloranLib
@@ -24,7 +24,10 @@ constexpr const char* kInitLocation = "Veloran::JuceVeloranLib::PresetLoader::In
 constexpr const char* kLoadLocation = "Veloran::JuceVeloranLib::PresetLoader::LoadPreset";
 constexpr const char* kNoController = "The preset Browser Controller hasn't been created yet";
 
-bool IsPresetHost(std::int64_t instrument) { return instrument == 1 || instrument == 50 || instrument == 60; }
+bool IsPresetHost(std::int64_t instrument)
+{
+    return instrument == 1 || instrument == 50 || instrument == 60;
+}
 
 bool PathExists(const std::string& path)
 {
@@ -142,7 +145,8 @@ std::int32_t PresetLoader::InitPresetToLoad(const PresetToLoadInfo& request, Pre
     }
     catch (const std::exception& error)
     {
-        VLOG(kChannel, kLogError, VELORAN_LOADER_LOCATION(kInitLocation), "Cannot read the preset ", path, " : ", error.what());
+        VLOG(kChannel, kLogError, VELORAN_LOADER_LOCATION(kInitLocation), "Cannot read the preset ", path, " : ",
+             error.what());
     }
     if (!read)
     {
@@ -163,7 +167,8 @@ std::int32_t PresetLoader::InitPresetToLoad(const PresetToLoadInfo& request, Pre
         preset.ConvertOndineSlotToPluginSingle(1);
         if (preset.mId.mInstrumentIndex != request.mTargetInstrument)
         {
-            VLOG(kChannel, kLogError, VELORAN_LOADER_LOCATION(kInitLocation), "Preset converted coming from instrument ",
+            VLOG(kChannel, kLogError, VELORAN_LOADER_LOCATION(kInitLocation),
+                 "Preset converted coming from instrument ",
                  GetInstrumentEntry(static_cast<std::uint32_t>(preset.mId.mInstrumentIndex)).name);
             return kRefused;
         }
@@ -175,8 +180,8 @@ std::int32_t PresetLoader::InitPresetToLoad(const PresetToLoadInfo& request, Pre
     }
     catch (const std::exception& error)
     {
-        VLOG(kChannel, kLogError, VELORAN_LOADER_LOCATION(kInitLocation), "Cannot bring the preset ", path, " up to date : ",
-             error.what());
+        VLOG(kChannel, kLogError, VELORAN_LOADER_LOCATION(kInitLocation), "Cannot bring the preset ", path,
+             " up to date : ", error.what());
         preset = PresetData();
         return kRefused;
     }
@@ -228,14 +233,14 @@ bool PresetLoader::ApplyPresetToLoad(const PresetToLoadInfo& request, PresetData
     return result;
 }
 
-bool PresetLoader::LoadPreset(const PresetData& preset, std::int32_t slot, IPresetDataApplier& applier,
-                              bool applyFlag, std::int32_t loadMode)
+bool PresetLoader::LoadPreset(const PresetData& preset, std::int32_t slot, IPresetDataApplier& applier, bool applyFlag,
+                              std::int32_t loadMode)
 {
     const PresetDataId& id = preset.mId;
     if (id.mName.empty() || id.mPackName.empty())
     {
-        VLOG(kChannel, kLogError, VELORAN_LOADER_LOCATION(kLoadLocation), "can not load a preset that has no bank nor preset name : ",
-             id.ToDebugString());
+        VLOG(kChannel, kLogError, VELORAN_LOADER_LOCATION(kLoadLocation),
+             "can not load a preset that has no bank nor preset name : ", id.ToDebugString());
         return false;
     }
     std::string name = "PresetLoader::LoadPreset " + id.ToDebugString();

@@ -81,8 +81,7 @@ public:
     // time: a loader with a worker serialises them.
     virtual std::int32_t Load(const PresetToLoadInfo& request);
     // Hands the prepared preset to the manager.
-    virtual bool LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request,
-                                IPresetDataApplier* applier);
+    virtual bool LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request, IPresetDataApplier* applier);
     virtual void Stop() {}
 
     // 0 ready, 1 a whole-preset request names no existing file, 2 refused or
@@ -94,8 +93,8 @@ public:
 
     // Applies a preset to a slot through the applier; refuses (and logs) a
     // preset without preset or pack name.
-    static bool LoadPreset(const PresetData& preset, std::int32_t slot, IPresetDataApplier& applier,
-                           bool applyFlag, std::int32_t loadMode);
+    static bool LoadPreset(const PresetData& preset, std::int32_t slot, IPresetDataApplier& applier, bool applyFlag,
+                           std::int32_t loadMode);
 
     bool IsExcludedInstrument(const PresetData& preset) const;
     void AddExcludedInstrument(std::int32_t instrument) { mExcludedInstruments.insert(instrument); }

@@ -94,11 +94,13 @@ TEST(InstrumentPartNames, CountedVariations)
     EXPECT_EQ(GetVariationOffsetAndName({"84", "6"}, 6, table), (std::pair<std::int32_t, std::string>{3, "Stereo"}));
     EXPECT_EQ(GetVariationOffsetAndName({"84", "6"}, 84, table),
               (std::pair<std::int32_t, std::string>{5, "Corvane DORER"}));
-    EXPECT_EQ(GetVariationOffsetAndName({"8"}, 8, table), (std::pair<std::int32_t, std::string>{3, InstrumentsTable[8].name}));
+    EXPECT_EQ(GetVariationOffsetAndName({"8"}, 8, table),
+              (std::pair<std::int32_t, std::string>{3, InstrumentsTable[8].name}));
     // A counted record without names keeps the row's name and counts nothing.
     EXPECT_EQ(GetVariationOffsetAndName({"10", "84"}, 84, table),
               (std::pair<std::int32_t, std::string>{3, "Corvane DORER"}));
-    EXPECT_EQ(GetVariationOffsetAndName({"10"}, 10, table), (std::pair<std::int32_t, std::string>{3, InstrumentsTable[10].name}));
+    EXPECT_EQ(GetVariationOffsetAndName({"10"}, 10, table),
+              (std::pair<std::int32_t, std::string>{3, InstrumentsTable[10].name}));
     EXPECT_EQ(GetVariationOffsetAndName({}, 0, table), (std::pair<std::int32_t, std::string>{0, "A"}));
 }
 

@@ -80,8 +80,8 @@ protected:
         const std::int32_t pack = mModel->GetOrAddPack(preset.pack, preset.factoryPack);
         const int variation = mModel->GetOrAddVariation(0, 84, false);
         return static_cast<std::int32_t>(mModel->AddPreset(id, type, subtype, 84, designer, pack, variation,
-                                                           preset.path, preset.comment, 1700000000, "0", preset.liked, {},
-                                                           preset.hidden, 0, 0, 1, 1, 0));
+                                                           preset.path, preset.comment, 1700000000, "0", preset.liked,
+                                                           {}, preset.hidden, 0, 0, 1, 1, 0));
     }
 
     void Link(std::int32_t presetKey, const CharacteristicsMap& characteristics)
@@ -117,12 +117,8 @@ TEST(PresetInfoRecord, MergeField)
         bool differs;
     };
     const Case cases[] = {
-        {{"a", "a", "b"}, "", true},
-        {{"", "a", "a"}, "a", false},
-        {{"a", "", "a"}, "", true},
-        {{"a", "b", "a"}, "", true},
-        {{"", "", ""}, "", false},
-        {{"x"}, "x", false},
+        {{"a", "a", "b"}, "", true}, {{"", "a", "a"}, "a", false}, {{"a", "", "a"}, "", true},
+        {{"a", "b", "a"}, "", true}, {{"", "", ""}, "", false},    {{"x"}, "x", false},
     };
     for (const Case& c : cases)
     {
@@ -240,7 +236,8 @@ TEST_F(PresetInfoTest, EmptySelectionRunsNothing)
 TEST_F(PresetInfoTest, MultiSelectionMergesAndBlanksDifferingFields)
 {
     const std::int32_t a = Add({.name = "Alpha", .comment = "a", .designer = "Same"});
-    const std::int32_t b = Add({.name = "Beta", .comment = "a", .designer = "Same", .type = "Lead", .subtype = "Solo Lead"});
+    const std::int32_t b =
+        Add({.name = "Beta", .comment = "a", .designer = "Same", .type = "Lead", .subtype = "Solo Lead"});
     const std::int32_t c = Add({.name = "Gamma", .comment = "b", .designer = "Same", .liked = true});
     PresetInfoRecord record;
     record.LoadFromKeyIds({a, b, c}, *mModel);
@@ -251,9 +248,9 @@ TEST_F(PresetInfoTest, MultiSelectionMergesAndBlanksDifferingFields)
     EXPECT_FALSE(record.IsDiffering(PresetInfoRecord::kSoundDesigner));
     EXPECT_EQ(record.mPackName, "User Pack");
     EXPECT_EQ(record.mInstrumentKey, "84");
-    for (const std::int32_t field : {PresetInfoRecord::kPresetName, PresetInfoRecord::kTypeName,
-                                     PresetInfoRecord::kTypeId, PresetInfoRecord::kSubtypeName,
-                                     PresetInfoRecord::kFavorite, PresetInfoRecord::kFilePath})
+    for (const std::int32_t field :
+         {PresetInfoRecord::kPresetName, PresetInfoRecord::kTypeName, PresetInfoRecord::kTypeId,
+          PresetInfoRecord::kSubtypeName, PresetInfoRecord::kFavorite, PresetInfoRecord::kFilePath})
     {
         EXPECT_TRUE(record.IsDiffering(field)) << field;
         EXPECT_TRUE(record.GetField(field)->empty()) << field;
@@ -313,7 +310,8 @@ TEST_F(PresetInfoTest, SelectionOfManyPresetsOnAGeneratedDatabase)
     std::vector<std::int32_t> keys;
     mModel->mDatabase.execute(
         "SELECT key_id FROM Preset_Id ORDER BY key_id",
-        [](void* data, int, char** values, char**) {
+        [](void* data, int, char** values, char**)
+        {
             static_cast<std::vector<std::int32_t>*>(data)->push_back(std::atoi(values[0]));
             return 0;
         },

@@ -256,20 +256,12 @@ TEST_F(PresetLoaderTest, TooNewVersionIsRefusedBeforeAnyValueIsApplied)
         bool logsError;
     };
     const Case cases[] = {
-        {"2.0.1", 2, false},  // newer major: refused silently
-        {"3.0", 2, false},
-        {"1.9", 1, false},
-        {"1.0.0", 1, false},
-        {"0.5", 1, false},
-        {"7", 1, false},          // no dot: no comparison
-        {"", 1, false},
-        {" 1.2", 1, false},       // leading blank allowed
-        {"+1.2", 1, false},
-        {"-4.0", 1, false},
-        {"1x.3", 1, false},       // parsing stops at the first non-digit
-        {".5", 2, true},
-        {"a.1", 2, true},
-        {"99999999999.0", 2, true},
+        {"2.0.1", 2, false}, // newer major: refused silently
+        {"3.0", 2, false},   {"1.9", 1, false},  {"1.0.0", 1, false},
+        {"0.5", 1, false},   {"7", 1, false},                        // no dot: no comparison
+        {"", 1, false},      {" 1.2", 1, false},                     // leading blank allowed
+        {"+1.2", 1, false},  {"-4.0", 1, false}, {"1x.3", 1, false}, // parsing stops at the first non-digit
+        {".5", 2, true},     {"a.1", 2, true},   {"99999999999.0", 2, true},
     };
     for (const Case& c : cases)
     {
@@ -349,8 +341,8 @@ TEST_F(PresetLoaderTest, PlaylistHostPresetsIntoThisProduct)
         PresetLoader loader(mHost);
         EXPECT_EQ(loader.Load(Request(foreignPath)), PresetLoader::kRefused);
         ExpectNothingChanged("foreign playlist preset");
-        EXPECT_TRUE(lines.Has("warning",
-                              "Loading a playlist Ondine preset into a single product: automatic conversion done"));
+        EXPECT_TRUE(
+            lines.Has("warning", "Loading a playlist Ondine preset into a single product: automatic conversion done"));
         EXPECT_TRUE(lines.Has("error", "Preset converted coming from instrument " + InstrumentsTable[2].name));
     }
     PresetLoader loader(mHost);
@@ -457,15 +449,17 @@ TEST_F(PresetLoaderTest, RequestReadWhileAnotherThreadLoads)
     const std::string path = Write(presettest::MakeDemoInstrumentPreset("Threaded"));
     PresetLoader loader(mHost);
     std::atomic<bool> done{false};
-    std::thread reader([&] {
-        while (!done.load())
+    std::thread reader(
+        [&]
         {
-            const PresetToLoadInfo pending = loader.GetPendingRequest();
-            EXPECT_TRUE(pending.mPresetPathToLoad.empty() || pending.mPresetPathToLoad == path);
-            const std::string last = loader.GetLastLoadedPath();
-            EXPECT_TRUE(last.empty() || last == path);
-        }
-    });
+            while (!done.load())
+            {
+                const PresetToLoadInfo pending = loader.GetPendingRequest();
+                EXPECT_TRUE(pending.mPresetPathToLoad.empty() || pending.mPresetPathToLoad == path);
+                const std::string last = loader.GetLastLoadedPath();
+                EXPECT_TRUE(last.empty() || last == path);
+            }
+        });
     for (int i = 0; i < 20; ++i)
         loader.Load(Request(path, 0, 1));
     done = true;
