@@ -270,13 +270,22 @@ bool PresetInfoSelection::ApplyCharacteristics(const CharacteristicsMap& newChar
         return true;
 
     const std::vector<std::string> keyIds = mRecord.mKeyIds;
+    // A key that a failed lookup left empty names no preset: no links are
+    // written for it.
+    const auto isKey = [](const std::string& keyId) {
+        std::string literal;
+        return TrySqlKey(keyId, literal);
+    };
     if (keyIds.size() == 1)
     {
-        mLinker->LinkPresetToCharacteristics(newCharacteristics, keyIds.front(), keys, true);
+        if (isKey(keyIds.front()))
+            mLinker->LinkPresetToCharacteristics(newCharacteristics, keyIds.front(), keys, true);
         return true;
     }
     for (std::size_t i = 0; i < keyIds.size(); ++i)
     {
+        if (!isKey(keyIds[i]))
+            continue;
         CharacteristicsMap own;
         GetCharacteristics(own, static_cast<std::int32_t>(i));
 

@@ -474,6 +474,21 @@ TEST_F(PresetInfoTest, ApplyOverOnePresetWritesExactly)
     EXPECT_EQ(linker.mCalls[0].characteristics, edited);
     EXPECT_EQ(CharacteristicsOf(key), (CharacteristicsMap{{"Genres", {"Drum & Bass; '--", "Techno"}}}));
 
+    // A preset whose key was not found gets no links.
+    PresetInfoRecord missing;
+    missing.mPresetName = "Not stored";
+    missing.mFilePath = "/nowhere";
+    selection.FindKeyId(missing);
+    ASSERT_EQ(selection.mRecord.mKeyIds, (std::vector<std::string>{""}));
+    linker.mCalls.clear();
+    EXPECT_TRUE(selection.ApplyCharacteristics(edited, {}));
+    EXPECT_TRUE(linker.mCalls.empty());
+    selection.mRecord.mKeyIds = {"", std::to_string(key)};
+    EXPECT_TRUE(selection.ApplyCharacteristics(edited, {}));
+    ASSERT_EQ(linker.mCalls.size(), 1u);
+    EXPECT_EQ(linker.mCalls[0].keyId, std::to_string(key));
+    EXPECT_EQ(Count("SELECT count(*) FROM Preset_Characteristics WHERE preset_key = ''"), 0);
+
     // With no key nothing is linked, but the names exist afterwards.
     selection.mRecord.Clear();
     linker.mCalls.clear();
