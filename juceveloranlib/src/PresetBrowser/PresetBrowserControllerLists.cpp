@@ -255,7 +255,11 @@ CharacteristicsMap PresetBrowserController::GetCharacteristicsByType()
     std::string effects;
     for (std::uint32_t index = 0; index < kInstrumentCount; ++index)
         if (IsEffectInstrument(index))
-            effects += (effects.empty() ? "" : ",") + std::to_string(index);
+        {
+            if (!effects.empty())
+                effects += ',';
+            effects += std::to_string(index);
+        }
     std::string literal;
     TrySqlText(VintageFactoryCharacteristic, literal);
     CharacteristicsMap result;

@@ -527,7 +527,11 @@ std::vector<std::string> PresetBrowserController::GetPackNames(std::int32_t whic
         std::string effects;
         for (std::uint32_t index = 0; index < kInstrumentCount; ++index)
             if (IsEffectInstrument(index))
-                effects += (effects.empty() ? "" : ",") + std::to_string(index);
+            {
+                if (!effects.empty())
+                    effects += ',';
+                effects += std::to_string(index);
+            }
         if (!conditions.empty())
             conditions += " AND ";
         conditions += " pi.instrument_key IN (" + effects + ")";
