@@ -57,7 +57,6 @@ public:
             PresetDatabaseGeneratorOptions options;
             options.presetCount = presets;
             GeneratePresetDatabase(controller->GetModel(), options);
-            controller->GetModel().mDatabase.execute("ANALYZE", nullptr, nullptr);
             controller->SetBrowserOpen(true);
         }
         return *controller;
@@ -76,25 +75,26 @@ ControllerDatabases& Databases()
     return databases;
 }
 
+// Which panels are shown, by bit: packs, types, characteristics, variations, designers.
+constexpr int kAllPanels = 0x1F;
+
 // Resets the panels' visibility and selections between benchmarks.
-void Reset(PresetBrowserController& controller, bool onlyTypesShown)
+void Reset(PresetBrowserController& controller, int shownPanels)
 {
     controller.ClearAllFilters(false);
     SmartFilledController* const shown[] = {controller.GetPacksFilter(), controller.GetTypesFilter(),
                                             controller.GetCharacteristicsFilter(), controller.GetVariationsFilter(),
                                             controller.GetDesignersFilter()};
-    for (SmartFilledController* filter : shown)
-        filter->mFilterVisible = !onlyTypesShown;
-    if (onlyTypesShown)
-        controller.GetTypesFilter()->mFilterVisible = true;
+    for (int i = 0; i < 5; ++i)
+        shown[i]->mFilterVisible = (shownPanels & (1 << i)) != 0;
 }
 
 // A click on a type: the result query and the matching names of the shown
-// panels (all of them: the state before the browser shows a panel).
-void ClickTypes(benchmark::State& state, bool onlyTypesShown)
+// panels (all of them is the state before the browser shows a panel).
+void ClickTypes(benchmark::State& state, int shownPanels)
 {
     PresetBrowserController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
-    Reset(controller, onlyTypesShown);
+    Reset(controller, shownPanels);
     FilterTypesController& types = *controller.GetTypesFilter();
     const std::string first = types.GetNames().at(0);
     const std::string second = types.GetNames().at(1);
@@ -106,26 +106,29 @@ void ClickTypes(benchmark::State& state, bool onlyTypesShown)
         benchmark::DoNotOptimize(controller.GetModel().mResults.size());
     }
     state.counters["rows"] = static_cast<double>(controller.GetModel().mResults.size());
-    Reset(controller, false);
+    Reset(controller, kAllPanels);
 }
 
 void BM_ControllerTypeClickAllPanels(benchmark::State& state)
 {
-    ClickTypes(state, false);
+    ClickTypes(state, kAllPanels);
 }
 BENCHMARK(BM_ControllerTypeClickAllPanels)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Only one panel shown (bit of Reset), or none: the result query alone.
 void BM_ControllerTypeClickOnePanel(benchmark::State& state)
 {
-    ClickTypes(state, true);
+    ClickTypes(state, static_cast<int>(state.range(1)));
 }
-BENCHMARK(BM_ControllerTypeClickOnePanel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerTypeClickOnePanel)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2, 4, 8, 16}})
+    ->Unit(benchmark::kMillisecond);
 
 // Two characteristics selected, then a type click.
 void BM_ControllerClickWithCharacteristics(benchmark::State& state)
 {
     PresetBrowserController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
-    Reset(controller, false);
+    Reset(controller, static_cast<int>(state.range(1)));
     FilterCharacteristicsController& characteristics = *controller.GetCharacteristicsFilter();
     characteristics.SetSelection({characteristics.GetNames().at(0), characteristics.GetNames().at(1)}, false);
     FilterTypesController& types = *controller.GetTypesFilter();
@@ -135,15 +138,17 @@ void BM_ControllerClickWithCharacteristics(benchmark::State& state)
         types.ToggleSelected(type, false, true);
         benchmark::DoNotOptimize(controller.GetModel().mResults.size());
     }
-    Reset(controller, false);
+    Reset(controller, kAllPanels);
 }
-BENCHMARK(BM_ControllerClickWithCharacteristics)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerClickWithCharacteristics)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, kAllPanels}})
+    ->Unit(benchmark::kMillisecond);
 
 // The seven names queries after a database change.
 void BM_ControllerFilterNames(benchmark::State& state)
 {
     PresetBrowserController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
-    Reset(controller, false);
+    Reset(controller, kAllPanels);
     for (auto _ : state)
         controller.UpdateSmartFilledControllers(false);
 }
@@ -167,6 +172,46 @@ void BM_ControllerCharacteristicNamesQuery(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ControllerCharacteristicNamesQuery)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+// The characteristics panel's matching-names query after a click with a
+// characteristic and a type selected, in the plain join form (0) and as the
+// controller runs it (1).
+void BM_ControllerCharacteristicMatchingQuery(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    Reset(controller, 0);
+    FilterCharacteristicsController& characteristics = *controller.GetCharacteristicsFilter();
+    characteristics.SetSelection({characteristics.GetNames().at(0)}, false);
+    controller.GetTypesFilter()->SetSelection({controller.GetTypesFilter()->GetNames().at(0)}, false);
+    controller.RefreshResults();
+    FilterClauses clauses;
+    controller.BuildFilterClauses("", clauses, false);
+    const std::string joins =
+        "INNER JOIN Types_V2 t ON t.key_id = pi.type_v2 LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
+        "INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER JOIN Packs p ON p.key_id = pi.pack INNER "
+        "JOIN Variations v ON v.key_id = pi.instrument_variation_key_id LEFT OUTER JOIN Variations v1 ON v1.key_id "
+        "= pi.instrument_variation_part1_key_id LEFT OUTER JOIN Variations v2 ON v2.key_id = "
+        "pi.instrument_variation_part2_key_id INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer LEFT "
+        "OUTER JOIN Featured f ON f.preset_key = pi.key_id AND f.instrument_key = 84 " +
+        clauses.joins;
+    const std::string where = controller.GetLastBaseCondition();
+    const std::string query = state.range(1) == 0
+                                  ? characteristics.BuildNamesQuery(joins, where, "c", "", "")
+                                  : controller.BuildCharacteristicNamesQuery(joins, where, "", "");
+    for (auto _ : state)
+    {
+        std::vector<std::string> rows;
+        controller.GetModel().mDatabase.execute(query, CollectFirstColumnCallback, &rows);
+        benchmark::DoNotOptimize(rows.size());
+    }
+    Reset(controller, kAllPanels);
+}
+BENCHMARK(BM_ControllerCharacteristicMatchingQuery)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 } // namespace
