@@ -62,7 +62,7 @@ public:
     void UpdateElement(std::int32_t) override {}
     std::string GetElementImagePath(const std::string&, bool, bool) override { return {}; }
     bool IsEnabledInTree() const override { return true; }
-    void ShowIf(bool) override {}
+    void ShowIf(bool show) override { mShown.push_back(show); }
     void SetVisible(bool visible) override { mVisible = visible; }
     void SetShowSelectedOnly(bool selectedOnly) override { mSelectedOnly = selectedOnly; }
     void UpdateListenersColour() override {}
@@ -78,6 +78,7 @@ public:
     std::vector<std::string> mFilled;
     int mFillCount = 0;
     bool mVisible = true;
+    std::vector<bool> mShown;
     bool mSelectedOnly = false;
     SmartFilledController* mController = nullptr;
     ActiveFilterList* mOwnerList = nullptr;

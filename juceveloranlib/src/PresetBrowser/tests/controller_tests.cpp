@@ -335,6 +335,34 @@ TEST_F(ResultFilterTest, ActiveFiltersAndTheirCount)
     EXPECT_EQ(mController->CountFilteredPresets(), 5u);
 }
 
+TEST_F(ResultFilterTest, PanelNamesFollowTheBrowsingMode)
+{
+    Model().mBrowsingMode = 3;
+    mController->SetBrowserOpen(true);
+    EXPECT_EQ(mController->GetPacksFilter()->GetNames(), std::vector<std::string>{"Pack B"});
+    EXPECT_EQ(mController->GetTypesFilter()->GetNames(), (std::vector<std::string>{"Bass", "Pad"}));
+    EXPECT_EQ(mController->GetSoundBanksController().GetNames(), std::vector<std::string>{"Pack B"});
+
+    // In tag mode the panels' names are not restricted to the tag.
+    Model().mBrowsingMode = 2;
+    mController->GetTagListState().mCurrentTag = "Nothing tagged";
+    mController->UpdateSmartFilledControllers(false);
+    EXPECT_EQ(mController->GetTypesFilter()->GetNames(), (std::vector<std::string>{"Bass", "Lead", "Pad"}));
+    Refilter();
+    EXPECT_TRUE(ResultNames().empty());
+}
+
+TEST_F(ResultFilterTest, FilterEnablingIsReapplied)
+{
+    auto view = FakeBrowserView::WithAllPanels();
+    mController->setBrowserComponent(view.get());
+    mController->GetTypesFilter()->SetEnabled(false);
+    view->Panel("List Types Filter")->mShown.clear();
+    mController->RefreshFilterEnabling();
+    EXPECT_EQ(view->Panel("List Types Filter")->mShown, std::vector<bool>{false});
+    EXPECT_EQ(view->Panel("List Packs Filter")->mShown, std::vector<bool>{true});
+}
+
 TEST(RandomOrder, LikedModeKeepsFavouritesAhead)
 {
     std::vector<PresetResultRow> rows(12);
