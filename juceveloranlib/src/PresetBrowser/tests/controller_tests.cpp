@@ -139,6 +139,34 @@ TEST_F(ResultFilterTest, HostileSearchTextAndNamesAreOnlyText)
     EXPECT_EQ(ResultSet().size(), 5u);
 }
 
+TEST_F(ResultFilterTest, AnySearchTextGivesTheRowsOfABoundLikeQuery)
+{
+    Add({"Semi;colon 'quoted' %100_x", "Pack C"});
+    Add({"Back\\slash \"double\"", "Pack C"});
+    const std::string alphabet = std::string("ab %_'\";\\-()xyzAB", 18) + std::string(1, '\0') + "\xc3\xa9";
+    std::mt19937 random(11);
+    for (int round = 0; round < 150; ++round)
+    {
+        std::string text;
+        const std::size_t length = 1 + random() % 6;
+        for (std::size_t i = 0; i < length; ++i)
+            text.push_back(alphabet[random() % alphabet.size()]);
+        std::string pattern = "%";
+        for (const char c : text)
+            if (c != ' ' && c != '\0')
+                pattern.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        pattern += "%";
+        const std::int32_t expected = Model().mDatabase.ExecuteInt(
+            "SELECT COUNT(*) FROM Preset_Id pi WHERE pi.hide_in_browser = 0 AND pi.instrument_key = 84 AND "
+            "(REPLACE(LOWER(pi.name), ' ', '') LIKE ?1 OR REPLACE(LOWER(pi.comment), ' ', '') LIKE ?1)",
+            {pattern});
+        mController->SetSearchText(text);
+        Refilter();
+        EXPECT_EQ(static_cast<std::int32_t>(Model().mResults.size()), expected) << text;
+    }
+    EXPECT_EQ(Model().mDatabase.ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 8);
+}
+
 TEST_F(ResultFilterTest, LimitToOneKeepsTheBaseCondition)
 {
     Refilter();
