@@ -639,6 +639,36 @@ TEST_F(ControllerTest, DestroyingStopsAndWaitsForThePopulationTask)
     EXPECT_TRUE(ended);
 }
 
+// A controller that asks for the instrument combinations of each result list.
+class CombinationsController : public PresetBrowserController
+{
+public:
+    using PresetBrowserController::PresetBrowserController;
+    bool WantsInstrumentCombinations() const override { return true; }
+    void OnInstrumentCombinations(const std::set<InstrumentCombination>& combinations) override
+    {
+        mSeen.push_back(combinations);
+    }
+    std::vector<std::set<InstrumentCombination>> mSeen;
+};
+
+TEST_F(ControllerTest, InstrumentCombinationsOfTheResultsOnlyWhenAsked)
+{
+    Add({"Single"});
+    Refilter();
+    CombinationsController asking(mDatabasePath, &mManager, {"Corvane DORER"});
+    asking.Init(false);
+    asking.UpdatePresetList(true, false);
+    ASSERT_EQ(asking.mSeen.size(), 1u);
+    const std::uint32_t instrumentId =
+        static_cast<std::uint32_t>(Model().mDatabase.ExecuteInt("SELECT instrument_id FROM Variations WHERE key_id = " +
+                                                                std::to_string(mVariation)));
+    EXPECT_EQ(asking.mSeen[0], (std::set<InstrumentCombination>{{instrumentId, 0, 0}}));
+    asking.GetModel().mLimitToOne = true;
+    asking.UpdatePresetList(true, false);
+    EXPECT_EQ(asking.mSeen.size(), 1u);
+}
+
 TEST(SearchPattern, LowerCaseWithoutBlanksQuotesDoubled)
 {
     EXPECT_EQ(BuildSearchLikePattern("Big Dorer Lead"), "'%bigdorerlead%' ");
