@@ -188,9 +188,9 @@ public:
 };
 
 // One preset row to add, with its lookup rows.
-struct PresetSpec
+struct PresetRowInput
 {
-    PresetSpec(std::string name_, std::string pack_ = "Pack A", bool factory_ = true, std::string type_ = "Bass",
+    PresetRowInput(std::string name_, std::string pack_ = "Pack A", bool factory_ = true, std::string type_ = "Bass",
                std::string subtype_ = "Sub Bass", std::string designer_ = "Designer A",
                std::uint32_t instrument_ = OwnInstrumentIndex, std::int32_t mode_ = 0, bool favorite_ = false,
                bool hidden_ = false, std::string comment_ = {}, CharacteristicsMap characteristics_ = {})
@@ -243,37 +243,37 @@ protected:
 
     PresetBrowserModel& Model() { return mController->GetModel(); }
 
-    std::uint32_t Add(const PresetSpec& spec)
+    std::uint32_t Add(const PresetRowInput& input)
     {
         PresetBrowserModel& model = Model();
         PresetDataId id;
-        id.mName = spec.name;
-        id.mPackName = spec.pack;
-        id.mFactory = spec.factory;
-        id.mInstrumentIndex = static_cast<std::int32_t>(spec.instrument);
-        id.mMode = spec.mode;
-        const std::int32_t type = model.GetOrAddType(spec.type);
-        const std::int32_t subtype = model.GetOrAddSubtype(spec.subtype, spec.type);
-        const std::int32_t designer = model.GetOrAddSoundDesigner(spec.designer);
-        const std::int32_t pack = model.GetOrAddPack(spec.pack, spec.factory);
-        const std::string path = (mFolder / "Corvane DORER" / (spec.factory ? "Factory" : "User") / spec.pack /
-                                  (spec.name + std::to_string(++mSerial)))
+        id.mName = input.name;
+        id.mPackName = input.pack;
+        id.mFactory = input.factory;
+        id.mInstrumentIndex = static_cast<std::int32_t>(input.instrument);
+        id.mMode = input.mode;
+        const std::int32_t type = model.GetOrAddType(input.type);
+        const std::int32_t subtype = model.GetOrAddSubtype(input.subtype, input.type);
+        const std::int32_t designer = model.GetOrAddSoundDesigner(input.designer);
+        const std::int32_t pack = model.GetOrAddPack(input.pack, input.factory);
+        const std::string path = (mFolder / "Corvane DORER" / (input.factory ? "Factory" : "User") / input.pack /
+                                  (input.name + std::to_string(++mSerial)))
                                      .generic_string();
         const std::uint32_t key = model.AddPreset(
-            id, type, subtype, spec.instrument, designer, pack, mVariation, path, spec.comment, 1700000000,
-            std::to_string(spec.mode), spec.favorite, spec.metadata, spec.hidden, 0, 0, 1, 1, 0);
-        EXPECT_GT(key, 0u) << spec.name;
-        if (!spec.characteristics.empty())
+            id, type, subtype, input.instrument, designer, pack, mVariation, path, input.comment, 1700000000,
+            std::to_string(input.mode), input.favorite, input.metadata, input.hidden, 0, 0, 1, 1, 0);
+        EXPECT_GT(key, 0u) << input.name;
+        if (!input.characteristics.empty())
         {
-            model.AddCharacteristicsOfPreset(spec.characteristics);
+            model.AddCharacteristicsOfPreset(input.characteristics);
             const auto keys = model.LoadCharacteristics();
-            for (const auto& [kind, names] : spec.characteristics)
+            for (const auto& [kind, names] : input.characteristics)
                 for (const auto& name : names)
                     model.mDatabase.execute(
                         "INSERT OR IGNORE INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (?, ?)",
                         {static_cast<long long>(key), keys.at({name, kind})}, nullptr, nullptr);
         }
-        mPaths[spec.name] = path;
+        mPaths[input.name] = path;
         return key;
     }
 

@@ -12,7 +12,7 @@ namespace Veloran::JuceVeloranLib
 namespace
 {
 using Testing::ControllerTest;
-using Testing::PresetSpec;
+using Testing::PresetRowInput;
 
 std::vector<std::string> Names(const std::vector<PresetDataId>& presets)
 {
@@ -111,7 +111,7 @@ protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
-        PresetSpec first{"Alpha", "Factory A", true, "Bass", "Sub Bass", "Designer A", 84, 0, true, false,
+        PresetRowInput first{"Alpha", "Factory A", true, "Bass", "Sub Bass", "Designer A", 84, 0, true, false,
                          "first comment", {{"Styles", {"Dark", "Warm"}}, {"Genres", {"Techno"}}}};
         first.metadata = {{"ZFVersionLast", "1.2"}, {"Origin", "O'Neil"}};
         mAlphaKey = Add(first);

@@ -21,7 +21,7 @@ namespace
 using Testing::ControllerTest;
 using Testing::FakeBrowserView;
 using Testing::FakeToolbar;
-using Testing::PresetSpec;
+using Testing::PresetRowInput;
 
 class ResultFilterTest : public ControllerTest
 {
@@ -107,10 +107,10 @@ TEST_F(ResultFilterTest, SearchIgnoresBlanksAndCaseInNameAndComment)
 {
     Add({"BigLead", "Pack C"});
     Add({"big lead", "Pack C"});
-    PresetSpec commented{"Plain", "Pack C"};
+    PresetRowInput commented{"Plain", "Pack C"};
     commented.comment = "A Big Lead for the night";
     Add(commented);
-    PresetSpec other{"Bigger Lead", "Pack C"};
+    PresetRowInput other{"Bigger Lead", "Pack C"};
     Add(other);
     mController->SetSearchText("Big Lead");
     Refilter();
