@@ -174,6 +174,28 @@ TEST_F(ControllerTest, CharacteristicLinksInsertOneRowPerPair)
               (CharacteristicsMap{{"Styles", {"Dark", "Warm"}}}));
 }
 
+TEST_F(ControllerTest, LookupKeysStopAtAKeyThatIsNoNumber)
+{
+    PresetBrowserModel& model = Model();
+    const std::int32_t bass = model.GetOrAddType("Bass");
+    ASSERT_GT(bass, 0);
+    model.mDatabase.execute("INSERT INTO Subtypes_V2 (name, type_key) VALUES ('First', ?), ('Broken', 'x'), "
+                            "('Third', ?)",
+                            {bass, bass}, nullptr, nullptr);
+    const LookupTables tables = model.LoadLookupTables();
+    EXPECT_EQ(tables.mSubtypes.count({"First", bass}), 1u);
+    EXPECT_EQ(tables.mSubtypes.count({"Third", bass}), 0u);
+    EXPECT_EQ(tables.mTypes.count("Bass"), 1u);
+
+    // Descriptions: the controller's filters read the rows of their own category.
+    model.mDatabase.execute("INSERT INTO Descriptions (table_display_name, name, description) VALUES ('Types', "
+                            "'Bass', 'Low ''end'''), ('Banks', 'Bass', 'other')",
+                            nullptr, nullptr);
+    mController->Init(false);
+    EXPECT_EQ(mController->GetTypesFilter()->GetDescription("Bass"), "Low 'end'");
+    EXPECT_EQ(mController->GetPacksFilter()->GetDescription("Bass"), "other");
+}
+
 TEST_F(ControllerTest, FilterNameReadersSkipNullRows)
 {
     Add({"One", "Pack A", true, "Bass", "Sub Bass"});
