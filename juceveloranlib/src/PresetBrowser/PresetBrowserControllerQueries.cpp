@@ -421,11 +421,19 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         const std::string where =
             whereWith({&clauses.packsCondition, &clauses.characteristicsCondition, &clauses.instrumentCondition,
                        &clauses.variationsCondition, &clauses.designersCondition});
-        mTypesController.SetMatchingNames(
-            RunMatchingNamesQuery(mTypesController.BuildNamesQuery(joins, where, "t", extra, prefix)));
         if (mSubtypesController.mOffered)
-            mSubtypesController.SetMatchingNames(
-                RunMatchingNamesQuery(mSubtypesController.BuildNamesQuery(joins, where, "st", extra, prefix)));
+        {
+            // Types and subtypes share the rows: one query reads both names.
+            TypeAndSubtypeNames names;
+            mModel.mDatabase.execute(
+                mTypesController.BuildNamesQuery(joins, where, "t", ", st.name " + extra, prefix),
+                TypeAndSubtypeNamesRowCallback, &names);
+            mTypesController.SetMatchingNames(names.types);
+            mSubtypesController.SetMatchingNames(names.subtypes);
+        }
+        else
+            mTypesController.SetMatchingNames(
+                RunMatchingNamesQuery(mTypesController.BuildNamesQuery(joins, where, "t", extra, prefix)));
     }
     if (active(mPacksController))
     {

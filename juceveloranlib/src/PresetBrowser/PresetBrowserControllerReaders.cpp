@@ -161,6 +161,18 @@ int MatchingNamesRowCallback(void* data, int columnCount, char** values, char**)
     return 0;
 }
 
+int TypeAndSubtypeNamesRowCallback(void* data, int columnCount, char** values, char**)
+{
+    auto* target = static_cast<TypeAndSubtypeNames*>(data);
+    if (target == nullptr || values == nullptr)
+        return 0;
+    if (columnCount >= 1 && values[0] != nullptr)
+        target->types.emplace(values[0]);
+    if (columnCount >= 2 && values[1] != nullptr)
+        target->subtypes.emplace(values[1]);
+    return 0;
+}
+
 int ProductIdsRowCallback(void* data, int columnCount, char** values, char**)
 {
     auto* target = static_cast<std::set<std::int64_t>*>(data);

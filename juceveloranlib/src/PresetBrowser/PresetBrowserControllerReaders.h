@@ -54,6 +54,16 @@ int KeyAndHiddenRowCallback(void* data, int columnCount, char** values, char** n
 // data: std::set<std::string>*. The first column when present.
 int MatchingNamesRowCallback(void* data, int columnCount, char** values, char** names);
 
+// The target of TypeAndSubtypeNamesRowCallback.
+struct TypeAndSubtypeNames
+{
+    std::set<std::string> types;
+    std::set<std::string> subtypes;
+};
+// data: TypeAndSubtypeNames*. Rows (type name, subtype name, ...): each
+// present name goes into its set.
+int TypeAndSubtypeNamesRowCallback(void* data, int columnCount, char** values, char** names);
+
 // data: std::set<std::int64_t>*. Every present column read leniently (its
 // leading decimal number, otherwise 0).
 int ProductIdsRowCallback(void* data, int columnCount, char** values, char** names);

@@ -327,6 +327,18 @@ TEST_F(ResultFilterTest, MatchingNamesFollowTheOtherFilters)
     EXPECT_EQ(mController->GetDesignersFilter()->GetMatchingNames(), std::set<std::string>{"Designer B"});
     EXPECT_EQ(mController->GetTypesFilter()->GetMatchingNames(), (std::set<std::string>{"Bass", "Lead", "Pad"}));
     EXPECT_EQ(mController->GetCharacteristicsFilter()->GetMatchingNames(), std::set<std::string>{"Dark"});
+    EXPECT_EQ(mController->GetSubtypesFilter()->GetMatchingNames(),
+              (std::set<std::string>{"Choir", "Classic Lead", "Hard Bass", "Sub Bass"}));
+
+    // Types and subtypes of the presets in the selected pack; a preset
+    // without a subtype row adds its type only.
+    Add({"No Subtype", "Pack B", false, "Keys", "Bell"});
+    Model().mDatabase.execute("UPDATE Preset_Id SET subtype_v2 = 9999 WHERE name = 'No Subtype'", nullptr, nullptr);
+    mController->GetTypesFilter()->ClearSelection(false);
+    mController->GetPacksFilter()->SetSelection({"Pack B"}, false);
+    Refilter();
+    EXPECT_EQ(mController->GetTypesFilter()->GetMatchingNames(), (std::set<std::string>{"Bass", "Keys", "Pad"}));
+    EXPECT_EQ(mController->GetSubtypesFilter()->GetMatchingNames(), (std::set<std::string>{"Choir", "Hard Bass"}));
 }
 
 TEST_F(ResultFilterTest, OnlyTheShownFilterGetsItsMatchingNames)
