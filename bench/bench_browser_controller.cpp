@@ -215,3 +215,29 @@ BENCHMARK(BM_ControllerCharacteristicMatchingQuery)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 } // namespace
+
+namespace
+{
+// The characteristics that presets use, for the menus: the plain join form
+// (0) and as the controller runs it (1).
+void BM_ControllerCharacteristicsInUse(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    const std::string excluded = "6,8,10";
+    const std::string query =
+        state.range(1) == 0
+            ? "SELECT DISTINCT c.name, ct.name FROM Characteristics c INNER JOIN Characteristics_Types ct ON ct.key_id "
+              "= c.type_key INNER JOIN Preset_Characteristics pc ON pc.characteristic_key = c.key_id INNER JOIN "
+              "Preset_Id pi ON pi.key_id = pc.preset_key INNER JOIN Instruments i ON i.key_id = pi.instrument_key  "
+              "WHERE i.key_id  NOT IN (" +
+                  excluded + ") ORDER BY c.name == 'Vintage Factory' DESC, LOWER(c.name)  ASC"
+            : BuildCharacteristicsInUseQuery(excluded);
+    for (auto _ : state)
+    {
+        std::vector<std::string> rows;
+        controller.GetModel().mDatabase.execute(query, CollectFirstColumnCallback, &rows);
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+BENCHMARK(BM_ControllerCharacteristicsInUse)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+} // namespace

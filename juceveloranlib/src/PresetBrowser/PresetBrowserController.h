@@ -278,6 +278,10 @@ protected:
 
 // "'%" + the text lower-cased (C locale) without blanks, quotes doubled + "%' ".
 std::string BuildSearchLikePattern(const std::string& text);
+// The (name, type name) rows of the characteristics that presets of
+// instruments other than the excluded ones (a comma-separated key list) use,
+// the vintage factory characteristic first, then by lower-case name.
+std::string BuildCharacteristicsInUseQuery(const std::string& excludedInstrumentKeys);
 // The lists one after the other in map order.
 std::vector<std::string> FlattenListsByType(const CharacteristicsMap& lists);
 } // namespace Veloran::JuceVeloranLib

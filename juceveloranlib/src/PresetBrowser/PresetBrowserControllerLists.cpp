@@ -63,6 +63,19 @@ std::string ModeCondition(std::int32_t mode)
 }
 } // namespace
 
+std::string BuildCharacteristicsInUseQuery(const std::string& excludedInstrumentKeys)
+{
+    std::string literal;
+    TrySqlText(VintageFactoryCharacteristic, literal);
+    // The characteristic keys are gathered from the presets first: joining
+    // from the characteristics to their links has no index to use.
+    return "SELECT DISTINCT c.name, ct.name FROM Characteristics c INNER JOIN Characteristics_Types ct ON ct.key_id = "
+           "c.type_key WHERE c.key_id IN (SELECT DISTINCT pc.characteristic_key FROM Preset_Id pi INNER JOIN "
+           "Preset_Characteristics pc ON pc.preset_key = pi.key_id INNER JOIN Instruments i ON i.key_id = "
+           "pi.instrument_key WHERE i.key_id NOT IN (" +
+           excludedInstrumentKeys + ")) ORDER BY c.name == " + literal + " DESC, LOWER(c.name)  ASC";
+}
+
 std::vector<std::string> FlattenListsByType(const CharacteristicsMap& lists)
 {
     std::vector<std::string> names;
@@ -260,16 +273,8 @@ CharacteristicsMap PresetBrowserController::GetCharacteristicsByType()
                 effects += ',';
             effects += std::to_string(index);
         }
-    std::string literal;
-    TrySqlText(VintageFactoryCharacteristic, literal);
     CharacteristicsMap result;
-    mModel.mDatabase.execute(
-        "SELECT DISTINCT c.name, ct.name FROM Characteristics c INNER JOIN Characteristics_Types ct ON ct.key_id = "
-        "c.type_key INNER JOIN Preset_Characteristics pc ON pc.characteristic_key = c.key_id INNER JOIN Preset_Id "
-        "pi ON pi.key_id = pc.preset_key INNER JOIN Instruments i ON i.key_id = pi.instrument_key  WHERE i.key_id "
-        " NOT IN (" +
-            effects + ") ORDER BY c.name == " + literal + " DESC, LOWER(c.name)  ASC",
-        CharacteristicsByTypeRowCallback, &result);
+    mModel.mDatabase.execute(BuildCharacteristicsInUseQuery(effects), CharacteristicsByTypeRowCallback, &result);
 
     for (const auto& [type, names] : taxonomy)
     {

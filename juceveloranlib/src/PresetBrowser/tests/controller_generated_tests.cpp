@@ -4,7 +4,11 @@
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 
+#include "juceveloranlib/src/Preset/PresetTaxonomy.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -149,6 +153,42 @@ TEST_F(GeneratedControllerTest, CharacteristicNamesQueryGivesThePlainJoinsRows)
             EXPECT_FALSE(expected.empty()) << c.what;
         }
     }
+}
+TEST_F(GeneratedControllerTest, CharacteristicsInUseQueryGivesThePlainJoinsRowsInOrder)
+{
+    // A characteristic of an excluded instrument only, and the vintage one.
+    Model().AddCharacteristicsOfPreset({{"Styles", {"Effect Only", VintageFactoryCharacteristic}}});
+    Model().mDatabase.execute("INSERT INTO Preset_Characteristics (preset_key, characteristic_key) SELECT pi.key_id, "
+                              "c.key_id FROM Preset_Id pi, Characteristics c WHERE pi.instrument_key = 2 AND c.name "
+                              "= 'Effect Only'",
+                              nullptr, nullptr);
+    Model().mDatabase.execute("INSERT OR IGNORE INTO Preset_Characteristics (preset_key, characteristic_key) SELECT "
+                              "pi.key_id, c.key_id FROM Preset_Id pi, Characteristics c WHERE pi.instrument_key = 84 "
+                              "AND pi.key_id % 7 = 0 AND c.name = " +
+                                  SqlText(VintageFactoryCharacteristic),
+                              nullptr, nullptr);
+    const std::string excluded = "2,6,8";
+    const std::string plain =
+        "SELECT DISTINCT c.name, ct.name FROM Characteristics c INNER JOIN Characteristics_Types ct ON ct.key_id = "
+        "c.type_key INNER JOIN Preset_Characteristics pc ON pc.characteristic_key = c.key_id INNER JOIN Preset_Id pi "
+        "ON pi.key_id = pc.preset_key INNER JOIN Instruments i ON i.key_id = pi.instrument_key  WHERE i.key_id  NOT "
+        "IN (" +
+        excluded + ") ORDER BY c.name == " + SqlText(VintageFactoryCharacteristic) + " DESC, LOWER(c.name)  ASC";
+    std::vector<std::pair<std::string, std::string>> expected;
+    std::vector<std::pair<std::string, std::string>> rewritten;
+    const auto collect = [](void* data, int columnCount, char** values, char**)
+    {
+        if (columnCount >= 2)
+            static_cast<std::vector<std::pair<std::string, std::string>>*>(data)->emplace_back(
+                values[0] ? values[0] : "<null>", values[1] ? values[1] : "<null>");
+        return 0;
+    };
+    ASSERT_EQ(Model().mDatabase.execute(plain, collect, &expected), 0);
+    ASSERT_EQ(Model().mDatabase.execute(BuildCharacteristicsInUseQuery(excluded), collect, &rewritten), 0);
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(rewritten, expected);
+    EXPECT_EQ(expected.front().first, VintageFactoryCharacteristic);
+    EXPECT_TRUE(std::none_of(expected.begin(), expected.end(), [](const auto& row) { return row.first == "Effect Only"; }));
 }
 } // namespace
 } // namespace Veloran::JuceVeloranLib
