@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -152,6 +155,47 @@ TEST_F(DemoControllerTest, LookupsReturnTheFilesIdentities)
     Refilter();
     EXPECT_EQ(ResultNames(), std::vector<std::string>{mIdentities[3].mName});
     EXPECT_EQ(mController->GetPresets(2, 60).size(), 12u);
+}
+
+TEST_F(DemoControllerTest, FeaturedOrderAndLikedPresets)
+{
+    // The featured list: the first item gets the highest position.
+    std::ifstream in(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER" / "presets.featured.xml", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    const std::regex item(R"re(<item\s+path="[^"]*/([^"/]+)")re");
+    std::vector<std::string> featured;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item); it != std::sregex_iterator(); ++it)
+        featured.push_back((*it)[1].str());
+    ASSERT_EQ(featured.size(), 12u);
+    for (std::size_t i = 0; i < featured.size(); ++i)
+        Model().mDatabase.execute("INSERT INTO Featured (instrument_key, preset_key, featured_idx) SELECT 84, key_id, ? "
+                                  "FROM Preset_Id WHERE name = ?",
+                                  {static_cast<int>(featured.size() - i), featured[i]}, nullptr, nullptr);
+    Model().mFeaturedOrder = true;
+    Refilter();
+    EXPECT_EQ(ResultNames(), featured);
+    EXPECT_TRUE(std::all_of(Model().mResults.begin(), Model().mResults.end(),
+                            [](const PresetResultRow& row) { return row.isFeatured; }));
+
+    // Liked presets: mode 1 lists them, favourites first puts them ahead.
+    Model().mFeaturedOrder = false;
+    Model().SetFavoriteFlag(Model().GetPresetKeyId(mFiles[2]), true);
+    Model().SetFavoriteFlag(Model().GetPresetKeyId(mFiles[7]), true);
+    Model().mBrowsingMode = 1;
+    Refilter();
+    std::set<std::string> liked = Expected([](const PresetDataId& id) { return id.mFavorite; });
+    liked.insert(mIdentities[2].mName);
+    liked.insert(mIdentities[7].mName);
+    EXPECT_EQ(ResultSet(), liked);
+    Model().mBrowsingMode = 0;
+    Model().mFavoritesFirst = true;
+    Refilter();
+    ASSERT_EQ(ResultNames().size(), 12u);
+    for (std::size_t i = 0; i < liked.size(); ++i)
+        EXPECT_EQ(liked.count(ResultNames()[i]), 1u) << i;
 }
 
 TEST_F(DemoControllerTest, FactoryBanksInTheMenus)
