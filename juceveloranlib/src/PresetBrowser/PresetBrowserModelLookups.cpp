@@ -217,7 +217,8 @@ void PresetBrowserModel::DeleteUnreferenced(const std::string& table, const std:
                                             const std::string& keyColumn)
 {
     std::string sql = "DELETE FROM " + table + " WHERE " + (keyColumn.empty() ? std::string("key_id") : keyColumn) +
-                      " NOT IN (SELECT DISTINCT " + column + " FROM " + sourceTable + ")";
+                      " NOT IN (SELECT DISTINCT " + column + " FROM " + sourceTable + " WHERE " + column +
+                      " IS NOT NULL)"; // one NULL would make NOT IN false for every row
     if (!condition.empty())
         sql += " AND " + condition;
     mDatabase.execute(sql, nullptr, nullptr);
