@@ -1,16 +1,82 @@
 #pragma once
 
-#include "juceveloranlib/src/Preset/PresetData.h"
+// The preset manager through which the plug-in works with presets: the
+// edited preset and its modified flag, the listeners told on the message
+// thread, and the operations that load, merge and convert presets. Most
+// virtual operations are hooks whose real behaviour the instrument's manager
+// gives; the base keeps the edited preset consistent between the loader's
+// worker, the host's threads and the message thread (one lock for the edited
+// preset, its flags and the announced identity).
 
+#include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
+#include "juceveloranlib/src/Preset/MessageThread.h"
+#include "juceveloranlib/src/Preset/PresetData.h"
+#include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
+#include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib
 {
-class IPresetBrowserLoader;
+class IUndoSystem;
+class IUndoSystemGetter;
+class PresetCheckReport;
+struct FileToExport;
+struct FileToImport;
 
-// The preset manager as the parameter model and the undo history see it.
-// Operations keep the relative order of the manager's full interface.
+// What the manager asks of the preset browser's controller; the manager
+// owns the controller it is given.
+class IPresetBrowserController : public IPresetBrowserLoader
+{
+public:
+    virtual ~IPresetBrowserController() = default;
+    // The file of the listed preset of that identity; empty when none.
+    virtual std::string GetPresetFilePath(const PresetDataId& identity, bool flag) = 0;
+    virtual bool CanLoadPreset(const PresetDataId& /*identity*/) { return true; }
+    virtual void PresetLoadedHook(const PresetData& /*preset*/) {}
+    virtual void BeforeSaveHook(PresetData& /*preset*/) {}
+    virtual void LoadFinishedHook(bool /*partAboveZero*/) {}
+};
+
+class IPresetManager;
+
+// Receives the notification messages on the message thread for its manager.
+class IPresetManagerMessageListener
+{
+public:
+    enum Kind : std::int32_t
+    {
+        kEditedIdentityChanged = 0,
+        kCurrentPresetChanged = 1,
+        kPresetManagerChanged = 2,
+    };
+    struct Message
+    {
+        std::int32_t mKind = 0;
+    };
+
+    explicit IPresetManagerMessageListener(IPresetManager* manager) : mManager(manager) {}
+    void HandleMessage(const Message& message);
+
+private:
+    IPresetManager* mManager;
+};
+
+// True when a's major number (leading integer) is greater than b's, or the
+// majors are equal and a's minor number (after the first ".") is greater.
+bool IsVersionNewer(const std::string& a, const std::string& b);
+
 class IPresetManager
 {
 public:
@@ -21,56 +87,291 @@ public:
         bool mModified = false;
     };
 
-    // Receivers of the manager's notifications, always on the message thread.
+    // Receivers of the manager's notifications, on the message thread. A
+    // listener that is destroyed leaves every manager it was registered with.
     class IListener
     {
     public:
-        // Does not unregister; the owner removes the listener first.
-        virtual ~IListener() = default;
-        // The manager itself changed.
+        IListener() = default;
+        IListener(const IListener&) = delete;
+        IListener& operator=(const IListener&) = delete;
+        virtual ~IListener();
         virtual void PresetManagerChangedNotification() = 0;
-        // A preset became the edited preset and its values are in the parameters.
-        virtual void PresetLoaded() = 0;
-        // The preset-loading state ended.
+        // A preset became the edited preset, or the edited preset changed.
+        virtual void CurrentPresetChangedNotification() = 0;
         virtual void PresetLoadingEndedNotification() {}
-        // The identity announced for a part changed.
         virtual void EditedIdentityChangedNotification(const PresetDataId& /*identity*/,
                                                        std::int32_t /*part*/,
                                                        std::int32_t /*index*/)
         {
         }
+
+    private:
+        friend class IPresetManager;
+        // Managers holding this listener; guarded by the registry lock.
+        std::vector<IPresetManager*> mManagers;
     };
 
-    virtual ~IPresetManager() = default;
+    // Takes the loader (may be null).
+    explicit IPresetManager(std::unique_ptr<IPresetLoader> loader = nullptr);
+    virtual ~IPresetManager();
+    IPresetManager(const IPresetManager&) = delete;
+    IPresetManager& operator=(const IPresetManager&) = delete;
 
-    // The listener set is ordered and holds a listener at most once; not owned.
-    virtual void AddListener(IListener* listener) = 0;
-    virtual void RemoveListener(IListener* listener) = 0;
+    // The listener set is ordered by address and holds a listener at most
+    // once; not owned. Removing during a notification is allowed: a listener
+    // removed is not called afterwards.
+    virtual void AddListener(IListener* listener);
+    virtual void RemoveListener(IListener* listener);
 
-    // True while a preset load is in progress.
-    virtual bool IsLoadingPreset() const = 0;
+    // ---- operations kept for the parameter actions and the undo history
 
-    // An ordinary edit of a preset-saved parameter: marks the slot's current
-    // preset as modified.
-    virtual void ReportParameterModified(std::uint32_t paramId, std::int32_t slot,
-                                         std::int32_t singleId) = 0;
-
-    // Sets the modified flag of the current preset; when one exists, refreshes
-    // its record and posts the change notification to the listeners.
-    virtual void MarkCurrentPresetModified() = 0;
-
-    // Writes the preset as a file into the temporary preset folder and gives
-    // its path in `outPath`.
-    virtual bool WriteTemporaryPreset(std::string& outPath, const PresetData& preset) = 0;
-    // Removes the temporary preset folder with everything in it; true when
-    // anything was removed.
-    virtual bool RemoveTemporaryPresetFolder() = 0;
-
+    // True while a preset load is in progress (IsPresetLoading).
+    virtual bool IsLoadingPreset() const { return IsPresetLoading(); }
+    // An ordinary edit of a preset-saved parameter (OnParameterEdited).
+    virtual void ReportParameterModified(std::uint32_t paramId, std::int32_t slot, std::int32_t singleId)
+    {
+        OnParameterEdited(paramId, slot, singleId);
+    }
+    // Sets the modified flag of the edited preset and announces it.
+    virtual void MarkCurrentPresetModified() { MarkEditedPresetModified(0); }
+    // Writes the preset into the temporary preset folder; its path in outPath.
+    virtual bool WriteTemporaryPreset(std::string& outPath, const PresetData& preset)
+    {
+        return SavePresetDataToTempFile(outPath, preset);
+    }
+    // Removes the temporary preset folder; true when anything was removed.
+    virtual bool RemoveTemporaryPresetFolder() { return false; }
     // Set while the undo history applies a preset change.
-    virtual void SetLoadingFromUndo(bool loadingFromUndo) = 0;
-    virtual bool IsLoadingFromUndo() const = 0;
-
+    virtual void SetLoadingFromUndo(bool loadingFromUndo) { mLoadingFromUndo = loadingFromUndo; }
+    virtual bool IsLoadingFromUndo() const { return mLoadingFromUndo; }
     // The browser's loader; null until the preset browser exists.
-    virtual IPresetBrowserLoader* GetPresetBrowserController() const = 0;
+    virtual IPresetBrowserLoader* GetPresetBrowserController() const { return mBrowserController.get(); }
+
+    // ---- virtual operations of the manager, in interface order
+
+    virtual bool CanLoadPreset(const PresetDataId& /*identity*/) { return true; }
+    virtual bool StartPresetPackDownload(std::int32_t /*pack*/, const std::wstring& /*first*/,
+                                         const std::wstring& /*second*/)
+    {
+        return false;
+    }
+    virtual void RefreshStoreContent() {}
+    virtual void AddStatsEvent(const nlohmann::json& /*value*/) {}
+    virtual void SendStatsEvent(const std::string& /*category*/, const std::string& /*event*/,
+                                std::int32_t /*revision*/)
+    {
+    }
+    virtual void SendStatsEvent(const std::string& /*category*/, const std::string& /*event*/,
+                                const nlohmann::json& /*content*/, std::int32_t /*revision*/)
+    {
+    }
+    virtual bool GetProductResources(nlohmann::json& /*out*/, std::int32_t /*instrumentIndex*/) { return false; }
+    virtual void RefreshPresetBrowser() {}
+    virtual bool IsSoundDesignMode() const { return false; }
+    virtual void SetSoundDesignMode(std::int32_t /*mode*/) {}
+    virtual bool HasSoundDesignModeFile() const { return false; }
+    virtual bool IsValidatorMode() const { return false; }
+    virtual void CheckPresetSamples(PresetCheckReport& /*report*/, const PresetData& /*preset*/, bool /*flag*/) {}
+    virtual void SetHardwareFilterModeParam(float /*value*/) {}
+    virtual void SetHardwareFilterDisplayParam(std::int32_t /*item*/) {}
+    virtual void SendTextToHardwareDisplay(const std::string& /*text*/) {}
+    virtual void SetMapControllerTabParam(float /*value*/) {}
+    virtual float GetMapControllerTabParam() { return 0.0f; }
+    virtual bool IsLoadingState() const { return false; }
+    virtual bool IsPresetLoading() const { return false; }
+    virtual bool IsLoadingPresetOrState() const { return false; }
+    virtual void SetPresetLoading(bool /*loading*/, std::int32_t /*part*/) {}
+    virtual bool GetClientFlag() const { return mClientFlag; }
+    virtual void SetClientFlag(bool flag) { mClientFlag = flag; }
+    virtual void UpdateMultiParameter(std::int32_t /*part*/) {}
+    virtual std::int32_t LoadPresetFromInfo(const PresetToLoadInfo& request);
+    virtual void OnPresetLoaded(const PresetData& preset, std::uint32_t part);
+    virtual void SetEditedFavoriteFlag(bool favorite);
+    virtual void ClearEditedComment();
+    virtual void OnParameterEdited(std::uint32_t paramId, std::int32_t part, std::int32_t singleId);
+    virtual bool Load(PresetData& preset, const PresetToLoadInfo& request);
+    virtual bool Save(const PresetData& /*preset*/, std::uint32_t /*part*/, bool /*updateEdited*/) { return false; }
+    virtual bool ConvertToMulti();
+    virtual bool ConvertToSingle(std::int32_t part);
+    virtual void SetCurrentSlot(std::int32_t part);
+    virtual bool GenerateDefaultMacros(std::int32_t /*number*/, std::optional<std::size_t> /*macro*/) { return true; }
+    virtual bool LoadMacroSlot(std::int32_t /*number*/, std::optional<std::size_t> /*macro*/) { return true; }
+    virtual bool SetStateFromPresetData(const PresetData& /*preset*/) { return true; }
+    virtual PresetData GetCurrentPresetData() { return {}; }
+    virtual bool InstrumentHookA() { return true; }
+    virtual bool InstrumentHookB() { return true; }
+    virtual bool InstrumentHookC() { return true; }
+    virtual void ConvertCurrentEditedPresetFromSingleToMulti(bool copySingles);
+    virtual void ConvertCurrentEditedPresetFromMultiToSingle();
+    virtual PresetData GatherPresetDataToSave();
+    virtual bool SavePartToTempFile(std::string& /*outPath*/, std::int32_t /*part*/) { return false; }
+    virtual bool SaveToTempFile(std::string& /*outPath*/) { return false; }
+    virtual bool SavePresetDataToTempFile(std::string& /*outPath*/, const PresetData& /*preset*/) { return false; }
+    virtual bool ExtractPartToTempFile(std::string& /*outPath*/, std::int32_t /*part*/,
+                                       const std::string& /*sourcePath*/)
+    {
+        return false;
+    }
+    virtual void ImportExternalPresets(const std::string& /*source*/, std::vector<PresetData>& /*out*/,
+                                       const std::string& /*packName*/)
+    {
+    }
+    virtual bool CanImportExternalPresets() const { return false; }
+    virtual bool GetSlotStringValue(const std::string& /*name*/, std::string& /*out*/, std::int32_t /*part*/)
+    {
+        return false;
+    }
+    virtual bool GetSlotFloatValue(const std::string& /*name*/, float& /*out*/, std::int32_t /*part*/)
+    {
+        return false;
+    }
+    virtual void MoveSlotStringValue(const std::string& /*name*/, std::string&& /*text*/, bool /*refresh*/,
+                                     std::int32_t /*part*/)
+    {
+    }
+    virtual void SetSlotStringValue(const std::string& /*name*/, const std::string& /*text*/, bool /*refresh*/,
+                                    std::int32_t /*part*/)
+    {
+    }
+    virtual void SetSlotFloatValue(const std::string& /*name*/, float /*value*/, bool /*refresh*/,
+                                   std::int32_t /*part*/)
+    {
+    }
+    virtual bool IsMidiAssignModeOn() { return false; }
+    virtual bool SkipsStyleAndGenreSets() { return false; }
+    virtual std::string GetControllerName() { return {}; }
+    virtual std::string GetParamNameFromDisplayName(const std::string& displayName) { return displayName; }
+    virtual void CollectPresetSamples(const PresetData& /*preset*/, std::vector<FileToExport>& /*out*/,
+                                      bool /*flag*/)
+    {
+    }
+    virtual void ImportPresetSamples(const PresetData& /*preset*/, std::vector<FileToImport>& /*files*/,
+                                     bool /*flag*/)
+    {
+    }
+    virtual std::string GetParamDisplayName(std::uint32_t paramId);
+    virtual std::string GetParamName(std::uint32_t paramId);
+    virtual void ListParamIds(std::vector<std::uint32_t>& ids, std::uint32_t part);
+    virtual void ListMidiAssignableParamIds(std::vector<std::uint32_t>& ids, std::uint32_t part);
+    virtual IUndoSystem* GetUndoSystem() { return nullptr; }
+    virtual IUndoSystemGetter* GetUndoSystemGetter() { return nullptr; }
+    virtual void BeginPresetChange(std::int32_t /*part*/) {}
+    virtual void EndPresetChange() {}
+    virtual void CancelPresetChange() {}
+
+    // ---- operations that are not virtual
+
+    // Delivers at once on the message thread, posts otherwise (lost when
+    // there is no message thread). A message still queued when the manager
+    // is destroyed is not delivered.
+    void PostToMessageThread(std::int32_t kind);
+    void NotifyCurrentPresetChanged();
+    // Calls PresetLoadingEndedNotification on every listener, on this thread.
+    void NotifyPresetLoadingEnded();
+    // The controller, or std::runtime_error "The preset Browser Controller
+    // hasn't been created yet".
+    IPresetBrowserController& RequirePresetBrowserController() const;
+    IPresetBrowserController* GetBrowserController() const { return mBrowserController.get(); }
+    // Replaces (and destroys) the controller held before.
+    void SetPresetBrowserController(std::unique_ptr<IPresetBrowserController> controller);
+    // Veloran::CException "You need to define a mPresetParamWrapper to use
+    // this function " when there is no wrapper.
+    void CheckPresetParamWrapper() const;
+    std::string GetModifiedMarker() const;
+    // A copy: the edited preset may change on another thread.
+    std::vector<PresetDataId> GetCurrentChildList() const;
+    void SetChildName(const std::string& name, std::int32_t part, std::int32_t index);
+    void SetEditedIdentity(const PresetDataId& identity, std::int32_t instrumentIndex);
+    bool CopySingleInCurrentPart(std::int32_t sourceSingle, std::int32_t destinationSingle);
+    bool LoadSinglePresetInPart(const PresetDataId& identity, std::int32_t sourceSingle,
+                                std::int32_t destinationSingle);
+    void ResetLoaderRequest();
+    void MarkEditedPresetModified(std::int32_t part);
+
+    // Applies a preset through the wrapper with the state-load filter while
+    // the component restores its state, the preset-load filter otherwise;
+    // false (logged) for a preset without name or pack.
+    static bool LoadPresetThroughWrapper(PresetData& preset, std::uint32_t part, IPresetParamWrapper& wrapper,
+                                         bool stateRestoring, std::int32_t table);
+    // False for a preset saved by a newer version of its instrument than the
+    // one loaded (its version against the wrapper's GetInstrumentVersion).
+    // Loads test it before any value is applied, so a refusal changes nothing.
+    bool AcceptsPresetVersion(const PresetData& preset) const;
+
+    // ---- the edited preset, its flags and the announced identity (locked)
+
+    SPresetState GetPresetState() const;
+    PresetData GetEditedPreset() const;
+    PresetDataId GetEditedIdentity() const;
+    bool IsModified() const;
+    void SetModified(bool modified);
+    // Runs `edit` on the edited preset under the state lock; `edit` must not
+    // call back into the manager.
+    void EditPresetState(const std::function<void(SPresetState&)>& edit);
+    struct Announcement
+    {
+        PresetDataId mIdentity;
+        std::int32_t mPart = 0;
+        std::int32_t mIndex = -1;
+    };
+    Announcement GetAnnouncement() const;
+
+    std::int32_t GetCurrentSlot() const { return mCurrentPart.load(); }
+    const std::string& GetPresetsRoot() const { return mPresetsRoot; }
+    void SetPresetsRoot(std::string root) { mPresetsRoot = std::move(root); }
+    bool IsInfoChangeInProgress() const { return mInfoChangeInProgress.load(); }
+    void SetInfoChangeInProgress(bool inProgress) { mInfoChangeInProgress = inProgress; }
+    bool IsListUpdateSuppressed() const { return mListUpdateSuppressed.load(); }
+    void SetListUpdateSuppressed(bool suppressed) { mListUpdateSuppressed = suppressed; }
+
+    IPresetLoader* GetPresetLoader() const { return mPresetLoader.get(); }
+    IPresetParamWrapper* GetPresetParamWrapper() const { return mPresetParamWrapper.get(); }
+    // Replaces and destroys the wrapper held before.
+    void SetPresetParamWrapper(std::unique_ptr<IPresetParamWrapper> wrapper);
+    // The message thread the notifications go to; none = notifications lost.
+    void SetMessageThread(std::shared_ptr<IMessageThread> messageThread);
+    std::shared_ptr<IMessageThread> GetMessageThread() const;
+    // Calls `notify` on every registered listener in address order, skipping
+    // those removed meanwhile.
+    void ForEachListener(const std::function<void(IListener&)>& notify);
+    std::size_t GetListenerCount() const;
+
+protected:
+    // Host instrument: the preset-host product's editions.
+    static bool IsHostInstrument(std::int32_t instrumentIndex)
+    {
+        return instrumentIndex == 1 || instrumentIndex == 50 || instrumentIndex == 60;
+    }
+    // Copies into the announcement and posts kind 0, only with listeners.
+    void Announce(const PresetDataId& identity, std::int32_t part, std::int32_t index);
+
+    std::unique_ptr<IPresetParamWrapper> mPresetParamWrapper;
+
+private:
+    friend class IPresetManagerMessageListener;
+    void Unlink(IListener* listener);
+
+    std::set<IListener*> mListeners;
+    IPresetManagerMessageListener mMessageListener;
+    std::string mPresetsRoot = "./";
+    std::unique_ptr<IPresetBrowserController> mBrowserController;
+    std::unique_ptr<IPresetLoader> mPresetLoader;
+
+    // Guards the edited preset, its flags and the announcement.
+    mutable std::mutex mStateMutex;
+    SPresetState mState;
+    Announcement mAnnouncement;
+
+    std::atomic<std::int32_t> mCurrentPart{0};
+    std::atomic<bool> mInfoChangeInProgress{false};
+    std::atomic<bool> mListUpdateSuppressed{false};
+    std::atomic<bool> mClientFlag{false};
+    std::atomic<bool> mLoadingFromUndo{false};
+
+    mutable std::mutex mMessageThreadMutex;
+    std::shared_ptr<IMessageThread> mMessageThread;
+    // Lets a posted message find out whether its manager still exists.
+    std::shared_ptr<std::atomic<IPresetManager*>> mAlive;
 };
 } // namespace Veloran::JuceVeloranLib

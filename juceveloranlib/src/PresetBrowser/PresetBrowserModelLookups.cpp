@@ -471,12 +471,7 @@ std::vector<std::string> PresetBrowserModel::GetSubtypeNames(const std::string& 
                           "st.name != '' ORDER BY LOWER(st.name) ASC",
                           {typeKey}, CollectAllColumnsCallback, &target);
     }
-    const auto builtIn = taxonomy.find(typeName);
-    if (builtIn != taxonomy.end())
-        for (const auto& subtype : builtIn->second)
-            if (std::find(names.begin(), names.end(), subtype) == names.end())
-                names.push_back(subtype);
-    return names;
+    return AppendBuiltInSubtypes(std::move(names), taxonomy, typeName);
 }
 
 void PresetBrowserModel::RenamePack(const std::string& oldName, const std::string& newName)

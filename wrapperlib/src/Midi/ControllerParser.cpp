@@ -223,8 +223,9 @@ struct ActionParser
     int ResolveActionParam(const Node* node) const
     {
         const std::string name = XmlTools::GetRequiredAttribute(node, "param");
+        // Internal parameters (bit 31) read as negative: only -1 means none.
         const int id = mResolver ? mResolver(name) : -1;
-        if (id < 0)
+        if (id == -1)
             Fail(mDefinition.mName + ": bad parameter name: " + name);
         return id;
     }
@@ -273,7 +274,7 @@ struct ActionParser
                 Fail(name + ": " + TypeText(node) + ": can't have 'senddiscreteval' attribute.");
             if (action.mOnValue >= 0)
                 Fail(name + ": can't have both 'onvalue' and 'senddiscreteval'.");
-            if (action.mParamId < 0)
+            if (action.mParamId == -1)
                 Fail(name + ": 'senddiscreteval' needs a param.");
             // Without a component there is nothing to count the items with.
             if (mHost != nullptr)
@@ -336,7 +337,7 @@ struct ActionParser
                 action.mItems.push_back(0);
             }
         }
-        if (action.mParamId >= 0 && mHost != nullptr && mHost->IsParamDiscrete(static_cast<ParamId>(action.mParamId)))
+        if (action.mParamId != -1 && mHost != nullptr && mHost->IsParamDiscrete(static_cast<ParamId>(action.mParamId)))
         {
             const int nbItems = mHost->GetParamNbItems(static_cast<ParamId>(action.mParamId));
             if (static_cast<int>(action.mItems.size()) != nbItems)

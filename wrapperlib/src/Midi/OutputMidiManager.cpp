@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
 #include "basictools/Log.h"
+#include "wrapperlib/src/Midi/DisplayText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -202,6 +203,11 @@ bool OutputMidiManager::SetCurrentController(const ControllerDefinition& definit
         mHost->SetControllerPreference(definition.mName);
     mCurrentControllerName = definition.mName;
     mCurrentMidiForward = definition.mMidiForward;
+    // Played notes go to the controller as its definition asks: all on the
+    // first channel, or each part's notes on its own channel (part 1 on the
+    // first).
+    SetNoteMode(mCurrentMidiForward == MidiForwardMode::kParts ? 2 : 1);
+    SetEnabled(mCurrentMidiForward != MidiForwardMode::kNone);
     mCurrentInputName.clear();
     mCurrentOutputName.clear();
     LockSpin();
@@ -604,10 +610,11 @@ std::vector<std::uint8_t> OutputMidiManager::BuildDisplayMessage(const SysExMake
                                          0x04,
                                          0x00,
                                          0x60};
-    const std::size_t count = std::min<std::size_t>(size, kMaxDisplayBytes);
+    // A byte of 80h or more would end the system exclusive message early.
+    const std::string shown = ToDisplayText(text, size);
+    const std::size_t count = std::min<std::size_t>(shown.size(), kMaxDisplayBytes);
     for (std::size_t k = 0; k < count; ++k)
-        // A byte of 80h or more would end the system exclusive message early.
-        message.push_back(text[k] < 0x80 ? text[k] : static_cast<std::uint8_t>('?'));
+        message.push_back(static_cast<std::uint8_t>(shown[k]));
     message.push_back(0xF7);
     return message;
 }
@@ -735,7 +742,7 @@ std::size_t OutputMidiManager::DrainQueues()
     while (PopNote(note))
     {
         ++count;
-        // Forwarding is off unless the owner turns it on.
+        // Forwarding is off unless the current definition asks for it.
         if (!IsEnabled())
             continue;
         auto output = LockOutput();

@@ -87,6 +87,12 @@ public:
     const ControllerDefinition& FindController(const std::string& name) const;
     const std::vector<ControllerDefinition>& GetControllers() const { return mControllers; }
     const std::string& GetCurrentControllerName() const { return mCurrentControllerName; }
+    // Whether the current controller's definition has the flag (for example
+    // kFlagDisplayValues: moved parameters go to its display).
+    bool HasCurrentControllerFlag(ControllerFlag flag) const
+    {
+        return (FindController(mCurrentControllerName).mFlags & flag) != 0;
+    }
     void SetCurrentControllerByName(const std::string& name);
     void RegisterAsParamListener();
     void UnregisterAsParamListener();
@@ -157,7 +163,8 @@ public:
     // One pass of the worker: every queued packet and note. Returns their number.
     std::size_t DrainQueues();
 
-    // Note forwarding to the controller's output.
+    // Note forwarding to the controller's output: set from the "midiforward"
+    // of the definition that becomes current (none: off, all: mode 1, parts: mode 2).
     bool IsEnabled() const { return mEnabled.load(std::memory_order_relaxed); }
     void SetEnabled(bool enabled) { mEnabled.store(enabled, std::memory_order_relaxed); }
     // 1: notes of every part are sent; 2: notes of parts other than 0.

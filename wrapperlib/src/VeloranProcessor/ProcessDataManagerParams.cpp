@@ -24,7 +24,7 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
-constexpr ParamId kNoParam = 0xFFFFFFFFu;
+constexpr ParamId kUnsetParamId = 0xFFFFFFFFu;
 // The product's own instrument, whose descriptions name the all-off controls.
 constexpr std::uint32_t kOwnInstrumentId = 84;
 // The instrument whose part 0 macros of kind 5 and above drive the other parts.
@@ -115,7 +115,7 @@ void ProcessDataManager::PrepareSlot(std::uint32_t slot)
     {
         std::optional<ParamId> base =
             mController->GetGeneralParamIdInTable(mController->GetCurrentTable(), slot, kGeneralKeyboardNote1);
-        if (base && *base == kNoParam)
+        if (base && *base == kUnsetParamId)
             base.reset();
         mKeyboardBase[slot] = base;
     }

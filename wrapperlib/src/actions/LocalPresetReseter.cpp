@@ -139,7 +139,7 @@ LocalPresetReseter::~LocalPresetReseter()
         mPresetManager->RemoveListener(this);
 }
 
-void LocalPresetReseter::PresetLoaded()
+void LocalPresetReseter::CurrentPresetChangedNotification()
 {
     IParamManager* manager = mComponent.mParamManager;
     if (manager == nullptr)

@@ -31,7 +31,7 @@ public:
     // IPresetManager::IListener
     void PresetManagerChangedNotification() override {}
     // Never throws: a fault of the local preset is logged.
-    void PresetLoaded() override;
+    void CurrentPresetChangedNotification() override;
 
     // Reads the local preset file and writes the parameters (change source 2).
     // A malformed file throws the XML parse error.

@@ -360,7 +360,7 @@ float ModMatrixManager::ReadSelectorPosition(ParamId id) const
     return mComponent.mParamManager->GetParamInterface(id).GetValue().GetFloat();
 }
 
-void ModMatrixManager::PresetLoaded()
+void ModMatrixManager::CurrentPresetChangedNotification()
 {
     if (!mConstructed || mComponent.mParamManager == nullptr)
         return;

@@ -57,7 +57,7 @@ public:
     void PresetManagerChangedNotification() override {}
     // Resets every engine amount to 0.5, reads the selections from the
     // selectors and rebuilds the engine amounts from the user amounts.
-    void PresetLoaded() override;
+    void CurrentPresetChangedNotification() override;
 
     // Throws "[ModMatrixManager] out of range src index." or "... dest index.".
     ParamId GetEngineAmountParamId(std::uint32_t source, std::uint32_t destination) const;

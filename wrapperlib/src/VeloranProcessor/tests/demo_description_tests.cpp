@@ -25,7 +25,7 @@ constexpr std::uint32_t kDemoInstrument = JuceVeloranLib::OwnInstrumentIndex;
 
 // What the description declares, counted by hand from the XML.
 constexpr std::size_t kDeclaredVst = 78;
-constexpr std::size_t kDeclaredInternal = 19 + 128;
+constexpr std::size_t kDeclaredInternal = 22 + 128;
 
 class DemoDescriptionTest : public ::testing::Test
 {

@@ -48,7 +48,7 @@ public:
     {
         const std::vector<IListener*> listeners = mListeners;
         for (IListener* listener : listeners)
-            listener->PresetLoaded();
+            listener->CurrentPresetChangedNotification();
     }
 
     std::vector<IListener*> mListeners;

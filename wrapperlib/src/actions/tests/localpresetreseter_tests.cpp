@@ -157,7 +157,7 @@ TEST_F(LocalPresetReseterTest, AMalformedFileThrowsOnlyFromTheDirectLoad)
     WritePreset("<rootnode><param value=\"1\"></rootnode>");
     auto action = MakeThree();
     EXPECT_NE(ErrorText([&] { action->LoadLocalPreset(); }), "<no exception>");
-    EXPECT_NO_THROW(action->PresetLoaded());
+    EXPECT_NO_THROW(action->CurrentPresetChangedNotification());
 }
 
 TEST_F(LocalPresetReseterTest, OtherElementsAndNumbersOfTheFile)

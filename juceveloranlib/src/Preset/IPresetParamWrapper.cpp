@@ -1,0 +1,117 @@
+#include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
+
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetLogSupport.h"
+
+#include <algorithm>
+
+namespace Veloran::JuceVeloranLib
+{
+bool IPresetParamWrapper::ApplyPresetData(PresetData& preset, std::uint32_t part, std::int32_t table,
+                                          const PresetParamFilter& filter)
+{
+    const std::uint32_t effective =
+        PresetDetail::IsPresetHostIndex(preset.mId.mInstrumentIndex) && preset.mId.mMode == 0 ? 0 : part;
+    std::vector<std::uint32_t> ids;
+    ListParamIds(ids, effective, table, filter);
+    return ApplyValues(ids, preset, part, table, filter.mApplyMode);
+}
+
+std::string IPresetParamWrapper::GetInstrumentVersion(std::int32_t instrumentIndex)
+{
+    if (instrumentIndex == OwnInstrumentIndex)
+        return kOwnInstrumentVersion;
+    if (instrumentIndex < 0 || static_cast<std::size_t>(instrumentIndex) >= kInstrumentCount)
+        return "0";
+    return std::to_string(InstrumentsTable[static_cast<std::size_t>(instrumentIndex)].version);
+}
+
+PresetData IPresetParamWrapper::GatherPresetData(std::uint32_t part, const PresetParamFilter& filter)
+{
+    PresetData preset = mPresetManager ? mPresetManager->GetEditedPreset() : PresetData();
+    RemoveFilteredParams(preset, part, kMainTable, filter);
+    std::vector<std::uint32_t> ids;
+    ListParamIds(ids, part, kMainTable, filter);
+    for (std::uint32_t id : ids)
+        ReadParamValue(preset, id, kMainTable);
+    return preset;
+}
+
+std::vector<std::uint32_t> IPresetParamWrapper::ListSingleParamIds(std::int32_t singleId, std::uint32_t part,
+                                                                   const PresetParamFilter& filter)
+{
+    std::vector<std::uint32_t> ids;
+    ListParamIds(ids, part, kMainTable, filter);
+    std::erase_if(ids, [this, singleId](std::uint32_t id) { return GetParamSingleId(id) != singleId; });
+    return ids;
+}
+
+PresetData IPresetParamWrapper::ReadSingleValues(std::int32_t singleId, std::uint32_t part,
+                                                 const PresetParamFilter& filter)
+{
+    PresetData preset;
+    for (std::uint32_t id : ListSingleParamIds(singleId, part, filter))
+        ReadParamValue(preset, id, kMainTable);
+    return preset;
+}
+
+bool IPresetParamWrapper::ApplyValues(const std::vector<std::uint32_t>& ids, PresetData& preset, std::uint32_t part,
+                                      std::int32_t table, std::int32_t applyMode)
+{
+    const bool incompleteChild = part > 0 && preset.mChildren.size() >= part &&
+                                 (preset.mChildren[part - 1].mName.empty() ||
+                                  preset.mChildren[part - 1].mPackName.empty());
+    if (!incompleteChild)
+    {
+        for (std::uint32_t id : ids)
+            UpgradeVersionedParam(preset, id, table);
+        RunPresetConverter(preset, part, table);
+        StampVersions(preset);
+    }
+    for (std::uint32_t id : ids)
+        ApplyParamValue(preset, id, table, applyMode);
+    return true;
+}
+
+bool IPresetParamWrapper::CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId,
+                                     std::uint32_t part, const PresetParamFilter& filter)
+{
+    PresetData preset = ReadSingleValues(sourceSingleId, part, filter);
+    if (part > 0)
+    {
+        // The values carry the part's prefix: they are taken out of a host
+        // preset holding them in that part, so the child conversion below
+        // sees the single form.
+        preset.mId.mInstrumentIndex = PresetHostInstrumentIndex;
+        preset.mId.mMode = 1;
+        if (preset.mChildren.size() < part)
+            preset.mChildren.resize(part);
+        preset.ConvertOndineSlotToPluginSingle(part);
+    }
+    if (mPresetManager)
+    {
+        const PresetData edited = mPresetManager->GetEditedPreset();
+        const std::int32_t current = mPresetManager->GetCurrentSlot();
+        if (PresetDetail::IsPresetHostIndex(edited.mId.mInstrumentIndex) && current >= 1 &&
+            static_cast<std::size_t>(current) <= edited.mChildren.size())
+            preset.mId = edited.mChildren[static_cast<std::size_t>(current - 1)];
+        else
+            preset.mId = edited.mId;
+    }
+    preset.ConvertPresetChildXToChildY(sourceSingleId, destinationSingleId);
+    preset.ConvertPresetToOndineSlot(part, 2);
+    return ApplyValues(ListSingleParamIds(destinationSingleId, part, filter), preset, part, kMainTable,
+                       filter.mApplyMode);
+}
+
+void IPresetParamWrapper::StampVersions(PresetData& preset)
+{
+    preset.mId.mVersion = GetInstrumentVersion(preset.mId.mInstrumentIndex);
+    for (PresetDataId& child : preset.mChildren)
+        child.mVersion = GetInstrumentVersion(child.mInstrumentIndex);
+    for (std::vector<PresetDataId>& group : preset.mChildGroups)
+        for (PresetDataId& identity : group)
+            identity.mVersion = GetInstrumentVersion(identity.mInstrumentIndex);
+}
+} // namespace Veloran::JuceVeloranLib

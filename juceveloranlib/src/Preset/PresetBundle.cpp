@@ -1,0 +1,468 @@
+#include "juceveloranlib/src/Preset/PresetBundle.h"
+
+#include "basictools/Log.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetArchive.h"
+#include "juceveloranlib/src/Preset/PresetLogSupport.h"
+#include "ziptool/src/ZipFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace Veloran::JuceVeloranLib
+{
+struct FileToImportArchive
+{
+    FileToImport* mFile;
+};
+} // namespace Veloran::JuceVeloranLib
+
+BOOST_CLASS_VERSION(Veloran::JuceVeloranLib::FileToImport, 1)
+BOOST_CLASS_TRACKING(Veloran::JuceVeloranLib::FileToImport, boost::serialization::track_never)
+
+namespace boost::serialization
+{
+template <class Archive>
+void save(Archive& archive, const Veloran::JuceVeloranLib::FileToImport& file, unsigned int)
+{
+    std::string path = file.mPath.generic_string();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    archive << path << file.mContent;
+}
+template <class Archive>
+void load(Archive& archive, Veloran::JuceVeloranLib::FileToImport& file, unsigned int)
+{
+    std::string path;
+    archive >> path >> file.mContent;
+    file.mPath = std::filesystem::path(path);
+}
+template <class Archive>
+void serialize(Archive& archive, Veloran::JuceVeloranLib::FileToImport& file, unsigned int version)
+{
+    split_free(archive, file, version);
+}
+} // namespace boost::serialization
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+using PresetDetail::kPresetChannel;
+
+constexpr const char* kExportName = "Veloran::JuceVeloranLib::Export";
+constexpr const char* kImportName = "Veloran::JuceVeloranLib::Import";
+constexpr const char* kAddFilesName = "Veloran::JuceVeloranLib::AddFilesToStream";
+constexpr std::size_t kChunkSize = 8192;
+
+#define BUNDLE_LOG(operation, ...) \
+    VLOG(kPresetChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, operation), __VA_ARGS__)
+
+std::string Generic(const fs::path& path)
+{
+    std::string text = path.generic_string();
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+std::string Trim(const std::string& text)
+{
+    const std::locale locale;
+    const auto blank = [&locale](char c) { return std::isspace(c, locale); };
+    const auto first = std::find_if_not(text.begin(), text.end(), blank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+bool IsUnder(const fs::path& path, const fs::path& root)
+{
+    auto p = path.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++p)
+    {
+        if (r->empty() && std::next(r) == root.end())
+            break; // a trailing separator of the root
+        if (p == path.end() || *p != *r)
+            return false;
+    }
+    return true;
+}
+
+bool ReadAll(const fs::path& path, std::string& content)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    content = ReadStreamToString(in);
+    return true;
+}
+
+// Writes beside the target and renames: the target never holds half a file.
+bool WriteNewFile(const fs::path& target, const std::string& content)
+{
+    // Built in steps: GCC 12 warns falsely about a literal added to a temporary string.
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".tmpXXXXXX";
+    std::string temp = (target.parent_path() / hidden).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool written = true;
+    std::size_t done = 0;
+    while (done < content.size())
+    {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n <= 0)
+        {
+            written = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    ::chmod(temp.c_str(), 0644);
+    if (written)
+        written = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!written)
+        ::unlink(temp.c_str());
+    return written;
+}
+
+// One bundle entry read and checked, not yet written anywhere.
+struct PendingEntry
+{
+    std::string mName;
+    PresetData mPreset;
+    std::string mContent;
+    std::size_t mArchiveEnd = 0;
+};
+
+// Writes one carried file; false when it could not be placed.
+bool ImportAdditionalFile(const FileToImport& file, const fs::path& folder)
+{
+    const std::string shown = Generic(file.mPath);
+    if (file.mPath.parent_path().empty())
+    {
+        BUNDLE_LOG(kImportName, "Additional file: ", shown, " has an empty parent directory");
+        return true;
+    }
+    const fs::path target = ResolveImportPath(folder, file.mPath);
+    if (target.empty())
+    {
+        BUNDLE_LOG(kImportName, "Couldn't import additional file: ", shown);
+        return false;
+    }
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    // Checked again once the folders exist: nothing on the way may lead out.
+    if (error || ResolveImportPath(folder, file.mPath) != target)
+    {
+        BUNDLE_LOG(kImportName, "Couldn't import additional file: ", shown);
+        return false;
+    }
+    const fs::file_status status = fs::symlink_status(target, error);
+    if (fs::exists(status))
+    {
+        std::string existing;
+        if (fs::is_regular_file(status) && ReadAll(target, existing) && existing == file.mContent)
+            return true; // the same file is already there
+        BUNDLE_LOG(kImportName, "Couldn't import additional file: ", shown,
+                   " (another file of that name exists and is kept)");
+        return false;
+    }
+    if (!WriteNewFile(target, file.mContent))
+    {
+        BUNDLE_LOG(kImportName, "Couldn't import additional file: ", shown);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+std::string ReadStreamToString(std::istream& stream)
+{
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    stream.seekg(0, std::ios::beg);
+    if (size < 0 || !stream)
+        throw std::runtime_error("Failed to read file.");
+    std::string content(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (stream.good() && done < content.size())
+    {
+        const std::size_t ask = std::min(kChunkSize, content.size() - done);
+        stream.read(content.data() + done, static_cast<std::streamsize>(ask));
+        const auto got = static_cast<std::size_t>(stream.gcount());
+        done += got;
+        if (got < ask)
+            throw std::runtime_error("Failed to read file.");
+    }
+    if (done < content.size())
+        throw std::runtime_error("Failed to read file.");
+    return content;
+}
+
+void WriteFilesToImport(std::ostream& stream, const std::vector<FileToImport>& files)
+{
+    {
+        PresetTextOArchive archive(stream);
+        const ArchiveDetail::Collection<std::vector<FileToImport>> wrapped{
+            const_cast<std::vector<FileToImport>*>(&files)};
+        archive << wrapped;
+    }
+    stream.flush();
+}
+
+void ReadFilesToImport(std::istream& stream, std::vector<FileToImport>& files)
+{
+    std::istream input(stream.rdbuf());
+    PresetTextIArchive archive(input);
+    // Items stay in the list as they are read, also when a later one fails.
+    ArchiveDetail::Collection<std::vector<FileToImport>> wrapped{&files};
+    archive >> wrapped;
+}
+
+void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& files)
+{
+    std::vector<FileToImport> carried;
+    for (const FileToExport& file : files)
+    {
+        std::error_code error;
+        if (!fs::exists(file.mSourcePath, error))
+        {
+            BUNDLE_LOG(kAddFilesName, "Couldn't find file to export: ", Generic(file.mSourcePath));
+            continue;
+        }
+        std::ifstream in(file.mSourcePath, std::ios::binary);
+        if (!in)
+            continue;
+        FileToImport entry;
+        entry.mPath = file.mArchivePath;
+        try
+        {
+            entry.mContent = ReadStreamToString(in);
+        }
+        catch (const std::runtime_error&)
+        {
+            BUNDLE_LOG(kAddFilesName, "Failed to read file for export: ", Generic(file.mSourcePath));
+            continue;
+        }
+        carried.push_back(std::move(entry));
+    }
+    if (!carried.empty())
+        WriteFilesToImport(stream, carried);
+}
+
+bool Export(const fs::path& target, std::vector<PresetData>& presets, const ExportCallback& callback)
+{
+    try
+    {
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(target, error)))
+            BUNDLE_LOG(kExportName, "This file is already existing, delete it before exporting: ", Generic(target));
+        zip::ZipFile zip;
+        for (PresetData& preset : presets)
+        {
+            if (preset.mId.mInstrumentIndex == PresetHostInstrumentIndex && preset.mId.mMode == 0)
+                preset.ConvertOndineSlotToPluginSingle(1);
+            if (preset.mId.mFactory)
+            {
+                preset.mId.mOriginalFactory = true;
+                preset.mId.mOriginalPackName = preset.mId.mPackName;
+                preset.mId.mOriginalPresetName = preset.mId.mName;
+                preset.mId.mFactory = false;
+            }
+            const std::int32_t index = preset.mId.mInstrumentIndex;
+            const std::string folder =
+                index < 0 ? std::string() : GetInstrumentEntry(static_cast<std::uint32_t>(index)).name;
+            std::string entryName = preset.mId.GetPresetFilePath(folder, false);
+            std::replace(entryName.begin(), entryName.end(), '\\', '/');
+
+            std::vector<FileToExport> files;
+            if (callback)
+                callback(preset, files);
+            std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
+            WritePresetDataToStream(stream, preset);
+            AddFilesToStream(stream, files);
+            stream.seekg(0);
+            // A second preset of the same entry name is refused by the ZIP,
+            // which logs it; the first one stays.
+            zip.AddFile(entryName, stream);
+        }
+        // Written beside the target and renamed over it.
+        return zip.WriteToFile(target.string());
+    }
+    catch (const std::exception& failure)
+    {
+        BUNDLE_LOG(kExportName, "Export failed: ", Generic(target), " With error : ", failure.what());
+        return false;
+    }
+}
+
+fs::path ResolveImportPath(const fs::path& folder, const fs::path& relative)
+{
+    std::string text = relative.generic_string();
+    std::replace(text.begin(), text.end(), '\\', '/');
+    if (text.empty())
+        return {};
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f)
+            return {};
+    const fs::path base = folder.empty() ? fs::current_path() : fs::path(folder).lexically_normal();
+    fs::path rel(text);
+    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
+    {
+        // An absolute path is accepted only inside the folder.
+        if (folder.empty() || !IsUnder(rel.lexically_normal(), base))
+            return {};
+        rel = rel.lexically_normal().lexically_relative(base);
+    }
+    std::size_t count = 0;
+    for (const fs::path& component : rel)
+    {
+        const std::string name = component.string();
+        if (name.empty() || name == "." || name == "..")
+            return {};
+        // A drive letter of another system.
+        if (count == 0 && name.size() == 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+            return {};
+        ++count;
+    }
+    if (count == 0)
+        return {};
+    // No existing component below the folder may be a link.
+    std::error_code error;
+    fs::path walk = base;
+    for (const fs::path& component : rel)
+    {
+        walk /= component;
+        const fs::file_status status = fs::symlink_status(walk, error);
+        if (fs::is_symlink(status))
+            return {};
+        if (!fs::exists(status))
+            break;
+    }
+    const fs::path target = base / rel;
+    const fs::path canonicalBase = fs::weakly_canonical(base, error);
+    if (error)
+        return {};
+    const fs::path canonicalTarget = fs::weakly_canonical(target, error);
+    if (error || !IsUnder(canonicalTarget, canonicalBase) || canonicalTarget == canonicalBase)
+        return {};
+    return target;
+}
+
+bool Import(const fs::path& path, std::vector<PresetData>& presets, const ImportCallback& callback,
+            const fs::path& filesFolder)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+    {
+        BUNDLE_LOG(kImportName, "can only import regular files : ", Generic(path));
+        return false;
+    }
+    zip::ZipFile zip;
+    {
+        std::ifstream in(path, std::ios::binary);
+        zip.Read(in);
+    }
+
+    bool result = true;
+    // Every entry is read and checked before anything is written: a bundle
+    // holding a preset of another instrument writes nothing.
+    std::vector<PendingEntry> pending;
+    for (const auto& [name, content] : zip.GetData())
+    {
+        try
+        {
+            PendingEntry entry;
+            entry.mName = name;
+            std::istringstream in(content);
+            ReadPresetDataFromArchive(entry.mPreset, in);
+            const std::streamoff end = in.tellg();
+            entry.mArchiveEnd = end < 0 ? content.size() : static_cast<std::size_t>(end);
+            PresetDataId& id = entry.mPreset.mId;
+            id.mPlaylistPreset = 0;
+            id.mPackName = Trim(id.mPackName);
+            id.mName = Trim(id.mName);
+            if (id.mInstrumentIndex == 71)
+                id.mInstrumentIndex = OwnInstrumentIndex;
+            if (id.mInstrumentIndex != OwnInstrumentIndex)
+            {
+                BUNDLE_LOG(kImportName, "An error occured while importing ", id.GetInstrumentPresetPath());
+                return false;
+            }
+            entry.mContent = content;
+            pending.push_back(std::move(entry));
+        }
+        catch (const std::exception& failure)
+        {
+            BUNDLE_LOG(kImportName, "Couldn't import file: ", name, " With error : ", failure.what());
+            result = false;
+        }
+        catch (...)
+        {
+            BUNDLE_LOG(kImportName, "Couldn't import file: ", name);
+            result = false;
+        }
+    }
+
+    std::vector<PresetData> imported = presets;
+    for (PendingEntry& entry : pending)
+    {
+        try
+        {
+            PresetData& preset = entry.mPreset;
+            if (preset.mId.mPackName.empty() || preset.mId.mName.empty())
+                continue;
+            std::vector<FileToImport> files;
+            if (entry.mContent.size() > entry.mArchiveEnd + 1)
+            {
+                try
+                {
+                    std::istringstream rest(entry.mContent.substr(entry.mArchiveEnd));
+                    ReadFilesToImport(rest, files);
+                }
+                catch (const std::exception& failure)
+                {
+                    BUNDLE_LOG(kImportName, "Failed to read additional files in imported archive. With error : ",
+                               failure.what());
+                    result = false;
+                }
+            }
+            if (callback)
+                callback(preset, files);
+            for (const FileToImport& file : files)
+                if (!ImportAdditionalFile(file, filesFolder))
+                    result = false;
+            preset.mId.UpgradeTaxonomy();
+            imported.push_back(std::move(preset));
+        }
+        catch (const std::exception& failure)
+        {
+            BUNDLE_LOG(kImportName, "Couldn't import file: ", entry.mName, " With error : ", failure.what());
+            result = false;
+        }
+        catch (...)
+        {
+            BUNDLE_LOG(kImportName, "Couldn't import file: ", entry.mName);
+            result = false;
+        }
+    }
+    presets = std::move(imported);
+    return result;
+}
+} // namespace Veloran::JuceVeloranLib

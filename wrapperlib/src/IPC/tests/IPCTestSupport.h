@@ -1,0 +1,198 @@
+#pragma once
+
+#include "wrapperlib/src/IPC/IPCFrame.h"
+#include "wrapperlib/src/IPC/SocketFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace Veloran::IPC::Testing
+{
+
+// A private socket folder for one test, removed afterwards.
+class TempSocketFolder
+{
+public:
+    TempSocketFolder()
+    {
+        char pattern[] = "/tmp/veloran-ipc-test-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        EXPECT_NE(made, nullptr);
+        mPath = made ? made : "";
+        SetSocketFolderOverride(mPath);
+    }
+    ~TempSocketFolder()
+    {
+        SetSocketFolderOverride(std::nullopt);
+        std::string command = "rm -rf '" + mPath + "'";
+        [[maybe_unused]] int rc = std::system(command.c_str());
+    }
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return condition();
+}
+
+// A plain socket to a server, for writing frames byte by byte or broken ones.
+class RawConnection
+{
+public:
+    explicit RawConnection(const std::string& serverName)
+    {
+        std::string path;
+        std::string error;
+        if (GetSocketPath(serverName, path, error))
+            ConnectTo(path);
+    }
+    // A connection to a socket path as it is, without the folder checks.
+    static RawConnection ToPath(const std::string& path)
+    {
+        RawConnection connection(-1);
+        connection.ConnectTo(path);
+        return connection;
+    }
+    RawConnection(RawConnection&& other) noexcept : mFd(other.mFd) { other.mFd = -1; }
+    void ConnectTo(const std::string& path)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        mFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(mFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+        {
+            ::close(mFd);
+            mFd = -1;
+        }
+    }
+    explicit RawConnection(int fd) : mFd(fd) {}
+    ~RawConnection() { Close(); }
+
+    bool IsOpen() const { return mFd >= 0; }
+    int Fd() const { return mFd; }
+    void Close()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = -1;
+    }
+    bool Write(const std::string& bytes)
+    {
+        size_t offset = 0;
+        while (offset < bytes.size())
+        {
+            const ssize_t count = ::send(mFd, bytes.data() + offset, bytes.size() - offset, MSG_NOSIGNAL);
+            if (count <= 0)
+                return false;
+            offset += size_t(count);
+        }
+        return true;
+    }
+    bool WriteFrame(const std::string& frameText) { return Write(EncodeWireFrame(frameText)); }
+
+    // Next whole frame; false at end of stream or after the time-out.
+    bool ReadFrame(std::string& frame, int timeoutMs = 3000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;)
+        {
+            if (mAssembler.Next(frame) == FrameAssembler::Result::kFrame)
+                return true;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                return false;
+            pollfd pfd {mFd, POLLIN, 0};
+            if (::poll(&pfd, 1, int(left)) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t count = ::recv(mFd, buffer, sizeof(buffer), 0);
+            if (count <= 0)
+                return false;
+            mAssembler.Append(buffer, size_t(count));
+        }
+    }
+    // True when the other end closed the connection within the time-out.
+    bool WaitForEnd(int timeoutMs = 3000)
+    {
+        pollfd pfd {mFd, POLLIN, 0};
+        if (::poll(&pfd, 1, timeoutMs) <= 0)
+            return false;
+        char buffer[4096];
+        return ::recv(mFd, buffer, sizeof(buffer), 0) <= 0;
+    }
+
+private:
+    int mFd = -1;
+    FrameAssembler mAssembler;
+};
+
+// A listening socket that the test drives by hand (a server that misbehaves on purpose).
+class RawListener
+{
+public:
+    explicit RawListener(const std::string& serverName)
+    {
+        std::string error;
+        if (GetSocketPath(serverName, mPath, error))
+            Listen();
+    }
+    // Listens on a socket path as it is, without the folder checks.
+    RawListener(const std::string& path, bool) : mPath(path) { Listen(); }
+    void Listen()
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, mPath.c_str(), mPath.size() + 1);
+        ::unlink(mPath.c_str());
+        mFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::bind(mFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(mFd, 8) != 0)
+        {
+            ::close(mFd);
+            mFd = -1;
+        }
+    }
+    ~RawListener()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+        ::unlink(mPath.c_str());
+    }
+    bool IsOpen() const { return mFd >= 0; }
+    int Accept(int timeoutMs = 3000)
+    {
+        pollfd pfd {mFd, POLLIN, 0};
+        if (::poll(&pfd, 1, timeoutMs) <= 0)
+            return -1;
+        return ::accept4(mFd, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+
+private:
+    std::string mPath;
+    int mFd = -1;
+};
+
+} // namespace Veloran::IPC::Testing

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "wrapperlib/src/zentra/ZentraClient.h"
+#include "wrapperlib/src/zentra/ZentraTypes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Veloran::Zentra
+{
+
+constexpr const char* kCompanionLogChannel = "zentra";
+
+enum class ZentraVersionStatus
+{
+    kVersionOk,
+    kVersionTooOld,
+    kVersionInvalidReply,
+    kVersionNoReply,
+    kVersionNotSent,
+};
+
+// The session's usage statistics, sent at the end of a session.
+class AddStatsCommand : public ZentraCommand
+{
+public:
+    AddStatsCommand() : ZentraCommand(ZentraCommandNames::kAddStatsCommandName) {}
+
+    // Takes the statistics document and the session's duration from it.
+    void SetStats(const nlohmann::json& document);
+    void Write(ptree& target) const override;
+
+    int32_t mStatsProductNumber = 0;
+    int32_t mSessionDuration = 0;
+    ptree mStatsArgs;
+};
+
+// The commands of the companion agent over one ZentraClient. One request at a time:
+// callers serialise every operation (the link's request mutex).
+class ZentraChannel
+{
+public:
+    static constexpr int32_t kProductNumber = 584;
+    // Sessions up to this many seconds send no statistics.
+    static constexpr int32_t kMinStatsDurationS = 60;
+
+    using DownloadInfoCallback = std::function<void(DownloadInfo&&)>;
+    using DownloadProgressCallback = std::function<void(DownloadProgress&&)>;
+
+    ZentraChannel(const std::string& productName, DownloadInfoCallback onDownloadInfo,
+                  DownloadProgressCallback onDownloadProgress);
+    ~ZentraChannel();
+
+    ZentraChannel(const ZentraChannel&) = delete;
+    ZentraChannel& operator=(const ZentraChannel&) = delete;
+
+    ZentraVersionStatus GetVersion();
+    void OpenGui();
+    void ResetConfig();
+    bool GetPurchasableContent(std::vector<PurchasableContent>& content);
+    bool GetResources(nlohmann::json& resources, int32_t productNumber);
+    bool Download(const DownloadArgs& args);
+    // Sends the statistics when the session lasted long enough.
+    void SendStats(const AddStatsCommand& command);
+
+    // Notification callback of the client (its I/O thread).
+    void HandleNotification(const std::string& text);
+
+    bool SendCommand(const ptree& tree);
+    bool ReadReply(ptree& tree);
+
+    const ZentraVersion& GetAgentVersion() const { return mAgentVersion; }
+    bool IsAwaitingReply() const { return mAwaitingReply; }
+    int32_t GetProductNumber() const { return mProductNumber; }
+    const std::string& GetClientName() const { return mClientName; }
+
+    // "584_<product name without white space>_<100000..1000000>"
+    static std::string MakeClientName(const std::string& productName);
+
+private:
+    bool PassesVersionGate() const;
+    bool SendNoArgAndRead(const ZentraCommand& command, const char* name);
+
+    bool mAwaitingReply = false;
+    int32_t mProductNumber = kProductNumber;
+    ZentraVersion mAgentVersion;
+    DownloadInfoCallback mOnDownloadInfo;
+    DownloadProgressCallback mOnDownloadProgress;
+    std::string mClientName;
+    // Last: its I/O thread calls back into the members above.
+    std::unique_ptr<ZentraClient> mClient;
+};
+
+} // namespace Veloran::Zentra

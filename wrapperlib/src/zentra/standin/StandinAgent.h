@@ -1,0 +1,64 @@
+#pragma once
+
+#include "wrapperlib/src/IPC/NamedPipeServer.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Veloran::Zentra
+{
+
+// What the stand-in answers.
+struct StandinAgentOptions
+{
+    std::string mVersionText = "2.1.0.0";
+    std::string mResourceTexts[4] = {"Resource one", "Resource two", "Resource three", "Resource four"};
+    int mContentCount = 3;
+    int mProgressSteps = 4;
+    // Answers with an error status instead (every command).
+    bool mErrorReplies = false;
+    // Never answers requests.
+    bool mSilent = false;
+};
+
+// Speaks the companion agent's protocol on the transport, for tests and for the stand-in program.
+class StandinAgent
+{
+public:
+    explicit StandinAgent(StandinAgentOptions options = {}, std::string serverName = "VeloranSoftwareCenterAgent");
+    ~StandinAgent();
+
+    bool Start();
+    void Stop();
+    IPC::NamedPipeServer& GetServer() { return mServer; }
+
+    // What the agent was sent, in order: command names.
+    std::vector<std::string> GetReceivedCommands();
+    // Argument objects of the statistics requests and their request times.
+    std::vector<boost::property_tree::ptree> GetReceivedStats();
+    std::vector<int64_t> GetReceivedStatsTimes();
+    // Frames that were not a valid request.
+    int GetBadRequestCount() const { return mBadRequests.load(); }
+    uint32_t GetConnectedSessionCount() { return mServer.GetConnectedSessionCount(); }
+
+    // The purchasable-content element of index i that the agent lists.
+    static boost::property_tree::ptree MakeContentElement(int index);
+
+private:
+    void OnMessage(std::shared_ptr<IPC::IMessageServer::Session> session, const std::string& text, bool reply);
+
+    StandinAgentOptions mOptions;
+    IPC::NamedPipeServer mServer;
+    std::mutex mMutex;
+    std::vector<std::string> mCommands;
+    std::vector<boost::property_tree::ptree> mStats;
+    std::vector<int64_t> mStatsTimes;
+    std::atomic<int> mBadRequests{0};
+};
+
+} // namespace Veloran::Zentra
