@@ -274,6 +274,90 @@ protected:
     bool mLoadingFromList = false;
     std::int32_t mInstrumentKey = OwnInstrumentIndex;
     bool mIsEffectProduct = false;
+
+public:
+    // --- editing, deleting and renaming presets and banks, liked presets
+    // What the preset info view hands over for one edited preset; an empty
+    // text keeps the preset's value.
+    struct PresetEditRecord
+    {
+        std::string mName;
+        std::string mBank;
+        std::string mComment;
+        std::string mPackKey;
+        std::string mVariationKey;
+        std::string mDesignerName;
+        std::string mTypeKey;
+        std::string mTypeName;
+        std::string mSubtypeKey;
+        std::string mSubtypeName;
+        // "1": liked.
+        std::string mFavorite;
+    };
+    // What the editing operations tell the preset manager, the playlist
+    // controller and the views beyond IBrowserPresetManager. Every member
+    // does nothing by default.
+    class IEditingHost
+    {
+    public:
+        virtual ~IEditingHost() = default;
+        // The manager's current preset is a playlist copy, and the file path
+        // of the playlist controller's current row.
+        virtual bool IsCurrentPresetPlaylistPreset() { return false; }
+        virtual std::string GetPlaylistCurrentPresetPath() { return {}; }
+        virtual void SetCurrentPresetIdentity(const PresetDataId& /*identity*/, std::int32_t /*instrumentKey*/) {}
+        virtual void SetCurrentPresetFavorite(bool /*liked*/) {}
+        // The toolbar's like button; false when the toolbar has none.
+        virtual bool SetLikeButtonState(bool /*liked*/) { return false; }
+        // The current preset's display text sent to the hardware controller.
+        virtual void ShowCurrentPresetOnHardware() {}
+        // The first list row of that name and type label gets the flag and the list repaints.
+        virtual void SetResultRowLiked(const std::string& /*presetName*/, const std::string& /*typeLabel*/,
+                                       bool /*liked*/)
+        {
+        }
+        virtual void PostAccessibilityAnnouncement(const std::string& /*text*/) {}
+    };
+    // Not owned; null: none of the above is told.
+    void SetEditingHost(IEditingHost* host) { mEditingHost = host; }
+    // The presets root as canonical slash text (the database file's folder).
+    std::string GetPresetsRootPath() const;
+
+    // Rows of saved and scanned presets. AddPresetToDataBase: the row's key.
+    std::int32_t AddPresetToDataBase(const PresetDataId& preset, const std::string& filePath, std::uint64_t lastSave,
+                                     bool useTransaction);
+    std::int32_t addPresetFromFile(const PresetDataId& preset, const std::string& filePath, LookupTables& tables,
+                                   std::uint64_t lastSave, bool useTransaction, bool hidden);
+    void updatePresetFromFile(const PresetDataId& preset, const std::string& keyId, LookupTables& tables,
+                              std::uint64_t lastSave, bool hidden);
+    // false when a characteristic has no key (linking stopped, an own transaction rolled back).
+    bool LinkPresetToCharacteristics(const CharacteristicsMap& characteristics, const std::string& keyId,
+                                     std::map<std::pair<std::string, std::string>, std::int32_t>& keys,
+                                     bool useTransaction);
+    void CheckVariationsOnDB();
+    void RepairLegacyPresetRows();
+    // Edits one preset's file and row together; false when nothing was changed
+    // (refused or failed, logged). Renames and bank moves never replace an
+    // existing file.
+    bool updatePreset(const PresetEditRecord& edit, const std::string& keyId, bool applyComment,
+                      bool applyCharacteristics);
+    void UpdateTimeLastOpen(const std::string& filePath);
+
+    // Deleting and renaming.
+    bool DeletePreset(const std::string& keyId, const std::string& filePath);
+    bool RemovePresetFromDataBase(const std::string& filePath);
+    bool DeleteBank(const std::string& bankName);
+    void DeleteBankContents(const std::string& bankName, std::int32_t instrumentKey);
+    bool RenameBank(const std::string& oldName, const std::string& newName);
+    // false when nothing was moved (refused, or a move failed and was undone).
+    bool MoveBankFiles(const std::string& oldName, const std::string& newName);
+    void SetFavorite(const std::string& keyId, bool liked, bool notifyHost, std::int32_t resultIndex,
+                     bool updateDatabase);
+    bool ToggleFavoriteOfCurrentPreset();
+
+private:
+    // --- editing state
+    IEditingHost* mEditingHost = nullptr;
 };
 
 // "'%" + the text lower-cased (C locale) without blanks, quotes doubled + "%' ".
