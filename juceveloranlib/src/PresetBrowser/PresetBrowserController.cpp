@@ -26,11 +26,13 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
     : mPresetManager(presetManager), mModel(databasePath, instrumentNames), mDatabasePath(databasePath)
 {
     mCurrentTag.mController = this;
+    mRootNode.name = "Root";
     mIsEffectProduct = IsEffectInstrument(static_cast<std::uint32_t>(mInstrumentKey));
 }
 
 PresetBrowserController::~PresetBrowserController()
 {
+    StopPopulationAndWait();
     if (mPopulationTask.valid())
     {
         mStopRequested = true;
@@ -45,8 +47,9 @@ PresetBrowserController::~PresetBrowserController()
     }
 }
 
-void PresetBrowserController::Init(bool /*asyncPopulation*/)
+void PresetBrowserController::Init(bool asyncPopulation)
 {
+    StartPopulation(asyncPopulation);
     mPacksController.Init(PacksSettings(), this);
     mTypesController.Init(TypesSettings(), this);
     mSubtypesController.Init(SubtypesSettings(), this);
@@ -340,20 +343,4 @@ void PresetBrowserController::CloseFilterPanels()
         mBrowser->CloseFilterPanels();
 }
 
-void PresetBrowserController::populateDatabase(bool /*synchronous*/) {}
-
-bool PresetBrowserController::processPresetsFiles(const std::string& /*folder*/)
-{
-    return false;
-}
-
-void PresetBrowserController::RemoveMissingPresetFiles() {}
-
-bool PresetBrowserController::LoadPresetFromPath(bool /*async*/, std::int32_t slot, const std::string& path,
-                                                 std::int32_t /*readFlags*/)
-{
-    VLOG(kPresetChannel, kLogWarning, "Preset loading through the browser is not available: slot ",
-         std::to_string(slot), " path ", path);
-    return false;
-}
 } // namespace Veloran::JuceVeloranLib

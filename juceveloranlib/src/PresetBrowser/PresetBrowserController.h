@@ -8,13 +8,17 @@
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
 #include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
+#include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
+#include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <future>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -64,7 +68,12 @@ enum class BrowserFilter : std::int32_t
     Designers = 4,
 };
 
-class PresetBrowserController : public ISmartFilterOwner, public IActiveFilterHost, public IPresetBrowserLoader
+class PresetBrowserController : public ISmartFilterOwner,
+                                public IActiveFilterHost,
+                                public IPresetBrowserLoader,
+                                public IPresetLoaderBrowser,
+                                public IPopulationHost,
+                                public IPopulationListener
 {
 public:
     // Instrument arguments: 91 any instrument, 60 the product's instruments.
@@ -127,8 +136,8 @@ public:
     // Whether filterPresetList runs the instrument-combinations query for
     // OnInstrumentCombinations; neither browser variant uses the set.
     virtual bool WantsInstrumentCombinations() const { return false; }
-    // The browsing tree is rebuilt by its own unit; nothing here.
-    virtual void BuildBrowsingTree() {}
+    // Rebuilds the tree under "Root".
+    virtual void BuildBrowsingTree();
     virtual std::string GetHiddenCondition(bool namesMode);
 
     // --- name lists
@@ -186,12 +195,12 @@ public:
     void BuildFilterClauses(const std::string& searchText, FilterClauses& clauses, bool namesMode);
     bool HasActiveFilters();
 
-    // --- population (its own unit fills these in)
+    // --- population (through the population task)
     void populateDatabase(bool synchronous);
     bool processPresetsFiles(const std::string& folder);
     void RemoveMissingPresetFiles();
 
-    // IPresetBrowserLoader: loading is done elsewhere; false here.
+    // IPresetBrowserLoader.
     bool LoadPresetFromPath(bool async, std::int32_t slot, const std::string& path, std::int32_t readFlags) override;
 
     // ISmartFilterOwner and IActiveFilterHost.
@@ -274,6 +283,121 @@ protected:
     bool mLoadingFromList = false;
     std::int32_t mInstrumentKey = OwnInstrumentIndex;
     bool mIsEffectProduct = false;
+
+public:
+    // --- timer, population wiring, browsing, loading and stepping
+    // The timer that calls timerCallback (not owned); set before Init.
+    void SetTimer(IControllerTimer* timer) { mTimer = timer; }
+    // The playlists (not owned); null: no playlist mode.
+    void SetPlaylists(IBrowserPlaylists* playlists) { mPlaylists = playlists; }
+    // Where the population looks (empty: the database file's folder and the
+    // resources folder); set before Init.
+    void SetPopulationOptions(const PopulationOptions& options) { mPopulationOptions = options; }
+    // false: Init leaves the database as it is (a database made by a tool,
+    // whose preset files do not exist); set before Init.
+    void SetPopulateOnInit(bool populate) { mPopulateOnInit = populate; }
+    // The interval timer 0 was last started with; 0 when stopped.
+    std::int32_t GetTimerInterval() const { return mTimerInterval; }
+    // 0 to 1 while this instance populates.
+    float GetPopulationProgress() const;
+    bool IsPopulationRunning() const;
+    bool IsPopulating() const { return mPopulating; }
+    const std::string& GetLastUpdateCounter() const { return mLastUpdateCounter; }
+
+    virtual void timerCallback(std::int32_t timerId);
+    virtual std::int32_t SelectNextPreset(bool wrap);
+    virtual std::int32_t SelectPreviousPreset(bool wrap);
+    virtual bool IsPlaylistModeActive();
+    void SelectResultRow(const PresetResultRow& row, const std::string& path);
+    bool SelectResultByPath(const std::string& path);
+    void LoadFirstResult();
+    std::vector<std::string> GetSelectedPresetPaths();
+    bool CheckSaveTarget(const SaveCheckRecord& target, const SaveCheckRecord& source, std::string& message);
+    void FindPresetPaths(std::vector<std::pair<std::string, std::int32_t>>& found, const std::string& name,
+                         const std::string& pack, std::int32_t instrumentKey);
+    void CompletePresetNames(std::vector<std::string>& names, const std::string& prefix, const std::string& pack,
+                             std::int32_t instrumentKey);
+    void CompletePackNames(std::vector<std::string>& names, const std::string& prefix,
+                           const std::string& presetName, std::int32_t instrumentKey);
+    void CompleteInstrumentNames(std::vector<std::string>& names, const std::string& prefix,
+                                 const std::string& presetName, const std::string& pack);
+    void AnnounceBrowsing(const SBrowserRow& row);
+
+    // Browsing modes and the browsing tree.
+    void SetBrowsingMode(std::int32_t mode, bool clearFilters);
+    void AddLikedEntries();
+    void AddPlaylistEntries();
+    virtual SBrowserRow StartBrowsing();
+    virtual SBrowserRow BrowseTree(BrowseStep step);
+    virtual SBrowserRow EnterTreeNode(bool apply);
+    virtual SBrowserRow BrowseBack();
+    virtual SBrowserRow StopBrowsing(bool closePanels);
+    virtual SBrowserRow GetBrowsingDisplay();
+    void StepSibling(std::int32_t step);
+    virtual bool SelectTypeShortcut(std::int32_t previous, std::int32_t shortcut);
+    // Arrow keys: 1 up, 2 down, anything else another key.
+    virtual bool HandleArrowKey(std::int32_t key);
+    virtual bool RestartTreeBrowsingInPlaylist() { return true; }
+    virtual std::string GetBrowsedItemLabel(const SBrowserRow& row);
+    virtual std::string GetCurrentPresetDisplayText();
+    virtual std::string GetDisplayTextFor(const SBrowserRow& row);
+    BrowsingNode& GetRootNode() { return mRootNode; }
+    BrowsingNode* GetCurrentNode() const { return mCurrentNode; }
+    bool IsTreeBrowsing() const { return mTreeBrowsing; }
+    float GetStepRemainder() const { return mStepRemainder; }
+    std::array<bool, 6>& GetControllerCapabilities() { return mControllerCapabilities; }
+
+    // Preset loading and stepping.
+    virtual bool SelectResultAt(std::int32_t index);
+    virtual void NotifyPresetLoaded(std::int32_t slot);
+    std::int32_t RequestPresetLoad(const PresetLoadRequest& request);
+    virtual SBrowserRow BrowseResults(BrowseStep step);
+    virtual void LoadBrowsedResult();
+    void StepPreset(std::int32_t step);
+    void LoadBrowseCursor();
+    virtual void StepBackward(bool force);
+    virtual void StepForward(bool force);
+
+    // IPresetLoaderBrowser.
+    void SetPresetLastOpenTime(const std::string& path) override;
+    void OnPresetLoaded(bool slotLoaded) override;
+    // IPopulationListener: arrives on the population's thread.
+    void OnPopulationFinished(const PopulationResult& result) override;
+    // IPopulationHost.
+    void OnPopulationProgress(float progress) override;
+
+protected:
+    void StartPopulation(bool async);
+    // Asks a running population to stop and waits for it; the destructor's first step.
+    void StopPopulationAndWait();
+    void RestartTimer(std::int32_t intervalMs);
+    IBrowserLoadingManager* LoadingManager() const;
+    IBrowserNavigationView* NavigationView() const;
+    void Announce(const std::string& text);
+    void AccumulateStep(BrowseStep& step);
+    void SelectViewRow(std::int32_t index);
+    void GoBackInTree();
+    void MoveInTree(std::int32_t step, std::int32_t descendFlag);
+    void EnterTree(std::int32_t levelCode, bool apply);
+    void ApplyTreeSelection(bool apply);
+    void ApplyNodeFilter();
+    void RefreshTreeViews();
+    void RefreshNodeView(BrowsingNode* node);
+    // The instrument condition of the remote console lookups; false for a key
+    // that is not one of the model's instruments.
+    bool RemoteInstrumentCondition(std::int32_t instrumentKey, std::string& condition) const;
+
+    IControllerTimer* mTimer = nullptr;
+    IBrowserPlaylists* mPlaylists = nullptr;
+    std::int32_t mTimerInterval = 0;
+    bool mPopulateOnInit = true;
+    BrowsingNode mRootNode;
+    BrowsingNode* mCurrentNode = nullptr;
+    std::string mLastAnnouncedPrefix;
+    PopulationOptions mPopulationOptions;
+    std::atomic<float> mPopulationProgress{0.0f};
+    // The population task, when one was started; stopped and waited for first.
+    std::unique_ptr<PresetDatabasePopulationTask> mPopulation;
 
 public:
     // --- editing, deleting and renaming presets and banks, liked presets

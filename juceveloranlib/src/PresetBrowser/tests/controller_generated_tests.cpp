@@ -105,6 +105,7 @@ TEST_F(GeneratedControllerTest, FilterClicksMatchDirectCounts)
 TEST_F(GeneratedControllerTest, CharacteristicNamesQueryGivesThePlainJoinsRows)
 {
     ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
+    exposed.SetPopulateOnInit(false);
     exposed.Init(false);
     FilterCharacteristicsController& plain = *exposed.GetCharacteristicsFilter();
 

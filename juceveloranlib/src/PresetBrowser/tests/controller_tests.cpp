@@ -669,6 +669,7 @@ TEST_F(ControllerTest, InstrumentCombinationsOfTheResultsOnlyWhenAsked)
     Add({"Single"});
     Refilter();
     CombinationsController asking(mDatabasePath, &mManager, {"Corvane DORER"});
+    asking.SetPopulateOnInit(false);
     asking.Init(false);
     asking.UpdatePresetList(true, false);
     ASSERT_EQ(asking.mSeen.size(), 1u);
