@@ -1,0 +1,257 @@
+// Loading presets from the browser through the generic preset loader into
+// the preset manager base, following the manager after loads, and stepping
+// through the results of the demo presets.
+#include "juceveloranlib/src/PresetBrowser/tests/NavigationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Veloran::JuceVeloranLib::Testing
+{
+namespace
+{
+class ControllerLoadingTest : public DemoPresetsRoot
+{
+protected:
+    void SetUp() override
+    {
+        DemoPresetsRoot::SetUp();
+        mController = MakeController(false);
+        mController->SetToolbarBrowser(&mToolbar);
+        mController->UpdatePresetList(true, false);
+        ASSERT_EQ(mController->GetModel().mResults.size(), 12u);
+    }
+
+    PresetBrowserModel& Model() { return mController->GetModel(); }
+    const PresetResultRow& Row(std::size_t index) { return Model().mResults.at(index); }
+
+    RecordingToolbar mToolbar;
+};
+
+TEST_F(ControllerLoadingTest, SelectedResultIsLoadedIntoThePresetManager)
+{
+    ASSERT_TRUE(mController->SelectResultAt(2));
+    ASSERT_EQ(mManager.mRequests.size(), 1u);
+    const PresetLoadRequest& request = mManager.mRequests.front();
+    EXPECT_EQ(request.mPresetPathToLoad, Row(2).filePath);
+    EXPECT_EQ(request.mTargetPart, 0);
+    EXPECT_EQ(request.mTargetInstrument, 84);
+    EXPECT_EQ(request.mReadFlags, 1u);
+    EXPECT_FALSE(request.mNotify);
+    EXPECT_EQ(request.mTableSelector, 1);
+    EXPECT_EQ(mManager.mPrepared, std::vector<std::int32_t>{0});
+    EXPECT_EQ(mManager.mBase.GetEditedIdentity().mName, Row(2).mId.mName);
+    EXPECT_FALSE(mManager.mBase.mWrapper->mApplied.empty());
+    EXPECT_EQ(Model().mCurrentIndex, 2);
+    EXPECT_EQ(Model().mCurrentPresetPath, Row(2).filePath);
+
+    // The component confirms the load; the browser follows the manager.
+    Model().ClearCurrentPreset();
+    mController->NotifyPresetLoaded(0);
+    EXPECT_EQ(Model().mCurrentIndex, 2);
+    EXPECT_EQ(Model().mCurrentPresetPath, Row(2).filePath);
+    EXPECT_EQ(Model().mSelectedRow, -1);
+    ASSERT_EQ(mToolbar.mLiked.size(), 1u);
+
+    // A part slot only refreshes the toolbar.
+    Model().ClearCurrentPreset();
+    mController->NotifyPresetLoaded(1);
+    EXPECT_EQ(Model().mCurrentIndex, -1);
+    EXPECT_EQ(mToolbar.mLiked.size(), 2u);
+
+    // The loader stored the time the file was opened.
+    EXPECT_NE(mController->GetDatabase().ExecuteInt("SELECT time_last_open FROM Preset_Id WHERE file_path = ?",
+                                                    {Row(2).filePath}),
+              0);
+}
+
+TEST_F(ControllerLoadingTest, RefusedSelectionsRequestNothing)
+{
+    Model().mResults[5].filePath.clear();
+    for (const std::int32_t index : {-1, 12, 100, 5})
+        EXPECT_FALSE(mController->SelectResultAt(index)) << index;
+    EXPECT_TRUE(mManager.mRequests.empty());
+    Model().mResults.clear();
+    EXPECT_FALSE(mController->SelectResultAt(0));
+    EXPECT_TRUE(mManager.mRequests.empty());
+}
+
+TEST_F(ControllerLoadingTest, LoadingByPath)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t slot;
+        std::string path;
+        std::int32_t flags;
+        bool accepted;
+        std::string requested;
+        std::uint32_t requestedFlags;
+    };
+    const std::string absolute = PresetPath("Stage", "Growl Bass");
+    const std::vector<Case> cases = {
+        {"empty path, whole preset", 0, "", 0, false, "", 0},
+        {"absolute path used unchanged", 0, absolute, 1, true, absolute, 1},
+        {"relative path below the root", 0, "Corvane DORER/Factory/Stage/Growl Bass", 3, true, absolute, 1},
+        {"empty path for a part slot", 2, "", 2, true, "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        mManager.mRequests.clear();
+        EXPECT_EQ(mController->LoadPresetFromPath(false, c.slot, c.path, c.flags), c.accepted) << c.what;
+        if (!c.accepted)
+        {
+            EXPECT_TRUE(mManager.mRequests.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(mManager.mRequests.size(), 1u) << c.what;
+        EXPECT_EQ(mManager.mRequests[0].mPresetPathToLoad, c.requested) << c.what;
+        EXPECT_EQ(mManager.mRequests[0].mTargetPart, c.slot) << c.what;
+        EXPECT_EQ(mManager.mRequests[0].mReadFlags, c.requestedFlags) << c.what;
+        EXPECT_EQ(mManager.mRequests[0].mTableSelector, 0) << c.what;
+    }
+    EXPECT_EQ(mManager.mBase.GetEditedIdentity().mName, "Growl Bass");
+
+    // Not while the preset's info is being changed.
+    mManager.mRequests.clear();
+    mManager.mInfoChange = true;
+    EXPECT_FALSE(mController->LoadPresetFromPath(false, 0, absolute, 1));
+    EXPECT_TRUE(mManager.mRequests.empty());
+}
+
+TEST_F(ControllerLoadingTest, RefusedPresetChangesNothing)
+{
+    ASSERT_TRUE(mController->SelectResultAt(0));
+    mController->NotifyPresetLoaded(0);
+    const PresetDataId before = mManager.mBase.GetEditedIdentity();
+    const std::size_t applied = mManager.mBase.mWrapper->mApplied.size();
+    const std::int32_t index = Model().mCurrentIndex;
+
+    PresetData newer;
+    ASSERT_TRUE(PresetData::ReadPresetFile(PresetPath("Stage", "Growl Bass"), newer, 0));
+    newer.mId.mName = "From The Future";
+    newer.mId.mFactory = false;
+    newer.mId.mPackName = "Later";
+    newer.mId.mVersion = "99.0";
+    const std::string path = mRoot + "/Corvane DORER/User/Later/From The Future";
+    ASSERT_TRUE(PresetData::WritePresetFile(path, newer));
+
+    EXPECT_TRUE(mController->LoadPresetFromPath(false, 0, path, 1));
+    ASSERT_EQ(mManager.mResults.size(), 2u);
+    EXPECT_NE(mManager.mResults.back(), 1);
+    EXPECT_EQ(mManager.mBase.GetEditedIdentity().mName, before.mName);
+    EXPECT_EQ(mManager.mBase.mWrapper->mApplied.size(), applied);
+    mController->NotifyPresetLoaded(0);
+    EXPECT_EQ(Model().mCurrentIndex, index);
+}
+
+TEST_F(ControllerLoadingTest, BrowseCursorWrapsAroundTheResults)
+{
+    struct Case
+    {
+        std::int32_t from;
+        std::int32_t step;
+        std::int32_t to;
+    };
+    for (const Case& c : std::vector<Case>{{0, -1, 11}, {11, 1, 0}, {10, 3, 1}, {4, 0, 4}, {3, -15, 0}})
+    {
+        Model().mSelectedRow = c.from;
+        mController->BrowseResults({c.step, 0.0f});
+        EXPECT_EQ(Model().mSelectedRow, c.to) << c.from << " " << c.step;
+    }
+    EXPECT_TRUE(mManager.mRequests.empty());
+
+    // No cursor: the current preset's row, else row 0.
+    Model().mSelectedRow = -1;
+    Model().SetCurrentPreset(Row(7), Row(7).filePath, 7);
+    mController->BrowseResults({0, 0.0f});
+    EXPECT_EQ(Model().mSelectedRow, 7);
+    Model().mSelectedRow = -1;
+    Model().ClearCurrentPreset();
+    mController->BrowseResults({0, 0.0f});
+    EXPECT_EQ(Model().mSelectedRow, 0);
+}
+
+TEST_F(ControllerLoadingTest, BrowseSkipsRowsWithoutInstrumentAndAddsFractions)
+{
+    Model().mResults[3].mId.mInstrumentIndex = 0;
+    Model().mSelectedRow = 2;
+    const SBrowserRow row = mController->BrowseResults({1, 0.0f});
+    EXPECT_EQ(Model().mSelectedRow, 4);
+    EXPECT_EQ(row.mPresetName, Row(4).mId.mName);
+
+    // Every row without an instrument: the cursor ends where it started.
+    for (PresetResultRow& result : Model().mResults)
+        result.mId.mInstrumentIndex = 0;
+    Model().mSelectedRow = 6;
+    mController->BrowseResults({1, 0.0f});
+    EXPECT_EQ(Model().mSelectedRow, 6);
+}
+
+TEST_F(ControllerLoadingTest, EncoderFractionsAccumulate)
+{
+    Model().mSelectedRow = 5;
+    mController->BrowseResults({0, 0.3f});
+    EXPECT_EQ(Model().mSelectedRow, 5);
+    EXPECT_FLOAT_EQ(mController->GetStepRemainder(), 0.3f);
+    mController->BrowseResults({0, 0.3f});
+    EXPECT_EQ(Model().mSelectedRow, 6);
+    EXPECT_NEAR(mController->GetStepRemainder(), -0.4f, 1e-6);
+    mController->BrowseResults({0, -0.3f});
+    mController->BrowseResults({0, -0.3f});
+    EXPECT_EQ(Model().mSelectedRow, 5);
+}
+
+TEST_F(ControllerLoadingTest, SteppingLoadsTheRowReached)
+{
+    ASSERT_TRUE(mController->SelectResultAt(4));
+    mController->StepForward(false);
+    EXPECT_EQ(Model().mCurrentIndex, 5);
+    EXPECT_EQ(mManager.mBase.GetEditedIdentity().mName, Row(5).mId.mName);
+    mController->StepBackward(false);
+    mController->StepBackward(false);
+    EXPECT_EQ(Model().mCurrentIndex, 3);
+    EXPECT_EQ(mManager.mRequests.back().mPresetPathToLoad, Row(3).filePath);
+    mController->StepPreset(0);
+    EXPECT_EQ(Model().mCurrentIndex, 3);
+    EXPECT_EQ(mManager.mRequests.size(), 5u);
+
+    // The first result, through the list.
+    mController->LoadFirstResult();
+    EXPECT_EQ(Model().mCurrentIndex, 0);
+    EXPECT_EQ(mManager.mBase.GetEditedIdentity().mName, Row(0).mId.mName);
+}
+
+TEST_F(ControllerLoadingTest, PlaylistModeTakesOverStepping)
+{
+    RecordingPlaylists playlists;
+    playlists.mActive = true;
+    playlists.mRow = 3;
+    playlists.mSongRows = {2};
+    mController->SetPlaylists(&playlists);
+
+    mController->StepForward(false);
+    mController->StepBackward(false);
+    EXPECT_EQ(playlists.mRow, 2);
+    playlists.mRow = 5;
+    mController->StepBackward(true);
+    mController->LoadBrowsedResult();
+    EXPECT_EQ(playlists.mCalls,
+              (std::vector<std::string>{"next", "select", "previous", "select", "row 4", "select", "selected"}));
+    EXPECT_TRUE(mManager.mRequests.empty());
+
+    playlists.mCalls.clear();
+    EXPECT_TRUE(mController->HandleArrowKey(2));
+    playlists.mRow = 0;
+    EXPECT_TRUE(mController->HandleArrowKey(1));
+    EXPECT_FALSE(mController->HandleArrowKey(3));
+    EXPECT_EQ(playlists.mCalls, std::vector<std::string>{"next"});
+    playlists.mActive = false;
+    EXPECT_FALSE(mController->HandleArrowKey(2));
+
+    // A load from the browser clears the playlist's current row.
+    playlists.mCalls.clear();
+    ASSERT_TRUE(mController->SelectResultAt(1));
+    EXPECT_EQ(playlists.mCalls, std::vector<std::string>{"row -1"});
+}
+} // namespace
+} // namespace Veloran::JuceVeloranLib::Testing
