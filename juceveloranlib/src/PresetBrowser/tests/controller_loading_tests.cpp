@@ -253,5 +253,76 @@ TEST_F(ControllerLoadingTest, PlaylistModeTakesOverStepping)
     ASSERT_TRUE(mController->SelectResultAt(1));
     EXPECT_EQ(playlists.mCalls, std::vector<std::string>{"row -1"});
 }
+TEST_F(ControllerLoadingTest, NextAndPreviousSelection)
+{
+    auto view = std::make_unique<NavigationView>();
+    for (const char* name : {"List Packs Filter", "List Types Filter"})
+        view->AddPanel(name);
+    mController->setBrowserComponent(view.get());
+
+    struct Case
+    {
+        const char* what;
+        bool next;
+        std::int32_t current; // -1: no current preset
+        bool wrap;
+        std::int32_t result;
+        std::int32_t currentAfter;
+        const char* viewSelection; // empty: unchanged
+    };
+    const std::vector<Case> cases = {
+        {"next without current", true, -1, false, 0, 0, "select0"},
+        {"next from the middle", true, 4, false, 5, 5, "select5"},
+        {"next on the last row", true, 11, false, -1, 11, ""},
+        {"next on the last row, wrapping", true, 11, true, 0, 0, "select0"},
+        {"previous without current", false, -1, false, 0, 0, ""},
+        {"previous from the middle", false, 4, false, 3, 3, "select3"},
+        {"previous on row 0", false, 0, false, 0, 0, "select-1"},
+        {"previous on row 0, wrapping", false, 0, true, 11, 11, "select11"},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.current < 0)
+            Model().ClearCurrentPreset();
+        else
+            Model().SetCurrentPreset(Row(static_cast<std::size_t>(c.current)),
+                                     Row(static_cast<std::size_t>(c.current)).filePath, c.current);
+        view->mSignals.clear();
+        const std::int32_t result = c.next ? mController->SelectNextPreset(c.wrap)
+                                           : mController->SelectPreviousPreset(c.wrap);
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(Model().mCurrentIndex, c.currentAfter) << c.what;
+        if (std::string(c.viewSelection).empty())
+            EXPECT_TRUE(view->mSignals.empty()) << c.what;
+        else
+            EXPECT_EQ(view->mSignals, std::vector<std::string>{c.viewSelection}) << c.what;
+    }
+    // Selecting never loads.
+    EXPECT_TRUE(mManager.mRequests.empty());
+
+    // Playlist mode: the playlist steps.
+    RecordingPlaylists playlists;
+    playlists.mActive = true;
+    playlists.mRow = 2;
+    mController->SetPlaylists(&playlists);
+    EXPECT_EQ(mController->SelectNextPreset(true), -1);
+    EXPECT_EQ(mController->SelectPreviousPreset(true), -1);
+    EXPECT_EQ(playlists.mCalls, (std::vector<std::string>{"next", "row 1"}));
+    mController->SetPlaylists(nullptr);
+
+    // Selection by path.
+    EXPECT_TRUE(mController->SelectResultByPath(Row(6).filePath));
+    EXPECT_EQ(Model().mCurrentIndex, 6);
+    EXPECT_FALSE(mController->SelectResultByPath("/nowhere"));
+    EXPECT_EQ(Model().mCurrentIndex, -1);
+    EXPECT_TRUE(Model().mCurrentPresetPath.empty());
+    EXPECT_EQ(view->mSignals.back(), "select-1");
+
+    view->mSelected = {Row(1).filePath, Row(0).filePath};
+    EXPECT_EQ(mController->GetSelectedPresetPaths(), view->mSelected);
+    mController->SetBrowserOpen(false);
+    EXPECT_TRUE(mController->GetSelectedPresetPaths().empty());
+}
+
 } // namespace
 } // namespace Veloran::JuceVeloranLib::Testing

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 
 namespace Veloran::JuceVeloranLib::Testing
@@ -216,5 +217,168 @@ TEST_F(ControllerTimerTest, ExplicitPopulationOperations)
     mController->timerCallback(0);
     EXPECT_EQ(mController->GetModel().mResults.size(), 11u);
 }
+class SaveCheckTest : public DemoPresetsRoot
+{
+protected:
+    void SetUp() override
+    {
+        DemoPresetsRoot::SetUp();
+        mController = MakeController(false);
+        mController->UpdatePresetList(true, false);
+        ASSERT_TRUE(mController->LoadPresetFromPath(false, 0, PresetPath("Stage", "Growl Bass"), 1));
+        ASSERT_EQ(mManager.mBase.GetEditedIdentity().mName, "Growl Bass");
+    }
+
+    static SaveCheckRecord Record(const std::string& name, const std::string& bank, bool factory = false)
+    {
+        SaveCheckRecord record;
+        record.mName = name;
+        record.mBank = bank;
+        record.mInstrumentKey = "84";
+        record.mFactory = factory;
+        return record;
+    }
+
+    void WriteFile(const std::string& relative)
+    {
+        const fs::path path = fs::path(mRoot) / "Corvane DORER" / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "x";
+    }
+};
+
+TEST_F(SaveCheckTest, SingleTargets)
+{
+    WriteFile("User/Mine/Taken");
+    const std::string existing = "You are trying to update to an existing preset.\nOperation not permitted.";
+    const std::string userOverFactory = "You are trying to save a modified USER preset under a FACTORY preset with "
+                                        "the SAME PRESET and BANK name.\nOperation not permitted.";
+    struct Case
+    {
+        const char* what;
+        SaveCheckRecord target;
+        SaveCheckRecord source;
+        bool soundDesign;
+        bool accepted;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged bank and unchanged invalid name", Record(" Bad", "Stage"), Record(" Bad", "Stage"), false, true,
+         ""},
+        {"renamed to an invalid name", Record(" Bad", "Stage"), Record("Good", "Stage"), false, false,
+         GetNameValidationMessage(ValidateName(" Bad"), "preset")},
+        {"new bank with an invalid name", Record("X", " Bank"), Record("X", "Mine"), false, false,
+         GetNameValidationMessage(ValidateName(" Bank"), "bank")},
+        {"bank renamed to Factory", Record("X", "Factory"), Record("X", "Mine"), false, false,
+         "This bank name is not allowed."},
+        {"bank renamed to Factory in sound-design mode", Record("X", "Factory"), Record("X", "Mine"), true, true,
+         ""},
+        {"a user file not in the database", Record("Taken", "Mine"), Record("Other", "Old"), false, false, existing},
+        {"a new preset", Record("Brand New", "Mine"), Record("Other", "Old"), false, true, ""},
+        {"user preset over a factory one", Record("Growl Bass", "Stage"), Record("Growl Bass", "Stage"), true, false,
+         userOverFactory},
+        {"the current factory preset itself", Record("Growl Bass", "Stage"), Record("Growl Bass", "Stage", true),
+         true, true, ""},
+        {"another factory preset", Record("Dirty Sax Lead", "Stage"), Record("Growl Bass", "Stage", true), true,
+         false, existing},
+    };
+    for (const Case& c : cases)
+    {
+        mManager.mSoundDesign = c.soundDesign;
+        std::string message;
+        EXPECT_EQ(mController->CheckSaveTarget(c.target, c.source, message), c.accepted) << c.what;
+        EXPECT_EQ(message, c.message) << c.what;
+    }
+}
+
+TEST_F(SaveCheckTest, MovesOfSeveralPresets)
+{
+    auto view = std::make_unique<NavigationView>();
+    view->AddPanel("List Packs Filter");
+    view->AddPanel("List Types Filter");
+    mController->setBrowserComponent(view.get());
+    view->mSelected = {PresetPath("Stage", "Growl Bass"), PresetPath("Stage", "Punchy Stab")};
+
+    SaveCheckRecord source = Record("Growl Bass", "Stage");
+    for (const std::string& path : view->mSelected)
+        source.mSelectedKeys.push_back(mController->GetModel().GetPresetKeyId(path));
+    ASSERT_FALSE(source.mSelectedKeys.front().empty());
+    // Hostile keys are skipped, never spliced.
+    source.mSelectedKeys.push_back("1 OR 1=1");
+
+    std::string message;
+    EXPECT_TRUE(mController->CheckSaveTarget(Record("", "Multiple Selection"), source, message));
+    EXPECT_TRUE(mController->CheckSaveTarget(Record("", "Stage"), source, message));
+    EXPECT_TRUE(mController->CheckSaveTarget(Record("", "Elsewhere"), source, message));
+    EXPECT_TRUE(message.empty());
+
+    // The bank becomes a folder: ".." would leave the bank layout.
+    for (const std::string bank : {"..", "a/b", " Lead"})
+    {
+        message.clear();
+        EXPECT_FALSE(mController->CheckSaveTarget(Record("", bank), source, message)) << bank;
+        EXPECT_FALSE(message.empty()) << bank;
+    }
+
+    WriteFile("Factory/Elsewhere/Punchy Stab");
+    message.clear();
+    EXPECT_FALSE(mController->CheckSaveTarget(Record("", "Elsewhere"), source, message));
+    EXPECT_EQ(message, "You are trying to move a multiple selection, but one of the preset is already existing.\n"
+                       "Operation not permitted.");
+}
+
+TEST_F(SaveCheckTest, RemoteConsoleLookups)
+{
+    std::vector<std::pair<std::string, std::int32_t>> found = {{"stale", 1}};
+    mController->FindPresetPaths(found, "Growl Bass", "", 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].first, PresetPath("Stage", "Growl Bass"));
+    EXPECT_EQ(found[0].second, 84);
+    mController->FindPresetPaths(found, "Growl Bass", "Stage", 84);
+    EXPECT_EQ(found.size(), 1u);
+    mController->FindPresetPaths(found, "Growl Bass", "Studio", 84);
+    EXPECT_TRUE(found.empty());
+    mController->FindPresetPaths(found, "Growl Bass", "", 5);
+    EXPECT_TRUE(found.empty());
+
+    std::vector<std::string> names;
+    mController->CompletePresetNames(names, "G", "", 84);
+    EXPECT_EQ(names, std::vector<std::string>{"Growl Bass"});
+    mController->CompletePresetNames(names, "%", "Stage", 0);
+    EXPECT_EQ(names.size(), 4u);
+    mController->CompletePackNames(names, "St", "", 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"Stage", "Studio"}));
+    mController->CompletePackNames(names, "", "Growl Bass", 84);
+    EXPECT_EQ(names, std::vector<std::string>{"Stage"});
+    mController->CompleteInstrumentNames(names, "", "Growl Bass", "Stage");
+    EXPECT_EQ(names.size(), 1u);
+
+    // Hostile texts are quoted; the table survives.
+    for (const std::string& hostile : {std::string("x' OR '1'='1"), std::string("a'; DROP TABLE Preset_Id;--"),
+                                      std::string("nul\0inside", 10)})
+    {
+        mController->FindPresetPaths(found, hostile, hostile, 0);
+        EXPECT_TRUE(found.empty());
+        mController->CompletePresetNames(names, hostile, "", 0);
+        EXPECT_TRUE(names.empty());
+        mController->CompleteInstrumentNames(names, hostile, hostile, hostile);
+        EXPECT_TRUE(names.empty());
+    }
+    EXPECT_EQ(mController->GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 12);
+}
+
+TEST_F(SaveCheckTest, BrowsingAnnouncements)
+{
+    SBrowserRow row;
+    row.mInstrumentName = "Bass";
+    row.mPresetName = "Types";
+    mController->AnnounceBrowsing(row);
+    mController->AnnounceBrowsing(row);
+    row.mPresetName = "Sound Banks";
+    mController->AnnounceBrowsing(row);
+    EXPECT_EQ(mManager.mAnnouncements,
+              (std::vector<std::string>{"Browsing Types, Bass", "Bass", "Browsing Sound Banks, Bass"}));
+}
+
 } // namespace
 } // namespace Veloran::JuceVeloranLib::Testing
