@@ -1,0 +1,258 @@
+// Browsing modes and the browsing tree over the demo presets: the tree's
+// nodes, the hardware walk through types, favourites and back, the type
+// shortcuts and the display texts.
+#include "juceveloranlib/src/PresetBrowser/tests/NavigationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Veloran::JuceVeloranLib::Testing
+{
+namespace
+{
+std::vector<std::string> ChildNames(const BrowsingNode& node)
+{
+    std::vector<std::string> names;
+    for (const auto& child : node.children)
+        names.push_back(child->name);
+    return names;
+}
+
+class ControllerBrowsingTest : public DemoPresetsRoot
+{
+protected:
+    void SetUp() override
+    {
+        DemoPresetsRoot::SetUp();
+        mView = MakeView();
+        mController = MakeController(false);
+        mController->SetBrowserOpen(true);
+        mController->UpdatePresetList(true, false);
+        ASSERT_EQ(mController->GetModel().mResults.size(), 12u);
+    }
+
+    static std::unique_ptr<NavigationView> MakeView()
+    {
+        auto view = std::make_unique<NavigationView>();
+        for (const char* name : {"List Packs Filter", "List Types Filter", "List Subtypes Filter"})
+            view->AddPanel(name);
+        for (const char* name : {"Types Filter Button", "Packs Filter Button", "All Sounds Button"})
+            view->mEntries[name] = std::make_unique<RecordingEntryView>();
+        return view;
+    }
+
+    std::set<std::string> ResultTypes()
+    {
+        std::set<std::string> types;
+        for (const PresetResultRow& row : mController->GetModel().mResults)
+            types.insert(row.mId.mType);
+        return types;
+    }
+
+    std::unique_ptr<NavigationView> mView;
+};
+
+TEST(BrowsingNodeTest, StepsClampAndChildrenAreFound)
+{
+    BrowsingNode root;
+    EXPECT_EQ(root.StepIndex(0, 1), 0);
+    root.AddChild("a", BrowsingNode::kTypes, nullptr, nullptr);
+    root.AddChild("b", BrowsingNode::kFavorites, nullptr, nullptr);
+    root.AddChild("c", BrowsingNode::kSoundBanks, nullptr, nullptr);
+    struct Case
+    {
+        std::int32_t index;
+        std::int32_t step;
+        std::int32_t expected;
+    };
+    for (const Case& c : std::vector<Case>{{0, 1, 1}, {2, 1, 2}, {0, -1, 0}, {1, 5, 2}, {-1, 1, 0}})
+        EXPECT_EQ(root.StepIndex(c.index, c.step), c.expected) << c.index << " " << c.step;
+    EXPECT_EQ(root.FindOrAddChild("b", BrowsingNode::kFavorites), root.children[1].get());
+    EXPECT_EQ(root.FindOrAddChild("b", BrowsingNode::kPlaylists)->parent, &root);
+    EXPECT_EQ(root.children.size(), 4u);
+    EXPECT_EQ(root.EntryName(7), "");
+    root.highlight = 9;
+    EXPECT_EQ(root.HighlightedChild(), nullptr);
+    BrowsingNode* level = root.children[0]->AddValueLevel(BrowsingNode::kValueLevel, 2, nullptr, nullptr);
+    EXPECT_TRUE(root.children[0]->valuesFromController);
+    EXPECT_EQ(root.children[0]->autoDescend, 2);
+    EXPECT_EQ(root.children[0]->HighlightedChild(), level);
+    root.children[0]->ClearChildren();
+    EXPECT_FALSE(root.children[0]->valuesFromController);
+}
+
+TEST_F(ControllerBrowsingTest, TreeOfTheDemoInstrument)
+{
+    // No variations for this instrument, no playlists: the first level
+    // starts with "Types" and has no "My Playlists".
+    const BrowsingNode& root = mController->GetRootNode();
+    EXPECT_EQ(root.name, "Root");
+    EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"Types", "My Favorites", "Sound Banks"}));
+    const BrowsingNode& types = *root.children[0];
+    EXPECT_EQ(types.kind, BrowsingNode::kTypes);
+    EXPECT_TRUE(types.valuesFromController);
+    ASSERT_EQ(types.children.size(), 1u);
+    const BrowsingNode& typeValues = *types.children[0];
+    EXPECT_EQ(typeValues.kind, BrowsingNode::kTypeValues);
+    EXPECT_EQ(typeValues.filterController, mController->GetSubtypesFilter());
+    EXPECT_EQ(typeValues.autoDescend, 2);
+    ASSERT_EQ(typeValues.children.size(), 1u);
+    EXPECT_EQ(typeValues.children[0]->kind, BrowsingNode::kValueLevel);
+    const BrowsingNode& favorites = *root.children[1];
+    ASSERT_FALSE(favorites.children.empty());
+    EXPECT_EQ(favorites.children[0]->name, "Liked Sounds");
+    EXPECT_EQ(favorites.children[0]->kind, BrowsingNode::kLikedSounds);
+    EXPECT_EQ(root.children[2]->filterController, static_cast<SmartFilledController*>(mController->GetPacksFilter()));
+    EXPECT_EQ(types.view, nullptr);
+
+    // Views of a browser view that exists when the tree is built.
+    RecordingPlaylists playlists;
+    playlists.mNames = {"Gig", "Rehearsal"};
+    mController->SetPlaylists(&playlists);
+    mController->setBrowserComponent(mView.get());
+    EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"Types", "My Favorites", "My Playlists", "Sound Banks"}));
+    EXPECT_EQ(root.children[0]->view, mView->FindEntryView("Types Filter Button"));
+    EXPECT_EQ(root.children[3]->view, mView->FindEntryView("Packs Filter Button"));
+    EXPECT_EQ(ChildNames(*root.children[2]), (std::vector<std::string>{"Gig", "Rehearsal"}));
+
+    // Without playlists the node stays as it was.
+    playlists.mNames.clear();
+    mController->AddPlaylistEntries();
+    EXPECT_EQ(ChildNames(*root.children[2]), (std::vector<std::string>{"Gig", "Rehearsal"}));
+}
+
+TEST_F(ControllerBrowsingTest, BrowsingModes)
+{
+    mController->setBrowserComponent(mView.get());
+    PresetBrowserModel& model = mController->GetModel();
+    model.SetFavoriteFlag(model.GetPresetKeyId(PresetPath("Stage", "Growl Bass")), true);
+
+    // The current mode: nothing at all.
+    const int builds = mView->mBuildCount;
+    mController->SetBrowsingMode(0, true);
+    EXPECT_EQ(mView->mBuildCount, builds);
+
+    mController->GetTypesFilter()->SetSelection({"Lead"}, false);
+    mController->SetBrowsingMode(1, true);
+    EXPECT_EQ(model.mBrowsingMode, 1);
+    EXPECT_EQ(ResultNames(*mController), std::vector<std::string>{"Growl Bass"});
+    EXPECT_TRUE(mController->GetTypesFilter()->GetSelectedNames().empty());
+    EXPECT_NE(std::find(mView->mSignals.begin(), mView->mSignals.end(), "top"), mView->mSignals.end());
+
+    // From mode 1 back to 0 clears the filters.
+    mController->SetBrowsingMode(0, true);
+    EXPECT_EQ(model.mResults.size(), 12u);
+
+    // Mode 3 keeps them, and so does the way back from it.
+    mController->GetTypesFilter()->SetSelection({"Lead"}, false);
+    mController->SetBrowsingMode(3, true);
+    EXPECT_TRUE(model.mResults.empty());
+    EXPECT_EQ(mController->GetTypesFilter()->GetSelectedNames(), std::vector<std::string>{"Lead"});
+    mController->SetBrowsingMode(0, true);
+    EXPECT_EQ(mController->GetTypesFilter()->GetSelectedNames(), std::vector<std::string>{"Lead"});
+    EXPECT_EQ(ResultTypes(), std::set<std::string>{"Lead"});
+}
+
+TEST_F(ControllerBrowsingTest, HardwareWalkThroughTheTypes)
+{
+    mController->setBrowserComponent(mView.get());
+    SBrowserRow display = mController->StartBrowsing();
+    EXPECT_TRUE(mController->IsTreeBrowsing());
+    EXPECT_EQ(display.mPresetName, "Types");
+    const std::vector<std::string> types = mController->GetTypesFilter()->GetAvailableNames();
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(display.mInstrumentName, types[0]);
+    EXPECT_EQ(mManager.mBrowseLevels.back(), 0.0f);
+    EXPECT_EQ(mManager.mAnnouncements.back(), "Browsing Types, " + types[0]);
+    EXPECT_FALSE(mManager.mDisplayTexts.empty());
+
+    display = mController->BrowseTree({1, 0.0f});
+    EXPECT_EQ(display.mInstrumentName, types[1]);
+    EXPECT_EQ(mManager.mAnnouncements.back(), types[1]);
+
+    // Entering a type applies it as the only filter.
+    display = mController->EnterTreeNode(true);
+    EXPECT_EQ(ResultTypes(), std::set<std::string>{types[1]});
+    EXPECT_EQ(mController->GetTypesFilter()->GetSelectedNames(), std::vector<std::string>{types[1]});
+    ASSERT_NE(mController->GetCurrentNode(), nullptr);
+    EXPECT_NE(mController->GetCurrentNode()->kind, BrowsingNode::kTypes);
+
+    // Back to the types, unfiltered.
+    display = mController->BrowseBack();
+    EXPECT_EQ(display.mPresetName, "Types");
+    EXPECT_EQ(mController->GetModel().mResults.size(), 12u);
+    EXPECT_EQ(mController->GetModel().mBrowsingMode, 0);
+
+    // A backward step at the first type leaves the tree position; the next
+    // move starts again at "Types".
+    mController->GetCurrentNode()->highlight = mController->GetTypesFilter()->GetNextAvailableIndex(-1, 1);
+    mController->BrowseTree({-1, 0.0f});
+    EXPECT_EQ(mController->GetCurrentNode(), nullptr);
+    display = mController->BrowseTree({1, 0.0f});
+    EXPECT_EQ(display.mPresetName, "Types");
+
+    display = mController->StopBrowsing(true);
+    EXPECT_FALSE(mController->IsTreeBrowsing());
+    EXPECT_EQ(mController->GetCurrentNode(), nullptr);
+    EXPECT_EQ(mManager.mBrowseLevels.back(), 1.0f);
+    EXPECT_EQ(mView->mSignals.back(), "close");
+    EXPECT_TRUE(mManager.mRequests.empty());
+}
+
+TEST_F(ControllerBrowsingTest, LikedSoundsThroughTheTree)
+{
+    PresetBrowserModel& model = mController->GetModel();
+    model.SetFavoriteFlag(model.GetPresetKeyId(PresetPath("Studio", "Night Session")), true);
+    mController->StartBrowsing();
+    // The next first-level entry: "My Favorites", highlighting "Liked Sounds".
+    mController->StepForward(false);
+    SBrowserRow display = mController->GetBrowsingDisplay();
+    EXPECT_EQ(display.mPresetName, "My Favorites");
+    EXPECT_EQ(display.mInstrumentName, "Liked Sounds");
+
+    mController->EnterTreeNode(true);
+    EXPECT_EQ(model.mBrowsingMode, 1);
+    EXPECT_EQ(ResultNames(*mController), std::vector<std::string>{"Night Session"});
+    EXPECT_EQ(mController->GetCurrentNode()->kind, BrowsingNode::kLikedSounds);
+
+    // Going back always returns to mode 0.
+    mController->BrowseBack();
+    EXPECT_EQ(model.mBrowsingMode, 0);
+    EXPECT_EQ(model.mResults.size(), 12u);
+}
+
+TEST_F(ControllerBrowsingTest, TypeShortcuts)
+{
+    EXPECT_TRUE(mController->SelectTypeShortcut(0, 4));
+    EXPECT_EQ(mController->GetTypesFilter()->GetSelectedNames(), std::vector<std::string>{"Pad"});
+    EXPECT_EQ(ResultTypes(), std::set<std::string>{"Pad"});
+    EXPECT_EQ(mManager.mAnnouncements.back(), "Select Pad");
+    EXPECT_EQ(mManager.mCategories.back(), 4.0f);
+    ASSERT_EQ(mManager.mRequests.size(), 1u);
+    EXPECT_EQ(mManager.mBase.GetEditedIdentity().mType, "Pad");
+
+    // The same shortcut again clears the type and loads from every result.
+    EXPECT_TRUE(mController->SelectTypeShortcut(4, 4));
+    EXPECT_TRUE(mController->GetTypesFilter()->GetSelectedNames().empty());
+    EXPECT_EQ(mController->GetModel().mResults.size(), 12u);
+    EXPECT_EQ(mManager.mCategories.back(), 0.0f);
+    EXPECT_EQ(mManager.mRequests.size(), 2u);
+}
+
+TEST_F(ControllerBrowsingTest, DisplayTexts)
+{
+    ASSERT_TRUE(mController->LoadPresetFromPath(false, 0, PresetPath("Stage", "Growl Bass"), 1));
+    EXPECT_EQ(mController->GetCurrentPresetDisplayText(), "Preset:\n*Growl Bass\nHard Bass\n");
+    SBrowserRow row;
+    row.mPresetName = "Growl Bass";
+    row.mTypeLabel = "Hard Bass";
+    row.mFavorite = true;
+    EXPECT_EQ(mController->GetDisplayTextFor(row), "Preset:\n*Growl Bass\nHard Bass\nF ");
+    row.mPresetName = "Other";
+    row.mFavorite = false;
+    EXPECT_EQ(mController->GetDisplayTextFor(row), "Preset:\n Other\nHard Bass\n");
+    EXPECT_EQ(mController->GetBrowsedItemLabel(row), "Preset");
+}
+} // namespace
+} // namespace Veloran::JuceVeloranLib::Testing
