@@ -1,6 +1,7 @@
 // Loading presets from the browser through the generic preset loader into
 // the preset manager base, following the manager after loads, and stepping
 // through the results of the demo presets.
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
 #include "juceveloranlib/src/PresetBrowser/tests/NavigationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +323,58 @@ TEST_F(ControllerLoadingTest, NextAndPreviousSelection)
     EXPECT_EQ(mController->GetSelectedPresetPaths(), view->mSelected);
     mController->SetBrowserOpen(false);
     EXPECT_TRUE(mController->GetSelectedPresetPaths().empty());
+}
+
+// A loader that records what the manager base hands it.
+class RecordingLoader : public IPresetLoader
+{
+public:
+    std::int32_t LoadPresetFromInfo(const PresetToLoadInfo& request) override
+    {
+        mRequests.push_back(request);
+        return 0;
+    }
+    void ResetPresetData() override {}
+    void ResetPendingRequest() override {}
+    PresetToLoadInfo GetPendingRequest() const override { return {}; }
+    std::vector<PresetToLoadInfo> mRequests;
+};
+
+class LinkedManager : public IPresetManager
+{
+public:
+    explicit LinkedManager(std::unique_ptr<IPresetLoader> loader) : IPresetManager(std::move(loader)) {}
+    void BeginPresetChange(std::int32_t part) override { mBegun.push_back(part); }
+    std::vector<std::int32_t> mBegun;
+};
+
+TEST_F(DemoPresetsRoot, ManagerBaseReceivesTheControllersLoads)
+{
+    auto loader = std::make_unique<RecordingLoader>();
+    RecordingLoader& requests = *loader;
+    LinkedManager manager(std::move(loader));
+    manager.SetPresetsRoot(mRoot);
+    PresetManagerBrowserLink link(manager, mDatabasePath);
+    auto controller = std::make_unique<PresetBrowserController>(mDatabasePath, &link,
+                                                                std::vector<std::string>{"Corvane DORER"});
+    controller->SetPopulationOptions(Options());
+    controller->Init(false);
+    controller->UpdatePresetList(true, false);
+    ASSERT_EQ(controller->GetModel().mResults.size(), 12u);
+
+    ASSERT_TRUE(controller->SelectResultAt(3));
+    ASSERT_EQ(requests.mRequests.size(), 1u);
+    EXPECT_EQ(requests.mRequests[0].mPresetPathToLoad, controller->GetModel().mResults[3].filePath);
+    EXPECT_EQ(manager.mBegun, std::vector<std::int32_t>{0});
+
+    PresetDataId id = controller->GetModel().mResults[3].mId;
+    EXPECT_TRUE(link.PresetFileExists(id));
+    id.mName = "Not There";
+    EXPECT_FALSE(link.PresetFileExists(id));
+
+    manager.SetInfoChangeInProgress(true);
+    EXPECT_FALSE(controller->LoadPresetFromPath(true, 0, controller->GetModel().mResults[0].filePath, 1));
+    EXPECT_EQ(requests.mRequests.size(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
+
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+
+#include <boost/filesystem.hpp>
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
+namespace Veloran::JuceVeloranLib
+{
+PresetManagerBrowserLink::PresetManagerBrowserLink(IPresetManager& manager, std::string databasePath)
+    : mManager(manager), mDatabasePath(std::move(databasePath))
+{
+}
+
+PresetDataId PresetManagerBrowserLink::GetCurrentPresetId() const
+{
+    return mManager.GetEditedIdentity();
+}
+
+void PresetManagerBrowserLink::SendStatsEvent(const std::string& category, const std::string& event,
+                                              const std::string& content)
+{
+    mManager.SendStatsEvent(category, event, nlohmann::json(content), 0);
+}
+
+bool PresetManagerBrowserLink::GetNamedPreference(const std::string& /*name*/, float& /*value*/,
+                                                  std::int32_t /*partSlot*/)
+{
+    return false;
+}
+
+bool PresetManagerBrowserLink::IsSoundDesignMode() const
+{
+    return mManager.IsSoundDesignMode();
+}
+
+std::string PresetManagerBrowserLink::GetPresetsFolderPath() const
+{
+    return mManager.GetPresetsRoot();
+}
+
+void PresetManagerBrowserLink::SetPresetLoading(bool loading, bool /*notify*/)
+{
+    mManager.SetPresetLoading(loading, 0);
+}
+
+void PresetManagerBrowserLink::PrepareForPresetLoad(std::int32_t slot)
+{
+    mManager.BeginPresetChange(slot);
+}
+
+std::int32_t PresetManagerBrowserLink::LoadPresetRequest(const PresetLoadRequest& request)
+{
+    return mManager.LoadPresetFromInfo(request);
+}
+
+bool PresetManagerBrowserLink::IsInfoChangeInProgress() const
+{
+    return mManager.IsInfoChangeInProgress();
+}
+
+std::int32_t PresetManagerBrowserLink::GetCurrentInstrumentIndex() const
+{
+    const PresetData edited = mManager.GetEditedPreset();
+    const std::int32_t instrument = edited.mId.mInstrumentIndex;
+    // Container products outside two-part mode: the first part's instrument.
+    const bool container = instrument == 1 || instrument == 50 || instrument == 60;
+    if (!container || edited.mId.mMode == 1)
+        return instrument;
+    return edited.mChildren.size() < 2 ? 0 : edited.mChildren.front().mInstrumentIndex;
+}
+
+void PresetManagerBrowserLink::OnPresetDatabaseUpdated()
+{
+    mManager.RefreshPresetBrowser();
+}
+
+bool PresetManagerBrowserLink::PresetFileExists(const PresetDataId& identity)
+{
+    if (identity.mInstrumentIndex <= 0)
+        return false;
+    const std::string root = mDatabasePath.empty()
+                                 ? mManager.GetPresetsRoot()
+                                 : boost::filesystem::path(mDatabasePath).parent_path().generic_string();
+    const std::string folder =
+        root + "/" + GetInstrumentName(static_cast<std::uint32_t>(identity.mInstrumentIndex), true);
+    boost::system::error_code error;
+    return boost::filesystem::exists(identity.GetPresetFilePath(folder, identity.mFactory), error);
+}
+} // namespace Veloran::JuceVeloranLib

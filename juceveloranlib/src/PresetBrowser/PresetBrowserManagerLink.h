@@ -1,0 +1,42 @@
+#pragma once
+// The browser controller's view of a preset manager built on the manager
+// base: what the controller asks for (identity, statistics, loading, the
+// sound-design flag, the presets root) forwarded to the IPresetManager.
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
+
+#include <string>
+
+namespace Veloran::JuceVeloranLib
+{
+class PresetManagerBrowserLink : public IBrowserPresetManager, public IBrowserLoadingManager
+{
+public:
+    // The manager is not owned and outlives the link; databasePath is the
+    // browser controller's database file.
+    PresetManagerBrowserLink(IPresetManager& manager, std::string databasePath);
+
+    // IBrowserPresetManager.
+    PresetDataId GetCurrentPresetId() const override;
+    void SendStatsEvent(const std::string& category, const std::string& event, const std::string& content) override;
+    // The manager base keeps no preference values: none exists.
+    bool GetNamedPreference(const std::string& name, float& value, std::int32_t partSlot) override;
+    bool IsSoundDesignMode() const override;
+    std::string GetPresetsFolderPath() const override;
+    void SetPresetLoading(bool loading, bool notify) override;
+    std::string GetBrowserDatabasePath() const override { return mDatabasePath; }
+
+    // IBrowserLoadingManager.
+    void PrepareForPresetLoad(std::int32_t slot) override;
+    std::int32_t LoadPresetRequest(const PresetLoadRequest& request) override;
+    bool IsInfoChangeInProgress() const override;
+    std::int32_t GetCurrentInstrumentIndex() const override;
+    void OnPresetDatabaseUpdated() override;
+    bool PresetFileExists(const PresetDataId& identity) override;
+
+private:
+    IPresetManager& mManager;
+    std::string mDatabasePath;
+};
+} // namespace Veloran::JuceVeloranLib
