@@ -368,7 +368,10 @@ public:
 
 protected:
     void StartPopulation(bool async);
-    // Asks a running population to stop and waits for it; the destructor's first step.
+    // Asks a running population to stop and waits for it; the destructor's
+    // first step. A subclass overriding what the population calls on its
+    // thread (OnPopulationProgress, OnDatabasePopulated) calls it in its own
+    // destructor.
     void StopPopulationAndWait();
     void RestartTimer(std::int32_t intervalMs);
     IBrowserLoadingManager* LoadingManager() const;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <stdexcept>
 
@@ -27,6 +28,22 @@ public:
     }
     int mRefreshes = 0;
     int mThrow = 0;
+};
+
+// A population that reports its progress slowly, so a test can act midway.
+class SlowController : public PresetBrowserController
+{
+public:
+    using PresetBrowserController::PresetBrowserController;
+    // The worker calls the override below: it must stop before this part goes.
+    ~SlowController() override { StopPopulationAndWait(); }
+    void OnPopulationProgress(float progress) override
+    {
+        PresetBrowserController::OnPopulationProgress(progress);
+        mProgressCalls->fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::atomic<int>* mProgressCalls = nullptr;
 };
 
 std::int32_t CountRows(Database& database, const std::string& query)
@@ -103,11 +120,22 @@ TEST_F(ControllerTimerTest, AsynchronousInitIsCollectedByTheTimer)
 TEST_F(ControllerTimerTest, DestroyedWhilePopulatingWaitsAndLeavesAConsistentDatabase)
 {
     AddCopies(300);
+    std::atomic<int> progressCalls{0};
     {
-        auto controller = MakeController(true);
-        EXPECT_TRUE(controller->IsPopulationRunning() || controller->GetModel().mDatabase.IsLoaded());
-        // Destroyed at once: the population is asked to stop and waited for.
+        SlowController controller(mDatabasePath, &mManager, {"Corvane DORER"});
+        controller.mProgressCalls = &progressCalls;
+        controller.SetTimer(&mTimer);
+        controller.SetPopulationOptions(Options());
+        controller.Init(true);
+        ASSERT_TRUE(controller.IsPopulationRunning());
+        for (int i = 0; i < 20000 && progressCalls.load() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(progressCalls.load(), 0);
+        // Destroyed midway: the population is asked to stop and waited for.
     }
+    const int callsAtDestruction = progressCalls.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(progressCalls.load(), callsAtDestruction);
     EXPECT_EQ(mTimer.mCalls.back(), "stop0");
     {
         PresetBrowserModel model(mDatabasePath, {"Corvane DORER"});
@@ -126,6 +154,8 @@ TEST_F(ControllerTimerTest, DestroyedWhilePopulatingWaitsAndLeavesAConsistentDat
         EXPECT_EQ(model.mDatabase.ExecuteInt("SELECT COUNT(*) FROM Preset_Id pi LEFT JOIN Packs p ON p.key_id = "
                                              "pi.pack WHERE p.key_id IS NULL"),
                   0);
+        // Stopped before the end.
+        EXPECT_LT(paths.size(), 312u);
     }
     // A later population completes what the stopped one left.
     mController = MakeController(false);
