@@ -75,7 +75,8 @@ bool PresetBrowserController::DeletePreset(const std::string& keyId, const std::
         return false;
     }
     const std::string path = CanonicalText(filePath);
-    if (root.empty() || filePath.empty() || !IsPathInsideFolder(path, root) || path == CanonicalText(mModel.mDatabasePath))
+    if (root.empty() || filePath.empty() || !IsPathInsideFolder(path, root) ||
+        path == CanonicalText(mModel.mDatabasePath))
     {
         VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId,
              " with error : the file lies outside the presets root: ", filePath);
@@ -85,8 +86,7 @@ bool PresetBrowserController::DeletePreset(const std::string& keyId, const std::
     {
         // The file must be the entry's own.
         std::string stored;
-        mModel.mDatabase.execute("SELECT file_path FROM Preset_Id WHERE key_id = " + key, SingleValueCallback,
-                                 &stored);
+        mModel.mDatabase.execute("SELECT file_path FROM Preset_Id WHERE key_id = " + key, SingleValueCallback, &stored);
         if (!stored.empty() && CanonicalText(stored) != path)
         {
             VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId,
@@ -99,8 +99,8 @@ bool PresetBrowserController::DeletePreset(const std::string& keyId, const std::
     const bool fileThere = fs::exists(status);
     if (fileThere && !fs::is_regular_file(status))
     {
-        VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId, " with error : not a preset file: ",
-             filePath);
+        VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId,
+             " with error : not a preset file: ", filePath);
         return false;
     }
 
@@ -196,8 +196,7 @@ void PresetBrowserController::DeleteBankContents(const std::string& bankName, st
         VLOG(kPresetChannel, kLogError, "[DeleteBankContents] refused for bank ", bankName);
         return;
     }
-    const std::vector<PresetDataId> rows =
-        GetPresetsByTypesAndPacks(kAnyMode, bankName, 2, "", kAnyInstrument, "", {});
+    const std::vector<PresetDataId> rows = GetPresetsByTypesAndPacks(kAnyMode, bankName, 2, "", kAnyInstrument, "", {});
     std::vector<std::string> instruments;
     for (const PresetDataId& row : rows)
     {
@@ -221,8 +220,8 @@ void PresetBrowserController::DeleteBankContents(const std::string& bankName, st
             // Not recursive: files no row knows stay, and so does their folder.
             if (!fs::remove(folder, error) || error)
             {
-                VLOG(kPresetChannel, kLogError, "[DeleteBankContents] cannot remove ", folder.generic_string(),
-                     " : ", error.message());
+                VLOG(kPresetChannel, kLogError, "[DeleteBankContents] cannot remove ", folder.generic_string(), " : ",
+                     error.message());
                 return;
             }
         }
@@ -291,8 +290,7 @@ bool PresetBrowserController::MoveBankFiles(const std::string& oldName, const st
             continue;
         if (Exists(newFolder))
         {
-            VLOG(kPresetChannel, kLogError, "[MoveBankFiles] refused: ", newFolder.generic_string(),
-                 " already exists");
+            VLOG(kPresetChannel, kLogError, "[MoveBankFiles] refused: ", newFolder.generic_string(), " already exists");
             return false;
         }
         moves.emplace_back(oldFolder, newFolder);
@@ -305,8 +303,8 @@ bool PresetBrowserController::MoveBankFiles(const std::string& oldName, const st
             std::error_code ignored;
             fs::rename(it->second, it->first, ignored);
             if (ignored)
-                VLOG(kPresetChannel, kLogError, "[MoveBankFiles] cannot move back ", it->second.generic_string(),
-                     " : ", ignored.message());
+                VLOG(kPresetChannel, kLogError, "[MoveBankFiles] cannot move back ", it->second.generic_string(), " : ",
+                     ignored.message());
         }
     };
     std::unique_ptr<ScopedTransaction> transaction;

@@ -35,7 +35,10 @@ public:
     {
         mCalls.push_back("identity:" + identity.mName + ":" + std::to_string(instrumentKey));
     }
-    void SetCurrentPresetFavorite(bool liked) override { mCalls.push_back(std::string("favorite:") + (liked ? "1" : "0")); }
+    void SetCurrentPresetFavorite(bool liked) override
+    {
+        mCalls.push_back(std::string("favorite:") + (liked ? "1" : "0"));
+    }
     bool SetLikeButtonState(bool liked) override
     {
         mCalls.push_back(std::string("like:") + (liked ? "1" : "0"));
@@ -137,7 +140,10 @@ protected:
         return value;
     }
     std::int32_t Count(const std::string& sql, const SqlParams& params = {}) { return Db().ExecuteInt(sql, params); }
-    std::string RowPath(const std::string& key) { return Single("SELECT file_path FROM Preset_Id WHERE key_id = ?", {key}); }
+    std::string RowPath(const std::string& key)
+    {
+        return Single("SELECT file_path FROM Preset_Id WHERE key_id = ?", {key});
+    }
     std::string RowName(const std::string& key) { return Single("SELECT name FROM Preset_Id WHERE key_id = ?", {key}); }
     std::string RowPack(const std::string& key)
     {
@@ -149,7 +155,10 @@ protected:
                       "WHERE pi.key_id = ?",
                       {key});
     }
-    std::string RowComment(const std::string& key) { return Single("SELECT comment FROM Preset_Id WHERE key_id = ?", {key}); }
+    std::string RowComment(const std::string& key)
+    {
+        return Single("SELECT comment FROM Preset_Id WHERE key_id = ?", {key});
+    }
     std::string RowFavorite(const std::string& key)
     {
         return Single("SELECT favorite FROM Preset_Id WHERE key_id = ?", {key});

@@ -44,7 +44,9 @@ TEST_F(ControllerDeletesTest, RefusedDeletesChangeNothing)
     const std::string beta = UserPath("My Bank", "Beta");
     const std::string key = Key(alpha);
     const std::string outside = fs::canonical(mDir.Path()).generic_string() + "/outside";
-    { std::ofstream(outside) << "not a preset"; }
+    {
+        std::ofstream(outside) << "not a preset";
+    }
     struct Case
     {
         const char* label;
@@ -109,17 +111,20 @@ TEST_F(ControllerDeletesTest, RemovePresetFromDataBaseByPath)
 
 TEST_F(ControllerDeletesTest, DeleteBankRemovesItsPresetsFolderAndPack)
 {
-    { std::ofstream(mRoot + "/My Bank.json") << "{}"; }
+    {
+        std::ofstream(mRoot + "/My Bank.json") << "{}";
+    }
     fs::create_directories(mRoot + "/Shared/My Bank/images");
-    { std::ofstream(mRoot + "/Shared/My Bank/images/cover.png") << "png"; }
+    {
+        std::ofstream(mRoot + "/Shared/My Bank/images/cover.png") << "png";
+    }
     const std::string gammaKey = Key(UserPath("Other Bank", "Gamma"));
     ASSERT_TRUE(mController->DeleteBank("My Bank"));
     EXPECT_FALSE(Exists(UserBankFolder("My Bank")));
     EXPECT_FALSE(Exists(mRoot + "/My Bank.json"));
     EXPECT_FALSE(Exists(mRoot + "/Shared/My Bank"));
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE p.name = ?",
-                    {"My Bank"}),
-              0);
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE p.name = ?", {"My Bank"}), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs WHERE name = ?", {"My Bank"}), 0);
     EXPECT_TRUE(Exists(UserPath("Other Bank", "Gamma")));
     EXPECT_EQ(Key(UserPath("Other Bank", "Gamma")), gammaKey);
@@ -129,7 +134,9 @@ TEST_F(ControllerDeletesTest, DeleteBankRemovesItsPresetsFolderAndPack)
 TEST_F(ControllerDeletesTest, DeleteBankKeepsFilesNoRowKnows)
 {
     const std::string stray = UserBankFolder("My Bank") + "/stray.txt";
-    { std::ofstream(stray) << "mine"; }
+    {
+        std::ofstream(stray) << "mine";
+    }
     EXPECT_TRUE(mController->DeleteBank("My Bank"));
     EXPECT_TRUE(Exists(stray));
     EXPECT_FALSE(Exists(UserPath("My Bank", "Alpha")));
@@ -178,10 +185,18 @@ TEST_F(ControllerDeletesTest, RefusedBankRenamesChangeNothing)
         std::string to;
     };
     const std::vector<Case> cases{
-        {"Factory", "Anything"},       {"Ondine Factory", "Anything"}, {"No Such Bank", "Anything"},
-        {"My Bank", "Other Bank"},     {"My Bank", ".."},              {"My Bank", "a/b"},
-        {"My Bank", "a\\b"},           {"My Bank", ""},                {"My Bank", "x\x01y"},
-        {"My Bank", std::string("x\0y", 3)}, {"My Bank", "../../escape"}, {"My Bank", "On Disk Only"},
+        {"Factory", "Anything"},
+        {"Ondine Factory", "Anything"},
+        {"No Such Bank", "Anything"},
+        {"My Bank", "Other Bank"},
+        {"My Bank", ".."},
+        {"My Bank", "a/b"},
+        {"My Bank", "a\\b"},
+        {"My Bank", ""},
+        {"My Bank", "x\x01y"},
+        {"My Bank", std::string("x\0y", 3)},
+        {"My Bank", "../../escape"},
+        {"My Bank", "On Disk Only"},
         {"Stage", "Renamed Factory"},
     };
     const std::vector<std::string> filesBefore = PresetFiles();

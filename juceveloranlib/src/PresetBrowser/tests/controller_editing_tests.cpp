@@ -188,7 +188,8 @@ TEST_F(ControllerEditingTest, RefusedEditsLeaveFilesAndRowsAsTheyWere)
         {"dot dot", withName("..")},
         {"slash", withName("a/b")},
         {"backslash", withName("a\\b")},
-        {"control character", withName("a\x01" "b")},
+        {"control character", withName("a\x01"
+                                       "b")},
         {"NUL", withName(std::string("a\0b", 3))},
         {"bank parent", withBank("..")},
         {"bank path", withBank("../../outside")},
@@ -363,6 +364,36 @@ TEST_F(ControllerEditingTest, VariationFilterFollowsTheVariationName)
     EXPECT_TRUE(mController->mVariationFilterOn);
     EXPECT_EQ(std::to_string(mController->mVariationKeyId),
               Single("SELECT key_id FROM Variations WHERE instrument_id = ? AND name = ?", {84, name}));
+}
+} // namespace
+} // namespace Veloran::JuceVeloranLib::Testing
+
+namespace Veloran::JuceVeloranLib::Testing
+{
+namespace
+{
+TEST_F(ControllerEditingTest, ABankChangeOfAPlaylistCopyRewritesItInPlace)
+{
+    PresetData preset = presettest::MakeDemoInstrumentPreset("Copy");
+    preset.mId.mPackName = "My Bank";
+    preset.mId.mPlaylistPreset = 1;
+    const std::string path = mRoot + "/" + kOwnFolder + "/Playlists/Live/0a1b-2c3d-4e5f-6a7b/Copy";
+    ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
+    PresetDataId id = ReadId(path);
+    ASSERT_NE(id.mPlaylistPreset, 0);
+    const std::int32_t key = mController->AddPresetToDataBase(id, path, 0, true);
+    ASSERT_GT(key, 0);
+    const std::string keyText = std::to_string(key);
+
+    Edit edit;
+    edit.mBank = "Other Bank";
+    edit.mPackKey = PackKey("Other Bank", false);
+    ASSERT_TRUE(mController->updatePreset(edit, keyText, false, false));
+    EXPECT_EQ(RowPath(keyText), path);
+    EXPECT_EQ(RowPack(keyText), "Other Bank");
+    EXPECT_EQ(Single("SELECT hide_in_browser FROM Preset_Id WHERE key_id = ?", {key}), "1");
+    EXPECT_EQ(ReadId(path).mPackName, "Other Bank");
+    EXPECT_FALSE(Exists(UserPath("Other Bank", "Copy")));
 }
 } // namespace
 } // namespace Veloran::JuceVeloranLib::Testing
