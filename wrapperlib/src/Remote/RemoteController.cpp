@@ -610,7 +610,8 @@ std::string RemoteController::SetParam(uint32_t slot, const std::string& name, c
     }
     else if (info->mIsDiscrete)
     {
-        const double index = std::trunc(number);
+        // An integer index: -0.5 selects item 0, not "-0".
+        const double index = std::trunc(number) + 0.0;
         const std::uint32_t itemCount = info->mItemCount;
         if (index < 0.0 || index >= static_cast<double>(itemCount))
             return "Error: bad discrete value for param " + name + ": " + value + ".\nParam has " +
