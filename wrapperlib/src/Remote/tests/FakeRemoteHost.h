@@ -251,6 +251,7 @@ public:
     bool PerformEdit(int changeSource, ParamId id, float value) override
     {
         mEdits.emplace_back(changeSource, id, value);
+        mEditsOnMessageThread.push_back(IsMessageThread());
         return true;
     }
     std::vector<std::string> GetParamNames(std::uint32_t instrumentId) override
@@ -316,6 +317,7 @@ public:
     std::map<ParamId, std::vector<ParamId>> mMappings;
     std::vector<ParamId> mGroupIds;
     std::vector<std::tuple<int, ParamId, float>> mEdits;
+    std::vector<bool> mEditsOnMessageThread;
     int mNameQueries = 0;
     FakePresetBrowser mBrowser;
     bool mHasBrowser = true;
