@@ -32,6 +32,8 @@ constexpr int kChangeSourceRemote = 2;
 constexpr int kLoadSourceRemote = 3;
 // A mapping list longer than this is taken as broken.
 constexpr std::uint32_t kMaxMappedParams = 100000;
+// Mapping trees that share parameters grow fast with depth: the printout stops here.
+constexpr size_t kMaxTreeOutput = 1024 * 1024;
 
 std::string NotFoundText(const std::string& word)
 {
@@ -914,6 +916,8 @@ void RemoteController::PrintMappingTree(std::string& output, ParamId id, int dep
 void RemoteController::PrintMappingTreeImpl(std::string& output, ParamId id, int depth, const std::string& prefix,
                                             std::vector<ParamId>& path)
 {
+    if (output.size() > kMaxTreeOutput)
+        return;
     output += GetParamName(id) + " (" + F6(mController->GetNormalizedValue(id).value_or(-1.0)) + "n)";
     // A parameter already on the path is a mapping cycle: it is shown, not followed.
     const bool cycle = std::find(path.begin(), path.end(), id) != path.end();
