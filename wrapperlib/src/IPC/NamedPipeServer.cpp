@@ -228,7 +228,11 @@ void NamedPipeSession::Close()
 // ---------------------------------------------------------------------------------------------
 // NamedPipeServer
 
-NamedPipeServer::NamedPipeServer(std::string name) : IMessageServer(std::move(name)), mAcceptedUid(geteuid()) {}
+NamedPipeServer::NamedPipeServer(std::string name) : IMessageServer(std::move(name)), mAcceptedUid(geteuid())
+{
+    // Lives as long as the server, so that other threads may wake it at any time.
+    mWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
 
 NamedPipeServer::~NamedPipeServer()
 {
@@ -241,9 +245,13 @@ NamedPipeServer::~NamedPipeServer()
         std::lock_guard<std::mutex> lock(mInjectedMutex);
         mInjected.clear();
     }
-    std::lock_guard<std::mutex> lock(mTableMutex);
-    mSessions.clear();
-    mCallback = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mTableMutex);
+        mSessions.clear();
+        mCallback = nullptr;
+    }
+    if (mWakeFd >= 0)
+        ::close(mWakeFd);
 }
 
 std::string NamedPipeServer::GetLastError() const
@@ -273,14 +281,14 @@ bool NamedPipeServer::Start(MessageCallback callback)
         mLastError = error;
         return false;
     }
-    mWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     mThread = std::async(std::launch::async, [this] { Run(); });
+    mRunning = true;
     while (!mStarted.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
-bool NamedPipeServer::IsRunning() { return mThread.valid(); }
+bool NamedPipeServer::IsRunning() { return mRunning.load(); }
 
 bool NamedPipeServer::Stop()
 {
@@ -295,9 +303,7 @@ bool NamedPipeServer::Stop()
         catch (...)
         {
         }
-        if (mWakeFd >= 0)
-            ::close(mWakeFd);
-        mWakeFd = -1;
+        mRunning = false;
     }
     return mStarted.exchange(false);
 }

@@ -116,6 +116,7 @@ private:
     std::atomic<bool> mStop{false};
     std::atomic<bool> mStarted{false};
     std::atomic<bool> mListening{false};
+    std::atomic<bool> mRunning{false};
     std::future<void> mThread;
     uint64_t mSessionCounter = 0;
 

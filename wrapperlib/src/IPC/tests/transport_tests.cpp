@@ -390,6 +390,17 @@ TEST_F(ServerFixture, IPCServerForwardsToItsInnerServer)
     EXPECT_EQ(server.GetConnectedSessionCount(), 1u);
 }
 
+TEST_F(ServerFixture, DestroyingIPCServerStopsItsInnerServer)
+{
+    auto server = std::make_unique<IPCServer>("gone");
+    ASSERT_TRUE(server->Start([](std::shared_ptr<IMessageServer::Session>, const std::string&, bool) {}));
+    NamedPipeClient before("me", "gone", nullptr, 1000, false);
+    EXPECT_EQ(before.Connect().mCode, kIPCSuccess);
+    server.reset();
+    NamedPipeClient after("me", "gone", nullptr, 1000, false);
+    EXPECT_EQ(after.Connect().mCode, kIPCNotConnected);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Client against a server driven by hand
 
@@ -714,6 +725,44 @@ TEST_F(ClientFixture, ServerOfAnotherUserIsRefusedByTheClient)
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ServerThreadsTest, PostingFromAnotherThreadWhileTheServerStopsAndStarts)
+{
+    TempSocketFolder folder;
+    NamedPipeServer server("busy");
+    std::atomic<int> injected{0};
+    auto callback = [&](std::shared_ptr<IMessageServer::Session>, const std::string&, bool) { ++injected; };
+    ASSERT_TRUE(server.Start(callback));
+    std::atomic<bool> done{false};
+    std::thread poster([&] {
+        auto dummy = std::make_shared<IMessageServer::DummySession>("d");
+        while (!done.load())
+        {
+            server.InjectMessage("other", "text");
+            server.PostNotification(dummy, "n");
+            server.HasPendingNotifications();
+            server.IsRunning();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int i = 0; i < 5; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        server.Stop();
+        ASSERT_TRUE(server.Start(callback));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return injected.load() > 0; }));
+    done = true;
+    poster.join();
+    server.Stop();
+    // Notifications for sessions that are no connection are dropped.
+    EXPECT_FALSE(server.HasPendingNotifications() && server.IsRunning());
 }
 
 } // namespace

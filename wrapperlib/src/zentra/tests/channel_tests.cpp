@@ -324,7 +324,7 @@ TEST_F(ChannelFixture, AgentIsStartedFromTheProgramsFolderAndConnected)
 
     // The program finds the socket folder through the environment.
     ScopedEnv sockets(Veloran::IPC::kSocketFolderEnv, mSockets.Path());
-    ScopedEnv delay("VELORAN_STANDIN_START_DELAY_MS", "350");
+    ScopedEnv delay("VELORAN_STANDIN_START_DELAY_MS", "250");
     ScopedEnv idle("VELORAN_STANDIN_IDLE_EXIT_MS", "2000");
     ScopedEnv version("VELORAN_STANDIN_VERSION", "1.4.2");
 
