@@ -353,14 +353,14 @@ const std::map<std::string, CommandHelp>& RemoteController::GetHelp()
     return help;
 }
 
-std::string RemoteController::FormatHelp(const std::vector<std::string>& words)
+std::string RemoteController::FormatHelp(const std::optional<std::string>& word)
 {
     const auto& help = GetHelp();
-    if (words.size() >= 2)
+    if (word)
     {
-        const auto it = help.find(words[1]);
+        const auto it = help.find(*word);
         if (it == help.end())
-            return NotFoundText(words[1]);
+            return NotFoundText(*word);
         return it->second.mUsage + "\n    " + it->second.mShortHelp + "\n" + it->second.mDetails;
     }
     std::vector<std::string> blocks;
@@ -498,7 +498,7 @@ std::string RemoteController::ExecuteWords(std::vector<std::string>& words)
     };
 
     if (command == "help")
-        return FormatHelp(words);
+        return FormatHelp(count >= 2 ? std::optional<std::string>(words[1]) : std::nullopt);
     if (command == "set" || command == "set1" || command == "set2")
     {
         if (!mController)

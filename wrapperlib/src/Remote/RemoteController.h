@@ -53,7 +53,8 @@ public:
     std::string Execute(const std::string& commandLine);
 
     static const std::map<std::string, CommandHelp>& GetHelp();
-    static std::string FormatHelp(const std::vector<std::string>& words);
+    // The help of one command word, or the list of all commands without one.
+    static std::string FormatHelp(const std::optional<std::string>& word);
     static std::string FilterCompletions(const std::string& partial, const std::vector<std::string>& candidates,
                                          bool fallBack);
 
