@@ -1,4 +1,5 @@
 #include "wrapperlib/src/IPC/NamedPipeClient.h"
+#include "wrapperlib/src/IPC/NamedPipeServer.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Remote/tests/FakeRemoteHost.h"
@@ -173,6 +174,42 @@ TEST_F(ConsoleOverSocket, SecondConsoleOfTheSameNameReceivesNothing)
     RemoteController second(&mHost, kName);
     EXPECT_FALSE(second.GetServer().IsRunning());
     NamedPipeClient client("tool", kName, nullptr, 3000, true);
+    EXPECT_EQ(Ask(client, "get Cutoff"), Wire("Cutoff: 500.000000(0.500000)\n"));
+}
+
+TEST_F(ConsoleOverSocket, PeerOfAnotherUserIsRefused)
+{
+    auto server = std::make_unique<Veloran::IPC::NamedPipeServer>(kName);
+    // The console's server takes only clients of a user that is not ours.
+    server->SetAcceptedUid(geteuid() + 1);
+    mConsole = std::make_unique<RemoteController>(&mHost, std::move(server));
+    Veloran::IPC::Testing::RawConnection raw(kName);
+    ASSERT_TRUE(raw.IsOpen());
+    raw.WriteFrame(Veloran::IPC::BuildClientFrame("intruder", true, "set Cutoff 0.5n"));
+    EXPECT_TRUE(raw.WaitForEnd());
+    EXPECT_EQ(mHost.QueuedCalls(), 0u);
+    EXPECT_TRUE(mHost.mEdits.empty());
+}
+
+TEST_F(ConsoleOverSocket, BrokenPeersDoNotStopTheConsole)
+{
+    StartConsole(&mHost);
+    {
+        // A frame cut in the middle, then the peer goes away.
+        Veloran::IPC::Testing::RawConnection raw(kName);
+        ASSERT_TRUE(raw.IsOpen());
+        const std::string wire = Veloran::IPC::EncodeWireFrame(Veloran::IPC::BuildClientFrame("x", true, "get Cutoff"));
+        raw.Write(wire.substr(0, wire.size() / 2));
+    }
+    {
+        // A frame without a valid header.
+        Veloran::IPC::Testing::RawConnection raw(kName);
+        raw.WriteFrame("garbage");
+        EXPECT_TRUE(raw.WaitForEnd());
+    }
+    NamedPipeClient client("tool", kName, nullptr, 3000, true);
+    EXPECT_EQ(Ask(client, std::string(RemoteController::kMaxLineLength + 1, 'x')),
+              "Error: command line too long (more than 65536 bytes).");
     EXPECT_EQ(Ask(client, "get Cutoff"), Wire("Cutoff: 500.000000(0.500000)\n"));
 }
 
