@@ -347,6 +347,14 @@ void RemoteController::OnMessage(std::shared_ptr<IPC::IMessageServer::Session> s
         session->SendMessage(reply);
 }
 
+bool RemoteController::CreateSignal(const std::string& key)
+{
+    if (key != "__Internal_PreActionvoid")
+        return false;
+    mPreActionSignal = std::make_unique<boost::signals2::signal<void()>>();
+    return true;
+}
+
 const std::map<std::string, CommandHelp>& RemoteController::GetHelp()
 {
     static const std::map<std::string, CommandHelp> help = BuildHelp();

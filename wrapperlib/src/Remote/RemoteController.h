@@ -3,6 +3,8 @@
 #include "wrapperlib/src/IPC/IPCServer.h"
 #include "wrapperlib/src/Remote/IRemoteControllerHost.h"
 
+#include <boost/signals2/signal.hpp>
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -51,6 +53,11 @@ public:
 
     // Message thread only.
     std::string Execute(const std::string& commandLine);
+
+    // Creates the console's one signal for the key "__Internal_PreAction" + "void"
+    // (name and signature), replacing an earlier one; false for any other key.
+    virtual bool CreateSignal(const std::string& key);
+    boost::signals2::signal<void()>* GetPreActionSignal() { return mPreActionSignal.get(); }
 
     static const std::map<std::string, CommandHelp>& GetHelp();
     // The help of one command word, or the list of all commands without one.
@@ -103,6 +110,7 @@ private:
     IRemoteControllerHost* mController;
     std::unique_ptr<IPC::IMessageServer> mServer;
     std::shared_ptr<Liveness> mLiveness;
+    std::unique_ptr<boost::signals2::signal<void()>> mPreActionSignal;
     std::array<std::set<std::string>, 3> mParamNames;
     std::array<bool, 3> mParamNamesFilled{false, false, false};
     std::chrono::milliseconds mCommandTimeout{60000};

@@ -534,6 +534,25 @@ TEST_F(RemoteCommands, TokenizerKeepsQuotedSpacesAndEmptyWords)
     EXPECT_EQ(RemoteController::Tokenize("a\\\"b"), (std::vector<std::string>{"a\"b"}));
 }
 
+TEST_F(RemoteCommands, PreActionSignalIsCreatedOnDemand)
+{
+    EXPECT_EQ(mConsole.GetPreActionSignal(), nullptr);
+    EXPECT_FALSE(mConsole.CreateSignal("__Internal_PreAction"));
+    EXPECT_FALSE(mConsole.CreateSignal("Othervoid"));
+    EXPECT_EQ(mConsole.GetPreActionSignal(), nullptr);
+    ASSERT_TRUE(mConsole.CreateSignal("__Internal_PreActionvoid"));
+    auto* first = mConsole.GetPreActionSignal();
+    ASSERT_NE(first, nullptr);
+    int fired = 0;
+    first->connect([&] { ++fired; });
+    (*first)();
+    EXPECT_EQ(fired, 1);
+    // A second creation replaces the signal and its connections.
+    ASSERT_TRUE(mConsole.CreateSignal("__Internal_PreActionvoid"));
+    (*mConsole.GetPreActionSignal())();
+    EXPECT_EQ(fired, 1);
+}
+
 TEST(RemoteFilter, FilterCompletions)
 {
     const std::vector<std::string> candidates = {"Alpha", "alphabet", "Beta", "al"};
