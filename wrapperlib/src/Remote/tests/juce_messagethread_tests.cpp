@@ -1,6 +1,6 @@
 #include "wrapperlib/src/IPC/NamedPipeClient.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
-#include "wrapperlib/src/Remote/JuceMessageThread.h"
+#include "wrapperlib/src/JuceMessageThread.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Remote/tests/FakeRemoteHost.h"
 
@@ -11,7 +11,7 @@
 #include <future>
 
 using Veloran::WrapperLib::RemoteController;
-namespace MessageThread = Veloran::WrapperLib::JuceMessageThread;
+using Veloran::WrapperLib::JuceMessageThread;
 
 namespace
 {
@@ -19,17 +19,21 @@ namespace
 class JuceHost : public Veloran::WrapperLib::Testing::FakeRemoteHost
 {
 public:
-    bool HasMessageThread() override { return MessageThread::Exists(); }
-    bool IsMessageThread() override { return MessageThread::IsCurrent(); }
-    bool PostToMessageThread(std::function<void()> call) override { return MessageThread::Post(std::move(call)); }
+    bool HasMessageThread() override { return JuceMessageThread::Exists(); }
+    bool IsMessageThread() override { return mThread.IsMessageThread(); }
+    bool PostToMessageThread(std::function<void()> call) override { return mThread.Post(std::move(call)); }
+
+private:
+    JuceMessageThread mThread;
 };
 
 TEST(JuceMessageThread, NothingWithoutAMessageManager)
 {
     ASSERT_EQ(juce::MessageManager::getInstanceWithoutCreating(), nullptr);
-    EXPECT_FALSE(MessageThread::Exists());
-    EXPECT_FALSE(MessageThread::IsCurrent());
-    EXPECT_FALSE(MessageThread::Post([] {}));
+    JuceMessageThread thread;
+    EXPECT_FALSE(JuceMessageThread::Exists());
+    EXPECT_FALSE(thread.IsMessageThread());
+    EXPECT_FALSE(thread.Post([] {}));
 }
 
 TEST(JuceMessageThread, ConsoleCommandsRunInTheMessageLoop)
@@ -38,7 +42,7 @@ TEST(JuceMessageThread, ConsoleCommandsRunInTheMessageLoop)
     Veloran::IPC::Testing::TempSocketFolder folder;
     JuceHost host;
     RemoteController console(&host, RemoteController::kServerName);
-    EXPECT_TRUE(MessageThread::IsCurrent());
+    EXPECT_TRUE(host.IsMessageThread());
 
     auto replies = std::async(std::launch::async, [] {
         Veloran::IPC::NamedPipeClient client("tool", RemoteController::kServerName, nullptr, 3000, true);
