@@ -325,15 +325,16 @@ bool PresetBrowserController::MoveBankFiles(const std::string& oldName, const st
 
     Database& database = mModel.mDatabase;
     bool done = true;
-    for (const PresetDataId& row : rows)
+    // Every row below a moved folder follows it, also those the bank query
+    // leaves out (hidden rows, another variation).
+    for (const auto& [from, to] : moved)
     {
-        const std::string instrument =
-            GetInstrumentName(static_cast<std::uint32_t>(std::max(row.mInstrumentIndex, 0)), true);
-        const std::string oldPath =
-            PathToUtf8String(boost::filesystem::path(root) / instrument / kUserKind / oldName / row.mName, false);
-        const std::string newPath =
-            PathToUtf8String(boost::filesystem::path(root) / instrument / kUserKind / newName / row.mName, true);
-        done = done && Run(database, "UPDATE Preset_Id SET file_path = ? WHERE file_path = ?", {newPath, oldPath});
+        const std::string oldPrefix = from.generic_string() + "/";
+        const std::string newPrefix = to.generic_string() + "/";
+        done = done && Run(database,
+                           "UPDATE Preset_Id SET file_path = ?1 || substr(file_path, length(?2) + 1) WHERE "
+                           "substr(file_path, 1, length(?2)) = ?2",
+                           {newPrefix, oldPrefix});
     }
     // Only the user bank of that name: a factory bank of the same name stays.
     done = done && Run(database, "UPDATE Packs SET name=? WHERE name=? AND factory=0", {newName, oldName});

@@ -176,6 +176,16 @@ TEST_F(ControllerDeletesTest, RenameBankMovesTheFolderAndUpdatesTheRows)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE ?", {"%/My Bank/%"}), 0);
 }
 
+TEST_F(ControllerDeletesTest, RowsHiddenFromTheBankQueryFollowTheRenamedFolder)
+{
+    const std::string betaKey = Key(UserPath("My Bank", "Beta"));
+    ASSERT_EQ(Db().execute("UPDATE Preset_Id SET hide_in_browser = 1 WHERE key_id = ?", {betaKey}, nullptr, nullptr),
+              0);
+    ASSERT_TRUE(mController->RenameBank("My Bank", "Moved Bank"));
+    EXPECT_EQ(RowPath(betaKey), UserPath("Moved Bank", "Beta"));
+    EXPECT_TRUE(Exists(UserPath("Moved Bank", "Beta")));
+}
+
 TEST_F(ControllerDeletesTest, RefusedBankRenamesChangeNothing)
 {
     fs::create_directories(UserBankFolder("On Disk Only"));
