@@ -25,7 +25,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kDatabaseChannel = "database";
 constexpr const char* kPresetChannel = "preset";
 constexpr const char* kPresetFileChannel = "Preset";
 
