@@ -87,7 +87,9 @@ bool PresetBrowserController::DeletePreset(const std::string& keyId, const std::
         // The file must be the entry's own.
         std::string stored;
         mModel.mDatabase.execute("SELECT file_path FROM Preset_Id WHERE key_id = " + key, SingleValueCallback, &stored);
-        if (!stored.empty() && CanonicalText(stored) != path)
+        const std::string owner = stored.empty() ? mModel.GetPresetKeyId(path) : std::string();
+        if ((!stored.empty() && CanonicalText(stored) != path) ||
+            (!owner.empty() && owner != std::to_string(std::stoll(key))))
         {
             VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId,
                  " with error : the file is not the preset's own: ", filePath);

@@ -54,11 +54,9 @@ TEST_F(ControllerDeletesTest, RefusedDeletesChangeNothing)
         std::string path;
     };
     const std::vector<Case> cases{
-        {"another preset's file", key, beta},
-        {"outside the root", "", outside},
-        {"escaping the root", "", mRoot + "/../outside"},
-        {"the database", "", mRoot + "/db.db3"},
-        {"a folder", "", UserBankFolder("Other Bank")},
+        {"another preset's file", key, beta},    {"a key without a row on another preset's file", "999999", beta},
+        {"outside the root", "", outside},       {"escaping the root", "", mRoot + "/../outside"},
+        {"the database", "", mRoot + "/db.db3"}, {"a folder", "", UserBankFolder("Other Bank")},
         {"hostile key", "1 OR 1=1", alpha},
     };
     const std::vector<std::string> filesBefore = PresetFiles();

@@ -408,9 +408,8 @@ TEST_F(ControllerEditingTest, RepairFillsRowsThatLostTheirTypes)
     const std::string type = Single("SELECT type_v2 FROM Preset_Id WHERE key_id = ?", {key});
     const std::string subtype = Single("SELECT subtype_v2 FROM Preset_Id WHERE key_id = ?", {key});
     ASSERT_NE(type, "0");
-    ASSERT_EQ(Db().execute("UPDATE Preset_Id SET type_v2 = 0, subtype_v2 = 0 WHERE key_id = ?", {key}, nullptr,
-                           nullptr),
-              0);
+    ASSERT_EQ(
+        Db().execute("UPDATE Preset_Id SET type_v2 = 0, subtype_v2 = 0 WHERE key_id = ?", {key}, nullptr, nullptr), 0);
     mController->RepairLegacyPresetRows();
     EXPECT_EQ(Single("SELECT type_v2 FROM Preset_Id WHERE key_id = ?", {key}), type);
     EXPECT_EQ(Single("SELECT subtype_v2 FROM Preset_Id WHERE key_id = ?", {key}), subtype);
