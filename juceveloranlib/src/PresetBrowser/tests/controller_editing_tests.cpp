@@ -417,3 +417,39 @@ TEST_F(ControllerEditingTest, RepairFillsRowsThatLostTheirTypes)
 }
 } // namespace
 } // namespace Veloran::JuceVeloranLib::Testing
+
+namespace Veloran::JuceVeloranLib::Testing
+{
+namespace
+{
+// A controller whose population is pending: edits then open no transaction.
+class PendingPopulationController : public PresetBrowserController
+{
+public:
+    using PresetBrowserController::PresetBrowserController;
+    void SetPopulationPending(bool pending) { mPopulationPending.store(pending); }
+};
+
+TEST_F(ControllerEditingTest, EditsWhilePopulationIsPendingRunInTheCallersTransaction)
+{
+    PendingPopulationController pending(mRoot + "/db.db3", &mManager, {kOwnFolder});
+    pending.Init(false);
+    pending.SetPopulationPending(true);
+    const std::string path = UserPath("My Bank", "Alpha");
+    const std::string key = Key(path);
+    Database& database = pending.GetModel().mDatabase;
+    {
+        ScopedTransaction outer(database);
+        ASSERT_TRUE(outer.IsActive());
+        Edit edit;
+        edit.mComment = "inside the population's transaction";
+        EXPECT_TRUE(pending.updatePreset(edit, key, true, false));
+        EXPECT_TRUE(pending.DeletePreset(Key(UserPath("Other Bank", "Gamma")), UserPath("Other Bank", "Gamma")));
+        EXPECT_TRUE(outer.Commit());
+    }
+    EXPECT_EQ(RowComment(key), "inside the population's transaction");
+    EXPECT_EQ(Key(UserPath("Other Bank", "Gamma")), "");
+    EXPECT_FALSE(Exists(UserPath("Other Bank", "Gamma")));
+}
+} // namespace
+} // namespace Veloran::JuceVeloranLib::Testing
