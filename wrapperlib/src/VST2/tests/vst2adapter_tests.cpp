@@ -40,11 +40,16 @@ void CopyWide(char16* destination, const char16_t* text)
 
 // A small instrument: no audio input, one stereo output, one event input,
 // three parameters; controller 7 of channel 1 is mapped to parameter 0.
-class FakeComponent : public IComponent, public IAudioProcessor, public IEditController, public IMidiMapping
+class FakeComponent : public IComponent,
+                      public IAudioProcessor,
+                      public IEditController,
+                      public IMidiMapping,
+                      public IVst2NksLink
 {
   public:
     static inline FakeComponent* sLast = nullptr;
     static inline int sAlive = 0;
+    static inline bool sWithNksLink = false;
 
     FakeComponent()
     {
@@ -70,6 +75,8 @@ class FakeComponent : public IComponent, public IAudioProcessor, public IEditCon
             *obj = static_cast<IEditController*>(this);
         else if (FUnknownPrivate::iidEqual(iid, IMidiMapping::iid))
             *obj = static_cast<IMidiMapping*>(this);
+        else if (sWithNksLink && FUnknownPrivate::iidEqual(iid, IVst2NksLink::iid))
+            *obj = static_cast<IVst2NksLink*>(this);
         else
         {
             *obj = nullptr;
@@ -314,6 +321,19 @@ class FakeComponent : public IComponent, public IAudioProcessor, public IEditCon
         }
         return kResultFalse;
     }
+
+    // IVst2NksLink
+    void PLUGIN_API SetVst2Host(AEffect* effect, HostCallback callback) override
+    {
+        nksEffect = effect;
+        nksCallback = callback;
+    }
+    VstIntPtr PLUGIN_API HandleVendorSpecific(VstInt32 index, VstIntPtr value, void*, float) override
+    {
+        return index + value;
+    }
+    AEffect* nksEffect = nullptr;
+    HostCallback nksCallback = nullptr;
 
     struct Change
     {
@@ -611,6 +631,22 @@ TEST_F(Vst2AdapterTest, CanDoAnswers)
     for (const Case& c : cases)
         EXPECT_EQ(Dispatch(effCanDo, 0, 0, const_cast<char*>(c.text)), c.answer) << c.text;
     EXPECT_EQ(Dispatch(effCanDo), 0);
+}
+
+TEST_F(Vst2AdapterTest, NksLinkOfTheComponent)
+{
+    FakeComponent::sWithNksLink = true;
+    const bool opened = Open() != nullptr;
+    FakeComponent::sWithNksLink = false;
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(FakeComponent::sLast->nksEffect, mEffect);
+    EXPECT_EQ(FakeComponent::sLast->nksCallback, &FakeHost::Callback);
+    EXPECT_EQ(Dispatch(effCanDo, 0, 0, const_cast<char*>("NKSCallbacks")), 1);
+    EXPECT_EQ(Dispatch(effCanDo, 0, 0, const_cast<char*>("nkscallbacks")), 0);
+    EXPECT_EQ(Dispatch(effVendorSpecific, 40, 2, nullptr), 42);
+    // The adapter's own requests stay its own.
+    TUID id{};
+    EXPECT_EQ(Dispatch(effVendorSpecific, FourCC('s', 't', 'C', 'A'), FourCC('F', 'U', 'I', 'D'), id), 1);
 }
 
 TEST_F(Vst2AdapterTest, ParameterTexts)
@@ -985,8 +1021,12 @@ TEST_F(Vst2AdapterTest, ParametersFromAnotherThreadWhileProcessing)
             mEffect->processReplacing(mEffect, nullptr, outputs, 64);
         }
     });
-    for (int i = 1; i <= 2000; ++i)
-        mEffect->setParameter(mEffect, i % 2, static_cast<float>(i) / 2000.0f);
+    while (component.processCalls.load() == 0)
+        std::this_thread::yield();
+    const int start = component.processCalls.load();
+    for (int i = 1; i <= 2000 || component.processCalls.load() < start + 20; ++i)
+        mEffect->setParameter(mEffect, 1, static_cast<float>(i % 1000) / 1000.0f);
+    mEffect->setParameter(mEffect, 0, 1.0f);
     stop = true;
     audio.join();
     EXPECT_GT(component.processCalls.load(), 0);
