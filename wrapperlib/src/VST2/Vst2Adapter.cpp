@@ -356,7 +356,17 @@ class Vst2Adapter final : public IHostApplication, public IComponentHandler
                                       float opt)
     {
         auto* self = effect ? static_cast<Vst2Adapter*>(effect->object) : nullptr;
-        return self ? self->Dispatch(opcode, index, value, ptr, opt) : 0;
+        if (!self)
+            return 0;
+        // No exception crosses into the host.
+        try
+        {
+            return self->Dispatch(opcode, index, value, ptr, opt);
+        }
+        catch (const std::exception&)
+        {
+            return 0;
+        }
     }
     static void SetParameterFn(AEffect* effect, VstInt32 index, float value)
     {
