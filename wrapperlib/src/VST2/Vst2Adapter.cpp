@@ -14,6 +14,7 @@
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "pluginterfaces/vst/ivstunits.h"
 
 #include <algorithm>
 #include <array>
@@ -429,6 +430,8 @@ class Vst2Adapter final : public IHostApplication, public IComponentHandler
                mController->getParameterInfo(mParamInfoIndex[static_cast<std::size_t>(index)], info) == kResultOk;
     }
     void SetupBuses(BusDirection direction, std::vector<int32>& channelsPerBus, int32& total);
+    void FindProgramList();
+    std::string ProgramName(int32 program);
 
     AEffect mEffect;
     HostCallback mHost;
@@ -453,6 +456,13 @@ class Vst2Adapter final : public IHostApplication, public IComponentHandler
     std::vector<int32> mParamInfoIndex;
     std::unordered_map<ParamID, int32> mIndexOfId;
     int32 mBypassIndex = -1;
+    // The root unit's program list, when the controller has one, and the
+    // parameter that selects its program.
+    IPtr<IUnitInfo> mUnitInfo;
+    ProgramListID mProgramListId = kNoProgramListId;
+    int32 mProgramCount = 0;
+    int32 mProgramChangeIndex = -1;
+    int32 mCurrentProgram = 0;
     std::unique_ptr<PendingValue[]> mPending;
     std::atomic<bool> mAnyPending{false};
 
@@ -577,7 +587,10 @@ bool Vst2Adapter::Create(IPluginFactory* factory, const TUID classId, VstInt32 u
         mParamInfoIndex.push_back(i);
         if ((info.flags & ParameterInfo::kIsBypass) && mBypassIndex < 0)
             mBypassIndex = index;
+        if ((info.flags & ParameterInfo::kIsProgramChange) && info.unitId == kRootUnitId && mProgramChangeIndex < 0)
+            mProgramChangeIndex = index;
     }
+    FindProgramList();
     mPending = std::make_unique<PendingValue[]>(std::max<std::size_t>(mParamIds.size(), 1));
     mInputChanges = std::make_unique<ParamChanges>(mParamIds.size() + 16);
     mOutputChanges = std::make_unique<ParamChanges>(64);
@@ -611,7 +624,7 @@ bool Vst2Adapter::Create(IPluginFactory* factory, const TUID classId, VstInt32 u
         break;
     }
 
-    mEffect.numPrograms = 1;
+    mEffect.numPrograms = std::max(1, mProgramCount);
     mEffect.numParams = static_cast<VstInt32>(mParamIds.size());
     mEffect.numInputs = inputs;
     mEffect.numOutputs = outputs;
@@ -626,6 +639,48 @@ bool Vst2Adapter::Create(IPluginFactory* factory, const TUID classId, VstInt32 u
     if (mNksLink)
         mNksLink->SetVst2Host(&mEffect, mHost);
     return true;
+}
+
+void Vst2Adapter::FindProgramList()
+{
+    mUnitInfo = FUnknownPtr<IUnitInfo>(mController);
+    if (!mUnitInfo)
+        return;
+    for (int32 i = 0; i < mUnitInfo->getUnitCount(); ++i)
+    {
+        UnitInfo unit{};
+        if (mUnitInfo->getUnitInfo(i, unit) == kResultOk && unit.id == kRootUnitId)
+        {
+            mProgramListId = unit.programListId;
+            break;
+        }
+    }
+    if (mProgramListId == kNoProgramListId)
+        return;
+    for (int32 i = 0; i < mUnitInfo->getProgramListCount(); ++i)
+    {
+        ProgramListInfo list{};
+        if (mUnitInfo->getProgramListInfo(i, list) == kResultOk && list.id == mProgramListId)
+        {
+            mProgramCount = std::max(0, list.programCount);
+            break;
+        }
+    }
+    if (mProgramCount == 0)
+        mProgramListId = kNoProgramListId;
+}
+
+std::string Vst2Adapter::ProgramName(int32 program)
+{
+    if (mProgramListId == kNoProgramListId)
+        return program == 0 ? std::string(mProgramName) : std::string();
+    if (program < 0 || program >= mProgramCount)
+        return {};
+    String128 name{};
+    if (mUnitInfo->getProgramName(mProgramListId, program, name) != kResultOk)
+        return {};
+    name[127] = 0;
+    return ToUtf8(name);
 }
 
 void Vst2Adapter::SetActive(bool active)
@@ -670,6 +725,7 @@ void Vst2Adapter::Close()
     }
     mNksLink = nullptr;
     mMidiMapping = nullptr;
+    mUnitInfo = nullptr;
     mController = nullptr;
     mProcessor = nullptr;
     if (mComponent && mInitialized)
@@ -1007,21 +1063,29 @@ VstIntPtr Vst2Adapter::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         Destroy();
         return 1;
     case effSetProgram:
+        if (value < 0 || value >= mEffect.numPrograms)
+            return 0;
+        mCurrentProgram = static_cast<int32>(value);
+        if (mProgramChangeIndex >= 0 && mProgramCount > 0)
+            SetParameter(mProgramChangeIndex,
+                         mProgramCount > 1 ? static_cast<float>(static_cast<double>(value) / (mProgramCount - 1))
+                                           : 0.0f);
         return 0;
     case effGetProgram:
-        return 0;
+        return mCurrentProgram;
     case effSetProgramName:
-        if (ptr)
+        // Names of a component's program list are its own.
+        if (ptr && mProgramListId == kNoProgramListId)
             CopyText(mProgramName, FixedText(static_cast<const char*>(ptr), kVstMaxProgNameLen),
                      kVstMaxProgNameLen);
         return 0;
     case effGetProgramName:
-        CopyText(static_cast<char*>(ptr), mProgramName, kVstMaxProgNameLen);
+        CopyText(static_cast<char*>(ptr), ProgramName(mCurrentProgram), kVstMaxProgNameLen);
         return 0;
     case effGetProgramNameIndexed:
-        if (index != 0)
+        if (index < 0 || index >= mEffect.numPrograms)
             return 0;
-        CopyText(static_cast<char*>(ptr), mProgramName, kVstMaxProgNameLen);
+        CopyText(static_cast<char*>(ptr), ProgramName(index), kVstMaxProgNameLen);
         return 1;
     case effGetParamLabel: {
         ParameterInfo info{};

@@ -10,6 +10,7 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstunits.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +45,14 @@ class FakeComponent : public IComponent,
                       public IAudioProcessor,
                       public IEditController,
                       public IMidiMapping,
-                      public IVst2NksLink
+                      public IVst2NksLink,
+                      public IUnitInfo
 {
   public:
     static inline FakeComponent* sLast = nullptr;
     static inline int sAlive = 0;
     static inline bool sWithNksLink = false;
+    static inline bool sWithPrograms = false;
 
     FakeComponent()
     {
@@ -77,6 +80,8 @@ class FakeComponent : public IComponent,
             *obj = static_cast<IMidiMapping*>(this);
         else if (sWithNksLink && FUnknownPrivate::iidEqual(iid, IVst2NksLink::iid))
             *obj = static_cast<IVst2NksLink*>(this);
+        else if (sWithPrograms && FUnknownPrivate::iidEqual(iid, IUnitInfo::iid))
+            *obj = static_cast<IUnitInfo*>(this);
         else
         {
             *obj = nullptr;
@@ -241,13 +246,13 @@ class FakeComponent : public IComponent,
         lastComponentState = ReadAll(state);
         return kResultOk;
     }
-    int32 PLUGIN_API getParameterCount() override { return 3; }
+    int32 PLUGIN_API getParameterCount() override { return sWithPrograms ? 4 : 3; }
     tresult PLUGIN_API getParameterInfo(int32 index, ParameterInfo& info) override
     {
-        if (index < 0 || index > 2)
+        if (index < 0 || index >= getParameterCount())
             return kInvalidArgument;
         info = {};
-        static const ParamID ids[] = {0, 7, 100};
+        static const ParamID ids[] = {0, 7, 100, 200};
         info.id = ids[index];
         info.flags = ParameterInfo::kCanAutomate;
         if (index == 0)
@@ -262,10 +267,16 @@ class FakeComponent : public IComponent,
             CopyWide(info.shortTitle, u"Tune");
             CopyWide(info.units, u"semitones");
         }
-        else
+        else if (index == 2)
         {
             CopyWide(info.title, u"Bypass");
             info.flags = ParameterInfo::kIsBypass;
+        }
+        else
+        {
+            CopyWide(info.title, u"Program");
+            info.flags = ParameterInfo::kIsProgramChange;
+            info.unitId = kRootUnitId;
         }
         return kResultOk;
     }
@@ -335,6 +346,48 @@ class FakeComponent : public IComponent,
     AEffect* nksEffect = nullptr;
     HostCallback nksCallback = nullptr;
 
+    // IUnitInfo: the root unit has a list of three programs.
+    int32 PLUGIN_API getUnitCount() override { return 1; }
+    tresult PLUGIN_API getUnitInfo(int32 index, UnitInfo& info) override
+    {
+        if (index != 0)
+            return kInvalidArgument;
+        info = {};
+        info.id = kRootUnitId;
+        info.parentUnitId = kNoParentUnitId;
+        info.programListId = 33;
+        return kResultOk;
+    }
+    int32 PLUGIN_API getProgramListCount() override { return 1; }
+    tresult PLUGIN_API getProgramListInfo(int32 index, ProgramListInfo& info) override
+    {
+        if (index != 0)
+            return kInvalidArgument;
+        info = {};
+        info.id = 33;
+        info.programCount = 3;
+        return kResultOk;
+    }
+    tresult PLUGIN_API getProgramName(ProgramListID list, int32 index, String128 name) override
+    {
+        static const char16_t* names[] = {u"Init", u"Warm Pad", u"Bright Lead"};
+        if (list != 33 || index < 0 || index > 2)
+            return kInvalidArgument;
+        CopyWide(name, names[index]);
+        return kResultOk;
+    }
+    tresult PLUGIN_API getProgramInfo(ProgramListID, int32, Steinberg::Vst::CString, String128) override { return kResultFalse; }
+    tresult PLUGIN_API hasProgramPitchNames(ProgramListID, int32) override { return kResultFalse; }
+    tresult PLUGIN_API getProgramPitchName(ProgramListID, int32, int16, String128) override { return kResultFalse; }
+    UnitID PLUGIN_API getSelectedUnit() override { return kRootUnitId; }
+    tresult PLUGIN_API selectUnit(UnitID) override { return kResultOk; }
+    tresult PLUGIN_API getUnitByBus(MediaType, BusDirection, int32, int32, UnitID& unit) override
+    {
+        unit = kRootUnitId;
+        return kResultOk;
+    }
+    tresult PLUGIN_API setUnitProgramData(int32, int32, IBStream*) override { return kResultFalse; }
+
     struct Change
     {
         ParamID id;
@@ -360,10 +413,10 @@ class FakeComponent : public IComponent,
     std::atomic<bool> recordBlocks{true};
     std::atomic<int> processCalls{0};
     std::vector<Block> blocks;
-    double mValues[3] = {0.5, 0.25, 0.0};
+    double mValues[4] = {0.5, 0.25, 0.0, 0.0};
 
   private:
-    static int Slot(ParamID id) { return id == 0 ? 0 : id == 7 ? 1 : 2; }
+    static int Slot(ParamID id) { return id == 0 ? 0 : id == 7 ? 1 : id == 100 ? 2 : 3; }
     static std::string ReadAll(IBStream* stream)
     {
         std::string text;
@@ -993,6 +1046,28 @@ TEST_F(Vst2AdapterTest, ProgramsAndPatchInfo)
     EXPECT_EQ(Dispatch(effBeginLoadBank, 0, 0, &info), 0);
     info.pluginUniqueID = 1;
     EXPECT_EQ(Dispatch(effBeginLoadProgram, 0, 0, &info), -1);
+}
+
+TEST_F(Vst2AdapterTest, ProgramsOfTheRootUnit)
+{
+    FakeComponent::sWithPrograms = true;
+    const bool opened = Open() != nullptr;
+    FakeComponent::sWithPrograms = false;
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(mEffect->numPrograms, 3);
+    EXPECT_EQ(mEffect->numParams, 4);
+    EXPECT_EQ(Text(effGetProgramName), "Init");
+    EXPECT_EQ(Text(effGetProgramNameIndexed, 2), "Bright Lead");
+    EXPECT_EQ(Dispatch(effGetProgramNameIndexed, 3, 0, nullptr), 0);
+    Dispatch(effSetProgram, 0, 1);
+    EXPECT_EQ(Dispatch(effGetProgram), 1);
+    EXPECT_EQ(Text(effGetProgramName), "Warm Pad");
+    EXPECT_DOUBLE_EQ(FakeComponent::sLast->mValues[3], 0.5);
+    Dispatch(effSetProgram, 0, 3); // beyond the list: ignored
+    EXPECT_EQ(Dispatch(effGetProgram), 1);
+    char name[] = "Renamed";
+    Dispatch(effSetProgramName, 0, 0, name);
+    EXPECT_EQ(Text(effGetProgramName), "Warm Pad");
 }
 
 TEST_F(Vst2AdapterTest, CloseTerminatesAndReleasesTheComponent)
