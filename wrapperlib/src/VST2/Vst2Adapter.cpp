@@ -185,6 +185,17 @@ class ParamChanges final : public IParameterChanges
         return &mQueues[static_cast<std::size_t>(mCount++)];
     }
 
+    // For an id not yet in the list: no search, so that a block with every
+    // parameter changed stays linear.
+    bool AddNew(ParamID id, int32 offset, ParamValue value)
+    {
+        if (static_cast<std::size_t>(mCount) == mQueues.size())
+            return false;
+        ParamQueue& queue = mQueues[static_cast<std::size_t>(mCount++)];
+        queue.Reset(id);
+        int32 index = 0;
+        return queue.addPoint(offset, value, index) == kResultOk;
+    }
     bool Add(ParamID id, int32 offset, ParamValue value)
     {
         int32 index = 0;
@@ -946,7 +957,7 @@ void Vst2Adapter::ProcessReplacing(float** inputs, float** outputs, VstInt32 sam
         {
             for (std::size_t i = 0; i < mParamIds.size(); ++i)
                 if (mPending[i].dirty.exchange(false, std::memory_order_acq_rel))
-                    if (!mInputChanges->Add(mParamIds[i], 0, mPending[i].value.load(std::memory_order_relaxed)))
+                    if (!mInputChanges->AddNew(mParamIds[i], 0, mPending[i].value.load(std::memory_order_relaxed)))
                         ++mDropped;
         }
         for (int32 i = 0; i < mMappedCount; ++i)
