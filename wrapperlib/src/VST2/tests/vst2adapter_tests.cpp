@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -53,15 +54,23 @@ class FakeComponent : public IComponent,
     static inline int sAlive = 0;
     static inline bool sWithNksLink = false;
     static inline bool sWithPrograms = false;
+    // Processor and controller as two objects of this class.
+    static inline bool sSplit = false;
+    static inline std::vector<FakeComponent*> sInstances;
+    static constexpr TUID kControllerId = {'f', 'a', 'k', 'e', ' ', 'c', 'o', 'n',
+                                           't', 'r', 'o', 'l', 'l', 'e', 'r', '!'};
+    bool isController = false;
 
     FakeComponent()
     {
         sLast = this;
         ++sAlive;
+        sInstances.push_back(this);
     }
     virtual ~FakeComponent()
     {
         --sAlive;
+        sInstances.erase(std::find(sInstances.begin(), sInstances.end(), this));
         if (sLast == this)
             sLast = nullptr;
     }
@@ -69,6 +78,15 @@ class FakeComponent : public IComponent,
     // FUnknown
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
     {
+        const bool controllerSide = FUnknownPrivate::iidEqual(iid, IEditController::iid) ||
+                                    FUnknownPrivate::iidEqual(iid, IMidiMapping::iid);
+        const bool processorSide =
+            FUnknownPrivate::iidEqual(iid, IComponent::iid) || FUnknownPrivate::iidEqual(iid, IAudioProcessor::iid);
+        if (sSplit && ((isController && processorSide) || (!isController && controllerSide)))
+        {
+            *obj = nullptr;
+            return kNoInterface;
+        }
         if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, IComponent::iid) ||
             FUnknownPrivate::iidEqual(iid, IPluginBase::iid))
             *obj = static_cast<IComponent*>(this);
@@ -120,7 +138,13 @@ class FakeComponent : public IComponent,
     }
 
     // IComponent
-    tresult PLUGIN_API getControllerClassId(TUID) override { return kNotImplemented; }
+    tresult PLUGIN_API getControllerClassId(TUID id) override
+    {
+        if (!sSplit)
+            return kNotImplemented;
+        std::memcpy(id, kControllerId, sizeof(TUID));
+        return kResultOk;
+    }
     tresult PLUGIN_API setIoMode(IoMode) override { return kResultOk; }
     int32 PLUGIN_API getBusCount(MediaType type, BusDirection dir) override
     {
@@ -467,9 +491,11 @@ class FakeFactory : public IPluginFactory2
     tresult PLUGIN_API createInstance(FIDString cid, FIDString iid, void** obj) override
     {
         *obj = nullptr;
-        if (failCreate || std::memcmp(cid, kVst2ComponentClassId, sizeof(TUID)) != 0)
+        const bool controller = std::memcmp(cid, FakeComponent::kControllerId, sizeof(TUID)) == 0;
+        if (failCreate || (!controller && std::memcmp(cid, kVst2ComponentClassId, sizeof(TUID)) != 0))
             return kResultFalse;
         auto* component = new FakeComponent;
+        component->isController = controller;
         const tresult result = component->queryInterface(iid, obj);
         component->release();
         return result;
@@ -1068,6 +1094,53 @@ TEST_F(Vst2AdapterTest, ProgramsOfTheRootUnit)
     char name[] = "Renamed";
     Dispatch(effSetProgramName, 0, 0, name);
     EXPECT_EQ(Text(effGetProgramName), "Warm Pad");
+}
+
+TEST_F(Vst2AdapterTest, ProcessorAndControllerAsTwoObjects)
+{
+    FakeComponent::sSplit = true;
+    struct Reset
+    {
+        ~Reset() { FakeComponent::sSplit = false; }
+    } reset;
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(FakeComponent::sInstances.size(), 2u);
+    FakeComponent& processor = *FakeComponent::sInstances[0];
+    FakeComponent& controller = *FakeComponent::sInstances[1];
+    ASSERT_TRUE(controller.isController);
+    EXPECT_EQ(processor.initializeCalls, 1);
+    EXPECT_EQ(controller.initializeCalls, 1);
+    EXPECT_EQ(controller.hostName, "VST2 Wrapper");
+    // The controller learns the processor's state at once.
+    EXPECT_EQ(controller.setComponentStateCalls, 1);
+    EXPECT_EQ(controller.lastComponentState.rfind("FAKE ", 0), 0u);
+    EXPECT_NE(controller.handler, nullptr);
+    EXPECT_EQ(processor.handler, nullptr);
+
+    controller.mValues[0] = 0.625;
+    void* data = nullptr;
+    const VstIntPtr size = Dispatch(effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 16);
+    const std::vector<std::uint8_t> saved(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    controller.mValues[0] = 0.0;
+    EXPECT_EQ(Dispatch(effSetChunk, 0, size, const_cast<std::uint8_t*>(saved.data())), 1);
+    EXPECT_EQ(processor.setStateCalls, 1);
+    EXPECT_EQ(controller.setComponentStateCalls, 2);
+    EXPECT_EQ(controller.lastComponentState, processor.lastSetState);
+    EXPECT_EQ(controller.setStateCalls, 1);
+    EXPECT_DOUBLE_EQ(controller.mValues[0], 0.625);
+
+    Start();
+    EXPECT_TRUE(processor.active);
+    mEffect->setParameter(mEffect, 0, 0.5f);
+    EXPECT_DOUBLE_EQ(controller.mValues[0], 0.5);
+    Process(32);
+    ASSERT_EQ(processor.blocks.size(), 1u);
+    EXPECT_EQ(processor.blocks[0].changes.size(), 1u);
+    EXPECT_TRUE(controller.blocks.empty());
+
+    Dispatch(effClose);
+    EXPECT_EQ(FakeComponent::sAlive, 0);
 }
 
 TEST_F(Vst2AdapterTest, CloseTerminatesAndReleasesTheComponent)
