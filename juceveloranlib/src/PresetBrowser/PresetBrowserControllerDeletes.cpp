@@ -75,7 +75,8 @@ bool PresetBrowserController::DeletePreset(const std::string& keyId, const std::
         return false;
     }
     const std::string path = CanonicalText(filePath);
-    if (root.empty() || filePath.empty() || !IsPathInsideFolder(path, root) || path == CanonicalText(mModel.mDatabasePath))
+    if (root.empty() || filePath.empty() || !IsPathInsideFolder(path, root) ||
+        path == CanonicalText(mModel.mDatabasePath))
     {
         VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId,
              " with error : the file lies outside the presets root: ", filePath);
@@ -85,9 +86,10 @@ bool PresetBrowserController::DeletePreset(const std::string& keyId, const std::
     {
         // The file must be the entry's own.
         std::string stored;
-        mModel.mDatabase.execute("SELECT file_path FROM Preset_Id WHERE key_id = " + key, SingleValueCallback,
-                                 &stored);
-        if (!stored.empty() && CanonicalText(stored) != path)
+        mModel.mDatabase.execute("SELECT file_path FROM Preset_Id WHERE key_id = " + key, SingleValueCallback, &stored);
+        const std::string owner = stored.empty() ? mModel.GetPresetKeyId(path) : std::string();
+        if ((!stored.empty() && CanonicalText(stored) != path) ||
+            (!owner.empty() && owner != std::to_string(std::stoll(key))))
         {
             VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId,
                  " with error : the file is not the preset's own: ", filePath);
@@ -99,8 +101,8 @@ bool PresetBrowserController::DeletePreset(const std::string& keyId, const std::
     const bool fileThere = fs::exists(status);
     if (fileThere && !fs::is_regular_file(status))
     {
-        VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId, " with error : not a preset file: ",
-             filePath);
+        VLOG(kPresetChannel, kLogError, "Failed to remove preset ", keyId,
+             " with error : not a preset file: ", filePath);
         return false;
     }
 
@@ -196,8 +198,7 @@ void PresetBrowserController::DeleteBankContents(const std::string& bankName, st
         VLOG(kPresetChannel, kLogError, "[DeleteBankContents] refused for bank ", bankName);
         return;
     }
-    const std::vector<PresetDataId> rows =
-        GetPresetsByTypesAndPacks(kAnyMode, bankName, 2, "", kAnyInstrument, "", {});
+    const std::vector<PresetDataId> rows = GetPresetsByTypesAndPacks(kAnyMode, bankName, 2, "", kAnyInstrument, "", {});
     std::vector<std::string> instruments;
     for (const PresetDataId& row : rows)
     {
@@ -221,8 +222,8 @@ void PresetBrowserController::DeleteBankContents(const std::string& bankName, st
             // Not recursive: files no row knows stay, and so does their folder.
             if (!fs::remove(folder, error) || error)
             {
-                VLOG(kPresetChannel, kLogError, "[DeleteBankContents] cannot remove ", folder.generic_string(),
-                     " : ", error.message());
+                VLOG(kPresetChannel, kLogError, "[DeleteBankContents] cannot remove ", folder.generic_string(), " : ",
+                     error.message());
                 return;
             }
         }
@@ -291,8 +292,7 @@ bool PresetBrowserController::MoveBankFiles(const std::string& oldName, const st
             continue;
         if (Exists(newFolder))
         {
-            VLOG(kPresetChannel, kLogError, "[MoveBankFiles] refused: ", newFolder.generic_string(),
-                 " already exists");
+            VLOG(kPresetChannel, kLogError, "[MoveBankFiles] refused: ", newFolder.generic_string(), " already exists");
             return false;
         }
         moves.emplace_back(oldFolder, newFolder);
@@ -305,8 +305,8 @@ bool PresetBrowserController::MoveBankFiles(const std::string& oldName, const st
             std::error_code ignored;
             fs::rename(it->second, it->first, ignored);
             if (ignored)
-                VLOG(kPresetChannel, kLogError, "[MoveBankFiles] cannot move back ", it->second.generic_string(),
-                     " : ", ignored.message());
+                VLOG(kPresetChannel, kLogError, "[MoveBankFiles] cannot move back ", it->second.generic_string(), " : ",
+                     ignored.message());
         }
     };
     std::unique_ptr<ScopedTransaction> transaction;
@@ -327,15 +327,16 @@ bool PresetBrowserController::MoveBankFiles(const std::string& oldName, const st
 
     Database& database = mModel.mDatabase;
     bool done = true;
-    for (const PresetDataId& row : rows)
+    // Every row below a moved folder follows it, also those the bank query
+    // leaves out (hidden rows, another variation).
+    for (const auto& [from, to] : moved)
     {
-        const std::string instrument =
-            GetInstrumentName(static_cast<std::uint32_t>(std::max(row.mInstrumentIndex, 0)), true);
-        const std::string oldPath =
-            PathToUtf8String(boost::filesystem::path(root) / instrument / kUserKind / oldName / row.mName, false);
-        const std::string newPath =
-            PathToUtf8String(boost::filesystem::path(root) / instrument / kUserKind / newName / row.mName, true);
-        done = done && Run(database, "UPDATE Preset_Id SET file_path = ? WHERE file_path = ?", {newPath, oldPath});
+        const std::string oldPrefix = from.generic_string() + "/";
+        const std::string newPrefix = to.generic_string() + "/";
+        done = done && Run(database,
+                           "UPDATE Preset_Id SET file_path = ?1 || substr(file_path, length(?2) + 1) WHERE "
+                           "substr(file_path, 1, length(?2)) = ?2",
+                           {newPrefix, oldPrefix});
     }
     // Only the user bank of that name: a factory bank of the same name stays.
     done = done && Run(database, "UPDATE Packs SET name=? WHERE name=? AND factory=0", {newName, oldName});

@@ -25,20 +25,20 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kDatabaseChannel = "database";
 constexpr const char* kPresetChannel = "preset";
 constexpr const char* kPresetFileChannel = "Preset";
 
 std::uint64_t NowSeconds()
 {
     return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count());
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
 bool LastWriteSeconds(const std::string& path, std::uint64_t& seconds)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0)
         return false;
     seconds = info.st_mtime > 0 ? static_cast<std::uint64_t>(info.st_mtime) : 0;
@@ -107,8 +107,10 @@ std::int32_t PresetBrowserController::AddPresetToDataBase(const PresetDataId& pr
     const std::int32_t type = mModel.GetOrAddType(preset.mType);
     const std::int32_t subtype = mModel.GetOrAddSubtype(preset.mSubtype, preset.mType);
     const int variation = mModel.GetOrAddVariation(preset.mVariationIndex, instrument, false);
-    const int variation1 = mModel.GetOrAddVariation(preset.mInstrumentPart1VariationIdx, preset.mInstrumentPart1, false);
-    const int variation2 = mModel.GetOrAddVariation(preset.mInstrumentPart2VariationIdx, preset.mInstrumentPart2, false);
+    const int variation1 =
+        mModel.GetOrAddVariation(preset.mInstrumentPart1VariationIdx, preset.mInstrumentPart1, false);
+    const int variation2 =
+        mModel.GetOrAddVariation(preset.mInstrumentPart2VariationIdx, preset.mInstrumentPart2, false);
 
     std::vector<std::string> values;
     std::int32_t columns = -1;
@@ -147,14 +149,16 @@ std::int32_t PresetBrowserController::addPresetFromFile(const PresetDataId& pres
                                                         LookupTables& tables, std::uint64_t lastSave,
                                                         bool useTransaction, bool hidden)
 {
-    RowWriter writer(mModel, mPopulationPending.load(), GetPresetsRootPath(), static_cast<std::uint32_t>(mInstrumentKey));
+    RowWriter writer(mModel, mPopulationPending.load(), GetPresetsRootPath(),
+                     static_cast<std::uint32_t>(mInstrumentKey));
     return writer.populator->addPresetFromFile(preset, filePath, tables, lastSave, useTransaction, hidden);
 }
 
 void PresetBrowserController::updatePresetFromFile(const PresetDataId& preset, const std::string& keyId,
                                                    LookupTables& tables, std::uint64_t lastSave, bool hidden)
 {
-    RowWriter writer(mModel, mPopulationPending.load(), GetPresetsRootPath(), static_cast<std::uint32_t>(mInstrumentKey));
+    RowWriter writer(mModel, mPopulationPending.load(), GetPresetsRootPath(),
+                     static_cast<std::uint32_t>(mInstrumentKey));
     writer.populator->updatePresetFromFile(preset, keyId, tables, lastSave, hidden);
 }
 
@@ -162,7 +166,8 @@ bool PresetBrowserController::LinkPresetToCharacteristics(
     const CharacteristicsMap& characteristics, const std::string& keyId,
     std::map<std::pair<std::string, std::string>, std::int32_t>& keys, bool useTransaction)
 {
-    RowWriter writer(mModel, mPopulationPending.load(), GetPresetsRootPath(), static_cast<std::uint32_t>(mInstrumentKey));
+    RowWriter writer(mModel, mPopulationPending.load(), GetPresetsRootPath(),
+                     static_cast<std::uint32_t>(mInstrumentKey));
     return writer.populator->LinkPresetToCharacteristics(characteristics, keyId, keys, useTransaction);
 }
 
@@ -195,7 +200,8 @@ void PresetBrowserController::CheckVariationsOnDB()
 
 void PresetBrowserController::RepairLegacyPresetRows()
 {
-    RowWriter writer(mModel, mPopulationPending.load(), GetPresetsRootPath(), static_cast<std::uint32_t>(mInstrumentKey));
+    RowWriter writer(mModel, mPopulationPending.load(), GetPresetsRootPath(),
+                     static_cast<std::uint32_t>(mInstrumentKey));
     writer.populator->RepairLegacyPresetRows();
 }
 
@@ -218,8 +224,7 @@ bool PresetBrowserController::updatePreset(const PresetEditRecord& edit, const s
         return false;
     }
     // Key texts of the record reach SQL as keys only.
-    for (const std::string* text :
-         {&edit.mPackKey, &edit.mVariationKey, &edit.mTypeKey, &edit.mSubtypeKey})
+    for (const std::string* text : {&edit.mPackKey, &edit.mVariationKey, &edit.mTypeKey, &edit.mSubtypeKey})
         if (!IsEmptyOrKey(*text))
         {
             VLOG(kPresetChannel, kLogError, "[updatePreset] refused: a key is not a decimal integer: ", *text);
@@ -239,8 +244,8 @@ bool PresetBrowserController::updatePreset(const PresetEditRecord& edit, const s
     std::string oldPath = CanonicalText(storedPath);
     if (root.empty() || !IsPathInsideFolder(oldPath, root))
     {
-        VLOG(kPresetChannel, kLogError, "[updatePreset] refused: the preset file lies outside the presets root: ",
-             oldPath);
+        VLOG(kPresetChannel, kLogError,
+             "[updatePreset] refused: the preset file lies outside the presets root: ", oldPath);
         return false;
     }
 
@@ -312,7 +317,8 @@ bool PresetBrowserController::updatePreset(const PresetEditRecord& edit, const s
     fs::path createdFolder;
     if (bankChanged && id.mPlaylistPreset == 0)
     {
-        const std::string instrument = GetInstrumentName(static_cast<std::uint32_t>(std::max(id.mInstrumentIndex, 0)), true);
+        const std::string instrument =
+            GetInstrumentName(static_cast<std::uint32_t>(std::max(id.mInstrumentIndex, 0)), true);
         if (!IsSafeFileNameComponent(edit.mBank) || !IsValidPresetPathComponent(id.mName) || instrument.empty())
         {
             VLOG(kPresetChannel, kLogError, "[updatePreset] refused: not a valid bank or preset name: ", edit.mBank);
@@ -341,8 +347,8 @@ bool PresetBrowserController::updatePreset(const PresetEditRecord& edit, const s
     };
     if (!IsPathInsideFolder(targetPath, root))
     {
-        VLOG(kPresetChannel, kLogError, "[updatePreset] refused: the target lies outside the presets root: ",
-             targetPath);
+        VLOG(kPresetChannel, kLogError,
+             "[updatePreset] refused: the target lies outside the presets root: ", targetPath);
         undoFolder();
         return false;
     }
@@ -389,15 +395,16 @@ bool PresetBrowserController::updatePreset(const PresetEditRecord& edit, const s
         PresetDataId nameOnly;
         if (renamed)
             nameOnly.mName = edit.mName;
-        mModel.UpdatePreset(key, designerKey, edit.mFavorite == "1", edit.mComment, lastWrite,
-                            std::to_string(id.mMode), edit.mTypeKey, edit.mSubtypeKey, edit.mPackKey,
-                            edit.mVariationKey, nameOnly, targetPath, applyComment, id.mPlaylistPreset != 0,
+        mModel.UpdatePreset(key, designerKey, edit.mFavorite == "1", edit.mComment, lastWrite, std::to_string(id.mMode),
+                            edit.mTypeKey, edit.mSubtypeKey, edit.mPackKey, edit.mVariationKey, nameOnly, targetPath,
+                            applyComment, id.mPlaylistPreset != 0,
                             static_cast<std::uint32_t>(std::max(id.mInstrumentIndex, 0)), id.mInstrumentPart1,
                             id.mInstrumentPart2, variation1, variation2, {}, false);
         const bool written = database.Changes() == 1;
         std::string storedNow;
         database.execute("SELECT file_path FROM Preset_Id WHERE key_id = " + key, SingleValueCallback, &storedNow);
-        const bool committed = written && storedNow == targetPath && (!transaction || !transaction->IsActive() || transaction->Commit());
+        const bool committed =
+            written && storedNow == targetPath && (!transaction || !transaction->IsActive() || transaction->Commit());
         if (!committed)
         {
             VLOG(kPresetChannel, kLogError, "[updatePreset] the row of key ", keyId,
@@ -433,10 +440,10 @@ bool PresetBrowserController::updatePreset(const PresetEditRecord& edit, const s
 void PresetBrowserController::UpdateTimeLastOpen(const std::string& filePath)
 {
     const std::uint64_t now = NowSeconds();
-    const std::int32_t key = mModel.mDatabase.ExecuteInt("SELECT key_id FROM Preset_Id WHERE file_path=?",
-                                                         {CanonicalText(filePath)});
+    const std::int32_t key =
+        mModel.mDatabase.ExecuteInt("SELECT key_id FROM Preset_Id WHERE file_path=?", {CanonicalText(filePath)});
     if (key > 0)
-        mModel.mDatabase.execute("UPDATE Preset_Id SET time_last_open=? WHERE key_id = ?",
-                                 {std::to_string(now), key}, nullptr, nullptr);
+        mModel.mDatabase.execute("UPDATE Preset_Id SET time_last_open=? WHERE key_id = ?", {std::to_string(now), key},
+                                 nullptr, nullptr);
 }
 } // namespace Veloran::JuceVeloranLib

@@ -224,6 +224,30 @@ void PresetBrowserModel::DeleteUnreferenced(const std::string& table, const std:
     mDatabase.execute(sql, nullptr, nullptr);
 }
 
+void PresetBrowserModel::DeleteOrphanRows()
+{
+    struct Orphans
+    {
+        const char* table;
+        const char* keyColumn;
+        const char* column;
+        const char* source;
+    };
+    static const Orphans kOrphans[] = {
+        {"Types", "key_id", "type", "Preset_Id"},
+        {"Types_V2", "key_id", "type_v2", "Preset_Id"},
+        {"Subtypes_V2", "key_id", "subtype_v2", "Preset_Id"},
+        {"Sound_designers", "key_id", "sound_designer", "Preset_Id"},
+        {"Characteristics", "key_id", "characteristic_key", "Preset_Characteristics"},
+        {"Characteristics_Types", "key_id", "type_key", "Characteristics"},
+        {"Preset_Tags_V2", "tag_key", "key_id", "Tags_V2"},
+        {"Preset_Metadata", "preset_key", "key_id", "Preset_Id"},
+        {"Preset_Characteristics", "preset_key", "key_id", "Preset_Id"},
+    };
+    for (const Orphans& orphans : kOrphans)
+        DeleteUnreferenced(orphans.table, orphans.column, orphans.source, "", orphans.keyColumn);
+}
+
 std::int32_t PresetBrowserModel::GetOrAddPack(const std::string& name, bool factory)
 {
     if (name.empty())

@@ -564,10 +564,12 @@ bool ParamMappingMgr::InitializeSlot(std::uint32_t slot, std::uint32_t instrumen
             if ((desc->mMappingFlags & kCompanionFlags) == 0)
                 continue;
             const MappableParamInfo* owner = nullptr;
+            // A lambda may not capture a structured binding before C++20 (clang 14).
+            const std::string& wantedName = desc->mMappableParam;
             auto findIn = [&](const SlotMappingData& data) {
                 for (const auto& [ownerId, info] : data.mMappableParams)
                 {
-                    if (info.mName == desc->mMappableParam && (info.mSlot < 0 || info.mSlot == slotValue))
+                    if (info.mName == wantedName && (info.mSlot < 0 || info.mSlot == slotValue))
                         return &info;
                 }
                 return static_cast<const MappableParamInfo*>(nullptr);
