@@ -18,6 +18,12 @@ constexpr std::int32_t kArrowUp = 1;
 constexpr std::int32_t kArrowDown = 2;
 } // namespace
 
+void ClickButtonUnlessOn(IBrowseEntryView* button)
+{
+    if (button != nullptr && !button->IsSwitchedOn())
+        button->SendClick();
+}
+
 // ---------------------------------------------------------------- BrowsingNode
 
 BrowsingNode* BrowsingNode::AddChild(const std::string& childName, std::int32_t childKind,

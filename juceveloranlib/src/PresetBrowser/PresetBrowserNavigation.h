@@ -42,6 +42,10 @@ public:
     virtual void Repaint() = 0;
 };
 
+// Clicks the button unless it is missing or already on (the editor's type
+// shortcut keys open the browser this way).
+void ClickButtonUnlessOn(IBrowseEntryView* button);
+
 // One node of the browsing tree.
 struct BrowsingNode
 {

@@ -82,6 +82,16 @@ TEST(BrowsingNodeTest, StepsClampAndChildrenAreFound)
     EXPECT_FALSE(root.children[0]->valuesFromController);
 }
 
+TEST(BrowsingNodeTest, ClickButtonUnlessOn)
+{
+    RecordingEntryView button;
+    ClickButtonUnlessOn(&button);
+    button.mOn = true;
+    ClickButtonUnlessOn(&button);
+    ClickButtonUnlessOn(nullptr);
+    EXPECT_EQ(button.mEvents, std::vector<std::string>{"click"});
+}
+
 TEST_F(ControllerBrowsingTest, TreeOfTheDemoInstrument)
 {
     // No variations for this instrument, no playlists: the first level
