@@ -210,6 +210,43 @@ TEST_F(ControllerBrowsingTest, HardwareWalkThroughTheTypes)
     EXPECT_TRUE(mManager.mRequests.empty());
 }
 
+TEST_F(ControllerBrowsingTest, TypeLevelsPassThroughAndShowBack)
+{
+    mController->setBrowserComponent(mView.get());
+    auto& capabilities = mController->GetControllerCapabilities();
+    capabilities[2] = true;
+
+    // "Bass" has one subtype: its level is passed through to the presets.
+    SBrowserRow display = mController->StartBrowsing();
+    ASSERT_EQ(display.mInstrumentName, "Bass");
+    mView->mSignals.clear();
+    mController->EnterTreeNode(true);
+    ASSERT_NE(mController->GetCurrentNode(), nullptr);
+    EXPECT_EQ(mController->GetCurrentNode()->kind, BrowsingNode::kValueLevel);
+    EXPECT_TRUE(mController->GetCurrentNode()->children.empty());
+    EXPECT_EQ(ResultTypes(), std::set<std::string>{"Bass"});
+    EXPECT_NE(std::find(mView->mSignals.begin(), mView->mSignals.end(), "close"), mView->mSignals.end());
+    // The type button was clicked for the entered type.
+    const auto& events = static_cast<RecordingEntryView*>(mView->FindEntryView("Types Filter Button"))->mEvents;
+    EXPECT_NE(std::find(events.begin(), events.end(), "click"), events.end());
+
+    // "Dorer & Winds" has four: its level stays, and a step back from its
+    // first subtype shows "Back", which goes up one level when entered.
+    display = mController->BrowseBack();
+    for (int i = 0; i < 8 && display.mInstrumentName != "Dorer & Winds"; ++i)
+        display = mController->BrowseTree({1, 0.0f});
+    ASSERT_EQ(display.mInstrumentName, "Dorer & Winds");
+    display = mController->EnterTreeNode(true);
+    EXPECT_EQ(display.mPresetName, "Dorer & Winds");
+    ASSERT_EQ(mController->GetCurrentNode()->kind, BrowsingNode::kTypeValues);
+    const std::string firstSubtype = display.mInstrumentName;
+    EXPECT_FALSE(firstSubtype.empty());
+    display = mController->BrowseTree({-1, 0.0f});
+    EXPECT_EQ(display.mInstrumentName, "Back");
+    display = mController->EnterTreeNode(true);
+    EXPECT_EQ(display.mPresetName, "Types");
+}
+
 TEST_F(ControllerBrowsingTest, LikedSoundsThroughTheTree)
 {
     PresetBrowserModel& model = mController->GetModel();
