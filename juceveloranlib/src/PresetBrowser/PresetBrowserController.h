@@ -386,6 +386,8 @@ protected:
     void ApplyNodeFilter();
     void RefreshTreeViews();
     void RefreshNodeView(BrowsingNode* node);
+    // (selected row text, its song's name); selects the first preset row when none is.
+    SBrowserRow PlaylistDisplay();
     // The instrument condition of the remote console lookups; false for a key
     // that is not one of the model's instruments.
     bool RemoteInstrumentCondition(std::int32_t instrumentKey, std::string& condition) const;

@@ -480,10 +480,22 @@ void PresetBrowserController::StepSibling(std::int32_t step)
 
 // ---------------------------------------------------------------- hardware operations
 
+SBrowserRow PresetBrowserController::PlaylistDisplay()
+{
+    if (!mPlaylists->HasSelectedRow())
+        mPlaylists->SelectFirstPresetRow();
+    SBrowserRow display;
+    display.mInstrumentName = mPlaylists->GetSelectedRowText();
+    display.mPresetName = mPlaylists->GetSelectedSongName();
+    return display;
+}
+
 SBrowserRow PresetBrowserController::GetBrowsingDisplay()
 {
     SBrowserRow display;
-    if (IsPlaylistModeActive() || mCurrentNode == nullptr)
+    if (IsPlaylistModeActive())
+        return PlaylistDisplay();
+    if (mCurrentNode == nullptr)
         return display;
     BrowsingNode& node = *mCurrentNode;
     display.mPresetName = node.name;
@@ -524,7 +536,7 @@ SBrowserRow PresetBrowserController::StartBrowsing()
         return display;
     }
     mTreeBrowsing = true;
-    return {};
+    return PlaylistDisplay();
 }
 
 SBrowserRow PresetBrowserController::BrowseTree(BrowseStep step)
@@ -532,11 +544,14 @@ SBrowserRow PresetBrowserController::BrowseTree(BrowseStep step)
     AccumulateStep(step);
     if (IsPlaylistModeActive())
     {
+        const bool presetRows =
+            mPlaylists->GetSongCount() == 1 || (mCurrentNode != nullptr && mCurrentNode->children.empty());
         if (step.mSteps > 0)
-            mPlaylists->LoadNextPreset();
+            presetRows ? mPlaylists->SelectNextPresetRow() : mPlaylists->SelectNextSong();
         else if (step.mSteps < 0)
-            mPlaylists->LoadPreviousPreset();
-        return {};
+            presetRows ? mPlaylists->SelectPreviousPresetRow() : mPlaylists->SelectPreviousSong();
+        Announce(mPlaylists->GetSelectedSongName());
+        return PlaylistDisplay();
     }
     if (IBrowserNavigationView* view = NavigationView())
         if (view->IsHomePageShowing())
@@ -557,7 +572,7 @@ SBrowserRow PresetBrowserController::EnterTreeNode(bool apply)
     if (IsPlaylistModeActive())
     {
         mPlaylists->LoadSelectedRow();
-        return {};
+        return PlaylistDisplay();
     }
     EnterTree(1, apply);
     const SBrowserRow display = GetBrowsingDisplay();
@@ -587,7 +602,14 @@ SBrowserRow PresetBrowserController::StopBrowsing(bool closePanels)
         mCurrentNode = nullptr;
     }
     const bool playlist = IsPlaylistModeActive();
-    const SBrowserRow result = playlist ? SBrowserRow() : BrowseResults({0, 0.0f});
+    SBrowserRow result;
+    if (playlist)
+    {
+        result.mInstrumentName = mPlaylists->GetCurrentSongName();
+        result.mPresetName = mPlaylists->GetCurrentPresetName();
+    }
+    else
+        result = BrowseResults({0, 0.0f});
     if (IBrowserLoadingManager* manager = LoadingManager())
     {
         manager->SetControllerBrowseLevel(1.0f);

@@ -8,9 +8,11 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -159,12 +161,17 @@ SBrowserRow PresetBrowserController::BrowseResults(BrowseStep step)
     AccumulateStep(step);
     if (IsPlaylistModeActive())
     {
-        // The playlist view owns its rows; the stepping is delegated.
+        // The encoder moves the playlist's selection; nothing is loaded.
         if (step.mSteps > 0)
-            mPlaylists->LoadNextPreset();
+            mPlaylists->SelectNextPresetRow();
         else if (step.mSteps < 0)
-            mPlaylists->LoadPreviousPreset();
-        return {};
+            mPlaylists->SelectPreviousPresetRow();
+        if (mPlaylists->IsSelectedRowPreset())
+            Announce(mPlaylists->GetSelectedPresetName());
+        SBrowserRow row;
+        row.mInstrumentName = mPlaylists->GetSelectedSongName();
+        row.mPresetName = mPlaylists->GetSelectedRowText();
+        return row;
     }
     std::int32_t start = mModel.mSelectedRow;
     if (start < 0)
@@ -248,17 +255,22 @@ void PresetBrowserController::StepBackward(bool force)
 {
     if (IsPlaylistModeActive())
     {
-        const std::int32_t current = mPlaylists->GetCurrentRow();
-        if (current > 0)
+        if (!mTreeBrowsing || force || mPlaylists->GetSongCount() < 2)
         {
-            if (mPlaylists->IsSongRow(current - 1))
+            const std::int32_t current = mPlaylists->GetCurrentRow();
+            if (current > 0)
             {
-                mPlaylists->SetCurrentRow(current - 1);
-                mPlaylists->LoadPreviousPreset();
+                if (mPlaylists->IsSongRow(current - 1))
+                {
+                    mPlaylists->SetCurrentRow(current - 1);
+                    mPlaylists->LoadPreviousPreset();
+                }
+                else
+                    mPlaylists->LoadRow(current - 1, 0);
             }
-            else
-                mPlaylists->LoadRow(current - 1, 0);
         }
+        else
+            mPlaylists->SelectPreviousSong();
         mPlaylists->SelectCurrentRow();
         return;
     }
@@ -272,7 +284,32 @@ void PresetBrowserController::StepForward(bool force)
 {
     if (IsPlaylistModeActive())
     {
-        mPlaylists->LoadNextPreset();
+        if (!mTreeBrowsing || force || mPlaylists->GetSongCount() < 2)
+            mPlaylists->LoadNextPreset();
+        else
+        {
+            // The next song that has presets; from the first song again only
+            // when the current song is the last one.
+            const std::int32_t rows = mPlaylists->GetRowCount();
+            std::vector<std::int32_t> songs;
+            for (std::int32_t row = 0; row < rows; ++row)
+                if (mPlaylists->IsSongRow(row))
+                    songs.push_back(row);
+            const std::int32_t current = mPlaylists->GetCurrentRow();
+            std::size_t position = 0;
+            while (position + 1 < songs.size() && songs[position + 1] <= current)
+                ++position;
+            const bool last = !songs.empty() && position + 1 == songs.size();
+            const auto hasPresets = [this, rows](std::int32_t song)
+            { return song + 1 < rows && !mPlaylists->IsSongRow(song + 1); };
+            const std::size_t from = last ? 0 : position + 1;
+            for (std::size_t i = from; i < songs.size(); ++i)
+                if (hasPresets(songs[i]))
+                {
+                    mPlaylists->LoadRow(songs[i] + 1, 0);
+                    break;
+                }
+        }
         mPlaylists->SelectCurrentRow();
         return;
     }

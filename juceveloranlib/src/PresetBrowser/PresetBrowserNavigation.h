@@ -173,6 +173,22 @@ public:
     virtual void LoadRow(std::int32_t /*row*/, std::int32_t /*flags*/) {}
     virtual void LoadSelectedRow() {}
     virtual void SelectCurrentRow() {}
+    // The selection the encoder moves (not loaded until LoadSelectedRow).
+    virtual bool HasSelectedRow() const { return false; }
+    virtual void SelectFirstPresetRow() {}
+    virtual void SelectNextPresetRow() {}
+    virtual void SelectPreviousPresetRow() {}
+    virtual void SelectNextSong() {}
+    virtual void SelectPreviousSong() {}
+    virtual bool IsSelectedRowPreset() const { return false; }
+    // The selected row's text with its number, its song's name, its preset's name.
+    virtual std::string GetSelectedRowText() const { return {}; }
+    virtual std::string GetSelectedSongName() const { return {}; }
+    virtual std::string GetSelectedPresetName() const { return {}; }
+    virtual std::string GetCurrentSongName() const { return {}; }
+    virtual std::string GetCurrentPresetName() const { return {}; }
+    virtual std::int32_t GetSongCount() const { return 0; }
+    virtual std::int32_t GetRowCount() const { return 0; }
 };
 
 // The two records of a save, rename or move check.

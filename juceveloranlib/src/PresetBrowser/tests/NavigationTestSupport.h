@@ -196,11 +196,29 @@ public:
     void LoadRow(std::int32_t row, std::int32_t) override { mCalls.push_back("row " + std::to_string(row)); }
     void LoadSelectedRow() override { mCalls.push_back("selected"); }
     void SelectCurrentRow() override { mCalls.push_back("select"); }
+    bool HasSelectedRow() const override { return mHasSelection; }
+    void SelectFirstPresetRow() override
+    {
+        mHasSelection = true;
+        mCalls.push_back("first");
+    }
+    void SelectNextPresetRow() override { mCalls.push_back("select next preset"); }
+    void SelectPreviousPresetRow() override { mCalls.push_back("select previous preset"); }
+    void SelectNextSong() override { mCalls.push_back("select next song"); }
+    void SelectPreviousSong() override { mCalls.push_back("select previous song"); }
+    bool IsSelectedRowPreset() const override { return true; }
+    std::string GetSelectedRowText() const override { return "2. Warm Section"; }
+    std::string GetSelectedSongName() const override { return "Opener"; }
+    std::string GetSelectedPresetName() const override { return "Warm Section"; }
+    std::int32_t GetSongCount() const override { return static_cast<std::int32_t>(mSongRows.size()); }
+    std::int32_t GetRowCount() const override { return mRowCount; }
 
     bool mActive = false;
     std::vector<std::string> mNames;
     std::int32_t mRow = -1;
     std::set<std::int32_t> mSongRows;
+    std::int32_t mRowCount = 0;
+    bool mHasSelection = false;
     std::vector<std::string> mCalls;
 };
 

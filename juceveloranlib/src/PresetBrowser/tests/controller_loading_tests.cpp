@@ -325,6 +325,51 @@ TEST_F(ControllerLoadingTest, NextAndPreviousSelection)
     EXPECT_TRUE(mController->GetSelectedPresetPaths().empty());
 }
 
+TEST_F(ControllerLoadingTest, PlaylistBrowsingSelectsWithoutLoading)
+{
+    RecordingPlaylists playlists;
+    playlists.mActive = true;
+    mController->SetPlaylists(&playlists);
+    const SBrowserRow row = mController->BrowseResults({1, 0.0f});
+    EXPECT_EQ(row.mInstrumentName, "Opener");
+    EXPECT_EQ(row.mPresetName, "2. Warm Section");
+    mController->BrowseResults({-1, 0.0f});
+    mController->BrowseResults({0, 0.0f});
+    EXPECT_EQ(playlists.mCalls, (std::vector<std::string>{"select next preset", "select previous preset"}));
+    EXPECT_EQ(mManager.mAnnouncements.back(), "Warm Section");
+    EXPECT_TRUE(mManager.mRequests.empty());
+}
+
+TEST_F(ControllerLoadingTest, TreeSteppingInAPlaylistJumpsBetweenSongs)
+{
+    // Rows: 0 song, 1 preset, 2 song without presets, 3 song, 4 preset.
+    RecordingPlaylists playlists;
+    playlists.mActive = true;
+    playlists.mSongRows = {0, 2, 3};
+    playlists.mRowCount = 5;
+    playlists.mRow = 1;
+    mController->SetPlaylists(&playlists);
+    const SBrowserRow display = mController->StartBrowsing();
+    EXPECT_TRUE(mController->IsTreeBrowsing());
+    EXPECT_EQ(display.mInstrumentName, "2. Warm Section");
+    EXPECT_EQ(display.mPresetName, "Opener");
+
+    playlists.mCalls.clear();
+    mController->StepForward(false);
+    EXPECT_EQ(playlists.mCalls, (std::vector<std::string>{"row 4", "select"}));
+    // From the last song, the first song that has presets.
+    playlists.mRow = 4;
+    playlists.mCalls.clear();
+    mController->StepForward(false);
+    EXPECT_EQ(playlists.mCalls, (std::vector<std::string>{"row 1", "select"}));
+    // Forced: the next preset row.
+    playlists.mCalls.clear();
+    mController->StepForward(true);
+    mController->StepBackward(false);
+    EXPECT_EQ(playlists.mCalls, (std::vector<std::string>{"next", "select", "select previous song", "select"}));
+    EXPECT_TRUE(mManager.mRequests.empty());
+}
+
 // A loader that records what the manager base hands it.
 class RecordingLoader : public IPresetLoader
 {
