@@ -269,6 +269,31 @@ TEST_F(ControllerBrowsingTest, LikedSoundsThroughTheTree)
     EXPECT_EQ(model.mResults.size(), 12u);
 }
 
+TEST_F(ControllerBrowsingTest, TagEntriesSwitchToTheTagMode)
+{
+    PresetBrowserModel& model = mController->GetModel();
+    model.AddTag("gig-set", "Gig Set", 0, true, "#FF0000");
+    model.AddTag("hidden-tag", "Hidden", 1, false, "#00FF00");
+    mController->AddLikedEntries();
+    const BrowsingNode& favorites =
+        *mController->GetRootNode().children[static_cast<std::size_t>(
+            mController->GetRootNode().IndexOfChild(BrowsingNode::kFavorites))];
+    EXPECT_EQ(ChildNames(favorites), (std::vector<std::string>{"Liked Sounds", "Gig Set"}));
+
+    mController->setBrowserComponent(mView.get());
+    mController->StartBrowsing();
+    mController->StepForward(false);
+    SBrowserRow display = mController->BrowseTree({1, 0.0f});
+    EXPECT_EQ(display.mPresetName, "My Favorites");
+    EXPECT_EQ(display.mInstrumentName, "Gig Set");
+    EXPECT_EQ(mView->mHighlightedTag, "Gig Set");
+    const int refreshes = mView->mTagRefreshes;
+    mController->EnterTreeNode(true);
+    EXPECT_EQ(model.mBrowsingMode, 2);
+    EXPECT_EQ(mController->GetTagListState().mCurrentTag, "gig-set");
+    EXPECT_EQ(mView->mTagRefreshes, refreshes + 1);
+}
+
 TEST_F(ControllerBrowsingTest, TypeShortcuts)
 {
     EXPECT_TRUE(mController->SelectTypeShortcut(0, 4));
