@@ -11,7 +11,7 @@ namespace Veloran::JuceVeloranLib
 {
 namespace
 {
-constexpr const char* kPresetChannel = "preset";
+[[maybe_unused]] constexpr const char* kPresetChannel = "preset";
 constexpr const char* kSetBrowserComponentName = "Veloran::JuceVeloranLib::PresetBrowserController::setBrowserComponent";
 
 std::string MissingPanelsMessage(const char* first, const char* second)

@@ -119,7 +119,7 @@ public:
     virtual bool HandleHardwareButton(bool /*pressed*/) { return false; }
     virtual void SetHardwareControllerName(const std::string& /*name*/) {}
     virtual void OnPresetsDeleted() {}
-    virtual void OnDatabasePopulated() {}
+    void OnDatabasePopulated() override {}
     virtual bool AcceptPresetInfoChange(const std::string&, const std::string&, const std::string&) { return true; }
     virtual std::int32_t IsPlaylistSteppingBlocked() { return 0; }
     virtual bool IsPresetInfoLocked() { return false; }
