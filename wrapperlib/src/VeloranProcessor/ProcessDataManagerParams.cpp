@@ -656,9 +656,8 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(Processor::EngineP
 }
 
 // The component's copy of the engine values lives here, where the audio side
-// reaches it without going through the component: the value lists, the macro
-// targets, the working list and the mapping cache are all members of the
-// manager.
+// reaches it without going through the component: the value lists and the
+// fixed-size outputs of the mapping evaluation are members of the manager.
 void ProcessDataManager::StoreEngineValue(ParamId id, float value)
 {
     const std::uint32_t part = GetParamIdSlot(id);
