@@ -33,10 +33,11 @@ std::int32_t ProductVersion(std::int32_t instrument)
     return JuceVeloranLib::InstrumentsTable[static_cast<std::size_t>(instrument)].version;
 }
 
-// Clears the busy flag however the worker's steps end.
+// Clears the busy flag (set when the request was taken) however the
+// worker's steps end.
 struct BusyScope
 {
-    explicit BusyScope(std::atomic<bool>& busy) : mBusy(busy) { mBusy = true; }
+    explicit BusyScope(std::atomic<bool>& busy) : mBusy(busy) {}
     ~BusyScope() { mBusy = false; }
     std::atomic<bool>& mBusy;
 };
@@ -139,21 +140,36 @@ std::int32_t AsyncPresetLoader::LoadPresetFromInfo(const PresetToLoadInfo& reque
 bool AsyncPresetLoader::TakeRequest(PresetToLoadInfo& last)
 {
     std::lock_guard<std::mutex> lock(mRequestMutex);
-    // The pending request is judged now, whatever the answer.
-    mWorkPending = false;
+    bool take = false;
     if (mPresetToLoadInfo.mPresetPathToLoad != last.mPresetPathToLoad)
     {
         last = mPresetToLoadInfo;
-        return !last.mPresetPathToLoad.empty();
+        take = !last.mPresetPathToLoad.empty();
     }
-    if (!mPresetToLoadInfo.mPresetPathToLoad.empty() || mPresetToLoadInfo.mTargetPart == last.mTargetPart)
+    else if (!mPresetToLoadInfo.mPresetPathToLoad.empty() || mPresetToLoadInfo.mTargetPart == last.mTargetPart)
     {
         // Within one run the same file is not loaded twice in a row.
         mPresetToLoadInfo.mTableSelector = 0;
-        return false;
     }
-    last = mPresetToLoadInfo;
-    return last.mTargetPart != 0;
+    else
+    {
+        last = mPresetToLoadInfo;
+        take = last.mTargetPart != 0;
+    }
+    // Busy before the pending work is cleared: an observer never sees the
+    // loader idle while it holds a request.
+    if (take)
+        mBusy = true;
+    // The pending request is judged now, whatever the answer.
+    mWorkPending = false;
+    return take;
+}
+
+bool AsyncPresetLoader::IsIdle() const
+{
+    if (mWorkPending.load())
+        return false;
+    return !mBusy.load();
 }
 
 void AsyncPresetLoader::DoWork()

@@ -64,6 +64,8 @@ public:
     // Whether the work preset of a synchronous load has a name and a pack.
     bool IsWorkPresetNamed() const;
     bool IsBusy() const { return mBusy.load(); }
+    // No request waiting and none being processed.
+    bool IsIdle() const;
     std::string GetLastLoadedPath() const;
 
     // The worker's processing step.
