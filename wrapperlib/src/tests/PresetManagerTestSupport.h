@@ -95,7 +95,7 @@ inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milli
 
 // Records every call as one line; an optional hook runs on each call (on
 // the calling thread) before it returns, for gates and faults.
-class FakeComponent : public IPresetManagerHost
+class FakePresetComponent : public IPresetManagerHost
 {
 public:
     std::vector<std::string> Calls() const

@@ -151,7 +151,7 @@ protected:
     logtest::TempDir mDir;
     logtest::EnvGuard mData{"XDG_DATA_HOME", mDir / "data"};
     FakeParamSet mParams;
-    FakeComponent mComponent;
+    FakePresetComponent mComponent;
     std::shared_ptr<QueueMessageThread> mMessageThread = std::make_shared<QueueMessageThread>();
     std::unique_ptr<PresetManager> mManager;
     QuietBrowser* mBrowser = nullptr;
