@@ -342,7 +342,7 @@ private:
 };
 
 // Loads the demo instrument's descriptions into the process-wide array once.
-inline void LoadDemoDescriptions()
+inline void LoadDemoDescriptions(const std::string& contentFolder)
 {
     constexpr std::uint32_t kDemo = JuceVeloranLib::OwnInstrumentIndex;
     if (auto* found = CSingleton<InstrumentParamDescArray>::GetInstance()->Find(kDemo);
@@ -352,7 +352,7 @@ inline void LoadDemoDescriptions()
     std::filesystem::create_directories(folder);
     const std::string name = JuceVeloranLib::GetInstrumentName(kDemo, true) + ".xml";
     for (const std::string& file : {name, std::string("Corvane DORER_effects.xml")})
-        std::filesystem::copy_file(std::filesystem::path(CONTENT_DIR) / file, std::filesystem::path(folder) / file,
+        std::filesystem::copy_file(std::filesystem::path(contentFolder) / file, std::filesystem::path(folder) / file,
                                    std::filesystem::copy_options::overwrite_existing);
     CSingleton<ProcessorDescriptors>::DestroyInstance();
     auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(kDemo), true, {});

@@ -94,7 +94,7 @@ public:
 class AsyncLoaderTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { LoadDemoDescriptions(); }
+    static void SetUpTestSuite() { LoadDemoDescriptions(CONTENT_DIR); }
 
     AsyncLoaderTest()
     {

@@ -56,7 +56,7 @@ public:
 class InstrumentManagerTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { LoadDemoDescriptions(); }
+    static void SetUpTestSuite() { LoadDemoDescriptions(CONTENT_DIR); }
 
     InstrumentManagerTest()
     {
