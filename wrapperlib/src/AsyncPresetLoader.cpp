@@ -228,7 +228,7 @@ std::int32_t AsyncPresetLoader::InitPresetToLoad(const PresetToLoadInfo& request
             {
                 VLOG(kChannel, kLogError, SourceBaseName(__FILE__), ":", __LINE__, kInitName,
                      "Error while checking if the current plugin's version is compatible with the preset's version",
-                     error.what());
+                     " : ", error.what());
                 preset = PresetData();
                 return kReadFailed;
             }

@@ -115,12 +115,13 @@ bool PresetManager::Load(PresetData& preset, const PresetToLoadInfo& request)
     if (messageThread && !messageThread->IsMessageThread())
     {
         const std::shared_ptr<std::atomic<PresetManager*>> token = mAliveToken;
-        if (messageThread->Post([token, runGuarded, work = std::move(completion)]() {
+        Completion copy = completion;
+        if (messageThread->Post([token, runGuarded, work = std::move(copy)]() {
                 if (PresetManager* manager = token->load())
                     runGuarded(manager, work);
             }))
             return true;
-        return true; // the message loop is gone: nobody is left to complete the load
+        // No message loop to post to: the load completes here.
     }
     runGuarded(this, completion);
     return true;

@@ -216,6 +216,25 @@ TEST_F(InstrumentManagerTest, CompletionPostedAfterTheManagerIsGoneDoesNothing)
     EXPECT_TRUE(mListener.mEvents.empty());
 }
 
+TEST_F(InstrumentManagerTest, WithoutAMessageLoopTheLoadCompletesWhereItRan)
+{
+    // Nothing is the message thread and nothing can be posted.
+    class NoLoop : public JuceVeloranLib::IMessageThread
+    {
+    public:
+        bool IsMessageThread() const override { return false; }
+        bool Post(std::function<void()>) override { return false; }
+    };
+    mManager->SetMessageThread(std::make_shared<NoLoop>());
+    const std::string path = WritePreset("Loopless", 0.5f);
+    mManager->LoadPresetFromInfo(Request(path, 1));
+    ASSERT_TRUE(WaitUntil([&] { return mComponent.Count("BindSlotParameters 0") == 1; }));
+    ASSERT_TRUE(WaitIdle());
+    const std::vector<std::string> onWorker = mComponent.CallsOnLoaderThread();
+    EXPECT_NE(std::find(onWorker.begin(), onWorker.end(), "BindSlotParameters 0"), onWorker.end());
+    EXPECT_EQ(mManager->GetEditedIdentity().mName, "Loopless");
+}
+
 TEST_F(InstrumentManagerTest, CompletionWithoutBrowserStillFinishes)
 {
     logtest::ConfiguredLog log(kLogConf);
