@@ -31,6 +31,7 @@ public:
         Stop();
         mStop = false;
         mThread = std::thread([this, name]() { Run(name); });
+        mRunning = true;
     }
 
     // Wakes the worker to leave and joins it; a running DoWork finishes first.
@@ -47,9 +48,11 @@ public:
             mCondition.notify_all();
         }
         mThread.join();
+        mRunning = false;
     }
 
-    bool IsRunning() const { return mThread.joinable(); }
+    // Readable from any thread.
+    bool IsRunning() const { return mRunning.load(); }
 
 protected:
     // Wakes the worker; the caller has set the work-pending flag.
@@ -83,6 +86,7 @@ private:
     }
 
     std::thread mThread;
+    std::atomic<bool> mRunning{false};
     std::mutex mMutex;
     std::condition_variable mCondition;
 };

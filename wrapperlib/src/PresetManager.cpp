@@ -76,20 +76,20 @@ bool PresetManager::Load(PresetData& preset, const PresetToLoadInfo& request)
     if (!mComponent)
         return false;
     std::unique_lock<std::mutex> lock(mLoadLock);
-    if (mComponent->CanSwitchPartEngines())
-    {
-        mComponent->PauseSlotProcessing(0);
-        mComponent->ClearPauseRequest(0);
-        mComponent->CompleteSlotSwitches();
-    }
     CheckPresetParamWrapper();
-    // A preset of a newer instrument version is refused before any value is
-    // applied, so a refusal changes nothing.
+    // A preset of a newer instrument version is refused before the engine or
+    // any value is touched, so a refusal changes nothing.
     if (!AcceptsPresetVersion(preset))
     {
         VLOG(kChannel, kLogWarning, "The preset was saved by a newer version of its instrument: ",
              preset.mId.ToDebugString());
         return false;
+    }
+    if (mComponent->CanSwitchPartEngines())
+    {
+        mComponent->PauseSlotProcessing(0);
+        mComponent->ClearPauseRequest(0);
+        mComponent->CompleteSlotSwitches();
     }
     if (!mAsyncLoader->Load(preset, request, *GetPresetParamWrapper()))
         return false;

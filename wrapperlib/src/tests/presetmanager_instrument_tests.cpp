@@ -195,8 +195,11 @@ TEST_F(InstrumentManagerTest, TooNewPresetIsRefusedWithoutCompletion)
     mManager->GetAsyncLoader()->LoadPresetFromInfo(Request(path, 0));
     mComponent.ClearCalls();
     mListener.mEvents.clear();
+    mComponent.mCanSwitch = true;
     EXPECT_FALSE(mManager->Load(preset, Request(path, 0)));
     EXPECT_EQ(mParams.Get(id).GetFloat(), before);
+    // Not even the engine was paused for it.
+    EXPECT_TRUE(mComponent.Calls().empty());
     EXPECT_EQ(mComponent.Count("RestartHost 4"), 0u);
     EXPECT_EQ(mComponent.Count("BeginPresetChange 0"), 0u);
     EXPECT_TRUE(mListener.mEvents.empty());
