@@ -216,6 +216,28 @@ TEST_F(AsyncLoaderTest, ReplacedRequestGivesUpBeforeAnythingIsApplied)
     EXPECT_EQ(mManager->GetEditedIdentity().mName, "Second");
 }
 
+TEST_F(AsyncLoaderTest, RequestReplacedDuringTheApplicationEndsWithoutCompletion)
+{
+    const std::string first = WritePreset("Applied", 0.125f);
+    const std::string second = WritePreset("Newest", 0.875f);
+    // The state flag is read just before the values are applied.
+    mComponent.mOnCall = [this](const std::string& call) {
+        if (call == "IsRestoringState" && IsLoaderThread() && !mGated.exchange(true))
+            mGate.Wait();
+    };
+    mManager->LoadPresetFromInfo(Request(first));
+    ASSERT_TRUE(mGate.WaitReached());
+    mManager->LoadPresetFromInfo(Request(second));
+    mGate.Open();
+    ASSERT_TRUE(WaitUntil([&] { return mMessageThread->Pending() >= 1; }));
+    ASSERT_TRUE(WaitIdle());
+    // Only the newest request posted a completion.
+    EXPECT_EQ(mMessageThread->Pump(), 1u);
+    EXPECT_EQ(mComponent.Count("BindSlotParameters 0"), 1u);
+    EXPECT_EQ(mManager->GetEditedIdentity().mName, "Newest");
+    EXPECT_EQ(Value(JuceVeloranLib::kAlternateTable), 0.875f);
+}
+
 TEST_F(AsyncLoaderTest, BurstLoadsOnlyTheNewest)
 {
     std::vector<std::string> paths;
