@@ -141,7 +141,13 @@ bool AsyncPresetLoader::TakeRequest(PresetToLoadInfo& last)
 {
     std::lock_guard<std::mutex> lock(mRequestMutex);
     bool take = false;
-    if (mPresetToLoadInfo.mPresetPathToLoad != last.mPresetPathToLoad)
+    if (mPresetToLoadInfo.mTableSelector == 0)
+    {
+        // A table-0 request is served by its caller (or was refused here
+        // before): a wake-up left over from an older request must not load it
+        // a second time on this thread.
+    }
+    else if (mPresetToLoadInfo.mPresetPathToLoad != last.mPresetPathToLoad)
     {
         last = mPresetToLoadInfo;
         take = !last.mPresetPathToLoad.empty();
