@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -126,7 +127,15 @@ public:
     virtual bool GetResources(nlohmann::json& out, std::int32_t productId) = 0;
     virtual void WaitForPresetDatabaseTask() {}
     virtual void ShowSlotEditor(std::int32_t /*part*/) {}
+    // The macro manager's current part; at part 0 it also leaves its
+    // assignment mode when it assigns for another part.
     virtual void SetMacroCurrentPart(std::int32_t /*part*/) {}
+    // The macro manager's default macros, and its slot load (mode, number).
+    virtual bool GenerateDefaultMacros(std::int32_t /*number*/, std::optional<std::size_t> /*macro*/) { return true; }
+    virtual bool LoadMacroSlot(std::int32_t /*mode*/, std::int32_t /*number*/, std::optional<std::size_t> /*macro*/)
+    {
+        return true;
+    }
     virtual bool IsMidiAssignModeOn() { return false; }
     virtual std::string GetControllerName() const { return {}; }
 

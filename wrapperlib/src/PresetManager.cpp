@@ -309,6 +309,19 @@ void PresetManager::OnParameterEdited(std::uint32_t paramId, std::int32_t part, 
         ConvertToMulti();
 }
 
+bool PresetManager::GenerateDefaultMacros(std::int32_t number, std::optional<std::size_t> macro)
+{
+    return mComponent && mComponent->GenerateDefaultMacros(number, macro);
+}
+
+bool PresetManager::LoadMacroSlot(std::int32_t number, std::optional<std::size_t> macro)
+{
+    if (!mComponent)
+        return false;
+    mComponent->LoadMacroSlot(2, number, macro);
+    return true;
+}
+
 bool PresetManager::SetStateFromPresetData(const PresetData& preset)
 {
     if (!mComponent)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ public:
     bool ConvertToMulti() override;
     bool ConvertToSingle(std::int32_t part) override;
     void SetCurrentSlot(std::int32_t part) override;
+    bool GenerateDefaultMacros(std::int32_t number, std::optional<std::size_t> macro) override;
+    bool LoadMacroSlot(std::int32_t number, std::optional<std::size_t> macro) override;
     bool SetStateFromPresetData(const JuceVeloranLib::PresetData& preset) override;
     JuceVeloranLib::PresetData GetCurrentPresetData() override;
     void ConvertCurrentEditedPresetFromSingleToMulti(bool copySingles) override;

@@ -265,6 +265,16 @@ public:
     }
     void ShowSlotEditor(std::int32_t part) override { Record("ShowSlotEditor " + std::to_string(part)); }
     void SetMacroCurrentPart(std::int32_t part) override { Record("SetMacroCurrentPart " + std::to_string(part)); }
+    bool GenerateDefaultMacros(std::int32_t number, std::optional<std::size_t>) override
+    {
+        Record("GenerateDefaultMacros " + std::to_string(number));
+        return false;
+    }
+    bool LoadMacroSlot(std::int32_t mode, std::int32_t number, std::optional<std::size_t>) override
+    {
+        Record("LoadMacroSlot " + std::to_string(mode) + " " + std::to_string(number));
+        return false;
+    }
 
     std::map<std::string, std::string>* GetPartStringValues(std::int32_t part) override
     {

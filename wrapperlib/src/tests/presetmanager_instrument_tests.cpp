@@ -419,6 +419,11 @@ TEST_F(InstrumentManagerTest, ForwardsToTheComponent)
     mManager->RefreshStoreContent();
     EXPECT_EQ(mComponent.Calls().back(), "RefreshStoreContent 10");
     EXPECT_EQ(mManager->GetEditedIdentity().mInstrumentIndex, kDemo);
+    EXPECT_FALSE(mManager->GenerateDefaultMacros(3, std::nullopt));
+    EXPECT_EQ(mComponent.Calls().back(), "GenerateDefaultMacros 3");
+    // The slot load's own answer is not passed on.
+    EXPECT_TRUE(mManager->LoadMacroSlot(4, 1));
+    EXPECT_EQ(mComponent.Calls().back(), "LoadMacroSlot 2 4");
 }
 
 TEST(InstrumentManagerWithoutComponent, EverythingIsANoOp)
