@@ -373,7 +373,8 @@ inline void LoadDemoDescriptions(const std::string& contentFolder)
 }
 
 // Host-visible float parameters of the demo instrument that a preset load
-// sets plainly (saved in presets, no reset, no macro rule).
+// sets plainly (saved in presets, no reset, no macro rule, no versioned
+// mapping).
 inline std::vector<std::uint32_t> PlainDemoParams()
 {
     const InstrumentParamDesc* demo =
@@ -386,7 +387,7 @@ inline std::vector<std::uint32_t> PlainDemoParams()
         const ParameterDescriptor& d = demo->mVstParamDescriptors[k];
         if ((d.mFlags & kParamFlagSavedInPreset) == 0 ||
             (d.mFlags & (kParamFlagResetOnLoad | kParamFlagSavedInPresetIfUserChangeMacro | kParamFlagOptimizeLoad)) != 0 ||
-            !d.mDefaultValue.IsFloat())
+            !d.mDefaultValue.IsFloat() || !d.mVersionedMappings.empty())
             continue;
         ids.push_back(k);
     }

@@ -196,6 +196,40 @@ TEST_F(AsyncLoaderTest, DemoPresetAppliedOnTheWorkerWhileParametersAreRead)
     EXPECT_FALSE(IsLoaderThread());
 }
 
+TEST_F(AsyncLoaderTest, SavedDemoPresetReloadsOnTheWorker)
+{
+    const std::vector<std::uint32_t> plain = PlainDemoParams();
+    ASSERT_GT(plain.size(), 20u);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        mParams.Set(MakeParamId(0, plain[i], false), static_cast<float>(i % 10) / 10.0f);
+    mManager->SetPresetsRoot(mDir / "presets");
+    const PresetData identity = MakeDemoPreset("Saved", 0.0f);
+    ASSERT_TRUE(mManager->Save(identity, 0, false));
+    const std::string path =
+        mDir / ("presets/" + JuceVeloranLib::GetInstrumentName(kDemo, true) + "/User/Dorer/Saved");
+    PresetData reread;
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, reread, 1));
+    EXPECT_EQ(reread.mId.mName, "Saved");
+
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop)
+            for (std::uint32_t k : plain)
+                (void)mParams.GetParamObjectValue(MakeParamId(0, k, false), JuceVeloranLib::kAlternateTable);
+    });
+    mManager->LoadPresetFromInfo(Request(path));
+    ASSERT_TRUE(WaitUntil([&] { return mMessageThread->Pending() == 1; }));
+    ASSERT_TRUE(WaitIdle());
+    stop = true;
+    reader.join();
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(mParams.Get(MakeParamId(0, plain[i], false), JuceVeloranLib::kAlternateTable).GetFloat(),
+                  static_cast<float>(i % 10) / 10.0f)
+            << i;
+    mMessageThread->Pump();
+    EXPECT_EQ(mManager->GetEditedIdentity().mName, "Saved");
+}
+
 TEST_F(AsyncLoaderTest, ReplacedRequestGivesUpBeforeAnythingIsApplied)
 {
     logtest::ConfiguredLog log(kLogConf);
