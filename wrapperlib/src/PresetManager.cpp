@@ -432,8 +432,8 @@ void PresetManager::SendStatsEvent(const std::string& category, const std::strin
         item["rev"] = revision;
         item["Event"] = event;
         item["Category"] = category;
-        if (!mStats.is_object())
-            mStats = nlohmann::json::object();
+        // A null record becomes an object; any other kind raises the
+        // library's type error, logged below.
         nlohmann::json& events = mStats["Events"];
         if (events.is_null())
             events = nlohmann::json::array();

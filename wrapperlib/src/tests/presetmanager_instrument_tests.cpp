@@ -310,6 +310,11 @@ TEST_F(InstrumentManagerTest, StatisticsRecord)
     EXPECT_TRUE(HasLine(log.Text(), "Error while adding stats 1 : "));
     EXPECT_TRUE(HasLine(log.Text(), "cannot use push_back() with number"));
     EXPECT_EQ(mManager->GetStatsRecord()["Events"], 5);
+    // A record that is no object keeps what it holds.
+    mManager->AddStatsEvent(nlohmann::json(3));
+    mManager->SendStatsEvent("X", "Y", 1);
+    EXPECT_EQ(mManager->GetStatsRecord(), 3);
+    EXPECT_TRUE(HasLine(log.Text(), "Error while adding stats null : "));
 }
 
 TEST_F(InstrumentManagerTest, SoundDesignMarkerFile)
