@@ -63,7 +63,7 @@ protected:
     }
 
     std::atomic<bool> mStop{false};
-    // Set with each new piece of work, cleared by T when it has judged it.
+    // Set with each new request for work, cleared by T when it has judged it.
     std::atomic<bool> mWorkPending{false};
 
 private:

@@ -373,7 +373,7 @@ TEST_F(InstrumentManagerTest, EditOfAHostParameterConvertsToMulti)
     PresetData host = MakeDemoPreset("Host", 0.5f);
     host.mId.mInstrumentIndex = JuceVeloranLib::PresetHostInstrumentIndex;
     mManager->OnPresetLoaded(host, 0);
-    // Part 1's parameter: no conversion.
+    // A parameter of part 1: no conversion.
     mManager->OnParameterEdited(1000001, 1, -1);
     EXPECT_EQ(mManager->GetEditedIdentity().mMode, 0);
     // The default descriptor (instrument 60 has no descriptions here) is not mappable.
