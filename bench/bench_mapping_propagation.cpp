@@ -41,23 +41,6 @@ void BM_PropagateOneMacro(benchmark::State& state)
 }
 BENCHMARK(BM_PropagateOneMacro)->Arg(8)->Arg(36);
 
-// The engine host's form: the destinations of one macro as (id, value) pairs.
-void BM_ExpandMacro(benchmark::State& state)
-{
-    PropagationSetup setup(static_cast<int>(state.range(0)));
-    std::vector<ParamTargetValue> targets;
-    targets.reserve(64);
-    float value = 0.0f;
-    for (auto _ : state)
-    {
-        value = value >= 1.0f ? 0.0f : value + 0.01f;
-        setup.bench.manager->ExpandMacro(10, value, targets);
-        benchmark::DoNotOptimize(targets.data());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_ExpandMacro)->Arg(8)->Arg(36);
-
 // A block of 64 frames in which both macros move at every 8th frame, with the
 // engine's value arrays as the source of the other macro's position.
 void BM_BlockOfMacroMoves(benchmark::State& state)

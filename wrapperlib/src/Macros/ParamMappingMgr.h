@@ -40,17 +40,6 @@ struct ParamMappingEntry
     float Apply(float sourceValue) const;
 };
 
-// A destination's base value as the audio side keeps it for one block.
-struct ParamMappingCacheEntry
-{
-    bool mLoaded = false;
-    ParamId mTargetId = kNoParamId;
-    float mCurrentValue = 0.0f;
-};
-
-// (identifier, value) as a macro expansion writes it.
-using ParamTargetValue = std::pair<ParamId, float>;
-
 // One mappable parameter found in the configuration.
 struct MappableParamInfo
 {
@@ -271,12 +260,6 @@ public:
     void SetMappingBaseValue(ParamId targetId, float value);
     void ClearMappings();
     bool FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry) const;
-    bool LoadMappingCacheEntry(ParamId targetId, ParamMappingCacheEntry& inOutEntry) const;
-    static float GetMappingCurrentValue(const ParamMappingCacheEntry& entry) { return entry.mCurrentValue; }
-    // The destinations of the source with their values, written into
-    // outTargets (emptied first) within its reserved capacity. Returns the
-    // number of destinations that did not fit.
-    std::size_t ExpandMacro(ParamId macroId, float value, std::vector<ParamTargetValue>& outTargets) const;
     // Hardware part-select state as the audio side sees it.
     void SetSlotSelected(std::uint32_t slot, bool selected);
     bool IsSlotSelected(std::uint32_t slot) const;

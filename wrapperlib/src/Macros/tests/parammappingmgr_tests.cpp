@@ -65,33 +65,34 @@ TEST(ParamMappingMgrFixedLinks, ExpansionIsLinearAndClamped)
     ASSERT_TRUE(manager.AddMapping(Link(10, 20, 0.2f, 0.6f)));
     ASSERT_TRUE(manager.AddMapping(Link(10, 21, 1.0f, 0.0f)));
     ASSERT_TRUE(manager.AddMapping(Link(10, 22, -1.0f, 3.0f)));
-    std::vector<ParamTargetValue> targets;
-    targets.reserve(100);
-    EXPECT_EQ(manager.ExpandMacro(10, 0.5f, targets), 0u);
-    ASSERT_EQ(targets.size(), 3u);
-    EXPECT_EQ(targets[0].first, 20u);
-    EXPECT_FLOAT_EQ(targets[0].second, 0.4f);
-    EXPECT_FLOAT_EQ(targets[1].second, 0.5f);
-    EXPECT_FLOAT_EQ(targets[2].second, 1.0f);
-    EXPECT_EQ(manager.ExpandMacro(10, 0.0f, targets), 0u);
-    EXPECT_FLOAT_EQ(targets[2].second, 0.0f);
-    EXPECT_EQ(manager.ExpandMacro(11, 0.5f, targets), 0u);
-    EXPECT_TRUE(targets.empty());
+    MappingOutput out;
+    ASSERT_TRUE(manager.ComputeMacroDestinations(10, 0.5f, EngineValueArrays{}, out));
+    ASSERT_EQ(out.mCount, 3u);
+    EXPECT_EQ(out.mValues[0].first, 20u);
+    EXPECT_FLOAT_EQ(out.mValues[0].second, 0.4f);
+    EXPECT_FLOAT_EQ(out.mValues[1].second, 0.5f);
+    EXPECT_FLOAT_EQ(out.mValues[2].second, 1.0f);
+    out.Clear();
+    manager.ComputeMacroDestinations(10, 0.0f, EngineValueArrays{}, out);
+    EXPECT_FLOAT_EQ(out.mValues[2].second, 0.0f);
+    out.Clear();
+    manager.ComputeMacroDestinations(11, 0.5f, EngineValueArrays{}, out);
+    EXPECT_EQ(out.mCount, 0u);
 }
 
-TEST(ParamMappingMgrFixedLinks, ExpansionStaysInReservedRoom)
+TEST(ParamMappingMgrFixedLinks, ExpansionStaysInItsFixedRoom)
 {
     ParamMappingMgr manager;
-    for (ParamId target = 0; target < 5; ++target)
+    const std::size_t links = MappingOutput::kCapacity + 5;
+    for (ParamId target = 0; target < links; ++target)
         manager.AddMapping(Link(1, 100 + target));
-    std::vector<ParamTargetValue> targets;
-    targets.reserve(3);
-    const auto capacity = targets.capacity();
-    EXPECT_EQ(manager.ExpandMacro(1, 1.0f, targets), capacity >= 5 ? 0u : 5u - capacity);
-    EXPECT_EQ(targets.capacity(), capacity);
+    MappingOutput out;
+    ASSERT_TRUE(manager.ComputeMacroDestinations(1, 1.0f, EngineValueArrays{}, out));
+    EXPECT_EQ(out.mCount, MappingOutput::kCapacity);
+    EXPECT_EQ(out.mDropped, 5u);
 }
 
-TEST(ParamMappingMgrFixedLinks, FindAndCache)
+TEST(ParamMappingMgrFixedLinks, FindAndBaseValues)
 {
     ParamMappingMgr manager;
     ParamMappingEntry found;
@@ -106,14 +107,17 @@ TEST(ParamMappingMgrFixedLinks, FindAndCache)
     EXPECT_FALSE(manager.RemoveMapping(10, 20));
     EXPECT_FALSE(manager.AddMapping(Link(0xFFFFFFFFu, 20)));
 
-    manager.SetMappingBaseValue(21, 0.25f);
-    ParamMappingCacheEntry entry;
-    EXPECT_FALSE(manager.LoadMappingCacheEntry(99, entry));
-    ASSERT_TRUE(manager.LoadMappingCacheEntry(21, entry));
-    EXPECT_FLOAT_EQ(ParamMappingMgr::GetMappingCurrentValue(entry), 0.25f);
-    manager.SetMappingBaseValue(21, 0.75f);
-    ASSERT_TRUE(manager.LoadMappingCacheEntry(21, entry));
-    EXPECT_FLOAT_EQ(entry.mCurrentValue, 0.25f); // loaded once per block
+    // A destination's base value moves what the macro adds to.
+    for (const float base : {0.25f, 0.75f})
+    {
+        manager.SetMappingBaseValue(21, base);
+        ASSERT_TRUE(manager.FindMappingOfParam(ParamId{21}, found));
+        EXPECT_FLOAT_EQ(found.mBaseValue, base);
+        MappingOutput out;
+        manager.ComputeMacroDestinations(10, 0.125f, EngineValueArrays{}, out);
+        ASSERT_EQ(out.mCount, 1u);
+        EXPECT_FLOAT_EQ(out.mValues[0].second, base + 0.125f);
+    }
 }
 
 // --- Model and slot initialisation -------------------------------------------
@@ -489,7 +493,6 @@ TEST(ParamMappingMgrThreads, AudioEvaluatesWhileMessageThreadReassigns)
                 EXPECT_GE(out.mValues[i].second, 0.0f);
                 EXPECT_LE(out.mValues[i].second, 1.0f);
             }
-            std::vector<ParamTargetValue> targets;
             evaluations.fetch_add(1, std::memory_order_relaxed);
         }
     });
@@ -586,17 +589,17 @@ TEST(ParamMappingMgrDemo, DefaultMacrosFollowTheConfiguration)
         }
         EXPECT_TRUE(found) << sweep.name;
     }
-    // The engine host's form agrees.
-    std::vector<ParamTargetValue> targets;
-    targets.reserve(16);
-    manager.ExpandMacro(10, 1.0f, targets);
-    ASSERT_EQ(targets.size(), 4u);
-    for (const auto& [id, value] : targets)
+    // The engine side's evaluation agrees with what the message thread wrote.
+    out.Clear();
+    ASSERT_TRUE(manager.ComputeMacroDestinations(10, 1.0f, EngineValueArrays{}, out));
+    ASSERT_EQ(out.mCount, 4u);
+    for (const Sweep& sweep : sweeps)
     {
-        if (id == DemoParam("Filter Resonance"))
-        {
-            EXPECT_NEAR(value, 0.35f, 1e-5f);
-        }
+        auto* end = out.mValues.data() + out.mCount;
+        auto* pair = std::find_if(out.mValues.data(), end,
+                                        [&](const auto& p) { return p.first == DemoParam(sweep.name); });
+        ASSERT_NE(pair, end) << sweep.name;
+        EXPECT_NEAR(pair->second, sweep.atOne, 1e-5f) << sweep.name;
     }
 }
 
