@@ -286,7 +286,8 @@ protected:
 
 public:
     // --- timer, population wiring, browsing, loading and stepping
-    // The timer that calls timerCallback (not owned); set before Init.
+    // The timer that calls timerCallback (not owned, outlives the
+    // controller: the destructor stops it); set before Init.
     void SetTimer(IControllerTimer* timer) { mTimer = timer; }
     // The playlists (not owned); null: no playlist mode.
     void SetPlaylists(IBrowserPlaylists* playlists) { mPlaylists = playlists; }
