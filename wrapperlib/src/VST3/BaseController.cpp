@@ -1,0 +1,575 @@
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/Log.h"
+#include "basictools/Resources.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VeloranProcessor/HostDetection.h"
+
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <utf8.h>
+
+namespace Veloran::WrapperLib
+{
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+std::mutex gLivingMutex;
+int gLivingCount = 0;
+
+// Message thread only.
+std::vector<const void*> gGuiUsers;
+
+std::string ToUtf8(const char16* text, std::size_t maxLength)
+{
+    std::u16string wide;
+    for (std::size_t i = 0; i < maxLength && text[i] != 0; ++i)
+        wide.push_back(static_cast<char16_t>(text[i]));
+    std::string narrow;
+    try
+    {
+        utf8::utf16to8(wide.begin(), wide.end(), std::back_inserter(narrow));
+    }
+    catch (const std::exception&)
+    {
+        narrow.clear();
+    }
+    return narrow;
+}
+
+std::string OwnModulePath()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&OwnModulePath), &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    return info.dli_fname;
+}
+
+// "In : file:line [ operation ] "
+std::string Trace(const char* direction, int line, const char* operation)
+{
+    return std::string(direction) + SourcePositionPrefix(__FILE__, line, operation);
+}
+
+bool FileReadable(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+} // namespace
+
+std::size_t GuiListCapacityFor(std::size_t wanted)
+{
+    return (wanted + wanted / 2 + 8) & ~static_cast<std::size_t>(7);
+}
+
+void RegisterGuiInstance(const void* component)
+{
+    if (!gGuiUsers.empty())
+        VLOG("gui", 4, "JUCE already initialized, ", gGuiUsers.size(), " running.");
+    else
+        VLOG("gui", 2, "JUCE INITIALIZE GUI");
+    if (gGuiUsers.size() + 1 > gGuiUsers.capacity())
+        gGuiUsers.reserve(GuiListCapacityFor(gGuiUsers.size() + 1));
+    gGuiUsers.push_back(component);
+}
+
+void UnregisterGuiInstance(const void* component)
+{
+    const auto found = std::find(gGuiUsers.begin(), gGuiUsers.end(), component);
+    if (found != gGuiUsers.end())
+        gGuiUsers.erase(found);
+    if (gGuiUsers.capacity() > 8 && gGuiUsers.capacity() > 2 * gGuiUsers.size())
+    {
+        std::vector<const void*> smaller;
+        smaller.reserve(std::max<std::size_t>(8, GuiListCapacityFor(gGuiUsers.size())));
+        smaller.assign(gGuiUsers.begin(), gGuiUsers.end());
+        gGuiUsers.swap(smaller);
+    }
+    if (!gGuiUsers.empty())
+        VLOG("gui", 4, "JUCE shutdowned asked, still ", gGuiUsers.size(), " running.");
+    else
+        VLOG("gui", 2, "JUCE SHUTDOWN GUI ", gGuiUsers.size(), " instance");
+}
+
+std::size_t GetGuiInstanceCount()
+{
+    return gGuiUsers.size();
+}
+
+std::int32_t HostFamilyFromHostNumber(std::int32_t hostNumber)
+{
+    switch (hostNumber)
+    {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return 1;
+    case 7:
+        return 2;
+    case 15:
+        return 3;
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+        return 4;
+    case 11:
+    case 12:
+        return 5;
+    case 38:
+        return 6;
+    case 13:
+        return 7;
+    case 18:
+        return 8;
+    case 16:
+        return 9;
+    case 21:
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+std::string ModuleBaseName(const std::string& modulePath)
+{
+    std::string name = GetFileNameFromPath(modulePath);
+    if (name.rfind("lib", 0) == 0)
+        name.erase(0, 3);
+    return name;
+}
+
+int BaseController::GetLivingCount()
+{
+    std::lock_guard lock(gLivingMutex);
+    return gLivingCount;
+}
+
+BaseController::BaseController()
+{
+    PluginMessageLoop::GetInstance().AddUser();
+    VLOG("init", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::BaseController"), this);
+    InitLogFromResources();
+    {
+        std::lock_guard lock(gLivingMutex);
+        ++gLivingCount;
+    }
+    auto* descriptions = CSingleton<InstrumentParamDescArray>::GetInstance();
+    descriptions->Add(kInstrumentId);
+    mInstrumentFileName = ModuleBaseName(OwnModulePath());
+    FindInstrumentFiles();
+    mAccessibilityStatePath =
+        CSingleton<Resources>::GetInstance()->GetProgramDataFolder() + "/Veloran/AccessibilityState.txt";
+}
+
+BaseController::~BaseController()
+{
+    int living = 0;
+    {
+        std::lock_guard lock(gLivingMutex);
+        living = gLivingCount;
+    }
+    VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::~BaseController"), this,
+         " FirstCtorLastDtor::Id ", living);
+    if (mRunLoop != nullptr)
+        PluginMessageLoop::GetInstance().DetachHostRunLoop(mRunLoop);
+    {
+        std::lock_guard lock(gLivingMutex);
+        --gLivingCount;
+    }
+    PluginMessageLoop::GetInstance().RemoveUser();
+    ReleaseLogFromResources();
+}
+
+void BaseController::FindInstrumentFiles()
+{
+    Resources* resources = CSingleton<Resources>::GetInstance();
+    resources->EnsureInitialized();
+    const std::string base = RemoveExtension(mInstrumentFileName);
+    std::string folder;
+    if (resources->FindFile(base + ".xml", folder, true))
+        mParamXML = folder + base + ".xml";
+    else
+        VLOG("description", 4, "assert fail  => fileStatus\nat file : ", SourceBaseName(__FILE__), " +", __LINE__,
+             "\n[XML] File not found, unlock and exit.\n[LOG] ## filename = ", base, ".xml\n[LOG] ## mParamXML = ",
+             mParamXML);
+    if (resources->FindFile(base + "_actions.xml", folder, false))
+        mActionsXML = folder + base + "_actions.xml";
+    else
+        VLOG("description", 2, "There's no parameter actions XML.");
+    mControllerMidiXML.clear();
+    const std::string paramFolder = GetFolderFromPath(mParamXML);
+    if (!mParamXML.empty())
+    {
+        const std::string first = paramFolder + "/controllers/controllers.prefmidi.xml";
+        const std::string second = paramFolder + "/controllers/controllers-common.prefmidi.xml";
+        if (FileReadable(first))
+            mControllerMidiXML = first;
+        else if (FileReadable(second))
+            mControllerMidiXML = second;
+    }
+    if (resources->FindFile(base + "_gui.xml", folder, true))
+        mGUIXML = folder + base + "_gui.xml";
+    else
+        VLOG("description", 4, "assert fail  => fileStatus\nat file : ", SourceBaseName(__FILE__), " +", __LINE__,
+             "\n[XML] File not found, unlock and exit.\n[LOG] ## filename_gui = ", base,
+             "_gui.xml\n[LOG] ## mGUIXML = ", mGUIXML);
+}
+
+tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
+{
+    return SingleComponentEffect::queryInterface(iid, obj);
+}
+
+tresult PLUGIN_API BaseController::initialize(FUnknown* context)
+{
+    try
+    {
+        return DoInitialize(context);
+    }
+    catch (const std::exception& e)
+    {
+        VLOG("internal", 4, "assert fail  => ", e.what(), "\nat file : ", SourceBaseName(__FILE__), ":", __LINE__,
+             "\n");
+    }
+    catch (...)
+    {
+        VLOG("internal", 4, "assert fail  => false\nat file : ", SourceBaseName(__FILE__), ":", __LINE__, "\n");
+    }
+    return kResultFalse;
+}
+
+tresult BaseController::DoInitialize(FUnknown* context)
+{
+    const bool wrapperHost = IsVst2WrapperHost() || IsVst3AuWrapperHost() || IsStandaloneHost() || IsVantrelHost();
+    if (mInitialized && !wrapperHost)
+        return kResultOk;
+    VLOG("init", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::initialize"));
+    VLOG("description", 2, "VST3 64 bits");
+    // A component that still holds a host context is refused before anything
+    // is registered or replaced, so a refused call leaves nothing behind.
+    if (getHostContext() != nullptr)
+        return kResultFalse;
+
+    RegisterGuiInstance(this);
+    mSlotInstrumentIds[0] = kInstrumentId;
+
+    if (SingleComponentEffect::initialize(context) != kResultOk)
+    {
+        UnregisterGuiInstance(this);
+        return kResultFalse;
+    }
+
+    // The host's run loop, when it offers one, runs the posted work from now on.
+    if (mRunLoop == nullptr)
+    {
+        mRunLoop = PluginMessageLoop::QueryRunLoop(context);
+        if (mRunLoop != nullptr && !PluginMessageLoop::GetInstance().AttachHostRunLoop(mRunLoop))
+            mRunLoop = nullptr;
+    }
+
+    Resources* resources = CSingleton<Resources>::GetInstance();
+    if (!mParamXML.empty())
+    {
+        const std::string folder = GetFolderFromPath(mParamXML);
+        VLOG("description", 2, "Set Resources Folder to : ", folder);
+        resources->SetResourcesFolder(folder);
+        std::error_code error;
+        std::filesystem::create_directories(folder + "/tmp", error);
+    }
+
+    mHostName.clear();
+    if (context != nullptr)
+    {
+        IHostApplication* application = nullptr;
+        if (context->queryInterface(IHostApplication::iid, reinterpret_cast<void**>(&application)) == kResultOk &&
+            application != nullptr)
+        {
+            String128 name{};
+            if (application->getName(name) == kResultOk)
+                mHostName = ToUtf8(name, 128);
+            application->release();
+        }
+    }
+
+    // The instrument: MIDI in, a stereo output.
+    removeAudioBusses();
+    removeEventBusses();
+    addEventInput(STR16("MIDI In"), 16);
+    addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+
+    InitUnits();
+
+    OnInitializeEnd();
+    mInitialized = true;
+    mTerminating = false;
+
+    mHostKind = HostFamilyFromHostNumber(DetectHostApplication(mHostName));
+
+    VLOG("init", 0, Trace("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::initialize"));
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseController::terminate()
+{
+    try
+    {
+        return DoTerminate();
+    }
+    catch (const std::exception& e)
+    {
+        VLOG("internal", 4, "could not terminate with exception : ", e.what());
+    }
+    catch (...)
+    {
+        VLOG("internal", 4, "could not terminate");
+    }
+    return kResultFalse;
+}
+
+tresult BaseController::DoTerminate()
+{
+    VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::terminate"));
+    mTerminating = true;
+    for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
+        mSlotInstrumentIds[slot] = 0;
+    VLOG("exit", 0, Trace("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::terminate"));
+    if (mRunLoop != nullptr)
+    {
+        PluginMessageLoop::GetInstance().DetachHostRunLoop(mRunLoop);
+        mRunLoop = nullptr;
+    }
+    ClearUnits();
+    const tresult result = SingleComponentEffect::terminate();
+    mInitialized = false;
+    UnregisterGuiInstance(this);
+    return result;
+}
+
+void BaseController::InitUnits()
+{
+    ClearUnits();
+    addUnit(new Unit(STR16("Root"), kRootUnitId, kNoParentUnitId, kNoProgramListId));
+    addUnit(new Unit(STR16("Program"), 1, kRootUnitId, 0));
+    auto* list = new ProgramList(STR16("ProgramList"), 0, 1);
+    for (int i = 1; i <= 128; ++i)
+    {
+        const std::string name = "ProgramChange" + std::to_string(i);
+        String128 wide{};
+        UString(wide, 128).fromAscii(name.c_str());
+        list->addProgram(wide);
+    }
+    addProgramList(list);
+}
+
+void BaseController::ClearUnits()
+{
+    units.clear();
+    programLists.clear();
+    programIndexMap.clear();
+}
+
+tresult PLUGIN_API BaseController::openAboutBox(TBool)
+{
+    // No editor yet: the host learns that an about box exists.
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseController::getUnitByBus(MediaType, BusDirection, int32, int32, UnitID& unitId)
+{
+    unitId = 1;
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseController::setActive(TBool state)
+{
+    try
+    {
+        return SingleComponentEffect::setActive(state);
+    }
+    catch (...)
+    {
+        VLOG("internal", 4, "exception in setActive");
+        return kResultFalse;
+    }
+}
+
+tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
+{
+    try
+    {
+        return SingleComponentEffect::setupProcessing(setup);
+    }
+    catch (...)
+    {
+        VLOG("internal", 4, "exception in setupProcessing");
+        return kResultFalse;
+    }
+}
+
+tresult PLUGIN_API BaseController::setProcessing(TBool)
+{
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseController::process(ProcessData& data)
+{
+    try
+    {
+        mProcessCalled.store(true);
+        // Silence until the engines play through the engine host.
+        for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
+        {
+            AudioBusBuffers& buffers = data.outputs[bus];
+            for (int32 channel = 0; channel < buffers.numChannels; ++channel)
+            {
+                if (data.symbolicSampleSize == kSample32 && buffers.channelBuffers32 != nullptr &&
+                    buffers.channelBuffers32[channel] != nullptr && data.numSamples > 0)
+                    std::memset(buffers.channelBuffers32[channel], 0,
+                                sizeof(float) * static_cast<std::size_t>(data.numSamples));
+            }
+            buffers.silenceFlags = buffers.numChannels >= 64 ? ~0ull : ((1ull << buffers.numChannels) - 1);
+        }
+        mProcessedBlocks.fetch_add(1, std::memory_order_relaxed);
+        return kResultOk;
+    }
+    catch (...)
+    {
+        return kResultFalse;
+    }
+}
+
+tresult PLUGIN_API BaseController::setParamNormalized(ParamID tag, Vst::ParamValue value)
+{
+    try
+    {
+        return SingleComponentEffect::setParamNormalized(tag, value);
+    }
+    catch (...)
+    {
+        VLOG("internal", 4, "exception in setParamNormalized");
+        return kResultFalse;
+    }
+}
+
+bool BaseController::GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
+                                     std::string& outName)
+{
+    Parameter* parameter = getParameterObject(id);
+    if (parameter == nullptr)
+        return false;
+    const ParameterInfo& info = parameter->getInfo();
+    outType = info.stepCount > 0 ? 1 : 0;
+    outNbItems = info.stepCount + 1;
+    outName = ToUtf8(info.title, 128);
+    return true;
+}
+
+namespace
+{
+const ParameterDescriptor* FindNamed(const InstrumentParamDescProxy& proxy, const std::string& name,
+                                     std::uint32_t instrument)
+{
+    if (proxy.GetInstrumentParamDesc(instrument) == nullptr)
+        return nullptr;
+    const std::optional<std::uint32_t> id = proxy.GetParamIdFromSlotName(instrument, name);
+    if (!id)
+        return nullptr;
+    return &proxy.GetParamDescriptor(*id, instrument);
+}
+
+bool FlagQuery(const InstrumentParamDescProxy& proxy, const std::string& name, float* outDefault, std::uint32_t instrument, int query)
+{
+    const ParameterDescriptor* descriptor = FindNamed(proxy, name, instrument);
+    if (descriptor == nullptr)
+        return false;
+    if (outDefault != nullptr && descriptor->mDefaultValue.IsFloat())
+        *outDefault = descriptor->mDefaultValue.GetFloat();
+    const std::uint32_t flags = descriptor->mFlags;
+    switch (query)
+    {
+    case 0:
+        return (flags & (1u << 10)) != 0;
+    case 1:
+        return (flags & 1u) != 0;
+    case 2:
+        return (flags & (1u << 15)) == 0 && (flags & (1u << 1)) != 0;
+    default:
+        return (flags & (1u << 8)) != 0;
+    }
+}
+} // namespace
+
+bool BaseController::HasParamNamed(const std::string& name, std::uint32_t instrument)
+{
+    return FindNamed(mInstrumentParamDescProxy, name, instrument) != nullptr;
+}
+
+bool BaseController::IsNamedParamOptimizeSave(const std::string& name, float& outDefault, std::uint32_t instrument)
+{
+    return FlagQuery(mInstrumentParamDescProxy, name, &outDefault, instrument, 0);
+}
+
+bool BaseController::IsNamedParamSavedInState(const std::string& name, float& outDefault, std::uint32_t instrument)
+{
+    return FlagQuery(mInstrumentParamDescProxy, name, &outDefault, instrument, 1);
+}
+
+bool BaseController::IsNamedParamSavedInPresetOnly(const std::string& name, float& outDefault,
+                                                   std::uint32_t instrument)
+{
+    return FlagQuery(mInstrumentParamDescProxy, name, &outDefault, instrument, 2);
+}
+
+bool BaseController::IsNamedParamResetOnLoad(const std::string& name, std::uint32_t instrument)
+{
+    return FlagQuery(mInstrumentParamDescProxy, name, nullptr, instrument, 3);
+}
+
+float BaseController::GetParamValueAndMark(ParamId id, bool&)
+{
+    return GetParamValue(id);
+}
+
+float BaseController::GetParamValue(ParamId)
+{
+    // No parameter sets yet: every id names no parameter.
+    return -1.0f;
+}
+
+std::uint32_t BaseController::GetSlotInstrumentId(std::uint32_t slot)
+{
+    return slot < kSlotCount ? mSlotInstrumentIds[slot] : 0;
+}
+
+bool BaseController::performEdit(ChangeSource, ParamId, ParamValue)
+{
+    return false;
+}
+
+void BaseController::SetGuiBuilding(bool flag)
+{
+    mGuiBuilding[0] = flag;
+}
+
+bool BaseController::IsAnythingLoading() const
+{
+    return std::any_of(mGuiBuilding.begin(), mGuiBuilding.end(), [](bool b) { return b; }) ||
+           mPresetLoadingMark.load() || mPresetLoading.load();
+}
+} // namespace Veloran::WrapperLib

@@ -1,0 +1,169 @@
+#pragma once
+
+// The one object that the host sees as the plug-in: the VST 3 processor and
+// edit controller at once. It owns every other part of the plug-in.
+
+#include "wrapperlib/src/VST3/IBaseController.h"
+#include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/VST3/SingleComponentEffect.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Steinberg::Linux
+{
+class IRunLoop;
+}
+
+namespace Veloran::WrapperLib
+{
+// The product's instrument id: slot 0's instrument when nothing else is loaded.
+inline constexpr std::uint32_t kInstrumentId = 84;
+
+// Process-wide GUI users (message thread only) and living components.
+void RegisterGuiInstance(const void* component);
+void UnregisterGuiInstance(const void* component);
+std::size_t GetGuiInstanceCount();
+// Capacity of the GUI-user list for n wanted elements: (n + n/2 + 8) rounded
+// down to a multiple of 8.
+std::size_t GuiListCapacityFor(std::size_t wanted);
+
+// Host family code from the host number of the host detection.
+std::int32_t HostFamilyFromHostNumber(std::int32_t hostNumber);
+
+// The module's own file name (no folder) with a leading "lib" dropped.
+std::string ModuleBaseName(const std::string& modulePath);
+
+class BaseController : public SingleComponentEffect, public IBaseController, public IProcessController
+{
+public:
+    BaseController();
+    ~BaseController() override;
+    BaseController(const BaseController&) = delete;
+    BaseController& operator=(const BaseController&) = delete;
+
+    // IPluginBase
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+    Steinberg::tresult PLUGIN_API terminate() override;
+
+    // IEditController2
+    Steinberg::tresult PLUGIN_API setKnobMode(Steinberg::Vst::KnobMode) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API openHelp(Steinberg::TBool) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
+
+    // IUnitInfo
+    Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
+                                               Steinberg::int32 busIndex, Steinberg::int32 channel,
+                                               Steinberg::Vst::UnitID& unitId) override;
+
+    // IComponent / IAudioProcessor
+    Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+    Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+    Steinberg::uint32 PLUGIN_API getTailSamples() override { return 0; }
+
+    // IEditController
+    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
+                                                     Steinberg::Vst::ParamValue value) override;
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return SingleComponentEffect::addRef(); }
+    Steinberg::uint32 PLUGIN_API release() override { return SingleComponentEffect::release(); }
+
+    // IBaseController
+    void FindInstrumentFiles() override;
+    bool BuildGui(bool) override { return false; }
+    bool RefreshView() override { return false; }
+    void CloseSlotView(std::uint32_t, bool) override {}
+    bool BuildSlotView(std::uint32_t, const std::string&, bool, bool) override { return false; }
+    bool SetMonoFlags(bool, bool) override { return false; }
+    bool GetInitialStateResult() override { return mInitialStateResult; }
+    bool IsMacroSlotAssigned() override { return false; }
+    std::int32_t GetMacroState() override { return 0; }
+    void SetMacroValue(std::int32_t, float) override {}
+    void LoadMacroSlot(std::int32_t, float) override {}
+    bool DumpParamNames(std::uint32_t) override { return false; }
+    bool GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
+                         std::string& outName) override;
+    bool TakeProcessCalled() override { return mProcessCalled.exchange(false); }
+    void SetUndoEnabled(bool enabled, bool) override { mUndoEnabled = enabled; }
+    bool IsUndoEnabled() override { return mUndoEnabled; }
+    bool HasParamNamed(const std::string& name, std::uint32_t instrument) override;
+    bool IsNamedParamOptimizeSave(const std::string& name, float& outDefault, std::uint32_t instrument) override;
+    bool IsNamedParamSavedInState(const std::string& name, float& outDefault, std::uint32_t instrument) override;
+    bool IsNamedParamSavedInPresetOnly(const std::string& name, float& outDefault,
+                                       std::uint32_t instrument) override;
+    bool IsNamedParamResetOnLoad(const std::string& name, std::uint32_t instrument) override;
+
+    // IParametersModifier / IProcessController
+    float GetParamValueAndMark(ParamId id, bool& outMark) override;
+    float GetParamValue(ParamId id) override;
+    bool LoadDefaultPreset(const std::string&) override { return false; }
+    bool IsSlotGuiVisible(std::uint32_t slot) override { return slot == 0; }
+    bool IsSlotActive(std::uint32_t slot) override { return slot == 0; }
+    std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override;
+    bool performEdit(ChangeSource origin, ParamId id, ParamValue value) override;
+    bool IsProcessCalled() override { return mProcessCalled.load(); }
+
+    // Main-table operations.
+    virtual void OnInitializeEnd() {}
+    virtual bool IsVantrelHost() const { return mHostName == "Veloran ROV Ozazera"; }
+    virtual bool HasSoundStore() const { return false; }
+    virtual void InitUnits();
+    virtual void ClearUnits();
+
+    // Host tests: exact, case-sensitive comparisons of the whole host name.
+    bool IsVst2WrapperHost() const { return mHostName == "VST2 Wrapper"; }
+    bool IsVst3AuWrapperHost() const { return mHostName == "VST3-AU Wrapper"; }
+    bool IsStandaloneHost() const { return mHostName == "Standalone Veloran"; }
+    bool IsPlainHost() const
+    {
+        return !IsVst2WrapperHost() && !IsVst3AuWrapperHost() && !IsStandaloneHost() && !IsVantrelHost();
+    }
+
+    void SetGuiBuilding(bool flag);
+    bool IsAnythingLoading() const;
+
+    const std::string& GetHostName() const { return mHostName; }
+    std::int32_t GetHostKind() const { return mHostKind; }
+    const std::string& GetParamXmlPath() const { return mParamXML; }
+    const std::string& GetActionsXmlPath() const { return mActionsXML; }
+    const std::string& GetGuiXmlPath() const { return mGUIXML; }
+    const std::string& GetControllerMidiXmlPath() const { return mControllerMidiXML; }
+    const std::string& GetAccessibilityStatePath() const { return mAccessibilityStatePath; }
+    // The name FindInstrumentFiles looks for (module name by default).
+    void SetInstrumentFileName(const std::string& name) { mInstrumentFileName = name; }
+    std::uint64_t GetProcessedBlocks() const { return mProcessedBlocks.load(); }
+
+    static int GetLivingCount();
+
+protected:
+    std::string mHostName;
+    std::int32_t mHostKind = 0;
+    std::string mInstrumentFileName;
+    std::string mParamXML;
+    std::string mActionsXML;
+    std::string mControllerMidiXML;
+    std::string mGUIXML;
+    std::string mAccessibilityStatePath;
+    std::array<std::uint32_t, kSlotCount> mSlotInstrumentIds{};
+    std::array<bool, kSlotCount> mGuiBuilding{};
+    std::atomic<bool> mPresetLoading{false};
+    std::atomic<bool> mPresetLoadingMark{false};
+    bool mInitialStateResult = true;
+    bool mUndoEnabled = true;
+    std::int32_t mPanicId = -1;
+    std::atomic<bool> mProcessCalled{false};
+    std::atomic<std::uint64_t> mProcessedBlocks{0};
+    Steinberg::Linux::IRunLoop* mRunLoop = nullptr;
+
+private:
+    Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);
+    Steinberg::tresult DoTerminate();
+};
+} // namespace Veloran::WrapperLib
