@@ -1,5 +1,7 @@
 #include "quillon/src/controller/QuillonController.h"
 
+#include "quillon/src/controller/NaturalReleaseLinkConverter.h"
+
 #include "basictools/Log.h"
 #include "wrapperlib/src/VST3/PluginCompatibility.h"
 #include "wrapperlib/src/VST3/PluginFactory.h"
@@ -24,6 +26,14 @@ const TUID kCompatibilityClassId = {
 
 QuillonController::QuillonController() = default;
 QuillonController::~QuillonController() = default;
+
+std::unique_ptr<WrapperLib::IParamAction> QuillonController::CreateProductAction(
+    const WrapperLib::ActionCreation& creation)
+{
+    if (creation.mElementName == NaturalReleaseLinkConverter::kElementName)
+        return NaturalReleaseLinkConverter::Create(creation);
+    return nullptr;
+}
 
 FUnknown* CreatePluginInstance(void*)
 {

@@ -14,6 +14,9 @@ class QuillonController : public WrapperLib::BaseController
 public:
     QuillonController();
     ~QuillonController() override;
+
+    // "natural_release_link_converter"; nothing for any other element.
+    std::unique_ptr<WrapperLib::IParamAction> CreateProductAction(const WrapperLib::ActionCreation& creation) override;
 };
 
 // The component's class id: the 16 bytes of "nrlVVASITkrnProc".

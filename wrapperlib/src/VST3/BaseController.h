@@ -6,10 +6,12 @@
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
+#include "wrapperlib/src/actions/ParamAction.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@ class IRunLoop;
 
 namespace Veloran::WrapperLib
 {
+struct ActionCreation;
+
 // The product's instrument id: slot 0's instrument when nothing else is loaded.
 inline constexpr std::uint32_t kInstrumentId = 84;
 
@@ -116,6 +120,8 @@ public:
     virtual bool HasSoundStore() const { return false; }
     virtual void InitUnits();
     virtual void ClearUnits();
+    // The product's own action elements; none in the base.
+    virtual std::unique_ptr<IParamAction> CreateProductAction(const ActionCreation& /*creation*/) { return nullptr; }
 
     // Host tests: exact, case-sensitive comparisons of the whole host name.
     bool IsVst2WrapperHost() const { return mHostName == "VST2 Wrapper"; }
