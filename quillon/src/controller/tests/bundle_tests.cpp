@@ -6,6 +6,7 @@
 
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -17,6 +18,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -63,12 +65,56 @@ public:
             addRef();
             return kResultOk;
         }
+        if (mRunLoop != nullptr && FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid))
+        {
+            *obj = mRunLoop;
+            mRunLoop->addRef();
+            return kResultOk;
+        }
         *obj = nullptr;
         return kNoInterface;
     }
     uint32 PLUGIN_API addRef() override { return ++mRefs; }
     uint32 PLUGIN_API release() override { return --mRefs; }
     std::string mName;
+    int mRefs = 1;
+    Linux::IRunLoop* mRunLoop = nullptr;
+};
+
+// The host's run loop: timers that the test fires on its thread.
+class HostRunLoop final : public Linux::IRunLoop
+{
+public:
+    virtual ~HostRunLoop() = default;
+    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override
+    {
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override { return kResultOk; }
+    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval) override
+    {
+        mTimers.push_back(handler);
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override
+    {
+        mTimers.erase(std::remove(mTimers.begin(), mTimers.end(), handler), mTimers.end());
+        return kResultOk;
+    }
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return ++mRefs; }
+    uint32 PLUGIN_API release() override { return --mRefs; }
+    void Tick()
+    {
+        const auto timers = mTimers;
+        for (Linux::ITimerHandler* timer : timers)
+            timer->onTimer();
+    }
+    std::vector<Linux::ITimerHandler*> mTimers;
     int mRefs = 1;
 };
 
@@ -422,6 +468,46 @@ TEST_F(BundleTest, ManyInstancesInARowAndSideBySide)
         EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
         Release(instance);
     }
+    factory->release();
+}
+
+TEST_F(BundleTest, FactoryIsSharedUntilItsLastRelease)
+{
+    IPluginFactory* first = sModule->mGetFactory();
+    IPluginFactory* second = sModule->mGetFactory();
+    ASSERT_EQ(first, second);
+    EXPECT_EQ(first->addRef(), 3u);
+    EXPECT_EQ(first->release(), 2u);
+    EXPECT_EQ(second->release(), 1u);
+    EXPECT_EQ(first->release(), 0u);
+    // Released by the host: the next call builds a working factory again.
+    IPluginFactory* third = sModule->mGetFactory();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->countClasses(), 2);
+    EXPECT_EQ(third->release(), 0u);
+}
+
+TEST_F(BundleTest, HostRunLoopIsUsedWhileInitialised)
+{
+    IPluginFactory* factory = sModule->mGetFactory();
+    HostRunLoop runLoop;
+    HostApplication host("Loop Host");
+    host.mRunLoop = &runLoop;
+    Instance instance = Create(factory);
+    ASSERT_EQ(instance.mComponent->initialize(&host), kResultOk);
+    EXPECT_EQ(runLoop.mTimers.size(), 1u);
+    for (int i = 0; i < 3; ++i)
+        runLoop.Tick();
+    // A second component shares the one attachment.
+    Instance other = Create(factory);
+    ASSERT_EQ(other.mComponent->initialize(&host), kResultOk);
+    EXPECT_EQ(runLoop.mTimers.size(), 1u);
+    EXPECT_EQ(other.mComponent->terminate(), kResultOk);
+    EXPECT_EQ(runLoop.mTimers.size(), 1u);
+    EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
+    EXPECT_TRUE(runLoop.mTimers.empty());
+    Release(other);
+    Release(instance);
     factory->release();
 }
 
