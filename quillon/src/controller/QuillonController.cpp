@@ -1,6 +1,7 @@
 #include "quillon/src/controller/QuillonController.h"
 
 #include "quillon/src/controller/NaturalReleaseLinkConverter.h"
+#include "quillon/src/controller/QuillonPresetConverter.h"
 
 #include "basictools/Log.h"
 #include "wrapperlib/src/VST3/PluginCompatibility.h"
@@ -26,6 +27,11 @@ const TUID kCompatibilityClassId = {
 
 QuillonController::QuillonController() = default;
 QuillonController::~QuillonController() = default;
+
+WrapperLib::VersionnedPresetConverter& QuillonController::GetPresetConverter()
+{
+    return QuillonPresetConverter::GetInstance();
+}
 
 std::unique_ptr<WrapperLib::IParamAction> QuillonController::CreateProductAction(
     const WrapperLib::ActionCreation& creation)

@@ -15,6 +15,8 @@ public:
     QuillonController();
     ~QuillonController() override;
 
+    // The product's converter of older presets.
+    WrapperLib::VersionnedPresetConverter& GetPresetConverter() override;
     // "natural_release_link_converter"; nothing for any other element.
     std::unique_ptr<WrapperLib::IParamAction> CreateProductAction(const WrapperLib::ActionCreation& creation) override;
 };

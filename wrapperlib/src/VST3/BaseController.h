@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
+#include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
 #include <array>
@@ -120,6 +121,9 @@ public:
     virtual bool HasSoundStore() const { return false; }
     virtual void InitUnits();
     virtual void ClearUnits();
+    // The converter the preset manager runs on each preset it reads; the base
+    // one changes nothing.
+    virtual VersionnedPresetConverter& GetPresetConverter() { return VersionnedPresetConverter::GetDefault(); }
     // The product's own action elements; none in the base.
     virtual std::unique_ptr<IParamAction> CreateProductAction(const ActionCreation& /*creation*/) { return nullptr; }
 
