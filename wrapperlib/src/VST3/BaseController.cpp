@@ -4,7 +4,9 @@
 #include "basictools/Resources.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
+#include "basictools/MultiThreadLoader.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -267,6 +269,7 @@ tresult BaseController::DoInitialize(FUnknown* context)
         return kResultFalse;
 
     RegisterGuiInstance(this);
+    mNotifier.Revive();
     mSlotInstrumentIds[0] = kInstrumentId;
 
     if (SingleComponentEffect::initialize(context) != kResultOk)
@@ -307,6 +310,21 @@ tresult BaseController::DoInitialize(FUnknown* context)
         }
     }
 
+    // The instrument's description (shared by every component of the process).
+    {
+        auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(mSlotInstrumentIds[0]), true, {});
+        if (loader == nullptr || loader->Load(mParamXML, &mHostName) != kLoadRead)
+        {
+            VLOG("internal", 4, "could not load the instrument description ", mParamXML);
+            return kResultFalse;
+        }
+        const InstrumentParamDesc* descriptions =
+            mInstrumentParamDescProxy.GetInstrumentParamDesc(mSlotInstrumentIds[0]);
+        mInstrumentVersion = descriptions != nullptr ? descriptions->mInstrumentVersionGenerated : std::string();
+    }
+    if (!CreateSlotParameters(0))
+        return kResultFalse;
+
     // The instrument: MIDI in, a stereo output.
     removeAudioBusses();
     removeEventBusses();
@@ -314,6 +332,11 @@ tresult BaseController::DoInitialize(FUnknown* context)
     addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
 
     InitUnits();
+
+    RegisterReservedListeners();
+    mPanicId = -1;
+    if (const auto panic = mInstrumentParamDescProxy.GetParamIdFromNameInSlot(mSlotInstrumentIds[0], 0, "Panic"))
+        mPanicId = static_cast<std::int32_t>(*panic);
 
     OnInitializeEnd();
     mInitialized = true;
@@ -346,6 +369,10 @@ tresult BaseController::DoTerminate()
 {
     VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::terminate"));
     mTerminating = true;
+    mOwnListenedIds.clear();
+    for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
+        ReleaseSlotParameters(slot);
+    mNotifier.Clear();
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
         mSlotInstrumentIds[slot] = 0;
     VLOG("exit", 0, Trace("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::terminate"));
@@ -539,17 +566,6 @@ bool BaseController::IsNamedParamSavedInPresetOnly(const std::string& name, floa
 bool BaseController::IsNamedParamResetOnLoad(const std::string& name, std::uint32_t instrument)
 {
     return FlagQuery(mInstrumentParamDescProxy, name, nullptr, instrument, 3);
-}
-
-float BaseController::GetParamValueAndMark(ParamId id, bool&)
-{
-    return GetParamValue(id);
-}
-
-float BaseController::GetParamValue(ParamId)
-{
-    // No parameter sets yet: every id names no parameter.
-    return -1.0f;
 }
 
 std::uint32_t BaseController::GetSlotInstrumentId(std::uint32_t slot)

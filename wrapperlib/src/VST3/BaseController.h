@@ -3,6 +3,12 @@
 // The one object that the host sees as the plug-in: the VST 3 processor and
 // edit controller at once. It owns every other part of the plug-in.
 
+#include "wrapperlib/src/Params/IParamListener.h"
+#include "wrapperlib/src/Params/InternalParam.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
@@ -43,7 +49,16 @@ std::int32_t HostFamilyFromHostNumber(std::int32_t hostNumber);
 // The module's own file name (no folder) with a leading "lib" dropped.
 std::string ModuleBaseName(const std::string& modulePath);
 
-class BaseController : public SingleComponentEffect, public IBaseController, public IProcessController
+
+// Ranges of the reserved entries that name the first of several parameters.
+std::uint32_t GeneralParamRange(unsigned position);
+std::uint32_t ReservedVstParamRange(unsigned position);
+std::uint32_t ReservedInternalParamRange(unsigned position);
+
+class BaseController : public SingleComponentEffect,
+                       public IBaseController,
+                       public IProcessController,
+                       public IParamListener
 {
 public:
     BaseController();
@@ -114,6 +129,41 @@ public:
     std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override;
     bool performEdit(ChangeSource origin, ParamId id, ParamValue value) override;
     bool IsProcessCalled() override { return mProcessCalled.load(); }
+    void GetParamData(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData, bool& outMark) override;
+    void GetParamDataOnly(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData) override;
+    std::int32_t GetAlternateStateMode() override { return GetLayoutKind() == 1 ? 1 : 0; }
+    std::optional<ParamId> GetGeneralParamIdInTable(std::uint32_t table, std::uint32_t slot,
+                                                    unsigned position) override;
+    std::optional<ParamId> GetReservedVstParamIdInTable(std::uint32_t table, std::uint32_t slot,
+                                                        unsigned position) override;
+    std::optional<ParamId> GetReservedInternalParamIdInTable(std::uint32_t table, std::uint32_t slot,
+                                                             unsigned position) override;
+    std::optional<ParamId> GetMidiControllerParamIdInTable(std::uint32_t table, std::uint32_t slot,
+                                                           unsigned position) override;
+
+    // IParamListener: the reserved parameters that the component follows.
+    void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
+
+    // The parameter object of an id in the id's slot, or null (logged).
+    ParamInterface* FindParamInterface(ParamId id);
+    // Builds the parameter objects of the slot's instrument with their
+    // default values (host-visible ones of slot 0 in the host's container)
+    // and fills the slot's reserved ids. False when the instrument has no
+    // descriptions.
+    bool CreateSlotParameters(std::uint32_t slot);
+    void ReleaseSlotParameters(std::uint32_t slot);
+    // Registers the component on slot 0's reserved parameters.
+    void RegisterReservedListeners();
+    ReservedParamIdTable& GetReservedIds() { return mReservedIds; }
+    ParameterNotifier& GetParameterNotifier() { return mNotifier; }
+    // Ids that the component registered itself on, in registration order.
+    const std::vector<ParamId>& GetOwnListenedIds() const { return mOwnListenedIds; }
+    std::int32_t GetPanicId() const { return mPanicId; }
+    const std::string& GetInstrumentVersion() const { return mInstrumentVersion; }
+    std::size_t GetInternalParamCount(std::uint32_t slot) const
+    {
+        return slot < kSlotCount ? mSlotParams[slot].mInternal.size() : 0;
+    }
 
     // Main-table operations.
     virtual void OnInitializeEnd() {}
@@ -168,9 +218,21 @@ protected:
     bool mInitialStateResult = true;
     bool mUndoEnabled = true;
     std::int32_t mPanicId = -1;
+    std::string mInstrumentVersion;
     std::atomic<bool> mProcessCalled{false};
     std::atomic<std::uint64_t> mProcessedBlocks{0};
     Steinberg::Linux::IRunLoop* mRunLoop = nullptr;
+
+    struct SlotParams
+    {
+        std::vector<std::unique_ptr<InternalParam>> mInternal;
+        // Slots 1 and 2: the host does not see their parameters.
+        std::vector<Steinberg::IPtr<VstParam>> mVst;
+    };
+    ParameterNotifier mNotifier;
+    std::array<SlotParams, kSlotCount> mSlotParams;
+    ReservedParamIdTable mReservedIds{this};
+    std::vector<ParamId> mOwnListenedIds;
 
 private:
     Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -468,6 +469,38 @@ TEST_F(BundleTest, ManyInstancesInARowAndSideBySide)
         EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
         Release(instance);
     }
+    factory->release();
+}
+
+TEST_F(BundleTest, ParametersAreListedWithNamesAndDefaults)
+{
+    IPluginFactory* factory = sModule->mGetFactory();
+    Instance instance = Create(factory);
+    HostApplication host("Test Host");
+    EXPECT_EQ(instance.mController->getParameterCount(), 0);
+    ASSERT_EQ(instance.mComponent->initialize(&host), kResultOk);
+    const int32 count = instance.mController->getParameterCount();
+    ASSERT_GT(count, 2);
+    std::map<std::string, ParameterInfo> byName;
+    for (int32 i = 0; i < count; ++i)
+    {
+        ParameterInfo info{};
+        ASSERT_EQ(instance.mController->getParameterInfo(i, info), kResultOk);
+        EXPECT_EQ(info.id, static_cast<ParamID>(i));
+        byName[ToAscii(info.title, 128)] = info;
+    }
+    ASSERT_EQ(byName.count("Pan"), 1u);
+    EXPECT_DOUBLE_EQ(byName["Pan"].defaultNormalizedValue, 0.5);
+    EXPECT_NEAR(instance.mController->getParamNormalized(byName["Pan"].id), 0.5, 1e-6);
+    ASSERT_EQ(byName.count("Brightness"), 1u);
+    EXPECT_NEAR(byName["Brightness"].defaultNormalizedValue, 0.6, 1e-6);
+    EXPECT_EQ(byName.count("Breath Noise"), 1u);
+    // Host edits of a parameter are kept.
+    EXPECT_EQ(instance.mController->setParamNormalized(byName["Pan"].id, 0.25), kResultOk);
+    EXPECT_NEAR(instance.mController->getParamNormalized(byName["Pan"].id), 0.25, 1e-6);
+    EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
+    EXPECT_EQ(instance.mController->getParameterCount(), 0);
+    Release(instance);
     factory->release();
 }
 
