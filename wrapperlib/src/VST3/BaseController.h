@@ -151,6 +151,13 @@ public:
     // and fills the slot's reserved ids. False when the instrument has no
     // descriptions.
     bool CreateSlotParameters(std::uint32_t slot);
+    // The instrument a slot holds (0 for none); its parameters follow with
+    // CreateSlotParameters.
+    void SetSlotInstrumentId(std::uint32_t slot, std::uint32_t instrument)
+    {
+        if (slot < kSlotCount)
+            mSlotInstrumentIds[slot] = instrument;
+    }
     void ReleaseSlotParameters(std::uint32_t slot);
     // Registers the component on slot 0's reserved parameters.
     void RegisterReservedListeners();
@@ -228,6 +235,8 @@ protected:
         std::vector<std::unique_ptr<InternalParam>> mInternal;
         // Slots 1 and 2: the host does not see their parameters.
         std::vector<Steinberg::IPtr<VstParam>> mVst;
+        // GetParamData's copies of the internal float values.
+        std::vector<float> mFloatBytes;
     };
     ParameterNotifier mNotifier;
     std::array<SlotParams, kSlotCount> mSlotParams;

@@ -93,6 +93,7 @@ bool BaseController::CreateSlotParameters(std::uint32_t slot)
         param->InitValue(d.mDefaultValue);
         params.mInternal.push_back(std::move(param));
     }
+    params.mFloatBytes.assign(params.mInternal.size(), 0.0f);
     for (std::size_t i = 0; i < descriptions->mVstParamDescriptors.size(); ++i)
     {
         const ParamId id = MakeParamId(slot, static_cast<std::uint32_t>(i), false);
@@ -114,6 +115,7 @@ void BaseController::ReleaseSlotParameters(std::uint32_t slot)
     mNotifier.ClearSlotTable(slot, true);
     mSlotParams[slot].mInternal.clear();
     mSlotParams[slot].mVst.clear();
+    mSlotParams[slot].mFloatBytes.clear();
     if (slot == 0)
         parameters.removeAll();
     mReservedIds.FillSlot(0, ReservedParamIdTable::kCurrentSet, slot);
@@ -189,8 +191,19 @@ void BaseController::GetParamData(ParamId id, std::uint64_t& outSize, const std:
         return;
     InternalParam& param = *params.mInternal[index];
     const ParamValue& value = param.GetValue();
-    outData = value.GetData();
-    outSize = value.IsFloat() ? sizeof(float) : value.GetSize();
+    if (value.IsFloat())
+    {
+        // The float's bytes, kept where the caller may read them after return.
+        float& stored = params.mFloatBytes[index];
+        stored = value.GetFloat();
+        outData = reinterpret_cast<const std::uint8_t*>(&stored);
+        outSize = sizeof(float);
+    }
+    else
+    {
+        outData = value.GetData();
+        outSize = value.GetSize();
+    }
     outMark = param.IsChanged();
 }
 
