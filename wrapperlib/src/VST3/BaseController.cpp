@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
@@ -188,6 +189,8 @@ BaseController::~BaseController()
     }
     VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::~BaseController"), this,
          " FirstCtorLastDtor::Id ", living);
+    // Deleted with the loop held still, so no message is being delivered to it.
+    PluginMessageLoop::GetInstance().RunLocked([this] { mMessageListener.reset(); });
     if (mRunLoop != nullptr)
         PluginMessageLoop::GetInstance().DetachHostRunLoop(mRunLoop);
     {
@@ -269,6 +272,8 @@ tresult BaseController::DoInitialize(FUnknown* context)
         return kResultFalse;
 
     RegisterGuiInstance(this);
+    PluginMessageLoop::GetInstance().RunLocked(
+        [this] { mMessageListener = std::make_unique<BaseControllerMessageListener>(this); });
     mNotifier.Revive();
     mSlotInstrumentIds[0] = kInstrumentId;
 
@@ -386,6 +391,13 @@ tresult BaseController::DoTerminate()
     mInitialized = false;
     UnregisterGuiInstance(this);
     return result;
+}
+
+bool BaseController::PostControllerMessage(std::int32_t kind, std::uint32_t first, std::uint32_t second,
+                                           ParamValue value)
+{
+    BaseControllerMessageListener* listener = mMessageListener.get();
+    return listener != nullptr && listener->Post(kind, first, second, std::move(value));
 }
 
 void BaseController::InitUnits()

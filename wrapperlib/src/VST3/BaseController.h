@@ -31,6 +31,7 @@ class IRunLoop;
 namespace Veloran::WrapperLib
 {
 struct ActionCreation;
+class BaseControllerMessageListener;
 
 // The product's instrument id: slot 0's instrument when nothing else is loaded.
 inline constexpr std::uint32_t kInstrumentId = 84;
@@ -184,6 +185,37 @@ public:
     // The product's own action elements; none in the base.
     virtual std::unique_ptr<IParamAction> CreateProductAction(const ActionCreation& /*creation*/) { return nullptr; }
 
+    // Work of the message listener's messages and timers; the parts that own
+    // each piece fill it in.
+    virtual void ApplyHostState() {}
+    virtual void ShowSampleRateWarning() {}
+    virtual void LoadPurchasableContentIntoStore(bool /*contentChanged*/, bool /*refilter*/) {}
+    virtual void RefreshSlotParameters(std::uint32_t /*slot*/, ChangeSource /*origin*/) {}
+    virtual void OnSlotPresetApplied(std::uint32_t /*slot*/) {}
+    // Tells the preset manager that the slot's preset load has ended.
+    virtual void OnSlotLoadingEnded(std::uint32_t /*slot*/) {}
+    virtual void SetVariation(float /*value*/) {}
+    // Applies the pending preset data as a host state would be.
+    virtual bool ApplyPendingPresetData(bool /*honourModified*/) { return false; }
+    virtual void ReleaseSwitchedProcessors() {}
+    virtual void ToggleLike() {}
+    // False when there is no editor to take the keyboard focus.
+    virtual bool GrabEditorKeyboardFocus() { return false; }
+
+    bool IsRefreshPending(std::uint32_t slot) const { return slot < kSlotCount && mRefreshPending[slot]; }
+    void SetRefreshPending(std::uint32_t slot, bool pending)
+    {
+        if (slot < kSlotCount)
+            mRefreshPending[slot] = pending;
+    }
+    bool IsLongPressConsumed() const { return mLongPressConsumed; }
+    void SetLongPressConsumed(bool consumed) { mLongPressConsumed = consumed; }
+
+    // The listener of the last initialize (null before).
+    BaseControllerMessageListener* GetMessageListener() const { return mMessageListener.get(); }
+    // Posts a message to the listener from any thread; false without one.
+    bool PostControllerMessage(std::int32_t kind, std::uint32_t first, std::uint32_t second, ParamValue value);
+
     // Host tests: exact, case-sensitive comparisons of the whole host name.
     bool IsVst2WrapperHost() const { return mHostName == "VST2 Wrapper"; }
     bool IsVst3AuWrapperHost() const { return mHostName == "VST3-AU Wrapper"; }
@@ -242,6 +274,9 @@ protected:
     std::array<SlotParams, kSlotCount> mSlotParams;
     ReservedParamIdTable mReservedIds{this};
     std::vector<ParamId> mOwnListenedIds;
+    std::array<bool, kSlotCount> mRefreshPending{};
+    bool mLongPressConsumed = false;
+    std::unique_ptr<BaseControllerMessageListener> mMessageListener;
 
 private:
     Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);
