@@ -585,17 +585,12 @@ std::uint32_t BaseController::GetSlotInstrumentId(std::uint32_t slot)
     return slot < kSlotCount ? mSlotInstrumentIds[slot] : 0;
 }
 
-bool BaseController::performEdit(ChangeSource, ParamId, ParamValue)
-{
-    return false;
-}
-
 void BaseController::SetGuiBuilding(bool flag)
 {
     mGuiBuilding[0] = flag;
 }
 
-bool BaseController::IsAnythingLoading() const
+bool BaseController::IsAnythingLoading()
 {
     return std::any_of(mGuiBuilding.begin(), mGuiBuilding.end(), [](bool b) { return b; }) ||
            mPresetLoadingMark.load() || mPresetLoading.load();

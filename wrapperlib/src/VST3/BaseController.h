@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
+#include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
@@ -59,6 +60,7 @@ std::uint32_t ReservedInternalParamRange(unsigned position);
 class BaseController : public SingleComponentEffect,
                        public IBaseController,
                        public IProcessController,
+                       public IParamManager,
                        public IParamListener
 {
 public:
@@ -128,7 +130,47 @@ public:
     bool IsSlotGuiVisible(std::uint32_t slot) override { return slot == 0; }
     bool IsSlotActive(std::uint32_t slot) override { return slot == 0; }
     std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override;
+    // The host's gesture and edit operations of the edit controller stay reachable.
+    using SingleComponentEffect::beginEdit;
+    using SingleComponentEffect::endEdit;
+    using SingleComponentEffect::performEdit;
+    // Off the message thread the edit is posted to the message listener. On
+    // it: stored and notified as the origin asks, then a host-visible
+    // parameter of slot 0 changed by anyone but the host is reported to it.
     bool performEdit(ChangeSource origin, ParamId id, ParamValue value) override;
+
+    // IParamManager
+    JuceVeloranLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
+    void SetLastSelectedParameterId(ParamId, bool, bool) override {}
+    void ClearLastSelectedParameterId() override {}
+    ParamId MIDICCAssignmentParamChanged() override { return 0xFFFFFFFFu; }
+    void beginEdit(ChangeSource origin, ParamId id) override;
+    void endEdit(ChangeSource origin, ParamId id) override;
+    void SetParamDisplayName(ParamId id, const std::string& name) override;
+    void SetParamDefaultValue(ParamId id, double normalized) override;
+    ParamMapping SetParamMapping(ParamId id, const ParamMapping& mapping) override;
+    void SetParamUnit(ParamId id, const std::string& unit) override;
+    std::uint32_t RegisterController(ParamId id, IParamListener* listener) override;
+    void UnregisterController(ParamId id, IParamListener* listener) override;
+    void ChangeRegisteredController(IParamListener* listener, ParamId oldId, ParamId newId) override;
+    // Throw std::out_of_range "ParamInterface <id> not found".
+    ParamInterface& GetParamInterface(ParamId id) override;
+    ParamInterface& RegisterParamListener(ParamId id, IParamListener* listener) override;
+    bool AddReservedInternalListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener) override;
+    bool RemoveReservedInternalListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener) override;
+    bool AddReservedSlotListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener) override;
+    bool RemoveReservedSlotListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener) override;
+    ParamInterface* GetReservedSlotParamInterface(std::uint32_t entry, std::uint32_t slot) override;
+    // Throw std::out_of_range "ParamInterface for reserved vst|internal <name> not found".
+    ParamInterface& GetReservedVstParamInterface(std::uint32_t entry, std::uint32_t slot) override;
+    ParamInterface& GetReservedInternalParamInterface(std::uint32_t entry, std::uint32_t slot) override;
+    bool HasReservedVstParam(std::uint32_t entry, std::uint32_t slot) override;
+    bool HasReservedInternalParam(std::uint32_t entry, std::uint32_t slot) override;
+    const ParameterDescriptor& GetParamDescriptor(ParamId id) override
+    {
+        return IProcessController::GetParamDescriptor(id);
+    }
+    bool GetPresetManagerFlag() override { return false; }
     bool IsProcessCalled() override { return mProcessCalled.load(); }
     void GetParamData(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData, bool& outMark) override;
     void GetParamDataOnly(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData) override;
@@ -226,7 +268,7 @@ public:
     }
 
     void SetGuiBuilding(bool flag);
-    bool IsAnythingLoading() const;
+    bool IsAnythingLoading() override;
 
     const std::string& GetHostName() const { return mHostName; }
     std::int32_t GetHostKind() const { return mHostKind; }
@@ -277,8 +319,12 @@ protected:
     std::array<bool, kSlotCount> mRefreshPending{};
     bool mLongPressConsumed = false;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
+    std::uint32_t mChangeSourceCounter = kChangeSourceFirstController;
 
 private:
+    BaseParameter* FindBaseParameter(ParamId id);
+    ParameterDescriptor* FindSlotDescriptor(ParamId id);
+
     Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);
     Steinberg::tresult DoTerminate();
 };

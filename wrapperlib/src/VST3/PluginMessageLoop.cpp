@@ -237,6 +237,12 @@ bool PluginMessageLoop::IsMessageThread() const
     return manager != nullptr && manager->isThisTheMessageThread();
 }
 
+bool PluginMessageLoop::IsMessageThreadOrLocked() const
+{
+    const auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && (manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager());
+}
+
 bool PluginMessageLoop::Post(std::function<void()> work)
 {
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)

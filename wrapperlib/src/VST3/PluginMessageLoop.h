@@ -50,6 +50,8 @@ public:
     void RunLocked(const std::function<void()>& work);
 
     bool IsMessageThread() const override;
+    // The message thread, or a thread that holds the loop still (RunLocked).
+    bool IsMessageThreadOrLocked() const;
     bool Post(std::function<void()> work) override;
 
     // Dispatches what is pending (called by the host loop's timer); answers

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace Veloran::WrapperLib
 {
@@ -221,5 +223,186 @@ TEST(ComponentHelpers, HostNameTestsAndLivingCount)
     EXPECT_FLOAT_EQ(component->GetParamValue(0), -1.0f);
     EXPECT_EQ(component->release(), 0u);
     EXPECT_EQ(BaseController::GetLivingCount(), before);
+}
+} // namespace Veloran::WrapperLib
+
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+// Records what the component reports to the host.
+class RecordingHandler final : public Steinberg::Vst::IComponentHandler
+{
+public:
+    virtual ~RecordingHandler() = default;
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override
+    {
+        mCalls.push_back("begin " + std::to_string(id));
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override
+    {
+        mCalls.push_back("perform " + std::to_string(id) + " " + std::to_string(value));
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override
+    {
+        mCalls.push_back("end " + std::to_string(id));
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override
+    {
+        mCalls.push_back("restart " + std::to_string(flags));
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Vst::IComponentHandler::iid))
+        {
+            *obj = this;
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    std::vector<std::string> mCalls;
+};
+
+class Recorder final : public IParamListener
+{
+public:
+    void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override
+    {
+        mSeen.push_back({id, value.IsFloat() ? value.GetFloat() : -1.0f, source});
+    }
+    struct Seen
+    {
+        ParamId mId;
+        float mValue;
+        ChangeSource mSource;
+    };
+    std::vector<Seen> mSeen;
+};
+} // namespace
+
+TEST_F(ComponentTest, EditsStoreNotifyAndReportToTheHost)
+{
+    RecordingHandler handler;
+    mComponent->setComponentHandler(&handler);
+    Recorder recorder;
+    mComponent->RegisterParamListener(2u, &recorder);
+    mComponent->RegisterParamListener(0x80000001u, &recorder);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_TRUE(mComponent->performEdit(2, 2u, ParamValue(0.9f)));
+        EXPECT_TRUE(mComponent->performEdit(0, 2u, ParamValue(0.8f)));
+        EXPECT_TRUE(mComponent->performEdit(1, 2u, ParamValue(0.7f)));
+        EXPECT_TRUE(mComponent->performEdit(10, 0x80000001u, ParamValue(0.3f)));
+        // A value of the wrong kind and an unknown id change nothing.
+        const std::uint8_t bytes[1] = {1};
+        EXPECT_FALSE(mComponent->performEdit(2, 2u, ParamValue(bytes, 1)));
+        EXPECT_FALSE(mComponent->performEdit(2, 3000000u, ParamValue(0.1f)));
+    });
+    EXPECT_FLOAT_EQ(mComponent->GetParamValue(2u), 0.7f);
+    EXPECT_FLOAT_EQ(mComponent->GetParamValue(0x80000001u), 0.3f);
+    ASSERT_EQ(recorder.mSeen.size(), 3u);
+    EXPECT_EQ(recorder.mSeen[0].mSource, 2u);
+    EXPECT_EQ(recorder.mSeen[1].mSource, 0u);
+    EXPECT_EQ(recorder.mSeen[2].mId, 0x80000001u);
+    // Only the component's own edit of a host-visible parameter goes to the host.
+    ASSERT_EQ(handler.mCalls.size(), 1u);
+    EXPECT_EQ(handler.mCalls[0].rfind("perform 2 0.9", 0), 0u) << handler.mCalls[0];
+    mComponent->setComponentHandler(nullptr);
+}
+
+TEST_F(ComponentTest, EditFromAnotherThreadIsPosted)
+{
+    std::thread other([&] { EXPECT_TRUE(mComponent->performEdit(2, 1u, ParamValue(0.6f))); });
+    other.join();
+    // The message listener exists from initialize on; none here, so the edit
+    // is dropped and the value stays.
+    EXPECT_FLOAT_EQ(mComponent->GetParamValue(1u), 0.25f);
+}
+
+TEST_F(ComponentTest, LookupsThatRaise)
+{
+    try
+    {
+        mComponent->GetParamInterface(3000000u);
+        ADD_FAILURE();
+    }
+    catch (const std::out_of_range& e)
+    {
+        EXPECT_STREQ(e.what(), "ParamInterface 3000000 not found");
+    }
+    try
+    {
+        mComponent->GetReservedInternalParamInterface(kReservedInternalMIDIAssign, 3);
+        ADD_FAILURE();
+    }
+    catch (const std::out_of_range& e)
+    {
+        EXPECT_STREQ(e.what(), "ParamInterface for reserved internal MIDI Assign not found");
+    }
+    try
+    {
+        mComponent->GetReservedVstParamInterface(kReservedVstBrowsePreset, 0);
+        ADD_FAILURE();
+    }
+    catch (const std::out_of_range& e)
+    {
+        EXPECT_STREQ(e.what(), "ParamInterface for reserved vst Browse Preset not found");
+    }
+    EXPECT_EQ(mComponent->GetReservedSlotParamInterface(kGeneralMultiCore, 0)->GetName(), "MultiCore");
+    EXPECT_EQ(mComponent->GetReservedSlotParamInterface(kGeneralMultiCore, 2), nullptr);
+    EXPECT_EQ(mComponent->GetReservedSlotParamInterface(500, 0), nullptr);
+    EXPECT_FALSE(mComponent->HasReservedInternalParam(kReservedInternalMIDIAssign, 0));
+    EXPECT_FALSE(mComponent->HasReservedVstParam(99, 0));
+    Recorder recorder;
+    EXPECT_TRUE(mComponent->AddReservedSlotListener(kGeneralMultiCore, 1, &recorder));
+    EXPECT_FALSE(mComponent->AddReservedSlotListener(kGeneralMultiCore, 2, &recorder));
+    EXPECT_TRUE(mComponent->RemoveReservedSlotListener(kGeneralMultiCore, 1, &recorder));
+    EXPECT_FALSE(mComponent->AddReservedInternalListener(kReservedInternalMIDIAssign, 0, &recorder));
+}
+
+TEST_F(ComponentTest, NamesDefaultsUnitsAndControllers)
+{
+    RecordingHandler handler;
+    mComponent->setComponentHandler(&handler);
+    mComponent->SetParamDisplayName(1u, "Renamed");
+    EXPECT_EQ(mComponent->GetParamInterface(1u).GetName(), "Renamed");
+    // Before initialize the host is not asked.
+    EXPECT_TRUE(handler.mCalls.empty());
+    mComponent->mInitialized = true;
+    mComponent->SetParamDisplayName(1u, "");
+    EXPECT_EQ(mComponent->GetParamInterface(1u).GetName(), "Vst1");
+    ASSERT_EQ(handler.mCalls.size(), 1u);
+    EXPECT_EQ(handler.mCalls[0], "restart 16");
+    mComponent->SetParamDisplayName(1u, "Vst1");
+    mComponent->SetParamDisplayName(0x80000001u, "Internal");
+    EXPECT_EQ(handler.mCalls.size(), 1u);
+    mComponent->mInitialized = false;
+    mComponent->setComponentHandler(nullptr);
+
+    mComponent->SetParamDefaultValue(0x80000002u, 0.9);
+    EXPECT_FLOAT_EQ(mComponent->GetParamInterface(0x80000002u).GetDefaultNormalized(), 0.9f);
+    mComponent->SetParamUnit(0x80000002u, "dB");
+    EXPECT_EQ(mComponent->GetSlotDescriptor(0x80000002u).mUnit, "dB");
+    mComponent->SetParamUnit(3000000u, "dB");
+
+    Recorder first;
+    Recorder second;
+    EXPECT_EQ(mComponent->RegisterController(1u, &first), 11u);
+    EXPECT_EQ(mComponent->RegisterController(0xFFFFFFFFu, &second), 13u);
+    mComponent->ChangeRegisteredController(&first, 1u, 2u);
+    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(1u), 0u);
+    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(2u), 1u);
+    mComponent->UnregisterController(2u, &first);
+    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(2u), 0u);
 }
 } // namespace Veloran::WrapperLib
