@@ -6,6 +6,9 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
 #include "basictools/MultiThreadLoader.h"
 
@@ -189,6 +192,7 @@ BaseController::~BaseController()
     }
     VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::~BaseController"), this,
          " FirstCtorLastDtor::Id ", living);
+    ReleaseProcessing();
     // Deleted with the loop held still, so no message is being delivered to it.
     PluginMessageLoop::GetInstance().RunLocked([this] { mMessageListener.reset(); });
     if (mRunLoop != nullptr)
@@ -245,7 +249,19 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 {
     try
     {
-        return DoInitialize(context);
+        // The host's run loop, when it offers one, runs the posted work from
+        // now on (attached before the message thread is held still, since the
+        // hand-over stops the own message thread).
+        if (mRunLoop == nullptr && !mInitialized && getHostContext() == nullptr)
+        {
+            mRunLoop = PluginMessageLoop::QueryRunLoop(context);
+            if (mRunLoop != nullptr && !PluginMessageLoop::GetInstance().AttachHostRunLoop(mRunLoop))
+                mRunLoop = nullptr;
+        }
+        // The whole start-up runs with the message thread held still.
+        tresult result = kResultFalse;
+        PluginMessageLoop::GetInstance().RunLocked([&] { result = DoInitialize(context); });
+        return result;
     }
     catch (const std::exception& e)
     {
@@ -283,13 +299,6 @@ tresult BaseController::DoInitialize(FUnknown* context)
         return kResultFalse;
     }
 
-    // The host's run loop, when it offers one, runs the posted work from now on.
-    if (mRunLoop == nullptr)
-    {
-        mRunLoop = PluginMessageLoop::QueryRunLoop(context);
-        if (mRunLoop != nullptr && !PluginMessageLoop::GetInstance().AttachHostRunLoop(mRunLoop))
-            mRunLoop = nullptr;
-    }
 
     Resources* resources = CSingleton<Resources>::GetInstance();
     if (!mParamXML.empty())
@@ -329,6 +338,8 @@ tresult BaseController::DoInitialize(FUnknown* context)
     }
     if (!CreateSlotParameters(0))
         return kResultFalse;
+    if (!InitProcessing())
+        return kResultFalse;
 
     // The instrument: MIDI in, a stereo output.
     removeAudioBusses();
@@ -357,7 +368,14 @@ tresult PLUGIN_API BaseController::terminate()
 {
     try
     {
-        return DoTerminate();
+        tresult result = kResultFalse;
+        PluginMessageLoop::GetInstance().RunLocked([&] { result = DoTerminate(); });
+        if (mRunLoop != nullptr)
+        {
+            PluginMessageLoop::GetInstance().DetachHostRunLoop(mRunLoop);
+            mRunLoop = nullptr;
+        }
+        return result;
     }
     catch (const std::exception& e)
     {
@@ -374,6 +392,7 @@ tresult BaseController::DoTerminate()
 {
     VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::terminate"));
     mTerminating = true;
+    ReleaseProcessing();
     mOwnListenedIds.clear();
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
         ReleaseSlotParameters(slot);
@@ -381,11 +400,6 @@ tresult BaseController::DoTerminate()
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
         mSlotInstrumentIds[slot] = 0;
     VLOG("exit", 0, Trace("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::terminate"));
-    if (mRunLoop != nullptr)
-    {
-        PluginMessageLoop::GetInstance().DetachHostRunLoop(mRunLoop);
-        mRunLoop = nullptr;
-    }
     ClearUnits();
     const tresult result = SingleComponentEffect::terminate();
     mInitialized = false;
@@ -433,64 +447,6 @@ tresult PLUGIN_API BaseController::getUnitByBus(MediaType, BusDirection, int32, 
 {
     unitId = 1;
     return kResultOk;
-}
-
-tresult PLUGIN_API BaseController::setActive(TBool state)
-{
-    try
-    {
-        return SingleComponentEffect::setActive(state);
-    }
-    catch (...)
-    {
-        VLOG("internal", 4, "exception in setActive");
-        return kResultFalse;
-    }
-}
-
-tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
-{
-    try
-    {
-        return SingleComponentEffect::setupProcessing(setup);
-    }
-    catch (...)
-    {
-        VLOG("internal", 4, "exception in setupProcessing");
-        return kResultFalse;
-    }
-}
-
-tresult PLUGIN_API BaseController::setProcessing(TBool)
-{
-    return kResultOk;
-}
-
-tresult PLUGIN_API BaseController::process(ProcessData& data)
-{
-    try
-    {
-        mProcessCalled.store(true);
-        // Silence until the engines play through the engine host.
-        for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
-        {
-            AudioBusBuffers& buffers = data.outputs[bus];
-            for (int32 channel = 0; channel < buffers.numChannels; ++channel)
-            {
-                if (data.symbolicSampleSize == kSample32 && buffers.channelBuffers32 != nullptr &&
-                    buffers.channelBuffers32[channel] != nullptr && data.numSamples > 0)
-                    std::memset(buffers.channelBuffers32[channel], 0,
-                                sizeof(float) * static_cast<std::size_t>(data.numSamples));
-            }
-            buffers.silenceFlags = buffers.numChannels >= 64 ? ~0ull : ((1ull << buffers.numChannels) - 1);
-        }
-        mProcessedBlocks.fetch_add(1, std::memory_order_relaxed);
-        return kResultOk;
-    }
-    catch (...)
-    {
-        return kResultFalse;
-    }
 }
 
 tresult PLUGIN_API BaseController::setParamNormalized(ParamID tag, Vst::ParamValue value)

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
+#include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
 #include <array>
@@ -33,6 +34,9 @@ namespace Veloran::WrapperLib
 {
 struct ActionCreation;
 class BaseControllerMessageListener;
+class PlugInsManager;
+class ProcessDataManager;
+class PlugInsMixer;
 
 // The product's instrument id: slot 0's instrument when nothing else is loaded.
 inline constexpr std::uint32_t kInstrumentId = 84;
@@ -258,6 +262,15 @@ public:
     // Posts a message to the listener from any thread; false without one.
     bool PostControllerMessage(std::int32_t kind, std::uint32_t first, std::uint32_t second, ParamValue value);
 
+    // The engine host: plug-ins manager (engines loaded), process data manager
+    // and mixer. False when the engines cannot be loaded.
+    virtual bool InitProcessing();
+    // Deletes the process data manager, the mixer and the plug-ins manager.
+    void ReleaseProcessing();
+    PlugInsManager* GetPlugInsManager() const { return mPlugIns.get(); }
+    PlugInsMixer* GetMixer() const { return mMixer.get(); }
+    ProcessDataManager* GetProcessDataManager() const { return mProcessData.get(); }
+
     // Host tests: exact, case-sensitive comparisons of the whole host name.
     bool IsVst2WrapperHost() const { return mHostName == "VST2 Wrapper"; }
     bool IsVst3AuWrapperHost() const { return mHostName == "VST3-AU Wrapper"; }
@@ -320,6 +333,11 @@ protected:
     bool mLongPressConsumed = false;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     std::uint32_t mChangeSourceCounter = kChangeSourceFirstController;
+    std::unique_ptr<PlugInsManager> mPlugIns;
+    std::unique_ptr<ProcessDataManager> mProcessData;
+    std::unique_ptr<PlugInsMixer> mMixer;
+    SlotMixControl mSlotMixControl;
+    bool mSlot0Bound = false;
 
 private:
     BaseParameter* FindBaseParameter(ParamId id);

@@ -265,7 +265,7 @@ bool PluginMessageLoop::Post(std::function<void()> work)
 
 void PluginMessageLoop::RunLocked(const std::function<void()>& work)
 {
-    if (IsMessageThread() || !IsOwnThreadRunning())
+    if (IsMessageThreadOrLocked() || !IsOwnThreadRunning())
     {
         work();
         return;
