@@ -504,6 +504,31 @@ TEST_F(BundleTest, ParametersAreListedWithNamesAndDefaults)
     factory->release();
 }
 
+TEST_F(BundleTest, WrapperHostsAndHostsWithoutApplication)
+{
+    IPluginFactory* factory = sModule->mGetFactory();
+    // Under the maker's wrapper a second initialise runs again and stops at
+    // the host context the first one left.
+    HostApplication wrapper("VST2 Wrapper");
+    Instance instance = Create(factory);
+    ASSERT_EQ(instance.mComponent->initialize(&wrapper), kResultOk);
+    EXPECT_EQ(instance.mComponent->initialize(&wrapper), kResultFalse);
+    EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
+    EXPECT_EQ(instance.mComponent->initialize(&wrapper), kResultOk);
+    EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
+    Release(instance);
+
+    // A context that offers nothing: an ordinary host without a name.
+    MemoryStream nothing;
+    Instance plain = Create(factory);
+    ASSERT_EQ(plain.mComponent->initialize(&nothing), kResultOk);
+    EXPECT_EQ(plain.mComponent->initialize(&nothing), kResultOk);
+    EXPECT_GT(plain.mController->getParameterCount(), 0);
+    EXPECT_EQ(plain.mComponent->terminate(), kResultOk);
+    Release(plain);
+    factory->release();
+}
+
 TEST_F(BundleTest, FactoryIsSharedUntilItsLastRelease)
 {
     IPluginFactory* first = sModule->mGetFactory();

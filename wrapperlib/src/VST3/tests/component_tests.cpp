@@ -1,6 +1,9 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "basictools/Resources.h"
+
+#include <filesystem>
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
@@ -404,5 +407,39 @@ TEST_F(ComponentTest, NamesDefaultsUnitsAndControllers)
     EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(2u), 1u);
     mComponent->UnregisterController(2u, &first);
     EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(2u), 0u);
+}
+} // namespace Veloran::WrapperLib
+
+namespace Veloran::WrapperLib
+{
+TEST(ComponentLifecycle, MissingDescriptionFailsAndStillTearsDown)
+{
+    auto* component = new BaseController();
+    component->SetInstrumentFileName("no_such_instrument.so");
+    component->FindInstrumentFiles();
+    EXPECT_TRUE(component->GetParamXmlPath().empty());
+    EXPECT_TRUE(component->GetActionsXmlPath().empty());
+    EXPECT_TRUE(component->GetGuiXmlPath().empty());
+    EXPECT_TRUE(component->GetControllerMidiXmlPath().empty());
+    RecordingHandler context;
+    EXPECT_EQ(component->initialize(&context), Steinberg::kResultFalse);
+    EXPECT_FALSE(component->mInitialized);
+    EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+}
+
+TEST(ComponentLifecycle, InstrumentFilesCarryTheGivenName)
+{
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+    auto* component = new BaseController();
+    component->SetInstrumentFileName("Corvane DORER.vst3");
+    component->FindInstrumentFiles();
+    EXPECT_EQ(component->GetParamXmlPath(), std::string(CONTENT_DIR) + "/Corvane DORER.xml");
+    EXPECT_EQ(component->GetActionsXmlPath(), std::string(CONTENT_DIR) + "/Corvane DORER_actions.xml");
+    EXPECT_EQ(component->GetControllerMidiXmlPath().empty(),
+              !std::filesystem::exists(std::string(CONTENT_DIR) + "/controllers/controllers.prefmidi.xml") &&
+                  !std::filesystem::exists(std::string(CONTENT_DIR) + "/controllers/controllers-common.prefmidi.xml"));
+    EXPECT_NE(component->GetAccessibilityStatePath().find("/Veloran/AccessibilityState.txt"), std::string::npos);
+    EXPECT_EQ(component->release(), 0u);
 }
 } // namespace Veloran::WrapperLib
