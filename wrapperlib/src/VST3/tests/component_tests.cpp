@@ -4,6 +4,7 @@
 #include "basictools/Resources.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
@@ -440,6 +441,44 @@ TEST(ComponentLifecycle, InstrumentFilesCarryTheGivenName)
               !std::filesystem::exists(std::string(CONTENT_DIR) + "/controllers/controllers.prefmidi.xml") &&
                   !std::filesystem::exists(std::string(CONTENT_DIR) + "/controllers/controllers-common.prefmidi.xml"));
     EXPECT_NE(component->GetAccessibilityStatePath().find("/Veloran/AccessibilityState.txt"), std::string::npos);
+    EXPECT_EQ(component->release(), 0u);
+}
+} // namespace Veloran::WrapperLib
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+class ThrowingComponent : public BaseController
+{
+public:
+    bool InitProcessing() override { throw std::runtime_error("engine host fault"); }
+    void ClearUnits() override
+    {
+        if (mThrowOnClear)
+            throw 42;
+        BaseController::ClearUnits();
+    }
+    bool mThrowOnClear = false;
+};
+} // namespace
+
+TEST(ComponentLifecycle, ExceptionsStopAtTheHostBoundary)
+{
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+    auto* component = new ThrowingComponent();
+    component->SetInstrumentFileName("Corvane DORER");
+    component->FindInstrumentFiles();
+    ASSERT_FALSE(component->GetParamXmlPath().empty());
+    RecordingHandler context;
+    Steinberg::tresult result = Steinberg::kResultOk;
+    EXPECT_NO_THROW(result = component->initialize(&context));
+    EXPECT_EQ(result, Steinberg::kResultFalse);
+    component->mThrowOnClear = true;
+    EXPECT_NO_THROW(result = component->terminate());
+    EXPECT_EQ(result, Steinberg::kResultFalse);
+    component->mThrowOnClear = false;
+    EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
     EXPECT_EQ(component->release(), 0u);
 }
 } // namespace Veloran::WrapperLib
