@@ -29,9 +29,18 @@ bool BaseController::InitProcessing()
         VLOG("internal", 4, "could not load the engine libraries");
         return false;
     }
-    // The engines are loaded; the process data manager and the mixer that
-    // play them join with the slot content loads.
-    mPlugIns = std::move(plugins);
+    auto processData = std::make_unique<ProcessDataManager>();
+    processData->SetUp(this);
+    processData->SetPlugInsManager(plugins.get());
+    auto mixer = std::make_unique<PlugInsMixer>(*plugins, *processData);
+    mixer->SetProcessController(this);
+    if (const auto cpu = mInstrumentParamDescProxy.GetParamIdFromName(mSlotInstrumentIds[0], "CPU"))
+        mixer->mLoadParamId = static_cast<std::int32_t>(*cpu);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mPlugIns = std::move(plugins);
+        mProcessData = std::move(processData);
+        mMixer = std::move(mixer);
+    });
     mSlot0Bound = false;
     return true;
 }

@@ -83,6 +83,9 @@ struct PluginMessageLoop::Impl
     std::atomic<bool> mStop{false};
     std::atomic<bool> mThreadRunning{false};
     HostTimer mTimer;
+    // Counted with every other user of the toolkit in the module (the engine
+    // host holds one too), so the toolkit goes down only with the last.
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mToolkit;
 
     void StartOwnThread()
     {
@@ -156,7 +159,7 @@ void PluginMessageLoop::AddUser()
     std::lock_guard lock(mImpl->mMutex);
     if (mImpl->mUsers++ == 0)
     {
-        juce::initialiseJuce_GUI();
+        mImpl->mToolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         if (mImpl->mAttached == nullptr)
             mImpl->StartOwnThread();
     }
@@ -170,7 +173,7 @@ void PluginMessageLoop::RemoveUser()
     if (--mImpl->mUsers == 0)
     {
         mImpl->StopOwnThread();
-        juce::shutdownJuce_GUI();
+        mImpl->mToolkit.reset();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstmessage.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -322,13 +324,14 @@ void Release(Instance& instance)
 
 // Initialises, sets up 48 kHz stereo, processes a few blocks with notes and
 // takes the component down again.
-void RunLifecycle(Instance& instance, HostApplication& host)
+float RunLifecycle(Instance& instance, HostApplication& host)
 {
-    ASSERT_EQ(instance.mComponent->initialize(&host), kResultOk);
+    float peak = 0.0f;
+    EXPECT_EQ(instance.mComponent->initialize(&host), kResultOk);
     EXPECT_EQ(instance.mComponent->getBusCount(kEvent, kInput), 1);
-    ASSERT_EQ(instance.mComponent->getBusCount(kAudio, kOutput), 1);
+    EXPECT_EQ(instance.mComponent->getBusCount(kAudio, kOutput), 1);
     BusInfo bus{};
-    ASSERT_EQ(instance.mComponent->getBusInfo(kAudio, kOutput, 0, bus), kResultTrue);
+    EXPECT_EQ(instance.mComponent->getBusInfo(kAudio, kOutput, 0, bus), kResultTrue);
     EXPECT_EQ(bus.channelCount, 2);
     EXPECT_EQ(instance.mComponent->activateBus(kAudio, kOutput, 0, true), kResultTrue);
     EXPECT_EQ(instance.mComponent->activateBus(kEvent, kInput, 0, true), kResultTrue);
@@ -339,8 +342,8 @@ void RunLifecycle(Instance& instance, HostApplication& host)
     EXPECT_EQ(instance.mProcessor->canProcessSampleSize(kSample32), kResultTrue);
     EXPECT_EQ(instance.mProcessor->canProcessSampleSize(kSample64), kResultFalse);
     ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
-    ASSERT_EQ(instance.mProcessor->setupProcessing(setup), kResultOk);
-    ASSERT_EQ(instance.mComponent->setActive(true), kResultOk);
+    EXPECT_EQ(instance.mProcessor->setupProcessing(setup), kResultOk);
+    EXPECT_EQ(instance.mComponent->setActive(true), kResultOk);
     EXPECT_EQ(instance.mProcessor->setProcessing(true), kResultOk);
     EXPECT_EQ(instance.mProcessor->getTailSamples(), 0u);
 
@@ -350,12 +353,16 @@ void RunLifecycle(Instance& instance, HostApplication& host)
     AudioBusBuffers output{};
     output.numChannels = 2;
     output.channelBuffers32 = channels;
-    for (int block = 0; block < 8; ++block)
+    ProcessContext transport{};
+    transport.state = ProcessContext::kPlaying | ProcessContext::kTempoValid;
+    transport.sampleRate = 48000.0;
+    transport.tempo = 120.0;
+    for (int block = 0; block < 40; ++block)
     {
         Veloran::WrapperLib::HostEventList events;
         if (block == 1)
             events.AddNote(true, 60, 0.8f, 10);
-        if (block == 5)
+        if (block == 30)
             events.AddNote(false, 60, 0.0f, 0);
         Veloran::WrapperLib::HostParameterChanges changes;
         ProcessData data{};
@@ -366,11 +373,17 @@ void RunLifecycle(Instance& instance, HostApplication& host)
         data.outputs = &output;
         data.inputEvents = &events;
         data.inputParameterChanges = &changes;
-        ASSERT_EQ(instance.mProcessor->process(data), kResultOk);
+        data.processContext = &transport;
+        transport.projectTimeSamples = block * 512;
+        EXPECT_EQ(instance.mProcessor->process(data), kResultOk);
+        for (int i = 0; i < 512; ++i)
+            peak = std::max({peak, std::fabs(left[static_cast<std::size_t>(i)]),
+                             std::fabs(right[static_cast<std::size_t>(i)])});
     }
     EXPECT_EQ(instance.mProcessor->setProcessing(false), kResultOk);
     EXPECT_EQ(instance.mComponent->setActive(false), kResultOk);
     EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
+    return peak;
 }
 
 TEST_F(BundleTest, ComponentRunsThroughItsLifecycle)
@@ -396,7 +409,8 @@ TEST_F(BundleTest, ComponentRunsThroughItsLifecycle)
     EXPECT_EQ(instance.mComponent->getControllerClassId(controllerCid), kNotImplemented);
 
     HostApplication host("Test Host");
-    RunLifecycle(instance, host);
+    // The demo engine plays the note.
+    EXPECT_GT(RunLifecycle(instance, host), 0.001f);
     Release(instance);
     factory->release();
 }
@@ -455,7 +469,7 @@ TEST_F(BundleTest, ManyInstancesInARowAndSideBySide)
     {
         Instance instance = Create(factory);
         ASSERT_NE(instance.mComponent, nullptr);
-        RunLifecycle(instance, host);
+        EXPECT_GT(RunLifecycle(instance, host), 0.001f);
         Release(instance);
     }
     std::vector<Instance> instances;
