@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
 #include <map>
 #include <cmath>
 #include <cstdio>
@@ -540,6 +542,68 @@ TEST_F(BundleTest, WrapperHostsAndHostsWithoutApplication)
     EXPECT_GT(plain.mController->getParameterCount(), 0);
     EXPECT_EQ(plain.mComponent->terminate(), kResultOk);
     Release(plain);
+    factory->release();
+}
+
+TEST_F(BundleTest, AudioThreadRunsWhileTheHostEdits)
+{
+    IPluginFactory* factory = sModule->mGetFactory();
+    Instance instance = Create(factory);
+    HostApplication host("Test Host");
+    ASSERT_EQ(instance.mComponent->initialize(&host), kResultOk);
+    SpeakerArrangement stereo = SpeakerArr::kStereo;
+    instance.mProcessor->setBusArrangements(nullptr, 0, &stereo, 1);
+    ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
+    ASSERT_EQ(instance.mProcessor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(instance.mComponent->setActive(true), kResultOk);
+    instance.mProcessor->setProcessing(true);
+    const int32 count = instance.mController->getParameterCount();
+    ASSERT_GT(count, 0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        std::vector<float> left(256), right(256);
+        float* channels[2] = {left.data(), right.data()};
+        AudioBusBuffers output{};
+        output.numChannels = 2;
+        output.channelBuffers32 = channels;
+        int block = 0;
+        while (!stop.load() || block < 50)
+        {
+            Veloran::WrapperLib::HostEventList events;
+            if (block % 20 == 0)
+                events.AddNote(true, 48 + block % 24, 0.7f, 0);
+            if (block % 20 == 10)
+                events.AddNote(false, 48 + (block - 10) % 24, 0.0f, 5);
+            Veloran::WrapperLib::HostParameterChanges changes;
+            changes.Add(static_cast<ParamID>(block % count), {{0, 0.5}, {128, 0.25}});
+            ProcessData data{};
+            data.processMode = kRealtime;
+            data.symbolicSampleSize = kSample32;
+            data.numSamples = 256;
+            data.numOutputs = 1;
+            data.outputs = &output;
+            data.inputEvents = &events;
+            data.inputParameterChanges = &changes;
+            if (instance.mProcessor->process(data) == kResultOk)
+                ++blocks;
+            ++block;
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+    {
+        const auto id = static_cast<ParamID>(i % count);
+        EXPECT_EQ(instance.mController->setParamNormalized(id, (i % 10) / 10.0), kResultOk);
+        (void)instance.mController->getParamNormalized(id);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GE(blocks.load(), 50);
+    instance.mProcessor->setProcessing(false);
+    instance.mComponent->setActive(false);
+    EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
+    Release(instance);
     factory->release();
 }
 
