@@ -131,10 +131,20 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
                                 sizeof(float) * static_cast<std::size_t>(data.numSamples));
             }
         }
+        // Only blocks the engine host can take reach it: a stereo float output
+        // with every channel present and no more frames than its buffers hold.
+        bool playable = mMixer != nullptr && mSlot0Bound && !mPresetLoading.load(std::memory_order_acquire) &&
+                        data.numSamples > 0 && data.numSamples <= static_cast<int32>(PlugInsMixer::kMaxBlockSamples) &&
+                        data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
+                        data.outputs[0].channelBuffers32 != nullptr && data.symbolicSampleSize == kSample32;
+        for (int32 channel = 0; playable && channel < data.outputs[0].numChannels; ++channel)
+            playable = data.outputs[0].channelBuffers32[channel] != nullptr;
+        for (int32 bus = 0; playable && data.inputs != nullptr && bus < data.numInputs; ++bus)
+            for (int32 channel = 0; playable && channel < data.inputs[bus].numChannels; ++channel)
+                playable = data.inputs[bus].channelBuffers32 != nullptr &&
+                           data.inputs[bus].channelBuffers32[channel] != nullptr;
         bool processed = false;
-        if (mMixer != nullptr && mSlot0Bound && !mPresetLoading.load(std::memory_order_acquire) &&
-            data.numSamples > 0 && data.numOutputs > 0 && data.outputs != nullptr &&
-            data.outputs[0].numChannels >= 2 && data.symbolicSampleSize == kSample32)
+        if (playable)
             processed = mMixer->Process(data, mSlotMixControl);
         for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
             data.outputs[bus].silenceFlags = 0;

@@ -607,6 +607,52 @@ TEST_F(BundleTest, AudioThreadRunsWhileTheHostEdits)
     factory->release();
 }
 
+TEST_F(BundleTest, BlocksTheEngineHostCannotTakeAreSilent)
+{
+    IPluginFactory* factory = sModule->mGetFactory();
+    Instance instance = Create(factory);
+    std::vector<float> left(5000, 1.0f), right(5000, 1.0f);
+    float* channels[2] = {left.data(), right.data()};
+    float* missing[2] = {left.data(), nullptr};
+    auto run = [&](int32 samples, int32 outputs, float** buffers, int32 channelCount) {
+        AudioBusBuffers output{};
+        output.numChannels = channelCount;
+        output.channelBuffers32 = buffers;
+        ProcessData data{};
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = samples;
+        data.numOutputs = outputs;
+        data.outputs = outputs > 0 ? &output : nullptr;
+        return instance.mProcessor->process(data);
+    };
+    // Before initialize.
+    EXPECT_EQ(run(512, 1, channels, 2), kResultOk);
+    HostApplication host("Test Host");
+    ASSERT_EQ(instance.mComponent->initialize(&host), kResultOk);
+    ProcessSetup setup{kRealtime, kSample32, 4096, 48000.0};
+    ASSERT_EQ(instance.mProcessor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(instance.mComponent->setActive(true), kResultOk);
+    for (int32 samples : {0, 1, 4096, 4097})
+    {
+        std::fill(left.begin(), left.end(), 1.0f);
+        EXPECT_EQ(run(samples, 1, channels, 2), kResultOk) << samples;
+        if (samples > 0)
+        {
+            EXPECT_EQ(left[static_cast<std::size_t>(samples) - 1], 0.0f) << samples;
+        }
+    }
+    EXPECT_EQ(run(512, 0, nullptr, 0), kResultOk);
+    EXPECT_EQ(run(512, 1, nullptr, 2), kResultOk);
+    EXPECT_EQ(run(512, 1, missing, 2), kResultOk);
+    EXPECT_EQ(run(512, 1, channels, 1), kResultOk);
+    instance.mComponent->setActive(false);
+    EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
+    // After terminate.
+    EXPECT_EQ(run(512, 1, channels, 2), kResultOk);
+    Release(instance);
+    factory->release();
+}
+
 TEST_F(BundleTest, FactoryIsSharedUntilItsLastRelease)
 {
     IPluginFactory* first = sModule->mGetFactory();
