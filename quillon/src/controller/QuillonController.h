@@ -1,0 +1,42 @@
+#pragma once
+
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "pluginterfaces/base/funknown.h"
+
+#include <cstdint>
+
+namespace Veloran::Quillon
+{
+// The product's component.
+class QuillonController : public WrapperLib::BaseController
+{
+public:
+    QuillonController();
+    ~QuillonController() override;
+
+    // The product's converter of older presets.
+    WrapperLib::VersionnedPresetConverter& GetPresetConverter() override;
+    // "natural_release_link_converter"; nothing for any other element.
+    std::unique_ptr<WrapperLib::IParamAction> CreateProductAction(const WrapperLib::ActionCreation& creation) override;
+};
+
+// The component's class id: the 16 bytes of "nrlVVASITkrnProc".
+extern const Steinberg::TUID kComponentClassId;
+// The compatibility class's id.
+extern const Steinberg::TUID kCompatibilityClassId;
+// The unique id of the VST 2 build ("Tkrn").
+inline constexpr std::uint32_t kVst2UniqueId = 0x546B726E;
+inline constexpr const char* kProductName = "Corvane DORER";
+inline constexpr const char* kProductVersion = "1.0.0.3538";
+inline constexpr const char* kVendor = "Veloran";
+inline constexpr const char* kVendorUrl = "https://www.veloran.example";
+inline constexpr const char* kVendorEmail = "support@veloran.example";
+
+// Create functions of the two factory classes (context ignored).
+Steinberg::FUnknown* CreatePluginInstance(void* context);
+Steinberg::FUnknown* CreatePluginCompatibility(void* context);
+} // namespace Veloran::Quillon
+
+// The factory of the plug-in module, one more reference for each caller.
+Steinberg::IPluginFactory* GetQuillonPluginFactory();

@@ -1,0 +1,554 @@
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/Log.h"
+#include "basictools/Resources.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VeloranProcessor/HostDetection.h"
+#include "basictools/MultiThreadLoader.h"
+
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <utf8.h>
+
+namespace Veloran::WrapperLib
+{
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+std::mutex gLivingMutex;
+int gLivingCount = 0;
+
+// Message thread only.
+std::vector<const void*> gGuiUsers;
+
+std::string ToUtf8(const char16* text, std::size_t maxLength)
+{
+    std::u16string wide;
+    for (std::size_t i = 0; i < maxLength && text[i] != 0; ++i)
+        wide.push_back(static_cast<char16_t>(text[i]));
+    std::string narrow;
+    try
+    {
+        utf8::utf16to8(wide.begin(), wide.end(), std::back_inserter(narrow));
+    }
+    catch (const std::exception&)
+    {
+        narrow.clear();
+    }
+    return narrow;
+}
+
+std::string OwnModulePath()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&OwnModulePath), &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    return info.dli_fname;
+}
+
+// "In : file:line [ operation ] "
+std::string Trace(const char* direction, int line, const char* operation)
+{
+    return std::string(direction) + SourcePositionPrefix(__FILE__, line, operation);
+}
+
+bool FileReadable(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+} // namespace
+
+std::size_t GuiListCapacityFor(std::size_t wanted)
+{
+    return (wanted + wanted / 2 + 8) & ~static_cast<std::size_t>(7);
+}
+
+void RegisterGuiInstance(const void* component)
+{
+    if (!gGuiUsers.empty())
+        VLOG("gui", 4, "JUCE already initialized, ", gGuiUsers.size(), " running.");
+    else
+        VLOG("gui", 2, "JUCE INITIALIZE GUI");
+    if (gGuiUsers.size() + 1 > gGuiUsers.capacity())
+        gGuiUsers.reserve(GuiListCapacityFor(gGuiUsers.size() + 1));
+    gGuiUsers.push_back(component);
+}
+
+void UnregisterGuiInstance(const void* component)
+{
+    const auto found = std::find(gGuiUsers.begin(), gGuiUsers.end(), component);
+    if (found != gGuiUsers.end())
+        gGuiUsers.erase(found);
+    if (gGuiUsers.capacity() > 8 && gGuiUsers.capacity() > 2 * gGuiUsers.size())
+    {
+        std::vector<const void*> smaller;
+        smaller.reserve(std::max<std::size_t>(8, GuiListCapacityFor(gGuiUsers.size())));
+        smaller.assign(gGuiUsers.begin(), gGuiUsers.end());
+        gGuiUsers.swap(smaller);
+    }
+    if (!gGuiUsers.empty())
+        VLOG("gui", 4, "JUCE shutdowned asked, still ", gGuiUsers.size(), " running.");
+    else
+        VLOG("gui", 2, "JUCE SHUTDOWN GUI ", gGuiUsers.size(), " instance");
+}
+
+std::size_t GetGuiInstanceCount()
+{
+    return gGuiUsers.size();
+}
+
+std::int32_t HostFamilyFromHostNumber(std::int32_t hostNumber)
+{
+    switch (hostNumber)
+    {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return 1;
+    case 7:
+        return 2;
+    case 15:
+        return 3;
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+        return 4;
+    case 11:
+    case 12:
+        return 5;
+    case 38:
+        return 6;
+    case 13:
+        return 7;
+    case 18:
+        return 8;
+    case 16:
+        return 9;
+    case 21:
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+std::string ModuleBaseName(const std::string& modulePath)
+{
+    std::string name = GetFileNameFromPath(modulePath);
+    if (name.rfind("lib", 0) == 0)
+        name.erase(0, 3);
+    return name;
+}
+
+int BaseController::GetLivingCount()
+{
+    std::lock_guard lock(gLivingMutex);
+    return gLivingCount;
+}
+
+BaseController::BaseController()
+{
+    PluginMessageLoop::GetInstance().AddUser();
+    VLOG("init", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::BaseController"), this);
+    InitLogFromResources();
+    {
+        std::lock_guard lock(gLivingMutex);
+        ++gLivingCount;
+    }
+    auto* descriptions = CSingleton<InstrumentParamDescArray>::GetInstance();
+    descriptions->Add(kInstrumentId);
+    mInstrumentFileName = ModuleBaseName(OwnModulePath());
+    FindInstrumentFiles();
+    mAccessibilityStatePath =
+        CSingleton<Resources>::GetInstance()->GetProgramDataFolder() + "/Veloran/AccessibilityState.txt";
+}
+
+BaseController::~BaseController()
+{
+    int living = 0;
+    {
+        std::lock_guard lock(gLivingMutex);
+        living = gLivingCount;
+    }
+    VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::~BaseController"), this,
+         " FirstCtorLastDtor::Id ", living);
+    ReleaseProcessing();
+    // Deleted with the loop held still, so no message is being delivered to it.
+    PluginMessageLoop::GetInstance().RunLocked([this] { mMessageListener.reset(); });
+    if (mRunLoop != nullptr)
+        PluginMessageLoop::GetInstance().DetachHostRunLoop(mRunLoop);
+    {
+        std::lock_guard lock(gLivingMutex);
+        --gLivingCount;
+    }
+    PluginMessageLoop::GetInstance().RemoveUser();
+    ReleaseLogFromResources();
+}
+
+void BaseController::FindInstrumentFiles()
+{
+    Resources* resources = CSingleton<Resources>::GetInstance();
+    resources->EnsureInitialized();
+    const std::string base = RemoveExtension(mInstrumentFileName);
+    std::string folder;
+    if (resources->FindFile(base + ".xml", folder, true))
+        mParamXML = folder + base + ".xml";
+    else
+        VLOG("description", 4, "assert fail  => fileStatus\nat file : ", SourceBaseName(__FILE__), " +", __LINE__,
+             "\n[XML] File not found, unlock and exit.\n[LOG] ## filename = ", base, ".xml\n[LOG] ## mParamXML = ",
+             mParamXML);
+    if (resources->FindFile(base + "_actions.xml", folder, false))
+        mActionsXML = folder + base + "_actions.xml";
+    else
+        VLOG("description", 2, "There's no parameter actions XML.");
+    mControllerMidiXML.clear();
+    const std::string paramFolder = GetFolderFromPath(mParamXML);
+    if (!mParamXML.empty())
+    {
+        const std::string first = paramFolder + "/controllers/controllers.prefmidi.xml";
+        const std::string second = paramFolder + "/controllers/controllers-common.prefmidi.xml";
+        if (FileReadable(first))
+            mControllerMidiXML = first;
+        else if (FileReadable(second))
+            mControllerMidiXML = second;
+    }
+    if (resources->FindFile(base + "_gui.xml", folder, true))
+        mGUIXML = folder + base + "_gui.xml";
+    else
+        VLOG("description", 4, "assert fail  => fileStatus\nat file : ", SourceBaseName(__FILE__), " +", __LINE__,
+             "\n[XML] File not found, unlock and exit.\n[LOG] ## filename_gui = ", base,
+             "_gui.xml\n[LOG] ## mGUIXML = ", mGUIXML);
+}
+
+tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
+{
+    return SingleComponentEffect::queryInterface(iid, obj);
+}
+
+tresult PLUGIN_API BaseController::initialize(FUnknown* context)
+{
+    try
+    {
+        // The host's run loop, when it offers one, runs the posted work from
+        // now on (attached before the message thread is held still, since the
+        // hand-over stops the own message thread).
+        if (mRunLoop == nullptr && !mInitialized && getHostContext() == nullptr)
+        {
+            mRunLoop = PluginMessageLoop::QueryRunLoop(context);
+            if (mRunLoop != nullptr && !PluginMessageLoop::GetInstance().AttachHostRunLoop(mRunLoop))
+                mRunLoop = nullptr;
+        }
+        // The whole start-up runs with the message thread held still.
+        tresult result = kResultFalse;
+        PluginMessageLoop::GetInstance().RunLocked([&] { result = DoInitialize(context); });
+        return result;
+    }
+    catch (const std::exception& e)
+    {
+        VLOG("internal", 4, "assert fail  => ", e.what(), "\nat file : ", SourceBaseName(__FILE__), ":", __LINE__,
+             "\n");
+    }
+    catch (...)
+    {
+        VLOG("internal", 4, "assert fail  => false\nat file : ", SourceBaseName(__FILE__), ":", __LINE__, "\n");
+    }
+    return kResultFalse;
+}
+
+tresult BaseController::DoInitialize(FUnknown* context)
+{
+    const bool wrapperHost = IsVst2WrapperHost() || IsVst3AuWrapperHost() || IsStandaloneHost() || IsVantrelHost();
+    if (mInitialized && !wrapperHost)
+        return kResultOk;
+    VLOG("init", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::initialize"));
+    VLOG("description", 2, "VST3 64 bits");
+    // A component that still holds a host context is refused before anything
+    // is registered or replaced, so a refused call leaves nothing behind.
+    if (getHostContext() != nullptr)
+        return kResultFalse;
+
+    RegisterGuiInstance(this);
+    PluginMessageLoop::GetInstance().RunLocked(
+        [this] { mMessageListener = std::make_unique<BaseControllerMessageListener>(this); });
+    mNotifier.Revive();
+    mSlotInstrumentIds[0] = kInstrumentId;
+
+    if (SingleComponentEffect::initialize(context) != kResultOk)
+    {
+        UnregisterGuiInstance(this);
+        return kResultFalse;
+    }
+
+
+    Resources* resources = CSingleton<Resources>::GetInstance();
+    if (!mParamXML.empty())
+    {
+        const std::string folder = GetFolderFromPath(mParamXML);
+        VLOG("description", 2, "Set Resources Folder to : ", folder);
+        resources->SetResourcesFolder(folder);
+        std::error_code error;
+        std::filesystem::create_directories(folder + "/tmp", error);
+    }
+
+    mHostName.clear();
+    if (context != nullptr)
+    {
+        IHostApplication* application = nullptr;
+        if (context->queryInterface(IHostApplication::iid, reinterpret_cast<void**>(&application)) == kResultOk &&
+            application != nullptr)
+        {
+            String128 name{};
+            if (application->getName(name) == kResultOk)
+                mHostName = ToUtf8(name, 128);
+            application->release();
+        }
+    }
+
+    // The instrument's description (shared by every component of the process).
+    {
+        auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(mSlotInstrumentIds[0]), true, {});
+        if (loader == nullptr || loader->Load(mParamXML, &mHostName) != kLoadRead)
+        {
+            VLOG("internal", 4, "could not load the instrument description ", mParamXML);
+            return kResultFalse;
+        }
+        const InstrumentParamDesc* descriptions =
+            mInstrumentParamDescProxy.GetInstrumentParamDesc(mSlotInstrumentIds[0]);
+        mInstrumentVersion = descriptions != nullptr ? descriptions->mInstrumentVersionGenerated : std::string();
+    }
+    if (!CreateSlotParameters(0))
+        return kResultFalse;
+    if (!InitProcessing())
+        return kResultFalse;
+
+    // The instrument: MIDI in, a stereo output.
+    removeAudioBusses();
+    removeEventBusses();
+    addEventInput(STR16("MIDI In"), 16);
+    addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+
+    InitUnits();
+
+    RegisterReservedListeners();
+    mPanicId = -1;
+    if (const auto panic = mInstrumentParamDescProxy.GetParamIdFromNameInSlot(mSlotInstrumentIds[0], 0, "Panic"))
+        mPanicId = static_cast<std::int32_t>(*panic);
+
+    OnInitializeEnd();
+    mInitialized = true;
+    mTerminating = false;
+
+    mHostKind = HostFamilyFromHostNumber(DetectHostApplication(mHostName));
+
+    VLOG("init", 0, Trace("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::initialize"));
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseController::terminate()
+{
+    try
+    {
+        tresult result = kResultFalse;
+        PluginMessageLoop::GetInstance().RunLocked([&] { result = DoTerminate(); });
+        if (mRunLoop != nullptr)
+        {
+            PluginMessageLoop::GetInstance().DetachHostRunLoop(mRunLoop);
+            mRunLoop = nullptr;
+        }
+        return result;
+    }
+    catch (const std::exception& e)
+    {
+        VLOG("internal", 4, "could not terminate with exception : ", e.what());
+    }
+    catch (...)
+    {
+        VLOG("internal", 4, "could not terminate");
+    }
+    return kResultFalse;
+}
+
+tresult BaseController::DoTerminate()
+{
+    VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::terminate"));
+    mTerminating = true;
+    ReleaseProcessing();
+    mOwnListenedIds.clear();
+    for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
+        ReleaseSlotParameters(slot);
+    mNotifier.Clear();
+    for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
+        mSlotInstrumentIds[slot] = 0;
+    VLOG("exit", 0, Trace("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::terminate"));
+    ClearUnits();
+    const tresult result = SingleComponentEffect::terminate();
+    mInitialized = false;
+    UnregisterGuiInstance(this);
+    return result;
+}
+
+bool BaseController::PostControllerMessage(std::int32_t kind, std::uint32_t first, std::uint32_t second,
+                                           ParamValue value)
+{
+    BaseControllerMessageListener* listener = mMessageListener.get();
+    return listener != nullptr && listener->Post(kind, first, second, std::move(value));
+}
+
+void BaseController::InitUnits()
+{
+    ClearUnits();
+    addUnit(new Unit(STR16("Root"), kRootUnitId, kNoParentUnitId, kNoProgramListId));
+    addUnit(new Unit(STR16("Program"), 1, kRootUnitId, 0));
+    auto* list = new ProgramList(STR16("ProgramList"), 0, 1);
+    for (int i = 1; i <= 128; ++i)
+    {
+        const std::string name = "ProgramChange" + std::to_string(i);
+        String128 wide{};
+        UString(wide, 128).fromAscii(name.c_str());
+        list->addProgram(wide);
+    }
+    addProgramList(list);
+}
+
+void BaseController::ClearUnits()
+{
+    units.clear();
+    programLists.clear();
+    programIndexMap.clear();
+}
+
+tresult PLUGIN_API BaseController::openAboutBox(TBool)
+{
+    // No editor yet: the host learns that an about box exists.
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseController::getUnitByBus(MediaType, BusDirection, int32, int32, UnitID& unitId)
+{
+    unitId = 1;
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseController::setParamNormalized(ParamID tag, Vst::ParamValue value)
+{
+    try
+    {
+        return SingleComponentEffect::setParamNormalized(tag, value);
+    }
+    catch (...)
+    {
+        VLOG("internal", 4, "exception in setParamNormalized");
+        return kResultFalse;
+    }
+}
+
+bool BaseController::GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
+                                     std::string& outName)
+{
+    Parameter* parameter = getParameterObject(id);
+    if (parameter == nullptr)
+        return false;
+    const ParameterInfo& info = parameter->getInfo();
+    outType = info.stepCount > 0 ? 1 : 0;
+    outNbItems = info.stepCount + 1;
+    outName = ToUtf8(info.title, 128);
+    return true;
+}
+
+namespace
+{
+const ParameterDescriptor* FindNamed(const InstrumentParamDescProxy& proxy, const std::string& name,
+                                     std::uint32_t instrument)
+{
+    if (proxy.GetInstrumentParamDesc(instrument) == nullptr)
+        return nullptr;
+    const std::optional<std::uint32_t> id = proxy.GetParamIdFromSlotName(instrument, name);
+    if (!id)
+        return nullptr;
+    return &proxy.GetParamDescriptor(*id, instrument);
+}
+
+bool FlagQuery(const InstrumentParamDescProxy& proxy, const std::string& name, float* outDefault, std::uint32_t instrument, int query)
+{
+    const ParameterDescriptor* descriptor = FindNamed(proxy, name, instrument);
+    if (descriptor == nullptr)
+        return false;
+    if (outDefault != nullptr && descriptor->mDefaultValue.IsFloat())
+        *outDefault = descriptor->mDefaultValue.GetFloat();
+    const std::uint32_t flags = descriptor->mFlags;
+    switch (query)
+    {
+    case 0:
+        return (flags & (1u << 10)) != 0;
+    case 1:
+        return (flags & 1u) != 0;
+    case 2:
+        return (flags & (1u << 15)) == 0 && (flags & (1u << 1)) != 0;
+    default:
+        return (flags & (1u << 8)) != 0;
+    }
+}
+} // namespace
+
+bool BaseController::HasParamNamed(const std::string& name, std::uint32_t instrument)
+{
+    return FindNamed(mInstrumentParamDescProxy, name, instrument) != nullptr;
+}
+
+bool BaseController::IsNamedParamOptimizeSave(const std::string& name, float& outDefault, std::uint32_t instrument)
+{
+    return FlagQuery(mInstrumentParamDescProxy, name, &outDefault, instrument, 0);
+}
+
+bool BaseController::IsNamedParamSavedInState(const std::string& name, float& outDefault, std::uint32_t instrument)
+{
+    return FlagQuery(mInstrumentParamDescProxy, name, &outDefault, instrument, 1);
+}
+
+bool BaseController::IsNamedParamSavedInPresetOnly(const std::string& name, float& outDefault,
+                                                   std::uint32_t instrument)
+{
+    return FlagQuery(mInstrumentParamDescProxy, name, &outDefault, instrument, 2);
+}
+
+bool BaseController::IsNamedParamResetOnLoad(const std::string& name, std::uint32_t instrument)
+{
+    return FlagQuery(mInstrumentParamDescProxy, name, nullptr, instrument, 3);
+}
+
+std::uint32_t BaseController::GetSlotInstrumentId(std::uint32_t slot)
+{
+    return slot < kSlotCount ? mSlotInstrumentIds[slot] : 0;
+}
+
+void BaseController::SetGuiBuilding(bool flag)
+{
+    mGuiBuilding[0] = flag;
+}
+
+bool BaseController::IsAnythingLoading()
+{
+    return std::any_of(mGuiBuilding.begin(), mGuiBuilding.end(), [](bool b) { return b; }) ||
+           mPresetLoadingMark.load() || mPresetLoading.load();
+}
+} // namespace Veloran::WrapperLib

@@ -1,0 +1,349 @@
+#pragma once
+
+// The one object that the host sees as the plug-in: the VST 3 processor and
+// edit controller at once. It owns every other part of the plug-in.
+
+#include "wrapperlib/src/Params/IParamListener.h"
+#include "wrapperlib/src/Params/InternalParam.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/VST3/IBaseController.h"
+#include "wrapperlib/src/VST3/IParamManager.h"
+#include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/VST3/SingleComponentEffect.h"
+#include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
+#include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
+#include "wrapperlib/src/actions/ParamAction.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Steinberg::Linux
+{
+class IRunLoop;
+}
+
+namespace Veloran::WrapperLib
+{
+struct ActionCreation;
+class BaseControllerMessageListener;
+class PlugInsManager;
+class ProcessDataManager;
+class PlugInsMixer;
+
+// The product's instrument id: slot 0's instrument when nothing else is loaded.
+inline constexpr std::uint32_t kInstrumentId = 84;
+
+// Process-wide GUI users (message thread only) and living components.
+void RegisterGuiInstance(const void* component);
+void UnregisterGuiInstance(const void* component);
+std::size_t GetGuiInstanceCount();
+// Capacity of the GUI-user list for n wanted elements: (n + n/2 + 8) rounded
+// down to a multiple of 8.
+std::size_t GuiListCapacityFor(std::size_t wanted);
+
+// Host family code from the host number of the host detection.
+std::int32_t HostFamilyFromHostNumber(std::int32_t hostNumber);
+
+// The module's own file name (no folder) with a leading "lib" dropped.
+std::string ModuleBaseName(const std::string& modulePath);
+
+
+// Ranges of the reserved entries that name the first of several parameters.
+std::uint32_t GeneralParamRange(unsigned position);
+std::uint32_t ReservedVstParamRange(unsigned position);
+std::uint32_t ReservedInternalParamRange(unsigned position);
+
+class BaseController : public SingleComponentEffect,
+                       public IBaseController,
+                       public IProcessController,
+                       public IParamManager,
+                       public IParamListener
+{
+public:
+    BaseController();
+    ~BaseController() override;
+    BaseController(const BaseController&) = delete;
+    BaseController& operator=(const BaseController&) = delete;
+
+    // IPluginBase
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+    Steinberg::tresult PLUGIN_API terminate() override;
+
+    // IEditController2
+    Steinberg::tresult PLUGIN_API setKnobMode(Steinberg::Vst::KnobMode) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API openHelp(Steinberg::TBool) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
+
+    // IUnitInfo
+    Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
+                                               Steinberg::int32 busIndex, Steinberg::int32 channel,
+                                               Steinberg::Vst::UnitID& unitId) override;
+
+    // IComponent / IAudioProcessor
+    Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+    Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+    Steinberg::uint32 PLUGIN_API getTailSamples() override { return 0; }
+
+    // IEditController
+    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
+                                                     Steinberg::Vst::ParamValue value) override;
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return SingleComponentEffect::addRef(); }
+    Steinberg::uint32 PLUGIN_API release() override { return SingleComponentEffect::release(); }
+
+    // IBaseController
+    void FindInstrumentFiles() override;
+    bool BuildGui(bool) override { return false; }
+    bool RefreshView() override { return false; }
+    void CloseSlotView(std::uint32_t, bool) override {}
+    bool BuildSlotView(std::uint32_t, const std::string&, bool, bool) override { return false; }
+    bool SetMonoFlags(bool, bool) override { return false; }
+    bool GetInitialStateResult() override { return mInitialStateResult; }
+    bool IsMacroSlotAssigned() override { return false; }
+    std::int32_t GetMacroState() override { return 0; }
+    void SetMacroValue(std::int32_t, float) override {}
+    void LoadMacroSlot(std::int32_t, float) override {}
+    bool DumpParamNames(std::uint32_t) override { return false; }
+    bool GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
+                         std::string& outName) override;
+    bool TakeProcessCalled() override { return mProcessCalled.exchange(false); }
+    void SetUndoEnabled(bool enabled, bool) override { mUndoEnabled = enabled; }
+    bool IsUndoEnabled() override { return mUndoEnabled; }
+    bool HasParamNamed(const std::string& name, std::uint32_t instrument) override;
+    bool IsNamedParamOptimizeSave(const std::string& name, float& outDefault, std::uint32_t instrument) override;
+    bool IsNamedParamSavedInState(const std::string& name, float& outDefault, std::uint32_t instrument) override;
+    bool IsNamedParamSavedInPresetOnly(const std::string& name, float& outDefault,
+                                       std::uint32_t instrument) override;
+    bool IsNamedParamResetOnLoad(const std::string& name, std::uint32_t instrument) override;
+
+    // IParametersModifier / IProcessController
+    float GetParamValueAndMark(ParamId id, bool& outMark) override;
+    float GetParamValue(ParamId id) override;
+    bool LoadDefaultPreset(const std::string&) override { return false; }
+    bool IsSlotGuiVisible(std::uint32_t slot) override { return slot == 0; }
+    bool IsSlotActive(std::uint32_t slot) override { return slot == 0; }
+    std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override;
+    // The host's gesture and edit operations of the edit controller stay reachable.
+    using SingleComponentEffect::beginEdit;
+    using SingleComponentEffect::endEdit;
+    using SingleComponentEffect::performEdit;
+    // Off the message thread the edit is posted to the message listener. On
+    // it: stored and notified as the origin asks, then a host-visible
+    // parameter of slot 0 changed by anyone but the host is reported to it.
+    bool performEdit(ChangeSource origin, ParamId id, ParamValue value) override;
+
+    // IParamManager
+    JuceVeloranLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
+    void SetLastSelectedParameterId(ParamId, bool, bool) override {}
+    void ClearLastSelectedParameterId() override {}
+    ParamId MIDICCAssignmentParamChanged() override { return 0xFFFFFFFFu; }
+    void beginEdit(ChangeSource origin, ParamId id) override;
+    void endEdit(ChangeSource origin, ParamId id) override;
+    void SetParamDisplayName(ParamId id, const std::string& name) override;
+    void SetParamDefaultValue(ParamId id, double normalized) override;
+    ParamMapping SetParamMapping(ParamId id, const ParamMapping& mapping) override;
+    void SetParamUnit(ParamId id, const std::string& unit) override;
+    std::uint32_t RegisterController(ParamId id, IParamListener* listener) override;
+    void UnregisterController(ParamId id, IParamListener* listener) override;
+    void ChangeRegisteredController(IParamListener* listener, ParamId oldId, ParamId newId) override;
+    // Throw std::out_of_range "ParamInterface <id> not found".
+    ParamInterface& GetParamInterface(ParamId id) override;
+    ParamInterface& RegisterParamListener(ParamId id, IParamListener* listener) override;
+    bool AddReservedInternalListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener) override;
+    bool RemoveReservedInternalListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener) override;
+    bool AddReservedSlotListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener) override;
+    bool RemoveReservedSlotListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener) override;
+    ParamInterface* GetReservedSlotParamInterface(std::uint32_t entry, std::uint32_t slot) override;
+    // Throw std::out_of_range "ParamInterface for reserved vst|internal <name> not found".
+    ParamInterface& GetReservedVstParamInterface(std::uint32_t entry, std::uint32_t slot) override;
+    ParamInterface& GetReservedInternalParamInterface(std::uint32_t entry, std::uint32_t slot) override;
+    bool HasReservedVstParam(std::uint32_t entry, std::uint32_t slot) override;
+    bool HasReservedInternalParam(std::uint32_t entry, std::uint32_t slot) override;
+    const ParameterDescriptor& GetParamDescriptor(ParamId id) override
+    {
+        return IProcessController::GetParamDescriptor(id);
+    }
+    bool GetPresetManagerFlag() override { return false; }
+    bool IsProcessCalled() override { return mProcessCalled.load(); }
+    void GetParamData(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData, bool& outMark) override;
+    void GetParamDataOnly(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData) override;
+    std::int32_t GetAlternateStateMode() override { return GetLayoutKind() == 1 ? 1 : 0; }
+    std::optional<ParamId> GetGeneralParamIdInTable(std::uint32_t table, std::uint32_t slot,
+                                                    unsigned position) override;
+    std::optional<ParamId> GetReservedVstParamIdInTable(std::uint32_t table, std::uint32_t slot,
+                                                        unsigned position) override;
+    std::optional<ParamId> GetReservedInternalParamIdInTable(std::uint32_t table, std::uint32_t slot,
+                                                             unsigned position) override;
+    std::optional<ParamId> GetMidiControllerParamIdInTable(std::uint32_t table, std::uint32_t slot,
+                                                           unsigned position) override;
+
+    // IParamListener: the reserved parameters that the component follows.
+    void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
+
+    // The parameter object of an id in the id's slot, or null (logged).
+    ParamInterface* FindParamInterface(ParamId id);
+    // Builds the parameter objects of the slot's instrument with their
+    // default values (host-visible ones of slot 0 in the host's container)
+    // and fills the slot's reserved ids. False when the instrument has no
+    // descriptions.
+    bool CreateSlotParameters(std::uint32_t slot);
+    // The instrument a slot holds (0 for none); its parameters follow with
+    // CreateSlotParameters.
+    void SetSlotInstrumentId(std::uint32_t slot, std::uint32_t instrument)
+    {
+        if (slot < kSlotCount)
+            mSlotInstrumentIds[slot] = instrument;
+    }
+    void ReleaseSlotParameters(std::uint32_t slot);
+    // Registers the component on slot 0's reserved parameters.
+    void RegisterReservedListeners();
+    ReservedParamIdTable& GetReservedIds() { return mReservedIds; }
+    ParameterNotifier& GetParameterNotifier() { return mNotifier; }
+    // Ids that the component registered itself on, in registration order.
+    const std::vector<ParamId>& GetOwnListenedIds() const { return mOwnListenedIds; }
+    std::int32_t GetPanicId() const { return mPanicId; }
+    const std::string& GetInstrumentVersion() const { return mInstrumentVersion; }
+    std::size_t GetInternalParamCount(std::uint32_t slot) const
+    {
+        return slot < kSlotCount ? mSlotParams[slot].mInternal.size() : 0;
+    }
+
+    // Main-table operations.
+    virtual void OnInitializeEnd() {}
+    virtual bool IsVantrelHost() const { return mHostName == "Veloran ROV Ozazera"; }
+    virtual bool HasSoundStore() const { return false; }
+    virtual void InitUnits();
+    virtual void ClearUnits();
+    // The converter the preset manager runs on each preset it reads; the base
+    // one changes nothing.
+    virtual VersionnedPresetConverter& GetPresetConverter() { return VersionnedPresetConverter::GetDefault(); }
+    // The product's own action elements; none in the base.
+    virtual std::unique_ptr<IParamAction> CreateProductAction(const ActionCreation& /*creation*/) { return nullptr; }
+
+    // Work of the message listener's messages and timers; the subsystems that
+    // own the work fill it in.
+    virtual void ApplyHostState() {}
+    virtual void ShowSampleRateWarning() {}
+    virtual void LoadPurchasableContentIntoStore(bool /*contentChanged*/, bool /*refilter*/) {}
+    virtual void RefreshSlotParameters(std::uint32_t /*slot*/, ChangeSource /*origin*/) {}
+    virtual void OnSlotPresetApplied(std::uint32_t /*slot*/) {}
+    // Tells the preset manager that the slot's preset load has ended.
+    virtual void OnSlotLoadingEnded(std::uint32_t /*slot*/) {}
+    virtual void SetVariation(float /*value*/) {}
+    // Applies the pending preset data as a host state would be.
+    virtual bool ApplyPendingPresetData(bool /*honourModified*/) { return false; }
+    virtual void ReleaseSwitchedProcessors() {}
+    virtual void ToggleLike() {}
+    // False when there is no editor to take the keyboard focus.
+    virtual bool GrabEditorKeyboardFocus() { return false; }
+
+    bool IsRefreshPending(std::uint32_t slot) const { return slot < kSlotCount && mRefreshPending[slot]; }
+    void SetRefreshPending(std::uint32_t slot, bool pending)
+    {
+        if (slot < kSlotCount)
+            mRefreshPending[slot] = pending;
+    }
+    bool IsLongPressConsumed() const { return mLongPressConsumed; }
+    void SetLongPressConsumed(bool consumed) { mLongPressConsumed = consumed; }
+
+    // The listener of the last initialize (null before).
+    BaseControllerMessageListener* GetMessageListener() const { return mMessageListener.get(); }
+    // Posts a message to the listener from any thread; false without one.
+    bool PostControllerMessage(std::int32_t kind, std::uint32_t first, std::uint32_t second, ParamValue value);
+
+    // The engine host: plug-ins manager (engines loaded), process data manager
+    // and mixer. False when the engines cannot be loaded.
+    virtual bool InitProcessing();
+    // Deletes the process data manager, the mixer and the plug-ins manager.
+    void ReleaseProcessing();
+    PlugInsManager* GetPlugInsManager() const { return mPlugIns.get(); }
+    PlugInsMixer* GetMixer() const { return mMixer.get(); }
+    ProcessDataManager* GetProcessDataManager() const { return mProcessData.get(); }
+
+    // Host tests: exact, case-sensitive comparisons of the whole host name.
+    bool IsVst2WrapperHost() const { return mHostName == "VST2 Wrapper"; }
+    bool IsVst3AuWrapperHost() const { return mHostName == "VST3-AU Wrapper"; }
+    bool IsStandaloneHost() const { return mHostName == "Standalone Veloran"; }
+    bool IsPlainHost() const
+    {
+        return !IsVst2WrapperHost() && !IsVst3AuWrapperHost() && !IsStandaloneHost() && !IsVantrelHost();
+    }
+
+    void SetGuiBuilding(bool flag);
+    bool IsAnythingLoading() override;
+
+    const std::string& GetHostName() const { return mHostName; }
+    std::int32_t GetHostKind() const { return mHostKind; }
+    const std::string& GetParamXmlPath() const { return mParamXML; }
+    const std::string& GetActionsXmlPath() const { return mActionsXML; }
+    const std::string& GetGuiXmlPath() const { return mGUIXML; }
+    const std::string& GetControllerMidiXmlPath() const { return mControllerMidiXML; }
+    const std::string& GetAccessibilityStatePath() const { return mAccessibilityStatePath; }
+    // The name FindInstrumentFiles looks for (module name by default).
+    void SetInstrumentFileName(const std::string& name) { mInstrumentFileName = name; }
+    std::uint64_t GetProcessedBlocks() const { return mProcessedBlocks.load(); }
+
+    static int GetLivingCount();
+
+protected:
+    std::string mHostName;
+    std::int32_t mHostKind = 0;
+    std::string mInstrumentFileName;
+    std::string mParamXML;
+    std::string mActionsXML;
+    std::string mControllerMidiXML;
+    std::string mGUIXML;
+    std::string mAccessibilityStatePath;
+    std::array<std::uint32_t, kSlotCount> mSlotInstrumentIds{};
+    std::array<bool, kSlotCount> mGuiBuilding{};
+    std::atomic<bool> mPresetLoading{false};
+    std::atomic<bool> mPresetLoadingMark{false};
+    bool mInitialStateResult = true;
+    bool mUndoEnabled = true;
+    std::int32_t mPanicId = -1;
+    std::string mInstrumentVersion;
+    std::atomic<bool> mProcessCalled{false};
+    std::atomic<std::uint64_t> mProcessedBlocks{0};
+    Steinberg::Linux::IRunLoop* mRunLoop = nullptr;
+
+    struct SlotParams
+    {
+        std::vector<std::unique_ptr<InternalParam>> mInternal;
+        // Slots 1 and 2: the host does not see their parameters.
+        std::vector<Steinberg::IPtr<VstParam>> mVst;
+        // GetParamData's copies of the internal float values.
+        std::vector<float> mFloatBytes;
+    };
+    ParameterNotifier mNotifier;
+    std::array<SlotParams, kSlotCount> mSlotParams;
+    ReservedParamIdTable mReservedIds{this};
+    std::vector<ParamId> mOwnListenedIds;
+    std::array<bool, kSlotCount> mRefreshPending{};
+    bool mLongPressConsumed = false;
+    std::unique_ptr<BaseControllerMessageListener> mMessageListener;
+    std::uint32_t mChangeSourceCounter = kChangeSourceFirstController;
+    std::unique_ptr<PlugInsManager> mPlugIns;
+    std::unique_ptr<ProcessDataManager> mProcessData;
+    std::unique_ptr<PlugInsMixer> mMixer;
+    SlotMixControl mSlotMixControl;
+    bool mSlot0Bound = false;
+
+private:
+    BaseParameter* FindBaseParameter(ParamId id);
+    ParameterDescriptor* FindSlotDescriptor(ParamId id);
+
+    Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);
+    Steinberg::tresult DoTerminate();
+};
+} // namespace Veloran::WrapperLib

@@ -1,0 +1,77 @@
+#pragma once
+
+// The component's door to the message thread: other threads post it
+// messages, which it executes on the message thread; it also runs three of
+// the component's timers.
+
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/ParamValue.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdint>
+
+namespace Veloran::WrapperLib
+{
+class BaseController;
+
+class BaseControllerMessageListener : public juce::MessageListener, public juce::MultiTimer
+{
+public:
+    enum Kind : std::int32_t
+    {
+        kParameterEdit = 0,
+        kApplyHostState = 1,
+        kRefreshSlot = 2,
+        kSampleRateWarning = 3,
+        eLoadMonoStereoDefaultPreset = 4,
+        kStoreContent = 5,
+    };
+    enum Timer : int
+    {
+        kTimerReleaseSwitched = 0,
+        kTimerLongPress = 1,
+        kTimerKeyboardFocus = 2,
+    };
+    // "All slots" of a refresh message.
+    static constexpr std::uint32_t kAllSlots = 0xFFFFFFFFu;
+
+    // The message; it owns its copy of the value.
+    class PostMessageToMessageQueue : public juce::Message
+    {
+    public:
+        PostMessageToMessageQueue(std::int32_t kind, std::uint32_t first, std::uint32_t second, ParamValue value)
+            : mKind(kind), mFirst(first), mSecond(second), mValue(std::move(value))
+        {
+        }
+        std::int32_t mKind;
+        std::uint32_t mFirst;
+        std::uint32_t mSecond;
+        ParamValue mValue;
+    };
+
+    // The component is not owned; null makes every message do nothing.
+    explicit BaseControllerMessageListener(BaseController* component);
+    ~BaseControllerMessageListener() override;
+    BaseControllerMessageListener(const BaseControllerMessageListener&) = delete;
+    BaseControllerMessageListener& operator=(const BaseControllerMessageListener&) = delete;
+
+    // From any thread: posts the message (false when there is no message loop).
+    bool Post(std::int32_t kind, std::uint32_t first = 0, std::uint32_t second = 0, ParamValue value = ParamValue());
+
+    void handleMessage(const juce::Message& message) override;
+    void timerCallback(int timerId) override;
+
+    // Executes one message now (the message thread's part of handleMessage).
+    void Execute(const PostMessageToMessageQueue& message);
+
+    void SetComponent(BaseController* component) { mComponent = component; }
+    BaseController* GetComponent() const { return mComponent; }
+
+private:
+    void RefreshSlot(ChangeSource origin, std::uint32_t slot);
+    void LoadMonoStereoDefaultPreset(const ParamValue& value);
+
+    BaseController* mComponent;
+};
+} // namespace Veloran::WrapperLib

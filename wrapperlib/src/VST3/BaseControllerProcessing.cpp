@@ -1,0 +1,160 @@
+// The component's audio side: the engine host and the host's processing calls.
+
+#include "basictools/Log.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+
+#include <cstring>
+
+namespace Veloran::WrapperLib
+{
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+bool BaseController::InitProcessing()
+{
+    ReleaseProcessing();
+    auto plugins = std::make_unique<PlugInsManager>();
+    if (!plugins->Init(this))
+    {
+        VLOG("internal", 4, "the plug-ins manager refused the processor descriptors");
+        return false;
+    }
+    if (!plugins->LoadPlugInsFactories())
+    {
+        VLOG("internal", 4, "could not load the engine libraries");
+        return false;
+    }
+    auto processData = std::make_unique<ProcessDataManager>();
+    processData->SetUp(this);
+    processData->SetPlugInsManager(plugins.get());
+    auto mixer = std::make_unique<PlugInsMixer>(*plugins, *processData);
+    mixer->SetProcessController(this);
+    if (const auto cpu = mInstrumentParamDescProxy.GetParamIdFromName(mSlotInstrumentIds[0], "CPU"))
+        mixer->mLoadParamId = static_cast<std::int32_t>(*cpu);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mPlugIns = std::move(plugins);
+        mProcessData = std::move(processData);
+        mMixer = std::move(mixer);
+    });
+    mSlot0Bound = false;
+    return true;
+}
+
+void BaseController::ReleaseProcessing()
+{
+    // The process data manager's timer runs on the message thread.
+    PluginMessageLoop::GetInstance().RunLocked([this] {
+        mProcessData.reset();
+        mMixer.reset();
+        mPlugIns.reset();
+    });
+    mSlot0Bound = false;
+}
+
+tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
+{
+    try
+    {
+        const tresult result = SingleComponentEffect::setupProcessing(setup);
+        if (result != kResultOk || mMixer == nullptr)
+            return result;
+        const auto rate = static_cast<float>(setup.sampleRate);
+        mMixer->SetUpProcessing(rate);
+        mSlotMixControl.fastFadeStep = static_cast<float>(200.0 / setup.sampleRate);
+        mSlotMixControl.slowFadeStep = static_cast<float>(0.5 / setup.sampleRate);
+        PlugInsManager::Plugin* entry = mPlugIns->GetActivePlugin(0);
+        if (entry != nullptr && entry->HasEngine())
+        {
+            mProcessData->ResizeFeedbackStreams(0, entry->mHandler->GetFeedbackStreamCount(), rate);
+            if (!mSlot0Bound)
+            {
+                const PlugInsManager::SlotContext context{mSlotInstrumentIds[0], 0, 0xFFFFFFFFu};
+                if (!mPlugIns->CheckBinding(*entry, 1, context))
+                    VLOG("internal", 4, "the engine of slot 0 is not bound to every parameter");
+                mProcessData->PrepareSlot(0);
+                mSlot0Bound = true;
+            }
+        }
+        return kResultOk;
+    }
+    catch (const std::exception& e)
+    {
+        VLOG("internal", 4, "exception in setupProcessing: ", e.what());
+    }
+    catch (...)
+    {
+        VLOG("internal", 4, "exception in setupProcessing");
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseController::setActive(TBool state)
+{
+    try
+    {
+        if (mMixer != nullptr)
+            mMixer->SetActive(state != 0);
+        return SingleComponentEffect::setActive(state);
+    }
+    catch (...)
+    {
+        VLOG("internal", 4, "exception in setActive");
+        return kResultFalse;
+    }
+}
+
+tresult PLUGIN_API BaseController::setProcessing(TBool)
+{
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseController::process(ProcessData& data)
+{
+    try
+    {
+        mProcessCalled.store(true);
+        // Silence first: the mixer adds nothing while no engine runs or a
+        // state is being applied.
+        for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
+        {
+            AudioBusBuffers& buffers = data.outputs[bus];
+            for (int32 channel = 0; channel < buffers.numChannels; ++channel)
+            {
+                if (data.symbolicSampleSize == kSample32 && buffers.channelBuffers32 != nullptr &&
+                    buffers.channelBuffers32[channel] != nullptr && data.numSamples > 0)
+                    std::memset(buffers.channelBuffers32[channel], 0,
+                                sizeof(float) * static_cast<std::size_t>(data.numSamples));
+            }
+        }
+        // Only blocks the engine host can take reach it: a stereo float output
+        // with every channel present and no more frames than its buffers hold.
+        bool playable = mMixer != nullptr && mSlot0Bound && !mPresetLoading.load(std::memory_order_acquire) &&
+                        data.numSamples > 0 && data.numSamples <= static_cast<int32>(PlugInsMixer::kMaxBlockSamples) &&
+                        data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
+                        data.outputs[0].channelBuffers32 != nullptr && data.symbolicSampleSize == kSample32;
+        for (int32 channel = 0; playable && channel < data.outputs[0].numChannels; ++channel)
+            playable = data.outputs[0].channelBuffers32[channel] != nullptr;
+        for (int32 bus = 0; playable && data.inputs != nullptr && bus < data.numInputs; ++bus)
+            for (int32 channel = 0; playable && channel < data.inputs[bus].numChannels; ++channel)
+                playable = data.inputs[bus].channelBuffers32 != nullptr &&
+                           data.inputs[bus].channelBuffers32[channel] != nullptr;
+        bool processed = false;
+        if (playable)
+            processed = mMixer->Process(data, mSlotMixControl);
+        for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
+            data.outputs[bus].silenceFlags = 0;
+        (void)processed;
+        mProcessedBlocks.fetch_add(1, std::memory_order_relaxed);
+        return kResultOk;
+    }
+    catch (...)
+    {
+        return kResultFalse;
+    }
+}
+} // namespace Veloran::WrapperLib

@@ -1,0 +1,299 @@
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+
+#include "basictools/Log.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace juce
+{
+// The toolkit's own dispatch step (defined in its Linux messaging code).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace Veloran::WrapperLib
+{
+using namespace Steinberg;
+
+namespace
+{
+constexpr Linux::TimerInterval kHostTimerMs = 10;
+// A burst of posted work does not hold the host's thread for long.
+constexpr int kMaxDispatchPerTick = 256;
+} // namespace
+
+class HostTimer final : public Linux::ITimerHandler
+{
+public:
+    explicit HostTimer(PluginMessageLoop& loop) : mLoop(loop) {}
+    virtual ~HostTimer() = default;
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (obj == nullptr)
+            return kInvalidArgument;
+        if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, Linux::ITimerHandler::iid))
+        {
+            *obj = static_cast<Linux::ITimerHandler*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    // Owned by the loop, which outlives every registration.
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+    void PLUGIN_API onTimer() override
+    {
+        try
+        {
+            auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+            if (manager != nullptr && !manager->isThisTheMessageThread())
+                manager->setCurrentThreadAsMessageThread();
+            mLoop.DispatchPending();
+        }
+        catch (...)
+        {
+            VLOG("internal", 4, "exception in the host run loop's timer");
+        }
+    }
+
+private:
+    PluginMessageLoop& mLoop;
+};
+
+struct PluginMessageLoop::Impl
+{
+    explicit Impl(PluginMessageLoop& loop) : mTimer(loop) {}
+
+    mutable std::recursive_mutex mMutex;
+    int mUsers = 0;
+    std::vector<Linux::IRunLoop*> mRunLoops;
+    Linux::IRunLoop* mAttached = nullptr;
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+    std::atomic<bool> mThreadRunning{false};
+    HostTimer mTimer;
+    // Counted with every other user of the toolkit in the module (the engine
+    // host holds one too), so the toolkit goes down only with the last.
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mToolkit;
+
+    void StartOwnThread()
+    {
+        if (mThread.joinable())
+            return;
+        mStop = false;
+        std::atomic<bool> ready{false};
+        mThread = std::thread([this, &ready] {
+            ::pthread_setname_np(::pthread_self(), "Veloran Message");
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+            mThreadRunning = true;
+            ready = true;
+            while (!mStop.load())
+            {
+                bool dispatched = false;
+                try
+                {
+                    dispatched = juce::dispatchNextMessageOnSystemQueue(true);
+                }
+                catch (...)
+                {
+                    VLOG("internal", 4, "exception on the message thread");
+                }
+                if (!dispatched)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            mThreadRunning = false;
+        });
+        while (!ready.load())
+            std::this_thread::yield();
+    }
+
+    void StopOwnThread()
+    {
+        if (!mThread.joinable())
+            return;
+        mStop = true;
+        mThread.join();
+        if (auto* manager = juce::MessageManager::getInstanceWithoutCreating())
+            manager->setCurrentThreadAsMessageThread();
+    }
+
+    void AttachFirst()
+    {
+        if (mAttached != nullptr || mRunLoops.empty())
+            return;
+        Linux::IRunLoop* loop = mRunLoops.front();
+        if (loop->registerTimer(&mTimer, kHostTimerMs) == kResultOk)
+        {
+            StopOwnThread();
+            mAttached = loop;
+        }
+    }
+};
+
+PluginMessageLoop& PluginMessageLoop::GetInstance()
+{
+    static PluginMessageLoop instance;
+    return instance;
+}
+
+PluginMessageLoop::PluginMessageLoop() : mImpl(std::make_unique<Impl>(*this)) {}
+
+PluginMessageLoop::~PluginMessageLoop()
+{
+    mImpl->StopOwnThread();
+}
+
+void PluginMessageLoop::AddUser()
+{
+    std::lock_guard lock(mImpl->mMutex);
+    if (mImpl->mUsers++ == 0)
+    {
+        mImpl->mToolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        if (mImpl->mAttached == nullptr)
+            mImpl->StartOwnThread();
+    }
+}
+
+void PluginMessageLoop::RemoveUser()
+{
+    std::lock_guard lock(mImpl->mMutex);
+    if (mImpl->mUsers <= 0)
+        return;
+    if (--mImpl->mUsers == 0)
+    {
+        mImpl->StopOwnThread();
+        mImpl->mToolkit.reset();
+    }
+}
+
+int PluginMessageLoop::GetUserCount() const
+{
+    std::lock_guard lock(mImpl->mMutex);
+    return mImpl->mUsers;
+}
+
+bool PluginMessageLoop::AttachHostRunLoop(Linux::IRunLoop* runLoop)
+{
+    if (runLoop == nullptr)
+        return false;
+    std::lock_guard lock(mImpl->mMutex);
+    mImpl->mRunLoops.push_back(runLoop);
+    mImpl->AttachFirst();
+    if (mImpl->mAttached == nullptr)
+    {
+        mImpl->mRunLoops.pop_back();
+        return false;
+    }
+    // The caller is the host's run-loop thread: it is the message thread now.
+    if (auto* manager = juce::MessageManager::getInstanceWithoutCreating())
+        manager->setCurrentThreadAsMessageThread();
+    return true;
+}
+
+void PluginMessageLoop::DetachHostRunLoop(Linux::IRunLoop* runLoop)
+{
+    std::lock_guard lock(mImpl->mMutex);
+    auto& loops = mImpl->mRunLoops;
+    for (auto it = loops.begin(); it != loops.end(); ++it)
+    {
+        if (*it == runLoop)
+        {
+            loops.erase(it);
+            break;
+        }
+    }
+    if (mImpl->mAttached == runLoop && runLoop != nullptr)
+    {
+        runLoop->unregisterTimer(&mImpl->mTimer);
+        mImpl->mAttached = nullptr;
+        mImpl->AttachFirst();
+        if (mImpl->mAttached == nullptr && mImpl->mUsers > 0)
+            mImpl->StartOwnThread();
+    }
+}
+
+bool PluginMessageLoop::IsHostRunLoopAttached() const
+{
+    std::lock_guard lock(mImpl->mMutex);
+    return mImpl->mAttached != nullptr;
+}
+
+bool PluginMessageLoop::IsOwnThreadRunning() const
+{
+    return mImpl->mThreadRunning.load();
+}
+
+bool PluginMessageLoop::IsMessageThread() const
+{
+    const auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->isThisTheMessageThread();
+}
+
+bool PluginMessageLoop::IsMessageThreadOrLocked() const
+{
+    const auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && (manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager());
+}
+
+bool PluginMessageLoop::Post(std::function<void()> work)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return false;
+    return juce::MessageManager::callAsync([work = std::move(work)] {
+        try
+        {
+            work();
+        }
+        catch (const std::exception& e)
+        {
+            VLOG("internal", 4, "exception in posted work: ", e.what());
+        }
+        catch (...)
+        {
+            VLOG("internal", 4, "exception in posted work");
+        }
+    });
+}
+
+void PluginMessageLoop::RunLocked(const std::function<void()>& work)
+{
+    if (IsMessageThreadOrLocked() || !IsOwnThreadRunning())
+    {
+        work();
+        return;
+    }
+    const juce::MessageManagerLock lock;
+    work();
+}
+
+int PluginMessageLoop::DispatchPending()
+{
+    int count = 0;
+    while (count < kMaxDispatchPerTick && juce::dispatchNextMessageOnSystemQueue(true))
+        ++count;
+    return count;
+}
+
+Linux::IRunLoop* PluginMessageLoop::QueryRunLoop(FUnknown* context)
+{
+    if (context == nullptr)
+        return nullptr;
+    Linux::IRunLoop* loop = nullptr;
+    if (context->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&loop)) != kResultOk || loop == nullptr)
+        return nullptr;
+    // The host keeps the loop alive for as long as its context.
+    loop->release();
+    return loop;
+}
+} // namespace Veloran::WrapperLib

@@ -1,0 +1,71 @@
+#pragma once
+
+// The plug-in's message thread. Posted work and the toolkit's timers run on
+// the host's thread through Steinberg::Linux::IRunLoop when the host offers
+// one, and on a message thread of the plug-in's own when it does not. One per
+// process, shared by every component.
+
+#include "pluginterfaces/base/funknown.h"
+
+#include <functional>
+#include <memory>
+
+namespace Steinberg::Linux
+{
+class IRunLoop;
+}
+
+namespace Veloran::WrapperLib
+{
+class IPluginMessageLoop
+{
+public:
+    virtual ~IPluginMessageLoop() = default;
+    virtual bool IsMessageThread() const = 0;
+    // Runs the work later on the message thread; false when it was dropped.
+    virtual bool Post(std::function<void()> work) = 0;
+};
+
+class PluginMessageLoop final : public IPluginMessageLoop
+{
+public:
+    static PluginMessageLoop& GetInstance();
+
+    // Each living component holds one use: the first starts the toolkit and
+    // the own message thread, the last stops both.
+    void AddUser();
+    void RemoveUser();
+    int GetUserCount() const;
+
+    // Hands the message loop over to the host's run loop (each attach needs a
+    // detach; the first attached loop is used). False for a null loop or when
+    // the loop refuses the timer.
+    bool AttachHostRunLoop(Steinberg::Linux::IRunLoop* runLoop);
+    void DetachHostRunLoop(Steinberg::Linux::IRunLoop* runLoop);
+    bool IsHostRunLoopAttached() const;
+    bool IsOwnThreadRunning() const;
+
+    // Runs the work on the message thread and waits for it: at once when the
+    // caller is the message thread, else with the loop held still.
+    void RunLocked(const std::function<void()>& work);
+
+    bool IsMessageThread() const override;
+    // The message thread, or a thread that holds the loop still (RunLocked).
+    bool IsMessageThreadOrLocked() const;
+    bool Post(std::function<void()> work) override;
+
+    // Dispatches what is pending (called by the host loop's timer); answers
+    // the number of messages handled.
+    int DispatchPending();
+
+    // The context's run loop, if it offers one (not add-ref'ed for the caller).
+    static Steinberg::Linux::IRunLoop* QueryRunLoop(Steinberg::FUnknown* context);
+
+    struct Impl;
+
+private:
+    PluginMessageLoop();
+    ~PluginMessageLoop() override;
+    std::unique_ptr<Impl> mImpl;
+};
+} // namespace Veloran::WrapperLib

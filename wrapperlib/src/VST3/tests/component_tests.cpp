@@ -1,0 +1,484 @@
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "basictools/Resources.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+using Testing::InstrumentDescBuilder;
+
+// A component whose slots hold test instruments instead of the product's
+// description.
+class ComponentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mInstrument = InstrumentDescBuilder::CreateInstrument();
+        InstrumentDescBuilder builder(InstrumentDescBuilder::Get(mInstrument));
+        for (int i = 0; i < 4; ++i)
+            builder.AddContinuous("Vst" + std::to_string(i), 0.25f * static_cast<float>(i));
+        for (int i = 0; i < 6; ++i)
+            builder.AddContinuous("Int" + std::to_string(i), 0.1f * static_cast<float>(i), true);
+        builder.AddData("Data", {1, 2, 3}, true);
+        builder.AddContinuous("MultiCore", 0.0f, true);
+        for (int i = 1; i <= 64; ++i)
+            builder.AddContinuous("KeyboardNote" + std::to_string(i), 0.0f, true);
+        builder.AddContinuous("Panic", 0.0f);
+        mComponent = new BaseController();
+        for (std::uint32_t slot : {0u, 1u})
+        {
+            mComponent->SetSlotInstrumentId(slot, mInstrument);
+            ASSERT_TRUE(mComponent->CreateSlotParameters(slot));
+        }
+    }
+    void TearDown() override
+    {
+        for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
+            mComponent->ReleaseSlotParameters(slot);
+        EXPECT_EQ(mComponent->release(), 0u);
+    }
+    ParamId Id(const std::string& name, std::uint32_t slot = 0)
+    {
+        return InstrumentDescBuilder(InstrumentDescBuilder::Get(mInstrument)).IdOf(name, slot);
+    }
+
+    BaseController* mComponent = nullptr;
+    std::uint32_t mInstrument = 0;
+};
+} // namespace
+
+TEST_F(ComponentTest, IdsAddressSlotAndList)
+{
+    ParamInterface* internal5 = mComponent->FindParamInterface(0x80000005u);
+    ASSERT_NE(internal5, nullptr);
+    EXPECT_EQ(internal5->GetName(), "Int5");
+    ParamInterface* slot1Vst3 = mComponent->FindParamInterface(1000003u);
+    ASSERT_NE(slot1Vst3, nullptr);
+    EXPECT_EQ(slot1Vst3->GetName(), "Vst3");
+    EXPECT_EQ(slot1Vst3->GetId(), 1000003u);
+    EXPECT_EQ(mComponent->FindParamInterface(3000000u), nullptr);
+    EXPECT_EQ(mComponent->FindParamInterface(5u), nullptr);
+    EXPECT_EQ(mComponent->FindParamInterface(2000000u), nullptr);
+    // Four plus "Panic".
+    EXPECT_EQ(mComponent->getParameterCount(), 5);
+}
+
+TEST_F(ComponentTest, ValueReads)
+{
+    const struct
+    {
+        ParamId mId;
+        float mExpected;
+    } cases[] = {{0xFFFFFFFFu, -1.0f}, {3000000u, -1.0f}, {2u, 0.5f}, {1000003u, 0.75f},
+                 {0x80000002u, 0.2f},  {Id("Data"), -1.0f}, {0x80000000u + 999999u, -1.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(mComponent->GetParamValue(c.mId), c.mExpected) << c.mId;
+    bool mark = true;
+    EXPECT_FLOAT_EQ(mComponent->GetParamValueAndMark(0xFFFFFFFFu, mark), -1.0f);
+    EXPECT_TRUE(mark);
+    EXPECT_FLOAT_EQ(mComponent->GetParamValueAndMark(2u, mark), 0.5f);
+    EXPECT_FALSE(mark);
+}
+
+TEST_F(ComponentTest, ParamDataReadsInternalParameters)
+{
+    std::uint64_t size = 99;
+    const std::uint8_t* data = nullptr;
+    bool mark = true;
+    mComponent->GetParamData(0x80000003u, size, data, mark);
+    ASSERT_EQ(size, 4u);
+    ASSERT_NE(data, nullptr);
+    float value = 0.0f;
+    std::memcpy(&value, data, sizeof value);
+    EXPECT_FLOAT_EQ(value, 0.3f);
+    EXPECT_FALSE(mark);
+    // Internal parameter 4 of slot 1.
+    mComponent->GetParamDataOnly(0x80000000u + 1000000u + 4u, size, data);
+    ASSERT_EQ(size, 4u);
+    std::memcpy(&value, data, sizeof value);
+    EXPECT_FLOAT_EQ(value, 0.4f);
+    mComponent->GetParamDataOnly(Id("Data"), size, data);
+    ASSERT_EQ(size, 3u);
+    EXPECT_EQ(data[2], 3);
+    for (ParamId missing : {0xFFFFFFFFu, 0x80000000u + 5000u, 3000000u})
+    {
+        mComponent->GetParamData(missing, size, data, mark);
+        EXPECT_EQ(size, 0u);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_FALSE(mark);
+    }
+}
+
+TEST_F(ComponentTest, ReservedIdsAndRegistrations)
+{
+    EXPECT_EQ(mComponent->GetGeneralParamIdInTable(0, 0, kGeneralKeyboardNote1), Id("KeyboardNote1"));
+    EXPECT_EQ(mComponent->GetGeneralParamIdInTable(0, 1, kGeneralMultiCore), Id("MultiCore", 1));
+    EXPECT_EQ(mComponent->GetGeneralParamIdInTable(0, 2, kGeneralMultiCore), std::nullopt);
+    EXPECT_EQ(mComponent->GetGeneralParamIdInTable(0, 0, kGeneralPresetLoading), std::nullopt);
+    mComponent->RegisterReservedListeners();
+    // 64 keyboard notes of the 128 the range names, and "MultiCore".
+    EXPECT_EQ(mComponent->GetOwnListenedIds().size(), 65u);
+    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(Id("KeyboardNote64")), 1u);
+    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(Id("MultiCore")), 1u);
+    mComponent->ReleaseSlotParameters(1);
+    EXPECT_EQ(mComponent->GetGeneralParamIdInTable(0, 1, kGeneralMultiCore), std::nullopt);
+}
+
+TEST_F(ComponentTest, NamedParameterFlags)
+{
+    InstrumentDescBuilder builder(InstrumentDescBuilder::Get(mInstrument));
+    builder.AddContinuous("PresetOnly", 0.7f).mFlags = kParamFlagSavedInPreset;
+    builder.AddContinuous("MacroOnly", 0.7f).mFlags = kParamFlagSavedInPreset | kParamFlagSavedInPresetIfUserChangeMacro;
+    builder.AddContinuous("Reset", 0.1f).mFlags = kParamFlagResetOnLoad | kParamFlagOptimizeSave | kParamFlagSavedInState;
+    float out = -5.0f;
+    EXPECT_TRUE(mComponent->IsNamedParamSavedInPresetOnly("PresetOnly", out, mInstrument));
+    EXPECT_FLOAT_EQ(out, 0.7f);
+    EXPECT_FALSE(mComponent->IsNamedParamSavedInPresetOnly("MacroOnly", out, mInstrument));
+    EXPECT_TRUE(mComponent->IsNamedParamResetOnLoad("Reset", mInstrument));
+    EXPECT_TRUE(mComponent->IsNamedParamOptimizeSave("Reset", out, mInstrument));
+    EXPECT_TRUE(mComponent->IsNamedParamSavedInState("Reset", out, mInstrument));
+    EXPECT_FLOAT_EQ(out, 0.1f);
+    out = -5.0f;
+    EXPECT_FALSE(mComponent->IsNamedParamSavedInState("Nothing", out, mInstrument));
+    EXPECT_FLOAT_EQ(out, -5.0f);
+    EXPECT_TRUE(mComponent->HasParamNamed("_Slot1_Vst2", mInstrument));
+    EXPECT_FALSE(mComponent->HasParamNamed("Vst2", 0));
+}
+
+TEST_F(ComponentTest, ProcessCalledIsTakenOnce)
+{
+    EXPECT_FALSE(mComponent->TakeProcessCalled());
+    Steinberg::Vst::ProcessData data{};
+    EXPECT_EQ(mComponent->process(data), Steinberg::kResultOk);
+    EXPECT_TRUE(mComponent->IsProcessCalled());
+    EXPECT_TRUE(mComponent->TakeProcessCalled());
+    EXPECT_FALSE(mComponent->TakeProcessCalled());
+}
+
+TEST_F(ComponentTest, LoadingFlags)
+{
+    EXPECT_FALSE(mComponent->IsAnythingLoading());
+    mComponent->SetGuiBuilding(true);
+    EXPECT_TRUE(mComponent->IsAnythingLoading());
+    mComponent->SetGuiBuilding(false);
+    EXPECT_FALSE(mComponent->IsAnythingLoading());
+}
+
+TEST(ComponentHelpers, HostFamilyCodes)
+{
+    const struct
+    {
+        int mHost;
+        int mFamily;
+    } cases[] = {{1, 1}, {4, 1}, {7, 2},  {15, 3}, {22, 4}, {27, 4}, {11, 5}, {12, 5}, {38, 6},
+                 {13, 7}, {18, 8}, {16, 9}, {21, 10}, {0, 0}, {10, 0}, {14, 0}, {28, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HostFamilyFromHostNumber(c.mHost), c.mFamily) << c.mHost;
+}
+
+TEST(ComponentHelpers, ModuleNameAndGuiList)
+{
+    EXPECT_EQ(ModuleBaseName("/a/b/libfoo.so"), "foo.so");
+    EXPECT_EQ(ModuleBaseName("/a/b/mylibfoo.so"), "mylibfoo.so");
+    EXPECT_EQ(ModuleBaseName("corvanedorer_vst3.so"), "corvanedorer_vst3.so");
+    EXPECT_EQ(GuiListCapacityFor(1), 8u);
+    EXPECT_EQ(GuiListCapacityFor(8), 16u);
+    EXPECT_EQ(GuiListCapacityFor(20), 32u);
+
+    const std::size_t before = GetGuiInstanceCount();
+    int a = 0;
+    int b = 0;
+    RegisterGuiInstance(&a);
+    RegisterGuiInstance(&b);
+    RegisterGuiInstance(&a);
+    EXPECT_EQ(GetGuiInstanceCount(), before + 3);
+    UnregisterGuiInstance(&a);
+    EXPECT_EQ(GetGuiInstanceCount(), before + 2);
+    UnregisterGuiInstance(&a);
+    UnregisterGuiInstance(&b);
+    UnregisterGuiInstance(&b);
+    EXPECT_EQ(GetGuiInstanceCount(), before);
+}
+
+TEST(ComponentHelpers, HostNameTestsAndLivingCount)
+{
+    const int before = BaseController::GetLivingCount();
+    auto* component = new BaseController();
+    EXPECT_EQ(BaseController::GetLivingCount(), before + 1);
+    EXPECT_TRUE(component->IsPlainHost());
+    EXPECT_EQ(component->GetSlotInstrumentId(0), 0u);
+    // Before initialize: no host context, no parameters.
+    EXPECT_EQ(component->getParameterCount(), 0);
+    EXPECT_FLOAT_EQ(component->GetParamValue(0), -1.0f);
+    EXPECT_EQ(component->release(), 0u);
+    EXPECT_EQ(BaseController::GetLivingCount(), before);
+}
+} // namespace Veloran::WrapperLib
+
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+// Records what the component reports to the host.
+class RecordingHandler final : public Steinberg::Vst::IComponentHandler
+{
+public:
+    virtual ~RecordingHandler() = default;
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override
+    {
+        mCalls.push_back("begin " + std::to_string(id));
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override
+    {
+        mCalls.push_back("perform " + std::to_string(id) + " " + std::to_string(value));
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override
+    {
+        mCalls.push_back("end " + std::to_string(id));
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override
+    {
+        mCalls.push_back("restart " + std::to_string(flags));
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Vst::IComponentHandler::iid))
+        {
+            *obj = this;
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    std::vector<std::string> mCalls;
+};
+
+class Recorder final : public IParamListener
+{
+public:
+    void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override
+    {
+        mSeen.push_back({id, value.IsFloat() ? value.GetFloat() : -1.0f, source});
+    }
+    struct Seen
+    {
+        ParamId mId;
+        float mValue;
+        ChangeSource mSource;
+    };
+    std::vector<Seen> mSeen;
+};
+} // namespace
+
+TEST_F(ComponentTest, EditsStoreNotifyAndReportToTheHost)
+{
+    RecordingHandler handler;
+    mComponent->setComponentHandler(&handler);
+    Recorder recorder;
+    mComponent->RegisterParamListener(2u, &recorder);
+    mComponent->RegisterParamListener(0x80000001u, &recorder);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_TRUE(mComponent->performEdit(2, 2u, ParamValue(0.9f)));
+        EXPECT_TRUE(mComponent->performEdit(0, 2u, ParamValue(0.8f)));
+        EXPECT_TRUE(mComponent->performEdit(1, 2u, ParamValue(0.7f)));
+        EXPECT_TRUE(mComponent->performEdit(10, 0x80000001u, ParamValue(0.3f)));
+        // A value of the wrong kind and an unknown id change nothing.
+        const std::uint8_t bytes[1] = {1};
+        EXPECT_FALSE(mComponent->performEdit(2, 2u, ParamValue(bytes, 1)));
+        EXPECT_FALSE(mComponent->performEdit(2, 3000000u, ParamValue(0.1f)));
+    });
+    EXPECT_FLOAT_EQ(mComponent->GetParamValue(2u), 0.7f);
+    EXPECT_FLOAT_EQ(mComponent->GetParamValue(0x80000001u), 0.3f);
+    ASSERT_EQ(recorder.mSeen.size(), 3u);
+    EXPECT_EQ(recorder.mSeen[0].mSource, 2u);
+    EXPECT_EQ(recorder.mSeen[1].mSource, 0u);
+    EXPECT_EQ(recorder.mSeen[2].mId, 0x80000001u);
+    // Only the component's own edit of a host-visible parameter goes to the host.
+    ASSERT_EQ(handler.mCalls.size(), 1u);
+    EXPECT_EQ(handler.mCalls[0].rfind("perform 2 0.9", 0), 0u) << handler.mCalls[0];
+    mComponent->setComponentHandler(nullptr);
+}
+
+TEST_F(ComponentTest, EditFromAnotherThreadIsPosted)
+{
+    std::thread other([&] { EXPECT_TRUE(mComponent->performEdit(2, 1u, ParamValue(0.6f))); });
+    other.join();
+    // The message listener exists from initialize on; none here, so the edit
+    // is dropped and the value stays.
+    EXPECT_FLOAT_EQ(mComponent->GetParamValue(1u), 0.25f);
+}
+
+TEST_F(ComponentTest, LookupsThatRaise)
+{
+    try
+    {
+        mComponent->GetParamInterface(3000000u);
+        ADD_FAILURE();
+    }
+    catch (const std::out_of_range& e)
+    {
+        EXPECT_STREQ(e.what(), "ParamInterface 3000000 not found");
+    }
+    try
+    {
+        mComponent->GetReservedInternalParamInterface(kReservedInternalMIDIAssign, 3);
+        ADD_FAILURE();
+    }
+    catch (const std::out_of_range& e)
+    {
+        EXPECT_STREQ(e.what(), "ParamInterface for reserved internal MIDI Assign not found");
+    }
+    try
+    {
+        mComponent->GetReservedVstParamInterface(kReservedVstBrowsePreset, 0);
+        ADD_FAILURE();
+    }
+    catch (const std::out_of_range& e)
+    {
+        EXPECT_STREQ(e.what(), "ParamInterface for reserved vst Browse Preset not found");
+    }
+    EXPECT_EQ(mComponent->GetReservedSlotParamInterface(kGeneralMultiCore, 0)->GetName(), "MultiCore");
+    EXPECT_EQ(mComponent->GetReservedSlotParamInterface(kGeneralMultiCore, 2), nullptr);
+    EXPECT_EQ(mComponent->GetReservedSlotParamInterface(500, 0), nullptr);
+    EXPECT_FALSE(mComponent->HasReservedInternalParam(kReservedInternalMIDIAssign, 0));
+    EXPECT_FALSE(mComponent->HasReservedVstParam(99, 0));
+    Recorder recorder;
+    EXPECT_TRUE(mComponent->AddReservedSlotListener(kGeneralMultiCore, 1, &recorder));
+    EXPECT_FALSE(mComponent->AddReservedSlotListener(kGeneralMultiCore, 2, &recorder));
+    EXPECT_TRUE(mComponent->RemoveReservedSlotListener(kGeneralMultiCore, 1, &recorder));
+    EXPECT_FALSE(mComponent->AddReservedInternalListener(kReservedInternalMIDIAssign, 0, &recorder));
+}
+
+TEST_F(ComponentTest, NamesDefaultsUnitsAndControllers)
+{
+    RecordingHandler handler;
+    mComponent->setComponentHandler(&handler);
+    mComponent->SetParamDisplayName(1u, "Renamed");
+    EXPECT_EQ(mComponent->GetParamInterface(1u).GetName(), "Renamed");
+    // Before initialize the host is not asked.
+    EXPECT_TRUE(handler.mCalls.empty());
+    mComponent->mInitialized = true;
+    mComponent->SetParamDisplayName(1u, "");
+    EXPECT_EQ(mComponent->GetParamInterface(1u).GetName(), "Vst1");
+    ASSERT_EQ(handler.mCalls.size(), 1u);
+    EXPECT_EQ(handler.mCalls[0], "restart 16");
+    mComponent->SetParamDisplayName(1u, "Vst1");
+    mComponent->SetParamDisplayName(0x80000001u, "Internal");
+    EXPECT_EQ(handler.mCalls.size(), 1u);
+    mComponent->mInitialized = false;
+    mComponent->setComponentHandler(nullptr);
+
+    mComponent->SetParamDefaultValue(0x80000002u, 0.9);
+    EXPECT_FLOAT_EQ(mComponent->GetParamInterface(0x80000002u).GetDefaultNormalized(), 0.9f);
+    mComponent->SetParamUnit(0x80000002u, "dB");
+    EXPECT_EQ(mComponent->GetSlotDescriptor(0x80000002u).mUnit, "dB");
+    mComponent->SetParamUnit(3000000u, "dB");
+
+    Recorder first;
+    Recorder second;
+    EXPECT_EQ(mComponent->RegisterController(1u, &first), 11u);
+    EXPECT_EQ(mComponent->RegisterController(0xFFFFFFFFu, &second), 13u);
+    mComponent->ChangeRegisteredController(&first, 1u, 2u);
+    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(1u), 0u);
+    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(2u), 1u);
+    mComponent->UnregisterController(2u, &first);
+    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(2u), 0u);
+}
+} // namespace Veloran::WrapperLib
+
+namespace Veloran::WrapperLib
+{
+TEST(ComponentLifecycle, MissingDescriptionFailsAndStillTearsDown)
+{
+    auto* component = new BaseController();
+    component->SetInstrumentFileName("no_such_instrument.so");
+    component->FindInstrumentFiles();
+    EXPECT_TRUE(component->GetParamXmlPath().empty());
+    EXPECT_TRUE(component->GetActionsXmlPath().empty());
+    EXPECT_TRUE(component->GetGuiXmlPath().empty());
+    EXPECT_TRUE(component->GetControllerMidiXmlPath().empty());
+    RecordingHandler context;
+    EXPECT_EQ(component->initialize(&context), Steinberg::kResultFalse);
+    EXPECT_FALSE(component->mInitialized);
+    EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+}
+
+TEST(ComponentLifecycle, InstrumentFilesCarryTheGivenName)
+{
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+    auto* component = new BaseController();
+    component->SetInstrumentFileName("Corvane DORER.vst3");
+    component->FindInstrumentFiles();
+    EXPECT_EQ(component->GetParamXmlPath(), std::string(CONTENT_DIR) + "/Corvane DORER.xml");
+    EXPECT_EQ(component->GetActionsXmlPath(), std::string(CONTENT_DIR) + "/Corvane DORER_actions.xml");
+    EXPECT_EQ(component->GetControllerMidiXmlPath().empty(),
+              !std::filesystem::exists(std::string(CONTENT_DIR) + "/controllers/controllers.prefmidi.xml") &&
+                  !std::filesystem::exists(std::string(CONTENT_DIR) + "/controllers/controllers-common.prefmidi.xml"));
+    EXPECT_NE(component->GetAccessibilityStatePath().find("/Veloran/AccessibilityState.txt"), std::string::npos);
+    EXPECT_EQ(component->release(), 0u);
+}
+} // namespace Veloran::WrapperLib
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+class ThrowingComponent : public BaseController
+{
+public:
+    bool InitProcessing() override { throw std::runtime_error("engine host fault"); }
+    void ClearUnits() override
+    {
+        if (mThrowOnClear)
+            throw 42;
+        BaseController::ClearUnits();
+    }
+    bool mThrowOnClear = false;
+};
+} // namespace
+
+TEST(ComponentLifecycle, ExceptionsStopAtTheHostBoundary)
+{
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+    auto* component = new ThrowingComponent();
+    component->SetInstrumentFileName("Corvane DORER");
+    component->FindInstrumentFiles();
+    ASSERT_FALSE(component->GetParamXmlPath().empty());
+    RecordingHandler context;
+    Steinberg::tresult result = Steinberg::kResultOk;
+    EXPECT_NO_THROW(result = component->initialize(&context));
+    EXPECT_EQ(result, Steinberg::kResultFalse);
+    component->mThrowOnClear = true;
+    EXPECT_NO_THROW(result = component->terminate());
+    EXPECT_EQ(result, Steinberg::kResultFalse);
+    component->mThrowOnClear = false;
+    EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+}
+} // namespace Veloran::WrapperLib

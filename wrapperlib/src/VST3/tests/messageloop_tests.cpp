@@ -1,0 +1,162 @@
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+using namespace Steinberg;
+using namespace std::chrono_literals;
+
+// A host run loop that the test pumps on its own thread.
+class FakeRunLoop final : public Linux::IRunLoop
+{
+public:
+    virtual ~FakeRunLoop() = default;
+    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override
+    {
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override { return kResultOk; }
+    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
+    {
+        if (mRefuse)
+            return kResultFalse;
+        mTimers.push_back(handler);
+        mInterval = ms;
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override
+    {
+        for (auto it = mTimers.begin(); it != mTimers.end(); ++it)
+            if (*it == handler)
+            {
+                mTimers.erase(it);
+                return kResultOk;
+            }
+        return kResultFalse;
+    }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+        {
+            *obj = static_cast<Linux::IRunLoop*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    void Tick()
+    {
+        const auto timers = mTimers;
+        for (Linux::ITimerHandler* timer : timers)
+            timer->onTimer();
+    }
+
+    std::vector<Linux::ITimerHandler*> mTimers;
+    Linux::TimerInterval mInterval = 0;
+    bool mRefuse = false;
+};
+
+bool WaitFor(const std::atomic<bool>& flag)
+{
+    for (int i = 0; i < 5000 && !flag.load(); ++i)
+        std::this_thread::sleep_for(1ms);
+    return flag.load();
+}
+} // namespace
+
+TEST(PluginMessageLoop, OwnThreadRunsPostedWorkWithoutAHostLoop)
+{
+    PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+    loop.AddUser();
+    EXPECT_TRUE(loop.IsOwnThreadRunning());
+    EXPECT_FALSE(loop.IsHostRunLoopAttached());
+    EXPECT_FALSE(loop.IsMessageThread());
+
+    std::atomic<bool> ran{false};
+    std::atomic<bool> onMessageThread{false};
+    ASSERT_TRUE(loop.Post([&] {
+        onMessageThread = PluginMessageLoop::GetInstance().IsMessageThread();
+        ran = true;
+    }));
+    EXPECT_TRUE(WaitFor(ran));
+    EXPECT_TRUE(onMessageThread.load());
+
+    // Work that throws does not take the thread down.
+    std::atomic<bool> after{false};
+    ASSERT_TRUE(loop.Post([] { throw std::runtime_error("posted fault"); }));
+    ASSERT_TRUE(loop.Post([&] { after = true; }));
+    EXPECT_TRUE(WaitFor(after));
+
+    // Work run locked from another thread sees the loop held still.
+    int value = 0;
+    loop.RunLocked([&] { value = 7; });
+    EXPECT_EQ(value, 7);
+    loop.RemoveUser();
+    EXPECT_FALSE(loop.IsOwnThreadRunning());
+}
+
+TEST(PluginMessageLoop, HostRunLoopTakesOverAndHandsBack)
+{
+    PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+    loop.AddUser();
+    FakeRunLoop hostLoop;
+    std::atomic<bool> ran{false};
+    std::atomic<bool> stillOwnThread{false};
+    std::thread host([&] {
+        ASSERT_TRUE(loop.AttachHostRunLoop(&hostLoop));
+        stillOwnThread = loop.IsOwnThreadRunning();
+        EXPECT_TRUE(loop.IsMessageThread());
+        EXPECT_EQ(hostLoop.mTimers.size(), 1u);
+        EXPECT_GT(hostLoop.mInterval, 0u);
+        // Posted from another thread, run on the host's thread.
+        std::thread poster([&] { loop.Post([&] { ran = loop.IsMessageThread(); }); });
+        poster.join();
+        for (int i = 0; i < 100 && !ran.load(); ++i)
+        {
+            hostLoop.Tick();
+            std::this_thread::sleep_for(1ms);
+        }
+        loop.DetachHostRunLoop(&hostLoop);
+    });
+    host.join();
+    EXPECT_FALSE(stillOwnThread.load());
+    EXPECT_TRUE(ran.load());
+    EXPECT_TRUE(hostLoop.mTimers.empty());
+    // Without a host loop the own thread runs again.
+    EXPECT_TRUE(loop.IsOwnThreadRunning());
+    std::atomic<bool> again{false};
+    loop.Post([&] { again = true; });
+    EXPECT_TRUE(WaitFor(again));
+    loop.RemoveUser();
+}
+
+TEST(PluginMessageLoop, RefusedOrMissingHostLoopKeepsTheOwnThread)
+{
+    PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+    loop.AddUser();
+    FakeRunLoop refusing;
+    refusing.mRefuse = true;
+    EXPECT_FALSE(loop.AttachHostRunLoop(&refusing));
+    EXPECT_FALSE(loop.AttachHostRunLoop(nullptr));
+    EXPECT_TRUE(loop.IsOwnThreadRunning());
+    EXPECT_EQ(PluginMessageLoop::QueryRunLoop(nullptr), nullptr);
+    FakeRunLoop offered;
+    EXPECT_EQ(PluginMessageLoop::QueryRunLoop(&offered), &offered);
+    loop.RemoveUser();
+}
+} // namespace Veloran::WrapperLib
