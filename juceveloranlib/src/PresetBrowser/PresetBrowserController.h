@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/ActiveFilterList.h"
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
@@ -70,7 +71,7 @@ enum class BrowserFilter : std::int32_t
 
 class PresetBrowserController : public ISmartFilterOwner,
                                 public IActiveFilterHost,
-                                public IPresetBrowserLoader,
+                                public IPresetBrowserController,
                                 public IPresetLoaderBrowser,
                                 public IPopulationHost,
                                 public IPopulationListener
@@ -456,6 +457,13 @@ public:
     // Rows of saved and scanned presets. AddPresetToDataBase: the row's key.
     std::int32_t AddPresetToDataBase(const PresetDataId& preset, const std::string& filePath, std::uint64_t lastSave,
                                      bool useTransaction);
+    // The preset manager's form after a save: the file's own time, the second
+    // flag opens a transaction.
+    void AddPresetToDataBase(const PresetDataId& preset, const std::string& filePath, bool first,
+                             bool useTransaction) override;
+    std::string GetDatabaseFilePath() const override { return mDatabasePath; }
+    bool IsPlaylistActive() const override { return const_cast<PresetBrowserController*>(this)->IsPlaylistModeActive(); }
+    std::int32_t GetBrowsingMode() const override { return mModel.mBrowsingMode; }
     std::int32_t addPresetFromFile(const PresetDataId& preset, const std::string& filePath, LookupTables& tables,
                                    std::uint64_t lastSave, bool useTransaction, bool hidden);
     void updatePresetFromFile(const PresetDataId& preset, const std::string& keyId, LookupTables& tables,

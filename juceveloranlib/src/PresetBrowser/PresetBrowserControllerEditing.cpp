@@ -90,6 +90,12 @@ std::string PresetBrowserController::GetPresetsRootPath() const
     return root;
 }
 
+void PresetBrowserController::AddPresetToDataBase(const PresetDataId& preset, const std::string& filePath,
+                                                  bool /*first*/, bool useTransaction)
+{
+    AddPresetToDataBase(preset, filePath, std::uint64_t{0}, useTransaction);
+}
+
 std::int32_t PresetBrowserController::AddPresetToDataBase(const PresetDataId& preset, const std::string& filePath,
                                                           std::uint64_t lastSave, bool useTransaction)
 {

@@ -304,14 +304,14 @@ TEST_F(ControllerEditingTest, AddPresetToDataBaseAddsThenKeepsTheKey)
     const std::string path = WriteUserPreset("Saved", "Fresh", "Dee");
     PresetDataId id = ReadId(path);
     id.mCharacteristics = {{"Styles", {"Warm"}}};
-    const std::int32_t key = mController->AddPresetToDataBase(id, path, 0, true);
+    const std::int32_t key = mController->AddPresetToDataBase(id, path, std::uint64_t{0}, true);
     ASSERT_GT(key, 0);
     EXPECT_EQ(Key(path), std::to_string(key));
     EXPECT_EQ(RowPack(std::to_string(key)), "Saved");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Characteristics WHERE preset_key = ?", {key}), 1);
 
     id.mComment = "saved again";
-    EXPECT_EQ(mController->AddPresetToDataBase(id, path, 1700000000, true), key);
+    EXPECT_EQ(mController->AddPresetToDataBase(id, path, std::uint64_t{1700000000}, true), key);
     EXPECT_EQ(RowComment(std::to_string(key)), "saved again");
 }
 
@@ -381,7 +381,7 @@ TEST_F(ControllerEditingTest, ABankChangeOfAPlaylistCopyRewritesItInPlace)
     ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
     PresetDataId id = ReadId(path);
     ASSERT_NE(id.mPlaylistPreset, 0);
-    const std::int32_t key = mController->AddPresetToDataBase(id, path, 0, true);
+    const std::int32_t key = mController->AddPresetToDataBase(id, path, std::uint64_t{0}, true);
     ASSERT_GT(key, 0);
     const std::string keyText = std::to_string(key);
 
