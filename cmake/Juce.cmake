@@ -12,6 +12,9 @@ target_link_libraries(veloran_juce
     juce::juce_audio_utils juce::juce_dsp juce::juce_cryptography
   PUBLIC
     juce::juce_recommended_config_flags)
+# The JUCE package uses the system image codecs: a shared library linked with
+# --no-undefined must name them after the JUCE modules.
+target_link_libraries(veloran_juce INTERFACE png16 jpeg)
 
 target_compile_definitions(veloran_juce
   PUBLIC
