@@ -5,7 +5,12 @@
 // host blocks, and the result is written to a WAV file. The engine values
 // that the message thread would deliver to the editor are printed.
 //
-//   veloran_render <content folder> <engine folder> <output.wav>
+//   veloran_render [--macro] <content folder> <engine folder> <output.wav>
+//
+// With --macro the host also automates the first macro ("Brightness" of the
+// content's mapping.pref.xml) from 0 up to 1 and back over the phrase: the
+// mapping manager reads the content's mapping configuration, and the engine
+// host moves the macro's destinations in every block.
 //
 // The engine folder holds x64/demoengine.so (the build's content folder).
 
@@ -13,6 +18,8 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "wrapperlib/src/Macros/ParamMappingDescriptionsHost.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
@@ -40,6 +47,9 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,6 +197,7 @@ public:
     bool IsSlotActive(std::uint32_t slot) override { return slot == 0; }
     std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override { return slot == 0 ? kInstrument : 0; }
     bool TakeProcessCalled() override { return true; }
+    ParamMappingMgr* GetParamMappingMgr() override { return mMapping; }
 
     bool performEdit(ChangeSource origin, ParamId id, ParamValue value) override
     {
@@ -225,12 +236,71 @@ public:
     };
     std::map<ParamId, float> mValues;
     std::map<ParamId, Received> mReceived;
+    ParamMappingMgr* mMapping = nullptr;
 
 private:
     std::map<ParamId, float> mFloatStorage; // nodes never move
     InstrumentParamDesc& mDescriptions;
 };
 
+// The mapping manager's view of the component for --macro: descriptors from
+// the descriptions, values starting at their defaults, edits running the
+// manager's reactions. "Macro Edited", the component's reserved parameter that
+// counts the macros, is made up from the descriptions.
+class RenderMappingHost final : public ParamMappingDescriptionsHost
+{
+public:
+    static constexpr ParamId kMacroEditedId = 0x80000000u | 900000u;
+
+    RenderMappingHost(const InstrumentParamDescProxy& proxy, const InstrumentParamDesc& descriptions)
+        : ParamMappingDescriptionsHost(proxy, [](std::uint32_t slot) { return slot == 0 ? kInstrument : 0u; })
+    {
+        for (const ParameterDescriptor& desc : descriptions.mVstParamDescriptors)
+            if ((desc.mMappingFlags & kMappingFlagMappable) != 0 && desc.mNbMapping > 1)
+                mMacroItems.mItems.push_back(std::to_string(mMacroItems.mItems.size() + 1));
+        mMacroEdited.mName = "Macro Edited";
+        mMacroEdited.mItemList = &mMacroItems;
+    }
+
+    const ParameterDescriptor* GetParamDescriptor(ParamId id) const override
+    {
+        return id == kMacroEditedId ? &mMacroEdited : ParamMappingDescriptionsHost::GetParamDescriptor(id);
+    }
+    bool GetParamValue(ParamId id, ParamValue& outValue) const override
+    {
+        const ParameterDescriptor* desc = GetParamDescriptor(id);
+        if (desc == nullptr)
+            return false;
+        const auto found = mValues.find(id);
+        outValue = found != mValues.end() ? found->second : desc->mDefaultValue;
+        return true;
+    }
+    void PerformEdit(ChangeSource source, ParamId id, const ParamValue& value) override
+    {
+        if (source == kMappingSourceEngine || GetParamDescriptor(id) == nullptr)
+            return;
+        mValues[id] = value;
+        if (IsStoreWithoutNotify(source) || mManager == nullptr)
+            return;
+        if (mListened.count(id) != 0)
+            mManager->ParamChangedNotification(id, value, source);
+        mManager->OnParamEdited(source, id, value);
+    }
+    std::optional<ParamId> FindReservedParam(const std::string& name) const override
+    {
+        return name == "Macro Edited" ? std::optional<ParamId>(kMacroEditedId) : std::nullopt;
+    }
+    void RegisterParamListener(ParamId id, IParamListener*) override { mListened.insert(id); }
+    void RemoveParamListener(ParamId id, IParamListener*) override { mListened.erase(id); }
+
+    ParamMappingMgr* mManager = nullptr;
+    std::map<ParamId, ParamValue> mValues;
+
+private:
+    std::set<ParamId> mListened;
+    ItemList mMacroItems;
+    ParameterDescriptor mMacroEdited;
+};
 
 // The phrase: (time in seconds, on/off, pitch, velocity).
 struct Note
@@ -271,14 +341,16 @@ int Fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    const bool moveMacro = argc == 5 && std::string(argv[1]) == "--macro";
+    if (argc != 4 && !moveMacro)
     {
-        std::cerr << "usage: veloran_render <content folder> <engine folder> <output.wav>" << std::endl;
+        std::cerr << "usage: veloran_render [--macro] <content folder> <engine folder> <output.wav>" << std::endl;
         return 2;
     }
-    const std::filesystem::path contentFolder = argv[1];
-    const std::string engineFolder = std::filesystem::absolute(argv[2]).string();
-    const std::string outputPath = argv[3];
+    char** const args = argv + (moveMacro ? 1 : 0);
+    const std::filesystem::path contentFolder = args[1];
+    const std::string engineFolder = std::filesystem::absolute(args[2]).string();
+    const std::string outputPath = args[3];
 
     // VELORAN_RENDER_LOG=<file>: the engine host's log ("log.conf" of the content), written to
     // <file> followed by the time of the run.
@@ -299,6 +371,37 @@ int main(int argc, char** argv)
 
     // 2. The engine host: the demo engine in slot 0, bound to the parameters.
     RenderController controller(descriptions);
+
+    // The macros, as a new patch has them: the content's default macros.
+    std::unique_ptr<RenderMappingHost> mappingHost;
+    std::unique_ptr<ParamMappingMgr> mapping;
+    std::optional<ParamId> macroId;
+    if (moveMacro)
+    {
+        mappingHost = std::make_unique<RenderMappingHost>(controller.mInstrumentParamDescProxy, descriptions);
+        mapping = std::make_unique<ParamMappingMgr>(mappingHost.get());
+        mappingHost->mManager = mapping.get();
+        mapping->SetResourcesFolder(std::filesystem::absolute(contentFolder).string());
+        mapping->SetHardwareControllerNames({"Generic Surface"});
+        const bool configured = mapping->Initialize(kInstrument) && mapping->InitializeSlot(0, kInstrument, kInstrument);
+        mapping->SwapSlotData(0);
+        mapping->SetInitialized(true);
+        mapping->LoadCurrentSlot(4, false, true, 0, std::nullopt, false, false, false, false);
+        const std::vector<std::int32_t>& macros = mapping->GetSlot(0).mMacroParamIds;
+        if (!configured || macros.empty())
+            return Fail("the macros of " + description.string() + " could not be set up");
+        macroId = static_cast<ParamId>(macros.front());
+        controller.mMapping = mapping.get();
+        std::cout << "macro: " << controller.NameOf(*macroId) << " (\"" << mapping->GetSlot(0).mMacroNames.front()
+                  << "\") drives";
+        for (std::size_t j = 0; j < descriptions.GetDescriptor(*macroId).mNbMapping; ++j)
+        {
+            std::int32_t target = -1;
+            if (mapping->FindMappingTarget(static_cast<std::int32_t>(*macroId), target, j))
+                std::cout << " \"" << controller.NameOf(static_cast<ParamId>(target)) << "\"";
+        }
+        std::cout << std::endl;
+    }
     PlugInsManager plugins;
     if (!plugins.Init(&controller))
         return Fail("the plug-ins manager refused the processor descriptors");
@@ -360,6 +463,7 @@ int main(int argc, char** argv)
     transport.state = V::ProcessContext::kPlaying | V::ProcessContext::kTempoValid;
     transport.sampleRate = kSampleRate;
     transport.tempo = 96.0;
+    HostParameterChanges macroChanges;
     V::ProcessData data{};
     data.processMode = V::kOffline;
     data.numOutputs = 1;
@@ -421,6 +525,14 @@ int main(int argc, char** argv)
                 e.noteOff.pitch = static_cast<Steinberg::int16>(note.mPitch);
             }
             events.mEvents.push_back(e);
+        }
+        // The macro's automation: one point per block, 0 -> 1 -> 0 over the phrase.
+        if (macroId)
+        {
+            const double phase = static_cast<double>(start) / static_cast<double>(total);
+            macroChanges.mQueues.clear();
+            macroChanges.Add(*macroId, {{0, 0.5 - 0.5 * std::cos(2.0 * M_PI * phase)}});
+            data.inputParameterChanges = &macroChanges;
         }
         transport.projectTimeSamples = start;
         data.numSamples = static_cast<Steinberg::int32>(size);
@@ -489,6 +601,22 @@ int main(int argc, char** argv)
             std::cout << std::endl;
         }
     std::cout << "processing load (share of the block period): " << mixer.GetLoad() << std::endl;
+    if (macroId)
+    {
+        // Where the macro's destinations ended, as the engine host keeps them.
+        std::cout << "macro destinations at the end of the sweep:" << std::endl;
+        const ProcessDataManager::SlotValues* values = processData.GetSlotValues(0);
+        for (std::size_t j = 0; j < descriptions.GetDescriptor(*macroId).mNbMapping; ++j)
+        {
+            std::int32_t target = -1;
+            if (!mapping->FindMappingTarget(static_cast<std::int32_t>(*macroId), target, j) ||
+                (static_cast<ParamId>(target) & kInternalBit) != 0 ||
+                static_cast<std::size_t>(target) >= values->mVstValues.size())
+                continue;
+            std::cout << "  " << controller.NameOf(static_cast<ParamId>(target)) << " = "
+                      << values->mVstValues[static_cast<std::size_t>(target)] << std::endl;
+        }
+    }
 
     SndFile sndfile;
     std::string error;

@@ -4,6 +4,8 @@
 
 namespace Veloran::WrapperLib
 {
+bool JuceMessageThread::Exists() { return juce::MessageManager::getInstanceWithoutCreating() != nullptr; }
+
 bool JuceMessageThread::IsMessageThread() const
 {
     const juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
@@ -12,7 +14,7 @@ bool JuceMessageThread::IsMessageThread() const
 
 bool JuceMessageThread::Post(std::function<void()> work)
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    if (!Exists())
         return false;
     return juce::MessageManager::callAsync(std::move(work));
 }

@@ -10,6 +10,8 @@ namespace Veloran::WrapperLib
 class JuceMessageThread : public JuceVeloranLib::IMessageThread
 {
 public:
+    // Whether the process has a message manager (none is created here).
+    static bool Exists();
     bool IsMessageThread() const override;
     bool Post(std::function<void()> work) override;
 };

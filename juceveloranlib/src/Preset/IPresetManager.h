@@ -47,7 +47,59 @@ public:
     virtual void PresetLoadedHook(const PresetData& /*preset*/) {}
     virtual void BeforeSaveHook(PresetData& /*preset*/) {}
     virtual void LoadFinishedHook(bool /*partAboveZero*/) {}
+
+    // ---- the preset database, answered by the controller's queries
+
+    // The preset database file; temporary presets go beside it.
+    virtual std::string GetDatabaseFilePath() const { return {}; }
+    // A listed (not hidden) preset of the identity's name, instrument and
+    // pack, with matchFactory also of the same factory kind.
+    virtual bool CountPresetsNamed(const PresetDataId& /*identity*/, bool /*matchFactory*/) { return false; }
+    virtual bool PackNameExists(const std::string& /*name*/) { return false; }
+    virtual bool PresetNameExists(const std::string& /*name*/) { return false; }
+    // Inserts the preset's row, or updates the row of that file path.
+    virtual void AddPresetToDataBase(const PresetDataId& /*identity*/, const std::string& /*path*/,
+                                     bool /*first*/, bool /*second*/)
+    {
+    }
+    virtual void UpdateSmartFilledControllers(bool /*refilter*/) {}
+    virtual void UpdatePresetList(bool /*refilter*/, bool /*followUp*/) {}
+    // The file of the current row of the active playlist; empty when none.
+    virtual std::string GetCurrentPlaylistPresetPath() { return {}; }
+
+    // ---- what the hardware display shows after a load
+
+    virtual bool IsPlaylistActive() const { return false; }
+    virtual bool IsCurrentPresetShown() const { return false; }
+    virtual bool HasListFlagSet() const { return false; }
+    virtual std::int32_t GetBrowsingMode() const { return 0; }
+    virtual std::string GetCurrentPresetDisplayText() { return {}; }
+    // First and second line; the display text formed from them.
+    virtual std::string GetHardwareDisplayInfo(std::string& first, std::string& second)
+    {
+        first.clear();
+        second.clear();
+        return {};
+    }
 };
+
+// Which hidden modes the marker files switch on.
+struct ModeMarkers
+{
+    // "sounddesignmode.txt" exists.
+    bool mSoundDesignMarkerPresent = false;
+    // It exists and its first character is not "0".
+    bool mSoundDesignMode = false;
+    // "validatormode.txt" exists and "sounddesignmode.txt" does not.
+    bool mValidatorMode = false;
+};
+
+// The folder of the marker files: the program-data folder's "Veloran".
+std::string GetModeMarkerFolder();
+ModeMarkers ReadModeMarkerFiles();
+// The text without a trailing "_" number: "Dorer_2" and "Dorer_2b" give
+// "Dorer"; "Dorer_x", "Dorer_" and "Dorer" stay.
+std::string StripNumericSuffix(const std::string& text);
 
 class IPresetManager;
 
@@ -141,7 +193,7 @@ public:
         return SavePresetDataToTempFile(outPath, preset);
     }
     // Removes the temporary preset folder; true when anything was removed.
-    virtual bool RemoveTemporaryPresetFolder() { return false; }
+    virtual bool RemoveTemporaryPresetFolder() { return RemoveTempFolder(); }
     // Set while the undo history applies a preset change.
     virtual void SetLoadingFromUndo(bool loadingFromUndo) { mLoadingFromUndo = loadingFromUndo; }
     virtual bool IsLoadingFromUndo() const { return mLoadingFromUndo; }
@@ -191,7 +243,9 @@ public:
     virtual void ClearEditedComment();
     virtual void OnParameterEdited(std::uint32_t paramId, std::int32_t part, std::int32_t singleId);
     virtual bool Load(PresetData& preset, const PresetToLoadInfo& request);
-    virtual bool Save(const PresetData& /*preset*/, std::uint32_t /*part*/, bool /*updateEdited*/) { return false; }
+    // Gathers the current sound under the preset's identity, saves it and
+    // lists it; with updateEdited it becomes the edited preset.
+    virtual bool Save(const PresetData& preset, std::uint32_t part, bool updateEdited);
     virtual bool ConvertToMulti();
     virtual bool ConvertToSingle(std::int32_t part);
     virtual void SetCurrentSlot(std::int32_t part);
@@ -205,14 +259,14 @@ public:
     virtual void ConvertCurrentEditedPresetFromSingleToMulti(bool copySingles);
     virtual void ConvertCurrentEditedPresetFromMultiToSingle();
     virtual PresetData GatherPresetDataToSave();
-    virtual bool SavePartToTempFile(std::string& /*outPath*/, std::int32_t /*part*/) { return false; }
-    virtual bool SaveToTempFile(std::string& /*outPath*/) { return false; }
-    virtual bool SavePresetDataToTempFile(std::string& /*outPath*/, const PresetData& /*preset*/) { return false; }
-    virtual bool ExtractPartToTempFile(std::string& /*outPath*/, std::int32_t /*part*/,
-                                       const std::string& /*sourcePath*/)
-    {
-        return false;
-    }
+    // Temporary preset files, in GetTempFolderPath() under the preset's name;
+    // the path comes back in outPath.
+    virtual bool SavePartToTempFile(std::string& outPath, std::int32_t part);
+    virtual bool SaveToTempFile(std::string& outPath);
+    virtual bool SavePresetDataToTempFile(std::string& outPath, const PresetData& preset);
+    // Part `part` of the preset file at sourcePath; outPath unchanged when
+    // the source cannot be read.
+    virtual bool ExtractPartToTempFile(std::string& outPath, std::int32_t part, const std::string& sourcePath);
     virtual void ImportExternalPresets(const std::string& /*source*/, std::vector<PresetData>& /*out*/,
                                        const std::string& /*packName*/)
     {
@@ -289,6 +343,28 @@ public:
     void ResetLoaderRequest();
     void MarkEditedPresetModified(std::int32_t part);
 
+    // ---- saving, import and temporary files
+
+    // Writes the preset under the presets root (a playlist's copy over its
+    // playlist row) and lists it in the database; false (logged) when the
+    // file could not be written, and then nothing reaches the database.
+    bool SavePresetFileAndUpdatePresetList(const PresetData& preset, std::uint32_t part, bool keepVersions,
+                                           bool update);
+    // Saves imported presets into one pack under names the database does not
+    // know yet; the names taken stay in the list.
+    void AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions);
+    // A bundle of the presets, the edited one carrying the current sound.
+    bool ExportPresets(const std::wstring& path, std::vector<PresetData>& presets);
+    // Removes every temporary preset folder; true when anything was removed.
+    bool RemoveTempFolder();
+    bool PresetFileExists(const PresetDataId& identity) const;
+    // Beside the database file with a controller, under the presets folder
+    // otherwise; private to the user (0700).
+    std::string GetTempFolderPath() const;
+    // The folder presets are saved in (and looked for) before the
+    // instrument's name: the database's folder, or the presets folder.
+    std::string GetSaveRootFolder() const;
+
     // Applies a preset through the wrapper with the state-load filter while
     // the component restores its state, the preset-load filter otherwise;
     // false (logged) for a preset without name or pack.
@@ -345,6 +421,8 @@ protected:
     }
     // Copies into the announcement and posts kind 0, only with listeners.
     void Announce(const PresetDataId& identity, std::int32_t part, std::int32_t index);
+    // Writes the preset into the temporary folder under its name.
+    bool WriteTempPreset(std::string& outPath, PresetData& preset);
 
     std::unique_ptr<IPresetParamWrapper> mPresetParamWrapper;
 

@@ -2,6 +2,8 @@
 
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 
+#include <algorithm>
+
 namespace Veloran::JuceVeloranLib
 {
 const TypeSubtypeMap kInstrumentTypesSubtypes = {
@@ -70,10 +72,84 @@ const std::vector<std::string> kInstrumentTypesOrder = {
     "Dorer & Winds", "Drums", "Sequence", "Vocal", "Sound Effects", "Custom", "Template",
 };
 
+const TypeSubtypeMap& InstrumentTypeSubtypes = kInstrumentTypesSubtypes;
+const TypeSubtypeMap& EffectTypeSubtypes = kEffectTypesSubtypes;
+
 const TypeSubtypeMap& GetTypeTaxonomy(std::uint32_t instrumentKey)
 {
     if (instrumentKey < kInstrumentCount && IsEffectInstrument(instrumentKey))
         return kEffectTypesSubtypes;
     return kInstrumentTypesSubtypes;
+}
+
+const TypeSubtypeMap& GetProductTypeTaxonomy()
+{
+    return GetTypeTaxonomy(static_cast<std::uint32_t>(OwnInstrumentIndex));
+}
+
+std::optional<std::string> FindTypeOfSubtype(const TypeSubtypeMap& taxonomy, const std::string& subtype)
+{
+    for (const auto& [type, subtypes] : taxonomy)
+        if (std::find(subtypes.begin(), subtypes.end(), subtype) != subtypes.end())
+            return type;
+    return std::nullopt;
+}
+
+bool IsKnownType(const TypeSubtypeMap& taxonomy, const std::string& type)
+{
+    return taxonomy.find(type) != taxonomy.end();
+}
+
+bool IsKnownType(std::uint32_t instrumentKey, const std::string& type)
+{
+    return IsKnownType(GetTypeTaxonomy(instrumentKey), type);
+}
+
+bool IsValidSubtype(const TypeSubtypeMap& taxonomy, const std::string& type, const std::string& subtype)
+{
+    const auto found = taxonomy.find(type);
+    return found != taxonomy.end() &&
+           std::find(found->second.begin(), found->second.end(), subtype) != found->second.end();
+}
+
+bool IsValidSubtype(std::uint32_t instrumentKey, const std::string& type, const std::string& subtype)
+{
+    return IsValidSubtype(GetTypeTaxonomy(instrumentKey), type, subtype);
+}
+
+std::vector<std::string> AppendBuiltInSubtypes(std::vector<std::string> used, const TypeSubtypeMap& taxonomy,
+                                               const std::string& type)
+{
+    const auto found = taxonomy.find(type);
+    if (found != taxonomy.end())
+        for (const std::string& subtype : found->second)
+            if (std::find(used.begin(), used.end(), subtype) == used.end())
+                used.push_back(subtype);
+    return used;
+}
+
+std::vector<std::string> SortTypesByDisplayOrder(const std::vector<std::string>& types)
+{
+    std::vector<std::string> ordered;
+    for (const std::string& type : kInstrumentTypesOrder)
+        if (std::find(types.begin(), types.end(), type) != types.end())
+            ordered.push_back(type);
+    return ordered;
+}
+
+std::map<std::string, std::int32_t> MakeTypeCounters(const TypeSubtypeMap& taxonomy)
+{
+    std::map<std::string, std::int32_t> counters;
+    for (const auto& entry : taxonomy)
+        counters.emplace(entry.first, 0);
+    return counters;
+}
+
+std::vector<std::string> GetProductTypeNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : GetProductTypeTaxonomy())
+        names.push_back(entry.first);
+    return names;
 }
 } // namespace Veloran::JuceVeloranLib

@@ -19,8 +19,36 @@ extern const TypeSubtypeMap kInstrumentTypesSubtypes;
 extern const TypeSubtypeMap kEffectTypesSubtypes;
 // The instrument types in display order.
 extern const std::vector<std::string> kInstrumentTypesOrder;
+// The names the preset upgrades use for the same two maps (not copies).
+extern const TypeSubtypeMap& InstrumentTypeSubtypes;
+extern const TypeSubtypeMap& EffectTypeSubtypes;
 
 // The effect map for an instrument row whose category is Effect, the
 // instrument map otherwise (also for keys past the instruments table).
 const TypeSubtypeMap& GetTypeTaxonomy(std::uint32_t instrumentKey);
+// The map of this product as a whole (by its own row's category).
+const TypeSubtypeMap& GetProductTypeTaxonomy();
+
+// The first type, walking the map in its byte order, whose list holds the
+// subtype exactly; none for an unlisted or empty subtype.
+std::optional<std::string> FindTypeOfSubtype(const TypeSubtypeMap& taxonomy, const std::string& subtype);
+// A key of the map (exact).
+bool IsKnownType(const TypeSubtypeMap& taxonomy, const std::string& type);
+bool IsKnownType(std::uint32_t instrumentKey, const std::string& type);
+// The type is known and its list holds the subtype (exact).
+bool IsValidSubtype(const TypeSubtypeMap& taxonomy, const std::string& type, const std::string& subtype);
+bool IsValidSubtype(std::uint32_t instrumentKey, const std::string& type, const std::string& subtype);
+
+// The subtypes offered for a type: `used` (the subtypes presets already use,
+// kept first and in their order), then each listed subtype of the type not
+// yet among them, in list order.
+std::vector<std::string> AppendBuiltInSubtypes(std::vector<std::string> used, const TypeSubtypeMap& taxonomy,
+                                               const std::string& type);
+// The names of kInstrumentTypesOrder that occur in `types`, in that order;
+// other names are dropped.
+std::vector<std::string> SortTypesByDisplayOrder(const std::vector<std::string>& types);
+// One zero counter per type of the map.
+std::map<std::string, std::int32_t> MakeTypeCounters(const TypeSubtypeMap& taxonomy);
+// The types of the product's map, in walking order.
+std::vector<std::string> GetProductTypeNames();
 } // namespace Veloran::JuceVeloranLib

@@ -225,11 +225,7 @@ FilterSubtypesController* FilterTypesController::Subtypes() const
 
 void FilterTypesController::SortNames(std::vector<std::string>& names)
 {
-    std::vector<std::string> ordered;
-    for (const std::string& type : kInstrumentTypesOrder)
-        if (std::find(names.begin(), names.end(), type) != names.end())
-            ordered.push_back(type);
-    names = std::move(ordered);
+    names = SortTypesByDisplayOrder(names);
 }
 
 void FilterTypesController::OnSingleSelection()

@@ -281,10 +281,6 @@ std::string GetTypeLabel(const PresetBrowserModel& model, const PresetResultRow&
 
 std::optional<std::string> FindTypeOfSubtype(std::uint32_t instrumentKey, const std::string& subtypeName)
 {
-    for (const auto& [type, subtypes] : GetTypeTaxonomy(instrumentKey))
-        for (const auto& subtype : subtypes)
-            if (subtype == subtypeName)
-                return type;
-    return std::nullopt;
+    return FindTypeOfSubtype(GetTypeTaxonomy(instrumentKey), subtypeName);
 }
 } // namespace Veloran::JuceVeloranLib

@@ -112,6 +112,9 @@ public:
     // the program, never user text.
     void DeleteUnreferenced(const std::string& table, const std::string& column, const std::string& sourceTable,
                             const std::string& condition, const std::string& keyColumn);
+    // Deletes the lookup, link and metadata rows that no preset refers to any
+    // more (the caller holds the transaction).
+    void DeleteOrphanRows();
 
     // Get-or-add; 0 for an empty name or a failed read.
     std::int32_t GetOrAddPack(const std::string& name, bool factory);

@@ -217,10 +217,35 @@ void PresetBrowserModel::DeleteUnreferenced(const std::string& table, const std:
                                             const std::string& keyColumn)
 {
     std::string sql = "DELETE FROM " + table + " WHERE " + (keyColumn.empty() ? std::string("key_id") : keyColumn) +
-                      " NOT IN (SELECT DISTINCT " + column + " FROM " + sourceTable + ")";
+                      " NOT IN (SELECT DISTINCT " + column + " FROM " + sourceTable + " WHERE " + column +
+                      " IS NOT NULL)"; // one NULL would make NOT IN false for every row
     if (!condition.empty())
         sql += " AND " + condition;
     mDatabase.execute(sql, nullptr, nullptr);
+}
+
+void PresetBrowserModel::DeleteOrphanRows()
+{
+    struct Orphans
+    {
+        const char* table;
+        const char* keyColumn;
+        const char* column;
+        const char* source;
+    };
+    static const Orphans kOrphans[] = {
+        {"Types", "key_id", "type", "Preset_Id"},
+        {"Types_V2", "key_id", "type_v2", "Preset_Id"},
+        {"Subtypes_V2", "key_id", "subtype_v2", "Preset_Id"},
+        {"Sound_designers", "key_id", "sound_designer", "Preset_Id"},
+        {"Characteristics", "key_id", "characteristic_key", "Preset_Characteristics"},
+        {"Characteristics_Types", "key_id", "type_key", "Characteristics"},
+        {"Preset_Tags_V2", "tag_key", "key_id", "Tags_V2"},
+        {"Preset_Metadata", "preset_key", "key_id", "Preset_Id"},
+        {"Preset_Characteristics", "preset_key", "key_id", "Preset_Id"},
+    };
+    for (const Orphans& orphans : kOrphans)
+        DeleteUnreferenced(orphans.table, orphans.column, orphans.source, "", orphans.keyColumn);
 }
 
 std::int32_t PresetBrowserModel::GetOrAddPack(const std::string& name, bool factory)
@@ -471,12 +496,7 @@ std::vector<std::string> PresetBrowserModel::GetSubtypeNames(const std::string& 
                           "st.name != '' ORDER BY LOWER(st.name) ASC",
                           {typeKey}, CollectAllColumnsCallback, &target);
     }
-    const auto builtIn = taxonomy.find(typeName);
-    if (builtIn != taxonomy.end())
-        for (const auto& subtype : builtIn->second)
-            if (std::find(names.begin(), names.end(), subtype) == names.end())
-                names.push_back(subtype);
-    return names;
+    return AppendBuiltInSubtypes(std::move(names), taxonomy, typeName);
 }
 
 void PresetBrowserModel::RenamePack(const std::string& oldName, const std::string& newName)

@@ -833,29 +833,10 @@ void PresetDatabasePopulator::RepairLegacyPresetRows()
 
 void PresetDatabasePopulator::DeleteOrphanEntries(bool ownTransaction)
 {
-    struct Orphans
-    {
-        const char* table;
-        const char* keyColumn;
-        const char* column;
-        const char* source;
-    };
-    static const Orphans kOrphans[] = {
-        {"Types", "key_id", "type", "Preset_Id"},
-        {"Types_V2", "key_id", "type_v2", "Preset_Id"},
-        {"Subtypes_V2", "key_id", "subtype_v2", "Preset_Id"},
-        {"Sound_designers", "key_id", "sound_designer", "Preset_Id"},
-        {"Characteristics", "key_id", "characteristic_key", "Preset_Characteristics"},
-        {"Characteristics_Types", "key_id", "type_key", "Characteristics"},
-        {"Preset_Tags_V2", "tag_key", "key_id", "Tags_V2"},
-        {"Preset_Metadata", "preset_key", "key_id", "Preset_Id"},
-        {"Preset_Characteristics", "preset_key", "key_id", "Preset_Id"},
-    };
     std::unique_ptr<ScopedTransaction> transaction;
     if (ownTransaction && !mFlags.mPopulationPending.load())
         transaction = std::make_unique<ScopedTransaction>(mDatabase);
-    for (const Orphans& orphans : kOrphans)
-        mModel.DeleteUnreferenced(orphans.table, orphans.column, orphans.source, "", orphans.keyColumn);
+    mModel.DeleteOrphanRows();
     if (transaction)
         transaction->Commit();
 }

@@ -1,114 +1,377 @@
 #pragma once
 
+#include "wrapperlib/src/Macros/IParamMappingHost.h"
+#include "wrapperlib/src/Macros/ParamMappingConfig.h"
+#include "wrapperlib/src/Macros/ParamMappingEvaluation.h"
+#include "wrapperlib/src/Macros/ParamMappingInstrumentData.h"
+#include "wrapperlib/src/Macros/ParamMappingSelector.h"
+#include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/ParamId.h"
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <mutex>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace Veloran::WrapperLib
 {
-// One link of a macro (or mapping source) to one destination parameter: the
-// destination follows the source linearly over [mMin, mMax].
+class ParameterDescriptor;
+
+// A fixed link of a source to one destination (set in code, not through a
+// mapping parameter): the destination follows the source linearly over
+// [mMin, mMax] from its base value mMin.
 struct ParamMappingEntry
 {
-    ParamId mMacroId = 0xFFFFFFFFu;
-    ParamId mTargetId = 0xFFFFFFFFu;
+    ParamId mMacroId = kNoParamId;
+    ParamId mTargetId = kNoParamId;
     float mMin = 0.0f;
     float mMax = 1.0f;
-    // The destination's value without the macro's contribution.
+    // The destination's value without the macros.
     float mBaseValue = 0.0f;
 
     // The destination value for a source value, clamped to [0, 1].
     float Apply(float sourceValue) const;
 };
 
-// A destination's mapping as the audio side keeps it for one block: loaded on
-// first use, owned by the caller (see ParamMappingMgr::LoadMappingCacheEntry).
-struct ParamMappingCacheEntry
+// One mappable parameter found in the configuration.
+struct MappableParamInfo
 {
-    bool mLoaded = false;
-    ParamId mTargetId = 0xFFFFFFFFu;
-    float mCurrentValue = 0.0f;
+    const MappingFamilyConfig* mConfig = nullptr;
+    std::string mName;
+    std::string mMappingParam;
+    std::uint64_t mNbMapping = 1;
+    std::int32_t mSlot = -1;
 };
 
-// (identifier, value) as a macro expansion writes it; 8 bytes.
-using ParamTargetValue = std::pair<ParamId, float>;
+// Where a mapping parameter sits in its family.
+struct MappingParamRef
+{
+    std::string mFamilyName;
+    std::uint64_t mIndex = 0;
+    std::int32_t mSlot = 0;
+    std::int32_t mTargetSlot = 0;
+};
 
-// The macro controls and their links to instrument parameters.
+struct MappingPageRef
+{
+    std::int32_t mType = 0;
+    std::int32_t mTargetSlot = 0;
+};
+
+// One mapping family of a slot; every list holds one element per entry.
+struct MappingFamily
+{
+    std::vector<std::int32_t> mMappingParamIds;
+    std::vector<std::int32_t> mDestinationIds;
+    std::vector<std::int32_t> mSourceIds;
+    std::vector<std::int32_t> mAmountParamIds;
+    std::vector<std::int32_t> mBaseValueParamIds;
+    std::vector<std::int32_t> mTotalValueParamIds;
+    std::vector<std::int32_t> mMinValueParamIds;
+    std::vector<std::int32_t> mMaxValueParamIds;
+    std::vector<MappingEnvelope> mEnvelopes;
+    std::uint64_t mEnvelopeStepCount = 0;
+    std::set<std::string> mForeignNames;
+    MappingPageRef mPageRef;
+};
+
+// The mapping state of one slot.
+struct SlotMappingData
+{
+    std::int32_t mSlotIndex = 3;
+    std::uint32_t mInstrumentId = 0;
+    bool mPartButtonHeld = false;
+    std::map<std::string, MappingFamily> mFamilies;
+    std::vector<std::int32_t> mMacroParamIds;
+    std::vector<std::int32_t> mMacroNameParamIds;
+    std::vector<std::string> mMacroNames;
+    std::unordered_map<std::int32_t, MappableParamInfo> mMappableParams;
+    std::map<std::int32_t, std::vector<IMappingParamSelector*>> mParamSelectors;
+    std::set<std::int32_t> mListenedDestinations;
+    std::unordered_map<std::int32_t, MappingParamRef> mMappingParamIndex;
+
+    // The slot's macros and their name parameters from the instrument's
+    // descriptors; false when the counts do not match.
+    bool InitMacroParameters(const IParamMappingHost& host, std::int32_t slot, std::uint32_t instrumentId,
+                             std::size_t expectedMacroCount);
+};
+
+// One row of CollectActiveMappings: (source, destination, next, index).
+struct ActiveMapping
+{
+    std::int32_t mSource = kNoParam;
+    std::int32_t mDestination = kNoParam;
+    std::int32_t mNext = kNoParam;
+    std::int32_t mIndex = 0;
+};
+
+// The component's macro and parameter-mapping manager.
 //
-// Threads: mappings are added and changed on the message thread; the audio
-// side reads them (FindMappingOfParam, ExpandMacro, LoadMappingCacheEntry)
-// without lock or allocation. Every change publishes a new immutable table
-// with one atomic store; replaced tables are kept until the manager goes, so
-// a reader never sees a table freed under it.
-class ParamMappingMgr
+// Threads: everything but the audio-side reads runs on the message thread.
+// The audio side never walks the slot records: after each top-level change
+// the manager compiles the mapping evaluation (destinations, entries with
+// their amounts and envelopes resolved, base values) into an immutable table
+// and publishes it with one atomic swap (ParamMappingEvaluation.h). Replaced
+// tables are freed on the message thread once no audio reader holds them.
+class ParamMappingMgr : public IParamListener
 {
 public:
-    ParamMappingMgr();
-    ~ParamMappingMgr();
+    static constexpr std::uint32_t kSlots = 3;
+    static constexpr std::uint32_t kDefaultSlot0Instrument = 84;
+    static constexpr std::uint32_t kInstrumentCount = 91;
+
+    // host may be null: the manager then only serves fixed links.
+    explicit ParamMappingMgr(IParamMappingHost* host = nullptr);
+    ~ParamMappingMgr() override;
     ParamMappingMgr(const ParamMappingMgr&) = delete;
     ParamMappingMgr& operator=(const ParamMappingMgr&) = delete;
 
-    // Hardware slot-selection flags: set while a hardware controller holds the
-    // select control of that slot (0 the main layer, 1 and 2 the parts). The
-    // audio side keeps its macro path closed while any is set.
+    // --- Model, lifecycle -------------------------------------------------
+    bool Initialize(std::uint32_t instrumentId);
+    void Terminate();
+    void SwapSlotData(std::uint32_t slot);
+    MappingFamily* FindMacroFamily(SlotMappingData& slotData, std::size_t macroIndex);
+    const MappingFamily* FindMacroFamily(const SlotMappingData& slotData, std::size_t macroIndex) const;
+    bool IsMacroAssigned(std::size_t macroIndex) const;
+    bool HasMacroMappedToInternalParam() const;
+    void UnregisterParamSelector(const std::string& parameterName, IMappingParamSelector* selector);
+    void RecordParamSelector(IMappingParamSelector* selector);
+    void SetMacroContentPanel(IMacroContentPanel* panel) { mMacroContentPanel = panel; }
+
+    // The configuration: read from the resources folder, or handed over (tests).
+    bool LoadConfig();
+    void SetConfig(ParamMappingConfig config);
+    void SetResourcesFolder(std::string folder) { mResourcesFolder = std::move(folder); }
+    void SetHardwareControllerNames(std::vector<std::string> names) { mHardwareControllerNames = std::move(names); }
+    const ParamMappingConfig& GetConfig() const { return mConfig; }
+
+    // --- Slot initialisation ----------------------------------------------
+    void InitMappableParameters(SlotMappingData& slotData, std::int32_t slot, std::uint32_t instrumentId);
+    bool InitializeSlot(std::uint32_t slot, std::uint32_t instrumentId, std::uint32_t descriptorInstrumentId);
+    bool ClearSlot(std::uint32_t slot, bool resetCrossSlotMacros);
+
+    // --- Parameter change handling ----------------------------------------
+    void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
+    void SetMapAssignMode(bool on);
+    void SetSplitPointMode(bool on);
+    void SetCurrentMapAssignTarget(std::int32_t parameterId);
+    void NotifyMacroAssignedParamIdChanged(std::int32_t parameterId, bool flag);
+    // The component's edit path after a value was stored (its mapping reactions).
+    void OnParamEdited(ChangeSource source, ParamId id, const ParamValue& value);
+
+    // --- Slot loading -----------------------------------------------------
+    void LoadCurrentSlot(int reason, bool applyMappingDefaults, bool applyMacroDefaults, std::uint32_t slot,
+                         std::optional<std::int32_t> macroIndex, bool convertLegacyIds,
+                         bool remapLegacyMacroTargets, bool legacyMacroSlot1, bool legacyMacroSlot2);
+    void ReloadSlots(std::uint32_t partNumber);
+    void ComputeSlotLoadFlags(const MappingPresetIdentity& preset, std::uint32_t partNumber, std::uint32_t slot,
+                              bool& applyMappingDefaults, bool& applyMacroDefaults, bool& anyMacroContent) const;
+    static float EvaluateMappingValue(const std::string& text, float defaultValue,
+                                      const std::map<std::string, double>& variables);
+
+    // --- Entries (read side used by propagation and assignment) ------------
+    bool GetMappingEntry(std::int32_t sourceId, std::size_t index, std::int32_t& outMappingParam,
+                         MappingEntry& outEntry, std::pair<MappingFamily*, std::size_t>* outLocation = nullptr);
+    std::int32_t CollectMappingEntries(std::int32_t destinationId, MappingEntryList& outEntries) const;
+    float GetEntryContribution(const MappingEntry& entry, std::int32_t destinationId) const;
+    float SumContributions(const MappingEntryList& entries, std::int32_t destinationId) const;
+    void ApplyEntriesToLinks(const MappingEntryList& entries, std::int32_t destinationId, float linkValue,
+                             float destinationValue);
+    void ApplyEntriesToCompanions(const MappingEntryList& entries, std::int32_t destinationId, float baseValue,
+                                  float totalValue);
+    std::int32_t GetSelectedMacroIndex() const;
+    void SelectMacroForEditing(std::int32_t macroIndex);
+    ResolvedDestination ResolveDestinationFor(const MappingDestination& destination, std::uint32_t instrument,
+                                              std::int32_t slot) const;
+
+    // --- Assignment ---------------------------------------------------------
+    // False when the mapping is refused (unknown source, out-of-range index,
+    // a cycle, a full destination); the silently ignored cases also return false.
+    bool SetMapping(std::int32_t sourceId, std::int32_t destinationId, std::int32_t index);
+    void WriteMappingTarget(std::int32_t mappingParamId, std::int32_t targetSlot, std::int32_t destinationId,
+                            MappingFamily* family, std::optional<std::size_t> index);
+    std::int32_t GetMappedTarget(std::int32_t mappingParamId, std::int32_t targetSlot) const;
+    void ResetMappingEntryParams(const MappingEntry& entry);
+    void AlignMacroMapping(std::int32_t macroIndex, std::int32_t index);
+    bool InsertEnvelopePoint(const MappingEnvelope& envelope, float x, float y);
+    void AssignToSelectedMacro(std::int32_t destinationId);
+    std::int32_t SetSelectedMappingParam(std::int32_t id);
+    void StartMapAssign(const std::string& parameterName);
+    // True when mapping the source to the destination would close a chain
+    // back to the source.
+    bool WouldCreateCycle(std::int32_t sourceId, std::int32_t destinationId) const;
+
+    // --- Queries, default macros, display names -----------------------------
+    bool GenerateDefaultMacros(int mode, std::optional<std::int32_t> macroIndex);
+    static std::string GetDefaultMacroName(std::size_t macroIndex);
+    std::int32_t FindPartMacroTarget(std::int32_t macroIndex);
+    bool FindMappingOfParam(std::int32_t id, std::int32_t& outDestination) const;
+    bool FindMappingTarget(std::int32_t id, std::int32_t& outDestination, std::size_t index) const;
+    bool ReadMappingTarget(std::int32_t id, const MappableParamInfo& info, std::int32_t& outDestination,
+                           std::size_t index) const;
+    std::vector<std::int32_t> FindSourcesOfParam(std::int32_t id) const;
+    bool FindTotalValueParam(std::int32_t id, std::int32_t& outTotalValueParam) const;
+    bool IsMappedParam(std::int32_t id) const;
+    bool IsMacroParam(std::int32_t id) const;
+    std::vector<ActiveMapping> CollectActiveMappings() const;
+    void ListenToDestination(std::int32_t id);
+    std::uint32_t GetCurrentMappingPage(std::int32_t type) const;
+    void ComposeDisplayName(std::int32_t id, std::string& name, std::string& prefix, int depth = 0) const;
+    std::string GetMappingDisplayName(std::int32_t id, bool withPrefix) const;
+    void UpdateMappedParamTitle(std::int32_t id, int depth = 0);
+    void UpdateMacroName(std::int32_t id);
+    void RefreshParamSelectors(std::int32_t sourceId, std::int32_t destinationId, std::int32_t index);
+    void RefreshSelectorStates();
+    static bool PresetHasMacroData(const MappingPresetIdentity& preset, std::uint32_t slot);
+    static bool PresetHasHardwareMappingData(const MappingPresetIdentity& preset, std::uint32_t slot);
+    bool GetMacroIndexOfParam(std::int32_t id, std::int32_t& outMacroNumber) const;
+
+    // --- Value propagation (message thread) ---------------------------------
+    void PropagateMacro(std::int32_t macroId, float value);
+    void PropagateMappable(ChangeSource origin, std::int32_t sourceId, float value, int depth = 0);
+    void OnMappingParamEdited(ChangeSource origin, std::int32_t id);
+    void ApplyBaseValue(ChangeSource origin, std::int32_t destinationId, float base, int depth = 0);
+    void RebaseDestination(ChangeSource origin, std::int32_t destinationId, float value);
+    void ApplyInstrumentLinks(std::int32_t id);
+    bool FindMappingTargetByName(const std::string& name, std::int32_t& outTarget, std::size_t index) const;
+    static float GetOrAddBaseValue(std::vector<std::pair<std::int32_t, float>>& list, std::int32_t id, float value);
+    static void SetBaseValue(std::vector<std::pair<std::int32_t, float>>& list, std::int32_t id, float value);
+    const std::vector<std::pair<std::int32_t, float>>& GetBaseValues() const { return mBaseValues; }
+
+    // --- Audio side (any thread; no allocation, lock or wait) ---------------
+    // Appends (destination, total) for every destination the source drives,
+    // then the direct links' sources and the chained destinations (cut after
+    // kMaxMappingHops hops). Returns false when no table was available.
+    bool ComputeMacroDestinations(ParamId sourceId, float value, const EngineValueArrays& arrays,
+                                  MappingOutput& out) const;
+    // The published base values, appended to list within its reserved room
+    // (nothing is allocated); returns the number that did not fit.
+    std::size_t CopyBaseValues(std::vector<std::pair<std::int32_t, float>>& list) const;
+    // Fixed links and the engine host's entry points.
+    bool AddMapping(const ParamMappingEntry& entry);
+    bool RemoveMapping(ParamId macroId, ParamId targetId);
+    void SetMappingBaseValue(ParamId targetId, float value);
+    void ClearMappings();
+    bool FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry) const;
+    // Hardware part-select state as the audio side sees it.
     void SetSlotSelected(std::uint32_t slot, bool selected);
     bool IsSlotSelected(std::uint32_t slot) const;
     bool IsAnySlotSelected() const;
 
-    // Message thread. Adds a link from the macro to the destination; a second
-    // link of the same pair replaces the first. False for 0xFFFFFFFF ids.
-    bool AddMapping(const ParamMappingEntry& entry);
-    // Removes every link of the macro to the destination; false when none.
-    bool RemoveMapping(ParamId macroId, ParamId targetId);
-    // The destination's value without the macros (what a cache entry loads).
-    void SetMappingBaseValue(ParamId targetId, float value);
-    void ClearMappings();
+    // Rebuilds and publishes the evaluation table now (normally done at the
+    // end of every top-level change), and frees unreachable old tables.
+    void PublishEvaluation();
+    std::size_t ReclaimEvaluations() { return mPublisher.Reclaim(); }
+    std::uint64_t GetEvaluationVersion() const;
 
-    // Any thread. The first link of the parameter as a macro or, when it is
-    // none, the link that drives it as a destination. False when none.
-    bool FindMappingOfParam(ParamId id, ParamMappingEntry& outEntry) const;
-    bool IsMacroParam(ParamId id) const;
-    bool IsMappedParam(ParamId id) const;
-
-    // Audio side: fills a cache entry of the destination on first use (a
-    // loaded entry is left as it is); false when the parameter is no
-    // destination.
-    bool LoadMappingCacheEntry(ParamId targetId, ParamMappingCacheEntry& inOutEntry) const;
-    // The current value of a loaded mapping.
-    static float GetMappingCurrentValue(const ParamMappingCacheEntry& entry) { return entry.mCurrentValue; }
-
-    // Audio side: the destinations of the macro with their values for the
-    // macro value, appended to outTargets (emptied first) within its reserved
-    // capacity, so nothing is allocated. Returns the number of destinations
-    // that did not fit (0 normally).
-    std::size_t ExpandMacro(ParamId macroId, float value, std::vector<ParamTargetValue>& outTargets) const;
+    // --- State (read by views, the component and tests) ---------------------
+    const SlotMappingData& GetSlot(std::uint32_t slot) const { return mSlots.at(slot); }
+    SlotMappingData& GetSlot(std::uint32_t slot) { return mSlots.at(slot); }
+    const SlotMappingData& GetPendingSlot(std::uint32_t slot) const { return mPendingSlots.at(slot); }
+    std::int32_t GetSelectedSlot() const { return mSelectedSlot; }
+    std::int32_t GetCurrentSlot() const { return mCurrentSlot; }
+    void SetCurrentSlot(std::int32_t slot) { mCurrentSlot = slot; }
+    std::int32_t GetEditedSlot() const { return mEditedSlot; }
+    void SetEditedSlot(std::int32_t slot) { mEditedSlot = slot; }
+    std::int32_t GetSelectedMappingParam() const { return mSelectedMappingParam; }
+    bool IsMappingInProgress() const { return mMappingInProgress; }
+    bool HaveMappingsChanged() const { return mMappingsChanged; }
+    void SetMappingsChanged(bool changed) { mMappingsChanged = changed; }
+    void SetInitialized(bool initialized) { mInitialized = initialized; }
+    void SetApplyingState(bool applying) { mApplyingState = applying; }
+    void SetGuiRebuilding(bool rebuilding) { mGuiRebuilding = rebuilding; }
+    void SetHardwareActionWhileHeld(bool held) { mHardwareActionWhileHeld = held; }
+    bool IsTwoPartButtonsHeld() const { return mTwoPartButtonsHeld; }
+    void SetMacroChosenFromSelector(bool chosen) { mMacroChosenFromSelector = chosen; }
+    std::vector<std::int32_t>& GetHeldButtonActions() { return mHeldButtonActions; }
 
 private:
-    struct Table
+    // Publishes once when the outermost change ends.
+    class EditScope
     {
-        // By macro, links in insertion order.
-        std::unordered_map<ParamId, std::vector<ParamMappingEntry>> mByMacro;
-        // By destination: the (macro, position) of the first link to it.
-        std::unordered_map<ParamId, std::pair<ParamId, std::size_t>> mByTarget;
-        std::unordered_map<ParamId, float> mBaseValues;
+    public:
+        explicit EditScope(ParamMappingMgr& manager);
+        ~EditScope();
+        EditScope(const EditScope&) = delete;
+        EditScope& operator=(const EditScope&) = delete;
+
+    private:
+        ParamMappingMgr& mManager;
     };
 
-    // Message thread, under mEditMutex.
-    void Publish(std::unique_ptr<Table> table);
-    static void RebuildTargets(Table& table);
-    const Table* Current() const { return mTable.load(std::memory_order_acquire); }
+    // Host helpers.
+    const ParameterDescriptor* Descriptor(std::int32_t id) const;
+    float ValueOf(std::int32_t id) const;
+    bool TryValueOf(std::int32_t id, float& out) const;
+    std::int32_t ReadStoredTarget(std::int32_t mappingParamId) const;
+    void Write(ChangeSource source, std::int32_t id, float value);
+    void WriteData(ChangeSource source, std::int32_t id, const void* data, std::size_t size);
+    std::optional<ParamId> Reserved(const std::string& name) const;
+    std::size_t ReservedItemCount(const std::string& name) const;
+    std::optional<std::int32_t> ResolveName(std::uint32_t slot, const std::string& name) const;
+    bool SlotOf(std::int32_t id, std::uint32_t& outSlot) const;
+    const MappableParamInfo* FindInfo(std::int32_t id) const;
+    std::int32_t TargetSlotOf(const MappableParamInfo& info) const;
+    bool IsMacroDescriptor(const ParameterDescriptor* desc) const;
+    bool IsTwoItem(std::int32_t id) const;
+    const MappingFamilyConfig* FindFamilyConfig(const std::string& name) const;
+    std::optional<MappingPageRef> ResolveFamilyPage(const std::string& familyName, std::int32_t slot,
+                                                    std::map<std::string, MappingPageRef>& cache) const;
+    const MappableParamInfo* FindOwner(const std::unordered_map<std::int32_t, MappableParamInfo>& params,
+                                       std::int32_t slot, const std::string& mappingParamName,
+                                       std::int32_t& outId) const;
+    void ApplyDefaultMacro(SlotMappingData& slotData, MappingFamily& family, const MappingFamilyConfig& config,
+                           std::size_t entry, std::int32_t& target, std::int32_t mappingParam,
+                           std::int32_t targetSlot, std::vector<std::array<std::int32_t, 4>>& loadList);
+    void RegisterListener(std::int32_t id);
+    void RemoveListener(std::int32_t id);
+    std::unique_ptr<MappingEvaluation> BuildEvaluation() const;
+    void MarkDirty() { mEvaluationDirty = true; }
 
-    std::array<std::atomic<std::uint8_t>, kSlotCount> mSlotSelected{};
-    std::atomic<const Table*> mTable{nullptr};
-    std::mutex mEditMutex;
-    std::vector<std::unique_ptr<Table>> mTables;
+    IParamMappingHost* mHost = nullptr;
+    std::string mResourcesFolder;
+    std::vector<std::string> mHardwareControllerNames;
+    ParamMappingConfig mConfig;
+    IMacroContentPanel* mMacroContentPanel = nullptr;
+    bool mBound = false;
+    bool mMappingInProgress = false;
+    std::int32_t mSelectedMappingParam = -1;
+    std::int32_t mSelectedSlot = 0;
+    std::int32_t mCurrentSlot = 0;
+    std::int32_t mEditedSlot = 0;
+    bool mSelectingSlotFromHardware = false;
+    bool mReloadingForController = false;
+    bool mGuiRebuilding = false;
+    bool mReloading = false;
+    bool mInitialized = false;
+    bool mApplyingState = false;
+    bool mMacroChosenFromSelector = false;
+    std::vector<std::pair<std::int32_t, float>> mBaseValues;
+    std::array<SlotMappingData, kSlots> mSlots;
+    std::array<SlotMappingData, kSlots> mPendingSlots;
+    bool mMappingsChanged = false;
+    bool mTwoPartButtonsHeld = false;
+    bool mHardwareActionWhileHeld = false;
+    std::vector<std::int32_t> mHeldButtonActions;
+    std::vector<std::int32_t> mRegisteredReserved;
+
+    // Fixed links (message thread).
+    std::vector<ParamMappingEntry> mFixedLinks;
+    std::vector<std::pair<ParamId, float>> mFixedBaseValues;
+
+    int mEditDepth = 0;
+    // Re-entrant edit reactions (edit -> listener -> edit ...), cut when too deep.
+    int mReactionDepth = 0;
+    bool mEvaluationDirty = false;
+    std::uint64_t mEvaluationVersion = 0;
+    MappingEvaluationPublisher mPublisher;
+    std::array<std::atomic<std::uint8_t>, kSlots> mSlotSelected{};
 };
 } // namespace Veloran::WrapperLib

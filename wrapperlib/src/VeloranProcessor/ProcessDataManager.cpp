@@ -106,10 +106,6 @@ ProcessDataManager::ProcessDataManager()
         flag.store(false, std::memory_order_relaxed);
 
     mRecordedPoints.reserve(128);
-    mMappingWorkList.reserve(100);
-    mMacroTargets.reserve(100);
-    mMappingCache.max_load_factor(1.0f);
-    mMappingCache.reserve(100);
     mLinkedIds.reserve(100);
 
     for (NoteState& note : mNoteStates)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/SampleBrowser/StreamBuffer.h"
+#include "wrapperlib/src/Macros/ParamMappingEvaluation.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/VeloranProcessor/LockFreeRing.h"
 #include "wrapperlib/src/VeloranProcessor/MessageDataPool.h"
@@ -154,14 +155,6 @@ public:
         std::vector<float> mVstValues;
         std::vector<std::uint32_t> mInternalValues; // a float's word holds its bits
     };
-    // A macro target's mapping, loaded on first use within one block.
-    struct CachedMapping
-    {
-        float mCurrentValue = 0.0f;
-        std::uint32_t mKind = 0;
-        bool mLoaded = false;
-    };
-    using MappingCache = std::unordered_map<ParamId, CachedMapping>;
 
     ProcessDataManager();
     ~ProcessDataManager() override;
@@ -301,6 +294,13 @@ protected:
     void QueueOutputParameters(std::uint32_t slot, Processor::EngineProcessData& record, PlugInsManager& plugins);
     void WriteFeedbackStreams(std::uint32_t slot, Processor::EngineProcessData& record);
 
+    // The parameter path's copy of the parts' host-visible values as the
+    // mapping manager's evaluation reads them.
+    EngineValueArrays EngineValues() const;
+    // Keeps, in order and without repeats (the last value wins), the targets
+    // of a part that reach an engine: bound, or with an inverse twin.
+    void KeepEngineTargets(MappingOutput& targets, std::uint32_t part);
+
     // timerCallback's drain of one part.
     void DrainSlot(std::uint32_t slot);
     void ReleaseOutputMessage(std::uint32_t slot, const OutputMessage& message);
@@ -320,9 +320,11 @@ protected:
 
     // The parameter path's working storage, reserved at construction.
     std::vector<std::pair<float, std::int32_t>> mRecordedPoints;
-    std::vector<std::pair<std::uint32_t, float>> mMappingWorkList;
-    std::vector<std::pair<std::uint32_t, float>> mMacroTargets;
-    MappingCache mMappingCache;
+    // What the mapping manager's chained evaluation of a moved macro gives
+    // (fixed room, never allocates): the block's macro targets, and the
+    // followers of a value stored for the engine.
+    MappingOutput mMacroTargets;
+    MappingOutput mStoredTargets;
     std::vector<ParamId> mLinkedIds;
     std::array<SlotValues, kParts> mSlotValues;
 

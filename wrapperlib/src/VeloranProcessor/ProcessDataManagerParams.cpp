@@ -24,7 +24,7 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
-constexpr ParamId kNoParam = 0xFFFFFFFFu;
+constexpr ParamId kUnsetParamId = 0xFFFFFFFFu;
 // The product's own instrument, whose descriptions name the all-off controls.
 constexpr std::uint32_t kOwnInstrumentId = 84;
 // The instrument whose part 0 macros of kind 5 and above drive the other parts.
@@ -115,7 +115,7 @@ void ProcessDataManager::PrepareSlot(std::uint32_t slot)
     {
         std::optional<ParamId> base =
             mController->GetGeneralParamIdInTable(mController->GetCurrentTable(), slot, kGeneralKeyboardNote1);
-        if (base && *base == kNoParam)
+        if (base && *base == kUnsetParamId)
             base.reset();
         mKeyboardBase[slot] = base;
     }
@@ -338,10 +338,6 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
     if (mController == nullptr)
         return false;
 
-    // The block's mapping cache: (target, current value) pairs in the
-    // reserved working list, so that no node is allocated on this thread.
-    mMappingCache.clear();
-    mMappingWorkList.clear();
     ParamMappingMgr* mapping = mController->GetParamMappingMgr();
     const bool macroPathOpen = mapping != nullptr && !mapping->IsAnySlotSelected();
     JuceVeloranLib::MidiConfigManager* midiConfig = mController->GetMidiConfigManager();
@@ -427,7 +423,7 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
         // d. What follows this change.
         mRecordedPoints.clear();
         mLinkedIds.clear();
-        mMacroTargets.clear();
+        mMacroTargets.Clear();
         if (macroPathOpen)
             mController->GetLinkedParams(id, mLinkedIds);
         const bool recording = mapping != nullptr && (IsMacroSource(desc) || !mLinkedIds.empty());
@@ -508,21 +504,17 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
             mRecordedPoints.empty())
             continue;
         PlugInHandler* handler = ActiveHandler(plugins, part);
+        // The macro's destinations, the destinations they drive in turn and so
+        // on (the manager cuts the chain after a fixed number of hops), of this
+        // part and reaching an engine.
         auto expand = [&](float value) {
-            mapping->ExpandMacro(id, value, mMacroTargets);
-            mMacroTargets.erase(std::remove_if(mMacroTargets.begin(), mMacroTargets.end(),
-                                               [&](const std::pair<std::uint32_t, float>& target) {
-                                                   if (GetParamIdSlot(target.first) != part)
-                                                       return true;
-                                                   const ParameterDescriptor& t =
-                                                       mController->GetParamDescriptor(target.first);
-                                                   return !IsBound(t) && !HasTwin(t);
-                                               }),
-                                mMacroTargets.end());
+            mMacroTargets.Clear();
+            mapping->ComputeMacroDestinations(id, value, EngineValues(), mMacroTargets);
+            KeepEngineTargets(mMacroTargets, part);
         };
         expand(mRecordedPoints.front().first);
         const std::size_t pairs = mRecordedPoints.size();
-        const std::size_t targets = mMacroTargets.size();
+        const std::size_t targets = mMacroTargets.mCount;
         if (targets == 0)
             continue;
         if (pairs * targets > kMaxParameters - record.mParameterCount)
@@ -539,11 +531,11 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
         {
             if (i > 0)
                 expand(mRecordedPoints[i].first);
-            const std::size_t count = std::min(targets, mMacroTargets.size());
+            const std::size_t count = std::min(targets, mMacroTargets.mCount);
             for (std::size_t j = 0; j < count; ++j)
             {
-                ParamId targetId = mMacroTargets[j].first;
-                float targetValue = mMacroTargets[j].second;
+                ParamId targetId = mMacroTargets.mValues[j].first;
+                float targetValue = mMacroTargets.mValues[j].second;
                 const ParameterDescriptor* targetDesc = &mController->GetParamDescriptor(targetId);
                 if (!IsBound(*targetDesc))
                 {
@@ -571,6 +563,43 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
         record.mParameterCount = written;
     }
     return result;
+}
+
+EngineValueArrays ProcessDataManager::EngineValues() const
+{
+    // Internal values are kept as words; the evaluation falls back on the
+    // values it was built with for those.
+    EngineValueArrays arrays;
+    for (std::uint32_t part = 0; part < kParts && part < kSlotCount; ++part)
+    {
+        arrays.mHost[part] = mSlotValues[part].mVstValues.data();
+        arrays.mHostCount[part] = mSlotValues[part].mVstValues.size();
+    }
+    return arrays;
+}
+
+void ProcessDataManager::KeepEngineTargets(MappingOutput& targets, std::uint32_t part)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < targets.mCount; ++i)
+    {
+        const auto [target, value] = targets.mValues[i];
+        if (GetParamIdSlot(target) != part)
+            continue;
+        const ParameterDescriptor& desc = mController->GetParamDescriptor(target);
+        if (!IsBound(desc) && !HasTwin(desc))
+            continue;
+        // A destination reached along two paths gets one packet per point,
+        // with its last value.
+        std::size_t same = 0;
+        while (same < kept && targets.mValues[same].first != target)
+            ++same;
+        if (same < kept)
+            targets.mValues[same].second = value;
+        else
+            targets.mValues[kept++] = {target, value};
+    }
+    targets.mCount = kept;
 }
 
 bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(Processor::EngineProcessData& record,
@@ -627,9 +656,8 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(Processor::EngineP
 }
 
 // The component's copy of the engine values lives here, where the audio side
-// reaches it without going through the component: the value lists, the macro
-// targets, the working list and the mapping cache are all members of the
-// manager.
+// reaches it without going through the component: the value lists and the
+// fixed-size outputs of the mapping evaluation are members of the manager.
 void ProcessDataManager::StoreEngineValue(ParamId id, float value)
 {
     const std::uint32_t part = GetParamIdSlot(id);
@@ -643,38 +671,31 @@ void ProcessDataManager::StoreEngineValue(ParamId id, float value)
     if (!IsMacroSource(desc))
         return;
 
+    // A single mappable parameter: its target (and what that drives) follow
+    // from the chained evaluation, with this value for the source.
     if (desc.mNbMapping == kMacroKindMapping)
     {
-        ParamMappingEntry entry;
-        if (!mapping->FindMappingOfParam(id, entry))
+        mStoredTargets.Clear();
+        if (!mapping->ComputeMacroDestinations(id, value, EngineValues(), mStoredTargets))
             return;
-        const ParamId target = entry.mTargetId;
-        if ((target & ~kInternalParamIdFlag) >= kFirstIdBeyondParts)
-            return;
-        // The target's mapping, loaded on its first use in this block.
-        float current = entry.mBaseValue;
-        const auto cached = std::find_if(mMappingWorkList.begin(), mMappingWorkList.end(),
-                                         [&](const std::pair<std::uint32_t, float>& e) { return e.first == target; });
-        if (cached != mMappingWorkList.end())
-            current = cached->second;
-        else
+        for (std::size_t i = 0; i < mStoredTargets.mCount; ++i)
         {
-            ParamMappingCacheEntry loaded;
-            if (mapping->LoadMappingCacheEntry(target, loaded))
-                current = ParamMappingMgr::GetMappingCurrentValue(loaded);
-            if (mMappingWorkList.size() < mMappingWorkList.capacity())
-                mMappingWorkList.emplace_back(target, current);
+            const auto& [target, targetValue] = mStoredTargets.mValues[i];
+            if ((target & ~kInternalParamIdFlag) >= kFirstIdBeyondParts)
+                continue;
+            WriteSlotValue(GetSlotValues(GetParamIdSlot(target)), target, targetValue);
         }
-        WriteSlotValue(GetSlotValues(GetParamIdSlot(target)), target, std::clamp(current + value, 0.0f, 1.0f));
         return;
     }
 
     if ((id & ~kInternalParamIdFlag) >= kParamIdSlotStride || desc.mNbMapping < kMacroKindLayered ||
         mController->GetSlotInstrumentIdInTable(mController->GetCurrentTable(), 0) != kLayeredInstrumentId)
         return;
-    mapping->ExpandMacro(id, value, mMacroTargets);
-    for (const auto& [target, targetValue] : mMacroTargets)
+    mStoredTargets.Clear();
+    mapping->ComputeMacroDestinations(id, value, EngineValues(), mStoredTargets);
+    for (std::size_t i = 0; i < mStoredTargets.mCount; ++i)
     {
+        const auto& [target, targetValue] = mStoredTargets.mValues[i];
         const std::uint32_t targetPart = GetParamIdSlot(target);
         if (targetPart == 0 || targetPart >= kParts)
             continue;

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -205,10 +206,9 @@ ParamId ActionCreation::GetRequiredParamAttribute(std::string_view attribute, co
 
 // ---- The samples manager element ----------------------------------------
 
-std::unique_ptr<IParamAction> CreateSamplesManager(const ActionCreation& /*creation*/)
+std::unique_ptr<IParamAction> CreateSamplesManager(const ActionCreation& creation)
 {
-    VLOG("description", kLogWarning, "[XML] samplesmanager: samples managers are not built yet");
-    return nullptr;
+    return SamplesManager::Create(creation);
 }
 
 namespace ActionFileParsingHelper

@@ -67,7 +67,7 @@ std::unique_ptr<IParamAction> CreateParamReseter(const ActionCreation& creation)
 std::unique_ptr<IParamAction> CreateLocalPresetReseter(const ActionCreation& creation);
 std::unique_ptr<IParamAction> CreateParamLinked(const ActionCreation& creation);
 std::unique_ptr<PresetParametersLock> CreatePresetParametersLock(const ActionCreation& creation);
-// Samples managers belong to a later step: logs and creates nothing.
+// The slot's samples manager (SamplesManager::Create).
 std::unique_ptr<IParamAction> CreateSamplesManager(const ActionCreation& creation);
 std::unique_ptr<IParamAction> CreateModMatrixManager(const ActionCreation& creation);
 std::unique_ptr<IParamAction> CreateXMLDataLoader(const ActionCreation& creation);

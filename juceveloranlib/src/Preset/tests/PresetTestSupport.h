@@ -64,6 +64,10 @@ inline Veloran::JuceVeloranLib::PresetData MakeDemoInstrumentPreset(const std::s
         float value = 0.0f;
         std::smatch found;
         const std::string attributes = (*it)[2].str();
+        // Sample records, their paths and indexes are not float values of a preset.
+        if (attributes.find("is_audio_sample_") != std::string::npos ||
+            attributes.find("is_file_indexer") != std::string::npos)
+            continue;
         if (std::regex_search(attributes, found, defaultValue))
         {
             std::istringstream number(found[1].str());

@@ -1,7 +1,10 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
+#include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <set>
 #include <string>
@@ -271,6 +274,185 @@ TEST(PresetTaxonomy, ReadFromManyThreads)
             for (int i = 0; i < 1000; ++i)
                 if (IsCharacteristicAllowed(GetCharacteristicsCatalogue(84), "Genres", "Lofi") &&
                     FindSubtypeRename("Piano", "Grand Piano") != nullptr)
+                    ++hits[static_cast<std::size_t>(t)];
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int h : hits)
+        EXPECT_EQ(h, 1000);
+}
+
+namespace
+{
+std::vector<std::string> KeysOf(const TypeSubtypeMap& taxonomy)
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : taxonomy)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+std::size_t SubtypeCount(const TypeSubtypeMap& taxonomy)
+{
+    std::size_t count = 0;
+    for (const auto& entry : taxonomy)
+        count += entry.second.size();
+    return count;
+}
+
+std::string TypeOf(std::uint32_t instrument, const std::string& subtype)
+{
+    return FindTypeOfSubtype(GetTypeTaxonomy(instrument), subtype).value_or("<none>");
+}
+
+std::uint32_t EffectRow()
+{
+    return static_cast<std::uint32_t>(FirstRowOf(InstrumentCategory::Effect));
+}
+} // namespace
+
+TEST(PresetTypeTaxonomy, SizesAndWalkingOrder)
+{
+    EXPECT_EQ(kInstrumentTypesSubtypes.size(), 15u);
+    EXPECT_EQ(SubtypeCount(kInstrumentTypesSubtypes), 75u);
+    EXPECT_EQ(kEffectTypesSubtypes.size(), 13u);
+    EXPECT_EQ(SubtypeCount(kEffectTypesSubtypes), 115u);
+    EXPECT_EQ(KeysOf(kInstrumentTypesSubtypes),
+              (std::vector<std::string>{"Bass", "Custom", "Dorer & Winds", "Drums", "Electric Piano", "Keys", "Lead",
+                                        "Organ", "Pad", "Piano", "Sequence", "Sound Effects", "Strings", "Template",
+                                        "Vocal"}));
+    // The capital X sorts before the small i.
+    EXPECT_EQ(KeysOf(kEffectTypesSubtypes),
+              (std::vector<std::string>{"Custom", "Delay", "Distortion", "Dynamics", "EQ", "FX Chain", "Filter",
+                                        "Modulation", "Other", "Pitch", "Reverb", "Template", "Utilities"}));
+    EXPECT_EQ(kInstrumentTypesOrder,
+              (std::vector<std::string>{"Bass", "Keys", "Lead", "Pad", "Piano", "Electric Piano", "Organ", "Strings",
+                                        "Dorer & Winds", "Drums", "Sequence", "Vocal", "Sound Effects", "Custom",
+                                        "Template"}));
+    const std::set<std::string> ordered(kInstrumentTypesOrder.begin(), kInstrumentTypesOrder.end());
+    const std::vector<std::string> keys = KeysOf(kInstrumentTypesSubtypes);
+    EXPECT_EQ(ordered, std::set<std::string>(keys.begin(), keys.end()));
+    // Subtype lists keep their given order.
+    EXPECT_EQ(kInstrumentTypesSubtypes.at("Keys").front(), "Classic Synth Keys");
+    EXPECT_EQ(kInstrumentTypesSubtypes.at("Keys").back(), "Mallets");
+    EXPECT_EQ(kEffectTypesSubtypes.at("Modulation").back(), "Frequency Shifter");
+}
+
+TEST(PresetTypeTaxonomy, NoInstrumentSubtypeUnderTwoTypes)
+{
+    std::set<std::string> seen;
+    for (const auto& [type, subtypes] : kInstrumentTypesSubtypes)
+        for (const std::string& subtype : subtypes)
+            EXPECT_TRUE(seen.insert(subtype).second) << subtype << " under " << type;
+}
+
+TEST(PresetTypeTaxonomy, SpellingsAreExact)
+{
+    for (const char* subtype : {"High pass", "Low pass", "Multi-tap Delay", "Ping-Pong Delay", "Unison/Spread",
+                                "M/S EQ", "M/S Delay", "Cabinet & Speaker"})
+        EXPECT_NE(FindTypeOfSubtype(kEffectTypesSubtypes, subtype), std::nullopt) << subtype;
+    EXPECT_TRUE(IsKnownType(kInstrumentTypesSubtypes, "Dorer & Winds"));
+}
+
+TEST(PresetTypeTaxonomy, TypeOfSubtype)
+{
+    const std::uint32_t effect = EffectRow();
+    ASSERT_LT(effect, kInstrumentCount);
+    struct Case
+    {
+        std::uint32_t instrument;
+        const char* subtype;
+        const char* type;
+    };
+    const Case cases[] = {
+        {effect, "Doubler", "Delay"}, // first of its two types in walking order
+        {84, "Doubler", "<none>"},
+        {84, "Vocoder", "Vocal"},
+        {effect, "Vocoder", "Pitch"},
+        {84, "Sub Bass", "Bass"},
+        {effect, "Sub Bass", "Other"},
+        {84, "Template", "<none>"},
+        {effect, "Template", "Other"},
+        {effect, "high pass", "<none>"},
+        {effect, "High pass", "Filter"},
+        {84, "", "<none>"},
+        {effect, "", "<none>"},
+        {91, "Doubler", "<none>"}, // past the table: the instrument map
+        {1000, "Vocoder", "Vocal"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TypeOf(c.instrument, c.subtype), c.type) << c.instrument << " " << c.subtype;
+}
+
+TEST(PresetTypeTaxonomy, MapChoice)
+{
+    EXPECT_EQ(&GetTypeTaxonomy(84), &kInstrumentTypesSubtypes);
+    EXPECT_EQ(&GetTypeTaxonomy(EffectRow()), &kEffectTypesSubtypes);
+    EXPECT_EQ(&GetTypeTaxonomy(91), &kInstrumentTypesSubtypes);
+    EXPECT_EQ(&GetTypeTaxonomy(0xFFFFFFFFu), &kInstrumentTypesSubtypes);
+    EXPECT_EQ(&GetProductTypeTaxonomy(), &kInstrumentTypesSubtypes);
+    // One table under both names.
+    EXPECT_EQ(&InstrumentTypeSubtypes, &kInstrumentTypesSubtypes);
+    EXPECT_EQ(&EffectTypeSubtypes, &kEffectTypesSubtypes);
+}
+
+TEST(PresetTypeTaxonomy, KnownTypesAndValidSubtypes)
+{
+    const std::uint32_t effect = EffectRow();
+    for (const std::uint32_t instrument : {84u, effect})
+    {
+        EXPECT_TRUE(IsKnownType(instrument, "Template"));
+        EXPECT_TRUE(IsKnownType(instrument, "Custom"));
+        EXPECT_FALSE(IsValidSubtype(instrument, "Template", "Template"));
+        EXPECT_FALSE(IsValidSubtype(instrument, "Custom", ""));
+        EXPECT_FALSE(IsKnownType(instrument, "custom"));
+        EXPECT_FALSE(IsKnownType(instrument, ""));
+    }
+    EXPECT_TRUE(IsValidSubtype(effect, "Filter", "High pass"));
+    EXPECT_FALSE(IsValidSubtype(effect, "Filter", "high pass"));
+    EXPECT_TRUE(IsValidSubtype(effect, "Other", "Template"));
+    EXPECT_FALSE(IsKnownType(84, "Filter"));
+    EXPECT_FALSE(IsValidSubtype(84, "Synth Lead", "Solo Lead")); // an old type name
+    EXPECT_TRUE(IsValidSubtype(84, "Lead", "Solo Lead"));
+}
+
+TEST(PresetTypeTaxonomy, OfferedSubtypes)
+{
+    // Used subtypes first, then the listed ones not yet present.
+    EXPECT_EQ(AppendBuiltInSubtypes({"Zeta", "Sub Bass"}, kInstrumentTypesSubtypes, "Bass"),
+              (std::vector<std::string>{"Zeta", "Sub Bass", "Bass Line", "Hard Bass", "Plucked Bass", "Soft Bass"}));
+    EXPECT_EQ(AppendBuiltInSubtypes({"sub bass"}, kInstrumentTypesSubtypes, "Bass").size(), 6u);
+    // Custom and Template list nothing: only what the database holds.
+    EXPECT_EQ(AppendBuiltInSubtypes({"Mine"}, kInstrumentTypesSubtypes, "Custom"), (std::vector<std::string>{"Mine"}));
+    EXPECT_TRUE(AppendBuiltInSubtypes({}, kInstrumentTypesSubtypes, "Template").empty());
+    EXPECT_EQ(AppendBuiltInSubtypes({"X"}, kInstrumentTypesSubtypes, "Unknown"), (std::vector<std::string>{"X"}));
+}
+
+TEST(PresetTypeTaxonomy, DisplayOrderCountersAndTypeList)
+{
+    EXPECT_EQ(SortTypesByDisplayOrder({"Custom", "Bass", "Synth Lead", "Template"}),
+              (std::vector<std::string>{"Bass", "Custom", "Template"}));
+    EXPECT_EQ(SortTypesByDisplayOrder({"Vocal", "Keys", "Vocal"}), (std::vector<std::string>{"Keys", "Vocal"}));
+    EXPECT_TRUE(SortTypesByDisplayOrder({}).empty());
+
+    const auto counters = MakeTypeCounters(GetProductTypeTaxonomy());
+    EXPECT_EQ(counters.size(), 15u);
+    for (const auto& [type, count] : counters)
+        EXPECT_EQ(count, 0) << type;
+    EXPECT_EQ(MakeTypeCounters(kEffectTypesSubtypes).size(), 13u);
+
+    EXPECT_EQ(GetProductTypeNames(), KeysOf(kInstrumentTypesSubtypes));
+}
+
+TEST(PresetTypeTaxonomy, ReadFromManyThreads)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> hits(4, 0);
+    const std::uint32_t effect = EffectRow();
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, effect, &hits] {
+            for (int i = 0; i < 1000; ++i)
+                if (TypeOf(effect, "Doubler") == "Delay" && IsValidSubtype(84u, "Pad", "Choir"))
                     ++hits[static_cast<std::size_t>(t)];
         });
     for (std::thread& thread : threads)

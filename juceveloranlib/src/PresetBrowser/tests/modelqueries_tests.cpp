@@ -214,6 +214,17 @@ TEST_F(ModelTest, DeleteUnreferenced)
     mModel->DeleteUnreferenced("Packs", "pack", "Preset_Id", "", "");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs"), 1);
     EXPECT_FALSE(mModel->GetPackKeyId("Used", true).empty());
+
+    // A NULL among the references must not keep every unreferenced row.
+    mModel->GetOrAddPack("Orphan", true);
+    const std::string used = mModel->GetPackKeyId("Used", true);
+    ASSERT_EQ(mModel->mDatabase.execute("CREATE TABLE PackRefs (pack INTEGER)", nullptr, nullptr), Sqlite::kOk);
+    ASSERT_EQ(mModel->mDatabase.execute("INSERT INTO PackRefs (pack) VALUES (NULL), (" + used + ")", nullptr,
+                                            nullptr),
+              Sqlite::kOk);
+    mModel->DeleteUnreferenced("Packs", "pack", "PackRefs", "", "");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs"), 1);
+    EXPECT_TRUE(mModel->GetPackKeyId("Orphan", true).empty());
 }
 
 TEST_F(ModelTest, Instruments)

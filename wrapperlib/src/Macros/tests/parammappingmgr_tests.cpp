@@ -1,11 +1,15 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Macros/ParamMappingMgrInternal.h"
+#include "wrapperlib/src/Macros/tests/parammappingmgr_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 using namespace Veloran::WrapperLib;
+using namespace mappingtest;
 
 namespace
 {
@@ -18,9 +22,29 @@ ParamMappingEntry Link(ParamId macro, ParamId target, float min = 0.0f, float ma
     entry.mMax = max;
     return entry;
 }
+
+std::int32_t Stored(const FakeHost& host, ParamId mappingParam)
+{
+    const ParamValue& value = host.mValues.at(mappingParam);
+    if (value.IsFloat() || value.GetSize() != 4)
+        return -1;
+    std::int32_t target = -1;
+    std::memcpy(&target, value.GetData(), 4);
+    return target;
+}
+
+// Companion identifiers of entry j of macro m in the fixture.
+ParamId Companion(const FakeHost& host, int m, int kind, int j)
+{
+    const auto e = static_cast<ParamId>(host.mEntries);
+    const auto perMacro = e * (6u + 2u * static_cast<ParamId>(host.mSteps) + 1u);
+    return kInternal + 100 + static_cast<ParamId>(m) * perMacro + e + static_cast<ParamId>(kind) * e + static_cast<ParamId>(j);
+}
 } // namespace
 
-TEST(ParamMappingMgrTest, SlotSelectionFlags)
+// --- Fixed links (the engine host's own links) ------------------------------
+
+TEST(ParamMappingMgrFixedLinks, SlotSelectionFlags)
 {
     ParamMappingMgr manager;
     EXPECT_FALSE(manager.IsAnySlotSelected());
@@ -28,122 +52,849 @@ TEST(ParamMappingMgrTest, SlotSelectionFlags)
     {
         manager.SetSlotSelected(slot, true);
         EXPECT_TRUE(manager.IsSlotSelected(slot));
-        EXPECT_TRUE(manager.IsAnySlotSelected());
         manager.SetSlotSelected(slot, false);
         EXPECT_FALSE(manager.IsAnySlotSelected());
     }
-    manager.SetSlotSelected(3, true); // ignored
+    manager.SetSlotSelected(3, true);
     EXPECT_FALSE(manager.IsAnySlotSelected());
-    EXPECT_FALSE(manager.IsSlotSelected(3));
 }
 
-TEST(ParamMappingMgrTest, ExpansionIsLinearAndClamped)
+TEST(ParamMappingMgrFixedLinks, ExpansionIsLinearAndClamped)
 {
     ParamMappingMgr manager;
     ASSERT_TRUE(manager.AddMapping(Link(10, 20, 0.2f, 0.6f)));
     ASSERT_TRUE(manager.AddMapping(Link(10, 21, 1.0f, 0.0f)));
     ASSERT_TRUE(manager.AddMapping(Link(10, 22, -1.0f, 3.0f)));
-    std::vector<ParamTargetValue> targets;
-    targets.reserve(100);
-    EXPECT_EQ(manager.ExpandMacro(10, 0.5f, targets), 0u);
-    ASSERT_EQ(targets.size(), 3u);
-    EXPECT_EQ(targets[0].first, 20u);
-    EXPECT_FLOAT_EQ(targets[0].second, 0.4f);
-    EXPECT_EQ(targets[1].first, 21u);
-    EXPECT_FLOAT_EQ(targets[1].second, 0.5f);
-    EXPECT_FLOAT_EQ(targets[2].second, 1.0f);
-    EXPECT_EQ(manager.ExpandMacro(10, 0.0f, targets), 0u);
-    EXPECT_FLOAT_EQ(targets[2].second, 0.0f);
-    EXPECT_EQ(manager.ExpandMacro(11, 0.5f, targets), 0u);
-    EXPECT_TRUE(targets.empty());
+    MappingOutput out;
+    ASSERT_TRUE(manager.ComputeMacroDestinations(10, 0.5f, EngineValueArrays{}, out));
+    ASSERT_EQ(out.mCount, 3u);
+    EXPECT_EQ(out.mValues[0].first, 20u);
+    EXPECT_FLOAT_EQ(out.mValues[0].second, 0.4f);
+    EXPECT_FLOAT_EQ(out.mValues[1].second, 0.5f);
+    EXPECT_FLOAT_EQ(out.mValues[2].second, 1.0f);
+    out.Clear();
+    manager.ComputeMacroDestinations(10, 0.0f, EngineValueArrays{}, out);
+    EXPECT_FLOAT_EQ(out.mValues[2].second, 0.0f);
+    out.Clear();
+    manager.ComputeMacroDestinations(11, 0.5f, EngineValueArrays{}, out);
+    EXPECT_EQ(out.mCount, 0u);
 }
 
-TEST(ParamMappingMgrTest, ExpansionStaysInReservedRoom)
+TEST(ParamMappingMgrFixedLinks, ExpansionStaysInItsFixedRoom)
 {
     ParamMappingMgr manager;
-    for (ParamId target = 0; target < 5; ++target)
+    const std::size_t links = MappingOutput::kCapacity + 5;
+    for (ParamId target = 0; target < links; ++target)
         manager.AddMapping(Link(1, 100 + target));
-    std::vector<ParamTargetValue> targets;
-    targets.reserve(3);
-    const auto capacity = targets.capacity();
-    EXPECT_EQ(manager.ExpandMacro(1, 1.0f, targets), capacity >= 5 ? 0u : 5u - capacity);
-    EXPECT_EQ(targets.capacity(), capacity);
-    EXPECT_EQ(targets.size(), std::min<std::size_t>(5, capacity));
+    MappingOutput out;
+    ASSERT_TRUE(manager.ComputeMacroDestinations(1, 1.0f, EngineValueArrays{}, out));
+    EXPECT_EQ(out.mCount, MappingOutput::kCapacity);
+    EXPECT_EQ(out.mDropped, 5u);
 }
 
-TEST(ParamMappingMgrTest, FindMappingOfParamAsMacroOrTarget)
+TEST(ParamMappingMgrFixedLinks, FindAndBaseValues)
 {
     ParamMappingMgr manager;
     ParamMappingEntry found;
-    EXPECT_FALSE(manager.FindMappingOfParam(10, found));
+    EXPECT_FALSE(manager.FindMappingOfParam(ParamId{10}, found));
     manager.AddMapping(Link(10, 20, 0.1f, 0.9f));
     manager.AddMapping(Link(10, 21));
-    ASSERT_TRUE(manager.FindMappingOfParam(10, found));
+    ASSERT_TRUE(manager.FindMappingOfParam(ParamId{10}, found));
     EXPECT_EQ(found.mTargetId, 20u);
-    ASSERT_TRUE(manager.FindMappingOfParam(21, found));
+    ASSERT_TRUE(manager.FindMappingOfParam(ParamId{21}, found));
     EXPECT_EQ(found.mMacroId, 10u);
-    EXPECT_TRUE(manager.IsMacroParam(10));
-    EXPECT_FALSE(manager.IsMacroParam(20));
-    EXPECT_TRUE(manager.IsMappedParam(20));
-    // The same pair again replaces the link.
-    manager.AddMapping(Link(10, 20, 0.3f, 0.4f));
-    std::vector<ParamTargetValue> targets;
-    targets.reserve(10);
-    manager.ExpandMacro(10, 1.0f, targets);
-    ASSERT_EQ(targets.size(), 2u);
-    EXPECT_FLOAT_EQ(targets[0].second, 0.4f);
     EXPECT_TRUE(manager.RemoveMapping(10, 20));
     EXPECT_FALSE(manager.RemoveMapping(10, 20));
-    EXPECT_FALSE(manager.IsMappedParam(20));
     EXPECT_FALSE(manager.AddMapping(Link(0xFFFFFFFFu, 20)));
-}
 
-TEST(ParamMappingMgrTest, CacheEntryLoadsOnFirstUse)
-{
-    ParamMappingMgr manager;
-    manager.AddMapping(Link(10, 20));
-    manager.SetMappingBaseValue(20, 0.25f);
-    ParamMappingCacheEntry entry;
-    EXPECT_FALSE(manager.LoadMappingCacheEntry(99, entry));
-    EXPECT_FALSE(entry.mLoaded);
-    ASSERT_TRUE(manager.LoadMappingCacheEntry(20, entry));
-    EXPECT_TRUE(entry.mLoaded);
-    EXPECT_FLOAT_EQ(ParamMappingMgr::GetMappingCurrentValue(entry), 0.25f);
-    // A loaded entry keeps its value for the rest of the block.
-    manager.SetMappingBaseValue(20, 0.75f);
-    ASSERT_TRUE(manager.LoadMappingCacheEntry(20, entry));
-    EXPECT_FLOAT_EQ(entry.mCurrentValue, 0.25f);
-    ParamMappingCacheEntry fresh;
-    ASSERT_TRUE(manager.LoadMappingCacheEntry(20, fresh));
-    EXPECT_FLOAT_EQ(fresh.mCurrentValue, 0.75f);
-}
-
-// The message thread edits the mappings while the audio side expands.
-TEST(ParamMappingMgrTest, ConcurrentEditAndExpand)
-{
-    ParamMappingMgr manager;
-    manager.AddMapping(Link(1, 2));
-    std::atomic<bool> stop{false};
-    std::thread editor([&] {
-        for (int i = 0; i < 300; ++i)
-        {
-            manager.AddMapping(Link(1, 3 + static_cast<ParamId>(i % 7), 0.0f, 0.5f));
-            manager.SetSlotSelected(static_cast<std::uint32_t>(i % 3), i % 2 == 0);
-            manager.RemoveMapping(1, 3 + static_cast<ParamId>((i + 3) % 7));
-        }
-        stop = true;
-    });
-    std::vector<ParamTargetValue> targets;
-    targets.reserve(100);
-    std::size_t expansions = 0;
-    do
+    // A destination's base value moves what the macro adds to.
+    for (const float base : {0.25f, 0.75f})
     {
-        manager.ExpandMacro(1, 1.0f, targets);
-        ASSERT_FALSE(targets.empty());
-        EXPECT_EQ(targets.front().first, 2u);
-        manager.IsAnySlotSelected();
-        ++expansions;
-    } while (!stop.load());
-    editor.join();
-    EXPECT_GT(expansions, 0u);
+        manager.SetMappingBaseValue(21, base);
+        ASSERT_TRUE(manager.FindMappingOfParam(ParamId{21}, found));
+        EXPECT_FLOAT_EQ(found.mBaseValue, base);
+        MappingOutput out;
+        manager.ComputeMacroDestinations(10, 0.125f, EngineValueArrays{}, out);
+        ASSERT_EQ(out.mCount, 1u);
+        EXPECT_FLOAT_EQ(out.mValues[0].second, base + 0.125f);
+    }
+}
+
+// --- Model and slot initialisation -------------------------------------------
+
+TEST(ParamMappingMgrModel, InitialisationBuildsFamiliesAndEnvelopes)
+{
+    Bench bench;
+    const SlotMappingData& slot = bench.manager->GetSlot(0);
+    EXPECT_EQ(slot.mMacroParamIds, (std::vector<std::int32_t>{10, 11}));
+    EXPECT_EQ(slot.mMacroNameParamIds, (std::vector<std::int32_t>{-1, -1}));
+    EXPECT_EQ(slot.mInstrumentId, kInstrument);
+    ASSERT_EQ(slot.mFamilies.count("Macro1_Mapped"), 1u);
+    const MappingFamily& family = slot.mFamilies.at("Macro1_Mapped");
+    EXPECT_EQ(family.mMappingParamIds.size(), 4u);
+    EXPECT_EQ(family.mSourceIds, (std::vector<std::int32_t>{10, 10, 10, 10}));
+    ASSERT_EQ(family.mEnvelopes.size(), 4u);
+    EXPECT_EQ(family.mEnvelopes[0].mXCount, 2u);
+    EXPECT_EQ(family.mEnvelopes[0].mYCount, 2u);
+    EXPECT_EQ(family.mEnvelopeStepCount, 2u);
+    // User mappings: no listener on their mapping parameters, no reverse index.
+    const MappingFamily& user = slot.mFamilies.at("__Mapped__");
+    EXPECT_EQ(user.mSourceIds, (std::vector<std::int32_t>{20, 21}));
+    EXPECT_EQ(slot.mMappingParamIndex.count(static_cast<std::int32_t>(bench.host.mKnobMapping[0])), 0u);
+    EXPECT_EQ(slot.mMappingParamIndex.count(static_cast<std::int32_t>(bench.host.mMappingParams[0][0])), 1u);
+    // A second Initialize changes nothing.
+    EXPECT_TRUE(bench.manager->Initialize(99));
+    EXPECT_EQ(bench.manager->GetSlot(0).mInstrumentId, kInstrument);
+    EXPECT_FALSE(bench.manager->InitializeSlot(3, kInstrument, kInstrument));
+}
+
+TEST(ParamMappingMgrModel, Slot0WithoutInstrumentUses84)
+{
+    Bench bench;
+    bench.manager->InitializeSlot(0, 0, 0);
+    EXPECT_EQ(bench.manager->GetPendingSlot(0).mInstrumentId, 84u);
+}
+
+TEST(ParamMappingMgrModel, EnvelopeCountMismatchIsRefused)
+{
+    FakeHost host;
+    // Drop the last envelope parameter of macro 1: 4 amounts, 3 full envelopes and a partial one is fine,
+    // so drop five to leave three envelopes.
+    for (int i = 0; i < 5; ++i)
+        host.mOrder.erase(std::find(host.mOrder.begin(), host.mOrder.end(), host.mMappingParams[0][0] + 4 + 20 + 15 + static_cast<ParamId>(i)));
+    ParamMappingMgr manager(&host);
+    host.mManager = &manager;
+    manager.SetConfig(FixtureConfig());
+    manager.Initialize(kInstrument);
+    try
+    {
+        manager.InitializeSlot(0, kInstrument, kInstrument);
+        FAIL() << "no exception";
+    }
+    catch (const std::exception& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("Inconsistency between macro amount and envelopes size"),
+                  std::string::npos);
+    }
+}
+
+TEST(ParamMappingMgrModel, MappingParamOwnershipByTrailingNumber)
+{
+    MappableParamInfo info;
+    info.mMappingParam = "Macro1_Mapped1";
+    info.mNbMapping = 32;
+    EXPECT_TRUE(MappingDetail::InfoMatchesMappingParam(info, -1, 0, "Macro1_Mapped12"));
+    info.mNbMapping = 8;
+    EXPECT_FALSE(MappingDetail::InfoMatchesMappingParam(info, -1, 0, "Macro1_Mapped12"));
+    EXPECT_EQ(MappingDetail::StripTrailingDigits("__Mapped__3"), "__Mapped__");
+    EXPECT_EQ(MappingDetail::StripTrailingDigits("123"), "123");
+}
+
+// --- Assignment -----------------------------------------------------------------
+
+TEST(ParamMappingMgrAssign, MacroDestinationKeepsItsValue)
+{
+    Bench bench;
+    bench.host.mValues[3] = ParamValue(0.3f);
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), 3);
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 0, 0)), 1.0f); // amount
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 3, 0)), 0.0f); // min
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 4, 0)), 1.0f); // max
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 2, 0)), 0.3f); // total
+    EXPECT_NEAR(bench.host.Value(10), 0.3f, 1e-6f);                          // macro placed
+    EXPECT_NEAR(bench.host.Value(3), 0.3f, 1e-6f);
+    std::int32_t target = -1;
+    EXPECT_TRUE(bench.manager->FindMappingTarget(10, target, 0));
+    EXPECT_EQ(target, 3);
+    EXPECT_FALSE(bench.manager->FindMappingOfParam(std::int32_t{10}, target)); // a macro
+    EXPECT_TRUE(bench.host.mListened.count(3) != 0);
+}
+
+TEST(ParamMappingMgrAssign, DestinationIsExclusiveToOneMacro)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 2, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(11, 2, 1));
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), -1);
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[1][1]), 2);
+}
+
+TEST(ParamMappingMgrAssign, IndexRules)
+{
+    Bench bench;
+    EXPECT_FALSE(bench.manager->SetMapping(10, 2, -1)); // a macro needs an index
+    EXPECT_TRUE(bench.manager->SetMapping(20, 2, -1));  // a single mappable: entry 0
+    EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[0]), 2);
+    EXPECT_FALSE(bench.manager->SetMapping(10, 2, 4));
+    EXPECT_FALSE(bench.manager->SetMapping(999, 2, 0));
+}
+
+TEST(ParamMappingMgrAssign, CyclesAreRefused)
+{
+    Bench bench;
+    EXPECT_FALSE(bench.manager->SetMapping(20, 20, 0)); // onto itself
+    ASSERT_TRUE(bench.manager->SetMapping(20, 21, 0));  // Knob1 -> Knob2
+    EXPECT_FALSE(bench.manager->SetMapping(21, 20, 0)); // Knob2 -> Knob1 would loop
+    EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[1]), -1);
+    EXPECT_TRUE(bench.manager->SetMapping(21, 4, 0));
+}
+
+TEST(ParamMappingMgrAssign, AssignToSelectedMacroUsesTheTrailingFreeEntry)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 0, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(10, 1, 2));
+    bench.manager->AssignToSelectedMacro(4);
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][3]), 4);
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][1]), -1);
+    bench.manager->AssignToSelectedMacro(5); // last entry used: refused
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][1]), -1);
+}
+
+TEST(ParamMappingMgrAssign, ShortMappingDataCountsAsNone)
+{
+    Bench bench;
+    const std::uint8_t three[3] = {1, 0, 0};
+    bench.host.mValues[bench.host.mMappingParams[0][0]] = ParamValue(three, 3);
+    EXPECT_FALSE(bench.manager->IsMacroAssigned(0));
+    EXPECT_EQ(bench.manager->GetMappedTarget(static_cast<std::int32_t>(bench.host.mMappingParams[0][0]), 0), -1);
+}
+
+// --- Propagation ----------------------------------------------------------------
+
+struct PropagationCase
+{
+    float amount;   // the amount companion (0.5 = none, 1 = +1, 0 = -1)
+    float base;
+    float macro;
+    float expected;
+};
+
+class ParamMappingMgrPropagation : public ::testing::TestWithParam<PropagationCase>
+{
+};
+
+TEST_P(ParamMappingMgrPropagation, DestinationIsBasePlusContribution)
+{
+    const PropagationCase c = GetParam();
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    bench.host.PerformEdit(kMappingSourceInternal, Companion(bench.host, 0, 0, 0), ParamValue(c.amount));
+    bench.manager->ApplyBaseValue(kMappingSourceGesture, 3, c.base);
+    bench.host.PerformEdit(kMappingSourceGesture, 10, ParamValue(c.macro));
+    EXPECT_NEAR(bench.host.Value(3), c.expected, 1e-5f);
+    // The audio side computes the same value from the published table.
+    MappingOutput out;
+    ASSERT_TRUE(bench.manager->ComputeMacroDestinations(10, c.macro, EngineValueArrays{}, out));
+    ASSERT_GE(out.mCount, 1u);
+    EXPECT_EQ(out.mValues[0].first, 3u);
+    EXPECT_NEAR(out.mValues[0].second, c.expected, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParamMappingMgrPropagation,
+                         ::testing::Values(PropagationCase{1.0f, 0.2f, 0.5f, 0.7f},   // full range
+                                           PropagationCase{1.0f, 0.8f, 0.5f, 1.0f},   // limited to 1
+                                           PropagationCase{0.5f, 0.4f, 1.0f, 0.4f},   // no amount
+                                           PropagationCase{0.0f, 0.9f, 0.5f, 0.4f},   // bipolar: -1
+                                           PropagationCase{0.25f, 0.5f, 1.0f, 0.0f},  // -0.5 * 1
+                                           PropagationCase{0.75f, 0.1f, 0.4f, 0.3f}), // +0.5 * 0.4
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(ParamMappingMgrPropagationCurve, EnvelopeShapesTheMacro)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    bench.manager->ApplyBaseValue(kMappingSourceGesture, 3, 0.0f);
+    const MappingEnvelope& envelope = bench.manager->GetSlot(0).mFamilies.at("Macro1_Mapped").mEnvelopes[0];
+    // Curve from (0, 0.2) to (1, 0.6).
+    bench.host.PerformEdit(kMappingSourceInternal, static_cast<ParamId>(envelope.mYParamIds[0]), ParamValue(0.2f));
+    bench.host.PerformEdit(kMappingSourceInternal, static_cast<ParamId>(envelope.mYParamIds[1]), ParamValue(0.6f));
+    bench.host.PerformEdit(kMappingSourceGesture, 10, ParamValue(0.5f));
+    EXPECT_NEAR(bench.host.Value(3), 0.4f, 1e-5f);
+    MappingOutput out;
+    bench.manager->ComputeMacroDestinations(10, 1.0f, EngineValueArrays{}, out);
+    ASSERT_GE(out.mCount, 1u);
+    EXPECT_NEAR(out.mValues[0].second, 0.6f, 1e-5f);
+}
+
+TEST(ParamMappingMgrPropagationRebase, HandEditKeepsValueAndMovesBase)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    bench.manager->ApplyBaseValue(kMappingSourceGesture, 3, 0.0f);
+    bench.host.PerformEdit(kMappingSourceGesture, 10, ParamValue(0.5f));
+    ASSERT_NEAR(bench.host.Value(3), 0.5f, 1e-5f);
+    // The user sets the destination to 0.6 by hand: base 0.1.
+    bench.host.PerformEdit(kMappingSourceGesture, 3, ParamValue(0.6f));
+    float base = -1.0f;
+    for (const auto& [id, value] : bench.manager->GetBaseValues())
+        if (id == 3)
+            base = value;
+    EXPECT_NEAR(base, 0.1f, 1e-5f);
+    EXPECT_NEAR(bench.host.Value(3), 0.6f, 1e-5f);
+    // With origin 2 the base does not move.
+    bench.host.PerformEdit(kMappingSourceRelated, 3, ParamValue(0.9f));
+    for (const auto& [id, value] : bench.manager->GetBaseValues())
+        if (id == 3)
+            base = value;
+    EXPECT_NEAR(base, 0.1f, 1e-5f);
+}
+
+TEST(ParamMappingMgrPropagationChain, SingleMappableChainReachesTheEnd)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(20, 21, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(21, 5, 0));
+    bench.host.PerformEdit(kMappingSourceGesture, 20, ParamValue(0.7f));
+    EXPECT_NEAR(bench.host.Value(5), 0.7f, 1e-5f);
+}
+
+TEST(ParamMappingMgrPropagationChain, CycleFromPresetDataIsCut)
+{
+    Bench bench;
+    // A preset holds Knob1 -> Knob2 -> Knob1 (relative ids of slot 0 are absolute).
+    bench.host.SetTarget(bench.host.mKnobMapping[0], 21);
+    bench.host.SetTarget(bench.host.mKnobMapping[1], 20);
+    bench.manager->LoadCurrentSlot(4, false, false, 0, std::nullopt, false, false, false, false);
+    bench.host.PerformEdit(kMappingSourceGesture, 20, ParamValue(0.7f)); // terminates
+    MappingOutput out;
+    bench.manager->ComputeMacroDestinations(20, 0.7f, EngineValueArrays{}, out);
+    EXPECT_GT(out.mHopLimitHits, 0u);
+    EXPECT_LE(out.mCount, MappingOutput::kCapacity);
+    std::string name;
+    std::string prefix;
+    bench.manager->ComposeDisplayName(20, name, prefix); // terminates
+}
+
+// --- Queries and names -----------------------------------------------------------
+
+TEST(ParamMappingMgrQueries, DefaultMacroNames)
+{
+    const char* expected[] = {"Brightness", "Timbre", "Time", "Movement", "Macro 5", "Macro 6"};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(ParamMappingMgr::GetDefaultMacroName(i), expected[i]);
+}
+
+TEST(ParamMappingMgrQueries, GenerateOutOfRangeIsRefused)
+{
+    Bench bench;
+    bench.manager->SetCurrentSlot(2);
+    EXPECT_FALSE(bench.manager->GenerateDefaultMacros(0, 7));
+    EXPECT_EQ(bench.manager->GetCurrentSlot(), 2);
+}
+
+TEST(ParamMappingMgrQueries, DisplayNames)
+{
+    Bench bench;
+    // A macro with no name shows its descriptor's display name.
+    EXPECT_EQ(bench.manager->GetMappingDisplayName(10, false), "Macro 1");
+    // A mapped control is named after what it drives, through two hops.
+    ASSERT_TRUE(bench.manager->SetMapping(20, 21, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(21, 4, 0));
+    EXPECT_EQ(bench.manager->GetMappingDisplayName(20, true), "P4");
+    EXPECT_EQ(bench.manager->GetMappingDisplayName(-1, true), "");
+    EXPECT_THROW(bench.manager->GetCurrentMappingPage(3), std::out_of_range);
+    try
+    {
+        bench.manager->GetCurrentMappingPage(3);
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), "unknown param mapping type3");
+    }
+}
+
+TEST(ParamMappingMgrQueries, PresetChecks)
+{
+    MappingPresetIdentity preset;
+    preset.mTextValue = [](const std::string& key) -> std::optional<std::string> {
+        if (key == "_Slot1___HW_Mapped__3" || key == "__HW_Mapped__3" || key == "Macro2_Mapped5")
+            return std::string("\x05\x00\x00\x00", 4);
+        if (key == "Macro1_Mapped1")
+            return std::string("\x05\x00", 2); // too short: none
+        return std::nullopt;
+    };
+    EXPECT_TRUE(ParamMappingMgr::PresetHasMacroData(preset, 0));
+    EXPECT_FALSE(ParamMappingMgr::PresetHasMacroData(preset, 1));
+    EXPECT_TRUE(ParamMappingMgr::PresetHasHardwareMappingData(preset, 1));
+    EXPECT_FALSE(ParamMappingMgr::PresetHasHardwareMappingData(preset, 0));
+}
+
+// --- Change handling ---------------------------------------------------------------
+
+TEST(ParamMappingMgrChanges, PageSwitchFromTheTab)
+{
+    Bench bench;
+    const ParamId tab = bench.host.mReserved["MapControllerTab"];
+    const std::pair<float, int> cases[] = {{0.34f, 1}, {0.67f, 2}, {1.0f, 2}, {0.0f, 0}};
+    for (const auto& [value, page] : cases)
+    {
+        bench.manager->ParamChangedNotification(tab, ParamValue(value), kMappingSourceRelated);
+        EXPECT_EQ(bench.manager->GetSelectedSlot(), page) << value;
+    }
+    bench.manager->ParamChangedNotification(tab, ParamValue(0.7f), kMappingSourceStoreOnly);
+    EXPECT_EQ(bench.manager->GetSelectedSlot(), 0);
+    bench.manager->ParamChangedNotification(tab, ParamValue(0.7f), kMappingSourceInternal);
+    EXPECT_EQ(bench.manager->GetSelectedSlot(), 0);
+}
+
+TEST(ParamMappingMgrChanges, PartButtonsWhileMappingAreRefused)
+{
+    Bench bench;
+    const ParamId first = bench.host.mReserved["ControllerTabSelect1"];
+    bench.manager->ParamChangedNotification(bench.host.mReserved["MapAssignModeOn"], ParamValue(1.0f),
+                                            kMappingSourceRelated);
+    ASSERT_TRUE(bench.manager->IsMappingInProgress());
+    bench.manager->ParamChangedNotification(first + 1, ParamValue(1.0f), kMappingSourceGesture);
+    EXPECT_FALSE(bench.manager->GetSlot(1).mPartButtonHeld);
+    EXPECT_FALSE(bench.manager->IsAnySlotSelected());
+    bench.manager->ParamChangedNotification(bench.host.mReserved["MapAssignModeOn"], ParamValue(0.0f),
+                                            kMappingSourceRelated);
+    bench.manager->ParamChangedNotification(first + 1, ParamValue(1.0f), kMappingSourceGesture);
+    bench.manager->ParamChangedNotification(first + 2, ParamValue(1.0f), kMappingSourceGesture);
+    EXPECT_TRUE(bench.manager->IsTwoPartButtonsHeld());
+    EXPECT_TRUE(bench.manager->IsAnySlotSelected());
+    bench.manager->ParamChangedNotification(first + 1, ParamValue(0.0f), kMappingSourceGesture);
+    EXPECT_TRUE(bench.manager->IsTwoPartButtonsHeld());
+    bench.manager->ParamChangedNotification(first + 2, ParamValue(0.0f), kMappingSourceGesture);
+    EXPECT_FALSE(bench.manager->IsTwoPartButtonsHeld());
+    EXPECT_EQ(bench.manager->GetSelectedSlot(), 0);
+}
+
+TEST(ParamMappingMgrChanges, MapAssignTargetIsWrittenAsFloat)
+{
+    Bench bench;
+    const ParamId target = bench.host.mReserved["CurrentMapAssignTargetParamId"];
+    bench.manager->SetCurrentMapAssignTarget(-1);
+    EXPECT_FLOAT_EQ(bench.host.Value(target), -1.0f);
+    bench.manager->SetCurrentMapAssignTarget(2000005);
+    EXPECT_FLOAT_EQ(bench.host.Value(target), 2000005.0f);
+}
+
+// --- Threads -------------------------------------------------------------------------
+
+// The audio side evaluates while the message thread reassigns and turns the
+// macro; replaced tables are reclaimed on the message thread.
+TEST(ParamMappingMgrThreads, AudioEvaluatesWhileMessageThreadReassigns)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 0, 0));
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> evaluations{0};
+    std::thread audio([&] {
+        MappingOutput out;
+        while (!stop.load(std::memory_order_relaxed))
+        {
+            out.Clear();
+            bench.manager->ComputeMacroDestinations(10, 0.5f, EngineValueArrays{}, out);
+            for (std::size_t i = 0; i < out.mCount; ++i)
+            {
+                EXPECT_GE(out.mValues[i].second, 0.0f);
+                EXPECT_LE(out.mValues[i].second, 1.0f);
+            }
+            evaluations.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        bench.manager->SetMapping(10, i % 6, i % 4);
+        bench.host.PerformEdit(kMappingSourceGesture, 10, ParamValue(static_cast<float>(i % 10) / 10.0f));
+        if (i % 3 == 0)
+            bench.manager->SetMapping(10, -1, (i + 1) % 4);
+    }
+    while (evaluations.load() < 10)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+    EXPECT_EQ(bench.manager->ReclaimEvaluations(), 0u);
+}
+
+// --- The demo instrument's configuration -------------------------------------------
+
+namespace
+{
+const std::vector<std::string> kDemoNames = {"Filter Cutoff", "Brightness", "Filter Resonance", "Filter Env Amount",
+                                             "Level",         "Breath",     "Vibrato Depth",    "Growl",
+                                             "Reverb Mix",    "Reverb Size", "Chorus Mix",      "Unison Spread"};
+
+ParamId DemoParam(const std::string& name)
+{
+    const auto found = std::find(kDemoNames.begin(), kDemoNames.end(), name);
+    return 1000 + static_cast<ParamId>(found - kDemoNames.begin());
+}
+
+struct DemoBench
+{
+    DemoBench()
+        : bench(ParamMappingConfig{}, 4, static_cast<int>(kDemoNames.size()), 3, kDemoNames, CONTENT_DIR, 4)
+    {
+        for (const std::string& name : kDemoNames)
+            bench.host.mValues[DemoParam(name)] = ParamValue(0.3f);
+        bench.manager->LoadCurrentSlot(4, false, true, 0, std::nullopt, false, false, false, false);
+    }
+    mappingtest::Bench bench;
+};
+} // namespace
+
+TEST(ParamMappingMgrDemo, DefaultMacrosFollowTheConfiguration)
+{
+    DemoBench demo;
+    ASSERT_TRUE(demo.bench.initialized);
+    FakeHost& host = demo.bench.host;
+    ParamMappingMgr& manager = *demo.bench.manager;
+    // Brightness, Expression and Space drive four parameters each.
+    const std::vector<std::vector<std::string>> expected = {
+        {"Filter Cutoff", "Brightness", "Filter Resonance", "Filter Env Amount"},
+        {"Level", "Breath", "Vibrato Depth", "Growl"},
+        {"Reverb Mix", "Reverb Size", "Chorus Mix", "Unison Spread"}};
+    for (int m = 0; m < 3; ++m)
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            std::int32_t target = -1;
+            ASSERT_TRUE(manager.FindMappingTarget(10 + m, target, static_cast<std::size_t>(j))) << m << " " << j;
+            EXPECT_EQ(target, static_cast<std::int32_t>(DemoParam(expected[m][j]))) << m << " " << j;
+        }
+    }
+    // The destinations keep their values where the macro was placed.
+    for (const std::string& name : kDemoNames)
+        EXPECT_NEAR(host.Value(DemoParam(name)), 0.3f, 1e-5f) << name;
+
+    // Turning Brightness sweeps its destinations over their ranges.
+    struct Sweep
+    {
+        const char* name;
+        float atZero;
+        float atOne;
+    };
+    const Sweep sweeps[] = {{"Filter Cutoff", 0.25f, 0.9f}, {"Brightness", 0.3f, 1.0f}, {"Filter Resonance", 0.1f, 0.35f}};
+    host.PerformEdit(kMappingSourceGesture, 10, ParamValue(1.0f));
+    for (const Sweep& sweep : sweeps)
+        EXPECT_NEAR(host.Value(DemoParam(sweep.name)), sweep.atOne, 1e-5f) << sweep.name;
+    MappingOutput out;
+    ASSERT_TRUE(manager.ComputeMacroDestinations(10, 0.0f, EngineValueArrays{}, out));
+    host.PerformEdit(kMappingSourceGesture, 10, ParamValue(0.0f));
+    for (const Sweep& sweep : sweeps)
+    {
+        EXPECT_NEAR(host.Value(DemoParam(sweep.name)), sweep.atZero, 1e-5f) << sweep.name;
+        bool found = false;
+        for (std::size_t i = 0; i < out.mCount; ++i)
+        {
+            if (out.mValues[i].first == DemoParam(sweep.name))
+            {
+                found = true;
+                EXPECT_NEAR(out.mValues[i].second, sweep.atZero, 1e-5f) << sweep.name;
+            }
+        }
+        EXPECT_TRUE(found) << sweep.name;
+    }
+    // The engine side's evaluation agrees with what the message thread wrote.
+    out.Clear();
+    ASSERT_TRUE(manager.ComputeMacroDestinations(10, 1.0f, EngineValueArrays{}, out));
+    ASSERT_EQ(out.mCount, 4u);
+    for (const Sweep& sweep : sweeps)
+    {
+        auto* end = out.mValues.data() + out.mCount;
+        auto* pair = std::find_if(out.mValues.data(), end,
+                                        [&](const auto& p) { return p.first == DemoParam(sweep.name); });
+        ASSERT_NE(pair, end) << sweep.name;
+        EXPECT_NEAR(pair->second, sweep.atOne, 1e-5f) << sweep.name;
+    }
+}
+
+// --- Slot loading ----------------------------------------------------------------------
+
+TEST(ParamMappingMgrLoad, LegacyAndInvalidTargets)
+{
+    Bench bench;
+    bench.host.SetTarget(bench.host.mKnobMapping[0], 120005);  // 60000 per slot: slot 2, index 5
+    bench.host.SetTarget(bench.host.mKnobMapping[1], 3000001); // beyond the slots
+    bench.manager->LoadCurrentSlot(4, false, false, 0, std::nullopt, true, false, false, false);
+    EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[0]), 2000005);
+    EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[1]), -1);
+    std::int32_t target = -1;
+    EXPECT_TRUE(bench.manager->FindMappingTarget(20, target, 0));
+    EXPECT_EQ(target, 2000005);
+}
+
+TEST(ParamMappingMgrLoad, FormulaValues)
+{
+    const std::map<std::string, double> variables{{"_CUR_", 0.2}};
+    EXPECT_FLOAT_EQ(ParamMappingMgr::EvaluateMappingValue("", 0.7f, variables), 0.7f);
+    EXPECT_FLOAT_EQ(ParamMappingMgr::EvaluateMappingValue("0.25", 0.0f, variables), 0.25f);
+    EXPECT_FLOAT_EQ(ParamMappingMgr::EvaluateMappingValue("_CUR_*2", 0.0f, variables), 0.4f);
+    EXPECT_FLOAT_EQ(ParamMappingMgr::EvaluateMappingValue("junk", 0.0f, variables), -1.0f);
+}
+
+TEST(ParamMappingMgrLoad, DefaultMacroRangesAndSteps)
+{
+    ParamMappingConfig config = FixtureConfig();
+    DefaultMacroConfig macro;
+    macro.mName = "Brightness";
+    MappingDestination steps;
+    steps.mName = "P2";
+    steps.mRange.mEnvSteps = {"0.2", "0.5", "0.8"};
+    MappingDestination inverted;
+    inverted.mName = "P1";
+    inverted.mRange.mMin = "0.6";
+    inverted.mRange.mMax = "0.2";
+    macro.mDestinations = {steps, inverted};
+    config.mDefaultMacros[kInstrument].push_back(macro);
+    Bench bench(config, 4, 0, 2, {}, {}, 4);
+    bench.host.mValues[1] = ParamValue(0.9f);
+    bench.manager->LoadCurrentSlot(4, false, true, 0, std::nullopt, false, false, false, false);
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), 2);
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][1]), 1);
+    // Three step texts give four points, the last repeated.
+    const MappingEnvelope& envelope = bench.manager->GetSlot(0).mFamilies.at("Macro1_Mapped").mEnvelopes[0];
+    const float xs[] = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
+    const float ys[] = {0.2f, 0.5f, 0.8f, 0.8f};
+    for (std::size_t p = 0; p < 4; ++p)
+    {
+        EXPECT_NEAR(bench.host.Value(static_cast<ParamId>(envelope.mXParamIds[p])), xs[p], 1e-6f) << p;
+        EXPECT_NEAR(bench.host.Value(static_cast<ParamId>(envelope.mYParamIds[p])), ys[p], 1e-6f) << p;
+    }
+    // An inverted range widened to hold the current value 0.9.
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 3, 1)), 0.9f);
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 4, 1)), 0.2f);
+}
+
+TEST(ParamMappingMgrLoad, ClearingASlotUnmapsWhatPointsIntoIt)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 1000003, 0)); // a slot-1 parameter
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), 1000003);
+    EXPECT_TRUE(bench.host.mListened.count(1000003) != 0);
+    bench.manager->ClearSlot(1, false);
+    EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), -1);
+    EXPECT_EQ(bench.host.mListened.count(1000003), 0u);
+}
+
+// --- Companion edits and undo -------------------------------------------------------------
+
+TEST(ParamMappingMgrCompanions, EditingTheMinimumMovesBaseAndAmount)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    bench.host.PerformEdit(kMappingSourceGesture, Companion(bench.host, 0, 3, 0), ParamValue(0.2f));
+    EXPECT_NEAR(bench.host.Value(Companion(bench.host, 0, 0, 0)), 0.9f, 1e-6f); // (1 - 0.2 + 1) / 2
+    EXPECT_NEAR(bench.host.Value(Companion(bench.host, 0, 1, 0)), 0.2f, 1e-6f); // base companion
+    // Editing the maximum changes only the amount.
+    bench.host.PerformEdit(kMappingSourceGesture, Companion(bench.host, 0, 4, 0), ParamValue(0.6f));
+    EXPECT_NEAR(bench.host.Value(Companion(bench.host, 0, 0, 0)), 0.7f, 1e-6f);
+}
+
+TEST(ParamMappingMgrCompanions, SwitchDestinationsForceAFullRange)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 6, 0)); // the two-item switch
+    bench.host.PerformEdit(kMappingSourceInternal, Companion(bench.host, 0, 3, 0), ParamValue(0.3f));
+    bench.host.PerformEdit(kMappingSourceGesture, Companion(bench.host, 0, 4, 0), ParamValue(0.6f));
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 3, 0)), 0.0f);
+    EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 4, 0)), 1.0f);
+}
+
+TEST(ParamMappingMgrUndo, UndoRestoresThePreviousDestination)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(20, 2, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(20, 4, 0));
+    ASSERT_EQ(bench.host.mUndo.size(), 2u);
+    EXPECT_EQ(bench.host.mUndo.back().mName, "Knob 1 : P2 --> P4");
+    auto undo = bench.host.mUndo.back().mUndo;
+    undo();
+    EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[0]), 2);
+    EXPECT_EQ(bench.manager->GetSelectedMappingParam(), 2); // the knob's target is selected
+}
+
+TEST(ParamMappingMgrModel, QueriesOfTheSelectedSlot)
+{
+    Bench bench;
+    EXPECT_FALSE(bench.manager->IsMacroAssigned(0));
+    EXPECT_FALSE(bench.manager->IsMacroAssigned(2)); // beyond the macros
+    ASSERT_TRUE(bench.manager->SetMapping(11, 4, 2));
+    EXPECT_TRUE(bench.manager->IsMacroAssigned(1));
+    EXPECT_FALSE(bench.manager->HasMacroMappedToInternalParam());
+    bench.host.SetTarget(bench.host.mMappingParams[0][1], static_cast<std::int32_t>(kInternal | 7));
+    EXPECT_TRUE(bench.manager->HasMacroMappedToInternalParam());
+    EXPECT_NE(bench.manager->FindMacroFamily(bench.manager->GetSlot(0), 1), nullptr);
+    EXPECT_EQ(bench.manager->FindMacroFamily(bench.manager->GetSlot(0), 2), nullptr);
+}
+
+TEST(ParamMappingMgrModel, ReloadIsHeldBackUntilReady)
+{
+    Bench bench;
+    bench.manager->SetInitialized(false);
+    const std::size_t before = bench.host.mEdits.size();
+    bench.manager->ReloadSlots(0);
+    EXPECT_EQ(bench.host.mEdits.size(), before);
+    bench.manager->SetInitialized(true);
+    bench.manager->SetApplyingState(true);
+    bench.manager->ReloadSlots(0);
+    EXPECT_EQ(bench.host.mEdits.size(), before);
+    bench.manager->SetApplyingState(false);
+    bench.manager->ReloadSlots(0);
+    EXPECT_GT(bench.host.mEdits.size(), before);
+}
+
+TEST(ParamMappingMgrModel, TerminateUnregistersEverything)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    EXPECT_FALSE(bench.host.mListened.empty());
+    bench.manager->Terminate();
+    EXPECT_TRUE(bench.host.mListened.empty());
+}
+
+TEST(ParamMappingMgrPropagationChain, AudioBaseValuesCopyStaysInItsRoom)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->SetMapping(10, 3, 0));
+    ASSERT_TRUE(bench.manager->SetMapping(10, 4, 1));
+    std::vector<std::pair<std::int32_t, float>> list;
+    list.reserve(1);
+    EXPECT_EQ(bench.manager->CopyBaseValues(list), 1u);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+TEST(ParamMappingMgrModel, Slot0CanBeInitialisedAgain)
+{
+    Bench bench;
+    ASSERT_TRUE(bench.manager->InitializeSlot(0, kInstrument, kInstrument));
+    bench.manager->SwapSlotData(0);
+    const SlotMappingData& slot = bench.manager->GetSlot(0);
+    EXPECT_EQ(slot.mMacroParamIds.size(), 2u);
+    EXPECT_EQ(slot.mFamilies.at("Macro1_Mapped").mSourceIds, (std::vector<std::int32_t>{10, 10, 10, 10}));
+}
+
+namespace
+{
+class FakeSelector : public IMappingParamSelector
+{
+public:
+    explicit FakeSelector(std::string name, std::int32_t index = -1) : mName(std::move(name)), mIndex(index) {}
+    std::string GetParamName() const override { return mName; }
+    void SetText(const std::string& text) override { mText = text; }
+    std::int32_t GetMappingIndex() const override { return mIndex; }
+    void SetParamDefined(bool defined) override { mDefined = defined; }
+    void EmitSignal(const std::string& signal, int value) override { mSignals.emplace_back(signal, value); }
+
+    std::string mName;
+    std::int32_t mIndex;
+    std::string mText = "unset";
+    bool mDefined = false;
+    std::vector<std::pair<std::string, int>> mSignals;
+};
+} // namespace
+
+TEST(ParamMappingMgrSelectors, SelectorsShowTheDestination)
+{
+    Bench bench;
+    FakeSelector knob("Knob1");
+    FakeSelector macroEntry("Macro1", 1);
+    FakeSelector unknown("Nothing");
+    bench.manager->RecordParamSelector(&knob);
+    bench.manager->RecordParamSelector(&macroEntry);
+    bench.manager->RecordParamSelector(&unknown); // logged, not recorded
+    ASSERT_TRUE(bench.manager->SetMapping(20, 2, 0));
+    EXPECT_EQ(knob.mText, "P2");
+    EXPECT_TRUE(knob.mDefined);
+    ASSERT_TRUE(bench.manager->SetMapping(10, 4, 1));
+    EXPECT_EQ(macroEntry.mText, "P4");
+    // A selector that goes away is no longer written.
+    bench.manager->UnregisterParamSelector("Knob1", &knob);
+    bench.manager->UnregisterParamSelector("Knob1", &unknown); // never registered: no change
+    ASSERT_TRUE(bench.manager->SetMapping(20, 3, 0));
+    EXPECT_EQ(knob.mText, "P2");
+    bench.manager->ClearSlot(0, false);
+    EXPECT_EQ(macroEntry.mText, "");
+}
+
+TEST(ParamMappingMgrPropagationChain, MainMacroMovesAPartMacroAndItsDestinations)
+{
+    Bench bench;
+    bench.host.mInstruments[1] = kInstrument;
+    ASSERT_TRUE(bench.manager->InitializeSlot(1, kInstrument, kInstrument));
+    bench.manager->SwapSlotData(1);
+    const std::int32_t partMacro = 1000010;
+    bench.manager->SetCurrentSlot(1);
+    ASSERT_TRUE(bench.manager->SetMapping(partMacro, 1000003, 0));
+    bench.manager->SetCurrentSlot(0);
+    ASSERT_TRUE(bench.manager->SetMapping(10, partMacro, 0));
+    bench.manager->ApplyBaseValue(kMappingSourceGesture, partMacro, 0.0f);
+    bench.manager->ApplyBaseValue(kMappingSourceGesture, 1000003, 0.0f);
+
+    bench.host.PerformEdit(kMappingSourceGesture, 10, ParamValue(0.6f));
+    EXPECT_NEAR(bench.host.Value(partMacro), 0.6f, 1e-5f);
+    EXPECT_NEAR(bench.host.Value(1000003), 0.6f, 1e-5f);
+
+    MappingOutput out;
+    ASSERT_TRUE(bench.manager->ComputeMacroDestinations(10, 0.25f, EngineValueArrays{}, out));
+    bool sawPart = false;
+    bool sawEnd = false;
+    for (std::size_t i = 0; i < out.mCount; ++i)
+    {
+        if (out.mValues[i].first == static_cast<ParamId>(partMacro))
+            sawPart = std::abs(out.mValues[i].second - 0.25f) < 1e-5f;
+        if (out.mValues[i].first == 1000003u)
+            sawEnd = std::abs(out.mValues[i].second - 0.25f) < 1e-5f;
+    }
+    EXPECT_TRUE(sawPart);
+    EXPECT_TRUE(sawEnd);
+    EXPECT_EQ(out.mHopLimitHits, 0u);
+}
+
+// Mapping data from presets and host state is outside input.
+TEST(ParamMappingMgrLoad, DamagedMappingDataIsUnmapped)
+{
+    const std::vector<std::vector<std::uint8_t>> blocks = {
+        {}, {1, 2, 3}, {1, 2, 3, 4, 5}, {0xFE, 0xFF, 0xFF, 0xFF} /* -2 */, {0, 0, 0, 0x80} /* INT_MIN */,
+        {0xC0, 0xC6, 0x2D, 0x00} /* 3000000 */, {0x0A, 0, 0, 0} /* a macro */};
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+    {
+        Bench bench;
+        for (int m = 0; m < 2; ++m)
+        {
+            for (const ParamId id : bench.host.mMappingParams[m])
+                bench.host.mValues[id] = ParamValue(blocks[b].data(), blocks[b].size());
+        }
+        for (const ParamId id : bench.host.mKnobMapping)
+            bench.host.mValues[id] = ParamValue(blocks[b].data(), blocks[b].size());
+        bench.manager->LoadCurrentSlot(4, false, false, 0, std::nullopt, false, false, false, false);
+        bench.host.PerformEdit(kMappingSourceGesture, 10, ParamValue(0.5f));
+        bench.host.PerformEdit(kMappingSourceGesture, 20, ParamValue(0.5f));
+        MappingOutput out;
+        bench.manager->ComputeMacroDestinations(10, 0.5f, EngineValueArrays{}, out);
+        bench.manager->ComputeMacroDestinations(20, 0.5f, EngineValueArrays{}, out);
+        for (std::size_t i = 0; i < out.mCount; ++i)
+        {
+            EXPECT_GE(out.mValues[i].second, 0.0f) << b;
+            EXPECT_LE(out.mValues[i].second, 1.0f) << b;
+        }
+        EXPECT_EQ(bench.manager->GetMappingDisplayName(20, true).size() < 1000, true);
+    }
+}
+
+TEST(ParamMappingMgrLoad, ReloadOfALegacyMultiPresetConvertsTargets)
+{
+    struct Case
+    {
+        const char* version;
+        std::int32_t expected;
+    };
+    const Case cases[] = {{"", 2000005}, {"5.1.9", 2000005}, {"5.2.0", 120005}, {"6.0.0", 120005}};
+    for (const Case& c : cases)
+    {
+        Bench bench;
+        bench.host.mIdentity.mInstrumentId = 60;
+        bench.host.mIdentity.mIsMulti = true;
+        bench.host.mIdentity.mInstrumentPart1 = 7;
+        bench.host.mIdentity.mInstrumentPart2 = 8;
+        bench.host.mIdentity.mZFVersionLast = c.version;
+        bench.host.SetTarget(bench.host.mKnobMapping[0], 120005);
+        bench.manager->ReloadSlots(0);
+        EXPECT_EQ(Stored(bench.host, bench.host.mKnobMapping[0]), c.expected) << c.version;
+        EXPECT_EQ(bench.manager->GetSelectedSlot(), 0) << c.version;
+    }
 }

@@ -24,8 +24,13 @@ constexpr std::uint32_t kInternalBit = 0x80000000u;
 constexpr std::uint32_t kDemoInstrument = JuceVeloranLib::OwnInstrumentIndex;
 
 // What the description declares, counted by hand from the XML.
-constexpr std::size_t kDeclaredVst = 78;
-constexpr std::size_t kDeclaredInternal = 19 + 128;
+// The macros: three host-visible macros; per macro a name and four entries of
+// mapping, amount, base, total, minimum, maximum and a curve of 1 + 4 + 4.
+constexpr std::size_t kMacros = 3;
+constexpr std::size_t kMacroEntries = 4;
+constexpr std::size_t kParamsPerMacroEntry = 6 + 9;
+constexpr std::size_t kDeclaredVst = 78 + kMacros;
+constexpr std::size_t kDeclaredInternal = 22 + 128 + kMacros * (1 + kMacroEntries * kParamsPerMacroEntry);
 
 class DemoDescriptionTest : public ::testing::Test
 {
@@ -368,6 +373,84 @@ TEST_F(DemoDescriptionTest, InternalParameters)
         ASSERT_EQ(key.mVstFlags, 0);
     }
     EXPECT_TRUE(descriptions.GetParamIdFromName("__Mapped__19").has_value());
+}
+
+TEST_F(DemoDescriptionTest, MacroParameters)
+{
+    const InstrumentParamDesc& descriptions = Descriptions();
+    for (std::size_t m = 1; m <= kMacros; ++m)
+    {
+        const std::string macro = "Macro" + std::to_string(m);
+        SCOPED_TRACE(macro);
+        // The host-visible macro: a mapping source of four entries that the
+        // engine never sees.
+        const ParameterDescriptor& source = ByName(macro);
+        EXPECT_EQ(IndexOf(macro) & kInternalBit, 0u);
+        EXPECT_EQ(source.mDisplayName, "Macro " + std::to_string(m));
+        EXPECT_EQ(source.mMappingFlags, kMappingFlagMappable | kMappingFlagMapAssignable);
+        EXPECT_EQ(source.mMappingParam, macro + "_Mapped1");
+        EXPECT_EQ(source.mNbMapping, kMacroEntries);
+        EXPECT_FALSE(source.mTransmittedToProcessor);
+
+        const ParameterDescriptor& name = ByName(macro + "_Name");
+        EXPECT_EQ(name.mMappingFlags, kMappingFlagIsMacroNameParam);
+        EXPECT_FALSE(name.mDefaultValue.IsFloat());
+
+        // Each entry's parameters follow each other in the order the mapping
+        // manager collects them: mapping, companions, curve size, x, y.
+        for (std::size_t j = 1; j <= kMacroEntries; ++j)
+        {
+            const std::string entry = macro + "_Mapped" + std::to_string(j);
+            SCOPED_TRACE(entry);
+            const std::uint32_t first = IndexOf(entry);
+            ASSERT_NE(first & kInternalBit, 0u);
+            const ParameterDescriptor& mapping = ByName(entry);
+            EXPECT_EQ(mapping.mMappingFlags, kMappingFlagIsMappingParam);
+            EXPECT_EQ(mapping.mMappableParam, macro);
+            ASSERT_FALSE(mapping.mDefaultValue.IsFloat());
+            ASSERT_EQ(mapping.mDefaultValue.GetSize(), 4u);
+            std::int32_t target = 0;
+            std::memcpy(&target, mapping.mDefaultValue.GetData(), sizeof target);
+            EXPECT_EQ(target, -1);
+            const struct
+            {
+                const char* suffix;
+                std::uint32_t flag;
+                float defaultValue;
+            } companions[] = {
+                {"_Amount", kMappingFlagIsMappingAmountParam, 0.5f},
+                {"_Base", kMappingFlagIsMappingBaseValueParam, 0.0f},
+                {"_Total", kMappingFlagIsMappingTotalValueParam, 0.0f},
+                {"_Min", kMappingFlagIsMappingMinValueParam, 0.0f},
+                {"_Max", kMappingFlagIsMappingMaxValueParam, 1.0f},
+                {"_CurveSize", kMappingFlagIsMappingAmountEnvParam, 0.0f},
+                {"_CurveX1", kMappingFlagIsMappingAmountEnvParam, 0.0f},
+                {"_CurveX4", kMappingFlagIsMappingAmountEnvParam, 0.0f},
+                {"_CurveY1", kMappingFlagIsMappingAmountEnvParam, 0.0f},
+                {"_CurveY4", kMappingFlagIsMappingAmountEnvParam, 0.0f},
+            };
+            const std::uint32_t offsets[] = {1, 2, 3, 4, 5, 6, 7, 10, 11, 14};
+            for (std::size_t c = 0; c < std::size(companions); ++c)
+            {
+                SCOPED_TRACE(companions[c].suffix);
+                EXPECT_EQ(IndexOf(entry + companions[c].suffix), first + offsets[c]);
+                const ParameterDescriptor& companion = ByName(entry + companions[c].suffix);
+                EXPECT_EQ(companion.mMappingFlags, companions[c].flag);
+                EXPECT_EQ(companion.mMappableParam, macro);
+                EXPECT_EQ(companion.mMappingIndex, static_cast<std::int32_t>(j - 1));
+                EXPECT_FALSE(companion.mTransmittedToProcessor);
+                ASSERT_TRUE(companion.mDefaultValue.IsFloat());
+                if (companions[c].flag != kMappingFlagIsMappingAmountEnvParam)
+                {
+                    EXPECT_FLOAT_EQ(companion.mDefaultValue.GetFloat(), companions[c].defaultValue);
+                }
+            }
+            // The curve size's list gives the number of points.
+            EXPECT_EQ(ByName(entry + "_CurveSize").GetNbItems(), 4u);
+        }
+    }
+    EXPECT_FALSE(descriptions.GetParamIdFromName("Macro4").has_value());
+    EXPECT_FALSE(descriptions.GetParamIdFromName("Macro1_Mapped5").has_value());
 }
 
 TEST_F(DemoDescriptionTest, SecondLoadOfTheSamePathReadsNothing)

@@ -411,12 +411,12 @@ TEST_F(ActionFileReading, FilesThatIncludeThemselvesEnd)
     EXPECT_EQ(ReadError("fine.xml"), "");
 }
 
-TEST_F(ActionFileReading, SamplesManagerIsNotBuiltYet)
+TEST_F(ActionFileReading, SamplesManagerOfAnInstrumentWithoutSamplesIsAnError)
 {
     mFolder.Write("a.xml", Wrap(R"(<samplesmanager/><probe tag="next"/>)"));
-    EXPECT_EQ(ReadError("a.xml"), "");
+    EXPECT_THAT(ReadError("a.xml"), HasSubstr("[SamplesManager] You need to add the current instrumentId"));
     EXPECT_EQ(mComponent.mSlotRecords[0].mSamplesManager, nullptr);
-    EXPECT_EQ(Tags(), (std::vector<std::string>{"next"}));
+    EXPECT_TRUE(Tags().empty());
 }
 
 TEST_F(ActionFileReading, EngineCacheReplacesTheSlotsEarlierOne)

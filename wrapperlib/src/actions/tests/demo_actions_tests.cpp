@@ -7,6 +7,8 @@
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
+#include "wrapperlib/src/actions/tests/SamplesTestSupport.h"
 #include "wrapperlib/src/actions/tests/ActionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,8 @@ protected:
     static inline std::filesystem::path sResources;
     static inline std::string sActionFile;
 
+    // This machine's samples folder, in a temporary data folder.
+    SamplesFolderFixture mSamples;
     FakeActionComponent mComponent;
     ActionParsingContext mContext;
 };
@@ -102,7 +106,7 @@ TEST_F(DemoActionsTest, EveryElementIsCreated)
     EXPECT_EQ(Record().mPresetLocks.size(), 1u);
     ASSERT_NE(Record().mPolyLimiter, nullptr);
     EXPECT_EQ(Record().mPolyLimiter->GetSlotId(), 0u);
-    EXPECT_EQ(Record().mSamplesManager, nullptr);
+    EXPECT_NE(Record().mSamplesManager, nullptr);
     // The included file's constants reach the elements after the inclusion.
     EXPECT_EQ(mContext.mNumericConstants.at("ENGINE_CACHE_SIZE"), 4.0);
     EXPECT_EQ(mContext.mNumericConstants.at("VOICE_BUDGET"), 32.0);
@@ -300,6 +304,105 @@ TEST_F(DemoActionsTest, PolyphonyLimiterWatchesTheInstrumentsVoices)
     EXPECT_TRUE(resent);
     limiter.Unregister();
     EXPECT_EQ(mComponent.GetNotifier().GetNbListeners(Id("Polyphony")), 0u);
+}
+
+// The user's breath sample travels with a preset: chosen here, saved, exported
+// in a bundle, imported where the samples folder is empty, and loaded again.
+TEST_F(DemoActionsTest, UserSampleTravelsWithThePresetBundle)
+{
+    auto& manager = dynamic_cast<SamplesManager&>(*Record().mSamplesManager);
+    EXPECT_EQ(manager.GetSamplesFolder(), mSamples.Samples());
+    const ParamId sampleId = Id("Breath Sample");
+    const ParamId pathId = Id("Breath Sample Path");
+    const std::string chosen = SamplesFolderFixture::WriteWav(mSamples.Root() / "home" / "My Breath.wav", 3000, -0.5f,
+                                                              1.0f / 4096.0f);
+    ASSERT_EQ(manager.SetSampleFromPath(chosen, sampleId, true), JuceVeloranLib::ISamplesManager::kSuccess);
+    auto text = [](const std::vector<std::uint8_t>& bytes) {
+        const std::string all(bytes.begin(), bytes.end());
+        return all.substr(0, all.find('\0'));
+    };
+    EXPECT_EQ(text(Bytes("Breath Sample Path")), chosen);
+
+    // Saving: the preset keeps the record and the index, not the engine path.
+    JuceVeloranLib::PresetData preset;
+    preset.mId.mPackName = "MyPack";
+    for (const char* name : {"Breath Sample", "Breath Sample Index"})
+    {
+        const std::vector<std::uint8_t> bytes = Bytes(name);
+        preset.mStringValues[name] = std::string(bytes.begin(), bytes.end());
+    }
+    std::vector<SamplesManager::ExportedFile> files;
+    SamplesManager::ExportPresetSamples(preset, files, manager.GetExportDescription(), "", false);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].mDestination, "User/Breath/MyPack/My Breath.wav");
+    std::vector<SamplesManager::ArchiveEntry> bundle;
+    for (const auto& file : files)
+        bundle.push_back({file.mDestination, SamplesFolderFixture::ReadText(file.mSource)});
+
+    // Another machine: a clean samples folder, the instrument set up afresh.
+    SamplesFolderFixture other;
+    FakeActionComponent component;
+    component.SetSlotInstrument(0, kDemoInstrument);
+    ActionParsingContext context;
+    context.mResourcesFolder = sResources.string() + "/";
+    ActionCreation frame = component.Frame(0, context);
+    frame.mFindProcessorByLibPath = [](const std::string& name) {
+        return CSingleton<ProcessorDescriptors>::GetInstance()->GetLibFullPath(name).mProcessorId;
+    };
+    ActionFileParsingHelper::ReadActionFile(sActionFile, frame);
+    auto& otherManager = dynamic_cast<SamplesManager&>(*component.mSlotRecords[0].mSamplesManager);
+    ASSERT_EQ(otherManager.GetSamplesFolder(), other.Samples());
+
+    // The bundle's importer reads the settings from the action file.
+    std::optional<SampleExportDescription> description;
+    ActionParsingContext readContext;
+    readContext.mResourcesFolder = sResources.string() + "/";
+    SampleExportHelper::ReadExportDescriptionFile(description, sActionFile, readContext, kDemoInstrument);
+    ASSERT_TRUE(description.has_value());
+    EXPECT_EQ(description->mSampleParams, std::vector<std::string>{"Breath Sample"});
+    EXPECT_EQ(description->mSamplesFolder, other.Samples());
+    SamplesManager::ImportSamplesFromArchive(preset, bundle, *description, "", false);
+    ASSERT_EQ(SamplesManager::WriteImportedEntries(bundle, other.Samples(), nullptr), 1u);
+
+    // Loading the preset: values first, then the preset-loaded notification.
+    for (const auto& [name, bytes] : preset.mStringValues)
+        component.performEdit(kChangeSourceSilent, Id(name), ParamValue(bytes.data(), bytes.size()));
+    component.mPresetManager.FirePresetLoaded();
+    const ParamValue& path = component.FindParam(pathId)->GetValue();
+    const std::string resolved = text(std::vector<std::uint8_t>(path.GetData(), path.GetData() + path.GetSize()));
+    EXPECT_EQ(resolved, other.Samples() + "/User/Breath/MyPack/My Breath.wav");
+
+    // The same audio, frame for frame.
+    SoundFile original, imported;
+    ASSERT_TRUE(original.Open(chosen));
+    ASSERT_TRUE(imported.Open(resolved));
+    std::vector<float> left, right, importedLeft, importedRight;
+    ASSERT_TRUE(original.ReadChannels(left, right, 0));
+    ASSERT_TRUE(imported.ReadChannels(importedLeft, importedRight, 0));
+    EXPECT_EQ(importedLeft.size(), 3000u);
+    EXPECT_EQ(importedLeft, left);
+    component.mSlotRecords[0].ClearActions();
+}
+
+TEST_F(DemoActionsTest, FactoryBreathSampleResolvesBelowTheSamplesFolder)
+{
+    std::filesystem::copy(sResources / "Samples", mSamples.Samples(), std::filesystem::copy_options::recursive);
+    ASSERT_NE(dynamic_cast<SamplesManager*>(Record().mSamplesManager.get()), nullptr);
+    JuceVeloranLib::ISamplesManager::AudioSample sample("Factory/Breath/Breath Noise.wav");
+    sample.mIndexer = 0;
+    sample.mFolderNode = 0;
+    const std::string bytes = JuceVeloranLib::SaveAudioSample(sample);
+    mComponent.performEdit(kChangeSourceHost, Id("Breath Sample"), ParamValue(bytes.data(), bytes.size()));
+    const std::vector<std::uint8_t> path = Bytes("Breath Sample Path");
+    const std::string resolved(path.begin(), path.end());
+    EXPECT_EQ(resolved, mSamples.Samples() + "/Factory/Breath/Breath Noise.wav");
+    SoundFile file;
+    ASSERT_TRUE(file.Open(resolved));
+    EXPECT_EQ(file.GetInfo().channels, 1);
+    EXPECT_EQ(file.GetInfo().samplerate, 48000);
+    std::vector<float> left, right;
+    ASSERT_TRUE(file.ReadChannels(left, right, 0));
+    EXPECT_EQ(left.size(), 480u);
 }
 
 TEST_F(DemoActionsTest, DestroyingTheActionsRemovesTheirRegistrations)

@@ -1,0 +1,243 @@
+// A filter click through the preset browser controller, from the click to the
+// result rows and the other panels' matching names, on generated databases.
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+using namespace Veloran::JuceVeloranLib;
+
+class BenchPresetManager : public IBrowserPresetManager
+{
+public:
+    PresetDataId GetCurrentPresetId() const override { return {}; }
+    void SendStatsEvent(const std::string&, const std::string&, const std::string&) override {}
+    bool GetNamedPreference(const std::string&, float&, std::int32_t) override { return false; }
+    bool IsSoundDesignMode() const override { return false; }
+    std::string GetPresetsFolderPath() const override { return {}; }
+    void SetPresetLoading(bool, bool) override {}
+    std::string GetBrowserDatabasePath() const override { return {}; }
+};
+
+class ExposedController : public PresetBrowserController
+{
+public:
+    using PresetBrowserController::BuildCharacteristicNamesQuery;
+    using PresetBrowserController::PresetBrowserController;
+};
+
+// One generated database and controller per size for the whole run.
+class ControllerDatabases
+{
+public:
+    ~ControllerDatabases()
+    {
+        mControllers.clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(mFolder, ignored);
+    }
+    ExposedController& Get(std::uint32_t presets)
+    {
+        auto& controller = mControllers[presets];
+        if (!controller)
+        {
+            std::filesystem::create_directories(mFolder);
+            const auto path = mFolder / ("db_" + std::to_string(presets) + ".db3");
+            controller = std::make_unique<ExposedController>(path.string(), &mManager,
+                                                             std::vector<std::string>{"Corvane DORER"});
+            controller->Init(false);
+            PresetDatabaseGeneratorOptions options;
+            options.presetCount = presets;
+            GeneratePresetDatabase(controller->GetModel(), options);
+            controller->SetBrowserOpen(true);
+        }
+        return *controller;
+    }
+
+private:
+    BenchPresetManager mManager;
+    std::filesystem::path mFolder =
+        std::filesystem::temp_directory_path() / ("bench_controller_" + std::to_string(::getpid()));
+    std::map<std::uint32_t, std::unique_ptr<ExposedController>> mControllers;
+};
+
+ControllerDatabases& Databases()
+{
+    static ControllerDatabases databases;
+    return databases;
+}
+
+// Which panels are shown, by bit: packs, types, characteristics, variations, designers.
+constexpr int kAllPanels = 0x1F;
+
+// Resets the panels' visibility and selections between benchmarks.
+void Reset(PresetBrowserController& controller, int shownPanels)
+{
+    controller.ClearAllFilters(false);
+    SmartFilledController* const shown[] = {controller.GetPacksFilter(), controller.GetTypesFilter(),
+                                            controller.GetCharacteristicsFilter(), controller.GetVariationsFilter(),
+                                            controller.GetDesignersFilter()};
+    for (int i = 0; i < 5; ++i)
+        shown[i]->mFilterVisible = (shownPanels & (1 << i)) != 0;
+}
+
+// A click on a type: the result query and the matching names of the shown
+// panels (all of them is the state before the browser shows a panel).
+void ClickTypes(benchmark::State& state, int shownPanels)
+{
+    PresetBrowserController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    Reset(controller, shownPanels);
+    FilterTypesController& types = *controller.GetTypesFilter();
+    const std::string first = types.GetNames().at(0);
+    const std::string second = types.GetNames().at(1);
+    bool toggle = false;
+    for (auto _ : state)
+    {
+        types.ToggleSelected(toggle ? first : second, false, true);
+        toggle = !toggle;
+        benchmark::DoNotOptimize(controller.GetModel().mResults.size());
+    }
+    state.counters["rows"] = static_cast<double>(controller.GetModel().mResults.size());
+    Reset(controller, kAllPanels);
+}
+
+void BM_ControllerTypeClickAllPanels(benchmark::State& state)
+{
+    ClickTypes(state, kAllPanels);
+}
+BENCHMARK(BM_ControllerTypeClickAllPanels)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Only one panel shown (bit of Reset), or none: the result query alone.
+void BM_ControllerTypeClickOnePanel(benchmark::State& state)
+{
+    ClickTypes(state, static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_ControllerTypeClickOnePanel)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2, 4, 8, 16}})
+    ->Unit(benchmark::kMillisecond);
+
+// Two characteristics selected, then a type click.
+void BM_ControllerClickWithCharacteristics(benchmark::State& state)
+{
+    PresetBrowserController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    Reset(controller, static_cast<int>(state.range(1)));
+    FilterCharacteristicsController& characteristics = *controller.GetCharacteristicsFilter();
+    characteristics.SetSelection({characteristics.GetNames().at(0), characteristics.GetNames().at(1)}, false);
+    FilterTypesController& types = *controller.GetTypesFilter();
+    const std::string type = types.GetNames().at(0);
+    for (auto _ : state)
+    {
+        types.ToggleSelected(type, false, true);
+        benchmark::DoNotOptimize(controller.GetModel().mResults.size());
+    }
+    Reset(controller, kAllPanels);
+}
+BENCHMARK(BM_ControllerClickWithCharacteristics)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, kAllPanels}})
+    ->Unit(benchmark::kMillisecond);
+
+// The seven names queries after a database change.
+void BM_ControllerFilterNames(benchmark::State& state)
+{
+    PresetBrowserController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    Reset(controller, kAllPanels);
+    for (auto _ : state)
+        controller.UpdateSmartFilledControllers(false);
+}
+BENCHMARK(BM_ControllerFilterNames)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The characteristics names query in its plain join form (0) and as the
+// controller runs it (1).
+void BM_ControllerCharacteristicNamesQuery(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    const std::string joins = "INNER JOIN Packs p ON p.key_id = pi.pack ";
+    const std::string where = " WHERE (pi.hide_in_browser = 0) AND (pi.instrument_key=84)";
+    const std::string query =
+        state.range(1) == 0 ? controller.GetCharacteristicsFilter()->BuildNamesQuery(joins, where, "c", "", "")
+                            : controller.BuildCharacteristicNamesQuery(joins, where, "", "");
+    for (auto _ : state)
+    {
+        std::vector<std::string> rows;
+        controller.GetModel().mDatabase.execute(query, CollectFirstColumnCallback, &rows);
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+BENCHMARK(BM_ControllerCharacteristicNamesQuery)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+// The characteristics panel's matching-names query after a click with a
+// characteristic and a type selected, in the plain join form (0) and as the
+// controller runs it (1).
+void BM_ControllerCharacteristicMatchingQuery(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    Reset(controller, 0);
+    FilterCharacteristicsController& characteristics = *controller.GetCharacteristicsFilter();
+    characteristics.SetSelection({characteristics.GetNames().at(0)}, false);
+    controller.GetTypesFilter()->SetSelection({controller.GetTypesFilter()->GetNames().at(0)}, false);
+    controller.RefreshResults();
+    FilterClauses clauses;
+    controller.BuildFilterClauses("", clauses, false);
+    const std::string joins =
+        "INNER JOIN Types_V2 t ON t.key_id = pi.type_v2 LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
+        "INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER JOIN Packs p ON p.key_id = pi.pack INNER "
+        "JOIN Variations v ON v.key_id = pi.instrument_variation_key_id LEFT OUTER JOIN Variations v1 ON v1.key_id "
+        "= pi.instrument_variation_part1_key_id LEFT OUTER JOIN Variations v2 ON v2.key_id = "
+        "pi.instrument_variation_part2_key_id INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer LEFT "
+        "OUTER JOIN Featured f ON f.preset_key = pi.key_id AND f.instrument_key = 84 " +
+        clauses.joins;
+    const std::string where = controller.GetLastBaseCondition();
+    const std::string query = state.range(1) == 0
+                                  ? characteristics.BuildNamesQuery(joins, where, "c", "", "")
+                                  : controller.BuildCharacteristicNamesQuery(joins, where, "", "");
+    for (auto _ : state)
+    {
+        std::vector<std::string> rows;
+        controller.GetModel().mDatabase.execute(query, CollectFirstColumnCallback, &rows);
+        benchmark::DoNotOptimize(rows.size());
+    }
+    Reset(controller, kAllPanels);
+}
+BENCHMARK(BM_ControllerCharacteristicMatchingQuery)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+// The characteristics that presets use, for the menus: the plain join form
+// (0) and as the controller runs it (1).
+void BM_ControllerCharacteristicsInUse(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    const std::string excluded = "6,8,10";
+    const std::string query =
+        state.range(1) == 0
+            ? "SELECT DISTINCT c.name, ct.name FROM Characteristics c INNER JOIN Characteristics_Types ct ON ct.key_id "
+              "= c.type_key INNER JOIN Preset_Characteristics pc ON pc.characteristic_key = c.key_id INNER JOIN "
+              "Preset_Id pi ON pi.key_id = pc.preset_key INNER JOIN Instruments i ON i.key_id = pi.instrument_key  "
+              "WHERE i.key_id  NOT IN (" +
+                  excluded + ") ORDER BY c.name == 'Vintage Factory' DESC, LOWER(c.name)  ASC"
+            : BuildCharacteristicsInUseQuery(excluded);
+    for (auto _ : state)
+    {
+        std::vector<std::string> rows;
+        controller.GetModel().mDatabase.execute(query, CollectFirstColumnCallback, &rows);
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+BENCHMARK(BM_ControllerCharacteristicsInUse)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,359 @@
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+
+#include "basictools/CException.h"
+#include "basictools/Log.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/PresetBrowser/Database.h"
+
+#include <stdexcept>
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+constexpr const char* kPresetChannel = "preset";
+constexpr const char* kSetBrowserComponentName = "Veloran::JuceVeloranLib::PresetBrowserController::setBrowserComponent";
+
+std::string MissingPanelsMessage(const char* first, const char* second)
+{
+    return std::string("SmartFilledComponent named \"") + first + "\" or \"" + second + "\" not found";
+}
+} // namespace
+
+PresetBrowserController::PresetBrowserController(const std::string& databasePath,
+                                                 IBrowserPresetManager* presetManager,
+                                                 const std::vector<std::string>& instrumentNames)
+    : mPresetManager(presetManager), mModel(databasePath, instrumentNames), mDatabasePath(databasePath)
+{
+    mCurrentTag.mController = this;
+    mIsEffectProduct = IsEffectInstrument(static_cast<std::uint32_t>(mInstrumentKey));
+}
+
+PresetBrowserController::~PresetBrowserController()
+{
+    if (mPopulationTask.valid())
+    {
+        mStopRequested = true;
+        try
+        {
+            mPopulationTask.get();
+        }
+        catch (...)
+        {
+            // The task has ended; what it failed with no longer matters here.
+        }
+    }
+}
+
+void PresetBrowserController::Init(bool /*asyncPopulation*/)
+{
+    mPacksController.Init(PacksSettings(), this);
+    mTypesController.Init(TypesSettings(), this);
+    mSubtypesController.Init(SubtypesSettings(), this);
+    mVariationsController.Init(VariationsSettings(), this);
+
+    const auto variations = InstrumentVariations.find(mInstrumentKey);
+    const bool offered = variations != InstrumentVariations.end() && variations->second.visibleInBrowser;
+    mVariationsController.mOffered = offered;
+    for (ISmartFilledView* view : mVariationsController.GetComponents())
+        if (view != nullptr)
+            view->SetVisible(offered);
+
+    mCharacteristicsController.Init(CharacteristicsSettings(), this);
+    mDesignersController.Init(DesignersSettings(), this);
+    mSoundBanksController.Init(PacksSettings(), this);
+
+    BuildBrowsingTree();
+}
+
+void PresetBrowserController::SetBrowserOpen(bool open)
+{
+    mBrowserOpen = open;
+    if (!open)
+    {
+        mBrowser = nullptr;
+        mActiveFilters.ClearView();
+        mTypesController.DetachComponents();
+        mSubtypesController.DetachComponents();
+        mCharacteristicsController.DetachComponents();
+        mVariationsController.DetachComponents();
+        mDesignersController.DetachComponents();
+        mPacksController.DetachComponents();
+        mSoundBanksController.DetachComponents();
+        return;
+    }
+    EnsureFilterCountsReady();
+}
+
+void PresetBrowserController::EnsureFilterCountsReady()
+{
+    if (mFilterCountsReady)
+        return;
+    mFilterCountsReady = true;
+    UpdateSmartFilledControllers(true);
+}
+
+void PresetBrowserController::SetSearchText(const std::string& text)
+{
+    mModel.mSearchText = text;
+    if (!text.empty() && mPresetManager != nullptr)
+        mPresetManager->SendStatsEvent("Filter", "Search", text);
+}
+
+void PresetBrowserController::SetHardwareButtonState(std::int32_t kind, bool pressed)
+{
+    switch (kind)
+    {
+    case 0:
+        mHardwareButtons[4] = pressed;
+        break;
+    case 1:
+        mHardwareButtons[2] = pressed;
+        break;
+    case 2:
+        mHardwareButtons[3] = pressed;
+        break;
+    default:
+        break;
+    }
+}
+
+void PresetBrowserController::ApplyResultListPreferences()
+{
+    if (mPresetManager == nullptr)
+        return;
+    IPresetResultView* list = mBrowser != nullptr ? mBrowser->GetResultList() : nullptr;
+
+    float value = 0.0f;
+    bool exists = mPresetManager->GetNamedPreference("Pref_presetbrowserresultlist_column2_type", value, 0);
+    if (list != nullptr && list->GetColumnCount() > 2)
+    {
+        list->SetColumnTypeIndex(2, 0);
+        const std::vector<std::string> types = list->GetColumnTypes(2);
+        // A negative or not-a-number value converts to no valid index.
+        if (exists && value >= 0.0f && value < static_cast<float>(types.size()))
+        {
+            const auto index = static_cast<std::uint32_t>(value);
+            if (index < types.size())
+            {
+                list->SetColumnTypeIndex(2, static_cast<std::int32_t>(index));
+                list->SetColumnTitle(2, types[index]);
+            }
+        }
+    }
+
+    value = 0.0f;
+    exists = mPresetManager->GetNamedPreference("Pref_presetbrowserresultlist_favorites", value, 0);
+    if (exists && list != nullptr && list->HasFavoritesToggle())
+        list->SetFavoritesToggle(value > 0.0f);
+
+    value = 0.0f;
+    exists = mPresetManager->GetNamedPreference("Pref_presetbrowserresultlist_featured", value, 0);
+    if (list != nullptr && list->HasFeaturedToggle())
+        list->SetFeaturedToggle(exists ? value > 0.0f : true);
+}
+
+PresetDataId PresetBrowserController::GetCurrentPresetId()
+{
+    return mPresetManager != nullptr ? mPresetManager->GetCurrentPresetId() : PresetDataId();
+}
+
+PresetDataId PresetBrowserController::GetActivePresetId()
+{
+    return GetCurrentPresetId();
+}
+
+std::string PresetBrowserController::GetInstrumentNameOfPreset(const PresetDataId& preset)
+{
+    return GetInstrumentNameOfIndex(preset.mInstrumentIndex);
+}
+
+std::string PresetBrowserController::GetInstrumentNameOfIndex(std::int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= kInstrumentCount)
+        return {};
+    return GetInstrumentName(static_cast<std::uint32_t>(index), true);
+}
+
+bool PresetBrowserController::IsToolbarPopupShowing()
+{
+    return mToolbar != nullptr && (mToolbar->IsSavePopupShowing() || mToolbar->IsMessagePopupShowing());
+}
+
+void PresetBrowserController::OnFilterSelectionChanged()
+{
+    UpdatePresetList(true, true);
+}
+
+void PresetBrowserController::RefreshResults()
+{
+    UpdatePresetList(true, true);
+}
+
+void PresetBrowserController::SetToolbarBrowser(IPresetToolbarView* toolbar)
+{
+    if (toolbar == nullptr)
+        throw std::runtime_error("Failed to load toolbar browser");
+    mToolbar = toolbar;
+}
+
+void PresetBrowserController::setBrowserComponent(IPresetBrowserView* view)
+{
+    if (view == nullptr)
+        throw std::runtime_error("Failed to load preset browser");
+    mBrowser = view;
+
+    if (IActiveFiltersPanel* active = view->FindActiveFiltersPanel("Active Filters"))
+    {
+        mActiveFilters.Attach(this, mPresetManager != nullptr ? mPresetManager->GetActiveFilterStore() : nullptr,
+                              active);
+        active->SetOwnerList(&mActiveFilters);
+    }
+
+    IFilterPanel* listPacks = view->FindFilterPanel("List Packs Filter");
+    IFilterPanel* gridPacks = view->FindFilterPanel("Grid Packs Filter");
+    if (listPacks == nullptr && gridPacks == nullptr)
+        throw CException(MissingPanelsMessage("List Packs Filter", "Grid Packs Filter"), kSetBrowserComponentName,
+                         __LINE__);
+    IFilterPanel* listTypes = view->FindFilterPanel("List Types Filter");
+    IFilterPanel* gridTypes = view->FindFilterPanel("Grid Types Filter");
+    if (listTypes == nullptr && gridTypes == nullptr)
+        throw CException(MissingPanelsMessage("List Types Filter", "Grid Types Filter"), kSetBrowserComponentName,
+                         __LINE__);
+    IFilterPanel* subtypes = view->FindFilterPanel("List Subtypes Filter");
+    IFilterPanel* listDesigners = view->FindFilterPanel("List Designers Filter");
+    IFilterPanel* gridDesigners = view->FindFilterPanel("Grid Designers Filter");
+
+    const auto attach = [](IFilterPanel* panel, SmartFilledController& controller)
+    {
+        if (panel == nullptr)
+            return;
+        panel->SetShowSelectedOnly(true);
+        panel->SetController(&controller);
+        controller.AttachComponent(panel);
+    };
+    attach(listPacks, mPacksController);
+    attach(gridPacks, mPacksController);
+    attach(listTypes, mTypesController);
+    attach(gridTypes, mTypesController);
+    attach(subtypes, mSubtypesController);
+    attach(listDesigners, mDesignersController);
+    attach(gridDesigners, mDesignersController);
+
+    static const std::pair<const char*, const char*> kCharacteristicsPanels[] = {
+        {"List Characteristics Styles Filter", "Styles"},
+        {"Grid Characteristics Styles Filter", "Styles"},
+        {"List Characteristics Genres Filter", "Genres"},
+        {"Grid Characteristics Genres Filter", "Genres"},
+        {"List Characteristics Characteristics Filter", "Characteristics"},
+        {"Grid Characteristics Characteristics Filter", "Characteristics"},
+    };
+    for (const auto& [panelName, category] : kCharacteristicsPanels)
+        if (IFilterPanel* panel = view->FindFilterPanel(panelName))
+        {
+            panel->SetController(&mCharacteristicsController);
+            mCharacteristicsController.AddTypeComponent({category, panel});
+        }
+
+    attach(view->FindFilterPanel("Browser Sound Banks Filter"), mSoundBanksController);
+
+    const auto home = [](IFilterPanel* panel, SmartFilledController& controller)
+    {
+        if (panel == nullptr)
+            return;
+        panel->SetShowSelectedOnly(true);
+        panel->SetController(&controller);
+        controller.SetHomeComponentView(panel);
+        panel->FillWithNames(controller.GetNames());
+    };
+    home(view->FindFilterPanel("Home Instruments Filter"), mVariationsController);
+    home(view->FindFilterPanel("Home Types Filter"), mTypesController);
+    home(view->FindFilterPanel("Home Designers Filter"), mDesignersController);
+    if (IFilterPanel* banks = view->FindFilterPanel("Home Banks Filter"))
+    {
+        banks->SetShowSelectedOnly(true);
+        banks->SetController(&mPacksController);
+        mPacksController.SetHomeComponent(banks);
+    }
+
+    BuildBrowsingTree();
+    mActiveFilters.Rebuild();
+}
+
+void PresetBrowserController::SetFilterVisible(BrowserFilter filter, std::int32_t shown)
+{
+    SmartFilledController* const controllers[] = {&mPacksController, &mTypesController, &mCharacteristicsController,
+                                                  &mVariationsController, &mDesignersController};
+    const auto index = static_cast<std::size_t>(filter);
+    if (index >= std::size(controllers))
+        return;
+    SmartFilledController& target = *controllers[index];
+    if (shown == 0)
+    {
+        target.mFilterVisible = false;
+        return;
+    }
+    const bool wasVisible = target.mFilterVisible;
+    for (SmartFilledController* controller : controllers)
+        controller->mFilterVisible = false;
+    target.mFilterVisible = true;
+    if (!wasVisible)
+        UpdateSmartFilledMatchingNames();
+}
+
+std::string PresetBrowserController::GetHiddenCondition(bool /*namesMode*/)
+{
+    return "(pi.hide_in_browser = 0)";
+}
+
+void PresetBrowserController::RefreshFilterEnabling()
+{
+    SmartFilledController* const controllers[] = {&mCharacteristicsController, &mTypesController,
+                                                  &mSubtypesController,        &mVariationsController,
+                                                  &mDesignersController,       &mPacksController,
+                                                  &mSoundBanksController};
+    for (SmartFilledController* controller : controllers)
+        controller->SetEnabled(controller->IsEnabled());
+}
+
+void PresetBrowserController::SendStatsEvent(const std::string& category, const std::string& event,
+                                             const std::string& content, std::int32_t /*revision*/)
+{
+    if (mPresetManager != nullptr)
+        mPresetManager->SendStatsEvent(category, event, content);
+}
+
+bool PresetBrowserController::IsCtrlDown() const
+{
+    return mBrowser != nullptr && mBrowser->IsCtrlDown();
+}
+
+void PresetBrowserController::ShowHideResultButton(bool show)
+{
+    if (mBrowser != nullptr)
+        mBrowser->ShowHideResultButton(show);
+}
+
+void PresetBrowserController::CloseFilterPanels()
+{
+    if (mBrowser != nullptr)
+        mBrowser->CloseFilterPanels();
+}
+
+void PresetBrowserController::populateDatabase(bool /*synchronous*/) {}
+
+bool PresetBrowserController::processPresetsFiles(const std::string& /*folder*/)
+{
+    return false;
+}
+
+void PresetBrowserController::RemoveMissingPresetFiles() {}
+
+bool PresetBrowserController::LoadPresetFromPath(bool /*async*/, std::int32_t slot, const std::string& path,
+                                                 std::int32_t /*readFlags*/)
+{
+    VLOG(kPresetChannel, kLogWarning, "Preset loading through the browser is not available: slot ",
+         std::to_string(slot), " path ", path);
+    return false;
+}
+} // namespace Veloran::JuceVeloranLib

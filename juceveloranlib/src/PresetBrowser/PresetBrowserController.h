@@ -1,0 +1,371 @@
+#pragma once
+// The logic half of the preset browser: it holds the preset database model,
+// the filter categories and the active filter list, turns the search text,
+// the filter selections, the browsing mode and the sort order into the
+// result list, and answers the preset menus' name lists and lookups.
+#include "juceveloranlib/src/Preset/PresetData.h"
+#include "juceveloranlib/src/PresetBrowser/ActiveFilterList.h"
+#include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
+#include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+class PresetBrowserController;
+
+// The filter parts of one preset query.
+struct FilterClauses
+{
+    // The WHERE clause so far (" WHERE " before the first condition, " AND " before the others).
+    std::string where;
+    std::string packsCondition;
+    std::string typesCondition;
+    std::string characteristicsCondition;
+    std::string variationsCondition;
+    std::string designersCondition;
+    std::string instrumentPrefix;
+    std::string instrumentCondition;
+    std::string joins;
+    std::string extraCondition;
+};
+
+// The tag list: its rows, its view and the tag browsing mode 2 shows.
+struct TagListState
+{
+    bool mShowAllTags = false;
+    PresetBrowserController* mController = nullptr;
+    void* mView = nullptr;
+    std::vector<TagEntry> mTags;
+    std::string mCurrentTag;
+};
+
+// (variation's instrument id, part-1 instrument key, part-2 instrument key).
+using InstrumentCombination = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
+
+// The filter of Init's settings table, by position.
+enum class BrowserFilter : std::int32_t
+{
+    Packs = 0,
+    Types = 1,
+    Characteristics = 2,
+    Variations = 3,
+    Designers = 4,
+};
+
+class PresetBrowserController : public ISmartFilterOwner, public IActiveFilterHost, public IPresetBrowserLoader
+{
+public:
+    // Instrument arguments: 91 any instrument, 60 the product's instruments.
+    static constexpr std::int32_t kAnyInstrument = 91;
+    static constexpr std::int32_t kProductInstruments = 60;
+    // Mode arguments: 2 any mode.
+    static constexpr std::int32_t kAnyMode = 2;
+
+    // Throws what the model's construction throws.
+    PresetBrowserController(const std::string& databasePath, IBrowserPresetManager* presetManager,
+                            const std::vector<std::string>& instrumentNames);
+    // Waits for a population task still running, after asking it to stop.
+    virtual ~PresetBrowserController();
+    PresetBrowserController(const PresetBrowserController&) = delete;
+    PresetBrowserController& operator=(const PresetBrowserController&) = delete;
+
+    // Filter settings, variation availability, browsing tree. Called once.
+    void Init(bool asyncPopulation);
+
+    // --- views and small operations
+    virtual void SetBrowserOpen(bool open);
+    void EnsureFilterCountsReady();
+    void SetSearchText(const std::string& text);
+    void SetHardwareButtonState(std::int32_t kind, bool pressed);
+    void ApplyResultListPreferences();
+    virtual PresetDataId GetCurrentPresetId();
+    virtual PresetDataId GetActivePresetId();
+    virtual std::string GetInstrumentNameOfPreset(const PresetDataId& preset);
+    virtual std::string GetInstrumentNameOfIndex(std::int32_t index);
+    virtual bool IsToolbarPopupShowing();
+    virtual void OnFilterSelectionChanged();
+    virtual void RefreshResults();
+    // Throws std::runtime_error for a null toolbar.
+    virtual void SetToolbarBrowser(IPresetToolbarView* toolbar);
+    // Stores the view and wires its filter panels; throws std::runtime_error
+    // for a null view and CException when a mandatory panel group is missing.
+    virtual void setBrowserComponent(IPresetBrowserView* view);
+    // The browser view's filter-visibility slots.
+    void SetFilterVisible(BrowserFilter filter, std::int32_t shown);
+
+    // --- hooks with a fixed answer
+    virtual void OnPresetLoadFinished(bool /*partSlot*/) {}
+    virtual bool HandleHardwareButton(bool /*pressed*/) { return false; }
+    virtual void SetHardwareControllerName(const std::string& /*name*/) {}
+    virtual void OnPresetsDeleted() {}
+    virtual void OnDatabasePopulated() {}
+    virtual bool AcceptPresetInfoChange(const std::string&, const std::string&, const std::string&) { return true; }
+    virtual std::int32_t IsPlaylistSteppingBlocked() { return 0; }
+    virtual bool IsPresetInfoLocked() { return false; }
+    virtual void OnBeforePresetLoad(const std::string& /*path*/) {}
+    virtual void OnTreeLevelEntered(std::int32_t /*level*/) {}
+    virtual void OnBrowseCursorMoved() {}
+    virtual void OnTreeCursorMoved() {}
+    virtual void AppendExtraConditions(std::string& /*where*/, FilterClauses& /*clauses*/) {}
+    virtual void OnPresetDataLoaded(const PresetData& /*data*/) {}
+    virtual void OnBeforePresetSave(const PresetData& /*data*/) {}
+    virtual bool IsStageView() { return false; }
+    virtual void SetStageView(bool /*stageView*/) {}
+    virtual void OnInstrumentCombinations(const std::set<InstrumentCombination>& /*combinations*/) {}
+    // Whether filterPresetList runs the instrument-combinations query for
+    // OnInstrumentCombinations; neither browser variant uses the set.
+    virtual bool WantsInstrumentCombinations() const { return false; }
+    // The browsing tree is rebuilt by its own unit; nothing here.
+    virtual void BuildBrowsingTree() {}
+    virtual std::string GetHiddenCondition(bool namesMode);
+
+    // --- name lists
+    std::vector<std::string> GetDistinctNames(const std::string& table, std::int32_t mode, std::int32_t instrument,
+                                              const std::string& joinColumn, const std::string& filterColumn,
+                                              const std::string& filterValue);
+    std::vector<std::string> GetPackNames(std::int32_t which);
+    virtual std::vector<std::string> GetPackNamesOfInstrument(std::int32_t which, std::int32_t mode,
+                                                              std::int32_t instrument);
+    std::vector<std::string> GetTypeNames(std::int32_t mode, const std::string& pack, std::int32_t factoryKind,
+                                          std::int32_t instrument);
+    // The pattern is one of BuildSearchLikePattern.
+    std::string BuildMatchingNamesQuery(const std::string& pattern, const std::string& table,
+                                        const std::string& column);
+
+    // --- result filtering
+    void UpdatePresetList(bool refilter, bool reveal) override;
+    void filterPresetList(const std::string& text, std::int32_t mode, bool favoritesFirst, bool featuredOrder,
+                          std::int32_t column, bool descending, std::int32_t column2, bool descending2);
+    virtual void ClearAllFilters(bool also);
+    void RefreshActiveFilters();
+    void DeleteOrphanEntries(bool ownTransaction);
+
+    // --- preset lists and lookups
+    std::vector<PresetDataId> GetPresets(std::int32_t mode, std::int32_t instrument);
+    std::vector<PresetDataId> GetPresetsByTypesAndPacks(std::int32_t mode, const std::string& pack,
+                                                        std::int32_t factory, const std::string& type,
+                                                        std::int32_t instrument, const std::string& subtype,
+                                                        const std::vector<std::string>& characteristics);
+    // The condition is program text (never user input).
+    PresetDataId GetPresetWhere(const std::string& condition);
+    virtual PresetDataId GetPresetByKeyId(std::uint32_t keyId);
+    PresetDataId GetPresetByPath(const std::string& path);
+    virtual std::string GetPresetFilePath(const PresetDataId& preset, bool checkFactory);
+    virtual bool CountPresetsNamed(const PresetDataId& preset, bool checkFactory);
+    virtual bool PresetNameExists(const std::string& name);
+    virtual bool PackNameExists(const std::string& name);
+    // Empty for a key that is no decimal number or has no row.
+    std::string GetPresetFilePathByKey(const std::string& keyId);
+    virtual CharacteristicsMap GetCharacteristicsByType();
+    virtual std::vector<std::string> GetCharacteristicNames();
+    virtual std::string GetDefaultPresetPath();
+    // (file path, instrument key) of the presets of a name, and of a pack
+    // when one is given; instrument 0 means every instrument.
+    void FindPresetFilesByName(std::vector<std::pair<std::string, std::int32_t>>& found, const std::string& name,
+                               const std::string& pack, std::int32_t instrument);
+
+    // --- filter panels
+    virtual void UpdateSmartFilledControllers(bool refilter);
+    virtual void UpdateSmartFilledMatchingNames();
+    virtual void RefreshFilterEnabling();
+    virtual std::uint64_t CountAllPresets();
+    virtual std::uint64_t CountFilteredPresets();
+    virtual InstrumentFilter BuildInstrumentFilter(const std::vector<std::string>& instrumentKeys, bool flag);
+    void BuildFilterClauses(const std::string& searchText, FilterClauses& clauses, bool namesMode);
+    bool HasActiveFilters();
+
+    // --- population (its own unit fills these in)
+    void populateDatabase(bool synchronous);
+    bool processPresetsFiles(const std::string& folder);
+    void RemoveMissingPresetFiles();
+
+    // IPresetBrowserLoader: loading is done elsewhere; false here.
+    bool LoadPresetFromPath(bool async, std::int32_t slot, const std::string& path, std::int32_t readFlags) override;
+
+    // ISmartFilterOwner and IActiveFilterHost.
+    Database& GetDatabase() override { return mModel.mDatabase; }
+    void SendStatsEvent(const std::string& category, const std::string& event, const std::string& content,
+                        std::int32_t revision) override;
+    void RebuildActiveFilters() override { RefreshActiveFilters(); }
+    bool HasBrowserView() const override { return mBrowser != nullptr; }
+    bool IsCtrlDown() const override;
+    void ShowHideResultButton(bool show) override;
+    void CloseFilterPanels() override;
+    FilterTypesController* GetTypesController() override { return &mTypesController; }
+    FilterSubtypesController* GetSubtypesController() override { return &mSubtypesController; }
+    FilterVariationsController* GetVariationsFilter() override { return &mVariationsController; }
+    FilterTypesController* GetTypesFilter() override { return &mTypesController; }
+    FilterSubtypesController* GetSubtypesFilter() override { return &mSubtypesController; }
+    FilterCharacteristicsController* GetCharacteristicsFilter() override { return &mCharacteristicsController; }
+    PacksController* GetPacksFilter() override { return &mPacksController; }
+    FilterDesignersController* GetDesignersFilter() override { return &mDesignersController; }
+    bool IsVariationsFilterOffered() override { return mVariationsController.mOffered; }
+    void LeaveFilterBrowsingNode() override {}
+
+    // Read access for the views and tests.
+    PresetBrowserModel& GetModel() { return mModel; }
+    ActiveFilterList& GetActiveFilters() { return mActiveFilters; }
+    PacksController& GetSoundBanksController() { return mSoundBanksController; }
+    TagListState& GetTagListState() { return mCurrentTag; }
+    const std::string& GetLastBaseCondition() const { return mLastBaseCondition; }
+    const std::string& GetDatabasePath() const { return mDatabasePath; }
+    IPresetBrowserView* GetBrowser() const { return mBrowser; }
+    bool IsBrowserOpen() const { return mBrowserOpen; }
+    bool AreFilterCountsReady() const { return mFilterCountsReady; }
+    const std::array<bool, 6>& GetHardwareButtons() const { return mHardwareButtons; }
+    bool IsEffectProduct() const { return mIsEffectProduct; }
+
+    // Written by the views and the editing code.
+    bool mRandomPresetMode = false;
+    std::string mMetadataCondition;
+    std::string mVariationName;
+    std::int32_t mVariationKeyId = 0;
+    bool mVariationFilterOn = false;
+    bool mDatabaseExisted = true;
+
+protected:
+    // The names query of the characteristics panels: the characteristics of
+    // the presets the joins and the condition select.
+    std::string BuildCharacteristicNamesQuery(const std::string& joins, const std::string& where,
+                                              const std::string& extraColumns, const std::string& prefix) const;
+    // Runs a matching-names query into a set.
+    std::set<std::string> RunMatchingNamesQuery(const std::string& query);
+
+    IBrowserPresetManager* mPresetManager;
+    PresetBrowserModel mModel;
+    std::array<bool, 6> mHardwareButtons{};
+    bool mUpdatingList = false;
+    bool mTreeBrowsing = false;
+    std::string mLastBaseCondition;
+    ActiveFilterList mActiveFilters;
+    PacksController mPacksController;
+    FilterTypesController mTypesController;
+    FilterSubtypesController mSubtypesController;
+    FilterCharacteristicsController mCharacteristicsController;
+    FilterVariationsController mVariationsController;
+    FilterDesignersController mDesignersController;
+    PacksController mSoundBanksController;
+    std::array<bool, 6> mControllerCapabilities{};
+    float mStepRemainder = 0.0f;
+    IPresetBrowserView* mBrowser = nullptr;
+    std::string mDatabasePath;
+    bool mBrowserOpen = false;
+    bool mFilterCountsReady = false;
+    IPresetToolbarView* mToolbar = nullptr;
+    std::atomic<bool> mPopulationPending{false};
+    std::future<void> mPopulationTask;
+    std::atomic<bool> mDatabaseChanged{false};
+    std::atomic<bool> mStopRequested{false};
+    std::string mLastUpdateCounter = "0";
+    bool mPopulating = false;
+    TagListState mCurrentTag;
+    bool mLoadingFromList = false;
+    std::int32_t mInstrumentKey = OwnInstrumentIndex;
+    bool mIsEffectProduct = false;
+
+public:
+    // --- editing, deleting and renaming presets and banks, liked presets
+    // What the preset info view hands over for one edited preset; an empty
+    // text keeps the preset's value.
+    struct PresetEditRecord
+    {
+        std::string mName;
+        std::string mBank;
+        std::string mComment;
+        std::string mPackKey;
+        std::string mVariationKey;
+        std::string mDesignerName;
+        std::string mTypeKey;
+        std::string mTypeName;
+        std::string mSubtypeKey;
+        std::string mSubtypeName;
+        // "1": liked.
+        std::string mFavorite;
+    };
+    // What the editing operations tell the preset manager, the playlist
+    // controller and the views beyond IBrowserPresetManager. Every member
+    // does nothing by default.
+    class IEditingHost
+    {
+    public:
+        virtual ~IEditingHost() = default;
+        // The manager's current preset is a playlist copy, and the file path
+        // of the playlist controller's current row.
+        virtual bool IsCurrentPresetPlaylistPreset() { return false; }
+        virtual std::string GetPlaylistCurrentPresetPath() { return {}; }
+        virtual void SetCurrentPresetIdentity(const PresetDataId& /*identity*/, std::int32_t /*instrumentKey*/) {}
+        virtual void SetCurrentPresetFavorite(bool /*liked*/) {}
+        // The toolbar's like button; false when the toolbar has none.
+        virtual bool SetLikeButtonState(bool /*liked*/) { return false; }
+        // The current preset's display text sent to the hardware controller.
+        virtual void ShowCurrentPresetOnHardware() {}
+        // The first list row of that name and type label gets the flag and the list repaints.
+        virtual void SetResultRowLiked(const std::string& /*presetName*/, const std::string& /*typeLabel*/,
+                                       bool /*liked*/)
+        {
+        }
+        virtual void PostAccessibilityAnnouncement(const std::string& /*text*/) {}
+    };
+    // Not owned; null: none of the above is told.
+    void SetEditingHost(IEditingHost* host) { mEditingHost = host; }
+    // The presets root as canonical slash text (the database file's folder).
+    std::string GetPresetsRootPath() const;
+
+    // Rows of saved and scanned presets. AddPresetToDataBase: the row's key.
+    std::int32_t AddPresetToDataBase(const PresetDataId& preset, const std::string& filePath, std::uint64_t lastSave,
+                                     bool useTransaction);
+    std::int32_t addPresetFromFile(const PresetDataId& preset, const std::string& filePath, LookupTables& tables,
+                                   std::uint64_t lastSave, bool useTransaction, bool hidden);
+    void updatePresetFromFile(const PresetDataId& preset, const std::string& keyId, LookupTables& tables,
+                              std::uint64_t lastSave, bool hidden);
+    // false when a characteristic has no key (linking stopped, an own transaction rolled back).
+    bool LinkPresetToCharacteristics(const CharacteristicsMap& characteristics, const std::string& keyId,
+                                     std::map<std::pair<std::string, std::string>, std::int32_t>& keys,
+                                     bool useTransaction);
+    void CheckVariationsOnDB();
+    void RepairLegacyPresetRows();
+    // Edits one preset's file and row together; false when nothing was changed
+    // (refused or failed, logged). Renames and bank moves never replace an
+    // existing file.
+    bool updatePreset(const PresetEditRecord& edit, const std::string& keyId, bool applyComment,
+                      bool applyCharacteristics);
+    void UpdateTimeLastOpen(const std::string& filePath);
+
+    // Deleting and renaming.
+    bool DeletePreset(const std::string& keyId, const std::string& filePath);
+    bool RemovePresetFromDataBase(const std::string& filePath);
+    bool DeleteBank(const std::string& bankName);
+    void DeleteBankContents(const std::string& bankName, std::int32_t instrumentKey);
+    bool RenameBank(const std::string& oldName, const std::string& newName);
+    // false when nothing was moved (refused, or a move failed and was undone).
+    bool MoveBankFiles(const std::string& oldName, const std::string& newName);
+    void SetFavorite(const std::string& keyId, bool liked, bool notifyHost, std::int32_t resultIndex,
+                     bool updateDatabase);
+    bool ToggleFavoriteOfCurrentPreset();
+
+private:
+    // --- editing state
+    IEditingHost* mEditingHost = nullptr;
+};
+
+// "'%" + the text lower-cased (C locale) without blanks, quotes doubled + "%' ".
+std::string BuildSearchLikePattern(const std::string& text);
+// The (name, type name) rows of the characteristics that presets of
+// instruments other than the excluded ones (a comma-separated key list) use,
+// the vintage factory characteristic first, then by lower-case name.
+std::string BuildCharacteristicsInUseQuery(const std::string& excludedInstrumentKeys);
+// The lists one after the other in map order.
+std::vector<std::string> FlattenListsByType(const CharacteristicsMap& lists);
+} // namespace Veloran::JuceVeloranLib

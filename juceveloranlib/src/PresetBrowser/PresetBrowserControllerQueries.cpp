@@ -1,0 +1,582 @@
+// Result filtering, the filter panels' names and matching names, and the
+// name lists of the menus.
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+
+#include "basictools/Log.h"
+#include "basictools/Timing.h"
+#include "juceveloranlib/src/PresetBrowser/Database.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <initializer_list>
+#include <optional>
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+constexpr const char* kDatabaseChannel = "database";
+constexpr const char* kTimingChannel = "timing";
+
+constexpr const char* kTypesJoin = "INNER JOIN Types_V2 t ON t.key_id = pi.type_v2 ";
+constexpr const char* kSubtypesJoin = "LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 ";
+constexpr const char* kInstrumentsJoin = "INNER JOIN Instruments i ON i.key_id = pi.instrument_key ";
+constexpr const char* kPacksJoin = "INNER JOIN Packs p ON p.key_id = pi.pack ";
+constexpr const char* kVariationsJoin =
+    "INNER JOIN Variations v ON v.key_id = pi.instrument_variation_key_id LEFT OUTER JOIN Variations v1 ON "
+    "v1.key_id = pi.instrument_variation_part1_key_id LEFT OUTER JOIN Variations v2 ON v2.key_id = "
+    "pi.instrument_variation_part2_key_id ";
+constexpr const char* kDesignersJoin = "INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer ";
+constexpr const char* kFeaturedJoin = "LEFT OUTER JOIN Featured f ON f.preset_key = pi.key_id AND f.instrument_key = ";
+constexpr const char* kMetadataJoin = " LEFT OUTER JOIN Preset_Metadata metadata ON metadata.preset_key = pi.key_id ";
+constexpr const char* kTagsJoin =
+    " LEFT JOIN Preset_Tags_V2 pt ON pt.preset_key = pi.key_id LEFT JOIN Tags_V2 tags ON tags.key_id = pt.tag_key ";
+
+// The instrument index of a product row that lies past the table: no restriction.
+constexpr std::int32_t kNoInstrument = 91;
+
+// The same chaining rule as AppendWhereClause, on a plain text.
+void AppendWhere(std::string& where, const std::string& condition)
+{
+    if (condition.empty())
+        return;
+    where += where.empty() ? " WHERE " : " AND ";
+    where += condition;
+}
+
+// Table and column names are spliced as they are: only plain identifiers pass.
+bool IsIdentifier(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (const char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    return true;
+}
+
+std::vector<std::string> CollectNames(Database& database, const std::string& query)
+{
+    std::vector<std::string> names;
+    std::int32_t count = -1;
+    AllColumnsTarget target{&names, &count};
+    database.execute(query, CollectAllColumnsCallback, &target);
+    return names;
+}
+
+// All joins of a full preset query, before the panels' own.
+std::string FullJoins(std::int32_t instrumentKey)
+{
+    return std::string(kTypesJoin) + kSubtypesJoin + kInstrumentsJoin + kPacksJoin + kVariationsJoin +
+           kDesignersJoin + kFeaturedJoin + std::to_string(instrumentKey) + " ";
+}
+} // namespace
+
+std::string BuildSearchLikePattern(const std::string& text)
+{
+    std::string lowered;
+    lowered.reserve(text.size());
+    for (const char c : text)
+        if (c != ' ' && c != '\0')
+            lowered.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return "'%" + EscapeSqlQuotes(lowered) + "%' ";
+}
+
+// ---------------------------------------------------------------- filter clauses
+
+InstrumentFilter PresetBrowserController::BuildInstrumentFilter(const std::vector<std::string>& instrumentKeys,
+                                                                bool flag)
+{
+    return Veloran::JuceVeloranLib::BuildInstrumentFilter(instrumentKeys, flag);
+}
+
+void PresetBrowserController::BuildFilterClauses(const std::string& searchText, FilterClauses& clauses,
+                                                 bool namesMode)
+{
+    clauses.extraCondition.clear();
+    if (namesMode)
+        clauses.typesCondition.clear();
+    else
+    {
+        mCharacteristicsController.AppendCondition(" AND ", clauses.characteristicsCondition, clauses.joins);
+        mPacksController.AppendCondition(" OR ", clauses.packsCondition, clauses.joins);
+        mTypesController.AppendCondition(" OR ", clauses.typesCondition, clauses.joins);
+        mVariationsController.AppendCondition(" OR ", clauses.variationsCondition, clauses.joins);
+        mDesignersController.AppendCondition(" OR ", clauses.designersCondition, clauses.joins);
+    }
+
+    const InstrumentFilter instruments = BuildInstrumentFilter(mModel.mInstrumentKeys, true);
+    clauses.instrumentPrefix = instruments.withClause;
+    clauses.instrumentCondition = instruments.condition;
+
+    if (!searchText.empty())
+        clauses.extraCondition = " search_found ";
+    if (!mMetadataCondition.empty())
+    {
+        clauses.joins += kMetadataJoin;
+        if (!clauses.extraCondition.empty())
+            clauses.extraCondition += " AND ";
+        clauses.extraCondition += " " + mMetadataCondition;
+    }
+
+    AppendWhere(clauses.where, GetHiddenCondition(namesMode));
+    switch (mModel.mBrowsingMode)
+    {
+    case 1:
+        AppendWhere(clauses.where, " (pi.favorite = 1) ");
+        break;
+    case 2:
+        // The panels' names are not restricted to the current tag.
+        if (!namesMode)
+        {
+            std::string literal;
+            AppendWhere(clauses.where, TrySqlText(mCurrentTag.mCurrentTag, literal)
+                                           ? " (tags.name = " + literal + ") "
+                                           : std::string(" (0 = 1) "));
+        }
+        break;
+    case 3:
+        AppendWhere(clauses.where, " (p.factory = 0) ");
+        break;
+    default:
+        break;
+    }
+    if (mVariationFilterOn)
+        AppendWhere(clauses.where, "pi.instrument_variation_key_id = " + std::to_string(mVariationKeyId));
+    if (!namesMode && mModel.mBrowsingMode == 2)
+        clauses.joins += kTagsJoin;
+    AppendExtraConditions(clauses.where, clauses);
+}
+
+bool PresetBrowserController::HasActiveFilters()
+{
+    if (mTypesController.GetSelectedSet().size() > 1)
+        return true;
+    const SmartFilledController* const others[] = {&mSubtypesController, &mVariationsController,
+                                                   &mCharacteristicsController, &mDesignersController,
+                                                   &mPacksController};
+    for (const SmartFilledController* controller : others)
+        if (!controller->GetSelectedSet().empty())
+            return true;
+    return !mModel.mSearchText.empty();
+}
+
+// ---------------------------------------------------------------- result filtering
+
+void PresetBrowserController::UpdatePresetList(bool refilter, bool reveal)
+{
+    if (mUpdatingList)
+        return;
+    mUpdatingList = true;
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{mUpdatingList};
+
+    const bool store = mPresetManager != nullptr && mPresetManager->IsStoreListingShown();
+    if (refilter)
+    {
+        const std::string text = mModel.mSearchText;
+        const std::int32_t mode = mModel.mBrowsingMode;
+        const bool favoritesFirst = mModel.mFavoritesFirst;
+        const bool featuredOrder = mModel.mFeaturedOrder;
+        filterPresetList(text, store ? 0 : mode, store ? false : favoritesFirst, store ? false : featuredOrder,
+                         mModel.mSortColumn, mModel.mSortDescending, mModel.mSecondarySortColumn,
+                         mModel.mSecondarySortDescending);
+        if (store)
+        {
+            mModel.mBrowsingMode = mode;
+            mModel.mFavoritesFirst = favoritesFirst;
+            mModel.mFeaturedOrder = featuredOrder;
+        }
+    }
+    if (mBrowser != nullptr)
+    {
+        mBrowser->BuildResultRows(mModel.mResults);
+        if (reveal)
+            mBrowser->RevealCurrentPreset();
+    }
+}
+
+void PresetBrowserController::filterPresetList(const std::string& text, std::int32_t mode, bool favoritesFirst,
+                                               bool featuredOrder, std::int32_t column, bool descending,
+                                               std::int32_t column2, bool descending2)
+{
+    mModel.mSearchText = text;
+    mModel.mBrowsingMode = mode;
+    mModel.mFavoritesFirst = favoritesFirst;
+    mModel.mFeaturedOrder = featuredOrder;
+    mModel.mSortColumn = column;
+    mModel.mSortDescending = descending;
+    mModel.mSecondarySortColumn = column2;
+    mModel.mSecondarySortDescending = descending2;
+    const bool limitToOne = mModel.mLimitToOne;
+
+    CTiming timing("Time to filterPresetList", 1, true);
+    FilterClauses clauses;
+    BuildFilterClauses(text, clauses, false);
+
+    std::string where = clauses.where;
+    AppendWhere(where, clauses.packsCondition);
+    AppendWhere(where, clauses.typesCondition);
+    AppendWhere(where, clauses.characteristicsCondition);
+    AppendWhere(where, clauses.instrumentCondition);
+    AppendWhere(where, clauses.variationsCondition);
+    AppendWhere(where, clauses.designersCondition);
+    AppendWhere(where, clauses.extraCondition);
+    const std::size_t characteristics = mCharacteristicsController.GetSelectedSet().size();
+    if (!limitToOne && characteristics > 0)
+        where += " GROUP BY pi.key_id HAVING COUNT(pi.key_id) = " + std::to_string(characteristics) + " ";
+
+    const std::string joins = FullJoins(mInstrumentKey) + clauses.joins;
+    std::string query = clauses.instrumentPrefix + BuildSearchColumns(text) + joins + where +
+                        BuildOrderByClause(favoritesFirst, featuredOrder, column, descending, column2, descending2,
+                                           !text.empty());
+    if (limitToOne)
+        query += " LIMIT 1 ";
+    VLOG(kDatabaseChannel, kLogDebug, "[Filter Query] ", query);
+
+    mModel.ClearResults();
+    mModel.mDatabase.execute(query, PresetResultRowCallback, &mModel);
+    if (mRandomPresetMode)
+        ShuffleResults(mModel.mResults, mode, mModel.mRandomEngine);
+
+    if (limitToOne)
+        return;
+    if (WantsInstrumentCombinations())
+    {
+        std::set<InstrumentCombination> combinations;
+        mModel.mDatabase.execute(clauses.instrumentPrefix +
+                                     "SELECT v.instrument_id, pi.instrument_key_part1, pi.instrument_key_part2"
+                                     " FROM Preset_Id pi " +
+                                     joins + where,
+                                 InstrumentCombinationRowCallback, &combinations);
+        OnInstrumentCombinations(combinations);
+    }
+    mLastBaseCondition = where;
+    UpdateSmartFilledMatchingNames();
+}
+
+void PresetBrowserController::ClearAllFilters(bool also)
+{
+    mModel.mSearchText.clear();
+    mPacksController.ClearSelection(false);
+    mTypesController.ClearSelection(false);
+    mSubtypesController.ClearSelection(false);
+    mCharacteristicsController.ClearSelection(false);
+    mVariationsController.ClearSelection(false);
+    mDesignersController.ClearSelection(false);
+    if (also)
+        mSoundBanksController.ClearSelection(false);
+    if (mBrowser != nullptr)
+    {
+        mBrowser->ClearSearchBar();
+        mActiveFilters.Clear();
+        mActiveFilters.Rebuild();
+        mBrowser->EmitBankSelected(0);
+    }
+    if (also)
+        UpdatePresetList(true, true);
+    if (mBrowser != nullptr)
+        mBrowser->SelectResultIndex(mModel.mCurrentIndex);
+}
+
+void PresetBrowserController::RefreshActiveFilters()
+{
+    mActiveFilters.Rebuild();
+}
+
+void PresetBrowserController::DeleteOrphanEntries(bool ownTransaction)
+{
+    std::optional<ScopedTransaction> transaction;
+    if (ownTransaction && !mPopulationPending)
+        transaction.emplace(mModel.mDatabase);
+    mModel.DeleteOrphanRows();
+    if (transaction)
+        transaction->Commit();
+}
+
+// ---------------------------------------------------------------- filter panels
+
+std::string PresetBrowserController::BuildCharacteristicNamesQuery(const std::string& joins,
+                                                                   const std::string& where,
+                                                                   const std::string& extraColumns,
+                                                                   const std::string& prefix) const
+{
+    // The presets are selected first and their characteristics looked up by
+    // key: joining every characteristic link of every preset before the
+    // DISTINCT costs seconds at a hundred thousand presets.
+    return prefix +
+           "SELECT DISTINCT c.name, ct.name FROM Characteristics c JOIN Characteristics_Types ct ON ct.key_id = "
+           "c.type_key WHERE c.key_id IN (SELECT pc.characteristic_key FROM Preset_Characteristics pc WHERE "
+           "pc.preset_key IN (SELECT pKey FROM (SELECT pi.key_id AS pKey " +
+           extraColumns + " FROM Preset_Id pi " + joins + where + ")))";
+}
+
+std::set<std::string> PresetBrowserController::RunMatchingNamesQuery(const std::string& query)
+{
+    std::set<std::string> names;
+    mModel.mDatabase.execute(query, MatchingNamesRowCallback, &names);
+    return names;
+}
+
+void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
+{
+    if (!mFilterCountsReady)
+        return;
+    CTiming timing(refilter ? "UpdateSmartFilledControllers + Refilter" : "UpdateSmartFilledControllers", 1, true);
+
+    FilterClauses clauses;
+    BuildFilterClauses("", clauses, true);
+    const std::string& w = clauses.where;
+    const std::string& j = clauses.joins;
+    const std::string& p = clauses.instrumentPrefix;
+    std::string wi = w;
+    AppendWhere(wi, clauses.instrumentCondition);
+    std::string subtypesWhere = w;
+    AppendWhere(subtypesWhere, clauses.typesCondition);
+
+    mTypesController.UpdateNames(
+        mTypesController.BuildNamesQuery(std::string(kTypesJoin) + kPacksJoin + j, wi, "t", "", p));
+    mSubtypesController.UpdateNames(mSubtypesController.BuildNamesQuery(
+        std::string(kTypesJoin) + kSubtypesJoin + kPacksJoin + j, subtypesWhere, "st", "", p));
+    mCharacteristicsController.UpdateNames(BuildCharacteristicNamesQuery(kPacksJoin + j, wi, "", p));
+    mVariationsController.UpdateNames(
+        mVariationsController.BuildNamesQuery(std::string(kVariationsJoin) + kPacksJoin + j, wi, "v", "", p));
+    mDesignersController.UpdateNames(
+        mDesignersController.BuildNamesQuery(std::string(kDesignersJoin) + kPacksJoin + j, wi, "sd", "", p));
+    mPacksController.UpdateNames(mPacksController.BuildNamesQuery(kPacksJoin + j, wi, "p", "", p));
+    mSoundBanksController.UpdateNames(mSoundBanksController.BuildNamesQuery(kPacksJoin + j, wi, "p", "", p));
+
+    if (refilter)
+        UpdatePresetList(true, true);
+}
+
+void PresetBrowserController::UpdateSmartFilledMatchingNames()
+{
+    CTiming timing("Time to UpdateSmartFilledMatchingNames", 1, true);
+    const SmartFilledController* const shown[] = {&mCharacteristicsController, &mVariationsController,
+                                                  &mTypesController, &mPacksController, &mDesignersController};
+    bool any = false;
+    for (const SmartFilledController* controller : shown)
+        any = any || controller->mFilterVisible;
+    if (!any)
+        return;
+
+    FilterClauses clauses;
+    BuildFilterClauses(mModel.mSearchText, clauses, false);
+    const std::string joins = FullJoins(mInstrumentKey) + clauses.joins;
+    const std::string extra = BuildSearchRankColumn(mModel.mSearchText);
+    const std::string& prefix = clauses.instrumentPrefix;
+    const auto whereWith = [&](std::initializer_list<const std::string*> conditions)
+    {
+        std::string where = clauses.where;
+        for (const std::string* condition : conditions)
+            AppendWhere(where, *condition);
+        AppendWhere(where, clauses.extraCondition);
+        return where;
+    };
+    const auto active = [](const SmartFilledController& controller)
+    { return controller.mOffered && controller.mFilterVisible; };
+
+    if (active(mCharacteristicsController))
+    {
+        VLOG(kTimingChannel, kLogNotice, "Update Characteristics.");
+        mCharacteristicsController.SetMatchingNames(
+            RunMatchingNamesQuery(BuildCharacteristicNamesQuery(joins, mLastBaseCondition, extra, prefix)));
+    }
+    if (active(mVariationsController))
+    {
+        VLOG(kTimingChannel, kLogNotice, "Update Variations.");
+        const std::string where =
+            whereWith({&clauses.packsCondition, &clauses.typesCondition, &clauses.characteristicsCondition,
+                       &clauses.instrumentCondition, &clauses.designersCondition});
+        mVariationsController.SetMatchingNames(
+            RunMatchingNamesQuery(mVariationsController.BuildNamesQuery(joins, where, "v", extra, prefix)));
+    }
+    if (active(mTypesController))
+    {
+        VLOG(kTimingChannel, kLogNotice, "Update Types & Subtypes.");
+        const std::string where =
+            whereWith({&clauses.packsCondition, &clauses.characteristicsCondition, &clauses.instrumentCondition,
+                       &clauses.variationsCondition, &clauses.designersCondition});
+        if (mSubtypesController.mOffered)
+        {
+            // Types and subtypes share the rows: one query reads both names.
+            TypeAndSubtypeNames names;
+            mModel.mDatabase.execute(
+                mTypesController.BuildNamesQuery(joins, where, "t", ", st.name " + extra, prefix),
+                TypeAndSubtypeNamesRowCallback, &names);
+            mTypesController.SetMatchingNames(names.types);
+            mSubtypesController.SetMatchingNames(names.subtypes);
+        }
+        else
+            mTypesController.SetMatchingNames(
+                RunMatchingNamesQuery(mTypesController.BuildNamesQuery(joins, where, "t", extra, prefix)));
+    }
+    if (active(mPacksController))
+    {
+        VLOG(kTimingChannel, kLogNotice, "Update Packs.");
+        const std::string where =
+            whereWith({&clauses.typesCondition, &clauses.characteristicsCondition, &clauses.instrumentCondition,
+                       &clauses.variationsCondition, &clauses.designersCondition});
+        mPacksController.SetMatchingNames(
+            RunMatchingNamesQuery(mPacksController.BuildNamesQuery(joins, where, "p", extra, prefix)));
+    }
+    if (active(mDesignersController))
+    {
+        VLOG(kTimingChannel, kLogNotice, "Update Designers.");
+        const std::string where =
+            whereWith({&clauses.packsCondition, &clauses.typesCondition, &clauses.characteristicsCondition,
+                       &clauses.instrumentCondition, &clauses.variationsCondition});
+        mDesignersController.SetMatchingNames(
+            RunMatchingNamesQuery(mDesignersController.BuildNamesQuery(joins, where, "sd", extra, prefix)));
+    }
+}
+
+std::uint64_t PresetBrowserController::CountAllPresets()
+{
+    std::string value;
+    mModel.mDatabase.execute("SELECT COUNT(key_id) FROM Preset_Id", SingleValueCallback, &value);
+    return std::strtoull(value.c_str(), nullptr, 10);
+}
+
+std::uint64_t PresetBrowserController::CountFilteredPresets()
+{
+    const InstrumentFilter instruments = BuildInstrumentFilter(mModel.mInstrumentKeys, true);
+    std::string value;
+    mModel.mDatabase.execute(instruments.withClause +
+                                 "SELECT COUNT(pi.key_id) FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
+                                 "WHERE " +
+                                 instruments.condition,
+                             SingleValueCallback, &value);
+    return std::strtoull(value.c_str(), nullptr, 10);
+}
+
+// ---------------------------------------------------------------- name lists
+
+std::vector<std::string> PresetBrowserController::GetDistinctNames(const std::string& table, std::int32_t mode,
+                                                                   std::int32_t instrument,
+                                                                   const std::string& joinColumn,
+                                                                   const std::string& filterColumn,
+                                                                   const std::string& filterValue)
+{
+    if (!IsIdentifier(table) || !IsIdentifier(joinColumn))
+        return {};
+    std::string where;
+    if (mode != kAnyMode)
+        AppendWhere(where, " pi.mode =" + std::to_string(mode));
+    if (instrument != kNoInstrument)
+        AppendWhere(where, " pi.instrument_key =" + std::to_string(instrument));
+    if (!filterColumn.empty() && !filterValue.empty())
+    {
+        if (!IsIdentifier(filterColumn))
+            return {};
+        // The value is a number in every caller; anything else becomes a literal.
+        std::string value;
+        if (!TrySqlKey(filterValue, value) && !TrySqlText(filterValue, value))
+            return {};
+        AppendWhere(where, "t." + filterColumn + " = " + value);
+    }
+    const std::string query = "SELECT DISTINCT(t.name) FROM " + table + " t  INNER JOIN Preset_Id pi ON pi." +
+                              joinColumn + " = t.key_id " +
+                              (instrument == kNoInstrument ? std::string() : std::string(" ") + kInstrumentsJoin) +
+                              where + " ORDER BY LOWER(t.name) ASC";
+    return CollectNames(mModel.mDatabase, query);
+}
+
+std::vector<std::string> PresetBrowserController::GetPackNamesOfInstrument(std::int32_t which, std::int32_t mode,
+                                                                           std::int32_t instrument)
+{
+    std::string column;
+    std::string value;
+    if (which == 0 || which == 1)
+    {
+        column = "factory";
+        value = which == 0 ? "1" : "0";
+    }
+    return GetDistinctNames("Packs", mode, instrument, "pack", column, value);
+}
+
+std::vector<std::string> PresetBrowserController::GetPackNames(std::int32_t which)
+{
+    const std::string exclusion = " (pi.instrument_key IS NULL OR NOT(pi.instrument_key = " + std::to_string(26) +
+                                  " AND pi.mode = 0))";
+    std::string conditions;
+    if (which == 0)
+        conditions = " p.factory = 1 AND " + exclusion;
+    else if (which == 1)
+        conditions = " p.factory = 0";
+    else
+        conditions = exclusion;
+    if (mIsEffectProduct)
+    {
+        std::string effects;
+        for (std::uint32_t index = 0; index < kInstrumentCount; ++index)
+            if (IsEffectInstrument(index))
+            {
+                if (!effects.empty())
+                    effects += ',';
+                effects += std::to_string(index);
+            }
+        if (!conditions.empty())
+            conditions += " AND ";
+        conditions += " pi.instrument_key IN (" + effects + ")";
+        if (mVariationFilterOn)
+            conditions += " AND pi.instrument_variation_key_id = " + std::to_string(mVariationKeyId);
+    }
+    const std::string query = "SELECT DISTINCT(p.name) FROM Packs p  LEFT OUTER JOIN Preset_Id pi ON pi.pack = "
+                              "p.key_id " +
+                              (conditions.empty() ? std::string() : " WHERE " + conditions) + " ORDER BY p.key_id";
+    return CollectNames(mModel.mDatabase, query);
+}
+
+std::vector<std::string> PresetBrowserController::GetTypeNames(std::int32_t mode, const std::string& pack,
+                                                               std::int32_t factoryKind, std::int32_t instrument)
+{
+    std::string where;
+    if (!pack.empty())
+    {
+        std::string literal;
+        if (!TrySqlText(pack, literal))
+            return {};
+        AppendWhere(where, " p.name = " + literal);
+    }
+    if (factoryKind != 2)
+        AppendWhere(where, std::string(" p.factory = ") + (factoryKind == 1 ? "0" : "1"));
+    if (mode != kAnyMode)
+        AppendWhere(where, "  pi.mode =" + std::to_string(mode));
+    if (instrument != kNoInstrument)
+        AppendWhere(where, " pi.instrument_key =" + std::to_string(instrument));
+    if (mVariationFilterOn)
+        AppendWhere(where, " pi.instrument_variation_key_id = " + std::to_string(mVariationKeyId));
+    AppendWhere(where, mMetadataCondition);
+    const std::string query =
+        std::string("SELECT DISTINCT(t.name) FROM Types_V2 t INNER JOIN Preset_Id pi ON pi.type_v2 = t.key_id INNER "
+                    "JOIN Packs p ON pi.pack = p.key_id ") +
+        (instrument != kNoInstrument ? std::string(" ") + kInstrumentsJoin : std::string()) +
+        (mMetadataCondition.empty() ? std::string() : std::string(kMetadataJoin)) + where +
+        " ORDER BY LOWER(t.name) ASC";
+    return CollectNames(mModel.mDatabase, query);
+}
+
+std::string PresetBrowserController::BuildMatchingNamesQuery(const std::string& pattern, const std::string& table,
+                                                             const std::string& column)
+{
+    if (!IsIdentifier(table) || !IsIdentifier(column))
+        return {};
+    std::string query = "SELECT DISTINCT(t.name) FROM " + table + " t ";
+    if (table == "Characteristics")
+        query += "INNER JOIN Preset_Characteristics pc ON pc." + column +
+                 " = t.key_id LEFT  JOIN Preset_Id pi ON pi.key_id = pc.preset_key ";
+    else
+        query += "LEFT JOIN Preset_Id pi ON pi." + column + " = t.key_id ";
+    query += "WHERE pi.hide_in_browser = 0  AND pi.instrument_key = " + std::to_string(mInstrumentKey);
+    if (mVariationFilterOn)
+        query += " AND pi.instrument_variation_key_id = " + std::to_string(mVariationKeyId);
+    query += " AND REPLACE(LOWER(t.name), ' ', '') LIKE " + pattern;
+    return query;
+}
+} // namespace Veloran::JuceVeloranLib

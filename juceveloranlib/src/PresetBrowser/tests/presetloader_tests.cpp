@@ -1,0 +1,470 @@
+#include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
+
+#include "basictools/Log.h"
+#include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Veloran::JuceVeloranLib;
+
+namespace
+{
+class PresetLines : public CLog::Output
+{
+public:
+    PresetLines() : mLog(presettest::kPresetLogConf) { CSingleton<CLog>::GetInstance()->SetOutput(this); }
+    ~PresetLines() override { CSingleton<CLog>::GetInstance()->SetOutput(nullptr); }
+
+    void Receive(const std::string& line) override
+    {
+        logtest::LogLine parsed;
+        if (logtest::ParseLogLine(line, parsed) && parsed.channel == "preset")
+            mLines.push_back(parsed);
+    }
+
+    bool Has(const std::string& level, const std::string& text) const
+    {
+        for (const logtest::LogLine& line : mLines)
+            if (line.level == level && line.message.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::vector<logtest::LogLine> mLines;
+
+private:
+    logtest::ConfiguredLog mLog;
+};
+
+struct RecordingApplier : IPresetDataApplier
+{
+    bool ApplyPresetData(const PresetData& preset, std::int32_t slot, bool flagged, std::int32_t mode) override
+    {
+        mApplied.push_back(preset);
+        mSlots.push_back(slot);
+        mFlags.push_back(flagged);
+        mModes.push_back(mode);
+        return mResult;
+    }
+    std::vector<PresetData> mApplied;
+    std::vector<std::int32_t> mSlots;
+    std::vector<bool> mFlags;
+    std::vector<std::int32_t> mModes;
+    bool mResult = true;
+};
+
+struct RecordingBrowser : IPresetLoaderBrowser
+{
+    void SetPresetLastOpenTime(const std::string& path) override { mOpened.push_back(path); }
+    void OnPresetLoaded(bool slotLoaded) override { mLoadedHooks.push_back(slotLoaded); }
+    std::vector<std::string> mOpened;
+    std::vector<bool> mLoadedHooks;
+};
+
+// A manager that applies through the loader's static step and then makes
+// the preset current, as the real one does.
+struct FakeHost : IPresetLoaderHost
+{
+    void BeginPresetChange(std::int32_t slot) override { mBegun.push_back(slot); }
+    void CancelPresetChange() override { ++mCancelled; }
+    PresetData GetCurrentPresetCopy() const override { return mCurrent; }
+    void SetModified() override { mModified = true; }
+    bool HasListeners() const override { return mHasListeners; }
+    void PostSlotChanged(std::int32_t slot, std::int32_t part) override { mPosted.emplace_back(slot, part); }
+    bool LoadPresetData(const PresetData& preset, const PresetToLoadInfo& request) override
+    {
+        if (!PresetLoader::LoadPreset(preset, request.mTargetPart, mApplier, false, request.mTableSelector))
+            return false;
+        mCurrent = preset;
+        return true;
+    }
+    void NotifyPresetLoaded() override { ++mNotified; }
+    IPresetLoaderBrowser* GetBrowserController() override { return mBrowser; }
+
+    PresetData mCurrent;
+    bool mModified = false;
+    bool mHasListeners = true;
+    std::vector<std::int32_t> mBegun;
+    int mCancelled = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> mPosted;
+    int mNotified = 0;
+    RecordingApplier mApplier;
+    RecordingBrowser mBrowserObject;
+    IPresetLoaderBrowser* mBrowser = &mBrowserObject;
+};
+
+class PresetLoaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::random_device device;
+        mFolder = std::filesystem::temp_directory_path() /
+                  ("presetloader_" + std::to_string(device()) + "_" + std::to_string(device()));
+        std::filesystem::create_directories(mFolder);
+        mHost.mCurrent = presettest::MakeDemoInstrumentPreset("Current");
+        mHost.mCurrent.mFloatValues.begin()->second = 0.125f;
+        mBefore = mHost.mCurrent;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mFolder, ignored);
+    }
+
+    std::string Write(PresetData preset)
+    {
+        const std::filesystem::path folder = mFolder / "User" / preset.mId.mPackName;
+        std::filesystem::create_directories(folder);
+        const std::string path = (folder / preset.mId.mName).string();
+        EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
+        return path;
+    }
+
+    PresetToLoadInfo Request(const std::string& path, std::int32_t slot = 0, std::int32_t mode = 0)
+    {
+        PresetToLoadInfo request;
+        request.mPresetPathToLoad = path;
+        request.mTargetPart = slot;
+        request.mTargetInstrument = OwnInstrumentIndex;
+        request.mTableSelector = mode;
+        return request;
+    }
+
+    void ExpectNothingChanged(const std::string& what)
+    {
+        EXPECT_TRUE(mHost.mApplier.mApplied.empty()) << what;
+        EXPECT_TRUE(presettest::Same(mHost.mCurrent, mBefore)) << what;
+        EXPECT_FALSE(mHost.mModified) << what;
+        EXPECT_TRUE(mHost.mPosted.empty()) << what;
+        EXPECT_TRUE(mHost.mBrowserObject.mLoadedHooks.empty()) << what;
+    }
+
+    std::filesystem::path mFolder;
+    FakeHost mHost;
+    PresetData mBefore;
+};
+} // namespace
+
+TEST_F(PresetLoaderTest, LoadsADemoPresetSynchronously)
+{
+    const PresetData stored = presettest::MakeDemoInstrumentPreset("Lead 1");
+    const std::string path = Write(stored);
+    PresetLoader loader(mHost);
+    EXPECT_EQ(loader.Load(Request(path)), 1);
+
+    ASSERT_EQ(mHost.mApplier.mApplied.size(), 1u);
+    const PresetData& applied = mHost.mApplier.mApplied.front();
+    EXPECT_EQ(applied.mId.mName, "Lead 1");
+    EXPECT_EQ(applied.mFloatValues, stored.mFloatValues);
+    EXPECT_EQ(mHost.mApplier.mSlots.front(), 0);
+    EXPECT_FALSE(mHost.mApplier.mFlags.front());
+    EXPECT_EQ(mHost.mCurrent.mId.mName, "Lead 1");
+    EXPECT_EQ(mHost.mBegun, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(mHost.mCancelled, 0);
+    EXPECT_EQ(mHost.mBrowserObject.mOpened, (std::vector<std::string>{path}));
+    EXPECT_EQ(mHost.mBrowserObject.mLoadedHooks, (std::vector<bool>{false}));
+    EXPECT_EQ(loader.GetLastLoadedPath(), path);
+    EXPECT_FALSE(mHost.mModified);
+    EXPECT_EQ(mHost.mNotified, 0);
+    EXPECT_EQ(loader.GetPendingRequest().mPresetPathToLoad, path);
+
+    // Through the manager's loader interface: 0 when applied.
+    IPresetLoader& asManagerLoader = loader;
+    EXPECT_EQ(asManagerLoader.LoadPresetFromInfo(Request(path)), 0);
+    EXPECT_EQ(asManagerLoader.LoadPresetFromInfo(Request(path + "-gone")), PresetLoader::kMissingFile);
+    PresetToLoadInfo unnamedSlot = Request(path + "-gone", 2);
+    mHost.mCurrent.mId.mPackName.clear();
+    EXPECT_EQ(asManagerLoader.LoadPresetFromInfo(unnamedSlot), PresetLoader::kRefused);
+    EXPECT_EQ(mHost.mApplier.mApplied.size(), 2u);
+}
+
+TEST_F(PresetLoaderTest, NotifyFlagMarksModifiedAndTellsListeners)
+{
+    const std::string path = Write(presettest::MakeDemoInstrumentPreset("Lead 2"));
+    PresetLoader loader(mHost);
+    PresetToLoadInfo request = Request(path);
+    request.mNotify = true;
+    EXPECT_EQ(loader.Load(request), 1);
+    EXPECT_TRUE(mHost.mModified);
+    EXPECT_EQ(mHost.mNotified, 1);
+}
+
+TEST_F(PresetLoaderTest, MissingAndCorruptFilesChangeNothing)
+{
+    std::filesystem::create_directories(mFolder / "User" / "Dorer");
+    const std::string corrupt = (mFolder / "User" / "Dorer" / "Broken").string();
+    std::ofstream(corrupt, std::ios::binary) << "22 serialization::archive 10 garbage \x01\x02";
+    const std::string empty = (mFolder / "User" / "Dorer" / "Empty").string();
+    std::ofstream(empty, std::ios::binary).flush();
+    const std::string truncated = (mFolder / "User" / "Dorer" / "Truncated").string();
+    {
+        const std::string good = Write(presettest::MakeDemoInstrumentPreset("Good"));
+        std::ifstream in(good, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    struct Case
+    {
+        std::string path;
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {(mFolder / "User" / "Dorer" / "Nowhere").string(), PresetLoader::kMissingFile},
+        {"", PresetLoader::kMissingFile},
+        {corrupt, PresetLoader::kRefused},
+        {empty, PresetLoader::kRefused},
+        {truncated, PresetLoader::kRefused},
+        {(mFolder / "User").string(), PresetLoader::kRefused}, // a folder
+    };
+    for (const Case& c : cases)
+    {
+        PresetLines lines;
+        PresetLoader loader(mHost);
+        EXPECT_EQ(loader.Load(Request(c.path)), c.result) << c.path;
+        ExpectNothingChanged(c.path);
+        EXPECT_TRUE(mHost.mBrowserObject.mOpened.empty()) << c.path;
+        EXPECT_TRUE(loader.GetLastLoadedPath().empty());
+        if (c.result == PresetLoader::kRefused)
+        {
+            EXPECT_TRUE(lines.Has("error", "Cannot read the preset file " + c.path)) << c.path;
+        }
+    }
+    EXPECT_EQ(mHost.mCancelled, 6);
+}
+
+TEST_F(PresetLoaderTest, TooNewVersionIsRefusedBeforeAnyValueIsApplied)
+{
+    ASSERT_EQ(PresetLoader::GetCurrentMajorVersion(OwnInstrumentIndex), 1);
+    const std::string kVersionError =
+        "Error while checking if the current plugin's version is compatible with the preset's version";
+    struct Case
+    {
+        const char* version;
+        std::int32_t result;
+        bool logsError;
+    };
+    const Case cases[] = {
+        {"2.0.1", 2, false}, // newer major: refused silently
+        {"3.0", 2, false},   {"1.9", 1, false},  {"1.0.0", 1, false},
+        {"0.5", 1, false},   {"7", 1, false},                        // no dot: no comparison
+        {"", 1, false},      {" 1.2", 1, false},                     // leading blank allowed
+        {"+1.2", 1, false},  {"-4.0", 1, false}, {"1x.3", 1, false}, // parsing stops at the first non-digit
+        {".5", 2, true},     {"a.1", 2, true},   {"99999999999.0", 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        PresetData stored = presettest::MakeDemoInstrumentPreset("Versioned");
+        stored.mId.mVersion = c.version;
+        const std::string path = Write(stored);
+        mHost = FakeHost();
+        mHost.mCurrent = mBefore;
+        PresetLines lines;
+        PresetLoader loader(mHost);
+        const std::int32_t result = loader.Load(Request(path));
+        const std::int32_t expected = c.result == 2 ? PresetLoader::kRefused : 1;
+        EXPECT_EQ(result, expected) << c.version;
+        if (expected == PresetLoader::kRefused)
+        {
+            ExpectNothingChanged(c.version);
+            EXPECT_EQ(mHost.mCancelled, 1) << c.version;
+        }
+        else
+        {
+            EXPECT_EQ(mHost.mApplier.mApplied.size(), 1u) << c.version;
+        }
+        EXPECT_EQ(lines.Has("error", kVersionError), c.logsError) << c.version;
+    }
+}
+
+TEST_F(PresetLoaderTest, ExcludedInstrumentsAreRefused)
+{
+    const std::string path = Write(presettest::MakeDemoInstrumentPreset("Excluded"));
+    PresetLoader loader(mHost);
+    loader.AddExcludedInstrument(OwnInstrumentIndex);
+    EXPECT_EQ(loader.Load(Request(path)), PresetLoader::kRefused);
+    ExpectNothingChanged("excluded");
+
+    PresetData multi = presettest::MakeDemoInstrumentPreset("Multi");
+    ASSERT_TRUE(multi.ConvertPresetToOndineSlot(1, 0));
+    PresetLoader other(mHost);
+    EXPECT_FALSE(other.IsExcludedInstrument(multi));
+    other.AddExcludedInstrument(OwnInstrumentIndex);
+    EXPECT_TRUE(other.IsExcludedInstrument(multi)); // through its slot
+}
+
+TEST_F(PresetLoaderTest, SingleIntoThePresetHostBecomesSlotOne)
+{
+    const std::string path = Write(presettest::MakeDemoInstrumentPreset("Wrapped"));
+    PresetLoader loader(mHost);
+    PresetToLoadInfo request = Request(path);
+    request.mTargetInstrument = PresetHostInstrumentIndex;
+    EXPECT_EQ(loader.Load(request), 1);
+    ASSERT_EQ(mHost.mApplier.mApplied.size(), 1u);
+    const PresetData& applied = mHost.mApplier.mApplied.front();
+    EXPECT_EQ(applied.mId.mInstrumentIndex, PresetHostInstrumentIndex);
+    ASSERT_GE(applied.mChildren.size(), 1u);
+    EXPECT_EQ(applied.mChildren[0].mInstrumentIndex, OwnInstrumentIndex);
+    EXPECT_EQ(applied.mFloatValues.count("FX1_SELECTOR"), 1u);
+}
+
+TEST_F(PresetLoaderTest, PlaylistHostPresetsIntoThisProduct)
+{
+    PresetData own = presettest::MakeDemoInstrumentPreset("Playlist Own");
+    ASSERT_TRUE(own.ConvertPresetToOndineSlot(1, 0));
+    own.mId.mName = "Playlist Own";
+    own.mId.mPackName = "Dorer";
+    own.mId.mPlaylistPreset = 1;
+    const std::string ownPath = Write(own);
+
+    PresetData foreign = presettest::MakeDemoInstrumentPreset("Playlist Foreign");
+    foreign.mId.mInstrumentIndex = 2;
+    ASSERT_TRUE(foreign.ConvertPresetToOndineSlot(1, 0));
+    foreign.mId.mName = "Playlist Foreign";
+    foreign.mId.mPackName = "Dorer";
+    foreign.mId.mPlaylistPreset = 1;
+    const std::string foreignPath = Write(foreign);
+
+    {
+        PresetLines lines;
+        PresetLoader loader(mHost);
+        EXPECT_EQ(loader.Load(Request(foreignPath)), PresetLoader::kRefused);
+        ExpectNothingChanged("foreign playlist preset");
+        EXPECT_TRUE(
+            lines.Has("warning", "Loading a playlist Ondine preset into a single product: automatic conversion done"));
+        EXPECT_TRUE(lines.Has("error", "Preset converted coming from instrument " + InstrumentsTable[2].name));
+    }
+    PresetLoader loader(mHost);
+    EXPECT_EQ(loader.Load(Request(ownPath)), 1);
+    ASSERT_EQ(mHost.mApplier.mApplied.size(), 1u);
+    EXPECT_EQ(mHost.mApplier.mApplied.front().mId.mInstrumentIndex, OwnInstrumentIndex);
+}
+
+TEST_F(PresetLoaderTest, SlotRequestForAMissingFileRemovesTheSlot)
+{
+    PresetData current = presettest::MakeDemoInstrumentPreset("Host");
+    ASSERT_TRUE(current.ConvertPresetToOndineSlot(1, 0));
+    PresetData second = presettest::MakeDemoInstrumentPreset("Second");
+    ASSERT_TRUE(second.ConvertPresetToOndineSlot(2, 1));
+    current.mChildren.resize(2);
+    current.mChildren[1] = second.mChildren.size() >= 2 ? second.mChildren[1] : second.mId;
+    current.mFloatValues["_Slot2_Level"] = 0.5f;
+    current.mId.mName.clear();
+    current.mId.mPackName = "Pack";
+    mHost.mCurrent = current;
+
+    PresetLoader loader(mHost);
+    PresetData prepared;
+    EXPECT_EQ(loader.InitPresetToLoad(Request((mFolder / "gone").string(), 2), prepared), PresetLoader::kReady);
+    EXPECT_EQ(prepared.mId.mName, "Tmp");
+    EXPECT_EQ(prepared.mId.mMode, 1);
+    EXPECT_EQ(prepared.mFloatValues.count("_Slot2_Level"), 0u);
+    EXPECT_TRUE(mHost.mModified);
+    EXPECT_EQ(mHost.mPosted, (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, -1}}));
+
+    // Without listeners nothing is posted.
+    mHost.mHasListeners = false;
+    mHost.mPosted.clear();
+    PresetData again;
+    loader.InitPresetToLoad(Request((mFolder / "gone").string(), 2), again);
+    EXPECT_TRUE(mHost.mPosted.empty());
+}
+
+TEST_F(PresetLoaderTest, SlotRequestPlacesThePresetInTheSlot)
+{
+    const std::string path = Write(presettest::MakeDemoInstrumentPreset("Into Slot"));
+    PresetLoader loader(mHost);
+    EXPECT_EQ(loader.Load(Request(path, 1)), 1);
+    ASSERT_EQ(mHost.mApplier.mApplied.size(), 1u);
+    EXPECT_EQ(mHost.mApplier.mSlots.front(), 1);
+    EXPECT_EQ(mHost.mApplier.mApplied.front().mId.mInstrumentIndex, PresetHostInstrumentIndex);
+    EXPECT_TRUE(mHost.mModified);
+    EXPECT_EQ(mHost.mPosted.size(), 1u);
+    EXPECT_EQ(mHost.mBrowserObject.mLoadedHooks, (std::vector<bool>{true}));
+    EXPECT_TRUE(mHost.mBrowserObject.mOpened.empty());
+    EXPECT_TRUE(loader.GetLastLoadedPath().empty());
+}
+
+TEST_F(PresetLoaderTest, WithoutBrowserController)
+{
+    const std::string path = Write(presettest::MakeDemoInstrumentPreset("No Browser"));
+    mHost.mBrowser = nullptr;
+    PresetLoader loader(mHost);
+    try
+    {
+        loader.Load(Request(path));
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+    }
+    // Applied before the error.
+    EXPECT_EQ(mHost.mApplier.mApplied.size(), 1u);
+
+    // An asynchronous request returns before the controller is needed.
+    EXPECT_NO_THROW(EXPECT_EQ(loader.Load(Request(path, 0, 1)), 1));
+    EXPECT_EQ(mHost.mApplier.mModes.back(), 1);
+}
+
+TEST_F(PresetLoaderTest, LoadPresetNeedsNameAndPack)
+{
+    RecordingApplier applier;
+    PresetData preset = presettest::MakeDemoInstrumentPreset("Named");
+    preset.mId.mPackName.clear();
+    {
+        PresetLines lines;
+        EXPECT_FALSE(PresetLoader::LoadPreset(preset, 0, applier, true, 0));
+        EXPECT_TRUE(applier.mApplied.empty());
+        EXPECT_TRUE(lines.Has("error", "can not load a preset that has no bank nor preset name : " +
+                                           preset.mId.ToDebugString()));
+    }
+    preset.mId.mPackName = "Pack";
+    EXPECT_TRUE(PresetLoader::LoadPreset(preset, 3, applier, true, 1));
+    EXPECT_EQ(applier.mSlots, (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(applier.mFlags, (std::vector<bool>{true}));
+    applier.mResult = false;
+    EXPECT_FALSE(PresetLoader::LoadPreset(preset, 0, applier, false, 0));
+
+    // ApplyPresetToLoad refuses an unnamed preset silently.
+    PresetLoader loader(mHost);
+    PresetData unnamed;
+    EXPECT_FALSE(loader.ApplyPresetToLoad(Request("/x"), unnamed));
+    EXPECT_TRUE(mHost.mApplier.mApplied.empty());
+}
+
+TEST_F(PresetLoaderTest, RequestReadWhileAnotherThreadLoads)
+{
+    const std::string path = Write(presettest::MakeDemoInstrumentPreset("Threaded"));
+    PresetLoader loader(mHost);
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            while (!done.load())
+            {
+                const PresetToLoadInfo pending = loader.GetPendingRequest();
+                EXPECT_TRUE(pending.mPresetPathToLoad.empty() || pending.mPresetPathToLoad == path);
+                const std::string last = loader.GetLastLoadedPath();
+                EXPECT_TRUE(last.empty() || last == path);
+            }
+        });
+    for (int i = 0; i < 20; ++i)
+        loader.Load(Request(path, 0, 1));
+    done = true;
+    reader.join();
+    loader.ResetPendingRequest();
+    EXPECT_EQ(loader.GetPendingRequest(), PresetToLoadInfo());
+    EXPECT_EQ(mHost.mApplier.mApplied.size(), 20u);
+}

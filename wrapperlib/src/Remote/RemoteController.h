@@ -1,0 +1,119 @@
+#pragma once
+
+#include "wrapperlib/src/IPC/IPCServer.h"
+#include "wrapperlib/src/Remote/IRemoteControllerHost.h"
+
+#include <boost/signals2/signal.hpp>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Veloran::WrapperLib
+{
+
+struct CommandHelp
+{
+    std::string mUsage;
+    std::string mShortHelp;
+    std::string mDetails;
+};
+
+// One-line text commands from a local tool, received over the message transport;
+// commands run on the message thread, the reply goes back from the server thread.
+class RemoteController
+{
+public:
+    static constexpr const char* kServerName = "Corvane DORER.control";
+    // Longer command lines are refused before they are tokenised.
+    static constexpr size_t kMaxLineLength = 64 * 1024;
+    // Deepest mapping tree that show_macro prints.
+    static constexpr int kMaxMacroDepth = 32;
+
+    // host may be null: the console then ignores every message.
+    RemoteController(IRemoteControllerHost* host, const std::string& serverName);
+    // With a server of the caller's (tests).
+    RemoteController(IRemoteControllerHost* host, std::unique_ptr<IPC::IMessageServer> server);
+    virtual ~RemoteController();
+
+    RemoteController(const RemoteController&) = delete;
+    RemoteController& operator=(const RemoteController&) = delete;
+
+    // Server thread: runs the line on the message thread and sends the reply.
+    void OnMessage(std::shared_ptr<IPC::IMessageServer::Session> session, const std::string& message,
+                   bool replyExpected);
+
+    // Message thread only.
+    std::string Execute(const std::string& commandLine);
+
+    // Creates the console's one signal for the key "__Internal_PreAction" + "void"
+    // (name and signature), replacing an earlier one; false for any other key.
+    virtual bool CreateSignal(const std::string& key);
+    boost::signals2::signal<void()>* GetPreActionSignal() { return mPreActionSignal.get(); }
+
+    static const std::map<std::string, CommandHelp>& GetHelp();
+    // The help of one command word, or the list of all commands without one.
+    static std::string FormatHelp(const std::optional<std::string>& word);
+    static std::string FilterCompletions(const std::string& partial, const std::vector<std::string>& candidates,
+                                         bool fallBack);
+
+    // Splits a line as the console does; throws std::exception on a bad escape.
+    static std::vector<std::string> Tokenize(const std::string& commandLine);
+
+    std::string SetParam(uint32_t slot, const std::string& name, const std::string& value);
+    std::string GetParam(uint32_t slot, const std::string& name);
+    std::string LoadPreset(uint32_t slot, const std::string& preset, const std::string& bank,
+                           const std::string& instrument);
+    std::string ImportFile(const std::string& path);
+    std::string DeleteBank(const std::string& bank);
+    void PrintMappingTree(std::string& output, ParamId id, int depth, const std::string& prefix);
+
+    std::string CompleteParamName(uint32_t slot, const std::string& partial);
+    std::string CompleteParamValue(uint32_t slot, const std::string& name);
+    std::string CompletePresetName(const std::string& partial, const std::string& bank,
+                                   const std::string& instrument);
+    std::string CompleteBankName(const std::string& partial, const std::string& preset,
+                                 const std::string& instrument);
+    std::string CompleteInstrumentName(const std::string& partial, const std::string& preset,
+                                       const std::string& bank);
+    std::string CompleteMappedParamName(const std::string& partial);
+
+    // Display name of an identifier: "_Slot<n>_" before the name for slots 1 and 2.
+    std::string GetParamName(ParamId id);
+
+    // Longest wait of the server thread for one command (tests shorten it).
+    void SetCommandTimeout(std::chrono::milliseconds timeout) { mCommandTimeout = timeout; }
+    IPC::IMessageServer& GetServer() { return *mServer; }
+
+    static constexpr const char* kNoBrowserText = "The preset Browser Controller hasn't been created yet";
+
+private:
+    struct Liveness;
+
+    std::string ExecuteWords(std::vector<std::string>& words);
+    std::string Complete(std::vector<std::string>& words, size_t index);
+    std::optional<ParamId> LookUpParam(uint32_t slot, const std::string& name);
+    std::string NextPreset(int step);
+    std::string ShowMacro(const std::string& name, const std::string& depthWord);
+    void PrintMappingTreeImpl(std::string& output, ParamId id, int depth, const std::string& prefix,
+                              std::vector<ParamId>& path);
+    std::uint32_t InstrumentIdOf(const std::string& word, bool& known);
+
+    IRemoteControllerHost* mController;
+    std::unique_ptr<IPC::IMessageServer> mServer;
+    std::shared_ptr<Liveness> mLiveness;
+    std::unique_ptr<boost::signals2::signal<void()>> mPreActionSignal;
+    std::array<std::set<std::string>, 3> mParamNames;
+    std::array<bool, 3> mParamNamesFilled{false, false, false};
+    std::chrono::milliseconds mCommandTimeout{60000};
+};
+
+} // namespace Veloran::WrapperLib

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/PresetData.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/actions/FilePathIndexSet.h"
+#include "wrapperlib/src/actions/ParamAction.h"
+#include "wrapperlib/src/actions/SampleExportDescription.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <cstdint>
+#include <istream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+// The instruments of the product line that keep user samples.
+extern const std::set<std::uint32_t> UsesSamples;
+} // namespace Veloran::JuceVeloranLib
+
+namespace Veloran::WrapperLib
+{
+// Keeps each sample parameter (a sample record) and its processor parameter
+// (the full path the engine reads) in step, makes records portable through
+// the path indexes, and rewrites a preset's samples for bundle export and
+// import. Message thread; the static export and import touch no manager.
+class SamplesManager : public JuceVeloranLib::ISamplesManager,
+                       public JuceVeloranLib::IPresetManager::IListener,
+                       public IParamAction
+{
+public:
+    // Size limits of the processor path data, terminating zero included.
+    static constexpr std::size_t kProcessorPathSize = 260;
+
+    // One file to put into a bundle: read from mSource, stored as
+    // mDestination (also its place below the samples folder on import).
+    struct ExportedFile
+    {
+        std::string mSource;
+        std::string mDestination;
+        std::string mBase;
+        bool operator==(const ExportedFile&) const = default;
+    };
+    // One file of a bundle: relative path when read, absolute place to write
+    // it after ImportSamplesFromArchive.
+    struct ArchiveEntry
+    {
+        std::string mPath;
+        std::string mContent;
+    };
+
+    static std::unique_ptr<IParamAction> Create(const ActionCreation& creation);
+
+    SamplesManager(std::vector<ParamId> indexerParams, std::vector<ParamId> sampleParams,
+                   std::vector<ParamId> processorParams, std::string samplesFolder, ActionComponent component,
+                   std::uint32_t instrumentId);
+    ~SamplesManager() override;
+
+    void SetExtensions(std::vector<std::string> extensions);
+    void SetExportSettings(std::vector<std::string> ignoreExportExt, std::vector<std::string> ignoreExportFolders,
+                           std::vector<std::string> exportSubfolders, bool fullInAppExport);
+
+    // ISamplesManager
+    bool AddIndexerFolder(int indexer, const std::string& folder, int& outNode, int parentNode) override;
+    bool FindIndexedFolder(const std::string& path, std::string& outFolder, std::string& outRelativePath,
+                           int& outNode) override;
+    Result ResolveSamplePath(const AudioSample& sample, std::string& outPath) override;
+    bool SetIndexerFolder(int indexer, int node, const std::string& name, int parentNode) override;
+    Result ApplySample(const AudioSample& sample, ParamIdType sampleParamId, bool storeSample,
+                       std::string& outPath) override;
+    Result LoadSample(const std::string& path, ParamIdType sampleParamId, bool setPathParameter) override;
+    Result SetSamplePathParameter(const std::string& path, ParamIdType paramId) override;
+    std::string GetSamplesFolder() override { return mSamplesFolder; }
+    AudioSample GetSample(ParamIdType sampleParamId) override;
+    const std::vector<ParamIdType>& GetSampleParameterIds() override { return mSampleParams; }
+    const std::vector<std::string>& GetSampleExtensions() override { return mExtensions; }
+
+    // IPresetManager::IListener
+    void PresetManagerChangedNotification() override {}
+    void CurrentPresetChangedNotification() override;
+
+    // IParamListener
+    void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
+
+    SampleExportDescription GetExportDescription() const;
+
+    // Lists the preset's sample files for a bundle and rewrites its records
+    // to their places in the bundle. Only regular files (links resolved)
+    // with one of the description's accepted extensions are listed.
+    static void ExportPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<ExportedFile>& files,
+                                    const SampleExportDescription& description, const std::string& keyPrefix,
+                                    bool inApp);
+    // Decides where each bundle file goes below the samples folder, drops
+    // files already present (same size and MD5) and rewrites the records.
+    // Entries whose names would leave the samples folder are dropped.
+    static void ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset, std::vector<ArchiveEntry>& entries,
+                                         const SampleExportDescription& description, const std::string& keyPrefix,
+                                         bool inApp);
+
+    // Writes the entries left by ImportSamplesFromArchive, creating folders:
+    // each to a temporary file beside it, then linked into place without
+    // replacing anything. The number written; failures go to `errors`.
+    static std::size_t WriteImportedEntries(const std::vector<ArchiveEntry>& entries,
+                                            const std::string& samplesFolder, std::vector<std::string>* errors);
+
+    // The bytes of a parameter's data; empty for -1, an unknown id or a float.
+    std::string GetParamData(ParamId id) const;
+    void SetParamData(ParamId id, const void* bytes, std::size_t size);
+
+    const FilePathIndexSet& GetIndexSet() const { return mIndexes; }
+    ChangeSource GetChangeSource() const { return mChangeSource; }
+    bool IsBusy() const { return mBusy; }
+
+private:
+    int SamplePosition(ParamId id) const;
+    int ProcessorPosition(ParamId id) const;
+    bool SaveChain(int indexId);
+    bool IsAcceptedExtension(const std::string& path) const;
+    void NotifySampleChanged(ParamId id, int result, const std::string& path);
+
+    ActionComponent mComponent;
+    ChangeSource mChangeSource = 0;
+    FilePathIndexSet mIndexes;
+    std::vector<ParamId> mIndexerParams;
+    std::vector<ParamIdType> mSampleParams;
+    std::vector<ParamId> mProcessorParams;
+    std::vector<std::string> mExtensions{".wav"};
+    std::vector<std::string> mExportSubfolders;
+    std::vector<std::string> mIgnoreExportExt;
+    std::vector<std::string> mIgnoreExportFolders;
+    bool mFullInAppExport = false;
+    std::string mSamplesFolder;
+    std::uint32_t mInstrumentId = 0;
+    bool mBusy = false;
+};
+
+// "Kick.wav" with 2 gives "Kick_2.wav"; a name without extension just gets the suffix.
+boost::filesystem::path MakeNumberedPath(const boost::filesystem::path& path, int n);
+// Same size and same MD5 digest as the stream's content.
+bool IsSameFileContent(const boost::filesystem::path& file, std::istream& stream, std::uint64_t size);
+// Lower-case hexadecimal MD5 of what the stream holds, read in 8192-byte blocks.
+std::string ComputeStreamMD5(std::istream& stream);
+} // namespace Veloran::WrapperLib
