@@ -133,6 +133,16 @@ bool BeginsWithArchiveHeader(IBStream* stream)
     return read && std::memcmp(head, kArchiveHeader, kArchiveHeaderLength) == 0;
 }
 
+bool BeginsWithBankMagic(IBStream* stream)
+{
+    const std::int64_t start = Tell(stream);
+    char head[4] = {};
+    int32 got = 0;
+    const bool read = stream->read(head, 4, &got) == kResultOk && got == 4;
+    SeekTo(stream, start);
+    return read && (std::memcmp(head, "CcnK", 4) == 0 || std::memcmp(head, "VstW", 4) == 0);
+}
+
 // False when the stream took fewer bytes than the archive holds.
 bool WriteStateToStream(IBStream* stream, PresetData& preset)
 {
@@ -275,6 +285,10 @@ tresult BaseController::readState(IBStream* state, PresetData& target)
         else
         {
             SeekTo(state, start);
+            // A record that starts as a VST 2 bank but does not read as one
+            // (a size that lies, data cut short) is damaged: not searched.
+            if (BeginsWithBankMagic(state))
+                throw std::runtime_error("damaged VST 2 bank record");
             try
             {
                 ReadStateFromStream(read, state);
@@ -380,15 +394,30 @@ tresult BaseController::setComponentState(IBStream* state)
 
 void BaseController::ApplyHostState()
 {
+    // Only the message thread takes states out, so the front stays the same
+    // while it is applied; it counts as pending until it is done.
     std::shared_ptr<PresetData> state;
     {
         std::lock_guard lock(mHostStateMutex);
         if (mPostedHostStates.empty())
             return;
         state = mPostedHostStates.front();
-        mPostedHostStates.erase(mPostedHostStates.begin());
     }
-    setStateFromPresetData(*state, true);
+    const auto done = [&] {
+        std::lock_guard lock(mHostStateMutex);
+        if (!mPostedHostStates.empty() && mPostedHostStates.front() == state)
+            mPostedHostStates.erase(mPostedHostStates.begin());
+    };
+    try
+    {
+        setStateFromPresetData(*state, true);
+    }
+    catch (...)
+    {
+        done();
+        throw;
+    }
+    done();
 }
 
 bool BaseController::setStateFromPresetData(PresetData& data, bool /*honourModifiedMark*/)
