@@ -232,8 +232,8 @@ public:
     // The product's own action elements; none in the base.
     virtual std::unique_ptr<IParamAction> CreateProductAction(const ActionCreation& /*creation*/) { return nullptr; }
 
-    // Work of the message listener's messages and timers; the parts that own
-    // each piece fill it in.
+    // Work of the message listener's messages and timers; the subsystems that
+    // own the work fill it in.
     virtual void ApplyHostState();
     virtual void ShowSampleRateWarning() {}
     virtual void LoadPurchasableContentIntoStore(bool /*contentChanged*/, bool /*refilter*/) {}

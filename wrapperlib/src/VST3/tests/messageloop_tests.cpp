@@ -96,7 +96,7 @@ TEST(PluginMessageLoop, OwnThreadRunsPostedWorkWithoutAHostLoop)
     EXPECT_TRUE(WaitFor(ran));
     EXPECT_TRUE(onMessageThread.load());
 
-    // A throwing piece of work does not take the thread down.
+    // Work that throws does not take the thread down.
     std::atomic<bool> after{false};
     ASSERT_TRUE(loop.Post([] { throw std::runtime_error("posted fault"); }));
     ASSERT_TRUE(loop.Post([&] { after = true; }));
