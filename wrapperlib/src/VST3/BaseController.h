@@ -366,6 +366,13 @@ public:
     // States posted by setState that the message thread has not applied yet.
     std::size_t GetPendingHostStateCount() const;
     bool IsPresetLoading() const { return mPresetLoading.load(); }
+    // The featured preset of a product (and bank) as a path relative to the
+    // presets folder; empty when there is none. Paths that leave the folder
+    // are never answered.
+    static std::string LoadFeaturedPresets(const std::string& productName, const std::string& presetsFolder,
+                                           const std::string& fileName, const std::string& bankName);
+    static bool ReadFeaturedPreset(const std::string& relativePath, const std::string& presetsFolder,
+                                   JuceVeloranLib::PresetData& target);
 
 private:
     struct StateParamHost;

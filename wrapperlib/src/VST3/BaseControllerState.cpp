@@ -5,6 +5,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/Log.h"
+#include "basictools/XMLReader.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
 #include "wrapperlib/src/VST2/Vst2StateLoader.h"
@@ -16,6 +17,8 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <exception>
 #include <limits>
 #include <sstream>
@@ -164,6 +167,31 @@ bool WriteStateToStream(IBStream* stream, PresetData& preset)
 // The component has no preset manager, hence no modified mark or playlist to
 // carry; the reserved keys stay out of the written state.
 void AddReservedStateKeys(BaseController& /*component*/, PresetData& /*preset*/) {}
+
+std::vector<std::string> SplitPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    while (true)
+    {
+        const std::size_t slash = path.find('/', begin);
+        parts.push_back(path.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin));
+        if (slash == std::string::npos)
+            return parts;
+        begin = slash + 1;
+    }
+}
+
+// A relative path from a data file stays inside the presets folder.
+bool IsContainedRelativePath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/' || path.front() == '\\')
+        return false;
+    for (const std::string& part : SplitPath(path))
+        if (part == ".." || part.find('\\') != std::string::npos)
+            return false;
+    return true;
+}
 
 struct PresetLoadingScope
 {
@@ -451,5 +479,79 @@ std::size_t BaseController::GetPendingHostStateCount() const
 {
     std::lock_guard lock(mHostStateMutex);
     return mPostedHostStates.size();
+}
+std::string BaseController::LoadFeaturedPresets(const std::string& productName, const std::string& presetsFolder,
+                                                const std::string& fileName, const std::string& bankName)
+{
+    if (productName.empty())
+        return {};
+    std::error_code error;
+    const std::string listPath = presetsFolder + "/" + productName + "/" + fileName;
+    if (std::filesystem::is_regular_file(listPath, error) && std::filesystem::file_size(listPath, error) > 0)
+    {
+        XMLReader reader(listPath);
+        if (reader.IsLoaded())
+            for (auto* item = reader.GetRootNode()->first_node("item"); item != nullptr;
+                 item = item->next_sibling("item"))
+            {
+                const auto* attribute = item->first_attribute("path");
+                if (attribute == nullptr)
+                    continue;
+                const std::string path(attribute->value(), attribute->value_size());
+                const std::vector<std::string> parts = SplitPath(path);
+                if (parts.front() != productName)
+                    continue;
+                if (!bankName.empty() && (parts.size() < 3 || parts[2] != bankName))
+                    continue;
+                if (!IsContainedRelativePath(path))
+                {
+                    VLOG("init", 4, "featured preset path refused: ", path);
+                    continue;
+                }
+                return path;
+            }
+    }
+    const std::string bank = bankName.empty() ? std::string("Factory") : bankName;
+    if (!IsContainedRelativePath(bank))
+        return {};
+    const std::string folder = presetsFolder + "/" + productName + "/Factory/" + bank + "/";
+    if (!std::filesystem::is_directory(folder, error))
+        return {};
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        if (!it->is_regular_file(error) || (name.size() > 1 && name.front() == '.'))
+            continue;
+        return productName + "/Factory/" + bank + "/" + name;
+    }
+    return {};
+}
+
+bool BaseController::ReadFeaturedPreset(const std::string& relativePath, const std::string& presetsFolder,
+                                        PresetData& target)
+{
+    const std::string fullPath = presetsFolder.empty() ? relativePath : presetsFolder + "/" + relativePath;
+    const std::string where =
+        std::string("\n[LOG] ## initPresetPath = ") + relativePath + "\n[LOG] ## path = " + fullPath;
+    std::ifstream file;
+    if (IsContainedRelativePath(relativePath))
+        file.open(fullPath, std::ios::binary);
+    if (!file.is_open())
+    {
+        VLOG("init", 4, "Load preset failed [File not found] ", where);
+        return false;
+    }
+    try
+    {
+        PresetData read;
+        JuceVeloranLib::ReadPresetDataFromArchive(read, file);
+        target = std::move(read);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        VLOG("init", 4, "Read preset failed : ", e.what(), " ", where);
+    }
+    return false;
 }
 } // namespace Veloran::WrapperLib

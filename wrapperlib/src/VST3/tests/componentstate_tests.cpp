@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -341,5 +345,81 @@ TEST_F(ComponentStateTest, HostThreadStatesAndPostedAppliesDoNotRace)
     ASSERT_TRUE(WaitApplied());
     EXPECT_FLOAT_EQ(Get("Vst0"), 0.8f);
     EXPECT_FLOAT_EQ(Get("Int0"), 0.8f);
+}
+
+class FeaturedPresetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRoot = std::filesystem::temp_directory_path() /
+                ("featured_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(mRoot);
+        std::filesystem::create_directories(mRoot / "Corvane DORER" / "Factory" / "Factory");
+        std::filesystem::create_directories(mRoot / "Corvane DORER" / "Factory" / "Keys");
+        Write("Corvane DORER/Factory/Keys/.hidden", "x");
+        Write("Corvane DORER/Factory/Keys/Soft.preset", "x");
+    }
+    void TearDown() override { std::filesystem::remove_all(mRoot); }
+    void Write(const std::string& relative, const std::string& text)
+    {
+        std::ofstream(mRoot / relative, std::ios::binary) << text;
+    }
+    std::string Folder() const { return mRoot.string(); }
+
+    std::filesystem::path mRoot;
+};
+
+TEST_F(FeaturedPresetTest, ItemsThenTheBankFolder)
+{
+    Write("Corvane DORER/presets.featured.xml",
+          "<rootnode><item path=\"Other/Factory/Keys/A.preset\"/>"
+          "<item path=\"Corvane DORER/Factory/Pads/Warm.preset\"/>"
+          "<item path=\"Corvane DORER/Factory/Keys/Bright.preset\"/>"
+          "<item path=\"Corvane DORER/../../etc/Keys\"/></rootnode>");
+    const struct
+    {
+        const char* mBank;
+        const char* mExpected;
+    } cases[] = {
+        {"", "Corvane DORER/Factory/Pads/Warm.preset"},
+        {"Keys", "Corvane DORER/Factory/Keys/Bright.preset"},
+        // No item names it and its folder does not exist.
+        {"Strings", ""},
+        {"../..", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", c.mBank),
+                  c.mExpected)
+            << c.mBank;
+    EXPECT_EQ(BaseController::LoadFeaturedPresets("", Folder(), "presets.featured.xml", ""), "");
+}
+
+TEST_F(FeaturedPresetTest, FallbackListsTheBankFolderAndRefusesEscapingPaths)
+{
+    // No list file: the first visible file of the bank's folder.
+    EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", "Keys"),
+              "Corvane DORER/Factory/Keys/Soft.preset");
+    EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", ""), "");
+    // A list whose only item leaves the presets folder answers nothing of it.
+    Write("Corvane DORER/presets.featured.xml", "<rootnode><item path=\"Corvane DORER/../../secret\"/></rootnode>");
+    EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", ""), "");
+
+    PresetData preset;
+    preset.mFloatValues["Gain"] = 0.5f;
+    std::ostringstream archive;
+    JuceVeloranLib::WritePresetDataToStream(archive, preset);
+    Write("Corvane DORER/Factory/Keys/Soft.preset", archive.str());
+    PresetData read;
+    EXPECT_TRUE(BaseController::ReadFeaturedPreset("Corvane DORER/Factory/Keys/Soft.preset", Folder(), read));
+    EXPECT_FLOAT_EQ(read.mFloatValues["Gain"], 0.5f);
+    for (const char* bad : {"", "Corvane DORER/Factory/Keys/.hidden", "Corvane DORER/missing", "../x", "/etc/passwd"})
+    {
+        PresetData untouched;
+        untouched.mId.mName = "kept";
+        EXPECT_FALSE(BaseController::ReadFeaturedPreset(bad, Folder(), untouched)) << bad;
+        EXPECT_EQ(untouched.mId.mName, "kept") << bad;
+    }
 }
 } // namespace Veloran::WrapperLib
