@@ -351,7 +351,7 @@ private:
 public:
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
-    Steinberg::tresult setComponentState(Steinberg::IBStream* state);
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
     // kResultOk with `target` replaced, kInvalidArgument for a null or empty
     // stream, kResultFalse for anything unreadable (`target` unchanged).
     Steinberg::tresult readState(Steinberg::IBStream* state, JuceVeloranLib::PresetData& target);
