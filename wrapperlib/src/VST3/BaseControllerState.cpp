@@ -5,6 +5,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/Log.h"
+#include "basictools/Resources.h"
 #include "basictools/XMLReader.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
@@ -16,6 +17,7 @@
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +77,56 @@ bool IsContainedRelativePath(const std::string& path)
         if (part == ".." || part.find('\\') != std::string::npos)
             return false;
     return true;
+}
+
+// Debug dumps into the resources folder, only while the "state" channel
+// logs at level 0; written beside the target and renamed over it.
+bool DumpsEnabled()
+{
+    return CSingleton<CLog>::GetInstance()->IsEnabled("state", 0);
+}
+
+void WriteDumpFile(const std::string& name, const std::string& bytes)
+{
+    const std::string path = CSingleton<Resources>::GetInstance()->GetResourcesFolder() + "/" + name;
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!file)
+            return;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+}
+
+void DumpPresetData(const std::string& name, PresetData preset)
+{
+    std::ostringstream text;
+    JuceVeloranLib::WritePresetDataToStream(text, preset);
+    WriteDumpFile(name, text.str());
+}
+
+// The stream's bytes from its position to its end; the position is kept.
+void DumpStream(const std::string& name, IBStream* stream)
+{
+    int64 start = 0;
+    int64 end = 0;
+    if (stream->tell(&start) != kResultOk || stream->seek(0, IBStream::kIBSeekEnd, &end) != kResultOk || end == 0)
+    {
+        VLOG("state", 4, "Error when writing file to stream");
+        stream->seek(start, IBStream::kIBSeekSet, nullptr);
+        return;
+    }
+    stream->seek(start, IBStream::kIBSeekSet, nullptr);
+    if (end - start <= 0 || end - start > std::numeric_limits<int32>::max())
+        return;
+    std::string bytes(static_cast<std::size_t>(end - start), '\0');
+    int32 got = 0;
+    stream->read(bytes.data(), static_cast<int32>(bytes.size()), &got);
+    stream->seek(start, IBStream::kIBSeekSet, nullptr);
+    bytes.resize(static_cast<std::size_t>(std::max<int32>(got, 0)));
+    WriteDumpFile(name, bytes);
 }
 
 struct PresetLoadingScope
@@ -157,7 +209,11 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
         // posted edit or state changes them half-way.
         PluginMessageLoop::GetInstance().RunLocked([&] { preset = GatherStateData(); });
         AddReservedStateKeys(*this, preset);
-        return WriteStateToStream(state, preset) ? kResultOk : kResultFalse;
+        if (!WriteStateToStream(state, preset))
+            return kResultFalse;
+        if (DumpsEnabled())
+            DumpPresetData("debug_getStateController.bin", preset);
+        return kResultOk;
     }
     catch (...)
     {
@@ -187,10 +243,14 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
             VLOG("state", 2, "Empty state");
             return kResultOk;
         }
+        std::int32_t call = 0;
         {
             std::lock_guard lock(mHostStateMutex);
-            ++mStateCallCounter;
+            call = ++mStateCallCounter;
         }
+        const bool dumps = DumpsEnabled();
+        if (dumps)
+            DumpStream("debug_setStateControllerIBStream" + std::to_string(call) + ".bin", state);
         // Read into a temporary: a state that does not read whole changes nothing.
         PresetData read;
         const tresult result = readState(state, read);
@@ -198,6 +258,8 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
             return kResultOk;
         if (result != kResultOk)
             return result;
+        if (dumps)
+            DumpPresetData("debug_setStateController" + std::to_string(call) + ".bin", read);
         {
             std::lock_guard lock(mHostStateMutex);
             if (mComponentStateCopy.mId.mFromHostState)

@@ -1,5 +1,8 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "basictools/Log.h"
+#include "basictools/Resources.h"
+
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "wrapperlib/src/VST2/Vst2Records.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
@@ -345,6 +348,34 @@ TEST_F(ComponentStateTest, HostThreadStatesAndPostedAppliesDoNotRace)
     ASSERT_TRUE(WaitApplied());
     EXPECT_FLOAT_EQ(Get("Vst0"), 0.8f);
     EXPECT_FLOAT_EQ(Get("Int0"), 0.8f);
+}
+
+TEST_F(ComponentStateTest, DumpsNumberedByCallWhileTheStateChannelDebugs)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("statedumps_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "log.conf") << "LogInRelease 1\nstate debug\n";
+    Resources* resources = CSingleton<Resources>::GetInstance();
+    const std::string previous = resources->GetResourcesFolder();
+    resources->SetResourcesFolder(folder.string());
+    CLog* log = CSingleton<CLog>::GetInstance();
+    log->InitLog((folder / "log.conf").string(), (folder / "out.log").string());
+
+    const std::vector<std::uint8_t> state = SaveState();
+    EXPECT_EQ(Restore(Bytes("garbage that is no state")), kResultFalse);
+    EXPECT_EQ(Restore(state), kResultOk);
+    ASSERT_TRUE(WaitApplied());
+
+    log->InitLog("", "");
+    resources->SetResourcesFolder(previous);
+    EXPECT_TRUE(std::filesystem::exists(folder / "debug_getStateController.bin"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "debug_setStateControllerIBStream1.bin"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "debug_setStateController1.bin"));
+    EXPECT_EQ(std::filesystem::file_size(folder / "debug_setStateControllerIBStream2.bin"), state.size());
+    EXPECT_TRUE(std::filesystem::exists(folder / "debug_setStateController2.bin"));
+    std::filesystem::remove_all(folder);
 }
 
 class FeaturedPresetTest : public ::testing::Test
