@@ -308,6 +308,33 @@ tresult BaseController::setComponentState(IBStream* state)
     return result;
 }
 
+namespace
+{
+// The controller named by the state becomes the "MIDI Controller" choice.
+void ResetMidiControllerFromState(BaseController& component)
+{
+    if (!component.HasReservedInternalParam(kReservedInternalMidiControllerName, 0) ||
+        !component.HasReservedInternalParam(kReservedInternalMIDIController, 0))
+        return;
+    const ParamValue& nameValue =
+        component.GetReservedInternalParamInterface(kReservedInternalMidiControllerName, 0).GetValue();
+    if (nameValue.IsFloat())
+        return;
+    std::string name(reinterpret_cast<const char*>(nameValue.GetData()), nameValue.GetSize());
+    name.erase(std::find(name.begin(), name.end(), '\0'), name.end());
+    VLOG("state", 2, "Reset the midi controller config to ", name, " for state except for standalone");
+    const ParamId controllerId =
+        component.GetReservedInternalParamInterface(kReservedInternalMIDIController, 0).GetId();
+    const std::vector<std::string>& items = component.GetParamDescriptor(controllerId).GetItemList().mItems;
+    const auto found = std::find(items.begin(), items.end(), name);
+    if (found == items.end())
+        return;
+    const auto index = static_cast<float>(found - items.begin());
+    const float value = items.size() > 1 ? index / static_cast<float>(items.size() - 1) : 0.0f;
+    component.performEdit(kChangeSourceInternal, controllerId, ParamValue(value));
+}
+} // namespace
+
 void BaseController::ApplyHostState()
 {
     // Only the message thread takes states out, so the front stays the same
@@ -327,6 +354,8 @@ void BaseController::ApplyHostState()
     try
     {
         setStateFromPresetData(*state, true);
+        if (!IsStandaloneHost())
+            ResetMidiControllerFromState(*this);
     }
     catch (...)
     {

@@ -78,6 +78,8 @@ protected:
         for (int i = 0; i < 3; ++i)
             builder.AddContinuous("Int" + std::to_string(i), 0.1f * static_cast<float>(i), true).mFlags |=
                 kParamFlagSavedInState;
+        builder.AddDiscrete("MIDI Controller", {"None", "Keys 49", "Pads"}, 0.0f, true);
+        builder.AddData("MidiControllerName", std::vector<std::uint8_t>(16, 0), true);
         // Not saved in the state: a state never changes it.
         builder.AddContinuous("Volatile", 0.5f, true).mFlags &= ~kParamFlagSavedInState;
         mComponent = new StateComponent();
@@ -376,6 +378,25 @@ TEST_F(ComponentStateTest, DumpsNumberedByCallWhileTheStateChannelDebugs)
     EXPECT_EQ(std::filesystem::file_size(folder / "debug_setStateControllerIBStream2.bin"), state.size());
     EXPECT_TRUE(std::filesystem::exists(folder / "debug_setStateController2.bin"));
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(ComponentStateTest, StateControllerNameSelectsTheMidiController)
+{
+    std::vector<std::uint8_t> name(16, 0);
+    std::memcpy(name.data(), "Pads", 4);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->performEdit(kChangeSourceHost, Id("MidiControllerName"), ParamValue(name.data(), name.size()));
+    });
+    const std::vector<std::uint8_t> state = SaveState();
+    std::vector<std::uint8_t> other(16, 0);
+    std::memcpy(other.data(), "Keys 49", 7);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->performEdit(kChangeSourceHost, Id("MidiControllerName"), ParamValue(other.data(), other.size()));
+    });
+    Set("MIDI Controller", 0.0f);
+    ASSERT_EQ(Restore(state), kResultOk);
+    ASSERT_TRUE(WaitApplied());
+    EXPECT_FLOAT_EQ(Get("MIDI Controller"), 1.0f);
 }
 
 class FeaturedPresetTest : public ::testing::Test
