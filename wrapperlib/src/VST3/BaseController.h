@@ -380,8 +380,8 @@ private:
     mutable std::mutex mHostStateMutex;
     JuceVeloranLib::PresetData mStoredHostState;
     JuceVeloranLib::PresetData mComponentStateCopy;
-    // Each posted message 1 takes the oldest copy, so the message thread
-    // never reads what a host thread is writing.
+    // Copies posted to the message thread, oldest first: it never reads
+    // what a host thread is writing.
     std::vector<std::shared_ptr<JuceVeloranLib::PresetData>> mPostedHostStates;
 };
 } // namespace Veloran::WrapperLib

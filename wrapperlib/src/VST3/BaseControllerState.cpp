@@ -337,19 +337,21 @@ void ResetMidiControllerFromState(BaseController& component)
 
 void BaseController::ApplyHostState()
 {
-    // Only the message thread takes states out, so the front stays the same
-    // while it is applied; it counts as pending until it is done.
+    // The newest posted state is applied; older ones that were never applied
+    // are superseded by it. Only the message thread takes states out, and a
+    // state counts as pending until it has been applied.
     std::shared_ptr<PresetData> state;
     {
         std::lock_guard lock(mHostStateMutex);
         if (mPostedHostStates.empty())
             return;
-        state = mPostedHostStates.front();
+        state = mPostedHostStates.back();
     }
     const auto done = [&] {
         std::lock_guard lock(mHostStateMutex);
-        if (!mPostedHostStates.empty() && mPostedHostStates.front() == state)
-            mPostedHostStates.erase(mPostedHostStates.begin());
+        const auto applied = std::find(mPostedHostStates.begin(), mPostedHostStates.end(), state);
+        if (applied != mPostedHostStates.end())
+            mPostedHostStates.erase(mPostedHostStates.begin(), applied + 1);
     };
     try
     {
