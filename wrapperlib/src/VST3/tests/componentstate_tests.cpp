@@ -399,6 +399,27 @@ TEST_F(ComponentStateTest, StateControllerNameSelectsTheMidiController)
     EXPECT_FLOAT_EQ(Get("MIDI Controller"), 1.0f);
 }
 
+TEST_F(ComponentStateTest, OnTheMessageThreadAStateAppliesAtOnceAndALostPostHeals)
+{
+    Set("Vst2", 0.1f);
+    const std::vector<std::uint8_t> low = SaveState();
+    Set("Vst2", 0.9f);
+    const std::vector<std::uint8_t> high = SaveState();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(Restore(low), kResultOk);
+        EXPECT_EQ(mComponent->GetPendingHostStateCount(), 0u);
+        EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("Vst2")), 0.1f);
+    });
+    // Without a listener the post is lost; the next state takes its place.
+    mComponent->StopListener();
+    EXPECT_EQ(Restore(high), kResultOk);
+    EXPECT_EQ(mComponent->GetPendingHostStateCount(), 1u);
+    mComponent->StartListener();
+    EXPECT_EQ(Restore(low), kResultOk);
+    ASSERT_TRUE(WaitApplied());
+    EXPECT_FLOAT_EQ(Get("Vst2"), 0.1f);
+}
+
 class FeaturedPresetTest : public ::testing::Test
 {
 protected:
