@@ -3,6 +3,7 @@
 // The one object that the host sees as the plug-in: the VST 3 processor and
 // edit controller at once. It owns every other part of the plug-in.
 
+#include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -233,7 +234,7 @@ public:
 
     // Work of the message listener's messages and timers; the subsystems that
     // own the work fill it in.
-    virtual void ApplyHostState() {}
+    virtual void ApplyHostState();
     virtual void ShowSampleRateWarning() {}
     virtual void LoadPurchasableContentIntoStore(bool /*contentChanged*/, bool /*refilter*/) {}
     virtual void RefreshSlotParameters(std::uint32_t /*slot*/, ChangeSource /*origin*/) {}
@@ -345,5 +346,42 @@ private:
 
     Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);
     Steinberg::tresult DoTerminate();
+
+    // Host state (BaseControllerState.cpp): one preset archive, read whole before anything is applied.
+public:
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+    // kResultOk with `target` replaced, kInvalidArgument for a null or empty
+    // stream, kResultFalse for anything unreadable (`target` unchanged).
+    Steinberg::tresult readState(Steinberg::IBStream* state, JuceVeloranLib::PresetData& target);
+    // Applies a read state to the parameters (message thread); the reserved
+    // state keys are removed from `data`.
+    virtual bool setStateFromPresetData(JuceVeloranLib::PresetData& data, bool honourModifiedMark);
+    virtual void OnStateReceived() {}
+    // The state-saved values of the parts' parameters, identity included.
+    JuceVeloranLib::PresetData GatherStateData();
+    // A copy of the last state setState accepted.
+    JuceVeloranLib::PresetData GetStoredHostState() const;
+    // States posted by setState that the message thread has not applied yet.
+    std::size_t GetPendingHostStateCount() const;
+    bool IsPresetLoading() const { return mPresetLoading.load(); }
+    // The featured preset of a product (and bank) as a path relative to the
+    // presets folder; empty when there is none. Paths that leave the folder
+    // are never answered.
+    static std::string LoadFeaturedPresets(const std::string& productName, const std::string& presetsFolder,
+                                           const std::string& fileName, const std::string& bankName);
+    static bool ReadFeaturedPreset(const std::string& relativePath, const std::string& presetsFolder,
+                                   JuceVeloranLib::PresetData& target);
+
+private:
+    struct StateParamHost;
+    void PostHostState(JuceVeloranLib::PresetData state);
+    mutable std::mutex mHostStateMutex;
+    JuceVeloranLib::PresetData mStoredHostState;
+    JuceVeloranLib::PresetData mComponentStateCopy;
+    // Copies posted to the message thread, oldest first: it never reads
+    // what a host thread is writing.
+    std::vector<std::shared_ptr<JuceVeloranLib::PresetData>> mPostedHostStates;
 };
 } // namespace Veloran::WrapperLib

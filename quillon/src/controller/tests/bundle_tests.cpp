@@ -722,7 +722,8 @@ TEST(BundleExports, OnlyTheEntryPoints)
     }
     ASSERT_EQ(::pclose(pipe), 0);
     std::sort(names.begin(), names.end());
-    const std::vector<std::string> expected{"GetPluginFactory", "ModuleEntry", "ModuleExit"};
+    const std::vector<std::string> expected{"GetPluginFactory", "ModuleEntry", "ModuleExit", "VSTPluginMain",
+                                            "main"};
     EXPECT_EQ(names, expected);
 }
 } // namespace

@@ -1,0 +1,476 @@
+// The component's host state: getState writes one preset archive, setState
+// reads it back (also from a VST 2 bank or from bytes that hold the archive
+// behind other data) and hands a copy to the message thread, which applies it.
+
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/Log.h"
+#include "basictools/Resources.h"
+#include "basictools/XMLReader.h"
+#include "juceveloranlib/src/Preset/PresetArchive.h"
+#include "wrapperlib/src/PresetParamWrapper.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/HostStateReader.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VeloranProcessor/HostDetection.h"
+
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <exception>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Veloran::WrapperLib
+{
+using namespace Steinberg;
+using JuceVeloranLib::PresetData;
+
+namespace
+{
+constexpr const char* kKeyModified = "__STATE__RESERVED__MODIFIED";
+constexpr const char* kKeyPlaylist = "__STATE__RESERVED__PL";
+constexpr const char* kKeyPlaylistUuid = "__STATE__RESERVED__PL__UUID";
+constexpr const char* kKeyStageView = "__STATE__RESERVED__STAGE_VIEW";
+
+std::string Entry(const char* direction, int line, const char* operation)
+{
+    return std::string(direction) + SourcePositionPrefix(__FILE__, line, operation);
+}
+
+void LogAssertFailure(int line)
+{
+    VLOG("state", 4, "assert fail  => false\nat file : ", __FILE__, " +", line, "\n");
+}
+
+// The component has no preset manager, hence no modified mark or playlist to
+// carry; the reserved keys stay out of the written state.
+void AddReservedStateKeys(BaseController& /*component*/, PresetData& /*preset*/) {}
+
+std::vector<std::string> SplitPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    while (true)
+    {
+        const std::size_t slash = path.find('/', begin);
+        parts.push_back(path.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin));
+        if (slash == std::string::npos)
+            return parts;
+        begin = slash + 1;
+    }
+}
+
+// A relative path from a data file stays inside the presets folder.
+bool IsContainedRelativePath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/' || path.front() == '\\')
+        return false;
+    for (const std::string& part : SplitPath(path))
+        if (part == ".." || part.find('\\') != std::string::npos)
+            return false;
+    return true;
+}
+
+// Debug dumps into the resources folder, only while the "state" channel
+// logs at level 0; written beside the target and renamed over it.
+bool DumpsEnabled()
+{
+    return CSingleton<CLog>::GetInstance()->IsEnabled("state", 0);
+}
+
+void WriteDumpFile(const std::string& name, const std::string& bytes)
+{
+    const std::string path = CSingleton<Resources>::GetInstance()->GetResourcesFolder() + "/" + name;
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!file)
+            return;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+}
+
+void DumpPresetData(const std::string& name, PresetData preset)
+{
+    std::ostringstream text;
+    JuceVeloranLib::WritePresetDataToStream(text, preset);
+    WriteDumpFile(name, text.str());
+}
+
+// The stream's bytes from its position to its end; the position is kept.
+void DumpStream(const std::string& name, IBStream* stream)
+{
+    int64 start = 0;
+    int64 end = 0;
+    if (stream->tell(&start) != kResultOk || stream->seek(0, IBStream::kIBSeekEnd, &end) != kResultOk || end == 0)
+    {
+        VLOG("state", 4, "Error when writing file to stream");
+        stream->seek(start, IBStream::kIBSeekSet, nullptr);
+        return;
+    }
+    stream->seek(start, IBStream::kIBSeekSet, nullptr);
+    if (end - start <= 0 || end - start > std::numeric_limits<int32>::max())
+        return;
+    std::string bytes(static_cast<std::size_t>(end - start), '\0');
+    int32 got = 0;
+    stream->read(bytes.data(), static_cast<int32>(bytes.size()), &got);
+    stream->seek(start, IBStream::kIBSeekSet, nullptr);
+    bytes.resize(static_cast<std::size_t>(std::max<int32>(got, 0)));
+    WriteDumpFile(name, bytes);
+}
+
+struct PresetLoadingScope
+{
+    explicit PresetLoadingScope(std::atomic<bool>& flag) : mFlag(flag) { mFlag.store(true); }
+    ~PresetLoadingScope() { mFlag.store(false); }
+    PresetLoadingScope(const PresetLoadingScope&) = delete;
+    PresetLoadingScope& operator=(const PresetLoadingScope&) = delete;
+    std::atomic<bool>& mFlag;
+};
+} // namespace
+
+// What the parameter wrapper reads and writes of the component.
+struct BaseController::StateParamHost final : IPresetParamHost
+{
+    explicit StateParamHost(BaseController& component) : mComponent(component) {}
+
+    std::uint32_t GetPartInstrument(std::uint32_t part, std::int32_t /*table*/) const override
+    {
+        return part < kSlotCount ? mComponent.mSlotInstrumentIds[part] : 0;
+    }
+    std::optional<ParamValue> GetParamObjectValue(ParamId id, std::int32_t /*table*/) const override
+    {
+        BaseParameter* parameter = mComponent.FindBaseParameter(id);
+        if (parameter == nullptr)
+            return std::nullopt;
+        return parameter->GetValue();
+    }
+    float GetParamValue(ParamId id) const override { return mComponent.GetParamValue(id); }
+    std::optional<std::string> GetParamRaw(ParamId id) const override
+    {
+        std::uint64_t size = 0;
+        const std::uint8_t* data = nullptr;
+        mComponent.GetParamDataOnly(id, size, data);
+        if (data == nullptr && size == 0 && mComponent.FindBaseParameter(id) == nullptr)
+            return std::nullopt;
+        return std::string(reinterpret_cast<const char*>(data), data != nullptr ? size : 0);
+    }
+    bool StoreParamValue(ParamId id, std::int32_t /*table*/, const ParamValue& value, std::int32_t /*source*/) override
+    {
+        // As the host would set it: stored and notified, not reported back.
+        return mComponent.performEdit(kChangeSourceHost, id, value);
+    }
+    void PerformEdit(std::int32_t source, ParamId id, const ParamValue& value) override
+    {
+        mComponent.performEdit(static_cast<ChangeSource>(source), id, value);
+    }
+    bool UserChangedMacro() const override { return false; }
+    const ParameterDescriptor& GetDefaultDescriptor() const override
+    {
+        static const ParameterDescriptor kNone;
+        return kNone;
+    }
+
+    BaseController& mComponent;
+};
+
+PresetData BaseController::GatherStateData()
+{
+    StateParamHost host(*this);
+    PresetParamWrapper wrapper(&host, nullptr);
+    PresetData preset = wrapper.GatherPresetData(0, JuceVeloranLib::PresetParamFilter::StateSave());
+    if (preset.mId.mName.empty() || preset.mId.mPackName.empty())
+    {
+        preset.mId.mName = "STATE";
+        preset.mId.mPackName = "STATE";
+    }
+    return preset;
+}
+
+tresult PLUGIN_API BaseController::getState(IBStream* state)
+{
+    VLOG("state", 1, Entry("", __LINE__, "Veloran::WrapperLib::BaseController::getState"));
+    try
+    {
+        if (state == nullptr)
+            return kInvalidArgument;
+        PresetData preset;
+        // The parameters are read with the message thread held still, so no
+        // posted edit or state changes them half-way.
+        PluginMessageLoop::GetInstance().RunLocked([&] { preset = GatherStateData(); });
+        AddReservedStateKeys(*this, preset);
+        if (!WriteStateToStream(state, preset))
+            return kResultFalse;
+        if (DumpsEnabled())
+            DumpPresetData("debug_getStateController.bin", preset);
+        return kResultOk;
+    }
+    catch (...)
+    {
+        LogAssertFailure(__LINE__);
+    }
+    return kResultFalse;
+}
+
+tresult BaseController::readState(IBStream* state, PresetData& target)
+{
+    VLOG("state", 1, Entry("", __LINE__, "Veloran::WrapperLib::BaseController::readState"));
+    if (state == nullptr)
+        VLOG("state", 2, "Empty component state");
+    const tresult result = ReadHostStateStream(state, target);
+    if (result == kResultFalse)
+        LogAssertFailure(__LINE__);
+    return result;
+}
+
+tresult PLUGIN_API BaseController::setState(IBStream* state)
+{
+    VLOG("state", 1, Entry("", __LINE__, "Veloran::WrapperLib::BaseController::setState"));
+    try
+    {
+        if (state == nullptr)
+        {
+            VLOG("state", 2, "Empty state");
+            return kResultOk;
+        }
+        std::int32_t call = 0;
+        {
+            std::lock_guard lock(mHostStateMutex);
+            call = ++mStateCallCounter;
+        }
+        const bool dumps = DumpsEnabled();
+        if (dumps)
+            DumpStream("debug_setStateControllerIBStream" + std::to_string(call) + ".bin", state);
+        // Read into a temporary: a state that does not read whole changes nothing.
+        PresetData read;
+        const tresult result = readState(state, read);
+        if (result == kInvalidArgument)
+            return kResultOk;
+        if (result != kResultOk)
+            return result;
+        if (dumps)
+            DumpPresetData("debug_setStateController" + std::to_string(call) + ".bin", read);
+        {
+            std::lock_guard lock(mHostStateMutex);
+            if (mComponentStateCopy.mId.mFromHostState)
+            {
+                for (const auto& [name, value] : mComponentStateCopy.mFloatValues)
+                    read.mFloatValues[name] = value;
+                mComponentStateCopy = PresetData();
+            }
+            mStoredHostState = read;
+            mHostStateReceived = true;
+        }
+        PostHostState(std::move(read));
+        OnStateReceived();
+        return kResultOk;
+    }
+    catch (...)
+    {
+        LogAssertFailure(__LINE__);
+    }
+    return kResultFalse;
+}
+
+void BaseController::PostHostState(PresetData state)
+{
+    {
+        std::lock_guard lock(mHostStateMutex);
+        mPostedHostStates.push_back(std::make_shared<PresetData>(std::move(state)));
+    }
+    if (PluginMessageLoop::GetInstance().IsMessageThreadOrLocked())
+        ApplyHostState();
+    else if (!PostControllerMessage(BaseControllerMessageListener::kApplyHostState, 2, 0, ParamValue(0.0f)))
+        VLOG("state", 3, "no message thread: the host state is applied with the next one");
+}
+
+tresult BaseController::setComponentState(IBStream* state)
+{
+    if (!IsVst3AuWrapperHost() || DetectHostApplication(mHostName) != 15)
+        return kResultOk;
+    PresetData read;
+    const tresult result = readState(state, read);
+    if (result == kResultOk)
+    {
+        std::lock_guard lock(mHostStateMutex);
+        mComponentStateCopy = std::move(read);
+    }
+    return result;
+}
+
+namespace
+{
+// The controller named by the state becomes the "MIDI Controller" choice.
+void ResetMidiControllerFromState(BaseController& component)
+{
+    if (!component.HasReservedInternalParam(kReservedInternalMidiControllerName, 0) ||
+        !component.HasReservedInternalParam(kReservedInternalMIDIController, 0))
+        return;
+    const ParamValue& nameValue =
+        component.GetReservedInternalParamInterface(kReservedInternalMidiControllerName, 0).GetValue();
+    if (nameValue.IsFloat())
+        return;
+    std::string name(reinterpret_cast<const char*>(nameValue.GetData()), nameValue.GetSize());
+    name.erase(std::find(name.begin(), name.end(), '\0'), name.end());
+    VLOG("state", 2, "Reset the midi controller config to ", name, " for state except for standalone");
+    const ParamId controllerId =
+        component.GetReservedInternalParamInterface(kReservedInternalMIDIController, 0).GetId();
+    const std::vector<std::string>& items = component.GetParamDescriptor(controllerId).GetItemList().mItems;
+    const auto found = std::find(items.begin(), items.end(), name);
+    if (found == items.end())
+        return;
+    const auto index = static_cast<float>(found - items.begin());
+    const float value = items.size() > 1 ? index / static_cast<float>(items.size() - 1) : 0.0f;
+    component.performEdit(kChangeSourceInternal, controllerId, ParamValue(value));
+}
+} // namespace
+
+void BaseController::ApplyHostState()
+{
+    // The newest posted state is applied; older ones that were never applied
+    // are superseded by it. Only the message thread takes states out, and a
+    // state counts as pending until it has been applied.
+    std::shared_ptr<PresetData> state;
+    {
+        std::lock_guard lock(mHostStateMutex);
+        if (mPostedHostStates.empty())
+            return;
+        state = mPostedHostStates.back();
+    }
+    const auto done = [&] {
+        std::lock_guard lock(mHostStateMutex);
+        const auto applied = std::find(mPostedHostStates.begin(), mPostedHostStates.end(), state);
+        if (applied != mPostedHostStates.end())
+            mPostedHostStates.erase(mPostedHostStates.begin(), applied + 1);
+    };
+    try
+    {
+        setStateFromPresetData(*state, true);
+        if (!IsStandaloneHost())
+            ResetMidiControllerFromState(*this);
+    }
+    catch (...)
+    {
+        done();
+        throw;
+    }
+    done();
+}
+
+bool BaseController::setStateFromPresetData(PresetData& data, bool /*honourModifiedMark*/)
+{
+    VLOG("state", 1, Entry("In : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
+    bool result = false;
+    {
+        PresetLoadingScope loading(mPresetLoading);
+        // No playlist, browser or modified mark to restore in this component:
+        // the reserved keys are consumed so that they never reach a parameter.
+        for (const char* key : {kKeyPlaylistUuid, kKeyPlaylist, kKeyStageView, kKeyModified})
+            data.mStringValues.erase(key);
+        StateParamHost host(*this);
+        PresetParamWrapper wrapper(&host, nullptr);
+        result = wrapper.ApplyPresetData(data, 0, JuceVeloranLib::kMainTable,
+                                         JuceVeloranLib::PresetParamFilter::StateLoad());
+    }
+    if (Vst::IComponentHandler* handler = getComponentHandler())
+        handler->restartComponent(Vst::kParamValuesChanged);
+    VLOG("state", 1, Entry("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
+    return result;
+}
+
+PresetData BaseController::GetStoredHostState() const
+{
+    std::lock_guard lock(mHostStateMutex);
+    return mStoredHostState;
+}
+
+std::size_t BaseController::GetPendingHostStateCount() const
+{
+    std::lock_guard lock(mHostStateMutex);
+    return mPostedHostStates.size();
+}
+std::string BaseController::LoadFeaturedPresets(const std::string& productName, const std::string& presetsFolder,
+                                                const std::string& fileName, const std::string& bankName)
+{
+    if (productName.empty())
+        return {};
+    std::error_code error;
+    const std::string listPath = presetsFolder + "/" + productName + "/" + fileName;
+    if (std::filesystem::is_regular_file(listPath, error) && std::filesystem::file_size(listPath, error) > 0)
+    {
+        XMLReader reader(listPath);
+        if (reader.IsLoaded())
+            for (auto* item = reader.GetRootNode()->first_node("item"); item != nullptr;
+                 item = item->next_sibling("item"))
+            {
+                const auto* attribute = item->first_attribute("path");
+                if (attribute == nullptr)
+                    continue;
+                const std::string path(attribute->value(), attribute->value_size());
+                const std::vector<std::string> parts = SplitPath(path);
+                if (parts.front() != productName)
+                    continue;
+                if (!bankName.empty() && (parts.size() < 3 || parts[2] != bankName))
+                    continue;
+                if (!IsContainedRelativePath(path))
+                {
+                    VLOG("init", 4, "featured preset path refused: ", path);
+                    continue;
+                }
+                return path;
+            }
+    }
+    const std::string bank = bankName.empty() ? std::string("Factory") : bankName;
+    if (!IsContainedRelativePath(bank))
+        return {};
+    const std::string folder = presetsFolder + "/" + productName + "/Factory/" + bank + "/";
+    if (!std::filesystem::is_directory(folder, error))
+        return {};
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        if (!it->is_regular_file(error) || (name.size() > 1 && name.front() == '.'))
+            continue;
+        return productName + "/Factory/" + bank + "/" + name;
+    }
+    return {};
+}
+
+bool BaseController::ReadFeaturedPreset(const std::string& relativePath, const std::string& presetsFolder,
+                                        PresetData& target)
+{
+    const std::string fullPath = presetsFolder.empty() ? relativePath : presetsFolder + "/" + relativePath;
+    const std::string where =
+        std::string("\n[LOG] ## initPresetPath = ") + relativePath + "\n[LOG] ## path = " + fullPath;
+    std::ifstream file;
+    if (IsContainedRelativePath(relativePath))
+        file.open(fullPath, std::ios::binary);
+    if (!file.is_open())
+    {
+        VLOG("init", 4, "Load preset failed [File not found] ", where);
+        return false;
+    }
+    try
+    {
+        PresetData read;
+        JuceVeloranLib::ReadPresetDataFromArchive(read, file);
+        target = std::move(read);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        VLOG("init", 4, "Read preset failed : ", e.what(), " ", where);
+    }
+    return false;
+}
+} // namespace Veloran::WrapperLib

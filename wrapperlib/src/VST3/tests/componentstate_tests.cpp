@@ -1,0 +1,498 @@
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/Log.h"
+#include "basictools/Resources.h"
+
+#include "juceveloranlib/src/Preset/PresetArchive.h"
+#include "wrapperlib/src/VST2/Vst2Records.h"
+#include "wrapperlib/src/VST2/Vst2Streams.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/FakeComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+using namespace std::chrono_literals;
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using JuceVeloranLib::PresetData;
+using Testing::InstrumentDescBuilder;
+
+// Accepts at most `limit` bytes per write.
+class ShortWriteStream final : public Vst2WriteStream
+{
+public:
+    explicit ShortWriteStream(Steinberg::int32 limit) : mLimit(limit) {}
+    Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes,
+                                        Steinberg::int32* numBytesWritten) override
+    {
+        return Vst2WriteStream::write(buffer, std::min(numBytes, mLimit), numBytesWritten);
+    }
+
+private:
+    Steinberg::int32 mLimit;
+};
+
+// A component with a message listener, as after initialize.
+class StateComponent : public BaseController
+{
+public:
+    void StartListener()
+    {
+        PluginMessageLoop::GetInstance().RunLocked(
+            [this] { mMessageListener = std::make_unique<BaseControllerMessageListener>(this); });
+    }
+    void StopListener()
+    {
+        PluginMessageLoop::GetInstance().RunLocked([this] { mMessageListener.reset(); });
+    }
+};
+
+class ComponentStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mInstrument = InstrumentDescBuilder::CreateInstrument();
+        InstrumentDescBuilder builder(InstrumentDescBuilder::Get(mInstrument));
+        for (int i = 0; i < 4; ++i)
+            builder.AddContinuous("Vst" + std::to_string(i), 0.25f * static_cast<float>(i)).mFlags |=
+                kParamFlagSavedInState;
+        for (int i = 0; i < 3; ++i)
+            builder.AddContinuous("Int" + std::to_string(i), 0.1f * static_cast<float>(i), true).mFlags |=
+                kParamFlagSavedInState;
+        builder.AddDiscrete("MIDI Controller", {"None", "Keys 49", "Pads"}, 0.0f, true);
+        builder.AddData("MidiControllerName", std::vector<std::uint8_t>(16, 0), true);
+        // Not saved in the state: a state never changes it.
+        builder.AddContinuous("Volatile", 0.5f, true).mFlags &= ~kParamFlagSavedInState;
+        mComponent = new StateComponent();
+        mComponent->SetSlotInstrumentId(0, mInstrument);
+        ASSERT_TRUE(mComponent->CreateSlotParameters(0));
+        mComponent->StartListener();
+    }
+    void TearDown() override
+    {
+        mComponent->StopListener();
+        mComponent->ReleaseSlotParameters(0);
+        EXPECT_EQ(mComponent->release(), 0u);
+    }
+    ParamId Id(const std::string& name)
+    {
+        return InstrumentDescBuilder(InstrumentDescBuilder::Get(mInstrument)).IdOf(name, 0);
+    }
+    // Edits and reads run on the message thread, as the host's would arrive there.
+    void Set(const std::string& name, float value)
+    {
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { mComponent->performEdit(kChangeSourceHost, Id(name), ParamValue(value)); });
+    }
+    float Get(const std::string& name)
+    {
+        float value = 0.0f;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            if (IsInternalParamId(Id(name)))
+            {
+                std::uint64_t size = 0;
+                const std::uint8_t* data = nullptr;
+                mComponent->GetParamDataOnly(Id(name), size, data);
+                if (size == sizeof value && data != nullptr)
+                    std::memcpy(&value, data, sizeof value);
+            }
+            else
+                value = mComponent->GetParamValue(Id(name));
+        });
+        return value;
+    }
+    std::vector<float> Snapshot()
+    {
+        std::vector<float> values;
+        for (const char* name : {"Vst0", "Vst1", "Vst2", "Vst3", "Int0", "Int1", "Int2", "Volatile"})
+            values.push_back(Get(name));
+        return values;
+    }
+    std::vector<std::uint8_t> SaveState()
+    {
+        Vst2WriteStream stream;
+        EXPECT_EQ(mComponent->getState(&stream), kResultOk);
+        return stream.Data();
+    }
+    Steinberg::tresult Restore(const std::vector<std::uint8_t>& bytes)
+    {
+        Vst2ReadStream stream(bytes.data(), bytes.size());
+        return mComponent->setState(&stream);
+    }
+    // The posted state has been applied on the message thread.
+    bool WaitApplied()
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            if (mComponent->GetPendingHostStateCount() == 0)
+                return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+
+    StateComponent* mComponent = nullptr;
+    std::uint32_t mInstrument = 0;
+};
+
+std::vector<std::uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+} // namespace
+
+TEST_F(ComponentStateTest, RoundTripRestoresTheSavedValues)
+{
+    Set("Vst1", 0.9f);
+    Set("Vst3", 0.125f);
+    Set("Int2", 0.75f);
+    const std::vector<std::uint8_t> state = SaveState();
+    const std::string text(state.begin(), state.end());
+    EXPECT_EQ(text.rfind("22 serialization::archive", 0), 0u);
+    // A state without a current preset is saved under "STATE".
+    PresetData written;
+    std::istringstream input(text);
+    JuceVeloranLib::ReadPresetDataFromArchive(written, input);
+    EXPECT_EQ(written.mId.mName, "STATE");
+    EXPECT_EQ(written.mId.mPackName, "STATE");
+    EXPECT_EQ(written.mFloatValues.count("Volatile"), 0u);
+
+    const std::vector<float> saved = Snapshot();
+    Set("Vst1", 0.1f);
+    Set("Vst3", 0.6f);
+    Set("Int2", 0.05f);
+    Set("Volatile", 0.8f);
+    ASSERT_EQ(Restore(state), kResultOk);
+    ASSERT_TRUE(WaitApplied());
+    std::vector<float> expected = saved;
+    expected.back() = 0.8f;
+    EXPECT_EQ(Snapshot(), expected);
+    EXPECT_TRUE(mComponent->mHostStateReceived);
+    EXPECT_TRUE(mComponent->GetStoredHostState().mId.mFromHostState);
+    EXPECT_FALSE(mComponent->IsPresetLoading());
+}
+
+TEST_F(ComponentStateTest, StreamThatTakesFewerBytesFails)
+{
+    for (Steinberg::int32 limit : {0, 1, 24, 100})
+    {
+        ShortWriteStream stream(limit);
+        EXPECT_EQ(mComponent->getState(&stream), kResultFalse) << limit;
+    }
+    EXPECT_EQ(mComponent->getState(nullptr), Steinberg::kInvalidArgument);
+}
+
+TEST_F(ComponentStateTest, NullAndEmptyStreamsChangeNothing)
+{
+    EXPECT_EQ(mComponent->setState(nullptr), kResultOk);
+    EXPECT_EQ(Restore({}), kResultOk);
+    EXPECT_FALSE(mComponent->mHostStateReceived);
+    EXPECT_EQ(mComponent->GetPendingHostStateCount(), 0u);
+}
+
+TEST_F(ComponentStateTest, DamagedStatesAreRefusedAndChangeNothing)
+{
+    Set("Vst2", 0.3f);
+    Set("Int1", 0.7f);
+    const std::vector<std::uint8_t> state = SaveState();
+    Set("Vst2", 0.45f);
+    Set("Int1", 0.15f);
+    const std::vector<float> before = Snapshot();
+
+    std::vector<std::vector<std::uint8_t>> damaged;
+    for (std::size_t cut : {std::size_t{1}, std::size_t{10}, std::size_t{25}, std::size_t{26}, std::size_t{40},
+                            state.size() / 3, state.size() / 2, state.size() - 4})
+        damaged.emplace_back(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(cut));
+    damaged.push_back(Bytes("not a state at all, just some words of text"));
+    damaged.push_back(Bytes("22 serialization::archive 10 0 0 zz yy xx"));
+    std::vector<std::uint8_t> flipped = state;
+    for (std::size_t i = 30; i < flipped.size(); i += 7)
+        flipped[i] = '#';
+    damaged.push_back(flipped);
+    // Sixteen bytes of sizes and then only garbage.
+    std::vector<std::uint8_t> sizedGarbage(16, 0);
+    sizedGarbage.push_back('x');
+    damaged.push_back(sizedGarbage);
+
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+    {
+        EXPECT_EQ(Restore(damaged[i]), kResultFalse) << "case " << i << " size " << damaged[i].size();
+        EXPECT_EQ(mComponent->GetPendingHostStateCount(), 0u) << i;
+        EXPECT_EQ(Snapshot(), before) << i;
+    }
+    EXPECT_FALSE(mComponent->mHostStateReceived);
+}
+
+TEST_F(ComponentStateTest, StateBehindOtherBytesIsFound)
+{
+    Set("Vst0", 0.4f);
+    const std::vector<std::uint8_t> state = SaveState();
+    Set("Vst0", 0.0f);
+    // The VST 2 chunk of the component: two sizes, then the state twice.
+    std::vector<std::uint8_t> chunk(16, 0);
+    for (int i = 0; i < 8; ++i)
+    {
+        chunk[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(state.size() >> (8 * i));
+        chunk[static_cast<std::size_t>(8 + i)] = static_cast<std::uint8_t>(state.size() >> (8 * i));
+    }
+    chunk.insert(chunk.end(), state.begin(), state.end());
+    chunk.insert(chunk.end(), state.begin(), state.end());
+    ASSERT_EQ(Restore(chunk), kResultOk);
+    ASSERT_TRUE(WaitApplied());
+    EXPECT_FLOAT_EQ(Get("Vst0"), 0.4f);
+}
+
+TEST_F(ComponentStateTest, Vst2BankCarryingTheStateIsAccepted)
+{
+    Set("Vst1", 0.55f);
+    Set("Int0", 0.35f);
+    const std::vector<std::uint8_t> state = SaveState();
+    Set("Vst1", 0.0f);
+    Set("Int0", 0.0f);
+    Vst2BankState bank;
+    bank.chunk = state;
+    bank.uniqueId = 0x546B726E;
+    bank.version = 1;
+    for (bool header : {false, true})
+    {
+        Set("Vst1", 0.0f);
+        ASSERT_EQ(Restore(WriteVst2Bank(bank, header)), kResultOk) << header;
+        ASSERT_TRUE(WaitApplied());
+        EXPECT_FLOAT_EQ(Get("Vst1"), 0.55f) << header;
+        EXPECT_FLOAT_EQ(Get("Int0"), 0.35f) << header;
+    }
+}
+
+TEST_F(ComponentStateTest, Vst2BanksWithoutAUsableChunkAreRefused)
+{
+    const std::vector<float> before = Snapshot();
+    const std::vector<std::uint8_t> state = SaveState();
+    // A bank of parameter lists.
+    Vst2BankState lists;
+    lists.uniqueId = 0x546B726E;
+    Vst2ProgramState program;
+    program.uniqueId = 0x546B726E;
+    program.parameters = {0.5f, 0.25f};
+    program.name = "One";
+    lists.programs = {program};
+    EXPECT_EQ(Restore(WriteVst2Bank(lists)), kResultFalse);
+
+    // A chunk bank whose size claims more than the stream holds.
+    Vst2BankState lying;
+    lying.chunk = state;
+    std::vector<std::uint8_t> bytes = WriteVst2Bank(lying);
+    const std::size_t sizeField = bytes.size() - state.size() - 4;
+    bytes[sizeField] = 0x7F;
+    EXPECT_EQ(Restore(bytes), kResultFalse);
+    // And one whose data stops short of its size.
+    std::vector<std::uint8_t> cut = WriteVst2Bank(lying);
+    cut.resize(cut.size() - 10);
+    EXPECT_EQ(Restore(cut), kResultFalse);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ComponentStateTest, ComponentStateIsReadOnlyUnderTheAuWrapper)
+{
+    const std::vector<std::uint8_t> state = SaveState();
+    Vst2ReadStream stream(state.data(), state.size());
+    EXPECT_EQ(mComponent->setComponentState(&stream), kResultOk);
+    Steinberg::int64 position = -1;
+    stream.tell(&position);
+    EXPECT_EQ(position, 0);
+}
+
+// The host's thread restores states while the message thread applies the
+// ones posted before; the last state wins and nothing is torn.
+TEST_F(ComponentStateTest, HostThreadStatesAndPostedAppliesDoNotRace)
+{
+    std::vector<std::vector<std::uint8_t>> states;
+    for (float v : {0.2f, 0.4f, 0.6f, 0.8f})
+    {
+        Set("Vst0", v);
+        Set("Int0", v);
+        states.push_back(SaveState());
+    }
+    std::atomic<bool> failed{false};
+    std::thread host([&] {
+        for (int round = 0; round < 25; ++round)
+            for (const auto& state : states)
+            {
+                Vst2ReadStream stream(state.data(), state.size());
+                if (mComponent->setState(&stream) != kResultOk)
+                    failed = true;
+                // The host also saves while states are being applied.
+                Vst2WriteStream out;
+                if (mComponent->getState(&out) != kResultOk)
+                    failed = true;
+            }
+    });
+    host.join();
+    EXPECT_FALSE(failed.load());
+    ASSERT_TRUE(WaitApplied());
+    EXPECT_FLOAT_EQ(Get("Vst0"), 0.8f);
+    EXPECT_FLOAT_EQ(Get("Int0"), 0.8f);
+}
+
+TEST_F(ComponentStateTest, DumpsNumberedByCallWhileTheStateChannelDebugs)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("statedumps_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "log.conf") << "LogInRelease 1\nstate debug\n";
+    Resources* resources = CSingleton<Resources>::GetInstance();
+    const std::string previous = resources->GetResourcesFolder();
+    resources->SetResourcesFolder(folder.string());
+    CLog* log = CSingleton<CLog>::GetInstance();
+    log->InitLog((folder / "log.conf").string(), (folder / "out.log").string());
+
+    const std::vector<std::uint8_t> state = SaveState();
+    EXPECT_EQ(Restore(Bytes("garbage that is no state")), kResultFalse);
+    EXPECT_EQ(Restore(state), kResultOk);
+    ASSERT_TRUE(WaitApplied());
+
+    log->InitLog("", "");
+    resources->SetResourcesFolder(previous);
+    EXPECT_TRUE(std::filesystem::exists(folder / "debug_getStateController.bin"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "debug_setStateControllerIBStream1.bin"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "debug_setStateController1.bin"));
+    EXPECT_EQ(std::filesystem::file_size(folder / "debug_setStateControllerIBStream2.bin"), state.size());
+    EXPECT_TRUE(std::filesystem::exists(folder / "debug_setStateController2.bin"));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ComponentStateTest, StateControllerNameSelectsTheMidiController)
+{
+    std::vector<std::uint8_t> name(16, 0);
+    std::memcpy(name.data(), "Pads", 4);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->performEdit(kChangeSourceHost, Id("MidiControllerName"), ParamValue(name.data(), name.size()));
+    });
+    const std::vector<std::uint8_t> state = SaveState();
+    std::vector<std::uint8_t> other(16, 0);
+    std::memcpy(other.data(), "Keys 49", 7);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->performEdit(kChangeSourceHost, Id("MidiControllerName"), ParamValue(other.data(), other.size()));
+    });
+    Set("MIDI Controller", 0.0f);
+    ASSERT_EQ(Restore(state), kResultOk);
+    ASSERT_TRUE(WaitApplied());
+    EXPECT_FLOAT_EQ(Get("MIDI Controller"), 1.0f);
+}
+
+TEST_F(ComponentStateTest, OnTheMessageThreadAStateAppliesAtOnceAndALostPostHeals)
+{
+    Set("Vst2", 0.1f);
+    const std::vector<std::uint8_t> low = SaveState();
+    Set("Vst2", 0.9f);
+    const std::vector<std::uint8_t> high = SaveState();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(Restore(low), kResultOk);
+        EXPECT_EQ(mComponent->GetPendingHostStateCount(), 0u);
+        EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("Vst2")), 0.1f);
+    });
+    // Without a listener the post is lost; the next state takes its place.
+    mComponent->StopListener();
+    EXPECT_EQ(Restore(high), kResultOk);
+    EXPECT_EQ(mComponent->GetPendingHostStateCount(), 1u);
+    mComponent->StartListener();
+    EXPECT_EQ(Restore(low), kResultOk);
+    ASSERT_TRUE(WaitApplied());
+    EXPECT_FLOAT_EQ(Get("Vst2"), 0.1f);
+}
+
+class FeaturedPresetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRoot = std::filesystem::temp_directory_path() /
+                ("featured_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(mRoot);
+        std::filesystem::create_directories(mRoot / "Corvane DORER" / "Factory" / "Factory");
+        std::filesystem::create_directories(mRoot / "Corvane DORER" / "Factory" / "Keys");
+        Write("Corvane DORER/Factory/Keys/.hidden", "x");
+        Write("Corvane DORER/Factory/Keys/Soft.preset", "x");
+    }
+    void TearDown() override { std::filesystem::remove_all(mRoot); }
+    void Write(const std::string& relative, const std::string& text)
+    {
+        std::ofstream(mRoot / relative, std::ios::binary) << text;
+    }
+    std::string Folder() const { return mRoot.string(); }
+
+    std::filesystem::path mRoot;
+};
+
+TEST_F(FeaturedPresetTest, ItemsThenTheBankFolder)
+{
+    Write("Corvane DORER/presets.featured.xml",
+          "<rootnode><item path=\"Other/Factory/Keys/A.preset\"/>"
+          "<item path=\"Corvane DORER/Factory/Pads/Warm.preset\"/>"
+          "<item path=\"Corvane DORER/Factory/Keys/Bright.preset\"/>"
+          "<item path=\"Corvane DORER/../../etc/Keys\"/></rootnode>");
+    const struct
+    {
+        const char* mBank;
+        const char* mExpected;
+    } cases[] = {
+        {"", "Corvane DORER/Factory/Pads/Warm.preset"},
+        {"Keys", "Corvane DORER/Factory/Keys/Bright.preset"},
+        // No item names it and its folder does not exist.
+        {"Strings", ""},
+        {"../..", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", c.mBank),
+                  c.mExpected)
+            << c.mBank;
+    EXPECT_EQ(BaseController::LoadFeaturedPresets("", Folder(), "presets.featured.xml", ""), "");
+}
+
+TEST_F(FeaturedPresetTest, FallbackListsTheBankFolderAndRefusesEscapingPaths)
+{
+    // No list file: the first visible file of the bank's folder.
+    EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", "Keys"),
+              "Corvane DORER/Factory/Keys/Soft.preset");
+    EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", ""), "");
+    // A list whose only item leaves the presets folder answers nothing of it.
+    Write("Corvane DORER/presets.featured.xml", "<rootnode><item path=\"Corvane DORER/../../secret\"/></rootnode>");
+    EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", ""), "");
+
+    PresetData preset;
+    preset.mFloatValues["Gain"] = 0.5f;
+    std::ostringstream archive;
+    JuceVeloranLib::WritePresetDataToStream(archive, preset);
+    Write("Corvane DORER/Factory/Keys/Soft.preset", archive.str());
+    PresetData read;
+    EXPECT_TRUE(BaseController::ReadFeaturedPreset("Corvane DORER/Factory/Keys/Soft.preset", Folder(), read));
+    EXPECT_FLOAT_EQ(read.mFloatValues["Gain"], 0.5f);
+    for (const char* bad : {"", "Corvane DORER/Factory/Keys/.hidden", "Corvane DORER/missing", "../x", "/etc/passwd"})
+    {
+        PresetData untouched;
+        untouched.mId.mName = "kept";
+        EXPECT_FALSE(BaseController::ReadFeaturedPreset(bad, Folder(), untouched)) << bad;
+        EXPECT_EQ(untouched.mId.mName, "kept") << bad;
+    }
+}
+} // namespace Veloran::WrapperLib
