@@ -324,7 +324,9 @@ TEST_F(ChannelFixture, AgentIsStartedFromTheProgramsFolderAndConnected)
 
     // The program finds the socket folder through the environment.
     ScopedEnv sockets(Veloran::IPC::kSocketFolderEnv, mSockets.Path());
-    ScopedEnv delay("VELORAN_STANDIN_START_DELAY_MS", "250");
+    // A short start delay: the client's 7 x 100 ms of attempts must also cover
+    // the program's own start on a loaded machine (and under ThreadSanitizer).
+    ScopedEnv delay("VELORAN_STANDIN_START_DELAY_MS", "50");
     ScopedEnv idle("VELORAN_STANDIN_IDLE_EXIT_MS", "2000");
     ScopedEnv version("VELORAN_STANDIN_VERSION", "1.4.2");
 
