@@ -172,10 +172,10 @@ public:
     PresetDataId GetPresetWhere(const std::string& condition);
     virtual PresetDataId GetPresetByKeyId(std::uint32_t keyId);
     PresetDataId GetPresetByPath(const std::string& path);
-    virtual std::string GetPresetFilePath(const PresetDataId& preset, bool checkFactory);
-    virtual bool CountPresetsNamed(const PresetDataId& preset, bool checkFactory);
-    virtual bool PresetNameExists(const std::string& name);
-    virtual bool PackNameExists(const std::string& name);
+    std::string GetPresetFilePath(const PresetDataId& preset, bool checkFactory) override;
+    bool CountPresetsNamed(const PresetDataId& preset, bool checkFactory) override;
+    bool PresetNameExists(const std::string& name) override;
+    bool PackNameExists(const std::string& name) override;
     // Empty for a key that is no decimal number or has no row.
     std::string GetPresetFilePathByKey(const std::string& keyId);
     virtual CharacteristicsMap GetCharacteristicsByType();
@@ -187,7 +187,7 @@ public:
                                const std::string& pack, std::int32_t instrument);
 
     // --- filter panels
-    virtual void UpdateSmartFilledControllers(bool refilter);
+    void UpdateSmartFilledControllers(bool refilter) override;
     virtual void UpdateSmartFilledMatchingNames();
     virtual void RefreshFilterEnabling();
     virtual std::uint64_t CountAllPresets();
@@ -341,7 +341,7 @@ public:
     virtual bool HandleArrowKey(std::int32_t key);
     virtual bool RestartTreeBrowsingInPlaylist() { return true; }
     virtual std::string GetBrowsedItemLabel(const SBrowserRow& row);
-    virtual std::string GetCurrentPresetDisplayText();
+    std::string GetCurrentPresetDisplayText() override;
     virtual std::string GetDisplayTextFor(const SBrowserRow& row);
     BrowsingNode& GetRootNode() { return mRootNode; }
     BrowsingNode* GetCurrentNode() const { return mCurrentNode; }
