@@ -138,6 +138,7 @@ VstParam::VstParam(ParamId id, const ParameterDescriptor& descriptor, ParameterN
     info.flags = descriptor.mVstFlags;
     precision = kHostPrecision;
     valueNormalized = std::clamp(static_cast<HostValue>(defaultValue), 0.0, 1.0);
+    mHostValue.store(valueNormalized, std::memory_order_relaxed);
     mValue = ParamValue(defaultValue);
 }
 
@@ -153,7 +154,17 @@ void VstParam::ApplyValue(const ParamValue& value, ChangeSource source)
     if (source > kChangeSourceSilent)
         setNormalized(normalized);
     else
+    {
         valueNormalized = normalized;
+        mHostValue.store(valueNormalized, std::memory_order_relaxed);
+    }
+}
+
+bool VstParam::setNormalized(Steinberg::Vst::ParamValue v)
+{
+    const bool changed = Parameter::setNormalized(v);
+    mHostValue.store(valueNormalized, std::memory_order_relaxed);
+    return changed;
 }
 
 void VstParam::SetName(const std::string& name)

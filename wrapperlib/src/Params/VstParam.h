@@ -6,6 +6,7 @@
 
 #include <public.sdk/source/vst/vstparameters.h>
 
+#include <atomic>
 #include <string>
 
 namespace Veloran::WrapperLib
@@ -30,6 +31,10 @@ public:
     // Sources above 1 go through setNormalized (clamped, dependents
     // informed); sources 0 and 1 write the host value as is, silently.
     void ApplyValue(const ParamValue& value, ChangeSource source) override;
+    bool setNormalized(Steinberg::Vst::ParamValue v) override;
+    // The host value for readers on other threads (a VST 2 host asks for
+    // values from any thread while the message thread writes them).
+    Steinberg::Vst::ParamValue GetHostValue() const { return mHostValue.load(std::memory_order_relaxed); }
     // An empty name becomes "Undefined"; the host titles follow.
     void SetName(const std::string& name) override;
     // The host units follow (with the "s-ms"/"ms-s" display forms).
@@ -50,6 +55,7 @@ public:
 
 private:
     ParamMapping mMapping;
+    std::atomic<Steinberg::Vst::ParamValue> mHostValue{0.0};
 };
 
 // UTF-8 into a host text of at most `capacity` - 1 UTF-16 units, zero

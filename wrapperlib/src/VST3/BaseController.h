@@ -82,6 +82,11 @@ public:
     Steinberg::tresult PLUGIN_API setKnobMode(Steinberg::Vst::KnobMode) override { return Steinberg::kResultOk; }
     Steinberg::tresult PLUGIN_API openHelp(Steinberg::TBool) override { return Steinberg::kResultFalse; }
     Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
+    // With the message thread held: posted work (a host state being applied)
+    // reads the handler.
+    Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
+    // Safe from any thread: reads the parameter's atomic copy of its value.
+    Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) override;
 
     // IUnitInfo
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,

@@ -236,4 +236,20 @@ bool BaseController::HasReservedInternalParam(std::uint32_t entry, std::uint32_t
 {
     return entry < kReservedInternalCount && mReservedIds.GetReservedInternalParamId(slot, entry).has_value();
 }
+
+Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinberg::Vst::ParamID tag)
+{
+    if (const auto* parameter = dynamic_cast<const VstParam*>(getParameterObject(tag)))
+        return parameter->GetHostValue();
+    return SingleComponentEffect::getParamNormalized(tag);
+}
+
+
+Steinberg::tresult PLUGIN_API BaseController::setComponentHandler(Steinberg::Vst::IComponentHandler* handler)
+{
+    Steinberg::tresult result = Steinberg::kResultFalse;
+    PluginMessageLoop::GetInstance().RunLocked([&] { result = SingleComponentEffect::setComponentHandler(handler); });
+    return result;
+}
+
 } // namespace Veloran::WrapperLib
