@@ -101,55 +101,61 @@ int32 PLUGIN_API PluginFactory::countClasses()
     return static_cast<int32>(mClasses.size());
 }
 
+namespace
+{
+// The fields the three class-info forms share (texts in 8 or 16 bits).
+template <typename Info>
+void FillClassInfo(const FactoryClass& entry, Info& info)
+{
+    std::memcpy(info.cid, entry.mCid, sizeof(TUID));
+    info.cardinality = entry.mCardinality;
+    CopyToField(info.category, PClassInfo::kCategorySize, entry.mCategory);
+    CopyToField(info.name, PClassInfo::kNameSize, entry.mName);
+}
+
+template <typename Info>
+void FillExtendedClassInfo(const FactoryClass& entry, Info& info)
+{
+    FillClassInfo(entry, info);
+    info.classFlags = entry.mClassFlags;
+    CopyToField(info.subCategories, PClassInfo2::kSubCategoriesSize, entry.mSubCategories);
+    CopyToField(info.vendor, PClassInfo2::kVendorSize, entry.mVendor);
+    CopyToField(info.version, PClassInfo2::kVersionSize, entry.mVersion);
+    CopyToField(info.sdkVersion, PClassInfo2::kVersionSize, entry.mSdkVersion);
+}
+} // namespace
+
+const FactoryClass* PluginFactory::ClassAt(int32 index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= mClasses.size())
+        return nullptr;
+    return &mClasses[static_cast<std::size_t>(index)];
+}
+
 tresult PLUGIN_API PluginFactory::getClassInfo(int32 index, PClassInfo* info)
 {
-    if (info == nullptr)
+    const FactoryClass* entry = ClassAt(index);
+    if (info == nullptr || entry == nullptr)
         return kInvalidArgument;
-    if (index < 0 || index >= countClasses())
-        return kInvalidArgument;
-    const FactoryClass& entry = mClasses[static_cast<std::size_t>(index)];
-    std::memcpy(info->cid, entry.mCid, sizeof(TUID));
-    info->cardinality = entry.mCardinality;
-    CopyToField(info->category, PClassInfo::kCategorySize, entry.mCategory);
-    CopyToField(info->name, PClassInfo::kNameSize, entry.mName);
+    FillClassInfo(*entry, *info);
     return kResultOk;
 }
 
 tresult PLUGIN_API PluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
 {
-    if (info == nullptr)
+    const FactoryClass* entry = ClassAt(index);
+    if (info == nullptr || entry == nullptr)
         return kInvalidArgument;
-    if (index < 0 || index >= countClasses())
-        return kInvalidArgument;
-    const FactoryClass& entry = mClasses[static_cast<std::size_t>(index)];
-    std::memcpy(info->cid, entry.mCid, sizeof(TUID));
-    info->cardinality = entry.mCardinality;
-    CopyToField(info->category, PClassInfo::kCategorySize, entry.mCategory);
-    CopyToField(info->name, PClassInfo::kNameSize, entry.mName);
-    info->classFlags = entry.mClassFlags;
-    CopyToField(info->subCategories, PClassInfo2::kSubCategoriesSize, entry.mSubCategories);
-    CopyToField(info->vendor, PClassInfo2::kVendorSize, entry.mVendor);
-    CopyToField(info->version, PClassInfo2::kVersionSize, entry.mVersion);
-    CopyToField(info->sdkVersion, PClassInfo2::kVersionSize, entry.mSdkVersion);
+    FillExtendedClassInfo(*entry, *info);
     return kResultOk;
 }
 
 tresult PLUGIN_API PluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
 {
-    if (info == nullptr)
+    const FactoryClass* entry = ClassAt(index);
+    if (info == nullptr || entry == nullptr)
         return kInvalidArgument;
-    if (index < 0 || index >= countClasses())
-        return kInvalidArgument;
-    const FactoryClass& entry = mClasses[static_cast<std::size_t>(index)];
-    std::memcpy(info->cid, entry.mCid, sizeof(TUID));
-    info->cardinality = entry.mCardinality;
-    CopyToField(info->category, PClassInfo::kCategorySize, entry.mCategory);
-    CopyToField(info->name, PClassInfo::kNameSize, entry.mName);
-    info->classFlags = entry.mClassFlags;
-    CopyToField(info->subCategories, PClassInfo2::kSubCategoriesSize, entry.mSubCategories);
-    CopyToField(info->vendor, PClassInfo2::kVendorSize, entry.mVendor);
-    CopyToField(info->version, PClassInfo2::kVersionSize, entry.mVersion);
-    CopyToField(info->sdkVersion, PClassInfo2::kVersionSize, entry.mSdkVersion);
+    FillExtendedClassInfo(*entry, *info);
     return kResultOk;
 }
 

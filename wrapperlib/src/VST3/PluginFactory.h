@@ -64,6 +64,7 @@ public:
     void SetOnDestroy(void (*onDestroy)(PluginFactory*)) { mOnDestroy = onDestroy; }
 
 private:
+    const FactoryClass* ClassAt(Steinberg::int32 index) const;
     std::atomic<Steinberg::uint32> mRefCount{1};
     std::string mVendor;
     std::string mUrl;
