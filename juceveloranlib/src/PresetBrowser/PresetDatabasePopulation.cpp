@@ -563,21 +563,24 @@ bool PresetDatabasePopulator::ScanFile(const std::string& path, bool isRegularFi
     return true;
 }
 
+void PresetDatabasePopulator::AddBatchNames(const PresetScanBatch& batch)
+{
+    ScopedTransaction transaction(mDatabase);
+    mModel.AddInstrumentSet(batch.mInstruments);
+    mModel.AddTypes(batch.mTypes);
+    mModel.AddLegacyTypes(batch.mLegacyTypes);
+    mModel.AddSubtypes(batch.mSubtypes);
+    mModel.AddSoundDesigners(batch.mSoundDesigners);
+    mModel.AddPacks(batch.mPacks);
+    mModel.AddCharacteristics(batch.mCharacteristics);
+    transaction.Commit();
+}
+
 void PresetDatabasePopulator::WriteBatch(PresetScanBatch& batch, bool hidden)
 {
     if (batch.mChanged.empty() && batch.mNew.empty())
         return;
-    {
-        ScopedTransaction transaction(mDatabase);
-        mModel.AddInstrumentSet(batch.mInstruments);
-        mModel.AddTypes(batch.mTypes);
-        mModel.AddLegacyTypes(batch.mLegacyTypes);
-        mModel.AddSubtypes(batch.mSubtypes);
-        mModel.AddSoundDesigners(batch.mSoundDesigners);
-        mModel.AddPacks(batch.mPacks);
-        mModel.AddCharacteristics(batch.mCharacteristics);
-        transaction.Commit();
-    }
+    AddBatchNames(batch);
     LookupTables lookups = mModel.LoadLookupTables();
 
     const std::size_t total = batch.mChanged.size() + batch.mNew.size();
@@ -799,17 +802,7 @@ void PresetDatabasePopulator::RepairLegacyPresetRows()
         if (!mRoot.empty() && IsPathInsideFolder(row.mPath, mRoot) && PresetData::ReadPresetId(row.mPath, row.mId, 2))
             batch.AddNames(row.mId);
     }
-    {
-        ScopedTransaction transaction(mDatabase);
-        mModel.AddInstrumentSet(batch.mInstruments);
-        mModel.AddTypes(batch.mTypes);
-        mModel.AddLegacyTypes(batch.mLegacyTypes);
-        mModel.AddSubtypes(batch.mSubtypes);
-        mModel.AddSoundDesigners(batch.mSoundDesigners);
-        mModel.AddPacks(batch.mPacks);
-        mModel.AddCharacteristics(batch.mCharacteristics);
-        transaction.Commit();
-    }
+    AddBatchNames(batch);
     LookupTables tables = mModel.LoadLookupTables();
     ScopedTransaction transaction(mDatabase);
     std::uint32_t counter = 0;

@@ -206,6 +206,8 @@ public:
 
 private:
     bool ScanFile(const std::string& path, bool isRegularFile, KnownPresetFiles& known, PresetScanBatch& batch);
+    // The lookup names a batch meets, in one transaction.
+    void AddBatchNames(const PresetScanBatch& batch);
     void WriteBatch(PresetScanBatch& batch, bool hidden);
     bool StopRequested() const { return mFlags.mStopRequested.load(); }
     void Checkpoint();
