@@ -3,6 +3,7 @@
 #include "basictools/StringUtils.h"
 #include "wrapperlib/src/VST2/Vst2Records.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -81,22 +82,9 @@ std::string FixedText(const char* text, std::size_t size)
 
 // Queues and lists handed to the component in a block. They live inside the
 // adapter, so reference counting does nothing.
-class ParamQueue final : public IParamValueQueue
+class ParamQueue final : public UncountedInterface<IParamValueQueue>
 {
   public:
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, IParamValueQueue::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
-        {
-            *obj = static_cast<IParamValueQueue*>(this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
     ParamID PLUGIN_API getParameterId() override { return mId; }
     int32 PLUGIN_API getPointCount() override { return mCount; }
     tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, ParamValue& value) override
@@ -145,23 +133,10 @@ class ParamQueue final : public IParamValueQueue
     std::array<Point, kMaxPointsPerQueue> mPoints{};
 };
 
-class ParamChanges final : public IParameterChanges
+class ParamChanges final : public UncountedInterface<IParameterChanges>
 {
   public:
     explicit ParamChanges(std::size_t capacity) : mQueues(std::max<std::size_t>(capacity, 1)) {}
-
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, IParameterChanges::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
-        {
-            *obj = static_cast<IParameterChanges*>(this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
     int32 PLUGIN_API getParameterCount() override { return mCount; }
     IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
@@ -209,23 +184,10 @@ class ParamChanges final : public IParameterChanges
     int32 mCount = 0;
 };
 
-class EventList final : public IEventList
+class EventList final : public UncountedInterface<IEventList>
 {
   public:
     EventList() : mEvents(kMaxEvents) {}
-
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, IEventList::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
-        {
-            *obj = static_cast<IEventList*>(this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
     int32 PLUGIN_API getEventCount() override { return mCount; }
     tresult PLUGIN_API getEvent(int32 index, Event& e) override

@@ -3,7 +3,8 @@
 // The host's side of a block's inputs: event lists and parameter changes as a
 // host fills them, for the command-line tools, the benchmarks and the tests.
 // The objects live on the caller's stack or in its members, so reference
-// counting does nothing.
+// counting does nothing (`UncountedInterface`, also used by the VST 2
+// adapter's fixed-size lists).
 
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
@@ -21,8 +22,14 @@ class UncountedInterface : public Interface
 {
 public:
     virtual ~UncountedInterface() = default;
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
     {
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Interface::iid) ||
+            Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown::iid))
+        {
+            *obj = static_cast<Interface*>(this);
+            return Steinberg::kResultOk;
+        }
         *obj = nullptr;
         return Steinberg::kNoInterface;
     }
