@@ -11,6 +11,11 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
 #include "basictools/MultiThreadLoader.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/OutputHWDisplay.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/UndoSystem.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -181,6 +186,7 @@ BaseController::BaseController()
     FindInstrumentFiles();
     mAccessibilityStatePath =
         CSingleton<Resources>::GetInstance()->GetProgramDataFolder() + "/Veloran/AccessibilityState.txt";
+    mUndoSystem = std::make_unique<UndoSystem>();
 }
 
 BaseController::~BaseController()
@@ -291,6 +297,7 @@ tresult BaseController::DoInitialize(FUnknown* context)
     PluginMessageLoop::GetInstance().RunLocked(
         [this] { mMessageListener = std::make_unique<BaseControllerMessageListener>(this); });
     mNotifier.Revive();
+    InitOutputMidi();
     mSlotInstrumentIds[0] = kInstrumentId;
 
     if (SingleComponentEffect::initialize(context) != kResultOk)
@@ -298,7 +305,8 @@ tresult BaseController::DoInitialize(FUnknown* context)
         UnregisterGuiInstance(this);
         return kResultFalse;
     }
-
+    if (IsPlainHost())
+        InitNksHost(context);
 
     Resources* resources = CSingleton<Resources>::GetInstance();
     if (!mParamXML.empty())
@@ -309,6 +317,9 @@ tresult BaseController::DoInitialize(FUnknown* context)
         std::error_code error;
         std::filesystem::create_directories(folder + "/tmp", error);
     }
+    InitPresetManager();
+    InitPresetBrowser();
+    InitControllerNames();
 
     mHostName.clear();
     if (context != nullptr)
@@ -336,9 +347,10 @@ tresult BaseController::DoInitialize(FUnknown* context)
             mInstrumentParamDescProxy.GetInstrumentParamDesc(mSlotInstrumentIds[0]);
         mInstrumentVersion = descriptions != nullptr ? descriptions->mInstrumentVersionGenerated : std::string();
     }
+    LoadDefaultPreset(std::string());
     if (!CreateSlotParameters(0))
         return kResultFalse;
-    if (!InitProcessing())
+    if (!InitSlotMapping(0))
         return kResultFalse;
 
     // The instrument: MIDI in, a stereo output.
@@ -348,17 +360,26 @@ tresult BaseController::DoInitialize(FUnknown* context)
     addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
 
     InitUnits();
+    InitSlotActions(0);
+    if (!InitProcessing())
+        return kResultFalse;
+    ApplyInitialState();
 
     RegisterReservedListeners();
     mPanicId = -1;
     if (const auto panic = mInstrumentParamDescProxy.GetParamIdFromNameInSlot(mSlotInstrumentIds[0], 0, "Panic"))
         mPanicId = static_cast<std::int32_t>(*panic);
+    InitMidiConfigurations();
 
     OnInitializeEnd();
     mInitialized = true;
     mTerminating = false;
+    FinishMappingInit();
 
     mHostKind = HostFamilyFromHostNumber(DetectHostApplication(mHostName));
+    FinishPresetInit();
+    InitHostQuirks();
+    InitAccessibility();
 
     VLOG("init", 0, Trace("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::initialize"));
     return kResultOk;
@@ -392,11 +413,17 @@ tresult BaseController::DoTerminate()
 {
     VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::terminate"));
     mTerminating = true;
+    TerminateMidiBegin();
+    StopPresetLoading();
     ReleaseProcessing();
+    TerminateMidiListeners();
+    TerminateMapping();
+    mNotifier.Clear();
+    TerminateMidiEnd();
+    TerminatePresets();
     mOwnListenedIds.clear();
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
         ReleaseSlotParameters(slot);
-    mNotifier.Clear();
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
         mSlotInstrumentIds[slot] = 0;
     VLOG("exit", 0, Trace("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::terminate"));

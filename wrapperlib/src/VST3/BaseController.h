@@ -38,6 +38,11 @@ class BaseControllerMessageListener;
 class PlugInsManager;
 class ProcessDataManager;
 class PlugInsMixer;
+class PresetManager;
+class OutputMidiManager;
+class ParamMappingMgr;
+class OutputHWDisplay;
+class UndoSystem;
 
 // The product's instrument id: slot 0's instrument when nothing else is loaded.
 inline constexpr std::uint32_t kInstrumentId = 84;
@@ -289,6 +294,13 @@ public:
     void SetGuiBuilding(bool flag);
     bool IsAnythingLoading() override;
 
+    // Services the component owns; null before they are created.
+    PresetManager* GetPresetManager() const { return mPresetManager.get(); }
+    OutputMidiManager* GetOutputMidiManager() override { return mOutputMidi.get(); }
+    ParamMappingMgr* GetParamMappingMgr() override { return mMappingMgr.get(); }
+    OutputHWDisplay* GetHardwareDisplay() const { return mHWDisplay.get(); }
+    UndoSystem* GetUndoSystem() const { return mUndoSystem.get(); }
+
     const std::string& GetHostName() const { return mHostName; }
     std::int32_t GetHostKind() const { return mHostKind; }
     const std::string& GetParamXmlPath() const { return mParamXML; }
@@ -344,6 +356,13 @@ protected:
     std::unique_ptr<PlugInsMixer> mMixer;
     SlotMixControl mSlotMixControl;
     bool mSlot0Bound = false;
+    std::unique_ptr<PresetManager> mPresetManager;
+    std::unique_ptr<OutputMidiManager> mOutputMidi;
+    std::unique_ptr<ParamMappingMgr> mMappingMgr;
+    std::unique_ptr<OutputHWDisplay> mHWDisplay;
+    std::unique_ptr<UndoSystem> mUndoSystem;
+    // Instrument ids the preset browser shows (initialize step 14).
+    std::vector<std::uint32_t> mBrowserInstrumentIds;
 
 private:
     BaseParameter* FindBaseParameter(ParamId id);
@@ -351,6 +370,30 @@ private:
 
     Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);
     Steinberg::tresult DoTerminate();
+
+    // Steps of initialize and terminate, each in the unit of the subsystem
+    // it wires. Presets (BaseControllerPresets.cpp):
+    void InitPresetManager();           // slot 0 preferences folder, preset manager, preferences load
+    void InitPresetBrowser();           // database and browser; fills mBrowserInstrumentIds
+    void ApplyInitialState();           // pending preset or engine bindings, then preference values
+    void FinishPresetInit();            // filter display item, slot activity, store update, session record
+    void StopPresetLoading();           // terminate: the asynchronous loader
+    void TerminatePresets();            // terminate: preferences saved, preset manager deleted
+    // MIDI, hardware controllers and host extensions (BaseControllerMidi.cpp):
+    void InitOutputMidi();              // output MIDI manager and hardware display
+    void InitNksHost(Steinberg::FUnknown* context);
+    void InitControllerNames();         // controller names to the mapping manager
+    void InitMidiConfigurations();      // user and controller MIDI configurations, current controller
+    void InitHostQuirks();              // per-host switches once the host is known
+    void InitAccessibility();
+    void TerminateMidiBegin();          // "_Q" to the hardware display
+    void TerminateMidiListeners();      // output MIDI stops following parameters
+    void TerminateMidiEnd();            // MIDI configurations saved, NKS host released
+    // Mapping and parameter actions (BaseControllerMapping.cpp):
+    bool InitSlotMapping(std::uint32_t slot);   // false when the configuration cannot be loaded
+    void InitSlotActions(std::uint32_t slot);   // the slot's parameter actions file
+    void FinishMappingInit();                    // initialised flag, mappings refreshed
+    void TerminateMapping();                     // mapping manager stops following parameters
 
     // Host state (BaseControllerState.cpp): one preset archive, read whole before anything is applied.
 public:
