@@ -329,6 +329,88 @@ TEST_F(ComponentEditTest, InternalEditWithoutEngineHostIsKeptAndLogged)
     EXPECT_EQ(mComponent->mSent.size(), 1u);
 }
 
+TEST_F(ComponentEditTest, PresetModifiedMark)
+{
+    mComponent->SetPresetManager(std::make_unique<PresetManager>(nullptr, nullptr));
+    PresetManager& manager = *mComponent->GetPresetManager();
+    const ParamId vst = Id("Vst1");
+    Descriptor("Vst3").mFlags |= kParamFlagNotSetModified;
+    const struct
+    {
+        const char* mCase;
+        ChangeSource mOrigin;
+        ParamId mId;
+        bool mSameValue;
+        bool mModified;
+    } cases[] = {
+        {"gesture", 10, vst, false, true},
+        {"component", 2, vst, false, true},
+        {"host", 0, vst, false, true},
+        {"controller", 11, vst, false, true},
+        {"macro", 8, vst, false, false},
+        {"silent", 1, vst, false, false},
+        {"preset lock", 4, vst, false, false},
+        {"engine", 3, vst, false, false},
+        {"raw controller", 6, vst, false, false},
+        {"same value", 10, vst, true, false},
+        {"not-set-modified flag", 10, Id("Vst3"), false, false},
+    };
+    float next = 0.3f;
+    for (const auto& c : cases)
+    {
+        manager.SetModified(false);
+        next += 0.01f;
+        const float value = c.mSameValue ? AnyValue(c.mId) : next;
+        Edit(c.mOrigin, c.mId, ParamValue(value));
+        EXPECT_EQ(manager.IsModified(), c.mModified) << c.mCase;
+    }
+
+    // An engine change counts as an edit only with its descriptor's flag.
+    Descriptor("Vst1").mUpdatePresetChangeFromEngine = true;
+    manager.SetModified(false);
+    EXPECT_TRUE(Edit(3, vst, ParamValue(0.91f)));
+    EXPECT_TRUE(manager.IsModified());
+
+    // Nor while the mapping restores itself or the editor is being built.
+    manager.SetModified(false);
+    mComponent->mMappingRestore = true;
+    EXPECT_TRUE(Edit(10, vst, ParamValue(0.11f)));
+    mComponent->mMappingRestore = false;
+    mComponent->SetGuiBuilding(true);
+    EXPECT_TRUE(Edit(10, vst, ParamValue(0.12f)));
+    mComponent->SetGuiBuilding(false);
+    EXPECT_FALSE(manager.IsModified());
+    EXPECT_FLOAT_EQ(Value(vst), 0.12f);
+    mComponent->SetPresetManager(nullptr);
+}
+
+TEST_F(ComponentEditTest, RefreshAndMessagesFromAnotherThreadArePosted)
+{
+    const ParamId slot1 = Id("Vst2", 1);
+    ValueRecorder recorder;
+    mComponent->RegisterParamListener(slot1, &recorder);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        std::thread other([&] { mComponent->PostControllerMessage(BaseControllerMessageListener::kRefreshSlot, 2, 0.0f); });
+        other.join();
+        // Marked at once, refreshed later on the message thread.
+        EXPECT_TRUE(mComponent->IsRefreshPending(1));
+        EXPECT_TRUE(recorder.mSeen.empty());
+    });
+    bool refreshed = false;
+    for (int i = 0; i < 2000 && !refreshed; ++i)
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] { refreshed = !mComponent->IsRefreshPending(1); });
+        if (!refreshed)
+            std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(refreshed);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_EQ(recorder.mSeen.size(), 1u);
+        EXPECT_EQ(recorder.mSeen[0].mSource, 2);
+        EXPECT_TRUE(recorder.mSeen[0].mOnMessageThread);
+    });
+}
+
 TEST_F(ComponentEditTest, SlotRefreshMarksPresetLoadingAndNotifies)
 {
     const ParamId loading = Id("PresetLoading", 1);
