@@ -442,3 +442,109 @@ TEST_F(ComponentEditTest, SlotRefreshMarksPresetLoadingAndNotifies)
 }
 } // namespace
 } // namespace Veloran::WrapperLib
+
+#include "basictools/Resources.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+// The product's instrument with its engine: internal edits reach the engine,
+// host-visible ones of slot 0 go to the host, which hands them back.
+class ComponentEditEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The content beside the engine built for the tests.
+        namespace fs = std::filesystem;
+        mFolder = fs::temp_directory_path() / ("veloran_edit_engine_" + std::to_string(::getpid()));
+        fs::create_directories(mFolder);
+        for (const auto& entry : fs::directory_iterator(CONTENT_DIR))
+            if (!fs::exists(mFolder / entry.path().filename()))
+                fs::create_symlink(entry.path(), mFolder / entry.path().filename());
+        if (!fs::exists(mFolder / "x64"))
+            fs::create_directory_symlink(DEMOENGINE_DIR, mFolder / "x64");
+        mPreviousResources = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
+        CSingleton<Resources>::GetInstance()->SetResourcesFolder(mFolder.string());
+        mComponent = new Testing::EditComponent();
+        mComponent->mSendThrough = true;
+        mComponent->SetInstrumentFileName("Corvane DORER");
+        mComponent->FindInstrumentFiles();
+        ASSERT_EQ(mComponent->initialize(&mContext), Steinberg::kResultOk);
+        mComponent->setComponentHandler(&mHandler);
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
+        ASSERT_EQ(mComponent->setupProcessing(setup), Steinberg::kResultOk);
+    }
+    void TearDown() override
+    {
+        mComponent->setComponentHandler(nullptr);
+        EXPECT_EQ(mComponent->terminate(), Steinberg::kResultOk);
+        EXPECT_EQ(mComponent->release(), 0u);
+        CSingleton<Resources>::GetInstance()->SetResourcesFolder(mPreviousResources);
+        std::error_code error;
+        std::filesystem::remove_all(mFolder, error);
+    }
+    ParamId Id(const std::string& name)
+    {
+        const auto id = mComponent->mInstrumentParamDescProxy.GetParamIdFromNameInSlot(kInstrumentId, 0, name);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id.value_or(0xFFFFFFFFu);
+    }
+    PlugInHandler& Engine()
+    {
+        PlugInsManager::Plugin* entry = mComponent->GetPlugInsManager()->GetActivePlugin(0);
+        EXPECT_NE(entry, nullptr);
+        return *entry->mHandler;
+    }
+    bool Edit(ChangeSource origin, ParamId id, ParamValue value)
+    {
+        bool result = false;
+        PluginMessageLoop::GetInstance().RunLocked([&] { result = mComponent->performEdit(origin, id, value); });
+        return result;
+    }
+
+    std::filesystem::path mFolder;
+    std::string mPreviousResources;
+    Testing::EditComponent* mComponent = nullptr;
+    Testing::RecordingHandler mContext;
+    Testing::RecordingHandler mHandler;
+};
+
+TEST_F(ComponentEditEngineTest, InternalEditReachesTheEngineAndHostVisibleOneTheHost)
+{
+    const ParamId routing = Id("Algorithm Routing");
+    const ParameterDescriptor& descriptor = mComponent->GetParamDescriptor(routing);
+    ASSERT_GE(descriptor.mEngineParamIndex, 0);
+    const std::uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_TRUE(Edit(kEditOriginComponent, routing, ParamValue(bytes, sizeof bytes)));
+    std::uint8_t engineBytes[6] = {};
+    std::uint32_t size = sizeof engineBytes;
+    ASSERT_TRUE(Engine().GetParameterData(static_cast<std::uint32_t>(descriptor.mEngineParamIndex), engineBytes, size));
+    EXPECT_EQ(std::vector<std::uint8_t>(engineBytes, engineBytes + 6), std::vector<std::uint8_t>(bytes, bytes + 6));
+    EXPECT_TRUE(mHandler.mCalls.empty());
+
+    const ParamId cutoff = Id("Filter Cutoff");
+    const ParameterDescriptor& cutoffDescriptor = mComponent->GetParamDescriptor(cutoff);
+    float before = -1.0f;
+    ASSERT_TRUE(Engine().GetParameter(static_cast<std::uint32_t>(cutoffDescriptor.mEngineParamIndex), before));
+    mComponent->mSent.clear();
+    EXPECT_TRUE(Edit(kEditOriginGesture, cutoff, ParamValue(0.125f)));
+    EXPECT_TRUE(mComponent->mSent.empty());
+    EXPECT_EQ(mHandler.mCalls,
+              (std::vector<std::string>{"begin " + std::to_string(cutoff), "perform " + std::to_string(cutoff),
+                                        "end " + std::to_string(cutoff)}));
+    ASSERT_EQ(mHandler.mValues.size(), 1u);
+    EXPECT_DOUBLE_EQ(mHandler.mValues[0], 0.125);
+    float after = -1.0f;
+    ASSERT_TRUE(Engine().GetParameter(static_cast<std::uint32_t>(cutoffDescriptor.mEngineParamIndex), after));
+    EXPECT_FLOAT_EQ(after, before);
+}
+} // namespace
+} // namespace Veloran::WrapperLib
