@@ -446,8 +446,6 @@ TEST_F(ComponentEditTest, SlotRefreshMarksPresetLoadingAndNotifies)
 #include "basictools/Resources.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 
@@ -462,17 +460,17 @@ class ComponentEditEngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The content beside the engine built for the tests.
+        // The engine built for the tests, where the engine host looks after
+        // the resources folder: beside the test program.
         namespace fs = std::filesystem;
-        mFolder = fs::temp_directory_path() / ("veloran_edit_engine_" + std::to_string(::getpid()));
-        fs::create_directories(mFolder);
-        for (const auto& entry : fs::directory_iterator(CONTENT_DIR))
-            if (!fs::exists(mFolder / entry.path().filename()))
-                fs::create_symlink(entry.path(), mFolder / entry.path().filename());
-        if (!fs::exists(mFolder / "x64"))
-            fs::create_directory_symlink(DEMOENGINE_DIR, mFolder / "x64");
-        mPreviousResources = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
-        CSingleton<Resources>::GetInstance()->SetResourcesFolder(mFolder.string());
+        std::error_code error;
+        const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path() / "x64";
+        if (!fs::exists(beside / "demoengine.so", error))
+        {
+            fs::remove(beside, error);
+            fs::create_directory_symlink(DEMOENGINE_DIR, beside, error);
+        }
+        CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
         mComponent = new Testing::EditComponent();
         mComponent->mSendThrough = true;
         mComponent->SetInstrumentFileName("Corvane DORER");
@@ -487,9 +485,6 @@ protected:
         mComponent->setComponentHandler(nullptr);
         EXPECT_EQ(mComponent->terminate(), Steinberg::kResultOk);
         EXPECT_EQ(mComponent->release(), 0u);
-        CSingleton<Resources>::GetInstance()->SetResourcesFolder(mPreviousResources);
-        std::error_code error;
-        std::filesystem::remove_all(mFolder, error);
     }
     ParamId Id(const std::string& name)
     {
@@ -510,8 +505,6 @@ protected:
         return result;
     }
 
-    std::filesystem::path mFolder;
-    std::string mPreviousResources;
     Testing::EditComponent* mComponent = nullptr;
     Testing::RecordingHandler mContext;
     Testing::RecordingHandler mHandler;
