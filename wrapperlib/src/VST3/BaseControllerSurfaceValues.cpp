@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
@@ -28,6 +29,16 @@ std::unordered_map<ParamId, float>& ButtonToggles()
 }
 
 constexpr std::int32_t kBitwigHostNumber = 10;
+
+// The host detection does not tell this host yet: its name decides meanwhile.
+bool IsBitwigHost(const std::string& hostName)
+{
+    if (DetectHostApplication(hostName) == kBitwigHostNumber)
+        return true;
+    std::string lower(hostName);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.find("bitwig") != std::string::npos;
+}
 } // namespace
 
 bool BaseController::GetBrowserFilterFocus()
@@ -117,7 +128,7 @@ BaseController::EncoderStep BaseController::StepFromEncoder(std::int32_t delta)
 
 float BaseController::ConvertControllerButton(ParamId id, float value)
 {
-    if (GetCurrentControllerName() != kPocketControllerName || DetectHostApplication(mHostName) != kBitwigHostNumber)
+    if (GetCurrentControllerName() != kPocketControllerName || !IsBitwigHost(mHostName))
         return value;
     // That host sends only the press: the button toggles.
     auto& toggles = ButtonToggles();
