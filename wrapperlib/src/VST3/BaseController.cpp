@@ -26,6 +26,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <utf8.h>
 
@@ -75,8 +76,8 @@ std::string Trace(const char* direction, int line, const char* operation)
 
 bool FileReadable(const std::string& path)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    std::ifstream file(path, std::ios::binary);
+    return file.is_open();
 }
 } // namespace
 

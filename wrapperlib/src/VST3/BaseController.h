@@ -122,7 +122,7 @@ public:
     bool RefreshView() override { return false; }
     void CloseSlotView(std::uint32_t, bool) override {}
     bool BuildSlotView(std::uint32_t, const std::string&, bool, bool) override { return false; }
-    bool SetMonoFlags(bool, bool) override { return false; }
+    bool SetMonoFlags(bool monoInput, bool monoOutput) override;
     bool GetInitialStateResult() override { return mInitialStateResult; }
     bool IsMacroSlotAssigned() override { return false; }
     std::int32_t GetMacroState() override { return 0; }
@@ -145,7 +145,7 @@ public:
     float GetParamValueAndMark(ParamId id, bool& outMark) override;
     float GetParamValue(ParamId id) override;
     bool LoadDefaultPreset(const std::string&) override { return false; }
-    bool IsSlotGuiVisible(std::uint32_t slot) override { return slot == 0; }
+    bool IsSlotGuiVisible(std::uint32_t slot) override { return slot < kSlotCount && mSlotGuiVisible[slot]; }
     bool IsSlotActive(std::uint32_t slot) override { return slot == 0; }
     std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override;
     // The host's gesture and edit operations of the edit controller stay reachable.

@@ -75,7 +75,16 @@ bool BaseController::UpdateEngineBindings(std::uint32_t slot)
     bool result = true;
     for (std::uint32_t s = first; s <= last; ++s)
     {
-        if (mSlotInstrumentIds[s] == 0 || s >= mPlugIns->GetSlotCount())
+        PolyLimiter* limiter = mInstrumentSlots[0][s].mRecord.mPolyLimiter.get();
+        if (mSlotInstrumentIds[s] == 0)
+        {
+            if (limiter != nullptr)
+                limiter->SetInstrument(0);
+            continue;
+        }
+        if (limiter != nullptr)
+            limiter->SetInstrument(static_cast<std::int32_t>(mSlotInstrumentIds[s]));
+        if (s >= mPlugIns->GetSlotCount())
             continue;
         PlugInsManager::Plugin* entry = mPlugIns->GetActivePlugin(s);
         if (entry == nullptr)
@@ -86,6 +95,22 @@ bool BaseController::UpdateEngineBindings(std::uint32_t slot)
             mProcessData->PrepareSlot(s);
     }
     return result;
+}
+
+bool BaseController::SetMonoFlags(bool monoInput, bool monoOutput)
+{
+    bool any = false;
+    const auto set = [&](unsigned position, bool on) {
+        if (const auto id = mReservedIds.GetGeneralParamId(0, position))
+        {
+            any = true;
+            performEdit(kEditOriginEngine, *id, ParamValue(on ? 1.0f : 0.0f));
+        }
+    };
+    set(kGeneralMono, monoInput && monoOutput);
+    set(kGeneralMonoInput, monoInput);
+    set(kGeneralMonoOutput, monoOutput);
+    return any;
 }
 
 bool BaseController::DumpParamNames(std::uint32_t slot)

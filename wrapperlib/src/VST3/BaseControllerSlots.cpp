@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
@@ -59,6 +60,8 @@ void BaseController::ResetSlot(std::uint32_t slot)
     InstrumentSlot& alternate = mInstrumentSlots[1][slot];
     if (mSlotInstrumentIds[slot] != 0 && !live.mPreferences.mFilePath.empty())
         live.mPreferences.Save();
+    if (mPresetManager != nullptr)
+        mPresetManager->RemoveEditedSlot(static_cast<std::int32_t>(slot));
     CloseSlotView(slot, false);
     live.mRecord.ClearActions();
     std::swap(live.mRecord.mActions, alternate.mRecord.mActions);

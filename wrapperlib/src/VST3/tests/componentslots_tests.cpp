@@ -353,3 +353,118 @@ TEST(SlotFiles, InstrumentFilesForModuleNamesWithAndWithoutLib)
     EXPECT_EQ(component->release(), 0u);
 }
 } // namespace Veloran::WrapperLib
+
+#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+class HostContext final : public UncountedInterface<Steinberg::FUnknown>
+{
+};
+
+// The engine host reads process-wide lists that stay filled: the scenario
+// runs in a process of its own.
+void RunSecondPartScenario()
+{
+    // The product's own description, read from a folder of its own; a second
+    // processor whose library path names the instrument stands for part 1's engine.
+    TempFolder folder("engine");
+    for (const char* file : {"Corvane DORER.xml", "Corvane DORER_effects.xml"})
+        std::filesystem::copy_file(std::string(CONTENT_DIR) + "/" + file, folder.Path() + "/" + file);
+    Resources* resources = CSingleton<Resources>::GetInstance();
+    const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
+    ASSERT_TRUE(std::filesystem::exists(engine));
+    std::filesystem::create_directories(folder.Path() + "/x64");
+    std::filesystem::create_symlink(engine, folder.Path() + "/x64/demoengine.so");
+    const std::string partFolder = folder.Path() + "/Corvane DORER";
+    std::filesystem::create_directories(partFolder);
+    std::filesystem::create_symlink(engine, partFolder + "/demoengine.so");
+    resources->SetResourcesFolder(folder.Path());
+
+    CSingleton<ProcessorDescriptors>::DestroyInstance();
+    auto* component = new BaseController();
+    component->SetInstrumentFileName("Corvane DORER");
+    component->FindInstrumentFiles();
+    HostContext context;
+    ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);
+    ASSERT_TRUE(CSingleton<ProcessorDescriptors>::GetInstance()->AddDescriptor(partFolder + "/demoengine.so",
+                                                                                "part1", false));
+    // The engine host sees every processor of the list.
+    ASSERT_TRUE(component->InitProcessing());
+    PlugInsManager& plugins = *component->GetPlugInsManager();
+    ASSERT_EQ(plugins.GetSlotCount(), 3u);
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
+    ASSERT_EQ(component->setupProcessing(setup), Steinberg::kResultOk);
+    ASSERT_EQ(component->setActive(true), Steinberg::kResultOk);
+
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        component->LoadSlotContent(1, JuceVeloranLib::OwnInstrumentIndex);
+        EXPECT_EQ(component->GetSlotInstrumentId(1), JuceVeloranLib::OwnInstrumentIndex);
+        EXPECT_EQ(component->GetInternalParamCount(1), component->GetInternalParamCount(0));
+        ASSERT_NE(plugins.GetPendingPlugin(1), nullptr);
+        EXPECT_TRUE(plugins.GetPendingPlugin(1)->HasEngine());
+        component->ApplyAlternateSet(1, 0);
+        EXPECT_TRUE(component->UpdateEngineBindings(1));
+    });
+    PlugInsManager::Plugin* part1 = plugins.GetActivePlugin(1);
+    ASSERT_NE(part1, nullptr);
+    ASSERT_TRUE(part1->HasEngine());
+    EXPECT_EQ(part1->mId, CSingleton<ProcessorDescriptors>::GetInstance()->GetLibFullPath("Corvane DORER").mProcessorId);
+
+    std::vector<float> left(512), right(512);
+    float* channels[] = {left.data(), right.data()};
+    Steinberg::Vst::AudioBusBuffers output{};
+    output.numChannels = 2;
+    output.channelBuffers32 = channels;
+    HostEventList events;
+    events.AddNote(true, 60, 0.8f, 0);
+    Steinberg::Vst::ProcessData data{};
+    data.processMode = Steinberg::Vst::kRealtime;
+    data.symbolicSampleSize = Steinberg::Vst::kSample32;
+    data.numSamples = 512;
+    data.numOutputs = 1;
+    data.outputs = &output;
+    data.inputEvents = &events;
+    const std::uint64_t before = component->GetProcessedBlocks();
+    for (int block = 0; block < 4; ++block)
+    {
+        EXPECT_EQ(component->process(data), Steinberg::kResultOk);
+        events.mEvents.clear();
+    }
+    EXPECT_EQ(component->GetProcessedBlocks(), before + 4);
+    double energy = 0.0;
+    for (float sample : left)
+    {
+        EXPECT_TRUE(std::isfinite(sample));
+        energy += std::fabs(sample);
+    }
+    // The note sounds through the parts.
+    EXPECT_GT(energy, 0.0);
+    PluginMessageLoop::GetInstance().RunLocked([&] { component->DeliverEngineFeedback(); });
+
+    EXPECT_EQ(component->setActive(false), Steinberg::kResultOk);
+    EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+}
+} // namespace
+
+TEST(SlotEngine, SecondPartLoadsItsInstrumentAndRuns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RunSecondPartScenario();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+} // namespace Veloran::WrapperLib
