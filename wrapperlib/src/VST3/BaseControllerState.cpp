@@ -50,9 +50,6 @@ void LogAssertFailure(int line)
     VLOG("state", 4, "assert fail  => false\nat file : ", __FILE__, " +", line, "\n");
 }
 
-// The component has no preset manager, hence no modified mark or playlist to
-// carry; the reserved keys stay out of the written state.
-void AddReservedStateKeys(BaseController& /*component*/, PresetData& /*preset*/) {}
 
 std::vector<std::string> SplitPath(const std::string& path)
 {
@@ -186,6 +183,16 @@ struct BaseController::StateParamHost final : IPresetParamHost
 
 PresetData BaseController::GatherStateData()
 {
+    PresetData managed;
+    if (GatherPresetManagerState(managed))
+    {
+        if (managed.mId.mName.empty() || managed.mId.mPackName.empty())
+        {
+            managed.mId.mName = "STATE";
+            managed.mId.mPackName = "STATE";
+        }
+        return managed;
+    }
     StateParamHost host(*this);
     PresetParamWrapper wrapper(&host, nullptr);
     PresetData preset = wrapper.GatherPresetData(0, JuceVeloranLib::PresetParamFilter::StateSave());
@@ -208,7 +215,8 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
         // The parameters are read with the message thread held still, so no
         // posted edit or state changes them half-way.
         PluginMessageLoop::GetInstance().RunLocked([&] { preset = GatherStateData(); });
-        AddReservedStateKeys(*this, preset);
+        // Without a preset manager there is no modified mark or browser to carry.
+        PluginMessageLoop::GetInstance().RunLocked([&] { AddPresetStateKeys(preset); });
         if (!WriteStateToStream(state, preset))
             return kResultFalse;
         if (DumpsEnabled())
@@ -367,10 +375,16 @@ void BaseController::ApplyHostState()
     done();
 }
 
-bool BaseController::setStateFromPresetData(PresetData& data, bool /*honourModifiedMark*/)
+bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifiedMark)
 {
     VLOG("state", 1, Entry("In : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
     bool result = false;
+    if (mPresetManager)
+    {
+        result = SetStateThroughPresetManager(data, honourModifiedMark);
+        VLOG("state", 1, Entry("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
+        return result;
+    }
     {
         PresetLoadingScope loading(mPresetLoading);
         // No playlist, browser or modified mark to restore in this component:
