@@ -471,6 +471,9 @@ public:
     bool HasRestoredBrowserInfo() const { return mRestoredBrowserInfo; }
     bool IsPresetLoadingMarkSet() const { return mPresetLoadingMark.load(); }
 
+    // This product has no sound store: there is no purchasable content to update.
+    virtual void StartPurchasableContentUpdate(const std::vector<std::uint32_t>& /*instrumentIds*/) {}
+
     // Preset-browser links.
     bool ShowPresetOnDisplay();
     std::int32_t GetBrowserMode();

@@ -275,8 +275,8 @@ void BaseController::FinishPresetInit()
     if (!mPresetManager)
         return;
     mPresetManager->SetHardwareFilterDisplayParam(0);
-    // Slots 1 and 2 hold no instrument of their own in this product, and it
-    // has no sound store whose content would be updated.
+    // Slots 1 and 2 hold no instrument of their own in this product.
+    StartPurchasableContentUpdate(mBrowserInstrumentIds);
 
     nlohmann::json session = {{"AppName", kProductDisplayName},
                               {"Version_Id", kProductVersion},

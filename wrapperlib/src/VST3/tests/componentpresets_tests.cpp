@@ -407,6 +407,80 @@ TEST_F(ComponentPresetsTest, PreferenceValuesReturnAtTheNextInitialize)
     EXPECT_FLOAT_EQ(entry->mValue, 1.0f);
 }
 
+TEST_F(ComponentPresetsTest, GuiDescriptionNamesTheBrowserInstruments)
+{
+    PresetComponent* component = MakeInitialized();
+    enum class Outcome
+    {
+        kListed,
+        kNoBrowser,
+        kThrows,
+    };
+    const struct
+    {
+        const char* mText; // null: no file
+        Outcome mOutcome;
+    } cases[] = {
+        {"<rootnode><database instruments=\"Corvane DORER\"/></rootnode>", Outcome::kListed},
+        {"<rootnode><database/></rootnode>", Outcome::kListed},
+        {"<rootnode><other/></rootnode>", Outcome::kListed},
+        {"<rootnode><database instruments=\"Corvane DORER,Nowhere\"/></rootnode>", Outcome::kThrows},
+        {"<rootnode><database instruments=\"\"/></rootnode>", Outcome::kThrows},
+        {"<rootnode><database instruments=", Outcome::kThrows},
+        {"<other/>", Outcome::kNoBrowser},
+        {nullptr, Outcome::kNoBrowser},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string label = c.mText != nullptr ? c.mText : "(no file)";
+        std::error_code ignored;
+        fs::remove(mContent / "Corvane DORER_gui.xml", ignored);
+        if (c.mText != nullptr)
+            WriteGui(c.mText);
+        std::vector<std::uint32_t> ids{7};
+        bool listed = false;
+        bool threw = false;
+        OnMessageThread([&] {
+            try
+            {
+                listed = component->InitPresetDatabase(ids);
+            }
+            catch (const std::exception&)
+            {
+                threw = true;
+            }
+        });
+        EXPECT_EQ(threw, c.mOutcome == Outcome::kThrows) << label;
+        EXPECT_EQ(listed, c.mOutcome == Outcome::kListed) << label;
+        if (c.mOutcome == Outcome::kListed)
+        {
+            EXPECT_EQ(ids, std::vector<std::uint32_t>{kInstrumentId}) << label;
+            EXPECT_NE(component->GetPresetBrowserController(), nullptr) << label;
+        }
+        if (c.mOutcome == Outcome::kNoBrowser)
+        {
+            EXPECT_TRUE(ids.empty()) << label;
+        }
+    }
+}
+
+TEST_F(ComponentPresetsTest, DefaultPresetOfABankBecomesTheCurrentPreset)
+{
+    PresetComponent* component = MakeInitialized();
+    bool applied = false;
+    OnMessageThread([&] {
+        ASSERT_TRUE(component->LoadDefaultPreset("Stage"));
+        applied = component->ApplyPendingPresetData(false);
+    });
+    EXPECT_TRUE(applied);
+    const PresetData pending = component->GetPendingPresetData();
+    EXPECT_EQ(pending.mId.mPackName, "Stage");
+    EXPECT_EQ(component->GetPresetManager()->GetEditedIdentity().mName, pending.mId.mName);
+    // A bank without presets leaves the pending preset as it was.
+    OnMessageThread([&] { EXPECT_FALSE(component->LoadDefaultPreset("Nowhere")); });
+    EXPECT_EQ(component->GetPendingPresetData().mId.mName, pending.mId.mName);
+}
+
 TEST_F(ComponentPresetsTest, UnknownBrowserInstrumentFailsInitialize)
 {
     WriteGui("<rootnode><database instruments=\"Corvane DORER,No Such Organ\"/></rootnode>");
