@@ -51,9 +51,10 @@ bool BaseController::SetStateThroughPresetManager(PresetData& data, bool honourM
     bool result = false;
     {
         FlagScope loading(mPresetLoading);
-        JuceVeloranLib::IPresetBrowserController* browser = mPresetManager->GetBrowserController();
-        if (browser == nullptr)
-            throw std::runtime_error(kNoBrowser);
+        // Without a browser (a GUI description that names none) the state
+        // still applies; only its browser information has nowhere to go.
+        if (mPresetManager->GetBrowserController() == nullptr)
+            VLOG("state", 4, kNoBrowser);
         JuceVeloranLib::PresetBrowserController* controller = GetPresetBrowserController();
 
         bool carried = false;
@@ -70,7 +71,7 @@ bool BaseController::SetStateThroughPresetManager(PresetData& data, bool honourM
             if (controller != nullptr)
                 controller->SetStageView(stage->second == "1");
             data.mStringValues.erase(stage);
-            carried = true;
+            carried = controller != nullptr;
         }
         mRestoredBrowserInfo = carried;
 
@@ -105,9 +106,13 @@ void BaseController::AddPresetStateKeys(PresetData& preset)
     if (!mPresetManager)
         return;
     preset.mStringValues[kKeyModified] = mPresetManager->IsModified() ? "1" : "0";
-    JuceVeloranLib::IPresetBrowserController* browser = mPresetManager->GetBrowserController();
-    if (browser == nullptr)
-        throw std::runtime_error(kNoBrowser);
+    // Without a browser the state is still written, without browser keys:
+    // failing here would leave the host's project without the sound.
+    if (mPresetManager->GetBrowserController() == nullptr)
+    {
+        VLOG("state", 4, kNoBrowser);
+        return;
+    }
     // No playlist can be open in this product: no playlist keys.
     if (JuceVeloranLib::PresetBrowserController* controller = GetPresetBrowserController();
         controller != nullptr && controller->IsStageView())

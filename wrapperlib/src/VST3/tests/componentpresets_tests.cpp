@@ -381,6 +381,35 @@ TEST_F(ComponentPresetsTest, ReservedKeysAreConsumedAsTheStateSays)
     }
 }
 
+TEST_F(ComponentPresetsTest, StateWithoutBrowserIsStillSavedAndApplied)
+{
+    PresetComponent* first = MakeInitialized();
+    LoadResult(*first, 2);
+    const std::string name = first->GetCurrentPresetData().mId.mName;
+    OnMessageThread([&] { first->GetPresetManager()->SetPresetBrowserController(nullptr); });
+    Vst2WriteStream out;
+    ASSERT_EQ(first->getState(&out), kResultOk);
+    const std::vector<std::uint8_t> bytes = out.Data();
+
+    PresetComponent* second = MakeInitialized();
+    OnMessageThread([&] { second->GetPresetManager()->SetPresetBrowserController(nullptr); });
+    PresetData state;
+    {
+        std::istringstream text(std::string(bytes.begin(), bytes.end()));
+        JuceVeloranLib::ReadPresetDataFromArchive(state, text);
+    }
+    EXPECT_EQ(state.mStringValues["__STATE__RESERVED__MODIFIED"], "0");
+    state.mStringValues["__STATE__RESERVED__STAGE_VIEW"] = "1";
+    bool result = false;
+    OnMessageThread([&] { result = second->setStateFromPresetData(state, true); });
+    EXPECT_TRUE(result);
+    EXPECT_EQ(second->GetPresetManager()->GetEditedIdentity().mName, name);
+    EXPECT_EQ(state.mStringValues.count("__STATE__RESERVED__STAGE_VIEW"), 0u);
+    EXPECT_FALSE(second->HasRestoredBrowserInfo());
+    // The browser links still need the browser.
+    OnMessageThread([&] { EXPECT_THROW(second->ToggleLike(), std::runtime_error); });
+}
+
 TEST_F(ComponentPresetsTest, PreferenceValuesReturnAtTheNextInitialize)
 {
     PresetComponent* first = MakeInitialized();
