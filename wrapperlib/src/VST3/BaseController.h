@@ -448,8 +448,10 @@ private:
     // Copies posted to the message thread, oldest first: it never reads
     // what a host thread is writing.
     std::vector<std::shared_ptr<JuceVeloranLib::PresetData>> mPostedHostStates;
-    // Presets (BaseControllerPresets.cpp, BaseControllerPresetLinks.cpp): preset manager, database and browser,
-    // pending preset, slot preferences, and the host interfaces the preset manager and its wrapper use.
+
+    // Presets (BaseControllerPresets.cpp, BaseControllerPresetLinks.cpp).
+    // Preset manager, database and browser, pending preset, slot preferences,
+    // and the host interfaces that the preset manager and its wrapper use.
 public:
     // The browser's instrument ids (true when the browser was set up; false
     // when the GUI description is missing). Throws for an unreadable GUI
