@@ -50,7 +50,6 @@ void LogAssertFailure(int line)
     VLOG("state", 4, "assert fail  => false\nat file : ", __FILE__, " +", line, "\n");
 }
 
-
 std::vector<std::string> SplitPath(const std::string& path)
 {
     std::vector<std::string> parts;
@@ -214,9 +213,11 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
         PresetData preset;
         // The parameters are read with the message thread held still, so no
         // posted edit or state changes them half-way.
-        PluginMessageLoop::GetInstance().RunLocked([&] { preset = GatherStateData(); });
-        // Without a preset manager there is no modified mark or browser to carry.
-        PluginMessageLoop::GetInstance().RunLocked([&] { AddPresetStateKeys(preset); });
+        // The reserved keys follow the preset manager (none without one).
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            preset = GatherStateData();
+            AddPresetStateKeys(preset);
+        });
         if (!WriteStateToStream(state, preset))
             return kResultFalse;
         if (DumpsEnabled())
