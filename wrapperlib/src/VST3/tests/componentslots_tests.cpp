@@ -356,6 +356,7 @@ TEST(SlotFiles, InstrumentFilesForModuleNamesWithAndWithoutLib)
 
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -375,16 +376,24 @@ class HostContext final : public UncountedInterface<Steinberg::FUnknown>
 // runs in a process of its own.
 void RunSecondPartScenario()
 {
-    // The product's own description, read from a folder of its own; a second
-    // processor whose library path names the instrument stands for part 1's engine.
+    // The product's own description, read from a folder of its own, with its
+    // engine in a folder named after the instrument: part 1 finds its
+    // processor by that name. A second processor gives the engine host its
+    // three parts.
     TempFolder folder("engine");
-    for (const char* file : {"Corvane DORER.xml", "Corvane DORER_effects.xml"})
-        std::filesystem::copy_file(std::string(CONTENT_DIR) + "/" + file, folder.Path() + "/" + file);
+    {
+        std::string description = ReadFile(std::string(CONTENT_DIR) + "/Corvane DORER.xml");
+        const std::string from = "libpath64=\"x64\"";
+        const auto at = description.find(from);
+        ASSERT_NE(at, std::string::npos);
+        description.replace(at, from.size(), "libpath64=\"Corvane DORER\"");
+        folder.Write("Corvane DORER.xml", description);
+        std::filesystem::copy_file(std::string(CONTENT_DIR) + "/Corvane DORER_effects.xml",
+                                   folder.Path() + "/Corvane DORER_effects.xml");
+    }
     Resources* resources = CSingleton<Resources>::GetInstance();
     const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
     ASSERT_TRUE(std::filesystem::exists(engine));
-    std::filesystem::create_directories(folder.Path() + "/x64");
-    std::filesystem::create_symlink(engine, folder.Path() + "/x64/demoengine.so");
     const std::string partFolder = folder.Path() + "/Corvane DORER";
     std::filesystem::create_directories(partFolder);
     std::filesystem::create_symlink(engine, partFolder + "/demoengine.so");
@@ -396,8 +405,7 @@ void RunSecondPartScenario()
     component->FindInstrumentFiles();
     HostContext context;
     ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);
-    ASSERT_TRUE(CSingleton<ProcessorDescriptors>::GetInstance()->AddDescriptor(partFolder + "/demoengine.so",
-                                                                                "part1", false));
+    ASSERT_TRUE(CSingleton<ProcessorDescriptors>::GetInstance()->AddDescriptor(engine, "other", false));
     // The engine host sees every processor of the list.
     ASSERT_TRUE(component->InitProcessing());
     PlugInsManager& plugins = *component->GetPlugInsManager();
@@ -406,6 +414,21 @@ void RunSecondPartScenario()
     ASSERT_EQ(component->setupProcessing(setup), Steinberg::kResultOk);
     ASSERT_EQ(component->setActive(true), Steinberg::kResultOk);
 
+    // A value that the editor follows in part 1.
+    InstrumentParamDesc& demo =
+        CSingleton<InstrumentParamDescArray>::GetInstance()->Get(JuceVeloranLib::OwnInstrumentIndex);
+    std::optional<std::uint32_t> followed;
+    for (std::uint32_t k = 0; k < demo.mVstParamDescriptors.size() && !followed; ++k)
+    {
+        ParameterDescriptor& d = demo.mVstParamDescriptors[k];
+        if (d.mEngineParamIndex >= 0 && d.mTransmittedToProcessor && d.mDefaultValue.IsFloat() &&
+            d.mType == kParamTypeContinuous)
+        {
+            d.mEngineListener = true;
+            followed = k;
+        }
+    }
+    ASSERT_TRUE(followed.has_value());
     PluginMessageLoop::GetInstance().RunLocked([&] {
         component->LoadSlotContent(1, JuceVeloranLib::OwnInstrumentIndex);
         EXPECT_EQ(component->GetSlotInstrumentId(1), JuceVeloranLib::OwnInstrumentIndex);
@@ -413,8 +436,20 @@ void RunSecondPartScenario()
         ASSERT_NE(plugins.GetPendingPlugin(1), nullptr);
         EXPECT_TRUE(plugins.GetPendingPlugin(1)->HasEngine());
         component->ApplyAlternateSet(1, 0);
-        EXPECT_TRUE(component->UpdateEngineBindings(1));
     });
+    // Changed behind the engine's back.
+    const ParamId followedId = 1000000u + *followed;
+    Recorder recorder;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_TRUE(component->UpdateEngineBindings(1));
+        component->SetSlotGuiVisible(1, true);
+        component->RegisterController(followedId, &recorder);
+        auto& param = dynamic_cast<BaseParameter&>(component->GetParamInterface(followedId));
+        const ParamValue changed(param.GetValue().GetFloat() > 0.5f ? 0.125f : 0.875f);
+        param.InitValue(changed);
+        param.ApplyValue(changed, kChangeSourceSilent);
+    });
+    const float behindTheEngine = component->GetParamValue(followedId);
     PlugInsManager::Plugin* part1 = plugins.GetActivePlugin(1);
     ASSERT_NE(part1, nullptr);
     ASSERT_TRUE(part1->HasEngine());
@@ -450,6 +485,12 @@ void RunSecondPartScenario()
     // The note sounds through the parts.
     EXPECT_GT(energy, 0.0);
     PluginMessageLoop::GetInstance().RunLocked([&] { component->DeliverEngineFeedback(); });
+    // The engine's value comes back as an engine edit.
+    ASSERT_FALSE(recorder.mSeen.empty());
+    EXPECT_EQ(recorder.mSeen.back().mId, followedId);
+    EXPECT_EQ(recorder.mSeen.back().mSource, kEditOriginEngine);
+    EXPECT_NE(component->GetParamValue(followedId), behindTheEngine);
+    PluginMessageLoop::GetInstance().RunLocked([&] { component->UnregisterController(followedId, &recorder); });
 
     EXPECT_EQ(component->setActive(false), Steinberg::kResultOk);
     EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
