@@ -470,12 +470,12 @@ void RunSecondPartScenario()
     data.outputs = &output;
     data.inputEvents = &events;
     const std::uint64_t before = component->GetProcessedBlocks();
-    for (int block = 0; block < 4; ++block)
+    for (int block = 0; block < 8; ++block)
     {
         EXPECT_EQ(component->process(data), Steinberg::kResultOk);
         events.mEvents.clear();
     }
-    EXPECT_EQ(component->GetProcessedBlocks(), before + 4);
+    EXPECT_EQ(component->GetProcessedBlocks(), before + 8);
     double energy = 0.0;
     for (float sample : left)
     {
