@@ -302,6 +302,46 @@ TEST_F(SlotTest, EngineValuesReachTheParametersAsEngineEdits)
     });
 }
 
+TEST_F(SlotTest, EmptyInstrumentClearsASecondarySlot)
+{
+    ASSERT_TRUE(Create(2, false, mInstrument));
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->LoadSlotContent(2, 0); });
+    EXPECT_EQ(mComponent->GetInternalParamCount(2), 0u);
+    EXPECT_FALSE(mComponent->SlotHasContent(2));
+    EXPECT_EQ(mComponent->FindCurrentParamInterface(2000000u), nullptr);
+    EXPECT_FALSE(mComponent->GetReservedIds().GetGeneralParamId(2, kGeneralSlotActive1).has_value());
+}
+
+TEST(SlotFlags, MonoFlagsSetTheParametersThatExist)
+{
+    const std::uint32_t instrument = InstrumentDescBuilder::CreateInstrument();
+    InstrumentDescBuilder builder(InstrumentDescBuilder::Get(instrument));
+    builder.AddContinuous("Mono", 0.0f, true);
+    builder.AddContinuous("MonoInput", 0.0f, true);
+    auto* component = new BaseController();
+    component->SetSlotInstrumentId(0, instrument);
+    ASSERT_TRUE(component->CreateSlotParameters(0));
+    struct Case
+    {
+        bool mInput;
+        bool mOutput;
+        float mMono;
+        float mMonoInput;
+    };
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        for (const Case& c : {Case{true, true, 1.0f, 1.0f}, Case{true, false, 0.0f, 1.0f},
+                              Case{false, true, 0.0f, 0.0f}})
+        {
+            EXPECT_TRUE(component->SetMonoFlags(c.mInput, c.mOutput));
+            EXPECT_FLOAT_EQ(component->GetParamValue(0x80000000u), c.mMono);
+            EXPECT_FLOAT_EQ(component->GetParamValue(0x80000001u), c.mMonoInput);
+        }
+    });
+    component->ReleaseSlotParameters(0);
+    PluginMessageLoop::GetInstance().RunLocked([&] { EXPECT_FALSE(component->SetMonoFlags(true, true)); });
+    EXPECT_EQ(component->release(), 0u);
+}
+
 TEST_F(SlotTest, NameDumpListsTheSlotsParameters)
 {
     TempFolder folder("dump");
@@ -436,6 +476,12 @@ void RunSecondPartScenario()
         ASSERT_NE(plugins.GetPendingPlugin(1), nullptr);
         EXPECT_TRUE(plugins.GetPendingPlugin(1)->HasEngine());
         component->ApplyAlternateSet(1, 0);
+        // The same instrument again, engines not shared: nothing is reloaded.
+        ParamInterface* first = &component->GetParamInterface(1000000u);
+        component->LoadSlotContent(1, JuceVeloranLib::OwnInstrumentIndex);
+        EXPECT_EQ(&component->GetParamInterface(1000000u), first);
+        ASSERT_NE(plugins.GetPendingPlugin(1), nullptr);
+        EXPECT_FALSE(plugins.GetPendingPlugin(1)->HasEngine());
     });
     // Changed behind the engine's back.
     const ParamId followedId = 1000000u + *followed;
