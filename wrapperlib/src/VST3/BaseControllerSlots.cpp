@@ -242,8 +242,12 @@ void BaseController::FindSlotControllerParams(std::uint32_t mainInstrument, std:
 
 void BaseController::OnSlotPresetApplied(std::uint32_t slot)
 {
-    (void)slot;
-    // The macro re-evaluation, the part shown, the light views of slots 1 and 2 and the browser's
-    // notice belong to the preset side.
+    // A new preset on the main part: controllers pick their values up again.
+    if (slot == 0)
+        if (JuceVeloranLib::MidiConfigManager* midi = GetMidiConfigManager())
+            midi->ResetTakeoverTables();
+    // The macro re-evaluation, the part shown, the light views of slots 1
+    // and 2 and the browser's notice belong to the preset side.
 }
+
 } // namespace Veloran::WrapperLib
