@@ -312,6 +312,41 @@ TEST_F(SlotTest, EmptyInstrumentClearsASecondarySlot)
     EXPECT_FALSE(mComponent->GetReservedIds().GetGeneralParamId(2, kGeneralSlotActive1).has_value());
 }
 
+TEST(SlotControllers, ControllerIdsComeFromTheSlotsOwnInstrument)
+{
+    const std::uint32_t main = InstrumentDescBuilder::CreateInstrument();
+    const std::uint32_t full = InstrumentDescBuilder::CreateInstrument();
+    const std::uint32_t partial = InstrumentDescBuilder::CreateInstrument();
+    InstrumentDescBuilder fullBuilder(InstrumentDescBuilder::Get(full));
+    fullBuilder.AddContinuous("Tone", 0.0f);
+    for (const char* name : kMidiControllerParamNames)
+    {
+        fullBuilder.AddContinuous(name, 0.0f);
+        InstrumentDescBuilder(InstrumentDescBuilder::Get(main)).AddContinuous(name, 0.0f);
+    }
+    InstrumentDescBuilder(InstrumentDescBuilder::Get(partial)).AddContinuous("VST3_CtrlModWheel", 0.0f);
+    auto* component = new BaseController();
+    // Every name found in the new instrument: no MIDI configuration is needed.
+    component->FindSlotControllerParams(main, full, ReservedParamIdTable::kCurrentSet, 2, "No Such Folder");
+    for (unsigned position = 0; position < kMidiControllerCount; ++position)
+        EXPECT_EQ(component->GetReservedIds().GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 2,
+                                                                           position),
+                  2000000u + 1u + position);
+    // Names the new instrument lacks stay empty without a configuration; the
+    // other table and the other slots are left alone.
+    component->FindSlotControllerParams(main, partial, ReservedParamIdTable::kSecondSet, 1, "No Such Folder");
+    const auto& table = component->GetReservedIds();
+    EXPECT_EQ(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1, kMidiControllerVST3CtrlModWheel),
+              1000000u);
+    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1, kMidiControllerVST3PitchBend));
+    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 1, kMidiControllerVST3PitchBend));
+    EXPECT_TRUE(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 2, kMidiControllerVST3PitchBend));
+    // Slot 0 has no such ids to find.
+    component->FindSlotControllerParams(main, full, ReservedParamIdTable::kCurrentSet, 0, "No Such Folder");
+    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 0, kMidiControllerVST3PitchBend));
+    EXPECT_EQ(component->release(), 0u);
+}
+
 TEST(SlotFlags, MonoFlagsSetTheParametersThatExist)
 {
     const std::uint32_t instrument = InstrumentDescBuilder::CreateInstrument();
