@@ -434,6 +434,7 @@ private:
     // Copies posted to the message thread, oldest first: it never reads
     // what a host thread is writing.
     std::vector<std::shared_ptr<JuceVeloranLib::PresetData>> mPostedHostStates;
+
     // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,
     // BaseControllerFeedback.cpp, BaseControllerSurfaceValues.cpp, BaseControllerParams.cpp).
 public:
