@@ -613,6 +613,8 @@ public:
     // Re-binds host to engine parameters: slot 0 handles the three slots,
     // another slot only itself. True when every binding held.
     bool UpdateEngineBindings(std::uint32_t slot);
+    // Slot 0's "MIDI Controller" back to the first entry; false without it.
+    bool ResetControllerSelection();
     // The name dump goes to this folder (the desktop by default).
     void SetDumpFolder(const std::string& folder) { mDumpFolder = folder; }
 
