@@ -153,9 +153,11 @@ public:
     using SingleComponentEffect::beginEdit;
     using SingleComponentEffect::endEdit;
     using SingleComponentEffect::performEdit;
-    // Off the message thread the edit is posted to the message listener. On
-    // it: stored and notified as the origin asks, then a host-visible
-    // parameter of slot 0 changed by anyone but the host is reported to it.
+    // Off the message thread the edit is posted to the message listener (false
+    // when there is none yet). On it: offered to the undo recorder, stored and
+    // notified as the origin asks, linked parameters follow, then reported to
+    // the host (host-visible parameters of slot 0) or sent to the engine.
+    // Edits that come back to an edit in progress are cut (false).
     bool performEdit(ChangeSource origin, ParamId id, ParamValue value) override;
 
     // IParamManager
