@@ -353,7 +353,8 @@ protected:
     std::array<SlotParams, kSlotCount> mSlotParams;
     ReservedParamIdTable mReservedIds{this};
     std::vector<ParamId> mOwnListenedIds;
-    std::array<bool, kSlotCount> mRefreshPending{};
+    // Set from any thread by a refresh request, cleared on the message thread.
+    std::array<std::atomic<bool>, kSlotCount> mRefreshPending{};
     bool mLongPressConsumed = false;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     std::uint32_t mChangeSourceCounter = kChangeSourceFirstController;

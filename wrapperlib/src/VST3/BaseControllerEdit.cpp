@@ -387,7 +387,10 @@ void BaseController::RequestSlotRefresh(ChangeSource origin, std::uint32_t slot)
     if (slot < kSlotCount)
         mRefreshPending[slot] = true;
     if (slot == 0)
-        mRefreshPending[1] = mRefreshPending[2] = true;
+    {
+        mRefreshPending[1] = true;
+        mRefreshPending[2] = true;
+    }
     const auto kind = BaseControllerMessageListener::kRefreshSlot;
     if (!PluginMessageLoop::GetInstance().IsMessageThreadOrLocked() &&
         juce::MessageManager::getInstanceWithoutCreating() != nullptr)
