@@ -506,9 +506,9 @@ private:
     void NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value, const ParameterDescriptor& descriptor);
     JuceVeloranLib::PresetData GatherPresetChangeState(std::int32_t slot);
     std::string CurrentPresetName(const JuceVeloranLib::PresetData& state);
-    // Ids whose edit is running on this thread: a link or mapping that comes
-    // back to one of them is cut.
-    std::vector<ParamId> mEditsInFlight;
+    // Edits (id, origin) running on the message thread: a link, mapping or
+    // reaction that comes back to one of them is cut.
+    std::vector<std::pair<ParamId, ChangeSource>> mEditsInFlight;
     // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,
     // BaseControllerFeedback.cpp, BaseControllerSurfaceValues.cpp, BaseControllerParams.cpp).
 public:

@@ -272,6 +272,25 @@ TEST_F(ComponentEditTest, ReactionsThatComeBackStop)
 
     mComponent->UnregisterParamListener(a, &toB);
     mComponent->UnregisterParamListener(b, &toA);
+
+    // An action may write the parameter again under its own origin (a
+    // limiter resending its value); only that origin coming back is cut.
+    class Resend final : public IParamListener
+    {
+    public:
+        explicit Resend(BaseController& component) : mComponent(component) {}
+        void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource) override
+        {
+            mResults.push_back(mComponent.performEdit(13, id, value));
+        }
+        BaseController& mComponent;
+        std::vector<bool> mResults;
+    } resend(*mComponent);
+    mComponent->RegisterParamListener(a, &resend);
+    EXPECT_TRUE(Edit(2, a, ParamValue(0.4f)));
+    EXPECT_EQ(resend.mResults, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(mHandler.Performed(a));
+    mComponent->UnregisterParamListener(a, &resend);
 }
 
 TEST_F(ComponentEditTest, SlotSelectionDecidesBetweenLinksAndPartTransfer)
