@@ -231,7 +231,10 @@ void BaseController::InitControllerNames()
     mControllerNames.clear();
     if (mControllerMidiXML.empty())
         return;
-    mControllerNames = OutputMidiManager::ParseControllerNames(mControllerMidiXML);
+    // The default controller is named again by its own definition: each name once, in file order.
+    for (std::string& name : OutputMidiManager::ParseControllerNames(mControllerMidiXML))
+        if (std::find(mControllerNames.begin(), mControllerNames.end(), name) == mControllerNames.end())
+            mControllerNames.push_back(std::move(name));
     if (mMappingMgr != nullptr)
         mMappingMgr->SetHardwareControllerNames(mControllerNames);
 }
