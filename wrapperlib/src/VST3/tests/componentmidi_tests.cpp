@@ -11,6 +11,7 @@
 #include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -149,6 +150,11 @@ class ComponentMidiTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The processors of an instrument are declared once per process: a
+        // description read from another folder before (when every test runs
+        // in one process) keeps this suite's copy from loading. ctest runs
+        // each test alone.
+        sOtherContentLoaded = ProcessorDescriptors::GetInstance()->HasDescriptorNamed("dorer");
         sRoot = new TempFolder();
         fs::copy(CONTENT_DIR, Content(), fs::copy_options::recursive);
         fs::create_directory_symlink(fs::path(BUILD_CONTENT_DIR) / "x64", Content() / "x64");
@@ -162,6 +168,11 @@ protected:
         : mData("XDG_DATA_HOME", (sRoot->Path() / "data").string()),
           mConfig("XDG_CONFIG_HOME", (sRoot->Path() / "config").string())
     {
+    }
+    void SetUp() override
+    {
+        if (sOtherContentLoaded)
+            GTEST_SKIP() << "the demo instrument was loaded from another folder in this process";
         std::error_code error;
         fs::remove_all(Content() / "tmp", error);
         fs::remove_all(sRoot->Path() / "data", error);
@@ -211,11 +222,13 @@ protected:
     }
 
     static TempFolder* sRoot;
+    static bool sOtherContentLoaded;
     logtest::EnvGuard mData;
     logtest::EnvGuard mConfig;
     Host mHost;
 };
 TempFolder* ComponentMidiTest::sRoot = nullptr;
+bool ComponentMidiTest::sOtherContentLoaded = false;
 } // namespace
 
 TEST(ComponentMidiRecord, LayoutIsLittleEndianWithTheControllerFlag)
