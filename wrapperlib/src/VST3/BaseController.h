@@ -520,7 +520,8 @@ private:
     class OutputMidiLink;
     class Vst2NksBridge;
     // Posted runs of queued table changes reach the component through it;
-    // cleared, with the message thread held, when the component goes.
+    // cleared, with the message thread held, when the component goes (with
+    // the hardware display and the output manager, which use the links).
     struct MidiChangeGate
     {
         explicit MidiChangeGate(BaseController* component);

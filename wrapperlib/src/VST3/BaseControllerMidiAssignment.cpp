@@ -10,6 +10,8 @@
 // host's MIDI mapping) only read the tables' atomics.
 
 #include "basictools/Log.h"
+#include "wrapperlib/src/Midi/OutputHWDisplay.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
@@ -48,8 +50,17 @@ BaseController::MidiChangeGate::MidiChangeGate(BaseController* component)
 
 BaseController::MidiChangeGate::~MidiChangeGate()
 {
-    // Held still, so no posted run is half-way through the component.
-    PluginMessageLoop::GetInstance().RunLocked([this] { mTarget->store(nullptr); });
+    // Held still, so no posted run or display timer is half-way through the
+    // component. The display and the output manager call the component
+    // through links that go with this unit's members, so they go first.
+    PluginMessageLoop::GetInstance().RunLocked([this] {
+        if (BaseController* component = mTarget->load())
+        {
+            component->mHWDisplay.reset();
+            component->mOutputMidi.reset();
+        }
+        mTarget->store(nullptr);
+    });
 }
 
 std::array<std::uint8_t, 24> BaseController::MakeAssignmentRecord(std::uint32_t paramId, std::int32_t controller,
