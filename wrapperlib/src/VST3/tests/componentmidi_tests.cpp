@@ -410,6 +410,17 @@ TEST_F(ComponentMidiTest, TheHardwareControllerIsPublishedToMidiController)
     EXPECT_FLOAT_EQ(component->GetParamValue(controller), 0.0f);
     // The manager keeps the choice in slot 0's settings.
     EXPECT_EQ(settings.mGuiStrPrefs["MidiController"], "Generic Surface");
+    // The surface's controller configuration is current, and its NRPN
+    // assignment is sent back to the surface.
+    EXPECT_EQ(component->GetCurrentControllerMIDIConfigName(), "Generic Surface");
+    const auto& nrpns = component->GetCurrentMIDIConfig(true).GetRPNAssignments(true);
+    ASSERT_EQ(nrpns.count(301u), 1u);
+    const int depth = nrpns.at(301u).mParamId;
+    EXPECT_EQ(component->GetParameterName(static_cast<std::uint32_t>(depth)), "Vibrato Depth");
+    const auto& actions = component->GetOutputMidiManager()->FindController("Generic Surface").mParamActions;
+    ASSERT_EQ(actions.count(depth), 1u);
+    EXPECT_EQ(actions.at(depth).mType, ControllerActionType::kNrpn);
+    EXPECT_EQ(actions.at(depth).mItemId, 301);
     OnMessageThread([&] { EXPECT_FALSE(component->PublishHardwareController("Unknown Surface")); });
     EXPECT_FLOAT_EQ(component->GetParamValue(controller), 0.0f);
     Destroy(component);
