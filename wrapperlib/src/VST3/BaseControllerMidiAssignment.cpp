@@ -174,7 +174,7 @@ void BaseController::SetMIDIAssignmentRange(float min, float max, std::int32_t c
         if (JuceVeloranLib::MidiAssignmentConfig* config = GetCurrentConfig())
             config->SetRange(controller, channel, min, max);
         MarkCurrentConfigModified(false);
-        for (IListener* listener : GetListeners())
+        for (auto* listener : GetListeners())
             listener->OnMIDIAssignmentRangeChanged(controller, channel, min, max);
     });
 }
@@ -277,7 +277,7 @@ void BaseController::SetSelectedParamForMidiLearn(std::int32_t paramId)
     const ParamId id =
         GetReservedInternalParamInterface(kReservedInternalCurrentParamIdSelectedForMidiCCAssignment, 0).GetId();
     performEdit(kChangeSourceInternal, id, ParamValue(static_cast<float>(paramId)));
-    for (IListener* listener : GetListeners())
+    for (auto* listener : GetListeners())
         listener->OnParamSelectedForMidiCCAssignment(paramId);
 }
 

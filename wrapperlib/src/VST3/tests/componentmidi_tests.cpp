@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -423,6 +424,20 @@ TEST_F(ComponentMidiTest, TheHardwareControllerIsPublishedToMidiController)
     EXPECT_EQ(actions.at(depth).mItemId, 301);
     OnMessageThread([&] { EXPECT_FALSE(component->PublishHardwareController("Unknown Surface")); });
     EXPECT_FLOAT_EQ(component->GetParamValue(controller), 0.0f);
+    Destroy(component);
+}
+
+TEST_F(ComponentMidiTest, DisplayTextGoesToTheHardwareDisplayParameter)
+{
+    MidiComponent* component = CreateInitialized();
+    ASSERT_NE(component->GetHardwareDisplay(), nullptr);
+    OnMessageThread([&] { component->SendHardwareDisplayText("Preset:"); });
+    const ParamValue& value =
+        component->GetReservedInternalParamInterface(kReservedInternalHardwareDisplay, 0).GetValue();
+    ASSERT_FALSE(value.IsFloat());
+    std::string text(reinterpret_cast<const char*>(value.GetData()), static_cast<std::size_t>(value.GetSize()));
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    EXPECT_EQ(text, "Preset:");
     Destroy(component);
 }
 
