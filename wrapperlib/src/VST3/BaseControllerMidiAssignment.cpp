@@ -276,9 +276,12 @@ void BaseController::SetSelectedParamForMidiLearn(std::int32_t paramId)
 {
     const ParamId id =
         GetReservedInternalParamInterface(kReservedInternalCurrentParamIdSelectedForMidiCCAssignment, 0).GetId();
-    performEdit(kChangeSourceInternal, id, ParamValue(static_cast<float>(paramId)));
-    for (auto* listener : GetListeners())
-        listener->OnParamSelectedForMidiCCAssignment(paramId);
+    // The views come and go on the message thread: they hear of it there.
+    RunMidiTableChange([this, id, paramId] {
+        performEdit(kChangeSourceInternal, id, ParamValue(static_cast<float>(paramId)));
+        for (auto* listener : GetListeners())
+            listener->OnParamSelectedForMidiCCAssignment(paramId);
+    });
 }
 
 std::uint32_t BaseController::GetMidiAssignParamId()

@@ -536,6 +536,49 @@ TEST_F(ComponentMidiTest, ConcurrentTableChangesFromTheHostThreadAndTheMessageTh
     Destroy(component);
 }
 
+namespace
+{
+// A MIDI-learn view: what it heard and whether it heard it on the message thread.
+class LearnView final : public JuceVeloranLib::MidiConfigManager::IListener
+{
+public:
+    void OnMIDIConfigChanged() override {}
+    void OnParamSelectedForMidiCCAssignment(std::int32_t paramId) override { Heard(paramId); }
+    void OnMIDIAssignmentChanged(std::int32_t paramId, std::int32_t, std::int32_t, float, float) override
+    {
+        Heard(paramId);
+    }
+    void OnMIDIAssignmentRangeChanged(std::int32_t, std::int32_t, float, float) override {}
+    void Heard(std::int32_t paramId)
+    {
+        mHeard.push_back(paramId);
+        mOnMessageThread = mOnMessageThread && PluginMessageLoop::GetInstance().IsMessageThreadOrLocked();
+    }
+    std::vector<std::int32_t> mHeard;
+    bool mOnMessageThread = true;
+};
+} // namespace
+
+TEST_F(ComponentMidiTest, ViewsHearOfChangesFromTheHostThreadOnTheMessageThread)
+{
+    MidiComponent* component = CreateInitialized();
+    LearnView view;
+    OnMessageThread([&] { component->AddListener(&view); });
+    std::thread hostThread([&] {
+        component->SetSelectedParamForMidiLearn(12);
+        EXPECT_TRUE(component->SetMIDICCAssigned(12, 60, 0, false, false));
+    });
+    hostThread.join();
+    OnMessageThread([&] {
+        component->RunPendingMidiTableChanges();
+        EXPECT_EQ(component->GetSelectedParamForMidiLearn(), 12);
+        component->RemoveListener(&view);
+    });
+    EXPECT_EQ(view.mHeard, (std::vector<std::int32_t>{12, 12}));
+    EXPECT_TRUE(view.mOnMessageThread);
+    Destroy(component);
+}
+
 TEST_F(ComponentMidiTest, QueuedChangesAreSavedAtTerminate)
 {
     MidiComponent* component = CreateInitialized();
