@@ -169,6 +169,12 @@ private:
     BaseController& mComponent;
 };
 
+Preferences* BaseController::GetControllerSettings()
+{
+    InstrumentSlot* slot = GetInstrumentSlot(0, 0);
+    return slot != nullptr ? &slot->mPreferences : nullptr;
+}
+
 std::shared_ptr<IMidiOutputBackend> BaseController::CreateMidiOutputBackend()
 {
     return CreateJuceMidiOutputBackend();

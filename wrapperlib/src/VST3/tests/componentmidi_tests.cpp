@@ -131,7 +131,10 @@ public:
     {
         return std::make_shared<NullMidiOutputBackend>();
     }
-    Preferences* GetControllerSettings() override { return mSettings; }
+    Preferences* GetControllerSettings() override
+    {
+        return mSettings != nullptr ? mSettings : BaseController::GetControllerSettings();
+    }
     void SetAccessibilityPath(const std::string& path) { mAccessibilityStatePath = path; }
     bool InitProcessing() override { return !mFailProcessing && BaseController::InitProcessing(); }
     Preferences* mSettings = nullptr;
@@ -158,7 +161,7 @@ protected:
         sOtherContentLoaded = ProcessorDescriptors::GetInstance()->HasDescriptorNamed("dorer");
         sRoot = new TempFolder();
         fs::copy(CONTENT_DIR, Content(), fs::copy_options::recursive);
-        fs::create_directory_symlink(fs::path(BUILD_CONTENT_DIR) / "x64", Content() / "x64");
+        fs::create_directory_symlink(fs::path(DEMOENGINE_DIR), Content() / "x64");
     }
     static void TearDownTestSuite()
     {
@@ -274,6 +277,10 @@ TEST_F(ComponentMidiTest, AssignmentManagerIsTheComponent)
     EXPECT_EQ(component->GetParameterName(component->GetMidiAssignParamId()), "MIDI Assign");
     // A slot beyond the three answers the default descriptor's name.
     EXPECT_EQ(component->GetParameterName(3000001u), ParameterDescriptor().mName);
+    // The controller setting lives in slot 0's preferences.
+    Preferences* settings = component->GetControllerSettings();
+    ASSERT_EQ(settings, &component->GetInstrumentSlot(0, 0)->mPreferences);
+    EXPECT_EQ(settings->mGuiStrPrefs["MidiController"], "Generic Surface");
     Destroy(component);
 }
 
