@@ -3,6 +3,7 @@
 // The one object that the host sees as the plug-in: the VST 3 processor and
 // edit controller at once. It owns every other part of the plug-in.
 
+#include "juceveloranlib/src/Midi/StandaloneHost.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InternalParam.h"
@@ -43,6 +44,8 @@ class OutputMidiManager;
 class ParamMappingMgr;
 class OutputHWDisplay;
 class UndoSystem;
+class RemoteController;
+class ComponentRemoteHost;
 
 // The product's instrument id: slot 0's instrument when nothing else is loaded.
 inline constexpr std::uint32_t kInstrumentId = 84;
@@ -71,7 +74,9 @@ class BaseController : public SingleComponentEffect,
                        public IBaseController,
                        public IProcessController,
                        public IParamManager,
-                       public IParamListener
+                       public IParamListener,
+                       public JuceVeloranLib::StandaloneHostNotifier,
+                       public JuceVeloranLib::IStandaloneHostListener
 {
 public:
     BaseController();
@@ -431,5 +436,24 @@ private:
     // Copies posted to the message thread, oldest first: it never reads
     // what a host thread is writing.
     std::vector<std::shared_ptr<JuceVeloranLib::PresetData>> mPostedHostStates;
+
+    // Standalone application link and remote console (BaseControllerStandalone.cpp).
+public:
+    // Stores the application, then sends it the MIDI-port wishes of the
+    // controller definitions.
+    void SetStandaloneHost(JuceVeloranLib::IStandaloneHost* host) override;
+    void OnStandaloneHostMessage(std::int32_t code, const void* data) override;
+    // The console the application asked for; null before.
+    RemoteController* GetRemoteConsole() const { return mRemoteConsole.get(); }
+    const InstrumentParamDescProxy& GetInstrumentParamDescProxy() const { return mInstrumentParamDescProxy; }
+    // Normalised position of the first item of the parameter's list equal to
+    // `item`: index / (count - 1), 0 for a single item; none when absent.
+    static std::optional<float> FindItemPosition(const ParameterDescriptor& descriptor, const std::string& item);
+
+private:
+    void SelectControllerOfInputDevice(const std::string& deviceName);
+    void ApplyStandaloneTempo(const JuceVeloranLib::StandaloneTempo& tempo);
+    std::unique_ptr<ComponentRemoteHost> mRemoteHost;
+    std::unique_ptr<RemoteController> mRemoteConsole;
 };
 } // namespace Veloran::WrapperLib
