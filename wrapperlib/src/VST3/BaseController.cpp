@@ -420,6 +420,7 @@ tresult BaseController::DoTerminate()
     ReleaseProcessing();
     TerminateMidiListeners();
     TerminateMapping();
+    WaitForStoreTask();
     mNotifier.Clear();
     TerminateMidiEnd();
     TerminatePresets();

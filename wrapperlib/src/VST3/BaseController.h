@@ -16,10 +16,13 @@
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
+#include "wrapperlib/src/zentra/ZentraStoreListener.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
 #include <array>
+#include <future>
+#include <set>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -31,6 +34,12 @@ namespace Steinberg::Linux
 {
 class IRunLoop;
 }
+
+namespace Veloran::JuceVeloranLib
+{
+struct PresetPack;
+class SoundStoreController;
+} // namespace Veloran::JuceVeloranLib
 
 namespace Veloran::WrapperLib
 {
@@ -76,7 +85,8 @@ class BaseController : public SingleComponentEffect,
                        public IParamManager,
                        public IParamListener,
                        public JuceVeloranLib::StandaloneHostNotifier,
-                       public JuceVeloranLib::IStandaloneHostListener
+                       public JuceVeloranLib::IStandaloneHostListener,
+                       public Zentra::ZentraStoreListener
 {
 public:
     BaseController();
@@ -251,7 +261,6 @@ public:
     // own the work fill it in.
     virtual void ApplyHostState();
     virtual void ShowSampleRateWarning() {}
-    virtual void LoadPurchasableContentIntoStore(bool /*contentChanged*/, bool /*refilter*/) {}
     virtual void RefreshSlotParameters(std::uint32_t /*slot*/, ChangeSource /*origin*/) {}
     virtual void OnSlotPresetApplied(std::uint32_t /*slot*/) {}
     // Tells the preset manager that the slot's preset load has ended.
@@ -455,5 +464,40 @@ private:
     void ApplyStandaloneTempo(const JuceVeloranLib::StandaloneTempo& tempo);
     std::unique_ptr<ComponentRemoteHost> mRemoteHost;
     std::unique_ptr<RemoteController> mRemoteConsole;
+
+    // Sound store link (BaseControllerStore.cpp); in effect only for products whose HasSoundStore answers true.
+public:
+    void AskPurchasableContentAtInit();
+    void UpdatePurchasableContent();
+    // Runs AskPurchasableContentAtInit on the store-content task when the
+    // product has a store.
+    void StartPurchasableContentUpdate(const std::vector<std::uint32_t>& instrumentIds);
+    virtual void LoadPurchasableContentIntoStore(bool contentChanged, bool refilter);
+    bool StartPresetPackDownload(std::int32_t packId, const std::string& folder, const std::string& name);
+    void OnPackContentChanged(const std::set<std::int32_t>& packIds) override;
+    void OnDownloadProgress(std::int32_t packId, float progress) override;
+    void OnDownloadDone(const Zentra::DownloadInfo& info) override;
+    void OnSyncDone() override;
+    void OnPacksAvailable(bool success, const std::vector<std::int32_t>& packIds) override;
+    void OnPackAvailable(std::int32_t packId) override;
+    void RefreshStoreAndSlotViews() override;
+    void UpdateStorePackSamplesFolders() override;
+    // The store-side pack record of one content record.
+    static JuceVeloranLib::PresetPack MakeStorePack(const Zentra::PurchasableContent& content,
+                                                    const JuceVeloranLib::SoundStoreController& store);
+    // Closes the views of slots 1 and 2; nothing to close without an editor.
+    virtual void CloseExtraSlotViews() {}
+
+protected:
+    // Asks the companion; false (list unchanged) when the request failed.
+    virtual bool RequestPurchasableContent(std::vector<Zentra::PurchasableContent>& content);
+    virtual bool SendStoreDownload(const Zentra::DownloadArgs& args);
+    JuceVeloranLib::SoundStoreController* GetSoundStore() const;
+    void WaitForStoreTask();
+    std::vector<Zentra::PurchasableContent> mPurchasableContent;
+    std::future<void> mStoreTask;
+    // The shown store pack's samples folder (the samples managers take it
+    // as their extra folder once they have one).
+    std::string mStorePackSamplesFolder;
 };
 } // namespace Veloran::WrapperLib
