@@ -10,6 +10,8 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/VST3/SlotRecord.h"
+#include "basictools/xml_tools.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
@@ -21,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,9 +34,16 @@ namespace Steinberg::Linux
 class IRunLoop;
 }
 
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+struct ParsingContext;
+}
+
 namespace Veloran::WrapperLib
 {
 struct ActionCreation;
+struct ActionComponent;
+using ActionParsingContext = JuceVeloranLib::DeclarativeUI::ParsingContext;
 class BaseControllerMessageListener;
 class PlugInsManager;
 class ProcessDataManager;
@@ -41,6 +51,8 @@ class PlugInsMixer;
 class PresetManager;
 class OutputMidiManager;
 class ParamMappingMgr;
+class IParamMappingHost;
+struct SampleExportDescription;
 class OutputHWDisplay;
 class UndoSystem;
 
@@ -121,10 +133,6 @@ public:
     bool BuildSlotView(std::uint32_t, const std::string&, bool, bool) override { return false; }
     bool SetMonoFlags(bool, bool) override { return false; }
     bool GetInitialStateResult() override { return mInitialStateResult; }
-    bool IsMacroSlotAssigned() override { return false; }
-    std::int32_t GetMacroState() override { return 0; }
-    void SetMacroValue(std::int32_t, float) override {}
-    void LoadMacroSlot(std::int32_t, float) override {}
     bool DumpParamNames(std::uint32_t) override { return false; }
     bool GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
                          std::string& outName) override;
@@ -431,5 +439,68 @@ private:
     // Copies posted to the message thread, oldest first: it never reads
     // what a host thread is writing.
     std::vector<std::shared_ptr<JuceVeloranLib::PresetData>> mPostedHostStates;
+
+    // Macro and hardware mapping, parameter actions (BaseControllerMapping.cpp, BaseControllerActions.cpp).
+public:
+    bool IsMacroSlotAssigned() override;
+    std::int32_t GetMacroState() override;
+    void SetMacroValue(std::int32_t macroIndex, float value) override;
+    void LoadMacroSlot(std::int32_t macroIndex, float value) override;
+    // The edit path's mapping reactions for a stored value; origins 1, 4, 6, 8
+    // and 9 have none.
+    void ApplyMappingHooks(ChangeSource origin, ParamId id, const ParamValue& value);
+    // Re-evaluates the macro mappings of one slot, or of all for 0.
+    void RefreshMappings(std::uint32_t slot);
+    // Around applying a host state: no mapping refresh while it is applied,
+    // then one for every slot.
+    void BeginMappingStateApply();
+    void EndMappingStateApply();
+    bool IsMappingRestore() const { return mMappingRestore; }
+    // The mapping manager's view of the component.
+    IParamMappingHost& GetParamMappingHost();
+
+    // What the action reader is told about the slot it reads for.
+    struct ActionSlotContext
+    {
+        SlotRecord* mSlot = nullptr;
+        std::uint32_t mSlotIndex = 0;
+        // The instrument is taken from the alternate table.
+        bool mFromAlternate = false;
+    };
+    // Reads the actions file of one slot and creates its actions; exceptions
+    // are logged and passed on.
+    void ReadActionsFile(const ActionSlotContext& slot, const std::string& instrumentName);
+    virtual void ParseActions(const ActionSlotContext& slot, const XmlTools::Node* root,
+                              ActionParsingContext& context);
+    void CreateAction(const ActionSlotContext& slot, const XmlTools::Node* element, ActionParsingContext& context);
+    // A parameter name of the slot's instrument to its global id (slot * 1000000
+    // added); kUnknownParamId when the instrument lacks it. The instrument is
+    // the alternate table's on a thread that loads into it.
+    std::function<ParamId(const std::string& name)> ParameterNameResolver(std::uint32_t slot);
+    // The component's records of the slots (primary or alternate table); null
+    // past slot 2.
+    SlotRecord* GetSlotRecord(std::uint32_t slot, std::uint32_t table = IProcessController::kPrimaryTable);
+    // The sample export description of an instrument, from the slot that holds
+    // it or read from its actions file; false when there is none.
+    bool GetSampleExportData(std::uint32_t instrumentId, SampleExportDescription& out);
+
+private:
+    class MappingHost;
+    class ActionHost;
+    // Constructor step: the mapping manager with its host, the actions' host.
+    void CreateMappingServices();
+    ActionComponent MakeActionComponent();
+    void ReadIncludedActions(const ActionSlotContext& slot, const XmlTools::Node* element,
+                             ActionParsingContext& context);
+    // Before the slot records: their actions reach the component through it
+    // while they are destroyed.
+    std::unique_ptr<MappingHost> mMappingHost;
+    std::unique_ptr<ActionHost> mActionHost;
+
+protected:
+    // Set while the mapping manager restores its slots.
+    bool mMappingRestore = false;
+    std::array<SlotRecord, kSlotCount> mSlotRecords;
+    std::array<SlotRecord, kSlotCount> mAlternateSlotRecords;
 };
 } // namespace Veloran::WrapperLib

@@ -69,6 +69,11 @@ bool BaseController::performEdit(ChangeSource origin, ParamId id, ParamValue val
         param->NotifyListeners(value, origin);
     else
         param->SetValue(std::move(value), origin, NotifyModeFor(origin));
+    if (origin != kChangeSourceShowOnly)
+    {
+        const ParamValue stored = param->GetValue();
+        ApplyMappingHooks(origin, id, stored);
+    }
     if (reportToHost && getComponentHandler() != nullptr)
         SingleComponentEffect::performEdit(id, normalized);
     return true;
