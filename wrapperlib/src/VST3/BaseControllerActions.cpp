@@ -142,6 +142,13 @@ void BaseController::InitSlotActions(std::uint32_t slot)
         return;
     // The actions of the samples manager and the engine cache ask for it.
     record->mInstrumentId = mSlotInstrumentIds[slot];
+    // Actions follow the preset manager's loads (the samples manager cannot
+    // be built without it); it is created earlier in initialize.
+    if (mPresetManager == nullptr)
+    {
+        VLOG("description", kLogError, "No preset manager: the parameter actions of slot ", slot, " are not read");
+        return;
+    }
     ActionSlotContext context;
     context.mSlot = record;
     context.mSlotIndex = slot;

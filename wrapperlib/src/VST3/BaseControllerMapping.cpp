@@ -228,6 +228,18 @@ void BaseController::TerminateMapping()
         return;
     mMappingMgr->SetInitialized(false);
     mMappingMgr->Terminate();
+    // The actions follow parameters that go with the slots; the next
+    // initialize reads slot 0's file again.
+    for (auto* table : {&mSlotRecords, &mAlternateSlotRecords})
+    {
+        for (SlotRecord& record : *table)
+        {
+            record.ClearActions();
+            record.mPolyLimiter.reset();
+            record.mEngineCache.reset();
+            record.mInstrumentId = 0;
+        }
+    }
 }
 
 void BaseController::RefreshMappings(std::uint32_t slot)
