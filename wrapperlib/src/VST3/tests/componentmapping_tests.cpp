@@ -12,6 +12,7 @@
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/actions/SampleExportDescription.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -174,6 +175,21 @@ TEST_F(ComponentMappingTest, DefaultMacrosAreBoundAfterInitialise)
     }
     EXPECT_TRUE(mComponent->IsMacroSlotAssigned());
     EXPECT_FALSE(mComponent->IsMappingRestore());
+}
+
+TEST_F(ComponentMappingTest, TheInstrumentsActionsAreReadAtInitialise)
+{
+    const SlotRecord& record = mComponent->Record(0);
+    EXPECT_EQ(record.mInstrumentId, kInstrumentId);
+    // Every element of the shipped file and of the file it includes.
+    EXPECT_EQ(record.mActions.size(), 12u);
+    EXPECT_EQ(record.mPresetLocks.size(), 1u);
+    EXPECT_NE(record.mSamplesManager, nullptr);
+    EXPECT_NE(record.mPolyLimiter, nullptr);
+    ASSERT_NE(record.mEngineCache, nullptr);
+    SampleExportDescription description;
+    ASSERT_TRUE(mComponent->GetSampleExportData(kInstrumentId, description));
+    EXPECT_EQ(description.mIgnoreExportFolders, std::vector<std::string>{"Drafts"});
 }
 
 TEST_F(ComponentMappingTest, MacroEditsMoveTheirDestinations)
