@@ -452,9 +452,9 @@ public:
     // Re-evaluates the macro mappings of one slot, or of all for 0.
     void RefreshMappings(std::uint32_t slot);
     // Around applying a host state: no mapping refresh while it is applied,
-    // then one for every slot.
+    // then one for every slot (none after a failed apply).
     void BeginMappingStateApply();
-    void EndMappingStateApply();
+    void EndMappingStateApply(bool refresh = true);
     bool IsMappingRestore() const { return mMappingRestore; }
     // The mapping manager's view of the component.
     IParamMappingHost& GetParamMappingHost();

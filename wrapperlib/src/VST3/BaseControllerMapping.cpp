@@ -265,12 +265,13 @@ void BaseController::BeginMappingStateApply()
         mMappingMgr->SetApplyingState(true);
 }
 
-void BaseController::EndMappingStateApply()
+void BaseController::EndMappingStateApply(bool refresh)
 {
     if (mMappingMgr == nullptr)
         return;
     mMappingMgr->SetApplyingState(false);
-    RefreshMappings(0);
+    if (refresh)
+        RefreshMappings(0);
 }
 
 void BaseController::ApplyMappingHooks(ChangeSource origin, ParamId id, const ParamValue& value)

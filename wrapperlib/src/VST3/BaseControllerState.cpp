@@ -371,6 +371,9 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool /*honourModif
 {
     VLOG("state", 1, Entry("In : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
     bool result = false;
+    // The macro mappings are refreshed once the whole state is in place.
+    BeginMappingStateApply();
+    try
     {
         PresetLoadingScope loading(mPresetLoading);
         // No playlist, browser or modified mark to restore in this component:
@@ -382,6 +385,12 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool /*honourModif
         result = wrapper.ApplyPresetData(data, 0, JuceVeloranLib::kMainTable,
                                          JuceVeloranLib::PresetParamFilter::StateLoad());
     }
+    catch (...)
+    {
+        EndMappingStateApply(false);
+        throw;
+    }
+    EndMappingStateApply();
     if (Vst::IComponentHandler* handler = getComponentHandler())
         handler->restartComponent(Vst::kParamValuesChanged);
     VLOG("state", 1, Entry("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));

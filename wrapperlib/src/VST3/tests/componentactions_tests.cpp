@@ -174,6 +174,10 @@ TEST_F(ComponentActionsTest, FaultsRaiseTheirMessagesAndKeepWhatWasCreated)
         {"constant names overlap",
          "<rootnode><constants><double name=\"a\" value=\"1\"/><double name=\"ab\" value=\"2\"/></constants></rootnode>",
          "Conflict in constant names (one is a substring of the other): ab vs a ", 0},
+        {"limiter for slot 5", "<rootnode><poly_limiter slot_id=\"5\"/></rootnode>",
+         "[PolyLimiter] slot_id out of range: 5 (slots 0 to 2)", 0},
+        {"limiter for slot -1", "<rootnode><poly_limiter slot_id=\"-1\"/></rootnode>",
+         "[PolyLimiter] slot_id out of range: -1 (slots 0 to 2)", 0},
         {"constant name with a digit", "<rootnode><constants><string name=\"1x\" value=\"A\"/></constants></rootnode>",
          "Constants can't begin with a '-' or a number: 1x", 0},
     };

@@ -8,6 +8,7 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST2/Vst2Streams.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
@@ -289,6 +290,40 @@ TEST_F(ComponentMappingTest, HostStateApplyDefersTheRefresh)
     ASSERT_TRUE(mMapping->FindMappingTarget(macro, after, 0));
     EXPECT_EQ(after, static_cast<std::int32_t>(Id("Pan")));
     EXPECT_NE(after, before);
+}
+
+TEST_F(ComponentMappingTest, AHostStateKeepsItsMacroDestinations)
+{
+    const auto macro = static_cast<std::int32_t>(Id("Macro3"));
+    const auto pan = static_cast<std::int32_t>(Id("Pan"));
+    std::vector<std::uint8_t> state;
+    OnMessageThread([&] {
+        ASSERT_TRUE(mMapping->SetMapping(macro, pan, 0));
+        Vst2WriteStream out;
+        ASSERT_EQ(mComponent->getState(&out), Steinberg::kResultOk);
+        state = out.Data();
+    });
+    // The host opens the project again: a new component takes the state.
+    auto* reopened = new PresetReadyComponent();
+    reopened->SetInstrumentFileName("Corvane DORER");
+    reopened->FindInstrumentFiles();
+    NullHandler handler;
+    ASSERT_EQ(reopened->initialize(&handler), Steinberg::kResultOk);
+    ParamMappingMgr* mapping = reopened->GetParamMappingMgr();
+    std::int32_t target = -1;
+    ASSERT_TRUE(mapping->FindMappingTarget(macro, target, 0));
+    EXPECT_NE(target, pan);
+    OnMessageThread([&] {
+        Vst2ReadStream in(state.data(), state.size());
+        ASSERT_EQ(reopened->setState(&in), Steinberg::kResultOk);
+    });
+    // The refresh after the state keeps the state's destination instead of
+    // putting the default macro back.
+    ASSERT_TRUE(mapping->FindMappingTarget(macro, target, 0));
+    EXPECT_EQ(target, pan);
+    EXPECT_FALSE(reopened->IsMappingRestore());
+    EXPECT_EQ(reopened->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(reopened->release(), 0u);
 }
 
 TEST_F(ComponentMappingTest, TerminateReleasesTheMappingAndInitialiseBindsItAgain)
