@@ -14,6 +14,7 @@
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseControllerMappingHosts.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include <cstring>
@@ -151,8 +152,17 @@ MappingPresetIdentity BaseController::MappingHost::GetCurrentPresetIdentity() co
 
 void BaseController::MappingHost::StoreEngineParamValue(ParamId id, float value)
 {
-    if (mComponent.mProcessData != nullptr)
-        mComponent.mProcessData->StoreEngineValue(id, value);
+    ProcessDataManager* engineHost = mComponent.mProcessData.get();
+    if (engineHost == nullptr)
+        return;
+    // The copy (and the scratch list of its macro expansion) is the audio
+    // side's: part 0's processing lock keeps its block out meanwhile.
+    PlugInsMixer* mixer = mComponent.mMixer.get();
+    if (mixer != nullptr)
+        mixer->LockSlot(true, 0);
+    engineHost->StoreEngineValue(id, value);
+    if (mixer != nullptr)
+        mixer->LockSlot(false, 0);
 }
 
 bool BaseController::MappingHost::AddUndoChange(std::function<void()> undo, std::function<void()> redo,
