@@ -39,6 +39,12 @@ namespace Veloran::JuceVeloranLib::DeclarativeUI
 struct ParsingContext;
 }
 
+namespace Veloran::JuceVeloranLib
+{
+struct FileToExport;
+struct FileToImport;
+}
+
 namespace Veloran::WrapperLib
 {
 struct ActionCreation;
@@ -483,6 +489,12 @@ public:
     // The sample export description of an instrument, from the slot that holds
     // it or read from its actions file; false when there is none.
     bool GetSampleExportData(std::uint32_t instrumentId, SampleExportDescription& out);
+    // The preset manager's sample export and import for the preset's
+    // instrument: nothing when it has no sample export description.
+    void CollectPresetSamples(const JuceVeloranLib::PresetData& preset,
+                              std::vector<JuceVeloranLib::FileToExport>& out, bool inApp);
+    void ImportPresetSamples(const JuceVeloranLib::PresetData& preset,
+                             std::vector<JuceVeloranLib::FileToImport>& files, bool inApp);
 
 private:
     class MappingHost;

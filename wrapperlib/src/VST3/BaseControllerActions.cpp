@@ -9,6 +9,7 @@
 #include "basictools/StringUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
@@ -314,5 +315,46 @@ bool BaseController::GetSampleExportData(std::uint32_t instrumentId, SampleExpor
         VLOG("description", kLogError, "[XML] Error on parse file ", path);
     }
     return false;
+}
+
+void BaseController::CollectPresetSamples(const JuceVeloranLib::PresetData& preset,
+                                          std::vector<JuceVeloranLib::FileToExport>& out, bool inApp)
+{
+    SampleExportDescription description;
+    if (preset.mId.mInstrumentIndex <= 0 ||
+        !GetSampleExportData(static_cast<std::uint32_t>(preset.mId.mInstrumentIndex), description))
+        return;
+    // The records are rewritten for the bundle in a copy: the caller's preset stays.
+    JuceVeloranLib::PresetData copy = preset;
+    std::vector<SamplesManager::ExportedFile> files;
+    SamplesManager::ExportPresetSamples(copy, files, description, std::string(), inApp);
+    for (const SamplesManager::ExportedFile& file : files)
+    {
+        JuceVeloranLib::FileToExport entry;
+        entry.mSourcePath = file.mSource;
+        entry.mArchivePath = file.mDestination;
+        entry.mOtherPath = file.mBase;
+        out.push_back(std::move(entry));
+    }
+}
+
+void BaseController::ImportPresetSamples(const JuceVeloranLib::PresetData& preset,
+                                         std::vector<JuceVeloranLib::FileToImport>& files, bool inApp)
+{
+    SampleExportDescription description;
+    if (preset.mId.mInstrumentIndex <= 0 ||
+        !GetSampleExportData(static_cast<std::uint32_t>(preset.mId.mInstrumentIndex), description))
+        return;
+    JuceVeloranLib::PresetData copy = preset;
+    std::vector<SamplesManager::ArchiveEntry> entries;
+    entries.reserve(files.size());
+    for (const JuceVeloranLib::FileToImport& file : files)
+        entries.push_back({file.mPath.generic_string(), file.mContent});
+    // Names that would leave the samples folder are dropped here; what is
+    // left tells where each file goes.
+    SamplesManager::ImportSamplesFromArchive(copy, entries, description, std::string(), inApp);
+    files.clear();
+    for (SamplesManager::ArchiveEntry& entry : entries)
+        files.push_back({entry.mPath, std::move(entry.mContent)});
 }
 } // namespace Veloran::WrapperLib

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -191,6 +192,24 @@ TEST_F(ComponentMappingTest, TheInstrumentsActionsAreReadAtInitialise)
     SampleExportDescription description;
     ASSERT_TRUE(mComponent->GetSampleExportData(kInstrumentId, description));
     EXPECT_EQ(description.mIgnoreExportFolders, std::vector<std::string>{"Drafts"});
+}
+
+TEST_F(ComponentMappingTest, PresetSamplesGoThroughTheInstrumentsDescription)
+{
+    JuceVeloranLib::PresetData preset;
+    std::vector<JuceVeloranLib::FileToExport> exported;
+    // No instrument: no description, nothing listed.
+    mComponent->CollectPresetSamples(preset, exported, false);
+    EXPECT_TRUE(exported.empty());
+    // The product's instrument with no sample in the preset.
+    preset.mId.mInstrumentIndex = static_cast<std::int32_t>(kInstrumentId);
+    mComponent->CollectPresetSamples(preset, exported, false);
+    EXPECT_TRUE(exported.empty());
+    // A bundle file whose name leaves the samples folder never lands outside it.
+    std::vector<JuceVeloranLib::FileToImport> files = {{"../../outside.wav", "RIFF"}};
+    mComponent->ImportPresetSamples(preset, files, false);
+    for (const JuceVeloranLib::FileToImport& file : files)
+        EXPECT_EQ(file.mPath.generic_string().find(".."), std::string::npos) << file.mPath;
 }
 
 TEST_F(ComponentMappingTest, MacroEditsMoveTheirDestinations)
