@@ -192,6 +192,18 @@ TEST_F(ComponentActionsTest, FaultsRaiseTheirMessagesAndKeepWhatWasCreated)
     }
 }
 
+TEST_F(ComponentActionsTest, OnlyTheFirstConstantsSectionIsRead)
+{
+    Write("Test_actions.xml", "<rootnode><constants><string name=\"P\" value=\"A\"/></constants></rootnode>");
+    EXPECT_EQ(Read(), "");
+    EXPECT_EQ(ActionCount(), 0u);
+    // "Q" of the second section is no constant: the forcer names a parameter "Q".
+    Write("Test_actions.xml", "<rootnode><constants/><constants><string name=\"Q\" value=\"A\"/></constants>" +
+                                  Forcer("Q", "0.5") + "</rootnode>");
+    EXPECT_EQ(Read().rfind("ParamForcer: unknown param", 0), 0u);
+    EXPECT_EQ(ActionCount(), 0u);
+}
+
 TEST_F(ComponentActionsTest, ConstantsDeclaredTwiceKeepTheFirst)
 {
     Write("Test_actions.xml", "<rootnode><constants>"
