@@ -98,6 +98,11 @@ void BaseController::MappingHost::SetParamDisplayName(ParamId id, const std::str
     mComponent.SetParamDisplayName(id, name);
 }
 
+void BaseController::MappingHost::RecordParamUndo(ChangeSource source, ParamId id, float value, bool isMacro)
+{
+    mComponent.RecordParamUndo(source, id, ParamValue(value), isMacro);
+}
+
 void BaseController::MappingHost::BeginParamEdit(ChangeSource source, ParamId id)
 {
     mComponent.beginEdit(source, id);
@@ -282,14 +287,6 @@ void BaseController::EndMappingStateApply(bool refresh)
     mMappingMgr->SetApplyingState(false);
     if (refresh)
         RefreshMappings(0);
-}
-
-void BaseController::ApplyMappingHooks(ChangeSource origin, ParamId id, const ParamValue& value)
-{
-    // Origins 1, 4, 8 and 9 are stored without mapping reactions; 6 is never stored.
-    if (mMappingMgr == nullptr || origin == 1 || origin == 4 || origin == 6 || origin == 8 || origin == 9)
-        return;
-    mMappingMgr->OnParamEdited(origin, id, value);
 }
 
 void BaseController::SetGuiBuilding(bool flag)

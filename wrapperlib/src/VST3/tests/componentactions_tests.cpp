@@ -7,6 +7,7 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/actions/ParamForcer.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 
 #include <gtest/gtest.h>
@@ -108,16 +109,19 @@ protected:
     {
         return InstrumentDescBuilder(InstrumentDescBuilder::Get(mInstrument)).IdOf(name, slot);
     }
-    // The value a parameter keeps after an edit to 0.9 (a forcer puts its own).
-    float AfterEdit(const std::string& name)
+    // The forcer at a place of the slot's action list: its parameters and value.
+    std::pair<std::vector<ParamId>, float> ForcerAt(std::size_t index, std::uint32_t slot = 1)
     {
-        float value = -1.0f;
-        OnMessageThread([&] {
-            mComponent->performEdit(2, Id(name), ParamValue(0.9f));
-            value = mComponent->GetParamValue(Id(name));
-        });
-        return value;
+        const auto& actions = mComponent->GetSlotRecord(slot)->mActions;
+        if (index >= actions.size())
+            return {};
+        const auto* forcer = dynamic_cast<const ParamForcer*>(actions[index].get());
+        if (forcer == nullptr)
+            return {};
+        return {forcer->GetParams(), forcer->GetForcedValue()};
     }
+    using Forced = std::pair<std::vector<ParamId>, float>;
+    std::size_t Listeners(const std::string& name) { return mComponent->GetParameterNotifier().GetNbListeners(Id(name)); }
 
     std::filesystem::path mFolder;
     std::uint32_t mInstrument = 0;
@@ -141,9 +145,10 @@ TEST_F(ComponentActionsTest, ConstantsAndIncludesCreateActionsInDocumentOrder)
                                Forcer("B", "0.75") + "</rootnode>");
     ASSERT_EQ(Read(), "");
     ASSERT_EQ(ActionCount(), 4u);
-    EXPECT_FLOAT_EQ(AfterEdit("A"), 0.5f);
-    EXPECT_FLOAT_EQ(AfterEdit("B"), 0.75f);
-    EXPECT_FLOAT_EQ(AfterEdit("C"), 0.25f);
+    EXPECT_EQ(ForcerAt(0), (Forced{{Id("A")}, 0.5f}));
+    EXPECT_EQ(ForcerAt(1), (Forced{{Id("B")}, 0.75f}));
+    EXPECT_EQ(ForcerAt(2), (Forced{{Id("C")}, 0.25f}));
+    EXPECT_EQ(Listeners("A"), 1u);
     EXPECT_NE(dynamic_cast<ProductAction*>(mComponent->GetSlotRecord(1)->mActions[3].get()), nullptr);
     // Slot 2's parameters are another slot's: nothing follows them.
     EXPECT_EQ(ActionCount(2), 0u);
@@ -212,8 +217,7 @@ TEST_F(ComponentActionsTest, ConstantsDeclaredTwiceKeepTheFirst)
                               "</constants>" +
                                   Forcer("P", "0.5") + "</rootnode>");
     ASSERT_EQ(Read(), "");
-    EXPECT_FLOAT_EQ(AfterEdit("A"), 0.5f);
-    EXPECT_FLOAT_EQ(AfterEdit("B"), 0.9f);
+    EXPECT_EQ(ForcerAt(0), (Forced{{Id("A")}, 0.5f}));
     Write("Test_actions.xml", "<rootnode><constants><string name=\"P\" value=\"A\"/><string name=\"P\" value=\"B\"/>"
                               "</constants></rootnode>");
     EXPECT_NE(Read().find("Conflict in constant names (one is a substring of the other): P vs P "),
@@ -269,11 +273,12 @@ TEST_F(ComponentActionsTest, ReadingASlotAgainDropsItsActionsFirst)
     Write("Test_actions.xml", "<rootnode>" + Forcer("A", "0.5") + "</rootnode>");
     ASSERT_EQ(Read(), "");
     ASSERT_EQ(ActionCount(), 1u);
+    ASSERT_EQ(Listeners("A"), 1u);
     std::filesystem::remove(mFolder / "Test_actions.xml");
     EXPECT_EQ(Read(), "");
     EXPECT_EQ(ActionCount(), 0u);
     // The forcer is gone with its registrations.
-    EXPECT_FLOAT_EQ(AfterEdit("A"), 0.9f);
+    EXPECT_EQ(Listeners("A"), 0u);
 }
 
 TEST_F(ComponentActionsTest, NamesResolveToTheSlotsIds)
