@@ -7,13 +7,11 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
-#include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
-#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -21,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -83,40 +80,25 @@ const Sweep kBrightness[] = {
     {"Filter Env Amount", 0.5f, 0.8f},
 };
 
-// The shipped content, with the demo engine beside it, as an installed
-// plug-in finds it.
+// The shipped content. The engine host looks for the engine after the
+// resources folder beside the test program; the description is read once per
+// process from its path, which every test of the product's instrument shares.
 class ComponentMappingTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        const std::filesystem::path engine = std::filesystem::path(DEMOENGINE_DIR) / "demoengine.so";
-        if (!std::filesystem::exists(engine))
+        namespace fs = std::filesystem;
+        std::error_code error;
+        if (!fs::exists(fs::path(DEMOENGINE_DIR) / "demoengine.so", error))
             return;
-        std::string pattern = testing::TempDir() + "component_mapping_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        sRoot = pattern;
-        const std::filesystem::path resources = sRoot / "resources";
-        std::filesystem::copy(CONTENT_DIR, resources, std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(resources / "x64");
-        std::filesystem::copy_file(engine, resources / "x64" / "demoengine.so");
-        sResources = resources.string();
-        // The description is read from this folder: what other tests loaded
-        // from elsewhere is forgotten.
-        ForgetLoadedInstruments();
-    }
-    static void TearDownTestSuite()
-    {
-        ForgetLoadedInstruments();
-        std::error_code ignored;
-        if (!sRoot.empty())
-            std::filesystem::remove_all(sRoot, ignored);
-    }
-
-    static void ForgetLoadedInstruments()
-    {
-        CSingleton<InstrumentParamDescArray>::DestroyInstance();
-        CSingleton<ProcessorDescriptors>::DestroyInstance();
+        const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path() / "x64";
+        if (!fs::exists(beside / "demoengine.so", error))
+        {
+            fs::remove(beside, error);
+            fs::create_directory_symlink(DEMOENGINE_DIR, beside, error);
+        }
+        sResources = CONTENT_DIR;
     }
 
     void SetUp() override
@@ -150,7 +132,6 @@ protected:
     // thread still and edits as it would.
     static void OnMessageThread(const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); }
 
-    static inline std::filesystem::path sRoot;
     static inline std::string sResources;
     NullHandler mHandler;
     PresetReadyComponent* mComponent = nullptr;
