@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
@@ -299,7 +300,23 @@ TEST_F(ComponentActionsTest, SampleExportDataOfAnInstrumentWithoutFile)
     SampleExportDescription description;
     // In no slot and no actions file: nothing, and no error.
     EXPECT_FALSE(mComponent->GetSampleExportData(12, description));
-    // Held by a slot without a samples manager.
+    // In no slot: read from the instrument's actions file, through its include.
+    const std::string name = JuceVeloranLib::GetInstrumentName(12, true);
+    ASSERT_FALSE(name.empty());
+    Write(name + "_actions.xml", "<rootnode><xmlfile_actions filename=\"Samples.xml\"/></rootnode>");
+    Write("Samples.xml", "<rootnode><samplesmanager ignore-export-folders=\"Drafts\">"
+                         "<indexer param=\"Index\" extension=\".wav;.aif\"/>"
+                         "<sample param=\"Sample\" processor_param=\"Path\" export-subfolder=\"Breath\"/>"
+                         "</samplesmanager></rootnode>");
+    ASSERT_TRUE(mComponent->GetSampleExportData(12, description));
+    EXPECT_EQ(description.mSampleParams, std::vector<std::string>{"Sample"});
+    EXPECT_EQ(description.mProcessorParams, std::vector<std::string>{"Path"});
+    EXPECT_EQ(description.mIgnoreExportFolders, std::vector<std::string>{"Drafts"});
+    EXPECT_EQ(description.mExportSubfolders, std::vector<std::string>{"Breath"});
+    // A damaged file answers false without passing an error on.
+    Write("Samples.xml", "<rootnode><samplesmanager><sample/></samplesmanager></rootnode>");
+    EXPECT_FALSE(mComponent->GetSampleExportData(12, description));
+    // Held by a slot without a samples manager: the slot's answer, no file read.
     mComponent->GetSlotRecord(2)->mInstrumentId = 12;
     EXPECT_FALSE(mComponent->GetSampleExportData(12, description));
 }
