@@ -119,7 +119,21 @@ SlotRecord* BaseController::GetSlotRecord(std::uint32_t slot, std::uint32_t tabl
 {
     if (slot >= kSlotCount)
         return nullptr;
-    return table == IProcessController::kAlternateTable ? &mAlternateSlotRecords[slot] : &mSlotRecords[slot];
+    InstrumentSlot* record = GetInstrumentSlot(table == IProcessController::kAlternateTable ? 1 : 0, slot);
+    return record != nullptr ? &record->mRecord : nullptr;
+}
+
+void BaseController::ReleaseAllActions()
+{
+    for (auto& table : mInstrumentSlots)
+    {
+        for (InstrumentSlot& slot : table)
+        {
+            slot.mRecord.ClearActions();
+            slot.mRecord.mPolyLimiter.reset();
+            slot.mRecord.mEngineCache.reset();
+        }
+    }
 }
 
 ParamNameResolver BaseController::ParameterNameResolver(std::uint32_t slot)
@@ -138,11 +152,13 @@ ParamNameResolver BaseController::ParameterNameResolver(std::uint32_t slot)
 
 void BaseController::InitSlotActions(std::uint32_t slot)
 {
-    SlotRecord* record = GetSlotRecord(slot);
+    // A preset loader's worker fills the alternate table.
+    const std::uint32_t table = GetCurrentTable();
+    SlotRecord* record = GetSlotRecord(slot, table);
     if (record == nullptr)
         return;
     // The actions of the samples manager and the engine cache ask for it.
-    record->mInstrumentId = mSlotInstrumentIds[slot];
+    record->mInstrumentId = GetSlotInstrumentIdInTable(table, slot);
     // Actions follow the preset manager's loads (the samples manager cannot
     // be built without it); it is created earlier in initialize.
     if (mPresetManager == nullptr)
@@ -153,6 +169,7 @@ void BaseController::InitSlotActions(std::uint32_t slot)
     ActionSlotContext context;
     context.mSlot = record;
     context.mSlotIndex = slot;
+    context.mFromAlternate = table == IProcessController::kAlternateTable;
     ReadActionsFile(context, JuceVeloranLib::GetInstrumentName(record->mInstrumentId, true));
 }
 
@@ -268,16 +285,14 @@ bool BaseController::GetSampleExportData(std::uint32_t instrumentId, SampleExpor
 {
     const SlotRecord* holder = nullptr;
     if (instrumentId == kInstrumentId)
-        holder = &mSlotRecords[0];
+        holder = GetSlotRecord(0);
     else
     {
-        for (const SlotRecord& record : mSlotRecords)
+        for (std::uint32_t slot = 0; slot < kSlotCount && holder == nullptr; ++slot)
         {
-            if (record.mInstrumentId == instrumentId)
-            {
-                holder = &record;
-                break;
-            }
+            const SlotRecord* record = GetSlotRecord(slot);
+            if (record != nullptr && record->mInstrumentId == instrumentId)
+                holder = record;
         }
     }
     if (holder != nullptr)

@@ -245,16 +245,7 @@ void BaseController::TerminateMapping()
     mMappingMgr->Terminate();
     // The actions follow parameters that go with the slots; the next
     // initialize reads slot 0's file again.
-    for (auto* table : {&mSlotRecords, &mAlternateSlotRecords})
-    {
-        for (SlotRecord& record : *table)
-        {
-            record.ClearActions();
-            record.mPolyLimiter.reset();
-            record.mEngineCache.reset();
-            record.mInstrumentId = 0;
-        }
-    }
+    ReleaseAllActions();
 }
 
 void BaseController::RefreshMappings(std::uint32_t slot)

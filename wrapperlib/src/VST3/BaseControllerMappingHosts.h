@@ -45,7 +45,12 @@ public:
     explicit ActionHost(BaseController& component) : mComponent(component) {}
 
     bool IsLoadingPreset() const override { return mComponent.mPresetLoadingMark.load(); }
-    bool IsSettingStateFromPresetData() const override { return mComponent.mPresetLoading.load(); }
+    // The mapping manager's refresh after a state or preset belongs to it:
+    // actions that follow the user leave its writes alone.
+    bool IsSettingStateFromPresetData() const override
+    {
+        return mComponent.mPresetLoading.load() || mComponent.mMappingRestore;
+    }
     bool IsInitialized() const override { return mComponent.mInitialized; }
     bool IsBuildingSlotView(std::uint32_t slot) const override
     {

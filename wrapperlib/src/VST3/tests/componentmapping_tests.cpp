@@ -61,7 +61,7 @@ class PresetReadyComponent final : public BaseController
 {
 public:
     PresetReadyComponent() { mPresetManager = std::make_unique<PresetManager>(nullptr, nullptr); }
-    const SlotRecord& Record(std::uint32_t slot) const { return mSlotRecords.at(slot); }
+    const SlotRecord& Record(std::uint32_t slot) { return *GetSlotRecord(slot); }
 };
 
 struct Sweep
