@@ -549,9 +549,20 @@ private:
     void NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value, const ParameterDescriptor& descriptor);
     JuceVeloranLib::PresetData GatherPresetChangeState(std::int32_t slot);
     std::string CurrentPresetName(const JuceVeloranLib::PresetData& state);
-    // Edits (id, origin) running on the message thread: a link, mapping or
-    // reaction that comes back to one of them is cut.
-    std::vector<std::pair<ParamId, ChangeSource>> mEditsInFlight;
+public:
+    // Edits running on the message thread: a link, mapping or reaction that
+    // comes back to one of them with the same value is cut.
+    struct EditInFlight
+    {
+        ParamId mId;
+        ChangeSource mOrigin;
+        ParamValue mValue;
+    };
+
+private:
+    std::vector<EditInFlight> mEditsInFlight;
+
+public:
     // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,
     // BaseControllerFeedback.cpp, BaseControllerSurfaceValues.cpp, BaseControllerParams.cpp).
 public:
