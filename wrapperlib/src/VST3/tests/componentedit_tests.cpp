@@ -1,4 +1,5 @@
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
+#include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include <gtest/gtest.h>
 
@@ -542,17 +543,7 @@ class ComponentEditEngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The engine built for the tests, where the engine host looks after
-        // the resources folder: beside the test program.
-        namespace fs = std::filesystem;
-        std::error_code error;
-        const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path() / "x64";
-        if (!fs::exists(beside / "demoengine.so", error))
-        {
-            fs::remove(beside, error);
-            fs::create_directory_symlink(DEMOENGINE_DIR, beside, error);
-        }
-        CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+        CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
         mComponent = new Testing::EditComponent();
         mComponent->mSendThrough = true;
         mComponent->SetInstrumentFileName("Corvane DORER");
