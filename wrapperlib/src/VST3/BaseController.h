@@ -954,6 +954,7 @@ public:
     // The store-side pack record of one content record.
     static JuceVeloranLib::PresetPack MakeStorePack(const Zentra::PurchasableContent& content,
                                                     const JuceVeloranLib::SoundStoreController& store);
+    std::size_t GetPurchasableContentCount() const { return mPurchasableContent.size(); }
     // Closes the views of slots 1 and 2; nothing to close without an editor.
     virtual void CloseExtraSlotViews() {}
 
