@@ -248,6 +248,12 @@ void BaseController::FindInstrumentFiles()
 
 tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
 {
+    if (FUnknownPrivate::iidEqual(iid, Vst::IMidiMapping::iid))
+    {
+        addRef();
+        *obj = static_cast<Vst::IMidiMapping*>(this);
+        return kResultOk;
+    }
     return SingleComponentEffect::queryInterface(iid, obj);
 }
 
@@ -480,6 +486,9 @@ tresult PLUGIN_API BaseController::setParamNormalized(ParamID tag, Vst::ParamVal
 {
     try
     {
+        tresult midiResult = kResultFalse;
+        if (HandleMidiParamNormalized(tag, value, midiResult))
+            return midiResult;
         return SingleComponentEffect::setParamNormalized(tag, value);
     }
     catch (...)

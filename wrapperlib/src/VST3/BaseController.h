@@ -15,6 +15,10 @@
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
+#include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/VeloranProcessor/LockFreeRing.h"
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
@@ -43,6 +47,7 @@ class OutputMidiManager;
 class ParamMappingMgr;
 class OutputHWDisplay;
 class UndoSystem;
+class IMidiPlaylistSelection;
 
 // The product's instrument id: slot 0's instrument when nothing else is loaded.
 inline constexpr std::uint32_t kInstrumentId = 84;
@@ -71,7 +76,8 @@ class BaseController : public SingleComponentEffect,
                        public IBaseController,
                        public IProcessController,
                        public IParamManager,
-                       public IParamListener
+                       public IParamListener,
+                       public Steinberg::Vst::IMidiMapping
 {
 public:
     BaseController();
@@ -156,9 +162,9 @@ public:
 
     // IParamManager
     JuceVeloranLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
-    void SetLastSelectedParameterId(ParamId, bool, bool) override {}
-    void ClearLastSelectedParameterId() override {}
-    ParamId MIDICCAssignmentParamChanged() override { return 0xFFFFFFFFu; }
+    void SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearnMode) override;
+    void ClearLastSelectedParameterId() override;
+    ParamId MIDICCAssignmentParamChanged() override;
     void beginEdit(ChangeSource origin, ParamId id) override;
     void endEdit(ChangeSource origin, ParamId id) override;
     void SetParamDisplayName(ParamId id, const std::string& name) override;
@@ -431,5 +437,73 @@ private:
     // Copies posted to the message thread, oldest first: it never reads
     // what a host thread is writing.
     std::vector<std::shared_ptr<JuceVeloranLib::PresetData>> mPostedHostStates;
+
+    // MIDI controllers from the host (BaseControllerMidiControllers.cpp).
+public:
+    // IMidiMapping: (bus, channel, controller) -> the helper parameter, an
+    // MPE or instrument controller parameter, or kResultFalse.
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                              Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                              Steinberg::Vst::ParamID& id) override;
+    // The MIDI part of setParamNormalized, for values in 0..1. True when it
+    // answered the call (outResult set); false when the ordinary path goes on.
+    // Helper and program-change parameters moved off the message thread are
+    // posted there, so the RPN state and the MIDI-learn bookkeeping have one
+    // thread only.
+    bool HandleMidiParamNormalized(ParamId id, double value, Steinberg::tresult& outResult);
+    // Message thread: a helper or program-change parameter moved to `value`.
+    // fromProcess: it came in a block's parameter changes, whose assigned
+    // controllers the engine path has already applied.
+    Steinberg::tresult ApplyMidiControllerParam(ParamId id, float value, bool fromProcess);
+    // Audio thread, no lock or allocation: the helper and program-change
+    // changes of a block are queued for the message thread.
+    void QueueMidiControllerChanges(Steinberg::Vst::IParameterChanges* changes);
+    // Message thread: applies what the audio thread queued; answers the count.
+    std::size_t DrainMidiControllerChanges();
+    // Message thread: starts the periodic drain (idempotent).
+    void StartMidiControllerDrain();
+    std::uint64_t GetDroppedMidiControllerChanges() const { return mMidiQueueDropped.load(); }
+
+    virtual void LearnMidiController(std::int32_t controller, std::int32_t channel);
+    // Which controllers MIDI learn may take; every one in the base.
+    virtual bool AcceptsMidiLearn(std::int32_t /*controller*/, std::int32_t /*channel*/) { return true; }
+    virtual std::int32_t FindMidiAssignedParam(std::int32_t controller, std::int32_t channel, bool controllerConfig);
+    bool ResolveRpnParam(ParamId& outId, ParamValue& outValue, const MidiRPNResult& message);
+    bool SelectPresetByProgramChange(ParamId id, float value, std::uint32_t channelFilter);
+    // Item index of the "MIDI Channel" filter: 0 every channel, k channel k - 1.
+    std::uint32_t GetMidiChannelFilterIndex();
+    bool IsMidiLearnOn();
+    // Playlists that bank select and program change browse; none in the base.
+    virtual IMidiPlaylistSelection* GetMidiPlaylistSelection() { return nullptr; }
+    // Assignment changes made by MIDI learn; the assignment manager's own
+    // operation takes over where the component has one.
+    virtual bool SetLearnedMidiAssignment(ParamId id, std::int32_t controller, std::int32_t channel,
+                                          bool notifyHost);
+    const MidiRPN& GetMidiRPNState() const { return mMidiRPN; }
+
+private:
+    struct MidiControllerChange
+    {
+        ParamId mId;
+        float mValue;
+    };
+    class MidiControllerDrain;
+    struct MidiControllerDrainDeleter
+    {
+        void operator()(MidiControllerDrain* drain) const;
+    };
+    static MidiRPN MakeIdleMidiRPN();
+    std::uint32_t ComputeFirstMidiHelper();
+    void RefreshMidiControllerIds();
+    MidiRPN mMidiRPN = MakeIdleMidiRPN();
+    LockFreeRing<MidiControllerChange, 1024> mMidiQueue;
+    std::atomic<std::uint64_t> mMidiQueueDropped{0};
+    // Read by the audio thread: the helper block and the program-change block.
+    std::atomic<std::uint32_t> mMidiFirstHelper{0xFFFFFFFFu};
+    std::atomic<std::uint32_t> mMidiProgramChangeBase{0xFFFFFFFFu};
+    // Set once the host moves helpers through setParamNormalized: the block's
+    // copies of them are then not applied a second time.
+    std::atomic<bool> mHostSetsMidiHelpers{false};
+    std::unique_ptr<MidiControllerDrain, MidiControllerDrainDeleter> mMidiDrain;
 };
 } // namespace Veloran::WrapperLib
