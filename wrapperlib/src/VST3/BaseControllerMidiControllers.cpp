@@ -427,7 +427,7 @@ bool BaseController::ResolveRpnParam(ParamId& outId, ParamValue& outValue, const
     if (config == nullptr || !message.mIsValid || message.mChannel < 0)
         return false;
     const JuceVeloranLib::MidiAssignmentConfig& current = config->GetCurrentMIDIConfig(true);
-    if (current.GetName().empty())
+    if (!current.HasName())
         return false;
     const std::uint32_t key =
         message.mNumber + static_cast<std::uint32_t>(message.mChannel) *
