@@ -422,6 +422,7 @@ tresult BaseController::DoTerminate()
     TerminateMidiBegin();
     StopPresetLoading();
     ReleaseProcessing();
+    StopMidiControllerDrain();
     TerminateMidiListeners();
     TerminateMapping();
     mNotifier.Clear();

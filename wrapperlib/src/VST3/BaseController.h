@@ -445,8 +445,10 @@ public:
     Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
                                                               Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                               Steinberg::Vst::ParamID& id) override;
-    // The MIDI part of setParamNormalized, for values in 0..1. True when it
-    // answered the call (outResult set); false when the ordinary path goes on.
+    // The MIDI part of setParamNormalized, after the preset-loading refusal and
+    // the range checks (values outside 0..1 are left to the ordinary path).
+    // True when it answered the call (outResult set); false when the ordinary
+    // path goes on.
     // Helper and program-change parameters moved off the message thread are
     // posted there, so the RPN state and the MIDI-learn bookkeeping have one
     // thread only.
@@ -460,8 +462,10 @@ public:
     void QueueMidiControllerChanges(Steinberg::Vst::IParameterChanges* changes);
     // Message thread: applies what the audio thread queued; answers the count.
     std::size_t DrainMidiControllerChanges();
-    // Message thread: starts the periodic drain (idempotent).
+    // Message thread: starts the periodic drain (idempotent); the stop drops
+    // what is still queued.
     void StartMidiControllerDrain();
+    void StopMidiControllerDrain();
     std::uint64_t GetDroppedMidiControllerChanges() const { return mMidiQueueDropped.load(); }
 
     virtual void LearnMidiController(std::int32_t controller, std::int32_t channel);
@@ -493,6 +497,8 @@ private:
         void operator()(MidiControllerDrain* drain) const;
     };
     static MidiRPN MakeIdleMidiRPN();
+    // Whether a program change of this id would be taken (channel and filter).
+    bool TakesProgramChange(ParamId id, std::uint32_t channelFilter);
     std::uint32_t ComputeFirstMidiHelper();
     void RefreshMidiControllerIds();
     MidiRPN mMidiRPN = MakeIdleMidiRPN();

@@ -252,7 +252,7 @@ bool BaseController::HandleMidiParamNormalized(ParamId id, double value, Steinbe
     const bool helper = id != kNoId && InstrumentParamDescProxy::IsMIDICCHelperParam(first, id);
     if (helper)
         mHostSetsMidiHelpers.store(true, std::memory_order_relaxed);
-    if (helper || (id != kNoId && HasProgramChangeFlag(GetParamDescriptor(id))))
+    if (helper || (id != kNoId && TakesProgramChange(id, GetMidiChannelFilterIndex())))
     {
         if (!PluginMessageLoop::GetInstance().IsMessageThreadOrLocked() &&
             PostControllerMessage(BaseControllerMessageListener::kMidiController, id, 0,
@@ -261,12 +261,8 @@ bool BaseController::HandleMidiParamNormalized(ParamId id, double value, Steinbe
             outResult = Steinberg::kResultOk;
             return true;
         }
-        const Steinberg::tresult result = ApplyMidiControllerParam(id, static_cast<float>(value), false);
-        if (helper || result == Steinberg::kResultOk)
-        {
-            outResult = result;
-            return true;
-        }
+        outResult = ApplyMidiControllerParam(id, static_cast<float>(value), false);
+        return true;
     }
 
     // The host moved a parameter that a controller drives: the controller's
@@ -443,6 +439,16 @@ bool BaseController::ResolveRpnParam(ParamId& outId, ParamValue& outValue, const
     return true;
 }
 
+bool BaseController::TakesProgramChange(ParamId id, std::uint32_t filter)
+{
+    if (!HasProgramChangeFlag(GetParamDescriptor(id)))
+        return false;
+    const auto base = mReservedIds.GetReservedVstParamId(0, kReservedVstVSTProgramChange0);
+    if (!base || id < *base || id - *base >= JuceVeloranLib::MidiAssignmentConfig::kNbChannels)
+        return false;
+    return filter == 0 || filter - 1 == id - *base;
+}
+
 bool BaseController::SelectPresetByProgramChange(ParamId id, float x, std::uint32_t filter)
 {
     if (!HasProgramChangeFlag(GetParamDescriptor(id)))
@@ -453,7 +459,7 @@ bool BaseController::SelectPresetByProgramChange(ParamId id, float x, std::uint3
     const std::uint32_t channel = id - *base;
     VLOG("midi", 2, "Program Change message catch to select a preset chan ", channel, " val ", x);
     const int preset = ToMidiByte(x);
-    if (filter != 0 && filter - 1 != channel)
+    if (!TakesProgramChange(id, filter))
         return false;
     PresetManager* presets = GetPresetManager();
     if (presets == nullptr)
@@ -638,6 +644,12 @@ std::size_t BaseController::DrainMidiControllerChanges()
     while (mMidiQueue.Pop(change))
     {
         ++applied;
+        // As for the host's own moves: nothing reaches a preset being loaded.
+        if (mPresetManager != nullptr && mPresetManager->IsPresetLoading())
+        {
+            VLOG("parameters", 3, "Preset is loading : do not process host event.");
+            continue;
+        }
         try
         {
             ApplyMidiControllerParam(change.mId, change.mValue, true);
@@ -648,6 +660,16 @@ std::size_t BaseController::DrainMidiControllerChanges()
         }
     }
     return applied;
+}
+
+void BaseController::StopMidiControllerDrain()
+{
+    if (mMidiDrain != nullptr)
+        mMidiDrain->stopTimer();
+    MidiControllerChange change{};
+    while (mMidiQueue.Pop(change))
+    {
+    }
 }
 
 void BaseController::StartMidiControllerDrain()

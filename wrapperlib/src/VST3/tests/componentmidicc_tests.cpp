@@ -489,6 +489,13 @@ TEST_F(MidiControllerTest, ProgramChangeLoadsAPresetOfTheMidiSong)
     EXPECT_NEAR(Value(channel3), 9.0f / 127.0f, 1e-6f);
     EXPECT_EQ(Host(Id("VST_ProgramChange_1"), 2.0 / 127.0), kResultOk);
     EXPECT_EQ(mComponent->mPlaylists.mLoaded, (std::vector<std::int32_t>{5, 2}));
+    // From a host thread: a filtered one takes the ordinary path at once.
+    std::thread host([&] {
+        EXPECT_EQ(mComponent->setParamNormalized(channel3, 11.0 / 127.0), kResultOk);
+    });
+    host.join();
+    EXPECT_NEAR(Value(channel3), 11.0f / 127.0f, 1e-6f);
+    EXPECT_EQ(mComponent->mPlaylists.mLoaded.size(), 2u);
     // No rows, no load.
     mComponent->mPlaylists.mRows = 0;
     EXPECT_EQ(Host(Id("VST_ProgramChange_1"), 3.0 / 127.0), kResultOk);
