@@ -700,3 +700,65 @@ TEST_F(MidiControllerTest, HelperMovesFromAHostThreadArePosted)
     EXPECT_DOUBLE_EQ(mComponent->getParamNormalized(Helper(0, 20)), 0.25);
 }
 } // namespace Veloran::WrapperLib
+
+#include "basictools/Resources.h"
+#include "wrapperlib/src/ReservedParamIdTable.h"
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+class NoHandlerContext final : public Steinberg::FUnknown
+{
+public:
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+// The engines are not beside this test program; the description is enough.
+class NoEngineComponent final : public BaseController
+{
+public:
+    bool InitProcessing() override { return true; }
+};
+} // namespace
+
+// The product's own description: its helper block and program changes are
+// what the host is told about.
+TEST(ComponentMidiControllers, TheProductInstrumentNamesItsHelpers)
+{
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+    auto* component = new NoEngineComponent();
+    component->SetInstrumentFileName("Corvane DORER");
+    component->FindInstrumentFiles();
+    NoHandlerContext context;
+    ASSERT_EQ(component->initialize(&context), kResultOk);
+    Steinberg::Vst::ParamID first = 0;
+    ASSERT_EQ(component->getMidiControllerAssignment(1, 0, 0, first), kResultOk);
+    Steinberg::Vst::ParamID last = 0;
+    ASSERT_EQ(component->getMidiControllerAssignment(1, 15, 129, last), kResultOk);
+    EXPECT_EQ(last, first + 2079);
+    EXPECT_LT(static_cast<Steinberg::int32>(last), component->getParameterCount());
+    for (std::uint32_t channel = 0; channel < 16; ++channel)
+    {
+        const auto programChange =
+            component->GetReservedIds().GetReservedVstParamId(0, kReservedVstVSTProgramChange0);
+        ASSERT_TRUE(programChange.has_value());
+        Steinberg::Vst::ParameterInfo info{};
+        ASSERT_EQ(component->getParameterInfo(static_cast<Steinberg::int32>(*programChange + channel), info),
+                  kResultOk);
+        EXPECT_NE(info.flags & Steinberg::Vst::ParameterInfo::kIsProgramChange, 0) << channel;
+    }
+    // A controller on the message thread moves its helper.
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { EXPECT_EQ(component->setParamNormalized(first + 7, 0.5), kResultOk); });
+    EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 7), 0.5);
+    EXPECT_EQ(component->terminate(), kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+}
+} // namespace Veloran::WrapperLib
