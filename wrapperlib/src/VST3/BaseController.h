@@ -496,6 +496,31 @@ private:
     {
         void operator()(MidiControllerDrain* drain) const;
     };
+    // What the controller mapping depends on, read from slot 0's reserved
+    // parameters on the message thread.
+    struct MidiMappingSettings
+    {
+        static constexpr int kNoRouting = -2;
+        static constexpr int kEveryChannel = -1;
+        std::uint32_t mFilter = 0;
+        bool mMpe = false;
+        int mMasterChannel = 0;
+        int mNoteChannels = 15;
+        int mSlideController = 74;
+        // Item of "Slot1_MidiChannel" / "Slot2_MidiChannel".
+        int mSlot1Item = kNoRouting;
+        int mSlot2Item = kNoRouting;
+    };
+    MidiMappingSettings ReadMidiMappingSettings();
+    // Message thread: the copy other threads read.
+    void PublishMidiMappingSettings();
+    std::atomic<std::uint32_t> mMidiSettingsFilter{0};
+    std::atomic<bool> mMidiSettingsMpe{false};
+    std::atomic<int> mMidiSettingsMaster{0};
+    std::atomic<int> mMidiSettingsNotes{15};
+    std::atomic<int> mMidiSettingsSlide{74};
+    std::atomic<int> mMidiSettingsSlot1{MidiMappingSettings::kNoRouting};
+    std::atomic<int> mMidiSettingsSlot2{MidiMappingSettings::kNoRouting};
     static MidiRPN MakeIdleMidiRPN();
     // Whether a program change of this id would be taken (channel and filter).
     bool TakesProgramChange(ParamId id, std::uint32_t channelFilter);

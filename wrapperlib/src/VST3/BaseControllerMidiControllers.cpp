@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace Veloran::WrapperLib
@@ -143,6 +144,57 @@ bool BaseController::IsMidiLearnOn()
 // ---------------------------------------------------------------------------
 // The mapping the host asks for
 
+BaseController::MidiMappingSettings BaseController::ReadMidiMappingSettings()
+{
+    MidiMappingSettings settings;
+    auto generalParam = [this](unsigned position) -> std::optional<ParamId> {
+        const auto general = mReservedIds.GetGeneralParamId(0, position);
+        if (!general || FindParamInterface(*general) == nullptr)
+            return std::nullopt;
+        return general;
+    };
+    auto generalValue = [this, &generalParam](unsigned position, bool& exists) {
+        const auto general = generalParam(position);
+        exists = general.has_value();
+        return exists ? FloatOr(FindParamInterface(*general), -1.0f) : -1.0f;
+    };
+    bool exists = false;
+    settings.mMpe = generalValue(kGeneralMPEEnabled, exists) > 0.5f;
+    settings.mMasterChannel = generalValue(kGeneralMPEGlobalChannel, exists) > 0.5f ? 15 : 0;
+    const float notes = generalValue(kGeneralMPENoteChannelsNb, exists);
+    settings.mNoteChannels = exists ? static_cast<int>(std::clamp(std::trunc(notes * 15.0f), 0.0f, 14.0f)) + 1 : 15;
+    const float slide = generalValue(kGeneralMPESlideCC, exists);
+    settings.mSlideController =
+        exists ? static_cast<int>(std::clamp(std::trunc(slide * 120.0f), 0.0f, 119.0f)) : kSlideController;
+    settings.mFilter = GetMidiChannelFilterIndex();
+    auto routing = [this, &generalParam](unsigned position) {
+        const auto id = generalParam(position);
+        if (!id)
+            return MidiMappingSettings::kNoRouting;
+        const std::size_t items = GetParamDescriptor(*id).GetNbItems();
+        if (items == 0)
+            return MidiMappingSettings::kEveryChannel;
+        const float value = FloatOr(FindParamInterface(*id), 0.0f);
+        return static_cast<int>(
+            std::clamp(std::trunc(static_cast<double>(items) * value), 0.0, static_cast<double>(items - 1)));
+    };
+    settings.mSlot1Item = routing(kGeneralSlot1MidiChannel);
+    settings.mSlot2Item = routing(kGeneralSlot2MidiChannel);
+    return settings;
+}
+
+void BaseController::PublishMidiMappingSettings()
+{
+    const MidiMappingSettings settings = ReadMidiMappingSettings();
+    mMidiSettingsFilter.store(settings.mFilter, std::memory_order_relaxed);
+    mMidiSettingsMpe.store(settings.mMpe, std::memory_order_relaxed);
+    mMidiSettingsMaster.store(settings.mMasterChannel, std::memory_order_relaxed);
+    mMidiSettingsNotes.store(settings.mNoteChannels, std::memory_order_relaxed);
+    mMidiSettingsSlide.store(settings.mSlideController, std::memory_order_relaxed);
+    mMidiSettingsSlot1.store(settings.mSlot1Item, std::memory_order_relaxed);
+    mMidiSettingsSlot2.store(settings.mSlot2Item, std::memory_order_relaxed);
+}
+
 Steinberg::tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 busIndex,
                                                                           Steinberg::int16 channel,
                                                                           Steinberg::Vst::CtrlNumber controller,
@@ -150,31 +202,36 @@ Steinberg::tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinb
 {
     try
     {
-        auto generalValue = [this](unsigned position, bool& exists) {
-            const auto general = mReservedIds.GetGeneralParamId(0, position);
-            ParamInterface* param = general ? FindParamInterface(*general) : nullptr;
-            exists = param != nullptr;
-            return FloatOr(param, -1.0f);
-        };
-        bool exists = false;
-        const bool mpe = generalValue(kGeneralMPEEnabled, exists) > 0.5f;
-        const std::uint32_t filter = GetMidiChannelFilterIndex();
-        if (!mpe && filter != 0 && static_cast<std::int32_t>(filter) != channel + 1)
+        // Parameters belong to the message thread; another thread reads the
+        // copy the message thread last published.
+        MidiMappingSettings settings;
+        if (PluginMessageLoop::GetInstance().IsMessageThreadOrLocked())
+        {
+            PublishMidiMappingSettings();
+            settings = ReadMidiMappingSettings();
+        }
+        else
+        {
+            settings.mFilter = mMidiSettingsFilter.load(std::memory_order_relaxed);
+            settings.mMpe = mMidiSettingsMpe.load(std::memory_order_relaxed);
+            settings.mMasterChannel = mMidiSettingsMaster.load(std::memory_order_relaxed);
+            settings.mNoteChannels = mMidiSettingsNotes.load(std::memory_order_relaxed);
+            settings.mSlideController = mMidiSettingsSlide.load(std::memory_order_relaxed);
+            settings.mSlot1Item = mMidiSettingsSlot1.load(std::memory_order_relaxed);
+            settings.mSlot2Item = mMidiSettingsSlot2.load(std::memory_order_relaxed);
+        }
+        if (!settings.mMpe && settings.mFilter != 0 && static_cast<std::int32_t>(settings.mFilter) != channel + 1)
             return Steinberg::kResultFalse;
 
         const std::uint32_t instrument = mSlotInstrumentIds[0];
         if (busIndex == 0 && mInstrumentParamDescProxy.GetInstrumentParamDesc(instrument) != nullptr)
         {
             std::uint32_t index = 0;
-            if (mpe)
+            if (settings.mMpe)
             {
-                const int master = generalValue(kGeneralMPEGlobalChannel, exists) > 0.5f ? 15 : 0;
-                const float notes = generalValue(kGeneralMPENoteChannelsNb, exists);
-                const int noteChannels =
-                    exists ? static_cast<int>(std::clamp(std::trunc(notes * 15.0f), 0.0f, 14.0f)) + 1 : 15;
-                const float slide = generalValue(kGeneralMPESlideCC, exists);
-                const int slideController =
-                    exists ? static_cast<int>(std::clamp(std::trunc(slide * 120.0f), 0.0f, 119.0f)) : kSlideController;
+                const int master = settings.mMasterChannel;
+                const int noteChannels = settings.mNoteChannels;
+                const int slideController = settings.mSlideController;
                 if ((master == 0 && channel > noteChannels) || (master == 15 && channel < 15 - noteChannels))
                     return Steinberg::kResultFalse;
                 if (!(controller == kSlideController && slideController != kSlideController))
@@ -196,21 +253,14 @@ Steinberg::tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinb
             {
                 id = index;
                 // Parts that listen to different channels: the part-only variant.
-                const auto slot1 = mReservedIds.GetGeneralParamId(0, kGeneralSlot1MidiChannel);
-                const auto slot2 = mReservedIds.GetGeneralParamId(0, kGeneralSlot2MidiChannel);
-                if (slot1 && slot2)
+                if (settings.mSlot1Item != MidiMappingSettings::kNoRouting &&
+                    settings.mSlot2Item != MidiMappingSettings::kNoRouting)
                 {
-                    auto accepts = [this, channel](ParamId routing) {
-                        const std::size_t items = GetParamDescriptor(routing).GetNbItems();
-                        if (items == 0)
-                            return true;
-                        const float value = FloatOr(FindParamInterface(routing), 0.0f);
-                        const double item = std::clamp(std::trunc(static_cast<double>(items) * value), 0.0,
-                                                       static_cast<double>(items - 1));
-                        return item == 0.0 || item == static_cast<double>(channel + 1);
+                    auto accepts = [channel](int item) {
+                        return item == MidiMappingSettings::kEveryChannel || item == 0 || item == channel + 1;
                     };
-                    const bool first = accepts(*slot1);
-                    const bool second = accepts(*slot2);
+                    const bool first = accepts(settings.mSlot1Item);
+                    const bool second = accepts(settings.mSlot2Item);
                     if (first != second)
                     {
                         const std::string name = GetParamDescriptor(index).mName;
@@ -639,6 +689,7 @@ void BaseController::QueueMidiControllerChanges(Steinberg::Vst::IParameterChange
 std::size_t BaseController::DrainMidiControllerChanges()
 {
     RefreshMidiControllerIds();
+    PublishMidiMappingSettings();
     std::size_t applied = 0;
     MidiControllerChange change{};
     while (mMidiQueue.Pop(change))
@@ -675,6 +726,7 @@ void BaseController::StopMidiControllerDrain()
 void BaseController::StartMidiControllerDrain()
 {
     RefreshMidiControllerIds();
+    PublishMidiMappingSettings();
     // Timers need the toolkit's message loop.
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;

@@ -174,6 +174,15 @@ protected:
         return Host(Helper(channel, controller), static_cast<double>(byte) / 127.0);
     }
     float Value(ParamId id) { return mComponent->GetParamValue(id); }
+    // The host asks on its main thread, the message thread.
+    Steinberg::tresult Map(Steinberg::int32 bus, Steinberg::int16 channel, Steinberg::int16 controller,
+                           Steinberg::Vst::ParamID& id)
+    {
+        Steinberg::tresult result = kResultFalse;
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { result = mComponent->getMidiControllerAssignment(bus, channel, controller, id); });
+        return result;
+    }
     JuceVeloranLib::MidiAssignmentConfig& User() { return *mComponent->mMidi.GetCurrentConfig(); }
     JuceVeloranLib::MidiAssignmentConfig& Surface() { return *mComponent->mMidi.GetCurrentControllerConfig(); }
 
@@ -227,7 +236,7 @@ TEST_F(MidiControllerTest, ControllersMapToHelpersThroughTheChannelFilter)
         SetItem("MIDI Channel", c.mFilterItem);
         ASSERT_EQ(mComponent->GetMidiChannelFilterIndex(), static_cast<std::uint32_t>(c.mFilterItem));
         Steinberg::Vst::ParamID id = 12345;
-        EXPECT_EQ(mComponent->getMidiControllerAssignment(c.mBus, c.mChannel, c.mController, id), c.mResult)
+        EXPECT_EQ(Map(c.mBus, c.mChannel, c.mController, id), c.mResult)
             << c.mChannel << " " << c.mController;
         if (c.mResult == kResultOk)
         {
@@ -249,9 +258,52 @@ TEST_F(MidiControllerTest, PartsOnDifferentChannelsGetThePartOnlyVariant)
     for (const auto& c : cases)
     {
         Steinberg::Vst::ParamID id = 12345;
-        EXPECT_EQ(mComponent->getMidiControllerAssignment(0, c.mChannel, 1, id), kResultOk);
+        EXPECT_EQ(Map(0, c.mChannel, 1, id), kResultOk);
         EXPECT_EQ(id, c.mId) << c.mChannel;
     }
+}
+
+TEST_F(MidiControllerTest, OtherThreadsAskWithThePublishedSettings)
+{
+    SetItem("MIDI Channel", 3);
+    Steinberg::tresult result = kResultOk;
+    Steinberg::Vst::ParamID id = 0;
+    auto ask = [&](Steinberg::int16 channel) {
+        std::thread host([&] { result = mComponent->getMidiControllerAssignment(0, channel, 7, id); });
+        host.join();
+        return result;
+    };
+    // Nothing published yet: every channel.
+    EXPECT_EQ(ask(5), kResultOk);
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->DrainMidiControllerChanges(); });
+    EXPECT_EQ(ask(5), kResultFalse);
+    EXPECT_EQ(ask(2), kResultOk);
+    EXPECT_EQ(id, Helper(2, 7));
+}
+
+// A host thread asks for the mapping while the message thread moves the
+// channel filter: run under ThreadSanitizer.
+TEST_F(MidiControllerTest, MappingAskedWhileTheMessageThreadEdits)
+{
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        while (!done.load())
+        {
+            Steinberg::Vst::ParamID id = 0;
+            const Steinberg::tresult result = mComponent->getMidiControllerAssignment(0, 2, 7, id);
+            if (result == kResultOk)
+            {
+                EXPECT_EQ(id, Helper(2, 7));
+            }
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+    {
+        SetItem("MIDI Channel", i % 5);
+        PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->DrainMidiControllerChanges(); });
+    }
+    done = true;
+    host.join();
 }
 
 TEST_F(MidiControllerTest, MpeZoneAndSlideController)
@@ -272,7 +324,7 @@ TEST_F(MidiControllerTest, MpeZoneAndSlideController)
     for (const auto& c : slide74)
     {
         Steinberg::Vst::ParamID id = 12345;
-        EXPECT_EQ(mComponent->getMidiControllerAssignment(0, c.mChannel, c.mController, id), c.mResult);
+        EXPECT_EQ(Map(0, c.mChannel, c.mController, id), c.mResult);
         EXPECT_EQ(id, c.mId) << c.mChannel;
     }
     // Slide on controller 20 and three note channels above master channel 0.
@@ -285,7 +337,7 @@ TEST_F(MidiControllerTest, MpeZoneAndSlideController)
     for (const auto& c : slide20)
     {
         Steinberg::Vst::ParamID id = 12345;
-        EXPECT_EQ(mComponent->getMidiControllerAssignment(0, c.mChannel, c.mController, id), c.mResult);
+        EXPECT_EQ(Map(0, c.mChannel, c.mController, id), c.mResult);
         if (c.mResult == kResultOk)
         {
             EXPECT_EQ(id, c.mId) << c.mChannel << " " << c.mController;
@@ -294,8 +346,8 @@ TEST_F(MidiControllerTest, MpeZoneAndSlideController)
     // Master channel 15: note channels 12 to 14.
     Edit(Id("MPE_GlobalChannel"), 1.0f);
     Steinberg::Vst::ParamID id = 0;
-    EXPECT_EQ(mComponent->getMidiControllerAssignment(0, 11, 20, id), kResultFalse);
-    EXPECT_EQ(mComponent->getMidiControllerAssignment(0, 15, 20, id), kResultOk);
+    EXPECT_EQ(Map(0, 11, 20, id), kResultFalse);
+    EXPECT_EQ(Map(0, 15, 20, id), kResultOk);
     EXPECT_EQ(id, master);
 }
 
