@@ -556,6 +556,10 @@ public:
     virtual bool SetLearnedMidiAssignment(ParamId id, std::int32_t controller, std::int32_t channel,
                                           bool notifyHost);
     const MidiRPN& GetMidiRPNState() const { return mMidiRPN; }
+    // The selection's part for macro mapping while map-assign mode is on (a
+    // parameter selected becomes the current target's destination or goes to
+    // a free macro); the mapping manager's side, nothing in the base.
+    virtual void SelectForMapAssign(ParamId /*id*/) {}
 
 private:
     struct MidiControllerChange

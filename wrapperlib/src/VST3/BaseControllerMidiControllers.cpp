@@ -622,6 +622,7 @@ void BaseController::SetLastSelectedParameterId(ParamId id, bool unassign, bool 
         ClearLastSelectedParameterId();
         return;
     }
+    SelectForMapAssign(id);
     const ParameterDescriptor& descriptor = GetParamDescriptor(id);
     if ((descriptor.mFlags & kParamFlagMidiAssignable) == 0)
         return;

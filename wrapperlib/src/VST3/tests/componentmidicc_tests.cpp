@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -810,6 +811,36 @@ TEST(ComponentMidiControllers, TheProductInstrumentNamesItsHelpers)
     PluginMessageLoop::GetInstance().RunLocked(
         [&] { EXPECT_EQ(component->setParamNormalized(first + 7, 0.5), kResultOk); });
     EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 7), 0.5);
+    auto waitFor = [&](Steinberg::Vst::ParamID id, double value) {
+        // Generous: the message thread may be slow on a loaded machine.
+        for (int i = 0; i < 10000 && component->getParamNormalized(id) != value; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return component->getParamNormalized(id);
+    };
+    // From a host thread the move is posted to the message thread.
+    std::thread host([&] { EXPECT_EQ(component->setParamNormalized(first + 8, 0.25), kResultOk); });
+    host.join();
+    EXPECT_DOUBLE_EQ(waitFor(first + 8, 0.25), 0.25);
+    // A block's controllers reach the message thread through the drain.
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
+    EXPECT_EQ(component->setupProcessing(setup), kResultOk);
+    auto* fresh = new NoEngineComponent();
+    fresh->SetInstrumentFileName("Corvane DORER");
+    fresh->FindInstrumentFiles();
+    ASSERT_EQ(fresh->initialize(&context), kResultOk);
+    EXPECT_EQ(fresh->setupProcessing(setup), kResultOk);
+    HostParameterChanges changes;
+    changes.Add(first + 9, {{0, 0.75}});
+    Steinberg::Vst::ProcessData data{};
+    data.inputParameterChanges = &changes;
+    EXPECT_EQ(fresh->process(data), kResultOk);
+    EXPECT_DOUBLE_EQ([&] {
+        for (int i = 0; i < 10000 && fresh->getParamNormalized(first + 9) != 0.75; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return fresh->getParamNormalized(first + 9);
+    }(), 0.75);
+    EXPECT_EQ(fresh->terminate(), kResultOk);
+    EXPECT_EQ(fresh->release(), 0u);
     EXPECT_EQ(component->terminate(), kResultOk);
     EXPECT_EQ(component->release(), 0u);
 }
