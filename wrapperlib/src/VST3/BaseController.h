@@ -611,6 +611,7 @@ private:
     // Set once the host moves helpers through setParamNormalized: the block's
     // copies of them are then not applied a second time.
     std::atomic<bool> mHostSetsMidiHelpers{false};
+    std::atomic<bool> mHostSetsProgramChanges{false};
     std::unique_ptr<MidiControllerDrain, MidiControllerDrainDeleter> mMidiDrain;
 };
 } // namespace Veloran::WrapperLib

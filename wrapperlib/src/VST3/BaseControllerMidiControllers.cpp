@@ -302,7 +302,10 @@ bool BaseController::HandleMidiParamNormalized(ParamId id, double value, Steinbe
     const bool helper = id != kNoId && InstrumentParamDescProxy::IsMIDICCHelperParam(first, id);
     if (helper)
         mHostSetsMidiHelpers.store(true, std::memory_order_relaxed);
-    if (helper || (id != kNoId && TakesProgramChange(id, GetMidiChannelFilterIndex())))
+    const bool programChange = !helper && id != kNoId && TakesProgramChange(id, 0);
+    if (programChange)
+        mHostSetsProgramChanges.store(true, std::memory_order_relaxed);
+    if (helper || (programChange && TakesProgramChange(id, GetMidiChannelFilterIndex())))
     {
         if (!PluginMessageLoop::GetInstance().IsMessageThreadOrLocked() &&
             PostControllerMessage(BaseControllerMessageListener::kMidiController, id, 0,
@@ -660,6 +663,7 @@ void BaseController::QueueMidiControllerChanges(Steinberg::Vst::IParameterChange
     const std::uint32_t first = mMidiFirstHelper.load(std::memory_order_relaxed);
     const std::uint32_t programChanges = mMidiProgramChangeBase.load(std::memory_order_relaxed);
     const bool helpersElsewhere = mHostSetsMidiHelpers.load(std::memory_order_relaxed);
+    const bool programChangesElsewhere = mHostSetsProgramChanges.load(std::memory_order_relaxed);
     const Steinberg::int32 count = changes->getParameterCount();
     for (Steinberg::int32 index = 0; index < count; ++index)
     {
@@ -669,7 +673,7 @@ void BaseController::QueueMidiControllerChanges(Steinberg::Vst::IParameterChange
         const ParamId id = queue->getParameterId();
         const bool helper = !helpersElsewhere && first != InstrumentParamDesc::kUnsetMidiHelper && id >= first &&
                             id - first < kHelperCount;
-        const bool programChange = programChanges != kNoId && id >= programChanges &&
+        const bool programChange = !programChangesElsewhere && programChanges != kNoId && id >= programChanges &&
                                    id - programChanges < JuceVeloranLib::MidiAssignmentConfig::kNbChannels;
         if (!helper && !programChange)
             continue;

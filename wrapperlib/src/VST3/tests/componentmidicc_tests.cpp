@@ -684,6 +684,14 @@ TEST_F(MidiControllerTest, BlockCopiesAreIgnoredOnceTheHostSetsHelpers)
     changes.Add(Helper(0, 21), {{0, 0.5}});
     mComponent->QueueMidiControllerChanges(&changes);
     EXPECT_EQ(mComponent->DrainMidiControllerChanges(), 0u);
+    // Program changes follow their own route the same way.
+    HostParameterChanges program;
+    program.Add(Id("VST_ProgramChange_2"), {{0, 0.5}});
+    mComponent->QueueMidiControllerChanges(&program);
+    EXPECT_EQ(mComponent->DrainMidiControllerChanges(), 1u);
+    EXPECT_EQ(Host(Id("VST_ProgramChange_2"), 0.25), kResultOk);
+    mComponent->QueueMidiControllerChanges(&program);
+    EXPECT_EQ(mComponent->DrainMidiControllerChanges(), 0u);
 }
 
 TEST_F(MidiControllerTest, AFullQueueDropsAndCounts)
