@@ -201,7 +201,10 @@ BaseController::~BaseController()
          " FirstCtorLastDtor::Id ", living);
     ReleaseProcessing();
     // Deleted with the loop held still, so no message is being delivered to it.
-    PluginMessageLoop::GetInstance().RunLocked([this] { mMessageListener.reset(); });
+    PluginMessageLoop::GetInstance().RunLocked([this] {
+        mMidiDrain.reset();
+        mMessageListener.reset();
+    });
     if (mRunLoop != nullptr)
         PluginMessageLoop::GetInstance().DetachHostRunLoop(mRunLoop);
     {
