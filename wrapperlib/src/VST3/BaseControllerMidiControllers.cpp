@@ -135,12 +135,6 @@ std::uint32_t BaseController::GetMidiChannelFilterIndex()
     return static_cast<std::uint32_t>(std::clamp(scaled, 0.0, static_cast<double>(items - 1)));
 }
 
-bool BaseController::IsMidiLearnOn()
-{
-    const auto id = mReservedIds.GetReservedInternalParamId(0, kReservedInternalMIDIAssign);
-    return id && FloatOr(FindParamInterface(*id), 0.0f) > 0.0f;
-}
-
 // ---------------------------------------------------------------------------
 // The mapping the host asks for
 
@@ -544,10 +538,10 @@ void BaseController::LearnMidiController(std::int32_t controller, std::int32_t c
         return;
     const std::int32_t previous = FindMidiAssignedParam(controller, channel, false);
     if (previous != -1 && static_cast<ParamId>(previous) != selected)
-        SetLearnedMidiAssignment(static_cast<ParamId>(previous), -1, -1, false);
+        SetMIDICCAssigned(previous, -1, -1, false, false);
     if ((oldController != -1 && oldController != controller) || oldChannel != channel)
-        SetLearnedMidiAssignment(selected, -1, -1, false);
-    SetLearnedMidiAssignment(selected, controller, channel, true);
+        SetMIDICCAssigned(static_cast<std::int32_t>(selected), -1, -1, false, false);
+    SetMIDICCAssigned(static_cast<std::int32_t>(selected), controller, channel, false, true);
 }
 
 std::int32_t BaseController::FindMidiAssignedParam(std::int32_t controller, std::int32_t channel,
@@ -561,96 +555,62 @@ std::int32_t BaseController::FindMidiAssignedParam(std::int32_t controller, std:
     return assignment.mParamId;
 }
 
-bool BaseController::SetLearnedMidiAssignment(ParamId id, std::int32_t controller, std::int32_t channel,
-                                              bool /*notifyHost*/)
-{
-    JuceVeloranLib::MidiConfigManager* config = GetMidiConfigManager();
-    return config != nullptr && config->SetMIDICCAssigned(static_cast<std::int32_t>(id), controller, channel);
-}
-
 ParamId BaseController::MIDICCAssignmentParamChanged()
 {
-    const auto id =
-        mReservedIds.GetReservedInternalParamId(0, kReservedInternalCurrentParamIdSelectedForMidiCCAssignment);
-    ParamInterface* param = id ? FindParamInterface(*id) : nullptr;
-    if (param == nullptr)
+    if (!HasReservedInternalParam(kReservedInternalCurrentParamIdSelectedForMidiCCAssignment, 0))
         return kNoId;
-    const ParamValue& value = param->GetValue();
-    if (value.IsFloat())
-    {
-        const float selected = value.GetFloat();
-        // Ids are small whole numbers; anything else selects nothing.
-        if (!(selected >= 0.0f && selected < 4294967296.0f))
-            return kNoId;
-        return static_cast<ParamId>(selected);
-    }
-    if (value.GetSize() != 4)
-    {
-        VLOG("midi", 0, "MIDICCAssignmentParamChanged - current id selected has a size which is different of 4");
-        return kNoId;
-    }
-    VLOG("internal", 4, "GetFloat called on a ParamValue containing data.");
-    return 0;
+    const std::int32_t selected = GetSelectedParamForMidiLearn();
+    return selected < 0 ? kNoId : static_cast<ParamId>(selected);
 }
-
-namespace
-{
-// Until the assignment manager takes these over: MIDI learn's switch and its
-// selected parameter live in reserved parameters of slot 0.
-void SetLearnMode(BaseController& component, bool on)
-{
-    if (const auto id = component.GetReservedIds().GetReservedInternalParamId(0, kReservedInternalMIDIAssign))
-        component.performEdit(kChangeSourceInternal, *id, ParamValue(on ? 1.0f : 0.0f));
-}
-
-void SelectForLearn(BaseController& component, ParamId selected)
-{
-    if (const auto id = component.GetReservedIds().GetReservedInternalParamId(
-            0, kReservedInternalCurrentParamIdSelectedForMidiCCAssignment))
-        component.performEdit(kChangeSourceInternal, *id,
-                              ParamValue(selected == kNoId ? -1.0f : static_cast<float>(selected)));
-}
-} // namespace
 
 void BaseController::ClearLastSelectedParameterId()
 {
-    SelectForLearn(*this, kNoId);
+    if (HasReservedInternalParam(kReservedInternalCurrentParamIdSelectedForMidiCCAssignment, 0))
+        SetSelectedParamForMidiLearn(-1);
 }
 
 void BaseController::SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearnMode)
 {
-    const auto learnSwitch = mReservedIds.GetReservedInternalParamId(0, kReservedInternalMIDIAssign);
-    if (learnSwitch && id == *learnSwitch && IsMidiLearnOn())
+    try
     {
-        ClearLastSelectedParameterId();
-        return;
+        const auto learnSwitch = mReservedIds.GetReservedInternalParamId(0, kReservedInternalMIDIAssign);
+        if (learnSwitch && id == *learnSwitch && IsMidiLearnOn())
+        {
+            ClearLastSelectedParameterId();
+            return;
+        }
+        SelectForMapAssign(id);
+        const ParameterDescriptor& descriptor = GetParamDescriptor(id);
+        if ((descriptor.mFlags & kParamFlagMidiAssignable) == 0)
+            return;
+        if (IsInternalParamId(id))
+        {
+            VLOG("midi", 4,
+                 "SetLastSelectedParameterId::Framework does not allow to perform MIDI assignement on a internal "
+                 "parameter ",
+                 descriptor.mName);
+            return;
+        }
+        if (toggleLearnMode)
+        {
+            const bool on = IsMidiLearnOn();
+            if (unassign && on)
+                SetMidiLearnMode(false);
+            else if (!unassign && !on)
+                SetMidiLearnMode(true);
+        }
+        if (!IsMidiLearnOn())
+            return;
+        if (unassign)
+            SetMIDICCAssigned(static_cast<std::int32_t>(id), -1, -1, false, true);
+        else
+            SetSelectedParamForMidiLearn(static_cast<std::int32_t>(id));
     }
-    SelectForMapAssign(id);
-    const ParameterDescriptor& descriptor = GetParamDescriptor(id);
-    if ((descriptor.mFlags & kParamFlagMidiAssignable) == 0)
-        return;
-    if (IsInternalParamId(id))
+    catch (const std::exception& e)
     {
-        VLOG("midi", 4,
-             "SetLastSelectedParameterId::Framework does not allow to perform MIDI assignement on a internal "
-             "parameter ",
-             descriptor.mName);
-        return;
+        // An instrument without the MIDI-learn parameters has no MIDI learn.
+        VLOG("midi", 3, "SetLastSelectedParameterId: ", e.what());
     }
-    if (toggleLearnMode)
-    {
-        const bool on = IsMidiLearnOn();
-        if (unassign && on)
-            SetLearnMode(*this, false);
-        else if (!unassign && !on)
-            SetLearnMode(*this, true);
-    }
-    if (!IsMidiLearnOn())
-        return;
-    if (unassign)
-        SetLearnedMidiAssignment(id, -1, -1, true);
-    else
-        SelectForLearn(*this, id);
 }
 
 // ---------------------------------------------------------------------------

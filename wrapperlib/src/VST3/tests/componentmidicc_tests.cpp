@@ -55,11 +55,11 @@ public:
     std::string GetPresetFilePath(const JuceVeloranLib::PresetDataId&, bool) override { return {}; }
 };
 
-// The component with a MIDI-learn configuration of its own and test playlists.
+// The component with test playlists.
 class MidiComponent final : public BaseController
 {
 public:
-    JuceVeloranLib::MidiConfigManager* GetMidiConfigManager() override { return &mMidi; }
+    JuceVeloranLib::MidiConfigManager& Midi() { return *this; }
     IMidiPlaylistSelection* GetMidiPlaylistSelection() override { return &mPlaylists; }
     void UsePresetManager(bool withBrowser)
     {
@@ -69,7 +69,6 @@ public:
     }
     void DropPresetManager() { mPresetManager.reset(); }
 
-    JuceVeloranLib::MidiConfigManager mMidi;
     FakePlaylists mPlaylists;
 };
 
@@ -133,7 +132,7 @@ protected:
         mComponent = new MidiComponent();
         mComponent->SetSlotInstrumentId(0, mInstrument);
         ASSERT_TRUE(mComponent->CreateSlotParameters(0));
-        JuceVeloranLib::MidiConfigManager& midi = mComponent->mMidi;
+        JuceVeloranLib::MidiConfigManager& midi = mComponent->Midi();
         midi.AddUserConfig("Mine");
         ASSERT_TRUE(midi.SetCurrentMIDIConfig("Mine"));
         midi.AddControllerConfig("Surface");
@@ -184,8 +183,8 @@ protected:
             [&] { result = mComponent->getMidiControllerAssignment(bus, channel, controller, id); });
         return result;
     }
-    JuceVeloranLib::MidiAssignmentConfig& User() { return *mComponent->mMidi.GetCurrentConfig(); }
-    JuceVeloranLib::MidiAssignmentConfig& Surface() { return *mComponent->mMidi.GetCurrentControllerConfig(); }
+    JuceVeloranLib::MidiAssignmentConfig& User() { return *mComponent->Midi().GetCurrentConfig(); }
+    JuceVeloranLib::MidiAssignmentConfig& Surface() { return *mComponent->Midi().GetCurrentControllerConfig(); }
 
     MidiComponent* mComponent = nullptr;
     std::uint32_t mInstrument = 0;
@@ -475,7 +474,7 @@ TEST_F(MidiControllerTest, AssignedControllersMoveTheirParameter)
         if (c.mSurface)
             config.SetTakeoverMode(20, 2, c.mMode);
         else
-            mComponent->mMidi.mMidiTakeoverMode = c.mMode;
+            mComponent->Midi().mMidiTakeoverMode = c.mMode;
         Edit(volume, c.mStart);
         Recorder recorder;
         mComponent->RegisterParamListener(volume, &recorder);
@@ -592,7 +591,7 @@ TEST_F(MidiControllerTest, MidiLearnTakesTheNextController)
 {
     const ParamId volume = Id("Volume");
     const ParamId level = Id("Level");
-    JuceVeloranLib::MidiConfigManager& midi = mComponent->mMidi;
+    JuceVeloranLib::MidiConfigManager& midi = mComponent->Midi();
     // Learn off: nothing is taken.
     PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->SetLastSelectedParameterId(volume, false, false); });
     EXPECT_EQ(mComponent->MIDICCAssignmentParamChanged(), kNoId);
@@ -713,7 +712,7 @@ TEST_F(MidiControllerTest, AudioThreadControllersWhileTheMessageThreadEdits)
 {
     const ParamId volume = Id("Volume");
     User().AssignCC(20, 0, static_cast<std::int32_t>(volume), false);
-    mComponent->mMidi.GetCurrentControllerConfig()->AssignRPN(7, 0, static_cast<std::int32_t>(Id("Level")), false,
+    mComponent->Midi().GetCurrentControllerConfig()->AssignRPN(7, 0, static_cast<std::int32_t>(Id("Level")), false,
                                                               false);
     mComponent->DrainMidiControllerChanges();
     std::atomic<bool> done{false};
