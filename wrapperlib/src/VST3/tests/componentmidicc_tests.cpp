@@ -247,7 +247,7 @@ TEST_F(MidiControllerTest, ControllersMapToHelpersThroughTheChannelFilter)
 
 TEST_F(MidiControllerTest, PartsOnDifferentChannelsGetThePartOnlyVariant)
 {
-    // Part 1 listens to channel 2, part 2 to channel 4.
+    // Slot 1 listens to channel 2, slot 2 to channel 4.
     SetItem("Slot1_MidiChannel", 3);
     SetItem("Slot2_MidiChannel", 5);
     const struct
