@@ -16,6 +16,8 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/VST3/ComponentRemoteHost.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -441,6 +443,7 @@ tresult BaseController::DoTerminate()
     StopMidiControllerDrain();
     TerminateMidiListeners();
     TerminateMapping();
+    WaitForStoreTask();
     mNotifier.Clear();
     TerminateMidiEnd();
     TerminatePresets();

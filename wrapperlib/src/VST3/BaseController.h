@@ -4,6 +4,7 @@
 // edit controller at once. It owns every other part of the plug-in.
 
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
+#include "juceveloranlib/src/Midi/StandaloneHost.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/IPresetManagerHost.h"
@@ -26,6 +27,7 @@
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
 #include "wrapperlib/src/NKS/NKSHostNotifier.h"
 #include "wrapperlib/src/VST2/Vst2Adapter.h"
+#include "wrapperlib/src/zentra/ZentraStoreListener.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
 #include "wrapperlib/src/VeloranProcessor/LockFreeRing.h"
 
@@ -36,6 +38,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <future>
+#include <set>
 #include <atomic>
 #include <map>
 #include <optional>
@@ -56,7 +60,9 @@ namespace Veloran::JuceVeloranLib
 {
 class PresetBrowserController;
 class IBrowserPresetManager;
-}
+struct PresetPack;
+class SoundStoreController;
+} // namespace Veloran::JuceVeloranLib
 
 namespace Veloran::WrapperLib
 {
@@ -73,6 +79,8 @@ class OutputHWDisplay;
 class UndoSystem;
 class Preferences;
 class IMidiOutputBackend;
+class RemoteController;
+class ComponentRemoteHost;
 class IMidiPlaylistSelection;
 
 // The product's instrument id: slot 0's instrument when nothing else is loaded.
@@ -109,6 +117,9 @@ class BaseController : public SingleComponentEffect,
                        public JuceVeloranLib::IPresetManager::IListener,
                        public JuceVeloranLib::IMidiAssignmentManager,
                        public IVst2NksLink,
+                       public JuceVeloranLib::StandaloneHostNotifier,
+                       public JuceVeloranLib::IStandaloneHostListener,
+                       public Zentra::ZentraStoreListener,
                        public Steinberg::Vst::IMidiMapping
 {
 public:
@@ -286,7 +297,6 @@ public:
     // own the work fill it in.
     virtual void ApplyHostState();
     virtual void ShowSampleRateWarning() {}
-    virtual void LoadPurchasableContentIntoStore(bool /*contentChanged*/, bool /*refilter*/) {}
     virtual void RefreshSlotParameters(std::uint32_t slot, ChangeSource origin);
     virtual void OnSlotPresetApplied(std::uint32_t slot);
     // Tells the preset manager that the slot's preset load has ended.
@@ -690,7 +700,6 @@ public:
     bool IsPresetLoadingMarkSet() const { return mPresetLoadingMark.load(); }
 
     // This product has no sound store: there is no purchasable content to update.
-    virtual void StartPurchasableContentUpdate(const std::vector<std::uint32_t>& /*instrumentIds*/) {}
 
     // Preset-browser links.
     bool ShowPresetOnDisplay();
@@ -899,6 +908,59 @@ private:
     // first of the members, so posted runs stop before anything goes.
     MidiChangeGate mMidiChangeGate{this};
 
+    // Standalone application link and remote console (BaseControllerStandalone.cpp).
+public:
+    // Stores the application, then sends it the MIDI-port wishes of the
+    // controller definitions.
+    void SetStandaloneHost(JuceVeloranLib::IStandaloneHost* host) override;
+    void OnStandaloneHostMessage(std::int32_t code, const void* data) override;
+    // The console the application asked for; null before.
+    RemoteController* GetRemoteConsole() const { return mRemoteConsole.get(); }
+    const InstrumentParamDescProxy& GetInstrumentParamDescProxy() const { return mInstrumentParamDescProxy; }
+    // Normalised position of the first item of the parameter's list equal to
+    // `item`: index / (count - 1), 0 for a single item; none when absent.
+    static std::optional<float> FindItemPosition(const ParameterDescriptor& descriptor, const std::string& item);
+
+private:
+    void SelectControllerOfInputDevice(const std::string& deviceName);
+    void ApplyStandaloneTempo(const JuceVeloranLib::StandaloneTempo& tempo);
+    std::unique_ptr<ComponentRemoteHost> mRemoteHost;
+    std::unique_ptr<RemoteController> mRemoteConsole;
+
+    // Sound store link (BaseControllerStore.cpp); in effect only for products whose HasSoundStore answers true.
+public:
+    void AskPurchasableContentAtInit();
+    void UpdatePurchasableContent();
+    // Runs AskPurchasableContentAtInit on the store-content task when the
+    // product has a store.
+    void StartPurchasableContentUpdate(const std::vector<std::uint32_t>& instrumentIds);
+    virtual void LoadPurchasableContentIntoStore(bool contentChanged, bool refilter);
+    bool StartPresetPackDownload(std::int32_t packId, const std::string& folder, const std::string& name);
+    void OnPackContentChanged(const std::set<std::int32_t>& packIds) override;
+    void OnDownloadProgress(std::int32_t packId, float progress) override;
+    void OnDownloadDone(const Zentra::DownloadInfo& info) override;
+    void OnSyncDone() override;
+    void OnPacksAvailable(bool success, const std::vector<std::int32_t>& packIds) override;
+    void OnPackAvailable(std::int32_t packId) override;
+    void RefreshStoreAndSlotViews() override;
+    void UpdateStorePackSamplesFolders() override;
+    // The store-side pack record of one content record.
+    static JuceVeloranLib::PresetPack MakeStorePack(const Zentra::PurchasableContent& content,
+                                                    const JuceVeloranLib::SoundStoreController& store);
+    // Closes the views of slots 1 and 2; nothing to close without an editor.
+    virtual void CloseExtraSlotViews() {}
+
+protected:
+    // Asks the companion; false (list unchanged) when the request failed.
+    virtual bool RequestPurchasableContent(std::vector<Zentra::PurchasableContent>& content);
+    virtual bool SendStoreDownload(const Zentra::DownloadArgs& args);
+    JuceVeloranLib::SoundStoreController* GetSoundStore() const;
+    void WaitForStoreTask();
+    std::vector<Zentra::PurchasableContent> mPurchasableContent;
+    std::future<void> mStoreTask;
+    // The shown store pack's samples folder (the samples managers take it
+    // as their extra folder once they have one).
+    std::string mStorePackSamplesFolder;
 
     // MIDI controllers from the host (BaseControllerMidiControllers.cpp).
 public:
