@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/VST3/BaseControllerMappingHosts.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
@@ -190,6 +191,7 @@ BaseController::BaseController()
     mAccessibilityStatePath =
         CSingleton<Resources>::GetInstance()->GetProgramDataFolder() + "/Veloran/AccessibilityState.txt";
     mUndoSystem = std::make_unique<UndoSystem>();
+    CreateMappingServices();
 }
 
 BaseController::~BaseController()
@@ -580,11 +582,6 @@ bool BaseController::IsNamedParamResetOnLoad(const std::string& name, std::uint3
 std::uint32_t BaseController::GetSlotInstrumentId(std::uint32_t slot)
 {
     return slot < kSlotCount ? mSlotInstrumentIds[slot] : 0;
-}
-
-void BaseController::SetGuiBuilding(bool flag)
-{
-    mGuiBuilding[0] = flag;
 }
 
 bool BaseController::IsAnythingLoading()

@@ -18,6 +18,8 @@
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/SlotRecord.h"
+#include "basictools/xml_tools.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
@@ -56,8 +58,15 @@ namespace Steinberg::Linux
 class IRunLoop;
 }
 
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+struct ParsingContext;
+}
+
 namespace Veloran::JuceVeloranLib
 {
+struct FileToExport;
+struct FileToImport;
 class PresetBrowserController;
 class IBrowserPresetManager;
 struct PresetPack;
@@ -67,6 +76,8 @@ class SoundStoreController;
 namespace Veloran::WrapperLib
 {
 struct ActionCreation;
+struct ActionComponent;
+using ActionParsingContext = JuceVeloranLib::DeclarativeUI::ParsingContext;
 class BaseControllerMessageListener;
 class ContentLoader;
 class PlugInsManager;
@@ -75,6 +86,8 @@ class PlugInsMixer;
 class PresetManager;
 class OutputMidiManager;
 class ParamMappingMgr;
+class IParamMappingHost;
+struct SampleExportDescription;
 class OutputHWDisplay;
 class UndoSystem;
 class Preferences;
@@ -170,10 +183,6 @@ public:
     bool BuildSlotView(std::uint32_t, const std::string&, bool, bool) override { return false; }
     bool SetMonoFlags(bool monoInput, bool monoOutput) override;
     bool GetInitialStateResult() override { return mInitialStateResult; }
-    bool IsMacroSlotAssigned() override { return false; }
-    std::int32_t GetMacroState() override { return 0; }
-    void SetMacroValue(std::int32_t, float) override {}
-    void LoadMacroSlot(std::int32_t, float) override {}
     bool DumpParamNames(std::uint32_t slot) override;
     bool GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
                          std::string& outName) override;
@@ -546,9 +555,20 @@ private:
     void NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value, const ParameterDescriptor& descriptor);
     JuceVeloranLib::PresetData GatherPresetChangeState(std::int32_t slot);
     std::string CurrentPresetName(const JuceVeloranLib::PresetData& state);
-    // Edits (id, origin) running on the message thread: a link, mapping or
-    // reaction that comes back to one of them is cut.
-    std::vector<std::pair<ParamId, ChangeSource>> mEditsInFlight;
+public:
+    // Edits running on the message thread: a link, mapping or reaction that
+    // comes back to one of them with the same value is cut.
+    struct EditInFlight
+    {
+        ParamId mId;
+        ChangeSource mOrigin;
+        ParamValue mValue;
+    };
+
+private:
+    std::vector<EditInFlight> mEditsInFlight;
+
+public:
     // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,
     // BaseControllerFeedback.cpp, BaseControllerSurfaceValues.cpp, BaseControllerParams.cpp).
 public:
@@ -756,14 +776,7 @@ public:
     bool IsMidiAssignModeOn() override { return IsMidiLearnOn(); }
     bool RequestPackDownload(std::int32_t, const std::wstring&, const std::wstring&) override { return false; }
     void RefreshStoreContent(bool, bool) override {}
-    void CollectPresetSamples(const JuceVeloranLib::PresetData&, std::vector<JuceVeloranLib::FileToExport>&,
-                              bool) override
-    {
-    }
-    void ImportPresetSamples(const JuceVeloranLib::PresetData&, std::vector<JuceVeloranLib::FileToImport>&,
-                             bool) override
-    {
-    }
+    // CollectPresetSamples and ImportPresetSamples: with the parameter actions below.
     // No software-center link in this product: the record is kept.
     void SendStats(const nlohmann::json& record) override;
     bool GetResources(nlohmann::json&, std::int32_t) override { return false; }
@@ -961,6 +974,72 @@ protected:
     // The shown store pack's samples folder (the samples managers take it
     // as their extra folder once they have one).
     std::string mStorePackSamplesFolder;
+    // Macro and hardware mapping, parameter actions (BaseControllerMapping.cpp, BaseControllerActions.cpp).
+public:
+    bool IsMacroSlotAssigned() override;
+    std::int32_t GetMacroState() override;
+    void SetMacroValue(std::int32_t macroIndex, float value) override;
+    void LoadMacroSlot(std::int32_t macroIndex, float value) override;
+    // Re-evaluates the macro mappings of one slot, or of all for 0.
+    void RefreshMappings(std::uint32_t slot);
+    // Around applying a host state: no mapping refresh while it is applied,
+    // then one for every slot (none after a failed apply).
+    void BeginMappingStateApply();
+    void EndMappingStateApply(bool refresh = true);
+    bool IsMappingRestore() const { return mMappingRestore; }
+    // The mapping manager's view of the component.
+    IParamMappingHost& GetParamMappingHost();
+
+    // What the action reader is told about the slot it reads for.
+    struct ActionSlotContext
+    {
+        SlotRecord* mSlot = nullptr;
+        std::uint32_t mSlotIndex = 0;
+        // The instrument is taken from the alternate table.
+        bool mFromAlternate = false;
+    };
+    // Reads the actions file of one slot and creates its actions; exceptions
+    // are logged and passed on.
+    void ReadActionsFile(const ActionSlotContext& slot, const std::string& instrumentName);
+    virtual void ParseActions(const ActionSlotContext& slot, const XmlTools::Node* root,
+                              ActionParsingContext& context);
+    void CreateAction(const ActionSlotContext& slot, const XmlTools::Node* element, ActionParsingContext& context);
+    // A parameter name of the slot's instrument to its global id (slot * 1000000
+    // added); kUnknownParamId when the instrument lacks it. The instrument is
+    // the alternate table's on a thread that loads into it.
+    std::function<ParamId(const std::string& name)> ParameterNameResolver(std::uint32_t slot);
+    // The records of the slots' actions (primary or alternate table); null
+    // past slot 2.
+    SlotRecord* GetSlotRecord(std::uint32_t slot, std::uint32_t table = IProcessController::kPrimaryTable);
+    // The sample export description of an instrument, from the slot that holds
+    // it or read from its actions file; false when there is none.
+    bool GetSampleExportData(std::uint32_t instrumentId, SampleExportDescription& out);
+    // The preset manager's sample export and import for the preset's
+    // instrument: nothing when it has no sample export description.
+    void CollectPresetSamples(const JuceVeloranLib::PresetData& preset,
+                              std::vector<JuceVeloranLib::FileToExport>& out, bool inApp) override;
+    void ImportPresetSamples(const JuceVeloranLib::PresetData& preset,
+                             std::vector<JuceVeloranLib::FileToImport>& files, bool inApp) override;
+
+private:
+    class MappingHost;
+    class ActionHost;
+    // Constructor step: the mapping manager with its host, the actions' host.
+    void CreateMappingServices();
+    ActionComponent MakeActionComponent();
+    void ReadIncludedActions(const ActionSlotContext& slot, const XmlTools::Node* element,
+                             ActionParsingContext& context);
+    // Destroys every slot's actions (they reach the component and the host
+    // above while they go).
+    void ReleaseAllActions();
+    std::unique_ptr<MappingHost> mMappingHost;
+    std::unique_ptr<ActionHost> mActionHost;
+    // Last member, so destroyed first: the actions go before their host.
+    struct ActionsRelease
+    {
+        BaseController& mComponent;
+        ~ActionsRelease() { mComponent.ReleaseAllActions(); }
+    } mActionsRelease{*this};
 
     // MIDI controllers from the host (BaseControllerMidiControllers.cpp).
 public:

@@ -77,8 +77,8 @@ private:
 class InFlightScope
 {
 public:
-    using Edit = std::pair<ParamId, ChangeSource>;
-    InFlightScope(std::vector<Edit>& list, Edit edit) : mList(list) { mList.push_back(edit); }
+    using Edit = BaseController::EditInFlight;
+    InFlightScope(std::vector<Edit>& list, Edit edit) : mList(list) { mList.push_back(std::move(edit)); }
     ~InFlightScope() { mList.pop_back(); }
     InFlightScope(const InFlightScope&) = delete;
     InFlightScope& operator=(const InFlightScope&) = delete;
@@ -103,15 +103,19 @@ bool BaseController::performEdit(ChangeSource origin, ParamId id, ParamValue val
         return false;
     }
     // A parameter may be written again inside its own edit by another origin
-    // (an action resending its value); the same origin again is a cycle.
-    const std::pair<ParamId, ChangeSource> edit{id, origin};
-    if (std::find(mEditsInFlight.begin(), mEditsInFlight.end(), edit) != mEditsInFlight.end() ||
-        mEditsInFlight.size() >= kMaxNestedEdits)
+    // (an action resending its value), or by the same origin with another
+    // value (a forcer setting its value back); the same value under the same
+    // origin again has come round a cycle. Cycles that change the value end
+    // at the nesting limit.
+    const bool cycle = std::any_of(mEditsInFlight.begin(), mEditsInFlight.end(), [&](const EditInFlight& e) {
+        return e.mId == id && e.mOrigin == origin && e.mValue == value;
+    });
+    if (cycle || mEditsInFlight.size() >= kMaxNestedEdits)
     {
         VLOG("parameters", 3, "edit of param ", id, " cut: it comes back to an edit in progress");
         return false;
     }
-    InFlightScope inFlight(mEditsInFlight, edit);
+    InFlightScope inFlight(mEditsInFlight, EditInFlight{id, origin, value});
     return DoPerformEdit(origin, id, value);
 }
 

@@ -293,6 +293,34 @@ TEST_F(ComponentEditTest, ReactionsThatComeBackStop)
     mComponent->UnregisterParamListener(a, &resend);
 }
 
+// A forcer sets its parameter back under the origin of the change that moved
+// it: the write-back carries another value and is not taken for a cycle.
+TEST_F(ComponentEditTest, ForcedWriteBackUnderTheSameOriginIsKept)
+{
+    class Forcer final : public IParamListener
+    {
+    public:
+        explicit Forcer(BaseController& component) : mComponent(component) {}
+        void ParamChangedNotification(ParamId id, const ParamValue&, ChangeSource source) override
+        {
+            if (mBusy)
+                return;
+            mBusy = true;
+            mResults.push_back(mComponent.performEdit(source, id, ParamValue(0.0f)));
+            mBusy = false;
+        }
+        BaseController& mComponent;
+        bool mBusy = false;
+        std::vector<bool> mResults;
+    } forcer(*mComponent);
+    const ParamId a = Id("Vst0");
+    mComponent->RegisterParamListener(a, &forcer);
+    EXPECT_TRUE(Edit(10, a, ParamValue(1.0f)));
+    EXPECT_EQ(forcer.mResults, (std::vector<bool>{true}));
+    EXPECT_FLOAT_EQ(Value(a), 0.0f);
+    mComponent->UnregisterParamListener(a, &forcer);
+}
+
 TEST_F(ComponentEditTest, SlotSelectionDecidesBetweenLinksAndPartTransfer)
 {
     const ParamId a = Id("Vst0");
