@@ -343,8 +343,13 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
             return value == -1.0 ? Steinberg::kResultOk : Steinberg::kResultFalse;
         if (value > 1.0 || value != value)
             return Steinberg::kResultFalse;
-        // The MIDI helper and program-change parameters are handled before
-        // this point by the MIDI controller part.
+        // MIDI helper and program-change parameters, and the helper reset of a
+        // parameter that a controller drives.
+        {
+            Steinberg::tresult midiResult = Steinberg::kResultFalse;
+            if (HandleMidiParamNormalized(tag, value, midiResult))
+                return midiResult;
+        }
         if (tag != kNoId)
         {
             if (ParamInterface* param = FindParamInterface(tag))
