@@ -184,7 +184,10 @@ void HostRunLoop::Advance(double milliseconds)
         if (timer.due <= mNow)
         {
             due.push_back(timer.handler);
-            timer.due = std::max(timer.due + timer.interval, mNow);
+            // After a long step the next call is one interval away.
+            timer.due += timer.interval;
+            if (timer.due <= mNow)
+                timer.due = mNow + timer.interval;
         }
     for (Linux::ITimerHandler* handler : due)
     {
