@@ -21,6 +21,7 @@
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -542,13 +543,24 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
 
 // --- VST 2
 
+// What the host callback answers and counts. The plug-in calls back from its
+// own message thread too, so the counts are atomic; the transport is read on
+// the rendering thread only.
 struct Vst2Host
 {
     Vst2::VstTimeInfo time{};
-    std::uint64_t automations = 0;
-    std::uint64_t begins = 0;
-    std::uint64_t ends = 0;
-    std::uint64_t other = 0;
+    std::atomic<std::uint64_t> automations{0};
+    std::atomic<std::uint64_t> begins{0};
+    std::atomic<std::uint64_t> ends{0};
+    std::atomic<std::uint64_t> other{0};
+
+    void ResetCounts()
+    {
+        automations = 0;
+        begins = 0;
+        ends = 0;
+        other = 0;
+    }
 };
 Vst2Host gVst2Host;
 
@@ -756,7 +768,7 @@ int RunVst2(Veloran::HostKit::PluginModule& module, const Options& options)
         edited.push_back(index);
     }
 
-    gVst2Host = {};
+    gVst2Host.ResetCounts();
     Dispatch(first, Vst2::effMainsChanged, 0, 1);
     Dispatch(first, Vst2::effStartProcess);
     const Render firstRender = RenderVst2(first, phrase, automated);
@@ -764,8 +776,9 @@ int RunVst2(Veloran::HostKit::PluginModule& module, const Options& options)
     Dispatch(first, Vst2::effMainsChanged, 0, 0);
     PrintRender("VST 2 render", firstRender);
     std::printf("VST 2 host calls: automate %llu, begin edit %llu, end edit %llu\n",
-                static_cast<unsigned long long>(gVst2Host.automations),
-                static_cast<unsigned long long>(gVst2Host.begins), static_cast<unsigned long long>(gVst2Host.ends));
+                static_cast<unsigned long long>(gVst2Host.automations.load()),
+                static_cast<unsigned long long>(gVst2Host.begins.load()),
+                static_cast<unsigned long long>(gVst2Host.ends.load()));
     int status = firstRender.Peak() > 0.0f ? 0 : 1;
     if (status != 0)
         std::printf("the VST 2 phrase rendered silence\n");

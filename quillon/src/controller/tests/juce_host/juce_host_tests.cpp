@@ -200,7 +200,15 @@ TEST_F(JuceHostTest, StateMovesToASecondInstance)
     }
     EXPECT_EQ(differing, 0) << "first: " << firstDifferent;
     EXPECT_GT(compared, 20);
-    EXPECT_GT(Render(*second, 40), 0.001f);
+    // The instrument stays silent while it applies the state; an offline
+    // render may start before it is done.
+    float peak = 0.0f;
+    for (int attempt = 0; attempt < 50 && peak <= 0.001f; ++attempt)
+    {
+        Pump(20);
+        peak = Render(*second, 40);
+    }
+    EXPECT_GT(peak, 0.001f);
     first->releaseResources();
     second->releaseResources();
 }
