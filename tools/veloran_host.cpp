@@ -830,7 +830,7 @@ int RunVst2(Veloran::HostKit::PluginModule& module, const Options& options)
         return 1;
     }
     // The values are set while the state is still being applied; let it end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Dispatch(second, Vst2::effMainsChanged, 0, 1);
     Dispatch(second, Vst2::effStartProcess);
     const Render secondRender = RenderVst2(second, phrase, automated);
