@@ -3,11 +3,16 @@
 // The one object that the host sees as the plug-in: the VST 3 processor and
 // edit controller at once. It owns every other part of the plug-in.
 
+#include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
+#include "wrapperlib/src/IPresetManagerHost.h"
+#include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/PresetParamWrapper.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
@@ -16,12 +21,17 @@
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/IUndoSystemGetter.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
+#include "wrapperlib/src/VST3/SlotRecord.h"
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <atomic>
+#include <map>
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,10 +44,17 @@ namespace Steinberg::Linux
 class IRunLoop;
 }
 
+namespace Veloran::JuceVeloranLib
+{
+class PresetBrowserController;
+class IBrowserPresetManager;
+}
+
 namespace Veloran::WrapperLib
 {
 struct ActionCreation;
 class BaseControllerMessageListener;
+class ContentLoader;
 class PlugInsManager;
 class ProcessDataManager;
 class PlugInsMixer;
@@ -75,7 +92,10 @@ class BaseController : public SingleComponentEffect,
                        public IProcessController,
                        public IParamManager,
                        public IParamListener,
-                       public JuceVeloranLib::IUndoSystemGetter
+                       public JuceVeloranLib::IUndoSystemGetter,
+                       public IPresetManagerHost,
+                       public IPresetParamHost,
+                       public JuceVeloranLib::IPresetManager::IListener
 {
 public:
     BaseController();
@@ -123,13 +143,13 @@ public:
     bool RefreshView() override { return false; }
     void CloseSlotView(std::uint32_t, bool) override {}
     bool BuildSlotView(std::uint32_t, const std::string&, bool, bool) override { return false; }
-    bool SetMonoFlags(bool, bool) override { return false; }
+    bool SetMonoFlags(bool monoInput, bool monoOutput) override;
     bool GetInitialStateResult() override { return mInitialStateResult; }
     bool IsMacroSlotAssigned() override { return false; }
     std::int32_t GetMacroState() override { return 0; }
     void SetMacroValue(std::int32_t, float) override {}
     void LoadMacroSlot(std::int32_t, float) override {}
-    bool DumpParamNames(std::uint32_t) override { return false; }
+    bool DumpParamNames(std::uint32_t slot) override;
     bool GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
                          std::string& outName) override;
     bool TakeProcessCalled() override { return mProcessCalled.exchange(false); }
@@ -145,8 +165,8 @@ public:
     // IParametersModifier / IProcessController
     float GetParamValueAndMark(ParamId id, bool& outMark) override;
     float GetParamValue(ParamId id) override;
-    bool LoadDefaultPreset(const std::string&) override { return false; }
-    bool IsSlotGuiVisible(std::uint32_t slot) override { return slot == 0; }
+    bool LoadDefaultPreset(const std::string& bankName) override;
+    bool IsSlotGuiVisible(std::uint32_t slot) override { return slot < kSlotCount && mSlotGuiVisible[slot]; }
     bool IsSlotActive(std::uint32_t slot) override { return slot == 0; }
     std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override;
     // The host's gesture and edit operations of the edit controller stay reachable.
@@ -189,7 +209,7 @@ public:
     {
         return IProcessController::GetParamDescriptor(id);
     }
-    bool GetPresetManagerFlag() override { return false; }
+    bool GetPresetManagerFlag() override;
     bool IsProcessCalled() override { return mProcessCalled.load(); }
     void GetParamData(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData, bool& outMark) override;
     void GetParamDataOnly(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData) override;
@@ -252,14 +272,14 @@ public:
     virtual void ShowSampleRateWarning() {}
     virtual void LoadPurchasableContentIntoStore(bool /*contentChanged*/, bool /*refilter*/) {}
     virtual void RefreshSlotParameters(std::uint32_t slot, ChangeSource origin);
-    virtual void OnSlotPresetApplied(std::uint32_t /*slot*/) {}
+    virtual void OnSlotPresetApplied(std::uint32_t slot);
     // Tells the preset manager that the slot's preset load has ended.
-    virtual void OnSlotLoadingEnded(std::uint32_t /*slot*/) {}
+    virtual void OnSlotLoadingEnded(std::uint32_t slot);
     virtual void SetVariation(float /*value*/) {}
     // Applies the pending preset data as a host state would be.
-    virtual bool ApplyPendingPresetData(bool /*honourModified*/) { return false; }
+    virtual bool ApplyPendingPresetData(bool honourModified);
     virtual void ReleaseSwitchedProcessors() {}
-    virtual void ToggleLike() {}
+    virtual void ToggleLike();
     // False when there is no editor to take the keyboard focus.
     virtual bool GrabEditorKeyboardFocus() { return false; }
 
@@ -448,7 +468,6 @@ public:
     // give them their bodies.
     virtual void TransferParamToParts(ParamId id, float value);
     virtual std::int32_t PlayKeyboardNote(std::int32_t key, bool on, bool force);
-    virtual bool SavePreferenceParams(std::uint32_t slot, std::optional<ParamId> id);
     // The value a poly limiter of the slot sends in place of the parameter's.
     virtual bool FindPolyLimiterOverride(std::uint32_t slot, ParamId id, float& outValue);
 
@@ -503,5 +522,256 @@ private:
     // Ids whose edit is running on this thread: a link or mapping that comes
     // back to one of them is cut.
     std::vector<ParamId> mEditsInFlight;
+    // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,
+    // BaseControllerFeedback.cpp, BaseControllerSurfaceValues.cpp, BaseControllerParams.cpp).
+public:
+    // What a slot holds besides its parameter lists: one per slot in the
+    // primary table (live) and one in the alternate table (a preset being
+    // prepared while the live one keeps playing).
+    struct InstrumentSlot
+    {
+        SlotRecord mRecord;
+        Preferences mPreferences;
+        // The engine must follow the slot's new instrument.
+        bool mProcessorChanged = false;
+        // The instrument differs from the previous preset's.
+        bool mDiffers = false;
+    };
+    // One slot's set in one table, as lookups and creation address it.
+    struct SlotParamRange
+    {
+        SlotParams* mParams = nullptr;
+        std::uint32_t* mProcessorId = nullptr;
+        InstrumentSlot* mSlot = nullptr;
+        // Slot 0's host-visible parameters live here.
+        Steinberg::Vst::ParameterContainer* mContainer = nullptr;
+        std::uint32_t mSlotNumber = 0;
+        bool mAlternate = false;
+    };
+    static constexpr const char* kCompactControllerMk2Name = "Trelvo Compact Mk2";
+    static constexpr const char* kPocketControllerName = "Trelvo Pocket";
+    static constexpr const char* kGenericControllerName = "Generic MIDI Controller";
+    // A step of a controller-surface encoder; the remainder is always 0 here.
+    struct EncoderStep
+    {
+        std::int32_t mStep = 0;
+        std::int32_t mRemainder = 0;
+        bool operator==(const EncoderStep& other) const
+        {
+            return mStep == other.mStep && mRemainder == other.mRemainder;
+        }
+    };
+
+    // 1 while the calling thread applies a preset into the alternate table.
+    std::int32_t GetLayoutKind() override;
+    std::uint32_t GetSlotInstrumentIdInTable(std::uint32_t table, std::uint32_t slot) override;
+    // The set of the id's slot that the calling thread works on.
+    SlotParamRange GetSlotParamRange(ParamId id);
+    SlotParamRange GetSlotRange(std::uint32_t slot, bool alternate);
+    InstrumentSlot* GetInstrumentSlot(std::uint32_t table, std::uint32_t slot);
+    // Null (logged) when the range holds no such parameter.
+    ParamInterface* FindParamInterface(ParamId id, const SlotParamRange& range);
+    // Never raises, never logs a miss of -1.
+    ParamInterface* FindCurrentParamInterface(ParamId id);
+    std::optional<float> FindParamFloat(ParamId id, const SlotParamRange& range);
+    ParamInterface& AddParamListener(ParamId id, IParamListener* listener) { return RegisterParamListener(id, listener); }
+    bool SlotHasContent(std::uint32_t slot);
+    std::uint32_t GetSlotProcessorId(std::uint32_t slot);
+
+    // (Re)creates the range's parameters for the instrument `id` (0 empties
+    // them) and fills the slot's reserved ids in `table`. Always true.
+    bool CreateSlotParameters(const SlotParamRange& range, std::uint32_t table, std::uint32_t id);
+    // Values that survive a preset keeping the slot's instrument.
+    void CarryKeptParamValues(std::uint32_t slot);
+    // After a preset was applied to the slot; kind 1: it went to the alternate set.
+    void ApplyAlternateSet(std::uint32_t slot, std::int32_t kind);
+    void ActivateSwappedSlot(std::uint32_t slot, std::int32_t kind);
+    void SwapSlotSets(std::uint32_t slot);
+    // The live and the alternate object of an instrument-local id.
+    std::pair<ParamInterface*, ParamInterface*> FindParamPair(std::uint32_t slot, ParamId localId);
+
+    // Slot content (BaseControllerSlots.cpp).
+    void LoadSlotContent(std::uint32_t slot, std::uint32_t id);
+    virtual std::unique_ptr<ContentLoader> CreateContentLoader(std::uint32_t id, bool firstLoad,
+                                                               std::vector<std::string> controllerNames);
+    void ResetSlot(std::uint32_t slot);
+    bool SetSlotActive(std::uint32_t slot, bool active);
+    // Fills the slot's optional controller ids from the new instrument or,
+    // failing that, through its own MIDI configuration.
+    void FindSlotControllerParams(std::uint32_t mainInstrument, std::uint32_t newInstrument, std::uint32_t table,
+                                  std::uint32_t slot, const std::string& folderName);
+    // Set by the view when a slot's editor is shown.
+    void SetSlotGuiVisible(std::uint32_t slot, bool visible)
+    {
+        if (slot < kSlotCount)
+            mSlotGuiVisible[slot] = visible;
+    }
+
+    // Engine feedback (BaseControllerFeedback.cpp).
+    void DeliverEngineFeedback() override;
+    bool SendEngineValue(std::uint32_t slot, std::uint32_t index, const ParamValue& value, std::int32_t count);
+    // Re-binds host to engine parameters: slot 0 handles the three slots,
+    // another slot only itself. True when every binding held.
+    bool UpdateEngineBindings(std::uint32_t slot);
+    // The name dump goes to this folder (the desktop by default).
+    void SetDumpFolder(const std::string& folder) { mDumpFolder = folder; }
+
+    // Controller-surface conversions (BaseControllerSurfaceValues.cpp).
+    void RemapBrowseParam(ParamId& id);
+    EncoderStep DecodeRelativeEncoder(ParamId id, float value);
+    virtual EncoderStep StepFromEncoder(std::int32_t delta);
+    float ConvertControllerButton(ParamId id, float value);
+    // The preset browser's filter focus; raises std::runtime_error while the
+    // browser controller does not exist.
+    virtual bool GetBrowserFilterFocus();
+    // The current hardware controller's name; empty without one.
+    virtual std::string GetCurrentControllerName();
+
+protected:
+    std::array<SlotParams, kSlotCount> mAltSlotParams;
+    std::array<std::uint32_t, kSlotCount> mAltSlotInstrumentIds{};
+    // [table][slot]
+    std::array<std::array<InstrumentSlot, kSlotCount>, 2> mInstrumentSlots;
+    Steinberg::Vst::ParameterContainer mAltParameters;
+    std::array<bool, kSlotCount> mSlotGuiVisible{true, false, false};
+    float mEncoderAccumulator = 0.0f;
+    std::string mDumpFolder;
+    SlotControllerRouting mSlotControllerRouting;
+
+private:
+    // The engine of a slot follows its new instrument (prepared entry swapped in).
+    void FollowProcessorChange(std::uint32_t slot, bool audioDriven);
+    void FlushSlotQueuesLocked(std::uint32_t slot);
+    // Index of the slot's (or the alternate) reserved id arrays for the getters.
+    std::optional<ParamId> ReservedId(unsigned kind, std::uint32_t entry, std::uint32_t slot);
+    void LogMissingParam(ParamId id, const char* idName, const char* operation, int line);
+
+    // Presets (BaseControllerPresets.cpp, BaseControllerPresetLinks.cpp).
+    // Preset manager, database and browser, pending preset, slot preferences,
+    // and the host interfaces that the preset manager and its wrapper use.
+public:
+    // The browser's instrument ids (true when the browser was set up; false
+    // when the GUI description is missing). Throws for an unreadable GUI
+    // description or an unknown instrument name.
+    bool InitPresetDatabase(std::vector<std::uint32_t>& outInstrumentIds);
+    // Creates the browser controller, hands it to the preset manager and
+    // starts it.
+    virtual void CreatePresetBrowserController(const std::string& databasePath,
+                                               const std::vector<std::string>& instrumentNames, bool hasSoundStore);
+    bool ApplyPreferenceParams(std::uint32_t slot);
+    // Without an id: every preference-kept parameter of the slot; saves the file.
+    bool SavePreferenceParams(std::uint32_t slot, std::optional<ParamId> id = std::nullopt);
+    Preferences& GetSlotPreferences(std::uint32_t slot, bool alternate = false);
+    JuceVeloranLib::PresetData& GetPendingPresetData() { return mPendingPresetData; }
+    JuceVeloranLib::PresetBrowserController* GetPresetBrowserController() const;
+    // The session statistics the preset manager sent at the last terminate.
+    const nlohmann::json& GetLastSentStats() const { return mLastSentStats; }
+    // Whether the last applied state carried browser information.
+    bool HasRestoredBrowserInfo() const { return mRestoredBrowserInfo; }
+    bool IsPresetLoadingMarkSet() const { return mPresetLoadingMark.load(); }
+
+    // This product has no sound store: there is no purchasable content to update.
+    virtual void StartPurchasableContentUpdate(const std::vector<std::uint32_t>& /*instrumentIds*/) {}
+
+    // Preset-browser links.
+    bool ShowPresetOnDisplay();
+    std::int32_t GetBrowserMode();
+    void RefreshBrowserResults();
+
+    // IPresetManager::IListener
+    void PresetManagerChangedNotification() override {}
+    void CurrentPresetChangedNotification() override {}
+
+    // IPresetManagerHost: this product has one part and no engine switching
+    // host, so the switch operations have nothing to do.
+    bool CanSwitchPartEngines() const override { return false; }
+    bool HasSwitchingEngineHost() const override { return false; }
+    bool IsProcessingActive() const override { return false; }
+    void SetPartInstrument(std::int32_t, std::int32_t) override {}
+    void PauseSlotProcessing(std::int32_t) override {}
+    void ClearPauseRequest(std::int32_t) override {}
+    void CompleteSlotSwitches() override {}
+    void SwitchSlotInstruments(const std::array<std::int32_t, 3>&, std::int32_t) override {}
+    bool IsPartPresent(std::int32_t part, std::int32_t table) const override;
+    bool RequestPartSwitch(std::int32_t, std::int32_t) override { return false; }
+    bool IsPartSwitchPending(std::int32_t) const override { return false; }
+    void SwitchSlotEngineNow(std::int32_t) override {}
+    void ClearSwitchRequest(std::int32_t) override {}
+    void SyncAlternateParameters(std::int32_t) override {}
+    void ClearMacroBaseValues() override {}
+    bool HasEngineSlots() const override { return mMixer != nullptr; }
+    std::int32_t GetEngineSlotCount() const override;
+    void LockSlotProcessing(bool lock, std::int32_t slot) override;
+    void ReleaseSlotProcessing(bool flag, std::int32_t part) override;
+    void FinishSlotLoad(std::int32_t, std::int32_t) override {}
+    bool ReapplyLockedValues(std::int32_t) override { return false; }
+    bool BindSlotParameters(std::int32_t part) override;
+    void PostParameterRefresh(std::int32_t kind, std::int32_t part) override;
+    std::int32_t GetPartInstrument(std::int32_t part, std::int32_t table) const override;
+    bool IsRestoringState() const override { return mPresetLoading.load(); }
+    bool IsPresetLoadingFlag() const override { return mPresetLoadingMark.load(); }
+    void SetPresetLoadingFlag(bool loading) override { mPresetLoadingMark.store(loading); }
+    bool RestartHost(std::int32_t flags) override;
+    bool SetStateFromPresetData(const JuceVeloranLib::PresetData& preset, bool flag) override;
+    JuceVeloranLib::PresetData GetCurrentPresetData() override;
+    std::int64_t GetReservedParamId(const std::string& name, std::int32_t part) const override;
+    void PerformEdit(std::int32_t source, std::uint32_t id, float value) override;
+    std::optional<std::optional<float>> GetParamObjectFloat(std::uint32_t id) const override;
+    std::int32_t GetParamItemCount(std::uint32_t id) const override;
+    const ParameterDescriptor& GetDefaultDescriptor() const override;
+    JuceVeloranLib::IUndoSystemGetter* GetUndoSystemGetter() override { return this; }
+    // A preset load becomes one undoable change.
+    void BeginPresetChange(std::int32_t part) override { BeginPresetChangeUndo(part); }
+    void EndPresetChange() override { EndPresetChangeUndo(); }
+    void CancelPresetChange() override { CancelPresetChangeUndo(); }
+    void SendTextToHardwareDisplay(const std::string& text) override;
+    bool RequestPackDownload(std::int32_t, const std::wstring&, const std::wstring&) override { return false; }
+    void RefreshStoreContent(bool, bool) override {}
+    void CollectPresetSamples(const JuceVeloranLib::PresetData&, std::vector<JuceVeloranLib::FileToExport>&,
+                              bool) override
+    {
+    }
+    void ImportPresetSamples(const JuceVeloranLib::PresetData&, std::vector<JuceVeloranLib::FileToImport>&,
+                             bool) override
+    {
+    }
+    // No software-center link in this product: the record is kept.
+    void SendStats(const nlohmann::json& record) override;
+    bool GetResources(nlohmann::json&, std::int32_t) override { return false; }
+    std::map<std::string, std::string>* GetPartStringValues(std::int32_t part) override;
+    std::map<std::string, float>* GetPartFloatValues(std::int32_t part) override;
+    void RefreshPartValues(std::int32_t) override {}
+
+    // IPresetParamHost
+    std::uint32_t GetPartInstrument(std::uint32_t part, std::int32_t table) const override;
+    std::optional<ParamValue> GetParamObjectValue(ParamId id, std::int32_t table) const override;
+    float GetParamValue(ParamId id) const override;
+    std::optional<std::string> GetParamRaw(ParamId id) const override;
+    bool StoreParamValue(ParamId id, std::int32_t table, const ParamValue& value, std::int32_t source) override;
+    void PerformEdit(std::int32_t source, ParamId id, const ParamValue& value) override;
+    bool UserChangedMacro() const override { return false; }
+
+protected:
+    // Whether the browser's first population runs on its own thread (not in
+    // the library test programs).
+    virtual bool UsesAsyncBrowserPopulation() const;
+    // The manager path of setStateFromPresetData and the reserved state keys.
+    bool SetStateThroughPresetManager(JuceVeloranLib::PresetData& data, bool honourModifiedMark);
+    void AddPresetStateKeys(JuceVeloranLib::PresetData& preset);
+    bool GatherPresetManagerState(JuceVeloranLib::PresetData& preset);
+    // Binds a slot's engine to its parameters and sends their values; slot 0
+    // is first bound at the first processing set-up.
+    bool BindSlotEngine(std::uint32_t slot);
+    void ShowLinesOnHardware(const std::vector<std::string>& lines);
+
+    JuceVeloranLib::PresetData mPendingPresetData;
+    std::array<std::map<std::string, std::string>, kSlotCount> mPartStringValues;
+    std::array<std::map<std::string, float>, kSlotCount> mPartFloatValues;
+    // The browser's view of the preset manager; outlives the browser controller.
+    std::shared_ptr<JuceVeloranLib::IBrowserPresetManager> mBrowserManagerLink;
+    std::shared_ptr<JuceVeloranLib::IMessageThread> mPresetMessageThread;
+    nlohmann::json mLastSentStats;
+    bool mRestoredBrowserInfo = false;
+    std::array<bool, kSlotCount> mSlotsLockedForLoad{};
 };
 } // namespace Veloran::WrapperLib

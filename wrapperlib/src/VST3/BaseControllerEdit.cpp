@@ -454,11 +454,6 @@ std::int32_t BaseController::PlayKeyboardNote(std::int32_t, bool, bool)
     return 0;
 }
 
-bool BaseController::SavePreferenceParams(std::uint32_t, std::optional<ParamId>)
-{
-    return false;
-}
-
 bool BaseController::FindPolyLimiterOverride(std::uint32_t, ParamId, float&)
 {
     return false;
