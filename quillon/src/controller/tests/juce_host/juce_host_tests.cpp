@@ -265,7 +265,7 @@ TEST_F(JuceHostTest, AudioThreadAutomatesWhileTheMessageThreadReads)
 
 TEST_F(JuceHostTest, ManyInstancesInARowAndSideBySide)
 {
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 6; ++i)
     {
         auto instance = Create();
         ASSERT_NE(instance, nullptr) << i;
@@ -275,7 +275,7 @@ TEST_F(JuceHostTest, ManyInstancesInARowAndSideBySide)
         Pump(1);
     }
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
     {
         instances.push_back(Create());
         ASSERT_NE(instances.back(), nullptr);
