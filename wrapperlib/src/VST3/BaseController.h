@@ -173,9 +173,11 @@ public:
     using SingleComponentEffect::beginEdit;
     using SingleComponentEffect::endEdit;
     using SingleComponentEffect::performEdit;
-    // Off the message thread the edit is posted to the message listener. On
-    // it: stored and notified as the origin asks, then a host-visible
-    // parameter of slot 0 changed by anyone but the host is reported to it.
+    // Off the message thread the edit is posted to the message listener (false
+    // when there is none yet). On it: offered to the undo recorder, stored and
+    // notified as the origin asks, linked parameters follow, then reported to
+    // the host (host-visible parameters of slot 0) or sent to the engine.
+    // Edits that come back to an edit in progress are cut (false).
     bool performEdit(ChangeSource origin, ParamId id, ParamValue value) override;
 
     // IParamManager
@@ -371,7 +373,8 @@ protected:
     std::array<SlotParams, kSlotCount> mSlotParams;
     ReservedParamIdTable mReservedIds{this};
     std::vector<ParamId> mOwnListenedIds;
-    std::array<bool, kSlotCount> mRefreshPending{};
+    // Set from any thread by a refresh request, cleared on the message thread.
+    std::array<std::atomic<bool>, kSlotCount> mRefreshPending{};
     bool mLongPressConsumed = false;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     std::uint32_t mChangeSourceCounter = kChangeSourceFirstController;
@@ -519,9 +522,9 @@ private:
     void NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value, const ParameterDescriptor& descriptor);
     JuceVeloranLib::PresetData GatherPresetChangeState(std::int32_t slot);
     std::string CurrentPresetName(const JuceVeloranLib::PresetData& state);
-    // Ids whose edit is running on this thread: a link or mapping that comes
-    // back to one of them is cut.
-    std::vector<ParamId> mEditsInFlight;
+    // Edits (id, origin) running on the message thread: a link, mapping or
+    // reaction that comes back to one of them is cut.
+    std::vector<std::pair<ParamId, ChangeSource>> mEditsInFlight;
     // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,
     // BaseControllerFeedback.cpp, BaseControllerSurfaceValues.cpp, BaseControllerParams.cpp).
 public:
@@ -613,6 +616,8 @@ public:
     // Re-binds host to engine parameters: slot 0 handles the three slots,
     // another slot only itself. True when every binding held.
     bool UpdateEngineBindings(std::uint32_t slot);
+    // Slot 0's "MIDI Controller" back to the first entry; false without it.
+    bool ResetControllerSelection();
     // The name dump goes to this folder (the desktop by default).
     void SetDumpFolder(const std::string& folder) { mDumpFolder = folder; }
 
