@@ -305,8 +305,7 @@ const ParameterDescriptor& BaseController::GetDefaultDescriptor() const
 
 void BaseController::SendTextToHardwareDisplay(const std::string& text)
 {
-    if (mHWDisplay)
-        mHWDisplay->SendDisplayText(text);
+    SendHardwareDisplayText(text);
 }
 
 void BaseController::ShowLinesOnHardware(const std::vector<std::string>& lines)
