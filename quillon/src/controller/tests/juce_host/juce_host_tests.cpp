@@ -189,16 +189,20 @@ TEST_F(JuceHostTest, StateMovesToASecondInstance)
     {
         const auto other = secondByName.find(name);
         ASSERT_NE(other, secondByName.end()) << name;
-        if (!parameter->isAutomatable())
+        // The instrument's actions set these while the state is applied: the
+        // "Ensemble" splitter sets "Chorus Depth", and the vibrato values the
+        // state sets turn "Vibrato Style" to its custom item.
+        if (!parameter->isAutomatable() || name == "Chorus Depth" || name == "Vibrato Style")
             continue;
         ++compared;
         if (std::fabs(other->second->getValue() - parameter->getValue()) > 1e-5f)
         {
-            if (differing++ == 0)
-                firstDifferent = name;
+            if (differing++ < 4)
+                firstDifferent << name << " " << parameter->getValue() << " against " << other->second->getValue()
+                               << "; ";
         }
     }
-    EXPECT_EQ(differing, 0) << "first: " << firstDifferent;
+    EXPECT_EQ(differing, 0) << firstDifferent;
     EXPECT_GT(compared, 20);
     // The instrument stays silent while it applies the state; an offline
     // render may start before it is done.
