@@ -46,7 +46,6 @@ constexpr VstIntPtr kWhee = FourCC('W', 'h', 'e', 'e');
 // Capacities of the process path, fixed when the effect is created so that a
 // block allocates nothing; what does not fit is dropped and counted.
 constexpr int32 kMaxEvents = 2048;
-constexpr int32 kMaxPointsPerQueue = 16;
 constexpr std::size_t kSysexPoolSize = 65536;
 constexpr int32 kMaxMappedChanges = 1024;
 
@@ -80,110 +79,8 @@ std::string FixedText(const char* text, std::size_t size)
     return std::string(text, strnlen(text, size));
 }
 
-// Queues and lists handed to the component in a block. They live inside the
-// adapter, so reference counting does nothing.
-class ParamQueue final : public UncountedInterface<IParamValueQueue>
-{
-  public:
-    ParamID PLUGIN_API getParameterId() override { return mId; }
-    int32 PLUGIN_API getPointCount() override { return mCount; }
-    tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, ParamValue& value) override
-    {
-        if (index < 0 || index >= mCount)
-            return kInvalidArgument;
-        sampleOffset = mPoints[index].offset;
-        value = mPoints[index].value;
-        return kResultOk;
-    }
-    tresult PLUGIN_API addPoint(int32 sampleOffset, ParamValue value, int32& index) override
-    {
-        int32 at = mCount;
-        while (at > 0 && mPoints[at - 1].offset > sampleOffset)
-            --at;
-        if (at > 0 && mPoints[at - 1].offset == sampleOffset)
-        {
-            mPoints[at - 1].value = value;
-            index = at - 1;
-            return kResultOk;
-        }
-        if (mCount == kMaxPointsPerQueue)
-            return kResultFalse;
-        for (int32 i = mCount; i > at; --i)
-            mPoints[i] = mPoints[i - 1];
-        mPoints[at] = {sampleOffset, value};
-        ++mCount;
-        index = at;
-        return kResultOk;
-    }
-
-    void Reset(ParamID id)
-    {
-        mId = id;
-        mCount = 0;
-    }
-
-  private:
-    struct Point
-    {
-        int32 offset;
-        ParamValue value;
-    };
-    ParamID mId = 0;
-    int32 mCount = 0;
-    std::array<Point, kMaxPointsPerQueue> mPoints{};
-};
-
-class ParamChanges final : public UncountedInterface<IParameterChanges>
-{
-  public:
-    explicit ParamChanges(std::size_t capacity) : mQueues(std::max<std::size_t>(capacity, 1)) {}
-
-    int32 PLUGIN_API getParameterCount() override { return mCount; }
-    IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
-    {
-        return index >= 0 && index < mCount ? &mQueues[static_cast<std::size_t>(index)] : nullptr;
-    }
-    IParamValueQueue* PLUGIN_API addParameterData(const ParamID& id, int32& index) override
-    {
-        for (int32 i = 0; i < mCount; ++i)
-        {
-            if (mQueues[static_cast<std::size_t>(i)].getParameterId() == id)
-            {
-                index = i;
-                return &mQueues[static_cast<std::size_t>(i)];
-            }
-        }
-        if (static_cast<std::size_t>(mCount) == mQueues.size())
-            return nullptr;
-        index = mCount;
-        mQueues[static_cast<std::size_t>(mCount)].Reset(id);
-        return &mQueues[static_cast<std::size_t>(mCount++)];
-    }
-
-    // For an id not yet in the list: no search, so that a block with every
-    // parameter changed stays linear.
-    bool AddNew(ParamID id, int32 offset, ParamValue value)
-    {
-        if (static_cast<std::size_t>(mCount) == mQueues.size())
-            return false;
-        ParamQueue& queue = mQueues[static_cast<std::size_t>(mCount++)];
-        queue.Reset(id);
-        int32 index = 0;
-        return queue.addPoint(offset, value, index) == kResultOk;
-    }
-    bool Add(ParamID id, int32 offset, ParamValue value)
-    {
-        int32 index = 0;
-        IParamValueQueue* queue = addParameterData(id, index);
-        return queue && queue->addPoint(offset, value, index) == kResultOk;
-    }
-    void Clear() { mCount = 0; }
-
-  private:
-    std::vector<ParamQueue> mQueues;
-    int32 mCount = 0;
-};
-
+// Lists handed to the component in a block. They live inside the adapter,
+// so reference counting does nothing.
 class EventList final : public UncountedInterface<IEventList>
 {
   public:
@@ -448,7 +345,7 @@ class Vst2Adapter final : public IHostApplication, public IComponentHandler
     std::vector<AudioBusBuffers> mInputBuses, mOutputBuses;
     std::vector<float*> mInputPointers, mOutputPointers;
     std::vector<float> mSilence, mScratch;
-    std::unique_ptr<ParamChanges> mInputChanges, mOutputChanges;
+    std::unique_ptr<FixedParameterChanges> mInputChanges, mOutputChanges;
     EventList mEventList;
     std::vector<Event> mPendingEvents;
     int32 mPendingEventCount = 0;
@@ -565,8 +462,8 @@ bool Vst2Adapter::Create(IPluginFactory* factory, const TUID classId, VstInt32 u
     }
     FindProgramList();
     mPending = std::make_unique<PendingValue[]>(std::max<std::size_t>(mParamIds.size(), 1));
-    mInputChanges = std::make_unique<ParamChanges>(mParamIds.size() + 16);
-    mOutputChanges = std::make_unique<ParamChanges>(64);
+    mInputChanges = std::make_unique<FixedParameterChanges>(mParamIds.size() + 16);
+    mOutputChanges = std::make_unique<FixedParameterChanges>(64);
     mPendingEvents.resize(kMaxEvents);
     mMapped.resize(kMaxMappedChanges);
     mSysexPool.resize(kSysexPoolSize);

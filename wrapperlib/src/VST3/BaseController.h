@@ -20,6 +20,7 @@
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/SlotRecord.h"
 #include "basictools/xml_tools.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
@@ -1140,5 +1141,20 @@ private:
     std::atomic<bool> mHostSetsMidiHelpers{false};
     std::atomic<bool> mHostSetsProgramChanges{false};
     std::unique_ptr<MidiControllerDrain, MidiControllerDrainDeleter> mMidiDrain;
+
+    // Parameter changes of blocks without frames (BaseControllerProcessing.cpp).
+public:
+    // Changes that did not fit in the carried list or the merged block.
+    std::uint64_t GetCarriedParamDropCount() const { return mCarriedDropped; }
+
+private:
+    // Audio thread: a host's flush (a block of no frames) keeps the last
+    // value of each parameter for the next block, where it goes first.
+    void CarryParamChanges(Steinberg::Vst::IParameterChanges* changes);
+    Steinberg::Vst::IParameterChanges* MergeCarriedParamChanges(Steinberg::Vst::IParameterChanges* changes);
+    std::vector<std::pair<Steinberg::Vst::ParamID, double>> mCarriedParams;
+    std::size_t mCarriedCount = 0;
+    std::uint64_t mCarriedDropped = 0;
+    std::unique_ptr<FixedParameterChanges> mCarriedChanges;
 };
 } // namespace Veloran::WrapperLib

@@ -8,6 +8,7 @@
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Veloran::WrapperLib
@@ -67,6 +68,14 @@ tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
             return result;
         const auto rate = static_cast<float>(setup.sampleRate);
         mMixer->SetUpProcessing(rate);
+        // Room for every host-visible parameter of a flush and the block after it.
+        const std::size_t room = static_cast<std::size_t>(std::max<int32>(parameters.getParameterCount(), 0)) + 64;
+        if (mCarriedChanges == nullptr || mCarriedChanges->Capacity() < room)
+        {
+            mCarriedChanges = std::make_unique<FixedParameterChanges>(room);
+            mCarriedParams.assign(room, {0, 0.0});
+            mCarriedCount = 0;
+        }
         mSlotMixControl.fastFadeStep = static_cast<float>(200.0 / setup.sampleRate);
         mSlotMixControl.slowFadeStep = static_cast<float>(0.5 / setup.sampleRate);
         PlugInsManager::Plugin* entry = mPlugIns->GetActivePlugin(0);
@@ -147,7 +156,15 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
                 playable = data.inputs[bus].channelBuffers32 != nullptr &&
                            data.inputs[bus].channelBuffers32[channel] != nullptr;
         bool processed = false;
-        if (playable)
+        if (data.numSamples == 0)
+            CarryParamChanges(data.inputParameterChanges);
+        else if (playable && mCarriedCount > 0)
+        {
+            ProcessData merged = data;
+            merged.inputParameterChanges = MergeCarriedParamChanges(data.inputParameterChanges);
+            processed = mMixer->Process(merged, mSlotMixControl);
+        }
+        else if (playable)
             processed = mMixer->Process(data, mSlotMixControl);
         for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
             data.outputs[bus].silenceFlags = 0;
@@ -159,5 +176,61 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
     {
         return kResultFalse;
     }
+}
+void BaseController::CarryParamChanges(IParameterChanges* changes)
+{
+    if (changes == nullptr)
+        return;
+    const int32 count = changes->getParameterCount();
+    for (int32 i = 0; i < count; ++i)
+    {
+        IParamValueQueue* queue = changes->getParameterData(i);
+        int32 offset = 0;
+        Steinberg::Vst::ParamValue value = 0.0;
+        if (queue == nullptr || queue->getPointCount() <= 0 ||
+            queue->getPoint(queue->getPointCount() - 1, offset, value) != kResultOk)
+            continue;
+        const ParamID id = queue->getParameterId();
+        std::size_t at = 0;
+        while (at < mCarriedCount && mCarriedParams[at].first != id)
+            ++at;
+        if (at == mCarriedCount)
+        {
+            if (mCarriedCount == mCarriedParams.size())
+            {
+                ++mCarriedDropped;
+                continue;
+            }
+            ++mCarriedCount;
+        }
+        mCarriedParams[at] = {id, value};
+    }
+}
+
+IParameterChanges* BaseController::MergeCarriedParamChanges(IParameterChanges* changes)
+{
+    FixedParameterChanges& merged = *mCarriedChanges;
+    merged.Clear();
+    // The carried values come first, at the block's start; the block's own
+    // points follow and win at the same offset.
+    for (std::size_t i = 0; i < mCarriedCount; ++i)
+        merged.AddNew(mCarriedParams[i].first, 0, mCarriedParams[i].second);
+    mCarriedCount = 0;
+    const int32 count = changes != nullptr ? changes->getParameterCount() : 0;
+    for (int32 i = 0; i < count; ++i)
+    {
+        IParamValueQueue* queue = changes->getParameterData(i);
+        if (queue == nullptr)
+            continue;
+        const ParamID id = queue->getParameterId();
+        for (int32 p = 0; p < queue->getPointCount(); ++p)
+        {
+            int32 offset = 0;
+            Steinberg::Vst::ParamValue value = 0.0;
+            if (queue->getPoint(p, offset, value) == kResultOk && !merged.Add(id, offset, value))
+                ++mCarriedDropped;
+        }
+    }
+    return &merged;
 }
 } // namespace Veloran::WrapperLib

@@ -9,6 +9,8 @@
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -139,5 +141,114 @@ public:
 
     // Queues keep their addresses while more are added.
     std::deque<HostParamValueQueue> mQueues;
+};
+// A block's parameter changes in storage set up once: nothing is allocated
+// while a block is filled. A queue keeps its points in offset order; a
+// point at an offset already held replaces that value; points beyond the
+// queue's room and queues beyond the list's room are refused.
+class FixedParamValueQueue final : public UncountedInterface<Steinberg::Vst::IParamValueQueue>
+{
+public:
+    static constexpr Steinberg::int32 kMaxPoints = 16;
+
+    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return mId; }
+    Steinberg::int32 PLUGIN_API getPointCount() override { return mCount; }
+    Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& sampleOffset,
+                                           Steinberg::Vst::ParamValue& value) override
+    {
+        if (index < 0 || index >= mCount)
+            return Steinberg::kInvalidArgument;
+        sampleOffset = mPoints[static_cast<std::size_t>(index)].mOffset;
+        value = mPoints[static_cast<std::size_t>(index)].mValue;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value,
+                                           Steinberg::int32& index) override
+    {
+        Steinberg::int32 at = mCount;
+        while (at > 0 && mPoints[static_cast<std::size_t>(at - 1)].mOffset > sampleOffset)
+            --at;
+        if (at > 0 && mPoints[static_cast<std::size_t>(at - 1)].mOffset == sampleOffset)
+        {
+            mPoints[static_cast<std::size_t>(at - 1)].mValue = value;
+            index = at - 1;
+            return Steinberg::kResultOk;
+        }
+        if (mCount == kMaxPoints)
+            return Steinberg::kResultFalse;
+        for (Steinberg::int32 i = mCount; i > at; --i)
+            mPoints[static_cast<std::size_t>(i)] = mPoints[static_cast<std::size_t>(i - 1)];
+        mPoints[static_cast<std::size_t>(at)] = {sampleOffset, value};
+        ++mCount;
+        index = at;
+        return Steinberg::kResultOk;
+    }
+    void Reset(Steinberg::Vst::ParamID id)
+    {
+        mId = id;
+        mCount = 0;
+    }
+
+private:
+    struct Point
+    {
+        Steinberg::int32 mOffset;
+        Steinberg::Vst::ParamValue mValue;
+    };
+    Steinberg::Vst::ParamID mId = 0;
+    Steinberg::int32 mCount = 0;
+    std::array<Point, kMaxPoints> mPoints{};
+};
+
+class FixedParameterChanges final : public UncountedInterface<Steinberg::Vst::IParameterChanges>
+{
+public:
+    explicit FixedParameterChanges(std::size_t capacity) : mQueues(std::max<std::size_t>(capacity, 1)) {}
+
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return mCount; }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override
+    {
+        return index >= 0 && index < mCount ? &mQueues[static_cast<std::size_t>(index)] : nullptr;
+    }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
+                                                                  Steinberg::int32& index) override
+    {
+        for (Steinberg::int32 i = 0; i < mCount; ++i)
+        {
+            if (mQueues[static_cast<std::size_t>(i)].getParameterId() == id)
+            {
+                index = i;
+                return &mQueues[static_cast<std::size_t>(i)];
+            }
+        }
+        if (static_cast<std::size_t>(mCount) == mQueues.size())
+            return nullptr;
+        index = mCount;
+        mQueues[static_cast<std::size_t>(mCount)].Reset(id);
+        return &mQueues[static_cast<std::size_t>(mCount++)];
+    }
+    // For an id not yet in the list: no search, so that a block with every
+    // parameter changed stays linear.
+    bool AddNew(Steinberg::Vst::ParamID id, Steinberg::int32 offset, Steinberg::Vst::ParamValue value)
+    {
+        if (static_cast<std::size_t>(mCount) == mQueues.size())
+            return false;
+        FixedParamValueQueue& queue = mQueues[static_cast<std::size_t>(mCount++)];
+        queue.Reset(id);
+        Steinberg::int32 index = 0;
+        return queue.addPoint(offset, value, index) == Steinberg::kResultOk;
+    }
+    bool Add(Steinberg::Vst::ParamID id, Steinberg::int32 offset, Steinberg::Vst::ParamValue value)
+    {
+        Steinberg::int32 index = 0;
+        Steinberg::Vst::IParamValueQueue* queue = addParameterData(id, index);
+        return queue != nullptr && queue->addPoint(offset, value, index) == Steinberg::kResultOk;
+    }
+    void Clear() { mCount = 0; }
+    std::size_t Capacity() const { return mQueues.size(); }
+
+private:
+    std::vector<FixedParamValueQueue> mQueues;
+    Steinberg::int32 mCount = 0;
 };
 } // namespace Veloran::WrapperLib

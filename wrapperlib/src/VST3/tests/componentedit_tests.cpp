@@ -1,4 +1,5 @@
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include <gtest/gtest.h>
@@ -611,6 +612,58 @@ TEST_F(ComponentEditEngineTest, InternalEditReachesTheEngineAndHostVisibleOneThe
     float after = -1.0f;
     ASSERT_TRUE(Engine().GetParameter(static_cast<std::uint32_t>(cutoffDescriptor.mEngineParamIndex), after));
     EXPECT_FLOAT_EQ(after, before);
+}
+
+// A host's flush (a block of no frames) carries parameter changes that the
+// engine must still receive: with the next block.
+TEST_F(ComponentEditEngineTest, ParameterFlushReachesTheEngineWithTheNextBlock)
+{
+    const ParamId cutoff = Id("Filter Cutoff");
+    const auto engineIndex =
+        static_cast<std::uint32_t>(mComponent->GetParamDescriptor(cutoff).mEngineParamIndex);
+    ASSERT_EQ(mComponent->setActive(true), Steinberg::kResultOk);
+    std::vector<float> left(512), right(512);
+    float* channels[2] = {left.data(), right.data()};
+    Steinberg::Vst::AudioBusBuffers output{};
+    output.numChannels = 2;
+    output.channelBuffers32 = channels;
+    const auto block = [&](Steinberg::int32 frames, Steinberg::Vst::IParameterChanges* changes) {
+        Steinberg::Vst::ProcessData data{};
+        data.numSamples = frames;
+        data.symbolicSampleSize = Steinberg::Vst::kSample32;
+        data.numOutputs = 1;
+        data.outputs = &output;
+        data.inputParameterChanges = changes;
+        EXPECT_EQ(mComponent->process(data), Steinberg::kResultOk);
+    };
+    block(512, nullptr);
+    float before = -1.0f;
+    ASSERT_TRUE(Engine().GetParameter(engineIndex, before));
+
+    HostParameterChanges flush;
+    flush.Add(cutoff, {{0, 0.9}});
+    block(0, &flush);
+    float during = -1.0f;
+    ASSERT_TRUE(Engine().GetParameter(engineIndex, during));
+    EXPECT_FLOAT_EQ(during, before);
+
+    block(512, nullptr);
+    float after = -1.0f;
+    ASSERT_TRUE(Engine().GetParameter(engineIndex, after));
+    EXPECT_NE(after, before);
+
+    // The same change in an ordinary block gives the engine the same value.
+    HostParameterChanges reset;
+    reset.Add(cutoff, {{0, 0.2}});
+    block(512, &reset);
+    HostParameterChanges direct;
+    direct.Add(cutoff, {{0, 0.9}});
+    block(512, &direct);
+    float reference = -1.0f;
+    ASSERT_TRUE(Engine().GetParameter(engineIndex, reference));
+    EXPECT_FLOAT_EQ(after, reference);
+    EXPECT_EQ(mComponent->GetCarriedParamDropCount(), 0u);
+    EXPECT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
 }
 } // namespace
 } // namespace Veloran::WrapperLib
