@@ -431,5 +431,72 @@ private:
     // Copies posted to the message thread, oldest first: it never reads
     // what a host thread is writing.
     std::vector<std::shared_ptr<JuceVeloranLib::PresetData>> mPostedHostStates;
+    // Controller-surface commands, part and octave display (BaseControllerCommands.cpp, BaseControllerPartDisplay.cpp).
+public:
+    // True when a controller command of that origin must be ignored: while
+    // the preset browser's list view is on screen, and for any origin but
+    // the host (0) and a learned controller (5). Throws std::runtime_error
+    // when there is a preset manager without a browser controller.
+    bool ShouldIgnoreControllerCommand(ChangeSource origin);
+    // Toggles the transfer of a changed parameter to the parts whose select
+    // control the hardware holds, once per gesture, and shows the result.
+    void TransferParamToParts(ParamId id, float value);
+    // Steps the octave of part 1 or 2 by step items and shows it; 0.
+    std::int32_t ChangePartOctave(std::int32_t part, std::int32_t step);
+    // Presses (100/127) or releases key 0..127 of the keyboard parameters in
+    // one gesture; the gesture end's result, 0 when nothing was done.
+    std::int32_t PlayKeyboardNote(std::int32_t key, bool on, bool force);
+    // Part 2 on the mixer's worker; the audio thread reads it each block.
+    bool IsMultiCoreRequested() const { return mMultiCoreRequested.load(std::memory_order_acquire); }
+    // The process-wide screen-reader switch ("EnableAccessibility").
+    static bool IsScreenReaderOn();
+    static void SetScreenReaderOn(bool on);
+    bool IsActiveFilterPresetHeld() const { return mActiveFilterPresetHeld; }
+    bool IsActiveFilterCategoryHeld() const { return mActiveFilterCategoryHeld; }
+    // A message for the hardware controller's display.
+    virtual void SendHardwareDisplayText(const std::string& text);
+    // Posted to the screen reader while the switch is on.
+    virtual void AnnounceForAccessibility(const std::string& text);
+    // Product hooks; nothing in the base.
+    virtual void OnEngineKeyboardNote(std::uint32_t /*key*/, float /*value*/) {}
+    virtual void OnSplitPointSwap() {}
+    virtual void OnSplitPointMode() {}
+    // Key states and key lights for an NKS host, and the standalone host's
+    // notifications; nothing without such a host.
+    virtual void SendKeyStateToHost(std::uint32_t /*key*/, bool /*pressed*/) {}
+    virtual void SendKeyColourToHost(std::uint32_t /*key*/, std::uint8_t /*code*/) {}
+    virtual void NotifyStandaloneHost(std::int32_t /*code*/, const std::string& /*text*/) {}
+    // Editor settings from the command parameters; nothing without an editor.
+    virtual void SetEditorResolution(const std::string& /*resolution*/) {}
+    virtual void SetEditorAntiAliasing(bool /*on*/) {}
+    virtual void SetEditorFrameLimit(std::int32_t /*swapInterval*/) {}
+
+private:
+    void DispatchControllerCommand(ParamId id, const ParamValue& value, ChangeSource origin);
+    bool DispatchBrowserCommand(ParamId id, float value, ChangeSource origin);
+    bool DispatchKeyLightCommand(ParamId id);
+    void SelectHardwareController(float value, ChangeSource origin);
+    void PaintSplitLayout();
+    void PaintBassLayout();
+    void PaintMidiModeLayout(ParamId changed);
+    // The float value of a parameter; fallback when it is missing or holds data.
+    float ReadParamFloat(std::optional<ParamId> id, float fallback);
+    void StartLongPress(bool start);
+    // Until the shared controller-surface conversions exist.
+    struct EncoderStep
+    {
+        std::int32_t mStep = 0;
+        std::int32_t mRemainder = 0;
+    };
+    ParamId RemapBrowseCommand(ParamId id);
+    EncoderStep DecodeEncoderCommand(ParamId id, float value);
+    EncoderStep StepFromEncoderDelta(std::int32_t delta);
+    float ConvertButtonCommand(ParamId id, float value);
+    bool mActiveFilterPresetHeld = false;
+    bool mActiveFilterCategoryHeld = false;
+    float mLastMpeEnabled = 0.0f;
+    bool mLastLatencyUpdated = false;
+    std::atomic<bool> mMultiCoreRequested{false};
+    float mCommandEncoderAccumulator = 0.0f;
 };
 } // namespace Veloran::WrapperLib

@@ -144,6 +144,7 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
                 playable = data.inputs[bus].channelBuffers32 != nullptr &&
                            data.inputs[bus].channelBuffers32[channel] != nullptr;
         bool processed = false;
+        mSlotMixControl.multiCore = IsMultiCoreRequested() ? 1 : 0;
         if (playable)
             processed = mMixer->Process(data, mSlotMixControl);
         for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
