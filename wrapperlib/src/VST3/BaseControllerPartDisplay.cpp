@@ -25,6 +25,12 @@ void BaseController::TransferParamToParts(ParamId id, float /*value*/)
         return;
     const ParameterDescriptor& descriptor = GetSlotDescriptor(id);
     const bool partActive[2] = {mapping->IsSlotSelected(1), mapping->IsSlotSelected(2)};
+    // One gesture sends many values: the parameter toggles once per gesture,
+    // in every held part.
+    std::vector<std::int32_t>& handled = mapping->GetHeldButtonActions();
+    const auto handledId = static_cast<std::int32_t>(id);
+    if (std::find(handled.begin(), handled.end(), handledId) != handled.end())
+        return;
     bool transferred = false;
     float shown = 0.0f;
     for (std::int32_t part = 1; part <= 2; ++part)
@@ -35,12 +41,8 @@ void BaseController::TransferParamToParts(ParamId id, float /*value*/)
             mSlotInstrumentIds[0], "SlotTransfer" + std::to_string(part) + "_" + descriptor.mName);
         if (!transferId)
             continue;
-        // One gesture sends many values: each part toggles once.
-        std::vector<std::int32_t>& handled = mapping->GetHeldButtonActions();
-        const auto handledId = static_cast<std::int32_t>(id);
-        if (std::find(handled.begin(), handled.end(), handledId) != handled.end())
-            continue;
-        handled.push_back(handledId);
+        if (!transferred)
+            handled.push_back(handledId);
         mapping->SetHardwareActionWhileHeld(true);
         const float current = GetParamValue(*transferId);
         shown = 1.0f - current;
