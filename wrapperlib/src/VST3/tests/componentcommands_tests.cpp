@@ -1,4 +1,6 @@
+#include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
@@ -464,5 +466,258 @@ TEST_F(CommandsTest, MidiModeLayouts)
     // An upper split below key 36 paints the whole range upper, over the accent.
     for (int key = 0; key < 128; ++key)
         EXPECT_EQ(keys[key], key >= 36 && key <= 84 ? 6 : 17) << key;
+}
+
+namespace
+{
+// A preset manager that keeps the statistics events the commands send.
+class StatsPresetManager : public PresetManager
+{
+public:
+    StatsPresetManager() : PresetManager(nullptr, nullptr) {}
+    void SendStatsEvent(const std::string& category, const std::string& event, std::int32_t revision) override
+    {
+        mStats.push_back(category + "|" + event + "|" + std::to_string(revision));
+    }
+    void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& content,
+                        std::int32_t revision) override
+    {
+        mStats.push_back(category + "|" + event + "|" + content.dump() + "|" + std::to_string(revision));
+    }
+    std::vector<std::string> mStats;
+};
+
+class BrowsingComponent : public RecordingComponent
+{
+public:
+    void UsePresetManager(std::unique_ptr<PresetManager> manager) { mPresetManager = std::move(manager); }
+};
+
+// The commands over a real preset browser controller and its database.
+class BrowserCommandsTest : public JuceVeloranLib::Testing::ControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta"})
+            Add(JuceVeloranLib::Testing::PresetRowInput(name));
+        Refilter();
+        ASSERT_EQ(ResultNames().size(), 4u);
+        mBrowser = mController.get();
+
+        mInstrument = InstrumentDescBuilder::CreateInstrument();
+        InstrumentDescBuilder builder(InstrumentDescBuilder::Get(mInstrument));
+        for (const char* name : {"Select Preset Timeout", "Browse Preset", "Validate Preset", "Browse Filter",
+                                 "Validate Filter", "Select Multi Filter", "Clear Filters", "Previous Preset",
+                                 "Next Preset", "HW Controller Shift", "Select TrelvoMk2 Filter",
+                                 "Active Filter Preset", "Active Filter Category", "Browse Back"})
+            builder.AddContinuous(name, 0.0f);
+        builder.AddDiscrete("MIDI Controller", {"Generic Surface", "Other Surface"}, 0.0f, true);
+        builder.AddDiscrete("Hardware TrelvoMk2 Filter Display", {"Types", "Banks"}, 0.0f, true);
+        for (int i = 1; i <= 3; ++i)
+            builder.AddContinuous("ControllerTabSelect" + std::to_string(i), 0.0f, true);
+        mComponent = new BrowsingComponent();
+        mComponent->SetSlotInstrumentId(0, mInstrument);
+        ASSERT_TRUE(mComponent->CreateSlotParameters(0));
+        mComponent->RegisterReservedListeners();
+        auto manager = std::make_unique<StatsPresetManager>();
+        mStats = manager.get();
+        manager->SetPresetBrowserController(std::move(mController));
+        mComponent->UsePresetManager(std::move(manager));
+    }
+    void TearDown() override
+    {
+        mComponent->ReleaseSlotParameters(0);
+        EXPECT_EQ(mComponent->release(), 0u);
+        ControllerTest::TearDown();
+    }
+    ParamId Id(const std::string& name) const
+    {
+        return InstrumentDescBuilder(InstrumentDescBuilder::Get(mInstrument)).IdOf(name);
+    }
+    void Edit(ChangeSource origin, const std::string& name, float value)
+    {
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { EXPECT_TRUE(mComponent->performEdit(origin, Id(name), ParamValue(value))); });
+    }
+    float Value(const std::string& name) { return mComponent->GetParamValue(Id(name)); }
+    JuceVeloranLib::PresetBrowserModel& BrowserModel() { return mBrowser->GetModel(); }
+
+    JuceVeloranLib::Testing::FakeToolbar mToolbar;
+    BrowsingComponent* mComponent = nullptr;
+    JuceVeloranLib::PresetBrowserController* mBrowser = nullptr;
+    StatsPresetManager* mStats = nullptr;
+    std::uint32_t mInstrument = 0;
+};
+} // namespace
+
+TEST_F(BrowserCommandsTest, OnlyTheHostAndLearnedControllersCommand)
+{
+    EXPECT_FALSE(mComponent->ShouldIgnoreControllerCommand(0));
+    EXPECT_FALSE(mComponent->ShouldIgnoreControllerCommand(5));
+    EXPECT_TRUE(mComponent->ShouldIgnoreControllerCommand(2));
+
+    // While a popup of the browser is on screen nothing commands it.
+    mToolbar.mSave = true;
+    mBrowser->SetToolbarBrowser(&mToolbar);
+    EXPECT_TRUE(mComponent->ShouldIgnoreControllerCommand(5));
+    Edit(5, "Next Preset", 1.0f);
+    EXPECT_EQ(BrowserModel().mCurrentIndex, -1);
+    EXPECT_TRUE(mStats->mStats.empty());
+    mToolbar.mSave = false;
+    Edit(5, "Next Preset", 1.0f);
+    EXPECT_NE(BrowserModel().mCurrentIndex, -1);
+}
+
+TEST_F(BrowserCommandsTest, SelectPresetTimeoutStepsAndRecentres)
+{
+    Edit(5, "Select Preset Timeout", 64.0f / 127.0f);
+    Edit(0, "Select Preset Timeout", 0.0f);
+    EXPECT_EQ(BrowserModel().mCurrentIndex, -1);
+    EXPECT_FALSE(mBrowser->AreFilterCountsReady());
+
+    Edit(5, "Select Preset Timeout", 1.0f);
+    EXPECT_TRUE(mBrowser->AreFilterCountsReady());
+    EXPECT_FLOAT_EQ(Value("Select Preset Timeout"), 64.0f / 127.0f);
+    const std::int32_t first = BrowserModel().mCurrentIndex;
+    ASSERT_NE(first, -1);
+    Edit(5, "Select Preset Timeout", 1.0f);
+    EXPECT_EQ(BrowserModel().mCurrentIndex, (first + 1) % 4);
+    Edit(5, "Select Preset Timeout", 60.0f / 127.0f);
+    EXPECT_EQ(BrowserModel().mCurrentIndex, first);
+}
+
+TEST_F(BrowserCommandsTest, BrowsePresetsShowsAndAnnouncesTheItem)
+{
+    Edit(5, "Browse Preset", 65.0f / 127.0f);
+    EXPECT_FLOAT_EQ(Value("Browse Preset"), 64.0f / 127.0f);
+    ASSERT_EQ(mComponent->mDisplays.size(), 1u);
+    const std::string firstName = BrowserModel().mResults[static_cast<std::size_t>(BrowserModel().mSelectedRow)].mId.mName;
+    EXPECT_NE(mComponent->mDisplays[0].find(firstName), std::string::npos);
+    Edit(5, "Browse Preset", 66.0f / 127.0f);
+    const std::string secondName =
+        BrowserModel().mResults[static_cast<std::size_t>(BrowserModel().mSelectedRow)].mId.mName;
+    EXPECT_EQ(mComponent->mAnnouncements,
+              (std::vector<std::string>{"Browsing presets, " + firstName, secondName}));
+    EXPECT_EQ(mStats->mStats, (std::vector<std::string>{"HW|Browse Preset|1", "HW|Browse Preset|1"}));
+    // Browsing moves the cursor; nothing is loaded.
+    EXPECT_EQ(BrowserModel().mCurrentIndex, -1);
+}
+
+TEST_F(BrowserCommandsTest, ValidatePresetLoadsOnReleaseUnlessLongPressed)
+{
+    Edit(5, "Browse Preset", 65.0f / 127.0f);
+    const std::int32_t browsed = BrowserModel().mSelectedRow;
+    const std::string name = BrowserModel().mResults[static_cast<std::size_t>(browsed)].mId.mName;
+
+    Edit(5, "Validate Preset", 1.0f);
+    EXPECT_TRUE(mBrowser->GetHardwareButtons()[5]);
+    EXPECT_EQ(BrowserModel().mCurrentIndex, -1);
+    // The long press toggled like: the release loads nothing.
+    mComponent->SetLongPressConsumed(true);
+    Edit(5, "Validate Preset", 0.0f);
+    EXPECT_FALSE(mComponent->IsLongPressConsumed());
+    EXPECT_EQ(BrowserModel().mCurrentIndex, -1);
+
+    Edit(5, "Validate Preset", 1.0f);
+    Edit(5, "Validate Preset", 0.0f);
+    EXPECT_EQ(BrowserModel().mCurrentIndex, browsed);
+    EXPECT_FALSE(mBrowser->GetHardwareButtons()[5]);
+    EXPECT_EQ(mComponent->mAnnouncements.back(), "Load " + name);
+    EXPECT_EQ(mStats->mStats.back(), "HW|Validate Preset|1");
+}
+
+TEST_F(BrowserCommandsTest, PreviousAndNextStepThePresets)
+{
+    Edit(5, "Next Preset", 1.0f);
+    const std::int32_t first = BrowserModel().mCurrentIndex;
+    ASSERT_NE(first, -1);
+    EXPECT_TRUE(mBrowser->GetHardwareButtons()[1]);
+    Edit(5, "Next Preset", 0.0f);
+    EXPECT_FALSE(mBrowser->GetHardwareButtons()[1]);
+    EXPECT_EQ(BrowserModel().mCurrentIndex, first);
+    Edit(0, "Next Preset", 1.0f);
+    EXPECT_EQ(BrowserModel().mCurrentIndex, (first + 1) % 4);
+    Edit(5, "Previous Preset", 1.0f);
+    EXPECT_EQ(BrowserModel().mCurrentIndex, first);
+    EXPECT_TRUE(mBrowser->GetHardwareButtons()[0]);
+    EXPECT_EQ(mStats->mStats, (std::vector<std::string>{"HW|Next|1", "HW|Next|1", "HW|Previous|1"}));
+    const std::string name = BrowserModel().mResults[static_cast<std::size_t>(first)].mId.mName;
+    ASSERT_FALSE(mComponent->mDisplays.empty());
+    EXPECT_EQ(mComponent->mDisplays.back().substr(0, name.size() + 3), std::string("\x01<") + name + ">");
+}
+
+TEST_F(BrowserCommandsTest, ShiftEntersAndLeavesTheFilterFocus)
+{
+    Edit(5, "HW Controller Shift", 1.0f);
+    EXPECT_TRUE(mBrowser->IsTreeBrowsing());
+    Edit(5, "HW Controller Shift", 0.0f);
+    EXPECT_FALSE(mBrowser->IsTreeBrowsing());
+    Edit(2, "HW Controller Shift", 1.0f);
+    EXPECT_FALSE(mBrowser->IsTreeBrowsing());
+}
+
+TEST_F(BrowserCommandsTest, TabsAndSnapshots)
+{
+    BaseController::SetScreenReaderOn(true);
+    Edit(5, "ControllerTabSelect2", 1.0f);
+    EXPECT_EQ(mComponent->mAnnouncements, (std::vector<std::string>{"Select Part 1"}));
+    EXPECT_TRUE(mBrowser->GetHardwareButtons()[2]);
+    Edit(5, "ControllerTabSelect2", 0.0f);
+    EXPECT_FALSE(mBrowser->GetHardwareButtons()[2]);
+    Edit(0, "ControllerTabSelect3", 1.0f);
+    EXPECT_FALSE(mBrowser->GetHardwareButtons()[3]);
+    BaseController::SetScreenReaderOn(false);
+
+    // An even position is the button's release.
+    Edit(5, "Select TrelvoMk2 Filter", 2.0f / 128.0f);
+    EXPECT_TRUE(mBrowser->GetTypesController()->GetSelectedNames().empty());
+    Edit(5, "Select TrelvoMk2 Filter", 3.0f / 128.0f);
+    EXPECT_EQ(mBrowser->GetTypesController()->GetSelectedNames(), (std::vector<std::string>{"Electric Piano"}));
+    EXPECT_EQ(mStats->mStats, (std::vector<std::string>{"HW|Pressed|\"Part 1\"|1", "HW|Snapshot|2|1"}));
+}
+
+TEST_F(BrowserCommandsTest, ClearFiltersAndMultiFilter)
+{
+    Edit(5, "Select TrelvoMk2 Filter", 3.0f / 128.0f);
+    ASSERT_FALSE(mBrowser->GetTypesController()->GetSelectedNames().empty());
+    Edit(0, "Clear Filters", 1.0f);
+    EXPECT_FALSE(mBrowser->GetTypesController()->GetSelectedNames().empty());
+    Edit(5, "Clear Filters", 1.0f);
+    EXPECT_TRUE(mBrowser->GetTypesController()->GetSelectedNames().empty());
+    EXPECT_EQ(mStats->mStats.back(), "HW|Clear Filter|1");
+
+    // This browser has no multi filter: the button springs back.
+    Edit(5, "Select Multi Filter", 1.0f);
+    EXPECT_FLOAT_EQ(Value("Select Multi Filter"), 0.0f);
+}
+
+TEST_F(BrowserCommandsTest, FilterFocusFromTheCategoryButtons)
+{
+    Edit(5, "Active Filter Category", 1.0f);
+    EXPECT_TRUE(mComponent->IsActiveFilterCategoryHeld());
+    EXPECT_TRUE(mBrowser->IsTreeBrowsing());
+    ASSERT_EQ(mComponent->mDisplays.size(), 1u);
+    Edit(5, "Active Filter Category", 0.0f);
+    EXPECT_FALSE(mComponent->IsActiveFilterCategoryHeld());
+
+    Edit(5, "Browse Filter", 65.0f / 127.0f);
+    EXPECT_EQ(mComponent->mDisplays.size(), 2u);
+    Edit(2, "Active Filter Preset", 1.0f);
+    EXPECT_TRUE(mComponent->IsActiveFilterPresetHeld());
+    EXPECT_TRUE(mBrowser->IsTreeBrowsing());
+    Edit(5, "Active Filter Preset", 1.0f);
+    EXPECT_FALSE(mBrowser->IsTreeBrowsing());
+    EXPECT_EQ(mStats->mStats, (std::vector<std::string>{"HW|Active Filter Category|1", "HW|Browse Filter|1",
+                                                        "HW|Active Filter Preset|1"}));
+}
+
+TEST_F(BrowserCommandsTest, ControllerSelectionReachesTheBrowser)
+{
+    mBrowser->GetControllerCapabilities().fill(true);
+    Edit(0, "MIDI Controller", 1.0f);
+    // No output manager: the definition has no flags.
+    EXPECT_EQ(mBrowser->GetControllerCapabilities(), (std::array<bool, 6>{}));
 }
 } // namespace Veloran::WrapperLib
