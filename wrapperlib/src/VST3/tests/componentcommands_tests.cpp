@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -36,6 +38,10 @@ public:
     void SetEditorResolution(const std::string& resolution) override { mResolutions.push_back(resolution); }
     void SetEditorAntiAliasing(bool on) override { mAntiAliasing.push_back(on); }
     void SetEditorFrameLimit(std::int32_t interval) override { mFrameLimits.push_back(interval); }
+    void NotifyStandaloneHost(std::int32_t code, const std::string& text) override
+    {
+        mStandalone.push_back(std::to_string(code) + " " + text);
+    }
     bool IsSlotActive(std::uint32_t slot) override { return slot == 0 || mActiveParts[slot]; }
     void UseMappingManager() { mMappingMgr = std::make_unique<ParamMappingMgr>(); }
 
@@ -58,6 +64,7 @@ public:
     std::vector<std::string> mResolutions;
     std::vector<bool> mAntiAliasing;
     std::vector<std::int32_t> mFrameLimits;
+    std::vector<std::string> mStandalone;
     std::array<bool, 3> mActiveParts{};
 };
 
@@ -491,6 +498,14 @@ class BrowsingComponent : public RecordingComponent
 {
 public:
     void UsePresetManager(std::unique_ptr<PresetManager> manager) { mPresetManager = std::move(manager); }
+    // An output manager over controller definitions, with the named one current.
+    void UseControllers(const std::string& path, const std::string& current)
+    {
+        mOutputMidi = std::make_unique<OutputMidiManager>();
+        ASSERT_TRUE(mOutputMidi->LoadMIDIControllersFromFile(path, [](const std::string&) { return -1; }));
+        mOutputMidi->SetCurrentControllerByName(current);
+        ASSERT_EQ(mOutputMidi->GetCurrentControllerName(), current);
+    }
 };
 
 // The commands over a real preset browser controller and its database.
@@ -513,7 +528,7 @@ protected:
                                  "Next Preset", "HW Controller Shift", "Select TrelvoMk2 Filter",
                                  "Active Filter Preset", "Active Filter Category", "Browse Back"})
             builder.AddContinuous(name, 0.0f);
-        builder.AddDiscrete("MIDI Controller", {"Generic Surface", "Other Surface"}, 0.0f, true);
+        builder.AddDiscrete("MIDI Controller", {"Generic MIDI Controller", "Fixed Surface"}, 0.0f, true);
         builder.AddDiscrete("Hardware TrelvoMk2 Filter Display", {"Types", "Banks"}, 0.0f, true);
         for (int i = 1; i <= 3; ++i)
             builder.AddContinuous("ControllerTabSelect" + std::to_string(i), 0.0f, true);
@@ -719,5 +734,88 @@ TEST_F(BrowserCommandsTest, ControllerSelectionReachesTheBrowser)
     Edit(0, "MIDI Controller", 1.0f);
     // No output manager: the definition has no flags.
     EXPECT_EQ(mBrowser->GetControllerCapabilities(), (std::array<bool, 6>{}));
+}
+
+namespace
+{
+class ControllerBrowsingTest : public BrowserCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserCommandsTest::SetUp();
+        mDefinitions = (mFolder / "controllers.prefmidi.xml").string();
+        std::ofstream(mDefinitions) << "<?xml version=\"1.0\"?>\n<rootnode><defaultcontroller name=\"Generic MIDI Controller\"/>\n"
+                                       "<controller name=\"Generic MIDI Controller\" midiname=\"g\"></controller>\n"
+                                       "<controller name=\"Fixed Surface\" midiname=\"f\" inputname=\"Fixed In\">"
+                                       "<flags fix_browsing_params=\"1\" lock_in_category=\"1\"/></controller>\n"
+                                       "<controller name=\"Veloran Compact Mk2\" midiname=\"c\"></controller>\n"
+                                       "</rootnode>\n";
+    }
+    // The rows the browse cursor visited, from the statistics-free model.
+    std::int32_t Cursor() { return BrowserModel().mSelectedRow; }
+    std::size_t Count(const std::string& stat)
+    {
+        return static_cast<std::size_t>(std::count(mStats->mStats.begin(), mStats->mStats.end(), stat));
+    }
+    std::string mDefinitions;
+};
+} // namespace
+
+TEST_F(ControllerBrowsingTest, FixedBrowsingParamsFollowTheFilterFocus)
+{
+    mComponent->UseControllers(mDefinitions, "Fixed Surface");
+    Edit(5, "Browse Filter", 65.0f / 127.0f);
+    EXPECT_EQ(Count("HW|Browse Preset|1"), 1u);
+    Edit(5, "HW Controller Shift", 1.0f);
+    Edit(5, "Browse Preset", 65.0f / 127.0f);
+    EXPECT_EQ(Count("HW|Browse Filter|1"), 1u);
+    EXPECT_EQ(Count("HW|Browse Preset|1"), 1u);
+}
+
+TEST_F(ControllerBrowsingTest, GenericControllerStepsByDirection)
+{
+    mComponent->UseControllers(mDefinitions, "Generic MIDI Controller");
+    // The first value only sets the reference; the parameter is not re-centred.
+    Edit(5, "Browse Preset", 0.4f);
+    EXPECT_EQ(Count("HW|Browse Preset|1"), 0u);
+    EXPECT_FLOAT_EQ(Value("Browse Preset"), 0.4f);
+    std::vector<std::int32_t> cursors;
+    for (float value : {0.6f, 0.6f, 0.3f, 0.3f})
+    {
+        Edit(5, "Browse Preset", value);
+        cursors.push_back(Cursor());
+    }
+    const std::int32_t first = cursors[0];
+    EXPECT_EQ(cursors, (std::vector<std::int32_t>{first, (first + 1) % 4, first, (first + 3) % 4}));
+}
+
+TEST_F(ControllerBrowsingTest, CompactControllerBrowsesEveryFifthDetent)
+{
+    mComponent->UseControllers(mDefinitions, "Veloran Compact Mk2");
+    for (int i = 0; i < 4; ++i)
+        Edit(5, "Browse Preset", 65.0f / 127.0f);
+    EXPECT_EQ(Count("HW|Browse Preset|1"), 0u);
+    Edit(5, "Browse Preset", 65.0f / 127.0f);
+    EXPECT_EQ(Count("HW|Browse Preset|1"), 1u);
+    // A turn back resets what was gathered.
+    Edit(5, "Browse Preset", 65.0f / 127.0f);
+    Edit(5, "Browse Preset", 65.0f / 127.0f);
+    Edit(5, "Browse Preset", 63.0f / 127.0f);
+    EXPECT_EQ(Count("HW|Browse Preset|1"), 1u);
+}
+
+TEST_F(ControllerBrowsingTest, SelectedControllerGivesItsCapabilities)
+{
+    mComponent->UseControllers(mDefinitions, "Generic MIDI Controller");
+    Edit(0, "MIDI Controller", 1.0f);
+    EXPECT_EQ(mComponent->GetOutputMidiManager()->GetCurrentControllerName(), "Fixed Surface");
+    // lock_in_category is the second capability.
+    EXPECT_EQ(mBrowser->GetControllerCapabilities(), (std::array<bool, 6>{false, true, false, false, false, false}));
+    // The host chose it: the standalone host is not told.
+    EXPECT_TRUE(mComponent->mStandalone.empty());
+    Edit(2, "MIDI Controller", 0.0f);
+    Edit(2, "MIDI Controller", 1.0f);
+    EXPECT_EQ(mComponent->mStandalone, (std::vector<std::string>{"1 g", "1 Fixed In"}));
 }
 } // namespace Veloran::WrapperLib
