@@ -440,12 +440,12 @@ public:
     bool ShouldIgnoreControllerCommand(ChangeSource origin);
     // Toggles the transfer of a changed parameter to the parts whose select
     // control the hardware holds, once per gesture, and shows the result.
-    void TransferParamToParts(ParamId id, float value);
+    virtual void TransferParamToParts(ParamId id, float value);
     // Steps the octave of part 1 or 2 by step items and shows it; 0.
     std::int32_t ChangePartOctave(std::int32_t part, std::int32_t step);
     // Presses (100/127) or releases key 0..127 of the keyboard parameters in
     // one gesture; the gesture end's result, 0 when nothing was done.
-    std::int32_t PlayKeyboardNote(std::int32_t key, bool on, bool force);
+    virtual std::int32_t PlayKeyboardNote(std::int32_t key, bool on, bool force);
     // Part 2 on the mixer's worker; the audio thread reads it each block.
     bool IsMultiCoreRequested() const { return mMultiCoreRequested.load(std::memory_order_acquire); }
     // The process-wide screen-reader switch ("EnableAccessibility").
