@@ -44,6 +44,7 @@ public:
     }
     bool IsSlotActive(std::uint32_t slot) override { return slot == 0 || mActiveParts[slot]; }
     void UseMappingManager() { mMappingMgr = std::make_unique<ParamMappingMgr>(); }
+    void UsePresetManager(std::unique_ptr<PresetManager> manager) { mPresetManager = std::move(manager); }
 
     // The 128 key-light codes of the last full layout.
     std::array<int, 128> LastLayout() const
@@ -272,6 +273,16 @@ TEST_F(CommandsTest, BrowserCommandsWithoutBrowserChangeNothing)
     EXPECT_FLOAT_EQ(Value("Select Preset Timeout"), 1.0f);
 }
 
+TEST_F(CommandsTest, PresetManagerWithoutBrowserFailsOnlyTheCommand)
+{
+    mComponent->UsePresetManager(std::make_unique<PresetManager>(nullptr, nullptr));
+    EXPECT_THROW(mComponent->ShouldIgnoreControllerCommand(5), std::runtime_error);
+    Edit(5, "Next Preset", 1.0f);
+    EXPECT_FLOAT_EQ(Value("Next Preset"), 1.0f);
+    Edit(0, "MultiCore", 1.0f);
+    EXPECT_TRUE(mComponent->IsMultiCoreRequested());
+}
+
 TEST_F(CommandsTest, OctaveButtonsStepTheActiveParts)
 {
     Edit(0, "Oct Minus", 1.0f);
@@ -497,7 +508,6 @@ public:
 class BrowsingComponent : public RecordingComponent
 {
 public:
-    void UsePresetManager(std::unique_ptr<PresetManager> manager) { mPresetManager = std::move(manager); }
     // An output manager over controller definitions, with the named one current.
     void UseControllers(const std::string& path, const std::string& current)
     {
@@ -726,6 +736,18 @@ TEST_F(BrowserCommandsTest, FilterFocusFromTheCategoryButtons)
     EXPECT_FALSE(mBrowser->IsTreeBrowsing());
     EXPECT_EQ(mStats->mStats, (std::vector<std::string>{"HW|Active Filter Category|1", "HW|Browse Filter|1",
                                                         "HW|Active Filter Preset|1"}));
+}
+
+TEST_F(BrowserCommandsTest, ValidateFilterAppliesOnPress)
+{
+    Edit(5, "Active Filter Category", 1.0f);
+    const std::size_t shown = mComponent->mDisplays.size();
+    Edit(5, "Validate Filter", 1.0f);
+    Edit(5, "Validate Filter", 0.0f);
+    EXPECT_EQ(mStats->mStats, (std::vector<std::string>{"HW|Active Filter Category|1", "HW|Validate Filter|1"}));
+    // Press and release both show the selected entry, first line marked.
+    ASSERT_EQ(mComponent->mDisplays.size(), shown + 2);
+    EXPECT_EQ(mComponent->mDisplays.back().substr(0, 2), "\x01<");
 }
 
 TEST_F(BrowserCommandsTest, ControllerSelectionReachesTheBrowser)
