@@ -282,6 +282,8 @@ public:
     void SetEditedSlot(std::int32_t slot) { mEditedSlot = slot; }
     std::int32_t GetSelectedMappingParam() const { return mSelectedMappingParam; }
     bool IsMappingInProgress() const { return mMappingInProgress; }
+    // Set while the manager reloads its configuration.
+    bool IsReloading() const { return mReloading; }
     bool HaveMappingsChanged() const { return mMappingsChanged; }
     void SetMappingsChanged(bool changed) { mMappingsChanged = changed; }
     void SetInitialized(bool initialized) { mInitialized = initialized; }

@@ -25,6 +25,23 @@ inline constexpr ChangeSource kChangeSourceShowOnly = 6;
 // counter hands out 11, 13, 15 and so on.
 inline constexpr ChangeSource kChangeSourceFirstController = 11;
 
+// The same code as the edit path names it.
+using ParamEditOrigin = ChangeSource;
+// Edit origins with their own treatment in the component's edit path (the
+// engine's, 3, is kEditOriginEngine).
+inline constexpr ParamEditOrigin kEditOriginHost = 0;
+inline constexpr ParamEditOrigin kEditOriginSilent = 1;
+inline constexpr ParamEditOrigin kEditOriginComponent = 2;
+inline constexpr ParamEditOrigin kEditOriginPresetLock = 4;
+inline constexpr ParamEditOrigin kEditOriginMidiLearn = 5;
+// A raw controller value before pick-up: shown to listeners, never stored.
+inline constexpr ParamEditOrigin kEditOriginRawMidi = 6;
+inline constexpr ParamEditOrigin kEditOriginMacro = 8;
+inline constexpr ParamEditOrigin kEditOriginNoMapping = 9;
+inline constexpr ParamEditOrigin kEditOriginGesture = 10;
+// RPN and NRPN, and the codes handed to view controllers.
+inline constexpr ParamEditOrigin kEditOriginFirstController = 11;
+
 // True for the sources whose edits store the value without calling listeners.
 constexpr bool IsStoreWithoutNotify(ChangeSource source)
 {

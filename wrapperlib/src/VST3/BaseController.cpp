@@ -476,19 +476,6 @@ tresult PLUGIN_API BaseController::getUnitByBus(MediaType, BusDirection, int32, 
     return kResultOk;
 }
 
-tresult PLUGIN_API BaseController::setParamNormalized(ParamID tag, Vst::ParamValue value)
-{
-    try
-    {
-        return SingleComponentEffect::setParamNormalized(tag, value);
-    }
-    catch (...)
-    {
-        VLOG("internal", 4, "exception in setParamNormalized");
-        return kResultFalse;
-    }
-}
-
 bool BaseController::GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
                                      std::string& outName)
 {

@@ -10,9 +10,11 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/VST3/IUndoSystemGetter.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,7 +74,8 @@ class BaseController : public SingleComponentEffect,
                        public IBaseController,
                        public IProcessController,
                        public IParamManager,
-                       public IParamListener
+                       public IParamListener,
+                       public JuceVeloranLib::IUndoSystemGetter
 {
 public:
     BaseController();
@@ -129,8 +133,8 @@ public:
     bool GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
                          std::string& outName) override;
     bool TakeProcessCalled() override { return mProcessCalled.exchange(false); }
-    void SetUndoEnabled(bool enabled, bool) override { mUndoEnabled = enabled; }
-    bool IsUndoEnabled() override { return mUndoEnabled; }
+    void SetUndoEnabled(bool enabled, bool clear) override;
+    bool IsUndoEnabled() override;
     bool HasParamNamed(const std::string& name, std::uint32_t instrument) override;
     bool IsNamedParamOptimizeSave(const std::string& name, float& outDefault, std::uint32_t instrument) override;
     bool IsNamedParamSavedInState(const std::string& name, float& outDefault, std::uint32_t instrument) override;
@@ -247,7 +251,7 @@ public:
     virtual void ApplyHostState();
     virtual void ShowSampleRateWarning() {}
     virtual void LoadPurchasableContentIntoStore(bool /*contentChanged*/, bool /*refilter*/) {}
-    virtual void RefreshSlotParameters(std::uint32_t /*slot*/, ChangeSource /*origin*/) {}
+    virtual void RefreshSlotParameters(std::uint32_t slot, ChangeSource origin);
     virtual void OnSlotPresetApplied(std::uint32_t /*slot*/) {}
     // Tells the preset manager that the slot's preset load has ended.
     virtual void OnSlotLoadingEnded(std::uint32_t /*slot*/) {}
@@ -431,6 +435,74 @@ private:
     // Copies posted to the message thread, oldest first: it never reads
     // what a host thread is writing.
     std::vector<std::shared_ptr<JuceVeloranLib::PresetData>> mPostedHostStates;
+    // Edit path and undo recording (BaseControllerEdit.cpp, BaseControllerUndo.cpp).
+public:
+    // Hands a value to its slot's engine through the process data manager.
+    virtual void SendParamToProcessor(ParamId id, const ParamValue& value);
+    // Kind 2 is a slot refresh; any other kind goes to the message listener as
+    // (kind, argument, -1, value), handled at once on the message thread.
+    virtual void PostControllerMessage(std::int32_t kind, std::uint32_t argument, float value);
+    // Marks the slot (slot 0: every slot) and has it refreshed on the message thread.
+    void RequestSlotRefresh(ChangeSource origin, std::uint32_t slot);
+    // Operations of neighbouring units that the edit path calls; their owners
+    // give them their bodies.
+    virtual void TransferParamToParts(ParamId id, float value);
+    virtual std::int32_t PlayKeyboardNote(std::int32_t key, bool on, bool force);
+    virtual bool SavePreferenceParams(std::uint32_t slot, std::optional<ParamId> id);
+    // The value a poly limiter of the slot sends in place of the parameter's.
+    virtual bool FindPolyLimiterOverride(std::uint32_t slot, ParamId id, float& outValue);
+
+    // Undo recording: what becomes undoable and under which name.
+    bool ShouldRecordParamUndo(ChangeSource origin, ParamId id);
+    void RecordParamUndo(ChangeSource origin, ParamId id, const ParamValue& value, bool force);
+    // Around a preset load: the load becomes one undoable change.
+    void BeginPresetChangeUndo(std::int32_t slot);
+    void EndPresetChangeUndo();
+    // A load that was given up: nothing is recorded, undo works as before.
+    void CancelPresetChangeUndo();
+    bool IsPresetChangeUndoPending() const { return mPendingPresetChange.mPending; }
+    void SetUndoSuspended(bool suspended) { mUndoSuspended = suspended; }
+    // IUndoSystemGetter
+    UndoSystem* GetUndoSystem() override;
+    void AddUndoSystemListener(JuceVeloranLib::IUndoSystem::Listener* listener) override;
+    void RemoveUndoSystemListener(JuceVeloranLib::IUndoSystem::Listener* listener) override;
+    // After every recorded parameter change.
+    virtual void OnParamUndoRecorded(ChangeSource /*origin*/, ParamId /*id*/, const ParamValue& /*value*/) {}
+
+    // Set while the mapping manager restores its configuration: no preset
+    // modified mark, no warning when the host refuses a reported edit.
+    bool mMappingRestore = false;
+
+protected:
+    struct PendingPresetChange
+    {
+        bool mPending = false;
+        std::int32_t mSlot = 0;
+        bool mUndoWasEnabled = true;
+        JuceVeloranLib::PresetData mStateBefore;
+        bool mModifiedBefore = false;
+        std::string mNameBefore;
+    };
+    // The values the undo history last saw, by parameter name.
+    JuceVeloranLib::PresetData mRecordedValues;
+    PendingPresetChange mPendingPresetChange;
+    // Targets whose next change a recorded macro change already covers.
+    std::vector<ParamId> mUndoSkipIds;
+    bool mUndoSuspended = false;
+    bool mVoiceConversionOpen = false;
+
+private:
+    bool DoPerformEdit(ChangeSource origin, ParamId id, const ParamValue& value);
+    void StoreEditedValue(BaseParameter& param, ChangeSource origin, ParamId id, const ParamValue& value,
+                          const ParameterDescriptor& descriptor, std::uint32_t slot);
+    void ReportEdit(ChangeSource origin, ParamId id, const ParamValue& value, const ParameterDescriptor& descriptor,
+                    std::uint32_t slot, bool slotKnown);
+    void NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value, const ParameterDescriptor& descriptor);
+    JuceVeloranLib::PresetData GatherPresetChangeState(std::int32_t slot);
+    std::string CurrentPresetName(const JuceVeloranLib::PresetData& state);
+    // Ids whose edit is running on this thread: a link or mapping that comes
+    // back to one of them is cut.
+    std::vector<ParamId> mEditsInFlight;
     // Controller-surface commands, part and octave display (BaseControllerCommands.cpp, BaseControllerPartDisplay.cpp).
 public:
     // True when a controller command of that origin must be ignored: while
@@ -438,14 +510,13 @@ public:
     // the host (0) and a learned controller (5). Throws std::runtime_error
     // when there is a preset manager without a browser controller.
     bool ShouldIgnoreControllerCommand(ChangeSource origin);
-    // Toggles the transfer of a changed parameter to the parts whose select
-    // control the hardware holds, once per gesture, and shows the result.
-    virtual void TransferParamToParts(ParamId id, float value);
+    // TransferParamToParts (declared with the edit path): toggles the
+    // transfer of a changed parameter to the parts whose select control the
+    // hardware holds, once per gesture, and shows the result.
     // Steps the octave of part 1 or 2 by step items and shows it; 0.
     std::int32_t ChangePartOctave(std::int32_t part, std::int32_t step);
-    // Presses (100/127) or releases key 0..127 of the keyboard parameters in
-    // one gesture; the gesture end's result, 0 when nothing was done.
-    virtual std::int32_t PlayKeyboardNote(std::int32_t key, bool on, bool force);
+    // PlayKeyboardNote (declared with the edit path): presses (100/127) or
+    // releases key 0..127 of the keyboard parameters in one gesture; 0.
     // Part 2 on the mixer's worker; the audio thread reads it each block.
     bool IsMultiCoreRequested() const { return mMultiCoreRequested.load(std::memory_order_acquire); }
     // The process-wide screen-reader switch ("EnableAccessibility").
@@ -466,6 +537,10 @@ public:
     virtual void SendKeyStateToHost(std::uint32_t /*key*/, bool /*pressed*/) {}
     virtual void SendKeyColourToHost(std::uint32_t /*key*/, std::uint8_t /*code*/) {}
     virtual void NotifyStandaloneHost(std::int32_t /*code*/, const std::string& /*text*/) {}
+    // An edit that a listener of the parameter's own edit asks for (a
+    // button set back, an encoder re-centred): it runs once the outermost
+    // edit is over, so that the host hears it last.
+    void RequestFollowUpEdit(ChangeSource origin, ParamId id, ParamValue value);
     // Editor settings from the command parameters; nothing without an editor.
     virtual void SetEditorResolution(const std::string& /*resolution*/) {}
     virtual void SetEditorAntiAliasing(bool /*on*/) {}
@@ -498,5 +573,14 @@ private:
     bool mLastLatencyUpdated = false;
     std::atomic<bool> mMultiCoreRequested{false};
     float mCommandEncoderAccumulator = 0.0f;
+    void RunFollowUpEdits();
+    struct FollowUpEdit
+    {
+        ChangeSource mOrigin = 0;
+        ParamId mId = 0;
+        ParamValue mValue;
+    };
+    std::vector<FollowUpEdit> mFollowUpEdits;
+    bool mRunningFollowUpEdits = false;
 };
 } // namespace Veloran::WrapperLib

@@ -206,6 +206,33 @@ void BaseController::StartLongPress(bool start)
         mMessageListener->stopTimer(BaseControllerMessageListener::kTimerLongPress);
 }
 
+void BaseController::RequestFollowUpEdit(ChangeSource origin, ParamId id, ParamValue value)
+{
+    if (std::find(mEditsInFlight.begin(), mEditsInFlight.end(), id) == mEditsInFlight.end())
+    {
+        performEdit(origin, id, std::move(value));
+        return;
+    }
+    mFollowUpEdits.push_back({origin, id, std::move(value)});
+}
+
+void BaseController::RunFollowUpEdits()
+{
+    if (mRunningFollowUpEdits)
+        return;
+    mRunningFollowUpEdits = true;
+    // A follow-up may ask for more; a loop between listeners stops here.
+    constexpr std::size_t kMaxFollowUpEdits = 64;
+    for (std::size_t run = 0; run < kMaxFollowUpEdits && !mFollowUpEdits.empty(); ++run)
+    {
+        FollowUpEdit edit = std::move(mFollowUpEdits.front());
+        mFollowUpEdits.erase(mFollowUpEdits.begin());
+        performEdit(edit.mOrigin, edit.mId, std::move(edit.mValue));
+    }
+    mFollowUpEdits.clear();
+    mRunningFollowUpEdits = false;
+}
+
 void BaseController::ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource origin)
 {
     // A failing command must not leave the notifier half-way through its
@@ -374,7 +401,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
         PresetBrowserController& b = filledBrowser();
         const int step = std::clamp(Nearest(v * 127.0f) - 64, -1, 1);
         b.StepPreset(step);
-        performEdit(kOriginComponent, id, ParamValue(kEncoderCentre));
+        RequestFollowUpEdit(kOriginComponent, id, ParamValue(kEncoderCentre));
         return true;
     }
     if (Is(id, vst(kReservedVstBrowsePreset)))
@@ -480,7 +507,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
         // This product's browser has no multi filter: a press never sticks.
         const bool selected = false;
         if (v >= 0.5f && !selected)
-            performEdit(kOriginComponent, id, ParamValue(0.0f));
+            RequestFollowUpEdit(kOriginComponent, id, ParamValue(0.0f));
         return true;
     }
     if (Is(id, vst(kReservedVstSelectTrelvoMk2Filter)))
@@ -512,7 +539,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
         stats(previous ? "Previous" : "Next");
         const bool canFilter = flag(kFlagCanSelectFilteringMode);
         if (canFilter && b.IsTreeBrowsing())
-            performEdit(kOriginComponent, id, ParamValue(0.0f));
+            RequestFollowUpEdit(kOriginComponent, id, ParamValue(0.0f));
         // Leaving the filter focus steps presets; staying in it steps filters.
         if (previous)
             b.StepBackward(canFilter);
@@ -859,7 +886,7 @@ BaseController::EncoderStep BaseController::DecodeEncoderCommand(ParamId id, flo
         return {};
     const double scaled = static_cast<double>(value * 127.0f);
     const auto detent = static_cast<std::int32_t>(scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5);
-    performEdit(kOriginComponent, id, ParamValue(kEncoderCentre));
+    RequestFollowUpEdit(kOriginComponent, id, ParamValue(kEncoderCentre));
     return StepFromEncoderDelta(detent - 64);
 }
 

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamId.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -117,7 +118,9 @@ public:
     // Key: the parameter whose edits are followed; entries in insertion order.
     std::unordered_map<ParamId, std::vector<ParamLinkEntry>, ParamIdFnv1aHash> mParamLinks;
     InstrumentParamDescProxy mInstrumentParamDescProxy{kSlotCount};
-    bool mHostStateReceived = false;
-    std::int32_t mStateCallCounter = 0;
+    // Written by setState on the host's thread, read by the message listener
+    // without a lock.
+    std::atomic<bool> mHostStateReceived{false};
+    std::atomic<std::int32_t> mStateCallCounter{0};
 };
 } // namespace Veloran::WrapperLib

@@ -295,44 +295,6 @@ public:
 };
 } // namespace
 
-TEST_F(ComponentTest, EditsStoreNotifyAndReportToTheHost)
-{
-    RecordingHandler handler;
-    mComponent->setComponentHandler(&handler);
-    Recorder recorder;
-    mComponent->RegisterParamListener(2u, &recorder);
-    mComponent->RegisterParamListener(0x80000001u, &recorder);
-    PluginMessageLoop::GetInstance().RunLocked([&] {
-        EXPECT_TRUE(mComponent->performEdit(2, 2u, ParamValue(0.9f)));
-        EXPECT_TRUE(mComponent->performEdit(0, 2u, ParamValue(0.8f)));
-        EXPECT_TRUE(mComponent->performEdit(1, 2u, ParamValue(0.7f)));
-        EXPECT_TRUE(mComponent->performEdit(10, 0x80000001u, ParamValue(0.3f)));
-        // A value of the wrong kind and an unknown id change nothing.
-        const std::uint8_t bytes[1] = {1};
-        EXPECT_FALSE(mComponent->performEdit(2, 2u, ParamValue(bytes, 1)));
-        EXPECT_FALSE(mComponent->performEdit(2, 3000000u, ParamValue(0.1f)));
-    });
-    EXPECT_FLOAT_EQ(mComponent->GetParamValue(2u), 0.7f);
-    EXPECT_FLOAT_EQ(mComponent->GetParamValue(0x80000001u), 0.3f);
-    ASSERT_EQ(recorder.mSeen.size(), 3u);
-    EXPECT_EQ(recorder.mSeen[0].mSource, 2u);
-    EXPECT_EQ(recorder.mSeen[1].mSource, 0u);
-    EXPECT_EQ(recorder.mSeen[2].mId, 0x80000001u);
-    // Only the component's own edit of a host-visible parameter goes to the host.
-    ASSERT_EQ(handler.mCalls.size(), 1u);
-    EXPECT_EQ(handler.mCalls[0].rfind("perform 2 0.9", 0), 0u) << handler.mCalls[0];
-    mComponent->setComponentHandler(nullptr);
-}
-
-TEST_F(ComponentTest, EditFromAnotherThreadIsPosted)
-{
-    std::thread other([&] { EXPECT_TRUE(mComponent->performEdit(2, 1u, ParamValue(0.6f))); });
-    other.join();
-    // The message listener exists from initialize on; none here, so the edit
-    // is dropped and the value stays.
-    EXPECT_FLOAT_EQ(mComponent->GetParamValue(1u), 0.25f);
-}
-
 TEST_F(ComponentTest, LookupsThatRaise)
 {
     try

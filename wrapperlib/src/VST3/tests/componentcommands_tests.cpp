@@ -150,10 +150,11 @@ protected:
     {
         EditId(origin, Id(name), value);
     }
+    // A raw controller value (6) is never stored: its edit answers false.
     void EditId(ChangeSource origin, ParamId id, float value)
     {
         PluginMessageLoop::GetInstance().RunLocked(
-            [&] { EXPECT_TRUE(mComponent->performEdit(origin, id, ParamValue(value))); });
+            [&] { EXPECT_EQ(mComponent->performEdit(origin, id, ParamValue(value)), origin != 6); });
     }
     float Value(const std::string& name) { return mComponent->GetParamValue(Id(name)); }
     void RunLocked(const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); }

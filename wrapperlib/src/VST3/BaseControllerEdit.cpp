@@ -1,0 +1,465 @@
+// The parameter edit path: every change of a parameter value, whatever its
+// origin, the edit gestures towards the host, the host's own edits and the
+// refresh of a slot's listeners.
+
+#include "basictools/Log.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+constexpr ParamId kNoId = 0xFFFFFFFFu;
+// Nested edits (links, mappings, listeners) deeper than this are cut even
+// when each one edits another parameter.
+constexpr std::size_t kMaxNestedEdits = 64;
+
+// The flags word's bit that makes the edit path report an edit whatever its
+// origin (bit 7).
+constexpr std::uint32_t kFlagAlwaysReport = 1u << 7;
+constexpr std::uint32_t kFlagsPresetRelevant = kParamFlagSavedInState | kParamFlagSavedInPreset |
+                                               kParamFlagSavedInPrefFile;
+
+bool HostKnowsId(ParamId id)
+{
+    return id != kNoId && !IsInternalParamId(id) && GetParamIdSlot(id) == 0;
+}
+
+bool IsStoreOnly(ChangeSource origin)
+{
+    return origin == kEditOriginSilent || origin == kEditOriginPresetLock;
+}
+
+// Closes the host gesture of an origin-10 edit on every way out.
+class GestureScope
+{
+public:
+    GestureScope(BaseController& component, ChangeSource origin, ParamId id)
+        : mComponent(component), mId(id), mOpen(origin == kEditOriginGesture && HostKnowsId(id))
+    {
+        if (mOpen)
+            mComponent.SingleComponentEffect::beginEdit(mId);
+    }
+    ~GestureScope()
+    {
+        if (mOpen)
+            mComponent.SingleComponentEffect::endEdit(mId);
+    }
+    GestureScope(const GestureScope&) = delete;
+    GestureScope& operator=(const GestureScope&) = delete;
+
+private:
+    BaseController& mComponent;
+    ParamId mId;
+    bool mOpen;
+};
+
+// Keeps the id in the in-flight list for the duration of its edit.
+class InFlightScope
+{
+public:
+    InFlightScope(std::vector<ParamId>& list, ParamId id) : mList(list) { mList.push_back(id); }
+    ~InFlightScope() { mList.pop_back(); }
+    InFlightScope(const InFlightScope&) = delete;
+    InFlightScope& operator=(const InFlightScope&) = delete;
+
+private:
+    std::vector<ParamId>& mList;
+};
+} // namespace
+
+bool BaseController::performEdit(ChangeSource origin, ParamId id, ParamValue value)
+{
+    // Parameters, listeners, undo and the host report belong to the message
+    // thread; other threads only post. Before the toolkit's message loop
+    // exists the edit runs where it is.
+    if (!PluginMessageLoop::GetInstance().IsMessageThreadOrLocked() &&
+        juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        if (PostControllerMessage(BaseControllerMessageListener::kParameterEdit, static_cast<std::uint32_t>(origin),
+                                  id, std::move(value)))
+            return true;
+        VLOG("parameters", 3, "edit of param ", id, " dropped: no message listener");
+        return false;
+    }
+    if (std::find(mEditsInFlight.begin(), mEditsInFlight.end(), id) != mEditsInFlight.end() ||
+        mEditsInFlight.size() >= kMaxNestedEdits)
+    {
+        VLOG("parameters", 3, "edit of param ", id, " cut: it comes back to an edit in progress");
+        return false;
+    }
+    bool done = false;
+    {
+        InFlightScope inFlight(mEditsInFlight, id);
+        done = DoPerformEdit(origin, id, value);
+    }
+    if (mEditsInFlight.empty())
+        RunFollowUpEdits();
+    return done;
+}
+
+bool BaseController::DoPerformEdit(ChangeSource origin, ParamId id, const ParamValue& value)
+{
+    GestureScope gesture(*this, origin, id);
+
+    if (origin != kEditOriginSilent && origin != kEditOriginPresetLock && origin != kEditOriginMacro)
+        RecordParamUndo(origin, id, value, false);
+
+    const ParameterDescriptor& descriptor = GetParamDescriptor(id);
+    if (value.IsFloat() != descriptor.mDefaultValue.IsFloat())
+        return false;
+    if (!value.IsFloat() && value.GetSize() > descriptor.mDefaultValue.GetSize() &&
+        (descriptor.mFlags & kParamFlagVariableSize) == 0)
+        return false;
+
+    std::uint32_t slot = 0;
+    const bool slotKnown = mInstrumentParamDescProxy.GetSlotIdFromParamId(id, slot);
+    if (!slotKnown)
+        slot = 0;
+    BaseParameter* param = FindBaseParameter(id);
+    if (param == nullptr)
+        return false;
+
+    StoreEditedValue(*param, origin, id, value, descriptor, slot);
+    // A raw controller value is not stored: what follows it is told the value
+    // itself, not the one the parameter kept.
+    const ParamValue current = origin == kEditOriginRawMidi ? value : param->GetValue();
+
+    ParamMappingMgr* mapping = mMappingMgr.get();
+    if (mapping != nullptr && mapping->IsSlotSelected(0))
+    {
+        // The main layer is held: nothing moves along.
+    }
+    else if (mapping != nullptr && (mapping->IsSlotSelected(1) || mapping->IsSlotSelected(2)))
+    {
+        TransferParamToParts(id, current.IsFloat() ? current.GetFloat() : 0.0f);
+    }
+    else
+    {
+        std::vector<ParamId> linked;
+        GetLinkedParams(id, linked);
+        for (ParamId target : linked)
+            performEdit(origin, target, current);
+    }
+
+    if (origin >= kEditOriginFirstController)
+    {
+        const auto channel = mReservedIds.GetReservedInternalParamId(0, kReservedInternalMIDIChannel);
+        if (channel && *channel == id)
+        {
+            if (const auto allSoundsOff = mInstrumentParamDescProxy.GetParamIdFromNameInSlot(
+                    mSlotInstrumentIds[0], 0, "VST3_CtrlAllSoundsOff"))
+            {
+                performEdit(kEditOriginComponent, *allSoundsOff, ParamValue(1.0f));
+                performEdit(kEditOriginComponent, *allSoundsOff, ParamValue(0.0f));
+                for (std::int32_t key = 0; key < 128; ++key)
+                    PlayKeyboardNote(key, false, false);
+            }
+        }
+    }
+
+    const std::uint32_t mappingFlags = descriptor.mMappingFlags;
+    if (origin == kEditOriginRawMidi)
+        return false;
+    if (mappingFlags != 0 && origin != kEditOriginSilent && origin != kEditOriginPresetLock &&
+        origin != kEditOriginMacro && origin != kEditOriginNoMapping && mapping != nullptr)
+        mapping->OnParamEdited(origin, id, current);
+
+    const bool wanted = origin == kEditOriginComponent || origin == kEditOriginNoMapping ||
+                        origin == kEditOriginGesture || origin >= kEditOriginFirstController ||
+                        (origin == kEditOriginMidiLearn && mHostKind == 3);
+    if ((wanted && mInitialized && !mTerminating) || (descriptor.mFlags & kFlagAlwaysReport) != 0)
+        ReportEdit(origin, id, current, descriptor, slot, slotKnown);
+    return true;
+}
+
+void BaseController::StoreEditedValue(BaseParameter& param, ChangeSource origin, ParamId id, const ParamValue& value,
+                                      const ParameterDescriptor& descriptor, std::uint32_t slot)
+{
+    if (mPresetManager != nullptr)
+    {
+        if (IsStoreOnly(origin))
+        {
+            param.SetValue(value, origin, kNotifyNever);
+            return;
+        }
+        if (origin == kEditOriginMacro || (origin == kEditOriginEngine && !descriptor.mUpdatePresetChangeFromEngine))
+        {
+            param.SetValue(value, origin, kNotifyAlways);
+            return;
+        }
+        RecordParamUndo(origin, id, value, false);
+        const std::uint32_t flags = descriptor.mFlags;
+        const bool guiBuilding = std::any_of(mGuiBuilding.begin(), mGuiBuilding.end(), [](bool b) { return b; });
+        const bool mappingReloading = mMappingRestore || (mMappingMgr != nullptr && mMappingMgr->IsReloading());
+        // A raw controller value is never stored, so it cannot modify the preset.
+        if (origin != kEditOriginRawMidi && (flags & kFlagsPresetRelevant) != 0 &&
+            (flags & kParamFlagNotSetModified) == 0 && !mPresetManager->IsPresetLoading() && !guiBuilding &&
+            !mappingReloading && !(value == param.GetValue()))
+            mPresetManager->ReportParameterModified(id, static_cast<std::int32_t>(slot), descriptor.mSingleId);
+    }
+    if (origin == kEditOriginRawMidi)
+        param.NotifyListeners(value, origin);
+    else if (IsStoreOnly(origin))
+        param.SetValue(value, origin, kNotifyNever);
+    else
+        param.SetValue(value, origin, kNotifyAlways);
+}
+
+void BaseController::ReportEdit(ChangeSource origin, ParamId id, const ParamValue& value,
+                                const ParameterDescriptor& descriptor, std::uint32_t slot, bool slotKnown)
+{
+    if ((descriptor.mFlags & kParamFlagSavedInPrefFile) != 0 && mInitialized)
+        SavePreferenceParams(slot, id);
+
+    if (!IsInternalParamId(id) && slotKnown && slot == 0)
+    {
+        const float normalized = value.IsFloat() ? value.GetFloat() : 0.0f;
+        VLOG("parameters", 1, "Controller::performEdit(", descriptor.mName, ") ", normalized);
+        if ((descriptor.mMappingFlags & kMappingFlagMappable) != 0 && mHostKind == 3 && descriptor.mNbMapping == 1)
+        {
+            std::int32_t destination = -1;
+            if (mMappingMgr == nullptr ||
+                !mMappingMgr->FindMappingTarget(static_cast<std::int32_t>(id), destination, 0))
+                return;
+        }
+        const Steinberg::tresult result = SingleComponentEffect::performEdit(id, normalized);
+        if (result != Steinberg::kResultOk && !mMappingRestore)
+            VLOG("message", 3, "could not send vst param perform edit : id ", id, " name ", descriptor.mName,
+                 " value ", normalized);
+        return;
+    }
+
+    if (origin >= kEditOriginFirstController && (slot == 1 || slot == 2) && mMappingMgr != nullptr)
+    {
+        std::int32_t destination = -1;
+        if (mMappingMgr->FindMappingOfParam(static_cast<std::int32_t>(id), destination))
+            return;
+    }
+    if (mPlugIns != nullptr)
+    {
+        const PlugInsManager::Plugin* entry = mPlugIns->GetActivePlugin(slot);
+        if (entry == nullptr || !entry->HasEngine() || entry->mBindingPending)
+            return;
+    }
+    float limited = 0.0f;
+    if (FindPolyLimiterOverride(slot, id, limited))
+        SendParamToProcessor(id, ParamValue(limited));
+    else
+        SendParamToProcessor(id, value);
+}
+
+void BaseController::SendParamToProcessor(ParamId id, const ParamValue& value)
+{
+    const std::string start = "Processor: could not process internal paramdata (id:" + std::to_string(id) +
+                              ", name:" + GetParamDescriptor(id).mName;
+    if (mPlugIns == nullptr || mProcessData == nullptr)
+    {
+        VLOG("parameters", 4, start, ") PluginManager or ProcessDataMgr not initialized");
+        return;
+    }
+    float floatValue = 0.0f;
+    const void* bytes = value.GetData();
+    if (value.IsFloat())
+    {
+        floatValue = value.GetFloat();
+        bytes = &floatValue;
+    }
+    if (!mProcessData->PushParamDataFromProcessorNotify(id, bytes, value.GetSize(), *mPlugIns))
+        VLOG("parameters", 4, start, ")");
+}
+
+void BaseController::beginEdit(ChangeSource origin, ParamId id)
+{
+    if (HostKnowsId(id) && getComponentHandler() != nullptr)
+        SingleComponentEffect::beginEdit(id);
+    const ParameterDescriptor& descriptor = GetParamDescriptor(id);
+    if ((descriptor.mMappingFlags & kMappingFlagMappable) != 0 && mHostKind == 1 && mMappingMgr != nullptr)
+    {
+        std::int32_t destination = -1;
+        ParamMappingEntry entry;
+        if (!mMappingMgr->FindMappingTarget(static_cast<std::int32_t>(id), destination, 0) &&
+            mMappingMgr->FindMappingOfParam(id, entry) && HostKnowsId(entry.mTargetId) &&
+            getComponentHandler() != nullptr)
+            SingleComponentEffect::beginEdit(entry.mTargetId);
+    }
+    if (mUndoSystem != nullptr && ShouldRecordParamUndo(origin, id))
+        mUndoSystem->BeginParamEdit(id);
+}
+
+void BaseController::endEdit(ChangeSource, ParamId id)
+{
+    const ParameterDescriptor& descriptor = GetParamDescriptor(id);
+    if ((descriptor.mMappingFlags & kMappingFlagMappable) != 0 && mHostKind == 1 && mMappingMgr != nullptr)
+    {
+        std::int32_t destination = -1;
+        ParamMappingEntry entry;
+        if (!mMappingMgr->FindMappingTarget(static_cast<std::int32_t>(id), destination, 0) &&
+            mMappingMgr->FindMappingOfParam(id, entry) && HostKnowsId(entry.mTargetId) &&
+            getComponentHandler() != nullptr)
+            SingleComponentEffect::endEdit(entry.mTargetId);
+    }
+    if (HostKnowsId(id) && getComponentHandler() != nullptr)
+        SingleComponentEffect::endEdit(id);
+    // Also for a gesture the recorder did not accept when it began: an id
+    // left in the set would hold every later change in one transaction.
+    if (mUndoSystem != nullptr)
+        mUndoSystem->EndParamEdit(id);
+}
+
+Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID tag,
+                                                                 Steinberg::Vst::ParamValue value)
+{
+    try
+    {
+        if (mPresetManager != nullptr && mPresetManager->IsPresetLoading())
+        {
+            VLOG("parameters", 3, "Preset is loading : do not process host event.");
+            return Steinberg::kResultFalse;
+        }
+        VLOG("parameters", 1, "Controller::setParamNormalized(cc:", tag, ") ", value);
+        if (value < 0.0)
+            return value == -1.0 ? Steinberg::kResultOk : Steinberg::kResultFalse;
+        if (value > 1.0 || value != value)
+            return Steinberg::kResultFalse;
+        // The MIDI helper and program-change parameters are handled before
+        // this point by the MIDI controller part.
+        if (tag != kNoId)
+        {
+            if (ParamInterface* param = FindParamInterface(tag))
+            {
+                const ParamValue held = param->GetValue();
+                if (held.IsFloat() && held.GetFloat() == static_cast<float>(value))
+                    return Steinberg::kResultOk;
+            }
+        }
+        Steinberg::Vst::Parameter* parameter = getParameterObject(tag);
+        if (parameter == nullptr)
+            return Steinberg::kResultFalse;
+        parameter->setNormalized(value);
+        performEdit(kEditOriginHost, tag, ParamValue(static_cast<float>(value)));
+        return Steinberg::kResultOk;
+    }
+    catch (const std::exception& e)
+    {
+        VLOG("internal", 4, "assert fail  => setParamNormalized\nat file : ", SourceBaseName(__FILE__), ":", __LINE__,
+             "\n", e.what());
+    }
+    catch (...)
+    {
+        VLOG("internal", 4, "assert fail  => \nat file : ", SourceBaseName(__FILE__), ":", __LINE__);
+    }
+    return Steinberg::kResultFalse;
+}
+
+void BaseController::PostControllerMessage(std::int32_t kind, std::uint32_t argument, float value)
+{
+    if (kind == BaseControllerMessageListener::kRefreshSlot)
+    {
+        RequestSlotRefresh(static_cast<ChangeSource>(argument), 0);
+        return;
+    }
+    if (!PluginMessageLoop::GetInstance().IsMessageThreadOrLocked() &&
+        juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        if (!PostControllerMessage(kind, argument, kNoId, ParamValue(value)))
+            VLOG("internal", 3, "message of kind ", kind, " dropped: no message listener");
+        return;
+    }
+    if (mMessageListener != nullptr)
+        mMessageListener->handleMessage(
+            BaseControllerMessageListener::PostMessageToMessageQueue(kind, argument, kNoId, ParamValue(value)));
+}
+
+void BaseController::RequestSlotRefresh(ChangeSource origin, std::uint32_t slot)
+{
+    if (slot < kSlotCount)
+        mRefreshPending[slot] = true;
+    if (slot == 0)
+        mRefreshPending[1] = mRefreshPending[2] = true;
+    const auto kind = BaseControllerMessageListener::kRefreshSlot;
+    if (!PluginMessageLoop::GetInstance().IsMessageThreadOrLocked() &&
+        juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        if (!PostControllerMessage(kind, static_cast<std::uint32_t>(origin), slot, ParamValue(0.0f)))
+            VLOG("internal", 3, "refresh of slot ", slot, " dropped: no message listener");
+        return;
+    }
+    if (mMessageListener != nullptr)
+        mMessageListener->handleMessage(BaseControllerMessageListener::PostMessageToMessageQueue(
+            kind, static_cast<std::uint32_t>(origin), slot, ParamValue(0.0f)));
+}
+
+void BaseController::RefreshSlotParameters(std::uint32_t slot, ChangeSource origin)
+{
+    if (slot >= kSlotCount)
+        return;
+    std::optional<ParamId> presetLoading;
+    if ((slot == 1 || slot == 2) && !mPresetLoading.load())
+    {
+        presetLoading = mReservedIds.GetGeneralParamId(slot, kGeneralPresetLoading);
+        if (presetLoading)
+        {
+            VLOG("gui", 2, "[Controller] set param PresetLoading to 1");
+            performEdit(kEditOriginMacro, *presetLoading, ParamValue(1.0f));
+        }
+    }
+    mRefreshPending[slot] = false;
+    const std::uint32_t instrument = mSlotInstrumentIds[slot];
+    const InstrumentParamDesc* descriptions =
+        instrument != 0 ? mInstrumentParamDescProxy.GetInstrumentParamDesc(instrument) : nullptr;
+    if (descriptions != nullptr)
+    {
+        const ParamId slotBase = slot * kParamIdSlotStride;
+        auto refresh = [&](const ParameterDescriptorList& list, ParamId flag, bool hostVisible) {
+            for (std::size_t index = 0; index < list.size(); ++index)
+            {
+                const ParameterDescriptor& descriptor = list[index];
+                const ParamId id = (slotBase + static_cast<ParamId>(index)) | flag;
+                auto* param = dynamic_cast<BaseParameter*>(FindParamInterface(id));
+                if (param == nullptr || (descriptor.mFlags & kParamFlagIgnoreOnLoad) != 0 ||
+                    (origin == kEditOriginPresetLock && (descriptor.mFlags & kParamFlagSavedInPreset) == 0))
+                    continue;
+                if (hostVisible && IsStoreOnly(origin) && (descriptor.mFlags & kParamFlagOptimizeLoad) != 0 &&
+                    !param->IsChanged())
+                    continue;
+                mNotifier.Notify(id, param->GetValue(), origin);
+            }
+        };
+        refresh(descriptions->mInternalParamDescriptors, kInternalParamIdFlag, false);
+        refresh(descriptions->mVstParamDescriptors, 0, true);
+    }
+    if (presetLoading && !mPresetLoading.load())
+    {
+        VLOG("gui", 2, "[Controller] set param PresetLoading to 0");
+        performEdit(kEditOriginMacro, *presetLoading, ParamValue(0.0f));
+    }
+}
+
+bool BaseController::SavePreferenceParams(std::uint32_t, std::optional<ParamId>)
+{
+    return false;
+}
+
+bool BaseController::FindPolyLimiterOverride(std::uint32_t, ParamId, float&)
+{
+    return false;
+}
+} // namespace Veloran::WrapperLib

@@ -1,0 +1,543 @@
+#include "wrapperlib/src/VST3/tests/EditTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+using namespace std::chrono_literals;
+using Testing::EditFixture;
+using Testing::ValueRecorder;
+
+class ComponentEditTest : public EditFixture
+{
+};
+
+// Where an edit of each origin goes.
+TEST_F(ComponentEditTest, ChangeSourcesTable)
+{
+    const ParamId vst = Id("Vst1");
+    const ParamId internal = Id("Int1");
+    const ParamId slot1Vst = Id("Vst1", 1);
+    ValueRecorder recorder;
+    for (ParamId id : {vst, internal, slot1Vst})
+        mComponent->RegisterParamListener(id, &recorder);
+
+    const struct
+    {
+        ChangeSource mOrigin;
+        ParamId mId;
+        bool mResult;
+        bool mStored;
+        bool mTold;
+        bool mUndo;
+        bool mHost;
+        bool mEngine;
+    } cases[] = {
+        // origin, id, result, stored, listeners, undo, host, engine
+        {0, vst, true, true, true, false, false, false},
+        {1, vst, true, true, false, false, false, false},
+        {2, vst, true, true, true, false, true, false},
+        {3, vst, true, true, true, true, false, false},
+        {4, vst, true, true, false, false, false, false},
+        {5, vst, true, true, true, false, false, false},
+        {6, vst, false, false, true, false, false, false},
+        {7, vst, true, true, true, false, false, false},
+        {8, vst, true, true, true, false, false, false},
+        {9, vst, true, true, true, false, true, false},
+        {10, vst, true, true, true, true, true, false},
+        {11, vst, true, true, true, true, true, false},
+        {13, vst, true, true, true, true, true, false},
+        {0, internal, true, true, true, false, false, false},
+        {2, internal, true, true, true, false, false, true},
+        {3, internal, true, true, true, true, false, false},
+        {10, internal, true, true, true, true, false, true},
+        {11, internal, true, true, true, true, false, true},
+        {2, slot1Vst, true, true, true, false, false, true},
+        {11, slot1Vst, true, true, true, true, false, true},
+    };
+    float next = 0.3f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "origin " << c.mOrigin << " id " << c.mId);
+        recorder.mSeen.clear();
+        mHandler.mCalls.clear();
+        mComponent->mSent.clear();
+        mComponent->mRecorded.clear();
+        const float before = AnyValue(c.mId);
+        next += 0.01f;
+        EXPECT_EQ(Edit(c.mOrigin, c.mId, ParamValue(next)), c.mResult);
+        EXPECT_FLOAT_EQ(AnyValue(c.mId), c.mStored ? next : before);
+        EXPECT_EQ(recorder.CountFor(c.mId) == 1, c.mTold);
+        if (c.mTold)
+        {
+            EXPECT_EQ(recorder.mSeen[0].mSource, c.mOrigin);
+        }
+        EXPECT_EQ(!mComponent->mRecorded.empty(), c.mUndo);
+        EXPECT_EQ(mHandler.Performed(c.mId), c.mHost);
+        EXPECT_EQ(mComponent->mSent.size(), c.mEngine ? 1u : 0u);
+        if (c.mEngine && !mComponent->mSent.empty())
+        {
+            EXPECT_FLOAT_EQ(mComponent->mSent[0].mValue.GetFloat(), next);
+        }
+    }
+}
+
+TEST_F(ComponentEditTest, ReportWaitsForInitializeAndStopsAtTerminate)
+{
+    const ParamId vst = Id("Vst2");
+    mComponent->mInitialized = false;
+    EXPECT_TRUE(Edit(2, vst, ParamValue(0.9f)));
+    mComponent->mInitialized = true;
+    mComponent->mTerminating = true;
+    EXPECT_TRUE(Edit(2, vst, ParamValue(0.8f)));
+    EXPECT_TRUE(mHandler.mCalls.empty());
+    EXPECT_FLOAT_EQ(Value(vst), 0.8f);
+    mComponent->mTerminating = false;
+
+    // Only FL Studio hears of MIDI-learned controller moves.
+    mComponent->SetHostKind(3);
+    EXPECT_TRUE(Edit(5, vst, ParamValue(0.7f)));
+    EXPECT_TRUE(mHandler.Performed(vst));
+    mComponent->SetHostKind(0);
+
+    // The always-report flag reports even a host edit, also before initialize.
+    Descriptor("Vst3").mFlags |= 1u << 7;
+    mComponent->mInitialized = false;
+    mHandler.mCalls.clear();
+    EXPECT_TRUE(Edit(0, Id("Vst3"), ParamValue(0.1f)));
+    EXPECT_TRUE(mHandler.Performed(Id("Vst3")));
+}
+
+TEST_F(ComponentEditTest, GestureIsOnePairAlsoWhenRefused)
+{
+    const ParamId vst = Id("Vst1");
+    EXPECT_TRUE(Edit(10, vst, ParamValue(0.6f)));
+    EXPECT_EQ(mHandler.mCalls, (std::vector<std::string>{"begin 1", "perform 1", "end 1"}));
+    mHandler.mCalls.clear();
+    const std::uint8_t bytes[2] = {1, 2};
+    EXPECT_FALSE(Edit(10, vst, ParamValue(bytes, 2)));
+    EXPECT_FALSE(Edit(10, 900u, ParamValue(0.5f)));
+    EXPECT_EQ(mHandler.mCalls, (std::vector<std::string>{"begin 1", "end 1", "begin 900", "end 900"}));
+    EXPECT_FLOAT_EQ(Value(vst), 0.6f);
+}
+
+TEST_F(ComponentEditTest, ValueKindAndSizeAreChecked)
+{
+    const ParamId data = Id("Data");
+    const std::uint8_t bytes[9] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+    EXPECT_FALSE(Edit(2, data, ParamValue(0.5f)));
+    EXPECT_FALSE(Edit(2, data, ParamValue(bytes, 4)));
+    EXPECT_TRUE(Edit(2, data, ParamValue(bytes, 2)));
+    std::uint64_t size = 0;
+    const std::uint8_t* stored = nullptr;
+    mComponent->GetParamDataOnly(data, size, stored);
+    ASSERT_EQ(size, 2u);
+    EXPECT_EQ(stored[1], 8);
+    Descriptor("Data").mFlags |= kParamFlagVariableSize;
+    EXPECT_TRUE(Edit(2, data, ParamValue(bytes, 9)));
+    mComponent->GetParamDataOnly(data, size, stored);
+    EXPECT_EQ(size, 9u);
+}
+
+TEST_F(ComponentEditTest, EditFromAnotherThreadIsAppliedOnTheMessageThread)
+{
+    const ParamId vst = Id("Vst1");
+    ValueRecorder recorder;
+    mComponent->RegisterParamListener(vst, &recorder);
+    // With the message thread held still, the posted edit cannot run yet.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        bool result = false;
+        std::thread other([&] { result = mComponent->performEdit(2, vst, ParamValue(0.6f)); });
+        other.join();
+        EXPECT_TRUE(result);
+        EXPECT_FLOAT_EQ(Value(vst), 0.25f);
+        EXPECT_TRUE(recorder.mSeen.empty());
+    });
+    bool applied = false;
+    for (int i = 0; i < 2000 && !applied; ++i)
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] { applied = !recorder.mSeen.empty(); });
+        if (!applied)
+            std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(applied);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FLOAT_EQ(Value(vst), 0.6f);
+        EXPECT_TRUE(recorder.mSeen[0].mOnMessageThread);
+        EXPECT_TRUE(mHandler.Performed(vst));
+    });
+}
+
+TEST_F(ComponentEditTest, EditFromAnotherThreadWithoutListenerIsRefused)
+{
+    mComponent->StopListener();
+    bool result = true;
+    std::thread other([&] { result = mComponent->performEdit(2, Id("Vst1"), ParamValue(0.6f)); });
+    other.join();
+    EXPECT_FALSE(result);
+    EXPECT_FLOAT_EQ(Value(Id("Vst1")), 0.25f);
+    mComponent->StartListener();
+}
+
+TEST_F(ComponentEditTest, LinksFollowWhileTheirConditionHolds)
+{
+    const ParamId source = Id("Vst0");
+    const ParamId plain = Id("Vst1");
+    const ParamId hostCondition = Id("Vst2");
+    const ParamId conditioned = Id("Vst3");
+    const ParamId internalCondition = Id("Data");
+    const ParamId internalConditioned = Id("Int2");
+    auto& links = mComponent->mParamLinks[source];
+    links.push_back({-1, false, plain, true});
+    links.push_back({static_cast<std::int32_t>(hostCondition), true, conditioned, true});
+    links.push_back({static_cast<std::int32_t>(internalCondition), true, internalConditioned, true});
+    links.push_back({-1, false, Id("Int3"), false});
+
+    // Vst2 holds 0.5: followed; "Data" holds 3 bytes, not a 4-byte float: followed.
+    EXPECT_TRUE(Edit(2, source, ParamValue(0.9f)));
+    EXPECT_FLOAT_EQ(Value(plain), 0.9f);
+    EXPECT_FLOAT_EQ(Value(conditioned), 0.9f);
+    EXPECT_FLOAT_EQ(InternalValue(internalConditioned), 0.9f);
+    EXPECT_FLOAT_EQ(InternalValue(Id("Int3")), 0.3f);
+
+    EXPECT_TRUE(Edit(2, hostCondition, ParamValue(0.0f)));
+    Descriptor("Data").mFlags |= kParamFlagVariableSize;
+    const float zero = 0.0f;
+    EXPECT_TRUE(Edit(2, internalCondition, ParamValue(&zero, sizeof zero)));
+    EXPECT_TRUE(Edit(2, source, ParamValue(0.4f)));
+    EXPECT_FLOAT_EQ(Value(plain), 0.4f);
+    EXPECT_FLOAT_EQ(Value(conditioned), 0.9f);
+    EXPECT_FLOAT_EQ(InternalValue(internalConditioned), 0.9f);
+}
+
+TEST_F(ComponentEditTest, LinkCyclesStop)
+{
+    const ParamId a = Id("Vst0");
+    const ParamId b = Id("Vst1");
+    const ParamId c = Id("Int0");
+    mComponent->mParamLinks[a].push_back({-1, false, b, true});
+    mComponent->mParamLinks[b].push_back({-1, false, c, true});
+    mComponent->mParamLinks[c].push_back({-1, false, a, true});
+    mComponent->mParamLinks[b].push_back({-1, false, b, true});
+    ValueRecorder recorder;
+    for (ParamId id : {a, b, c})
+        mComponent->RegisterParamListener(id, &recorder);
+
+    EXPECT_TRUE(Edit(10, a, ParamValue(0.7f)));
+    EXPECT_FLOAT_EQ(Value(a), 0.7f);
+    EXPECT_FLOAT_EQ(Value(b), 0.7f);
+    EXPECT_FLOAT_EQ(InternalValue(c), 0.7f);
+    // Each parameter changed once; the way back to the first one was cut.
+    EXPECT_EQ(recorder.CountFor(a), 1u);
+    EXPECT_EQ(recorder.CountFor(b), 1u);
+    EXPECT_EQ(recorder.CountFor(c), 1u);
+    // The gesture still closed, and the next edit runs normally.
+    EXPECT_EQ(mHandler.mCalls.back(), "end 0");
+    EXPECT_TRUE(Edit(2, b, ParamValue(0.2f)));
+    EXPECT_FLOAT_EQ(Value(a), 0.2f);
+}
+
+TEST_F(ComponentEditTest, SlotSelectionDecidesBetweenLinksAndPartTransfer)
+{
+    const ParamId a = Id("Vst0");
+    const ParamId b = Id("Vst1");
+    mComponent->mParamLinks[a].push_back({-1, false, b, true});
+    ParamMappingMgr& mapping = mComponent->UseMappingManager();
+    mapping.SetSlotSelected(0, true);
+    EXPECT_TRUE(Edit(2, a, ParamValue(0.8f)));
+    EXPECT_FLOAT_EQ(Value(b), 0.25f);
+    EXPECT_TRUE(mComponent->mTransferred.empty());
+    mapping.SetSlotSelected(0, false);
+    mapping.SetSlotSelected(2, true);
+    EXPECT_TRUE(Edit(2, a, ParamValue(0.6f)));
+    EXPECT_FLOAT_EQ(Value(b), 0.25f);
+    EXPECT_EQ(mComponent->mTransferred, std::vector<ParamId>{a});
+    mapping.SetSlotSelected(2, false);
+    EXPECT_TRUE(Edit(2, a, ParamValue(0.5f)));
+    EXPECT_FLOAT_EQ(Value(b), 0.5f);
+}
+
+TEST_F(ComponentEditTest, MidiChannelChangeFromRpnSilencesTheInstrument)
+{
+    const ParamId channel = Id("MIDI Channel");
+    const ParamId allOff = Id("VST3_CtrlAllSoundsOff");
+    ValueRecorder recorder;
+    mComponent->RegisterParamListener(allOff, &recorder);
+    EXPECT_TRUE(Edit(2, channel, ParamValue(0.2f)));
+    EXPECT_TRUE(recorder.mSeen.empty());
+    EXPECT_TRUE(mComponent->mReleasedKeys.empty());
+
+    EXPECT_TRUE(Edit(11, channel, ParamValue(0.3f)));
+    ASSERT_EQ(recorder.mSeen.size(), 2u);
+    EXPECT_FLOAT_EQ(recorder.mSeen[0].mValue, 1.0f);
+    EXPECT_FLOAT_EQ(recorder.mSeen[1].mValue, 0.0f);
+    EXPECT_EQ(recorder.mSeen[0].mSource, 2);
+    ASSERT_EQ(mComponent->mReleasedKeys.size(), 128u);
+    EXPECT_EQ(mComponent->mReleasedKeys.front(), 0);
+    EXPECT_EQ(mComponent->mReleasedKeys.back(), 127);
+}
+
+TEST_F(ComponentEditTest, HostEditsFromSetParamNormalized)
+{
+    const ParamId vst = Id("Vst2");
+    ValueRecorder recorder;
+    mComponent->RegisterParamListener(vst, &recorder);
+    Steinberg::tresult results[4] = {};
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        results[0] = mComponent->setParamNormalized(vst, -1.0);
+        results[1] = mComponent->setParamNormalized(vst, -0.5);
+        results[2] = mComponent->setParamNormalized(vst, 1.5);
+        // The value it already holds: nothing happens.
+        results[3] = mComponent->setParamNormalized(vst, 0.5);
+    });
+    EXPECT_EQ(results[0], Steinberg::kResultOk);
+    EXPECT_EQ(results[1], Steinberg::kResultFalse);
+    EXPECT_EQ(results[2], Steinberg::kResultFalse);
+    EXPECT_EQ(results[3], Steinberg::kResultOk);
+    EXPECT_TRUE(recorder.mSeen.empty());
+    EXPECT_TRUE(mComponent->mRecorded.empty());
+
+    Steinberg::tresult result = Steinberg::kResultFalse;
+    PluginMessageLoop::GetInstance().RunLocked([&] { result = mComponent->setParamNormalized(vst, 0.125); });
+    EXPECT_EQ(result, Steinberg::kResultOk);
+    EXPECT_FLOAT_EQ(Value(vst), 0.125f);
+    ASSERT_EQ(recorder.mSeen.size(), 1u);
+    EXPECT_EQ(recorder.mSeen[0].mSource, 0);
+    // The host is not told its own edit back.
+    EXPECT_TRUE(mHandler.mCalls.empty());
+    PluginMessageLoop::GetInstance().RunLocked([&] { result = mComponent->setParamNormalized(Id("Int0"), 0.5); });
+    EXPECT_EQ(result, Steinberg::kResultFalse);
+}
+
+TEST_F(ComponentEditTest, RefusedHostReportKeepsTheValue)
+{
+    mHandler.mAnswer = Steinberg::kResultFalse;
+    EXPECT_TRUE(Edit(2, Id("Vst1"), ParamValue(0.9f)));
+    EXPECT_FLOAT_EQ(Value(Id("Vst1")), 0.9f);
+    mComponent->mMappingRestore = true;
+    EXPECT_TRUE(Edit(2, Id("Vst1"), ParamValue(0.8f)));
+    EXPECT_FLOAT_EQ(Value(Id("Vst1")), 0.8f);
+}
+
+TEST_F(ComponentEditTest, InternalEditWithoutEngineHostIsKeptAndLogged)
+{
+    mComponent->mSendThrough = true;
+    EXPECT_TRUE(Edit(2, Id("Int1"), ParamValue(0.9f)));
+    EXPECT_FLOAT_EQ(InternalValue(Id("Int1")), 0.9f);
+    EXPECT_EQ(mComponent->mSent.size(), 1u);
+}
+
+TEST_F(ComponentEditTest, PresetModifiedMark)
+{
+    mComponent->SetPresetManager(std::make_unique<PresetManager>(nullptr, nullptr));
+    PresetManager& manager = *mComponent->GetPresetManager();
+    const ParamId vst = Id("Vst1");
+    Descriptor("Vst3").mFlags |= kParamFlagNotSetModified;
+    const struct
+    {
+        const char* mCase;
+        ChangeSource mOrigin;
+        ParamId mId;
+        bool mSameValue;
+        bool mModified;
+    } cases[] = {
+        {"gesture", 10, vst, false, true},
+        {"component", 2, vst, false, true},
+        {"host", 0, vst, false, true},
+        {"controller", 11, vst, false, true},
+        {"macro", 8, vst, false, false},
+        {"silent", 1, vst, false, false},
+        {"preset lock", 4, vst, false, false},
+        {"engine", 3, vst, false, false},
+        {"raw controller", 6, vst, false, false},
+        {"same value", 10, vst, true, false},
+        {"not-set-modified flag", 10, Id("Vst3"), false, false},
+    };
+    float next = 0.3f;
+    for (const auto& c : cases)
+    {
+        manager.SetModified(false);
+        next += 0.01f;
+        const float value = c.mSameValue ? AnyValue(c.mId) : next;
+        Edit(c.mOrigin, c.mId, ParamValue(value));
+        EXPECT_EQ(manager.IsModified(), c.mModified) << c.mCase;
+    }
+
+    // An engine change counts as an edit only with its descriptor's flag.
+    Descriptor("Vst1").mUpdatePresetChangeFromEngine = true;
+    manager.SetModified(false);
+    EXPECT_TRUE(Edit(3, vst, ParamValue(0.91f)));
+    EXPECT_TRUE(manager.IsModified());
+
+    // Nor while the mapping restores itself or the editor is being built.
+    manager.SetModified(false);
+    mComponent->mMappingRestore = true;
+    EXPECT_TRUE(Edit(10, vst, ParamValue(0.11f)));
+    mComponent->mMappingRestore = false;
+    mComponent->SetGuiBuilding(true);
+    EXPECT_TRUE(Edit(10, vst, ParamValue(0.12f)));
+    mComponent->SetGuiBuilding(false);
+    EXPECT_FALSE(manager.IsModified());
+    EXPECT_FLOAT_EQ(Value(vst), 0.12f);
+    mComponent->SetPresetManager(nullptr);
+}
+
+TEST_F(ComponentEditTest, RefreshAndMessagesFromAnotherThreadArePosted)
+{
+    const ParamId slot1 = Id("Vst2", 1);
+    ValueRecorder recorder;
+    mComponent->RegisterParamListener(slot1, &recorder);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        std::thread other([&] { mComponent->PostControllerMessage(BaseControllerMessageListener::kRefreshSlot, 2, 0.0f); });
+        other.join();
+        // Marked at once, refreshed later on the message thread.
+        EXPECT_TRUE(mComponent->IsRefreshPending(1));
+        EXPECT_TRUE(recorder.mSeen.empty());
+    });
+    bool refreshed = false;
+    for (int i = 0; i < 2000 && !refreshed; ++i)
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] { refreshed = !mComponent->IsRefreshPending(1); });
+        if (!refreshed)
+            std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(refreshed);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_EQ(recorder.mSeen.size(), 1u);
+        EXPECT_EQ(recorder.mSeen[0].mSource, 2);
+        EXPECT_TRUE(recorder.mSeen[0].mOnMessageThread);
+    });
+}
+
+TEST_F(ComponentEditTest, SlotRefreshMarksPresetLoadingAndNotifies)
+{
+    const ParamId loading = Id("PresetLoading", 1);
+    const ParamId slot1 = Id("Vst2", 1);
+    const ParamId slot1Internal = Id("Int2", 1);
+    ValueRecorder recorder;
+    for (ParamId id : {loading, slot1, slot1Internal, Id("PresetLoading")})
+        mComponent->RegisterParamListener(id, &recorder);
+    Descriptor("Int3").mFlags |= kParamFlagIgnoreOnLoad;
+    mComponent->RegisterParamListener(Id("Int3", 1), &recorder);
+
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->RequestSlotRefresh(8, 1); });
+    EXPECT_FALSE(mComponent->IsRefreshPending(1));
+    ASSERT_GE(recorder.mSeen.size(), 4u);
+    EXPECT_EQ(recorder.mSeen.front().mId, loading);
+    EXPECT_FLOAT_EQ(recorder.mSeen.front().mValue, 1.0f);
+    EXPECT_EQ(recorder.mSeen.back().mId, loading);
+    EXPECT_FLOAT_EQ(recorder.mSeen.back().mValue, 0.0f);
+    EXPECT_EQ(recorder.CountFor(slot1), 1u);
+    EXPECT_EQ(recorder.CountFor(slot1Internal), 1u);
+    EXPECT_EQ(recorder.CountFor(Id("Int3", 1)), 0u);
+    EXPECT_EQ(recorder.CountFor(Id("PresetLoading")), 0u);
+
+    // Slot 0 leaves its preset-loading mark alone.
+    recorder.mSeen.clear();
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->RefreshSlotParameters(0, 2); });
+    EXPECT_EQ(recorder.CountFor(Id("PresetLoading")), 1u);
+    EXPECT_EQ(recorder.CountFor(loading), 0u);
+}
+} // namespace
+} // namespace Veloran::WrapperLib
+
+#include "basictools/Resources.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
+
+#include <filesystem>
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+// The product's instrument with its engine: internal edits reach the engine,
+// host-visible ones of slot 0 go to the host, which hands them back.
+class ComponentEditEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The engine built for the tests, where the engine host looks after
+        // the resources folder: beside the test program.
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path() / "x64";
+        if (!fs::exists(beside / "demoengine.so", error))
+        {
+            fs::remove(beside, error);
+            fs::create_directory_symlink(DEMOENGINE_DIR, beside, error);
+        }
+        CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+        mComponent = new Testing::EditComponent();
+        mComponent->mSendThrough = true;
+        mComponent->SetInstrumentFileName("Corvane DORER");
+        mComponent->FindInstrumentFiles();
+        ASSERT_EQ(mComponent->initialize(&mContext), Steinberg::kResultOk);
+        mComponent->setComponentHandler(&mHandler);
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
+        ASSERT_EQ(mComponent->setupProcessing(setup), Steinberg::kResultOk);
+    }
+    void TearDown() override
+    {
+        mComponent->setComponentHandler(nullptr);
+        EXPECT_EQ(mComponent->terminate(), Steinberg::kResultOk);
+        EXPECT_EQ(mComponent->release(), 0u);
+    }
+    ParamId Id(const std::string& name)
+    {
+        const auto id = mComponent->mInstrumentParamDescProxy.GetParamIdFromNameInSlot(kInstrumentId, 0, name);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id.value_or(0xFFFFFFFFu);
+    }
+    PlugInHandler& Engine()
+    {
+        PlugInsManager::Plugin* entry = mComponent->GetPlugInsManager()->GetActivePlugin(0);
+        EXPECT_NE(entry, nullptr);
+        return *entry->mHandler;
+    }
+    bool Edit(ChangeSource origin, ParamId id, ParamValue value)
+    {
+        bool result = false;
+        PluginMessageLoop::GetInstance().RunLocked([&] { result = mComponent->performEdit(origin, id, value); });
+        return result;
+    }
+
+    Testing::EditComponent* mComponent = nullptr;
+    Testing::RecordingHandler mContext;
+    Testing::RecordingHandler mHandler;
+};
+
+TEST_F(ComponentEditEngineTest, InternalEditReachesTheEngineAndHostVisibleOneTheHost)
+{
+    const ParamId routing = Id("Algorithm Routing");
+    const ParameterDescriptor& descriptor = mComponent->GetParamDescriptor(routing);
+    ASSERT_GE(descriptor.mEngineParamIndex, 0);
+    const std::uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_TRUE(Edit(kEditOriginComponent, routing, ParamValue(bytes, sizeof bytes)));
+    std::uint8_t engineBytes[6] = {};
+    std::uint32_t size = sizeof engineBytes;
+    ASSERT_TRUE(Engine().GetParameterData(static_cast<std::uint32_t>(descriptor.mEngineParamIndex), engineBytes, size));
+    EXPECT_EQ(std::vector<std::uint8_t>(engineBytes, engineBytes + 6), std::vector<std::uint8_t>(bytes, bytes + 6));
+    EXPECT_TRUE(mHandler.mCalls.empty());
+
+    const ParamId cutoff = Id("Filter Cutoff");
+    const ParameterDescriptor& cutoffDescriptor = mComponent->GetParamDescriptor(cutoff);
+    float before = -1.0f;
+    ASSERT_TRUE(Engine().GetParameter(static_cast<std::uint32_t>(cutoffDescriptor.mEngineParamIndex), before));
+    mComponent->mSent.clear();
+    EXPECT_TRUE(Edit(kEditOriginGesture, cutoff, ParamValue(0.125f)));
+    EXPECT_TRUE(mComponent->mSent.empty());
+    EXPECT_EQ(mHandler.mCalls,
+              (std::vector<std::string>{"begin " + std::to_string(cutoff), "perform " + std::to_string(cutoff),
+                                        "end " + std::to_string(cutoff)}));
+    ASSERT_EQ(mHandler.mValues.size(), 1u);
+    EXPECT_DOUBLE_EQ(mHandler.mValues[0], 0.125);
+    float after = -1.0f;
+    ASSERT_TRUE(Engine().GetParameter(static_cast<std::uint32_t>(cutoffDescriptor.mEngineParamIndex), after));
+    EXPECT_FLOAT_EQ(after, before);
+}
+} // namespace
+} // namespace Veloran::WrapperLib
