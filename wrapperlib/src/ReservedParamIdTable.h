@@ -301,6 +301,15 @@ public:
     std::optional<std::uint32_t> GetMidiControllerParamIdInSet(std::uint32_t tableSet, unsigned slot,
                                                                unsigned position) const;
 
+    // One optional controller id of a slot (none clears it); out-of-range
+    // arguments change nothing.
+    void SetMidiControllerParamId(std::uint32_t tableSet, unsigned slot, unsigned position,
+                                  std::optional<std::uint32_t> id)
+    {
+        if (tableSet < kNbSets && slot < kNbSlots && position < kMidiControllerCount)
+            mMidiControllerIds[tableSet][slot][position].store(id ? static_cast<std::int32_t>(*id) : kNoId);
+    }
+
     // With swap set, exchanges the slot's rows of every list between the two sets.
     void SwapSlot(std::uint32_t slot, bool swap);
 

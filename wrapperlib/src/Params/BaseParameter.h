@@ -58,6 +58,8 @@ public:
     const ItemList& GetItems() const { return *mItems; }
     // Set while a stored value may differ from the last notified one.
     bool IsChanged() const { return mChanged; }
+    // A value carried over from another set keeps that set's pending mark.
+    void SetChanged(bool changed) { mChanged = changed; }
     ParameterNotifier& GetNotifier() const { return *mNotifier; }
 
 protected:

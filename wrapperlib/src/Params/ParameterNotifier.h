@@ -54,6 +54,13 @@ public:
 
     // Moves the slot's pending entries behind its active ones.
     void MovePendingToActive(std::uint32_t slot);
+    // Exchanges the slot's active and pending tables (a prepared set goes live
+    // with its listeners, the former live one waits in the pending table).
+    void SwapSlotTables(std::uint32_t slot)
+    {
+        if (slot < kSlotCount)
+            mActive[slot].swap(mPending[slot]);
+    }
     // Empties one table of a slot, telling each listener to forget this notifier.
     void ClearSlotTable(std::uint32_t slot, bool pending);
 

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <utf8.h>
 
@@ -75,8 +76,8 @@ std::string Trace(const char* direction, int line, const char* operation)
 
 bool FileReadable(const std::string& path)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    std::ifstream file(path, std::ios::binary);
+    return file.is_open();
 }
 } // namespace
 
@@ -216,21 +217,33 @@ void BaseController::FindInstrumentFiles()
     Resources* resources = CSingleton<Resources>::GetInstance();
     resources->EnsureInitialized();
     const std::string base = RemoveExtension(mInstrumentFileName);
-    std::string folder;
-    if (resources->FindFile(base + ".xml", folder, true))
-        mParamXML = folder + base + ".xml";
-    else
+    // A module built as "lib<name>.so" carries its instrument's files under
+    // <name> as well as under its own file name.
+    std::vector<std::string> bases{base};
+    if (base.rfind("lib", 0) == 0 && base.size() > 3)
+        bases.push_back(base.substr(3));
+    const auto find = [&](const std::string& suffix, bool warn, std::string& outPath) {
+        for (std::size_t i = 0; i < bases.size(); ++i)
+        {
+            std::string folder;
+            if (resources->FindFile(bases[i] + suffix, folder, warn && i + 1 == bases.size()))
+            {
+                outPath = folder + bases[i] + suffix;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!find(".xml", true, mParamXML))
         VLOG("description", 4, "assert fail  => fileStatus\nat file : ", SourceBaseName(__FILE__), " +", __LINE__,
              "\n[XML] File not found, unlock and exit.\n[LOG] ## filename = ", base, ".xml\n[LOG] ## mParamXML = ",
              mParamXML);
-    if (resources->FindFile(base + "_actions.xml", folder, false))
-        mActionsXML = folder + base + "_actions.xml";
-    else
+    if (!find("_actions.xml", false, mActionsXML))
         VLOG("description", 2, "There's no parameter actions XML.");
     mControllerMidiXML.clear();
-    const std::string paramFolder = GetFolderFromPath(mParamXML);
     if (!mParamXML.empty())
     {
+        const std::string paramFolder = GetFolderFromPath(mParamXML);
         const std::string first = paramFolder + "/controllers/controllers.prefmidi.xml";
         const std::string second = paramFolder + "/controllers/controllers-common.prefmidi.xml";
         if (FileReadable(first))
@@ -238,9 +251,7 @@ void BaseController::FindInstrumentFiles()
         else if (FileReadable(second))
             mControllerMidiXML = second;
     }
-    if (resources->FindFile(base + "_gui.xml", folder, true))
-        mGUIXML = folder + base + "_gui.xml";
-    else
+    if (!find("_gui.xml", true, mGUIXML))
         VLOG("description", 4, "assert fail  => fileStatus\nat file : ", SourceBaseName(__FILE__), " +", __LINE__,
              "\n[XML] File not found, unlock and exit.\n[LOG] ## filename_gui = ", base,
              "_gui.xml\n[LOG] ## mGUIXML = ", mGUIXML);
@@ -479,13 +490,14 @@ tresult PLUGIN_API BaseController::getUnitByBus(MediaType, BusDirection, int32, 
 bool BaseController::GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
                                      std::string& outName)
 {
-    Parameter* parameter = getParameterObject(id);
+    if (id == 0xFFFFFFFFu || IsInternalParamId(id))
+        return false;
+    ParamInterface* parameter = FindParamInterface(id, GetSlotParamRange(id));
     if (parameter == nullptr)
         return false;
-    const ParameterInfo& info = parameter->getInfo();
-    outType = info.stepCount > 0 ? 1 : 0;
-    outNbItems = info.stepCount + 1;
-    outName = ToUtf8(info.title, 128);
+    outType = parameter->GetType();
+    outNbItems = static_cast<std::int32_t>(parameter->GetNbItems());
+    outName = parameter->GetName();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
@@ -16,6 +17,7 @@
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/IUndoSystemGetter.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
+#include "wrapperlib/src/VST3/SlotRecord.h"
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
 #include "wrapperlib/src/actions/ParamAction.h"
@@ -38,6 +40,7 @@ namespace Veloran::WrapperLib
 {
 struct ActionCreation;
 class BaseControllerMessageListener;
+class ContentLoader;
 class PlugInsManager;
 class ProcessDataManager;
 class PlugInsMixer;
@@ -123,13 +126,13 @@ public:
     bool RefreshView() override { return false; }
     void CloseSlotView(std::uint32_t, bool) override {}
     bool BuildSlotView(std::uint32_t, const std::string&, bool, bool) override { return false; }
-    bool SetMonoFlags(bool, bool) override { return false; }
+    bool SetMonoFlags(bool monoInput, bool monoOutput) override;
     bool GetInitialStateResult() override { return mInitialStateResult; }
     bool IsMacroSlotAssigned() override { return false; }
     std::int32_t GetMacroState() override { return 0; }
     void SetMacroValue(std::int32_t, float) override {}
     void LoadMacroSlot(std::int32_t, float) override {}
-    bool DumpParamNames(std::uint32_t) override { return false; }
+    bool DumpParamNames(std::uint32_t slot) override;
     bool GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
                          std::string& outName) override;
     bool TakeProcessCalled() override { return mProcessCalled.exchange(false); }
@@ -146,7 +149,7 @@ public:
     float GetParamValueAndMark(ParamId id, bool& outMark) override;
     float GetParamValue(ParamId id) override;
     bool LoadDefaultPreset(const std::string&) override { return false; }
-    bool IsSlotGuiVisible(std::uint32_t slot) override { return slot == 0; }
+    bool IsSlotGuiVisible(std::uint32_t slot) override { return slot < kSlotCount && mSlotGuiVisible[slot]; }
     bool IsSlotActive(std::uint32_t slot) override { return slot == 0; }
     std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override;
     // The host's gesture and edit operations of the edit controller stay reachable.
@@ -252,7 +255,7 @@ public:
     virtual void ShowSampleRateWarning() {}
     virtual void LoadPurchasableContentIntoStore(bool /*contentChanged*/, bool /*refilter*/) {}
     virtual void RefreshSlotParameters(std::uint32_t slot, ChangeSource origin);
-    virtual void OnSlotPresetApplied(std::uint32_t /*slot*/) {}
+    virtual void OnSlotPresetApplied(std::uint32_t slot);
     // Tells the preset manager that the slot's preset load has ended.
     virtual void OnSlotLoadingEnded(std::uint32_t /*slot*/) {}
     virtual void SetVariation(float /*value*/) {}
@@ -503,6 +506,129 @@ private:
     // Ids whose edit is running on this thread: a link or mapping that comes
     // back to one of them is cut.
     std::vector<ParamId> mEditsInFlight;
+    // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,
+    // BaseControllerFeedback.cpp, BaseControllerSurfaceValues.cpp, BaseControllerParams.cpp).
+public:
+    // What a slot holds besides its parameter lists: one per slot in the
+    // primary table (live) and one in the alternate table (a preset being
+    // prepared while the live one keeps playing).
+    struct InstrumentSlot
+    {
+        SlotRecord mRecord;
+        Preferences mPreferences;
+        // The engine must follow the slot's new instrument.
+        bool mProcessorChanged = false;
+        // The instrument differs from the previous preset's.
+        bool mDiffers = false;
+    };
+    // One slot's set in one table, as lookups and creation address it.
+    struct SlotParamRange
+    {
+        SlotParams* mParams = nullptr;
+        std::uint32_t* mProcessorId = nullptr;
+        InstrumentSlot* mSlot = nullptr;
+        // Slot 0's host-visible parameters live here.
+        Steinberg::Vst::ParameterContainer* mContainer = nullptr;
+        std::uint32_t mSlotNumber = 0;
+        bool mAlternate = false;
+    };
+    static constexpr const char* kCompactControllerMk2Name = "Trelvo Compact Mk2";
+    static constexpr const char* kPocketControllerName = "Trelvo Pocket";
+    static constexpr const char* kGenericControllerName = "Generic MIDI Controller";
+    // A step of a controller-surface encoder; the remainder is always 0 here.
+    struct EncoderStep
+    {
+        std::int32_t mStep = 0;
+        std::int32_t mRemainder = 0;
+        bool operator==(const EncoderStep& other) const
+        {
+            return mStep == other.mStep && mRemainder == other.mRemainder;
+        }
+    };
+
+    // 1 while the calling thread applies a preset into the alternate table.
+    std::int32_t GetLayoutKind() override;
+    std::uint32_t GetSlotInstrumentIdInTable(std::uint32_t table, std::uint32_t slot) override;
+    // The set of the id's slot that the calling thread works on.
+    SlotParamRange GetSlotParamRange(ParamId id);
+    SlotParamRange GetSlotRange(std::uint32_t slot, bool alternate);
+    InstrumentSlot* GetInstrumentSlot(std::uint32_t table, std::uint32_t slot);
+    // Null (logged) when the range holds no such parameter.
+    ParamInterface* FindParamInterface(ParamId id, const SlotParamRange& range);
+    // Never raises, never logs a miss of -1.
+    ParamInterface* FindCurrentParamInterface(ParamId id);
+    std::optional<float> FindParamFloat(ParamId id, const SlotParamRange& range);
+    ParamInterface& AddParamListener(ParamId id, IParamListener* listener) { return RegisterParamListener(id, listener); }
+    bool SlotHasContent(std::uint32_t slot);
+    std::uint32_t GetSlotProcessorId(std::uint32_t slot);
+
+    // (Re)creates the range's parameters for the instrument `id` (0 empties
+    // them) and fills the slot's reserved ids in `table`. Always true.
+    bool CreateSlotParameters(const SlotParamRange& range, std::uint32_t table, std::uint32_t id);
+    // Values that survive a preset keeping the slot's instrument.
+    void CarryKeptParamValues(std::uint32_t slot);
+    // After a preset was applied to the slot; kind 1: it went to the alternate set.
+    void ApplyAlternateSet(std::uint32_t slot, std::int32_t kind);
+    void ActivateSwappedSlot(std::uint32_t slot, std::int32_t kind);
+    void SwapSlotSets(std::uint32_t slot);
+    // The live and the alternate object of an instrument-local id.
+    std::pair<ParamInterface*, ParamInterface*> FindParamPair(std::uint32_t slot, ParamId localId);
+
+    // Slot content (BaseControllerSlots.cpp).
+    void LoadSlotContent(std::uint32_t slot, std::uint32_t id);
+    virtual std::unique_ptr<ContentLoader> CreateContentLoader(std::uint32_t id, bool firstLoad,
+                                                               std::vector<std::string> controllerNames);
+    void ResetSlot(std::uint32_t slot);
+    bool SetSlotActive(std::uint32_t slot, bool active);
+    // Fills the slot's optional controller ids from the new instrument or,
+    // failing that, through its own MIDI configuration.
+    void FindSlotControllerParams(std::uint32_t mainInstrument, std::uint32_t newInstrument, std::uint32_t table,
+                                  std::uint32_t slot, const std::string& folderName);
+    // Set by the view when a slot's editor is shown.
+    void SetSlotGuiVisible(std::uint32_t slot, bool visible)
+    {
+        if (slot < kSlotCount)
+            mSlotGuiVisible[slot] = visible;
+    }
+
+    // Engine feedback (BaseControllerFeedback.cpp).
+    void DeliverEngineFeedback() override;
+    bool SendEngineValue(std::uint32_t slot, std::uint32_t index, const ParamValue& value, std::int32_t count);
+    // Re-binds host to engine parameters: slot 0 handles the three slots,
+    // another slot only itself. True when every binding held.
+    bool UpdateEngineBindings(std::uint32_t slot);
+    // The name dump goes to this folder (the desktop by default).
+    void SetDumpFolder(const std::string& folder) { mDumpFolder = folder; }
+
+    // Controller-surface conversions (BaseControllerSurfaceValues.cpp).
+    void RemapBrowseParam(ParamId& id);
+    EncoderStep DecodeRelativeEncoder(ParamId id, float value);
+    virtual EncoderStep StepFromEncoder(std::int32_t delta);
+    float ConvertControllerButton(ParamId id, float value);
+    // The preset browser's filter focus; raises std::runtime_error while the
+    // browser controller does not exist.
+    virtual bool GetBrowserFilterFocus();
+    // The current hardware controller's name; empty without one.
+    virtual std::string GetCurrentControllerName();
+
+protected:
+    std::array<SlotParams, kSlotCount> mAltSlotParams;
+    std::array<std::uint32_t, kSlotCount> mAltSlotInstrumentIds{};
+    // [table][slot]
+    std::array<std::array<InstrumentSlot, kSlotCount>, 2> mInstrumentSlots;
+    Steinberg::Vst::ParameterContainer mAltParameters;
+    std::array<bool, kSlotCount> mSlotGuiVisible{true, false, false};
+    float mEncoderAccumulator = 0.0f;
+    std::string mDumpFolder;
+    SlotControllerRouting mSlotControllerRouting;
+
+private:
+    // The engine of a slot follows its new instrument (prepared entry swapped in).
+    void FollowProcessorChange(std::uint32_t slot, bool audioDriven);
+    void FlushSlotQueuesLocked(std::uint32_t slot);
+    // Index of the slot's (or the alternate) reserved id arrays for the getters.
+    std::optional<ParamId> ReservedId(unsigned kind, std::uint32_t entry, std::uint32_t slot);
+    void LogMissingParam(ParamId id, const char* idName, const char* operation, int line);
     // Controller-surface commands, part and octave display (BaseControllerCommands.cpp, BaseControllerPartDisplay.cpp).
 public:
     // True when a controller command of that origin must be ignored: while
@@ -557,22 +683,11 @@ private:
     // The float value of a parameter; fallback when it is missing or holds data.
     float ReadParamFloat(std::optional<ParamId> id, float fallback);
     void StartLongPress(bool start);
-    // Until the shared controller-surface conversions exist.
-    struct EncoderStep
-    {
-        std::int32_t mStep = 0;
-        std::int32_t mRemainder = 0;
-    };
-    ParamId RemapBrowseCommand(ParamId id);
-    EncoderStep DecodeEncoderCommand(ParamId id, float value);
-    EncoderStep StepFromEncoderDelta(std::int32_t delta);
-    float ConvertButtonCommand(ParamId id, float value);
     bool mActiveFilterPresetHeld = false;
     bool mActiveFilterCategoryHeld = false;
     float mLastMpeEnabled = 0.0f;
     bool mLastLatencyUpdated = false;
     std::atomic<bool> mMultiCoreRequested{false};
-    float mCommandEncoderAccumulator = 0.0f;
     void RunFollowUpEdits();
     struct FollowUpEdit
     {

@@ -13,7 +13,6 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
-#include "wrapperlib/src/VeloranProcessor/HostDetection.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
@@ -46,12 +45,8 @@ constexpr float kEncoderCentre = 64.0f / 127.0f;
 constexpr std::uint32_t kKeyCount = 128;
 constexpr int kLongPressMs = 1000;
 
-// Definition names of the controllers whose browsing differs.
-constexpr const char* kGenericControllerName = "Generic MIDI Controller";
-constexpr const char* kCompactControllerMk2Name = "Veloran Compact Mk2";
-constexpr const char* kCompactControllerMk3Name = "Veloran Compact Mk3";
-constexpr const char* kPocketControllerName = "Veloran Pocket";
-constexpr int kHostBitwig = 10;
+// The controller whose display marks the filter kind on its second line.
+constexpr const char* kCompactControllerMk3Name = "Trelvo Compact Mk3";
 
 // Key-light codes of a host keyboard.
 constexpr std::uint8_t kKeyLower = 1;
@@ -284,7 +279,7 @@ void BaseController::DispatchControllerCommand(ParamId id, const ParamValue& val
     if (mOutputMidi != nullptr && mOutputMidi->HasCurrentControllerFlag(kFlagFixBrowsingParams) &&
         (Is(id, vst(kReservedVstBrowseFilter)) || Is(id, vst(kReservedVstBrowsePreset)) ||
          Is(id, vst(kReservedVstValidateFilter)) || Is(id, vst(kReservedVstValidatePreset))))
-        id = RemapBrowseCommand(id);
+        RemapBrowseParam(id);
 
     if (isMidiController)
     {
@@ -408,7 +403,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
     {
         if (ShouldIgnoreControllerCommand(origin))
             return true;
-        const EncoderStep step = DecodeEncoderCommand(id, v);
+        const EncoderStep step = DecodeRelativeEncoder(id, v);
         PresetBrowserController& b = filledBrowser();
         if (step.mStep == 0 && step.mRemainder == 0)
             return true;
@@ -438,7 +433,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
     {
         if (ShouldIgnoreControllerCommand(origin))
             return true;
-        const float x = ConvertButtonCommand(id, v);
+        const float x = ConvertControllerButton(id, v);
         PresetBrowserController& b = filledBrowser();
         b.GetHardwareButtons()[kValidateHeld] = v > 0.0f;
         if (x > 0.5f)
@@ -470,7 +465,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
     {
         if (ShouldIgnoreControllerCommand(origin))
             return true;
-        const EncoderStep step = DecodeEncoderCommand(id, v);
+        const EncoderStep step = DecodeRelativeEncoder(id, v);
         PresetBrowserController& b = filledBrowser();
         if (step.mStep == 0 && step.mRemainder == 0)
             return true;
@@ -484,7 +479,7 @@ bool BaseController::DispatchBrowserCommand(ParamId id, float v, ChangeSource or
     {
         if (ShouldIgnoreControllerCommand(origin))
             return true;
-        const float x = ConvertButtonCommand(id, v);
+        const float x = ConvertControllerButton(id, v);
         PresetBrowserController& b = filledBrowser();
         StartLongPress(x > 0.5f);
         SBrowserRow item;
@@ -834,89 +829,4 @@ void BaseController::PaintMidiModeLayout(ParamId changed)
         SendKeyColourToHost(key, keys[key]);
 }
 
-// ---------------------------------------------------------------- controller conversions
-
-ParamId BaseController::RemapBrowseCommand(ParamId id)
-{
-    PresetBrowserController& browser = RequireBrowser(mPresetManager.get());
-    const auto browsePreset = mReservedIds.GetReservedVstParamId(0, kReservedVstBrowsePreset);
-    const auto validatePreset = mReservedIds.GetReservedVstParamId(0, kReservedVstValidatePreset);
-    const auto browseFilter = mReservedIds.GetReservedVstParamId(0, kReservedVstBrowseFilter);
-    const auto validateFilter = mReservedIds.GetReservedVstParamId(0, kReservedVstValidateFilter);
-    const auto exchange = [id](std::optional<ParamId> from, std::optional<ParamId> to) {
-        return from && to && *from == id ? std::optional<ParamId>(*to) : std::nullopt;
-    };
-    std::optional<ParamId> remapped;
-    if (browser.IsTreeBrowsing())
-    {
-        remapped = exchange(browsePreset, browseFilter);
-        if (!remapped)
-            remapped = exchange(validatePreset, validateFilter);
-    }
-    else
-    {
-        remapped = exchange(browseFilter, browsePreset);
-        if (!remapped)
-            remapped = exchange(validateFilter, validatePreset);
-    }
-    return remapped.value_or(id);
-}
-
-BaseController::EncoderStep BaseController::DecodeEncoderCommand(ParamId id, float value)
-{
-    if (mOutputMidi != nullptr && mOutputMidi->GetCurrentControllerName() == kGenericControllerName)
-    {
-        // Shared by every instance: one controller drives them all.
-        static std::map<ParamId, float> lastValues;
-        const auto found = lastValues.find(id);
-        if (found == lastValues.end())
-        {
-            lastValues.emplace(id, value);
-            return {};
-        }
-        const float previous = found->second;
-        found->second = value;
-        if (value > previous)
-            return {1, 0};
-        if (value < previous)
-            return {-1, 0};
-        return {value > 0.5f ? 1 : -1, 0};
-    }
-    if (value == kEncoderCentre || value == 0.0f)
-        return {};
-    const double scaled = static_cast<double>(value * 127.0f);
-    const auto detent = static_cast<std::int32_t>(scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5);
-    RequestFollowUpEdit(kOriginComponent, id, ParamValue(kEncoderCentre));
-    return StepFromEncoderDelta(detent - 64);
-}
-
-BaseController::EncoderStep BaseController::StepFromEncoderDelta(std::int32_t delta)
-{
-    const std::int32_t step = std::clamp(delta, -1, 1);
-    if (mOutputMidi == nullptr || mOutputMidi->GetCurrentControllerName() != kCompactControllerMk2Name)
-        return {step, 0};
-    // This controller sends five detents per browse step.
-    if ((mCommandEncoderAccumulator > 0.0f && step < 0) || (mCommandEncoderAccumulator < 0.0f && step > 0))
-        mCommandEncoderAccumulator = 0.0f;
-    mCommandEncoderAccumulator += static_cast<float>(step) * 0.2f;
-    if (mCommandEncoderAccumulator >= 1.0f || mCommandEncoderAccumulator <= -1.0f)
-    {
-        const auto whole = static_cast<std::int32_t>(std::roundf(mCommandEncoderAccumulator));
-        mCommandEncoderAccumulator = 0.0f;
-        return {whole, 0};
-    }
-    return {};
-}
-
-float BaseController::ConvertButtonCommand(ParamId id, float value)
-{
-    if (mOutputMidi == nullptr || mOutputMidi->GetCurrentControllerName() != kPocketControllerName ||
-        DetectHostApplication(mHostName) != kHostBitwig)
-        return value;
-    // This host sends the button's press only: each press toggles.
-    static std::map<ParamId, float> toggles;
-    float& state = toggles[id];
-    state = state == 0.0f ? 1.0f : 0.0f;
-    return state;
-}
 } // namespace Veloran::WrapperLib

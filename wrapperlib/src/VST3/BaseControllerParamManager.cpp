@@ -79,7 +79,7 @@ void BaseController::SetParamUnit(ParamId id, const std::string& unit)
 std::uint32_t BaseController::RegisterController(ParamId id, IParamListener* listener)
 {
     const std::uint32_t source = mChangeSourceCounter;
-    // 11, 13, 15, ... wrapping back to 11 before the counter overflows.
+    // 11, 13, 15, ..., 4294967295, then 13 again.
     mChangeSourceCounter =
         static_cast<std::uint32_t>((std::uint64_t(source) - 10u) % 0xFFFFFFF4ull) + 12u;
     if (id != kNoId && listener != nullptr)
@@ -87,50 +87,112 @@ std::uint32_t BaseController::RegisterController(ParamId id, IParamListener* lis
     return source;
 }
 
+void BaseController::LogMissingParam(ParamId id, const char* idName, const char* operation, int line)
+{
+    VLOG("internal", 4, "\n[LOG] ## ", idName, " = ", id, "\n[LOG] ## InternalParamIds::GetParamIndex(", idName,
+         ") = ", id & ~kInternalParamIdFlag, "\n", "wrapperlib/src/VST3/BaseController:", line, " [ ", operation,
+         " ] ");
+}
+
 void BaseController::UnregisterController(ParamId id, IParamListener* listener)
 {
     if (id == kNoId)
         return;
+    if (FindParamInterface(id, GetSlotParamRange(id)) == nullptr)
+    {
+        LogMissingParam(id, "inParamId", "Veloran::WrapperLib::BaseController::UnregisterController", __LINE__);
+        return;
+    }
     UnregisterParamListener(id, listener);
 }
 
 void BaseController::ChangeRegisteredController(IParamListener* listener, ParamId oldId, ParamId newId)
 {
+    static constexpr const char* kOperation = "Veloran::WrapperLib::BaseController::ChangeRegisteredController";
     if (oldId != kNoId)
-        UnregisterParamListener(oldId, listener);
-    if (newId != kNoId && listener != nullptr)
+    {
+        if (FindParamInterface(oldId, GetSlotParamRange(oldId)) != nullptr)
+            UnregisterParamListener(oldId, listener);
+        else
+            LogMissingParam(oldId, "inOldParamId", kOperation, __LINE__);
+    }
+    if (newId == kNoId)
+        return;
+    if (FindParamInterface(newId, GetSlotParamRange(newId)) == nullptr)
+    {
+        LogMissingParam(newId, "inNewParamId", kOperation, __LINE__);
+        return;
+    }
+    if (listener != nullptr)
         mNotifier.AddListener(newId, listener);
 }
 
+namespace
+{
+[[noreturn]] void RaiseMissing(ParamId id)
+{
+    VLOG("internal", 4, "paraminterface is null \n[LOG] ## inParamId = ", id,
+         "\n[LOG] ## InternalParamIds::IsInternalParam(inParamId) = ", IsInternalParamId(id) ? 1 : 0);
+    throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
+}
+} // namespace
+
 ParamInterface& BaseController::GetParamInterface(ParamId id)
 {
-    if (ParamInterface* param = id == kNoId ? nullptr : FindParamInterface(id))
+    if (ParamInterface* param = id == kNoId ? nullptr : FindParamInterface(id, GetSlotParamRange(id)))
         return *param;
-    throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
+    RaiseMissing(id);
 }
 
 ParamInterface& BaseController::RegisterParamListener(ParamId id, IParamListener* listener)
 {
-    ParamInterface& param = GetParamInterface(id);
+    const SlotParamRange range = GetSlotParamRange(id);
+    ParamInterface* param = id == kNoId ? nullptr : FindParamInterface(id, range);
+    if (param == nullptr)
+        RaiseMissing(id);
     if (listener != nullptr)
-        mNotifier.AddListener(id, listener);
-    return param;
+    {
+        // A preset prepared on the loader's thread registers on the set it
+        // fills; the registrations go live with it.
+        if (range.mAlternate)
+            mNotifier.AddPendingListener(id, listener);
+        else
+            mNotifier.AddListener(id, listener);
+    }
+    return *param;
+}
+
+std::optional<ParamId> BaseController::ReservedId(unsigned kind, std::uint32_t entry, std::uint32_t slot)
+{
+    // The table reads the set of the calling thread (alternate while a
+    // preset of layout kind 1 is prepared).
+    if (slot >= kSlotCount)
+        return std::nullopt;
+    switch (kind)
+    {
+    case 0:
+        return entry < kGeneralCount ? mReservedIds.GetGeneralParamId(slot, entry) : std::nullopt;
+    case 1:
+        return entry < kReservedVstCount ? mReservedIds.GetReservedVstParamId(slot, entry) : std::nullopt;
+    default:
+        return entry < kReservedInternalCount ? mReservedIds.GetReservedInternalParamId(slot, entry) : std::nullopt;
+    }
 }
 
 bool BaseController::AddReservedInternalListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener)
 {
-    const auto id = entry < kReservedInternalCount ? mReservedIds.GetReservedInternalParamId(slot, entry) : std::nullopt;
-    if (!id || listener == nullptr)
+    const auto id = ReservedId(2, entry, slot);
+    if (!id)
         return false;
-    mNotifier.AddListener(*id, listener);
+    RegisterParamListener(*id, listener);
     return true;
 }
 
 bool BaseController::RemoveReservedInternalListener(std::uint32_t entry, std::uint32_t slot,
                                                     IParamListener* listener)
 {
-    const auto id = entry < kReservedInternalCount ? mReservedIds.GetReservedInternalParamId(slot, entry) : std::nullopt;
-    if (!id || listener == nullptr)
+    const auto id = ReservedId(2, entry, slot);
+    if (!id)
         return false;
     UnregisterParamListener(*id, listener);
     return true;
@@ -138,17 +200,17 @@ bool BaseController::RemoveReservedInternalListener(std::uint32_t entry, std::ui
 
 bool BaseController::AddReservedSlotListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener)
 {
-    const auto id = entry < kGeneralCount ? mReservedIds.GetGeneralParamId(slot, entry) : std::nullopt;
-    if (!id || listener == nullptr)
+    const auto id = ReservedId(0, entry, slot);
+    if (!id)
         return false;
-    mNotifier.AddListener(*id, listener);
+    RegisterParamListener(*id, listener);
     return true;
 }
 
 bool BaseController::RemoveReservedSlotListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener)
 {
-    const auto id = entry < kGeneralCount ? mReservedIds.GetGeneralParamId(slot, entry) : std::nullopt;
-    if (!id || listener == nullptr)
+    const auto id = ReservedId(0, entry, slot);
+    if (!id)
         return false;
     UnregisterParamListener(*id, listener);
     return true;
@@ -156,40 +218,37 @@ bool BaseController::RemoveReservedSlotListener(std::uint32_t entry, std::uint32
 
 ParamInterface* BaseController::GetReservedSlotParamInterface(std::uint32_t entry, std::uint32_t slot)
 {
-    const auto id = entry < kGeneralCount ? mReservedIds.GetGeneralParamId(slot, entry) : std::nullopt;
-    return id ? FindParamInterface(*id) : nullptr;
+    const auto id = ReservedId(0, entry, slot);
+    return id ? &GetParamInterface(*id) : nullptr;
 }
 
 ParamInterface& BaseController::GetReservedVstParamInterface(std::uint32_t entry, std::uint32_t slot)
 {
-    const auto id = entry < kReservedVstCount ? mReservedIds.GetReservedVstParamId(slot, entry) : std::nullopt;
-    ParamInterface* param = id ? FindParamInterface(*id) : nullptr;
-    if (param == nullptr)
+    const auto id = ReservedId(1, entry, slot);
+    if (!id)
         throw std::out_of_range(std::string("ParamInterface for reserved vst ") +
                                 (entry < kReservedVstCount ? kReservedVstParamNames[entry] : "") + " not found");
-    return *param;
+    return GetParamInterface(*id);
 }
 
 ParamInterface& BaseController::GetReservedInternalParamInterface(std::uint32_t entry, std::uint32_t slot)
 {
-    const auto id =
-        entry < kReservedInternalCount ? mReservedIds.GetReservedInternalParamId(slot, entry) : std::nullopt;
-    ParamInterface* param = id ? FindParamInterface(*id) : nullptr;
-    if (param == nullptr)
+    const auto id = ReservedId(2, entry, slot);
+    if (!id)
         throw std::out_of_range(std::string("ParamInterface for reserved internal ") +
                                 (entry < kReservedInternalCount ? kReservedInternalParamNames[entry] : "") +
                                 " not found");
-    return *param;
+    return GetParamInterface(*id);
 }
 
 bool BaseController::HasReservedVstParam(std::uint32_t entry, std::uint32_t slot)
 {
-    return entry < kReservedVstCount && mReservedIds.GetReservedVstParamId(slot, entry).has_value();
+    return ReservedId(1, entry, slot).has_value();
 }
 
 bool BaseController::HasReservedInternalParam(std::uint32_t entry, std::uint32_t slot)
 {
-    return entry < kReservedInternalCount && mReservedIds.GetReservedInternalParamId(slot, entry).has_value();
+    return ReservedId(2, entry, slot).has_value();
 }
 
 Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinberg::Vst::ParamID tag)

@@ -2,15 +2,25 @@
 // reserved ids and the component's own registrations.
 
 #include "basictools/Log.h"
+#include "basictools/Timing.h"
+#include "wrapperlib/src/AsyncPresetLoader.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+
+#include <utility>
 
 namespace Veloran::WrapperLib
 {
 namespace
 {
-constexpr ParamId kNoParamId = 0xFFFFFFFFu;
+constexpr ParamId kNoneParamId = 0xFFFFFFFFu;
 }
 
 std::uint32_t GeneralParamRange(unsigned position)
@@ -39,17 +49,74 @@ std::uint32_t ReservedInternalParamRange(unsigned position)
     return position <= 1 ? 20 : 1;
 }
 
-ParamInterface* BaseController::FindParamInterface(ParamId id)
+namespace
+{
+// Slot 0's host-visible parameters live in the edit controller's container;
+// the alternate set has a container of the same layout, exchanged whole.
+struct ContainerAccess : Steinberg::Vst::ParameterContainer
+{
+    static void Swap(Steinberg::Vst::ParameterContainer& a, Steinberg::Vst::ParameterContainer& b)
+    {
+        auto list = &ContainerAccess::params;
+        auto index = &ContainerAccess::id2index;
+        std::swap(a.*list, b.*list);
+        std::swap(a.*index, b.*index);
+    }
+};
+} // namespace
+
+std::int32_t BaseController::GetLayoutKind()
+{
+    if (mPresetManager == nullptr || !IsLoaderThread())
+        return 0;
+    const AsyncPresetLoader* loader = mPresetManager->GetAsyncLoader();
+    return loader != nullptr && loader->GetPendingTableSelector() == 1 ? 1 : 0;
+}
+
+std::uint32_t BaseController::GetSlotInstrumentIdInTable(std::uint32_t table, std::uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return 0;
+    return table == kAlternateTable ? mAltSlotInstrumentIds[slot] : mSlotInstrumentIds[slot];
+}
+
+BaseController::InstrumentSlot* BaseController::GetInstrumentSlot(std::uint32_t table, std::uint32_t slot)
+{
+    if (slot >= kSlotCount || table > kAlternateTable)
+        return nullptr;
+    return &mInstrumentSlots[table][slot];
+}
+
+BaseController::SlotParamRange BaseController::GetSlotRange(std::uint32_t slot, bool alternate)
+{
+    SlotParamRange range;
+    range.mSlotNumber = slot;
+    range.mAlternate = alternate;
+    if (slot >= kSlotCount)
+        return range;
+    range.mParams = alternate ? &mAltSlotParams[slot] : &mSlotParams[slot];
+    range.mProcessorId = alternate ? &mAltSlotInstrumentIds[slot] : &mSlotInstrumentIds[slot];
+    range.mSlot = &mInstrumentSlots[alternate ? 1 : 0][slot];
+    range.mContainer = alternate ? &mAltParameters : &parameters;
+    return range;
+}
+
+BaseController::SlotParamRange BaseController::GetSlotParamRange(ParamId id)
+{
+    return GetSlotRange(GetParamIdSlot(id), GetLayoutKind() == 1);
+}
+
+ParamInterface* BaseController::FindParamInterface(ParamId id, const SlotParamRange& range)
 {
     const std::uint32_t slot = GetParamIdSlot(id);
     ParamInterface* found = nullptr;
     std::size_t internalCount = 0;
     std::size_t vstCount = 0;
-    if (slot < kSlotCount)
+    if (slot < kSlotCount && range.mParams != nullptr && range.mSlotNumber == slot)
     {
-        SlotParams& params = mSlotParams[slot];
+        SlotParams& params = *range.mParams;
         internalCount = params.mInternal.size();
-        vstCount = slot == 0 ? static_cast<std::size_t>(parameters.getParameterCount()) : params.mVst.size();
+        vstCount = slot == 0 ? static_cast<std::size_t>(range.mContainer->getParameterCount()) : params.mVst.size();
         const std::uint32_t index = GetParamIdIndex(id);
         if (IsInternalParamId(id))
         {
@@ -59,7 +126,8 @@ ParamInterface* BaseController::FindParamInterface(ParamId id)
         else if (index < vstCount)
         {
             if (slot == 0)
-                found = dynamic_cast<VstParam*>(parameters.getParameterByIndex(static_cast<Steinberg::int32>(index)));
+                found = dynamic_cast<VstParam*>(
+                    range.mContainer->getParameterByIndex(static_cast<Steinberg::int32>(index)));
             else
                 found = params.mVst[index].get();
         }
@@ -72,39 +140,100 @@ ParamInterface* BaseController::FindParamInterface(ParamId id)
     return found;
 }
 
+ParamInterface* BaseController::FindParamInterface(ParamId id)
+{
+    return FindParamInterface(id, GetSlotParamRange(id));
+}
+
+ParamInterface* BaseController::FindCurrentParamInterface(ParamId id)
+{
+    if (id == kNoneParamId)
+        return nullptr;
+    return FindParamInterface(id, GetSlotParamRange(id));
+}
+
+std::optional<float> BaseController::FindParamFloat(ParamId id, const SlotParamRange& range)
+{
+    ParamInterface* param = FindParamInterface(id, range);
+    if (param == nullptr || !param->GetValue().IsFloat())
+        return std::nullopt;
+    return param->GetValue().GetFloat();
+}
+
+bool BaseController::SlotHasContent(std::uint32_t slot)
+{
+    return GetSlotProcessorId(slot) != 0;
+}
+
+std::uint32_t BaseController::GetSlotProcessorId(std::uint32_t slot)
+{
+    return GetSlotInstrumentIdInTable(GetCurrentTable(), slot);
+}
+
+bool BaseController::CreateSlotParameters(const SlotParamRange& range, std::uint32_t table, std::uint32_t id)
+{
+    if (range.mParams == nullptr)
+        return true;
+    const std::uint32_t slot = range.mSlotNumber;
+    SlotParams& params = *range.mParams;
+    if (id != 0 && *range.mProcessorId == id && !params.mInternal.empty())
+        return true;
+    // Slot 0's registrations belong to the editor and the component, which
+    // outlive a preset; those of slots 1 and 2 go with their parameters.
+    if (slot != 0)
+        mNotifier.ClearSlotTable(slot, range.mAlternate);
+    params.mInternal.clear();
+    params.mFloatBytes.clear();
+    InstrumentParamDesc* descriptions = id != 0 ? mInstrumentParamDescProxy.GetInstrumentParamDesc(id) : nullptr;
+    if (descriptions != nullptr)
+    {
+        CTiming timing("Add internal params", 2, true);
+        params.mInternal.reserve(descriptions->mInternalParamDescriptors.size());
+        for (std::size_t i = 0; i < descriptions->mInternalParamDescriptors.size(); ++i)
+        {
+            const ParameterDescriptor& d = descriptions->mInternalParamDescriptors[i];
+            const ParamId paramId = MakeParamId(slot, static_cast<std::uint32_t>(i), true);
+            const float defaultNormalized = d.mDefaultValue.IsFloat() ? d.mDefaultValue.GetFloat() : 0.0f;
+            auto param = std::make_unique<InternalParam>(paramId, d.mDisplayName, d.mType, d.GetItemList(), d.mUnit,
+                                                         defaultNormalized, mNotifier);
+            param->InitValue(d.mDefaultValue);
+            params.mInternal.push_back(std::move(param));
+        }
+        params.mFloatBytes.assign(params.mInternal.size(), 0.0f);
+    }
+    if (slot != 0)
+        params.mVst.clear();
+    else
+        range.mContainer->removeAll();
+    if (descriptions != nullptr)
+    {
+        CTiming timing("Add vst params", 2, true);
+        if (slot != 0)
+            params.mVst.reserve(descriptions->mVstParamDescriptors.size());
+        for (std::size_t i = 0; i < descriptions->mVstParamDescriptors.size(); ++i)
+        {
+            const ParamId paramId = MakeParamId(slot, static_cast<std::uint32_t>(i), false);
+            auto* param = new VstParam(paramId, descriptions->mVstParamDescriptors[i], mNotifier);
+            if (slot == 0)
+                range.mContainer->addParameter(param);
+            else
+                params.mVst.push_back(Steinberg::owned(param));
+        }
+    }
+    mReservedIds.FillSlot(descriptions != nullptr ? id : 0, table, slot);
+    *range.mProcessorId = id;
+    return true;
+}
+
 bool BaseController::CreateSlotParameters(std::uint32_t slot)
 {
     if (slot >= kSlotCount)
         return false;
     ReleaseSlotParameters(slot);
     const std::uint32_t instrument = mSlotInstrumentIds[slot];
-    InstrumentParamDesc* descriptions = mInstrumentParamDescProxy.GetInstrumentParamDesc(instrument);
-    if (descriptions == nullptr)
+    if (mInstrumentParamDescProxy.GetInstrumentParamDesc(instrument) == nullptr)
         return false;
-    SlotParams& params = mSlotParams[slot];
-    params.mInternal.reserve(descriptions->mInternalParamDescriptors.size());
-    for (std::size_t i = 0; i < descriptions->mInternalParamDescriptors.size(); ++i)
-    {
-        const ParameterDescriptor& d = descriptions->mInternalParamDescriptors[i];
-        const ParamId id = MakeParamId(slot, static_cast<std::uint32_t>(i), true);
-        const float defaultNormalized = d.mDefaultValue.IsFloat() ? d.mDefaultValue.GetFloat() : 0.0f;
-        auto param = std::make_unique<InternalParam>(id, d.mDisplayName, d.mType, d.GetItemList(), d.mUnit,
-                                                     defaultNormalized, mNotifier);
-        param->InitValue(d.mDefaultValue);
-        params.mInternal.push_back(std::move(param));
-    }
-    params.mFloatBytes.assign(params.mInternal.size(), 0.0f);
-    for (std::size_t i = 0; i < descriptions->mVstParamDescriptors.size(); ++i)
-    {
-        const ParamId id = MakeParamId(slot, static_cast<std::uint32_t>(i), false);
-        auto* param = new VstParam(id, descriptions->mVstParamDescriptors[i], mNotifier);
-        if (slot == 0)
-            parameters.addParameter(param);
-        else
-            params.mVst.push_back(Steinberg::owned(param));
-    }
-    mReservedIds.FillSlot(instrument, ReservedParamIdTable::kCurrentSet, slot);
-    return true;
+    return CreateSlotParameters(GetSlotRange(slot, false), ReservedParamIdTable::kCurrentSet, instrument);
 }
 
 void BaseController::ReleaseSlotParameters(std::uint32_t slot)
@@ -113,12 +242,237 @@ void BaseController::ReleaseSlotParameters(std::uint32_t slot)
         return;
     mNotifier.ClearSlotTable(slot, false);
     mNotifier.ClearSlotTable(slot, true);
-    mSlotParams[slot].mInternal.clear();
-    mSlotParams[slot].mVst.clear();
-    mSlotParams[slot].mFloatBytes.clear();
+    for (SlotParams* params : {&mSlotParams[slot], &mAltSlotParams[slot]})
+    {
+        params->mInternal.clear();
+        params->mVst.clear();
+        params->mFloatBytes.clear();
+    }
     if (slot == 0)
+    {
         parameters.removeAll();
+        mAltParameters.removeAll();
+    }
+    mAltSlotInstrumentIds[slot] = 0;
     mReservedIds.FillSlot(0, ReservedParamIdTable::kCurrentSet, slot);
+    mReservedIds.FillSlot(0, ReservedParamIdTable::kSecondSet, slot);
+}
+
+std::pair<ParamInterface*, ParamInterface*> BaseController::FindParamPair(std::uint32_t slot, ParamId localId)
+{
+    if (slot >= kSlotCount)
+        return {nullptr, nullptr};
+    const std::uint32_t index = localId & ~kInternalParamIdFlag;
+    SlotParams& live = mSlotParams[slot];
+    SlotParams& alternate = mAltSlotParams[slot];
+    if (IsInternalParamId(localId))
+    {
+        return {index < live.mInternal.size() ? live.mInternal[index].get() : nullptr,
+                index < alternate.mInternal.size() ? alternate.mInternal[index].get() : nullptr};
+    }
+    if (slot != 0)
+    {
+        return {index < live.mVst.size() ? live.mVst[index].get() : nullptr,
+                index < alternate.mVst.size() ? alternate.mVst[index].get() : nullptr};
+    }
+    const auto at = [index](Steinberg::Vst::ParameterContainer& container) -> ParamInterface* {
+        if (index >= static_cast<std::uint32_t>(container.getParameterCount()))
+            return nullptr;
+        return dynamic_cast<VstParam*>(container.getParameterByIndex(static_cast<Steinberg::int32>(index)));
+    };
+    return {at(parameters), at(mAltParameters)};
+}
+
+void BaseController::CarryKeptParamValues(std::uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return;
+    const std::uint32_t instrument = mSlotInstrumentIds[slot];
+    if (instrument == 0 || mAltSlotInstrumentIds[slot] != instrument)
+        return;
+    const InstrumentParamDesc* descriptions = mInstrumentParamDescProxy.GetInstrumentParamDesc(instrument);
+    if (descriptions == nullptr)
+        return;
+    const auto carry = [this, slot](ParamId localId) {
+        auto [live, alternate] = FindParamPair(slot, localId);
+        auto* from = dynamic_cast<BaseParameter*>(live);
+        auto* to = dynamic_cast<BaseParameter*>(alternate);
+        if (from == nullptr || to == nullptr)
+            return;
+        to->SetChanged(from->IsChanged());
+        to->InitValue(from->GetValue());
+        to->ApplyValue(to->GetValue(), kChangeSourceSilent);
+    };
+    const bool presetLoading = mPresetLoading.load();
+    // Three passes in order: settled marks, then the carried values.
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        if (pass == 2 && presetLoading)
+            break;
+        for (int list = 0; list < 2; ++list)
+        {
+            const bool internal = list == 1;
+            const ParameterDescriptorList& descriptors =
+                internal ? descriptions->mInternalParamDescriptors : descriptions->mVstParamDescriptors;
+            for (std::size_t k = 0; k < descriptors.size(); ++k)
+            {
+                const std::uint32_t flags = descriptors[k].mFlags;
+                const ParamId localId = internal ? (static_cast<ParamId>(k) | kInternalParamIdFlag)
+                                                 : static_cast<ParamId>(k);
+                const bool inState = (flags & kParamFlagSavedInState) != 0;
+                const bool inPreset = (flags & kParamFlagSavedInPreset) != 0;
+                if (pass == 0 && (flags & kParamFlagOptimizeLoad) != 0)
+                {
+                    auto [live, alternate] = FindParamPair(slot, localId);
+                    auto* from = dynamic_cast<BaseParameter*>(live);
+                    auto* to = dynamic_cast<BaseParameter*>(alternate);
+                    if (from != nullptr && to != nullptr && !from->IsChanged() && from->GetValue() == to->GetValue())
+                        to->SetChanged(false);
+                }
+                else if (pass == 1 && !inState && !inPreset)
+                    carry(localId);
+                else if (pass == 2 && inState && !inPreset)
+                    carry(localId);
+            }
+        }
+    }
+}
+
+void BaseController::SwapSlotSets(std::uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return;
+    InstrumentSlot& live = mInstrumentSlots[0][slot];
+    InstrumentSlot& alternate = mInstrumentSlots[1][slot];
+    if (mSlotInstrumentIds[slot] != mAltSlotInstrumentIds[slot])
+    {
+        if (mMappingMgr != nullptr)
+            mMappingMgr->ClearSlot(slot, false);
+        ResetSlot(slot);
+    }
+    if (slot != 0)
+    {
+        live.mRecord.ClearActions();
+        live.mRecord.mEngineCache.reset();
+    }
+    // The audio side reads slot 0's parameters: nothing of it moves while a
+    // block runs.
+    std::vector<std::uint32_t> locked;
+    if (slot == 0 && mMixer != nullptr && mPlugIns != nullptr)
+    {
+        for (std::uint32_t part = 0; part < mPlugIns->GetSlotCount(); ++part)
+        {
+            mMixer->LockSlot(true, part);
+            locked.push_back(part);
+        }
+    }
+    mNotifier.SwapSlotTables(slot);
+    mReservedIds.SwapSlot(slot, true);
+    std::swap(mSlotParams[slot].mInternal, mAltSlotParams[slot].mInternal);
+    std::swap(mSlotParams[slot].mVst, mAltSlotParams[slot].mVst);
+    std::swap(mSlotParams[slot].mFloatBytes, mAltSlotParams[slot].mFloatBytes);
+    if (slot != 0)
+    {
+        std::swap(live.mRecord.mActions, alternate.mRecord.mActions);
+        std::swap(live.mRecord.mPresetLocks, alternate.mRecord.mPresetLocks);
+        std::swap(live.mRecord.mSamplesManager, alternate.mRecord.mSamplesManager);
+        std::swap(live.mRecord.mEngineCache, alternate.mRecord.mEngineCache);
+        std::swap(live.mPreferences, alternate.mPreferences);
+    }
+    std::swap(mSlotInstrumentIds[slot], mAltSlotInstrumentIds[slot]);
+    std::swap(live.mProcessorChanged, alternate.mProcessorChanged);
+    std::swap(live.mDiffers, alternate.mDiffers);
+    live.mRecord.mInstrumentId = mSlotInstrumentIds[slot];
+    alternate.mRecord.mInstrumentId = mAltSlotInstrumentIds[slot];
+    if (slot == 0)
+        ContainerAccess::Swap(parameters, mAltParameters);
+    for (auto part = locked.rbegin(); part != locked.rend(); ++part)
+        mMixer->LockSlot(false, *part);
+}
+
+namespace
+{
+bool EnginesReady(const PlugInsManager* plugins)
+{
+    return plugins != nullptr && plugins->mEnginesReady.load();
+}
+} // namespace
+
+void BaseController::FollowProcessorChange(std::uint32_t slot, bool audioDriven)
+{
+    InstrumentSlot& record = mInstrumentSlots[0][slot];
+    if (!record.mProcessorChanged)
+        return;
+    record.mProcessorChanged = false;
+    if (mPlugIns == nullptr)
+        return;
+    if (!audioDriven)
+    {
+        // No block may be inside the engine while its entries change hands.
+        const bool lock = mMixer != nullptr && slot < mPlugIns->GetSlotCount();
+        if (lock)
+            mMixer->LockSlot(true, slot);
+        mPlugIns->SwapPendingPlugin(slot, false);
+        if (lock)
+            mMixer->LockSlot(false, slot);
+    }
+    PlugInsManager::Plugin* active = mPlugIns->GetActivePlugin(slot);
+    if (active != nullptr && active->HasEngine() && mProcessData != nullptr)
+        mProcessData->ResizeFeedbackStreams(slot, active->mHandler->GetFeedbackStreamCount(),
+                                            static_cast<float>(processSetup.sampleRate));
+}
+
+void BaseController::ApplyAlternateSet(std::uint32_t slot, std::int32_t kind)
+{
+    if (slot >= kSlotCount)
+        return;
+    const bool audioDriven = EnginesReady(mPlugIns.get()) && mProcessCalled.load();
+    if (slot == 0 && mProcessData != nullptr)
+        FlushSlotQueuesLocked(0);
+    if (slot != 0)
+    {
+        ActivateSwappedSlot(slot, kind);
+    }
+    else
+    {
+        if (kind != 0)
+            SwapSlotSets(0);
+        FollowProcessorChange(0, audioDriven);
+    }
+    InstrumentSlot& record = mInstrumentSlots[0][slot];
+    if (record.mDiffers)
+    {
+        record.mDiffers = false;
+        if (mMappingMgr != nullptr)
+            mMappingMgr->SwapSlotData(slot);
+    }
+}
+
+void BaseController::ActivateSwappedSlot(std::uint32_t slot, std::int32_t kind)
+{
+    if (slot == 0 || slot >= kSlotCount)
+        return;
+    if (kind != 0)
+        SwapSlotSets(slot);
+    FollowProcessorChange(slot, EnginesReady(mPlugIns.get()) && mProcessCalled.load());
+    if (mProcessData != nullptr)
+        FlushSlotQueuesLocked(slot);
+    SetSlotActive(slot, mSlotInstrumentIds[slot] != 0);
+    mSlotControllerRouting.RefreshSlot(slot, *this, mReservedIds);
+}
+
+void BaseController::FlushSlotQueuesLocked(std::uint32_t slot)
+{
+    const bool withMidi = !EnginesReady(mPlugIns.get());
+    // The rings have one consumer, the audio side: the flush takes the
+    // slot's processing lock word first.
+    if (mPlugIns != nullptr)
+    {
+        if (!mProcessData->FlushSlotQueues(slot, withMidi, *mPlugIns))
+            VLOG("internal", 4, "could not flush the queues of slot ", slot);
+    }
+    else
+        mProcessData->FlushSlotQueues(slot, withMidi);
 }
 
 void BaseController::RegisterReservedListeners()
@@ -147,7 +501,7 @@ void BaseController::RegisterReservedListeners()
 
 float BaseController::GetParamValueAndMark(ParamId id, bool& outMark)
 {
-    if (id == kNoParamId)
+    if (id == kNoneParamId)
         return -1.0f;
     ParamInterface* param = FindParamInterface(id);
     if (param == nullptr)
@@ -160,7 +514,7 @@ float BaseController::GetParamValueAndMark(ParamId id, bool& outMark)
 
 float BaseController::GetParamValue(ParamId id)
 {
-    if (id == kNoParamId)
+    if (id == kNoneParamId)
         return -1.0f;
     ParamInterface* param = FindParamInterface(id);
     if (param == nullptr)
@@ -174,7 +528,7 @@ void BaseController::GetParamData(ParamId id, std::uint64_t& outSize, const std:
     outSize = 0;
     outData = nullptr;
     outMark = false;
-    if (id == kNoParamId)
+    if (id == kNoneParamId)
         return;
     const std::uint32_t slot = GetParamIdSlot(id);
     if (slot >= kSlotCount)

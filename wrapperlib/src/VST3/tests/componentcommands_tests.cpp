@@ -772,7 +772,7 @@ protected:
                                        "<controller name=\"Generic MIDI Controller\" midiname=\"g\"></controller>\n"
                                        "<controller name=\"Fixed Surface\" midiname=\"f\" inputname=\"Fixed In\">"
                                        "<flags fix_browsing_params=\"1\" lock_in_category=\"1\"/></controller>\n"
-                                       "<controller name=\"Veloran Compact Mk2\" midiname=\"c\"></controller>\n"
+                                       "<controller name=\"Trelvo Compact Mk2\" midiname=\"c\"></controller>\n"
                                        "</rootnode>\n";
     }
     // The rows the browse cursor visited, from the statistics-free model.
@@ -815,7 +815,7 @@ TEST_F(ControllerBrowsingTest, GenericControllerStepsByDirection)
 
 TEST_F(ControllerBrowsingTest, CompactControllerBrowsesEveryFifthDetent)
 {
-    mComponent->UseControllers(mDefinitions, "Veloran Compact Mk2");
+    mComponent->UseControllers(mDefinitions, "Trelvo Compact Mk2");
     for (int i = 0; i < 4; ++i)
         Edit(5, "Browse Preset", 65.0f / 127.0f);
     EXPECT_EQ(Count("HW|Browse Preset|1"), 0u);

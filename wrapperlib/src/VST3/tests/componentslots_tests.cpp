@@ -1,0 +1,470 @@
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/Resources.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/VST3/tests/FakeComponent.h"
+
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+using Testing::InstrumentDescBuilder;
+
+class SlotComponent : public BaseController
+{
+public:
+    std::int32_t GetLayoutKind() override { return mLayoutKind; }
+    std::int32_t mLayoutKind = 0;
+};
+
+class Recorder final : public IParamListener
+{
+public:
+    void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override
+    {
+        mSeen.push_back({id, value, source});
+    }
+    struct Seen
+    {
+        ParamId mId;
+        ParamValue mValue;
+        ChangeSource mSource;
+    };
+    std::vector<Seen> mSeen;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class TempFolder
+{
+public:
+    explicit TempFolder(const std::string& tag)
+        : mPath((std::filesystem::temp_directory_path() /
+                 ("veloran_slots_" + tag + "_" + std::to_string(::getpid())))
+                    .string())
+    {
+        std::filesystem::remove_all(mPath);
+        std::filesystem::create_directories(mPath);
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+    void Write(const std::string& name, const std::string& text = "<rootnode/>") const
+    {
+        std::filesystem::create_directories(std::filesystem::path(mPath + "/" + name).parent_path());
+        std::ofstream(mPath + "/" + name) << text;
+    }
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+class SlotTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mInstrument = InstrumentDescBuilder::CreateInstrument();
+        InstrumentDescBuilder builder(InstrumentDescBuilder::Get(mInstrument));
+        builder.AddContinuous("Gain", 0.5f);
+        builder.AddDiscrete("Mode", {"a", "b", "c", "d", "e"}, 0.0f);
+        builder.AddContinuous("SlotActive1", 0.0f, true);
+        builder.AddContinuous("SlotActive2", 0.0f, true);
+        builder.AddContinuous("Depth", 0.25f, true);
+        // Saved neither in state nor in presets: kept across presets.
+        builder.AddContinuous("Kept", 0.0f, true).mFlags = kParamFlagMidiAssignable;
+        // Saved in state only: kept unless a state is being applied.
+        builder.AddContinuous("StateOnly", 0.0f, true).mFlags = kParamFlagSavedInState;
+        builder.AddData("Blob", {1, 2, 3}, true);
+        mOther = InstrumentDescBuilder::CreateInstrument();
+        InstrumentDescBuilder other(InstrumentDescBuilder::Get(mOther));
+        other.AddContinuous("Cutoff", 0.1f);
+        other.AddContinuous("Kept", 0.0f, true);
+        mComponent = new SlotComponent();
+        mComponent->SetSlotInstrumentId(0, mInstrument);
+        ASSERT_TRUE(mComponent->CreateSlotParameters(0));
+    }
+    void TearDown() override
+    {
+        for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
+            mComponent->ReleaseSlotParameters(slot);
+        EXPECT_EQ(mComponent->release(), 0u);
+    }
+    ParamId Id(const std::string& name, std::uint32_t slot = 0, std::uint32_t instrument = 0)
+    {
+        return InstrumentDescBuilder(InstrumentDescBuilder::Get(instrument != 0 ? instrument : mInstrument))
+            .IdOf(name, slot);
+    }
+    bool Create(std::uint32_t slot, bool alternate, std::uint32_t instrument)
+    {
+        return mComponent->CreateSlotParameters(mComponent->GetSlotRange(slot, alternate),
+                                                alternate ? ReservedParamIdTable::kSecondSet
+                                                          : ReservedParamIdTable::kCurrentSet,
+                                                instrument);
+    }
+    float Value(ParamId id) { return mComponent->GetParamInterface(id).GetValue().GetFloat(); }
+
+    SlotComponent* mComponent = nullptr;
+    std::uint32_t mInstrument = 0;
+    std::uint32_t mOther = 0;
+};
+} // namespace
+
+TEST_F(SlotTest, CreationNumbersParametersBySlot)
+{
+    ASSERT_TRUE(Create(2, false, mInstrument));
+    // The internal description at position 3.
+    ParamInterface& kept = mComponent->GetParamInterface(Id("Kept", 2));
+    EXPECT_EQ(kept.GetId(), (2000000u + 3u) | kInternalParamIdFlag);
+    EXPECT_EQ(mComponent->GetParamInterface(2000001u).GetName(), "Mode");
+    auto* mode = dynamic_cast<VstParam*>(&mComponent->GetParamInterface(1u));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->getInfo().stepCount, 4);
+    auto* gain = dynamic_cast<VstParam*>(&mComponent->GetParamInterface(0u));
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(gain->getInfo().stepCount, 0);
+    EXPECT_EQ(mComponent->GetSlotInstrumentId(2), mInstrument);
+    EXPECT_TRUE(mComponent->SlotHasContent(2));
+    EXPECT_EQ(mComponent->GetReservedIds().GetGeneralParamId(2, kGeneralSlotActive1), Id("SlotActive1", 2));
+}
+
+TEST_F(SlotTest, SameInstrumentTwiceKeepsTheSetAndZeroEmptiesIt)
+{
+    // Edits are made on the message thread.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ParamInterface* before = &mComponent->GetParamInterface(Id("Depth"));
+        mComponent->performEdit(kChangeSourceInternal, Id("Depth"), ParamValue(0.9f));
+        ASSERT_TRUE(Create(0, false, mInstrument));
+        EXPECT_EQ(&mComponent->GetParamInterface(Id("Depth")), before);
+        EXPECT_FLOAT_EQ(Value(Id("Depth")), 0.9f);
+
+        ASSERT_TRUE(Create(0, false, 0));
+        EXPECT_EQ(mComponent->getParameterCount(), 0);
+        EXPECT_EQ(mComponent->GetInternalParamCount(0), 0u);
+        EXPECT_EQ(mComponent->GetSlotInstrumentId(0), 0u);
+        EXPECT_FALSE(mComponent->GetReservedIds().GetGeneralParamId(0, kGeneralSlotActive1).has_value());
+    });
+}
+
+TEST_F(SlotTest, RecreatingASecondarySlotDropsItsListeners)
+{
+    ASSERT_TRUE(Create(1, false, mInstrument));
+    Recorder recorder;
+    mComponent->RegisterController(Id("Gain", 1), &recorder);
+    mComponent->RegisterController(Id("Gain"), &recorder);
+    ASSERT_TRUE(Create(1, false, mOther));
+    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(Id("Gain", 1)), 0u);
+    // Slot 0's registrations stay.
+    EXPECT_EQ(mComponent->GetParameterNotifier().GetNbListeners(Id("Gain")), 1u);
+    EXPECT_EQ(mComponent->GetParamInterface(1000000u).GetName(), "Cutoff");
+    mComponent->UnregisterController(Id("Gain"), &recorder);
+}
+
+TEST_F(SlotTest, KeptValuesAreCarriedIntoTheAlternateSet)
+{
+    // Edits are made on the message thread.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(Create(1, false, mInstrument));
+        mComponent->performEdit(kChangeSourceInternal, Id("Kept", 1), ParamValue(0.8f));
+        mComponent->performEdit(kChangeSourceInternal, Id("StateOnly", 1), ParamValue(0.6f));
+        mComponent->performEdit(kChangeSourceInternal, Id("Depth", 1), ParamValue(0.4f));
+        ASSERT_TRUE(Create(1, true, mInstrument));
+        mComponent->CarryKeptParamValues(1);
+
+        auto [liveKept, alternateKept] = mComponent->FindParamPair(1, Id("Kept"));
+        ASSERT_NE(alternateKept, nullptr);
+        EXPECT_NE(liveKept, alternateKept);
+        EXPECT_FLOAT_EQ(alternateKept->GetValue().GetFloat(), 0.8f);
+        EXPECT_FLOAT_EQ(mComponent->FindParamPair(1, Id("StateOnly")).second->GetValue().GetFloat(), 0.6f);
+        // Saved in presets: the preset decides, nothing is carried.
+        EXPECT_FLOAT_EQ(mComponent->FindParamPair(1, Id("Depth")).second->GetValue().GetFloat(), 0.25f);
+
+        // Another instrument in the alternate set: nothing is carried.
+        ASSERT_TRUE(Create(1, true, mOther));
+        mComponent->CarryKeptParamValues(1);
+        EXPECT_FLOAT_EQ(mComponent->FindParamPair(1, Id("Kept", 0, mOther)).second->GetValue().GetFloat(), 0.0f);
+    });
+}
+
+TEST_F(SlotTest, KindOneSwapsTheSlotAndActivatesIt)
+{
+    // Edits are made on the message thread.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(Create(1, false, mInstrument));
+        ASSERT_TRUE(Create(1, true, mOther));
+        Recorder slotActivity;
+        mComponent->RegisterController(Id("SlotActive1"), &slotActivity);
+        ParamInterface* preparedCutoff = mComponent->FindParamPair(1, 0u).second;
+
+        mComponent->ApplyAlternateSet(1, 1);
+        EXPECT_EQ(mComponent->GetSlotInstrumentId(1), mOther);
+        EXPECT_EQ(mComponent->GetSlotInstrumentIdInTable(IProcessController::kAlternateTable, 1), mInstrument);
+        EXPECT_EQ(&mComponent->GetParamInterface(1000000u), preparedCutoff);
+        EXPECT_EQ(mComponent->GetParamInterface(1000000u).GetName(), "Cutoff");
+        EXPECT_FALSE(mComponent->GetReservedIds().GetGeneralParamId(1, kGeneralSlotActive1).has_value());
+        ASSERT_EQ(slotActivity.mSeen.size(), 1u);
+        EXPECT_FLOAT_EQ(slotActivity.mSeen[0].mValue.GetFloat(), 1.0f);
+        EXPECT_EQ(slotActivity.mSeen[0].mSource, kChangeSourceInternal);
+
+        // Kind 0: the sets stay where they are.
+        mComponent->ApplyAlternateSet(1, 0);
+        EXPECT_EQ(mComponent->GetSlotInstrumentId(1), mOther);
+        EXPECT_EQ(&mComponent->GetParamInterface(1000000u), preparedCutoff);
+        mComponent->UnregisterController(Id("SlotActive1"), &slotActivity);
+    });
+}
+
+TEST_F(SlotTest, SlotZeroSwapExchangesTheHostContainer)
+{
+    ASSERT_TRUE(Create(0, true, mOther));
+    ParamInterface* liveGain = &mComponent->GetParamInterface(0u);
+    EXPECT_EQ(mComponent->getParameterCount(), 2);
+    mComponent->ApplyAlternateSet(0, 1);
+    EXPECT_EQ(mComponent->getParameterCount(), 1);
+    EXPECT_EQ(mComponent->GetParamInterface(0u).GetName(), "Cutoff");
+    EXPECT_EQ(mComponent->GetSlotInstrumentId(0), mOther);
+    EXPECT_EQ(mComponent->FindParamPair(0, 0u).second, liveGain);
+    mComponent->ApplyAlternateSet(0, 1);
+    EXPECT_EQ(&mComponent->GetParamInterface(0u), liveGain);
+}
+
+TEST_F(SlotTest, SlotActivityParametersFollowEachOther)
+{
+    // Edits are made on the message thread.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Recorder recorder;
+        mComponent->RegisterController(Id("SlotActive1"), &recorder);
+        mComponent->RegisterController(Id("SlotActive2"), &recorder);
+        EXPECT_TRUE(mComponent->SetSlotActive(1, true));
+        EXPECT_TRUE(mComponent->SetSlotActive(2, true));
+        EXPECT_TRUE(mComponent->SetSlotActive(2, false));
+        ASSERT_EQ(recorder.mSeen.size(), 3u);
+        EXPECT_EQ(recorder.mSeen[0].mId, Id("SlotActive1"));
+        EXPECT_EQ(recorder.mSeen[1].mId, Id("SlotActive1") + 1);
+        EXPECT_FLOAT_EQ(recorder.mSeen[2].mValue.GetFloat(), 0.0f);
+        EXPECT_FALSE(mComponent->SetSlotActive(3, true));
+        mComponent->UnregisterController(Id("SlotActive1"), &recorder);
+        mComponent->UnregisterController(Id("SlotActive2"), &recorder);
+    });
+}
+
+TEST_F(SlotTest, EngineValuesReachTheParametersAsEngineEdits)
+{
+    // Edits are made on the message thread.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(Create(2, false, mInstrument));
+        Recorder recorder;
+        mComponent->RegisterController(Id("Gain", 2), &recorder);
+        mComponent->RegisterController(Id("Blob", 2), &recorder);
+        // Equal to the current value: no edit.
+        EXPECT_FALSE(mComponent->SendEngineValue(2, 0u, ParamValue(0.5f), 0));
+        EXPECT_TRUE(recorder.mSeen.empty());
+        EXPECT_TRUE(mComponent->SendEngineValue(2, 0u, ParamValue(0.75f), 0));
+        const std::uint8_t bytes[] = {1, 2, 3};
+        // Data is always set, the internal bit of the index kept.
+        const ParamId blob = Id("Blob");
+        EXPECT_TRUE(mComponent->SendEngineValue(2, blob, ParamValue(bytes, sizeof bytes), 0));
+        EXPECT_TRUE(mComponent->SendEngineValue(2, blob, ParamValue(bytes, sizeof bytes), 0));
+        ASSERT_EQ(recorder.mSeen.size(), 3u);
+        EXPECT_EQ(recorder.mSeen[0].mId, 2000000u);
+        EXPECT_EQ(recorder.mSeen[0].mSource, kEditOriginEngine);
+        EXPECT_FLOAT_EQ(recorder.mSeen[0].mValue.GetFloat(), 0.75f);
+        EXPECT_EQ(recorder.mSeen[1].mId, Id("Blob", 2));
+        EXPECT_EQ(recorder.mSeen[2].mSource, kEditOriginEngine);
+        EXPECT_FALSE(mComponent->SendEngineValue(3, 0u, ParamValue(0.1f), 0));
+        // Without an engine host there is nothing to deliver or bind.
+        mComponent->DeliverEngineFeedback();
+        EXPECT_TRUE(mComponent->UpdateEngineBindings(0));
+        EXPECT_EQ(recorder.mSeen.size(), 3u);
+        mComponent->UnregisterController(Id("Gain", 2), &recorder);
+        mComponent->UnregisterController(Id("Blob", 2), &recorder);
+    });
+}
+
+TEST_F(SlotTest, NameDumpListsTheSlotsParameters)
+{
+    TempFolder folder("dump");
+    mComponent->SetDumpFolder(folder.Path());
+    EXPECT_FALSE(mComponent->DumpParamNames(3));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    ASSERT_TRUE(mComponent->DumpParamNames(0));
+    // A test instrument has no product name.
+    const std::string path = folder.Path() + "/_ParamNames.txt";
+    EXPECT_EQ(ReadFile(path), "[VST] Gain\n[VST] Mode\n[Internal] SlotActive1\n[Internal] SlotActive2\n"
+                              "[Internal] Depth\n[Internal] Kept\n[Internal] StateOnly\n[Internal] Blob\n");
+    ASSERT_TRUE(Create(1, false, mOther));
+    ASSERT_TRUE(mComponent->DumpParamNames(1));
+    EXPECT_EQ(ReadFile(path), "[VST] Cutoff\n[Internal] Kept\n");
+    // Only the file itself is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    // An empty slot writes an empty list.
+    ASSERT_TRUE(mComponent->DumpParamNames(2));
+    EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST(SlotFiles, InstrumentFilesForModuleNamesWithAndWithoutLib)
+{
+    TempFolder folder("files");
+    for (const char* file : {"Foo.xml", "Foo_actions.xml", "Foo_gui.xml"})
+        folder.Write(file);
+    folder.Write("controllers/controllers-common.prefmidi.xml");
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(folder.Path());
+    auto* component = new BaseController();
+    const std::string root = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
+    for (const char* module : {"Foo.so", "libFoo.so", "Foo.vst3"})
+    {
+        component->SetInstrumentFileName(module);
+        component->FindInstrumentFiles();
+        EXPECT_EQ(component->GetParamXmlPath(), root + "Foo.xml") << module;
+        EXPECT_EQ(component->GetActionsXmlPath(), root + "Foo_actions.xml") << module;
+        EXPECT_EQ(component->GetGuiXmlPath(), root + "Foo_gui.xml") << module;
+        EXPECT_EQ(component->GetControllerMidiXmlPath(),
+                  GetFolderFromPath(root + "Foo.xml") + "/controllers/controllers-common.prefmidi.xml");
+    }
+    // Both definitions present: the first wins; neither: none.
+    folder.Write("controllers/controllers.prefmidi.xml");
+    component->FindInstrumentFiles();
+    EXPECT_EQ(component->GetControllerMidiXmlPath(),
+              GetFolderFromPath(root + "Foo.xml") + "/controllers/controllers.prefmidi.xml");
+    std::filesystem::remove_all(folder.Path() + "/controllers");
+    component->FindInstrumentFiles();
+    EXPECT_TRUE(component->GetControllerMidiXmlPath().empty());
+    EXPECT_EQ(component->release(), 0u);
+}
+} // namespace Veloran::WrapperLib
+
+#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+class HostContext final : public UncountedInterface<Steinberg::FUnknown>
+{
+};
+
+// The engine host reads process-wide lists that stay filled: the scenario
+// runs in a process of its own.
+void RunSecondPartScenario()
+{
+    // The product's own description, read from a folder of its own; a second
+    // processor whose library path names the instrument stands for part 1's engine.
+    TempFolder folder("engine");
+    for (const char* file : {"Corvane DORER.xml", "Corvane DORER_effects.xml"})
+        std::filesystem::copy_file(std::string(CONTENT_DIR) + "/" + file, folder.Path() + "/" + file);
+    Resources* resources = CSingleton<Resources>::GetInstance();
+    const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
+    ASSERT_TRUE(std::filesystem::exists(engine));
+    std::filesystem::create_directories(folder.Path() + "/x64");
+    std::filesystem::create_symlink(engine, folder.Path() + "/x64/demoengine.so");
+    const std::string partFolder = folder.Path() + "/Corvane DORER";
+    std::filesystem::create_directories(partFolder);
+    std::filesystem::create_symlink(engine, partFolder + "/demoengine.so");
+    resources->SetResourcesFolder(folder.Path());
+
+    CSingleton<ProcessorDescriptors>::DestroyInstance();
+    auto* component = new BaseController();
+    component->SetInstrumentFileName("Corvane DORER");
+    component->FindInstrumentFiles();
+    HostContext context;
+    ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);
+    ASSERT_TRUE(CSingleton<ProcessorDescriptors>::GetInstance()->AddDescriptor(partFolder + "/demoengine.so",
+                                                                                "part1", false));
+    // The engine host sees every processor of the list.
+    ASSERT_TRUE(component->InitProcessing());
+    PlugInsManager& plugins = *component->GetPlugInsManager();
+    ASSERT_EQ(plugins.GetSlotCount(), 3u);
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
+    ASSERT_EQ(component->setupProcessing(setup), Steinberg::kResultOk);
+    ASSERT_EQ(component->setActive(true), Steinberg::kResultOk);
+
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        component->LoadSlotContent(1, JuceVeloranLib::OwnInstrumentIndex);
+        EXPECT_EQ(component->GetSlotInstrumentId(1), JuceVeloranLib::OwnInstrumentIndex);
+        EXPECT_EQ(component->GetInternalParamCount(1), component->GetInternalParamCount(0));
+        ASSERT_NE(plugins.GetPendingPlugin(1), nullptr);
+        EXPECT_TRUE(plugins.GetPendingPlugin(1)->HasEngine());
+        component->ApplyAlternateSet(1, 0);
+        EXPECT_TRUE(component->UpdateEngineBindings(1));
+    });
+    PlugInsManager::Plugin* part1 = plugins.GetActivePlugin(1);
+    ASSERT_NE(part1, nullptr);
+    ASSERT_TRUE(part1->HasEngine());
+    EXPECT_EQ(part1->mId, CSingleton<ProcessorDescriptors>::GetInstance()->GetLibFullPath("Corvane DORER").mProcessorId);
+
+    std::vector<float> left(512), right(512);
+    float* channels[] = {left.data(), right.data()};
+    Steinberg::Vst::AudioBusBuffers output{};
+    output.numChannels = 2;
+    output.channelBuffers32 = channels;
+    HostEventList events;
+    events.AddNote(true, 60, 0.8f, 0);
+    Steinberg::Vst::ProcessData data{};
+    data.processMode = Steinberg::Vst::kRealtime;
+    data.symbolicSampleSize = Steinberg::Vst::kSample32;
+    data.numSamples = 512;
+    data.numOutputs = 1;
+    data.outputs = &output;
+    data.inputEvents = &events;
+    const std::uint64_t before = component->GetProcessedBlocks();
+    for (int block = 0; block < 4; ++block)
+    {
+        EXPECT_EQ(component->process(data), Steinberg::kResultOk);
+        events.mEvents.clear();
+    }
+    EXPECT_EQ(component->GetProcessedBlocks(), before + 4);
+    double energy = 0.0;
+    for (float sample : left)
+    {
+        EXPECT_TRUE(std::isfinite(sample));
+        energy += std::fabs(sample);
+    }
+    // The note sounds through the parts.
+    EXPECT_GT(energy, 0.0);
+    PluginMessageLoop::GetInstance().RunLocked([&] { component->DeliverEngineFeedback(); });
+
+    EXPECT_EQ(component->setActive(false), Steinberg::kResultOk);
+    EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+}
+} // namespace
+
+TEST(SlotEngine, SecondPartLoadsItsInstrumentAndRuns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RunSecondPartScenario();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+} // namespace Veloran::WrapperLib
