@@ -3,7 +3,11 @@
 // The one object that the host sees as the plug-in: the VST 3 processor and
 // edit controller at once. It owns every other part of the plug-in.
 
+#include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
+#include "wrapperlib/src/IPresetManagerHost.h"
+#include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/PresetParamWrapper.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -22,8 +26,12 @@
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <atomic>
+#include <map>
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,6 +42,12 @@
 namespace Steinberg::Linux
 {
 class IRunLoop;
+}
+
+namespace Veloran::JuceVeloranLib
+{
+class PresetBrowserController;
+class IBrowserPresetManager;
 }
 
 namespace Veloran::WrapperLib
@@ -78,7 +92,10 @@ class BaseController : public SingleComponentEffect,
                        public IProcessController,
                        public IParamManager,
                        public IParamListener,
-                       public JuceVeloranLib::IUndoSystemGetter
+                       public JuceVeloranLib::IUndoSystemGetter,
+                       public IPresetManagerHost,
+                       public IPresetParamHost,
+                       public JuceVeloranLib::IPresetManager::IListener
 {
 public:
     BaseController();
@@ -148,7 +165,7 @@ public:
     // IParametersModifier / IProcessController
     float GetParamValueAndMark(ParamId id, bool& outMark) override;
     float GetParamValue(ParamId id) override;
-    bool LoadDefaultPreset(const std::string&) override { return false; }
+    bool LoadDefaultPreset(const std::string& bankName) override;
     bool IsSlotGuiVisible(std::uint32_t slot) override { return slot < kSlotCount && mSlotGuiVisible[slot]; }
     bool IsSlotActive(std::uint32_t slot) override { return slot == 0; }
     std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override;
@@ -192,7 +209,7 @@ public:
     {
         return IProcessController::GetParamDescriptor(id);
     }
-    bool GetPresetManagerFlag() override { return false; }
+    bool GetPresetManagerFlag() override;
     bool IsProcessCalled() override { return mProcessCalled.load(); }
     void GetParamData(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData, bool& outMark) override;
     void GetParamDataOnly(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData) override;
@@ -257,12 +274,12 @@ public:
     virtual void RefreshSlotParameters(std::uint32_t slot, ChangeSource origin);
     virtual void OnSlotPresetApplied(std::uint32_t slot);
     // Tells the preset manager that the slot's preset load has ended.
-    virtual void OnSlotLoadingEnded(std::uint32_t /*slot*/) {}
+    virtual void OnSlotLoadingEnded(std::uint32_t slot);
     virtual void SetVariation(float /*value*/) {}
     // Applies the pending preset data as a host state would be.
-    virtual bool ApplyPendingPresetData(bool /*honourModified*/) { return false; }
+    virtual bool ApplyPendingPresetData(bool honourModified);
     virtual void ReleaseSwitchedProcessors() {}
-    virtual void ToggleLike() {}
+    virtual void ToggleLike();
     // False when there is no editor to take the keyboard focus.
     virtual bool GrabEditorKeyboardFocus() { return false; }
 
@@ -451,7 +468,6 @@ public:
     // give them their bodies.
     virtual void TransferParamToParts(ParamId id, float value);
     virtual std::int32_t PlayKeyboardNote(std::int32_t key, bool on, bool force);
-    virtual bool SavePreferenceParams(std::uint32_t slot, std::optional<ParamId> id);
     // The value a poly limiter of the slot sends in place of the parameter's.
     virtual bool FindPolyLimiterOverride(std::uint32_t slot, ParamId id, float& outValue);
 
@@ -629,6 +645,134 @@ private:
     // Index of the slot's (or the alternate) reserved id arrays for the getters.
     std::optional<ParamId> ReservedId(unsigned kind, std::uint32_t entry, std::uint32_t slot);
     void LogMissingParam(ParamId id, const char* idName, const char* operation, int line);
+
+    // Presets (BaseControllerPresets.cpp, BaseControllerPresetLinks.cpp).
+    // Preset manager, database and browser, pending preset, slot preferences,
+    // and the host interfaces that the preset manager and its wrapper use.
+public:
+    // The browser's instrument ids (true when the browser was set up; false
+    // when the GUI description is missing). Throws for an unreadable GUI
+    // description or an unknown instrument name.
+    bool InitPresetDatabase(std::vector<std::uint32_t>& outInstrumentIds);
+    // Creates the browser controller, hands it to the preset manager and
+    // starts it.
+    virtual void CreatePresetBrowserController(const std::string& databasePath,
+                                               const std::vector<std::string>& instrumentNames, bool hasSoundStore);
+    bool ApplyPreferenceParams(std::uint32_t slot);
+    // Without an id: every preference-kept parameter of the slot; saves the file.
+    bool SavePreferenceParams(std::uint32_t slot, std::optional<ParamId> id = std::nullopt);
+    Preferences& GetSlotPreferences(std::uint32_t slot, bool alternate = false);
+    JuceVeloranLib::PresetData& GetPendingPresetData() { return mPendingPresetData; }
+    JuceVeloranLib::PresetBrowserController* GetPresetBrowserController() const;
+    // The session statistics the preset manager sent at the last terminate.
+    const nlohmann::json& GetLastSentStats() const { return mLastSentStats; }
+    // Whether the last applied state carried browser information.
+    bool HasRestoredBrowserInfo() const { return mRestoredBrowserInfo; }
+    bool IsPresetLoadingMarkSet() const { return mPresetLoadingMark.load(); }
+
+    // This product has no sound store: there is no purchasable content to update.
+    virtual void StartPurchasableContentUpdate(const std::vector<std::uint32_t>& /*instrumentIds*/) {}
+
+    // Preset-browser links.
+    bool ShowPresetOnDisplay();
+    std::int32_t GetBrowserMode();
+    void RefreshBrowserResults();
+
+    // IPresetManager::IListener
+    void PresetManagerChangedNotification() override {}
+    void CurrentPresetChangedNotification() override {}
+
+    // IPresetManagerHost: this product has one part and no engine switching
+    // host, so the switch operations have nothing to do.
+    bool CanSwitchPartEngines() const override { return false; }
+    bool HasSwitchingEngineHost() const override { return false; }
+    bool IsProcessingActive() const override { return false; }
+    void SetPartInstrument(std::int32_t, std::int32_t) override {}
+    void PauseSlotProcessing(std::int32_t) override {}
+    void ClearPauseRequest(std::int32_t) override {}
+    void CompleteSlotSwitches() override {}
+    void SwitchSlotInstruments(const std::array<std::int32_t, 3>&, std::int32_t) override {}
+    bool IsPartPresent(std::int32_t part, std::int32_t table) const override;
+    bool RequestPartSwitch(std::int32_t, std::int32_t) override { return false; }
+    bool IsPartSwitchPending(std::int32_t) const override { return false; }
+    void SwitchSlotEngineNow(std::int32_t) override {}
+    void ClearSwitchRequest(std::int32_t) override {}
+    void SyncAlternateParameters(std::int32_t) override {}
+    void ClearMacroBaseValues() override {}
+    bool HasEngineSlots() const override { return mMixer != nullptr; }
+    std::int32_t GetEngineSlotCount() const override;
+    void LockSlotProcessing(bool lock, std::int32_t slot) override;
+    void ReleaseSlotProcessing(bool flag, std::int32_t part) override;
+    void FinishSlotLoad(std::int32_t, std::int32_t) override {}
+    bool ReapplyLockedValues(std::int32_t) override { return false; }
+    bool BindSlotParameters(std::int32_t part) override;
+    void PostParameterRefresh(std::int32_t kind, std::int32_t part) override;
+    std::int32_t GetPartInstrument(std::int32_t part, std::int32_t table) const override;
+    bool IsRestoringState() const override { return mPresetLoading.load(); }
+    bool IsPresetLoadingFlag() const override { return mPresetLoadingMark.load(); }
+    void SetPresetLoadingFlag(bool loading) override { mPresetLoadingMark.store(loading); }
+    bool RestartHost(std::int32_t flags) override;
+    bool SetStateFromPresetData(const JuceVeloranLib::PresetData& preset, bool flag) override;
+    JuceVeloranLib::PresetData GetCurrentPresetData() override;
+    std::int64_t GetReservedParamId(const std::string& name, std::int32_t part) const override;
+    void PerformEdit(std::int32_t source, std::uint32_t id, float value) override;
+    std::optional<std::optional<float>> GetParamObjectFloat(std::uint32_t id) const override;
+    std::int32_t GetParamItemCount(std::uint32_t id) const override;
+    const ParameterDescriptor& GetDefaultDescriptor() const override;
+    JuceVeloranLib::IUndoSystemGetter* GetUndoSystemGetter() override { return this; }
+    // A preset load becomes one undoable change.
+    void BeginPresetChange(std::int32_t part) override { BeginPresetChangeUndo(part); }
+    void EndPresetChange() override { EndPresetChangeUndo(); }
+    void CancelPresetChange() override { CancelPresetChangeUndo(); }
+    void SendTextToHardwareDisplay(const std::string& text) override;
+    bool RequestPackDownload(std::int32_t, const std::wstring&, const std::wstring&) override { return false; }
+    void RefreshStoreContent(bool, bool) override {}
+    void CollectPresetSamples(const JuceVeloranLib::PresetData&, std::vector<JuceVeloranLib::FileToExport>&,
+                              bool) override
+    {
+    }
+    void ImportPresetSamples(const JuceVeloranLib::PresetData&, std::vector<JuceVeloranLib::FileToImport>&,
+                             bool) override
+    {
+    }
+    // No software-center link in this product: the record is kept.
+    void SendStats(const nlohmann::json& record) override;
+    bool GetResources(nlohmann::json&, std::int32_t) override { return false; }
+    std::map<std::string, std::string>* GetPartStringValues(std::int32_t part) override;
+    std::map<std::string, float>* GetPartFloatValues(std::int32_t part) override;
+    void RefreshPartValues(std::int32_t) override {}
+
+    // IPresetParamHost
+    std::uint32_t GetPartInstrument(std::uint32_t part, std::int32_t table) const override;
+    std::optional<ParamValue> GetParamObjectValue(ParamId id, std::int32_t table) const override;
+    float GetParamValue(ParamId id) const override;
+    std::optional<std::string> GetParamRaw(ParamId id) const override;
+    bool StoreParamValue(ParamId id, std::int32_t table, const ParamValue& value, std::int32_t source) override;
+    void PerformEdit(std::int32_t source, ParamId id, const ParamValue& value) override;
+    bool UserChangedMacro() const override { return false; }
+
+protected:
+    // Whether the browser's first population runs on its own thread (not in
+    // the library test programs).
+    virtual bool UsesAsyncBrowserPopulation() const;
+    // The manager path of setStateFromPresetData and the reserved state keys.
+    bool SetStateThroughPresetManager(JuceVeloranLib::PresetData& data, bool honourModifiedMark);
+    void AddPresetStateKeys(JuceVeloranLib::PresetData& preset);
+    bool GatherPresetManagerState(JuceVeloranLib::PresetData& preset);
+    // Binds a slot's engine to its parameters and sends their values; slot 0
+    // is first bound at the first processing set-up.
+    bool BindSlotEngine(std::uint32_t slot);
+    void ShowLinesOnHardware(const std::vector<std::string>& lines);
+
+    JuceVeloranLib::PresetData mPendingPresetData;
+    std::array<std::map<std::string, std::string>, kSlotCount> mPartStringValues;
+    std::array<std::map<std::string, float>, kSlotCount> mPartFloatValues;
+    // The browser's view of the preset manager; outlives the browser controller.
+    std::shared_ptr<JuceVeloranLib::IBrowserPresetManager> mBrowserManagerLink;
+    std::shared_ptr<JuceVeloranLib::IMessageThread> mPresetMessageThread;
+    nlohmann::json mLastSentStats;
+    bool mRestoredBrowserInfo = false;
+    std::array<bool, kSlotCount> mSlotsLockedForLoad{};
     // Controller-surface commands, part and octave display (BaseControllerCommands.cpp, BaseControllerPartDisplay.cpp).
 public:
     // True when a controller command of that origin must be ignored: while

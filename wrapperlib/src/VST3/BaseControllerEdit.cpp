@@ -453,11 +453,6 @@ void BaseController::RefreshSlotParameters(std::uint32_t slot, ChangeSource orig
     }
 }
 
-bool BaseController::SavePreferenceParams(std::uint32_t, std::optional<ParamId>)
-{
-    return false;
-}
-
 bool BaseController::FindPolyLimiterOverride(std::uint32_t, ParamId, float&)
 {
     return false;

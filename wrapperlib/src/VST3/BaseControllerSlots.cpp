@@ -239,11 +239,4 @@ void BaseController::FindSlotControllerParams(std::uint32_t mainInstrument, std:
             mReservedIds.SetMidiControllerParamId(table, slot, position, slot * kParamIdSlotStride + local);
     }
 }
-
-void BaseController::OnSlotPresetApplied(std::uint32_t slot)
-{
-    (void)slot;
-    // The macro re-evaluation, the part shown, the light views of slots 1 and 2 and the browser's
-    // notice belong to the preset side.
-}
 } // namespace Veloran::WrapperLib

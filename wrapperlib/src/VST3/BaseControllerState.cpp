@@ -50,10 +50,6 @@ void LogAssertFailure(int line)
     VLOG("state", 4, "assert fail  => false\nat file : ", __FILE__, " +", line, "\n");
 }
 
-// The component has no preset manager, hence no modified mark or playlist to
-// carry; the reserved keys stay out of the written state.
-void AddReservedStateKeys(BaseController& /*component*/, PresetData& /*preset*/) {}
-
 std::vector<std::string> SplitPath(const std::string& path)
 {
     std::vector<std::string> parts;
@@ -186,6 +182,16 @@ struct BaseController::StateParamHost final : IPresetParamHost
 
 PresetData BaseController::GatherStateData()
 {
+    PresetData managed;
+    if (GatherPresetManagerState(managed))
+    {
+        if (managed.mId.mName.empty() || managed.mId.mPackName.empty())
+        {
+            managed.mId.mName = "STATE";
+            managed.mId.mPackName = "STATE";
+        }
+        return managed;
+    }
     StateParamHost host(*this);
     PresetParamWrapper wrapper(&host, nullptr);
     PresetData preset = wrapper.GatherPresetData(0, JuceVeloranLib::PresetParamFilter::StateSave());
@@ -207,8 +213,11 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
         PresetData preset;
         // The parameters are read with the message thread held still, so no
         // posted edit or state changes them half-way.
-        PluginMessageLoop::GetInstance().RunLocked([&] { preset = GatherStateData(); });
-        AddReservedStateKeys(*this, preset);
+        // The reserved keys follow the preset manager (none without one).
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            preset = GatherStateData();
+            AddPresetStateKeys(preset);
+        });
         if (!WriteStateToStream(state, preset))
             return kResultFalse;
         if (DumpsEnabled())
@@ -367,10 +376,16 @@ void BaseController::ApplyHostState()
     done();
 }
 
-bool BaseController::setStateFromPresetData(PresetData& data, bool /*honourModifiedMark*/)
+bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifiedMark)
 {
     VLOG("state", 1, Entry("In : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
     bool result = false;
+    if (mPresetManager)
+    {
+        result = SetStateThroughPresetManager(data, honourModifiedMark);
+        VLOG("state", 1, Entry("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
+        return result;
+    }
     {
         PresetLoadingScope loading(mPresetLoading);
         // No playlist, browser or modified mark to restore in this component:

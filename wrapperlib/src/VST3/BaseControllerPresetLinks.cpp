@@ -1,0 +1,429 @@
+// What the preset manager, its parameter wrapper and the preset browser ask
+// of the component, the state's path through the preset manager with its
+// reserved keys, and the preset-browser links.
+
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/Log.h"
+#include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/Midi/OutputHWDisplay.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParameterDescriptor.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <stdexcept>
+
+namespace Veloran::WrapperLib
+{
+using JuceVeloranLib::PresetData;
+
+namespace
+{
+constexpr const char* kKeyModified = "__STATE__RESERVED__MODIFIED";
+constexpr const char* kKeyPlaylist = "__STATE__RESERVED__PL";
+constexpr const char* kKeyPlaylistUuid = "__STATE__RESERVED__PL__UUID";
+constexpr const char* kKeyStageView = "__STATE__RESERVED__STAGE_VIEW";
+constexpr const char* kNoBrowser = "The preset Browser Controller hasn't been created yet";
+
+// Set for the scope, cleared on every way out.
+struct FlagScope
+{
+    explicit FlagScope(std::atomic<bool>& flag) : mFlag(flag) { mFlag.store(true); }
+    ~FlagScope() { mFlag.store(false); }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+    std::atomic<bool>& mFlag;
+};
+} // namespace
+
+// ---------------------------------------------------------------- state through the preset manager
+
+bool BaseController::SetStateThroughPresetManager(PresetData& data, bool honourModifiedMark)
+{
+    bool result = false;
+    {
+        FlagScope loading(mPresetLoading);
+        // Without a browser (a GUI description that names none) the state
+        // still applies; only its browser information has nowhere to go.
+        if (mPresetManager->GetBrowserController() == nullptr)
+            VLOG("state", 4, kNoBrowser);
+        JuceVeloranLib::PresetBrowserController* controller = GetPresetBrowserController();
+
+        bool carried = false;
+        if (const auto playlist = data.mStringValues.find(kKeyPlaylist); playlist != data.mStringValues.end())
+        {
+            // No playlist controller in this product: no playlist of that
+            // name exists, so nothing opens and nothing counts as carried.
+            VLOG("state", 2, "No playlist named ", playlist->second, " to reopen");
+            data.mStringValues.erase(kKeyPlaylistUuid);
+            data.mStringValues.erase(kKeyPlaylist);
+        }
+        if (const auto stage = data.mStringValues.find(kKeyStageView); stage != data.mStringValues.end())
+        {
+            if (controller != nullptr)
+                controller->SetStageView(stage->second == "1");
+            data.mStringValues.erase(stage);
+            carried = controller != nullptr;
+        }
+        mRestoredBrowserInfo = carried;
+
+        bool markModified = false;
+        if (const auto modified = data.mStringValues.find(kKeyModified);
+            honourModifiedMark && modified != data.mStringValues.end() && modified->second == "1" && mInitialized)
+        {
+            data.mStringValues.erase(modified);
+            markModified = true;
+        }
+
+        mPresetManager->ResetLoaderRequest();
+        result = mPresetManager->Load(data, JuceVeloranLib::PresetToLoadInfo{});
+
+        mPresetManager->EditPresetState([&data](JuceVeloranLib::IPresetManager::SPresetState& state) {
+            if (&state.mPresetData == &data)
+                return;
+            state.mPresetData.mChildren = data.mChildren;
+            state.mPresetData.mChildGroups = data.mChildGroups;
+        });
+        ShowLinesOnHardware({"Preset:", data.mId.mName, data.mId.mSubtype.empty() ? data.mId.mType : data.mId.mSubtype});
+        if (markModified)
+            mPresetManager->MarkEditedPresetModified(0);
+    }
+    if (Steinberg::Vst::IComponentHandler* handler = getComponentHandler())
+        handler->restartComponent(Steinberg::Vst::kParamValuesChanged);
+    return result;
+}
+
+void BaseController::AddPresetStateKeys(PresetData& preset)
+{
+    if (!mPresetManager)
+        return;
+    preset.mStringValues[kKeyModified] = mPresetManager->IsModified() ? "1" : "0";
+    // Without a browser the state is still written, without browser keys:
+    // failing here would leave the host's project without the sound.
+    if (mPresetManager->GetBrowserController() == nullptr)
+    {
+        VLOG("state", 4, kNoBrowser);
+        return;
+    }
+    // No playlist can be open in this product: no playlist keys.
+    if (JuceVeloranLib::PresetBrowserController* controller = GetPresetBrowserController();
+        controller != nullptr && controller->IsStageView())
+        preset.mStringValues[kKeyStageView] = "1";
+}
+
+bool BaseController::GatherPresetManagerState(PresetData& preset)
+{
+    if (!mPresetManager)
+        return false;
+    mPresetManager->CheckPresetParamWrapper();
+    preset = mPresetManager->GetPresetParamWrapper()->GatherPresetData(0, JuceVeloranLib::PresetParamFilter::StateSave());
+    return true;
+}
+
+bool BaseController::ApplyPendingPresetData(bool honourModified)
+{
+    return setStateFromPresetData(mPendingPresetData, honourModified);
+}
+
+bool BaseController::SetStateFromPresetData(const PresetData& preset, bool flag)
+{
+    PresetData copy = preset;
+    return setStateFromPresetData(copy, flag);
+}
+
+PresetData BaseController::GetCurrentPresetData()
+{
+    return mPresetManager ? mPresetManager->GetEditedPreset() : PresetData();
+}
+
+bool BaseController::GetPresetManagerFlag()
+{
+    return mPresetManager && mPresetManager->GetClientFlag();
+}
+
+// ---------------------------------------------------------------- the end of a load
+
+void BaseController::PostParameterRefresh(std::int32_t kind, std::int32_t part)
+{
+    if (part < 0 || part >= static_cast<std::int32_t>(kSlotCount))
+        return;
+    const auto slot = static_cast<std::uint32_t>(part);
+    SetRefreshPending(slot, true);
+    BaseControllerMessageListener* listener = GetMessageListener();
+    if (listener != nullptr && PluginMessageLoop::GetInstance().IsMessageThreadOrLocked())
+    {
+        listener->Execute(BaseControllerMessageListener::PostMessageToMessageQueue(
+            BaseControllerMessageListener::kRefreshSlot, static_cast<std::uint32_t>(kind), slot, ParamValue()));
+        return;
+    }
+    if (listener != nullptr && PostControllerMessage(BaseControllerMessageListener::kRefreshSlot,
+                                                     static_cast<std::uint32_t>(kind), slot, ParamValue()))
+        return;
+    // Nobody to refresh the views: the load still has to end.
+    OnSlotPresetApplied(slot);
+    OnSlotLoadingEnded(slot);
+}
+
+void BaseController::OnSlotPresetApplied(std::uint32_t slot)
+{
+    SetRefreshPending(slot, false);
+}
+
+void BaseController::OnSlotLoadingEnded(std::uint32_t slot)
+{
+    if (mPresetManager)
+        mPresetManager->SetPresetLoading(false, static_cast<std::int32_t>(slot));
+}
+
+// ---------------------------------------------------------------- IPresetManagerHost
+
+bool BaseController::IsPartPresent(std::int32_t part, std::int32_t /*table*/) const
+{
+    return part >= 0 && part < static_cast<std::int32_t>(kSlotCount) &&
+           mSlotInstrumentIds[static_cast<std::size_t>(part)] != 0;
+}
+
+std::int32_t BaseController::GetEngineSlotCount() const
+{
+    std::int32_t count = 1;
+    for (std::uint32_t slot = 1; slot < kSlotCount; ++slot)
+        if (mSlotInstrumentIds[slot] != 0)
+            count = static_cast<std::int32_t>(slot) + 1;
+    return count;
+}
+
+void BaseController::LockSlotProcessing(bool lock, std::int32_t slot)
+{
+    if (!mMixer || slot < 0 || slot >= static_cast<std::int32_t>(kSlotCount))
+        return;
+    const auto index = static_cast<std::size_t>(slot);
+    if (lock == mSlotsLockedForLoad[index])
+        return;
+    mMixer->LockSlot(lock, static_cast<std::uint32_t>(slot));
+    mSlotsLockedForLoad[index] = lock;
+}
+
+void BaseController::ReleaseSlotProcessing(bool /*flag*/, std::int32_t part)
+{
+    // A load of part 0 locked every part.
+    if (part == 0)
+        for (std::int32_t slot = static_cast<std::int32_t>(kSlotCount) - 1; slot >= 0; --slot)
+            LockSlotProcessing(false, slot);
+    else
+        LockSlotProcessing(false, part);
+}
+
+bool BaseController::BindSlotParameters(std::int32_t part)
+{
+    if (part < 0 || part >= static_cast<std::int32_t>(kSlotCount))
+        return false;
+    if (part != 0)
+        return BindSlotEngine(static_cast<std::uint32_t>(part));
+    bool bound = true;
+    for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
+        bound = BindSlotEngine(slot) && bound;
+    return bound;
+}
+
+std::int32_t BaseController::GetPartInstrument(std::int32_t part, std::int32_t /*table*/) const
+{
+    if (part < 0 || part >= static_cast<std::int32_t>(kSlotCount))
+        return 0;
+    return static_cast<std::int32_t>(mSlotInstrumentIds[static_cast<std::size_t>(part)]);
+}
+
+bool BaseController::RestartHost(std::int32_t flags)
+{
+    Steinberg::Vst::IComponentHandler* handler = getComponentHandler();
+    if (handler == nullptr)
+        return false;
+    handler->restartComponent(flags);
+    return true;
+}
+
+std::int64_t BaseController::GetReservedParamId(const std::string& name, std::int32_t part) const
+{
+    if (part < 0 || part >= static_cast<std::int32_t>(kSlotCount))
+        return -1;
+    const auto slot = static_cast<std::uint32_t>(part);
+    const std::uint32_t instrument = mSlotInstrumentIds[slot];
+    const InstrumentParamDesc* descriptions = mInstrumentParamDescProxy.GetInstrumentParamDesc(instrument);
+    if (descriptions == nullptr)
+        return -1;
+    const std::optional<std::uint32_t> id = mInstrumentParamDescProxy.GetParamIdFromNameInSlot(instrument, slot, name);
+    if (!id)
+        return -1;
+    // Only a parameter object that exists can be edited.
+    if (const_cast<BaseController*>(this)->FindBaseParameter(*id) == nullptr)
+        return -1;
+    return *id;
+}
+
+void BaseController::PerformEdit(std::int32_t source, std::uint32_t id, float value)
+{
+    performEdit(static_cast<ChangeSource>(source), id, ParamValue(value));
+}
+
+std::optional<std::optional<float>> BaseController::GetParamObjectFloat(std::uint32_t id) const
+{
+    BaseParameter* parameter = const_cast<BaseController*>(this)->FindBaseParameter(id);
+    if (parameter == nullptr)
+        return std::nullopt;
+    const ParamValue& value = parameter->GetValue();
+    std::optional<std::optional<float>> result{std::in_place};
+    if (value.IsFloat())
+        *result = value.GetFloat();
+    return result;
+}
+
+std::int32_t BaseController::GetParamItemCount(std::uint32_t id) const
+{
+    const ParameterDescriptor& descriptor =
+        mInstrumentParamDescProxy.GetParamDescriptor(id, mSlotInstrumentIds[GetParamIdSlot(id) % kSlotCount]);
+    return static_cast<std::int32_t>(descriptor.GetItemList().mItems.size());
+}
+
+const ParameterDescriptor& BaseController::GetDefaultDescriptor() const
+{
+    // The proxy answers its default descriptor for an instrument it does not know.
+    return mInstrumentParamDescProxy.GetParamDescriptor(0, 0);
+}
+
+void BaseController::SendTextToHardwareDisplay(const std::string& text)
+{
+    if (mHWDisplay)
+        mHWDisplay->SendDisplayText(text);
+}
+
+void BaseController::ShowLinesOnHardware(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+    {
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    SendTextToHardwareDisplay(text);
+}
+
+void BaseController::SendStats(const nlohmann::json& record)
+{
+    VLOG("stats", 1, "session statistics: ", record.dump());
+    mLastSentStats = record;
+}
+
+std::map<std::string, std::string>* BaseController::GetPartStringValues(std::int32_t part)
+{
+    return part >= 0 && part < static_cast<std::int32_t>(kSlotCount) ? &mPartStringValues[static_cast<std::size_t>(part)]
+                                                                      : nullptr;
+}
+
+std::map<std::string, float>* BaseController::GetPartFloatValues(std::int32_t part)
+{
+    return part >= 0 && part < static_cast<std::int32_t>(kSlotCount) ? &mPartFloatValues[static_cast<std::size_t>(part)]
+                                                                      : nullptr;
+}
+
+// ---------------------------------------------------------------- IPresetParamHost
+
+std::uint32_t BaseController::GetPartInstrument(std::uint32_t part, std::int32_t /*table*/) const
+{
+    return part < kSlotCount ? mSlotInstrumentIds[part] : 0;
+}
+
+std::optional<ParamValue> BaseController::GetParamObjectValue(ParamId id, std::int32_t /*table*/) const
+{
+    BaseParameter* parameter = const_cast<BaseController*>(this)->FindBaseParameter(id);
+    if (parameter == nullptr)
+        return std::nullopt;
+    return parameter->GetValue();
+}
+
+float BaseController::GetParamValue(ParamId id) const
+{
+    return const_cast<BaseController*>(this)->GetParamValue(id);
+}
+
+std::optional<std::string> BaseController::GetParamRaw(ParamId id) const
+{
+    auto* self = const_cast<BaseController*>(this);
+    if (self->FindBaseParameter(id) == nullptr)
+        return std::nullopt;
+    std::uint64_t size = 0;
+    const std::uint8_t* data = nullptr;
+    self->GetParamDataOnly(id, size, data);
+    return std::string(reinterpret_cast<const char*>(data), data != nullptr ? size : 0);
+}
+
+bool BaseController::StoreParamValue(ParamId id, std::int32_t /*table*/, const ParamValue& value,
+                                     std::int32_t /*source*/)
+{
+    // As the host would set it: stored and notified, not reported back.
+    return performEdit(kChangeSourceHost, id, value);
+}
+
+void BaseController::PerformEdit(std::int32_t source, ParamId id, const ParamValue& value)
+{
+    performEdit(static_cast<ChangeSource>(source), id, value);
+}
+
+// ---------------------------------------------------------------- preset-browser links
+
+void BaseController::ToggleLike()
+{
+    if (!mPresetManager)
+        return;
+    JuceVeloranLib::PresetBrowserController* browser = GetPresetBrowserController();
+    if (browser == nullptr)
+        throw std::runtime_error(kNoBrowser);
+    const bool liked = browser->ToggleFavoriteOfCurrentPreset();
+    const std::string name = mPresetManager->GetEditedIdentity().mName;
+    const std::string line = name + " " + (liked ? " Liked" : " Unliked");
+    ShowLinesOnHardware({line, line});
+    if (BaseControllerMessageListener* listener = GetMessageListener())
+        listener->stopTimer(BaseControllerMessageListener::kTimerLongPress);
+    SetLongPressConsumed(true);
+}
+
+bool BaseController::ShowPresetOnDisplay()
+{
+    if (!mPresetManager)
+        return false;
+    JuceVeloranLib::PresetBrowserController* browser = GetPresetBrowserController();
+    if (browser == nullptr)
+        throw std::runtime_error(kNoBrowser);
+    if (mPresetManager->GetEditedIdentity().mName.empty())
+        return false;
+    SendTextToHardwareDisplay(browser->GetCurrentPresetDisplayText());
+    return true;
+}
+
+std::int32_t BaseController::GetBrowserMode()
+{
+    if (!mPresetManager)
+        return 0;
+    JuceVeloranLib::PresetBrowserController* browser = GetPresetBrowserController();
+    if (browser == nullptr)
+        throw std::runtime_error(kNoBrowser);
+    return browser->GetBrowsingMode() == 2 ? 2 : 1;
+}
+
+void BaseController::RefreshBrowserResults()
+{
+    if (!mPresetManager)
+        return;
+    JuceVeloranLib::PresetBrowserController* browser = GetPresetBrowserController();
+    if (browser == nullptr)
+        throw std::runtime_error(kNoBrowser);
+    browser->RefreshResults();
+}
+} // namespace Veloran::WrapperLib

@@ -1,0 +1,540 @@
+// The component's preset side over the demo content in a temporary folder:
+// the preset manager and browser made at initialize, presets loaded through
+// the manager, the state with the preset's identity, the slot preferences,
+// and the manager's end at terminate.
+
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/Resources.h"
+#include "juceveloranlib/src/Preset/PresetArchive.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParameterDescriptor.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST2/Vst2Streams.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+using JuceVeloranLib::PresetData;
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+
+constexpr const char* kGuiWithDatabase = "<rootnode><database instruments=\"Corvane DORER\"/></rootnode>";
+
+// The demo engine built beside the tests: <build>/content/x64/demoengine.so.
+fs::path FindDemoEngine()
+{
+    if (const char* path = std::getenv("VELORAN_DEMOENGINE_PATH"))
+        return path;
+    std::error_code error;
+    fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
+    for (int up = 0; up < 6 && !folder.empty(); ++up, folder = folder.parent_path())
+    {
+        const fs::path candidate = folder / "content" / "x64" / "demoengine.so";
+        if (fs::exists(candidate, error))
+            return candidate;
+    }
+    return {};
+}
+
+// A host context that offers nothing.
+class EmptyContext final : public Steinberg::FUnknown
+{
+public:
+    virtual ~EmptyContext() = default;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+class PresetComponent : public BaseController
+{
+public:
+    bool UsesAsyncBrowserPopulation() const override { return mAsyncPopulation; }
+    bool mAsyncPopulation = false;
+};
+
+class ComponentPresetsTest : public ::testing::Test
+{
+protected:
+    // One copy of the content per process: the instrument description is
+    // read once per path and shared by every component of the process.
+    static void SetUpTestSuite()
+    {
+        std::random_device device;
+        sRoot = fs::temp_directory_path() /
+                ("componentpresets_" + std::to_string(::getpid()) + "_" + std::to_string(device()));
+        const fs::path content = sRoot / "content";
+        fs::create_directories(sRoot / "data");
+        if (const char* previous = std::getenv("XDG_DATA_HOME"))
+            sPreviousDataHome = previous;
+        ::setenv("XDG_DATA_HOME", (sRoot / "data").c_str(), 1);
+        fs::copy(CONTENT_DIR, content, fs::copy_options::recursive);
+        std::error_code ignored;
+        fs::remove_all(content / "Presets", ignored);
+        const fs::path engine = FindDemoEngine();
+        if (!engine.empty())
+        {
+            fs::create_directories(content / "x64");
+            fs::copy_file(engine, content / "x64" / "demoengine.so", fs::copy_options::overwrite_existing);
+        }
+        // Descriptions read from another folder by earlier tests give way.
+        CSingleton<ProcessorDescriptors>::DestroyInstance();
+        CSingleton<InstrumentParamDescArray>::DestroyInstance();
+    }
+    static void TearDownTestSuite()
+    {
+        if (sPreviousDataHome.empty())
+            ::unsetenv("XDG_DATA_HOME");
+        else
+            ::setenv("XDG_DATA_HOME", sPreviousDataHome.c_str(), 1);
+        std::error_code ignored;
+        fs::remove_all(sRoot, ignored);
+    }
+    void SetUp() override
+    {
+        ASSERT_FALSE(FindDemoEngine().empty()) << "demoengine.so not built";
+        mContent = sRoot / "content";
+        mPresets = sRoot / "preset";
+        std::error_code ignored;
+        fs::remove_all(mContent / "tmp", ignored);
+        fs::remove_all(mPresets, ignored);
+        // The presets folder beside the resources folder.
+        fs::create_directories(mPresets);
+        fs::copy(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER", mPresets / "Corvane DORER",
+                 fs::copy_options::recursive);
+        WriteGui(kGuiWithDatabase);
+        CSingleton<Resources>::DestroyInstance();
+    }
+    void TearDown() override
+    {
+        for (PresetComponent* component : mComponents)
+        {
+            component->terminate();
+            EXPECT_EQ(component->release(), 0u);
+        }
+        CSingleton<Resources>::DestroyInstance();
+    }
+    void WriteGui(const std::string& text)
+    {
+        std::ofstream file(mContent / "Corvane DORER_gui.xml", std::ios::trunc);
+        file << text;
+    }
+    PresetComponent* Make()
+    {
+        CSingleton<Resources>::GetInstance()->SetResourcesFolder(mContent.string());
+        auto* component = new PresetComponent();
+        component->SetInstrumentFileName("Corvane DORER");
+        component->FindInstrumentFiles();
+        mComponents.push_back(component);
+        return component;
+    }
+    PresetComponent* MakeInitialized()
+    {
+        PresetComponent* component = Make();
+        EXPECT_EQ(component->initialize(&mContext), kResultOk);
+        return component;
+    }
+    void Terminate(PresetComponent* component)
+    {
+        EXPECT_EQ(component->terminate(), kResultOk);
+        EXPECT_EQ(component->release(), 0u);
+        mComponents.erase(std::find(mComponents.begin(), mComponents.end(), component));
+    }
+    static void OnMessageThread(const std::function<void()>& work)
+    {
+        PluginMessageLoop::GetInstance().RunLocked(work);
+    }
+    static const InstrumentParamDesc& Demo()
+    {
+        return *CSingleton<InstrumentParamDescArray>::GetInstance()->Find(kInstrumentId);
+    }
+    // A host-visible float of the preset that a load sets as it is, with a
+    // value that differs from the parameter's current one.
+    static bool FindPlainValue(BaseController& component, const PresetData& preset, ParamId& outId,
+                               float& outValue)
+    {
+        const InstrumentParamDesc& demo = Demo();
+        for (std::uint32_t k = 0; k < demo.mVstParamDescriptors.size(); ++k)
+        {
+            const ParameterDescriptor& d = demo.mVstParamDescriptors[k];
+            if ((d.mFlags & kParamFlagSavedInPreset) == 0 ||
+                (d.mFlags & (kParamFlagResetOnLoad | kParamFlagSavedInPresetIfUserChangeMacro |
+                             kParamFlagOptimizeLoad)) != 0 ||
+                !d.mDefaultValue.IsFloat() || !d.mVersionedMappings.empty())
+                continue;
+            const auto found = preset.mFloatValues.find(d.mName);
+            if (found == preset.mFloatValues.end() || std::abs(component.GetParamValue(k) - found->second) < 1e-3f)
+                continue;
+            outId = k;
+            outValue = found->second;
+            return true;
+        }
+        return false;
+    }
+    static PresetData ReadPreset(const std::string& path)
+    {
+        PresetData preset;
+        std::ifstream file(path, std::ios::binary);
+        JuceVeloranLib::ReadPresetDataFromArchive(preset, file);
+        return preset;
+    }
+    // Loads the file of browser result `index` into the current parameter
+    // set through the preset manager, on the message thread; its path.
+    static std::string LoadResult(BaseController& component, std::size_t index)
+    {
+        std::string path;
+        OnMessageThread([&] {
+            JuceVeloranLib::PresetBrowserController* browser = component.GetPresetBrowserController();
+            browser->UpdatePresetList(true, false);
+            ASSERT_LT(index, browser->GetModel().mResults.size());
+            path = browser->GetModel().mResults[index].filePath;
+            JuceVeloranLib::PresetToLoadInfo request;
+            request.mPresetPathToLoad = path;
+            request.mTargetInstrument = static_cast<std::int32_t>(kInstrumentId);
+            EXPECT_EQ(component.GetPresetManager()->LoadPresetFromInfo(request), 1);
+        });
+        return path;
+    }
+    static bool WaitApplied(BaseController& component)
+    {
+        for (int i = 0; i < 5000 && component.GetPendingHostStateCount() != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return component.GetPendingHostStateCount() == 0;
+    }
+
+    static inline fs::path sRoot;
+    static inline std::string sPreviousDataHome;
+    fs::path mContent;
+    fs::path mPresets;
+    EmptyContext mContext;
+    std::vector<PresetComponent*> mComponents;
+};
+} // namespace
+
+TEST_F(ComponentPresetsTest, InitializeMakesTheManagerAndAPopulatedBrowser)
+{
+    PresetComponent* component = MakeInitialized();
+    PresetManager* manager = component->GetPresetManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(fs::path(manager->GetPresetsRoot()), mPresets);
+    JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->GetDatabaseFilePath(), (mPresets / "db.db3").string());
+    EXPECT_TRUE(fs::exists(mPresets / "db.db3"));
+    OnMessageThread([&] { browser->UpdatePresetList(true, false); });
+    EXPECT_EQ(browser->GetModel().mResults.size(), 12u);
+
+    // The default preset became the current preset.
+    const PresetData pending = component->GetPendingPresetData();
+    EXPECT_FALSE(pending.mId.mName.empty());
+    EXPECT_EQ(manager->GetEditedIdentity().mName, pending.mId.mName);
+    EXPECT_FALSE(manager->IsModified());
+    EXPECT_FALSE(manager->IsPresetLoading());
+    EXPECT_TRUE(component->GetInitialStateResult());
+
+    const nlohmann::json stats = manager->GetStatsRecord();
+    EXPECT_EQ(stats["session_data"]["AppName"], "Corvane DORER");
+    EXPECT_EQ(stats["session_data"]["Version_Id"], "1.0.0.3538");
+    EXPECT_EQ(stats["session_data"]["is_64"], true);
+
+    // Terminate sends the session with its duration and deletes the manager.
+    EXPECT_EQ(component->terminate(), kResultOk);
+    EXPECT_EQ(component->GetPresetManager(), nullptr);
+    EXPECT_EQ(component->GetPresetBrowserController(), nullptr);
+    EXPECT_EQ(component->GetLastSentStats()["session_data"]["AppName"], "Corvane DORER");
+    EXPECT_TRUE(component->GetLastSentStats()["session_data"].contains("duration_s"));
+    EXPECT_TRUE(component->GetPendingPresetData().mId.mName.empty());
+}
+
+TEST_F(ComponentPresetsTest, PresetLoadedThroughTheManagerSetsTheParameters)
+{
+    PresetComponent* component = MakeInitialized();
+    PresetManager* manager = component->GetPresetManager();
+    ASSERT_NE(manager, nullptr);
+    JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
+    OnMessageThread([&] { browser->UpdatePresetList(true, false); });
+    // A preset other than the current one with a value that differs.
+    std::size_t index = 0;
+    ParamId id = 0;
+    float value = 0.0f;
+    PresetData preset;
+    for (; index < browser->GetModel().mResults.size(); ++index)
+    {
+        preset = ReadPreset(browser->GetModel().mResults[index].filePath);
+        if (preset.mId.mName != manager->GetEditedIdentity().mName && FindPlainValue(*component, preset, id, value))
+            break;
+    }
+    ASSERT_LT(index, browser->GetModel().mResults.size());
+    LoadResult(*component, index);
+    EXPECT_NEAR(component->GetParamValue(id), value, 1e-4f);
+    EXPECT_EQ(manager->GetEditedIdentity().mName, preset.mId.mName);
+    EXPECT_FALSE(manager->IsPresetLoading());
+    EXPECT_FALSE(component->IsPresetLoadingMarkSet());
+    EXPECT_FALSE(component->IsPresetLoading());
+}
+
+TEST_F(ComponentPresetsTest, StateCarriesThePresetIdentityAndModifiedMark)
+{
+    PresetComponent* first = MakeInitialized();
+    LoadResult(*first, 5);
+    const PresetData loaded = first->GetCurrentPresetData();
+    ASSERT_FALSE(loaded.mId.mName.empty());
+    first->GetPresetManager()->SetModified(true);
+    Vst2WriteStream out;
+    ASSERT_EQ(first->getState(&out), kResultOk);
+    const std::vector<std::uint8_t> bytes = out.Data();
+    PresetData written;
+    {
+        std::istringstream text(std::string(bytes.begin(), bytes.end()));
+        JuceVeloranLib::ReadPresetDataFromArchive(written, text);
+    }
+    EXPECT_EQ(written.mId.mName, loaded.mId.mName);
+    EXPECT_EQ(written.mId.mPackName, loaded.mId.mPackName);
+    EXPECT_EQ(written.mStringValues["__STATE__RESERVED__MODIFIED"], "1");
+    EXPECT_EQ(written.mStringValues.count("__STATE__RESERVED__STAGE_VIEW"), 0u);
+    EXPECT_EQ(written.mStringValues.count("__STATE__RESERVED__PL"), 0u);
+
+    PresetComponent* second = MakeInitialized();
+    ASSERT_NE(second->GetCurrentPresetData().mId.mName, "");
+    Vst2ReadStream in(bytes.data(), bytes.size());
+    ASSERT_EQ(second->setState(&in), kResultOk);
+    ASSERT_TRUE(WaitApplied(*second));
+    PresetManager* manager = second->GetPresetManager();
+    EXPECT_EQ(manager->GetEditedIdentity().mName, loaded.mId.mName);
+    EXPECT_EQ(manager->GetEditedIdentity().mPackName, loaded.mId.mPackName);
+    EXPECT_TRUE(manager->IsModified());
+    // The consumed mark never reaches the current preset.
+    EXPECT_EQ(manager->GetEditedPreset().mStringValues.count("__STATE__RESERVED__MODIFIED"), 0u);
+    for (const auto& [name, value] : written.mFloatValues)
+    {
+        // Values with versioned mappings are converted on every load.
+        if (const auto index = Demo().GetParamIdFromName(name);
+            index && !IsInternalParamId(*index) && Demo().GetDescriptor(*index).mVersionedMappings.empty())
+        {
+            EXPECT_NEAR(second->GetParamValue(*index), first->GetParamValue(*index), 1e-4f) << name;
+        }
+    }
+}
+
+TEST_F(ComponentPresetsTest, ReservedKeysAreConsumedAsTheStateSays)
+{
+    PresetComponent* component = MakeInitialized();
+    const PresetData current = component->GetCurrentPresetData();
+    struct Case
+    {
+        std::map<std::string, std::string> mKeys;
+        bool mHonour;
+        bool mModifiedAfter;
+        bool mBrowserInfo;
+        std::vector<std::string> mLeft;
+    } cases[] = {
+        {{{"__STATE__RESERVED__PL", "Live Set"}, {"__STATE__RESERVED__PL__UUID", "42"}}, true, false, false, {}},
+        {{{"__STATE__RESERVED__STAGE_VIEW", "1"}}, true, false, true, {}},
+        {{{"__STATE__RESERVED__MODIFIED", "1"}}, true, true, false, {}},
+        {{{"__STATE__RESERVED__MODIFIED", "1"}}, false, false, false, {"__STATE__RESERVED__MODIFIED"}},
+        {{{"__STATE__RESERVED__MODIFIED", "0"}}, true, false, false, {"__STATE__RESERVED__MODIFIED"}},
+    };
+    for (const Case& c : cases)
+    {
+        PresetData data = current;
+        for (const auto& [key, value] : c.mKeys)
+            data.mStringValues[key] = value;
+        bool result = false;
+        OnMessageThread([&] { result = component->setStateFromPresetData(data, c.mHonour); });
+        EXPECT_TRUE(result);
+        std::vector<std::string> left;
+        for (const auto& [key, value] : data.mStringValues)
+            if (key.rfind("__STATE__RESERVED__", 0) == 0)
+                left.push_back(key);
+        EXPECT_EQ(left, c.mLeft) << c.mKeys.begin()->first;
+        EXPECT_EQ(component->GetPresetManager()->IsModified(), c.mModifiedAfter) << c.mKeys.begin()->first;
+        EXPECT_EQ(component->HasRestoredBrowserInfo(), c.mBrowserInfo) << c.mKeys.begin()->first;
+        EXPECT_FALSE(component->IsPresetLoading());
+    }
+}
+
+TEST_F(ComponentPresetsTest, StateWithoutBrowserIsStillSavedAndApplied)
+{
+    PresetComponent* first = MakeInitialized();
+    LoadResult(*first, 2);
+    const std::string name = first->GetCurrentPresetData().mId.mName;
+    OnMessageThread([&] { first->GetPresetManager()->SetPresetBrowserController(nullptr); });
+    Vst2WriteStream out;
+    ASSERT_EQ(first->getState(&out), kResultOk);
+    const std::vector<std::uint8_t> bytes = out.Data();
+
+    PresetComponent* second = MakeInitialized();
+    OnMessageThread([&] { second->GetPresetManager()->SetPresetBrowserController(nullptr); });
+    PresetData state;
+    {
+        std::istringstream text(std::string(bytes.begin(), bytes.end()));
+        JuceVeloranLib::ReadPresetDataFromArchive(state, text);
+    }
+    EXPECT_EQ(state.mStringValues["__STATE__RESERVED__MODIFIED"], "0");
+    state.mStringValues["__STATE__RESERVED__STAGE_VIEW"] = "1";
+    bool result = false;
+    OnMessageThread([&] { result = second->setStateFromPresetData(state, true); });
+    EXPECT_TRUE(result);
+    EXPECT_EQ(second->GetPresetManager()->GetEditedIdentity().mName, name);
+    EXPECT_EQ(state.mStringValues.count("__STATE__RESERVED__STAGE_VIEW"), 0u);
+    EXPECT_FALSE(second->HasRestoredBrowserInfo());
+    // The browser links still need the browser.
+    OnMessageThread([&] { EXPECT_THROW(second->ToggleLike(), std::runtime_error); });
+}
+
+TEST_F(ComponentPresetsTest, PreferenceValuesReturnAtTheNextInitialize)
+{
+    PresetComponent* first = MakeInitialized();
+    const std::optional<std::uint32_t> zoom = Demo().GetParamIdFromName("UI Zoom");
+    ASSERT_TRUE(zoom.has_value());
+    ASSERT_TRUE(IsInternalParamId(*zoom));
+    OnMessageThread([&] { first->performEdit(kChangeSourceInternal, *zoom, ParamValue(1.0f)); });
+    Terminate(first);
+    EXPECT_TRUE(fs::exists(mContent / "tmp" / "plugin.pref.xml"));
+
+    PresetComponent* second = MakeInitialized();
+    std::uint64_t size = 0;
+    const std::uint8_t* data = nullptr;
+    float value = -1.0f;
+    OnMessageThread([&] {
+        second->GetParamDataOnly(*zoom, size, data);
+        if (size == sizeof value && data != nullptr)
+            std::memcpy(&value, data, sizeof value);
+    });
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    const std::vector<ParamPref>& kept = second->GetSlotPreferences(0).mParamPrefs;
+    const auto entry = std::find_if(kept.begin(), kept.end(), [](const ParamPref& p) { return p.mName == "UI Zoom"; });
+    ASSERT_NE(entry, kept.end());
+    EXPECT_FLOAT_EQ(entry->mValue, 1.0f);
+}
+
+TEST_F(ComponentPresetsTest, GuiDescriptionNamesTheBrowserInstruments)
+{
+    PresetComponent* component = MakeInitialized();
+    enum class Outcome
+    {
+        kListed,
+        kNoBrowser,
+        kThrows,
+    };
+    const struct
+    {
+        const char* mText; // null: no file
+        Outcome mOutcome;
+    } cases[] = {
+        {"<rootnode><database instruments=\"Corvane DORER\"/></rootnode>", Outcome::kListed},
+        {"<rootnode><database/></rootnode>", Outcome::kListed},
+        {"<rootnode><other/></rootnode>", Outcome::kListed},
+        {"<rootnode><database instruments=\"Corvane DORER,Nowhere\"/></rootnode>", Outcome::kThrows},
+        {"<rootnode><database instruments=\"\"/></rootnode>", Outcome::kThrows},
+        {"<rootnode><database instruments=", Outcome::kThrows},
+        {"<other/>", Outcome::kNoBrowser},
+        {nullptr, Outcome::kNoBrowser},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string label = c.mText != nullptr ? c.mText : "(no file)";
+        std::error_code ignored;
+        fs::remove(mContent / "Corvane DORER_gui.xml", ignored);
+        if (c.mText != nullptr)
+            WriteGui(c.mText);
+        std::vector<std::uint32_t> ids{7};
+        bool listed = false;
+        bool threw = false;
+        OnMessageThread([&] {
+            try
+            {
+                listed = component->InitPresetDatabase(ids);
+            }
+            catch (const std::exception&)
+            {
+                threw = true;
+            }
+        });
+        EXPECT_EQ(threw, c.mOutcome == Outcome::kThrows) << label;
+        EXPECT_EQ(listed, c.mOutcome == Outcome::kListed) << label;
+        if (c.mOutcome == Outcome::kListed)
+        {
+            EXPECT_EQ(ids, std::vector<std::uint32_t>{kInstrumentId}) << label;
+            EXPECT_NE(component->GetPresetBrowserController(), nullptr) << label;
+        }
+        if (c.mOutcome == Outcome::kNoBrowser)
+        {
+            EXPECT_TRUE(ids.empty()) << label;
+        }
+    }
+}
+
+TEST_F(ComponentPresetsTest, DefaultPresetOfABankBecomesTheCurrentPreset)
+{
+    PresetComponent* component = MakeInitialized();
+    bool applied = false;
+    OnMessageThread([&] {
+        ASSERT_TRUE(component->LoadDefaultPreset("Stage"));
+        applied = component->ApplyPendingPresetData(false);
+    });
+    EXPECT_TRUE(applied);
+    const PresetData pending = component->GetPendingPresetData();
+    EXPECT_EQ(pending.mId.mPackName, "Stage");
+    EXPECT_EQ(component->GetPresetManager()->GetEditedIdentity().mName, pending.mId.mName);
+    // A bank without presets leaves the pending preset as it was.
+    OnMessageThread([&] { EXPECT_FALSE(component->LoadDefaultPreset("Nowhere")); });
+    EXPECT_EQ(component->GetPendingPresetData().mId.mName, pending.mId.mName);
+}
+
+TEST_F(ComponentPresetsTest, UnknownBrowserInstrumentFailsInitialize)
+{
+    WriteGui("<rootnode><database instruments=\"Corvane DORER,No Such Organ\"/></rootnode>");
+    PresetComponent* component = Make();
+    EXPECT_EQ(component->initialize(&mContext), kResultFalse);
+    EXPECT_FALSE(component->mInitialized);
+    ASSERT_NE(component->GetPresetManager(), nullptr);
+    EXPECT_EQ(component->GetPresetManager()->GetBrowserController(), nullptr);
+    EXPECT_EQ(component->terminate(), kResultOk);
+    EXPECT_EQ(component->GetPresetManager(), nullptr);
+}
+
+TEST_F(ComponentPresetsTest, TerminateWhilePopulatingEndsCleanly)
+{
+    PresetComponent* component = Make();
+    component->mAsyncPopulation = true;
+    ASSERT_EQ(component->initialize(&mContext), kResultOk);
+    ASSERT_NE(component->GetPresetBrowserController(), nullptr);
+    EXPECT_EQ(component->terminate(), kResultOk);
+    EXPECT_EQ(component->GetPresetManager(), nullptr);
+    // A second life of the same component starts over.
+    component->mAsyncPopulation = false;
+    ASSERT_EQ(component->initialize(&mContext), kResultOk);
+    ASSERT_NE(component->GetPresetBrowserController(), nullptr);
+    OnMessageThread([&] { component->GetPresetBrowserController()->UpdatePresetList(true, false); });
+    EXPECT_EQ(component->GetPresetBrowserController()->GetModel().mResults.size(), 12u);
+}
+} // namespace Veloran::WrapperLib
