@@ -259,6 +259,7 @@ void BaseController::FindInstrumentFiles()
 
 tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
 {
+    QUERY_INTERFACE(iid, obj, IVst2NksLink::iid, IVst2NksLink)
     return SingleComponentEffect::queryInterface(iid, obj);
 }
 
@@ -348,7 +349,8 @@ tresult BaseController::DoInitialize(FUnknown* context)
 
     // The instrument's description (shared by every component of the process).
     {
-        auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(mSlotInstrumentIds[0]), true, {});
+        auto loader =
+            ContentLoader::CreateContentLoader(static_cast<std::int32_t>(mSlotInstrumentIds[0]), true, mControllerNames);
         if (loader == nullptr || loader->Load(mParamXML, &mHostName) != kLoadRead)
         {
             VLOG("internal", 4, "could not load the instrument description ", mParamXML);

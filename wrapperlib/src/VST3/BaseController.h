@@ -3,6 +3,7 @@
 // The one object that the host sees as the plug-in: the VST 3 processor and
 // edit controller at once. It owns every other part of the plug-in.
 
+#include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/IPresetManagerHost.h"
@@ -23,6 +24,8 @@
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
 #include "wrapperlib/src/VST3/SlotRecord.h"
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
+#include "wrapperlib/src/NKS/NKSHostNotifier.h"
+#include "wrapperlib/src/VST2/Vst2Adapter.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
@@ -33,6 +36,7 @@
 #include <map>
 #include <optional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -63,6 +67,8 @@ class OutputMidiManager;
 class ParamMappingMgr;
 class OutputHWDisplay;
 class UndoSystem;
+class Preferences;
+class IMidiOutputBackend;
 
 // The product's instrument id: slot 0's instrument when nothing else is loaded.
 inline constexpr std::uint32_t kInstrumentId = 84;
@@ -95,7 +101,9 @@ class BaseController : public SingleComponentEffect,
                        public JuceVeloranLib::IUndoSystemGetter,
                        public IPresetManagerHost,
                        public IPresetParamHost,
-                       public JuceVeloranLib::IPresetManager::IListener
+                       public JuceVeloranLib::IPresetManager::IListener,
+                       public JuceVeloranLib::IMidiAssignmentManager,
+                       public IVst2NksLink
 {
 public:
     BaseController();
@@ -173,13 +181,15 @@ public:
     using SingleComponentEffect::beginEdit;
     using SingleComponentEffect::endEdit;
     using SingleComponentEffect::performEdit;
-    // Off the message thread the edit is posted to the message listener. On
-    // it: stored and notified as the origin asks, then a host-visible
-    // parameter of slot 0 changed by anyone but the host is reported to it.
+    // Off the message thread the edit is posted to the message listener (false
+    // when there is none yet). On it: offered to the undo recorder, stored and
+    // notified as the origin asks, linked parameters follow, then reported to
+    // the host (host-visible parameters of slot 0) or sent to the engine.
+    // Edits that come back to an edit in progress are cut (false).
     bool performEdit(ChangeSource origin, ParamId id, ParamValue value) override;
 
     // IParamManager
-    JuceVeloranLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
+    JuceVeloranLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return this; }
     void SetLastSelectedParameterId(ParamId, bool, bool) override {}
     void ClearLastSelectedParameterId() override {}
     ParamId MIDICCAssignmentParamChanged() override { return 0xFFFFFFFFu; }
@@ -371,7 +381,8 @@ protected:
     std::array<SlotParams, kSlotCount> mSlotParams;
     ReservedParamIdTable mReservedIds{this};
     std::vector<ParamId> mOwnListenedIds;
-    std::array<bool, kSlotCount> mRefreshPending{};
+    // Set from any thread by a refresh request, cleared on the message thread.
+    std::array<std::atomic<bool>, kSlotCount> mRefreshPending{};
     bool mLongPressConsumed = false;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     std::uint32_t mChangeSourceCounter = kChangeSourceFirstController;
@@ -519,9 +530,9 @@ private:
     void NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value, const ParameterDescriptor& descriptor);
     JuceVeloranLib::PresetData GatherPresetChangeState(std::int32_t slot);
     std::string CurrentPresetName(const JuceVeloranLib::PresetData& state);
-    // Ids whose edit is running on this thread: a link or mapping that comes
-    // back to one of them is cut.
-    std::vector<ParamId> mEditsInFlight;
+    // Edits (id, origin) running on the message thread: a link, mapping or
+    // reaction that comes back to one of them is cut.
+    std::vector<std::pair<ParamId, ChangeSource>> mEditsInFlight;
     // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,
     // BaseControllerFeedback.cpp, BaseControllerSurfaceValues.cpp, BaseControllerParams.cpp).
 public:
@@ -613,6 +624,8 @@ public:
     // Re-binds host to engine parameters: slot 0 handles the three slots,
     // another slot only itself. True when every binding held.
     bool UpdateEngineBindings(std::uint32_t slot);
+    // Slot 0's "MIDI Controller" back to the first entry; false without it.
+    bool ResetControllerSelection();
     // The name dump goes to this folder (the desktop by default).
     void SetDumpFolder(const std::string& folder) { mDumpFolder = folder; }
 
@@ -725,6 +738,7 @@ public:
     void EndPresetChange() override { EndPresetChangeUndo(); }
     void CancelPresetChange() override { CancelPresetChangeUndo(); }
     void SendTextToHardwareDisplay(const std::string& text) override;
+    bool IsMidiAssignModeOn() override { return IsMidiLearnOn(); }
     bool RequestPackDownload(std::int32_t, const std::wstring&, const std::wstring&) override { return false; }
     void RefreshStoreContent(bool, bool) override {}
     void CollectPresetSamples(const JuceVeloranLib::PresetData&, std::vector<JuceVeloranLib::FileToExport>&,
@@ -773,6 +787,111 @@ protected:
     nlohmann::json mLastSentStats;
     bool mRestoredBrowserInfo = false;
     std::array<bool, kSlotCount> mSlotsLockedForLoad{};
+    // MIDI learn, hardware controllers, NKS and accessibility (BaseControllerMidi.cpp, BaseControllerMidiAssignment.cpp).
+public:
+    JuceVeloranLib::MidiConfigManager* GetMidiConfigManager() override { return this; }
+
+    // IMidiAssignmentManager. The tables change on the message thread only:
+    // a call from another thread (the host's parameter thread during MIDI
+    // learn) is queued and runs there in call order, while the audio side
+    // reads the tables' atomics without a lock.
+    std::int32_t RemoveMIDIConfig(const std::string& name) override;
+    void SetMIDIAssignmentRelative(bool relative, std::int32_t controller, std::int32_t channel,
+                                   bool controllerConfig) override;
+    void SetMIDIAssignmentRange(float min, float max, std::int32_t controller, std::int32_t channel,
+                                bool controllerConfig) override;
+    // Off the message thread: true when the change was queued (a controller of
+    // 130 or more is refused at once).
+    bool SetMIDICCAssigned(std::int32_t paramId, std::int32_t controller, std::int32_t channel,
+                           bool controllerConfig, bool notifyHost) override;
+    bool IsAftertouchController(std::int32_t controller) override { return controller == 128; }
+    bool IsPitchBendController(std::int32_t controller) override { return controller == 129; }
+    bool HasAssignmentTableSize(std::uint32_t nbChannels, std::uint32_t nbControllersPerChannel) override
+    {
+        return nbChannels == JuceVeloranLib::MidiAssignmentConfig::kNbChannels &&
+               nbControllersPerChannel == JuceVeloranLib::MidiAssignmentConfig::kNbControllersPerChannel;
+    }
+    bool IsMidiLearnOn() override;
+    void SetMidiLearnMode(bool on) override;
+    std::int32_t GetSelectedParamForMidiLearn() override;
+    void SetSelectedParamForMidiLearn(std::int32_t paramId) override;
+    std::uint32_t GetMidiAssignParamId() override;
+    std::uint32_t GetAssignmentChangedParamId() override;
+    std::string GetParameterName(std::uint32_t paramId) override;
+    // Runs the table changes that other threads queued (message thread).
+    void RunPendingMidiTableChanges();
+    std::size_t GetPendingMidiTableChangeCount() const;
+
+    // The 24-byte record that "ParamIdMidiAssignmentChanged" receives.
+    static std::array<std::uint8_t, 24> MakeAssignmentRecord(std::uint32_t paramId, std::int32_t controller,
+                                                             std::int32_t channel, float min, float max,
+                                                             bool relative, bool controllerConfig);
+
+    // IVst2NksLink: the VST 2 entry's effect and host callback for the NKS notifier.
+    void PLUGIN_API SetVst2Host(Vst2::AEffect* effect, Vst2::HostCallback hostCallback) override;
+    Vst2::VstIntPtr PLUGIN_API HandleVendorSpecific(Vst2::VstInt32 index, Vst2::VstIntPtr value, void* ptr,
+                                                    float opt) override;
+    NKSHostNotifier& GetNksHostNotifier() { return mNksNotifier; }
+
+    // Main-table operations.
+    virtual void SendHardwareDisplayText(const std::string& text);
+    // Replaces the output MIDI manager (and builds the hardware display once).
+    virtual void CreateOutputMidiManager();
+    virtual std::shared_ptr<IMidiOutputBackend> CreateMidiOutputBackend();
+    // Slot 0's preferences, whose settings map may name the "MidiController".
+    virtual Preferences* GetControllerSettings();
+
+    // The hardware controller that initialize publishes: the output manager's
+    // own current one when it knows none, or two or more with a
+    // "MidiController" setting; otherwise the first of the list.
+    static std::string ChooseHardwareController(const std::vector<std::string>& names, bool hasControllerSetting,
+                                                const std::string& managerCurrent);
+    // Sets "MIDI Controller" of slot 0 to the item of that name (origin 2);
+    // false when the parameter or the item does not exist.
+    bool PublishHardwareController(const std::string& name);
+    const std::vector<std::string>& GetControllerNames() const { return mControllerNames; }
+
+    // {value, found}: found is false when the file cannot be opened; value is
+    // true only for a first line of exactly "1".
+    std::pair<bool, bool> ReadAccessibilityState() const;
+    // Writes "1" or "0" through a temporary file and sets the process-wide flag.
+    bool SaveAccessibilityState(bool on);
+    static bool IsAccessibilityEnabled();
+    static void SetAccessibilityEnabled(bool on);
+    // Resources folder + "/plugin.prefmidi.xml" and its copy in "tmp".
+    std::string GetUserMidiConfigPath(bool temporaryCopy) const;
+
+private:
+    class HardwareDisplayLink;
+    class OutputMidiLink;
+    class Vst2NksBridge;
+    // Posted runs of queued table changes reach the component through it;
+    // cleared, with the message thread held, when the component goes (with
+    // the hardware display and the output manager, which use the links).
+    struct MidiChangeGate
+    {
+        explicit MidiChangeGate(BaseController* component);
+        ~MidiChangeGate();
+        MidiChangeGate(const MidiChangeGate&) = delete;
+        MidiChangeGate& operator=(const MidiChangeGate&) = delete;
+        std::shared_ptr<std::atomic<BaseController*>> mTarget;
+    };
+    JuceVeloranLib::MidiConfigManager::ParamNameResolver MakeSlot0NameResolver();
+    void RunMidiTableChange(std::function<void()> change);
+    void ApplyAssignmentChange(std::int32_t paramId, std::int32_t controller, std::int32_t channel,
+                               bool controllerConfig, bool notifyHost, bool* outResult);
+    void SelectAndPublishHardwareController();
+
+    std::vector<std::string> mControllerNames;
+    NKSHostNotifier mNksNotifier;
+    std::shared_ptr<HardwareDisplayLink> mHardwareDisplayLink;
+    std::shared_ptr<OutputMidiLink> mOutputMidiLink;
+    std::shared_ptr<Vst2NksBridge> mVst2NksBridge;
+    mutable std::mutex mMidiChangesMutex;
+    std::vector<std::function<void()>> mMidiChanges;
+    // Shared pointers: their types are the unit's own. The gate is destroyed
+    // first of the members, so posted runs stop before anything goes.
+    MidiChangeGate mMidiChangeGate{this};
     // Controller-surface commands, part and octave display (BaseControllerCommands.cpp, BaseControllerPartDisplay.cpp).
 public:
     // True when a controller command of that origin must be ignored: while
@@ -789,23 +908,18 @@ public:
     // releases key 0..127 of the keyboard parameters in one gesture; 0.
     // Part 2 on the mixer's worker; the audio thread reads it each block.
     bool IsMultiCoreRequested() const { return mMultiCoreRequested.load(std::memory_order_acquire); }
-    // The process-wide screen-reader switch ("EnableAccessibility").
-    static bool IsScreenReaderOn();
-    static void SetScreenReaderOn(bool on);
     bool IsActiveFilterPresetHeld() const { return mActiveFilterPresetHeld; }
     bool IsActiveFilterCategoryHeld() const { return mActiveFilterCategoryHeld; }
-    // A message for the hardware controller's display.
-    virtual void SendHardwareDisplayText(const std::string& text);
     // Posted to the screen reader while the switch is on.
     virtual void AnnounceForAccessibility(const std::string& text);
     // Product hooks; nothing in the base.
     virtual void OnEngineKeyboardNote(std::uint32_t /*key*/, float /*value*/) {}
     virtual void OnSplitPointSwap() {}
     virtual void OnSplitPointMode() {}
-    // Key states and key lights for an NKS host, and the standalone host's
-    // notifications; nothing without such a host.
-    virtual void SendKeyStateToHost(std::uint32_t /*key*/, bool /*pressed*/) {}
-    virtual void SendKeyColourToHost(std::uint32_t /*key*/, std::uint8_t /*code*/) {}
+    // Key states and key lights for the NKS host (nothing without one).
+    virtual void SendKeyStateToHost(std::uint32_t key, bool pressed);
+    virtual void SendKeyColourToHost(std::uint32_t key, std::uint8_t code);
+    // Notifications to the standalone host; nothing without one.
     virtual void NotifyStandaloneHost(std::int32_t /*code*/, const std::string& /*text*/) {}
     // An edit that a listener of the parameter's own edit asks for (a
     // button set back, an encoder re-centred): it runs once the outermost

@@ -61,8 +61,6 @@ constexpr std::size_t kPreviousHeld = 0;
 constexpr std::size_t kNextHeld = 1;
 constexpr std::size_t kValidateHeld = 5;
 
-std::atomic<bool> gScreenReaderOn{false};
-
 // The item a value selects in a list of count items.
 std::size_t ListIndex(std::size_t count, float value)
 {
@@ -150,25 +148,21 @@ void UpdateHiddenListView(PresetBrowserController& browser)
 }
 } // namespace
 
-bool BaseController::IsScreenReaderOn()
+void BaseController::SendKeyStateToHost(std::uint32_t key, bool pressed)
 {
-    return gScreenReaderOn.load(std::memory_order_relaxed);
+    if (key < kKeyCount)
+        mNksNotifier.NotifyHostCode19(static_cast<std::uint8_t>(key), pressed ? 1 : 0);
 }
 
-void BaseController::SetScreenReaderOn(bool on)
+void BaseController::SendKeyColourToHost(std::uint32_t key, std::uint8_t code)
 {
-    gScreenReaderOn.store(on, std::memory_order_relaxed);
-}
-
-void BaseController::SendHardwareDisplayText(const std::string& text)
-{
-    if (mHWDisplay != nullptr)
-        mHWDisplay->SendDisplayText(text);
+    if (key < kKeyCount)
+        mNksNotifier.NotifyHostCode20(static_cast<std::uint8_t>(key), code);
 }
 
 void BaseController::AnnounceForAccessibility(const std::string& text)
 {
-    if (IsScreenReaderOn())
+    if (IsAccessibilityEnabled())
         juce::AccessibilityHandler::postAnnouncement(juce::String::fromUTF8(text.c_str()),
                                                      juce::AccessibilityHandler::AnnouncementPriority::medium);
 }
@@ -203,7 +197,8 @@ void BaseController::StartLongPress(bool start)
 
 void BaseController::RequestFollowUpEdit(ChangeSource origin, ParamId id, ParamValue value)
 {
-    if (std::find(mEditsInFlight.begin(), mEditsInFlight.end(), id) == mEditsInFlight.end())
+    if (std::none_of(mEditsInFlight.begin(), mEditsInFlight.end(),
+                     [id](const std::pair<ParamId, ChangeSource>& edit) { return edit.first == id; }))
     {
         performEdit(origin, id, std::move(value));
         return;
@@ -289,7 +284,7 @@ void BaseController::DispatchControllerCommand(ParamId id, const ParamValue& val
     if (Is(id, internal(kReservedInternalEnableAccessibility)))
     {
         if (origin != kOriginComponent)
-            SetScreenReaderOn(v > 0.5f);
+            SaveAccessibilityState(v > 0.5f);
         return;
     }
     if (Is(id, general(kGeneralGUISize)))

@@ -13,6 +13,7 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace Veloran::WrapperLib
 {
@@ -71,17 +73,18 @@ private:
     bool mOpen;
 };
 
-// Keeps the id in the in-flight list for the duration of its edit.
+// Keeps the edit in the in-flight list for its duration.
 class InFlightScope
 {
 public:
-    InFlightScope(std::vector<ParamId>& list, ParamId id) : mList(list) { mList.push_back(id); }
+    using Edit = std::pair<ParamId, ChangeSource>;
+    InFlightScope(std::vector<Edit>& list, Edit edit) : mList(list) { mList.push_back(edit); }
     ~InFlightScope() { mList.pop_back(); }
     InFlightScope(const InFlightScope&) = delete;
     InFlightScope& operator=(const InFlightScope&) = delete;
 
 private:
-    std::vector<ParamId>& mList;
+    std::vector<Edit>& mList;
 };
 } // namespace
 
@@ -99,7 +102,10 @@ bool BaseController::performEdit(ChangeSource origin, ParamId id, ParamValue val
         VLOG("parameters", 3, "edit of param ", id, " dropped: no message listener");
         return false;
     }
-    if (std::find(mEditsInFlight.begin(), mEditsInFlight.end(), id) != mEditsInFlight.end() ||
+    // A parameter may be written again inside its own edit by another origin
+    // (an action resending its value); the same origin again is a cycle.
+    const std::pair<ParamId, ChangeSource> edit{id, origin};
+    if (std::find(mEditsInFlight.begin(), mEditsInFlight.end(), edit) != mEditsInFlight.end() ||
         mEditsInFlight.size() >= kMaxNestedEdits)
     {
         VLOG("parameters", 3, "edit of param ", id, " cut: it comes back to an edit in progress");
@@ -107,7 +113,7 @@ bool BaseController::performEdit(ChangeSource origin, ParamId id, ParamValue val
     }
     bool done = false;
     {
-        InFlightScope inFlight(mEditsInFlight, id);
+        InFlightScope inFlight(mEditsInFlight, edit);
         done = DoPerformEdit(origin, id, value);
     }
     if (mEditsInFlight.empty())
@@ -393,7 +399,10 @@ void BaseController::RequestSlotRefresh(ChangeSource origin, std::uint32_t slot)
     if (slot < kSlotCount)
         mRefreshPending[slot] = true;
     if (slot == 0)
-        mRefreshPending[1] = mRefreshPending[2] = true;
+    {
+        mRefreshPending[1] = true;
+        mRefreshPending[2] = true;
+    }
     const auto kind = BaseControllerMessageListener::kRefreshSlot;
     if (!PluginMessageLoop::GetInstance().IsMessageThreadOrLocked() &&
         juce::MessageManager::getInstanceWithoutCreating() != nullptr)
@@ -453,8 +462,21 @@ void BaseController::RefreshSlotParameters(std::uint32_t slot, ChangeSource orig
     }
 }
 
-bool BaseController::FindPolyLimiterOverride(std::uint32_t, ParamId, float&)
+bool BaseController::FindPolyLimiterOverride(std::uint32_t slot, ParamId id, float& outValue)
 {
+    if (slot >= kSlotCount)
+        return false;
+    const PolyLimiter* limiter = mInstrumentSlots[0][slot].mRecord.mPolyLimiter.get();
+    if (limiter == nullptr)
+        return false;
+    for (const PolyLimiter::EngineOverride& entry : limiter->GetEngineOverrides())
+    {
+        if (entry.mEnabled && entry.mId == id)
+        {
+            outValue = entry.mValue;
+            return true;
+        }
+    }
     return false;
 }
 } // namespace Veloran::WrapperLib

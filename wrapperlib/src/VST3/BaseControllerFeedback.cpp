@@ -113,6 +113,12 @@ bool BaseController::SetMonoFlags(bool monoInput, bool monoOutput)
     return any;
 }
 
+bool BaseController::ResetControllerSelection()
+{
+    const auto id = mReservedIds.GetReservedInternalParamId(0, kReservedInternalMIDIController);
+    return id && performEdit(kChangeSourceInternal, *id, ParamValue(0.0f));
+}
+
 bool BaseController::DumpParamNames(std::uint32_t slot)
 {
     if (slot >= kSlotCount)

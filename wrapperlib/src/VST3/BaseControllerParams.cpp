@@ -533,9 +533,10 @@ void BaseController::GetParamData(ParamId id, std::uint64_t& outSize, const std:
     const std::uint32_t slot = GetParamIdSlot(id);
     if (slot >= kSlotCount)
         return;
-    // The index always addresses the slot's internal list.
+    // The index always addresses the slot's internal list, in the set the
+    // calling thread works on.
     const std::uint32_t index = (id & ~kInternalParamIdFlag) - slot * kParamIdSlotStride;
-    SlotParams& params = mSlotParams[slot];
+    SlotParams& params = *GetSlotParamRange(id).mParams;
     if (index >= params.mInternal.size())
         return;
     InternalParam& param = *params.mInternal[index];

@@ -4,6 +4,8 @@
 
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "juceveloranlib/src/Midi/MidiConfigManager.h"
+
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
@@ -175,6 +177,10 @@ void BaseController::PostParameterRefresh(std::int32_t kind, std::int32_t part)
 void BaseController::OnSlotPresetApplied(std::uint32_t slot)
 {
     SetRefreshPending(slot, false);
+    // A new preset on the main part: controllers pick their values up again.
+    if (slot == 0)
+        if (JuceVeloranLib::MidiConfigManager* midi = GetMidiConfigManager())
+            midi->ResetTakeoverTables();
 }
 
 void BaseController::OnSlotLoadingEnded(std::uint32_t slot)
@@ -299,8 +305,7 @@ const ParameterDescriptor& BaseController::GetDefaultDescriptor() const
 
 void BaseController::SendTextToHardwareDisplay(const std::string& text)
 {
-    if (mHWDisplay)
-        mHWDisplay->SendDisplayText(text);
+    SendHardwareDisplayText(text);
 }
 
 void BaseController::ShowLinesOnHardware(const std::vector<std::string>& lines)

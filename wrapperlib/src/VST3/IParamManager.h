@@ -41,7 +41,7 @@ public:
     // listeners, every other source stores and notifies synchronously. A value
     // of the wrong kind, or data longer than the default without the variable
     // size flag, changes nothing. Called on another thread it posts the edit to
-    // the message thread and answers true.
+    // the message thread and answers true (false when it cannot be posted).
     virtual bool performEdit(ChangeSource source, ParamId id, ParamValue value) = 0;
 
     // Nothing for 0xFFFFFFFF or an unknown id; an empty name restores the

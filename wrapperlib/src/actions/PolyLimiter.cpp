@@ -429,6 +429,16 @@ void PolyLimiter::Update()
         ShowVoices(polyVoices);
 }
 
+std::array<PolyLimiter::EngineOverride, 3> PolyLimiter::GetEngineOverrides() const
+{
+    std::array<EngineOverride, 3> overrides;
+    // The polyphony value is known once a first update has run.
+    overrides[0] = {mPolyParam.mValid && mLastPolyValue >= 0.0f, mPolyParam.Id(), mLastPolyValue};
+    overrides[1] = {mUnisonParam.mValid, mUnisonParam.Id(), mLastUnisonValue};
+    overrides[2] = {mUnisonParam.mValid && mUnisonOnParam.mValid, mUnisonOnParam.Id(), mUnisonActive};
+    return overrides;
+}
+
 void PolyLimiter::ResendParam(ParamId id)
 {
     if (mComponent.mParamManager == nullptr)

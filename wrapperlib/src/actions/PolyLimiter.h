@@ -3,6 +3,7 @@
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -75,6 +76,16 @@ public:
     void Unregister();
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
+
+    // The limited values the engine gets in place of the parameters' own, in
+    // this order: polyphony, unison, unison on. An entry applies while enabled.
+    struct EngineOverride
+    {
+        bool mEnabled = false;
+        ParamId mId = 0xFFFFFFFFu;
+        float mValue = 0.0f;
+    };
+    std::array<EngineOverride, 3> GetEngineOverrides() const;
 
     std::int32_t GetCurrentInstrument() const { return mCurrentInstrument; }
     void SetCurrentInstrument(std::int32_t instrument) { mCurrentInstrument = instrument; }

@@ -133,14 +133,14 @@ protected:
         mComponent->SetSlotInstrumentId(0, mInstrument);
         ASSERT_TRUE(mComponent->CreateSlotParameters(0));
         mComponent->RegisterReservedListeners();
-        BaseController::SetScreenReaderOn(false);
+        BaseController::SetAccessibilityEnabled(false);
     }
     void TearDown() override
     {
         mComponent->setComponentHandler(nullptr);
         mComponent->ReleaseSlotParameters(0);
         EXPECT_EQ(mComponent->release(), 0u);
-        BaseController::SetScreenReaderOn(false);
+        BaseController::SetAccessibilityEnabled(false);
     }
     ParamId Id(const std::string& name) const
     {
@@ -249,11 +249,11 @@ TEST_F(CommandsTest, EditorSettingsOnlyFromTheComponent)
 TEST_F(CommandsTest, AccessibilitySwitchIgnoresTheComponentsOwnEdits)
 {
     Edit(2, "EnableAccessibility", 1.0f);
-    EXPECT_FALSE(BaseController::IsScreenReaderOn());
+    EXPECT_FALSE(BaseController::IsAccessibilityEnabled());
     Edit(0, "EnableAccessibility", 0.6f);
-    EXPECT_TRUE(BaseController::IsScreenReaderOn());
+    EXPECT_TRUE(BaseController::IsAccessibilityEnabled());
     Edit(5, "EnableAccessibility", 0.5f);
-    EXPECT_FALSE(BaseController::IsScreenReaderOn());
+    EXPECT_FALSE(BaseController::IsAccessibilityEnabled());
 }
 
 TEST_F(CommandsTest, IgnoredOriginsWithoutPresetManager)
@@ -297,7 +297,7 @@ TEST_F(CommandsTest, OctaveButtonsStepTheActiveParts)
     EXPECT_EQ(mComponent->mDisplays, (std::vector<std::string>{"Part 1 Oct:\n-1"}));
 
     mComponent->mActiveParts = {false, true, true};
-    BaseController::SetScreenReaderOn(true);
+    BaseController::SetAccessibilityEnabled(true);
     Edit(5, "Oct Plus", 0.3f);
     EXPECT_FLOAT_EQ(Value("Slot1_TransposeOctave"), 0.5f);
     EXPECT_FLOAT_EQ(Value("Slot2_TransposeOctave"), 0.75f);
@@ -686,7 +686,7 @@ TEST_F(BrowserCommandsTest, ShiftEntersAndLeavesTheFilterFocus)
 
 TEST_F(BrowserCommandsTest, TabsAndSnapshots)
 {
-    BaseController::SetScreenReaderOn(true);
+    BaseController::SetAccessibilityEnabled(true);
     Edit(5, "ControllerTabSelect2", 1.0f);
     EXPECT_EQ(mComponent->mAnnouncements, (std::vector<std::string>{"Select Part 1"}));
     EXPECT_TRUE(mBrowser->GetHardwareButtons()[2]);
@@ -694,7 +694,7 @@ TEST_F(BrowserCommandsTest, TabsAndSnapshots)
     EXPECT_FALSE(mBrowser->GetHardwareButtons()[2]);
     Edit(0, "ControllerTabSelect3", 1.0f);
     EXPECT_FALSE(mBrowser->GetHardwareButtons()[3]);
-    BaseController::SetScreenReaderOn(false);
+    BaseController::SetAccessibilityEnabled(false);
 
     // An even position is the button's release.
     Edit(5, "Select TrelvoMk2 Filter", 2.0f / 128.0f);

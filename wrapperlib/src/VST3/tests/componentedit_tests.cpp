@@ -239,6 +239,60 @@ TEST_F(ComponentEditTest, LinkCyclesStop)
     EXPECT_FLOAT_EQ(Value(a), 0.2f);
 }
 
+// A reaction that edits another parameter, whose reaction edits the first
+// again, as two mappings that reach each other do.
+TEST_F(ComponentEditTest, ReactionsThatComeBackStop)
+{
+    class EditBack final : public IParamListener
+    {
+    public:
+        EditBack(BaseController& component, ParamId target) : mComponent(component), mTarget(target) {}
+        void ParamChangedNotification(ParamId, const ParamValue& value, ChangeSource source) override
+        {
+            ++mCalls;
+            mResults.push_back(mComponent.performEdit(source, mTarget, value));
+        }
+        BaseController& mComponent;
+        ParamId mTarget;
+        int mCalls = 0;
+        std::vector<bool> mResults;
+    };
+    const ParamId a = Id("Vst0");
+    const ParamId b = Id("Int0");
+    EditBack toB(*mComponent, b);
+    EditBack toA(*mComponent, a);
+    mComponent->RegisterParamListener(a, &toB);
+    mComponent->RegisterParamListener(b, &toA);
+    EXPECT_TRUE(Edit(2, a, ParamValue(0.6f)));
+    EXPECT_FLOAT_EQ(InternalValue(b), 0.6f);
+    EXPECT_EQ(toB.mCalls, 1);
+    EXPECT_EQ(toA.mCalls, 1);
+    EXPECT_EQ(toB.mResults, std::vector<bool>{true});
+    EXPECT_EQ(toA.mResults, std::vector<bool>{false});
+
+    mComponent->UnregisterParamListener(a, &toB);
+    mComponent->UnregisterParamListener(b, &toA);
+
+    // An action may write the parameter again under its own origin (a
+    // limiter resending its value); only that origin coming back is cut.
+    class Resend final : public IParamListener
+    {
+    public:
+        explicit Resend(BaseController& component) : mComponent(component) {}
+        void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource) override
+        {
+            mResults.push_back(mComponent.performEdit(13, id, value));
+        }
+        BaseController& mComponent;
+        std::vector<bool> mResults;
+    } resend(*mComponent);
+    mComponent->RegisterParamListener(a, &resend);
+    EXPECT_TRUE(Edit(2, a, ParamValue(0.4f)));
+    EXPECT_EQ(resend.mResults, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(mHandler.Performed(a));
+    mComponent->UnregisterParamListener(a, &resend);
+}
+
 TEST_F(ComponentEditTest, SlotSelectionDecidesBetweenLinksAndPartTransfer)
 {
     const ParamId a = Id("Vst0");

@@ -70,6 +70,7 @@ protected:
         builder.AddContinuous("Depth", 0.25f, true);
         builder.AddContinuous("MIDI Channel", 0.0f, true);
         builder.AddContinuous("Macro Edited", 0.0f, true);
+        builder.AddContinuous("MIDI Controller", 0.5f, true);
         mComponent = new LookupComponent();
         for (std::uint32_t slot : {0u, 1u})
         {
@@ -245,6 +246,18 @@ TEST_F(LookupTest, AlternateSetHasItsOwnParametersAndListenerMaps)
         mComponent->performEdit(kChangeSourceInternal, Id("Gain", 1), ParamValue(0.125f));
         ASSERT_EQ(recorder.mSeen.size(), 1u);
         EXPECT_FLOAT_EQ(recorder.mSeen[0].mValue, 0.125f);
+    });
+}
+
+TEST_F(LookupTest, ControllerSelectionGoesBackToTheFirstEntry)
+{
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_TRUE(mComponent->ResetControllerSelection());
+        EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("MIDI Controller")), 0.0f);
+        // Slot 1's selection is not the component's.
+        EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("MIDI Controller", 1)), 0.5f);
+        mComponent->ReleaseSlotParameters(0);
+        EXPECT_FALSE(mComponent->ResetControllerSelection());
     });
 }
 

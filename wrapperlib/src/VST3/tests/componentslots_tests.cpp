@@ -302,6 +302,81 @@ TEST_F(SlotTest, EngineValuesReachTheParametersAsEngineEdits)
     });
 }
 
+TEST_F(SlotTest, EmptyInstrumentClearsASecondarySlot)
+{
+    ASSERT_TRUE(Create(2, false, mInstrument));
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->LoadSlotContent(2, 0); });
+    EXPECT_EQ(mComponent->GetInternalParamCount(2), 0u);
+    EXPECT_FALSE(mComponent->SlotHasContent(2));
+    EXPECT_EQ(mComponent->FindCurrentParamInterface(2000000u), nullptr);
+    EXPECT_FALSE(mComponent->GetReservedIds().GetGeneralParamId(2, kGeneralSlotActive1).has_value());
+}
+
+TEST(SlotControllers, ControllerIdsComeFromTheSlotsOwnInstrument)
+{
+    const std::uint32_t main = InstrumentDescBuilder::CreateInstrument();
+    const std::uint32_t full = InstrumentDescBuilder::CreateInstrument();
+    const std::uint32_t partial = InstrumentDescBuilder::CreateInstrument();
+    InstrumentDescBuilder fullBuilder(InstrumentDescBuilder::Get(full));
+    fullBuilder.AddContinuous("Tone", 0.0f);
+    for (const char* name : kMidiControllerParamNames)
+    {
+        fullBuilder.AddContinuous(name, 0.0f);
+        InstrumentDescBuilder(InstrumentDescBuilder::Get(main)).AddContinuous(name, 0.0f);
+    }
+    InstrumentDescBuilder(InstrumentDescBuilder::Get(partial)).AddContinuous("VST3_CtrlModWheel", 0.0f);
+    auto* component = new BaseController();
+    // Every name found in the new instrument: no MIDI configuration is needed.
+    component->FindSlotControllerParams(main, full, ReservedParamIdTable::kCurrentSet, 2, "No Such Folder");
+    for (unsigned position = 0; position < kMidiControllerCount; ++position)
+        EXPECT_EQ(component->GetReservedIds().GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 2,
+                                                                           position),
+                  2000000u + 1u + position);
+    // Names the new instrument lacks stay empty without a configuration; the
+    // other table and the other slots are left alone.
+    component->FindSlotControllerParams(main, partial, ReservedParamIdTable::kSecondSet, 1, "No Such Folder");
+    const auto& table = component->GetReservedIds();
+    EXPECT_EQ(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1, kMidiControllerVST3CtrlModWheel),
+              1000000u);
+    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1, kMidiControllerVST3PitchBend));
+    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 1, kMidiControllerVST3PitchBend));
+    EXPECT_TRUE(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 2, kMidiControllerVST3PitchBend));
+    // Slot 0 has no such ids to find.
+    component->FindSlotControllerParams(main, full, ReservedParamIdTable::kCurrentSet, 0, "No Such Folder");
+    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 0, kMidiControllerVST3PitchBend));
+    EXPECT_EQ(component->release(), 0u);
+}
+
+TEST(SlotFlags, MonoFlagsSetTheParametersThatExist)
+{
+    const std::uint32_t instrument = InstrumentDescBuilder::CreateInstrument();
+    InstrumentDescBuilder builder(InstrumentDescBuilder::Get(instrument));
+    builder.AddContinuous("Mono", 0.0f, true);
+    builder.AddContinuous("MonoInput", 0.0f, true);
+    auto* component = new BaseController();
+    component->SetSlotInstrumentId(0, instrument);
+    ASSERT_TRUE(component->CreateSlotParameters(0));
+    struct Case
+    {
+        bool mInput;
+        bool mOutput;
+        float mMono;
+        float mMonoInput;
+    };
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        for (const Case& c : {Case{true, true, 1.0f, 1.0f}, Case{true, false, 0.0f, 1.0f},
+                              Case{false, true, 0.0f, 0.0f}})
+        {
+            EXPECT_TRUE(component->SetMonoFlags(c.mInput, c.mOutput));
+            EXPECT_FLOAT_EQ(component->GetParamValue(0x80000000u), c.mMono);
+            EXPECT_FLOAT_EQ(component->GetParamValue(0x80000001u), c.mMonoInput);
+        }
+    });
+    component->ReleaseSlotParameters(0);
+    PluginMessageLoop::GetInstance().RunLocked([&] { EXPECT_FALSE(component->SetMonoFlags(true, true)); });
+    EXPECT_EQ(component->release(), 0u);
+}
+
 TEST_F(SlotTest, NameDumpListsTheSlotsParameters)
 {
     TempFolder folder("dump");
@@ -356,6 +431,7 @@ TEST(SlotFiles, InstrumentFilesForModuleNamesWithAndWithoutLib)
 
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -375,16 +451,24 @@ class HostContext final : public UncountedInterface<Steinberg::FUnknown>
 // runs in a process of its own.
 void RunSecondPartScenario()
 {
-    // The product's own description, read from a folder of its own; a second
-    // processor whose library path names the instrument stands for part 1's engine.
+    // The product's own description, read from a folder of its own, with its
+    // engine in a folder named after the instrument: part 1 finds its
+    // processor by that name. A second processor gives the engine host its
+    // three parts.
     TempFolder folder("engine");
-    for (const char* file : {"Corvane DORER.xml", "Corvane DORER_effects.xml"})
-        std::filesystem::copy_file(std::string(CONTENT_DIR) + "/" + file, folder.Path() + "/" + file);
+    {
+        std::string description = ReadFile(std::string(CONTENT_DIR) + "/Corvane DORER.xml");
+        const std::string from = "libpath64=\"x64\"";
+        const auto at = description.find(from);
+        ASSERT_NE(at, std::string::npos);
+        description.replace(at, from.size(), "libpath64=\"Corvane DORER\"");
+        folder.Write("Corvane DORER.xml", description);
+        std::filesystem::copy_file(std::string(CONTENT_DIR) + "/Corvane DORER_effects.xml",
+                                   folder.Path() + "/Corvane DORER_effects.xml");
+    }
     Resources* resources = CSingleton<Resources>::GetInstance();
     const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
     ASSERT_TRUE(std::filesystem::exists(engine));
-    std::filesystem::create_directories(folder.Path() + "/x64");
-    std::filesystem::create_symlink(engine, folder.Path() + "/x64/demoengine.so");
     const std::string partFolder = folder.Path() + "/Corvane DORER";
     std::filesystem::create_directories(partFolder);
     std::filesystem::create_symlink(engine, partFolder + "/demoengine.so");
@@ -396,8 +480,7 @@ void RunSecondPartScenario()
     component->FindInstrumentFiles();
     HostContext context;
     ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);
-    ASSERT_TRUE(CSingleton<ProcessorDescriptors>::GetInstance()->AddDescriptor(partFolder + "/demoengine.so",
-                                                                                "part1", false));
+    ASSERT_TRUE(CSingleton<ProcessorDescriptors>::GetInstance()->AddDescriptor(engine, "other", false));
     // The engine host sees every processor of the list.
     ASSERT_TRUE(component->InitProcessing());
     PlugInsManager& plugins = *component->GetPlugInsManager();
@@ -406,6 +489,21 @@ void RunSecondPartScenario()
     ASSERT_EQ(component->setupProcessing(setup), Steinberg::kResultOk);
     ASSERT_EQ(component->setActive(true), Steinberg::kResultOk);
 
+    // A value that the editor follows in part 1.
+    InstrumentParamDesc& demo =
+        CSingleton<InstrumentParamDescArray>::GetInstance()->Get(JuceVeloranLib::OwnInstrumentIndex);
+    std::optional<std::uint32_t> followed;
+    for (std::uint32_t k = 0; k < demo.mVstParamDescriptors.size() && !followed; ++k)
+    {
+        ParameterDescriptor& d = demo.mVstParamDescriptors[k];
+        if (d.mEngineParamIndex >= 0 && d.mTransmittedToProcessor && d.mDefaultValue.IsFloat() &&
+            d.mType == kParamTypeContinuous)
+        {
+            d.mEngineListener = true;
+            followed = k;
+        }
+    }
+    ASSERT_TRUE(followed.has_value());
     PluginMessageLoop::GetInstance().RunLocked([&] {
         component->LoadSlotContent(1, JuceVeloranLib::OwnInstrumentIndex);
         EXPECT_EQ(component->GetSlotInstrumentId(1), JuceVeloranLib::OwnInstrumentIndex);
@@ -413,8 +511,26 @@ void RunSecondPartScenario()
         ASSERT_NE(plugins.GetPendingPlugin(1), nullptr);
         EXPECT_TRUE(plugins.GetPendingPlugin(1)->HasEngine());
         component->ApplyAlternateSet(1, 0);
-        EXPECT_TRUE(component->UpdateEngineBindings(1));
+        // The same instrument again, engines not shared: nothing is reloaded.
+        ParamInterface* first = &component->GetParamInterface(1000000u);
+        component->LoadSlotContent(1, JuceVeloranLib::OwnInstrumentIndex);
+        EXPECT_EQ(&component->GetParamInterface(1000000u), first);
+        ASSERT_NE(plugins.GetPendingPlugin(1), nullptr);
+        EXPECT_FALSE(plugins.GetPendingPlugin(1)->HasEngine());
     });
+    // Changed behind the engine's back.
+    const ParamId followedId = 1000000u + *followed;
+    Recorder recorder;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_TRUE(component->UpdateEngineBindings(1));
+        component->SetSlotGuiVisible(1, true);
+        component->RegisterController(followedId, &recorder);
+        auto& param = dynamic_cast<BaseParameter&>(component->GetParamInterface(followedId));
+        const ParamValue changed(param.GetValue().GetFloat() > 0.5f ? 0.125f : 0.875f);
+        param.InitValue(changed);
+        param.ApplyValue(changed, kChangeSourceSilent);
+    });
+    const float behindTheEngine = component->GetParamValue(followedId);
     PlugInsManager::Plugin* part1 = plugins.GetActivePlugin(1);
     ASSERT_NE(part1, nullptr);
     ASSERT_TRUE(part1->HasEngine());
@@ -435,12 +551,12 @@ void RunSecondPartScenario()
     data.outputs = &output;
     data.inputEvents = &events;
     const std::uint64_t before = component->GetProcessedBlocks();
-    for (int block = 0; block < 4; ++block)
+    for (int block = 0; block < 8; ++block)
     {
         EXPECT_EQ(component->process(data), Steinberg::kResultOk);
         events.mEvents.clear();
     }
-    EXPECT_EQ(component->GetProcessedBlocks(), before + 4);
+    EXPECT_EQ(component->GetProcessedBlocks(), before + 8);
     double energy = 0.0;
     for (float sample : left)
     {
@@ -450,6 +566,12 @@ void RunSecondPartScenario()
     // The note sounds through the parts.
     EXPECT_GT(energy, 0.0);
     PluginMessageLoop::GetInstance().RunLocked([&] { component->DeliverEngineFeedback(); });
+    // The engine's value comes back as an engine edit.
+    ASSERT_FALSE(recorder.mSeen.empty());
+    EXPECT_EQ(recorder.mSeen.back().mId, followedId);
+    EXPECT_EQ(recorder.mSeen.back().mSource, kEditOriginEngine);
+    EXPECT_NE(component->GetParamValue(followedId), behindTheEngine);
+    PluginMessageLoop::GetInstance().RunLocked([&] { component->UnregisterController(followedId, &recorder); });
 
     EXPECT_EQ(component->setActive(false), Steinberg::kResultOk);
     EXPECT_EQ(component->terminate(), Steinberg::kResultOk);

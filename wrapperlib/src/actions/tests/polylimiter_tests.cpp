@@ -253,6 +253,27 @@ TEST_F(PolyLimiterTest, OwnChangeSourceIsIgnored)
     EXPECT_FLOAT_EQ(Value("Display"), 0.0f);
 }
 
+TEST_F(PolyLimiterTest, EngineOverridesCarryTheLimitedValues)
+{
+    auto limiter = MakeFor(R"(max_voices="8" poly_param="Poly" unison_param="Unison" unison_on_param="UnisonOn")");
+    // Before the limiter knows its parameters nothing is overridden.
+    for (const auto& entry : limiter->GetEngineOverrides())
+        EXPECT_FALSE(entry.mEnabled);
+    limiter->SetInstrument(kDemoInstrument);
+    Set("Poly", 1.0f);
+    const auto overrides = limiter->GetEngineOverrides();
+    EXPECT_TRUE(overrides[0].mEnabled);
+    EXPECT_EQ(overrides[0].mId, Id("Poly"));
+    // 16 voices asked, 8 allowed.
+    EXPECT_FLOAT_EQ(overrides[0].mValue, 0.75f);
+    EXPECT_FLOAT_EQ(Value("Poly"), 1.0f);
+    EXPECT_TRUE(overrides[1].mEnabled);
+    EXPECT_EQ(overrides[1].mId, Id("Unison"));
+    EXPECT_TRUE(overrides[2].mEnabled);
+    EXPECT_EQ(overrides[2].mId, Id("UnisonOn"));
+    EXPECT_FLOAT_EQ(overrides[2].mValue, 0.0f);
+}
+
 TEST_F(PolyLimiterTest, WithoutPolyphonyParameterPassesTheLimits)
 {
     auto limiter = MakeFor(R"(max_voices="64" budget="500")");

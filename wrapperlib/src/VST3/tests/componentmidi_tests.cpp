@@ -1,0 +1,622 @@
+// The component's MIDI side: MIDI-learn state and assignment records, the
+// MIDI configurations across terminate and initialize, the hardware
+// controller it publishes, the accessibility state file and the NKS host.
+
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/Resources.h"
+#include "basictools/tests/LogTestSupport.h"
+#include "wrapperlib/src/Midi/MidiOutputDevice.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+using namespace Steinberg;
+
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        static std::atomic<int> counter{0};
+        mPath = fs::temp_directory_path() /
+                ("componentmidi_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::create_directories(mPath);
+    }
+    ~TempFolder()
+    {
+        std::error_code error;
+        fs::remove_all(mPath, error);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& Path() const { return mPath; }
+
+private:
+    fs::path mPath;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The host: its name, its component handler and, when asked, its NKS end.
+class Host final : public Vst::IHostApplication, public Vst::IComponentHandler, public nks::INKS1Host
+{
+public:
+    virtual ~Host() = default;
+    tresult PLUGIN_API getName(Vst::String128 name) override
+    {
+        std::memset(name, 0, sizeof(Vst::String128));
+        const char text[] = "TestHost";
+        for (std::size_t i = 0; i + 1 < sizeof text; ++i)
+            name[i] = static_cast<char16>(text[i]);
+        return kResultOk;
+    }
+    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kResultFalse;
+    }
+    tresult PLUGIN_API beginEdit(Vst::ParamID) override { return kResultOk; }
+    tresult PLUGIN_API performEdit(Vst::ParamID, Vst::ParamValue) override { return kResultOk; }
+    tresult PLUGIN_API endEdit(Vst::ParamID) override { return kResultOk; }
+    tresult PLUGIN_API restartComponent(int32 flags) override
+    {
+        mRestarts.push_back(flags);
+        return kResultOk;
+    }
+    TPtrInt PLUGIN_API NotifyPlugInCode(int32 code, int32, void*, float) override
+    {
+        mNksCodes.push_back(code);
+        return 1;
+    }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, Vst::IHostApplication::iid))
+            *obj = static_cast<Vst::IHostApplication*>(this);
+        else if (FUnknownPrivate::iidEqual(iid, Vst::IComponentHandler::iid))
+            *obj = static_cast<Vst::IComponentHandler*>(this);
+        else if (mOffersNks && FUnknownPrivate::iidEqual(iid, nks::INKS1Host::iid))
+            *obj = static_cast<nks::INKS1Host*>(this);
+        else
+        {
+            *obj = nullptr;
+            return kNoInterface;
+        }
+        addRef();
+        return kResultOk;
+    }
+    uint32 PLUGIN_API addRef() override { return static_cast<uint32>(++mRefs); }
+    uint32 PLUGIN_API release() override { return static_cast<uint32>(--mRefs); }
+
+    bool mOffersNks = false;
+    std::atomic<int> mRefs{1};
+    std::vector<int32> mRestarts;
+    std::vector<int32> mNksCodes;
+};
+
+class MidiComponent : public BaseController
+{
+public:
+    std::shared_ptr<IMidiOutputBackend> CreateMidiOutputBackend() override
+    {
+        return std::make_shared<NullMidiOutputBackend>();
+    }
+    Preferences* GetControllerSettings() override
+    {
+        return mSettings != nullptr ? mSettings : BaseController::GetControllerSettings();
+    }
+    void SetAccessibilityPath(const std::string& path) { mAccessibilityStatePath = path; }
+    bool InitProcessing() override { return !mFailProcessing && BaseController::InitProcessing(); }
+    Preferences* mSettings = nullptr;
+    bool mFailProcessing = false;
+};
+
+template <class F> void OnMessageThread(F&& work)
+{
+    PluginMessageLoop::GetInstance().RunLocked(std::forward<F>(work));
+}
+
+// Real components over a copy of the demo content, with their own data
+// folders. One copy for the whole process: an instrument description is
+// loaded once per path, and its processors once per process.
+class ComponentMidiTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The processors of an instrument are declared once per process: a
+        // description read from another folder before (when every test runs
+        // in one process) keeps this suite's copy from loading. ctest runs
+        // each test alone.
+        sOtherContentLoaded = ProcessorDescriptors::GetInstance()->HasDescriptorNamed("dorer");
+        sRoot = new TempFolder();
+        fs::copy(CONTENT_DIR, Content(), fs::copy_options::recursive);
+        fs::create_directory_symlink(fs::path(DEMOENGINE_DIR), Content() / "x64");
+    }
+    static void TearDownTestSuite()
+    {
+        delete sRoot;
+        sRoot = nullptr;
+    }
+    ComponentMidiTest()
+        : mData("XDG_DATA_HOME", (sRoot->Path() / "data").string()),
+          mConfig("XDG_CONFIG_HOME", (sRoot->Path() / "config").string())
+    {
+    }
+    void SetUp() override
+    {
+        if (sOtherContentLoaded)
+            GTEST_SKIP() << "the demo instrument was loaded from another folder in this process";
+        std::error_code error;
+        fs::remove_all(Content() / "tmp", error);
+        fs::remove_all(sRoot->Path() / "data", error);
+        BaseController::SetAccessibilityEnabled(false);
+    }
+
+    static fs::path Content() { return sRoot->Path() / "content"; }
+    static fs::path AccessibilityFile() { return sRoot->Path() / "data" / "Veloran" / "AccessibilityState.txt"; }
+
+    MidiComponent* Create()
+    {
+        CSingleton<Resources>::GetInstance()->SetResourcesFolder(Content().string());
+        auto* component = new MidiComponent();
+        component->SetInstrumentFileName("Corvane DORER");
+        component->FindInstrumentFiles();
+        component->SetAccessibilityPath(AccessibilityFile().string());
+        return component;
+    }
+    MidiComponent* CreateInitialized()
+    {
+        MidiComponent* component = Create();
+        EXPECT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultOk);
+        component->setComponentHandler(&mHost);
+        return component;
+    }
+    void Destroy(MidiComponent* component)
+    {
+        component->setComponentHandler(nullptr);
+        EXPECT_EQ(component->terminate(), kResultOk);
+        EXPECT_EQ(component->release(), 0u);
+    }
+    static ParamId Reserved(BaseController& component, unsigned entry)
+    {
+        return component.GetReservedInternalParamInterface(entry, 0).GetId();
+    }
+    static std::vector<std::uint8_t> LastRecord(BaseController& component)
+    {
+        const ParamValue& value =
+            component.GetReservedInternalParamInterface(kReservedInternalParamIdMidiAssignmentChanged, 0).GetValue();
+        return std::vector<std::uint8_t>(value.GetData(), value.GetData() + value.GetSize());
+    }
+    static std::vector<std::uint8_t> Record(std::uint32_t p, std::int32_t c, std::int32_t ch, float min, float max,
+                                            bool relative, bool controller)
+    {
+        const auto record = BaseController::MakeAssignmentRecord(p, c, ch, min, max, relative, controller);
+        return std::vector<std::uint8_t>(record.begin(), record.end());
+    }
+
+    static TempFolder* sRoot;
+    static bool sOtherContentLoaded;
+    logtest::EnvGuard mData;
+    logtest::EnvGuard mConfig;
+    Host mHost;
+};
+TempFolder* ComponentMidiTest::sRoot = nullptr;
+bool ComponentMidiTest::sOtherContentLoaded = false;
+} // namespace
+
+TEST(ComponentMidiRecord, LayoutIsLittleEndianWithTheControllerFlag)
+{
+    const auto record = BaseController::MakeAssignmentRecord(0x01020304u, -1, 15, 0.0f, 1.0f, true, true);
+    const std::uint8_t expected[24] = {4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF, 15, 0, 0, 0,
+                                       0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1, 1, 0, 0};
+    EXPECT_EQ(std::memcmp(record.data(), expected, sizeof expected), 0);
+}
+
+TEST(ComponentMidiController, ChoiceFollowsTheNumberOfControllersAndTheSetting)
+{
+    const std::vector<std::string> one{"Surface"};
+    const std::vector<std::string> two{"Surface", "Pads"};
+    const struct
+    {
+        const std::vector<std::string>* mNames;
+        bool mSetting;
+        const char* mExpected;
+    } cases[] = {
+        {&one, true, "Surface"},  // one name: the first even with a setting
+        {&two, true, "Current"},  // two names and a setting: the manager's own
+        {&two, false, "Surface"}, // two names, no setting: the first
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BaseController::ChooseHardwareController(*c.mNames, c.mSetting, "Current"), c.mExpected)
+            << c.mNames->size() << " " << c.mSetting;
+    EXPECT_EQ(BaseController::ChooseHardwareController({}, false, "Current"), "Current");
+}
+
+TEST_F(ComponentMidiTest, AssignmentManagerIsTheComponent)
+{
+    MidiComponent* component = CreateInitialized();
+    EXPECT_EQ(component->GetMidiAssignmentManager(), component);
+    EXPECT_EQ(component->GetMidiConfigManager(), component);
+    EXPECT_TRUE(component->HasAssignmentTableSize(16, 130));
+    EXPECT_FALSE(component->HasAssignmentTableSize(130, 16));
+    EXPECT_TRUE(component->IsAftertouchController(128));
+    EXPECT_TRUE(component->IsPitchBendController(129));
+    EXPECT_FALSE(component->IsPitchBendController(128));
+    EXPECT_EQ(component->GetMidiAssignParamId(), Reserved(*component, kReservedInternalMIDIAssign));
+    EXPECT_EQ(component->GetParameterName(component->GetMidiAssignParamId()), "MIDI Assign");
+    // A slot beyond the three answers the default descriptor's name.
+    EXPECT_EQ(component->GetParameterName(3000001u), ParameterDescriptor().mName);
+    // The controller setting lives in slot 0's preferences.
+    Preferences* settings = component->GetControllerSettings();
+    ASSERT_EQ(settings, &component->GetInstrumentSlot(0, 0)->mPreferences);
+    EXPECT_EQ(settings->mGuiStrPrefs["MidiController"], "Generic Surface");
+    Destroy(component);
+}
+
+TEST_F(ComponentMidiTest, LearnModeAndSelectionLiveInTheReservedParameters)
+{
+    MidiComponent* component = CreateInitialized();
+    OnMessageThread([&] {
+        EXPECT_FALSE(component->IsMidiLearnOn());
+        component->SetMidiLearnMode(true);
+        EXPECT_TRUE(component->IsMidiLearnOn());
+        EXPECT_FLOAT_EQ(component->GetParamValue(component->GetMidiAssignParamId()), 1.0f);
+        EXPECT_EQ(component->GetSelectedParamForMidiLearn(), -1);
+        // A host-visible parameter of slot 2 is exact as a float.
+        component->SetSelectedParamForMidiLearn(2000005);
+        EXPECT_EQ(component->GetSelectedParamForMidiLearn(), 2000005);
+        component->SetMidiLearnMode(false);
+        EXPECT_FALSE(component->IsMidiLearnOn());
+    });
+    Destroy(component);
+}
+
+TEST_F(ComponentMidiTest, AssignmentChangesArePublishedAndReportedToTheHost)
+{
+    MidiComponent* component = CreateInitialized();
+    const std::uint32_t p = 5;
+    OnMessageThread([&] {
+        ASSERT_EQ(component->GetCurrentMIDIConfigName(), "Default");
+        // The removal of an assignment the parameter does not have changes nothing.
+        EXPECT_FALSE(component->SetMIDICCAssigned(p, -1, -1, false, true));
+        // The first edit of the built-in configuration makes it a user one.
+        EXPECT_EQ(component->GetCurrentMIDIConfigName(), "User1");
+        EXPECT_TRUE(component->SetMIDICCAssigned(p, 20, 3, false, true));
+        EXPECT_EQ(LastRecord(*component), Record(p, 20, 3, 0.0f, 1.0f, false, false));
+        EXPECT_TRUE(component->SetMIDICCAssigned(p, -1, -1, false, false));
+        EXPECT_EQ(LastRecord(*component), Record(p, -1, -1, 0.0f, 1.0f, false, false));
+        // Refused by the table: nothing published, the host not asked.
+        EXPECT_FALSE(component->SetMIDICCAssigned(p, 130, 0, false, true));
+        EXPECT_EQ(LastRecord(*component), Record(p, -1, -1, 0.0f, 1.0f, false, false));
+    });
+    EXPECT_EQ(mHost.mRestarts, std::vector<int32>{Vst::kMidiCCAssignmentChanged});
+    OnMessageThread([&] {
+        EXPECT_TRUE(component->SetMIDICCAssigned(p, 21, 0, false, false));
+        component->SetMIDIAssignmentRange(0.25f, 0.75f, 21, 0, false);
+        component->SetMIDIAssignmentRelative(true, 21, 0, false);
+        const JuceVeloranLib::MidiAssignment entry = component->GetCurrentConfig()->GetAssignment(21, 0);
+        EXPECT_EQ(entry.mParamId, static_cast<std::int32_t>(p));
+        EXPECT_NEAR(entry.GetMin(), 0.25f, 1.0f / 254.0f);
+        EXPECT_NEAR(entry.GetMax(), 0.75f, 1.0f / 254.0f);
+        EXPECT_TRUE(entry.mRelative);
+    });
+    Destroy(component);
+}
+
+TEST_F(ComponentMidiTest, RemovingTheCurrentConfigurationLeavesEmptyAndNoSelection)
+{
+    MidiComponent* component = CreateInitialized();
+    OnMessageThread([&] {
+        EXPECT_TRUE(component->SetMIDICCAssigned(7, 30, 0, false, false));
+        const std::string name = component->GetCurrentMIDIConfigName();
+        component->SetSelectedParamForMidiLearn(7);
+        EXPECT_EQ(component->RemoveMIDIConfig("No such configuration"), -1);
+        EXPECT_GE(component->RemoveMIDIConfig(name), 0);
+        EXPECT_EQ(component->GetCurrentMIDIConfigName(), "Empty");
+        EXPECT_EQ(component->GetSelectedParamForMidiLearn(), -1);
+        EXPECT_FALSE(component->HasMIDIConfig(name));
+    });
+    Destroy(component);
+}
+
+TEST_F(ComponentMidiTest, LearnedAssignmentSurvivesTerminateAndTheNextInitialize)
+{
+    MidiComponent* first = CreateInitialized();
+    OnMessageThread([&] {
+        EXPECT_TRUE(first->SetMIDICCAssigned(9, 44, 2, false, true));
+        first->SetMIDIAssignmentRange(0.0f, 0.5f, 44, 2, false);
+    });
+    const std::string learned = first->GetCurrentMIDIConfigName();
+    EXPECT_EQ(learned, "User1");
+    Destroy(first);
+    const fs::path copy = Content() / "tmp" / "plugin.prefmidi.xml";
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_NE(ReadFile(copy).find("User1"), std::string::npos);
+    // Written through a temporary file: nothing else is left beside it.
+    for (const auto& entry : fs::directory_iterator(Content() / "tmp"))
+        EXPECT_EQ(entry.path().filename().string().find("plugin.prefmidi.xml.tmp"), std::string::npos);
+
+    MidiComponent* second = CreateInitialized();
+    EXPECT_EQ(second->GetCurrentMIDIConfigName(), learned);
+    std::int32_t param = -1;
+    float min = -1.0f;
+    float max = -1.0f;
+    bool relative = true;
+    std::int32_t mode = -1;
+    second->GetMIDIAssignment(44, 2, param, min, max, relative, mode, false);
+    EXPECT_EQ(param, 9);
+    EXPECT_NEAR(max, 0.5f, 1.0f / 254.0f);
+    // The shipped configurations come from the resources folder as well.
+    EXPECT_TRUE(second->HasMIDIConfig("Default"));
+    Destroy(second);
+}
+
+TEST_F(ComponentMidiTest, AFailedInitializeKeepsTheSavedCopy)
+{
+    const fs::path copy = Content() / "tmp" / "plugin.prefmidi.xml";
+    fs::create_directories(copy.parent_path());
+    {
+        std::ofstream file(copy);
+        file << "<?xml version=\"1.0\"?>\n<rootnode><defaultmidiconfig name=\"Mine\"/>"
+                "<midiconfig name=\"Mine\"/></rootnode>\n";
+    }
+    const std::string before = ReadFile(copy);
+    MidiComponent* component = Create();
+    // Initialize stops before the MIDI configurations are read.
+    component->mFailProcessing = true;
+    EXPECT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultFalse);
+    EXPECT_EQ(component->terminate(), kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+    EXPECT_EQ(ReadFile(copy), before);
+}
+
+TEST_F(ComponentMidiTest, TheHardwareControllerIsPublishedToMidiController)
+{
+    Preferences settings;
+    MidiComponent* component = Create();
+    component->mSettings = &settings;
+    ASSERT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultOk);
+    ASSERT_NE(component->GetOutputMidiManager(), nullptr);
+    // The content describes one controller: it is current and the parameter
+    // names it (its only item).
+    EXPECT_EQ(component->GetControllerNames(), std::vector<std::string>{"Generic Surface"});
+    EXPECT_EQ(component->GetOutputMidiManager()->GetCurrentControllerName(), "Generic Surface");
+    const ParamId controller = Reserved(*component, kReservedInternalMIDIController);
+    const auto& items = component->GetParamDescriptor(controller).GetItemList().mItems;
+    ASSERT_EQ(items, std::vector<std::string>{"Generic Surface"});
+    EXPECT_FLOAT_EQ(component->GetParamValue(controller), 0.0f);
+    // The manager keeps the choice in slot 0's settings.
+    EXPECT_EQ(settings.mGuiStrPrefs["MidiController"], "Generic Surface");
+    // The surface's controller configuration is current, and its NRPN
+    // assignment is sent back to the surface.
+    EXPECT_EQ(component->GetCurrentControllerMIDIConfigName(), "Generic Surface");
+    const auto& nrpns = component->GetCurrentMIDIConfig(true).GetRPNAssignments(true);
+    ASSERT_EQ(nrpns.count(301u), 1u);
+    const int depth = nrpns.at(301u).mParamId;
+    EXPECT_EQ(component->GetParameterName(static_cast<std::uint32_t>(depth)), "Vibrato Depth");
+    const auto& actions = component->GetOutputMidiManager()->FindController("Generic Surface").mParamActions;
+    ASSERT_EQ(actions.count(depth), 1u);
+    EXPECT_EQ(actions.at(depth).mType, ControllerActionType::kNrpn);
+    EXPECT_EQ(actions.at(depth).mItemId, 301);
+    OnMessageThread([&] { EXPECT_FALSE(component->PublishHardwareController("Unknown Surface")); });
+    EXPECT_FLOAT_EQ(component->GetParamValue(controller), 0.0f);
+    Destroy(component);
+}
+
+TEST_F(ComponentMidiTest, DisplayTextGoesToTheHardwareDisplayParameter)
+{
+    MidiComponent* component = CreateInitialized();
+    ASSERT_NE(component->GetHardwareDisplay(), nullptr);
+    OnMessageThread([&] { component->SendHardwareDisplayText("Preset:"); });
+    const ParamValue& value =
+        component->GetReservedInternalParamInterface(kReservedInternalHardwareDisplay, 0).GetValue();
+    ASSERT_FALSE(value.IsFloat());
+    std::string text(reinterpret_cast<const char*>(value.GetData()), static_cast<std::size_t>(value.GetSize()));
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    EXPECT_EQ(text, "Preset:");
+    Destroy(component);
+}
+
+TEST_F(ComponentMidiTest, AccessibilityFileIsWrittenWhenMissingAndReadWhenPresent)
+{
+    ASSERT_FALSE(fs::exists(AccessibilityFile()));
+    MidiComponent* first = CreateInitialized();
+    ASSERT_TRUE(fs::exists(AccessibilityFile()));
+    EXPECT_EQ(ReadFile(AccessibilityFile()), "0");
+    EXPECT_FALSE(BaseController::IsAccessibilityEnabled());
+    Destroy(first);
+
+    {
+        std::ofstream file(AccessibilityFile(), std::ios::trunc);
+        file << "1\n";
+    }
+    MidiComponent* second = CreateInitialized();
+    EXPECT_TRUE(BaseController::IsAccessibilityEnabled());
+    EXPECT_FLOAT_EQ(second->GetParamValue(Reserved(*second, kReservedInternalEnableAccessibility)), 1.0f);
+    EXPECT_TRUE(second->SaveAccessibilityState(false));
+    EXPECT_EQ(ReadFile(AccessibilityFile()), "0");
+    EXPECT_FALSE(BaseController::IsAccessibilityEnabled());
+    Destroy(second);
+}
+
+TEST_F(ComponentMidiTest, AccessibilityFirstLineDecides)
+{
+    MidiComponent* component = Create();
+    const struct
+    {
+        const char* mText;
+        bool mValue;
+    } cases[] = {{"1", true}, {"1\r\n0", true}, {"0", false}, {"11", false}, {" 1", false}, {"", false}};
+    fs::create_directories(AccessibilityFile().parent_path());
+    for (const auto& c : cases)
+    {
+        {
+            std::ofstream file(AccessibilityFile(), std::ios::binary | std::ios::trunc);
+            file << c.mText;
+        }
+        const auto [value, found] = component->ReadAccessibilityState();
+        EXPECT_TRUE(found) << c.mText;
+        EXPECT_EQ(value, c.mValue) << c.mText;
+    }
+    fs::remove(AccessibilityFile());
+    EXPECT_FALSE(component->ReadAccessibilityState().second);
+    EXPECT_EQ(component->release(), 0u);
+}
+
+TEST_F(ComponentMidiTest, ConcurrentTableChangesFromTheHostThreadAndTheMessageThread)
+{
+    MidiComponent* component = CreateInitialized();
+    constexpr int kCount = 100;
+    std::atomic<bool> go{false};
+    // The host's parameter thread learns on channel 1 while the editor does on channel 2.
+    std::thread hostThread([&] {
+        while (!go.load())
+            std::this_thread::yield();
+        for (int i = 0; i < kCount; ++i)
+            EXPECT_TRUE(component->SetMIDICCAssigned(100 + i, i, 1, false, false));
+    });
+    go.store(true);
+    for (int i = 0; i < kCount; ++i)
+    {
+        OnMessageThread([&] {
+            EXPECT_TRUE(component->SetMIDICCAssigned(300 + i, i, 2, false, false));
+            component->SetMIDIAssignmentRange(0.0f, 0.5f, i, 2, false);
+        });
+        // The audio side reads meanwhile without a lock.
+        std::int32_t param = 0;
+        float min = 0.0f;
+        float max = 0.0f;
+        bool relative = false;
+        std::int32_t mode = 0;
+        component->GetMIDIAssignment(i, 1, param, min, max, relative, mode, true);
+    }
+    hostThread.join();
+    OnMessageThread([&] { component->RunPendingMidiTableChanges(); });
+    EXPECT_EQ(component->GetPendingMidiTableChangeCount(), 0u);
+    const JuceVeloranLib::MidiAssignmentConfig& config = component->GetCurrentMIDIConfig(false);
+    for (int i = 0; i < kCount; ++i)
+    {
+        EXPECT_EQ(config.GetAssignment(i, 1).mParamId, 100 + i) << i;
+        EXPECT_EQ(config.GetAssignment(i, 2).mParamId, 300 + i) << i;
+        EXPECT_NEAR(config.GetAssignment(i, 2).GetMax(), 0.5f, 1.0f / 254.0f);
+        std::int32_t controller = -1;
+        std::int32_t channel = -1;
+        ASSERT_TRUE(config.FindAssignmentOfParam(100 + i, controller, channel));
+        EXPECT_EQ(controller, i);
+        EXPECT_EQ(channel, 1);
+    }
+    // One user configuration came of the edits, whichever thread was first.
+    const auto names = component->GetMIDIConfigNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "User1"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "User2"), 0);
+    Destroy(component);
+}
+
+namespace
+{
+// A MIDI-learn view: what it heard and whether it heard it on the message thread.
+class LearnView final : public JuceVeloranLib::MidiConfigManager::IListener
+{
+public:
+    void OnMIDIConfigChanged() override {}
+    void OnParamSelectedForMidiCCAssignment(std::int32_t paramId) override { Heard(paramId); }
+    void OnMIDIAssignmentChanged(std::int32_t paramId, std::int32_t, std::int32_t, float, float) override
+    {
+        Heard(paramId);
+    }
+    void OnMIDIAssignmentRangeChanged(std::int32_t, std::int32_t, float, float) override {}
+    void Heard(std::int32_t paramId)
+    {
+        mHeard.push_back(paramId);
+        mOnMessageThread = mOnMessageThread && PluginMessageLoop::GetInstance().IsMessageThreadOrLocked();
+    }
+    std::vector<std::int32_t> mHeard;
+    bool mOnMessageThread = true;
+};
+} // namespace
+
+TEST_F(ComponentMidiTest, ViewsHearOfChangesFromTheHostThreadOnTheMessageThread)
+{
+    MidiComponent* component = CreateInitialized();
+    LearnView view;
+    OnMessageThread([&] { component->AddListener(&view); });
+    std::thread hostThread([&] {
+        component->SetSelectedParamForMidiLearn(12);
+        EXPECT_TRUE(component->SetMIDICCAssigned(12, 60, 0, false, false));
+    });
+    hostThread.join();
+    OnMessageThread([&] {
+        component->RunPendingMidiTableChanges();
+        EXPECT_EQ(component->GetSelectedParamForMidiLearn(), 12);
+        component->RemoveListener(&view);
+    });
+    EXPECT_EQ(view.mHeard, (std::vector<std::int32_t>{12, 12}));
+    EXPECT_TRUE(view.mOnMessageThread);
+    Destroy(component);
+}
+
+TEST_F(ComponentMidiTest, QueuedChangesAreSavedAtTerminate)
+{
+    MidiComponent* component = CreateInitialized();
+    std::thread hostThread([&] { EXPECT_TRUE(component->SetMIDICCAssigned(11, 55, 4, false, false)); });
+    hostThread.join();
+    Destroy(component);
+    MidiComponent* next = CreateInitialized();
+    EXPECT_EQ(next->GetCurrentMIDIConfig(false).GetAssignment(55, 4).mParamId, 11);
+    Destroy(next);
+}
+
+TEST_F(ComponentMidiTest, NksHostIsTakenAtInitializeAndReleasedAtTerminate)
+{
+    mHost.mOffersNks = true;
+    MidiComponent* component = CreateInitialized();
+    EXPECT_EQ(component->GetNksHostNotifier().GetVst3HostInterface(), static_cast<nks::INKS1Host*>(&mHost));
+    EXPECT_TRUE(component->GetNksHostNotifier().SendToHost(19, nullptr, 0));
+    ASSERT_EQ(mHost.mNksCodes.size(), 1u);
+    EXPECT_EQ(mHost.mNksCodes[0], 0x4B490013);
+
+    IVst2NksLink* link = nullptr;
+    ASSERT_EQ(component->queryInterface(IVst2NksLink::iid, reinterpret_cast<void**>(&link)), kResultOk);
+    std::int32_t answer = 0;
+    EXPECT_EQ(link->HandleVendorSpecific(0x4E49000C, 0, &answer, 0.0f), 1);
+    EXPECT_EQ(answer, 3);
+    link->release();
+
+    component->setComponentHandler(nullptr);
+    EXPECT_EQ(component->terminate(), kResultOk);
+    EXPECT_EQ(component->GetNksHostNotifier().GetVst3HostInterface(), nullptr);
+    EXPECT_EQ(component->release(), 0u);
+    EXPECT_EQ(mHost.mRefs.load(), 1);
+}
+} // namespace Veloran::WrapperLib
