@@ -6,6 +6,8 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
+#include "wrapperlib/src/NKS/NKSHostExtension.h"
+
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,27 @@ public:
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
     std::vector<Steinberg::int32> mRestarts;
+};
+
+// An NKS host's interface that keeps the codes it receives.
+class KeyLightHost final : public nks::INKS1Host
+{
+public:
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::TPtrInt PLUGIN_API NotifyPlugInCode(Steinberg::int32 code, Steinberg::int32 size, void* data,
+                                                   float) override
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        mMessages.push_back({code & 0xFFFF, std::vector<std::uint8_t>(bytes, bytes + size)});
+        return 1;
+    }
+    std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> mMessages;
 };
 
 const std::vector<std::string> kOctaves = {"-2", "-1", "0", "+1", "+2"};
@@ -217,6 +240,19 @@ TEST_F(CommandsTest, KeyboardNotesReachTheHostAndTheEngineHook)
     EXPECT_EQ(mComponent->mKeyStates, states);
     ASSERT_EQ(mComponent->mEngineKeys.size(), 1u);
     EXPECT_EQ(mComponent->mEngineKeys[0].first, 5u);
+}
+
+TEST_F(CommandsTest, KeyStatesAndColoursGoToTheNksHost)
+{
+    KeyLightHost host;
+    mComponent->GetNksHostNotifier().SetVst3HostInterface(&host);
+    mComponent->BaseController::SendKeyStateToHost(4, true);
+    mComponent->BaseController::SendKeyColourToHost(127, 6);
+    mComponent->BaseController::SendKeyColourToHost(128, 6);
+    mComponent->GetNksHostNotifier().SetVst3HostInterface(nullptr);
+    const std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> expected = {{19, {4, 1}},
+                                                                                      {20, {127, 6}}};
+    EXPECT_EQ(host.mMessages, expected);
 }
 
 TEST_F(CommandsTest, MultiCoreFollowsTheParameter)
