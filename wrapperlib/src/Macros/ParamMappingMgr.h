@@ -150,6 +150,7 @@ public:
     void SetConfig(ParamMappingConfig config);
     void SetResourcesFolder(std::string folder) { mResourcesFolder = std::move(folder); }
     void SetHardwareControllerNames(std::vector<std::string> names) { mHardwareControllerNames = std::move(names); }
+    const std::vector<std::string>& GetHardwareControllerNames() const { return mHardwareControllerNames; }
     const ParamMappingConfig& GetConfig() const { return mConfig; }
 
     // --- Slot initialisation ----------------------------------------------
@@ -289,6 +290,10 @@ public:
     void SetInitialized(bool initialized) { mInitialized = initialized; }
     void SetApplyingState(bool applying) { mApplyingState = applying; }
     void SetGuiRebuilding(bool rebuilding) { mGuiRebuilding = rebuilding; }
+    // Writes the current mapping slot's entries again: each hardware source
+    // takes its target's value, then each macro name is read again (names wait
+    // while the GUI is rebuilt).
+    void ReapplyCurrentSlotEntries();
     void SetHardwareActionWhileHeld(bool held) { mHardwareActionWhileHeld = held; }
     bool IsTwoPartButtonsHeld() const { return mTwoPartButtonsHeld; }
     void SetMacroChosenFromSelector(bool chosen) { mMacroChosenFromSelector = chosen; }

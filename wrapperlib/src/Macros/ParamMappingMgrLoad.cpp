@@ -645,4 +645,27 @@ void ParamMappingMgr::ReloadSlots(std::uint32_t partNumber)
         mMacroContentPanel->UpdateMacroEnabling();
     mReloading = false;
 }
+
+void ParamMappingMgr::ReapplyCurrentSlotEntries()
+{
+    if (mCurrentSlot < 0 || mCurrentSlot >= static_cast<std::int32_t>(kSlots))
+        return;
+    EditScope scope(*this);
+    const SlotMappingData& data = mSlots[static_cast<std::size_t>(mCurrentSlot)];
+    if (const auto hw = data.mFamilies.find(kHardwareFamily); hw != data.mFamilies.end())
+    {
+        for (const std::int32_t source : hw->second.mSourceIds)
+        {
+            std::int32_t target = kNoParam;
+            if (source != kNoParam && FindMappingOfParam(source, target))
+                Write(kMappingSourceFinal, source, ValueOf(target));
+        }
+    }
+    const std::vector<std::int32_t> names = data.mMacroNameParamIds;
+    for (const std::int32_t id : names)
+    {
+        if (id != kNoParam)
+            UpdateMacroName(id);
+    }
+}
 } // namespace Veloran::WrapperLib

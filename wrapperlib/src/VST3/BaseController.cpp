@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/VST3/BaseControllerMappingHosts.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
@@ -16,6 +17,8 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/VST3/ComponentRemoteHost.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -188,6 +191,7 @@ BaseController::BaseController()
     mAccessibilityStatePath =
         CSingleton<Resources>::GetInstance()->GetProgramDataFolder() + "/Veloran/AccessibilityState.txt";
     mUndoSystem = std::make_unique<UndoSystem>();
+    CreateMappingServices();
 }
 
 BaseController::~BaseController()
@@ -431,6 +435,7 @@ tresult BaseController::DoTerminate()
     ReleaseProcessing();
     TerminateMidiListeners();
     TerminateMapping();
+    WaitForStoreTask();
     mNotifier.Clear();
     TerminateMidiEnd();
     TerminatePresets();
@@ -567,11 +572,6 @@ bool BaseController::IsNamedParamResetOnLoad(const std::string& name, std::uint3
 std::uint32_t BaseController::GetSlotInstrumentId(std::uint32_t slot)
 {
     return slot < kSlotCount ? mSlotInstrumentIds[slot] : 0;
-}
-
-void BaseController::SetGuiBuilding(bool flag)
-{
-    mGuiBuilding[0] = flag;
 }
 
 bool BaseController::IsAnythingLoading()

@@ -4,6 +4,7 @@
 // edit controller at once. It owns every other part of the plug-in.
 
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
+#include "juceveloranlib/src/Midi/StandaloneHost.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/IPresetManagerHost.h"
@@ -17,6 +18,8 @@
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/SlotRecord.h"
+#include "basictools/xml_tools.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
@@ -26,12 +29,15 @@
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
 #include "wrapperlib/src/NKS/NKSHostNotifier.h"
 #include "wrapperlib/src/VST2/Vst2Adapter.h"
+#include "wrapperlib/src/zentra/ZentraStoreListener.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <future>
+#include <set>
 #include <atomic>
 #include <map>
 #include <optional>
@@ -48,15 +54,26 @@ namespace Steinberg::Linux
 class IRunLoop;
 }
 
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+struct ParsingContext;
+}
+
 namespace Veloran::JuceVeloranLib
 {
+struct FileToExport;
+struct FileToImport;
 class PresetBrowserController;
 class IBrowserPresetManager;
-}
+struct PresetPack;
+class SoundStoreController;
+} // namespace Veloran::JuceVeloranLib
 
 namespace Veloran::WrapperLib
 {
 struct ActionCreation;
+struct ActionComponent;
+using ActionParsingContext = JuceVeloranLib::DeclarativeUI::ParsingContext;
 class BaseControllerMessageListener;
 class ContentLoader;
 class PlugInsManager;
@@ -65,10 +82,14 @@ class PlugInsMixer;
 class PresetManager;
 class OutputMidiManager;
 class ParamMappingMgr;
+class IParamMappingHost;
+struct SampleExportDescription;
 class OutputHWDisplay;
 class UndoSystem;
 class Preferences;
 class IMidiOutputBackend;
+class RemoteController;
+class ComponentRemoteHost;
 
 // The product's instrument id: slot 0's instrument when nothing else is loaded.
 inline constexpr std::uint32_t kInstrumentId = 84;
@@ -103,7 +124,10 @@ class BaseController : public SingleComponentEffect,
                        public IPresetParamHost,
                        public JuceVeloranLib::IPresetManager::IListener,
                        public JuceVeloranLib::IMidiAssignmentManager,
-                       public IVst2NksLink
+                       public IVst2NksLink,
+                       public JuceVeloranLib::StandaloneHostNotifier,
+                       public JuceVeloranLib::IStandaloneHostListener,
+                       public Zentra::ZentraStoreListener
 {
 public:
     BaseController();
@@ -153,10 +177,6 @@ public:
     bool BuildSlotView(std::uint32_t, const std::string&, bool, bool) override { return false; }
     bool SetMonoFlags(bool monoInput, bool monoOutput) override;
     bool GetInitialStateResult() override { return mInitialStateResult; }
-    bool IsMacroSlotAssigned() override { return false; }
-    std::int32_t GetMacroState() override { return 0; }
-    void SetMacroValue(std::int32_t, float) override {}
-    void LoadMacroSlot(std::int32_t, float) override {}
     bool DumpParamNames(std::uint32_t slot) override;
     bool GetVstParamInfo(std::uint32_t id, std::int32_t& outType, std::int32_t& outNbItems,
                          std::string& outName) override;
@@ -280,7 +300,6 @@ public:
     // own the work fill it in.
     virtual void ApplyHostState();
     virtual void ShowSampleRateWarning() {}
-    virtual void LoadPurchasableContentIntoStore(bool /*contentChanged*/, bool /*refilter*/) {}
     virtual void RefreshSlotParameters(std::uint32_t slot, ChangeSource origin);
     virtual void OnSlotPresetApplied(std::uint32_t slot);
     // Tells the preset manager that the slot's preset load has ended.
@@ -684,7 +703,6 @@ public:
     bool IsPresetLoadingMarkSet() const { return mPresetLoadingMark.load(); }
 
     // This product has no sound store: there is no purchasable content to update.
-    virtual void StartPurchasableContentUpdate(const std::vector<std::uint32_t>& /*instrumentIds*/) {}
 
     // Preset-browser links.
     bool ShowPresetOnDisplay();
@@ -741,14 +759,7 @@ public:
     bool IsMidiAssignModeOn() override { return IsMidiLearnOn(); }
     bool RequestPackDownload(std::int32_t, const std::wstring&, const std::wstring&) override { return false; }
     void RefreshStoreContent(bool, bool) override {}
-    void CollectPresetSamples(const JuceVeloranLib::PresetData&, std::vector<JuceVeloranLib::FileToExport>&,
-                              bool) override
-    {
-    }
-    void ImportPresetSamples(const JuceVeloranLib::PresetData&, std::vector<JuceVeloranLib::FileToImport>&,
-                             bool) override
-    {
-    }
+    // CollectPresetSamples and ImportPresetSamples: with the parameter actions below.
     // No software-center link in this product: the record is kept.
     void SendStats(const nlohmann::json& record) override;
     bool GetResources(nlohmann::json&, std::int32_t) override { return false; }
@@ -892,6 +903,126 @@ private:
     // Shared pointers: their types are the unit's own. The gate is destroyed
     // first of the members, so posted runs stop before anything goes.
     MidiChangeGate mMidiChangeGate{this};
+
+    // Standalone application link and remote console (BaseControllerStandalone.cpp).
+public:
+    // Stores the application, then sends it the MIDI-port wishes of the
+    // controller definitions.
+    void SetStandaloneHost(JuceVeloranLib::IStandaloneHost* host) override;
+    void OnStandaloneHostMessage(std::int32_t code, const void* data) override;
+    // The console the application asked for; null before.
+    RemoteController* GetRemoteConsole() const { return mRemoteConsole.get(); }
+    const InstrumentParamDescProxy& GetInstrumentParamDescProxy() const { return mInstrumentParamDescProxy; }
+    // Normalised position of the first item of the parameter's list equal to
+    // `item`: index / (count - 1), 0 for a single item; none when absent.
+    static std::optional<float> FindItemPosition(const ParameterDescriptor& descriptor, const std::string& item);
+
+private:
+    void SelectControllerOfInputDevice(const std::string& deviceName);
+    void ApplyStandaloneTempo(const JuceVeloranLib::StandaloneTempo& tempo);
+    std::unique_ptr<ComponentRemoteHost> mRemoteHost;
+    std::unique_ptr<RemoteController> mRemoteConsole;
+
+    // Sound store link (BaseControllerStore.cpp); in effect only for products whose HasSoundStore answers true.
+public:
+    void AskPurchasableContentAtInit();
+    void UpdatePurchasableContent();
+    // Runs AskPurchasableContentAtInit on the store-content task when the
+    // product has a store.
+    void StartPurchasableContentUpdate(const std::vector<std::uint32_t>& instrumentIds);
+    virtual void LoadPurchasableContentIntoStore(bool contentChanged, bool refilter);
+    bool StartPresetPackDownload(std::int32_t packId, const std::string& folder, const std::string& name);
+    void OnPackContentChanged(const std::set<std::int32_t>& packIds) override;
+    void OnDownloadProgress(std::int32_t packId, float progress) override;
+    void OnDownloadDone(const Zentra::DownloadInfo& info) override;
+    void OnSyncDone() override;
+    void OnPacksAvailable(bool success, const std::vector<std::int32_t>& packIds) override;
+    void OnPackAvailable(std::int32_t packId) override;
+    void RefreshStoreAndSlotViews() override;
+    void UpdateStorePackSamplesFolders() override;
+    // The store-side pack record of one content record.
+    static JuceVeloranLib::PresetPack MakeStorePack(const Zentra::PurchasableContent& content,
+                                                    const JuceVeloranLib::SoundStoreController& store);
+    // Closes the views of slots 1 and 2; nothing to close without an editor.
+    virtual void CloseExtraSlotViews() {}
+
+protected:
+    // Asks the companion; false (list unchanged) when the request failed.
+    virtual bool RequestPurchasableContent(std::vector<Zentra::PurchasableContent>& content);
+    virtual bool SendStoreDownload(const Zentra::DownloadArgs& args);
+    JuceVeloranLib::SoundStoreController* GetSoundStore() const;
+    void WaitForStoreTask();
+    std::vector<Zentra::PurchasableContent> mPurchasableContent;
+    std::future<void> mStoreTask;
+    // The shown store pack's samples folder (the samples managers take it
+    // as their extra folder once they have one).
+    std::string mStorePackSamplesFolder;
+    // Macro and hardware mapping, parameter actions (BaseControllerMapping.cpp, BaseControllerActions.cpp).
+public:
+    bool IsMacroSlotAssigned() override;
+    std::int32_t GetMacroState() override;
+    void SetMacroValue(std::int32_t macroIndex, float value) override;
+    void LoadMacroSlot(std::int32_t macroIndex, float value) override;
+    // Re-evaluates the macro mappings of one slot, or of all for 0.
+    void RefreshMappings(std::uint32_t slot);
+    // Around applying a host state: no mapping refresh while it is applied,
+    // then one for every slot (none after a failed apply).
+    void BeginMappingStateApply();
+    void EndMappingStateApply(bool refresh = true);
+    bool IsMappingRestore() const { return mMappingRestore; }
+    // The mapping manager's view of the component.
+    IParamMappingHost& GetParamMappingHost();
+
+    // What the action reader is told about the slot it reads for.
+    struct ActionSlotContext
+    {
+        SlotRecord* mSlot = nullptr;
+        std::uint32_t mSlotIndex = 0;
+        // The instrument is taken from the alternate table.
+        bool mFromAlternate = false;
+    };
+    // Reads the actions file of one slot and creates its actions; exceptions
+    // are logged and passed on.
+    void ReadActionsFile(const ActionSlotContext& slot, const std::string& instrumentName);
+    virtual void ParseActions(const ActionSlotContext& slot, const XmlTools::Node* root,
+                              ActionParsingContext& context);
+    void CreateAction(const ActionSlotContext& slot, const XmlTools::Node* element, ActionParsingContext& context);
+    // A parameter name of the slot's instrument to its global id (slot * 1000000
+    // added); kUnknownParamId when the instrument lacks it. The instrument is
+    // the alternate table's on a thread that loads into it.
+    std::function<ParamId(const std::string& name)> ParameterNameResolver(std::uint32_t slot);
+    // The records of the slots' actions (primary or alternate table); null
+    // past slot 2.
+    SlotRecord* GetSlotRecord(std::uint32_t slot, std::uint32_t table = IProcessController::kPrimaryTable);
+    // The sample export description of an instrument, from the slot that holds
+    // it or read from its actions file; false when there is none.
+    bool GetSampleExportData(std::uint32_t instrumentId, SampleExportDescription& out);
+    // The preset manager's sample export and import for the preset's
+    // instrument: nothing when it has no sample export description.
+    void CollectPresetSamples(const JuceVeloranLib::PresetData& preset,
+                              std::vector<JuceVeloranLib::FileToExport>& out, bool inApp) override;
+    void ImportPresetSamples(const JuceVeloranLib::PresetData& preset,
+                             std::vector<JuceVeloranLib::FileToImport>& files, bool inApp) override;
+
+private:
+    class MappingHost;
+    class ActionHost;
+    // Constructor step: the mapping manager with its host, the actions' host.
+    void CreateMappingServices();
+    ActionComponent MakeActionComponent();
+    void ReadIncludedActions(const ActionSlotContext& slot, const XmlTools::Node* element,
+                             ActionParsingContext& context);
+    // Destroys every slot's actions (they reach the component and the host
+    // above while they go).
+    void ReleaseAllActions();
+    std::unique_ptr<MappingHost> mMappingHost;
+    std::unique_ptr<ActionHost> mActionHost;
+    // Last member, so destroyed first: the actions go before their host.
+    struct ActionsRelease
+    {
+        BaseController& mComponent;
+        ~ActionsRelease() { mComponent.ReleaseAllActions(); }
+    } mActionsRelease{*this};
     // Controller-surface commands, part and octave display (BaseControllerCommands.cpp, BaseControllerPartDisplay.cpp).
 public:
     // True when a controller command of that origin must be ignored: while
@@ -919,8 +1050,6 @@ public:
     // Key states and key lights for the NKS host (nothing without one).
     virtual void SendKeyStateToHost(std::uint32_t key, bool pressed);
     virtual void SendKeyColourToHost(std::uint32_t key, std::uint8_t code);
-    // Notifications to the standalone host; nothing without one.
-    virtual void NotifyStandaloneHost(std::int32_t /*code*/, const std::string& /*text*/) {}
     // An edit that a listener of the parameter's own edit asks for (a
     // button set back, an encoder re-centred): it runs once the outermost
     // edit is over, so that the host hears it last.

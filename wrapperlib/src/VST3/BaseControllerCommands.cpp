@@ -681,7 +681,7 @@ void BaseController::SelectHardwareController(float value, ChangeSource origin)
             port = definition.mInputNames.front();
     }
     if (!port.empty() && origin != kOriginHost)
-        NotifyStandaloneHost(1, port);
+        NotifyStandaloneHost(JuceVeloranLib::kStandaloneControllerPort, port.c_str());
 
     if (mPresetManager != nullptr)
     {

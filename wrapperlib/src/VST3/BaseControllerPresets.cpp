@@ -4,6 +4,8 @@
 
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
+
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
@@ -180,9 +182,8 @@ bool BaseController::InitPresetDatabase(std::vector<std::uint32_t>& outInstrumen
 
 void BaseController::CreatePresetBrowserController(const std::string& databasePath,
                                                    const std::vector<std::string>& instrumentNames,
-                                                   bool /*hasSoundStore*/)
+                                                   bool hasSoundStore)
 {
-    // This product has no sound store: the plain browser serves both cases.
     if (!mPresetManager)
         return;
     std::error_code error;
@@ -190,7 +191,12 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
     // The previous controller goes before the link it uses.
     mPresetManager->SetPresetBrowserController(nullptr);
     mBrowserManagerLink = std::make_shared<JuceVeloranLib::PresetManagerBrowserLink>(*mPresetManager, databasePath);
-    auto browser = std::make_unique<JuceVeloranLib::PresetBrowserController>(databasePath, mBrowserManagerLink.get(),
+    std::unique_ptr<JuceVeloranLib::PresetBrowserController> browser;
+    if (hasSoundStore)
+        browser = std::make_unique<JuceVeloranLib::SoundStoreController>(databasePath, mBrowserManagerLink.get(),
+                                                                          instrumentNames);
+    else
+        browser = std::make_unique<JuceVeloranLib::PresetBrowserController>(databasePath, mBrowserManagerLink.get(),
                                                                             instrumentNames);
     JuceVeloranLib::PresetBrowserController* started = browser.get();
     started->mDatabaseExisted = databaseExisted;

@@ -380,25 +380,36 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
 {
     VLOG("state", 1, Entry("In : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
     bool result = false;
-    if (mPresetManager)
+    // The macro mappings are refreshed once the whole state is in place.
+    BeginMappingStateApply();
+    try
     {
-        result = SetStateThroughPresetManager(data, honourModifiedMark);
-        VLOG("state", 1, Entry("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
-        return result;
+        if (mPresetManager)
+            result = SetStateThroughPresetManager(data, honourModifiedMark);
+        else
+        {
+            PresetLoadingScope loading(mPresetLoading);
+            // No playlist, browser or modified mark to restore in this component:
+            // the reserved keys are consumed so that they never reach a parameter.
+            for (const char* key : {kKeyPlaylistUuid, kKeyPlaylist, kKeyStageView, kKeyModified})
+                data.mStringValues.erase(key);
+            StateParamHost host(*this);
+            PresetParamWrapper wrapper(&host, nullptr);
+            result = wrapper.ApplyPresetData(data, 0, JuceVeloranLib::kMainTable,
+                                             JuceVeloranLib::PresetParamFilter::StateLoad());
+        }
     }
+    catch (...)
     {
-        PresetLoadingScope loading(mPresetLoading);
-        // No playlist, browser or modified mark to restore in this component:
-        // the reserved keys are consumed so that they never reach a parameter.
-        for (const char* key : {kKeyPlaylistUuid, kKeyPlaylist, kKeyStageView, kKeyModified})
-            data.mStringValues.erase(key);
-        StateParamHost host(*this);
-        PresetParamWrapper wrapper(&host, nullptr);
-        result = wrapper.ApplyPresetData(data, 0, JuceVeloranLib::kMainTable,
-                                         JuceVeloranLib::PresetParamFilter::StateLoad());
+        EndMappingStateApply(false);
+        throw;
     }
-    if (Vst::IComponentHandler* handler = getComponentHandler())
-        handler->restartComponent(Vst::kParamValuesChanged);
+    EndMappingStateApply();
+    if (!mPresetManager)
+    {
+        if (Vst::IComponentHandler* handler = getComponentHandler())
+            handler->restartComponent(Vst::kParamValuesChanged);
+    }
     VLOG("state", 1, Entry("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
     return result;
 }

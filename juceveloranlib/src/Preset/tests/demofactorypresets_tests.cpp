@@ -49,6 +49,8 @@ std::set<std::string> DescriptionParameterNames()
     std::set<std::string> names;
     for (const auto& [name, value] : presettest::MakeDemoInstrumentPreset().mFloatValues)
         names.insert(name);
+    // The macro being edited is editor state that no preset stores.
+    names.erase("Macro Edited");
     return names;
 }
 } // namespace

@@ -503,7 +503,8 @@ TEST_F(BundleTest, ParametersAreListedWithNamesAndDefaults)
         ParameterInfo info{};
         ASSERT_EQ(instance.mController->getParameterInfo(i, info), kResultOk);
         EXPECT_EQ(info.id, static_cast<ParamID>(i));
-        byName[ToAscii(info.title, 128)] = info;
+        // A macro takes its name as title: the first parameter of a title is kept.
+        byName.emplace(ToAscii(info.title, 128), info);
     }
     ASSERT_EQ(byName.count("Pan"), 1u);
     EXPECT_DOUBLE_EQ(byName["Pan"].defaultNormalizedValue, 0.5);

@@ -40,9 +40,9 @@ public:
     void SetEditorResolution(const std::string& resolution) override { mResolutions.push_back(resolution); }
     void SetEditorAntiAliasing(bool on) override { mAntiAliasing.push_back(on); }
     void SetEditorFrameLimit(std::int32_t interval) override { mFrameLimits.push_back(interval); }
-    void NotifyStandaloneHost(std::int32_t code, const std::string& text) override
+    void NotifyStandaloneHost(std::int32_t code, const void* data) override
     {
-        mStandalone.push_back(std::to_string(code) + " " + text);
+        mStandalone.push_back(std::to_string(code) + " " + static_cast<const char*>(data));
     }
     bool IsSlotActive(std::uint32_t slot) override { return slot == 0 || mActiveParts[slot]; }
     void UseMappingManager() { mMappingMgr = std::make_unique<ParamMappingMgr>(); }

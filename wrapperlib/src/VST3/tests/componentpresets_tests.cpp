@@ -335,9 +335,13 @@ TEST_F(ComponentPresetsTest, StateCarriesThePresetIdentityAndModifiedMark)
     EXPECT_EQ(manager->GetEditedPreset().mStringValues.count("__STATE__RESERVED__MODIFIED"), 0u);
     for (const auto& [name, value] : written.mFloatValues)
     {
-        // Values with versioned mappings are converted on every load.
+        // Values with versioned mappings are converted on every load; macros
+        // take the positions of their destinations when the mappings are
+        // refreshed after the state.
         if (const auto index = Demo().GetParamIdFromName(name);
-            index && !IsInternalParamId(*index) && Demo().GetDescriptor(*index).mVersionedMappings.empty())
+            index && !IsInternalParamId(*index) && Demo().GetDescriptor(*index).mVersionedMappings.empty() &&
+            !((Demo().GetDescriptor(*index).mMappingFlags & kMappingFlagMappable) != 0 &&
+              Demo().GetDescriptor(*index).mNbMapping > 1))
         {
             EXPECT_NEAR(second->GetParamValue(*index), first->GetParamValue(*index), 1e-4f) << name;
         }

@@ -466,6 +466,10 @@ void RunSecondPartScenario()
         std::filesystem::copy_file(std::string(CONTENT_DIR) + "/Corvane DORER_effects.xml",
                                    folder.Path() + "/Corvane DORER_effects.xml");
     }
+    // The macro mapping the description declares and the controllers it names.
+    std::filesystem::create_directories(folder.Path() + "/controllers");
+    for (const char* file : {"mapping.pref.xml", "controllers/controllers.prefmidi.xml"})
+        std::filesystem::copy_file(std::string(CONTENT_DIR) + "/" + file, folder.Path() + "/" + file);
     Resources* resources = CSingleton<Resources>::GetInstance();
     const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
     ASSERT_TRUE(std::filesystem::exists(engine));

@@ -1,0 +1,338 @@
+// The product's instrument in a real component: its macros after initialise,
+// a macro automated by the host reaching the engine host, and the GUI-building
+// hold of the mapping manager.
+
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/Resources.h"
+#include "juceveloranlib/src/Preset/PresetBundle.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST2/Vst2Streams.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/actions/SampleExportDescription.h"
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <gtest/gtest.h>
+
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+class NullHandler final : public Steinberg::Vst::IComponentHandler
+{
+public:
+    virtual ~NullHandler() = default;
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue) override
+    {
+        mReported.push_back(id);
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Vst::IComponentHandler::iid))
+        {
+            *obj = this;
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    std::vector<Steinberg::Vst::ParamID> mReported;
+};
+
+// A component whose preset manager exists before initialize, as the preset
+// side creates it before the actions are read.
+class PresetReadyComponent final : public BaseController
+{
+public:
+    PresetReadyComponent() { mPresetManager = std::make_unique<PresetManager>(nullptr, nullptr); }
+    const SlotRecord& Record(std::uint32_t slot) { return *GetSlotRecord(slot); }
+};
+
+struct Sweep
+{
+    const char* mName;
+    float mAtZero;
+    float mAtOne;
+};
+
+// The first default macro of mapping.pref.xml ("Brightness") and its range
+// on each destination.
+const Sweep kBrightness[] = {
+    {"Filter Cutoff", 0.25f, 0.9f},
+    {"Brightness", 0.3f, 1.0f},
+    {"Filter Resonance", 0.1f, 0.35f},
+    {"Filter Env Amount", 0.5f, 0.8f},
+};
+
+// The shipped content. The engine host looks for the engine after the
+// resources folder beside the test program; the description is read once per
+// process from its path, which every test of the product's instrument shares.
+class ComponentMappingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        if (!fs::exists(fs::path(DEMOENGINE_DIR) / "demoengine.so", error))
+            return;
+        const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path() / "x64";
+        if (!fs::exists(beside / "demoengine.so", error))
+        {
+            fs::remove(beside, error);
+            fs::create_directory_symlink(DEMOENGINE_DIR, beside, error);
+        }
+        sResources = CONTENT_DIR;
+    }
+
+    void SetUp() override
+    {
+        if (sResources.empty())
+            GTEST_SKIP() << "the demo engine is not built";
+        CSingleton<Resources>::GetInstance()->SetResourcesFolder(sResources);
+        mComponent = new PresetReadyComponent();
+        mComponent->SetInstrumentFileName("Corvane DORER");
+        mComponent->FindInstrumentFiles();
+        ASSERT_EQ(mComponent->initialize(&mHandler), Steinberg::kResultOk);
+        mMapping = mComponent->GetParamMappingMgr();
+        ASSERT_NE(mMapping, nullptr);
+    }
+    void TearDown() override
+    {
+        if (mComponent == nullptr)
+            return;
+        EXPECT_EQ(mComponent->terminate(), Steinberg::kResultOk);
+        EXPECT_EQ(mComponent->release(), 0u);
+    }
+
+    ParamId Id(const std::string& name) const
+    {
+        const auto id = mComponent->mInstrumentParamDescProxy.GetParamIdFromNameInSlot(kInstrumentId, 0, name);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id.value_or(0xFFFFFFFFu);
+    }
+    float Value(const std::string& name) { return mComponent->GetParamValue(Id(name)); }
+    // Edits from another thread are only posted: the test holds the message
+    // thread still and edits as it would.
+    static void OnMessageThread(const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); }
+
+    static inline std::string sResources;
+    NullHandler mHandler;
+    PresetReadyComponent* mComponent = nullptr;
+    ParamMappingMgr* mMapping = nullptr;
+};
+} // namespace
+
+TEST_F(ComponentMappingTest, DefaultMacrosAreBoundAfterInitialise)
+{
+    const std::vector<std::vector<std::string>> expected = {
+        {"Filter Cutoff", "Brightness", "Filter Resonance", "Filter Env Amount"},
+        {"Level", "Breath", "Vibrato Depth", "Growl"},
+        {"Reverb Mix", "Reverb Size", "Chorus Mix", "Unison Spread"}};
+    for (std::size_t m = 0; m < expected.size(); ++m)
+    {
+        const auto macro = static_cast<std::int32_t>(Id("Macro" + std::to_string(m + 1)));
+        EXPECT_TRUE(mMapping->IsMacroParam(macro));
+        for (std::size_t j = 0; j < expected[m].size(); ++j)
+        {
+            std::int32_t target = -1;
+            ASSERT_TRUE(mMapping->FindMappingTarget(macro, target, j)) << m << " " << j;
+            EXPECT_EQ(target, static_cast<std::int32_t>(Id(expected[m][j]))) << m << " " << j;
+        }
+    }
+    EXPECT_TRUE(mComponent->IsMacroSlotAssigned());
+    EXPECT_FALSE(mComponent->IsMappingRestore());
+}
+
+TEST_F(ComponentMappingTest, TheInstrumentsActionsAreReadAtInitialise)
+{
+    const SlotRecord& record = mComponent->Record(0);
+    EXPECT_EQ(record.mInstrumentId, kInstrumentId);
+    // Every element of the shipped file and of the file it includes.
+    EXPECT_EQ(record.mActions.size(), 12u);
+    EXPECT_EQ(record.mPresetLocks.size(), 1u);
+    EXPECT_NE(record.mSamplesManager, nullptr);
+    EXPECT_NE(record.mPolyLimiter, nullptr);
+    ASSERT_NE(record.mEngineCache, nullptr);
+    SampleExportDescription description;
+    ASSERT_TRUE(mComponent->GetSampleExportData(kInstrumentId, description));
+    EXPECT_EQ(description.mIgnoreExportFolders, std::vector<std::string>{"Drafts"});
+}
+
+TEST_F(ComponentMappingTest, PresetSamplesGoThroughTheInstrumentsDescription)
+{
+    JuceVeloranLib::PresetData preset;
+    std::vector<JuceVeloranLib::FileToExport> exported;
+    // No instrument: no description, nothing listed.
+    mComponent->CollectPresetSamples(preset, exported, false);
+    EXPECT_TRUE(exported.empty());
+    // The product's instrument with no sample in the preset.
+    preset.mId.mInstrumentIndex = static_cast<std::int32_t>(kInstrumentId);
+    mComponent->CollectPresetSamples(preset, exported, false);
+    EXPECT_TRUE(exported.empty());
+    // A bundle file whose name leaves the samples folder never lands outside it.
+    std::vector<JuceVeloranLib::FileToImport> files = {{"../../outside.wav", "RIFF"}};
+    mComponent->ImportPresetSamples(preset, files, false);
+    for (const JuceVeloranLib::FileToImport& file : files)
+        EXPECT_EQ(file.mPath.generic_string().find(".."), std::string::npos) << file.mPath;
+}
+
+TEST_F(ComponentMappingTest, MacroEditsMoveTheirDestinations)
+{
+    OnMessageThread([&] {
+        for (const float value : {1.0f, 0.0f})
+        {
+            SCOPED_TRACE(value);
+            // An editor gesture, then the macro operation of the component.
+            ASSERT_TRUE(mComponent->performEdit(10, Id("Macro1"), ParamValue(value)));
+            for (const Sweep& sweep : kBrightness)
+                EXPECT_NEAR(Value(sweep.mName), value > 0.5f ? sweep.mAtOne : sweep.mAtZero, 1e-4f) << sweep.mName;
+            mComponent->SetMacroValue(0, 1.0f - value);
+            EXPECT_NEAR(Value("Macro1"), 1.0f - value, 1e-6f);
+            for (const Sweep& sweep : kBrightness)
+                EXPECT_NEAR(Value(sweep.mName), value > 0.5f ? sweep.mAtZero : sweep.mAtOne, 1e-4f) << sweep.mName;
+        }
+        // Another macro's destinations stay where they are.
+        const float level = Value("Level");
+        mComponent->SetMacroValue(0, 0.5f);
+        EXPECT_FLOAT_EQ(Value("Level"), level);
+        // Indexes past the macros change nothing.
+        mComponent->SetMacroValue(3, 1.0f);
+        mComponent->SetMacroValue(-1, 1.0f);
+        EXPECT_FLOAT_EQ(Value("Macro1"), 0.5f);
+    });
+}
+
+TEST_F(ComponentMappingTest, HostAutomationOfAMacroReachesTheEngineHost)
+{
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 48000.0};
+    ASSERT_EQ(mComponent->setupProcessing(setup), Steinberg::kResultOk);
+    ASSERT_EQ(mComponent->setActive(true), Steinberg::kResultOk);
+    ProcessDataManager* engineHost = mComponent->GetProcessDataManager();
+    ASSERT_NE(engineHost, nullptr);
+
+    std::vector<float> left(256);
+    std::vector<float> right(256);
+    float* channels[] = {left.data(), right.data()};
+    Steinberg::Vst::AudioBusBuffers output{};
+    output.numChannels = 2;
+    output.channelBuffers32 = channels;
+    for (const double value : {1.0, 0.0})
+    {
+        SCOPED_TRACE(value);
+        HostParameterChanges changes;
+        changes.Add(Id("Macro1"), {{0, value}});
+        Steinberg::Vst::ProcessData data;
+        data.processMode = Steinberg::Vst::kRealtime;
+        data.symbolicSampleSize = Steinberg::Vst::kSample32;
+        data.numSamples = 256;
+        data.numOutputs = 1;
+        data.outputs = &output;
+        data.inputParameterChanges = &changes;
+        ASSERT_EQ(mComponent->process(data), Steinberg::kResultOk);
+        const std::vector<float>& queued = engineHost->GetSlotValues(0)->mVstValues;
+        for (const Sweep& sweep : kBrightness)
+        {
+            const std::uint32_t index = GetParamIdIndex(Id(sweep.mName));
+            ASSERT_LT(index, queued.size());
+            EXPECT_NEAR(queued[index], value > 0.5 ? sweep.mAtOne : sweep.mAtZero, 1e-4f) << sweep.mName;
+        }
+    }
+    EXPECT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
+}
+
+TEST_F(ComponentMappingTest, GuiBuildingHoldsMacroNamesUntilReleased)
+{
+    const ParamId name = Id("Macro1_Name");
+    const std::string renamed = "Air";
+    OnMessageThread([&] {
+        mComponent->SetGuiBuilding(true);
+        EXPECT_TRUE(mComponent->IsAnythingLoading());
+        ASSERT_TRUE(mComponent->performEdit(2, name, ParamValue(renamed.data(), renamed.size())));
+        // Held back while the editor is built.
+        EXPECT_EQ(mMapping->GetSlot(0).mMacroNames.at(0), "Brightness");
+        mComponent->SetGuiBuilding(false);
+        EXPECT_FALSE(mComponent->IsAnythingLoading());
+        EXPECT_EQ(mMapping->GetSlot(0).mMacroNames.at(0), renamed);
+    });
+}
+
+TEST_F(ComponentMappingTest, HostStateApplyDefersTheRefresh)
+{
+    // A macro moved away from its default destination survives the refresh
+    // that follows a host state: the stored target is the preset's.
+    const auto macro = static_cast<std::int32_t>(Id("Macro3"));
+    std::int32_t before = -1;
+    ASSERT_TRUE(mMapping->FindMappingTarget(macro, before, 0));
+    OnMessageThread([&] {
+        mComponent->BeginMappingStateApply();
+        ASSERT_TRUE(mMapping->SetMapping(macro, static_cast<std::int32_t>(Id("Pan")), 0));
+        mComponent->RefreshMappings(0);
+        mComponent->EndMappingStateApply();
+    });
+    std::int32_t after = -1;
+    ASSERT_TRUE(mMapping->FindMappingTarget(macro, after, 0));
+    EXPECT_EQ(after, static_cast<std::int32_t>(Id("Pan")));
+    EXPECT_NE(after, before);
+}
+
+TEST_F(ComponentMappingTest, AHostStateKeepsItsMacroDestinations)
+{
+    const auto macro = static_cast<std::int32_t>(Id("Macro3"));
+    const auto pan = static_cast<std::int32_t>(Id("Pan"));
+    std::vector<std::uint8_t> state;
+    OnMessageThread([&] {
+        ASSERT_TRUE(mMapping->SetMapping(macro, pan, 0));
+        Vst2WriteStream out;
+        ASSERT_EQ(mComponent->getState(&out), Steinberg::kResultOk);
+        state = out.Data();
+    });
+    // The host opens the project again: a new component takes the state.
+    auto* reopened = new PresetReadyComponent();
+    reopened->SetInstrumentFileName("Corvane DORER");
+    reopened->FindInstrumentFiles();
+    NullHandler handler;
+    ASSERT_EQ(reopened->initialize(&handler), Steinberg::kResultOk);
+    ParamMappingMgr* mapping = reopened->GetParamMappingMgr();
+    std::int32_t target = -1;
+    ASSERT_TRUE(mapping->FindMappingTarget(macro, target, 0));
+    EXPECT_NE(target, pan);
+    OnMessageThread([&] {
+        Vst2ReadStream in(state.data(), state.size());
+        ASSERT_EQ(reopened->setState(&in), Steinberg::kResultOk);
+    });
+    // The refresh after the state keeps the state's destination instead of
+    // putting the default macro back.
+    ASSERT_TRUE(mapping->FindMappingTarget(macro, target, 0));
+    EXPECT_EQ(target, pan);
+    EXPECT_FALSE(reopened->IsMappingRestore());
+    EXPECT_EQ(reopened->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(reopened->release(), 0u);
+}
+
+TEST_F(ComponentMappingTest, TerminateReleasesTheMappingAndInitialiseBindsItAgain)
+{
+    ASSERT_EQ(mComponent->terminate(), Steinberg::kResultOk);
+    EXPECT_FALSE(mComponent->IsMacroSlotAssigned());
+    ASSERT_EQ(mComponent->initialize(&mHandler), Steinberg::kResultOk);
+    std::int32_t target = -1;
+    ASSERT_TRUE(mMapping->FindMappingTarget(static_cast<std::int32_t>(Id("Macro1")), target, 0));
+    EXPECT_EQ(target, static_cast<std::int32_t>(Id("Filter Cutoff")));
+}
+} // namespace Veloran::WrapperLib
