@@ -666,7 +666,12 @@ void BaseController::SelectHardwareController(float value, ChangeSource origin)
         {
             std::string bytes = name;
             bytes.resize(static_cast<std::size_t>(model.GetSize()), '\0');
-            performEdit(origin, *nameId, ParamValue(bytes.data(), bytes.size()));
+            ParamValue named(bytes.data(), bytes.size());
+            // The same name again changes nothing: its listeners (the
+            // hardware mapping reload) only run for a new controller.
+            ParamInterface* current = FindParamInterface(*nameId);
+            if (current == nullptr || !(current->GetValue() == named))
+                performEdit(origin, *nameId, std::move(named));
         }
     }
 

@@ -218,6 +218,22 @@ TEST_F(CommandsTest, MidiLearnLeavesOnlyTheControllerSelection)
     EXPECT_TRUE(mComponent->IsMultiCoreRequested());
 }
 
+TEST_F(CommandsTest, SameControllerAgainLeavesItsNameAlone)
+{
+    struct Counter final : IParamListener
+    {
+        void ParamChangedNotification(ParamId, const ParamValue&, ChangeSource) override { ++mCount; }
+        int mCount = 0;
+    } counter;
+    mComponent->GetParameterNotifier().AddListener(Id("MidiControllerName"), &counter);
+    Edit(0, "MIDI Controller", 1.0f);
+    Edit(2, "MIDI Controller", 1.0f);
+    EXPECT_EQ(counter.mCount, 1);
+    Edit(2, "MIDI Controller", 0.0f);
+    EXPECT_EQ(counter.mCount, 2);
+    mComponent->GetParameterNotifier().RemoveListener(Id("MidiControllerName"), &counter);
+}
+
 TEST_F(CommandsTest, ControllerNameIsCutToTheDataSize)
 {
     auto& descriptor = const_cast<ParameterDescriptor&>(mComponent->GetSlotDescriptor(Id("MidiControllerName")));
