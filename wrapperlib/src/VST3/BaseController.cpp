@@ -205,7 +205,10 @@ BaseController::~BaseController()
          " FirstCtorLastDtor::Id ", living);
     ReleaseProcessing();
     // Deleted with the loop held still, so no message is being delivered to it.
-    PluginMessageLoop::GetInstance().RunLocked([this] { mMessageListener.reset(); });
+    PluginMessageLoop::GetInstance().RunLocked([this] {
+        mMidiDrain.reset();
+        mMessageListener.reset();
+    });
     if (mRunLoop != nullptr)
         PluginMessageLoop::GetInstance().DetachHostRunLoop(mRunLoop);
     {
@@ -263,6 +266,12 @@ void BaseController::FindInstrumentFiles()
 
 tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
 {
+    if (FUnknownPrivate::iidEqual(iid, Vst::IMidiMapping::iid))
+    {
+        addRef();
+        *obj = static_cast<Vst::IMidiMapping*>(this);
+        return kResultOk;
+    }
     QUERY_INTERFACE(iid, obj, IVst2NksLink::iid, IVst2NksLink)
     return SingleComponentEffect::queryInterface(iid, obj);
 }
@@ -433,6 +442,7 @@ tresult BaseController::DoTerminate()
     TerminateMidiBegin();
     StopPresetLoading();
     ReleaseProcessing();
+    StopMidiControllerDrain();
     TerminateMidiListeners();
     TerminateMapping();
     WaitForStoreTask();

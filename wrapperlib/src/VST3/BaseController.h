@@ -30,6 +30,10 @@
 #include "wrapperlib/src/NKS/NKSHostNotifier.h"
 #include "wrapperlib/src/VST2/Vst2Adapter.h"
 #include "wrapperlib/src/zentra/ZentraStoreListener.h"
+#include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/VeloranProcessor/LockFreeRing.h"
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
 #include "wrapperlib/src/actions/ParamAction.h"
 
@@ -90,6 +94,7 @@ class Preferences;
 class IMidiOutputBackend;
 class RemoteController;
 class ComponentRemoteHost;
+class IMidiPlaylistSelection;
 
 // The product's instrument id: slot 0's instrument when nothing else is loaded.
 inline constexpr std::uint32_t kInstrumentId = 84;
@@ -127,7 +132,8 @@ class BaseController : public SingleComponentEffect,
                        public IVst2NksLink,
                        public JuceVeloranLib::StandaloneHostNotifier,
                        public JuceVeloranLib::IStandaloneHostListener,
-                       public Zentra::ZentraStoreListener
+                       public Zentra::ZentraStoreListener,
+                       public Steinberg::Vst::IMidiMapping
 {
 public:
     BaseController();
@@ -210,9 +216,9 @@ public:
 
     // IParamManager
     JuceVeloranLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return this; }
-    void SetLastSelectedParameterId(ParamId, bool, bool) override {}
-    void ClearLastSelectedParameterId() override {}
-    ParamId MIDICCAssignmentParamChanged() override { return 0xFFFFFFFFu; }
+    void SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearnMode) override;
+    void ClearLastSelectedParameterId() override;
+    ParamId MIDICCAssignmentParamChanged() override;
     void beginEdit(ChangeSource origin, ParamId id) override;
     void endEdit(ChangeSource origin, ParamId id) override;
     void SetParamDisplayName(ParamId id, const std::string& name) override;
@@ -549,9 +555,20 @@ private:
     void NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value, const ParameterDescriptor& descriptor);
     JuceVeloranLib::PresetData GatherPresetChangeState(std::int32_t slot);
     std::string CurrentPresetName(const JuceVeloranLib::PresetData& state);
-    // Edits (id, origin) running on the message thread: a link, mapping or
-    // reaction that comes back to one of them is cut.
-    std::vector<std::pair<ParamId, ChangeSource>> mEditsInFlight;
+public:
+    // Edits running on the message thread: a link, mapping or reaction that
+    // comes back to one of them with the same value is cut.
+    struct EditInFlight
+    {
+        ParamId mId;
+        ChangeSource mOrigin;
+        ParamValue mValue;
+    };
+
+private:
+    std::vector<EditInFlight> mEditsInFlight;
+
+public:
     // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,
     // BaseControllerFeedback.cpp, BaseControllerSurfaceValues.cpp, BaseControllerParams.cpp).
 public:
@@ -943,6 +960,7 @@ public:
     // The store-side pack record of one content record.
     static JuceVeloranLib::PresetPack MakeStorePack(const Zentra::PurchasableContent& content,
                                                     const JuceVeloranLib::SoundStoreController& store);
+    std::size_t GetPurchasableContentCount() const { return mPurchasableContent.size(); }
     // Closes the views of slots 1 and 2; nothing to close without an editor.
     virtual void CloseExtraSlotViews() {}
 
@@ -1023,6 +1041,105 @@ private:
         BaseController& mComponent;
         ~ActionsRelease() { mComponent.ReleaseAllActions(); }
     } mActionsRelease{*this};
+
+    // MIDI controllers from the host (BaseControllerMidiControllers.cpp).
+public:
+    // IMidiMapping: (bus, channel, controller) -> the helper parameter, an
+    // MPE or instrument controller parameter, or kResultFalse.
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                              Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                              Steinberg::Vst::ParamID& id) override;
+    // The MIDI part of setParamNormalized, after the preset-loading refusal and
+    // the range checks (values outside 0..1 are left to the ordinary path).
+    // True when it answered the call (outResult set); false when the ordinary
+    // path goes on.
+    // Helper and program-change parameters moved off the message thread are
+    // posted there, so the RPN state and the MIDI-learn bookkeeping have one
+    // thread only.
+    bool HandleMidiParamNormalized(ParamId id, double value, Steinberg::tresult& outResult);
+    // Message thread: a helper or program-change parameter moved to `value`.
+    // fromProcess: it came in a block's parameter changes, whose assigned
+    // controllers the engine path has already applied.
+    Steinberg::tresult ApplyMidiControllerParam(ParamId id, float value, bool fromProcess);
+    // Audio thread, no lock or allocation: the helper and program-change
+    // changes of a block are queued for the message thread.
+    void QueueMidiControllerChanges(Steinberg::Vst::IParameterChanges* changes);
+    // Message thread: applies what the audio thread queued; answers the count.
+    std::size_t DrainMidiControllerChanges();
+    // Message thread: starts the periodic drain (idempotent); the stop drops
+    // what is still queued.
+    void StartMidiControllerDrain();
+    void StopMidiControllerDrain();
+    std::uint64_t GetDroppedMidiControllerChanges() const { return mMidiQueueDropped.load(); }
+
+    virtual void LearnMidiController(std::int32_t controller, std::int32_t channel);
+    // Which controllers MIDI learn may take; every one in the base.
+    virtual bool AcceptsMidiLearn(std::int32_t /*controller*/, std::int32_t /*channel*/) { return true; }
+    virtual std::int32_t FindMidiAssignedParam(std::int32_t controller, std::int32_t channel, bool controllerConfig);
+    bool ResolveRpnParam(ParamId& outId, ParamValue& outValue, const MidiRPNResult& message);
+    bool SelectPresetByProgramChange(ParamId id, float value, std::uint32_t channelFilter);
+    // Item index of the "MIDI Channel" filter: 0 every channel, k channel k - 1.
+    std::uint32_t GetMidiChannelFilterIndex();
+    // Playlists that bank select and program change browse; none in the base.
+    virtual IMidiPlaylistSelection* GetMidiPlaylistSelection() { return nullptr; }
+    const MidiRPN& GetMidiRPNState() const { return mMidiRPN; }
+    // The selection's part for macro mapping while map-assign mode is on (a
+    // parameter selected becomes the current target's destination or goes to
+    // a free macro); the mapping manager's side, nothing in the base.
+    virtual void SelectForMapAssign(ParamId /*id*/) {}
+
+private:
+    struct MidiControllerChange
+    {
+        ParamId mId;
+        float mValue;
+    };
+    class MidiControllerDrain;
+    struct MidiControllerDrainDeleter
+    {
+        void operator()(MidiControllerDrain* drain) const;
+    };
+    // What the controller mapping depends on, read from slot 0's reserved
+    // parameters on the message thread.
+    struct MidiMappingSettings
+    {
+        static constexpr int kNoRouting = -2;
+        static constexpr int kEveryChannel = -1;
+        std::uint32_t mFilter = 0;
+        bool mMpe = false;
+        int mMasterChannel = 0;
+        int mNoteChannels = 15;
+        int mSlideController = 74;
+        // Item of "Slot1_MidiChannel" / "Slot2_MidiChannel".
+        int mSlot1Item = kNoRouting;
+        int mSlot2Item = kNoRouting;
+    };
+    MidiMappingSettings ReadMidiMappingSettings();
+    // Message thread: the copy other threads read.
+    void PublishMidiMappingSettings();
+    std::atomic<std::uint32_t> mMidiSettingsFilter{0};
+    std::atomic<bool> mMidiSettingsMpe{false};
+    std::atomic<int> mMidiSettingsMaster{0};
+    std::atomic<int> mMidiSettingsNotes{15};
+    std::atomic<int> mMidiSettingsSlide{74};
+    std::atomic<int> mMidiSettingsSlot1{MidiMappingSettings::kNoRouting};
+    std::atomic<int> mMidiSettingsSlot2{MidiMappingSettings::kNoRouting};
+    static MidiRPN MakeIdleMidiRPN();
+    // Whether a program change of this id would be taken (channel and filter).
+    bool TakesProgramChange(ParamId id, std::uint32_t channelFilter);
+    std::uint32_t ComputeFirstMidiHelper();
+    void RefreshMidiControllerIds();
+    MidiRPN mMidiRPN = MakeIdleMidiRPN();
+    LockFreeRing<MidiControllerChange, 1024> mMidiQueue;
+    std::atomic<std::uint64_t> mMidiQueueDropped{0};
+    // Read by the audio thread: the helper block and the program-change block.
+    std::atomic<std::uint32_t> mMidiFirstHelper{0xFFFFFFFFu};
+    std::atomic<std::uint32_t> mMidiProgramChangeBase{0xFFFFFFFFu};
+    // Set once the host moves helpers through setParamNormalized: the block's
+    // copies of them are then not applied a second time.
+    std::atomic<bool> mHostSetsMidiHelpers{false};
+    std::atomic<bool> mHostSetsProgramChanges{false};
+    std::unique_ptr<MidiControllerDrain, MidiControllerDrainDeleter> mMidiDrain;
     // Controller-surface commands, part and octave display (BaseControllerCommands.cpp, BaseControllerPartDisplay.cpp).
 public:
     // True when a controller command of that origin must be ignored: while

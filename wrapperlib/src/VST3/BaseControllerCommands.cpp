@@ -198,7 +198,7 @@ void BaseController::StartLongPress(bool start)
 void BaseController::RequestFollowUpEdit(ChangeSource origin, ParamId id, ParamValue value)
 {
     if (std::none_of(mEditsInFlight.begin(), mEditsInFlight.end(),
-                     [id](const std::pair<ParamId, ChangeSource>& edit) { return edit.first == id; }))
+                     [id](const EditInFlight& edit) { return edit.mId == id; }))
     {
         performEdit(origin, id, std::move(value));
         return;

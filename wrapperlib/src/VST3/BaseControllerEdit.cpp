@@ -77,8 +77,8 @@ private:
 class InFlightScope
 {
 public:
-    using Edit = std::pair<ParamId, ChangeSource>;
-    InFlightScope(std::vector<Edit>& list, Edit edit) : mList(list) { mList.push_back(edit); }
+    using Edit = BaseController::EditInFlight;
+    InFlightScope(std::vector<Edit>& list, Edit edit) : mList(list) { mList.push_back(std::move(edit)); }
     ~InFlightScope() { mList.pop_back(); }
     InFlightScope(const InFlightScope&) = delete;
     InFlightScope& operator=(const InFlightScope&) = delete;
@@ -103,17 +103,21 @@ bool BaseController::performEdit(ChangeSource origin, ParamId id, ParamValue val
         return false;
     }
     // A parameter may be written again inside its own edit by another origin
-    // (an action resending its value); the same origin again is a cycle.
-    const std::pair<ParamId, ChangeSource> edit{id, origin};
-    if (std::find(mEditsInFlight.begin(), mEditsInFlight.end(), edit) != mEditsInFlight.end() ||
-        mEditsInFlight.size() >= kMaxNestedEdits)
+    // (an action resending its value), or by the same origin with another
+    // value (a forcer setting its value back); the same value under the same
+    // origin again has come round a cycle. Cycles that change the value end
+    // at the nesting limit.
+    const bool cycle = std::any_of(mEditsInFlight.begin(), mEditsInFlight.end(), [&](const EditInFlight& e) {
+        return e.mId == id && e.mOrigin == origin && e.mValue == value;
+    });
+    if (cycle || mEditsInFlight.size() >= kMaxNestedEdits)
     {
         VLOG("parameters", 3, "edit of param ", id, " cut: it comes back to an edit in progress");
         return false;
     }
     bool done = false;
     {
-        InFlightScope inFlight(mEditsInFlight, edit);
+        InFlightScope inFlight(mEditsInFlight, EditInFlight{id, origin, value});
         done = DoPerformEdit(origin, id, value);
     }
     if (mEditsInFlight.empty())
@@ -345,8 +349,13 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
             return value == -1.0 ? Steinberg::kResultOk : Steinberg::kResultFalse;
         if (value > 1.0 || value != value)
             return Steinberg::kResultFalse;
-        // The MIDI helper and program-change parameters are handled before
-        // this point by the MIDI controller part.
+        // MIDI helper and program-change parameters, and the helper reset of a
+        // parameter that a controller drives.
+        {
+            Steinberg::tresult midiResult = Steinberg::kResultFalse;
+            if (HandleMidiParamNormalized(tag, value, midiResult))
+                return midiResult;
+        }
         if (tag != kNoId)
         {
             if (ParamInterface* param = FindParamInterface(tag))

@@ -68,6 +68,10 @@ void BaseControllerMessageListener::Execute(const PostMessageToMessageQueue& mes
     case kStoreContent:
         mComponent->LoadPurchasableContentIntoStore(true, false);
         break;
+    case kMidiController:
+        if (message.mValue.IsFloat())
+            mComponent->ApplyMidiControllerParam(message.mFirst, message.mValue.GetFloat(), false);
+        break;
     default:
         break;
     }

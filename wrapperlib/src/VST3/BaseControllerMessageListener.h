@@ -26,6 +26,8 @@ public:
         kSampleRateWarning = 3,
         eLoadMonoStereoDefaultPreset = 4,
         kStoreContent = 5,
+        // A MIDI helper or program-change parameter moved (first: id).
+        kMidiController = 6,
     };
     enum Timer : int
     {

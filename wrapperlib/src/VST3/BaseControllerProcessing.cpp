@@ -61,6 +61,8 @@ tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
     try
     {
         const tresult result = SingleComponentEffect::setupProcessing(setup);
+        if (result == kResultOk)
+            PluginMessageLoop::GetInstance().RunLocked([this] { StartMidiControllerDrain(); });
         if (result != kResultOk || mMixer == nullptr)
             return result;
         const auto rate = static_cast<float>(setup.sampleRate);
@@ -118,6 +120,7 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
     try
     {
         mProcessCalled.store(true);
+        QueueMidiControllerChanges(data.inputParameterChanges);
         // Silence first: the mixer adds nothing while no engine runs or a
         // state is being applied.
         for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)

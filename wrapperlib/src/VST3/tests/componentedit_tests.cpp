@@ -1,4 +1,5 @@
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
+#include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,34 @@ TEST_F(ComponentEditTest, ReactionsThatComeBackStop)
     mComponent->UnregisterParamListener(a, &resend);
 }
 
+// A forcer sets its parameter back under the origin of the change that moved
+// it: the write-back carries another value and is not taken for a cycle.
+TEST_F(ComponentEditTest, ForcedWriteBackUnderTheSameOriginIsKept)
+{
+    class Forcer final : public IParamListener
+    {
+    public:
+        explicit Forcer(BaseController& component) : mComponent(component) {}
+        void ParamChangedNotification(ParamId id, const ParamValue&, ChangeSource source) override
+        {
+            if (mBusy)
+                return;
+            mBusy = true;
+            mResults.push_back(mComponent.performEdit(source, id, ParamValue(0.0f)));
+            mBusy = false;
+        }
+        BaseController& mComponent;
+        bool mBusy = false;
+        std::vector<bool> mResults;
+    } forcer(*mComponent);
+    const ParamId a = Id("Vst0");
+    mComponent->RegisterParamListener(a, &forcer);
+    EXPECT_TRUE(Edit(10, a, ParamValue(1.0f)));
+    EXPECT_EQ(forcer.mResults, (std::vector<bool>{true}));
+    EXPECT_FLOAT_EQ(Value(a), 0.0f);
+    mComponent->UnregisterParamListener(a, &forcer);
+}
+
 TEST_F(ComponentEditTest, SlotSelectionDecidesBetweenLinksAndPartTransfer)
 {
     const ParamId a = Id("Vst0");
@@ -514,17 +543,7 @@ class ComponentEditEngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The engine built for the tests, where the engine host looks after
-        // the resources folder: beside the test program.
-        namespace fs = std::filesystem;
-        std::error_code error;
-        const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path() / "x64";
-        if (!fs::exists(beside / "demoengine.so", error))
-        {
-            fs::remove(beside, error);
-            fs::create_directory_symlink(DEMOENGINE_DIR, beside, error);
-        }
-        CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+        CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
         mComponent = new Testing::EditComponent();
         mComponent->mSendThrough = true;
         mComponent->SetInstrumentFileName("Corvane DORER");

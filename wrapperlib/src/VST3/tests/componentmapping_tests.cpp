@@ -2,6 +2,7 @@
 // a macro automated by the host reaching the engine host, and the GUI-building
 // hold of the mapping manager.
 
+#include "wrapperlib/src/VST3/tests/ProductContent.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/Resources.h"
@@ -92,13 +93,7 @@ protected:
         std::error_code error;
         if (!fs::exists(fs::path(DEMOENGINE_DIR) / "demoengine.so", error))
             return;
-        const fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path() / "x64";
-        if (!fs::exists(beside / "demoengine.so", error))
-        {
-            fs::remove(beside, error);
-            fs::create_directory_symlink(DEMOENGINE_DIR, beside, error);
-        }
-        sResources = CONTENT_DIR;
+        sResources = Testing::ProductContent::Folder().string();
     }
 
     void SetUp() override

@@ -1,0 +1,854 @@
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "juceveloranlib/src/Midi/MidiConfigManager.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST3/IMidiPlaylistSelection.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/FakeComponent.h"
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+using Testing::InstrumentDescBuilder;
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+constexpr ParamId kNoId = 0xFFFFFFFFu;
+constexpr std::uint32_t kFirstHelper = 23;
+
+class FakePlaylists final : public IMidiPlaylistSelection
+{
+public:
+    std::size_t GetPlaylistCount() const override { return mNames.size(); }
+    std::string GetPlaylistName(std::size_t index) const override { return mNames.at(index); }
+    void NotifyPlaylistSet(const std::string& name) override { mCurrent = name; }
+    std::size_t GetSongCount() const override { return mSongs; }
+    std::int32_t GetMidiSongIndex() const override { return mSongIndex; }
+    void SetMidiSongIndex(std::int32_t index) override { mSongIndex = index; }
+    std::size_t GetRowCount() const override { return mRows; }
+    void LoadPresetOfMidiSong(std::int32_t preset) override { mLoaded.push_back(preset); }
+
+    std::vector<std::string> mNames;
+    std::string mCurrent;
+    std::size_t mSongs = 0;
+    std::int32_t mSongIndex = 7;
+    std::size_t mRows = 0;
+    std::vector<std::int32_t> mLoaded;
+};
+
+class FakeBrowser final : public JuceVeloranLib::IPresetBrowserController
+{
+public:
+    bool LoadPresetFromPath(bool, std::int32_t, const std::string&, std::int32_t) override { return false; }
+    std::string GetPresetFilePath(const JuceVeloranLib::PresetDataId&, bool) override { return {}; }
+};
+
+// The component with test playlists.
+class MidiComponent final : public BaseController
+{
+public:
+    JuceVeloranLib::MidiConfigManager& Midi() { return *this; }
+    IMidiPlaylistSelection* GetMidiPlaylistSelection() override { return &mPlaylists; }
+    void UsePresetManager(bool withBrowser)
+    {
+        mPresetManager = std::make_unique<PresetManager>(nullptr, nullptr);
+        if (withBrowser)
+            mPresetManager->SetPresetBrowserController(std::make_unique<FakeBrowser>());
+    }
+    void DropPresetManager() { mPresetManager.reset(); }
+
+    FakePlaylists mPlaylists;
+};
+
+class Recorder final : public IParamListener
+{
+public:
+    void ParamChangedNotification(ParamId, const ParamValue& value, ChangeSource source) override
+    {
+        mSeen.emplace_back(source, value.IsFloat() ? value.GetFloat() : -2.0f);
+    }
+    std::vector<std::pair<ChangeSource, float>> mSeen;
+};
+
+std::vector<std::string> ChannelItems()
+{
+    std::vector<std::string> items{"All"};
+    for (int i = 1; i <= 16; ++i)
+        items.push_back(std::to_string(i));
+    return items;
+}
+
+// Host-visible: 0 Cutoff (instrument controller 1), 1 Volume, 2
+// OnlySlot2_Cutoff, 3 and 4 MPE slide targets, 5..20 program changes, 21
+// Browse Preset, 22 Level, then the 2080 helpers.
+class MidiControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mInstrument = InstrumentDescBuilder::CreateInstrument();
+        InstrumentParamDesc& desc = InstrumentDescBuilder::Get(mInstrument);
+        InstrumentDescBuilder builder(desc);
+        builder.AddContinuous("Cutoff", 0.5f);
+        builder.AddContinuous("Volume", 0.5f);
+        builder.AddContinuous("OnlySlot2_Cutoff", 0.5f);
+        builder.AddContinuous("MpeSlideMaster", 0.0f);
+        builder.AddContinuous("MpeSlideCh3", 0.0f);
+        for (int channel = 0; channel < 16; ++channel)
+            builder.AddContinuous("VST_ProgramChange_" + std::to_string(channel), 0.0f).mVstFlags |=
+                Steinberg::Vst::ParameterInfo::kIsProgramChange;
+        builder.AddContinuous("Browse Preset", 0.0f);
+        builder.AddContinuous("Level", 0.5f);
+        ASSERT_EQ(desc.mVstParamDescriptors.size(), kFirstHelper);
+        for (std::uint32_t i = 0; i < 2080; ++i)
+            builder.AddContinuous("MIDI_CC_" + std::to_string(i), 0.0f);
+        desc.mFirstMIDIHelper = kFirstHelper;
+        builder.AddDiscrete("MIDI Channel", ChannelItems(), 0.0f, true);
+        builder.AddContinuous("MIDI Assign", 0.0f, true);
+        builder.AddContinuous("CurrentParamIdSelectedForMidiCCAssignment", -1.0f, true);
+        builder.AddContinuous("MPE_Enabled", 0.0f, true);
+        builder.AddContinuous("MPE_GlobalChannel", 0.0f, true);
+        builder.AddContinuous("MPE_NoteChannelsNb", 1.0f, true);
+        builder.AddContinuous("MPE_SlideCC", 74.5f / 120.0f, true);
+        builder.AddDiscrete("Slot1_MidiChannel", ChannelItems(), 0.0f, true);
+        builder.AddDiscrete("Slot2_MidiChannel", ChannelItems(), 0.0f, true);
+        builder.AddData("Blob", {1, 2, 3, 4, 5, 6}, true);
+        desc.SetMidiControllerParam("Cutoff", 1);
+        desc.SetChannelControllerParam("MpeSlideMaster", -1, 74);
+        desc.SetChannelControllerParam("MpeSlideCh3", 3, 74);
+
+        mComponent = new MidiComponent();
+        mComponent->SetSlotInstrumentId(0, mInstrument);
+        ASSERT_TRUE(mComponent->CreateSlotParameters(0));
+        JuceVeloranLib::MidiConfigManager& midi = mComponent->Midi();
+        midi.AddUserConfig("Mine");
+        ASSERT_TRUE(midi.SetCurrentMIDIConfig("Mine"));
+        midi.AddControllerConfig("Surface");
+        ASSERT_TRUE(midi.SetCurrentControllerMIDIConfig("Surface"));
+    }
+    void TearDown() override
+    {
+        mComponent->ReleaseSlotParameters(0);
+        EXPECT_EQ(mComponent->release(), 0u);
+    }
+
+    ParamId Id(const std::string& name) const
+    {
+        return InstrumentDescBuilder(InstrumentDescBuilder::Get(mInstrument)).IdOf(name);
+    }
+    static ParamId Helper(int channel, int controller)
+    {
+        return kFirstHelper + static_cast<ParamId>(channel * 130 + controller);
+    }
+    // Sets a list parameter to one item (of 17).
+    void SetItem(const std::string& name, int item)
+    {
+        Edit(Id(name), (static_cast<float>(item) + 0.5f) / 17.0f);
+    }
+    void Edit(ParamId id, float value)
+    {
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { EXPECT_TRUE(mComponent->performEdit(kChangeSourceInternal, id, ParamValue(value))); });
+    }
+    // A host move on the message thread.
+    Steinberg::tresult Host(ParamId id, double value)
+    {
+        Steinberg::tresult result = kResultFalse;
+        PluginMessageLoop::GetInstance().RunLocked([&] { result = mComponent->setParamNormalized(id, value); });
+        return result;
+    }
+    Steinberg::tresult Cc(int channel, int controller, int byte)
+    {
+        return Host(Helper(channel, controller), static_cast<double>(byte) / 127.0);
+    }
+    float Value(ParamId id) { return mComponent->GetParamValue(id); }
+    // The host asks on its main thread, the message thread.
+    Steinberg::tresult Map(Steinberg::int32 bus, Steinberg::int16 channel, Steinberg::int16 controller,
+                           Steinberg::Vst::ParamID& id)
+    {
+        Steinberg::tresult result = kResultFalse;
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { result = mComponent->getMidiControllerAssignment(bus, channel, controller, id); });
+        return result;
+    }
+    JuceVeloranLib::MidiAssignmentConfig& User() { return *mComponent->Midi().GetCurrentConfig(); }
+    JuceVeloranLib::MidiAssignmentConfig& Surface() { return *mComponent->Midi().GetCurrentControllerConfig(); }
+
+    MidiComponent* mComponent = nullptr;
+    std::uint32_t mInstrument = 0;
+};
+} // namespace
+
+TEST_F(MidiControllerTest, TheComponentAnswersTheMidiMappingInterface)
+{
+    Steinberg::Vst::IMidiMapping* mapping = nullptr;
+    ASSERT_EQ(mComponent->queryInterface(Steinberg::Vst::IMidiMapping::iid, reinterpret_cast<void**>(&mapping)),
+              kResultOk);
+    ASSERT_NE(mapping, nullptr);
+    Steinberg::Vst::ParamID id = 0;
+    EXPECT_EQ(mapping->getMidiControllerAssignment(0, 0, 7, id), kResultOk);
+    EXPECT_EQ(id, Helper(0, 7));
+    mapping->release();
+}
+
+TEST_F(MidiControllerTest, ControllersMapToHelpersThroughTheChannelFilter)
+{
+    const struct
+    {
+        int mFilterItem;
+        Steinberg::int32 mBus;
+        Steinberg::int16 mChannel;
+        Steinberg::int16 mController;
+        Steinberg::tresult mResult;
+        ParamId mId;
+    } cases[] = {
+        {0, 0, 0, 7, kResultOk, Helper(0, 7)},
+        {0, 0, 15, 129, kResultOk, kFirstHelper + 2079},
+        {0, 0, 0, 128, kResultOk, Helper(0, 128)},
+        {0, 0, 0, 130, kResultFalse, 0},
+        {0, 0, 16, 0, kResultFalse, 0},
+        {0, 0, -1, 0, kResultFalse, 0},
+        {0, 0, 0, -1, kResultFalse, 0},
+        {0, 1, 2, 7, kResultOk, Helper(2, 7)},
+        // The instrument's own controller, on bus 0 only.
+        {0, 0, 9, 1, kResultOk, 0},
+        {0, 1, 9, 1, kResultOk, Helper(9, 1)},
+        // Item 3: channel 2 only.
+        {3, 0, 5, 7, kResultFalse, 0},
+        {3, 0, 2, 7, kResultOk, Helper(2, 7)},
+        {3, 0, 2, 1, kResultOk, 0},
+        {3, 1, 5, 1, kResultFalse, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SetItem("MIDI Channel", c.mFilterItem);
+        ASSERT_EQ(mComponent->GetMidiChannelFilterIndex(), static_cast<std::uint32_t>(c.mFilterItem));
+        Steinberg::Vst::ParamID id = 12345;
+        EXPECT_EQ(Map(c.mBus, c.mChannel, c.mController, id), c.mResult)
+            << c.mChannel << " " << c.mController;
+        if (c.mResult == kResultOk)
+        {
+            EXPECT_EQ(id, c.mId) << c.mChannel << " " << c.mController;
+        }
+    }
+}
+
+TEST_F(MidiControllerTest, PartsOnDifferentChannelsGetThePartOnlyVariant)
+{
+    // Slot 1 listens to channel 2, slot 2 to channel 4.
+    SetItem("Slot1_MidiChannel", 3);
+    SetItem("Slot2_MidiChannel", 5);
+    const struct
+    {
+        Steinberg::int16 mChannel;
+        ParamId mId;
+    } cases[] = {{4, 2u}, {0, 0u}, {2, kNoId}};
+    for (const auto& c : cases)
+    {
+        Steinberg::Vst::ParamID id = 12345;
+        EXPECT_EQ(Map(0, c.mChannel, 1, id), kResultOk);
+        EXPECT_EQ(id, c.mId) << c.mChannel;
+    }
+}
+
+TEST_F(MidiControllerTest, OtherThreadsAskWithThePublishedSettings)
+{
+    SetItem("MIDI Channel", 3);
+    Steinberg::tresult result = kResultOk;
+    Steinberg::Vst::ParamID id = 0;
+    auto ask = [&](Steinberg::int16 channel) {
+        std::thread host([&] { result = mComponent->getMidiControllerAssignment(0, channel, 7, id); });
+        host.join();
+        return result;
+    };
+    // Nothing published yet: every channel.
+    EXPECT_EQ(ask(5), kResultOk);
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->DrainMidiControllerChanges(); });
+    EXPECT_EQ(ask(5), kResultFalse);
+    EXPECT_EQ(ask(2), kResultOk);
+    EXPECT_EQ(id, Helper(2, 7));
+}
+
+// A host thread asks for the mapping while the message thread moves the
+// channel filter: run under ThreadSanitizer.
+TEST_F(MidiControllerTest, MappingAskedWhileTheMessageThreadEdits)
+{
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        while (!done.load())
+        {
+            Steinberg::Vst::ParamID id = 0;
+            const Steinberg::tresult result = mComponent->getMidiControllerAssignment(0, 2, 7, id);
+            if (result == kResultOk)
+            {
+                EXPECT_EQ(id, Helper(2, 7));
+            }
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+    {
+        SetItem("MIDI Channel", i % 5);
+        PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->DrainMidiControllerChanges(); });
+    }
+    done = true;
+    host.join();
+}
+
+TEST_F(MidiControllerTest, MpeZoneAndSlideController)
+{
+    Edit(Id("MPE_Enabled"), 1.0f);
+    // The channel filter does not apply with MPE on.
+    SetItem("MIDI Channel", 3);
+    const ParamId master = Id("MpeSlideMaster");
+    const ParamId ch3 = Id("MpeSlideCh3");
+    struct Case
+    {
+        Steinberg::int16 mChannel;
+        Steinberg::int16 mController;
+        Steinberg::tresult mResult;
+        ParamId mId;
+    };
+    const Case slide74[] = {{3, 74, kResultOk, ch3}, {0, 74, kResultOk, master}, {5, 74, kResultOk, Helper(5, 74)}};
+    for (const auto& c : slide74)
+    {
+        Steinberg::Vst::ParamID id = 12345;
+        EXPECT_EQ(Map(0, c.mChannel, c.mController, id), c.mResult);
+        EXPECT_EQ(id, c.mId) << c.mChannel;
+    }
+    // Slide on controller 20 and three note channels above master channel 0.
+    Edit(Id("MPE_SlideCC"), 20.5f / 120.0f);
+    Edit(Id("MPE_NoteChannelsNb"), 2.5f / 15.0f);
+    const Case slide20[] = {{3, 20, kResultOk, ch3},
+                            {0, 20, kResultOk, master},
+                            {3, 74, kResultOk, Helper(3, 74)},
+                            {4, 20, kResultFalse, 0}};
+    for (const auto& c : slide20)
+    {
+        Steinberg::Vst::ParamID id = 12345;
+        EXPECT_EQ(Map(0, c.mChannel, c.mController, id), c.mResult);
+        if (c.mResult == kResultOk)
+        {
+            EXPECT_EQ(id, c.mId) << c.mChannel << " " << c.mController;
+        }
+    }
+    // Master channel 15: note channels 12 to 14.
+    Edit(Id("MPE_GlobalChannel"), 1.0f);
+    Steinberg::Vst::ParamID id = 0;
+    EXPECT_EQ(Map(0, 11, 20, id), kResultFalse);
+    EXPECT_EQ(Map(0, 15, 20, id), kResultOk);
+    EXPECT_EQ(id, master);
+}
+
+TEST_F(MidiControllerTest, RpnAndNrpnSequences)
+{
+    const ParamId volume = Id("Volume");
+    const ParamId level = Id("Level");
+    const ParamId cutoff = Id("Cutoff");
+    Surface().AssignRPN(7, 0, static_cast<std::int32_t>(volume), false, false);
+    Surface().AssignRPN(130, 0, static_cast<std::int32_t>(level), false, true);
+    Surface().AssignRPN(7, 1, static_cast<std::int32_t>(cutoff), false, false);
+    struct Step
+    {
+        int mChannel;
+        int mController;
+        int mByte;
+    };
+    const struct
+    {
+        const char* mName;
+        std::vector<Step> mSteps;
+        Steinberg::tresult mLastResult;
+        ParamId mTarget;
+        float mExpected;
+    } cases[] = {
+        {"complete RPN", {{0, 101, 0}, {0, 100, 7}, {0, 6, 64}, {0, 38, 0}}, kResultOk, volume, 8192.0f / 16383.0f},
+        {"NRPN", {{0, 99, 1}, {0, 98, 2}, {0, 6, 127}, {0, 38, 127}}, kResultOk, level, 1.0f},
+        {"RPN 7 on channel 1", {{1, 101, 0}, {1, 100, 7}, {1, 38, 1}, {1, 6, 0}}, kResultOk, cutoff, 1.0f / 16383.0f},
+        {"unknown number", {{0, 101, 0}, {0, 100, 8}, {0, 6, 1}, {0, 38, 1}}, kResultFalse, kNoId, 0.0f},
+        {"null RPN", {{0, 101, 127}, {0, 100, 127}, {0, 6, 3}, {0, 38, 3}}, kResultFalse, kNoId, 0.0f},
+        {"data entry alone", {{0, 6, 64}, {0, 38, 0}}, kResultOk, kNoId, 0.0f},
+        {"channel change between data bytes", {{0, 101, 0}, {0, 100, 7}, {0, 6, 64}, {2, 38, 0}}, kResultOk, kNoId,
+         0.0f},
+        {"number after the data", {{0, 6, 64}, {0, 38, 0}, {0, 101, 0}, {0, 100, 7}}, kResultOk, kNoId, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        // A fresh component per sequence: no byte of the previous one is left.
+        TearDown();
+        SetUp();
+        Surface().AssignRPN(7, 0, static_cast<std::int32_t>(volume), false, false);
+        Surface().AssignRPN(130, 0, static_cast<std::int32_t>(level), false, true);
+        Surface().AssignRPN(7, 1, static_cast<std::int32_t>(cutoff), false, false);
+        Recorder recorder;
+        mComponent->RegisterParamListener(volume, &recorder);
+        mComponent->RegisterParamListener(level, &recorder);
+        mComponent->RegisterParamListener(cutoff, &recorder);
+        Steinberg::tresult last = kResultFalse;
+        for (const Step& step : c.mSteps)
+            last = Cc(step.mChannel, step.mController, step.mByte);
+        EXPECT_EQ(last, c.mLastResult) << c.mName;
+        if (c.mTarget == kNoId)
+        {
+            EXPECT_TRUE(recorder.mSeen.empty()) << c.mName;
+            EXPECT_FLOAT_EQ(Value(volume), 0.5f) << c.mName;
+            EXPECT_FLOAT_EQ(Value(level), 0.5f) << c.mName;
+            EXPECT_FLOAT_EQ(Value(cutoff), 0.5f) << c.mName;
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(Value(c.mTarget), c.mExpected) << c.mName;
+            ASSERT_EQ(recorder.mSeen.size(), 1u) << c.mName;
+            EXPECT_EQ(recorder.mSeen[0].first, 11u) << c.mName;
+        }
+        mComponent->UnregisterParamListener(volume, &recorder);
+        mComponent->UnregisterParamListener(level, &recorder);
+        mComponent->UnregisterParamListener(cutoff, &recorder);
+    }
+}
+
+TEST_F(MidiControllerTest, EveryRpnChangeNeedsItsNumberAgain)
+{
+    const ParamId volume = Id("Volume");
+    Surface().AssignRPN(7, 0, static_cast<std::int32_t>(volume), false, false);
+    for (const auto& [controller, byte] : {std::pair{101, 0}, {100, 7}, {6, 64}, {38, 0}})
+        Cc(0, controller, byte);
+    EXPECT_FLOAT_EQ(Value(volume), 8192.0f / 16383.0f);
+    Cc(0, 6, 10);
+    Cc(0, 38, 10);
+    EXPECT_FLOAT_EQ(Value(volume), 8192.0f / 16383.0f);
+    // The same bytes as NRPN look in the NRPN table, which has nothing.
+    for (const auto& [controller, byte] : {std::pair{99, 0}, {98, 7}, {6, 1}})
+        Cc(0, controller, byte);
+    EXPECT_EQ(Cc(0, 38, 1), kResultFalse);
+    EXPECT_FLOAT_EQ(Value(volume), 8192.0f / 16383.0f);
+    const MidiRPN& state = mComponent->GetMidiRPNState();
+    EXPECT_EQ(state.mParamMsb, MidiRPN::kNotReceived);
+    EXPECT_EQ(state.mDataLsb, MidiRPN::kNotReceived);
+}
+
+TEST_F(MidiControllerTest, AssignedControllersMoveTheirParameter)
+{
+    const ParamId volume = Id("Volume");
+    const struct
+    {
+        const char* mName;
+        bool mSurface;
+        bool mRelative;
+        std::int32_t mMode;
+        float mMin;
+        float mMax;
+        float mStart;
+        float mX;
+        float mExpected;
+        std::vector<ChangeSource> mOrigins;
+    } cases[] = {
+        {"absolute", false, false, 0, 0.0f, 1.0f, 0.5f, 0.25f, 0.25f, {6, 5}},
+        {"absolute half range", false, false, 0, 0.0f, 64.0f / 127.0f, 0.5f, 0.5f, 32.0f / 127.0f, {6, 5}},
+        {"relative at centre", false, true, 0, 0.0f, 1.0f, 0.5f, 64.0f / 127.0f, 0.5f, {5}},
+        {"relative up", false, true, 0, 0.0f, 1.0f, 0.25f, 1.0f, 0.25f + (1.0f - 0.503937f), {5}},
+        {"relative clamped", false, true, 0, 0.0f, 1.0f, 0.8f, 1.0f, 1.0f, {5}},
+        {"pick-up refuses", false, false, 1, 0.0f, 1.0f, 0.5f, 0.9f, 0.5f, {6}},
+        {"pick-up catches", false, false, 1, 0.0f, 1.0f, 0.5f, 0.5f, 0.5f, {6, 5}},
+        {"encoder", true, false, 3, 0.0f, 1.0f, 0.5f, 0.0f, 64.0f / 127.0f, {5}},
+    };
+    for (const auto& c : cases)
+    {
+        TearDown();
+        SetUp();
+        JuceVeloranLib::MidiAssignmentConfig& config = c.mSurface ? Surface() : User();
+        ASSERT_TRUE(config.AssignCC(20, 2, static_cast<std::int32_t>(volume), false));
+        config.SetRange(20, 2, c.mMin, c.mMax);
+        config.SetRelative(20, 2, c.mRelative);
+        if (c.mSurface)
+            config.SetTakeoverMode(20, 2, c.mMode);
+        else
+            mComponent->Midi().mMidiTakeoverMode = c.mMode;
+        Edit(volume, c.mStart);
+        Recorder recorder;
+        mComponent->RegisterParamListener(volume, &recorder);
+        EXPECT_EQ(Host(Helper(2, 20), c.mX), kResultOk) << c.mName;
+        EXPECT_NEAR(Value(volume), c.mExpected, 1e-5f) << c.mName;
+        std::vector<ChangeSource> origins;
+        for (const auto& seen : recorder.mSeen)
+            origins.push_back(seen.first);
+        EXPECT_EQ(origins, c.mOrigins) << c.mName;
+        // The helper keeps what the host sent.
+        EXPECT_NEAR(mComponent->getParamNormalized(Helper(2, 20)), c.mX, 1e-6) << c.mName;
+        mComponent->UnregisterParamListener(volume, &recorder);
+    }
+}
+
+TEST_F(MidiControllerTest, AssignmentsThatCannotApply)
+{
+    // Unassigned: nothing moves.
+    EXPECT_EQ(Cc(0, 21, 100), kResultOk);
+    EXPECT_FLOAT_EQ(Value(Id("Volume")), 0.5f);
+    // A relative controller on a data parameter is refused and changes nothing.
+    const ParamId blob = Id("Blob");
+    User().AssignCC(22, 0, static_cast<std::int32_t>(blob), false);
+    User().SetRelative(22, 0, true);
+    EXPECT_EQ(Cc(0, 22, 100), kResultFalse);
+    std::uint64_t size = 0;
+    const std::uint8_t* data = nullptr;
+    mComponent->GetParamDataOnly(blob, size, data);
+    EXPECT_EQ(size, 6u);
+    // An assigned parameter that does not exist: the error is caught.
+    User().AssignCC(23, 0, 2999999, false);
+    EXPECT_EQ(Cc(0, 23, 100), kResultFalse);
+    // A browsing encoder's helper rests in the middle.
+    User().AssignCC(24, 0, static_cast<std::int32_t>(Id("Browse Preset")), false);
+    EXPECT_EQ(Cc(0, 24, 127), kResultOk);
+    EXPECT_DOUBLE_EQ(mComponent->getParamNormalized(Helper(0, 24)), 0.5);
+}
+
+TEST_F(MidiControllerTest, AHostMoveOfAnAssignedParameterResetsItsHelper)
+{
+    const ParamId volume = Id("Volume");
+    User().AssignCC(20, 2, static_cast<std::int32_t>(volume), false);
+    EXPECT_EQ(Cc(2, 20, 64), kResultOk);
+    EXPECT_NEAR(Value(Helper(2, 20)), 64.0f / 127.0f, 1e-6f);
+    EXPECT_EQ(Host(volume, 0.3), kResultOk);
+    EXPECT_FLOAT_EQ(Value(Helper(2, 20)), -1.0f);
+    EXPECT_FLOAT_EQ(Value(volume), 0.3f);
+}
+
+TEST_F(MidiControllerTest, ProgramChangeLoadsAPresetOfTheMidiSong)
+{
+    const ParamId channel3 = Id("VST_ProgramChange_3");
+    mComponent->mPlaylists.mRows = 4;
+    // Without a preset manager the message is taken and nothing loads.
+    EXPECT_EQ(Host(channel3, 5.0 / 127.0), kResultOk);
+    EXPECT_TRUE(mComponent->mPlaylists.mLoaded.empty());
+    mComponent->UsePresetManager(true);
+    EXPECT_EQ(Host(channel3, 5.0 / 127.0), kResultOk);
+    EXPECT_EQ(mComponent->mPlaylists.mLoaded, std::vector<std::int32_t>{5});
+    // Filtered out: the ordinary path stores the value.
+    SetItem("MIDI Channel", 2);
+    EXPECT_EQ(Host(channel3, 9.0 / 127.0), kResultOk);
+    EXPECT_EQ(mComponent->mPlaylists.mLoaded.size(), 1u);
+    EXPECT_NEAR(Value(channel3), 9.0f / 127.0f, 1e-6f);
+    EXPECT_EQ(Host(Id("VST_ProgramChange_1"), 2.0 / 127.0), kResultOk);
+    EXPECT_EQ(mComponent->mPlaylists.mLoaded, (std::vector<std::int32_t>{5, 2}));
+    // From a host thread: a filtered one takes the ordinary path at once.
+    std::thread host([&] {
+        EXPECT_EQ(mComponent->setParamNormalized(channel3, 11.0 / 127.0), kResultOk);
+    });
+    host.join();
+    EXPECT_NEAR(Value(channel3), 11.0f / 127.0f, 1e-6f);
+    EXPECT_EQ(mComponent->mPlaylists.mLoaded.size(), 2u);
+    // No rows, no load.
+    mComponent->mPlaylists.mRows = 0;
+    EXPECT_EQ(Host(Id("VST_ProgramChange_1"), 3.0 / 127.0), kResultOk);
+    EXPECT_EQ(mComponent->mPlaylists.mLoaded.size(), 2u);
+    // A preset manager without browser controller: refused.
+    mComponent->UsePresetManager(false);
+    EXPECT_EQ(Host(Id("VST_ProgramChange_1"), 3.0 / 127.0), kResultFalse);
+    mComponent->DropPresetManager();
+}
+
+TEST_F(MidiControllerTest, BankSelectChoosesPlaylistAndSong)
+{
+    FakePlaylists& playlists = mComponent->mPlaylists;
+    mComponent->UsePresetManager(true);
+    playlists.mNames = {"A", "B", "C"};
+    SetItem("MIDI Channel", 2);
+    // Filtered channel, then a playlist beyond the list.
+    EXPECT_EQ(Cc(0, 0, 3), kResultOk);
+    EXPECT_EQ(Cc(1, 0, 3), kResultOk);
+    EXPECT_TRUE(playlists.mCurrent.empty());
+    EXPECT_EQ(playlists.mSongIndex, 7);
+    playlists.mNames = {"A", "B", "C", "D", "E"};
+    EXPECT_EQ(Cc(0, 0, 3), kResultOk);
+    EXPECT_TRUE(playlists.mCurrent.empty());
+    EXPECT_EQ(Cc(1, 0, 3), kResultOk);
+    EXPECT_EQ(playlists.mCurrent, "D");
+    EXPECT_EQ(playlists.mSongIndex, -1);
+    // The song: every channel, within the song list.
+    playlists.mSongs = 3;
+    EXPECT_EQ(Cc(9, 32, 2), kResultOk);
+    EXPECT_EQ(playlists.mSongIndex, 2);
+    EXPECT_EQ(Cc(9, 32, 3), kResultOk);
+    EXPECT_EQ(playlists.mSongIndex, 2);
+    // Without the browser controller the message is refused.
+    mComponent->UsePresetManager(false);
+    EXPECT_EQ(Cc(1, 32, 1), kResultFalse);
+    mComponent->DropPresetManager();
+}
+
+TEST_F(MidiControllerTest, MidiLearnTakesTheNextController)
+{
+    const ParamId volume = Id("Volume");
+    const ParamId level = Id("Level");
+    JuceVeloranLib::MidiConfigManager& midi = mComponent->Midi();
+    // Learn off: nothing is taken.
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->SetLastSelectedParameterId(volume, false, false); });
+    EXPECT_EQ(mComponent->MIDICCAssignmentParamChanged(), kNoId);
+    // Toggling switches learn on and selects the parameter.
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->SetLastSelectedParameterId(volume, false, true); });
+    EXPECT_TRUE(mComponent->IsMidiLearnOn());
+    EXPECT_EQ(mComponent->MIDICCAssignmentParamChanged(), volume);
+    Cc(2, 20, 10);
+    std::int32_t controller = -1;
+    std::int32_t channel = -1;
+    midi.GetMIDIAssignmentOfParam(static_cast<std::int32_t>(volume), 0, controller, channel);
+    EXPECT_EQ(controller, 20);
+    EXPECT_EQ(channel, 2);
+    // The same controller learnt for another parameter moves to it.
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->SetLastSelectedParameterId(level, false, false); });
+    Cc(2, 20, 10);
+    EXPECT_EQ(mComponent->FindMidiAssignedParam(20, 2, false), static_cast<std::int32_t>(level));
+    midi.GetMIDIAssignmentOfParam(static_cast<std::int32_t>(volume), 0, controller, channel);
+    EXPECT_EQ(controller, -1);
+    // Another controller replaces the parameter's old one.
+    Cc(3, 40, 10);
+    EXPECT_EQ(mComponent->FindMidiAssignedParam(20, 2, false), -1);
+    EXPECT_EQ(mComponent->FindMidiAssignedParam(40, 3, false), static_cast<std::int32_t>(level));
+    // Unassign with toggle: the assignment goes and learn switches off.
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->SetLastSelectedParameterId(level, true, false); });
+    EXPECT_EQ(mComponent->FindMidiAssignedParam(40, 3, false), -1);
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->SetLastSelectedParameterId(level, true, true); });
+    EXPECT_FALSE(mComponent->IsMidiLearnOn());
+    Cc(4, 41, 10);
+    EXPECT_EQ(mComponent->FindMidiAssignedParam(41, 4, false), -1);
+}
+
+TEST_F(MidiControllerTest, MidiLearnRefusals)
+{
+    Edit(Id("MIDI Assign"), 1.0f);
+    // Internal parameters and controller-table ones are never selected.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->SetLastSelectedParameterId(Id("MPE_Enabled"), false, true);
+        mComponent->SetLastSelectedParameterId(Id("Cutoff"), false, true);
+    });
+    EXPECT_EQ(mComponent->MIDICCAssignmentParamChanged(), kNoId);
+    EXPECT_TRUE(mComponent->IsMidiLearnOn());
+    // Selecting "MIDI Assign" itself clears the selection.
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->SetLastSelectedParameterId(Id("Level"), false, false); });
+    EXPECT_EQ(mComponent->MIDICCAssignmentParamChanged(), Id("Level"));
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { mComponent->SetLastSelectedParameterId(Id("MIDI Assign"), false, false); });
+    EXPECT_EQ(mComponent->MIDICCAssignmentParamChanged(), kNoId);
+}
+
+TEST_F(MidiControllerTest, ControllersFromTheAudioBlockAreAppliedOnTheMessageThread)
+{
+    const ParamId volume = Id("Volume");
+    Surface().AssignRPN(7, 0, static_cast<std::int32_t>(volume), false, false);
+    mComponent->DrainMidiControllerChanges();
+    HostParameterChanges changes;
+    changes.Add(Helper(0, 101), {{0, 0.0}});
+    changes.Add(Helper(0, 100), {{1, 7.0 / 127.0}});
+    changes.Add(Helper(0, 6), {{2, 64.0 / 127.0}, {3, 64.0 / 127.0}});
+    changes.Add(Helper(0, 38), {{4, 0.0}});
+    // Not a MIDI parameter: left to the engine path.
+    changes.Add(Id("Level"), {{0, 0.9}});
+    Steinberg::Vst::ProcessData data{};
+    data.inputParameterChanges = &changes;
+    EXPECT_EQ(mComponent->process(data), kResultOk);
+    EXPECT_FLOAT_EQ(Value(volume), 0.5f);
+    std::size_t applied = 0;
+    PluginMessageLoop::GetInstance().RunLocked([&] { applied = mComponent->DrainMidiControllerChanges(); });
+    EXPECT_EQ(applied, 5u);
+    EXPECT_FLOAT_EQ(Value(volume), 8192.0f / 16383.0f);
+    EXPECT_FLOAT_EQ(Value(Id("Level")), 0.5f);
+    EXPECT_DOUBLE_EQ(mComponent->getParamNormalized(Helper(0, 38)), 0.0);
+    // A program change in a block.
+    mComponent->UsePresetManager(true);
+    mComponent->mPlaylists.mRows = 1;
+    HostParameterChanges program;
+    program.Add(Id("VST_ProgramChange_0"), {{0, 4.0 / 127.0}});
+    mComponent->QueueMidiControllerChanges(&program);
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->DrainMidiControllerChanges(); });
+    EXPECT_EQ(mComponent->mPlaylists.mLoaded, std::vector<std::int32_t>{4});
+    mComponent->DropPresetManager();
+}
+
+TEST_F(MidiControllerTest, BlockCopiesAreIgnoredOnceTheHostSetsHelpers)
+{
+    mComponent->DrainMidiControllerChanges();
+    EXPECT_EQ(Cc(0, 21, 3), kResultOk);
+    HostParameterChanges changes;
+    changes.Add(Helper(0, 21), {{0, 0.5}});
+    mComponent->QueueMidiControllerChanges(&changes);
+    EXPECT_EQ(mComponent->DrainMidiControllerChanges(), 0u);
+    // Program changes follow their own route the same way.
+    HostParameterChanges program;
+    program.Add(Id("VST_ProgramChange_2"), {{0, 0.5}});
+    mComponent->QueueMidiControllerChanges(&program);
+    EXPECT_EQ(mComponent->DrainMidiControllerChanges(), 1u);
+    EXPECT_EQ(Host(Id("VST_ProgramChange_2"), 0.25), kResultOk);
+    mComponent->QueueMidiControllerChanges(&program);
+    EXPECT_EQ(mComponent->DrainMidiControllerChanges(), 0u);
+}
+
+TEST_F(MidiControllerTest, AFullQueueDropsAndCounts)
+{
+    mComponent->DrainMidiControllerChanges();
+    HostParameterChanges changes;
+    HostPoints points;
+    for (int i = 0; i < 1100; ++i)
+        points.emplace_back(i, 0.5);
+    changes.Add(Helper(0, 21), points);
+    mComponent->QueueMidiControllerChanges(&changes);
+    EXPECT_EQ(mComponent->GetDroppedMidiControllerChanges(), 1100u - 1024u);
+    EXPECT_EQ(mComponent->DrainMidiControllerChanges(), 1024u);
+}
+
+// The audio thread queues controllers while the message thread drains them
+// and edits the same parameters: run under ThreadSanitizer.
+TEST_F(MidiControllerTest, AudioThreadControllersWhileTheMessageThreadEdits)
+{
+    const ParamId volume = Id("Volume");
+    User().AssignCC(20, 0, static_cast<std::int32_t>(volume), false);
+    mComponent->Midi().GetCurrentControllerConfig()->AssignRPN(7, 0, static_cast<std::int32_t>(Id("Level")), false,
+                                                              false);
+    mComponent->DrainMidiControllerChanges();
+    std::atomic<bool> done{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        HostParameterChanges changes;
+        changes.Add(Helper(0, 20), {{0, 0.25}});
+        changes.Add(Helper(0, 101), {{1, 0.0}});
+        changes.Add(Helper(0, 100), {{2, 7.0 / 127.0}});
+        changes.Add(Helper(0, 6), {{3, 1.0}});
+        changes.Add(Helper(0, 38), {{4, 1.0}});
+        Steinberg::Vst::ProcessData data{};
+        data.inputParameterChanges = &changes;
+        for (int i = 0; i < 2000; ++i)
+        {
+            mComponent->process(data);
+            blocks.fetch_add(1);
+            std::this_thread::yield();
+        }
+        done = true;
+    });
+    std::size_t applied = 0;
+    while (!done.load() || applied < static_cast<std::size_t>(blocks.load()) * 5 -
+                                         static_cast<std::size_t>(mComponent->GetDroppedMidiControllerChanges()))
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            applied += mComponent->DrainMidiControllerChanges();
+            mComponent->performEdit(kChangeSourceInternal, volume, ParamValue(0.75f));
+        });
+        std::this_thread::yield();
+    }
+    audio.join();
+    EXPECT_EQ(applied + mComponent->GetDroppedMidiControllerChanges(), 2000u * 5u);
+    EXPECT_FLOAT_EQ(Value(Id("Level")), 1.0f);
+}
+
+TEST_F(MidiControllerTest, HelperMovesFromAHostThreadArePosted)
+{
+    const ParamId volume = Id("Volume");
+    User().AssignCC(20, 0, static_cast<std::int32_t>(volume), false);
+    // No message listener before initialize: the move runs where it comes.
+    std::thread host([&] { EXPECT_EQ(mComponent->setParamNormalized(Helper(0, 20), 0.25), kResultOk); });
+    host.join();
+    // The edit itself is posted by performEdit and dropped without a listener.
+    EXPECT_DOUBLE_EQ(mComponent->getParamNormalized(Helper(0, 20)), 0.25);
+}
+} // namespace Veloran::WrapperLib
+
+#include "basictools/Resources.h"
+#include "wrapperlib/src/ReservedParamIdTable.h"
+
+namespace Veloran::WrapperLib
+{
+namespace
+{
+class NoHandlerContext final : public Steinberg::FUnknown
+{
+public:
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+// The engines are not beside this test program; the description is enough.
+class NoEngineComponent final : public BaseController
+{
+public:
+    bool InitProcessing() override { return true; }
+};
+} // namespace
+
+// The product's own description: its helper block and program changes are
+// what the host is told about.
+TEST(ComponentMidiControllers, TheProductInstrumentNamesItsHelpers)
+{
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+    auto* component = new NoEngineComponent();
+    component->SetInstrumentFileName("Corvane DORER");
+    component->FindInstrumentFiles();
+    NoHandlerContext context;
+    ASSERT_EQ(component->initialize(&context), kResultOk);
+    Steinberg::Vst::ParamID first = 0;
+    ASSERT_EQ(component->getMidiControllerAssignment(1, 0, 0, first), kResultOk);
+    Steinberg::Vst::ParamID last = 0;
+    ASSERT_EQ(component->getMidiControllerAssignment(1, 15, 129, last), kResultOk);
+    EXPECT_EQ(last, first + 2079);
+    EXPECT_LT(static_cast<Steinberg::int32>(last), component->getParameterCount());
+    for (std::uint32_t channel = 0; channel < 16; ++channel)
+    {
+        const auto programChange =
+            component->GetReservedIds().GetReservedVstParamId(0, kReservedVstVSTProgramChange0);
+        ASSERT_TRUE(programChange.has_value());
+        Steinberg::Vst::ParameterInfo info{};
+        ASSERT_EQ(component->getParameterInfo(static_cast<Steinberg::int32>(*programChange + channel), info),
+                  kResultOk);
+        EXPECT_NE(info.flags & Steinberg::Vst::ParameterInfo::kIsProgramChange, 0) << channel;
+    }
+    // A controller on the message thread moves its helper.
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { EXPECT_EQ(component->setParamNormalized(first + 7, 0.5), kResultOk); });
+    EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 7), 0.5);
+    auto waitFor = [&](Steinberg::Vst::ParamID id, double value) {
+        // Generous: the message thread may be slow on a loaded machine.
+        for (int i = 0; i < 10000 && component->getParamNormalized(id) != value; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return component->getParamNormalized(id);
+    };
+    // From a host thread the move is posted to the message thread.
+    std::thread host([&] { EXPECT_EQ(component->setParamNormalized(first + 8, 0.25), kResultOk); });
+    host.join();
+    EXPECT_DOUBLE_EQ(waitFor(first + 8, 0.25), 0.25);
+    // A block's controllers reach the message thread through the drain.
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
+    EXPECT_EQ(component->setupProcessing(setup), kResultOk);
+    auto* fresh = new NoEngineComponent();
+    fresh->SetInstrumentFileName("Corvane DORER");
+    fresh->FindInstrumentFiles();
+    ASSERT_EQ(fresh->initialize(&context), kResultOk);
+    EXPECT_EQ(fresh->setupProcessing(setup), kResultOk);
+    HostParameterChanges changes;
+    changes.Add(first + 9, {{0, 0.75}});
+    Steinberg::Vst::ProcessData data{};
+    data.inputParameterChanges = &changes;
+    EXPECT_EQ(fresh->process(data), kResultOk);
+    EXPECT_DOUBLE_EQ([&] {
+        for (int i = 0; i < 10000 && fresh->getParamNormalized(first + 9) != 0.75; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return fresh->getParamNormalized(first + 9);
+    }(), 0.75);
+    EXPECT_EQ(fresh->terminate(), kResultOk);
+    EXPECT_EQ(fresh->release(), 0u);
+    EXPECT_EQ(component->terminate(), kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+}
+} // namespace Veloran::WrapperLib
