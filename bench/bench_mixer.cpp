@@ -4,14 +4,7 @@
 // blocks on the same notes. Counters: mixer_ns and direct_ns per host block
 // and overhead_pct = (mixer - direct) / direct. Run from a Release build.
 
-#include "basictools/DyLib.h"
-#include "wrapperlib/src/VST3/IProcessController.h"
-#include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
-#include "wrapperlib/src/VeloranProcessor/PlugInLibraries.h"
-#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
-#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
-#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
-#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+#include "bench/DemoEngineHost.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstevents.h"
@@ -19,10 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,50 +20,15 @@ namespace
 {
 using namespace Veloran;
 using namespace Veloran::WrapperLib;
+using Veloran::Bench::BlockNotes;
+using Veloran::Bench::FindDemoEngine;
+using Veloran::Bench::Now;
+using Veloran::Bench::NotesOf;
 namespace P = Veloran::Processor;
 namespace V = Steinberg::Vst;
 
 constexpr std::int32_t kHostBlock = 512;
 constexpr float kRate = 48000.0f;
-
-std::string FindDemoEngine()
-{
-    if (const char* path = std::getenv("VELORAN_DEMOENGINE_PATH"))
-        return path;
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    for (int up = 0; up < 6 && !folder.empty(); ++up, folder = folder.parent_path())
-    {
-        const std::filesystem::path candidate = folder / "content" / "x64" / "demoengine.so";
-        if (std::filesystem::exists(candidate, error))
-            return candidate.string();
-    }
-    return {};
-}
-
-std::uint64_t Now()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
-}
-
-class BenchController final : public IProcessController
-{
-public:
-    float GetParamValueAndMark(ParamId, bool& outMark) override
-    {
-        outMark = false;
-        return 0.0f;
-    }
-    float GetParamValue(ParamId) override { return 0.0f; }
-    bool LoadDefaultPreset(const std::string&) override { return false; }
-    bool IsSlotGuiVisible(std::uint32_t) override { return false; }
-    bool IsSlotActive(std::uint32_t) override { return true; }
-    std::uint32_t GetSlotInstrumentId(std::uint32_t) override { return 84; }
-    bool performEdit(ChangeSource, ParamId, ParamValue) override { return true; }
-    bool TakeProcessCalled() override { return true; }
-};
 
 class EventList final : public V::IEventList
 {
@@ -98,26 +52,6 @@ public:
     V::Event mEvents[2] = {};
     Steinberg::int32 mCount = 0;
 };
-
-// The notes of host block n: a note-on every 4 blocks (a chord of moving
-// pitches), its note-off 3 blocks later. Both paths get the same events.
-struct BlockNotes
-{
-    int mCount = 0;
-    bool mOn[2] = {};
-    int mPitch[2] = {};
-    int mOffset[2] = {};
-};
-BlockNotes NotesOf(std::uint64_t block)
-{
-    BlockNotes notes;
-    const int pitch = 48 + static_cast<int>((block / 4) % 24);
-    if (block % 4 == 0)
-        notes = {1, {true, false}, {pitch, 0}, {100, 0}};
-    else if (block % 4 == 3)
-        notes = {1, {false, false}, {pitch, 0}, {300, 0}};
-    return notes;
-}
 
 // The demo engines called directly, 64 samples at a time.
 class DirectEngines
@@ -201,25 +135,8 @@ void BM_MixerOverhead(benchmark::State& state)
         return;
     }
     {
-        BenchController controller;
-        ProcessorDescriptors descriptors;
-        for (int i = 0; i < slots; ++i)
-            descriptors.AddDescriptor(path, "part" + std::to_string(i), i == 0);
-        PlugInsManager plugins(descriptors);
-        plugins.Init(&controller);
-        for (int i = 0; i < slots; ++i)
-        {
-            PlugInsManager::Plugin& entry = *plugins.GetActivePlugin(static_cast<std::uint32_t>(i));
-            entry.mHandler = std::make_unique<PlugInHandler>("DemoEngine", factories.mMain.get());
-            entry.mHandler->Initialize(0, false);
-            entry.mId = 0;
-        }
-        ProcessDataManager processData;
-        processData.SetUp(&controller);
-        processData.SetPlugInsManager(&plugins);
-        PlugInsMixer mixer(plugins, processData);
-        mixer.SetUpProcessing(kRate);
-        mixer.SetActive(true);
+        Bench::EngineHostRig rig(path, *factories.mMain, slots, kRate);
+        PlugInsMixer& mixer = rig.Mixer();
         DirectEngines direct(*factories.mMain, slots);
 
         std::vector<float> left(kHostBlock), right(kHostBlock);
@@ -271,9 +188,8 @@ void BM_MixerOverhead(benchmark::State& state)
             benchmark::DoNotOptimize(left.data());
             // The message thread's drain, outside the measured time.
             if (block % 4 == 0)
-                processData.timerCallback();
+                rig.ProcessData().timerCallback();
         }
-        mixer.SetActive(false);
         const double n = static_cast<double>(block);
         state.counters["mixer_ns"] = static_cast<double>(mixerNs) / n;
         state.counters["direct_ns"] = static_cast<double>(directNs) / n;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the demonstration:
 # the basic tools demo, then a phrase of the demo instrument rendered through
-# the engine host into build/demo.wav.
+# the engine host into build/demo.wav, then the plug-in bundle loaded by the
+# command-line host through VST 3 and VST 2 (build/demo_vst3.wav,
+# build/demo_vst2.wav) with its state round trips checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,3 +11,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 ./build/tools/basictools_demo "$(pwd)/content"
 ./build/tools/veloran_render "$(pwd)/content" "$(pwd)/build/content" "$(pwd)/build/demo.wav"
+cmake --build build --target veloran_host
+./build/tools/veloran_host --bundle "$(pwd)/build/corvanedorer_vst3.vst3" \
+  --out "$(pwd)/build/demo_vst3.wav" --vst2-out "$(pwd)/build/demo_vst2.wav"

@@ -204,10 +204,12 @@ BaseController::~BaseController()
     VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::~BaseController"), this,
          " FirstCtorLastDtor::Id ", living);
     ReleaseProcessing();
-    // Deleted with the loop held still, so no message is being delivered to it.
+    // Deleted with the loop held still, so no message or timer callback is
+    // being delivered to them.
     PluginMessageLoop::GetInstance().RunLocked([this] {
         mMidiDrain.reset();
         mMessageListener.reset();
+        mHWDisplay.reset();
     });
     if (mRunLoop != nullptr)
         PluginMessageLoop::GetInstance().DetachHostRunLoop(mRunLoop);

@@ -31,34 +31,6 @@ namespace DeclUI = JuceVeloranLib::DeclarativeUI;
 
 constexpr const char* kSourceUnit = "wrapperlib/src/VST3/BaseController";
 
-// The action files being read on this thread, outermost first: a file that
-// includes one of them again would never end, and a chain of includes stops
-// at the depth limit.
-thread_local std::vector<std::string> tOpenActionFiles;
-
-class OpenActionFile
-{
-public:
-    explicit OpenActionFile(const std::string& path)
-    {
-        std::error_code error;
-        std::string key = std::filesystem::weakly_canonical(path, error).string();
-        if (error || key.empty())
-            key = path;
-        for (const std::string& open : tOpenActionFiles)
-        {
-            if (open == key)
-                throw CException("Action file includes itself: " + path, kSourceUnit, __LINE__);
-        }
-        if (tOpenActionFiles.size() >= ActionFileParsingHelper::kMaxIncludeDepth)
-            throw CException("Action files nested too deep: " + path, kSourceUnit, __LINE__);
-        tOpenActionFiles.push_back(key);
-    }
-    ~OpenActionFile() { tOpenActionFiles.pop_back(); }
-    OpenActionFile(const OpenActionFile&) = delete;
-    OpenActionFile& operator=(const OpenActionFile&) = delete;
-};
-
 std::string NameOf(const XmlTools::Node* element)
 {
     return std::string(element->name(), element->name_size());
@@ -193,7 +165,7 @@ void BaseController::ReadActionsFile(const ActionSlotContext& slot, const std::s
         return;
     try
     {
-        OpenActionFile open(path);
+        ActionFileParsingHelper::OpenFileGuard open(path, kSourceUnit);
         ActionDocument document(path);
         ActionParsingContext context;
         context.mResourcesFolder = resources.GetResourcesFolder();
@@ -272,7 +244,7 @@ void BaseController::ReadIncludedActions(const ActionSlotContext& slot, const Xm
         VLOG("description", kLogError, "[XML] Could not get file: ", fileName);
         return;
     }
-    OpenActionFile open(path);
+    ActionFileParsingHelper::OpenFileGuard open(path, kSourceUnit);
     ActionDocument document(path);
     // The included file's constants stay for the rest of the slot's file.
     ActionFileParsingHelper::ParseActionConstants(document.mRoot, context);

@@ -3,6 +3,7 @@
 // reserved keys, and the preset-browser links.
 
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 
@@ -25,25 +26,12 @@
 
 namespace Veloran::WrapperLib
 {
+using namespace ComponentInternals;
 using JuceVeloranLib::PresetData;
 
 namespace
 {
-constexpr const char* kKeyModified = "__STATE__RESERVED__MODIFIED";
-constexpr const char* kKeyPlaylist = "__STATE__RESERVED__PL";
-constexpr const char* kKeyPlaylistUuid = "__STATE__RESERVED__PL__UUID";
-constexpr const char* kKeyStageView = "__STATE__RESERVED__STAGE_VIEW";
 constexpr const char* kNoBrowser = "The preset Browser Controller hasn't been created yet";
-
-// Set for the scope, cleared on every way out.
-struct FlagScope
-{
-    explicit FlagScope(std::atomic<bool>& flag) : mFlag(flag) { mFlag.store(true); }
-    ~FlagScope() { mFlag.store(false); }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-    std::atomic<bool>& mFlag;
-};
 } // namespace
 
 // ---------------------------------------------------------------- state through the preset manager

@@ -3,6 +3,7 @@
 // behind other data) and hands a copy to the message thread, which applies it.
 
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
@@ -30,15 +31,12 @@
 
 namespace Veloran::WrapperLib
 {
+using namespace ComponentInternals;
 using namespace Steinberg;
 using JuceVeloranLib::PresetData;
 
 namespace
 {
-constexpr const char* kKeyModified = "__STATE__RESERVED__MODIFIED";
-constexpr const char* kKeyPlaylist = "__STATE__RESERVED__PL";
-constexpr const char* kKeyPlaylistUuid = "__STATE__RESERVED__PL__UUID";
-constexpr const char* kKeyStageView = "__STATE__RESERVED__STAGE_VIEW";
 
 std::string Entry(const char* direction, int line, const char* operation)
 {
@@ -125,14 +123,6 @@ void DumpStream(const std::string& name, IBStream* stream)
     WriteDumpFile(name, bytes);
 }
 
-struct PresetLoadingScope
-{
-    explicit PresetLoadingScope(std::atomic<bool>& flag) : mFlag(flag) { mFlag.store(true); }
-    ~PresetLoadingScope() { mFlag.store(false); }
-    PresetLoadingScope(const PresetLoadingScope&) = delete;
-    PresetLoadingScope& operator=(const PresetLoadingScope&) = delete;
-    std::atomic<bool>& mFlag;
-};
 } // namespace
 
 // What the parameter wrapper reads and writes of the component.
@@ -388,7 +378,7 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
             result = SetStateThroughPresetManager(data, honourModifiedMark);
         else
         {
-            PresetLoadingScope loading(mPresetLoading);
+            FlagScope loading(mPresetLoading);
             // No playlist, browser or modified mark to restore in this component:
             // the reserved keys are consumed so that they never reach a parameter.
             for (const char* key : {kKeyPlaylistUuid, kKeyPlaylist, kKeyStageView, kKeyModified})

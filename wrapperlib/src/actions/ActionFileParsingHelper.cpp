@@ -32,31 +32,6 @@ const std::map<std::string, std::string> kNoStringConstants;
 // that comes back to one of them would never end.
 thread_local std::vector<std::string> tOpenActionFiles;
 
-class OpenFileGuard
-{
-public:
-    explicit OpenFileGuard(const std::string& path)
-    {
-        std::error_code error;
-        std::string key = std::filesystem::weakly_canonical(path, error).string();
-        if (error || key.empty())
-            key = path;
-        for (const std::string& open : tOpenActionFiles)
-        {
-            if (open == key)
-                throw CException("Action file includes itself: " + path,
-                                 "Veloran::WrapperLib::ActionFileParsingHelper::ReadActionFile", __LINE__);
-        }
-        if (tOpenActionFiles.size() >= ActionFileParsingHelper::kMaxIncludeDepth)
-            throw CException("Action files nested too deep: " + path,
-                             "Veloran::WrapperLib::ActionFileParsingHelper::ReadActionFile", __LINE__);
-        tOpenActionFiles.push_back(key);
-    }
-    ~OpenFileGuard() { tOpenActionFiles.pop_back(); }
-    OpenFileGuard(const OpenFileGuard&) = delete;
-    OpenFileGuard& operator=(const OpenFileGuard&) = delete;
-};
-
 const XmlTools::Attribute* FindAttributeOf(std::string_view name, const XmlTools::Node* element,
                                            const XmlTools::Node* style)
 {
@@ -102,6 +77,27 @@ const std::string* FindOverlappingName(const Map& map, const std::string& name)
 }
 
 } // namespace
+
+ActionFileParsingHelper::OpenFileGuard::OpenFileGuard(const std::string& path, const char* location)
+{
+    std::error_code error;
+    std::string key = std::filesystem::weakly_canonical(path, error).string();
+    if (error || key.empty())
+        key = path;
+    for (const std::string& open : tOpenActionFiles)
+    {
+        if (open == key)
+            throw CException("Action file includes itself: " + path, location, __LINE__);
+    }
+    if (tOpenActionFiles.size() >= kMaxIncludeDepth)
+        throw CException("Action files nested too deep: " + path, location, __LINE__);
+    tOpenActionFiles.push_back(key);
+}
+
+ActionFileParsingHelper::OpenFileGuard::~OpenFileGuard()
+{
+    tOpenActionFiles.pop_back();
+}
 
 bool ActionFileParsingHelper::FindResourceFile(const ActionParsingContext& context, const std::string& name,
                                                bool warn, std::string& outPath)
@@ -374,7 +370,7 @@ void ReadActionFile(const std::string& path, const ActionCreation& base)
         if (base.mContext == nullptr)
             throw CException("Action file read without parsing context",
                              "Veloran::WrapperLib::ActionFileParsingHelper::ReadActionFile", __LINE__);
-        OpenFileGuard guard(path);
+        OpenFileGuard guard(path, "Veloran::WrapperLib::ActionFileParsingHelper::ReadActionFile");
         std::unique_ptr<XmlTools::Document> document;
         std::string text;
         XmlTools::Node* root = nullptr;

@@ -85,6 +85,19 @@ namespace ActionFileParsingHelper
 // Nesting of "xmlfile_actions" inclusions accepted.
 inline constexpr unsigned kMaxIncludeDepth = 32;
 
+// Marks an action file as being read on this thread for its lifetime. Throws
+// CException "Action file includes itself: <path>" when the file is already
+// being read (an include loop) and "Action files nested too deep: <path>"
+// past kMaxIncludeDepth open files; `location` names the reader.
+class OpenFileGuard
+{
+public:
+    OpenFileGuard(const std::string& path, const char* location);
+    ~OpenFileGuard();
+    OpenFileGuard(const OpenFileGuard&) = delete;
+    OpenFileGuard& operator=(const OpenFileGuard&) = delete;
+};
+
 // Reads the first "constants" child of root into the context; true when
 // there is none. A child other than "double" or "string" is logged, ends the
 // reading and gives false.

@@ -1,6 +1,7 @@
 // Loads the built bundle the way a host does and drives the component through
 // its lifecycle.
 
+#include "tools/hostkit/Vst3Host.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginCompatibility.h"
 
@@ -44,117 +45,9 @@ std::string ToAscii(const char16* text, std::size_t size)
     return out;
 }
 
-// The host side of the context: a host application with a name.
-class HostApplication final : public IHostApplication
-{
-public:
-    explicit HostApplication(std::string name) : mName(std::move(name)) {}
-    virtual ~HostApplication() = default;
-    tresult PLUGIN_API getName(String128 name) override
-    {
-        std::memset(name, 0, sizeof(String128));
-        for (std::size_t i = 0; i < mName.size() && i < 127; ++i)
-            name[i] = static_cast<char16>(mName[i]);
-        return kResultOk;
-    }
-    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kResultFalse;
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, IHostApplication::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
-        {
-            *obj = static_cast<IHostApplication*>(this);
-            addRef();
-            return kResultOk;
-        }
-        if (mRunLoop != nullptr && FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid))
-        {
-            *obj = mRunLoop;
-            mRunLoop->addRef();
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return ++mRefs; }
-    uint32 PLUGIN_API release() override { return --mRefs; }
-    std::string mName;
-    int mRefs = 1;
-    Linux::IRunLoop* mRunLoop = nullptr;
-};
-
-// The host's run loop: timers that the test fires on its thread.
-class HostRunLoop final : public Linux::IRunLoop
-{
-public:
-    virtual ~HostRunLoop() = default;
-    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override
-    {
-        return kResultOk;
-    }
-    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override { return kResultOk; }
-    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval) override
-    {
-        mTimers.push_back(handler);
-        return kResultOk;
-    }
-    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override
-    {
-        mTimers.erase(std::remove(mTimers.begin(), mTimers.end(), handler), mTimers.end());
-        return kResultOk;
-    }
-    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return ++mRefs; }
-    uint32 PLUGIN_API release() override { return --mRefs; }
-    void Tick()
-    {
-        const auto timers = mTimers;
-        for (Linux::ITimerHandler* timer : timers)
-            timer->onTimer();
-    }
-    std::vector<Linux::ITimerHandler*> mTimers;
-    int mRefs = 1;
-};
-
-class MemoryStream final : public IBStream
-{
-public:
-    virtual ~MemoryStream() = default;
-    tresult PLUGIN_API read(void*, int32, int32* numBytesRead) override
-    {
-        if (numBytesRead != nullptr)
-            *numBytesRead = 0;
-        return kResultFalse;
-    }
-    tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override
-    {
-        mData.append(static_cast<const char*>(buffer), static_cast<std::size_t>(numBytes));
-        if (numBytesWritten != nullptr)
-            *numBytesWritten = numBytes;
-        return kResultOk;
-    }
-    tresult PLUGIN_API seek(int64, int32, int64*) override { return kResultFalse; }
-    tresult PLUGIN_API tell(int64* pos) override
-    {
-        *pos = static_cast<int64>(mData.size());
-        return kResultOk;
-    }
-    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-    std::string mData;
-};
+using Veloran::HostKit::HostApplication;
+using Veloran::HostKit::HostRunLoop;
+using Veloran::HostKit::MemoryStream;
 
 using GetFactoryProc = IPluginFactory* (*)();
 using EntryProc = bool (*)(void*);
@@ -277,7 +170,7 @@ TEST_F(BundleTest, CompatibilityClassWritesTheOldId)
     ASSERT_EQ(object->queryInterface(compatibilityIid, reinterpret_cast<void**>(&compatibility)), kResultOk);
     MemoryStream stream;
     ASSERT_EQ(compatibility->getCompatibilityJSON(&stream), kResultOk);
-    EXPECT_EQ(stream.mData,
+    EXPECT_EQ(stream.Data(),
               "[{\"New\": \"566C726E41564953546B726E50726F63\",\"Old\": [\"565354546B726E636F7276616E652064\"],},]");
     EXPECT_EQ(compatibility->getCompatibilityJSON(nullptr), kResultFalse);
     void* other = nullptr;
@@ -674,21 +567,20 @@ TEST_F(BundleTest, HostRunLoopIsUsedWhileInitialised)
 {
     IPluginFactory* factory = sModule->mGetFactory();
     HostRunLoop runLoop;
-    HostApplication host("Loop Host");
-    host.mRunLoop = &runLoop;
+    HostApplication host("Loop Host", &runLoop);
     Instance instance = Create(factory);
     ASSERT_EQ(instance.mComponent->initialize(&host), kResultOk);
-    EXPECT_EQ(runLoop.mTimers.size(), 1u);
+    EXPECT_EQ(runLoop.TimerCount(), 1u);
     for (int i = 0; i < 3; ++i)
-        runLoop.Tick();
+        runLoop.Advance(100.0);
     // A second component shares the one attachment.
     Instance other = Create(factory);
     ASSERT_EQ(other.mComponent->initialize(&host), kResultOk);
-    EXPECT_EQ(runLoop.mTimers.size(), 1u);
+    EXPECT_EQ(runLoop.TimerCount(), 1u);
     EXPECT_EQ(other.mComponent->terminate(), kResultOk);
-    EXPECT_EQ(runLoop.mTimers.size(), 1u);
+    EXPECT_EQ(runLoop.TimerCount(), 1u);
     EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
-    EXPECT_TRUE(runLoop.mTimers.empty());
+    EXPECT_TRUE(runLoop.TimerCount() == 0);
     Release(other);
     Release(instance);
     factory->release();

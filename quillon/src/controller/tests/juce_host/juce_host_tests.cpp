@@ -1,0 +1,317 @@
+// The plug-in bundle under JUCE's own VST 3 host: found, instantiated,
+// rendered, its parameters listed, its state moved between instances,
+// automated from an audio thread and created many times in a row.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+class JuceHostTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sFormat = new juce::VST3PluginFormat();
+        juce::OwnedArray<juce::PluginDescription> found;
+        sFormat->findAllTypesForFile(found, VELORAN_BUNDLE_DIR);
+        for (auto* description : found)
+            sDescriptions.push_back(*description);
+    }
+    static void TearDownTestSuite()
+    {
+        delete sFormat;
+        sFormat = nullptr;
+        sDescriptions.clear();
+    }
+
+    static std::unique_ptr<juce::AudioPluginInstance> Create()
+    {
+        if (sDescriptions.empty())
+            return nullptr;
+        juce::String error;
+        std::unique_ptr<juce::AudioPluginInstance> instance =
+            sFormat->createInstanceFromDescription(sDescriptions.front(), kRate, kBlock, error);
+        EXPECT_TRUE(error.isEmpty()) << error;
+        return instance;
+    }
+
+    static void Pump(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
+
+    static std::map<juce::String, juce::AudioProcessorParameter*> ByName(juce::AudioPluginInstance& instance)
+    {
+        std::map<juce::String, juce::AudioProcessorParameter*> byName;
+        for (auto* parameter : instance.getParameters())
+            byName.emplace(parameter->getName(128), parameter);
+        return byName;
+    }
+
+    // Renders blocks with a note held from block 1 to block 30; the peak.
+    static float Render(juce::AudioPluginInstance& instance, int blocks, int pitch = 60)
+    {
+        juce::AudioBuffer<float> buffer(std::max(2, instance.getTotalNumOutputChannels()), kBlock);
+        float peak = 0.0f;
+        for (int block = 0; block < blocks; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 1)
+                midi.addEvent(juce::MidiMessage::noteOn(1, pitch, 0.8f), 10);
+            if (block == 30)
+                midi.addEvent(juce::MidiMessage::noteOff(1, pitch), 0);
+            buffer.clear();
+            instance.processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                peak = std::max(peak, buffer.getMagnitude(c, 0, kBlock));
+        }
+        return peak;
+    }
+
+    static juce::VST3PluginFormat* sFormat;
+    static std::vector<juce::PluginDescription> sDescriptions;
+};
+juce::VST3PluginFormat* JuceHostTest::sFormat = nullptr;
+std::vector<juce::PluginDescription> JuceHostTest::sDescriptions;
+
+TEST_F(JuceHostTest, FindsTheInstrumentInTheBundle)
+{
+    ASSERT_EQ(sDescriptions.size(), 1u);
+    const juce::PluginDescription& description = sDescriptions.front();
+    EXPECT_EQ(description.name, "Corvane DORER");
+    EXPECT_EQ(description.manufacturerName, "Veloran");
+    EXPECT_EQ(description.pluginFormatName, "VST3");
+    EXPECT_TRUE(description.isInstrument);
+    EXPECT_EQ(description.version, "1.0.0.3538");
+    EXPECT_EQ(description.numOutputChannels, 2);
+}
+
+TEST_F(JuceHostTest, RendersNotes)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_TRUE(instance->acceptsMidi());
+    EXPECT_EQ(instance->getTotalNumOutputChannels(), 2);
+    instance->prepareToPlay(kRate, kBlock);
+    // Silence before any note, sound with one.
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer none;
+    buffer.clear();
+    instance->processBlock(buffer, none);
+    EXPECT_EQ(buffer.getMagnitude(0, 0, kBlock), 0.0f);
+    const float peak = Render(*instance, 40);
+    EXPECT_GT(peak, 0.001f);
+    EXPECT_LE(peak, 1.0f); // the output's soft clipper
+    instance->releaseResources();
+}
+
+TEST_F(JuceHostTest, ParametersHaveTheirNamesAndDefaults)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    const auto byName = ByName(*instance);
+    EXPECT_GT(instance->getParameters().size(), 100);
+    struct Known
+    {
+        const char* name;
+        float defaultValue;
+    };
+    for (const Known& known : {Known{"Pan", 0.5f}, Known{"Brightness", 0.6f}, Known{"Cutoff", 0.7f},
+                               Known{"Resonance", 0.1f}, Known{"Breath Noise", 0.2f}, Known{"Growl", 0.0f}})
+    {
+        SCOPED_TRACE(known.name);
+        const auto it = byName.find(known.name);
+        ASSERT_NE(it, byName.end());
+        EXPECT_NEAR(it->second->getDefaultValue(), known.defaultValue, 1e-5f);
+        EXPECT_NEAR(it->second->getValue(), known.defaultValue, 1e-5f);
+        EXPECT_TRUE(it->second->isAutomatable());
+    }
+    // A stepped parameter says how many steps it has.
+    const auto mute = byName.find("Mute Type");
+    ASSERT_NE(mute, byName.end());
+    EXPECT_GT(mute->second->getNumSteps(), 1);
+    EXPECT_LT(mute->second->getNumSteps(), 100);
+}
+
+TEST_F(JuceHostTest, StateMovesToASecondInstance)
+{
+    auto first = Create();
+    ASSERT_NE(first, nullptr);
+    first->prepareToPlay(kRate, kBlock);
+    const auto firstByName = ByName(*first);
+    const std::map<juce::String, float> edits{{"Pan", 0.3f}, {"Cutoff", 0.42f}, {"Resonance", 0.55f},
+                                              {"Vibrato Depth", 0.8f}};
+    for (const auto& [name, value] : edits)
+    {
+        ASSERT_EQ(firstByName.count(name), 1u) << name;
+        firstByName.at(name)->setValueNotifyingHost(value);
+    }
+    // The host hands the edits to the controller on the message thread and
+    // to the processor with the next block.
+    Pump(50);
+    Render(*first, 2);
+    juce::MemoryBlock state;
+    first->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+
+    auto second = Create();
+    ASSERT_NE(second, nullptr);
+    second->prepareToPlay(kRate, kBlock);
+    second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    const auto secondByName = ByName(*second);
+    // The state is applied on the message thread.
+    bool restored = false;
+    for (int i = 0; i < 200 && !restored; ++i)
+    {
+        Pump(10);
+        restored = true;
+        for (const auto& [name, value] : edits)
+            restored = restored && std::fabs(secondByName.at(name)->getValue() - value) < 1e-5f;
+    }
+    for (const auto& [name, value] : edits)
+        EXPECT_NEAR(secondByName.at(name)->getValue(), value, 1e-5f) << name;
+    // Every other automatable parameter matches too (meters are not kept).
+    int differing = 0;
+    int compared = 0;
+    juce::String firstDifferent;
+    for (const auto& [name, parameter] : firstByName)
+    {
+        const auto other = secondByName.find(name);
+        ASSERT_NE(other, secondByName.end()) << name;
+        // The instrument's actions set these while the state is applied: the
+        // "Ensemble" splitter sets "Chorus Depth", and the vibrato values the
+        // state sets turn "Vibrato Style" to its custom item.
+        if (!parameter->isAutomatable() || name == "Chorus Depth" || name == "Vibrato Style")
+            continue;
+        ++compared;
+        if (std::fabs(other->second->getValue() - parameter->getValue()) > 1e-5f)
+        {
+            if (differing++ < 4)
+                firstDifferent << name << " " << parameter->getValue() << " against " << other->second->getValue()
+                               << "; ";
+        }
+    }
+    EXPECT_EQ(differing, 0) << firstDifferent;
+    EXPECT_GT(compared, 20);
+    // The instrument stays silent while it applies the state; an offline
+    // render may start before it is done.
+    float peak = 0.0f;
+    for (int attempt = 0; attempt < 50 && peak <= 0.001f; ++attempt)
+    {
+        Pump(20);
+        peak = Render(*second, 40);
+    }
+    EXPECT_GT(peak, 0.001f);
+    first->releaseResources();
+    second->releaseResources();
+}
+
+TEST_F(JuceHostTest, AudioThreadAutomatesWhileTheMessageThreadReads)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(kRate, kBlock);
+    const auto byName = ByName(*instance);
+    juce::AudioProcessorParameter* cutoff = byName.at("Cutoff");
+    juce::AudioProcessorParameter* pan = byName.at("Pan");
+    std::atomic<bool> done{false};
+    std::atomic<bool> finite{true};
+    constexpr int kBlocks = 300;
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        for (int block = 0; block < kBlocks; ++block)
+        {
+            cutoff->setValue(static_cast<float>(block % 50) / 50.0f);
+            juce::MidiBuffer midi;
+            if (block % 20 == 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 48 + block % 24, 0.7f), 0);
+            if (block % 20 == 10)
+                midi.addEvent(juce::MidiMessage::noteOff(1, 48 + (block - 10) % 24), 5);
+            buffer.clear();
+            instance->processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < kBlock; ++i)
+                    if (!std::isfinite(buffer.getSample(c, i)))
+                        finite = false;
+        }
+        cutoff->setValue(0.25f);
+        done = true;
+    });
+    int reads = 0;
+    while (!done.load())
+    {
+        const float value = cutoff->getValue();
+        EXPECT_GE(value, 0.0f);
+        EXPECT_LE(value, 1.0f);
+        (void)cutoff->getText(value, 32);
+        pan->setValueNotifyingHost(static_cast<float>(reads % 10) / 10.0f);
+        ++reads;
+        Pump(2);
+    }
+    audio.join();
+    Pump(50);
+    EXPECT_TRUE(finite.load());
+    EXPECT_GT(reads, 0);
+    EXPECT_NEAR(cutoff->getValue(), 0.25f, 1e-6f);
+    instance->releaseResources();
+}
+
+TEST_F(JuceHostTest, ManyInstancesInARowAndSideBySide)
+{
+    for (int i = 0; i < 6; ++i)
+    {
+        auto instance = Create();
+        ASSERT_NE(instance, nullptr) << i;
+        instance->prepareToPlay(kRate, kBlock);
+        EXPECT_GT(Render(*instance, 8), 0.0f) << i;
+        instance->releaseResources();
+        Pump(1);
+    }
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    for (int i = 0; i < 3; ++i)
+    {
+        instances.push_back(Create());
+        ASSERT_NE(instances.back(), nullptr);
+        instances.back()->prepareToPlay(kRate, kBlock);
+    }
+    for (std::size_t i = 0; i < instances.size(); ++i)
+        EXPECT_GT(Render(*instances[i], 8, 50 + static_cast<int>(i)), 0.0f) << i;
+    instances.clear();
+    Pump(10);
+}
+} // namespace
+
+// The plug-in writes preferences and logs under the user's folders: a
+// temporary home for the run. JUCE's message thread is this main thread.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    char folder[] = "/tmp/veloran_juce_host_XXXXXX";
+    const bool haveFolder = ::mkdtemp(folder) != nullptr;
+    if (haveFolder)
+    {
+        const std::string root = folder;
+        ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        ::setenv("XDG_DESKTOP_DIR", (root + "/desktop").c_str(), 1);
+    }
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+    if (haveFolder)
+        juce::File(folder).deleteRecursively();
+    return result;
+}

@@ -1,0 +1,911 @@
+// A command-line host that loads the plug-in like a DAW does: through its
+// VST 3 factory and then through its VST 2 entry. It plays a short phrase with
+// automation, writes it to a WAV file, and checks that a state saved after the
+// phrase and restored into a fresh instance renders the phrase again sample
+// for sample.
+//
+//   veloran_host [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params]
+//
+// Exit status: 0 when both round trips render identically, 1 when a render
+// differs, 2 when the plug-in cannot be loaded or driven.
+
+#include "tools/hostkit/Vst3Host.h"
+#include "tools/hostkit/WavFile.h"
+#include "wrapperlib/src/VST2/Vst2Types.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
+
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef VELORAN_DEFAULT_BUNDLE
+#define VELORAN_DEFAULT_BUNDLE "corvanedorer_vst3.vst3"
+#endif
+
+namespace
+{
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using Veloran::HostKit::HostApplication;
+using Veloran::HostKit::HostRunLoop;
+using Veloran::HostKit::MemoryStream;
+using Veloran::HostKit::RecordingComponentHandler;
+namespace Vst2 = Veloran::WrapperLib::Vst2;
+
+constexpr double kSampleRate = 48000.0;
+constexpr int32 kBlockSize = 512;
+constexpr int kChannels = 2;
+
+struct Options
+{
+    std::string bundle = VELORAN_DEFAULT_BUNDLE;
+    std::string out;
+    std::string vst2Out;
+    bool listParams = false;
+};
+
+// --- the phrase: notes in samples, one automated parameter ramp
+
+struct Note
+{
+    int pitch;
+    float velocity;
+    int64 start;
+    int64 length;
+};
+
+struct Phrase
+{
+    std::vector<Note> notes;
+    int blocks = 0;
+    double rampFrom = 0.2;
+    double rampTo = 0.9;
+
+    // The automation value at a sample of the phrase.
+    double ValueAt(int64 sample) const
+    {
+        const double total = static_cast<double>(blocks) * kBlockSize;
+        return rampFrom + (rampTo - rampFrom) * std::clamp(static_cast<double>(sample) / total, 0.0, 1.0);
+    }
+};
+
+Phrase MakePhrase()
+{
+    Phrase phrase;
+    const auto ms = [](double milliseconds) { return static_cast<int64>(milliseconds * kSampleRate / 1000.0); };
+    // A rising arpeggio, then a held chord; the last note-off leaves room for
+    // the release.
+    const int arpeggio[] = {60, 64, 67, 72, 67, 64};
+    for (int i = 0; i < 6; ++i)
+        phrase.notes.push_back({arpeggio[i], 0.8f - 0.05f * static_cast<float>(i), ms(20 + 250 * i), ms(230)});
+    for (int pitch : {55, 60, 64, 67})
+        phrase.notes.push_back({pitch, 0.7f, ms(1550), ms(700)});
+    phrase.blocks = static_cast<int>((ms(1550 + 700 + 500) + kBlockSize - 1) / kBlockSize);
+    return phrase;
+}
+
+struct NoteEvent
+{
+    bool on;
+    int pitch;
+    float velocity;
+    int32 offset;
+};
+
+std::vector<NoteEvent> EventsOfBlock(const Phrase& phrase, int block)
+{
+    const int64 begin = static_cast<int64>(block) * kBlockSize;
+    const int64 end = begin + kBlockSize;
+    std::vector<NoteEvent> events;
+    for (const Note& note : phrase.notes)
+    {
+        const int64 off = note.start + note.length;
+        if (off >= begin && off < end)
+            events.push_back({false, note.pitch, 0.0f, static_cast<int32>(off - begin)});
+        if (note.start >= begin && note.start < end)
+            events.push_back({true, note.pitch, note.velocity, static_cast<int32>(note.start - begin)});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const NoteEvent& a, const NoteEvent& b) { return a.offset < b.offset; });
+    return events;
+}
+
+// --- renders
+
+struct Render
+{
+    std::vector<std::vector<float>> channels = std::vector<std::vector<float>>(kChannels);
+    int blocks = 0;
+
+    float Peak() const
+    {
+        float peak = 0.0f;
+        for (const auto& channel : channels)
+            for (float s : channel)
+                peak = std::max(peak, std::fabs(s));
+        return peak;
+    }
+    double Rms() const
+    {
+        double sum = 0.0;
+        std::size_t count = 0;
+        for (const auto& channel : channels)
+        {
+            for (float s : channel)
+                sum += static_cast<double>(s) * s;
+            count += channel.size();
+        }
+        return count > 0 ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
+    }
+};
+
+void PrintRender(const char* what, const Render& render)
+{
+    std::printf("%s: %d blocks of %d frames at %.0f Hz, peak %.4f, RMS %.5f\n", what, render.blocks, kBlockSize,
+                kSampleRate, static_cast<double>(render.Peak()), render.Rms());
+}
+
+// True when both renders hold the same samples; otherwise says where they part.
+bool SameRender(const char* what, const Render& a, const Render& b)
+{
+    for (int c = 0; c < kChannels; ++c)
+    {
+        const auto& x = a.channels[static_cast<std::size_t>(c)];
+        const auto& y = b.channels[static_cast<std::size_t>(c)];
+        if (x.size() != y.size())
+        {
+            std::printf("%s: renders differ in length (%zu, %zu)\n", what, x.size(), y.size());
+            return false;
+        }
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (std::memcmp(&x[i], &y[i], sizeof(float)) != 0)
+            {
+                float largest = 0.0f;
+                for (std::size_t j = i; j < x.size(); ++j)
+                    largest = std::max(largest, std::fabs(x[j] - y[j]));
+                std::printf("%s: renders differ from frame %zu of channel %d (%.6f against %.6f, largest "
+                            "difference %.6f)\n",
+                            what, i, c, static_cast<double>(x[i]), static_cast<double>(y[i]),
+                            static_cast<double>(largest));
+                return false;
+            }
+    }
+    std::printf("%s: the two renders are identical (%zu frames)\n", what, a.channels[0].size());
+    return true;
+}
+
+bool WriteRender(const std::string& path, const Render& render)
+{
+    if (path.empty())
+        return true;
+    std::string error;
+    if (!Veloran::HostKit::WriteWavFloat(path, render.channels, static_cast<int>(kSampleRate), error))
+    {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    std::printf("wrote %s\n", path.c_str());
+    return true;
+}
+
+// A host edit made before the phrase, carried by the saved state.
+struct SetupEdit
+{
+    std::string name;
+    double value;
+};
+const SetupEdit kSetupEdits[] = {{"Pan", 0.35}, {"Filter Resonance", 0.45}, {"Resonance", 0.45},
+                                 {"Vibrato Depth", 0.6}};
+// The automated parameter: the first of these names the plug-in has.
+const char* const kAutomationNames[] = {"Filter Cutoff", "Cutoff", "Brightness", "Volume", "Level"};
+
+// --- VST 3
+
+struct Vst3Instance
+{
+    IComponent* component = nullptr;
+    IAudioProcessor* processor = nullptr;
+    IEditController* controller = nullptr;
+
+    bool Create(IPluginFactory& factory, const TUID cid)
+    {
+        if (factory.createInstance(cid, IComponent::iid, reinterpret_cast<void**>(&component)) != kResultOk ||
+            component == nullptr)
+            return false;
+        if (component->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor)) != kResultOk)
+            processor = nullptr;
+        // A single-component effect answers the controller itself; otherwise
+        // the host would create the controller class the component names.
+        if (component->queryInterface(IEditController::iid, reinterpret_cast<void**>(&controller)) != kResultOk)
+            controller = nullptr;
+        return processor != nullptr && controller != nullptr;
+    }
+    void Release()
+    {
+        if (controller != nullptr)
+            controller->release();
+        if (processor != nullptr)
+            processor->release();
+        if (component != nullptr)
+            component->release();
+        *this = Vst3Instance{};
+    }
+};
+
+struct ParamEntry
+{
+    ParamID id;
+    std::string title;
+    double defaultValue;
+    int32 flags;
+    int32 steps;
+};
+
+std::vector<ParamEntry> ListParameters(IEditController& controller)
+{
+    std::vector<ParamEntry> list;
+    const int32 count = controller.getParameterCount();
+    for (int32 i = 0; i < count; ++i)
+    {
+        ParameterInfo info{};
+        if (controller.getParameterInfo(i, info) != kResultOk)
+            continue;
+        list.push_back({info.id, Veloran::HostKit::ToUtf8(info.title, 128), info.defaultNormalizedValue, info.flags,
+                        info.stepCount});
+    }
+    return list;
+}
+
+std::optional<ParamEntry> FindWritable(const std::vector<ParamEntry>& list, const std::string& title)
+{
+    for (const ParamEntry& entry : list)
+        if (entry.title == title && (entry.flags & ParameterInfo::kIsReadOnly) == 0 &&
+            (entry.flags & ParameterInfo::kIsProgramChange) == 0)
+            return entry;
+    return std::nullopt;
+}
+
+bool Prepare(Vst3Instance& instance)
+{
+    SpeakerArrangement stereo = SpeakerArr::kStereo;
+    instance.component->activateBus(kAudio, kOutput, 0, true);
+    instance.component->activateBus(kEvent, kInput, 0, true);
+    if (instance.processor->setBusArrangements(nullptr, 0, &stereo, 1) != kResultTrue)
+        std::printf("note: the plug-in keeps its own bus arrangement\n");
+    if (instance.processor->canProcessSampleSize(kSample32) != kResultTrue)
+        return false;
+    ProcessSetup setup{kRealtime, kSample32, kBlockSize, kSampleRate};
+    if (instance.processor->setupProcessing(setup) != kResultOk)
+        return false;
+    if (instance.component->setActive(true) != kResultOk)
+        return false;
+    instance.processor->setProcessing(true);
+    return true;
+}
+
+void Unprepare(Vst3Instance& instance)
+{
+    instance.processor->setProcessing(false);
+    instance.component->setActive(false);
+}
+
+// Plays the phrase; the run loop's clock moves with the rendered audio, so
+// the plug-in's timers run at the same points of every render.
+Render RenderVst3(Vst3Instance& instance, const Phrase& phrase, ParamID automated,
+                  const std::vector<std::pair<ParamID, double>>& firstBlockChanges, HostRunLoop& runLoop)
+{
+    Render render;
+    std::vector<float> left(kBlockSize), right(kBlockSize);
+    float* buffers[kChannels] = {left.data(), right.data()};
+    AudioBusBuffers output{};
+    output.numChannels = kChannels;
+    output.channelBuffers32 = buffers;
+    ProcessContext transport{};
+    transport.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kProjectTimeMusicValid;
+    transport.sampleRate = kSampleRate;
+    transport.tempo = 120.0;
+    for (int block = 0; block < phrase.blocks; ++block)
+    {
+        Veloran::WrapperLib::HostEventList events;
+        for (const NoteEvent& e : EventsOfBlock(phrase, block))
+            events.AddNote(e.on, e.pitch, e.velocity, e.offset);
+        Veloran::WrapperLib::HostParameterChanges changes;
+        const int64 start = static_cast<int64>(block) * kBlockSize;
+        changes.Add(automated, {{0, phrase.ValueAt(start)}, {kBlockSize / 2, phrase.ValueAt(start + kBlockSize / 2)}});
+        if (block == 0)
+            for (const auto& [id, value] : firstBlockChanges)
+                changes.Add(id, {{0, value}});
+        ProcessData data{};
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = kBlockSize;
+        data.numOutputs = 1;
+        data.outputs = &output;
+        data.inputEvents = &events;
+        data.inputParameterChanges = &changes;
+        data.processContext = &transport;
+        transport.projectTimeSamples = start;
+        transport.projectTimeMusic = static_cast<double>(start) / kSampleRate * transport.tempo / 60.0;
+        if (instance.processor->process(data) != kResultOk)
+            std::printf("process refused block %d\n", block);
+        render.channels[0].insert(render.channels[0].end(), left.begin(), left.end());
+        render.channels[1].insert(render.channels[1].end(), right.begin(), right.end());
+        ++render.blocks;
+        runLoop.Advance(1000.0 * kBlockSize / kSampleRate);
+    }
+    return render;
+}
+
+int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
+{
+    IPluginFactory* factory = module.Factory();
+    if (factory == nullptr)
+    {
+        std::fprintf(stderr, "the module has no plug-in factory\n");
+        return 2;
+    }
+    PFactoryInfo factoryInfo{};
+    factory->getFactoryInfo(&factoryInfo);
+    std::printf("factory: vendor \"%s\", url \"%s\", %d classes\n", factoryInfo.vendor, factoryInfo.url,
+                factory->countClasses());
+    IPluginFactory2* factory2 = nullptr;
+    factory->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&factory2));
+    TUID instrumentCid{};
+    bool found = false;
+    for (int32 i = 0; i < factory->countClasses(); ++i)
+    {
+        PClassInfo2 info2{};
+        PClassInfo info{};
+        if (factory2 != nullptr && factory2->getClassInfo2(i, &info2) == kResultOk)
+        {
+            std::printf("  class %d: \"%s\" category \"%s\" subcategories \"%s\" version %s sdk %s\n", i, info2.name,
+                        info2.category, info2.subCategories, info2.version, info2.sdkVersion);
+            std::memcpy(info.cid, info2.cid, sizeof(TUID));
+            std::memcpy(info.category, info2.category, sizeof(info.category));
+        }
+        else if (factory->getClassInfo(i, &info) == kResultOk)
+            std::printf("  class %d: \"%s\" category \"%s\"\n", i, info.name, info.category);
+        else
+            continue;
+        if (!found && std::strcmp(info.category, kVstAudioEffectClass) == 0)
+        {
+            std::memcpy(instrumentCid, info.cid, sizeof(TUID));
+            found = true;
+        }
+    }
+    if (factory2 != nullptr)
+        factory2->release();
+    if (!found)
+    {
+        std::fprintf(stderr, "no \"%s\" among the factory's classes\n", kVstAudioEffectClass);
+        factory->release();
+        return 2;
+    }
+
+    HostRunLoop runLoop;
+    HostApplication host("Veloran Host", &runLoop);
+    RecordingComponentHandler handler;
+    const Phrase phrase = MakePhrase();
+    int status = 0;
+
+    Vst3Instance first;
+    if (!first.Create(*factory, instrumentCid) || first.component->initialize(&host) != kResultOk)
+    {
+        std::fprintf(stderr, "cannot create and initialise the instrument\n");
+        first.Release();
+        factory->release();
+        return 2;
+    }
+    first.controller->setComponentHandler(&handler);
+    std::printf("run loop: %zu timers, %zu event handlers registered\n", runLoop.TimerCount(),
+                runLoop.HandlerCount());
+
+    const std::vector<ParamEntry> parameters = ListParameters(*first.controller);
+    std::printf("%zu parameters\n", parameters.size());
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        if (options.listParams || i < 24)
+            std::printf("  %5u  %-32s default %.4f%s%s\n", parameters[i].id, parameters[i].title.c_str(),
+                        parameters[i].defaultValue, parameters[i].steps > 0 ? " (stepped)" : "",
+                        (parameters[i].flags & ParameterInfo::kIsReadOnly) ? " (read-only)" : "");
+    if (!options.listParams && parameters.size() > 24)
+        std::printf("  ... (--list-params lists them all)\n");
+
+    std::optional<ParamEntry> automated;
+    for (const char* name : kAutomationNames)
+        if ((automated = FindWritable(parameters, name)))
+            break;
+    if (!automated)
+    {
+        std::fprintf(stderr, "none of the parameters to automate is there\n");
+        first.component->terminate();
+        first.Release();
+        factory->release();
+        return 2;
+    }
+    std::printf("automating \"%s\" (id %u) from %.2f to %.2f\n", automated->title.c_str(), automated->id,
+                phrase.rampFrom, phrase.rampTo);
+    std::vector<std::pair<ParamID, double>> setupChanges;
+    for (const SetupEdit& edit : kSetupEdits)
+    {
+        const std::optional<ParamEntry> entry = FindWritable(parameters, edit.name);
+        if (!entry || entry->id == automated->id ||
+            std::any_of(setupChanges.begin(), setupChanges.end(), [&](const auto& c) { return c.first == entry->id; }))
+            continue;
+        // The host's knob: the controller's value, then the processor's in
+        // the next block.
+        first.controller->setParamNormalized(entry->id, edit.value);
+        setupChanges.emplace_back(entry->id, edit.value);
+        std::printf("host sets \"%s\" (id %u) to %.2f before the phrase\n", edit.name.c_str(), entry->id, edit.value);
+    }
+
+    if (!Prepare(first))
+    {
+        std::fprintf(stderr, "the instrument refuses 48 kHz, %d-frame stereo float processing\n", kBlockSize);
+        first.component->terminate();
+        first.Release();
+        factory->release();
+        return 2;
+    }
+    const Render firstRender = RenderVst3(first, phrase, automated->id, setupChanges, runLoop);
+    Unprepare(first);
+    PrintRender("VST 3 render", firstRender);
+    std::printf("edits seen: %s\n", handler.Summary().c_str());
+    std::printf("run loop: %llu timer calls, %llu event calls\n",
+                static_cast<unsigned long long>(runLoop.TimerCalls()),
+                static_cast<unsigned long long>(runLoop.EventCalls()));
+    if (firstRender.Peak() <= 0.0f)
+    {
+        std::printf("the phrase rendered silence\n");
+        status = 1;
+    }
+    if (!WriteRender(options.out, firstRender))
+        status = 2;
+
+    MemoryStream state;
+    if (first.component->getState(&state) != kResultOk || state.Data().empty())
+    {
+        std::fprintf(stderr, "getState wrote nothing\n");
+        status = 2;
+    }
+    std::printf("state: %zu bytes\n", state.Data().size());
+    std::vector<std::pair<ParamID, double>> expected;
+    for (const auto& [id, value] : setupChanges)
+        expected.emplace_back(id, first.controller->getParamNormalized(id));
+    expected.emplace_back(automated->id, first.controller->getParamNormalized(automated->id));
+    first.controller->setComponentHandler(nullptr);
+    first.component->terminate();
+    first.Release();
+
+    if (status == 0)
+    {
+        Vst3Instance second;
+        RecordingComponentHandler secondHandler;
+        if (!second.Create(*factory, instrumentCid) || second.component->initialize(&host) != kResultOk)
+        {
+            std::fprintf(stderr, "cannot create a second instance\n");
+            status = 2;
+        }
+        else
+        {
+            second.controller->setComponentHandler(&secondHandler);
+            state.Rewind();
+            if (second.component->setState(&state) != kResultOk)
+            {
+                std::fprintf(stderr, "setState refused the saved state\n");
+                status = 2;
+            }
+            // The state is applied on the main thread: run the loop until the
+            // values are back.
+            const auto restored = [&] {
+                return std::all_of(expected.begin(), expected.end(), [&](const auto& e) {
+                    return std::fabs(second.controller->getParamNormalized(e.first) - e.second) < 1e-6;
+                });
+            };
+            if (status == 0 && !runLoop.RunUntil(restored, 5000))
+            {
+                std::printf("the restored state did not bring the saved values back\n");
+                status = 1;
+            }
+            if (status == 0 && !Prepare(second))
+                status = 2;
+            if (status == 0)
+            {
+                const Render secondRender = RenderVst3(second, phrase, automated->id, {}, runLoop);
+                Unprepare(second);
+                PrintRender("VST 3 render after the state round trip", secondRender);
+                if (!SameRender("VST 3 state round trip", firstRender, secondRender))
+                    status = 1;
+            }
+            second.controller->setComponentHandler(nullptr);
+            second.component->terminate();
+        }
+        second.Release();
+    }
+    factory->release();
+    std::printf("run loop after the instances: %zu timers, %zu event handlers\n", runLoop.TimerCount(),
+                runLoop.HandlerCount());
+    return status;
+}
+
+// --- VST 2
+
+// What the host callback answers and counts. The plug-in calls back from its
+// own message thread too, so the counts are atomic; the transport is read on
+// the rendering thread only.
+struct Vst2Host
+{
+    Vst2::VstTimeInfo time{};
+    std::atomic<std::uint64_t> automations{0};
+    std::atomic<std::uint64_t> begins{0};
+    std::atomic<std::uint64_t> ends{0};
+    std::atomic<std::uint64_t> other{0};
+
+    void ResetCounts()
+    {
+        automations = 0;
+        begins = 0;
+        ends = 0;
+        other = 0;
+    }
+};
+Vst2Host gVst2Host;
+
+Vst2::VstIntPtr Vst2HostCallback(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void* ptr,
+                                 float)
+{
+    switch (opcode)
+    {
+    case Vst2::audioMasterVersion:
+        return Vst2::kVstVersion;
+    case Vst2::audioMasterAutomate:
+        ++gVst2Host.automations;
+        return 0;
+    case Vst2::audioMasterBeginEdit:
+        ++gVst2Host.begins;
+        return 1;
+    case Vst2::audioMasterEndEdit:
+        ++gVst2Host.ends;
+        return 1;
+    case Vst2::audioMasterGetTime:
+        return reinterpret_cast<Vst2::VstIntPtr>(&gVst2Host.time);
+    case Vst2::audioMasterGetSampleRate:
+        return static_cast<Vst2::VstIntPtr>(kSampleRate);
+    case Vst2::audioMasterGetBlockSize:
+        return kBlockSize;
+    case Vst2::audioMasterGetCurrentProcessLevel:
+        return 0;
+    case Vst2::audioMasterGetVendorString:
+        if (ptr != nullptr)
+            std::snprintf(static_cast<char*>(ptr), Vst2::kVstMaxVendorStrLen, "%s", "Veloran");
+        return 1;
+    case Vst2::audioMasterGetProductString:
+        if (ptr != nullptr)
+            std::snprintf(static_cast<char*>(ptr), Vst2::kVstMaxProductStrLen, "%s", "Veloran Host");
+        return 1;
+    case Vst2::audioMasterGetVendorVersion:
+        return 1;
+    case Vst2::audioMasterCanDo: {
+        const char* text = static_cast<const char*>(ptr);
+        if (text == nullptr)
+            return 0;
+        for (const char* yes : {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "sizeWindow"})
+            if (std::strcmp(text, yes) == 0)
+                return 1;
+        return 0;
+    }
+    default:
+        ++gVst2Host.other;
+        return 0;
+    }
+}
+
+using Vst2Main = Vst2::AEffect* (*)(Vst2::HostCallback);
+
+Vst2::VstIntPtr Dispatch(Vst2::AEffect* effect, Vst2::VstInt32 opcode, Vst2::VstInt32 index = 0,
+                         Vst2::VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
+{
+    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+Vst2::AEffect* OpenVst2(Vst2Main main)
+{
+    Vst2::AEffect* effect = main(&Vst2HostCallback);
+    if (effect == nullptr || effect->magic != Vst2::kEffectMagic)
+        return nullptr;
+    Dispatch(effect, Vst2::effOpen);
+    Dispatch(effect, Vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
+    Dispatch(effect, Vst2::effSetBlockSize, 0, kBlockSize);
+    Dispatch(effect, Vst2::effSetProcessPrecision, 0, Vst2::kVstProcessPrecision32);
+    return effect;
+}
+
+std::string Vst2Text(Vst2::AEffect* effect, Vst2::VstInt32 opcode, Vst2::VstInt32 index = 0)
+{
+    // Hosts give more room than the format's limits; plug-ins overrun them.
+    char text[256] = {};
+    Dispatch(effect, opcode, index, 0, text);
+    text[sizeof text - 1] = 0;
+    return text;
+}
+
+// The events of one block, in the layout effProcessEvents reads.
+struct Vst2Events
+{
+    Vst2::VstInt32 numEvents = 0;
+    Vst2::VstIntPtr reserved = 0;
+    Vst2::VstEvent* events[32] = {};
+};
+static_assert(offsetof(Vst2Events, events) == offsetof(Vst2::VstEvents, events));
+
+Render RenderVst2(Vst2::AEffect* effect, const Phrase& phrase, Vst2::VstInt32 automated)
+{
+    Render render;
+    std::vector<float> left(kBlockSize), right(kBlockSize);
+    std::vector<float*> outputs(static_cast<std::size_t>(std::max(effect->numOutputs, kChannels)), nullptr);
+    std::vector<std::vector<float>> extra;
+    outputs[0] = left.data();
+    outputs[1] = right.data();
+    for (std::size_t c = kChannels; c < outputs.size(); ++c)
+    {
+        extra.emplace_back(kBlockSize);
+        outputs[c] = extra.back().data();
+    }
+    std::vector<float> silence(kBlockSize, 0.0f);
+    std::vector<float*> inputs(static_cast<std::size_t>(std::max(effect->numInputs, 1)), silence.data());
+    gVst2Host.time = {};
+    gVst2Host.time.sampleRate = kSampleRate;
+    gVst2Host.time.tempo = 120.0;
+    gVst2Host.time.timeSigNumerator = 4;
+    gVst2Host.time.timeSigDenominator = 4;
+    gVst2Host.time.flags = Vst2::kVstTransportPlaying | Vst2::kVstTempoValid | Vst2::kVstPpqPosValid |
+                           Vst2::kVstTimeSigValid;
+    for (int block = 0; block < phrase.blocks; ++block)
+    {
+        const int64 start = static_cast<int64>(block) * kBlockSize;
+        gVst2Host.time.samplePos = static_cast<double>(start);
+        gVst2Host.time.ppqPos = static_cast<double>(start) / kSampleRate * 2.0;
+        // VST 2 automation: the host sets the value before the block.
+        effect->setParameter(effect, automated, static_cast<float>(phrase.ValueAt(start)));
+
+        std::vector<Vst2::VstMidiEvent> midi;
+        for (const NoteEvent& e : EventsOfBlock(phrase, block))
+        {
+            Vst2::VstMidiEvent m{};
+            m.type = Vst2::kVstMidiType;
+            m.byteSize = sizeof(Vst2::VstMidiEvent);
+            m.deltaFrames = e.offset;
+            m.midiData[0] = static_cast<char>(e.on ? 0x90 : 0x80);
+            m.midiData[1] = static_cast<char>(e.pitch);
+            m.midiData[2] = static_cast<char>(e.on ? std::clamp(static_cast<int>(e.velocity * 127.0f + 0.5f), 1, 127)
+                                                   : 0);
+            midi.push_back(m);
+        }
+        Vst2Events events;
+        events.numEvents = static_cast<Vst2::VstInt32>(std::min<std::size_t>(midi.size(), 32));
+        for (Vst2::VstInt32 i = 0; i < events.numEvents; ++i)
+            events.events[i] = reinterpret_cast<Vst2::VstEvent*>(&midi[static_cast<std::size_t>(i)]);
+        if (events.numEvents > 0)
+            Dispatch(effect, Vst2::effProcessEvents, 0, 0, &events);
+        effect->processReplacing(effect, inputs.data(), outputs.data(), kBlockSize);
+        render.channels[0].insert(render.channels[0].end(), left.begin(), left.end());
+        render.channels[1].insert(render.channels[1].end(), right.begin(), right.end());
+        ++render.blocks;
+    }
+    return render;
+}
+
+int RunVst2(Veloran::HostKit::PluginModule& module, const Options& options)
+{
+    auto main = reinterpret_cast<Vst2Main>(module.Symbol("VSTPluginMain"));
+    if (main == nullptr)
+        main = reinterpret_cast<Vst2Main>(module.Symbol("main"));
+    if (main == nullptr)
+    {
+        std::fprintf(stderr, "the module has no VST 2 entry\n");
+        return 2;
+    }
+    const Phrase phrase = MakePhrase();
+    Vst2::AEffect* first = OpenVst2(main);
+    if (first == nullptr)
+    {
+        std::fprintf(stderr, "the VST 2 entry gave no effect\n");
+        return 2;
+    }
+    std::printf("VST 2 effect \"%s\" by \"%s\", unique id 0x%08X, version %d, %d parameters, %d programs, %d "
+                "outputs%s%s\n",
+                Vst2Text(first, Vst2::effGetEffectName).c_str(), Vst2Text(first, Vst2::effGetVendorString).c_str(),
+                static_cast<unsigned>(first->uniqueID), first->version, first->numParams, first->numPrograms,
+                first->numOutputs, (first->flags & Vst2::effFlagsIsSynth) ? ", synth" : "",
+                (first->flags & Vst2::effFlagsProgramChunks) ? ", chunks" : "");
+    if ((first->flags & Vst2::effFlagsCanReplacing) == 0 || first->processReplacing == nullptr ||
+        first->numOutputs < kChannels)
+    {
+        std::fprintf(stderr, "the effect cannot render stereo in place\n");
+        Dispatch(first, Vst2::effClose);
+        return 2;
+    }
+
+    std::vector<std::string> names;
+    for (Vst2::VstInt32 i = 0; i < first->numParams; ++i)
+        names.push_back(Vst2Text(first, Vst2::effGetParamName, i));
+    const auto indexOf = [&](const std::string& name) -> Vst2::VstInt32 {
+        const auto it = std::find(names.begin(), names.end(), name);
+        return it == names.end() ? -1 : static_cast<Vst2::VstInt32>(it - names.begin());
+    };
+    Vst2::VstInt32 automated = -1;
+    for (const char* name : kAutomationNames)
+        if ((automated = indexOf(name)) >= 0)
+            break;
+    if (automated < 0)
+    {
+        std::fprintf(stderr, "none of the parameters to automate is there\n");
+        Dispatch(first, Vst2::effClose);
+        return 2;
+    }
+    std::printf("VST 2 automating \"%s\" (index %d)\n", names[static_cast<std::size_t>(automated)].c_str(),
+                automated);
+    std::vector<Vst2::VstInt32> edited;
+    for (const SetupEdit& edit : kSetupEdits)
+    {
+        const Vst2::VstInt32 index = indexOf(edit.name);
+        if (index < 0 || index == automated || std::find(edited.begin(), edited.end(), index) != edited.end())
+            continue;
+        first->setParameter(first, index, static_cast<float>(edit.value));
+        edited.push_back(index);
+    }
+
+    gVst2Host.ResetCounts();
+    Dispatch(first, Vst2::effMainsChanged, 0, 1);
+    Dispatch(first, Vst2::effStartProcess);
+    const Render firstRender = RenderVst2(first, phrase, automated);
+    Dispatch(first, Vst2::effStopProcess);
+    Dispatch(first, Vst2::effMainsChanged, 0, 0);
+    PrintRender("VST 2 render", firstRender);
+    std::printf("VST 2 host calls: automate %llu, begin edit %llu, end edit %llu\n",
+                static_cast<unsigned long long>(gVst2Host.automations.load()),
+                static_cast<unsigned long long>(gVst2Host.begins.load()),
+                static_cast<unsigned long long>(gVst2Host.ends.load()));
+    int status = firstRender.Peak() > 0.0f ? 0 : 1;
+    if (status != 0)
+        std::printf("the VST 2 phrase rendered silence\n");
+    if (!WriteRender(options.vst2Out, firstRender))
+        status = 2;
+
+    void* chunkData = nullptr;
+    const Vst2::VstIntPtr chunkSize = Dispatch(first, Vst2::effGetChunk, 0, 0, &chunkData);
+    std::vector<char> chunk;
+    if (chunkSize > 0 && chunkData != nullptr)
+        chunk.assign(static_cast<char*>(chunkData), static_cast<char*>(chunkData) + chunkSize);
+    std::printf("VST 2 chunk: %zu bytes\n", chunk.size());
+    std::vector<std::pair<Vst2::VstInt32, float>> expected;
+    for (Vst2::VstInt32 index : edited)
+        expected.emplace_back(index, first->getParameter(first, index));
+    expected.emplace_back(automated, first->getParameter(first, automated));
+    Dispatch(first, Vst2::effClose);
+    if (chunk.empty())
+    {
+        std::fprintf(stderr, "effGetChunk gave nothing\n");
+        return 2;
+    }
+    if (status != 0)
+        return status;
+
+    Vst2::AEffect* second = OpenVst2(main);
+    if (second == nullptr)
+        return 2;
+    if (Dispatch(second, Vst2::effSetChunk, 0, static_cast<Vst2::VstIntPtr>(chunk.size()), chunk.data()) != 1)
+    {
+        std::fprintf(stderr, "effSetChunk refused the chunk\n");
+        Dispatch(second, Vst2::effClose);
+        return 2;
+    }
+    // The plug-in applies the chunk on its own message thread.
+    bool restored = false;
+    for (int i = 0; i < 5000 && !restored; ++i)
+    {
+        restored = std::all_of(expected.begin(), expected.end(), [&](const auto& e) {
+            return std::fabs(second->getParameter(second, e.first) - e.second) < 1e-6f;
+        });
+        if (!restored)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!restored)
+    {
+        std::printf("the VST 2 chunk did not bring the saved values back\n");
+        Dispatch(second, Vst2::effClose);
+        return 1;
+    }
+    // The values are set while the state is still being applied; let it end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Dispatch(second, Vst2::effMainsChanged, 0, 1);
+    Dispatch(second, Vst2::effStartProcess);
+    const Render secondRender = RenderVst2(second, phrase, automated);
+    Dispatch(second, Vst2::effStopProcess);
+    Dispatch(second, Vst2::effMainsChanged, 0, 0);
+    PrintRender("VST 2 render after the chunk round trip", secondRender);
+    if (!SameRender("VST 2 chunk round trip", firstRender, secondRender))
+        status = 1;
+    Dispatch(second, Vst2::effClose);
+    return status;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        const auto value = [&](std::string& target) {
+            if (i + 1 >= argc)
+                return false;
+            target = argv[++i];
+            return true;
+        };
+        if (arg == "--bundle" && value(options.bundle))
+            continue;
+        if (arg == "--out" && value(options.out))
+            continue;
+        if (arg == "--vst2-out" && value(options.vst2Out))
+            continue;
+        if (arg == "--list-params")
+        {
+            options.listParams = true;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+    {
+        std::fprintf(stderr, "usage: %s [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params]\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::string library = Veloran::HostKit::ModuleFileOfBundle(options.bundle);
+    std::printf("loading %s\n", library.c_str());
+    int status = 0;
+    {
+        Veloran::HostKit::PluginModule module(library);
+        if (!module.IsLoaded())
+        {
+            std::fprintf(stderr, "cannot load the plug-in: %s\n", module.Error().c_str());
+            return 2;
+        }
+        if (!module.Enter())
+        {
+            std::fprintf(stderr, "ModuleEntry is missing or refused\n");
+            return 2;
+        }
+        status = RunVst3(module, options);
+        if (status != 2)
+        {
+            const int vst2 = RunVst2(module, options);
+            status = std::max(status, vst2);
+        }
+        module.Exit();
+    }
+    if (status == 0)
+        std::printf("done\n");
+    else
+        std::printf("FAILED (%d)\n", status);
+    return status;
+}
