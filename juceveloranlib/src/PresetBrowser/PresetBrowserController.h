@@ -496,6 +496,15 @@ public:
 private:
     // --- editing state
     IEditingHost* mEditingHost = nullptr;
+
+public:
+    // --- what the component's hardware controller commands reach
+    // The filter focus of a hardware controller is tree browsing; the shift
+    // button sets and clears it without moving in the tree.
+    void SetTreeBrowsing(bool browsing) { mTreeBrowsing = browsing; }
+    std::array<bool, 6>& GetHardwareButtons() { return mHardwareButtons; }
+    // The prefix the last browsing announcement spoke.
+    std::string& GetLastAnnouncedPrefix() { return mLastAnnouncedPrefix; }
 };
 
 // "'%" + the text lower-cased (C locale) without blanks, quotes doubled + "%' ".

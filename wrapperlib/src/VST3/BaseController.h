@@ -1156,5 +1156,66 @@ private:
     std::size_t mCarriedCount = 0;
     std::uint64_t mCarriedDropped = 0;
     std::unique_ptr<FixedParameterChanges> mCarriedChanges;
+    // Controller-surface commands, part and octave display (BaseControllerCommands.cpp, BaseControllerPartDisplay.cpp).
+public:
+    // True when a controller command of that origin must be ignored: while
+    // the preset browser's list view is on screen, and for any origin but
+    // the host (0) and a learned controller (5). Throws std::runtime_error
+    // when there is a preset manager without a browser controller.
+    bool ShouldIgnoreControllerCommand(ChangeSource origin);
+    // TransferParamToParts (declared with the edit path): toggles the
+    // transfer of a changed parameter to the parts whose select control the
+    // hardware holds, once per gesture, and shows the result.
+    // Steps the octave of part 1 or 2 by step items and shows it; 0.
+    std::int32_t ChangePartOctave(std::int32_t part, std::int32_t step);
+    // PlayKeyboardNote (declared with the edit path): presses (100/127) or
+    // releases key 0..127 of the keyboard parameters in one gesture; 0.
+    // Part 2 on the mixer's worker; the audio thread reads it each block.
+    bool IsMultiCoreRequested() const { return mMultiCoreRequested.load(std::memory_order_acquire); }
+    bool IsActiveFilterPresetHeld() const { return mActiveFilterPresetHeld; }
+    bool IsActiveFilterCategoryHeld() const { return mActiveFilterCategoryHeld; }
+    // Posted to the screen reader while the switch is on.
+    virtual void AnnounceForAccessibility(const std::string& text);
+    // Product hooks; nothing in the base.
+    virtual void OnEngineKeyboardNote(std::uint32_t /*key*/, float /*value*/) {}
+    virtual void OnSplitPointSwap() {}
+    virtual void OnSplitPointMode() {}
+    // Key states and key lights for the NKS host (nothing without one).
+    virtual void SendKeyStateToHost(std::uint32_t key, bool pressed);
+    virtual void SendKeyColourToHost(std::uint32_t key, std::uint8_t code);
+    // An edit that a listener of the parameter's own edit asks for (a
+    // button set back, an encoder re-centred): it runs once the outermost
+    // edit is over, so that the host hears it last.
+    void RequestFollowUpEdit(ChangeSource origin, ParamId id, ParamValue value);
+    // Editor settings from the command parameters; nothing without an editor.
+    virtual void SetEditorResolution(const std::string& /*resolution*/) {}
+    virtual void SetEditorAntiAliasing(bool /*on*/) {}
+    virtual void SetEditorFrameLimit(std::int32_t /*swapInterval*/) {}
+
+private:
+    void DispatchControllerCommand(ParamId id, const ParamValue& value, ChangeSource origin);
+    bool DispatchBrowserCommand(ParamId id, float value, ChangeSource origin);
+    bool DispatchKeyLightCommand(ParamId id);
+    void SelectHardwareController(float value, ChangeSource origin);
+    void PaintSplitLayout();
+    void PaintBassLayout();
+    void PaintMidiModeLayout(ParamId changed);
+    // The float value of a parameter; fallback when it is missing or holds data.
+    float ReadParamFloat(std::optional<ParamId> id, float fallback);
+    void StartLongPress(bool start);
+    bool mActiveFilterPresetHeld = false;
+    bool mActiveFilterCategoryHeld = false;
+    float mLastMpeEnabled = 0.0f;
+    bool mLastLatencyUpdated = false;
+    std::atomic<bool> mMultiCoreRequested{false};
+    void RunFollowUpEdits();
+    struct FollowUpEdit
+    {
+        ChangeSource mOrigin = 0;
+        ParamId mId = 0;
+        ParamValue mValue;
+    };
+    std::vector<FollowUpEdit> mFollowUpEdits;
+    bool mRunningFollowUpEdits = false;
 };
 } // namespace Veloran::WrapperLib

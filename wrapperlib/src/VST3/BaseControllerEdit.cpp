@@ -115,8 +115,14 @@ bool BaseController::performEdit(ChangeSource origin, ParamId id, ParamValue val
         VLOG("parameters", 3, "edit of param ", id, " cut: it comes back to an edit in progress");
         return false;
     }
-    InFlightScope inFlight(mEditsInFlight, EditInFlight{id, origin, value});
-    return DoPerformEdit(origin, id, value);
+    bool done = false;
+    {
+        InFlightScope inFlight(mEditsInFlight, EditInFlight{id, origin, value});
+        done = DoPerformEdit(origin, id, value);
+    }
+    if (mEditsInFlight.empty())
+        RunFollowUpEdits();
+    return done;
 }
 
 bool BaseController::DoPerformEdit(ChangeSource origin, ParamId id, const ParamValue& value)
@@ -463,13 +469,6 @@ void BaseController::RefreshSlotParameters(std::uint32_t slot, ChangeSource orig
         VLOG("gui", 2, "[Controller] set param PresetLoading to 0");
         performEdit(kEditOriginMacro, *presetLoading, ParamValue(0.0f));
     }
-}
-
-void BaseController::TransferParamToParts(ParamId, float) {}
-
-std::int32_t BaseController::PlayKeyboardNote(std::int32_t, bool, bool)
-{
-    return 0;
 }
 
 bool BaseController::FindPolyLimiterOverride(std::uint32_t slot, ParamId id, float& outValue)

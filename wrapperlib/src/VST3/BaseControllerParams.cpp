@@ -499,11 +499,6 @@ void BaseController::RegisterReservedListeners()
                       position <= 1);
 }
 
-void BaseController::ParamChangedNotification(ParamId, const ParamValue&, ChangeSource)
-{
-    // The controller-surface commands follow these parameters; none yet.
-}
-
 float BaseController::GetParamValueAndMark(ParamId id, bool& outMark)
 {
     if (id == kNoneParamId)

@@ -156,6 +156,7 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
                 playable = data.inputs[bus].channelBuffers32 != nullptr &&
                            data.inputs[bus].channelBuffers32[channel] != nullptr;
         bool processed = false;
+        mSlotMixControl.multiCore = IsMultiCoreRequested() ? 1 : 0;
         if (data.numSamples == 0)
             CarryParamChanges(data.inputParameterChanges);
         else if (playable && mCarriedCount > 0)

@@ -1,7 +1,9 @@
 // How the values of hardware controllers are read: the browse remap, the
 // relative encoders and the buttons.
 
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
 
@@ -43,7 +45,12 @@ bool IsBitwigHost(const std::string& hostName)
 
 bool BaseController::GetBrowserFilterFocus()
 {
-    throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    auto* browser = mPresetManager != nullptr ? dynamic_cast<JuceVeloranLib::PresetBrowserController*>(
+                                                    mPresetManager->GetPresetBrowserController())
+                                              : nullptr;
+    if (browser == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return browser->IsTreeBrowsing();
 }
 
 std::string BaseController::GetCurrentControllerName()
@@ -104,7 +111,7 @@ BaseController::EncoderStep BaseController::DecodeRelativeEncoder(ParamId id, fl
     const double rounded = scaled >= 0.0f ? static_cast<double>(scaled) + 0.5 : static_cast<double>(scaled) - 0.5;
     const auto steps = static_cast<std::int32_t>(rounded);
     // Back to the centre, so the next turn of the encoder is seen again.
-    performEdit(kChangeSourceInternal, id, ParamValue(kCentre));
+    RequestFollowUpEdit(kChangeSourceInternal, id, ParamValue(kCentre));
     return StepFromEncoder(steps - 64);
 }
 
