@@ -21,3 +21,8 @@ target_compile_definitions(vst3sdk PUBLIC RELEASE=1)
 target_compile_options(vst3sdk PRIVATE -w)
 target_link_libraries(vst3sdk PUBLIC Threads::Threads)
 set_target_properties(vst3sdk PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# On Linux the reference count's atomic add is followed by a plain read, so
+# two threads dropping the last references could both see zero or neither:
+# this file takes the counter through the C atomics instead (C++23 has them).
+set_source_files_properties("${VST3_SDK_ROOT}/pluginterfaces/base/funknown.cpp" PROPERTIES
+  COMPILE_OPTIONS "-std=c++2b" COMPILE_DEFINITIONS "SMTG_USE_STDATOMIC_H=1")

@@ -430,6 +430,7 @@ private:
     ParameterDescriptor* FindSlotDescriptor(ParamId id);
 
     Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);
+    Steinberg::tresult DoSetupProcessing(Steinberg::Vst::ProcessSetup& setup);
     Steinberg::tresult DoTerminate();
 
     // Steps of initialize and terminate, each in the unit of the subsystem

@@ -356,21 +356,29 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
             if (HandleMidiParamNormalized(tag, value, midiResult))
                 return midiResult;
         }
-        if (tag != kNoId)
-        {
-            if (ParamInterface* param = FindParamInterface(tag))
+        // The parameter objects belong to the message thread: a host without a
+        // run loop calls from its own thread, which holds the loop meanwhile.
+        Steinberg::tresult result = Steinberg::kResultOk;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            if (tag != kNoId)
             {
-                const ParamValue held = param->GetValue();
-                if (held.IsFloat() && held.GetFloat() == static_cast<float>(value))
-                    return Steinberg::kResultOk;
+                if (ParamInterface* param = FindParamInterface(tag))
+                {
+                    const ParamValue held = param->GetValue();
+                    if (held.IsFloat() && held.GetFloat() == static_cast<float>(value))
+                        return;
+                }
             }
-        }
-        Steinberg::Vst::Parameter* parameter = getParameterObject(tag);
-        if (parameter == nullptr)
-            return Steinberg::kResultFalse;
-        parameter->setNormalized(value);
-        performEdit(kEditOriginHost, tag, ParamValue(static_cast<float>(value)));
-        return Steinberg::kResultOk;
+            Steinberg::Vst::Parameter* parameter = getParameterObject(tag);
+            if (parameter == nullptr)
+            {
+                result = Steinberg::kResultFalse;
+                return;
+            }
+            parameter->setNormalized(value);
+            performEdit(kEditOriginHost, tag, ParamValue(static_cast<float>(value)));
+        });
+        return result;
     }
     catch (const std::exception& e)
     {

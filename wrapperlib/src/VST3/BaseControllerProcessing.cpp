@@ -59,11 +59,20 @@ void BaseController::ReleaseProcessing()
 
 tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
 {
+    // The engine host's set-up and the message thread's timers never overlap:
+    // a host without a run loop calls from its own thread.
+    tresult result = kResultFalse;
+    PluginMessageLoop::GetInstance().RunLocked([&] { result = DoSetupProcessing(setup); });
+    return result;
+}
+
+tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
+{
     try
     {
         const tresult result = SingleComponentEffect::setupProcessing(setup);
         if (result == kResultOk)
-            PluginMessageLoop::GetInstance().RunLocked([this] { StartMidiControllerDrain(); });
+            StartMidiControllerDrain();
         if (result != kResultOk || mMixer == nullptr)
             return result;
         const auto rate = static_cast<float>(setup.sampleRate);
@@ -108,9 +117,13 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
 {
     try
     {
-        if (mMixer != nullptr)
-            mMixer->SetActive(state != 0);
-        return SingleComponentEffect::setActive(state);
+        tresult result = kResultFalse;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            if (mMixer != nullptr)
+                mMixer->SetActive(state != 0);
+            result = SingleComponentEffect::setActive(state);
+        });
+        return result;
     }
     catch (...)
     {

@@ -9,9 +9,13 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <string>
@@ -125,7 +129,7 @@ TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
     // The start-up request runs on the store task and posts the load.
     component->WaitForContent();
     for (int i = 0; i < 2000 && store->GetPacks().empty(); ++i)
-        PluginMessageLoop::GetInstance().DispatchPending();
+        Testing::LetTheMessageThreadRun();
     ASSERT_EQ(store->GetPacks().size(), 1u);
     EXPECT_EQ(store->GetPacks()[0].mPrice, "$5");
 

@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -225,7 +226,7 @@ TEST_F(StoreLink, RefreshFromAnotherThreadRunsOnTheMessageThread)
     caller.join();
     auto done = closed.get_future();
     for (int i = 0; i < 1000 && done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready; ++i)
-        PluginMessageLoop::GetInstance().DispatchPending();
+        Testing::LetTheMessageThreadRun();
     ASSERT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_EQ(component->mClosedOnMessageThread, (std::vector<bool>{true}));
     component->mClosed = nullptr;
