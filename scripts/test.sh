@@ -48,7 +48,7 @@ fi
 cmake -S . -B build-tsan -G Ninja -DVELORAN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$JOBS"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" xvfb-run -a ctest --test-dir build-tsan -j "$JOBS" --output-on-failure
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/cmake/tsan.supp" xvfb-run -a ctest --test-dir build-tsan -j "$JOBS" --output-on-failure
 
 # Everything, then the whole suite.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

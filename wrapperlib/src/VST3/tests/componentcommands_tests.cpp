@@ -439,6 +439,8 @@ TEST_F(CommandsTest, HostRestartsOnMpeAndLatencyChanges)
               (std::vector<Steinberg::int32>{Steinberg::Vst::kMidiCCAssignmentChanged,
                                              Steinberg::Vst::kMidiCCAssignmentChanged,
                                              Steinberg::Vst::kLatencyChanged, Steinberg::Vst::kLatencyChanged}));
+    // The handler lives on this test's stack.
+    mComponent->setComponentHandler(nullptr);
 }
 
 TEST_F(CommandsTest, FirstPlayableNoteAndNoteColours)

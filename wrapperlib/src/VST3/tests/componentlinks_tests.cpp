@@ -128,10 +128,14 @@ TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
 
     // The start-up request runs on the store task and posts the load.
     component->WaitForContent();
-    for (int i = 0; i < 2000 && store->GetPacks().empty(); ++i)
+    std::vector<JuceVeloranLib::PresetPack> packs;
+    for (int i = 0; i < 2000 && packs.empty(); ++i)
+    {
         Testing::LetTheMessageThreadRun();
-    ASSERT_EQ(store->GetPacks().size(), 1u);
-    EXPECT_EQ(store->GetPacks()[0].mPrice, "$5");
+        PluginMessageLoop::GetInstance().RunLocked([&] { packs = store->GetPacks(); });
+    }
+    ASSERT_EQ(packs.size(), 1u);
+    EXPECT_EQ(packs[0].mPrice, "$5");
 
     PluginMessageLoop::GetInstance().RunLocked([&] {
         component->OnPacksAvailable(true, {12});

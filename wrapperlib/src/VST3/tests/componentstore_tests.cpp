@@ -228,6 +228,9 @@ TEST_F(StoreLink, RefreshFromAnotherThreadRunsOnTheMessageThread)
     for (int i = 0; i < 1000 && done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready; ++i)
         Testing::LetTheMessageThreadRun();
     ASSERT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    // The posted call drops its reference after the views closed: holding the
+    // loop waits for that.
+    PluginMessageLoop::GetInstance().RunLocked([] {});
     EXPECT_EQ(component->mClosedOnMessageThread, (std::vector<bool>{true}));
     component->mClosed = nullptr;
     EXPECT_EQ(component->release(), 0u);
