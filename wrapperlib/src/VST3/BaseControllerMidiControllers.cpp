@@ -426,8 +426,19 @@ Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x,
             helper->setNormalized(0.5);
     }
     // The engine path already applied a block's controllers, pick-up included.
+    // Without pick-up the parameter takes the controller's value as the engine
+    // did, so the editor and the host follow it; with pick-up the engine's
+    // decision is not known here and the parameter stays.
     if (fromProcess)
+    {
+        const std::int32_t effective =
+            mode == JuceVeloranLib::MidiConfigManager::kTakeoverModeOfManager && config != nullptr
+                ? config->mMidiTakeoverMode.load()
+                : mode;
+        if (!relative && effective == JuceVeloranLib::kTakeoverNone)
+            performEdit(kOriginMidiLearned, target, ParamValue((maximum - minimum) * x + minimum));
         return Steinberg::kResultOk;
+    }
 
     float sent = (maximum - minimum) * x + minimum;
     if (mode == JuceVeloranLib::kTakeoverLegacyRelative)

@@ -675,6 +675,36 @@ TEST_F(MidiControllerTest, ControllersFromTheAudioBlockAreAppliedOnTheMessageThr
     mComponent->DropPresetManager();
 }
 
+// An assigned controller in an audio block reaches the engine on the engine
+// path; the parameter follows it on the message thread unless pick-up decides.
+TEST_F(MidiControllerTest, ParametersFollowTheirControllersFromTheAudioBlock)
+{
+    const ParamId volume = Id("Volume");
+    const struct
+    {
+        const char* mName;
+        std::int32_t mMode;
+        float mExpected;
+    } cases[] = {{"no pick-up", 0, 0.25f}, {"pick-up", 1, 0.5f}};
+    for (const auto& c : cases)
+    {
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(User().AssignCC(21, 0, static_cast<std::int32_t>(volume), false));
+        mComponent->Midi().mMidiTakeoverMode = c.mMode;
+        Edit(volume, 0.5f);
+        // The drain publishes the helper ids the audio side looks for.
+        PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->DrainMidiControllerChanges(); });
+        HostParameterChanges changes;
+        changes.Add(Helper(0, 21), {{0, 0.25}});
+        Steinberg::Vst::ProcessData data{};
+        data.inputParameterChanges = &changes;
+        EXPECT_EQ(mComponent->process(data), kResultOk);
+        PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->DrainMidiControllerChanges(); });
+        EXPECT_NEAR(Value(volume), c.mExpected, 1e-5f) << c.mName;
+    }
+}
+
 TEST_F(MidiControllerTest, BlockCopiesAreIgnoredOnceTheHostSetsHelpers)
 {
     mComponent->DrainMidiControllerChanges();
