@@ -133,7 +133,8 @@ VstParam::VstParam(ParamId id, const ParameterDescriptor& descriptor, ParameterN
     CopyUtf8ToHostText(HostUnits(descriptor.mUnit), info.units, kHostTextCapacity);
     const std::size_t nbItems = descriptor.GetNbItems();
     info.stepCount = nbItems > 0 ? static_cast<Steinberg::int32>(nbItems - 1) : 0;
-    info.defaultNormalizedValue = defaultValue;
+    // Hosts take defaults in 0..1; a MIDI helper's -1 ("no value yet") stays internal.
+    info.defaultNormalizedValue = std::clamp(static_cast<HostValue>(defaultValue), 0.0, 1.0);
     info.unitId = descriptor.mVstUnitId;
     info.flags = descriptor.mVstFlags;
     precision = kHostPrecision;

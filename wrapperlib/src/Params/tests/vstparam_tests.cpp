@@ -128,9 +128,12 @@ TEST_F(VstParamTest, StepCountAndStartValue)
     EXPECT_EQ(Make(Continuous(0, 1))->getInfo().stepCount, 0);
     EXPECT_EQ(Make(Discrete({}))->getInfo().stepCount, 0);
     EXPECT_EQ(Make(Discrete({"Off", "On"}))->getInfo().stepCount, 1);
-    // The host value starts clamped; a data default counts as 0.
+    // The host value and the default the host reads start clamped (a MIDI
+    // helper's -1 stays the component's own); a data default counts as 0.
     EXPECT_DOUBLE_EQ(Make(Continuous(0, 1, 1.5f))->getNormalized(), 1.0);
-    EXPECT_DOUBLE_EQ(Make(Continuous(0, 1, 1.5f))->getInfo().defaultNormalizedValue, 1.5);
+    EXPECT_DOUBLE_EQ(Make(Continuous(0, 1, 1.5f))->getInfo().defaultNormalizedValue, 1.0);
+    EXPECT_DOUBLE_EQ(Make(Continuous(0, 1, -1.0f))->getInfo().defaultNormalizedValue, 0.0);
+    EXPECT_FLOAT_EQ(Make(Continuous(0, 1, -1.0f))->GetDefaultNormalized(), -1.0f);
     ParameterDescriptor data = Continuous(0, 1);
     const std::uint8_t bytes[] = {1, 2, 3};
     data.mDefaultValue = ParamValue(bytes, sizeof bytes);
