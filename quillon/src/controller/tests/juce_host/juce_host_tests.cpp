@@ -185,21 +185,26 @@ TEST_F(JuceHostTest, StateMovesToASecondInstance)
     int differing = 0;
     int compared = 0;
     juce::String firstDifferent;
-    for (const auto& [name, parameter] : firstByName)
+    // Side by side in the plug-in's order: titles that follow the macro names
+    // may be refreshed at different moments in the two instances.
+    const auto& firstParameters = first->getParameters();
+    const auto& secondParameters = second->getParameters();
+    ASSERT_EQ(firstParameters.size(), secondParameters.size());
+    for (int index = 0; index < firstParameters.size(); ++index)
     {
-        const auto other = secondByName.find(name);
-        ASSERT_NE(other, secondByName.end()) << name;
+        juce::AudioProcessorParameter* parameter = firstParameters[index];
+        juce::AudioProcessorParameter* other = secondParameters[index];
+        const juce::String name = parameter->getName(128);
         // The instrument's actions set these while the state is applied: the
         // "Ensemble" splitter sets "Chorus Depth", and the vibrato values the
         // state sets turn "Vibrato Style" to its custom item.
         if (!parameter->isAutomatable() || name == "Chorus Depth" || name == "Vibrato Style")
             continue;
         ++compared;
-        if (std::fabs(other->second->getValue() - parameter->getValue()) > 1e-5f)
+        if (std::fabs(other->getValue() - parameter->getValue()) > 1e-5f)
         {
             if (differing++ < 4)
-                firstDifferent << name << " " << parameter->getValue() << " against " << other->second->getValue()
-                               << "; ";
+                firstDifferent << name << " " << parameter->getValue() << " against " << other->getValue() << "; ";
         }
     }
     EXPECT_EQ(differing, 0) << firstDifferent;
