@@ -431,6 +431,7 @@ private:
 
     Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);
     Steinberg::tresult DoSetupProcessing(Steinberg::Vst::ProcessSetup& setup);
+    std::optional<ParamId> HostGestureTargetOfMapping(ParamId id);
     Steinberg::tresult DoTerminate();
 
     // Steps of initialize and terminate, each in the unit of the subsystem

@@ -296,36 +296,36 @@ void BaseController::SendParamToProcessor(ParamId id, const ParamValue& value)
         VLOG("parameters", 4, start, ")");
 }
 
+// Host family 1 follows a mappable parameter's gesture on the parameter its
+// mapping drives when that one is the host's to see.
+std::optional<ParamId> BaseController::HostGestureTargetOfMapping(ParamId id)
+{
+    const ParameterDescriptor& descriptor = GetParamDescriptor(id);
+    if ((descriptor.mMappingFlags & kMappingFlagMappable) == 0 || mHostKind != 1 || mMappingMgr == nullptr ||
+        getComponentHandler() == nullptr)
+        return std::nullopt;
+    std::int32_t destination = -1;
+    ParamMappingEntry entry;
+    if (mMappingMgr->FindMappingTarget(static_cast<std::int32_t>(id), destination, 0) ||
+        !mMappingMgr->FindMappingOfParam(id, entry) || !HostKnowsId(entry.mTargetId))
+        return std::nullopt;
+    return entry.mTargetId;
+}
+
 void BaseController::beginEdit(ChangeSource origin, ParamId id)
 {
     if (HostKnowsId(id) && getComponentHandler() != nullptr)
         SingleComponentEffect::beginEdit(id);
-    const ParameterDescriptor& descriptor = GetParamDescriptor(id);
-    if ((descriptor.mMappingFlags & kMappingFlagMappable) != 0 && mHostKind == 1 && mMappingMgr != nullptr)
-    {
-        std::int32_t destination = -1;
-        ParamMappingEntry entry;
-        if (!mMappingMgr->FindMappingTarget(static_cast<std::int32_t>(id), destination, 0) &&
-            mMappingMgr->FindMappingOfParam(id, entry) && HostKnowsId(entry.mTargetId) &&
-            getComponentHandler() != nullptr)
-            SingleComponentEffect::beginEdit(entry.mTargetId);
-    }
+    if (const auto target = HostGestureTargetOfMapping(id))
+        SingleComponentEffect::beginEdit(*target);
     if (mUndoSystem != nullptr && ShouldRecordParamUndo(origin, id))
         mUndoSystem->BeginParamEdit(id);
 }
 
 void BaseController::endEdit(ChangeSource, ParamId id)
 {
-    const ParameterDescriptor& descriptor = GetParamDescriptor(id);
-    if ((descriptor.mMappingFlags & kMappingFlagMappable) != 0 && mHostKind == 1 && mMappingMgr != nullptr)
-    {
-        std::int32_t destination = -1;
-        ParamMappingEntry entry;
-        if (!mMappingMgr->FindMappingTarget(static_cast<std::int32_t>(id), destination, 0) &&
-            mMappingMgr->FindMappingOfParam(id, entry) && HostKnowsId(entry.mTargetId) &&
-            getComponentHandler() != nullptr)
-            SingleComponentEffect::endEdit(entry.mTargetId);
-    }
+    if (const auto target = HostGestureTargetOfMapping(id))
+        SingleComponentEffect::endEdit(*target);
     if (HostKnowsId(id) && getComponentHandler() != nullptr)
         SingleComponentEffect::endEdit(id);
     // Also for a gesture the recorder did not accept when it began: an id
