@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <sys/socket.h>
+#include <sys/wait.h>
 
 using namespace Veloran::Zentra;
 using namespace Veloran::IPC;
@@ -357,7 +358,10 @@ TEST_F(ChannelFixture, AgentIsStartedFromTheProgramsFolderAndConnected)
     const pid_t pid = PeerPid("VeloranSoftwareCenterAgent");
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    ASSERT_TRUE(WaitUntil([&] { return ::kill(pid, 0) != 0 || PeerPid("VeloranSoftwareCenterAgent") < 0; }));
+    // Gone for good: reaped when it is this process's child, else no longer
+    // there. A server that only fails to accept a probe may still be running
+    // and hold the client's connection.
+    ASSERT_TRUE(WaitUntil([&] { return ::waitpid(pid, nullptr, WNOHANG) == pid || ::kill(pid, 0) != 0; }));
     const IPCConnectResult restarted = client.EnsureConnected();
     EXPECT_EQ(restarted.mError.mCode, kIPCSuccess);
     EXPECT_TRUE(restarted.mReconnected);
