@@ -490,6 +490,12 @@ void BaseController::InitUnits()
 void BaseController::ClearUnits()
 {
     units.clear();
+    // The process-wide update handler keeps the component as a dependent of
+    // each list by address: left there, a later object at the freed list's
+    // address would send its changes to this (deleted) component.
+    for (const auto& list : programLists)
+        if (list)
+            list->removeDependent(this);
     programLists.clear();
     programIndexMap.clear();
 }

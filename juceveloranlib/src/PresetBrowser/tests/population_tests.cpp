@@ -754,7 +754,8 @@ TEST_F(PopulationTaskTest, StartDecisionFollowsTheStatusRow)
         {"empty table", nullptr, 0, true, R::Started, "0"},
         {"another populates", "1", 5, true, R::OtherInstancePopulating, "1"},
         {"a lock left 200 s ago", "1", 200, true, R::Started, "0"},
-        {"a lock of 120 s", "1", 120, true, R::OtherInstancePopulating, "1"},
+        // Well inside the two minutes: a second passing during the case must not cross the limit.
+        {"a lock of 110 s", "1", 110, true, R::OtherInstancePopulating, "1"},
         {"finished 5 s ago", "0", 5, true, R::OtherInstancePopulating, "0"},
         {"finished 5 s ago, synchronous", "0", 5, false, R::RanSynchronously, "0"},
         {"finished long ago", "0", 60, true, R::Started, "0"},

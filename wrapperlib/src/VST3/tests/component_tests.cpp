@@ -233,6 +233,7 @@ TEST(ComponentHelpers, HostNameTestsAndLivingCount)
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "base/source/updatehandler.h"
 
 namespace Veloran::WrapperLib
 {
@@ -442,5 +443,29 @@ TEST(ComponentLifecycle, ExceptionsStopAtTheHostBoundary)
     component->mThrowOnClear = false;
     EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
     EXPECT_EQ(component->release(), 0u);
+}
+
+// The component is a dependent of its program list in the process-wide update
+// handler; a terminated component leaves nothing there, or a later object at
+// the list's freed address would notify the deleted component.
+TEST(ComponentLifecycle, TerminateLeavesNoDependencyBehind)
+{
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+    Steinberg::UpdateHandler* updates = Steinberg::UpdateHandler::instance();
+    const std::size_t before = updates->countDependencies();
+    for (int round = 0; round < 2; ++round)
+    {
+        auto* component = new ThrowingComponent();
+        component->SetInstrumentFileName("Corvane DORER");
+        component->FindInstrumentFiles();
+        RecordingHandler context;
+        // The units and the program list exist before the engine host fails.
+        EXPECT_EQ(component->initialize(&context), Steinberg::kResultFalse);
+        EXPECT_EQ(component->getProgramListCount(), 1);
+        EXPECT_EQ(updates->countDependencies(), before + 1);
+        EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
+        EXPECT_EQ(updates->countDependencies(), before) << round;
+        EXPECT_EQ(component->release(), 0u);
+    }
 }
 } // namespace Veloran::WrapperLib

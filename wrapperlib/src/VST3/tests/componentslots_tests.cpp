@@ -579,7 +579,8 @@ void RunSecondPartScenario()
     }
     // The note sounds through the parts.
     EXPECT_GT(energy, 0.0);
-    auto seen = recorder.mSeen;
+    // The recorder is written on the message thread: read it in the hold.
+    decltype(recorder.mSeen) seen;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         component->DeliverEngineFeedback();
         seen = recorder.mSeen;
@@ -599,11 +600,6 @@ void RunSecondPartScenario()
 
 TEST(SlotEngine, SecondPartLoadsItsInstrumentAndRuns)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Under the thread sanitizer the re-executed scenario misses its timing
-    // now and then (no race is reported); the plain build runs it.
-    GTEST_SKIP() << "timing-sensitive under the thread sanitizer";
-#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -1,6 +1,7 @@
 // The plug-in bundle under JUCE's own VST 3 host: found, instantiated,
 // rendered, its parameters listed, its state moved between instances,
-// automated from an audio thread and created many times in a row.
+// automated from an audio thread, driven by learnt MIDI controllers and
+// created many times in a row.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -270,6 +271,52 @@ TEST_F(JuceHostTest, AudioThreadAutomatesWhileTheMessageThreadReads)
     EXPECT_GT(reads, 0);
     EXPECT_NEAR(cutoff->getValue(), 0.25f, 1e-6f);
     instance->releaseResources();
+}
+
+// The shipped user MIDI configuration has learnt controller 10 (MIDI channel
+// 1) for "Pan". The host maps the controller to one of the plug-in's MIDI
+// parameters; the plug-in moves "Pan" itself without reporting it (the host
+// records the controller, not both), so the host sees the move in the state.
+TEST_F(JuceHostTest, ALearnedControllerMovesItsParameter)
+{
+    struct Case
+    {
+        int controller;
+        int value;
+        float expectedPan;
+    };
+    // Controller 85 nobody learnt: "Pan" stays where it was.
+    for (const Case c : {Case{10, 127, 1.0f}, Case{10, 0, 0.0f}, Case{10, 96, 96.0f / 127.0f}, Case{85, 100, 0.5f}})
+    {
+        SCOPED_TRACE(testing::Message() << "controller " << c.controller << " value " << c.value);
+        auto instance = Create();
+        ASSERT_NE(instance, nullptr);
+        instance->prepareToPlay(kRate, kBlock);
+        ASSERT_NEAR(ByName(*instance).at("Pan")->getValue(), 0.5f, 1e-5f);
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, c.controller, c.value), 3);
+        instance->processBlock(buffer, midi);
+        // The host hands the MIDI parameter to the plug-in with the next
+        // blocks and on its message thread; the plug-in applies it on its own.
+        for (int i = 0; i < 10; ++i)
+        {
+            juce::MidiBuffer none;
+            instance->processBlock(buffer, none);
+            Pump(10);
+        }
+
+        juce::MemoryBlock state;
+        instance->getStateInformation(state);
+        auto restored = Create();
+        ASSERT_NE(restored, nullptr);
+        restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        juce::AudioProcessorParameter* pan = ByName(*restored).at("Pan");
+        for (int i = 0; i < 200 && std::fabs(pan->getValue() - c.expectedPan) > 1e-3f; ++i)
+            Pump(10);
+        EXPECT_NEAR(pan->getValue(), c.expectedPan, 1e-3f);
+        instance->releaseResources();
+    }
 }
 
 TEST_F(JuceHostTest, ManyInstancesInARowAndSideBySide)
