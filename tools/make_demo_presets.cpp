@@ -255,7 +255,8 @@ int main(int argc, char** argv)
     }
 
     std::ostringstream featured;
-    featured << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<featured>\n";
+    // "rootnode": the component's default-preset lookup reads the same list.
+    featured << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rootnode>\n";
     for (const PresetRecipe& recipe : Recipes())
     {
         if (!CheckRecipe(recipe, defaults))
@@ -287,7 +288,7 @@ int main(int argc, char** argv)
                  << XmlAttribute("/" + instrumentName + "/" + kFactoryKind + "/" + recipe.bank + "/" + recipe.name)
                  << "\"/>\n";
     }
-    featured << "</featured>\n";
+    featured << "</rootnode>\n";
 
     const fs::path featuredPath = instrumentFolder / "presets.featured.xml";
     const fs::path temporary = instrumentFolder / "presets.featured.xml.tmp";

@@ -432,7 +432,10 @@ std::string BaseController::LoadFeaturedPresets(const std::string& productName, 
                 const auto* attribute = item->first_attribute("path");
                 if (attribute == nullptr)
                     continue;
-                const std::string path(attribute->value(), attribute->value_size());
+                const std::string raw(attribute->value(), attribute->value_size());
+                // The browser's featured list writes its paths from the
+                // presets folder with a leading "/": the same place.
+                const std::string path = raw.size() > 1 && raw.front() == '/' ? raw.substr(1) : raw;
                 const std::vector<std::string> parts = SplitPath(path);
                 if (parts.front() != productName)
                     continue;
@@ -452,14 +455,17 @@ std::string BaseController::LoadFeaturedPresets(const std::string& productName, 
     const std::string folder = presetsFolder + "/" + productName + "/Factory/" + bank + "/";
     if (!std::filesystem::is_directory(folder, error))
         return {};
+    // By name, so every machine starts with the same preset.
+    std::vector<std::string> names;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     {
         const std::string name = it->path().filename().string();
-        if (!it->is_regular_file(error) || (name.size() > 1 && name.front() == '.'))
-            continue;
-        return productName + "/Factory/" + bank + "/" + name;
+        if (it->is_regular_file(error) && !(name.size() > 1 && name.front() == '.'))
+            names.push_back(name);
     }
-    return {};
+    if (names.empty())
+        return {};
+    return productName + "/Factory/" + bank + "/" + *std::min_element(names.begin(), names.end());
 }
 
 bool BaseController::ReadFeaturedPreset(const std::string& relativePath, const std::string& presetsFolder,

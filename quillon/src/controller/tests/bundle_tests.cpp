@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <map>
 #include <cmath>
@@ -485,15 +486,30 @@ TEST_F(BundleTest, AudioThreadRunsWhileTheHostEdits)
             ++block;
         }
     });
+    // Some of the parameters browse the factory presets: while the preset
+    // they chose loads, host edits are refused.
+    int refused = 0;
     for (int i = 0; i < 300; ++i)
     {
         const auto id = static_cast<ParamID>(i % count);
-        EXPECT_EQ(instance.mController->setParamNormalized(id, (i % 10) / 10.0), kResultOk);
+        const tresult result = instance.mController->setParamNormalized(id, (i % 10) / 10.0);
+        EXPECT_TRUE(result == kResultOk || result == kResultFalse) << id;
+        refused += result == kResultOk ? 0 : 1;
         (void)instance.mController->getParamNormalized(id);
     }
     stop = true;
     audio.join();
     EXPECT_GE(blocks.load(), 50);
+    EXPECT_LT(refused, 300);
+    // The load ends and the host's edits are taken again.
+    bool accepted = false;
+    for (int i = 0; i < 5000 && !accepted; ++i)
+    {
+        accepted = instance.mController->setParamNormalized(1, 0.5) == kResultOk;
+        if (!accepted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(accepted);
     instance.mProcessor->setProcessing(false);
     instance.mComponent->setActive(false);
     EXPECT_EQ(instance.mComponent->terminate(), kResultOk);

@@ -469,6 +469,35 @@ TEST_F(FeaturedPresetTest, ItemsThenTheBankFolder)
     EXPECT_EQ(BaseController::LoadFeaturedPresets("", Folder(), "presets.featured.xml", ""), "");
 }
 
+// The list the preset browser imports names its paths from the presets
+// folder with a leading "/"; the default preset comes from it all the same,
+// relative to the presets folder.
+TEST_F(FeaturedPresetTest, BrowserListPathsAndAFallbackByName)
+{
+    Write("Corvane DORER/presets.featured.xml", "<rootnode><item path=\"/Other/Factory/Keys/A.preset\"/>"
+                                                "<item path=\"/Corvane DORER/Factory/Keys/Bright.preset\"/></rootnode>");
+    for (const char* bank : {"", "Keys"})
+        EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", bank),
+                  "Corvane DORER/Factory/Keys/Bright.preset")
+            << bank;
+    PresetData preset;
+    preset.mFloatValues["Gain"] = 0.25f;
+    std::ostringstream archive;
+    JuceVeloranLib::WritePresetDataToStream(archive, preset);
+    Write("Corvane DORER/Factory/Keys/Bright.preset", archive.str());
+    PresetData read;
+    EXPECT_TRUE(BaseController::ReadFeaturedPreset("Corvane DORER/Factory/Keys/Bright.preset", Folder(), read));
+    EXPECT_FLOAT_EQ(read.mFloatValues["Gain"], 0.25f);
+
+    // Without an item for the bank, its first file by name, whatever the
+    // order the folder lists them in.
+    std::filesystem::create_directories(mRoot / "Corvane DORER/Factory/Pads");
+    for (const char* name : {"Warm", "Airy", "Choir", ".Aaa"})
+        Write(std::string("Corvane DORER/Factory/Pads/") + name, "x");
+    EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", "Pads"),
+              "Corvane DORER/Factory/Pads/Airy");
+}
+
 TEST_F(FeaturedPresetTest, FallbackListsTheBankFolderAndRefusesEscapingPaths)
 {
     // No list file: the first visible file of the bank's folder.

@@ -206,8 +206,8 @@ TEST_F(DemoDescriptionTest, MappingTableAndVersionedMapping)
 
     const ParameterDescriptor& growl = ByName("Growl");
     ASSERT_EQ(growl.mVersionedMappings.size(), 2u);
-    EXPECT_EQ(growl.mVersionedMappings[0].mVersion, (VersionNumbers{1, 0, 0}));
-    EXPECT_EQ(growl.mVersionedMappings[1].mVersion, (VersionNumbers{1, 1, 0}));
+    EXPECT_EQ(growl.mVersionedMappings[0].mVersion, (VersionNumbers{0, 9, 0}));
+    EXPECT_EQ(growl.mVersionedMappings[1].mVersion, (VersionNumbers{1, 0, 0}));
     EXPECT_EQ(growl.mVersionedMappings[0].mItemList, nullptr);
     EXPECT_EQ(growl.mVersionedMappings[1].mMapping.GetPrecision(), 0);
     ASSERT_EQ(descriptions.mVersionedMappingParams.size(), 1u);

@@ -123,19 +123,24 @@ TEST_F(JuceHostTest, ParametersHaveTheirNamesAndDefaults)
     ASSERT_NE(instance, nullptr);
     const auto byName = ByName(*instance);
     EXPECT_GT(instance->getParameters().size(), 100);
+    // An instance starts with the featured default preset, "Warm Section",
+    // which sets "Brightness", "Breath Noise" and "Cutoff"; the rest keep
+    // their defaults.
     struct Known
     {
         const char* name;
         float defaultValue;
+        float startValue;
     };
-    for (const Known& known : {Known{"Pan", 0.5f}, Known{"Brightness", 0.6f}, Known{"Cutoff", 0.7f},
-                               Known{"Resonance", 0.1f}, Known{"Breath Noise", 0.2f}, Known{"Growl", 0.0f}})
+    for (const Known& known : {Known{"Pan", 0.5f, 0.5f}, Known{"Brightness", 0.6f, 0.42f},
+                               Known{"Cutoff", 0.7f, 0.55f}, Known{"Resonance", 0.1f, 0.1f},
+                               Known{"Breath Noise", 0.2f, 0.25f}, Known{"Growl", 0.0f, 0.0f}})
     {
         SCOPED_TRACE(known.name);
         const auto it = byName.find(known.name);
         ASSERT_NE(it, byName.end());
         EXPECT_NEAR(it->second->getDefaultValue(), known.defaultValue, 1e-5f);
-        EXPECT_NEAR(it->second->getValue(), known.defaultValue, 1e-5f);
+        EXPECT_NEAR(it->second->getValue(), known.startValue, 1e-5f);
         EXPECT_TRUE(it->second->isAutomatable());
     }
     // A stepped parameter says how many steps it has.
