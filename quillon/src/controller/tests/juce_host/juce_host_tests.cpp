@@ -201,10 +201,11 @@ TEST_F(JuceHostTest, StateMovesToASecondInstance)
         juce::AudioProcessorParameter* parameter = firstParameters[index];
         juce::AudioProcessorParameter* other = secondParameters[index];
         const juce::String name = parameter->getName(128);
-        // The instrument's actions set these while the state is applied: the
-        // "Ensemble" splitter sets "Chorus Depth", and the vibrato values the
-        // state sets turn "Vibrato Style" to its custom item.
-        if (!parameter->isAutomatable() || name == "Chorus Depth" || name == "Vibrato Style")
+        // "Vibrato Depth" set by the host turns "Vibrato Style" to its custom
+        // item inside the first instance; a change an action derives from a
+        // host edit keeps the host's origin and is not reported back, so this
+        // host still shows the first instance's old style.
+        if (!parameter->isAutomatable() || name == "Vibrato Style")
             continue;
         ++compared;
         if (std::fabs(other->getValue() - parameter->getValue()) > 1e-5f)
