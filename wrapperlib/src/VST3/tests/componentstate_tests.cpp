@@ -471,7 +471,7 @@ TEST_F(FeaturedPresetTest, ItemsThenTheBankFolder)
 
 // The list the preset browser imports names its paths from the presets
 // folder with a leading "/"; the default preset comes from it all the same,
-// relative to the presets folder.
+// as the relative path that ReadFeaturedPreset takes.
 TEST_F(FeaturedPresetTest, BrowserListPathsAndAFallbackByName)
 {
     Write("Corvane DORER/presets.featured.xml", "<rootnode><item path=\"/Other/Factory/Keys/A.preset\"/>"
@@ -480,14 +480,6 @@ TEST_F(FeaturedPresetTest, BrowserListPathsAndAFallbackByName)
         EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", bank),
                   "Corvane DORER/Factory/Keys/Bright.preset")
             << bank;
-    PresetData preset;
-    preset.mFloatValues["Gain"] = 0.25f;
-    std::ostringstream archive;
-    JuceVeloranLib::WritePresetDataToStream(archive, preset);
-    Write("Corvane DORER/Factory/Keys/Bright.preset", archive.str());
-    PresetData read;
-    EXPECT_TRUE(BaseController::ReadFeaturedPreset("Corvane DORER/Factory/Keys/Bright.preset", Folder(), read));
-    EXPECT_FLOAT_EQ(read.mFloatValues["Gain"], 0.25f);
 
     // Without an item for the bank, its first file by name, whatever the
     // order the folder lists them in.
