@@ -49,8 +49,7 @@ private:
 
 ArithmeticExpression::ArithmeticExpression(const std::string& text, char endMarker)
     : mEndMarker(endMarker), mText(text.data()), mLength(text.size())
-{
-}
+{}
 
 double ArithmeticExpression::evaluate(const std::string& text, const std::map<std::string, double>& constants)
 {

@@ -8,12 +8,13 @@
 
 namespace Veloran
 {
-DyLib::~DyLib() { Release(); }
-
-DyLib::DyLib(DyLib&& other) noexcept
-    : mHandle(std::exchange(other.mHandle, nullptr)), mError(std::move(other.mError))
+DyLib::~DyLib()
 {
+    Release();
 }
+
+DyLib::DyLib(DyLib&& other) noexcept : mHandle(std::exchange(other.mHandle, nullptr)), mError(std::move(other.mError))
+{}
 
 DyLib& DyLib::operator=(DyLib&& other) noexcept
 {

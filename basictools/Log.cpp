@@ -2,8 +2,8 @@
 
 #include "basictools/Resources.h"
 
-#include <unistd.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <bit>
 #include <charconv>
@@ -161,7 +161,8 @@ struct ChannelKey
         }
         else if (n > 0)
         {
-            mA = static_cast<unsigned char>(p[0]) | static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+            mA = static_cast<unsigned char>(p[0]) |
+                 static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
                  static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
         }
     }
@@ -172,10 +173,7 @@ struct ChannelKey
         return ((mA * 0x9E3779B97F4A7C15ULL) ^ (mB << 21 | mB >> 43) ^ mSize) * 0xC2B2AE3D27D4EB4FULL;
     }
 
-    bool operator==(const ChannelKey& other) const
-    {
-        return mA == other.mA && mB == other.mB && mSize == other.mSize;
-    }
+    bool operator==(const ChannelKey& other) const { return mA == other.mA && mB == other.mB && mSize == other.mSize; }
 
     std::uint64_t mA = 0;
     std::uint64_t mB = 0;
@@ -209,8 +207,7 @@ struct CLog::ChannelTable
     explicit ChannelTable(std::size_t capacity)
         : mMask(capacity - 1), mShift(64 - std::countr_zero(capacity)),
           mSlots(new std::atomic<const ChannelEntry*>[capacity]())
-    {
-    }
+    {}
 
     std::size_t Home(const ChannelKey& key) const { return static_cast<std::size_t>(key.Hash() >> mShift); }
 
@@ -342,7 +339,10 @@ std::int64_t CLog::NowTicks()
     return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::int64_t CLog::GetStartTicks() const { return mImpl->mStartTicks; }
+std::int64_t CLog::GetStartTicks() const
+{
+    return mImpl->mStartTicks;
+}
 
 int CLog::GetConsoleFlag() const
 {
@@ -360,8 +360,8 @@ std::string CLog::LevelName(int level)
 namespace
 {
 // Names longer than 16 bytes and channels seen for the first time.
-[[gnu::noinline]] bool IsChannelEnabledSlow(const CLog::ChannelTable& table, CLog::Impl& impl,
-                                            std::string_view channel, int level)
+[[gnu::noinline]] bool IsChannelEnabledSlow(const CLog::ChannelTable& table, CLog::Impl& impl, std::string_view channel,
+                                            int level)
 {
     if (const ChannelEntry* entry = table.Find(channel))
         return entry->mThreshold <= level;

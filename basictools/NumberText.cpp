@@ -40,8 +40,7 @@ double ParseLeadingDouble(std::string_view text)
     double value = 0.0;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
     {
-        const auto result = std::from_chars(text.data() + 2, text.data() + text.size(), value,
-                                            std::chars_format::hex);
+        const auto result = std::from_chars(text.data() + 2, text.data() + text.size(), value, std::chars_format::hex);
         if (result.ec == std::errc::invalid_argument)
             value = 0.0; // "0x" alone reads as the number 0
         else if (result.ec == std::errc::result_out_of_range)
@@ -57,8 +56,8 @@ double ParseLeadingDouble(std::string_view text)
             // Too large overflows to infinity; too small underflows to 0.
             const std::string_view digits(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
             const auto exponent = digits.find_first_of("eE");
-            const bool tiny = exponent != std::string_view::npos && exponent + 1 < digits.size() &&
-                              digits[exponent + 1] == '-';
+            const bool tiny =
+                exponent != std::string_view::npos && exponent + 1 < digits.size() && digits[exponent + 1] == '-';
             value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
         }
     }

@@ -30,8 +30,14 @@ constexpr const char* kUnitNames[] = {"ns", "us", "ms"};
 constexpr const char* kErrorPrefix = "PerfLogger error: ";
 constexpr const char* kEsc = "\x1b";
 
-inline uint64_t DoubleBits(double value) { return std::bit_cast<uint64_t>(value); }
-inline double BitsDouble(uint64_t bits) { return std::bit_cast<double>(bits); }
+inline uint64_t DoubleBits(double value)
+{
+    return std::bit_cast<uint64_t>(value);
+}
+inline double BitsDouble(uint64_t bits)
+{
+    return std::bit_cast<double>(bits);
+}
 
 // Relaxed load and store: each measure has one writer, the printer only reads.
 template <class T>
@@ -125,14 +131,17 @@ std::string NumberText(double number)
 int32_t ReadInteger(const std::string& text)
 {
     const long value = std::strtol(text.c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Keeps the caller's stream settings.
 class StreamStateGuard
 {
 public:
-    explicit StreamStateGuard(std::ostream& out) : mOut(out), mFlags(out.flags()), mPrecision(out.precision()), mFill(out.fill()) {}
+    explicit StreamStateGuard(std::ostream& out)
+        : mOut(out), mFlags(out.flags()), mPrecision(out.precision()), mFill(out.fill())
+    {}
     ~StreamStateGuard()
     {
         mOut.flags(mFlags);
@@ -337,7 +346,10 @@ size_t PerfProbe::GetLongestNameLength() const
     return longest;
 }
 
-const char* PerfProbe::GetUnitName() const { return kUnitNames[std::min<int>(mUnitIndex, 2)]; }
+const char* PerfProbe::GetUnitName() const
+{
+    return kUnitNames[std::min<int>(mUnitIndex, 2)];
+}
 
 PerfProbe::Stats PerfProbe::GetStats(uint32_t buffer, size_t index) const
 {
@@ -380,7 +392,8 @@ void PerfProbe::SetHistogram(size_t index, const PerfLoggerConf& conf)
     mHisto.mDurationMax = conf.mDurationMax;
     mHisto.mRatioMin = conf.mRatioMin;
     mHisto.mRatioMax = conf.mRatioMax;
-    mHisto.mCharset = std::clamp(conf.mCharset, static_cast<int32_t>(kPerfCharsetFillBlock), static_cast<int32_t>(kPerfCharsetAscii));
+    mHisto.mCharset =
+        std::clamp(conf.mCharset, static_cast<int32_t>(kPerfCharsetFillBlock), static_cast<int32_t>(kPerfCharsetAscii));
     if (mHisto.mRatioMin > mHisto.mRatioMax)
         std::swap(mHisto.mRatioMin, mHisto.mRatioMax);
     else if (mHisto.mRatioMin == mHisto.mRatioMax)
@@ -415,7 +428,8 @@ void PerfProbe::PrepareBuffer(uint32_t buffer)
 
 bool PerfProbe::PrintHistogram(std::ostream& out, const Bins& bins, const std::string& measureName, bool ratio) const
 {
-    static const std::vector<std::string> kFillBlock = {" ", "\u2581", "\u2582", "\u2583", "\u2584", "\u2585", "\u2586", "\u2587", "\u2588"};
+    static const std::vector<std::string> kFillBlock = {" ",      "\u2581", "\u2582", "\u2583", "\u2584",
+                                                        "\u2585", "\u2586", "\u2587", "\u2588"};
     static const std::vector<std::string> kShaded = {" ", "\u2591", "\u2592", "\u2593", "\u2588"};
     static const std::vector<std::string> kAscii = {" ", "_", ".", ":", "!", "|"};
     const std::vector<std::string>& glyphs =
@@ -440,7 +454,8 @@ bool PerfProbe::PrintHistogram(std::ostream& out, const Bins& bins, const std::s
             const double maximum = mHisto.mRatioMax;
             return RatioLabel(minimum + (maximum - minimum) * i / bars);
         }
-        return std::to_string(DivideByUnitSteps(DurationEdge(mHisto.mDurationMin, mHisto.mDurationMax, i, bars), mUnitIndex));
+        return std::to_string(
+            DivideByUnitSteps(DurationEdge(mHisto.mDurationMin, mHisto.mDurationMax, i, bars), mUnitIndex));
     };
     const std::string minLabel = label(0);
     const std::string maxLabel = label(bars);
@@ -493,7 +508,10 @@ bool PerfProbe::PrintHistogram(std::ostream& out, const Bins& bins, const std::s
 // ---------------------------------------------------------------------------
 // PerfLogger
 
-void PerfLogger::ProbeDeleter::operator()(PerfProbe* probe) const { PerfLogger::ReleaseProbe(probe); }
+void PerfLogger::ProbeDeleter::operator()(PerfProbe* probe) const
+{
+    PerfLogger::ReleaseProbe(probe);
+}
 
 PerfLogger::PerfLogger() : PerfLoggerConf(ParseConf()) {}
 
@@ -621,7 +639,10 @@ size_t PerfLogger::GetProbeCount() const
     return mProbes.size();
 }
 
-void PerfLogger::SetOutputStream(std::ostream* out) { sOutput.store(out); }
+void PerfLogger::SetOutputStream(std::ostream* out)
+{
+    sOutput.store(out);
+}
 
 bool PerfLogger::PrintStats(std::ostream& out, PerfProbe& probe, uint32_t buffer, bool colors, size_t nameWidth)
 {
@@ -654,9 +675,9 @@ bool PerfLogger::PrintStats(std::ostream& out, PerfProbe& probe, uint32_t buffer
             }
             out << colour;
             WritePadded(out, name, nameWidth);
-            out << reset << "| Avg: " << std::setw(4) << s.mTotalRatio / s.mValueCount * 100.0 << "%, Min: " << std::setw(4)
-                << s.mMinRatio * 100.0 << "%, Max: " << colour << std::setw(4) << s.mMaxRatio * 100.0 << reset
-                << "%. >100%: " << s.mCount << ", N: " << s.mValueCount << ".\n";
+            out << reset << "| Avg: " << std::setw(4) << s.mTotalRatio / s.mValueCount * 100.0
+                << "%, Min: " << std::setw(4) << s.mMinRatio * 100.0 << "%, Max: " << colour << std::setw(4)
+                << s.mMaxRatio * 100.0 << reset << "%. >100%: " << s.mCount << ", N: " << s.mValueCount << ".\n";
         }
         else
         {
@@ -673,7 +694,9 @@ bool PerfLogger::PrintStats(std::ostream& out, PerfProbe& probe, uint32_t buffer
     if (probe.mHistogramOn && probe.mHistogramIndex < probe.mMeasures.size())
     {
         const PerfProbe::Stats s = probe.GetStats(buffer, probe.mHistogramIndex);
-        printed = probe.PrintHistogram(out, probe.GetBins(buffer), probe.mMeasures[probe.mHistogramIndex].mName, s.mRatio) || printed;
+        printed =
+            probe.PrintHistogram(out, probe.GetBins(buffer), probe.mMeasures[probe.mHistogramIndex].mName, s.mRatio) ||
+            printed;
     }
     return printed;
 }
@@ -778,7 +801,8 @@ bool PerfLogger::ToNanoseconds(double number, const std::string& unit, int64_t& 
         factor = 1000000000;
     else
     {
-        out << kErrorPrefix << "PERF_HISTO_MIN and PERF_HISTO_MAX must have one of these units: %, ns, us, ms, s." << std::endl;
+        out << kErrorPrefix << "PERF_HISTO_MIN and PERF_HISTO_MAX must have one of these units: %, ns, us, ms, s."
+            << std::endl;
         return false;
     }
     int64_t product = 0;
@@ -821,7 +845,8 @@ PerfLoggerConf PerfLogger::ParseConf(std::istream& in, const EnvLookup& env, std
     if (conf.mNbBars < 1 || conf.mNbBars > kMaxBars)
     {
         const int32_t clamped = std::clamp(conf.mNbBars, 1, kMaxBars);
-        out << kErrorPrefix << "PERF_HISTO_NB_BARS must be between 1 and " << kMaxBars << ", using " << clamped << "." << std::endl;
+        out << kErrorPrefix << "PERF_HISTO_NB_BARS must be between 1 and " << kMaxBars << ", using " << clamped << "."
+            << std::endl;
         conf.mNbBars = clamped;
     }
 
@@ -842,7 +867,8 @@ PerfLoggerConf PerfLogger::ParseConf(std::istream& in, const EnvLookup& env, std
     const std::string maxText = setting("PERF_HISTO_MAX");
     if (minText.empty() || maxText.empty())
     {
-        out << kErrorPrefix << "PERF_HISTO_MIN and PERF_HISTO_MAX are required if PERF_HISTO is not empty." << std::endl;
+        out << kErrorPrefix << "PERF_HISTO_MIN and PERF_HISTO_MAX are required if PERF_HISTO is not empty."
+            << std::endl;
         conf.mRatioMin = 0.0f;
         conf.mRatioMax = 1.0f;
         conf.mDurationMin = 0;

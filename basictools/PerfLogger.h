@@ -128,9 +128,9 @@ public:
 
     struct Measure
     {
-        std::string mName;           // guarded by the probe's mutex
-        uint64_t mStart = 0;         // counter at the start of an interval, 0 when idle
-        uint64_t mAccumulatedNs = 0; // finished intervals not yet recorded
+        std::string mName;                  // guarded by the probe's mutex
+        uint64_t mStart = 0;                // counter at the start of an interval, 0 when idle
+        uint64_t mAccumulatedNs = 0;        // finished intervals not yet recorded
         std::atomic<int64_t> mReference{0}; // > 0: values are shares of this duration
     };
 
@@ -138,10 +138,10 @@ public:
     struct Stats
     {
         bool mRatio = false;
-        int64_t mMinNs = 0, mMaxNs = 0, mTotalNs = 0; // duration records
+        int64_t mMinNs = 0, mMaxNs = 0, mTotalNs = 0;         // duration records
         double mMinRatio = 0, mMaxRatio = 0, mTotalRatio = 0; // ratio records
-        uint32_t mCount = 0;      // values (duration) or values above 100 % (ratio)
-        uint32_t mValueCount = 0; // ratio records only
+        uint32_t mCount = 0;                                  // values (duration) or values above 100 % (ratio)
+        uint32_t mValueCount = 0;                             // ratio records only
     };
 
     struct HistogramSettings

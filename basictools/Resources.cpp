@@ -56,7 +56,8 @@ std::string HomeFolder()
 
 bool IsDirectory(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -71,7 +72,8 @@ std::string RealPath(const std::string& path)
 
 bool PathExists(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {};
     return ::stat(path.c_str(), &info) == 0;
 }
 
@@ -325,8 +327,8 @@ std::string GetDyLibFullPath()
 {
     Dl_info info{};
     link_map* map = nullptr;
-    if (::dladdr1(reinterpret_cast<void*>(&GetDyLibFullPath), &info, reinterpret_cast<void**>(&map),
-                  RTLD_DL_LINKMAP) == 0 ||
+    if (::dladdr1(reinterpret_cast<void*>(&GetDyLibFullPath), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) ==
+            0 ||
         map == nullptr)
     {
         std::cerr << "dladdr failed\n";
@@ -411,7 +413,10 @@ std::string GetExtension(const std::string& path)
     return path;
 }
 
-std::string GetPathSeparator() { return "/"; }
+std::string GetPathSeparator()
+{
+    return "/";
+}
 
 bool GetDataFolderFromPath(const std::string& filePath, std::string& outFolder)
 {

@@ -112,8 +112,7 @@ SoundFileLibrary& SoundFileLibrary::Get()
 bool IsRegularFilePath(const std::string& path)
 {
     struct stat status
-    {
-    };
+    {};
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
@@ -301,8 +300,8 @@ bool SoundFile::WriteWav(const std::string& path, const float* interleaved, std:
     SoundFileInfo info;
     info.samplerate = sampleRate;
     info.channels = channels;
-    info.format = SndFileConstants::kFormatWav |
-                  (asFloat ? SndFileConstants::kFormatFloat : SndFileConstants::kFormatPcm16);
+    info.format =
+        SndFileConstants::kFormatWav | (asFloat ? SndFileConstants::kFormatFloat : SndFileConstants::kFormatPcm16);
     SndFileHandle* handle = library.sf_open(temporary.c_str(), SndFileConstants::kModeWrite, &info);
     if (handle == nullptr)
     {

@@ -64,7 +64,8 @@ void SplitString(std::string_view text, std::vector<std::string>& output, std::s
         while (start != std::string_view::npos)
         {
             const std::size_t end = text.find_first_of(delimiter, start);
-            output.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+            output.emplace_back(
+                text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
             if (end == std::string_view::npos)
                 break;
             start = text.find_first_not_of(delimiter, end);

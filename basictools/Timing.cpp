@@ -15,8 +15,7 @@ constexpr int64_t kTicksPerMicrosecond = 10;
 
 CTiming::CTiming(const std::string& name, int level, bool milliseconds)
     : mName(name), mLevel(level), mMilliseconds(milliseconds), mStart(Now())
-{
-}
+{}
 
 CTiming::~CTiming()
 {
@@ -39,14 +38,20 @@ int64_t CTiming::GetElapsed()
     return TicksToUnit(mStop - mStart, mMilliseconds);
 }
 
-std::string CTiming::GetUnitName() const { return mMilliseconds ? "ms" : "micros"; }
+std::string CTiming::GetUnitName() const
+{
+    return mMilliseconds ? "ms" : "micros";
+}
 
 int64_t CTiming::TicksToUnit(int64_t ticks, bool milliseconds)
 {
     return ticks / (milliseconds ? kTicksPerMillisecond : kTicksPerMicrosecond);
 }
 
-bool CTiming::LogsAtLevel(int level) { return level >= 1 && level <= 3; }
+bool CTiming::LogsAtLevel(int level)
+{
+    return level >= 1 && level <= 3;
+}
 
 std::string CTiming::GetLogText(int64_t elapsed) const
 {

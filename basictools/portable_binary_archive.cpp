@@ -26,8 +26,7 @@ constexpr std::size_t kMaxClassName = 128;
 
 portable_binary_oarchive::portable_binary_oarchive(std::ostream& os, unsigned int flags)
     : portable_binary_oarchive(*os.rdbuf(), flags)
-{
-}
+{}
 
 portable_binary_oarchive::portable_binary_oarchive(std::streambuf& sb, unsigned int flags)
     : primitive_base_t(sb, 0 != (flags & boost::archive::no_codecvt)), archive_base_t(flags)
@@ -94,8 +93,7 @@ void portable_binary_oarchive::save_override(const boost::archive::class_name_ty
 
 portable_binary_iarchive::portable_binary_iarchive(std::istream& is, unsigned int flags)
     : portable_binary_iarchive(*is.rdbuf(), flags)
-{
-}
+{}
 
 portable_binary_iarchive::portable_binary_iarchive(std::streambuf& sb, unsigned int flags)
     : primitive_base_t(sb, 0 != (flags & boost::archive::no_codecvt)), archive_base_t(flags)
@@ -135,8 +133,8 @@ uint64_t portable_binary_iarchive::load_integer(std::size_t size)
         return 0;
     const bool negative = lengthByte < 0;
     // -128 counts as 128 bytes, which no type can take.
-    const std::size_t count = negative ? static_cast<std::size_t>(-static_cast<int>(lengthByte))
-                                       : static_cast<std::size_t>(lengthByte);
+    const std::size_t count =
+        negative ? static_cast<std::size_t>(-static_cast<int>(lengthByte)) : static_cast<std::size_t>(lengthByte);
     if (count > size)
         throw portable_binary_iarchive_exception();
     unsigned char bytes[8];

@@ -44,8 +44,7 @@ public:
     };
     explicit portable_binary_iarchive_exception(exception_code c = incompatible_integer_size)
         : boost::archive::archive_exception(other_exception), m_exception_code(c)
-    {
-    }
+    {}
     const char* what() const noexcept override { return "integer cannot be represented"; }
 
     exception_code m_exception_code;
@@ -60,8 +59,7 @@ public:
     };
     explicit portable_binary_oarchive_exception(exception_code c = invalid_flags)
         : boost::archive::archive_exception(other_exception), m_exception_code(c)
-    {
-    }
+    {}
     const char* what() const noexcept override { return "cannot be both big and little endian"; }
 
     exception_code m_exception_code;
@@ -71,9 +69,8 @@ namespace detail
 {
 // Integers in the variable-length form; the 8-bit character types stay raw bytes.
 template <class T>
-constexpr bool is_portable_integer_v =
-    std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, signed char> &&
-    !std::is_same_v<T, unsigned char>;
+constexpr bool is_portable_integer_v = std::is_integral_v<T> && !std::is_same_v<T, char> &&
+                                       !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char>;
 } // namespace detail
 
 class portable_binary_oarchive
@@ -81,9 +78,8 @@ class portable_binary_oarchive
                                                      std::ostream::traits_type>,
       public boost::archive::detail::common_oarchive<portable_binary_oarchive>
 {
-    using primitive_base_t =
-        boost::archive::basic_binary_oprimitive<portable_binary_oarchive, std::ostream::char_type,
-                                                std::ostream::traits_type>;
+    using primitive_base_t = boost::archive::basic_binary_oprimitive<portable_binary_oarchive, std::ostream::char_type,
+                                                                     std::ostream::traits_type>;
     using archive_base_t = boost::archive::detail::common_oarchive<portable_binary_oarchive>;
     friend archive_base_t;
     friend primitive_base_t;
@@ -146,9 +142,8 @@ class portable_binary_iarchive
                                                      std::istream::traits_type>,
       public boost::archive::detail::common_iarchive<portable_binary_iarchive>
 {
-    using primitive_base_t =
-        boost::archive::basic_binary_iprimitive<portable_binary_iarchive, std::istream::char_type,
-                                                std::istream::traits_type>;
+    using primitive_base_t = boost::archive::basic_binary_iprimitive<portable_binary_iarchive, std::istream::char_type,
+                                                                     std::istream::traits_type>;
     using archive_base_t = boost::archive::detail::common_iarchive<portable_binary_iarchive>;
     friend archive_base_t;
     friend primitive_base_t;

@@ -29,9 +29,18 @@ constexpr const char* kRootNodeName = "rootnode";
 
 using Lookup = rapidxml::internal::lookup_tables<0>;
 
-bool IsWhitespace(char c) { return Lookup::lookup_whitespace[static_cast<unsigned char>(c)] != 0; }
-bool IsNodeNameChar(char c) { return Lookup::lookup_node_name[static_cast<unsigned char>(c)] != 0; }
-bool IsAttributeNameChar(char c) { return Lookup::lookup_attribute_name[static_cast<unsigned char>(c)] != 0; }
+bool IsWhitespace(char c)
+{
+    return Lookup::lookup_whitespace[static_cast<unsigned char>(c)] != 0;
+}
+bool IsNodeNameChar(char c)
+{
+    return Lookup::lookup_node_name[static_cast<unsigned char>(c)] != 0;
+}
+bool IsAttributeNameChar(char c)
+{
+    return Lookup::lookup_attribute_name[static_cast<unsigned char>(c)] != 0;
+}
 
 // Walks the text the way RapidXML's default-flag parser does, without
 // recursing, and returns the "<" of the first element nested deeper than
@@ -289,13 +298,26 @@ void WriteEscaped(std::ostream& out, const char* begin, std::size_t size, char q
         const char* replacement = nullptr;
         switch (*p)
         {
-        case '<': replacement = "&lt;"; break;
-        case '>': replacement = "&gt;"; break;
-        case '&': replacement = "&amp;"; break;
-        case '"': replacement = quote == '\'' ? nullptr : "&quot;"; break;
-        case '\'': replacement = quote == '"' ? nullptr : "&apos;"; break;
-        case '\n': replacement = "&#10;"; break;
-        default: break;
+        case '<':
+            replacement = "&lt;";
+            break;
+        case '>':
+            replacement = "&gt;";
+            break;
+        case '&':
+            replacement = "&amp;";
+            break;
+        case '"':
+            replacement = quote == '\'' ? nullptr : "&quot;";
+            break;
+        case '\'':
+            replacement = quote == '"' ? nullptr : "&apos;";
+            break;
+        case '\n':
+            replacement = "&#10;";
+            break;
+        default:
+            break;
         }
         if (replacement != nullptr)
         {
@@ -340,7 +362,10 @@ void WriteAttributes(std::ostream& out, const Node& node)
     }
 }
 
-void WriteRaw(std::ostream& out, const char* text, std::size_t size) { out.write(text, size); }
+void WriteRaw(std::ostream& out, const char* text, std::size_t size)
+{
+    out.write(text, size);
+}
 
 void PrintElement(std::ostream& out, const Node& node, int flags, int indent)
 {
@@ -553,11 +578,16 @@ std::string GetAttributeNameForId(int id)
 {
     switch (id)
     {
-    case 0: return "item";
-    case 1: return "path";
-    case 2: return "id";
-    case 3: return "name";
-    default: break;
+    case 0:
+        return "item";
+    case 1:
+        return "path";
+    case 2:
+        return "id";
+    case 3:
+        return "name";
+    default:
+        break;
     }
     VELORAN_THROW("Attribute name not defined for id " + std::to_string(id));
 }
@@ -586,7 +616,10 @@ std::string ToNativePath(const std::string& path)
     return native;
 }
 
-std::string ReadFile(const std::string& path) { return ReadFileAt(path); }
+std::string ReadFile(const std::string& path)
+{
+    return ReadFileAt(path);
+}
 
 std::string ReadFile(const std::u16string& path)
 {

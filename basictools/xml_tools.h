@@ -131,6 +131,5 @@ bool SaveDocument(const std::string& path, const std::unique_ptr<Document>& docu
 void PrintNode(std::ostream& out, const Node& node, int flags = 0, int indent = 0);
 
 // Throws the CException of a failed parse of text (the buffer that was parsed).
-[[noreturn]] void ThrowParseError(const rapidxml::parse_error& error, const std::string& text,
-                                  const std::string& path);
+[[noreturn]] void ThrowParseError(const rapidxml::parse_error& error, const std::string& text, const std::string& path);
 } // namespace XmlTools

@@ -161,9 +161,9 @@ void BM_ControllerCharacteristicNamesQuery(benchmark::State& state)
     ExposedController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
     const std::string joins = "INNER JOIN Packs p ON p.key_id = pi.pack ";
     const std::string where = " WHERE (pi.hide_in_browser = 0) AND (pi.instrument_key=84)";
-    const std::string query =
-        state.range(1) == 0 ? controller.GetCharacteristicsFilter()->BuildNamesQuery(joins, where, "c", "", "")
-                            : controller.BuildCharacteristicNamesQuery(joins, where, "", "");
+    const std::string query = state.range(1) == 0
+                                  ? controller.GetCharacteristicsFilter()->BuildNamesQuery(joins, where, "c", "", "")
+                                  : controller.BuildCharacteristicNamesQuery(joins, where, "", "");
     for (auto _ : state)
     {
         std::vector<std::string> rows;
@@ -200,9 +200,8 @@ void BM_ControllerCharacteristicMatchingQuery(benchmark::State& state)
         "OUTER JOIN Featured f ON f.preset_key = pi.key_id AND f.instrument_key = 84 " +
         clauses.joins;
     const std::string where = controller.GetLastBaseCondition();
-    const std::string query = state.range(1) == 0
-                                  ? characteristics.BuildNamesQuery(joins, where, "c", "", "")
-                                  : controller.BuildCharacteristicNamesQuery(joins, where, "", "");
+    const std::string query = state.range(1) == 0 ? characteristics.BuildNamesQuery(joins, where, "c", "", "")
+                                                  : controller.BuildCharacteristicNamesQuery(joins, where, "", "");
     for (auto _ : state)
     {
         std::vector<std::string> rows;
@@ -239,5 +238,7 @@ void BM_ControllerCharacteristicsInUse(benchmark::State& state)
         benchmark::DoNotOptimize(rows.size());
     }
 }
-BENCHMARK(BM_ControllerCharacteristicsInUse)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerCharacteristicsInUse)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 } // namespace

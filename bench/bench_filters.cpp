@@ -7,8 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -82,8 +82,8 @@ void BM_FilterTypesNamesWithDesigner(benchmark::State& state)
     BenchOwner owner(model.mDatabase);
     FilterDesignersController designers;
     designers.Init(DesignersSettings(), &owner);
-    designers.UpdateNames(designers.BuildNamesQuery(" JOIN Sound_Designers sd ON pi.sound_designer = sd.key_id ",
-                                                    kWhere, "sd", "", ""));
+    designers.UpdateNames(
+        designers.BuildNamesQuery(" JOIN Sound_Designers sd ON pi.sound_designer = sd.key_id ", kWhere, "sd", "", ""));
     if (!designers.GetNames().empty())
         designers.SetSelection({designers.GetNames().front()}, false);
     std::string condition, joins;
@@ -102,8 +102,7 @@ BENCHMARK(BM_FilterTypesNamesWithDesigner)->Arg(1000)->Arg(10000)->Arg(100000)->
 
 void BM_FilterCharacteristicsNames(benchmark::State& state)
 {
-    PresetBrowserModel& model =
-        Databases().Get(static_cast<std::uint32_t>(state.range(0)), state.range(1) != 0);
+    PresetBrowserModel& model = Databases().Get(static_cast<std::uint32_t>(state.range(0)), state.range(1) != 0);
     BenchOwner owner(model.mDatabase);
     FilterCharacteristicsController characteristics;
     characteristics.Init(CharacteristicsSettings(), &owner);
@@ -114,9 +113,7 @@ void BM_FilterCharacteristicsNames(benchmark::State& state)
         benchmark::DoNotOptimize(characteristics.GetNames().size());
     }
 }
-BENCHMARK(BM_FilterCharacteristicsNames)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterCharacteristicsNames)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_FilterPacksNames(benchmark::State& state)
 {

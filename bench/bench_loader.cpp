@@ -159,8 +159,8 @@ void BM_LoaderDemoRapidXmlFloor(benchmark::State& state)
         std::string text;
         std::unique_ptr<XmlTools::Document> included;
         std::string includedText;
-        const bool parsed = XmlTools::ParseFile(description, document, text) &&
-                            XmlTools::ParseFile(effects, included, includedText);
+        const bool parsed =
+            XmlTools::ParseFile(description, document, text) && XmlTools::ParseFile(effects, included, includedText);
         if (!parsed)
         {
             state.SkipWithError("content not found");

@@ -42,7 +42,10 @@ ParamMapping MakeMapping(int kind)
     }
 }
 
-const char* KindName(int kind) { return kind == 0 ? "linear" : kind == 1 ? "exponential" : "table"; }
+const char* KindName(int kind)
+{
+    return kind == 0 ? "linear" : kind == 1 ? "exponential" : "table";
+}
 } // namespace
 
 // One conversion per value, as for every parameter change.

@@ -22,8 +22,8 @@ using namespace Veloran;
 using namespace Veloran::WrapperLib;
 using Veloran::Bench::BlockNotes;
 using Veloran::Bench::FindDemoEngine;
-using Veloran::Bench::Now;
 using Veloran::Bench::NotesOf;
+using Veloran::Bench::Now;
 namespace P = Veloran::Processor;
 namespace V = Steinberg::Vst;
 
@@ -193,10 +193,9 @@ void BM_MixerOverhead(benchmark::State& state)
         const double n = static_cast<double>(block);
         state.counters["mixer_ns"] = static_cast<double>(mixerNs) / n;
         state.counters["direct_ns"] = static_cast<double>(directNs) / n;
-        state.counters["overhead_pct"] =
-            directNs > 0 ? (static_cast<double>(mixerNs) - static_cast<double>(directNs)) * 100.0 /
-                               static_cast<double>(directNs)
-                         : 0.0;
+        state.counters["overhead_pct"] = directNs > 0 ? (static_cast<double>(mixerNs) - static_cast<double>(directNs)) *
+                                                            100.0 / static_cast<double>(directNs)
+                                                      : 0.0;
     }
     factories.Reset();
 }

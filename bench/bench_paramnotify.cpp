@@ -15,10 +15,7 @@ namespace
 class CountingListener : public IParamListener
 {
 public:
-    void ParamChangedNotification(ParamId, const ParamValue& value, ChangeSource) override
-    {
-        mSum += value.GetFloat();
-    }
+    void ParamChangedNotification(ParamId, const ParamValue& value, ChangeSource) override { mSum += value.GetFloat(); }
     float mSum = 0.0f;
 };
 

@@ -4,10 +4,10 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
-#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
@@ -63,7 +63,6 @@ public:
     JuceVeloranLib::MidiConfigManager mMidi;
     ParamMappingMgr mMapping;
 };
-
 
 
 // Evenly spaced points over the first samples of the block.

@@ -83,8 +83,8 @@ public:
 private:
     const ParameterDescriptor& Descriptor(ParamId id)
     {
-        const std::uint32_t local = (id & PlugInsManager::kInternalBit) |
-                                    ((id & ~PlugInsManager::kInternalBit) % PlugInsManager::kSlotIdStep);
+        const std::uint32_t local =
+            (id & PlugInsManager::kInternalBit) | ((id & ~PlugInsManager::kInternalBit) % PlugInsManager::kSlotIdStep);
         return CSingleton<InstrumentParamDescArray>::GetInstance()->Get(kDemoInstrument).GetDescriptor(local);
     }
     float mFloat = 0.0f;

@@ -98,7 +98,8 @@ void BM_PopulationCold(benchmark::State& state)
     {
         state.PauseTiming();
         root.RemoveDatabase();
-        auto model = std::make_unique<PresetBrowserModel>(root.DatabasePath(), std::vector<std::string>{"Corvane DORER"});
+        auto model =
+            std::make_unique<PresetBrowserModel>(root.DatabasePath(), std::vector<std::string>{"Corvane DORER"});
         PopulationFlags flags;
         state.ResumeTiming();
         PresetDatabasePopulator populator(*model, flags, root.Options());

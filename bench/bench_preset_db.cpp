@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 namespace
 {
@@ -46,8 +46,7 @@ public:
         if (!model)
         {
             std::filesystem::create_directories(mFolder);
-            const auto path =
-                mFolder / ("db_" + std::to_string(presets) + (withIndexes ? "_indexed" : "") + ".db3");
+            const auto path = mFolder / ("db_" + std::to_string(presets) + (withIndexes ? "_indexed" : "") + ".db3");
             std::filesystem::remove(path);
             model = std::make_unique<PresetBrowserModel>(path.string(), std::vector<std::string>{"Corvane DORER"});
             PresetDatabaseGeneratorOptions options;

@@ -116,8 +116,8 @@ void BM_AsyncRequestToApplied(benchmark::State& state)
         f.mComponent.ClearCalls();
     }
     // The message thread's share of each load (must stay well under a frame).
-    state.counters["completion_us"] =
-        benchmark::Counter(completionSeconds * 1e6 / static_cast<double>(std::max<std::int64_t>(1, state.iterations())));
+    state.counters["completion_us"] = benchmark::Counter(
+        completionSeconds * 1e6 / static_cast<double>(std::max<std::int64_t>(1, state.iterations())));
 }
 BENCHMARK(BM_AsyncRequestToApplied)->Unit(benchmark::kMillisecond);
 
@@ -151,8 +151,8 @@ void BM_BurstOfRequests(benchmark::State& state)
         started += f.mComponent.Count("PauseSlotProcessing 0") - before;
         f.mComponent.ClearCalls();
     }
-    state.counters["loads_started"] =
-        benchmark::Counter(static_cast<double>(started) / static_cast<double>(std::max<std::int64_t>(1, state.iterations())));
+    state.counters["loads_started"] = benchmark::Counter(
+        static_cast<double>(started) / static_cast<double>(std::max<std::int64_t>(1, state.iterations())));
 }
 BENCHMARK(BM_BurstOfRequests)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(2)->Iterations(10);
 } // namespace

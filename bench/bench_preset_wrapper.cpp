@@ -82,7 +82,8 @@ void BM_PresetWrapperGather(benchmark::State& state)
             fixture.wrapper.GatherPresetData(0, JuceVeloranLib::PresetParamFilter::PresetSave());
         benchmark::DoNotOptimize(gathered);
     }
-    state.counters["values"] = static_cast<double>(fixture.preset.mFloatValues.size() + fixture.preset.mStringValues.size());
+    state.counters["values"] =
+        static_cast<double>(fixture.preset.mFloatValues.size() + fixture.preset.mStringValues.size());
 }
 BENCHMARK(BM_PresetWrapperGather);
 

@@ -72,8 +72,7 @@ void DigestTenSecondsStereo(benchmark::State& state)
         std::ifstream in(file.Path(), std::ios::binary);
         benchmark::DoNotOptimize(Veloran::WrapperLib::ComputeStreamMD5(in));
     }
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<std::int64_t>(std::filesystem::file_size(file.Path())));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(file.Path())));
 }
 BENCHMARK(DigestTenSecondsStereo)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -4,8 +4,14 @@ namespace Veloran::DemoEngine
 {
 namespace
 {
-constexpr ParamSpec F(const char* name, float def) { return {name, 0, def}; }
-constexpr ParamSpec D(const char* name, std::int32_t count, float def) { return {name, count, def}; }
+constexpr ParamSpec F(const char* name, float def)
+{
+    return {name, 0, def};
+}
+constexpr ParamSpec D(const char* name, std::int32_t count, float def)
+{
+    return {name, count, def};
+}
 
 constexpr ParamSpec kSpecs[] = {
     F("Level", 48.0f / 54.0f), // 0 dB on -48 .. 6
@@ -100,5 +106,8 @@ constexpr ParamSpec kSpecs[] = {
 static_assert(sizeof(kSpecs) / sizeof(kSpecs[0]) == kParamCount, "one entry per engine parameter");
 } // namespace
 
-const ParamSpec* GetParamSpecs() { return kSpecs; }
+const ParamSpec* GetParamSpecs()
+{
+    return kSpecs;
+}
 } // namespace Veloran::DemoEngine

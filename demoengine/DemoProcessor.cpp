@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <new>
+#include <string>
 
 namespace Veloran::DemoEngine
 {
@@ -17,7 +17,10 @@ void CopyText(char* target, std::size_t capacity, const char* text)
     target[capacity - 1] = '\0';
 }
 
-P::uint32 ClampVersion(P::uint32 version) { return std::clamp<P::uint32>(version, 1, 6); }
+P::uint32 ClampVersion(P::uint32 version)
+{
+    return std::clamp<P::uint32>(version, 1, 6);
+}
 } // namespace
 
 float MeterValueOfPeak(float peak)
@@ -144,7 +147,7 @@ bool DemoProcessorImpl<TInterface>::GetParameterData(P::uint32 index, void* buff
 {
     if (size == nullptr)
         return false;
-    const std::uint8_t* source = index == kBreathCurve ? mBreathCurve.data()
+    const std::uint8_t* source = index == kBreathCurve        ? mBreathCurve.data()
                                  : index == kAlgorithmRouting ? mRouting.data()
                                                               : nullptr;
     if (source == nullptr)
@@ -166,7 +169,7 @@ bool DemoProcessorImpl<TInterface>::SetParameterData(P::uint32 index, const void
 {
     if (size == nullptr)
         return false;
-    std::uint8_t* target = index == kBreathCurve ? mBreathCurve.data()
+    std::uint8_t* target = index == kBreathCurve        ? mBreathCurve.data()
                            : index == kAlgorithmRouting ? mRouting.data()
                                                         : nullptr;
     if (target == nullptr)

@@ -26,7 +26,10 @@ inline float PolyBlep(float t, float dt)
     return 0.0f;
 }
 
-inline float EnvSeconds(float n) { return 0.001f + 9.999f * n * n * n; }
+inline float EnvSeconds(float n)
+{
+    return 0.001f + 9.999f * n * n * n;
+}
 
 // Bounded saturator: smooth near 0, exactly +-1 from |x| >= 3 on.
 inline float SoftClip(float x)
@@ -86,7 +89,8 @@ DemoSynth::DemoSynth()
 void DemoSynth::SetSampleRate(float sampleRate)
 {
     // A nonsense rate from a host would make every coefficient NaN.
-    mSampleRate = (std::isfinite(sampleRate) && sampleRate >= 1000.0f && sampleRate <= 768000.0f) ? sampleRate : 44100.0f;
+    mSampleRate =
+        (std::isfinite(sampleRate) && sampleRate >= 1000.0f && sampleRate <= 768000.0f) ? sampleRate : 44100.0f;
     mDirty = true;
 }
 
@@ -116,7 +120,10 @@ void DemoSynth::SetParameter(std::uint32_t index, float value)
         AllSoundsOff();
 }
 
-float DemoSynth::GetParameter(std::uint32_t index) const { return index < kParamCount ? mParams[index] : 0.0f; }
+float DemoSynth::GetParameter(std::uint32_t index) const
+{
+    return index < kParamCount ? mParams[index] : 0.0f;
+}
 
 float DemoSynth::Discrete(std::uint32_t index) const
 {

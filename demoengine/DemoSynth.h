@@ -43,9 +43,9 @@ struct Voice
     bool mHeldBySustain = false;
     int mNote = 0;
     float mVelocity = 0.0f;
-    float mPitch = 0.0f;       // current note pitch in semitones, glides to mNote
-    float mAge = 0.0f;         // seconds since note-on, for the vibrato onset
-    std::uint32_t mOrder = 0;  // start order, for voice stealing
+    float mPitch = 0.0f;      // current note pitch in semitones, glides to mNote
+    float mAge = 0.0f;        // seconds since note-on, for the vibrato onset
+    std::uint32_t mOrder = 0; // start order, for voice stealing
     std::array<float, kMaxUnison> mPhase{};
     Adsr mAmpEnv;
     Adsr mFilterEnv;

@@ -75,8 +75,9 @@ int main(int argc, char** argv)
         log->Log("description", kLogNotice, "read ", xmlPath, " with ", constants.size(), " constants");
 
         std::vector<KnobValue> knobs;
-        std::cout << std::left << std::setw(14) << "control" << std::setw(18) << "mapping"
-                  << std::setw(10) << "position" << "value\n";
+        std::cout << std::left << std::setw(14) << "control" << std::setw(18) << "mapping" << std::setw(10)
+                  << "position"
+                  << "value\n";
         for (auto* knob = reader.GetRootNode()->first_node("knob"); knob; knob = knob->next_sibling("knob"))
         {
             const std::string mappingText = Attribute(knob, "mapping");
@@ -88,8 +89,8 @@ int main(int argc, char** argv)
                 Veloran::ArithmeticExpression::evaluate(XmlTools::GetRequiredAttribute(knob, "position"), constants));
             value.mValue = mapping.NormalizedToMapped(value.mPosition);
             std::cout << std::setw(14) << value.mName << std::setw(18) << mappingText << std::setw(10)
-                      << Veloran::FormatFloat(value.mPosition, 3)
-                      << Veloran::FormatFloat(value.mValue, -1) << " " << Attribute(knob, "unit") << "\n";
+                      << Veloran::FormatFloat(value.mPosition, 3) << Veloran::FormatFloat(value.mValue, -1) << " "
+                      << Attribute(knob, "unit") << "\n";
             knobs.push_back(value);
         }
         std::cout.flush();
@@ -109,8 +110,8 @@ int main(int argc, char** argv)
                           std::equal(knobs.begin(), knobs.end(), restored.begin(), [](const auto& a, const auto& b) {
                               return a.mName == b.mName && a.mValue == b.mValue;
                           });
-        std::cout << "portable archive: " << bytes.size() << " bytes, read back "
-                  << (same ? "identical" : "DIFFERENT") << std::endl;
+        std::cout << "portable archive: " << bytes.size() << " bytes, read back " << (same ? "identical" : "DIFFERENT")
+                  << std::endl;
         log->Log("description", kLogNotice, "archive of ", knobs.size(), " controls: ", bytes.size(), " bytes");
         status = same ? 0 : 1;
     }

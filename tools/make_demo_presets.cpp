@@ -8,12 +8,12 @@
 // <content>/Presets/Corvane DORER/presets.featured.xml. Running it again
 // gives the same files.
 
+#include "basictools/CSingleton.h"
+#include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
-#include "basictools/CSingleton.h"
-#include "basictools/Resources.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 
@@ -56,56 +56,115 @@ struct PresetRecipe
 const std::vector<PresetRecipe>& Recipes()
 {
     static const std::vector<PresetRecipe> recipes = {
-        {"Factory", "Warm Section", "Ann Keller", "Dorer & Winds", "Dorer Acoustic",
+        {"Factory",
+         "Warm Section",
+         "Ann Keller",
+         "Dorer & Winds",
+         "Dorer Acoustic",
          {{"Characteristics", {"Acoustic", "Ensemble"}}, {"Styles", {"Warm", "Mellow"}}, {"Genres", {"Jazz/Blues"}}},
-         {{"Brightness", 0.42f}, {"Breath", 0.25f}, {"Unison Spread", 0.7f}, {"Filter Cutoff", 0.55f},
+         {{"Brightness", 0.42f},
+          {"Breath", 0.25f},
+          {"Unison Spread", 0.7f},
+          {"Filter Cutoff", 0.55f},
           {"Vibrato Depth", 0.1f}},
          "A soft section sound for pads of chords."},
-        {"Factory", "Bright Solo", "Ann Keller", "Dorer & Winds", "Dorer Acoustic",
+        {"Factory",
+         "Bright Solo",
+         "Ann Keller",
+         "Dorer & Winds",
+         "Dorer Acoustic",
          {{"Characteristics", {"Solo", "Vibrato"}}, {"Styles", {"Bright", "Sharp"}}, {"Genres", {"Pop"}}},
-         {{"Brightness", 0.85f}, {"Breath", 0.12f}, {"Filter Cutoff", 0.8f}, {"Vibrato Depth", 0.25f},
+         {{"Brightness", 0.85f},
+          {"Breath", 0.12f},
+          {"Filter Cutoff", 0.8f},
+          {"Vibrato Depth", 0.25f},
           {"Vibrato Rate", 0.45f}},
          "Cuts through a full mix."},
-        {"Factory", "Muted Lead", "Marc Orlan", "Lead", "Soft Lead",
+        {"Factory",
+         "Muted Lead",
+         "Marc Orlan",
+         "Lead",
+         "Soft Lead",
          {{"Characteristics", {"Solo", "Filtered"}}, {"Styles", {"Soft", "Dark"}}, {"Genres", {"Jazz/Blues"}}},
          {{"Mute Amount", 0.8f}, {"Brightness", 0.35f}, {"Filter Cutoff", 0.4f}, {"Glide Time", 0.2f}},
          "A cup mute in the bell; use the mod wheel for more vibrato."},
-        {"Factory", "Breathy Pad", "Lena Voss", "Pad", "Atmosphere",
-         {{"Characteristics", {"Slow Attack", "Noise", "Long"}}, {"Styles", {"Airy", "Atmospheric"}},
+        {"Factory",
+         "Breathy Pad",
+         "Lena Voss",
+         "Pad",
+         "Atmosphere",
+         {{"Characteristics", {"Slow Attack", "Noise", "Long"}},
+          {"Styles", {"Airy", "Atmospheric"}},
           {"Genres", {"Ambient"}}},
          {{"Breath", 0.75f}, {"Attack", 0.6f}, {"Release", 0.65f}, {"Sustain", 0.9f}, {"Brightness", 0.5f}},
          "Slow swell with plenty of air."},
-        {"Stage", "Growl Bass", "Marc Orlan", "Bass", "Hard Bass",
+        {"Stage",
+         "Growl Bass",
+         "Marc Orlan",
+         "Bass",
+         "Hard Bass",
          {{"Characteristics", {"Distorted", "Synth"}}, {"Styles", {"Dirty", "Punchy"}}, {"Genres", {"Funk"}}},
-         {{"Growl", 0.7f}, {"Growl Rate", 0.4f}, {"Filter Cutoff", 0.35f}, {"Filter Resonance", 0.45f},
+         {{"Growl", 0.7f},
+          {"Growl Rate", 0.4f},
+          {"Filter Cutoff", 0.35f},
+          {"Filter Resonance", 0.45f},
           {"Release", 0.1f}},
          "Play it low; velocity opens the growl."},
-        {"Stage", "Punchy Stab", "Ann Keller", "Dorer & Winds", "Dorer Hybrid",
+        {"Stage",
+         "Punchy Stab",
+         "Ann Keller",
+         "Dorer & Winds",
+         "Dorer Hybrid",
          {{"Characteristics", {"Stab", "Short"}}, {"Styles", {"Punchy", "Hard"}}, {"Genres", {"Funk", "Disco"}}},
          {{"Attack", 0.02f}, {"Decay", 0.25f}, {"Sustain", 0.3f}, {"Release", 0.12f}, {"Brightness", 0.75f}},
          "Short horn hits."},
-        {"Stage", "Big Unison Lead", "Lena Voss", "Lead", "Big Lead",
+        {"Stage",
+         "Big Unison Lead",
+         "Lena Voss",
+         "Lead",
+         "Big Lead",
          {{"Characteristics", {"Synth", "Layered"}}, {"Styles", {"Huge", "Bright"}}, {"Genres", {"Trance"}}},
          {{"Unison Detune", 0.55f}, {"Unison Spread", 0.9f}, {"Brightness", 0.8f}, {"Filter Cutoff", 0.75f}},
          "Wide unison for big hooks."},
-        {"Stage", "Dirty Sax Lead", "Marc Orlan", "Lead", "Dirty Lead",
+        {"Stage",
+         "Dirty Sax Lead",
+         "Marc Orlan",
+         "Lead",
+         "Dirty Lead",
          {{"Characteristics", {"Solo", "Distorted"}}, {"Styles", {"Dirty", "Harsh"}}, {"Genres", {"Rock"}}},
          {{"Growl", 0.45f}, {"Breath", 0.35f}, {"Brightness", 0.7f}, {"Glide Time", 0.15f}},
          "Raspy lead with a touch of glide."},
-        {"Studio", "Night Session", "Ann Keller", "Dorer & Winds", "Winds Acoustic",
+        {"Studio",
+         "Night Session",
+         "Ann Keller",
+         "Dorer & Winds",
+         "Winds Acoustic",
          {{"Characteristics", {"Natural", "Dry"}}, {"Styles", {"Mellow", "Deep"}}, {"Genres", {"Downtempo"}}},
          {{"Brightness", 0.38f}, {"Breath", 0.3f}, {"Vibrato Depth", 0.08f}, {"Release", 0.35f}},
          "Close and dry, like a late take."},
-        {"Studio", "Synth Brass Keys", "Lena Voss", "Keys", "Classic Synth Keys",
+        {"Studio",
+         "Synth Brass Keys",
+         "Lena Voss",
+         "Keys",
+         "Classic Synth Keys",
          {{"Characteristics", {"Synth", "Analog"}}, {"Styles", {"Classic", "Warm"}}, {"Genres", {"80s"}}},
          {{"Filter Env Amount", 0.75f}, {"Filter Cutoff", 0.45f}, {"Decay", 0.4f}, {"Sustain", 0.6f}},
          "An analog brass keyboard sound."},
-        {"Studio", "Evolving Choir", "Lena Voss", "Pad", "Choir",
-         {{"Characteristics", {"Evolving", "Slow Attack"}}, {"Styles", {"Soundscape", "Sad"}},
+        {"Studio",
+         "Evolving Choir",
+         "Lena Voss",
+         "Pad",
+         "Choir",
+         {{"Characteristics", {"Evolving", "Slow Attack"}},
+          {"Styles", {"Soundscape", "Sad"}},
           {"Genres", {"Cinematic"}}},
          {{"Attack", 0.7f}, {"Release", 0.75f}, {"Depth", 0.4f}, {"Rate", 0.2f}, {"Breath", 0.45f}},
          "The modulation slowly moves the tone."},
-        {"Studio", "Soft Flute Air", "Ann Keller", "Dorer & Winds", "Winds Synth",
+        {"Studio",
+         "Soft Flute Air",
+         "Ann Keller",
+         "Dorer & Winds",
+         "Winds Synth",
          {{"Characteristics", {"Noise", "Vibrato"}}, {"Styles", {"Soft", "Airy"}}, {"Genres", {"World"}}},
          {{"Breath", 0.6f}, {"Brightness", 0.55f}, {"Vibrato Depth", 0.2f}, {"Mute Amount", 0.2f}},
          "A breathy woodwind tone."},
@@ -185,11 +244,20 @@ std::string XmlAttribute(const std::string& text)
     {
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;

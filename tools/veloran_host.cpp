@@ -208,8 +208,8 @@ struct SetupEdit
     std::string name;
     double value;
 };
-const SetupEdit kSetupEdits[] = {{"Pan", 0.35}, {"Filter Resonance", 0.45}, {"Resonance", 0.45},
-                                 {"Vibrato Depth", 0.6}};
+const SetupEdit kSetupEdits[] = {
+    {"Pan", 0.35}, {"Filter Resonance", 0.45}, {"Resonance", 0.45}, {"Vibrato Depth", 0.6}};
 // The automated parameter: the first of these names the plug-in has.
 const char* const kAutomationNames[] = {"Filter Cutoff", "Cutoff", "Brightness", "Volume", "Level"};
 
@@ -411,8 +411,7 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
         return 2;
     }
     first.controller->setComponentHandler(&handler);
-    std::printf("run loop: %zu timers, %zu event handlers registered\n", runLoop.TimerCount(),
-                runLoop.HandlerCount());
+    std::printf("run loop: %zu timers, %zu event handlers registered\n", runLoop.TimerCount(), runLoop.HandlerCount());
 
     const std::vector<ParamEntry> parameters = ListParameters(*first.controller);
     std::printf("%zu parameters\n", parameters.size());
@@ -464,8 +463,7 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
     Unprepare(first);
     PrintRender("VST 3 render", firstRender);
     std::printf("edits seen: %s\n", handler.Summary().c_str());
-    std::printf("run loop: %llu timer calls, %llu event calls\n",
-                static_cast<unsigned long long>(runLoop.TimerCalls()),
+    std::printf("run loop: %llu timer calls, %llu event calls\n", static_cast<unsigned long long>(runLoop.TimerCalls()),
                 static_cast<unsigned long long>(runLoop.EventCalls()));
     if (firstRender.Peak() <= 0.0f)
     {
@@ -598,7 +596,8 @@ Vst2::VstIntPtr Vst2HostCallback(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::Vs
         return 1;
     case Vst2::audioMasterGetVendorVersion:
         return 1;
-    case Vst2::audioMasterCanDo: {
+    case Vst2::audioMasterCanDo:
+    {
         const char* text = static_cast<const char*>(ptr);
         if (text == nullptr)
             return 0;
@@ -671,8 +670,8 @@ Render RenderVst2(Vst2::AEffect* effect, const Phrase& phrase, Vst2::VstInt32 au
     gVst2Host.time.tempo = 120.0;
     gVst2Host.time.timeSigNumerator = 4;
     gVst2Host.time.timeSigDenominator = 4;
-    gVst2Host.time.flags = Vst2::kVstTransportPlaying | Vst2::kVstTempoValid | Vst2::kVstPpqPosValid |
-                           Vst2::kVstTimeSigValid;
+    gVst2Host.time.flags =
+        Vst2::kVstTransportPlaying | Vst2::kVstTempoValid | Vst2::kVstPpqPosValid | Vst2::kVstTimeSigValid;
     for (int block = 0; block < phrase.blocks; ++block)
     {
         const int64 start = static_cast<int64>(block) * kBlockSize;
@@ -690,8 +689,8 @@ Render RenderVst2(Vst2::AEffect* effect, const Phrase& phrase, Vst2::VstInt32 au
             m.deltaFrames = e.offset;
             m.midiData[0] = static_cast<char>(e.on ? 0x90 : 0x80);
             m.midiData[1] = static_cast<char>(e.pitch);
-            m.midiData[2] = static_cast<char>(e.on ? std::clamp(static_cast<int>(e.velocity * 127.0f + 0.5f), 1, 127)
-                                                   : 0);
+            m.midiData[2] =
+                static_cast<char>(e.on ? std::clamp(static_cast<int>(e.velocity * 127.0f + 0.5f), 1, 127) : 0);
             midi.push_back(m);
         }
         Vst2Events events;
@@ -756,8 +755,7 @@ int RunVst2(Veloran::HostKit::PluginModule& module, const Options& options)
         Dispatch(first, Vst2::effClose);
         return 2;
     }
-    std::printf("VST 2 automating \"%s\" (index %d)\n", names[static_cast<std::size_t>(automated)].c_str(),
-                automated);
+    std::printf("VST 2 automating \"%s\" (index %d)\n", names[static_cast<std::size_t>(automated)].c_str(), automated);
     std::vector<Vst2::VstInt32> edited;
     for (const SetupEdit& edit : kSetupEdits)
     {

@@ -216,8 +216,8 @@ public:
     {
         if (id == 0xFFFFFFFFu || (id & ~kInternalBit) >= PlugInsManager::kSlotIdStep)
             return nullptr;
-        const auto& list = (id & kInternalBit) != 0 ? mDescriptions.mInternalParamDescriptors
-                                                      : mDescriptions.mVstParamDescriptors;
+        const auto& list =
+            (id & kInternalBit) != 0 ? mDescriptions.mInternalParamDescriptors : mDescriptions.mVstParamDescriptors;
         return (id & ~kInternalBit) < list.size() ? &mDescriptions.GetDescriptor(id) : nullptr;
     }
     std::string NameOf(ParamId id) const
@@ -326,7 +326,7 @@ struct Automation
 };
 const Automation kAutomation[] = {
     {0.00, "Filter Cutoff", 0.35f}, {0.60, "Filter Cutoff", 0.55f}, {1.10, "Brightness", 0.80f},
-    {1.50, "Filter Cutoff", 0.75f}, {2.00, "Growl", 0.40f},        {2.60, "Filter Cutoff", 0.45f},
+    {1.50, "Filter Cutoff", 0.75f}, {2.00, "Growl", 0.40f},         {2.60, "Filter Cutoff", 0.45f},
 };
 
 // Host blocks of changing sizes, as hosts do.
@@ -383,7 +383,8 @@ int main(int argc, char** argv)
         mappingHost->mManager = mapping.get();
         mapping->SetResourcesFolder(std::filesystem::absolute(contentFolder).string());
         mapping->SetHardwareControllerNames({"Generic Surface"});
-        const bool configured = mapping->Initialize(kInstrument) && mapping->InitializeSlot(0, kInstrument, kInstrument);
+        const bool configured =
+            mapping->Initialize(kInstrument) && mapping->InitializeSlot(0, kInstrument, kInstrument);
         mapping->SwapSlotData(0);
         mapping->SetInitialized(true);
         mapping->LoadCurrentSlot(4, false, true, 0, std::nullopt, false, false, false, false);
@@ -570,9 +571,8 @@ int main(int argc, char** argv)
         energy += static_cast<double>(s) * s;
     }
     const double rms = interleaved.empty() ? 0.0 : std::sqrt(energy / static_cast<double>(interleaved.size()));
-    std::cout << "rendered: " << total << " frames at " << kSampleRate << " Hz in " << blockIndex
-              << " host blocks (" << refusedBlocks << " not processed), peak " << peak << ", rms " << rms
-              << std::endl;
+    std::cout << "rendered: " << total << " frames at " << kSampleRate << " Hz in " << blockIndex << " host blocks ("
+              << refusedBlocks << " not processed), peak " << peak << ", rms " << rms << std::endl;
     std::cout << "automation: " << automationSent << " changes queued for the engine" << std::endl;
     std::cout << "feedback stream 0: " << streamRead << " samples read" << std::endl;
     std::cout << "engine values drained by the message thread:" << std::endl;

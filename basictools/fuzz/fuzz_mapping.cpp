@@ -31,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mapping.GetMapping()->ToValueBlock(block, 8);
     }
     catch (const Veloran::CException&)
-    {
-    }
+    {}
     return 0;
 }

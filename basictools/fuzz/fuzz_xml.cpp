@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         XmlTools::PrintNode(out, document.mDocument, 0, 0);
     }
     catch (const Veloran::CException&)
-    {
-    }
+    {}
     catch (const utf8::exception&)
     {
         // Text that is not UTF-8 can't be printed.

@@ -30,9 +30,9 @@ struct Case
 {
     std::string text;
     const Constants* constants;
-    double value;           // expected when message is empty (NaN: expect NaN)
-    std::string message;    // expected message text, whole text included
-    std::string location;   // function that reports it
+    double value;         // expected when message is empty (NaN: expect NaN)
+    std::string message;  // expected message text, whole text included
+    std::string location; // function that reports it
 };
 
 std::string repeat(const std::string& piece, int count)
@@ -179,12 +179,8 @@ TEST(ArithmeticExpression, SingleExpressionCallersSeeWhatIsLeft)
         char next;
     };
     const Left table[] = {
-        {"1 2", 1, 2, '2'},
-        {"3,4", 3, 1, ','},
-        {"5=3", 5, 2, '3'},
-        {"(1+2) rest", 3, 6, 'r'},
-        {"7", 7, 1, '$'},
-        {"8  ", 8, 3, '$'},
+        {"1 2", 1, 2, '2'},        {"3,4", 3, 1, ','}, {"5=3", 5, 2, '3'},
+        {"(1+2) rest", 3, 6, 'r'}, {"7", 7, 1, '$'},   {"8  ", 8, 3, '$'},
     };
     for (const Left& item : table)
     {

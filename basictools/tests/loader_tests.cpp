@@ -230,9 +230,14 @@ TEST_F(LoaderTest, ManyPathsManyThreads)
 TEST(DyLibTest, NativeLibraryPath)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"C:\\a\\b.dll", "C:/a/b.so"}, {"x.DLL", "x.so"},          {"dir\\x.Dll", "dir/x.so"},
-        {"libm.so.6", "libm.so.6"},    {"dll", "dll"},              {"a.dll.txt", "a.dll.txt"},
-        {".dll", ".so"},               {"/opt/lib/engine.so", "/opt/lib/engine.so"},
+        {"C:\\a\\b.dll", "C:/a/b.so"},
+        {"x.DLL", "x.so"},
+        {"dir\\x.Dll", "dir/x.so"},
+        {"libm.so.6", "libm.so.6"},
+        {"dll", "dll"},
+        {"a.dll.txt", "a.dll.txt"},
+        {".dll", ".so"},
+        {"/opt/lib/engine.so", "/opt/lib/engine.so"},
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ(DyLib::ToNativeLibraryPath(input), expected) << input;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <ctime>
@@ -38,10 +38,14 @@ std::vector<GrammarCase> GrammarCases()
 {
     return {
         {"first line for a channel wins", "gui debug\ngui error\n", {{"gui", 0}}, ""},
-        {"debug-all affects only later lines", "gui error\nDebugAllFlag 1\nprocess error\n",
-         {{"gui", 4}, {"process", 0}}, "## DebugAllFlag : 1\n"},
+        {"debug-all affects only later lines",
+         "gui error\nDebugAllFlag 1\nprocess error\n",
+         {{"gui", 4}, {"process", 0}},
+         "## DebugAllFlag : 1\n"},
         {"debug-all of letters is 0", "DebugAllFlag abc\ngui info\n", {{"gui", 1}}, "## DebugAllFlag : abc\n"},
-        {"debug-all out of range is 0", "DebugAllFlag 99999999999\ngui info\n", {{"gui", 1}},
+        {"debug-all out of range is 0",
+         "DebugAllFlag 99999999999\ngui info\n",
+         {{"gui", 1}},
          "## DebugAllFlag : 99999999999\n"},
         {"debug-all negative", "DebugAllFlag -3\ngui info", {{"gui", 1}}, "## DebugAllFlag : -3\n"},
         {"debug-all with trailing text", "DebugAllFlag 2x\ngui error\n", {{"gui", 0}}, "## DebugAllFlag : 2x\n"},
@@ -49,20 +53,30 @@ std::vector<GrammarCase> GrammarCases()
         {"comments and blank lines", "//gui debug\n#gui debug\n \t \n\n//\n#\n", {}, ""},
         {"hash after a blank is a word", " #x debug\n", {{"#x", 0}}, ""},
         {"performance keys with many words are silent", "PERF_HISTO a b c\nPERF_X 1\n", {}, ""},
-        {"three words are not well-formed", "gui debug extra\n", {},
+        {"three words are not well-formed",
+         "gui debug extra\n",
+         {},
          "## WARNING : this line is ignored as not well-formed gui debug extra\n"},
         {"one word is not well-formed", "  gui\n", {}, "## WARNING : this line is ignored as not well-formed   gui\n"},
-        {"tabs, CRLF and trailing blanks", "gui\tdebug\r\ndescription   warning  \r\n\r\n",
-         {{"gui", 0}, {"description", 3}}, ""},
+        {"tabs, CRLF and trailing blanks",
+         "gui\tdebug\r\ndescription   warning  \r\n\r\n",
+         {{"gui", 0}, {"description", 3}},
+         ""},
         {"unknown level", "gui verbose\n", {{"gui", 4}}, "Log level verbose not existing.\n"},
         {"level names are case-sensitive", "gui Debug\n", {{"gui", 4}}, "Log level Debug not existing.\n"},
         {"channel names are case-sensitive", "GUI info\ngui error\n", {{"GUI", 1}, {"gui", 4}}, ""},
-        {"every level name", "a debug\nb info\nc notice\nd warning\ne error\nf except\ng assert\n",
-         {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}, {"e", 4}, {"f", 5}, {"g", 6}}, ""},
+        {"every level name",
+         "a debug\nb info\nc notice\nd warning\ne error\nf except\ng assert\n",
+         {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}, {"e", 4}, {"f", 5}, {"g", 6}},
+         ""},
         // A long line is cut at 255 characters and its rest is not read as another line.
-        {"long line is cut and its rest skipped", kLong255 + " evil debug\ngui info\n", {{"gui", 1}},
+        {"long line is cut and its rest skipped",
+         kLong255 + " evil debug\ngui info\n",
+         {{"gui", 1}},
          "## WARNING : this line is ignored as not well-formed " + kLong255 + "\n"},
-        {"long line without newline", "gui info\n" + std::string(100000, 'b'), {{"gui", 1}},
+        {"long line without newline",
+         "gui info\n" + std::string(100000, 'b'),
+         {{"gui", 1}},
          "## WARNING : this line is ignored as not well-formed " + std::string(255, 'b') + "\n"},
     };
 }
@@ -266,9 +280,12 @@ TEST_F(LogTest, ColourSequences)
         std::string before, after;
     };
     const Case cases[] = {
-        {true, kLogWarning, esc + "[1;33m", esc + "[0m"}, {true, kLogError, esc + "[1;31m", esc + "[0m"},
-        {true, kLogNotice, "", esc + "[0m"},             {true, kLogDebug, "", esc + "[0m"},
-        {true, kLogAssert, "", esc + "[0m"},             {false, kLogWarning, "", ""},
+        {true, kLogWarning, esc + "[1;33m", esc + "[0m"},
+        {true, kLogError, esc + "[1;31m", esc + "[0m"},
+        {true, kLogNotice, "", esc + "[0m"},
+        {true, kLogDebug, "", esc + "[0m"},
+        {true, kLogAssert, "", esc + "[0m"},
+        {false, kLogWarning, "", ""},
         {false, kLogError, "", ""},
     };
     for (const Case& c : cases)
@@ -442,8 +459,7 @@ TEST_F(LogTest, OverrideReplacesOutputFile)
 
 TEST_F(LogTest, UnopenableOutputFileFallsBackToConsole)
 {
-    Init("LogInRelease 1\nLogOutputColors 0\nExtendedFilename 0\nOutputFile " + (mDir / "no/such/dir/x.txt") +
-         "\n");
+    Init("LogInRelease 1\nLogOutputColors 0\nExtendedFilename 0\nOutputFile " + (mDir / "no/such/dir/x.txt") + "\n");
     EXPECT_FALSE(Log().GetConf().mRedirected);
     CerrCapture capture;
     Log().Log("t", kLogWarning, "console");

@@ -18,7 +18,10 @@ namespace
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-float ExpScale(float k) { return 1.0f / (std::exp(k) - 1.0f); }
+float ExpScale(float k)
+{
+    return 1.0f / (std::exp(k) - 1.0f);
+}
 
 // Curves shared by the tables below; they are immutable.
 const LinearPotardMapping kLinear;
@@ -172,9 +175,9 @@ TEST(PotardMapping, AbsoluteKinds)
     const IPotardMapping* absolute[] = {&kHarmonic8, &kSemitones, &kTable};
     for (const IPotardMapping* m : absolute)
         EXPECT_TRUE(m->IsAbsolute());
-    const IPotardMapping* relative[] = {&kLinear,     &kReverse,  &kSquare, &kInvSquare, &kExp3,
+    const IPotardMapping* relative[] = {&kLinear,      &kReverse,      &kSquare,   &kInvSquare, &kExp3,
                                         &kBipolarExp3, &kBipolarPoly2, &kCenter03, &kEnveloppe, &kMixer,
-                                        &kVuMeter,    &kPiecewise02,  &kInverse};
+                                        &kVuMeter,     &kPiecewise02,  &kInverse};
     for (const IPotardMapping* m : relative)
         EXPECT_FALSE(m->IsAbsolute());
 }
@@ -324,11 +327,21 @@ TEST(PotardMappingBlock, VectorisedFormsFollowTheScalarForms)
         const char* mName;
         const IPotardMapping* mMapping;
     } cases[] = {
-        {"reverse", &kReverse},        {"square", &kSquare},         {"root", &kRoot},
-        {"poly 3.7", &kPoly37},        {"inverse square", &kInvSquare}, {"inv poly 0.3", &kInvPoly03},
-        {"exp 3", &kExp3},             {"exp -2", &kExpMinus2},       {"audio taper", &kAudioTaper},
-        {"bipolar exp", &kBipolarExp3}, {"centre 0.3", &kCenter03},    {"centre 0.7", &kCenter07},
-        {"harmonic", &kHarmonic8},     {"table", &kTable},            {"single entry", &kSingleEntry},
+        {"reverse", &kReverse},
+        {"square", &kSquare},
+        {"root", &kRoot},
+        {"poly 3.7", &kPoly37},
+        {"inverse square", &kInvSquare},
+        {"inv poly 0.3", &kInvPoly03},
+        {"exp 3", &kExp3},
+        {"exp -2", &kExpMinus2},
+        {"audio taper", &kAudioTaper},
+        {"bipolar exp", &kBipolarExp3},
+        {"centre 0.3", &kCenter03},
+        {"centre 0.7", &kCenter07},
+        {"harmonic", &kHarmonic8},
+        {"table", &kTable},
+        {"single entry", &kSingleEntry},
     };
     const std::vector<float> input = Grid(256);
     for (const auto& c : cases)
@@ -404,10 +417,22 @@ TEST(PotardMappingBlock, TableBlockKeepsPositionsInsideTheTable)
 
 namespace
 {
-float Lane0(__m128 v) { return _mm_cvtss_f32(v); }
-float ExpSse(float x) { return Lane0(SseMath::Exp(_mm_set1_ps(x))); }
-float LogSse(float x) { return Lane0(SseMath::Log(_mm_set1_ps(x))); }
-float PowSse(float x, float p) { return Lane0(SseMath::Pow(_mm_set1_ps(x), _mm_set1_ps(p))); }
+float Lane0(__m128 v)
+{
+    return _mm_cvtss_f32(v);
+}
+float ExpSse(float x)
+{
+    return Lane0(SseMath::Exp(_mm_set1_ps(x)));
+}
+float LogSse(float x)
+{
+    return Lane0(SseMath::Log(_mm_set1_ps(x)));
+}
+float PowSse(float x, float p)
+{
+    return Lane0(SseMath::Pow(_mm_set1_ps(x), _mm_set1_ps(p)));
+}
 } // namespace
 
 TEST(SseMath, ExpAndLogFollowTheLibrary)

@@ -18,7 +18,10 @@ namespace
 {
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 
-float ExpScale(float k) { return 1.0f / (std::exp(k) - 1.0f); }
+float ExpScale(float k)
+{
+    return 1.0f / (std::exp(k) - 1.0f);
+}
 
 // The CException text is the message followed by "(location:line)".
 ::testing::AssertionResult HasMessage(const CException& e, const std::string& message)
@@ -363,11 +366,11 @@ TEST(ParamMapping, RoundTripsForEveryFactoryType)
         float mMax;
         float mTolerance;
     } cases[] = {
-        {0, 1.0f, 0.0f, 1.0f, 1e-6f},     {1, 1.0f, -5.0f, 5.0f, 1e-6f},    {2, 2.0f, 0.0f, 10.0f, 1e-4f},
-        {3, 2.0f, 0.0f, 10.0f, 1e-3f},    {4, 3.0f, 20.0f, 20000.0f, 1e-4f}, {5, 3.0f, -1.0f, 1.0f, 1e-4f},
-        {6, 2.0f, -1.0f, 1.0f, 1e-3f},    {7, 2.0f, 0.0f, 1.0f, 1e-3f},     {8, 0.0f, 0.0f, 1.0f, 1e-4f},
-        {9, 0.0f, 0.0f, 10.0f, 1e-4f},    {10, 0.0f, 0.0f, 10.0f, 1e-4f},   {12, 8.0f, 0.0f, 1.0f, 1e-5f},
-        {13, 0.0f, 0.0f, 100.0f, 1e-5f},  {14, 0.2f, 0.0f, 1.0f, 1e-5f},    {16, 440.0f, 0.0f, 1.0f, 1e-5f},
+        {0, 1.0f, 0.0f, 1.0f, 1e-6f},    {1, 1.0f, -5.0f, 5.0f, 1e-6f},     {2, 2.0f, 0.0f, 10.0f, 1e-4f},
+        {3, 2.0f, 0.0f, 10.0f, 1e-3f},   {4, 3.0f, 20.0f, 20000.0f, 1e-4f}, {5, 3.0f, -1.0f, 1.0f, 1e-4f},
+        {6, 2.0f, -1.0f, 1.0f, 1e-3f},   {7, 2.0f, 0.0f, 1.0f, 1e-3f},      {8, 0.0f, 0.0f, 1.0f, 1e-4f},
+        {9, 0.0f, 0.0f, 10.0f, 1e-4f},   {10, 0.0f, 0.0f, 10.0f, 1e-4f},    {12, 8.0f, 0.0f, 1.0f, 1e-5f},
+        {13, 0.0f, 0.0f, 100.0f, 1e-5f}, {14, 0.2f, 0.0f, 1.0f, 1e-5f},     {16, 440.0f, 0.0f, 1.0f, 1e-5f},
     };
     for (const auto& c : cases)
     {

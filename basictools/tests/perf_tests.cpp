@@ -68,8 +68,9 @@ public:
     }
 
 private:
-    static constexpr const char* kNames[] = {"PERF_LOGGER",        "PERF_LOGGER_COLOR",  "PERF_HISTO",     "PERF_HISTO_HEIGHT",
-                                             "PERF_HISTO_NB_BARS", "PERF_HISTO_CHARSET", "PERF_HISTO_MIN", "PERF_HISTO_MAX"};
+    static constexpr const char* kNames[] = {"PERF_LOGGER",       "PERF_LOGGER_COLOR",  "PERF_HISTO",
+                                             "PERF_HISTO_HEIGHT", "PERF_HISTO_NB_BARS", "PERF_HISTO_CHARSET",
+                                             "PERF_HISTO_MIN",    "PERF_HISTO_MAX"};
     std::map<std::string, std::optional<std::string>> mSaved;
 };
 
@@ -148,10 +149,11 @@ TEST(PerfConf, OnlyExactOneEnablesAndOnlyExactZeroDisablesColours)
         bool mEnabled;
         bool mColors;
     } cases[] = {{"1", true, true}, {"true", false, true}, {"01", false, true}, {"0", false, false},
-                 {"", false, true}, {"yes", false, true}, {"00", false, true}};
+                 {"", false, true}, {"yes", false, true},  {"00", false, true}};
     for (const auto& c : cases)
     {
-        const PerfLoggerConf conf = Parse(std::string("PERF_LOGGER ") + c.mValue + "\nPERF_LOGGER_COLOR " + c.mValue + "\n", {});
+        const PerfLoggerConf conf =
+            Parse(std::string("PERF_LOGGER ") + c.mValue + "\nPERF_LOGGER_COLOR " + c.mValue + "\n", {});
         EXPECT_EQ(conf.mEnabled, c.mEnabled) << c.mValue;
         EXPECT_EQ(conf.mColors, c.mColors) << c.mValue;
     }
@@ -159,14 +161,16 @@ TEST(PerfConf, OnlyExactOneEnablesAndOnlyExactZeroDisablesColours)
 
 TEST(PerfConf, EnvironmentOverridesFile)
 {
-    const std::string file = "PERF_LOGGER 1\nPERF_HISTO dsp\nPERF_HISTO_NB_BARS 5\nPERF_HISTO_MIN 0us\nPERF_HISTO_MAX 10us\n";
+    const std::string file =
+        "PERF_LOGGER 1\nPERF_HISTO dsp\nPERF_HISTO_NB_BARS 5\nPERF_HISTO_MIN 0us\nPERF_HISTO_MAX 10us\n";
     EXPECT_EQ(Parse(file, {}).mNbBars, 5);
     EXPECT_EQ(Parse(file, {{"PERF_HISTO_NB_BARS", "7"}}).mNbBars, 7);
     // A variable that exists but is empty still wins over the file.
     EXPECT_FALSE(Parse(file, {{"PERF_LOGGER", ""}}).mEnabled);
     EXPECT_EQ(Parse(file, {{"PERF_HISTO", "voice"}}).mHistoMeasure, "voice");
     // Settings come from the environment alone too.
-    const PerfLoggerConf fromEnv = Parse("", {{"PERF_LOGGER", "1"}, {"PERF_HISTO", "a b"}, {"PERF_HISTO_MIN", "1us"}, {"PERF_HISTO_MAX", "2us"}});
+    const PerfLoggerConf fromEnv =
+        Parse("", {{"PERF_LOGGER", "1"}, {"PERF_HISTO", "a b"}, {"PERF_HISTO_MIN", "1us"}, {"PERF_HISTO_MAX", "2us"}});
     EXPECT_TRUE(fromEnv.mEnabled);
     EXPECT_EQ(fromEnv.mHistoMeasure, "a b");
     EXPECT_EQ(fromEnv.mDurationMin, 1000);
@@ -182,7 +186,8 @@ TEST(PerfConf, QuotedHistogramNameKeepsBothWords)
 TEST(PerfConf, HistogramKeysIgnoredWithoutHistogram)
 {
     std::string messages;
-    const PerfLoggerConf conf = Parse("PERF_HISTO_NB_BARS 50\nPERF_HISTO_CHARSET Bogus\nPERF_HISTO_MIN 5%\n", {}, &messages);
+    const PerfLoggerConf conf =
+        Parse("PERF_HISTO_NB_BARS 50\nPERF_HISTO_CHARSET Bogus\nPERF_HISTO_MIN 5%\n", {}, &messages);
     EXPECT_EQ(conf.mNbBars, 10);
     EXPECT_EQ(conf.mCharset, Veloran::kPerfCharsetFillBlock);
     EXPECT_EQ(conf.mRatioMin, 0.0f);
@@ -233,9 +238,11 @@ TEST(PerfConf, BarsHeightAndCharset)
 
 TEST(PerfConf, RangeValues)
 {
-    const std::string required = "PerfLogger error: PERF_HISTO_MIN and PERF_HISTO_MAX are required if PERF_HISTO is not empty.\n";
+    const std::string required =
+        "PerfLogger error: PERF_HISTO_MIN and PERF_HISTO_MAX are required if PERF_HISTO is not empty.\n";
     const std::string sameUnit = "PerfLogger error: PERF_HISTO_MIN and PERF_HISTO_MAX must have the same unit.\n";
-    const std::string units = "PerfLogger error: PERF_HISTO_MIN and PERF_HISTO_MAX must have one of these units: %, ns, us, ms, s.\n";
+    const std::string units =
+        "PerfLogger error: PERF_HISTO_MIN and PERF_HISTO_MAX must have one of these units: %, ns, us, ms, s.\n";
     const std::string finite = "PerfLogger error: PERF_HISTO_MIN and PERF_HISTO_MAX must be finite numbers.\n";
     const struct
     {
@@ -256,7 +263,8 @@ TEST(PerfConf, RangeValues)
         {"5xs", "3ms", 0.0f, 100.0f, 0, 3000000, units},
         {"5ms", "3", 0.0f, 100.0f, 5000000, 1000000, units},
         {"2ms", "10%", 0.0f, 100.0f, 2000000, 1000000, units},
-        {"1ms", "1e19ns", 0.0f, 100.0f, 1000000, 1000000, "PerfLogger error: 1e+19ns is too big for a measure duration.\n"},
+        {"1ms", "1e19ns", 0.0f, 100.0f, 1000000, 1000000,
+         "PerfLogger error: 1e+19ns is too big for a measure duration.\n"},
         {"1ms", "10000000000s", 0.0f, 100.0f, 1000000, 1000000,
          "PerfLogger error: 1e+10s is too big for a measure duration.\n"},
         {"1e400ms", "2ms", 0.0f, 100.0f, 0, 2000000, "PerfLogger error: infms is too big for a measure duration.\n"},
@@ -267,7 +275,8 @@ TEST(PerfConf, RangeValues)
     for (const auto& c : cases)
     {
         std::string messages;
-        const PerfLoggerConf conf = Parse("PERF_HISTO dsp\n", {{"PERF_HISTO_MIN", c.mMin}, {"PERF_HISTO_MAX", c.mMax}}, &messages);
+        const PerfLoggerConf conf =
+            Parse("PERF_HISTO dsp\n", {{"PERF_HISTO_MIN", c.mMin}, {"PERF_HISTO_MAX", c.mMax}}, &messages);
         const std::string label = std::string(c.mMin) + " .. " + c.mMax;
         EXPECT_FLOAT_EQ(conf.mRatioMin, c.mRatioMin) << label;
         EXPECT_FLOAT_EQ(conf.mRatioMax, c.mRatioMax) << label;
@@ -338,13 +347,15 @@ namespace
 // A probe with its own buffer index, outside any logger.
 struct StandaloneProbe
 {
-    explicit StandaloneProbe(std::vector<std::string> names, bool enabled = true) : mProbe(std::move(names), enabled, &mActive) {}
+    explicit StandaloneProbe(std::vector<std::string> names, bool enabled = true)
+        : mProbe(std::move(names), enabled, &mActive)
+    {}
     std::atomic<uint32_t> mActive{0};
     PerfProbe mProbe;
 };
 
-PerfLoggerConf HistogramConf(int32_t bars, int64_t durationMin, int64_t durationMax, float ratioMin = 0.0f, float ratioMax = 1.0f,
-                             int32_t height = 4, int32_t charset = Veloran::kPerfCharsetAscii)
+PerfLoggerConf HistogramConf(int32_t bars, int64_t durationMin, int64_t durationMax, float ratioMin = 0.0f,
+                             float ratioMax = 1.0f, int32_t height = 4, int32_t charset = Veloran::kPerfCharsetAscii)
 {
     PerfLoggerConf conf;
     conf.mNbBars = bars;
@@ -598,9 +609,14 @@ TEST(PerfPrint, RatioLineColours)
         std::string mColour;
         std::string mMaxText;
     } cases[] = {
-        {1200, true, kEsc + "[1;31m", "120.0"}, {1000, true, kEsc + "[1;31m", "100.0"}, {500, true, kEsc + "[1;33m", "50.0"},
-        {400, true, kEsc + "[1;33m", "40.0"},   {150, true, kEsc + "[1;32m", "15.0"},   {100, true, kEsc + "[1;32m", "10.0"},
-        {60, true, "", " 6.0"},                 {1200, false, "", "120.0"},
+        {1200, true, kEsc + "[1;31m", "120.0"},
+        {1000, true, kEsc + "[1;31m", "100.0"},
+        {500, true, kEsc + "[1;33m", "50.0"},
+        {400, true, kEsc + "[1;33m", "40.0"},
+        {150, true, kEsc + "[1;32m", "15.0"},
+        {100, true, kEsc + "[1;32m", "10.0"},
+        {60, true, "", " 6.0"},
+        {1200, false, "", "120.0"},
     };
     for (const auto& c : cases)
     {
@@ -616,7 +632,8 @@ TEST(PerfPrint, RatioLineColours)
         avg.width(4);
         avg << (50 + c.mMaxValue) / 2000.0 * 100.0;
         const std::string r = c.mColors ? reset : "";
-        const std::string expected = c.mColour + "load " + r + "| Avg: " + avg.str() + "%, Min:  5.0%, Max: " + c.mColour + c.mMaxText + r +
+        const std::string expected = c.mColour + "load " + r + "| Avg: " + avg.str() +
+                                     "%, Min:  5.0%, Max: " + c.mColour + c.mMaxText + r +
                                      "%. >100%: " + (c.mMaxValue > 1000 ? "1" : "0") + ", N: 2.\n";
         EXPECT_EQ(out.str(), expected) << c.mMaxValue;
     }
@@ -668,7 +685,8 @@ TEST(PerfPrint, Histograms)
         std::string mName;
         std::string mExpected;
     } cases[] = {
-        {"largest bin 2, height 4: two rows of one value", HistogramConf(2, 0, 2000), bins({{0, 2}, {1, 1}}), false, "dsp",
+        {"largest bin 2, height 4: two rows of one value", HistogramConf(2, 0, 2000), bins({{0, 2}, {1, 1}}), false,
+         "dsp",
          "dsp:\n"
          "  2|  |    |\n"
          "   |  | |  |\n"
@@ -683,12 +701,12 @@ TEST(PerfPrint, Histograms)
         {"even label width", HistogramConf(1, 10000, 20000), bins({{0, 1}}), false, "",
          "  1|   ||   |\n"
          "us |  10 20 |\n"},
-        {"partial glyphs, at least one on the bottom row", HistogramConf(2, 0, 2000, 0, 1, 1, Veloran::kPerfCharsetFillBlock),
-         bins({{0, 20}, {1, 1}}), false, "",
+        {"partial glyphs, at least one on the bottom row",
+         HistogramConf(2, 0, 2000, 0, 1, 1, Veloran::kPerfCharsetFillBlock), bins({{0, 20}, {1, 1}}), false, "",
          " 20|  \u2588 \u2581  |\n"
          "us | 0 1 2 |\n"},
-        {"shaded glyph in the middle of a row", HistogramConf(2, 0, 2000, 0, 1, 2, Veloran::kPerfCharsetShaded), bins({{0, 8}, {1, 6}}),
-         false, "",
+        {"shaded glyph in the middle of a row", HistogramConf(2, 0, 2000, 0, 1, 2, Veloran::kPerfCharsetShaded),
+         bins({{0, 8}, {1, 6}}), false, "",
          "  8|  \u2588 \u2592  |\n"
          "   |  \u2588 \u2588  |\n"
          "us | 0 1 2 |\n"},
@@ -757,7 +775,8 @@ TEST(PerfLoggerLife, EnabledLoggerPrintsAndLastProbeTakesItAlong)
     if (lines.size() == 1)
         EXPECT_EQ(lines[0], "dsp| Avg: 7us, Min: 5us, Max: 9us, N: 2.");
     else
-        EXPECT_EQ(lines, (std::vector<std::string>{"dsp| Avg: 5us, Min: 5us, Max: 5us, N: 1.", "dsp| Avg: 9us, Min: 9us, Max: 9us, N: 1."}))
+        EXPECT_EQ(lines, (std::vector<std::string>{"dsp| Avg: 5us, Min: 5us, Max: 5us, N: 1.",
+                                                   "dsp| Avg: 9us, Min: 9us, Max: 9us, N: 1."}))
             << output.Text();
 }
 
@@ -782,8 +801,12 @@ TEST(PerfLoggerLife, ReleasingNullProbeIsHarmless)
 // Recording on one thread while the printer switches and reads buffers (run under ThreadSanitizer in CI).
 TEST(PerfLoggerLife, RecordingWhilePrinting)
 {
-    ScopedPerfEnv env(Env{{"PERF_LOGGER", "1"}, {"PERF_HISTO", "load"}, {"PERF_HISTO_MIN", "0%"}, {"PERF_HISTO_MAX", "100%"},
-                       {"PERF_HISTO_CHARSET", "Ascii"}, {"PERF_LOGGER_COLOR", "0"}});
+    ScopedPerfEnv env(Env{{"PERF_LOGGER", "1"},
+                          {"PERF_HISTO", "load"},
+                          {"PERF_HISTO_MIN", "0%"},
+                          {"PERF_HISTO_MAX", "100%"},
+                          {"PERF_HISTO_CHARSET", "Ascii"},
+                          {"PERF_LOGGER_COLOR", "0"}});
     ScopedPrinterOutput output;
     PerfLogger::ProbePtr probe = PerfLogger::Probe({"dsp", "load"});
     PerfLogger* logger = CSingleton<PerfLogger>::GetInstance();

@@ -141,8 +141,7 @@ TEST(PortableArchive, IntegerFormGoldenBytes)
         {"int16 255", write(int16_t(255)), bytes({0x01, 0xFF}), read<int16_t>(write(int16_t(255))) == 255},
         {"int32 256", write(int32_t(256)), bytes({0x02, 0x00, 0x01}), read<int32_t>(write(int32_t(256))) == 256},
         {"uint64 22", write(uint64_t(22)), bytes({0x01, 0x16}), read<uint64_t>(write(uint64_t(22))) == 22},
-        {"int16 -300", write(int16_t(-300)), bytes({0xFE, 0x2C, 0x01}),
-         read<int16_t>(write(int16_t(-300))) == -300},
+        {"int16 -300", write(int16_t(-300)), bytes({0xFE, 0x2C, 0x01}), read<int16_t>(write(int16_t(-300))) == -300},
         {"int32 min", write(std::numeric_limits<int32_t>::min()), bytes({0xFC, 0x00, 0x00, 0x00, 0x80}),
          read<int32_t>(write(std::numeric_limits<int32_t>::min())) == std::numeric_limits<int32_t>::min()},
         {"int64 max", write(std::numeric_limits<int64_t>::max()),
@@ -160,7 +159,8 @@ TEST(PortableArchive, IntegerFormGoldenBytes)
         {"char raw", write('A'), bytes({0x41}), read<char>(write('A')) == 'A'},
         {"uchar raw", write(static_cast<unsigned char>(0xFE)), bytes({0xFE}),
          read<unsigned char>(write(static_cast<unsigned char>(0xFE))) == 0xFE},
-        {"string", write(std::string("hi")), bytes({0x01, 0x02}) + "hi", read<std::string>(write(std::string("hi"))) == "hi"},
+        {"string", write(std::string("hi")), bytes({0x01, 0x02}) + "hi",
+         read<std::string>(write(std::string("hi"))) == "hi"},
         {"empty string", write(std::string()), bytes({0x00}), read<std::string>(write(std::string())).empty()},
     };
     for (const Golden& g : table)
@@ -173,10 +173,8 @@ TEST(PortableArchive, IntegerFormGoldenBytes)
 
 TEST(PortableArchive, ByteOrderFlags)
 {
-    EXPECT_EQ(hex(write(int32_t(256), archive::endian_big)),
-              hex(kHeader + bytes({0x40, 0x02, 0x01, 0x00})));
-    EXPECT_EQ(hex(write(int32_t(256), archive::endian_little)),
-              hex(kHeader + bytes({0x80, 0x02, 0x00, 0x01})));
+    EXPECT_EQ(hex(write(int32_t(256), archive::endian_big)), hex(kHeader + bytes({0x40, 0x02, 0x01, 0x00})));
+    EXPECT_EQ(hex(write(int32_t(256), archive::endian_little)), hex(kHeader + bytes({0x80, 0x02, 0x00, 0x01})));
     // Only the byte-order bits are kept in the flags byte.
     EXPECT_EQ(hex(write(int32_t(1), static_cast<unsigned int>(archive::endian_big) | boost::archive::no_tracking)),
               hex(kHeader + bytes({0x40, 0x01, 0x01})));
@@ -216,21 +214,19 @@ TEST(PortableArchive, RecordBytesAndRoundTrip)
 {
     const Record r = sampleRecord();
     const std::string data = write(r);
-    const std::string expected = kEmpty +
-                                 bytes({0x00, 0x00}) +             // Record: tracking false, version 0
-                                 bytes({0xFE, 0x2C, 0x01}) +       // -300
-                                 bytes({0x02, 0xFF, 0xFF}) +       // 65535
-                                 bytes({0xFC, 0x00, 0x00, 0x00, 0x80}) + // int32 min
-                                 bytes({0x02, 0x00, 0x01}) +       // 256
-                                 bytes({0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}) +
-                                 bytes({0x01, 0x16}) +             // 22
-                                 bytes({0x01, 0x01}) +             // true
-                                 "Z" +                             // raw char
-                                 bytes({0x01, 0x02}) + "ab" +      // string
-                                 bytes({0x01, 0x03, 0x00}) +       // count 3, item version 0
-                                 bytes({0x01, 0x01, 0xFF, 0x01, 0x00}) +
-                                 bytes({0x00, 0x01, 0x01}) +       // Inner: tracking false, version 1
-                                 bytes({0x01, 0xFF}) + bytes({0x01, 0x01}) + "x";
+    const std::string expected =
+        kEmpty + bytes({0x00, 0x00}) +          // Record: tracking false, version 0
+        bytes({0xFE, 0x2C, 0x01}) +             // -300
+        bytes({0x02, 0xFF, 0xFF}) +             // 65535
+        bytes({0xFC, 0x00, 0x00, 0x00, 0x80}) + // int32 min
+        bytes({0x02, 0x00, 0x01}) +             // 256
+        bytes({0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}) + bytes({0x01, 0x16}) + // 22
+        bytes({0x01, 0x01}) +                                                                 // true
+        "Z" +                                                                                 // raw char
+        bytes({0x01, 0x02}) + "ab" +                                                          // string
+        bytes({0x01, 0x03, 0x00}) +                                                           // count 3, item version 0
+        bytes({0x01, 0x01, 0xFF, 0x01, 0x00}) + bytes({0x00, 0x01, 0x01}) + // Inner: tracking false, version 1
+        bytes({0x01, 0xFF}) + bytes({0x01, 0x01}) + "x";
     EXPECT_EQ(hex(data), hex(expected));
     EXPECT_EQ(read<Record>(data), r);
 
@@ -378,8 +374,7 @@ TEST(PortableArchive, StoredLengthsAreCheckedAgainstTheStream)
                   archive_exception::input_stream_error);
     }
     // A count that the remaining bytes can hold is read normally.
-    EXPECT_EQ(read<std::vector<int32_t>>(kEmpty + bytes({0x01, 0x02, 0x00, 0x00, 0x00})),
-              (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(read<std::vector<int32_t>>(kEmpty + bytes({0x01, 0x02, 0x00, 0x00, 0x00})), (std::vector<int32_t>{0, 0}));
 }
 
 TEST(PortableArchive, FilesAreCheckedAndReadLikeMemory)

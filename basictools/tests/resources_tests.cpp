@@ -27,7 +27,10 @@ struct PathCase
     std::string expected;
 };
 
-Resources& Res() { return *CSingleton<Resources>::GetInstance(); }
+Resources& Res()
+{
+    return *CSingleton<Resources>::GetInstance();
+}
 
 // A fresh Resources object whose program-data folder is a temporary folder.
 class ResourcesTest : public testing::Test
@@ -46,9 +49,17 @@ protected:
 TEST(PathHelpers, GetFolderFromPath)
 {
     const PathCase cases[] = {
-        {"C:/a/b/file.txt", "C:/a/b"}, {"C:\\a\\b\\", "C:/a"},  {"file.txt", ""},     {"/a/b/file.txt", "/a/b"},
-        {"/a/b//", "/a"},              {"a\\b/c", "a/b"},       {"///", ""},          {"\\/\\", ""},
-        {"", ""},                      {"/file", ""},           {"a/b\\", "a"},
+        {"C:/a/b/file.txt", "C:/a/b"},
+        {"C:\\a\\b\\", "C:/a"},
+        {"file.txt", ""},
+        {"/a/b/file.txt", "/a/b"},
+        {"/a/b//", "/a"},
+        {"a\\b/c", "a/b"},
+        {"///", ""},
+        {"\\/\\", ""},
+        {"", ""},
+        {"/file", ""},
+        {"a/b\\", "a"},
     };
     for (const PathCase& c : cases)
         EXPECT_EQ(GetFolderFromPath(c.input), c.expected) << c.input;
@@ -70,8 +81,8 @@ TEST(PathHelpers, GetFileNameFromPath)
 TEST(PathHelpers, RemoveExtension)
 {
     const PathCase cases[] = {
-        {"/a.b/c", "/a.b/c"}, {"/a/b.xml", "/a/b"}, {"b.tar.gz", "b.tar"}, {"noext", "noext"},
-        {".hidden", ""},      {"C:\\a.b\\c", "C:\\a"}, // only "/" separates folders here
+        {"/a.b/c", "/a.b/c"}, {"/a/b.xml", "/a/b"}, {"b.tar.gz", "b.tar"},
+        {"noext", "noext"},   {".hidden", ""},      {"C:\\a.b\\c", "C:\\a"}, // only "/" separates folders here
     };
     for (const PathCase& c : cases)
         EXPECT_EQ(RemoveExtension(c.input), c.expected) << c.input;
@@ -81,10 +92,7 @@ TEST(PathHelpers, GetExtension)
 {
     const PathCase cases[] = {
         {"/a/b", "/a/b"}, // unchanged, not empty
-        {"/a/b.xml", ".xml"},
-        {"/a.b/c", "/a.b/c"},
-        {"x.", "."},
-        {"a.b.c", ".c"},
+        {"/a/b.xml", ".xml"}, {"/a.b/c", "/a.b/c"}, {"x.", "."}, {"a.b.c", ".c"},
     };
     for (const PathCase& c : cases)
         EXPECT_EQ(GetExtension(c.input), c.expected) << c.input;
@@ -118,11 +126,8 @@ TEST(PathHelpers, SeparatorAndProductName)
 {
     EXPECT_EQ(GetPathSeparator(), "/");
     const PathCase cases[] = {
-        {"/x/y/Ondine 3.so", "Ondine 4"},
-        {"Ondine 3", "Ondine 4"},
-        {"/x/Ondine 3x.so", "Ondine 3x"},
-        {"/x/ondine 3.so", "ondine 3"},
-        {"/x/Plugin.so", "Plugin"},
+        {"/x/y/Ondine 3.so", "Ondine 4"}, {"Ondine 3", "Ondine 4"},   {"/x/Ondine 3x.so", "Ondine 3x"},
+        {"/x/ondine 3.so", "ondine 3"},   {"/x/Plugin.so", "Plugin"},
     };
     for (const PathCase& c : cases)
         EXPECT_EQ(Resources::ProductNameFromBinaryPath(c.input), c.expected) << c.input;
@@ -287,9 +292,8 @@ TEST_F(ResourcesTest, FindFileMissingLogsCandidates)
         ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ndescription debug\n");
         std::string out;
         EXPECT_FALSE(Res().FindFile("g.xml", out, warn, mDir / "d/", folders));
-        const std::string expected = logtest::LevelField(warn ? "warning" : "info") +
-                                     "[CONF] File not found on " + (mDir / "a/g.xml") + "\n" + (mDir / "b/g.xml") +
-                                     "\n\n";
+        const std::string expected = logtest::LevelField(warn ? "warning" : "info") + "[CONF] File not found on " +
+                                     (mDir / "a/g.xml") + "\n" + (mDir / "b/g.xml") + "\n\n";
         EXPECT_NE(log.Text().find(expected), std::string::npos) << log.Text();
         EXPECT_EQ(log.Text().find(mDir / "d/g.xml"), std::string::npos);
     }
@@ -308,8 +312,8 @@ TEST_F(ResourcesTest, FindFileAbsolutePath)
         out = "stale";
         EXPECT_FALSE(Res().FindFile(mDir / "none.xml", out, warn, mDir.Path() + "/", {mDir.Path() + "/"}));
         EXPECT_EQ(out, "");
-        EXPECT_NE(log.Text().find(logtest::LevelField(warn ? "warning" : "info") + "[CONF] File not found: " +
-                                  (mDir / "none.xml") + "\n"),
+        EXPECT_NE(log.Text().find(logtest::LevelField(warn ? "warning" : "info") +
+                                  "[CONF] File not found: " + (mDir / "none.xml") + "\n"),
                   std::string::npos)
             << log.Text();
     }
@@ -408,8 +412,7 @@ TEST_F(ResourcesTest, ConcurrentSearchesAndAdditions)
                     (void)Res().FindSharedFolder("libq");
                 }
                 catch (const std::runtime_error&)
-                {
-                }
+                {}
             }
         });
     }

@@ -215,11 +215,7 @@ TEST(SoundFile, WavetableReads)
         std::uint64_t mTables;
     };
     const Case cases[] = {
-        {5000, 1, true, 2},
-        {600000, 1, true, 256},
-        {2000, 1, false, 0},
-        {4096, 2, true, 2},
-        {4096, 4, false, 2},
+        {5000, 1, true, 2}, {600000, 1, true, 256}, {2000, 1, false, 0}, {4096, 2, true, 2}, {4096, 4, false, 2},
     };
     int n = 0;
     for (const Case& c : cases)

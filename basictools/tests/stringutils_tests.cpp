@@ -71,10 +71,7 @@ TEST(StringUtilsExpandVariables, KeyOrderAndWholeTextMatches)
     const ExpandCase loopCases[] = {
         {"$name", "osc$i"},   // whole-text match is not expanded further
         {"x$name", "xosc$i"}, // $i sorts before $name: the $i brought in stays
-        {"$i-$i", "3-3"},
-        {"$i", "3"},
-        {"plain", "plain"},
-        {"", ""},
+        {"$i-$i", "3-3"},     {"$i", "3"}, {"plain", "plain"}, {"", ""},
     };
     for (const ExpandCase& c : loopCases)
         EXPECT_EQ(ExpandVariables(c.mText, loop), c.mExpected) << c.mText;
@@ -187,20 +184,23 @@ TEST(StringUtilsUtf, RoundTrips)
     EXPECT_EQ(Utf8ToWide(""), u"");
     EXPECT_EQ(Utf8ToWide("\xF4\x8F\xBF\xBF"), u"\U0010FFFF");
     // No byte-order mark is added or removed.
-    EXPECT_EQ(Utf8ToWide("\xEF\xBB\xBF" "a"), u"\uFEFFa");
+    EXPECT_EQ(Utf8ToWide("\xEF\xBB\xBF"
+                         "a"),
+              u"\uFEFFa");
 }
 
 TEST(StringUtilsUtf, InvalidUtf8Throws)
 {
     const char* const bad[] = {
-        "abc\xC3",             // truncated at the end
-        "\x80",                // lone continuation byte
-        "\xC0\xAF",            // overlong "/"
-        "\xE0\x80\xAF",        // overlong, three bytes
-        "\xF4\x90\x80\x80",    // above U+10FFFF
-        "\xED\xA0\x80",        // an encoded surrogate
-        "\xFF",                // never valid
-        "\xE2\x82" "x",        // sequence cut by an ASCII byte
+        "abc\xC3",          // truncated at the end
+        "\x80",             // lone continuation byte
+        "\xC0\xAF",         // overlong "/"
+        "\xE0\x80\xAF",     // overlong, three bytes
+        "\xF4\x90\x80\x80", // above U+10FFFF
+        "\xED\xA0\x80",     // an encoded surrogate
+        "\xFF",             // never valid
+        "\xE2\x82"
+        "x", // sequence cut by an ASCII byte
     };
     for (const char* text : bad)
     {
@@ -219,9 +219,9 @@ TEST(StringUtilsUtf, InvalidUtf8Throws)
 TEST(StringUtilsUtf, UnpairedSurrogatesThrow)
 {
     const std::u16string bad[] = {
-        std::u16string(1, char16_t(0xD83D)),                  // lead at the end
-        std::u16string(1, char16_t(0xDE00)),                  // lone trail
-        std::u16string{char16_t(0xD83D), char16_t(u'a')},     // lead without trail
+        std::u16string(1, char16_t(0xD83D)),              // lead at the end
+        std::u16string(1, char16_t(0xDE00)),              // lone trail
+        std::u16string{char16_t(0xD83D), char16_t(u'a')}, // lead without trail
         std::u16string{char16_t(u'a'), char16_t(0xDE00), char16_t(0xD83D)},
     };
     for (const std::u16string& text : bad)

@@ -24,10 +24,9 @@ struct TicksCase
 };
 
 const TicksCase kTicksCases[] = {
-    {4000, true, 0},       // 0.4 ms shows as 0 ms
-    {9999, true, 0},       {10000, true, 1},   {1539999, true, 153}, {0, true, 0},
-    {9, false, 0},         {15, false, 1},     {12345, false, 1234},
-    {-15, false, -1},      // a clock stepped backwards still truncates toward zero
+    {4000, true, 0}, // 0.4 ms shows as 0 ms
+    {9999, true, 0},  {10000, true, 1},     {1539999, true, 153}, {0, true, 0}, {9, false, 0},
+    {15, false, 1},   {12345, false, 1234}, {-15, false, -1}, // a clock stepped backwards still truncates toward zero
     {-9999, true, 0},
 };
 } // namespace

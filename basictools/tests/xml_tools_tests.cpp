@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <utf8.h>
 
-#include <sys/stat.h>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -123,17 +123,18 @@ TEST(XmlToolsBool, ParseBoolTable)
         if (c.mExpected)
             EXPECT_EQ(XmlTools::ParseBool(c.mValue, "node", "attr"), *c.mExpected) << c.mValue;
         else
-            ExpectCException([&] { XmlTools::ParseBool(c.mValue, "node", "attr"); },
-                             std::string("Invalid argument for attribute attr in node node: required 0 or 1 instead of : ") +
-                                 c.mValue);
+            ExpectCException(
+                [&] { XmlTools::ParseBool(c.mValue, "node", "attr"); },
+                std::string("Invalid argument for attribute attr in node node: required 0 or 1 instead of : ") +
+                    c.mValue);
     }
 }
 
 TEST(XmlToolsBool, GetBoolAttributeOverloads)
 {
     Document document;
-    const std::map<std::string, double> constants = {
-        {"ON", 1.0}, {"OFF", 0.0}, {"HALF", 0.5}, {"TWO", 2.0}, {"NEG_HALF", -0.5}, {"1", 0.0}, {"BIG", 1e300}};
+    const std::map<std::string, double> constants = {{"ON", 1.0},        {"OFF", 0.0}, {"HALF", 0.5}, {"TWO", 2.0},
+                                                     {"NEG_HALF", -0.5}, {"1", 0.0},   {"BIG", 1e300}};
     const std::map<std::string, std::string> variables = {{"$on", "1"}, {"$c", "ON"}, {"$two", "TWO"}, {"$x", "x"}};
 
     struct Case
@@ -400,13 +401,13 @@ TEST(XmlToolsParseError, MessageAndExcerpt)
         {"<a b='1' c>\nrest", "expected =", ">"},
         {"<a x=" + longLine + "\n", "expected ' or \"", std::string(100, 'x')}, // at most 100 characters
         {"<a x=" + std::string(20, 'y') + "/>" + longLine, "expected ' or \"", std::string(20, 'y') + "/>"},
-        {"<a x=abc\ndef", "expected ' or \"", "abc"}, // stops before the newline
+        {"<a x=abc\ndef", "expected ' or \"", "abc"},               // stops before the newline
         {std::string("<a x=ab\0cd", 10), "expected ' or \"", "ab"}, // and before a NUL
         {"<a>&#xZZ;</a>", "expected ;", "ZZ;</a>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ParseErrorOf(c.mXml), "Failed to parse file: file.xml\nwith message: \"" + c.mMessage +
-                                            "\"\nat location: " + c.mExcerpt)
+        EXPECT_EQ(ParseErrorOf(c.mXml),
+                  "Failed to parse file: file.xml\nwith message: \"" + c.mMessage + "\"\nat location: " + c.mExcerpt)
             << c.mXml;
 }
 

@@ -14,13 +14,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -43,7 +43,10 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     try
@@ -55,11 +58,26 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace
 {
@@ -187,7 +205,10 @@ public:
     std::vector<P::ParameterPacket> mParams;
 };
 
-int BlocksFor(float seconds) { return static_cast<int>(seconds * kSampleRate / D::kEngineBlockSize) + 1; }
+int BlocksFor(float seconds)
+{
+    return static_cast<int>(seconds * kSampleRate / D::kEngineBlockSize) + 1;
+}
 
 // ---------------------------------------------------------------------------
 // The built module, loaded as the plug-in loads it
@@ -274,8 +295,8 @@ TEST_F(DemoEngineModule, TheHandlersInformationIsWrittenBackIntoTheRecordTheEngi
         std::unique_ptr<P::IProcessor> processor(factory->CreateProcessor());
         const P::uint32 version = P::GetInterfaceVersion(processor.get());
         P::Info_V5 copy;
-        *copy.Fields() = *static_cast<const P::Info_V4*>(static_cast<const P::Info*>(
-            version >= 6 ? processor->GetInfoV5()->Fields() : processor->GetInfo()));
+        *copy.Fields() = *static_cast<const P::Info_V4*>(
+            static_cast<const P::Info*>(version >= 6 ? processor->GetInfoV5()->Fields() : processor->GetInfo()));
         copy.mBlockSize = 32;
         P::WriteBackProcessorInfo(processor.get(), version, copy);
         EXPECT_EQ(static_cast<const P::Info_V2*>(processor->GetInfo())->mBlockSize, 32u);
@@ -346,8 +367,7 @@ TEST_F(DemoEngineParameters, EveryEngineParameterOfTheDescriptionIsReportedWithI
 // Sound
 
 class DemoEngineSound : public testing::TestWithParam<P::uint32>
-{
-};
+{};
 
 // Every version goes through its own processing path: direct for 1 and 2,
 // engine blocks through the slot of the version from 3 on.
@@ -431,8 +451,15 @@ TEST(DemoEngineSound, ExtremeSettingsStayFiniteAndBounded)
         {"closed filter", {{D::kFilterCutoff, 0.0f}, {D::kFilterEnvAmount, 0.0f}}},
         {"full unison", {{D::kUnisonVoices, 1.0f}, {D::kUnisonDetune, 1.0f}, {D::kLevel, 1.0f}}},
         {"instant envelopes", {{D::kAmpAttack, 0.0f}, {D::kAmpDecay, 0.0f}, {D::kAmpRelease, 0.0f}}},
-        {"all modulation", {{D::kVibratoDepth, 1.0f}, {D::kVibratoRate, 1.0f}, {D::kGrowl, 1.0f}, {D::kBreath, 1.0f},
-                            {D::kPitchBend, 1.0f}, {D::kPitchBendRange, 1.0f}, {D::kGlideTime, 1.0f}, {D::kGlideMode, 1.0f}}},
+        {"all modulation",
+         {{D::kVibratoDepth, 1.0f},
+          {D::kVibratoRate, 1.0f},
+          {D::kGrowl, 1.0f},
+          {D::kBreath, 1.0f},
+          {D::kPitchBend, 1.0f},
+          {D::kPitchBendRange, 1.0f},
+          {D::kGlideTime, 1.0f},
+          {D::kGlideMode, 1.0f}}},
         {"out of range values", {{D::kLevel, 7.0f}, {D::kFilterCutoff, -3.0f}, {D::kFilterResonance, NAN}}},
     };
     for (const Setting& setting : settings)
@@ -515,7 +542,8 @@ TEST(DemoEngineSound, ProcessingAllocatesNothing)
             e.mLength = 3;
             events.push_back(e);
         }
-        P::ParameterPacket packets[] = {{D::kFilterCutoff, 3, 0.2f}, {D::kUnisonVoices, 5, 1.0f}, {D::kPolyphony, 9, 0.25f}};
+        P::ParameterPacket packets[] = {
+            {D::kFilterCutoff, 3, 0.2f}, {D::kUnisonVoices, 5, 1.0f}, {D::kPolyphony, 9, 0.25f}};
         const std::uint8_t routing[D::kAlgorithmRoutingSize] = {1, 2, 3, 4, 5, 6};
         P::DataPacket data;
         data.mIndex = D::kAlgorithmRouting;
@@ -585,9 +613,9 @@ TEST(DemoEngineValues, DataParametersNeverGoPastTheGivenCapacity)
         P::uint32 mSizeAfter;
     };
     const Case cases[] = {
-        {D::kAlgorithmRouting, 6, true, 6},   {D::kAlgorithmRouting, 64, true, 6}, {D::kAlgorithmRouting, 5, false, 6},
-        {D::kBreathCurve, 32, true, 32},      {D::kBreathCurve, 31, false, 32},   {D::kLevel, 64, false, 64},
-        {D::kParamCount, 64, false, 64},      {D::kParamCount + 100, 4, false, 4},
+        {D::kAlgorithmRouting, 6, true, 6}, {D::kAlgorithmRouting, 64, true, 6}, {D::kAlgorithmRouting, 5, false, 6},
+        {D::kBreathCurve, 32, true, 32},    {D::kBreathCurve, 31, false, 32},    {D::kLevel, 64, false, 64},
+        {D::kParamCount, 64, false, 64},    {D::kParamCount + 100, 4, false, 4},
     };
     for (const Case& c : cases)
     {

@@ -130,9 +130,9 @@ tresult PLUGIN_API HostRunLoop::registerTimer(Linux::ITimerHandler* handler, Lin
 tresult PLUGIN_API HostRunLoop::unregisterTimer(Linux::ITimerHandler* handler)
 {
     const auto before = mTimers.size();
-    mTimers.erase(std::remove_if(mTimers.begin(), mTimers.end(),
-                                 [handler](const Timer& t) { return t.handler == handler; }),
-                  mTimers.end());
+    mTimers.erase(
+        std::remove_if(mTimers.begin(), mTimers.end(), [handler](const Timer& t) { return t.handler == handler; }),
+        mTimers.end());
     return mTimers.size() != before ? kResultOk : kResultFalse;
 }
 
@@ -166,10 +166,9 @@ void HostRunLoop::Advance(double milliseconds)
             {
                 if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
                     continue;
-                const bool registered =
-                    std::any_of(mHandlers.begin(), mHandlers.end(), [&](const Handler& h) {
-                        return h.handler == handlers[i].handler && h.fd == handlers[i].fd;
-                    });
+                const bool registered = std::any_of(mHandlers.begin(), mHandlers.end(), [&](const Handler& h) {
+                    return h.handler == handlers[i].handler && h.fd == handlers[i].fd;
+                });
                 if (registered)
                 {
                     ++mEventCalls;
@@ -191,8 +190,8 @@ void HostRunLoop::Advance(double milliseconds)
         }
     for (Linux::ITimerHandler* handler : due)
     {
-        const bool registered = std::any_of(mTimers.begin(), mTimers.end(),
-                                            [handler](const Timer& t) { return t.handler == handler; });
+        const bool registered =
+            std::any_of(mTimers.begin(), mTimers.end(), [handler](const Timer& t) { return t.handler == handler; });
         if (registered)
         {
             ++mTimerCalls;

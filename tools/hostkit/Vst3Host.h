@@ -123,8 +123,7 @@ class HostApplication final : public Steinberg::Vst::IHostApplication
 public:
     explicit HostApplication(std::string name, HostRunLoop* runLoop = nullptr)
         : mName(std::move(name)), mRunLoop(runLoop)
-    {
-    }
+    {}
     virtual ~HostApplication() = default;
     Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
     Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID cid, Steinberg::TUID iid, void** obj) override;
@@ -145,7 +144,8 @@ public:
     MemoryStream() = default;
     explicit MemoryStream(std::string data) : mData(std::move(data)) {}
     virtual ~MemoryStream() = default;
-    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override;
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
+                                       Steinberg::int32* numBytesRead) override;
     Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes,
                                         Steinberg::int32* numBytesWritten) override;
     Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override;

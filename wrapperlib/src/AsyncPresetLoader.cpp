@@ -24,7 +24,10 @@ constexpr const char* kInitName = " [ Veloran::JuceVeloranLib::PresetLoader::Ini
 
 thread_local bool tIsLoaderThread = false;
 
-bool IsHostIndex(std::int32_t index) { return index == 1 || index == 50 || index == 60; }
+bool IsHostIndex(std::int32_t index)
+{
+    return index == 1 || index == 50 || index == 60;
+}
 
 std::int32_t ProductVersion(std::int32_t instrument)
 {
@@ -43,7 +46,10 @@ struct BusyScope
 };
 } // namespace
 
-bool IsLoaderThread() { return tIsLoaderThread; }
+bool IsLoaderThread()
+{
+    return tIsLoaderThread;
+}
 
 AsyncPresetLoader::AsyncPresetLoader(JuceVeloranLib::IPresetManager* manager, IPresetManagerHost* component)
     : mManager(manager), mComponent(component)
@@ -57,7 +63,10 @@ AsyncPresetLoader::~AsyncPresetLoader()
     Stop();
 }
 
-void AsyncPresetLoader::ResetPresetData() { mWorkPresetNamed = false; }
+void AsyncPresetLoader::ResetPresetData()
+{
+    mWorkPresetNamed = false;
+}
 
 void AsyncPresetLoader::ResetPendingRequest()
 {
@@ -83,7 +92,10 @@ std::int32_t AsyncPresetLoader::GetPendingTableSelector() const
     return mPresetToLoadInfo.mTableSelector;
 }
 
-bool AsyncPresetLoader::IsWorkPresetNamed() const { return mWorkPresetNamed.load(); }
+bool AsyncPresetLoader::IsWorkPresetNamed() const
+{
+    return mWorkPresetNamed.load();
+}
 
 std::string AsyncPresetLoader::GetLastLoadedPath() const
 {
@@ -196,8 +208,7 @@ void AsyncPresetLoader::DoWork()
         catch (const std::exception& error)
         {
             // Nothing may leave the worker thread: the host would end.
-            VLOG(kChannel, kLogError, "Asynchronous preset load failed: ", last.mPresetPathToLoad, " : ",
-                 error.what());
+            VLOG(kChannel, kLogError, "Asynchronous preset load failed: ", last.mPresetPathToLoad, " : ", error.what());
         }
         catch (...)
         {
@@ -242,13 +253,15 @@ std::int32_t AsyncPresetLoader::InitPresetToLoad(const PresetToLoadInfo& request
         if (preset.mId.mPlaylistPreset != 0 && IsHostIndex(preset.mId.mInstrumentIndex) &&
             !IsHostIndex(request.mTargetInstrument))
         {
-            VLOG(kChannel, kLogWarning, "Loading a playlist Ondine preset into a single product: automatic conversion done");
+            VLOG(kChannel, kLogWarning,
+                 "Loading a playlist Ondine preset into a single product: automatic conversion done");
             preset.ConvertOndineSlotToPluginSingle(1);
             if (preset.mId.mInstrumentIndex != request.mTargetInstrument)
             {
                 VLOG(kChannel, kLogError, SourceBaseName(__FILE__), ":", __LINE__, kInitName,
                      "Preset converted coming from instrument ",
-                     JuceVeloranLib::GetInstrumentName(static_cast<std::uint32_t>(std::max(0, preset.mId.mInstrumentIndex)), true));
+                     JuceVeloranLib::GetInstrumentName(
+                         static_cast<std::uint32_t>(std::max(0, preset.mId.mInstrumentIndex)), true));
                 preset = PresetData();
                 return kReadFailed;
             }
@@ -335,9 +348,8 @@ bool AsyncPresetLoader::Load(PresetData& preset, const PresetToLoadInfo& request
     if (IsHostIndex(preset.mId.mInstrumentIndex))
     {
         if (request.mTargetPart != 0)
-            mComponent->SetPartInstrument(
-                request.mTargetPart,
-                static_cast<std::int32_t>(preset.GetSlotInstrumentIndex(static_cast<std::uint32_t>(request.mTargetPart))));
+            mComponent->SetPartInstrument(request.mTargetPart, static_cast<std::int32_t>(preset.GetSlotInstrumentIndex(
+                                                                   static_cast<std::uint32_t>(request.mTargetPart))));
         else
         {
             if (mComponent->CanSwitchPartEngines())

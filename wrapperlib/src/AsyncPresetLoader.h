@@ -77,8 +77,7 @@ protected:
 
     // 0 ready to apply, 1 nothing to load, 2 read or check failed, 3 refused;
     // the preset is cleared on 2 and 3.
-    std::int32_t InitPresetToLoad(const JuceVeloranLib::PresetToLoadInfo& request,
-                                  JuceVeloranLib::PresetData& preset);
+    std::int32_t InitPresetToLoad(const JuceVeloranLib::PresetToLoadInfo& request, JuceVeloranLib::PresetData& preset);
     // Runs the manager's Load; false for a preset without name or pack, or a
     // whole-preset request without a path.
     bool ApplyPresetToLoad(const JuceVeloranLib::PresetToLoadInfo& request, JuceVeloranLib::PresetData& preset);

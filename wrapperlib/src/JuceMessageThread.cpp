@@ -4,7 +4,10 @@
 
 namespace Veloran::WrapperLib
 {
-bool JuceMessageThread::Exists() { return juce::MessageManager::getInstanceWithoutCreating() != nullptr; }
+bool JuceMessageThread::Exists()
+{
+    return juce::MessageManager::getInstanceWithoutCreating() != nullptr;
+}
 
 bool JuceMessageThread::IsMessageThread() const
 {

@@ -28,10 +28,7 @@ std::string ThreeDecimals(float value)
 ParameterUndoableChange::ParameterUndoableChange(ParamId id, ParamValue before, ParamValue after,
                                                  IParamManager& component,
                                                  IPresetManagerProvider* presetManagerProvider)
-    : mParamId(id),
-      mValueBefore(std::move(before)),
-      mValueAfter(std::move(after)),
-      mComponent(&component),
+    : mParamId(id), mValueBefore(std::move(before)), mValueAfter(std::move(after)), mComponent(&component),
       mPresetManagerProvider(presetManagerProvider)
 {
     UpdateName();

@@ -38,9 +38,15 @@ constexpr std::int32_t kRestartParamValuesChanged = 4;
 // Waits for the audio thread's instrument switch.
 constexpr auto kSwitchWait = std::chrono::milliseconds(500);
 
-bool IsHostIndex(std::int32_t index) { return index == 1 || index == 50 || index == 60; }
+bool IsHostIndex(std::int32_t index)
+{
+    return index == 1 || index == 50 || index == 60;
+}
 
-std::int64_t NowTicks() { return CTiming::Now(); }
+std::int64_t NowTicks()
+{
+    return CTiming::Now();
+}
 } // namespace
 
 PresetManager::PresetManager(IPresetManagerHost* component, IPresetParamHost* paramHost)
@@ -54,7 +60,8 @@ PresetManager::PresetManager(IPresetManagerHost* component, IPresetParamHost* pa
     mValidatorMode = markers.mValidatorMode;
     if (paramHost)
         SetPresetParamWrapper(std::make_unique<PresetParamWrapper>(paramHost, this));
-    EditPresetState([](SPresetState& state) { state.mPresetData.mId.mInstrumentIndex = JuceVeloranLib::OwnInstrumentIndex; });
+    EditPresetState(
+        [](SPresetState& state) { state.mPresetData.mId.mInstrumentIndex = JuceVeloranLib::OwnInstrumentIndex; });
     mSessionStart = NowTicks();
 }
 
@@ -67,7 +74,10 @@ PresetManager::~PresetManager()
         mAsyncLoader->StopLoading();
 }
 
-AsyncPresetLoader* PresetManager::GetAsyncLoader() const { return mAsyncLoader; }
+AsyncPresetLoader* PresetManager::GetAsyncLoader() const
+{
+    return mAsyncLoader;
+}
 
 // ---------------------------------------------------------------- loading
 
@@ -81,8 +91,8 @@ bool PresetManager::Load(PresetData& preset, const PresetToLoadInfo& request)
     // any value is touched, so a refusal changes nothing.
     if (!AcceptsPresetVersion(preset))
     {
-        VLOG(kChannel, kLogWarning, "The preset was saved by a newer version of its instrument: ",
-             preset.mId.ToDebugString());
+        VLOG(kChannel, kLogWarning,
+             "The preset was saved by a newer version of its instrument: ", preset.mId.ToDebugString());
         return false;
     }
     if (mComponent->CanSwitchPartEngines())
@@ -155,8 +165,7 @@ void PresetManager::CompleteLoad(const Completion& completion)
         }
         else if (mComponent->IsPartPresent(part, table))
         {
-            if (mComponent->IsProcessingActive() &&
-                mComponent->RequestPartSwitch(part, preset.mId.mInstrumentIndex))
+            if (mComponent->IsProcessingActive() && mComponent->RequestPartSwitch(part, preset.mId.mInstrumentIndex))
             {
                 const auto end = std::chrono::steady_clock::now() + kSwitchWait;
                 while (mComponent->IsPartSwitchPending(part) && std::chrono::steady_clock::now() < end)
@@ -330,7 +339,10 @@ bool PresetManager::SetStateFromPresetData(const PresetData& preset)
     return mComponent->SetStateFromPresetData(preset, true);
 }
 
-PresetData PresetManager::GetCurrentPresetData() { return mComponent ? mComponent->GetCurrentPresetData() : PresetData(); }
+PresetData PresetManager::GetCurrentPresetData()
+{
+    return mComponent ? mComponent->GetCurrentPresetData() : PresetData();
+}
 
 bool PresetManager::CanLoadPreset(const PresetDataId& identity)
 {
@@ -412,15 +424,18 @@ void PresetManager::SetEngineParamValue(std::uint32_t id, float value)
 
 // ---------------------------------------------------------------- statistics
 
-void PresetManager::AddStatsEvent(const nlohmann::json& value) { mStats.merge_patch(value); }
+void PresetManager::AddStatsEvent(const nlohmann::json& value)
+{
+    mStats.merge_patch(value);
+}
 
 void PresetManager::SendStatsEvent(const std::string& category, const std::string& event, std::int32_t revision)
 {
     SendStatsEvent(category, event, nlohmann::json(), revision);
 }
 
-void PresetManager::SendStatsEvent(const std::string& category, const std::string& event,
-                                   const nlohmann::json& content, std::int32_t revision)
+void PresetManager::SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& content,
+                                   std::int32_t revision)
 {
     const std::int64_t ticks = NowTicks();
     try
@@ -454,8 +469,7 @@ void PresetManager::SendSessionStats()
     char buffer[64] = {};
     std::string date = ctime_r(&seconds, buffer) ? buffer : "";
     std::erase(date, '\n');
-    AddStatsEvent({{"session_data",
-                    {{"Date", date}, {"duration_s", (ticks - mSessionStart) / 10000000}, {"rev", 1}}}});
+    AddStatsEvent({{"session_data", {{"Date", date}, {"duration_s", (ticks - mSessionStart) / 10000000}, {"rev", 1}}}});
     mComponent->SendStats(mStats);
 }
 
@@ -522,7 +536,10 @@ void PresetManager::RefreshStoreContent()
 
 // ---------------------------------------------------------------- reserved parameters
 
-void PresetManager::SetHardwareFilterModeParam(float value) { SetReservedParam(kHardwareFilterMode, 0, value); }
+void PresetManager::SetHardwareFilterModeParam(float value)
+{
+    SetReservedParam(kHardwareFilterMode, 0, value);
+}
 
 void PresetManager::SetHardwareFilterDisplayParam(std::int32_t item)
 {
@@ -542,7 +559,10 @@ void PresetManager::SendTextToHardwareDisplay(const std::string& text)
         mComponent->SendTextToHardwareDisplay(text);
 }
 
-void PresetManager::SetMapControllerTabParam(float value) { SetReservedParam(kMapControllerTab, 0, value); }
+void PresetManager::SetMapControllerTabParam(float value)
+{
+    SetReservedParam(kMapControllerTab, 0, value);
+}
 
 float PresetManager::GetMapControllerTabParam()
 {
@@ -557,11 +577,20 @@ float PresetManager::GetMapControllerTabParam()
     return **value;
 }
 
-bool PresetManager::IsLoadingState() const { return mComponent && mComponent->IsRestoringState(); }
+bool PresetManager::IsLoadingState() const
+{
+    return mComponent && mComponent->IsRestoringState();
+}
 
-bool PresetManager::IsPresetLoading() const { return mComponent && mComponent->IsPresetLoadingFlag(); }
+bool PresetManager::IsPresetLoading() const
+{
+    return mComponent && mComponent->IsPresetLoadingFlag();
+}
 
-bool PresetManager::IsLoadingPresetOrState() const { return IsLoadingState() || IsPresetLoading(); }
+bool PresetManager::IsLoadingPresetOrState() const
+{
+    return IsLoadingState() || IsPresetLoading();
+}
 
 // ---------------------------------------------------------------- named part values
 
@@ -618,9 +647,15 @@ void PresetManager::SetSlotFloatValue(const std::string& name, float value, bool
 
 // ---------------------------------------------------------------- forwards
 
-bool PresetManager::IsMidiAssignModeOn() { return mComponent && mComponent->IsMidiAssignModeOn(); }
+bool PresetManager::IsMidiAssignModeOn()
+{
+    return mComponent && mComponent->IsMidiAssignModeOn();
+}
 
-std::string PresetManager::GetControllerName() { return mComponent ? mComponent->GetControllerName() : std::string(); }
+std::string PresetManager::GetControllerName()
+{
+    return mComponent ? mComponent->GetControllerName() : std::string();
+}
 
 std::string PresetManager::GetParamNameFromDisplayName(const std::string& displayName)
 {
@@ -654,7 +689,10 @@ void PresetManager::ImportPresetSamples(const PresetData& preset, std::vector<Ju
         mComponent->ImportPresetSamples(preset, files, flag);
 }
 
-JuceVeloranLib::IUndoSystem* PresetManager::GetUndoSystem() { return mComponent ? mComponent->GetUndoSystem() : nullptr; }
+JuceVeloranLib::IUndoSystem* PresetManager::GetUndoSystem()
+{
+    return mComponent ? mComponent->GetUndoSystem() : nullptr;
+}
 
 JuceVeloranLib::IUndoSystemGetter* PresetManager::GetUndoSystemGetter()
 {

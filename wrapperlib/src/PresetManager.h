@@ -74,16 +74,15 @@ public:
     bool GetSlotStringValue(const std::string& name, std::string& out, std::int32_t part) override;
     bool GetSlotFloatValue(const std::string& name, float& out, std::int32_t part) override;
     void MoveSlotStringValue(const std::string& name, std::string&& text, bool refresh, std::int32_t part) override;
-    void SetSlotStringValue(const std::string& name, const std::string& text, bool refresh,
-                            std::int32_t part) override;
+    void SetSlotStringValue(const std::string& name, const std::string& text, bool refresh, std::int32_t part) override;
     void SetSlotFloatValue(const std::string& name, float value, bool refresh, std::int32_t part) override;
     bool IsMidiAssignModeOn() override;
     std::string GetControllerName() override;
     std::string GetParamNameFromDisplayName(const std::string& displayName) override;
-    void CollectPresetSamples(const JuceVeloranLib::PresetData& preset,
-                              std::vector<JuceVeloranLib::FileToExport>& out, bool flag) override;
-    void ImportPresetSamples(const JuceVeloranLib::PresetData& preset,
-                             std::vector<JuceVeloranLib::FileToImport>& files, bool flag) override;
+    void CollectPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
+                              bool flag) override;
+    void ImportPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
+                             bool flag) override;
     JuceVeloranLib::IUndoSystem* GetUndoSystem() override;
     JuceVeloranLib::IUndoSystemGetter* GetUndoSystemGetter() override;
     void BeginPresetChange(std::int32_t part) override;

@@ -78,9 +78,8 @@ std::pair<float*, const ParameterDescriptor*> PresetConversionContext::FindOrIns
     auto found = Find(name);
     if (!found.first && mPreset)
     {
-        const float initial = found.second && found.second->mDefaultValue.IsFloat()
-                                  ? found.second->mDefaultValue.GetFloat()
-                                  : 0.0f;
+        const float initial =
+            found.second && found.second->mDefaultValue.IsFloat() ? found.second->mDefaultValue.GetFloat() : 0.0f;
         found.first = &mPreset->mFloatValues.emplace(mNamePrefix + name, initial).first->second;
     }
     return found;
@@ -112,8 +111,7 @@ bool PresetConversionContext::IsVersionBefore(std::int32_t major, std::int32_t m
 
 PresetParamWrapper::PresetParamWrapper(IPresetParamHost* host, IPresetManager* manager)
     : IPresetParamWrapper(manager), mHost(host)
-{
-}
+{}
 
 std::vector<std::uint32_t> PresetParamWrapper::PartList(std::uint32_t part, std::int32_t table) const
 {
@@ -218,9 +216,8 @@ void PresetParamWrapper::ReadParamValue(PresetData& preset, std::uint32_t paramI
         if (!GetParamData(paramId, bytes))
             return;
         const ParamValue& initial = descriptor.mDefaultValue;
-        const bool isDefault =
-            bytes.size() == initial.GetSize() &&
-            (bytes.empty() || std::memcmp(bytes.data(), initial.GetData(), bytes.size()) == 0);
+        const bool isDefault = bytes.size() == initial.GetSize() &&
+                               (bytes.empty() || std::memcmp(bytes.data(), initial.GetData(), bytes.size()) == 0);
         if ((Has(descriptor, kParamFlagOptimizeSave) && isDefault) ||
             (Has(descriptor, kParamFlagSavedInPresetIfUserChangeMacro) && !mHost->UserChangedMacro()))
         {
@@ -374,10 +371,9 @@ void PresetParamWrapper::UpgradeSavedValue(PresetData& preset, const ParameterDe
                 continue;
             const std::size_t count = entry.mItemList->GetNbItems();
             const double scaled = std::trunc(static_cast<double>(count) * static_cast<double>(stored));
-            const std::size_t index = !(scaled > 0.0) ? 0
-                                      : scaled >= static_cast<double>(count - 1)
-                                          ? count - 1
-                                          : static_cast<std::size_t>(scaled);
+            const std::size_t index = !(scaled > 0.0)                            ? 0
+                                      : scaled >= static_cast<double>(count - 1) ? count - 1
+                                                                                 : static_cast<std::size_t>(scaled);
             oldName = entry.mItemList->mItems[index];
         }
         bool foundName = false;
@@ -439,9 +435,9 @@ bool PresetParamWrapper::ApplyPresetData(PresetData& preset, std::uint32_t part,
     const std::uint32_t effective = hostSingle ? 0 : part;
     const std::vector<std::uint32_t> parts = PartList(effective, table);
 
-    const bool complete = effective == 0 || preset.mChildren.size() < effective ||
-                          (!preset.mChildren[effective - 1].mName.empty() &&
-                           !preset.mChildren[effective - 1].mPackName.empty());
+    const bool complete =
+        effective == 0 || preset.mChildren.size() < effective ||
+        (!preset.mChildren[effective - 1].mName.empty() && !preset.mChildren[effective - 1].mPackName.empty());
     if (complete)
     {
         for (std::uint32_t n : parts)

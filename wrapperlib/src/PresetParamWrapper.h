@@ -82,8 +82,7 @@ public:
 
     void RemoveFilteredParams(JuceVeloranLib::PresetData& preset, std::uint32_t part, std::int32_t table,
                               const JuceVeloranLib::PresetParamFilter& filter) override;
-    void UpgradeVersionedParam(JuceVeloranLib::PresetData& preset, std::uint32_t paramId,
-                               std::int32_t table) override;
+    void UpgradeVersionedParam(JuceVeloranLib::PresetData& preset, std::uint32_t paramId, std::int32_t table) override;
     bool RunPresetConverter(JuceVeloranLib::PresetData& preset, std::uint32_t part, std::int32_t table) override;
     void ApplyParamValue(const JuceVeloranLib::PresetData& preset, std::uint32_t paramId, std::int32_t table,
                          std::int32_t applyMode) override;
@@ -109,8 +108,8 @@ private:
     const ParameterDescriptor& DescriptorOf(ParamId id, std::int32_t table) const;
     void ApplyDescriptorValue(const JuceVeloranLib::PresetData& preset, const ParameterDescriptor& descriptor,
                               ParamId id, std::uint32_t part, std::int32_t table, std::int32_t applyMode);
-    void ApplyValue(const ParameterDescriptor& descriptor, ParamId id, std::int32_t table,
-                    std::int32_t applyMode, const ParamValue& value);
+    void ApplyValue(const ParameterDescriptor& descriptor, ParamId id, std::int32_t table, std::int32_t applyMode,
+                    const ParamValue& value);
 
     IPresetParamHost* mHost;
 };

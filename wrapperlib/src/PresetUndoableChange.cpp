@@ -14,25 +14,20 @@ namespace
 std::string MakePresetChangeName(const JuceVeloranLib::PresetData& stateAfter, int partIndex)
 {
     if (partIndex > 0)
-        return "Preset Load (Part " + std::to_string(partIndex) + ") : " +
-               stateAfter.GetPartName(static_cast<std::size_t>(partIndex));
+        return "Preset Load (Part " + std::to_string(partIndex) +
+               ") : " + stateAfter.GetPartName(static_cast<std::size_t>(partIndex));
     return "Preset Load : " + stateAfter.GetPresetName();
 }
 } // namespace
 
-PresetUndoableChange::PresetUndoableChange(JuceVeloranLib::IPresetManager* presetManager,
-                                           bool modifiedAfter, JuceVeloranLib::PresetData stateBefore,
+PresetUndoableChange::PresetUndoableChange(JuceVeloranLib::IPresetManager* presetManager, bool modifiedAfter,
+                                           JuceVeloranLib::PresetData stateBefore,
                                            JuceVeloranLib::PresetData stateAfter, int partIndex,
                                            const std::string& name, bool modifiedBefore)
-    : UndoableChange(name.empty() ? MakePresetChangeName(stateAfter, partIndex) : name),
-      mPresetManager(presetManager),
-      mStateBefore(std::move(stateBefore)),
-      mStateAfter(std::move(stateAfter)),
-      mModifiedAfter(modifiedAfter),
-      mModifiedBefore(modifiedBefore),
-      mPartIndex(partIndex)
-{
-}
+    : UndoableChange(name.empty() ? MakePresetChangeName(stateAfter, partIndex) : name), mPresetManager(presetManager),
+      mStateBefore(std::move(stateBefore)), mStateAfter(std::move(stateAfter)), mModifiedAfter(modifiedAfter),
+      mModifiedBefore(modifiedBefore), mPartIndex(partIndex)
+{}
 
 bool PresetUndoableChange::Redo()
 {

@@ -23,8 +23,8 @@ public:
     // An empty name is replaced by "Preset Load : <preset>" for part 0 and
     // "Preset Load (Part <p>) : <name of part p>" otherwise.
     PresetUndoableChange(JuceVeloranLib::IPresetManager* presetManager, bool modifiedAfter,
-                         JuceVeloranLib::PresetData stateBefore, JuceVeloranLib::PresetData stateAfter,
-                         int partIndex, const std::string& name = {}, bool modifiedBefore = false);
+                         JuceVeloranLib::PresetData stateBefore, JuceVeloranLib::PresetData stateAfter, int partIndex,
+                         const std::string& name = {}, bool modifiedBefore = false);
 
     // Throw std::runtime_error "The preset Browser Controller hasn't been
     // created yet" when there is no preset browser; answer true otherwise.

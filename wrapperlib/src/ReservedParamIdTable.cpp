@@ -125,8 +125,7 @@ std::optional<std::uint32_t> ReservedParamIdTable::GetReservedVstParamId(unsigne
     return Read(mReservedVstIds, GetReadSet(), slot, position);
 }
 
-std::optional<std::uint32_t> ReservedParamIdTable::GetReservedInternalParamId(unsigned slot,
-                                                                              unsigned position) const
+std::optional<std::uint32_t> ReservedParamIdTable::GetReservedInternalParamId(unsigned slot, unsigned position) const
 {
     return Read(mReservedInternalIds, GetReadSet(), slot, position);
 }
@@ -136,8 +135,7 @@ std::optional<std::uint32_t> ReservedParamIdTable::GetMidiControllerParamId(unsi
     return Read(mMidiControllerIds, GetReadSet(), slot, position);
 }
 
-std::optional<std::uint32_t> ReservedParamIdTable::GetMidiControllerParamIdInSet(std::uint32_t tableSet,
-                                                                                 unsigned slot,
+std::optional<std::uint32_t> ReservedParamIdTable::GetMidiControllerParamIdInSet(std::uint32_t tableSet, unsigned slot,
                                                                                  unsigned position) const
 {
     return Read(mMidiControllerIds, tableSet, slot, position);

@@ -246,20 +246,10 @@ inline constexpr std::array<const char*, 19> kReservedInternalParamNames = {
 };
 
 inline constexpr std::array<const char*, 14> kMidiControllerParamNames = {
-    "VST3_PitchBend",
-    "VST3_AfterTouch",
-    "VST3_CtrlSustainOnOff",
-    "VST3_CtrlSustenutoOnOff",
-    "VST3_CtrlSoftPedalOnOff",
-    "VST3_CtrlExpression",
-    "VST3_CtrlModWheel",
-    "VST3_CtrlBreath",
-    "VST3_CtrlAllNotesOff",
-    "VST3_CtrlAllSoundsOff",
-    "VST3_CtrlOmniModeOff",
-    "VST3_CtrlOmniModeOn",
-    "VST3_CtrlPolyModeOnOff",
-    "VST3_CtrlPolyModeOn",
+    "VST3_PitchBend",          "VST3_AfterTouch",       "VST3_CtrlSustainOnOff", "VST3_CtrlSustenutoOnOff",
+    "VST3_CtrlSoftPedalOnOff", "VST3_CtrlExpression",   "VST3_CtrlModWheel",     "VST3_CtrlBreath",
+    "VST3_CtrlAllNotesOff",    "VST3_CtrlAllSoundsOff", "VST3_CtrlOmniModeOff",  "VST3_CtrlOmniModeOn",
+    "VST3_CtrlPolyModeOnOff",  "VST3_CtrlPolyModeOn",
 };
 
 // Per slot, the full parameter ids of the names above, filled when a slot gets
@@ -324,8 +314,7 @@ private:
     using Rows = std::array<std::array<std::array<Entry, N>, kNbSlots>, kNbSets>;
 
     template <std::size_t N>
-    static std::optional<std::uint32_t> Read(const Rows<N>& rows, std::uint32_t set, unsigned slot,
-                                             unsigned position);
+    static std::optional<std::uint32_t> Read(const Rows<N>& rows, std::uint32_t set, unsigned slot, unsigned position);
 
     IParametersModifier* mModifier = nullptr;
     Rows<kGeneralCount> mGeneralIds;

@@ -25,8 +25,7 @@ bool IsPresetChange(const UndoableChange& change)
 
 std::int64_t SteadyNowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 } // namespace
@@ -55,8 +54,7 @@ void UndoTransaction::AddChange(std::unique_ptr<UndoableChange> change)
 
 bool UndoTransaction::HasPresetChange() const
 {
-    return std::any_of(mChanges.begin(), mChanges.end(),
-                       [](const auto& change) { return IsPresetChange(*change); });
+    return std::any_of(mChanges.begin(), mChanges.end(), [](const auto& change) { return IsPresetChange(*change); });
 }
 
 bool UndoTransaction::SkipToPresetChangeForUndo()
@@ -106,9 +104,8 @@ bool UndoTransaction::SkipToPresetChangeForRedo()
 
 UndoableChange& UndoTransaction::NextChangeToUndo()
 {
-    const std::size_t index = mUndoNewestFirst
-                                  ? static_cast<std::size_t>(mAppliedCount - 1)
-                                  : mChanges.size() - static_cast<std::size_t>(mAppliedCount);
+    const std::size_t index = mUndoNewestFirst ? static_cast<std::size_t>(mAppliedCount - 1)
+                                               : mChanges.size() - static_cast<std::size_t>(mAppliedCount);
     return *mChanges[index];
 }
 
@@ -132,8 +129,7 @@ std::string UndoTransaction::GetDisplayName() const
 
 UndoSystem::UndoSystem(Clock clock)
     : mClock(clock ? std::move(clock) : Clock(&SteadyNowNs)), mAlive(std::make_shared<UndoSystem*>(this))
-{
-}
+{}
 
 UndoSystem::~UndoSystem() = default;
 
@@ -156,8 +152,7 @@ bool UndoSystem::IsRecordingBlocked(std::int64_t now) const
            IsWithin(now, mLastClearTime, kQuietAfterClearNs);
 }
 
-void UndoSystem::AddLambdaChange(std::function<bool()> redo, std::function<bool()> undo,
-                                 const std::string& name)
+void UndoSystem::AddLambdaChange(std::function<bool()> redo, std::function<bool()> undo, const std::string& name)
 {
     AddChange(std::make_unique<LambdaUndoableChange>(name, std::move(redo), std::move(undo)));
 }
@@ -191,8 +186,8 @@ void UndoSystem::AddChange(std::unique_ptr<UndoableChange> change)
     else
     {
         mTransactions.erase(mTransactions.begin() + mCurrentIndex, mTransactions.end());
-        auto transaction = std::make_unique<UndoTransaction>(
-            mPendingTransactionName, mInExplicitTransaction ? mNextUndoNewestFirst : true);
+        auto transaction = std::make_unique<UndoTransaction>(mPendingTransactionName,
+                                                             mInExplicitTransaction ? mNextUndoNewestFirst : true);
         transaction->AddChange(std::move(change));
         mTransactions.push_back(std::move(transaction));
         if (mTransactions.size() > kMaxTransactions)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 #include "wrapperlib/src/UndoableChange.h"
+#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +19,8 @@ class PresetUndoableChange;
 class UndoTransaction
 {
 public:
-    UndoTransaction(std::string name, bool undoNewestFirst)
-        : mName(std::move(name)), mUndoNewestFirst(undoNewestFirst)
-    {
-    }
+    UndoTransaction(std::string name, bool undoNewestFirst) : mName(std::move(name)), mUndoNewestFirst(undoNewestFirst)
+    {}
 
     // Merges the change into the newest change that accepts it (dropping the
     // result when it became a no-op), else appends it.
@@ -93,8 +91,7 @@ public:
     UndoSystem& operator=(const UndoSystem&) = delete;
 
     // IUndoSystem, in its order.
-    void AddLambdaChange(std::function<bool()> redo, std::function<bool()> undo,
-                         const std::string& name) override;
+    void AddLambdaChange(std::function<bool()> redo, std::function<bool()> undo, const std::string& name) override;
     bool IsEnabled() const override { return mEnabled; }
     void SetEnabled(bool enabled) override { mEnabled = enabled; }
     int GetCurrentIndex() const override { return mCurrentIndex; }

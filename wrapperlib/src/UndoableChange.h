@@ -38,8 +38,7 @@ class LambdaUndoableChange : public UndoableChange
 public:
     LambdaUndoableChange(std::string name, std::function<bool()> redo, std::function<bool()> undo)
         : UndoableChange(std::move(name)), mRedo(std::move(redo)), mUndo(std::move(undo))
-    {
-    }
+    {}
 
     bool Redo() override { return mRedo(); }
     bool Undo() override { return mUndo(); }

@@ -64,8 +64,7 @@ class Cursor
 public:
     Cursor(std::istream& stream, std::uint64_t size, const char* location)
         : mStream(stream), mSize(size), mLocation(location)
-    {
-    }
+    {}
 
     std::uint64_t Position() const { return mPosition; }
     std::uint64_t Size() const { return mSize; }
@@ -386,7 +385,8 @@ bool ZipFile::WriteToFile(const std::string& path)
         return false;
     }
     // Keep the permissions of the file being replaced; a new file gets 0644.
-    struct stat old{};
+    struct stat old
+    {};
     ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
 
     bool written = false;

@@ -71,8 +71,7 @@ TEST(FFTHelper, ZeroLengthPreparesNothingAndTransformsAreNoOps)
 }
 
 class FFTAgainstDft : public testing::TestWithParam<size_t>
-{
-};
+{};
 
 TEST_P(FFTAgainstDft, ForwardMatchesDirectDftAndInverseRestoresTheSignal)
 {

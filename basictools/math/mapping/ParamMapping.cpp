@@ -10,10 +10,16 @@ namespace Veloran
 namespace
 {
 // Clamps to 0..1, NaN to 0.
-float ClampUnit(float x) { return x >= 0.0f ? std::min(x, 1.0f) : 0.0f; }
+float ClampUnit(float x)
+{
+    return x >= 0.0f ? std::min(x, 1.0f) : 0.0f;
+}
 } // namespace
 
-ParamMapping::ParamMapping() : mHolder(MappingTools::LinearPotardMapping()) { RefreshMapping(); }
+ParamMapping::ParamMapping() : mHolder(MappingTools::LinearPotardMapping())
+{
+    RefreshMapping();
+}
 
 ParamMapping::ParamMapping(float min, float max, unsigned type, float order)
     : mHolder(PotardMappingUtils::CreateMapping(type, order)), mMin(min), mMax(max)
@@ -26,9 +32,15 @@ ParamMapping::ParamMapping(float min, float max, unsigned type, float order)
     RefreshMapping();
 }
 
-ParamMapping::ParamMapping(const PotardMappingHolder& mapping) : mHolder(mapping) { RefreshMapping(); }
+ParamMapping::ParamMapping(const PotardMappingHolder& mapping) : mHolder(mapping)
+{
+    RefreshMapping();
+}
 
-ParamMapping::ParamMapping(const ParamMapping& other) { CopyFrom(other); }
+ParamMapping::ParamMapping(const ParamMapping& other)
+{
+    CopyFrom(other);
+}
 
 ParamMapping::ParamMapping(ParamMapping&& other) noexcept
 {

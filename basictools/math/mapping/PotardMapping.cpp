@@ -11,11 +11,10 @@ namespace Veloran::MappingTools
 {
 namespace
 {
-constexpr float kEnveloppeTimes[21] = {0.0f,        0.00027507564f, 0.0010502888f, 0.0021755984f, 0.0035509765f,
-                                       0.005501513f, 0.008077221f,   0.01192828f,   0.017554827f,  0.025682062f,
-                                       0.037835404f, 0.049538624f,   0.07797144f,   0.09225037f,   0.1501913f,
-                                       0.19727924f,  0.29808196f,    0.37982947f,   0.5333717f,    0.6857886f,
-                                       1.0f};
+constexpr float kEnveloppeTimes[21] = {
+    0.0f,        0.00027507564f, 0.0010502888f, 0.0021755984f, 0.0035509765f, 0.005501513f, 0.008077221f,
+    0.01192828f, 0.017554827f,   0.025682062f,  0.037835404f,  0.049538624f,  0.07797144f,  0.09225037f,
+    0.1501913f,  0.19727924f,    0.29808196f,   0.37982947f,   0.5333717f,    0.6857886f,   1.0f};
 
 constexpr float kMixerTimes[10] = {0.0f,        0.0014065391f, 0.0041949414f, 0.008587291f, 0.019222703f,
                                    0.03842073f, 0.09179519f,   0.28584823f,   0.55262184f,  1.0f};
@@ -64,14 +63,26 @@ void IPotardMapping::ToValueBlock(float* values, unsigned count) const
 
 // Linear
 
-float LinearPotardMapping::ToValue(float normalized) const { return normalized; }
-float LinearPotardMapping::ToNormalized(float value) const { return value; }
+float LinearPotardMapping::ToValue(float normalized) const
+{
+    return normalized;
+}
+float LinearPotardMapping::ToNormalized(float value) const
+{
+    return value;
+}
 void LinearPotardMapping::ToValueBlock(float*, unsigned) const {}
 
 // Reverse
 
-float ReversePotardMapping::ToValue(float normalized) const { return 1.0f - normalized; }
-float ReversePotardMapping::ToNormalized(float value) const { return 1.0f - value; }
+float ReversePotardMapping::ToValue(float normalized) const
+{
+    return 1.0f - normalized;
+}
+float ReversePotardMapping::ToNormalized(float value) const
+{
+    return 1.0f - value;
+}
 
 void ReversePotardMapping::ToValueBlock(float* values, unsigned count) const
 {
@@ -80,8 +91,14 @@ void ReversePotardMapping::ToValueBlock(float* values, unsigned count) const
 
 // Polynomial
 
-float PolynomialPotardMapping::ToValue(float normalized) const { return std::pow(normalized, mOrder); }
-float PolynomialPotardMapping::ToNormalized(float value) const { return std::pow(value, 1.0f / mOrder); }
+float PolynomialPotardMapping::ToValue(float normalized) const
+{
+    return std::pow(normalized, mOrder);
+}
+float PolynomialPotardMapping::ToNormalized(float value) const
+{
+    return std::pow(value, 1.0f / mOrder);
+}
 
 void PolynomialPotardMapping::ToValueBlock(float* values, unsigned count) const
 {
@@ -126,9 +143,8 @@ void ExponentialPotardMapping::ToValueBlock(float* values, unsigned count) const
     const __m128 k = SseMath::Set(mSteepness);
     const __m128 s = SseMath::Set(mScale);
     const __m128 one = SseMath::Set(1.0f);
-    ForEachQuad(values, count, [k, s, one](__m128 x) {
-        return _mm_mul_ps(_mm_sub_ps(SseMath::Exp(_mm_mul_ps(k, x)), one), s);
-    });
+    ForEachQuad(values, count,
+                [k, s, one](__m128 x) { return _mm_mul_ps(_mm_sub_ps(SseMath::Exp(_mm_mul_ps(k, x)), one), s); });
 }
 
 // BipolarExp
@@ -255,7 +271,10 @@ float MixerTimeMapping::ToNormalized(float value) const
 
 // VuMeter
 
-float VuMeterMapping::ToValue(float normalized) const { return normalized == 1.0f ? 1.0f : 0.0f; }
+float VuMeterMapping::ToValue(float normalized) const
+{
+    return normalized == 1.0f ? 1.0f : 0.0f;
+}
 
 float VuMeterMapping::ToNormalized(float value) const
 {
@@ -364,8 +383,7 @@ void InversePotardMapping::ToValueBlock(float*, unsigned) const {}
 SemiToneToFreqMapping::SemiToneToFreqMapping(float reference, float semitones)
     : mReference(reference), mSemitones(semitones), mTwelfth(1.0f / 12.0f), mInvReference(1.0f / reference),
       mInvSemitones(1.0f / semitones)
-{
-}
+{}
 
 float SemiToneToFreqMapping::ToValue(float normalized) const
 {

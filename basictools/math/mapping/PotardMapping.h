@@ -121,8 +121,7 @@ class BipolarVariableCenterInvPowPotardMapping : public InvPolynomialPotardMappi
 public:
     BipolarVariableCenterInvPowPotardMapping(float order, float center)
         : InvPolynomialPotardMapping(order), mCenter(center)
-    {
-    }
+    {}
     float ToValue(float normalized) const override;
     float ToNormalized(float value) const override;
     void ToValueBlock(float* values, unsigned count) const override;

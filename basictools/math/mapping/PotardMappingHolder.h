@@ -15,23 +15,23 @@ namespace Veloran
 class PotardMappingHolder
 {
 public:
-    using Storage = std::variant<std::monostate,                                        // 0 empty
-                                 MappingTools::LinearPotardMapping,                     // 1
-                                 MappingTools::ReversePotardMapping,                    // 2
-                                 MappingTools::PolynomialPotardMapping,                 // 3
-                                 MappingTools::InvPolynomialPotardMapping,              // 4
-                                 MappingTools::ExponentialPotardMapping,                // 5
-                                 MappingTools::BipolarExpPotardMapping,                 // 6
-                                 MappingTools::BipolarPolynomialPotardMapping,          // 7
+    using Storage = std::variant<std::monostate,                                         // 0 empty
+                                 MappingTools::LinearPotardMapping,                      // 1
+                                 MappingTools::ReversePotardMapping,                     // 2
+                                 MappingTools::PolynomialPotardMapping,                  // 3
+                                 MappingTools::InvPolynomialPotardMapping,               // 4
+                                 MappingTools::ExponentialPotardMapping,                 // 5
+                                 MappingTools::BipolarExpPotardMapping,                  // 6
+                                 MappingTools::BipolarPolynomialPotardMapping,           // 7
                                  MappingTools::BipolarVariableCenterInvPowPotardMapping, // 8
-                                 MappingTools::EnveloppeTimeMapping,                    // 9
-                                 MappingTools::MixerTimeMapping,                        // 10
-                                 MappingTools::VuMeterMapping,                          // 11
-                                 MappingTools::HarmonicMapping,                         // 12
-                                 MappingTools::PiecewiseLinearPotardMapping,            // 13
-                                 MappingTools::InversePotardMapping,                    // 14
-                                 MappingTools::SemiToneToFreqMapping,                   // 15
-                                 const MappingTools::TablePotardMapping*>;              // 16, not owned
+                                 MappingTools::EnveloppeTimeMapping,                     // 9
+                                 MappingTools::MixerTimeMapping,                         // 10
+                                 MappingTools::VuMeterMapping,                           // 11
+                                 MappingTools::HarmonicMapping,                          // 12
+                                 MappingTools::PiecewiseLinearPotardMapping,             // 13
+                                 MappingTools::InversePotardMapping,                     // 14
+                                 MappingTools::SemiToneToFreqMapping,                    // 15
+                                 const MappingTools::TablePotardMapping*>;               // 16, not owned
 
     static constexpr std::size_t kEmptyIndex = 0;
     static constexpr std::size_t kTableIndex = 16;
@@ -42,8 +42,7 @@ public:
     // Any curve object (stored by copy), or a pointer to a shared table.
     template <typename T, typename = std::enable_if_t<!std::is_same_v<std::decay_t<T>, PotardMappingHolder>>>
     PotardMappingHolder(T&& mapping) : mStorage(std::forward<T>(mapping))
-    {
-    }
+    {}
 
     // Copying an empty holder gives Linear.
     PotardMappingHolder(const PotardMappingHolder& other) { CopyAlternative(other); }

@@ -38,7 +38,10 @@ std::optional<float> ReadFloat(std::string_view text)
     return value;
 }
 
-float ExpScale(float steepness) { return 1.0f / (std::exp(steepness) - 1.0f); }
+float ExpScale(float steepness)
+{
+    return 1.0f / (std::exp(steepness) - 1.0f);
+}
 } // namespace
 
 PotardMappingHolder CreateMapping(unsigned type, float order, float center)
@@ -104,8 +107,9 @@ PotardMappingHolder CreateMappingFromString(const std::string& text)
     if (open != std::string::npos)
     {
         // Everything between "(" and the last character, which is normally ")".
-        const std::string_view inner =
-            open + 1 < text.size() ? std::string_view(text).substr(open + 1, text.size() - open - 2) : std::string_view();
+        const std::string_view inner = open + 1 < text.size()
+                                           ? std::string_view(text).substr(open + 1, text.size() - open - 2)
+                                           : std::string_view();
         const std::size_t comma = inner.rfind(',');
         std::optional<float> readOrder;
         std::optional<float> readCenter = 0.5f;

@@ -11,9 +11,15 @@
 
 namespace Veloran::MappingTools::SseMath
 {
-inline __m128 Set(float value) { return _mm_set1_ps(value); }
+inline __m128 Set(float value)
+{
+    return _mm_set1_ps(value);
+}
 
-inline __m128 SetBits(std::uint32_t bits) { return _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(bits))); }
+inline __m128 SetBits(std::uint32_t bits)
+{
+    return _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(bits)));
+}
 
 // floor() without SSE4.1: truncate, then step down where truncation went up.
 inline __m128 Floor(__m128 x)
@@ -23,10 +29,16 @@ inline __m128 Floor(__m128 x)
     return _mm_sub_ps(truncated, _mm_and_ps(wentUp, Set(1.0f)));
 }
 
-inline __m128 Abs(__m128 x) { return _mm_and_ps(x, SetBits(0x7fffffffu)); }
+inline __m128 Abs(__m128 x)
+{
+    return _mm_and_ps(x, SetBits(0x7fffffffu));
+}
 
 // Picks a where mask is set, b elsewhere.
-inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+inline __m128 Select(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
 
 // e^x. The argument is clamped to +-88.3762626647949 so that 2^n stays a
 // valid exponent; the low end then gives 0 and the high end about FLT_MAX.

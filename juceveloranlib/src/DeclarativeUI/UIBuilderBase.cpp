@@ -14,7 +14,8 @@
 #include <set>
 
 // Errors are located at this source (lambdas would name "operator()").
-#define DECLUI_THROW(message) throw ::Veloran::CException((message), "juceveloranlib/src/DeclarativeUI/UIBuilderBase", __LINE__)
+#define DECLUI_THROW(message)                                                                                          \
+    throw ::Veloran::CException((message), "juceveloranlib/src/DeclarativeUI/UIBuilderBase", __LINE__)
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -96,9 +97,7 @@ UIBuilderBase::~UIBuilderBase()
     }
 }
 
-void UIBuilderBase::SetSlotStringValue(const std::string&, const std::string&, bool, unsigned)
-{
-}
+void UIBuilderBase::SetSlotStringValue(const std::string&, const std::string&, bool, unsigned) {}
 
 bool UIBuilderBase::GetInstrumentFilterKeys(std::vector<std::string>&) const
 {
@@ -117,8 +116,8 @@ std::unique_ptr<IParameterController> UIBuilderBase::CreateParameterController(s
 
 std::uint32_t UIBuilderBase::GetFirstParameterIndex(const XmlTools::Node* element)
 {
-    const std::string name = GetRequiredAttribute("param", element, nullptr, mContext.mStringConstants,
-                                                  std::string(NameOf(element)));
+    const std::string name =
+        GetRequiredAttribute("param", element, nullptr, mContext.mStringConstants, std::string(NameOf(element)));
     if (mContext.mParameterLookup)
     {
         const std::int32_t index = mContext.mParameterLookup(name);
@@ -131,9 +130,7 @@ std::uint32_t UIBuilderBase::GetFirstParameterIndex(const XmlTools::Node* elemen
                                                  std::numeric_limits<std::uint32_t>::max() - 1);
 }
 
-void UIBuilderBase::BuildResolutionsNode(const XmlTools::Node*)
-{
-}
+void UIBuilderBase::BuildResolutionsNode(const XmlTools::Node*) {}
 
 // ---- Constants and macros ---------------------------------------------------
 
@@ -156,8 +153,8 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
         if (mSlotIndex == 0 && GetInstrumentFilterKeys(keys))
         {
             numeric.emplace("INSTRUMENTS_NB", static_cast<double>(keys.size() + 1));
-            const std::size_t variations = CountInstrumentVariations(
-                keys, [this](std::int32_t key) { return GetInstrumentVariationCount(key); });
+            const std::size_t variations =
+                CountInstrumentVariations(keys, [this](std::int32_t key) { return GetInstrumentVariationCount(key); });
             numeric.emplace("VARIATIONS_NB", static_cast<double>(variations));
         }
         numeric.emplace("__HOSTED__", mHosted ? 1.0 : 0.0);
@@ -166,8 +163,7 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
 
     if (constantsNode != nullptr)
     {
-        for (const XmlTools::Node* child = constantsNode->first_node(); child != nullptr;
-             child = child->next_sibling())
+        for (const XmlTools::Node* child = constantsNode->first_node(); child != nullptr; child = child->next_sibling())
         {
             if (child->type() != rapidxml::node_element)
                 continue;
@@ -200,7 +196,7 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
                 }
                 if (FindKeyInString(name, numeric, other))
                     DECLUI_THROW("Conflict in constant names (one is a substring of the other): " + name + " vs " +
-                                  other + " ");
+                                 other + " ");
                 numeric[name] = number;
             }
             else if (kind == "color")
@@ -209,7 +205,7 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
                     continue;
                 if (FindKeyInString(name, mContext.mColourConstants, other))
                     DECLUI_THROW("Conflict in color constant names (one is a substring of the other): " + name +
-                                  " vs " + other + " ");
+                                 " vs " + other + " ");
                 CheckRequired(value, __FILE__, __LINE__, "value", std::string());
                 mContext.mColourConstants[name] = ColourFromString(mContext, ValueOf(value));
             }
@@ -219,17 +215,18 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
                     continue;
                 if (FindKeyInString(name, strings, other))
                     DECLUI_THROW("Conflict in constant names (one is a substring of the other): " + name + " vs " +
-                                  other + " ");
+                                 other + " ");
                 if (name.find(kBlockIndexMacro) != std::string::npos ||
                     std::string(kBlockIndexMacro).find(name) != std::string::npos)
                     DECLUI_THROW("Constant " + name + " conflicts with macro " + kBlockIndexMacro +
-                                  " reserved by ParamBlockSelector.");
+                                 " reserved by ParamBlockSelector.");
                 if (name == "__SKIN__")
                 {
                     if (mContext.mSkins.empty())
                     {
-                        VLOG(kGuiChannel, kLogNotice,
-                             "[UIBuilder] Found __SKIN__ macro definition but no skins are available. Let's ignore it.");
+                        VLOG(
+                            kGuiChannel, kLogNotice,
+                            "[UIBuilder] Found __SKIN__ macro definition but no skins are available. Let's ignore it.");
                         continue;
                     }
                     CheckRequired(value, __FILE__, __LINE__, "value", std::string());
@@ -250,7 +247,7 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
                         mSizeParamController = CreateParameterController(mContext.mSizeParamIndex);
                         if (!mSizeParamController)
                             DECLUI_THROW("No parameter controller for the size parameter " +
-                                          std::to_string(mContext.mSizeParamIndex));
+                                         std::to_string(mContext.mSizeParamIndex));
                     }
                     mContext.mCurrentSize = mSizeParamController->GetValueText();
                 }
@@ -278,8 +275,8 @@ bool UIBuilderBase::BuildConstantsAndMacrosNode(const XmlTools::Node* constantsN
     }
 
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    mConstantsTime += static_cast<std::int32_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 1000);
+    mConstantsTime +=
+        static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / 1000);
     return true;
 }
 
@@ -287,7 +284,7 @@ namespace
 {
 // The "val" text of the child chosen by the parameter's discrete value.
 std::string ChooseParamDrivenValue(const XmlTools::Node* constantNode, const std::string& name,
-                                          IParameterController& controller)
+                                   IParameterController& controller)
 {
     const int count = controller.GetNumberOfDiscreteValues();
     const int index = controller.GetDiscreteValueIndex();
@@ -301,8 +298,8 @@ std::string ChooseParamDrivenValue(const XmlTools::Node* constantNode, const std
     });
     if (children != count)
         DECLUI_THROW("Number of values node of constant " + name +
-                      " doesn't match with nb of discrete values of param " + controller.GetParamName() + " : " +
-                      std::to_string(children) + " vs " + std::to_string(count) + " ");
+                     " doesn't match with nb of discrete values of param " + controller.GetParamName() + " : " +
+                     std::to_string(children) + " vs " + std::to_string(count) + " ");
     return chosen;
 }
 } // namespace
@@ -328,8 +325,8 @@ std::string UIBuilderBase::GetParamDrivenStringConstant(const XmlTools::Node* co
 
 void UIBuilderBase::ReadConstantsXmlFile(const XmlTools::Node* xmlFileNode)
 {
-    const std::string name = SubstituteConstants(RequiredAttributeText(xmlFileNode, "filename"),
-                                                 mContext.mStringConstants);
+    const std::string name =
+        SubstituteConstants(RequiredAttributeText(xmlFileNode, "filename"), mContext.mStringConstants);
     const std::string path = FindResourceFile(name);
     VLOG(kGuiChannel, kLogInfo, "Read xmlfilecomponent ", path);
     if (path.empty())
@@ -415,7 +412,7 @@ void UIBuilderBase::ReleaseIncludedDocuments()
     {
         const XmlTools::Node* node = it->second.mNode;
         it = node != nullptr && released.count(TopOf(node)) != 0 ? mContext.mComponentTemplates.erase(it)
-                                                                  : std::next(it);
+                                                                 : std::next(it);
     }
     mIncludedDocuments.clear();
 }
@@ -428,7 +425,7 @@ bool UIBuilderBase::BuildPredefinedStylesNode(const XmlTools::Node* stylesNode)
         return true;
     if (mStyleDepth >= kMaxExpansionDepth)
         DECLUI_THROW("predefined-styles nested too deeply (more than " + std::to_string(kMaxExpansionDepth) +
-                      " levels)");
+                     " levels)");
     ++mStyleDepth;
     struct Leave
     {
@@ -498,7 +495,7 @@ void UIBuilderBase::AddPredefinedStyle(const XmlTools::Node* styleNode)
         const auto parent = mContext.mPredefinedStyles.find(parentName);
         if (parent == mContext.mPredefinedStyles.end())
             DECLUI_THROW("Style    " + parentName + " not found in predefined styles so " + name +
-                          " can't inherits from");
+                         " can't inherits from");
 
         // The merged style: the parent's copy, the declaring element's
         // attributes first (replacing same-named ones), its children last.
@@ -513,9 +510,8 @@ void UIBuilderBase::AddPredefinedStyle(const XmlTools::Node* styleNode)
             const std::string attributeName(NameOf(attribute));
             if (XmlTools::Attribute* same = merged->first_attribute(attributeName.c_str(), attributeName.size()))
                 merged->remove_attribute(same);
-            XmlTools::Attribute* copied = XmlTools::AddAttribute(kept, merged, NameOf(attribute),
-                                                                 std::string_view(attribute->value(),
-                                                                                  attribute->value_size()));
+            XmlTools::Attribute* copied = XmlTools::AddAttribute(
+                kept, merged, NameOf(attribute), std::string_view(attribute->value(), attribute->value_size()));
             merged->remove_attribute(copied);
             merged->prepend_attribute(copied);
         }

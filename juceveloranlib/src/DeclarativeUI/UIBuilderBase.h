@@ -91,8 +91,7 @@ protected:
     // ---- Hooks for the neighbouring services ----
     // Preset manager: sound-design mode; a slot's string value.
     virtual bool IsSoundDesignMode() const { return false; }
-    virtual void SetSlotStringValue(const std::string& key, const std::string& value, bool save,
-                                    unsigned slotIndex);
+    virtual void SetSlotStringValue(const std::string& key, const std::string& value, bool save, unsigned slotIndex);
     // The preset browser controller's instrument filter keys; false when
     // there is no browser controller.
     virtual bool GetInstrumentFilterKeys(std::vector<std::string>& keys) const;

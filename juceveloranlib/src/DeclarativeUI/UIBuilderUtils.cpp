@@ -13,7 +13,8 @@
 #include <optional>
 
 // Errors are located at this source (lambdas would name "operator()").
-#define DECLUI_THROW(message) throw ::Veloran::CException((message), "juceveloranlib/src/DeclarativeUI/UIBuilderUtils", __LINE__)
+#define DECLUI_THROW(message)                                                                                          \
+    throw ::Veloran::CException((message), "juceveloranlib/src/DeclarativeUI/UIBuilderUtils", __LINE__)
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -128,9 +129,8 @@ struct Conversion
         if (truncated < -9223372036854775808.0)
             OutOfRange(WholeText(truncated));
         // A negative value wraps to a large unsigned value.
-        const std::uint64_t converted = truncated < 0
-            ? static_cast<std::uint64_t>(static_cast<std::int64_t>(truncated))
-            : static_cast<std::uint64_t>(truncated);
+        const std::uint64_t converted = truncated < 0 ? static_cast<std::uint64_t>(static_cast<std::int64_t>(truncated))
+                                                      : static_cast<std::uint64_t>(truncated);
         if (converted > maximum)
             TooBig(std::to_string(converted), std::to_string(maximum));
         return converted;
@@ -207,7 +207,7 @@ public:
     {
         if (mContext.mExpansionDepth >= kMaxExpansionDepth)
             DECLUI_THROW("Template elements nested too deeply (more than " + std::to_string(kMaxExpansionDepth) +
-                          " levels)");
+                         " levels)");
         ++mContext.mExpansionDepth;
     }
     ~DepthGuard() { --mContext.mExpansionDepth; }
@@ -275,8 +275,8 @@ void ExpandIf(const XmlTools::Node* ifNode, ParsingContext& context, const std::
               const NodeFunction& function, unsigned flags)
 {
     const std::string text = GetRequiredAttribute("constant", ifNode, nullptr, context.mStringConstants, "if");
-    const int value = TruncateToInt(ArithmeticExpression::evaluate(text, context.mNumericConstants),
-                                    "<if>: constant " + text);
+    const int value =
+        TruncateToInt(ArithmeticExpression::evaluate(text, context.mNumericConstants), "<if>: constant " + text);
     const bool holds = FindAttribute("positive_or_negative", ifNode, nullptr) != nullptr ? value >= 1 : value == 1;
     if (holds)
         BuildArrayNodes(ifNode, context, name, function, flags);
@@ -424,8 +424,8 @@ template int GetAttributeOrDefault<int>(std::string_view, const XmlTools::Node*,
                                         const std::map<std::string, double>&, int);
 template float GetAttributeOrDefault<float>(std::string_view, const XmlTools::Node*, const XmlTools::Node*, float,
                                             const std::map<std::string, double>&, float);
-template double GetAttributeOrDefault<double>(std::string_view, const XmlTools::Node*, const XmlTools::Node*,
-                                              double, const std::map<std::string, double>&, double);
+template double GetAttributeOrDefault<double>(std::string_view, const XmlTools::Node*, const XmlTools::Node*, double,
+                                              const std::map<std::string, double>&, double);
 template std::uint64_t GetAttributeOrDefault<std::uint64_t>(std::string_view, const XmlTools::Node*,
                                                             const XmlTools::Node*, std::uint64_t,
                                                             const std::map<std::string, double>&, std::uint64_t);
@@ -439,8 +439,8 @@ template double GetRequiredAttributeAs<double>(std::string_view, const XmlTools:
                                                const std::map<std::string, double>&, const std::string&, double);
 template std::uint64_t GetRequiredAttributeAs<std::uint64_t>(std::string_view, const XmlTools::Node*,
                                                              const XmlTools::Node*,
-                                                             const std::map<std::string, double>&,
-                                                             const std::string&, std::uint64_t);
+                                                             const std::map<std::string, double>&, const std::string&,
+                                                             std::uint64_t);
 
 void CheckRequired(const XmlTools::Attribute* attribute, const char* file, int line, std::string_view name,
                    const std::string& contextText)
@@ -452,7 +452,7 @@ void CheckRequired(const XmlTools::Attribute* attribute, const char* file, int l
 bool IsSliderElementName(std::string_view name)
 {
     static constexpr std::array<std::string_view, 9> kSliders = {
-        "slider",      "softbar",     "softknob",        "softimageknob",   "slidingknob",
+        "slider",      "softbar",    "softknob",        "softimageknob",    "slidingknob",
         "imageslider", "textslider", "imagetextslider", "curveslopeslider",
     };
     return std::find(kSliders.begin(), kSliders.end(), name) != kSliders.end();
@@ -510,8 +510,7 @@ Colour32 ColourFromString(const ParsingContext& context, const std::string& text
     if (const std::size_t slash = text.find('/'); slash != std::string::npos)
     {
         if (text.find('/', slash + 1) != std::string::npos || slash == 0 || slash + 1 == text.size())
-            DECLUI_THROW("Attribute color malformed " + text +
-                          ". Expecting color formated as COLOR_NAME/alpha_value.");
+            DECLUI_THROW("Attribute color malformed " + text + ". Expecting color formated as COLOR_NAME/alpha_value.");
         const std::string name = text.substr(0, slash);
         const std::optional<Colour32> colour = lookUp(name);
         if (!colour)
@@ -581,8 +580,7 @@ void BuildArrayNodes(const XmlTools::Node* element, ParsingContext& context, con
             ExpandTemplateInstance(child, childName, context, name, function, flags);
         }
         else if (childName == "attribute")
-        {
-        }
+        {}
         else if (childName == "if")
         {
             ExpandIf(child, context, name, function, flags);
@@ -644,7 +642,7 @@ std::vector<ForLoopVariable> ParseForNode(const XmlTools::Node* forNode, Parsing
         // toward it would never end.
         if (variable.mStep <= 0)
             DECLUI_THROW("<for>: " + incName + " of " + variable.mName + " must be greater than 0 (" +
-                          std::to_string(variable.mStep) + ").");
+                         std::to_string(variable.mStep) + ").");
 
         const std::string fromText = ValueOf(from);
         std::string toText = ValueOf(to);
@@ -661,8 +659,8 @@ std::vector<ForLoopVariable> ParseForNode(const XmlTools::Node* forNode, Parsing
         }
         else
         {
-            const int fromValue =
-                TruncateToInt(ArithmeticExpression::evaluate(fromText, context.mNumericConstants), "<for>: " + fromName);
+            const int fromValue = TruncateToInt(ArithmeticExpression::evaluate(fromText, context.mNumericConstants),
+                                                "<for>: " + fromName);
             const int toValue =
                 TruncateToInt(ArithmeticExpression::evaluate(toText, context.mNumericConstants), "<for>: " + toName);
             variable.mDescending = toValue < fromValue;
@@ -673,11 +671,11 @@ std::vector<ForLoopVariable> ParseForNode(const XmlTools::Node* forNode, Parsing
         variable.mCount = distance / variable.mStep + 1;
         if (variable.mCount > kMaxExpansionCount)
             DECLUI_THROW("<for>: " + variable.mName + " has too many values (" + std::to_string(variable.mCount) +
-                          ", at most " + std::to_string(kMaxExpansionCount) + ").");
+                         ", at most " + std::to_string(kMaxExpansionCount) + ").");
         if (!variables.empty() && variables.back().mCount != variable.mCount)
             DECLUI_THROW("<for>: All src must have the same number of values (" + std::to_string(variable.mCount) +
-                          " values for " + variable.mName + " conflicts with " +
-                          std::to_string(variables.back().mCount) + " for previous srcs.");
+                         " values for " + variable.mName + " conflicts with " +
+                         std::to_string(variables.back().mCount) + " for previous srcs.");
         variables.push_back(std::move(variable));
     }
     return variables;
@@ -710,7 +708,7 @@ bool ForLoopVariable::Next(std::map<std::string, std::string>& stringConstants,
         if (FindKeyInString(mName, stringConstants, other) ||
             (numericConstants != nullptr && FindKeyInString(mName, *numericConstants, other)))
             DECLUI_THROW("Conflict in constant names in <for> node (one is a substring of the other): " + mName +
-                          " vs " + other + " ");
+                         " vs " + other + " ");
         if (numericConstants != nullptr && !mLetter)
             (*numericConstants)[mName] = static_cast<double>(std::stoll(mCurrent));
     }
@@ -754,7 +752,8 @@ WithDefinitions ParseWithNode(const XmlTools::Node* withNode, ParsingContext& co
             DECLUI_THROW("<with>: " + srcName + " needs " + stringName + " or " + doubleName + ".");
         if (text != nullptr)
         {
-            definitions.mStrings.emplace_back(ValueOf(src), SubstituteConstants(ValueOf(text), context.mStringConstants));
+            definitions.mStrings.emplace_back(ValueOf(src),
+                                              SubstituteConstants(ValueOf(text), context.mStringConstants));
         }
         else
         {
@@ -775,7 +774,7 @@ void WithDefinitions::Apply(std::map<std::string, std::string>& stringConstants,
             DECLUI_THROW("<with>: constant " + name + " must not exist !!");
         if (FindKeyInString(name, stringConstants, other))
             DECLUI_THROW("Conflict in constant names in <with> node (one is a substring of the other): " + name +
-                          " vs " + other + " ");
+                         " vs " + other + " ");
         stringConstants[name] = text;
     }
     for (const auto& [name, number] : mNumbers)
@@ -789,7 +788,7 @@ void WithDefinitions::Apply(std::map<std::string, std::string>& stringConstants,
                                           : FindKeyInString(name, stringConstants, other);
             if (conflict)
                 DECLUI_THROW("Conflict in constant names in <with> node (one is a substring of the other): " + name +
-                              " vs " + other + " ");
+                             " vs " + other + " ");
         }
         const int truncated = TruncateToInt(number, "<with>: " + name);
         context.mNumericConstants[name] = number;
@@ -870,8 +869,8 @@ std::vector<AliasMapEntry> ReplaceNodeGetListOfAliasMap(const XmlTools::Node* el
             groups.push_back(child);
         else if (groups.size() > 1)
             DECLUI_THROW("Group failed in " + std::string(NameOf(element)) +
-                          ": as soon as there is a group, we cant have different children - move it to a group "
-                          "wihtout replace");
+                         ": as soon as there is a group, we cant have different children - move it to a group "
+                         "wihtout replace");
     });
 
     std::vector<AliasMapEntry> list;
@@ -909,7 +908,7 @@ std::vector<AliasMapEntry> ReplaceNodeGetListOfAliasMap(const XmlTools::Node* el
             const std::int64_t high = std::max(from, to);
             if (high - low + 1 > kMaxExpansionCount)
                 DECLUI_THROW("<replace>: too many values (" + std::to_string(high - low + 1) + ", at most " +
-                              std::to_string(kMaxExpansionCount) + ")");
+                             std::to_string(kMaxExpansionCount) + ")");
 
             std::vector<ReplaceAlias> moving;
             for (int k = 2; const XmlTools::Attribute* srcK = FindAttribute(Numbered("src", k), replace, nullptr); ++k)
@@ -957,11 +956,12 @@ std::vector<AliasMapEntry> ReplaceNodeGetListOfAliasMap(const XmlTools::Node* el
                 }
                 else
                 {
-                    VLOG(kGuiChannel, kLogNotice, "[XML] Array - Duplicate node - No item - Add one duplicate. Src = ",
-                         main.mName, " Dest = ", j);
+                    VLOG(kGuiChannel, kLogNotice,
+                         "[XML] Array - Duplicate node - No item - Add one duplicate. Src = ", main.mName,
+                         " Dest = ", j);
                     if (static_cast<std::int64_t>(list.size()) >= kMaxExpansionCount)
-                        DECLUI_THROW("<replace>: too many duplicates (at most " +
-                                      std::to_string(kMaxExpansionCount) + ")");
+                        DECLUI_THROW("<replace>: too many duplicates (at most " + std::to_string(kMaxExpansionCount) +
+                                     ")");
                     list.push_back(AliasMapEntry{std::move(aliases), group});
                 }
             }

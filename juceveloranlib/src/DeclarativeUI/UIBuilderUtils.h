@@ -118,17 +118,15 @@ extern template double GetAttributeOrDefault<double>(std::string_view, const Xml
                                                      double, const std::map<std::string, double>&, double);
 extern template std::uint64_t GetAttributeOrDefault<std::uint64_t>(std::string_view, const XmlTools::Node*,
                                                                    const XmlTools::Node*, std::uint64_t,
-                                                                   const std::map<std::string, double>&,
-                                                                   std::uint64_t);
+                                                                   const std::map<std::string, double>&, std::uint64_t);
 extern template bool GetAttributeOrDefault<bool>(std::string_view, const XmlTools::Node*, const XmlTools::Node*, bool,
                                                  const std::map<std::string, double>&, bool);
 extern template int GetRequiredAttributeAs<int>(std::string_view, const XmlTools::Node*, const XmlTools::Node*,
                                                 const std::map<std::string, double>&, const std::string&, int);
 extern template float GetRequiredAttributeAs<float>(std::string_view, const XmlTools::Node*, const XmlTools::Node*,
                                                     const std::map<std::string, double>&, const std::string&, float);
-extern template double GetRequiredAttributeAs<double>(std::string_view, const XmlTools::Node*,
-                                                      const XmlTools::Node*, const std::map<std::string, double>&,
-                                                      const std::string&, double);
+extern template double GetRequiredAttributeAs<double>(std::string_view, const XmlTools::Node*, const XmlTools::Node*,
+                                                      const std::map<std::string, double>&, const std::string&, double);
 extern template std::uint64_t GetRequiredAttributeAs<std::uint64_t>(std::string_view, const XmlTools::Node*,
                                                                     const XmlTools::Node*,
                                                                     const std::map<std::string, double>&,
@@ -238,5 +236,5 @@ namespace Veloran::JuceVeloranLib
 std::string GetConstStringAlias(const DeclarativeUI::ParsingContext& context, const std::string& name);
 } // namespace Veloran::JuceVeloranLib
 
-#define DECLUI_CHECK_REQUIRED(attribute, name, context) \
+#define DECLUI_CHECK_REQUIRED(attribute, name, context)                                                                \
     ::Veloran::JuceVeloranLib::DeclarativeUI::CheckRequired((attribute), __FILE__, __LINE__, (name), (context))

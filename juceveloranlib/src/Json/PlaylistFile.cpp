@@ -150,9 +150,8 @@ fs::path PlaylistFile::MakePath(const std::string& name, const std::string& inst
         ThrowBadName("playlist", name);
     if (!IsSafePathComponent(instrument))
         ThrowBadName("instrument", instrument);
-    return fs::path(PathToUtf8String(GetUserFilesBase(controller) / instrument / kPlaylistsFolderName / name /
-                                         (name + kJsonExtension),
-                                     true));
+    return fs::path(PathToUtf8String(
+        GetUserFilesBase(controller) / instrument / kPlaylistsFolderName / name / (name + kJsonExtension), true));
 }
 
 PlaylistFile::PlaylistFile(const std::string& name, const std::string& instrument, IUserFilesController* controller)
@@ -224,11 +223,10 @@ std::map<std::string, std::string> PlaylistFile::CheckPresets()
             const std::string full = ContainedFullPath(entry.path);
             // A copy lies in its own identifier folder of this playlist; an
             // entry that points anywhere else is dropped untouched.
-            if (full.empty() || !IsValidPresetUuid(entry.uuid) ||
-                UuidFolderOf(entry.path) != entry.uuid)
+            if (full.empty() || !IsValidPresetUuid(entry.uuid) || UuidFolderOf(entry.path) != entry.uuid)
             {
-                VLOG(kGuiChannel, kLogError, "[PlaylistFile::CheckPresets] refused preset entry : ", entry.path,
-                     " ", entry.uuid);
+                VLOG(kGuiChannel, kLogError, "[PlaylistFile::CheckPresets] refused preset entry : ", entry.path, " ",
+                     entry.uuid);
                 continue;
             }
             const std::string presetKey = mController->GetModel().GetPresetKeyId(full);
@@ -236,8 +234,8 @@ std::map<std::string, std::string> PlaylistFile::CheckPresets()
             const bool exists = fs::exists(fs::path(full), code) && !code;
             if (presetKey.empty() || !exists)
             {
-                VLOG(kGuiChannel, kLogError, "[PlaylistFile::CheckPresets] Couldn't find preset key or file : ",
-                     entry.path);
+                VLOG(kGuiChannel, kLogError,
+                     "[PlaylistFile::CheckPresets] Couldn't find preset key or file : ", entry.path);
                 if (!presetKey.empty())
                     mController->DeletePreset(presetKey, full);
                 continue;
@@ -287,8 +285,8 @@ bool PlaylistFile::UpdateDatabase()
             if (!TrySqlKey(keys[entry.path], presetLiteral))
                 continue;
             insert.Reset();
-            if (!insert.BindAll({std::stoll(presetLiteral), playlistKey, std::stoll(songLiteral), entry.idx,
-                                 entry.uuid}) ||
+            if (!insert.BindAll(
+                    {std::stoll(presetLiteral), playlistKey, std::stoll(songLiteral), entry.idx, entry.uuid}) ||
                 insert.Run() != Sqlite::kOk)
             {
                 VLOG("database", kLogError, "[PlaylistFile::UpdateDatabase] insert failed for ", entry.path, ": ",
@@ -487,8 +485,7 @@ void PlaylistFile::Rename(const std::string& newName)
     {
         for (JsonData::PlaylistPreset& entry : song.presets)
         {
-            if (!IsSafePathComponent(song.name) || !IsValidPresetUuid(entry.uuid) ||
-                !IsSafePathComponent(entry.name))
+            if (!IsSafePathComponent(song.name) || !IsValidPresetUuid(entry.uuid) || !IsSafePathComponent(entry.name))
                 continue;
             const fs::path oldPath = oldFolder / song.name / entry.uuid / entry.name;
             const fs::path newPath = newFolder / song.name / entry.uuid / entry.name;
@@ -613,7 +610,8 @@ bool PlaylistFile::UpdateUUID(const std::string& songName, const std::string& ol
     }
     entry->path = RelativePresetPath(mController, (newFolder / entry->name).string());
     entry->uuid = newUuid;
-    mController->GetModel().UpdatePresetFilePath(SlashText(oldFolder / entry->name), SlashText(newFolder / entry->name));
+    mController->GetModel().UpdatePresetFilePath(SlashText(oldFolder / entry->name),
+                                                 SlashText(newFolder / entry->name));
     return true;
 }
 
@@ -624,11 +622,10 @@ void PlaylistFile::DeletePresets(const std::vector<PlaylistPresetItem>& items)
         uuids.insert(item.mUuid);
     for (JsonData::Song& song : mData.songs)
     {
-        song.presets.erase(std::remove_if(song.presets.begin(), song.presets.end(),
-                                          [&](const JsonData::PlaylistPreset& entry) {
-                                              return uuids.count(entry.uuid) != 0;
-                                          }),
-                           song.presets.end());
+        song.presets.erase(
+            std::remove_if(song.presets.begin(), song.presets.end(),
+                           [&](const JsonData::PlaylistPreset& entry) { return uuids.count(entry.uuid) != 0; }),
+            song.presets.end());
         RenumberEntries(song);
     }
     for (const PlaylistPresetItem& item : items)

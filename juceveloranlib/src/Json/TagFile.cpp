@@ -27,13 +27,9 @@ void from_json(const nlohmann::json& json, TagPreset& preset)
 
 void to_json(nlohmann::json& json, const Tag& tag)
 {
-    json = nlohmann::json{{"color", tag.color},
-                          {"display_name", tag.display_name},
-                          {"idx", tag.idx},
-                          {"name", tag.name},
-                          {"presets", tag.presets},
-                          {"show_in_menu", tag.show_in_menu},
-                          {"version", tag.version}};
+    json = nlohmann::json{
+        {"color", tag.color},     {"display_name", tag.display_name}, {"idx", tag.idx},        {"name", tag.name},
+        {"presets", tag.presets}, {"show_in_menu", tag.show_in_menu}, {"version", tag.version}};
 }
 
 void from_json(const nlohmann::json& json, Tag& tag)
@@ -72,9 +68,8 @@ fs::path TagFile::MakePath(const std::string& name, IUserFilesController* contro
     // Only the fixed names reach the file system.
     if (FindBuiltInTag(name) == nullptr)
         ThrowUnknownTag(name);
-    return fs::path(PathToUtf8String(GetUserFilesBase(controller) / kSharedFolderName / kTagsFolderName /
-                                         (name + kJsonExtension),
-                                     true));
+    return fs::path(PathToUtf8String(
+        GetUserFilesBase(controller) / kSharedFolderName / kTagsFolderName / (name + kJsonExtension), true));
 }
 
 TagFile::TagFile(const std::string& name, IUserFilesController* controller)
@@ -111,8 +106,7 @@ void TagFile::Init()
     }
     else
     {
-        TagPlaylistQueries::AddTag(database, mName, mData.display_name, mData.idx, mData.show_in_menu,
-                                   mData.color);
+        TagPlaylistQueries::AddTag(database, mName, mData.display_name, mData.idx, mData.show_in_menu, mData.color);
         mKey = TagPlaylistQueries::GetTagKeyId(database, mName);
     }
 }
@@ -195,8 +189,7 @@ bool TagFile::AddPreset(const std::string& presetPath)
     if (present)
         return true;
     const bool wasEmpty = mData.presets.empty();
-    mData.presets.push_back(
-        JsonData::TagPreset{fs::path(presetPath).filename().string(), relative, NowUnixSeconds()});
+    mData.presets.push_back(JsonData::TagPreset{fs::path(presetPath).filename().string(), relative, NowUnixSeconds()});
     if (wasEmpty && !mData.show_in_menu)
     {
         TagPlaylistQueries::SetTagShowInMenu(mController->GetDatabase(), mKey, true);

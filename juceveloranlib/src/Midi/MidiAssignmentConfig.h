@@ -125,6 +125,7 @@ public:
     std::atomic<bool> mBlocksUserConfig{false};
     // Message thread.
     bool mModified = false;
+
 private:
     static std::uint64_t Pack(const MidiAssignment& assignment);
     static MidiAssignment Unpack(std::uint64_t word);

@@ -27,7 +27,8 @@ const char* const kSaveName = "Veloran::JuceVeloranLib::MidiConfigManager::SaveM
 const char* const kExportName = "Veloran::JuceVeloranLib::MidiConfigManager::ExportCurrentMIDIConfigOnFile";
 const char* const kImportName = "Veloran::JuceVeloranLib::MidiConfigManager::ImportMIDIConfigFromFile";
 
-#define MIDI_FILE_LOG(level, function, ...) VLOG("midi", (level), __FILE__, ":", __LINE__, " [ ", (function), " ] ", __VA_ARGS__)
+#define MIDI_FILE_LOG(level, function, ...)                                                                            \
+    VLOG("midi", (level), __FILE__, ":", __LINE__, " [ ", (function), " ] ", __VA_ARGS__)
 
 // Leading decimal digits with an optional sign, like the C conversion; text
 // without digits reads as 0 and values beyond 32 bits are held at the limit.
@@ -383,8 +384,8 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool toControll
 
         const XmlTools::Node* defaultNode = XmlTools::FirstChildElement(root, "defaultmidiconfig");
         if (defaultNode == nullptr)
-            throw Veloran::CException(std::string("Node (") + "defaultmidiconfig" + ") required not defined ",
-                                      __func__, __LINE__);
+            throw Veloran::CException(std::string("Node (") + "defaultmidiconfig" + ") required not defined ", __func__,
+                                      __LINE__);
         const XmlTools::Attribute* defaultName = XmlTools::FindAttribute(defaultNode, "name");
         if (defaultName == nullptr)
             throw Veloran::CException(std::string("Attribute (") + "name" + ") required not defined", __func__,

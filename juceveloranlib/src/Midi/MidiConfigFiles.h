@@ -17,11 +17,10 @@ constexpr std::size_t kMaxMidiIncludes = 64;
 // Appends one configuration per valid "midiconfig" child of node. Out-of-range
 // controllers, channels, RPN numbers and parameters the filter refuses are
 // dropped with a log line.
-void GetMidiConfigsFromXmlDocument(std::vector<std::unique_ptr<MidiAssignmentConfig>>& configs,
-                                   const XmlTools::Node* node,
-                                   const MidiConfigManager::ParamNameResolver& paramNameResolver,
-                                   const MidiConfigManager::LearnableFilter& learnable =
-                                       MidiConfigManager::LearnableFilter());
+void GetMidiConfigsFromXmlDocument(
+    std::vector<std::unique_ptr<MidiAssignmentConfig>>& configs, const XmlTools::Node* node,
+    const MidiConfigManager::ParamNameResolver& paramNameResolver,
+    const MidiConfigManager::LearnableFilter& learnable = MidiConfigManager::LearnableFilter());
 
 // Appends config under parent, with everything it holds (take-over, ignore,
 // read-only, RPN and NRPN), so that reading it back gives the same configuration.

@@ -90,7 +90,8 @@ void MidiConfigManager::GetMIDIAssignmentOfParam(std::int32_t paramId, std::int3
 {
     outController = -1;
     outChannel = -1;
-    const MidiAssignmentConfig* config = configChoice == kUserConfig ? GetCurrentConfig() : GetCurrentControllerConfig();
+    const MidiAssignmentConfig* config =
+        configChoice == kUserConfig ? GetCurrentConfig() : GetCurrentControllerConfig();
     if (config == nullptr || !config->FindAssignmentOfParam(paramId, outController, outChannel))
     {
         outController = -1;
@@ -98,8 +99,8 @@ void MidiConfigManager::GetMIDIAssignmentOfParam(std::int32_t paramId, std::int3
     }
 }
 
-bool MidiConfigManager::ApplyTakeover(std::int32_t configIndex, std::int32_t controller, std::int32_t channel,
-                                      float v, std::int32_t mode, float& inOutValue)
+bool MidiConfigManager::ApplyTakeover(std::int32_t configIndex, std::int32_t controller, std::int32_t channel, float v,
+                                      std::int32_t mode, float& inOutValue)
 {
     if (mode == kTakeoverModeOfManager)
         mode = mMidiTakeoverMode.load(std::memory_order_relaxed);
@@ -426,7 +427,8 @@ void MidiConfigManager::AddAssignmentListener(AssignmentListener listener)
 
 void MidiConfigManager::AddListener(IListener* listener)
 {
-    if (listener != nullptr && std::find(mViewListeners.begin(), mViewListeners.end(), listener) == mViewListeners.end())
+    if (listener != nullptr &&
+        std::find(mViewListeners.begin(), mViewListeners.end(), listener) == mViewListeners.end())
         mViewListeners.push_back(listener);
 }
 

@@ -172,7 +172,10 @@ public:
     // Edits go straight into the current configuration, so storing only clears its modified mark.
     void StoreCurrentMIDIConfig();
     static std::int32_t GetTakeoverIndex(std::int32_t controller, std::int32_t channel);
-    void ResetTakeoverState(std::int32_t controller, std::int32_t channel) { ResetTakeoverRecords(controller, channel); }
+    void ResetTakeoverState(std::int32_t controller, std::int32_t channel)
+    {
+        ResetTakeoverRecords(controller, channel);
+    }
 
     // Told of every assignment change: (parameter, controller, channel).
     using AssignmentListener = std::function<void(std::int32_t, std::int32_t, std::int32_t)>;

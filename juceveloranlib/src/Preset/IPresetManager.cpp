@@ -93,8 +93,7 @@ void IPresetManagerMessageListener::HandleMessage(const Message& message)
     {
         const IPresetManager::Announcement announcement = mManager->GetAnnouncement();
         mManager->ForEachListener([&announcement](IPresetManager::IListener& listener) {
-            listener.EditedIdentityChangedNotification(announcement.mIdentity, announcement.mPart,
-                                                       announcement.mIndex);
+            listener.EditedIdentityChangedNotification(announcement.mIdentity, announcement.mPart, announcement.mIndex);
         });
         break;
     }
@@ -112,9 +111,9 @@ void IPresetManagerMessageListener::HandleMessage(const Message& message)
 }
 
 IPresetManager::IPresetManager(std::unique_ptr<IPresetLoader> loader)
-    : mMessageListener(this), mPresetLoader(std::move(loader)), mAlive(std::make_shared<std::atomic<IPresetManager*>>(this))
-{
-}
+    : mMessageListener(this), mPresetLoader(std::move(loader)),
+      mAlive(std::make_shared<std::atomic<IPresetManager*>>(this))
+{}
 
 IPresetManager::~IPresetManager()
 {
@@ -435,8 +434,7 @@ void IPresetManager::OnParameterEdited(std::uint32_t /*paramId*/, std::int32_t p
         const PresetData& edited = mState.mPresetData;
         if (part <= 0)
         {
-            if (edited.mId.mMode == 1 && singleId >= 0 &&
-                static_cast<std::size_t>(singleId) < edited.mChildren.size())
+            if (edited.mId.mMode == 1 && singleId >= 0 && static_cast<std::size_t>(singleId) < edited.mChildren.size())
             {
                 identity = edited.mChildren[static_cast<std::size_t>(singleId)];
                 index = singleId;
@@ -630,9 +628,9 @@ bool IPresetManager::CopySingleInCurrentPart(std::int32_t sourceSingle, std::int
     const std::int32_t part = mCurrentPart.load();
     SetPresetLoading(true, part);
     CheckPresetParamWrapper();
-    const bool copied = mPresetParamWrapper->CopySingle(sourceSingle, destinationSingle,
-                                                        static_cast<std::uint32_t>(std::max(part, 0)),
-                                                        PresetParamFilter::PresetEdit());
+    const bool copied =
+        mPresetParamWrapper->CopySingle(sourceSingle, destinationSingle, static_cast<std::uint32_t>(std::max(part, 0)),
+                                        PresetParamFilter::PresetEdit());
     SetPresetLoading(false, part);
     return copied;
 }
@@ -642,8 +640,7 @@ bool IPresetManager::LoadSinglePresetInPart(const PresetDataId& identity, std::i
 {
     const std::int32_t part = mCurrentPart.load();
     const auto unsignedPart = static_cast<std::uint32_t>(std::max(part, 0));
-    const std::string undoName =
-        "Single " + std::to_string(destinationSingle + 1) + " Load : " + identity.mName;
+    const std::string undoName = "Single " + std::to_string(destinationSingle + 1) + " Load : " + identity.mName;
     IUndoSystem* undo = GetUndoSystem();
     bool transaction = false;
     if (undo && !undo->IsInTransaction())
@@ -714,8 +711,8 @@ bool IPresetManager::Load(PresetData& preset, const PresetToLoadInfo& request)
     CheckPresetParamWrapper();
     if (!AcceptsPresetVersion(preset))
     {
-        VLOG(kPresetChannel, kLogWarning, "The preset was saved by a newer version of its instrument: ",
-             preset.mId.ToDebugString());
+        VLOG(kPresetChannel, kLogWarning,
+             "The preset was saved by a newer version of its instrument: ", preset.mId.ToDebugString());
         return false;
     }
     const auto part = static_cast<std::uint32_t>(std::max(request.mTargetPart, 0));

@@ -58,10 +58,9 @@ public:
     virtual bool PackNameExists(const std::string& /*name*/) { return false; }
     virtual bool PresetNameExists(const std::string& /*name*/) { return false; }
     // Inserts the preset's row, or updates the row of that file path.
-    virtual void AddPresetToDataBase(const PresetDataId& /*identity*/, const std::string& /*path*/,
-                                     bool /*first*/, bool /*second*/)
-    {
-    }
+    virtual void AddPresetToDataBase(const PresetDataId& /*identity*/, const std::string& /*path*/, bool /*first*/,
+                                     bool /*second*/)
+    {}
     virtual void UpdateSmartFilledControllers(bool /*refilter*/) {}
     virtual void UpdatePresetList(bool /*refilter*/, bool /*followUp*/) {}
     // The file of the current row of the active playlist; empty when none.
@@ -152,11 +151,9 @@ public:
         // A preset became the edited preset, or the edited preset changed.
         virtual void CurrentPresetChangedNotification() = 0;
         virtual void PresetLoadingEndedNotification() {}
-        virtual void EditedIdentityChangedNotification(const PresetDataId& /*identity*/,
-                                                       std::int32_t /*part*/,
+        virtual void EditedIdentityChangedNotification(const PresetDataId& /*identity*/, std::int32_t /*part*/,
                                                        std::int32_t /*index*/)
-        {
-        }
+        {}
 
     private:
         friend class IPresetManager;
@@ -212,12 +209,10 @@ public:
     virtual void AddStatsEvent(const nlohmann::json& /*value*/) {}
     virtual void SendStatsEvent(const std::string& /*category*/, const std::string& /*event*/,
                                 std::int32_t /*revision*/)
-    {
-    }
+    {}
     virtual void SendStatsEvent(const std::string& /*category*/, const std::string& /*event*/,
                                 const nlohmann::json& /*content*/, std::int32_t /*revision*/)
-    {
-    }
+    {}
     virtual bool GetProductResources(nlohmann::json& /*out*/, std::int32_t /*instrumentIndex*/) { return false; }
     virtual void RefreshPresetBrowser() {}
     virtual bool IsSoundDesignMode() const { return false; }
@@ -269,41 +264,30 @@ public:
     virtual bool ExtractPartToTempFile(std::string& outPath, std::int32_t part, const std::string& sourcePath);
     virtual void ImportExternalPresets(const std::string& /*source*/, std::vector<PresetData>& /*out*/,
                                        const std::string& /*packName*/)
-    {
-    }
+    {}
     virtual bool CanImportExternalPresets() const { return false; }
     virtual bool GetSlotStringValue(const std::string& /*name*/, std::string& /*out*/, std::int32_t /*part*/)
     {
         return false;
     }
-    virtual bool GetSlotFloatValue(const std::string& /*name*/, float& /*out*/, std::int32_t /*part*/)
-    {
-        return false;
-    }
+    virtual bool GetSlotFloatValue(const std::string& /*name*/, float& /*out*/, std::int32_t /*part*/) { return false; }
     virtual void MoveSlotStringValue(const std::string& /*name*/, std::string&& /*text*/, bool /*refresh*/,
                                      std::int32_t /*part*/)
-    {
-    }
+    {}
     virtual void SetSlotStringValue(const std::string& /*name*/, const std::string& /*text*/, bool /*refresh*/,
                                     std::int32_t /*part*/)
-    {
-    }
+    {}
     virtual void SetSlotFloatValue(const std::string& /*name*/, float /*value*/, bool /*refresh*/,
                                    std::int32_t /*part*/)
-    {
-    }
+    {}
     virtual bool IsMidiAssignModeOn() { return false; }
     virtual bool SkipsStyleAndGenreSets() { return false; }
     virtual std::string GetControllerName() { return {}; }
     virtual std::string GetParamNameFromDisplayName(const std::string& displayName) { return displayName; }
-    virtual void CollectPresetSamples(const PresetData& /*preset*/, std::vector<FileToExport>& /*out*/,
-                                      bool /*flag*/)
-    {
-    }
-    virtual void ImportPresetSamples(const PresetData& /*preset*/, std::vector<FileToImport>& /*files*/,
-                                     bool /*flag*/)
-    {
-    }
+    virtual void CollectPresetSamples(const PresetData& /*preset*/, std::vector<FileToExport>& /*out*/, bool /*flag*/)
+    {}
+    virtual void ImportPresetSamples(const PresetData& /*preset*/, std::vector<FileToImport>& /*files*/, bool /*flag*/)
+    {}
     virtual std::string GetParamDisplayName(std::uint32_t paramId);
     virtual std::string GetParamName(std::uint32_t paramId);
     virtual void ListParamIds(std::vector<std::uint32_t>& ids, std::uint32_t part);

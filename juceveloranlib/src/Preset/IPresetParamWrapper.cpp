@@ -59,9 +59,9 @@ PresetData IPresetParamWrapper::ReadSingleValues(std::int32_t singleId, std::uin
 bool IPresetParamWrapper::ApplyValues(const std::vector<std::uint32_t>& ids, PresetData& preset, std::uint32_t part,
                                       std::int32_t table, std::int32_t applyMode)
 {
-    const bool incompleteChild = part > 0 && preset.mChildren.size() >= part &&
-                                 (preset.mChildren[part - 1].mName.empty() ||
-                                  preset.mChildren[part - 1].mPackName.empty());
+    const bool incompleteChild =
+        part > 0 && preset.mChildren.size() >= part &&
+        (preset.mChildren[part - 1].mName.empty() || preset.mChildren[part - 1].mPackName.empty());
     if (!incompleteChild)
     {
         for (std::uint32_t id : ids)
@@ -74,8 +74,8 @@ bool IPresetParamWrapper::ApplyValues(const std::vector<std::uint32_t>& ids, Pre
     return true;
 }
 
-bool IPresetParamWrapper::CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId,
-                                     std::uint32_t part, const PresetParamFilter& filter)
+bool IPresetParamWrapper::CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part,
+                                     const PresetParamFilter& filter)
 {
     PresetData preset = ReadSingleValues(sourceSingleId, part, filter);
     if (part > 0)

@@ -61,8 +61,7 @@ public:
     // a flag of the filter; nothing with an empty filter.
     virtual void RemoveFilteredParams(PresetData& /*preset*/, std::uint32_t /*part*/, std::int32_t /*table*/,
                                       const PresetParamFilter& /*filter*/)
-    {
-    }
+    {}
     virtual void UpgradeVersionedParam(PresetData& /*preset*/, std::uint32_t /*paramId*/, std::int32_t /*table*/) {}
     virtual bool RunPresetConverter(PresetData& /*preset*/, std::uint32_t /*part*/, std::int32_t /*table*/)
     {
@@ -87,8 +86,8 @@ public:
     PresetData ReadSingleValues(std::int32_t singleId, std::uint32_t part, const PresetParamFilter& filter);
     std::vector<std::uint32_t> ListSingleParamIds(std::int32_t singleId, std::uint32_t part,
                                                   const PresetParamFilter& filter);
-    bool ApplyValues(const std::vector<std::uint32_t>& ids, PresetData& preset, std::uint32_t part,
-                     std::int32_t table, std::int32_t applyMode);
+    bool ApplyValues(const std::vector<std::uint32_t>& ids, PresetData& preset, std::uint32_t part, std::int32_t table,
+                     std::int32_t applyMode);
     bool CopySingle(std::int32_t sourceSingleId, std::int32_t destinationSingleId, std::uint32_t part,
                     const PresetParamFilter& filter);
     // Every identity of the preset gets its instrument's version text.

@@ -142,7 +142,7 @@ const std::map<std::string, std::string> InstrumentNameChanges = {
 };
 
 const std::map<std::int32_t, std::string> InstrumentShortNames = {
-    {15, "Halcyon"}, {26, "Orchestr."}, {41, "Heron"}, {52, "Petrel Gtr"},
+    {15, "Halcyon"}, {26, "Orchestr."},   {41, "Heron"},   {52, "Petrel Gtr"},
     {60, "Multi"},   {84, "Corv. DORER"}, {86, "Pintail"},
 };
 
@@ -199,7 +199,7 @@ std::string GetInstrumentNameFromShortName(const std::string& shortName)
     for (const auto& [index, name] : InstrumentShortNames)
         if (name == shortName)
             return index >= 0 && static_cast<std::size_t>(index) < kInstrumentCount ? InstrumentsTable[index].name
-                                                                                      : std::string();
+                                                                                    : std::string();
     return shortName;
 }
 

@@ -1,7 +1,7 @@
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 
 namespace Veloran::JuceVeloranLib
@@ -75,8 +75,7 @@ void ThrowPresetDataVersionTooHigh(unsigned int version)
 
 void ThrowPresetDataIdVersionTooHigh(unsigned int version)
 {
-    throw std::runtime_error("PresetDataId version " + std::to_string(version) +
-                             " is too high. Can't read preset.");
+    throw std::runtime_error("PresetDataId version " + std::to_string(version) + " is too high. Can't read preset.");
 }
 
 bool ConvertLegacyFloatText(const std::string& text, float& value)
@@ -114,8 +113,7 @@ bool ConvertLegacyFloatText(const std::string& text, float& value)
     {
         const double magnitude = std::fabs(parsed);
         // strtof reports overflow and underflow alike as out of range.
-        if (magnitude > static_cast<double>(FLT_MAX) ||
-            (magnitude != 0.0 && magnitude < static_cast<double>(FLT_MIN)))
+        if (magnitude > static_cast<double>(FLT_MAX) || (magnitude != 0.0 && magnitude < static_cast<double>(FLT_MIN)))
             return false;
     }
     const float narrowed = static_cast<float>(parsed);
@@ -123,8 +121,8 @@ bool ConvertLegacyFloatText(const std::string& text, float& value)
     return true;
 }
 
-void FinishVersion0Preset(PresetData& preset, std::uint8_t headByte1, std::uint8_t headByte2,
-                          std::uint8_t headByte3, std::int32_t headMode)
+void FinishVersion0Preset(PresetData& preset, std::uint8_t headByte1, std::uint8_t headByte2, std::uint8_t headByte3,
+                          std::int32_t headMode)
 {
     preset.mId.mLegacyByte1 = headByte2;
     preset.mId.mLegacyByte2 = headByte1;

@@ -57,8 +57,8 @@ void PrepareForArchive(PresetData& preset);
 [[noreturn]] void ThrowPresetDataIdVersionTooHigh(unsigned int version);
 // After a version-0 preset is read: head fields into the identity, numeric
 // string values into the float values.
-void FinishVersion0Preset(PresetData& preset, std::uint8_t headByte1, std::uint8_t headByte2,
-                          std::uint8_t headByte3, std::int32_t headMode);
+void FinishVersion0Preset(PresetData& preset, std::uint8_t headByte1, std::uint8_t headByte2, std::uint8_t headByte3,
+                          std::int32_t headMode);
 // The float that a version-0 string value converts to, as strtof would take
 // it (leading blanks, longest prefix) but independent of the locale; false
 // when the text starts with no number or one out of the float range.
@@ -96,16 +96,13 @@ struct MapEntry
 
 template <class T>
 struct IsContainer : std::false_type
-{
-};
+{};
 template <class T>
 struct IsContainer<std::vector<T>> : std::true_type
-{
-};
+{};
 template <class K, class V>
 struct IsContainer<std::map<K, V>> : std::true_type
-{
-};
+{};
 
 template <class Archive>
 void CheckCount(Archive& archive, std::uint64_t count)
@@ -182,8 +179,7 @@ void SaveCollection(Archive& archive, const std::map<K, V>& values)
 {
     const boost::serialization::collection_size_type count(values.size());
     archive << count;
-    const boost::serialization::item_version_type itemVersion(
-        boost::serialization::version<MapEntry<K, V>>::value);
+    const boost::serialization::item_version_type itemVersion(boost::serialization::version<MapEntry<K, V>>::value);
     archive << itemVersion;
     for (const auto& [key, value] : values)
     {
@@ -307,8 +303,8 @@ void serialize(Archive& archive, Veloran::JuceVeloranLib::ArchiveDetail::Collect
 template <class Archive, class K, class V>
 void serialize(Archive& archive, Veloran::JuceVeloranLib::ArchiveDetail::MapEntry<K, V>& entry, unsigned int)
 {
-    archive & *entry.mKey;
-    archive & *entry.mValue;
+    archive&* entry.mKey;
+    archive&* entry.mValue;
 }
 
 template <class Archive, class V>
@@ -469,13 +465,13 @@ void serialize(Archive& archive, Veloran::JuceVeloranLib::PresetDataParseHelper&
 template <class Archive>
 void serialize(Archive& archive, Veloran::JuceVeloranLib::PresetDataFactoryModified& record, unsigned int)
 {
-    archive & record.mFavorite;
+    archive& record.mFavorite;
 }
 
 template <class Archive>
 void serialize(Archive& archive, Veloran::JuceVeloranLib::IPresetManager::SPresetState& state, unsigned int)
 {
-    archive & state.mPresetData;
-    archive & state.mModified;
+    archive& state.mPresetData;
+    archive& state.mModified;
 }
 } // namespace boost::serialization

@@ -7,8 +7,8 @@
 #include "ziptool/src/ZipFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,7 +67,7 @@ constexpr const char* kImportName = "Veloran::JuceVeloranLib::Import";
 constexpr const char* kAddFilesName = "Veloran::JuceVeloranLib::AddFilesToStream";
 constexpr std::size_t kChunkSize = 8192;
 
-#define BUNDLE_LOG(operation, ...) \
+#define BUNDLE_LOG(operation, ...)                                                                                     \
     VLOG(kPresetChannel, kLogError, SourcePositionPrefix(__FILE__, __LINE__, operation), __VA_ARGS__)
 
 std::string Generic(const fs::path& path)
@@ -438,8 +438,8 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
                 }
                 catch (const std::exception& failure)
                 {
-                    BUNDLE_LOG(kImportName, "Failed to read additional files in imported archive. With error : ",
-                               failure.what());
+                    BUNDLE_LOG(kImportName,
+                               "Failed to read additional files in imported archive. With error : ", failure.what());
                     result = false;
                 }
             }

@@ -45,8 +45,7 @@ using ImportCallback = std::function<void(PresetData&, std::vector<FileToImport>
 // the target, so a failed export leaves an existing file as it was. The
 // presets of the list are changed in place (host singles converted, factory
 // origin remembered). False (logged) when the bundle could not be written.
-bool Export(const std::filesystem::path& target, std::vector<PresetData>& presets,
-            const ExportCallback& callback = {});
+bool Export(const std::filesystem::path& target, std::vector<PresetData>& presets, const ExportCallback& callback = {});
 
 // Reads a bundle and appends its presets to the list; the list changes only
 // when every preset is of this instrument. Additional files are written under
@@ -54,8 +53,8 @@ bool Export(const std::filesystem::path& target, std::vector<PresetData>& preset
 // an existing file with other content is never overwritten. With an empty
 // folder the files are placed under the current folder. True when every
 // entry and file was imported cleanly. ZIP structure errors throw.
-bool Import(const std::filesystem::path& path, std::vector<PresetData>& presets,
-            const ImportCallback& callback = {}, const std::filesystem::path& filesFolder = {});
+bool Import(const std::filesystem::path& path, std::vector<PresetData>& presets, const ImportCallback& callback = {},
+            const std::filesystem::path& filesFolder = {});
 
 // Appends the files that could be read as a second archive to the stream;
 // an empty list writes nothing.
@@ -73,6 +72,5 @@ void ReadFilesToImport(std::istream& stream, std::vector<FileToImport>& files);
 // path is absolute, has a root name, an empty, "." or ".." component, a NUL
 // or control character, or when an existing component below the folder is a
 // symbolic link or the result does not lie under the folder once resolved.
-std::filesystem::path ResolveImportPath(const std::filesystem::path& folder,
-                                        const std::filesystem::path& relative);
+std::filesystem::path ResolveImportPath(const std::filesystem::path& folder, const std::filesystem::path& relative);
 } // namespace Veloran::JuceVeloranLib

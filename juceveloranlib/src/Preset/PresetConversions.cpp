@@ -36,7 +36,10 @@ void ShiftHardwareMapping(const std::string& bareName, std::string& value, bool 
     value = MakeStoredId(up ? *stored + kSlot2MappingOffset : *stored - kSlot2MappingOffset);
 }
 
-std::string Decimal(std::uint64_t value) { return std::to_string(value); }
+std::string Decimal(std::uint64_t value)
+{
+    return std::to_string(value);
+}
 } // namespace
 
 bool PresetData::ConvertPresetToOndineSlot(unsigned slot, int mode)
@@ -250,8 +253,8 @@ bool PresetData::RemoveMacrosParameters(unsigned slot, int macroIndex)
     const int first = allMacros ? 1 : macroIndex + 1;
     const int last = allMacros ? kMacroCount : macroIndex + 1;
 
-    static const std::array<const char*, 5> kDestinationSettings = {"_Amount", "_MinValue", "_MaxValue",
-                                                                      "_BaseValue", "_TotalValue"};
+    static const std::array<const char*, 5> kDestinationSettings = {"_Amount", "_MinValue", "_MaxValue", "_BaseValue",
+                                                                    "_TotalValue"};
     std::vector<std::string> floatNames;
     std::vector<std::string> stringNames;
     for (int n = first; n <= last; ++n)
@@ -303,7 +306,8 @@ bool PresetData::SetDefaultMacroNames(int macroIndex)
     for (int i = 0; i < kMacroCount; ++i)
     {
         if (macroIndex < 0 || macroIndex == i)
-            mStringValues["__Macro" + Decimal(static_cast<std::uint64_t>(i) + 1) + "_Name"] = kNames[static_cast<std::size_t>(i)];
+            mStringValues["__Macro" + Decimal(static_cast<std::uint64_t>(i) + 1) + "_Name"] =
+                kNames[static_cast<std::size_t>(i)];
     }
     return true;
 }

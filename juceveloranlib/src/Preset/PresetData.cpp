@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 
@@ -73,16 +73,16 @@ std::int64_t ParseDecimal(const std::string& text, std::int64_t minimum, std::in
 
 std::int32_t ParseInt32(const std::string& text)
 {
-    return static_cast<std::int32_t>(ParseDecimal(text, std::numeric_limits<std::int32_t>::min(),
-                                                  std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        ParseDecimal(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // Part instrument keys are written as unsigned numbers: accept all that the
 // writer can produce, so every written identity reads back.
 std::uint32_t ParsePartInstrument(const std::string& text)
 {
-    return static_cast<std::uint32_t>(ParseDecimal(text, std::numeric_limits<std::int32_t>::min(),
-                                                   std::numeric_limits<std::uint32_t>::max()));
+    return static_cast<std::uint32_t>(
+        ParseDecimal(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::uint32_t>::max()));
 }
 
 void SetOrErase(std::map<std::string, std::string>& metadata, const char* key, bool present, std::string value)
@@ -146,9 +146,9 @@ bool PresetDataId::operator==(const PresetDataId& other) const
 {
     return mName == other.mName && mSoundDesigner == other.mSoundDesigner && mPackName == other.mPackName &&
            mType == other.mType && mSubtype == other.mSubtype && mInstrumentIndex == other.mInstrumentIndex &&
-           mFavorite == other.mFavorite && mCharacteristics == other.mCharacteristics &&
-           mComment == other.mComment && mFactory == other.mFactory && mTimeLastSave == other.mTimeLastSave &&
-           mVersion == other.mVersion && mLegacyByte1 == other.mLegacyByte1 && mLegacyByte2 == other.mLegacyByte2 &&
+           mFavorite == other.mFavorite && mCharacteristics == other.mCharacteristics && mComment == other.mComment &&
+           mFactory == other.mFactory && mTimeLastSave == other.mTimeLastSave && mVersion == other.mVersion &&
+           mLegacyByte1 == other.mLegacyByte1 && mLegacyByte2 == other.mLegacyByte2 &&
            mLegacyByte3 == other.mLegacyByte3 && mMode == other.mMode;
 }
 
@@ -345,8 +345,8 @@ bool PresetData::Differs(const PresetData& other) const
     {
         if (a->first != b->first || !(std::fabs(a->second - b->second) < 0.00001f))
         {
-            VLOG(kLogChannel, kLogInfo, "Preset are different ", a->first, " : ", a->second, " =/= ", b->first,
-                 " : ", b->second);
+            VLOG(kLogChannel, kLogInfo, "Preset are different ", a->first, " : ", a->second, " =/= ", b->first, " : ",
+                 b->second);
             return true;
         }
     }

@@ -202,8 +202,7 @@ struct PresetData
     // A preset without values made from `base`, with `identity` placed at
     // `slot` (0 = the preset itself). Throws std::out_of_range when the slot
     // lies beyond the base's children.
-    PresetData(const PresetDataId& identity, const PresetData& base, std::uint32_t slot,
-               std::uint32_t instrumentIndex);
+    PresetData(const PresetDataId& identity, const PresetData& base, std::uint32_t slot, std::uint32_t instrumentIndex);
 
     const std::string& GetPresetName() const { return mId.mName; }
 
@@ -267,8 +266,7 @@ struct PresetData
     void RepointMacroMappings(const std::string& prefix, const std::string& macroName,
                               const std::vector<std::uint32_t>& ids, std::uint32_t base);
     void ShiftMacroMappings(const std::string& prefix, const std::string& macroName,
-                            const std::vector<std::uint32_t>& thresholds,
-                            const std::vector<std::uint32_t>& increments);
+                            const std::vector<std::uint32_t>& thresholds, const std::vector<std::uint32_t>& increments);
 };
 
 // The identity of the preset in a part of `preset`; `slot` comes back as the

@@ -39,7 +39,10 @@ bool InjectedFault(PresetWriteStage stage)
     return hook != nullptr && hook(stage);
 }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string Quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
 
 std::string WithForwardSlashes(std::string path)
 {
@@ -61,8 +64,8 @@ public:
         const std::string base = targetPath.filename().string();
         for (int attempt = 0; attempt < 100 && mFd < 0; ++attempt)
         {
-            mPath = (folder.empty() ? std::string() : folder + "/") + "." + base + ".tmp" +
-                    std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+            mPath = (folder.empty() ? std::string() : folder + "/") + "." + base + ".tmp" + std::to_string(::getpid()) +
+                    "_" + std::to_string(counter.fetch_add(1));
             mFd = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (mFd < 0 && errno != EEXIST)
                 break;
@@ -73,7 +76,8 @@ public:
             return;
         }
         // The replacement keeps the permissions of the file it replaces.
-        struct stat info{};
+        struct stat info
+        {};
         if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             (void)::fchmod(mFd, info.st_mode & 07777);
     }
@@ -248,7 +252,10 @@ bool CreateParentFolders(const std::string& path, std::string& error)
     return true;
 }
 
-bool IsPlaylistPreset(const PresetDataId& id) { return id.mPlaylistPreset != 0; }
+bool IsPlaylistPreset(const PresetDataId& id)
+{
+    return id.mPlaylistPreset != 0;
+}
 
 void LogInvalidPreset(const char* operation, const std::string& path, const std::exception* error)
 {
@@ -267,7 +274,10 @@ std::string PresetHostPresetsFolder(const std::string& programData)
 }
 } // namespace
 
-void SetPresetWriteFaultHookForTesting(PresetWriteFaultHook hook) { gFaultHook.store(hook, std::memory_order_release); }
+void SetPresetWriteFaultHookForTesting(PresetWriteFaultHook hook)
+{
+    gFaultHook.store(hook, std::memory_order_release);
+}
 
 bool IsValidPresetPathComponent(const std::string& name)
 {

@@ -13,10 +13,16 @@ namespace Veloran::JuceVeloranLib::PresetDetail
 {
 inline constexpr const char* kPresetChannel = "preset";
 
-constexpr const char* BaseName(const char* path) { return SourceBaseName(path); }
+constexpr const char* BaseName(const char* path)
+{
+    return SourceBaseName(path);
+}
 
 // Preset-host product editions: their presets may hold parts.
-inline bool IsPresetHostIndex(std::int64_t index) { return index == 1 || index == 50 || index == 60; }
+inline bool IsPresetHostIndex(std::int64_t index)
+{
+    return index == 1 || index == 50 || index == 60;
+}
 
 // The 32-bit value of a 4-byte little-endian entry; none for any other length.
 inline std::optional<std::uint32_t> ReadStoredId(const std::string& bytes)
@@ -45,10 +51,13 @@ inline bool StartsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-inline std::string SlotPrefix(std::uint64_t slot) { return "_Slot" + std::to_string(slot) + "_"; }
+inline std::string SlotPrefix(std::uint64_t slot)
+{
+    return "_Slot" + std::to_string(slot) + "_";
+}
 } // namespace Veloran::JuceVeloranLib::PresetDetail
 
 // file ":" line " [ " qualified operation " ] ", ahead of an error message.
-#define VELORAN_PRESET_LOCATION(operation)                                                                   \
-    ::Veloran::JuceVeloranLib::PresetDetail::BaseName(__FILE__), ":", __LINE__, " [ ",                      \
+#define VELORAN_PRESET_LOCATION(operation)                                                                             \
+    ::Veloran::JuceVeloranLib::PresetDetail::BaseName(__FILE__), ":", __LINE__, " [ ",                                 \
         "Veloran::JuceVeloranLib::PresetData::" operation, " ] "

@@ -119,7 +119,10 @@ std::string IPresetManager::GetSaveRootFolder() const
     return GetPresetsFolderPath();
 }
 
-std::string IPresetManager::GetTempFolderPath() const { return Join(GetSaveRootFolder(), kTempFolder); }
+std::string IPresetManager::GetTempFolderPath() const
+{
+    return Join(GetSaveRootFolder(), kTempFolder);
+}
 
 bool IPresetManager::RemoveTempFolder()
 {
@@ -182,8 +185,8 @@ bool IPresetManager::SaveToTempFile(std::string& outPath)
 bool IPresetManager::SavePartToTempFile(std::string& outPath, std::int32_t part)
 {
     CheckPresetParamWrapper();
-    PresetData preset =
-        mPresetParamWrapper->GatherPresetData(static_cast<std::uint32_t>(std::max(part, 0)), PresetParamFilter::PresetSave());
+    PresetData preset = mPresetParamWrapper->GatherPresetData(static_cast<std::uint32_t>(std::max(part, 0)),
+                                                              PresetParamFilter::PresetSave());
     preset.ConvertOndineSlotToPluginSingle(static_cast<unsigned>(std::max(part, 0)));
     return WriteTempPreset(outPath, preset);
 }
@@ -233,8 +236,8 @@ bool IPresetManager::Save(const PresetData& target, std::uint32_t part, bool upd
     return true;
 }
 
-bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset, std::uint32_t part,
-                                                       bool keepVersions, bool update)
+bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset, std::uint32_t part, bool keepVersions,
+                                                       bool update)
 {
     PresetData copy = preset;
     copy.mId.mFactory = IsSoundDesignMode();
@@ -257,7 +260,8 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset,
     if (copy.mId.mPlaylistPreset != 0)
     {
         copy.mId.mPlaylistPresetMappingInitialized = true;
-        const std::string path = mBrowserController ? mBrowserController->GetCurrentPlaylistPresetPath() : std::string();
+        const std::string path =
+            mBrowserController ? mBrowserController->GetCurrentPlaylistPresetPath() : std::string();
         saved = copy.SaveToFileFromFullPath(path);
         if (saved && mBrowserController)
             mBrowserController->AddPresetToDataBase(copy.mId, path, false, true);

@@ -4,7 +4,10 @@ namespace Veloran::JuceVeloranLib
 {
 namespace
 {
-bool IsPresetHostIndex(std::uint32_t index) { return index == 1 || index == 50 || index == 60; }
+bool IsPresetHostIndex(std::uint32_t index)
+{
+    return index == 1 || index == 50 || index == 60;
+}
 } // namespace
 
 std::uint32_t GetInstrumentPartCount(std::uint32_t instrumentIndex)

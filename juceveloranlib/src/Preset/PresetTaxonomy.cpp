@@ -11,45 +11,47 @@ namespace Veloran::JuceVeloranLib
 
 const CharacteristicCatalogue InstrumentCharacteristics = {
     {"Characteristics",
-     {"Acoustic", "Additive", " Ad Libs", "Amp", "Analog", "Arpeggiated", "Chord", "Delay", "Digital",
-      "Distorted", "Dry", "Ensemble", "Evolving", "Filtered", "FM", "Gated", "Glide", "Glitch",
-      "Granular", "Hoover", "Hybrid", "Layered", "Leslie", "Long", "Multi/Split", "Natural", "Noise",
-      "Phrases", "Processed", "Random", "Reese", "Reverb", "Reversed", "Rise", "Sample-based",
-      "Sequence/Loop", "Short", "Slow Attack", "Solo", "Stab", "Synced", "Synth", "Transient", "Tribute",
-      "Vibrato", "Wah"}},
-    {"Styles",
-     {"Acid", "Airy", "Atmospheric", "Bizarre", "Bright", "Classic", "Clean", "Complex", "Dark", "Deep",
-      "Dirty", "Funky", "Hard", "Harsh", "Huge", "Mellow", "Melodic", "Punchy", "Sad", "Sharp", "Simple",
-      "Soft", "Soundscape", "Thin", "Warm"}},
+     {"Acoustic",    "Additive",  " Ad Libs",     "Amp",           "Analog",    "Arpeggiated", "Chord",  "Delay",
+      "Digital",     "Distorted", "Dry",          "Ensemble",      "Evolving",  "Filtered",    "FM",     "Gated",
+      "Glide",       "Glitch",    "Granular",     "Hoover",        "Hybrid",    "Layered",     "Leslie", "Long",
+      "Multi/Split", "Natural",   "Noise",        "Phrases",       "Processed", "Random",      "Reese",  "Reverb",
+      "Reversed",    "Rise",      "Sample-based", "Sequence/Loop", "Short",     "Slow Attack", "Solo",   "Stab",
+      "Synced",      "Synth",     "Transient",    "Tribute",       "Vibrato",   "Wah"}},
+    {"Styles", {"Acid", "Airy",  "Atmospheric", "Bizarre", "Bright",     "Classic", "Clean",  "Complex", "Dark",
+                "Deep", "Dirty", "Funky",       "Hard",    "Harsh",      "Huge",    "Mellow", "Melodic", "Punchy",
+                "Sad",  "Sharp", "Simple",      "Soft",    "Soundscape", "Thin",    "Warm"}},
     {"Genres",
-     {"60s", "70s", "80s", "90s", "Ambient", "Bass Music", "Berlin", "Breakbeat", "Chiptune",
-      "Cinematic", "Classical", "Disco", "Detroit", "Downtempo", "Drum & Bass", "Dub/Reggae", "Dubstep",
-      "Electro", "Experimental", "Footwork", "Funk", "Fusion", "Future Bass", "Game Audio", "Grime",
-      "Hard Techno", "Heavy Metal", "Hip Hop/Trap", "House", "IDM", "Industrial", "Indie Dance",
-      "Jazz/Blues", "Jungle", "Latin", "Lofi", "Minimal", "Modern", "Pop", "Psytrance", "Reggaeton",
-      "Rock", "Soundtrack", "Soul/R&B", "Synthwave", "Techno", "Trance", "Trip Hop", "Tropical House",
-      "UK Garage", "World"}},
+     {"60s",         "70s",         "80s",        "90s",         "Ambient",      "Bass Music",  "Berlin",
+      "Breakbeat",   "Chiptune",    "Cinematic",  "Classical",   "Disco",        "Detroit",     "Downtempo",
+      "Drum & Bass", "Dub/Reggae",  "Dubstep",    "Electro",     "Experimental", "Footwork",    "Funk",
+      "Fusion",      "Future Bass", "Game Audio", "Grime",       "Hard Techno",  "Heavy Metal", "Hip Hop/Trap",
+      "House",       "IDM",         "Industrial", "Indie Dance", "Jazz/Blues",   "Jungle",      "Latin",
+      "Lofi",        "Minimal",     "Modern",     "Pop",         "Psytrance",    "Reggaeton",   "Rock",
+      "Soundtrack",  "Soul/R&B",    "Synthwave",  "Techno",      "Trance",       "Trip Hop",    "Tropical House",
+      "UK Garage",   "World"}},
 };
 
 const CharacteristicCatalogue EffectCharacteristics = {
     {"Characteristics",
-     {"Acoustic", "Bass", "Digital", "Distorted", "Drums", "Envelope Follower", "Evolving", "Feedback",
-      "Filtered", "Gated", "Guitar", "Keys", "LFO", "Long Release", "Mechanical", "Mono", "Noise",
-      "Orchestral", "Parallel", "Piano", "Plucks", "Random", "Resonant", "Reverse", "Rhythmic",
-      "Rotating", "Sequenced", "Short Tail", "Side Chain", "Solid State", "Sound Effects", "Synth",
-      "Tempo-Synced", "Threshold", "Transformer", "Transient", "Triggered", "Tube", "Vocals"}},
-    {"Styles",
-     {"Airy", "Atmospheric", "Bizarre", "Bright", "Chaotic", "Dark", "Dusty", "Fast", "Glitchy", "Harsh",
-      "Hissy", "Hypnotic", "Loud", "Lush", "Mellow", "Metallic", "Piercing", "Pulsating", "Sci-Fi",
-      "Shimmer", "Slammed", "Slow", "Subtle", "Thick", "Thin", "Warm", "Wide"}},
+     {"Acoustic",      "Bass",         "Digital",      "Distorted",  "Drums",       "Envelope Follower",
+      "Evolving",      "Feedback",     "Filtered",     "Gated",      "Guitar",      "Keys",
+      "LFO",           "Long Release", "Mechanical",   "Mono",       "Noise",       "Orchestral",
+      "Parallel",      "Piano",        "Plucks",       "Random",     "Resonant",    "Reverse",
+      "Rhythmic",      "Rotating",     "Sequenced",    "Short Tail", "Side Chain",  "Solid State",
+      "Sound Effects", "Synth",        "Tempo-Synced", "Threshold",  "Transformer", "Transient",
+      "Triggered",     "Tube",         "Vocals"}},
+    {"Styles", {"Airy",   "Atmospheric", "Bizarre",  "Bright", "Chaotic", "Dark",   "Dusty",    "Fast",     "Glitchy",
+                "Harsh",  "Hissy",       "Hypnotic", "Loud",   "Lush",    "Mellow", "Metallic", "Piercing", "Pulsating",
+                "Sci-Fi", "Shimmer",     "Slammed",  "Slow",   "Subtle",  "Thick",  "Thin",     "Warm",     "Wide"}},
     {"Genres",
-     {"60s", "70s", "80s", "90s", "Ambient", "Bass Music", "Berlin", "Breakbeat", "Chiptune",
-      "Cinematic", "Classical", "Detroit", "Disco", "Downtempo", "Drum & Bass", "Dub / Reggae",
-      "Dubstep", "Electro", "Experimental", "Footwork", "Funk", "Fusion", "Future Bass", "Game Audio",
-      "Grime", "Hard Techno", "Heavy Metal", "Hip Hop / Trap", "House", "IDM", "Indie Dance",
-      "Industrial", "Jazz / Blues", "Jungle", "Lofi", "Minimal", "Modern", "Neo-Classical", "Pop",
-      "Psytrance", "Reggaeton", "Rock", "Soul / R&B", "Soundtrack", "Synthwave", "Techno", "Trance",
-      "Trip Hop", "Tropical House", "UK Garage", "World"}},
+     {"60s",         "70s",          "80s",           "90s",        "Ambient",      "Bass Music",  "Berlin",
+      "Breakbeat",   "Chiptune",     "Cinematic",     "Classical",  "Detroit",      "Disco",       "Downtempo",
+      "Drum & Bass", "Dub / Reggae", "Dubstep",       "Electro",    "Experimental", "Footwork",    "Funk",
+      "Fusion",      "Future Bass",  "Game Audio",    "Grime",      "Hard Techno",  "Heavy Metal", "Hip Hop / Trap",
+      "House",       "IDM",          "Indie Dance",   "Industrial", "Jazz / Blues", "Jungle",      "Lofi",
+      "Minimal",     "Modern",       "Neo-Classical", "Pop",        "Psytrance",    "Reggaeton",   "Rock",
+      "Soul / R&B",  "Soundtrack",   "Synthwave",     "Techno",     "Trance",       "Trip Hop",    "Tropical House",
+      "UK Garage",   "World"}},
 };
 
 const std::string FactoryPackName = "Factory";
@@ -58,8 +60,8 @@ const std::string VintageFactoryPackName = "Vintage Factory";
 const std::vector<std::string> InstrumentFactoryBanks = {FactoryPackName, VintageFactoryPackName};
 const std::vector<std::string> EffectFactoryBanks = {"Factory", "Mono", "Stereo", "MonoToStereo"};
 // The sibling product's editions, each shipped with a pack of its own.
-const std::vector<std::string> ExtendedFactoryPacks = {FactoryPackName, VintageFactoryPackName, "Lumora 1",
-                                                       "Lumora 2",      "Lumora 3",             "Lumora 4"};
+const std::vector<std::string> ExtendedFactoryPacks = {
+    FactoryPackName, VintageFactoryPackName, "Lumora 1", "Lumora 2", "Lumora 3", "Lumora 4"};
 const std::string VintageFactoryCharacteristic = "Vintage Factory";
 
 const NameRenames BassSubtypeByCharacteristic = {
@@ -68,18 +70,16 @@ const NameRenames BassSubtypeByCharacteristic = {
 };
 
 const NameRenames LeadSubtypeByCharacteristic = {
-    {"Aggressive", "Hard Lead"}, {"Ambient", "Soft Lead"}, {"Dark", "Soft Lead"},
-    {"Ensemble", "Poly Lead"},   {"Funky", "Solo Lead"},   {"Hard", "Hard Lead"},
-    {"Quiet", "Soft Lead"},      {"Short", "Plucked Lead"}, {"Simple", "Solo Lead"},
-    {"Soft", "Soft Lead"},
+    {"Aggressive", "Hard Lead"}, {"Ambient", "Soft Lead"}, {"Dark", "Soft Lead"},  {"Ensemble", "Poly Lead"},
+    {"Funky", "Solo Lead"},      {"Hard", "Hard Lead"},    {"Quiet", "Soft Lead"}, {"Short", "Plucked Lead"},
+    {"Simple", "Solo Lead"},     {"Soft", "Soft Lead"},
 };
 
 const NameRenames PadSubtypeByCharacteristic = {
-    {"Acid", "Bright Pad"},       {"Aggressive", "Bright Pad"}, {"Ambient", "Ambient Pad"},
-    {"Bizarre", "Evolving Pad"},  {"Bright", "Bright Pad"},     {"Complex", "Evolving Pad"},
-    {"Dark", "Ambient Pad"},      {"Digital", "Bright Pad"},    {"Hard", "Bright Pad"},
-    {"Long", "Ambient Pad"},      {"Quiet", "Ambient Pad"},     {"Simple", "Ambient Pad"},
-    {"Soft", "Ambient Pad"},      {"Soundtrack", "Evolving Pad"},
+    {"Acid", "Bright Pad"},   {"Aggressive", "Bright Pad"},   {"Ambient", "Ambient Pad"}, {"Bizarre", "Evolving Pad"},
+    {"Bright", "Bright Pad"}, {"Complex", "Evolving Pad"},    {"Dark", "Ambient Pad"},    {"Digital", "Bright Pad"},
+    {"Hard", "Bright Pad"},   {"Long", "Ambient Pad"},        {"Quiet", "Ambient Pad"},   {"Simple", "Ambient Pad"},
+    {"Soft", "Ambient Pad"},  {"Soundtrack", "Evolving Pad"},
 };
 
 const NameRenames SfxSubtypeByCharacteristic = {
@@ -95,7 +95,7 @@ const NameRenames StringsSubtypeByCharacteristic = {
 };
 
 const NameRenames TypeRenames = {
-    {"Percussive", "Drums"}, {"Percussion", "Drums"}, {"Dorer", "Dorer & Winds"},
+    {"Percussive", "Drums"}, {"Percussion", "Drums"},  {"Dorer", "Dorer & Winds"},
     {"Synth Lead", "Lead"},  {"SFX", "Sound Effects"}, {"Guitar", "Keys"},
 };
 
@@ -197,8 +197,7 @@ const std::vector<std::string>& GetFactoryPacksOfInstrument(std::int32_t instrum
     return IsEffectRow(instrumentIndex) ? EffectFactoryBanks : InstrumentFactoryBanks;
 }
 
-bool IsCharacteristicAllowed(const CharacteristicCatalogue& catalogue, const std::string& kind,
-                             const std::string& name)
+bool IsCharacteristicAllowed(const CharacteristicCatalogue& catalogue, const std::string& kind, const std::string& name)
 {
     const auto list = catalogue.find(kind);
     return list != catalogue.end() && std::find(list->second.begin(), list->second.end(), name) != list->second.end();

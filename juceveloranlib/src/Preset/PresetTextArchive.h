@@ -32,12 +32,10 @@ namespace ArchiveDetail
 {
 template <class T, class = void>
 struct HasBaseType : std::false_type
-{
-};
+{};
 template <class T>
 struct HasBaseType<T, std::void_t<typename T::base_type>> : std::true_type
-{
-};
+{};
 } // namespace ArchiveDetail
 
 class PresetTextOArchive : public boost::archive::text_oarchive_impl<PresetTextOArchive>

@@ -13,8 +13,8 @@ const TypeSubtypeMap kInstrumentTypesSubtypes = {
     {"Keys",
      {"Classic Synth Keys", "Lofi Keys", "Evolving Keys", "Percussive Keys", "Plucked Keys", "Bells", "Mallets"}},
     {"Lead",
-     {"Solo Lead", "Poly Lead", "Big Lead", "Hard Lead", "Soft Lead", "Percussive Lead", "Plucked Lead",
-      "Dirty Lead", "Synced Lead"}},
+     {"Solo Lead", "Poly Lead", "Big Lead", "Hard Lead", "Soft Lead", "Percussive Lead", "Plucked Lead", "Dirty Lead",
+      "Synced Lead"}},
     {"Pad", {"Choir", "Atmosphere", "Classic Synth Pad", "Evolving Pad", "Bright Pad", "Strings Pad"}},
     {"Drums",
      {"Clap", "Cowbell", "Cymbal", "High Hat", "Kick", "Drum Kit", "Snare", "Tom", "Percussion", "Creative Drums",
@@ -54,8 +54,8 @@ const TypeSubtypeMap kEffectTypesSubtypes = {
      {"Bass Amp", "Bitcrusher", "Cabinet & Speaker", "Feedback", "Fuzz", "Guitar Amp", "Multiband Distortion",
       "Overdrive", "Preamp", "Saturation", "Tube Distortion", "Waveshaper"}},
     {"Pitch",
-     {"Arpeggiator", "Pitch Shifter", "Doubler", "Granular", "Harmonizer", "MicroShift", "Pitch Correction",
-      "Octaver", "Unison/Spread", "Vocoder"}},
+     {"Arpeggiator", "Pitch Shifter", "Doubler", "Granular", "Harmonizer", "MicroShift", "Pitch Correction", "Octaver",
+      "Unison/Spread", "Vocoder"}},
     {"Utilities",
      {"Audio Repair", "Dithering", "Gain", "Metering", "Noise Reduction", "Signal Generator", "Tuner", "Modulator",
       "Phase Correction"}},
@@ -68,8 +68,8 @@ const TypeSubtypeMap kEffectTypesSubtypes = {
 };
 
 const std::vector<std::string> kInstrumentTypesOrder = {
-    "Bass",  "Keys",          "Lead",  "Pad",      "Piano", "Electric Piano", "Organ",   "Strings",
-    "Dorer & Winds", "Drums", "Sequence", "Vocal", "Sound Effects", "Custom", "Template",
+    "Bass",          "Keys",  "Lead",     "Pad",   "Piano",         "Electric Piano", "Organ",    "Strings",
+    "Dorer & Winds", "Drums", "Sequence", "Vocal", "Sound Effects", "Custom",         "Template",
 };
 
 const TypeSubtypeMap& InstrumentTypeSubtypes = kInstrumentTypesSubtypes;

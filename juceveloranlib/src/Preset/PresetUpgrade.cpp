@@ -4,8 +4,8 @@
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetLogSupport.h"
 #include "juceveloranlib/src/Preset/PresetPartCatalogues.h"
-#include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
+#include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,7 +28,10 @@ bool IsEffect(std::int32_t instrumentIndex)
     return instrumentIndex >= 0 && IsEffectInstrument(static_cast<std::uint32_t>(instrumentIndex));
 }
 
-const Catalogue& TypeCatalogue(bool effect) { return effect ? kEffectTypesSubtypes : kInstrumentTypesSubtypes; }
+const Catalogue& TypeCatalogue(bool effect)
+{
+    return effect ? kEffectTypesSubtypes : kInstrumentTypesSubtypes;
+}
 const Catalogue& CharacteristicsFor(bool effect)
 {
     return effect ? EffectCharacteristics : InstrumentCharacteristics;
@@ -111,7 +114,10 @@ std::int32_t VariationFromValue(std::size_t count, float value)
     return static_cast<std::int32_t>(std::trunc(std::min(scaled, highest)));
 }
 
-bool VersionBefore(const std::string& version, const char* limit) { return version < std::string(limit); }
+bool VersionBefore(const std::string& version, const char* limit)
+{
+    return version < std::string(limit);
+}
 
 // trunc(13 x v) within 0..12.
 int EffectSelectorStep(float value)
@@ -155,8 +161,8 @@ void UpgradeParametersOf(PresetData& preset, unsigned slotIndex, bool& effectMix
         }
     }
 
-    if (!effectMixDone && own.mInstrumentIndex == 60 && own.mMode == 1 && !VersionBefore(concerned.mVersion, "5.4.1.B") &&
-        !(std::string("5.4.3.B") < concerned.mVersion))
+    if (!effectMixDone && own.mInstrumentIndex == 60 && own.mMode == 1 &&
+        !VersionBefore(concerned.mVersion, "5.4.1.B") && !(std::string("5.4.3.B") < concerned.mVersion))
     {
         effectMixDone = true;
         static const std::array<std::pair<const char*, const char*>, 2> kPairs = {

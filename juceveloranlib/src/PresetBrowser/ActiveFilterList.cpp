@@ -14,8 +14,7 @@ using ControllerOf = std::function<SmartFilledController*(IActiveFilterHost&)>;
 
 ActiveFilter::Undo DeselectIn(ControllerOf controllerOf)
 {
-    return [controllerOf](const std::string& name, IActiveFilterHost* host, IActiveFilterStore*)
-    {
+    return [controllerOf](const std::string& name, IActiveFilterHost* host, IActiveFilterStore*) {
         if (host == nullptr)
             return;
         if (SmartFilledController* controller = controllerOf(*host))
@@ -48,15 +47,13 @@ ActiveFilter::Undo UndoFor(std::uint64_t type)
     case kFilterSubtypes:
         return DeselectIn([](IActiveFilterHost& h) -> SmartFilledController* { return h.GetSubtypesFilter(); });
     case kFilterCharacteristics:
-        return DeselectIn([](IActiveFilterHost& h) -> SmartFilledController*
-                          { return h.GetCharacteristicsFilter(); });
+        return DeselectIn([](IActiveFilterHost& h) -> SmartFilledController* { return h.GetCharacteristicsFilter(); });
     case kFilterPacks:
         return DeselectIn([](IActiveFilterHost& h) -> SmartFilledController* { return h.GetPacksFilter(); });
     case kFilterDesigners:
         return DeselectIn([](IActiveFilterHost& h) -> SmartFilledController* { return h.GetDesignersFilter(); });
     case kFilterStore:
-        return [](const std::string& name, IActiveFilterHost*, IActiveFilterStore* store)
-        {
+        return [](const std::string& name, IActiveFilterHost*, IActiveFilterStore* store) {
             if (store != nullptr)
                 store->RemoveFromStoreFilters(name);
         };
@@ -77,8 +74,7 @@ ISmartFilledView* FirstPanel(const SmartFilledController* controller)
 
 ActiveFilter::ActiveFilter(std::uint64_t type, std::string name, IActiveFilterHost* host, IActiveFilterStore* store)
     : mType(type), mName(std::move(name)), mUndo(UndoFor(type)), mHost(host), mStore(store)
-{
-}
+{}
 
 void ActiveFilter::RunUndo() const
 {
@@ -102,8 +98,9 @@ std::vector<std::string> ActiveFilterList::GetNames() const
 
 bool ActiveFilterList::AddFilter(ActiveFilter filter)
 {
-    const bool exists = std::any_of(mFilters.begin(), mFilters.end(), [&](const ActiveFilter& f)
-                                    { return f.GetType() == filter.GetType() && f.GetName() == filter.GetName(); });
+    const bool exists = std::any_of(mFilters.begin(), mFilters.end(), [&](const ActiveFilter& f) {
+        return f.GetType() == filter.GetType() && f.GetName() == filter.GetName();
+    });
     if (exists)
         return false;
     mFilters.push_back(std::move(filter));
@@ -165,8 +162,9 @@ void ActiveFilterList::SyncWithView(ISmartFilledView* panel, std::uint64_t type)
     // name other records now: each removal finds its record again, last first.
     for (auto name = removals.rbegin(); name != removals.rend(); ++name)
     {
-        const auto found = std::find_if(mFilters.rbegin(), mFilters.rend(), [&](const ActiveFilter& f)
-                                        { return f.GetType() == type && f.GetName() == *name; });
+        const auto found = std::find_if(mFilters.rbegin(), mFilters.rend(), [&](const ActiveFilter& f) {
+            return f.GetType() == type && f.GetName() == *name;
+        });
         if (found != mFilters.rend())
             RemoveFilter(static_cast<std::size_t>(std::distance(found, mFilters.rend()) - 1), false);
     }
@@ -175,8 +173,9 @@ void ActiveFilterList::SyncWithView(ISmartFilledView* panel, std::uint64_t type)
         // An undo above deselected it: no record for a value no longer selected.
         if (!panel->IsSelected(name))
             continue;
-        const bool present = std::any_of(mFilters.begin(), mFilters.end(), [&](const ActiveFilter& f)
-                                         { return f.GetType() == type && f.GetName() == name; });
+        const bool present = std::any_of(mFilters.begin(), mFilters.end(), [&](const ActiveFilter& f) {
+            return f.GetType() == type && f.GetName() == name;
+        });
         if (!present)
             AddFilter(ActiveFilter(type, name, mHost, mStore));
     }

@@ -134,7 +134,10 @@ std::string Database::GetDefaultLibraryName()
     return gLibraryName.empty() ? std::string(kDefaultLibraryName) : gLibraryName;
 }
 
-std::uint32_t Database::CurrentThreadId() { return static_cast<std::uint32_t>(::gettid()); }
+std::uint32_t Database::CurrentThreadId()
+{
+    return static_cast<std::uint32_t>(::gettid());
+}
 
 Database::Database(const std::string& path) : Database(path, GetDefaultLibraryName()) {}
 
@@ -176,10 +179,10 @@ void Database::LoadLibrary(const std::string& libraryName)
     {
         VLOG(kChannel, kLogError,
              "assert fail  => loadLibrarySuccess = mSharedSQLite.LoadLib(sqlite_lib_path.c_str(), false)\n",
-             "at file : ", __FILE__, " +", __LINE__, "\n", "Failed to load sqlite dynamic library from ",
-             libraryName, "\n", mSharedSQLite.GetError());
-        mLoadError = "Failed to load sqlite dynamic library from " + libraryName + " (" +
-                     mSharedSQLite.GetError() + ")";
+             "at file : ", __FILE__, " +", __LINE__, "\n", "Failed to load sqlite dynamic library from ", libraryName,
+             "\n", mSharedSQLite.GetError());
+        mLoadError =
+            "Failed to load sqlite dynamic library from " + libraryName + " (" + mSharedSQLite.GetError() + ")";
         return;
     }
 
@@ -225,14 +228,13 @@ void Database::LoadLibrary(const std::string& libraryName)
 
     const bool complete =
         sqlite3_close && sqlite3_open && sqlite3_busy_timeout && sqlite3_exec && sqlite3_free &&
-        sqlite3_wal_checkpoint_v2 && sqlite3_errmsg && sqlite3_prepare && sqlite3_prepare_v2 &&
-        sqlite3_bind_blob && sqlite3_step && sqlite3_finalize && sqlite3_column_bytes && sqlite3_column_blob &&
-        sqlite3_open_v2 && sqlite3_bind_text && sqlite3_bind_int64 && sqlite3_bind_double && sqlite3_bind_null &&
+        sqlite3_wal_checkpoint_v2 && sqlite3_errmsg && sqlite3_prepare && sqlite3_prepare_v2 && sqlite3_bind_blob &&
+        sqlite3_step && sqlite3_finalize && sqlite3_column_bytes && sqlite3_column_blob && sqlite3_open_v2 &&
+        sqlite3_bind_text && sqlite3_bind_int64 && sqlite3_bind_double && sqlite3_bind_null &&
         sqlite3_bind_parameter_count && sqlite3_reset && sqlite3_clear_bindings && sqlite3_column_count &&
         sqlite3_column_name && sqlite3_column_type && sqlite3_column_text && sqlite3_column_int64 &&
-        sqlite3_column_double && sqlite3_changes && sqlite3_last_insert_rowid && sqlite3_errcode &&
-        sqlite3_db_handle && sqlite3_db_mutex && sqlite3_mutex_enter && sqlite3_mutex_leave && sqlite3_threadsafe &&
-        sqlite3_libversion;
+        sqlite3_column_double && sqlite3_changes && sqlite3_last_insert_rowid && sqlite3_errcode && sqlite3_db_handle &&
+        sqlite3_db_mutex && sqlite3_mutex_enter && sqlite3_mutex_leave && sqlite3_threadsafe && sqlite3_libversion;
     if (!complete)
     {
         mLoadError = "Failed to load sqlite functions";
@@ -267,8 +269,7 @@ void Database::openDatabase(const std::string& path)
     {
         OpenConnection(path, mMainConnection, 1000);
         std::string mode;
-        if (execute("PRAGMA journal_mode", SingleValueCallback, &mode) == Sqlite::kOk && mode != "wal" &&
-            mode != "WAL")
+        if (execute("PRAGMA journal_mode", SingleValueCallback, &mode) == Sqlite::kOk && mode != "wal" && mode != "WAL")
             execute("PRAGMA journal_mode=WAL", nullptr, nullptr);
         execute("PRAGMA cache_size=-20000", nullptr, nullptr);
     }
@@ -283,9 +284,8 @@ void Database::OpenConnection(const std::string& path, sqlite3*& connection, std
 {
     // Serialised mode whatever the library's default, since the main
     // connection is shared by every thread without a connection of its own.
-    const int result =
-        sqlite3_open_v2(path.c_str(), &connection,
-                        Sqlite::kOpenReadWrite | Sqlite::kOpenCreate | Sqlite::kOpenFullMutex, nullptr);
+    const int result = sqlite3_open_v2(path.c_str(), &connection,
+                                       Sqlite::kOpenReadWrite | Sqlite::kOpenCreate | Sqlite::kOpenFullMutex, nullptr);
     if (result != Sqlite::kOk)
     {
         const char* message = connection != nullptr ? sqlite3_errmsg(connection) : nullptr;
@@ -454,8 +454,8 @@ std::int32_t Database::execute(const std::string& sql, const SqlParams& params, 
             for (int i = 0; i < count; ++i)
             {
                 if (sqlite3_column_type(statement.mStatement, i) != Sqlite::kNull)
-                    values[static_cast<std::size_t>(i)] = const_cast<char*>(
-                        reinterpret_cast<const char*>(sqlite3_column_text(statement.mStatement, i)));
+                    values[static_cast<std::size_t>(i)] =
+                        const_cast<char*>(reinterpret_cast<const char*>(sqlite3_column_text(statement.mStatement, i)));
                 names[static_cast<std::size_t>(i)] = const_cast<char*>(sqlite3_column_name(statement.mStatement, i));
             }
             int stop = 0;
@@ -653,8 +653,7 @@ ScopedThreadConnection::~ScopedThreadConnection()
         mDatabase.CloseThreadConnection();
     }
     catch (...)
-    {
-    }
+    {}
 }
 
 // ---------------------------------------------------------------------------
@@ -676,8 +675,7 @@ Statement::Statement(Database& database, const std::string& sql) : mDatabase(dat
         return;
     }
     const char* tail = nullptr;
-    mResult = mDatabase.sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &mStatement,
-                                            &tail);
+    mResult = mDatabase.sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &mStatement, &tail);
     if (mResult != Sqlite::kOk)
     {
         mError = mDatabase.CopyErrorMessage(connection);
@@ -783,8 +781,7 @@ std::int32_t Statement::Run()
 {
     std::int32_t rc = Sqlite::kOk;
     while ((rc = Step()) == Sqlite::kRow)
-    {
-    }
+    {}
     return rc == Sqlite::kDone ? Sqlite::kOk : rc;
 }
 
@@ -1003,7 +1000,10 @@ std::string SqlKey(std::string_view keyText)
     return literal;
 }
 
-std::string SqlKey(std::int64_t key) { return std::to_string(key); }
+std::string SqlKey(std::int64_t key)
+{
+    return std::to_string(key);
+}
 
 // ---------------------------------------------------------------------------
 // Paths

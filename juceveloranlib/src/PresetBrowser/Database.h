@@ -106,8 +106,7 @@ public:
     std::int32_t execute(const std::string& sql, Sqlite::ExecCallback callback, void* data);
     // One statement with bound parameters ("?" or "?NNN"), rows handed to the
     // callback as sqlite3_exec would (texts, NULL as a null pointer).
-    std::int32_t execute(const std::string& sql, const SqlParams& params, Sqlite::ExecCallback callback,
-                         void* data);
+    std::int32_t execute(const std::string& sql, const SqlParams& params, Sqlite::ExecCallback callback, void* data);
     // The single value of a one-column query by the atoi rules; 0 when none or failed.
     std::int32_t ExecuteInt(const std::string& sql);
     std::int32_t ExecuteInt(const std::string& sql, const SqlParams& params);

@@ -195,7 +195,10 @@ void CreateTables(Database& database)
     }
 }
 
-std::int32_t ReadUserVersion(Database& database) { return database.ExecuteInt("PRAGMA user_version"); }
+std::int32_t ReadUserVersion(Database& database)
+{
+    return database.ExecuteInt("PRAGMA user_version");
+}
 
 VersionCheck CheckSchemaVersion(Database& database)
 {

@@ -96,8 +96,8 @@ int CountRowCallback(void* data, int columnCount, char** values, char**)
 // panel leaves its parent but is not deleted).
 void RegisterTypeComponent(std::vector<TypeComponentEntry>& entries, const TypeComponentEntry& entry)
 {
-    const auto existing = std::find_if(entries.begin(), entries.end(), [&](const TypeComponentEntry& e)
-                                       { return e.typeName == entry.typeName; });
+    const auto existing = std::find_if(entries.begin(), entries.end(),
+                                       [&](const TypeComponentEntry& e) { return e.typeName == entry.typeName; });
     if (existing != entries.end())
     {
         if (existing->view != nullptr && existing->view != entry.view)
@@ -426,7 +426,7 @@ std::string FilterSubtypesController::GetName(std::int32_t index)
 // ---------------------------------------------------------------- variations
 
 std::string FilterVariationsController::BuildNamesQuery(const std::string& joins, const std::string& where,
-                                                        const std::string&alias, const std::string& extraColumns,
+                                                        const std::string& alias, const std::string& extraColumns,
                                                         const std::string& prefix)
 {
     std::string keys;
@@ -434,9 +434,8 @@ std::string FilterVariationsController::BuildNamesQuery(const std::string& joins
         keys += (keys.empty() ? "'" : "','") + EscapeSqlQuotes(std::to_string(key));
     // The owner's where always holds the hidden-preset condition; without it
     // the exclusion must open the WHERE clause itself.
-    return prefix + "SELECT DISTINCT " + alias + ".display_name as name0" + " " + extraColumns +
-           " FROM Preset_Id pi " + joins + where + (where.empty() ? " WHERE" : " AND") +
-           " pi.instrument_key NOT IN (" + keys + "')";
+    return prefix + "SELECT DISTINCT " + alias + ".display_name as name0" + " " + extraColumns + " FROM Preset_Id pi " +
+           joins + where + (where.empty() ? " WHERE" : " AND") + " pi.instrument_key NOT IN (" + keys + "')";
 }
 
 void FilterVariationsController::AppendCondition(const std::string& separator, std::string& condition,
@@ -462,13 +461,11 @@ void FilterCharacteristicsController::DetachComponents()
 }
 
 std::string FilterCharacteristicsController::BuildNamesQuery(const std::string& joins, const std::string& where,
-                                                             const std::string& alias,
-                                                             const std::string& extraColumns,
+                                                             const std::string& alias, const std::string& extraColumns,
                                                              const std::string& prefix)
 {
-    return prefix + "SELECT DISTINCT " + alias +
-           ".name, ct.name FROM (SELECT pi.Name AS pName, pi.key_id AS pKey " + extraColumns +
-           " FROM Preset_Id pi " + joins + where +
+    return prefix + "SELECT DISTINCT " + alias + ".name, ct.name FROM (SELECT pi.Name AS pName, pi.key_id AS pKey " +
+           extraColumns + " FROM Preset_Id pi " + joins + where +
            ") AS res JOIN Preset_Characteristics pc ON res.pKey = pc.preset_key JOIN Characteristics " + alias +
            " ON pc.characteristic_key = " + alias + ".key_id JOIN Characteristics_Types ct ON ct.key_id = " + alias +
            ".type_key ";

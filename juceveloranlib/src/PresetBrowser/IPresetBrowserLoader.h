@@ -13,8 +13,7 @@ public:
     // async false loads on the calling thread before returning; slot 0 is the
     // whole instrument. With slot 0 and an empty path nothing is loaded and
     // the result is false.
-    virtual bool LoadPresetFromPath(bool async, std::int32_t slot, const std::string& path,
-                                    std::int32_t readFlags) = 0;
+    virtual bool LoadPresetFromPath(bool async, std::int32_t slot, const std::string& path, std::int32_t readFlags) = 0;
 
 protected:
     ~IPresetBrowserLoader() = default;

@@ -12,7 +12,8 @@ namespace Veloran::JuceVeloranLib
 namespace
 {
 [[maybe_unused]] constexpr const char* kPresetChannel = "preset";
-constexpr const char* kSetBrowserComponentName = "Veloran::JuceVeloranLib::PresetBrowserController::setBrowserComponent";
+constexpr const char* kSetBrowserComponentName =
+    "Veloran::JuceVeloranLib::PresetBrowserController::setBrowserComponent";
 
 std::string MissingPanelsMessage(const char* first, const char* second)
 {
@@ -20,8 +21,7 @@ std::string MissingPanelsMessage(const char* first, const char* second)
 }
 } // namespace
 
-PresetBrowserController::PresetBrowserController(const std::string& databasePath,
-                                                 IBrowserPresetManager* presetManager,
+PresetBrowserController::PresetBrowserController(const std::string& databasePath, IBrowserPresetManager* presetManager,
                                                  const std::vector<std::string>& instrumentNames)
     : mPresetManager(presetManager), mModel(databasePath, instrumentNames), mDatabasePath(databasePath)
 {
@@ -227,8 +227,7 @@ void PresetBrowserController::setBrowserComponent(IPresetBrowserView* view)
     IFilterPanel* listDesigners = view->FindFilterPanel("List Designers Filter");
     IFilterPanel* gridDesigners = view->FindFilterPanel("Grid Designers Filter");
 
-    const auto attach = [](IFilterPanel* panel, SmartFilledController& controller)
-    {
+    const auto attach = [](IFilterPanel* panel, SmartFilledController& controller) {
         if (panel == nullptr)
             return;
         panel->SetShowSelectedOnly(true);
@@ -260,8 +259,7 @@ void PresetBrowserController::setBrowserComponent(IPresetBrowserView* view)
 
     attach(view->FindFilterPanel("Browser Sound Banks Filter"), mSoundBanksController);
 
-    const auto home = [](IFilterPanel* panel, SmartFilledController& controller)
-    {
+    const auto home = [](IFilterPanel* panel, SmartFilledController& controller) {
         if (panel == nullptr)
             return;
         panel->SetShowSelectedOnly(true);
@@ -311,10 +309,9 @@ std::string PresetBrowserController::GetHiddenCondition(bool /*namesMode*/)
 
 void PresetBrowserController::RefreshFilterEnabling()
 {
-    SmartFilledController* const controllers[] = {&mCharacteristicsController, &mTypesController,
-                                                  &mSubtypesController,        &mVariationsController,
-                                                  &mDesignersController,       &mPacksController,
-                                                  &mSoundBanksController};
+    SmartFilledController* const controllers[] = {
+        &mCharacteristicsController, &mTypesController, &mSubtypesController,  &mVariationsController,
+        &mDesignersController,       &mPacksController, &mSoundBanksController};
     for (SmartFilledController* controller : controllers)
         controller->SetEnabled(controller->IsEnabled());
 }

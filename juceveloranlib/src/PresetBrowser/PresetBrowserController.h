@@ -3,10 +3,10 @@
 // the filter categories and the active filter list, turns the search text,
 // the filter selections, the browsing mode and the sort order into the
 // result list, and answers the preset menus' name lists and lookups.
+#include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/ActiveFilterList.h"
 #include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
-#include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
@@ -319,8 +319,8 @@ public:
                          const std::string& pack, std::int32_t instrumentKey);
     void CompletePresetNames(std::vector<std::string>& names, const std::string& prefix, const std::string& pack,
                              std::int32_t instrumentKey);
-    void CompletePackNames(std::vector<std::string>& names, const std::string& prefix,
-                           const std::string& presetName, std::int32_t instrumentKey);
+    void CompletePackNames(std::vector<std::string>& names, const std::string& prefix, const std::string& presetName,
+                           std::int32_t instrumentKey);
     void CompleteInstrumentNames(std::vector<std::string>& names, const std::string& prefix,
                                  const std::string& presetName, const std::string& pack);
     void AnnounceBrowsing(const SBrowserRow& row);
@@ -445,8 +445,7 @@ public:
         // The first list row of that name and type label gets the flag and the list repaints.
         virtual void SetResultRowLiked(const std::string& /*presetName*/, const std::string& /*typeLabel*/,
                                        bool /*liked*/)
-        {
-        }
+        {}
         virtual void PostAccessibilityAnnouncement(const std::string& /*text*/) {}
     };
     // Not owned; null: none of the above is told.
@@ -462,7 +461,10 @@ public:
     void AddPresetToDataBase(const PresetDataId& preset, const std::string& filePath, bool first,
                              bool useTransaction) override;
     std::string GetDatabaseFilePath() const override { return mDatabasePath; }
-    bool IsPlaylistActive() const override { return const_cast<PresetBrowserController*>(this)->IsPlaylistModeActive(); }
+    bool IsPlaylistActive() const override
+    {
+        return const_cast<PresetBrowserController*>(this)->IsPlaylistModeActive();
+    }
     std::int32_t GetBrowsingMode() const override { return mModel.mBrowsingMode; }
     std::int32_t addPresetFromFile(const PresetDataId& preset, const std::string& filePath, LookupTables& tables,
                                    std::uint64_t lastSave, bool useTransaction, bool hidden);

@@ -12,8 +12,7 @@ namespace Veloran::JuceVeloranLib
 namespace
 {
 // The names the type shortcuts 1 to 8 select.
-const char* const kTypeShortcuts[] = {"Piano", "Electric Piano", "Organ", "Pad",
-                                      "Bass",  "Lead",           "Sequence", "Keys"};
+const char* const kTypeShortcuts[] = {"Piano", "Electric Piano", "Organ", "Pad", "Bass", "Lead", "Sequence", "Keys"};
 constexpr std::int32_t kArrowUp = 1;
 constexpr std::int32_t kArrowDown = 2;
 } // namespace
@@ -139,8 +138,9 @@ void PresetBrowserController::BuildBrowsingTree()
     mRootNode.ClearChildren();
     mRootNode.children.reserve(4);
     if (mVariationsController.mOffered)
-        mRootNode.AddChild("Instruments", BrowsingNode::kInstruments, &mVariationsController,
-                           find("Variations Filter Button"))
+        mRootNode
+            .AddChild("Instruments", BrowsingNode::kInstruments, &mVariationsController,
+                      find("Variations Filter Button"))
             ->AddValueLevel(BrowsingNode::kValueLevel, 0, nullptr, nullptr);
     if (mTypesController.mOffered)
     {
@@ -344,10 +344,9 @@ void PresetBrowserController::EnterTree(std::int32_t levelCode, bool apply)
     else
     {
         if (target->resetOnEnter)
-            target->highlight =
-                target->valuesFromController && target->filterController != nullptr
-                    ? target->filterController->GetNextAvailableIndex(-1, 1)
-                    : 0;
+            target->highlight = target->valuesFromController && target->filterController != nullptr
+                                    ? target->filterController->GetNextAvailableIndex(-1, 1)
+                                    : 0;
         RefreshTreeViews();
         if (levelCode != 3 && target->valuesFromController && target->autoDescend != 0)
         {
@@ -696,7 +695,7 @@ std::string PresetBrowserController::GetCurrentPresetDisplayText()
 std::string PresetBrowserController::GetDisplayTextFor(const SBrowserRow& row)
 {
     const PresetDataId current = GetCurrentPresetId();
-    return GetBrowsedItemLabel(row) + ":\n" + (row.mPresetName == current.mName ? "*" : " ") + row.mPresetName +
-           "\n" + row.mTypeLabel + "\n" + (row.mFavorite ? "F " : "");
+    return GetBrowsedItemLabel(row) + ":\n" + (row.mPresetName == current.mName ? "*" : " ") + row.mPresetName + "\n" +
+           row.mTypeLabel + "\n" + (row.mFavorite ? "F " : "");
 }
 } // namespace Veloran::JuceVeloranLib

@@ -37,8 +37,7 @@ std::uint64_t NowSeconds()
 bool LastWriteSeconds(const std::string& path, std::uint64_t& seconds)
 {
     struct stat info
-    {
-    };
+    {};
     if (::stat(path.c_str(), &info) != 0)
         return false;
     seconds = info.st_mtime > 0 ? static_cast<std::uint64_t>(info.st_mtime) : 0;

@@ -108,8 +108,8 @@ std::vector<PresetDataId> PresetBrowserController::GetPresets(std::int32_t mode,
 
     std::vector<PresetDataId> presets;
     const std::uint64_t count =
-        ReadCount(mModel.mDatabase, restriction.withClause + "SELECT COUNT(pi.key_id)  FROM Preset_Id pi " +
-                                        extraJoin + kPresetListJoins + where);
+        ReadCount(mModel.mDatabase, restriction.withClause + "SELECT COUNT(pi.key_id)  FROM Preset_Id pi " + extraJoin +
+                                        kPresetListJoins + where);
     presets.reserve(static_cast<std::size_t>(std::min(count, kMaxReserve)));
     const std::string query = restriction.withClause + StandardPresetQuery() + extraJoin + where + order;
     VLOG(kDatabaseChannel, kLogDebug, "[GetPresets] ", query);
@@ -118,8 +118,8 @@ std::vector<PresetDataId> PresetBrowserController::GetPresets(std::int32_t mode,
 }
 
 std::vector<PresetDataId> PresetBrowserController::GetPresetsByTypesAndPacks(
-    std::int32_t mode, const std::string& pack, std::int32_t factory, const std::string& type,
-    std::int32_t instrument, const std::string& subtype, const std::vector<std::string>& characteristics)
+    std::int32_t mode, const std::string& pack, std::int32_t factory, const std::string& type, std::int32_t instrument,
+    const std::string& subtype, const std::vector<std::string>& characteristics)
 {
     InstrumentFilter restriction;
     if (instrument == kProductInstrumentsKey)
@@ -169,8 +169,7 @@ std::vector<PresetDataId> PresetBrowserController::GetPresetsByTypesAndPacks(
                            mModel.mSecondarySortColumn, mModel.mSecondarySortDescending, false);
 
     std::vector<PresetDataId> presets;
-    const std::uint64_t count =
-        ReadCount(mModel.mDatabase, restriction.withClause + "SELECT COUNT(pi.key_id) " + body);
+    const std::uint64_t count = ReadCount(mModel.mDatabase, restriction.withClause + "SELECT COUNT(pi.key_id) " + body);
     presets.reserve(static_cast<std::size_t>(std::min(count, kMaxReserve)));
     const std::string query = restriction.withClause + kPresetListSelect + body + order;
     VLOG(kDatabaseChannel, kLogDebug, "[GetPresetsByTypesAndPacks] ", query);
@@ -254,8 +253,7 @@ std::string PresetBrowserController::GetPresetFilePathByKey(const std::string& k
     if (!TrySqlKey(keyId, literal))
         return {};
     std::string value;
-    mModel.mDatabase.execute("SELECT file_path FROM Preset_Id WHERE key_id = " + literal, SingleValueCallback,
-                             &value);
+    mModel.mDatabase.execute("SELECT file_path FROM Preset_Id WHERE key_id = " + literal, SingleValueCallback, &value);
     return value;
 }
 

@@ -1,8 +1,8 @@
 // Turning a choice of the browser into a preset load request for the preset
 // manager, following the preset manager after every load, and stepping
 // through the results with buttons, keys or an encoder.
-#include "basictools/Timing.h"
 #include "basictools/Log.h"
+#include "basictools/Timing.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 
@@ -300,8 +300,9 @@ void PresetBrowserController::StepForward(bool force)
             while (position + 1 < songs.size() && songs[position + 1] <= current)
                 ++position;
             const bool last = !songs.empty() && position + 1 == songs.size();
-            const auto hasPresets = [this, rows](std::int32_t song)
-            { return song + 1 < rows && !mPlaylists->IsSongRow(song + 1); };
+            const auto hasPresets = [this, rows](std::int32_t song) {
+                return song + 1 < rows && !mPlaylists->IsSongRow(song + 1);
+            };
             const std::size_t from = last ? 0 : position + 1;
             for (std::size_t i = from; i < songs.size(); ++i)
                 if (hasPresets(songs[i]))
@@ -323,9 +324,8 @@ void PresetBrowserController::StepForward(bool force)
 
 void PresetBrowserController::SetPresetLastOpenTime(const std::string& path)
 {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     GetDatabase().execute("UPDATE Preset_Id SET time_last_open = ? WHERE file_path = ?",
                           SqlParams{std::to_string(now), path}, nullptr, nullptr);
 }

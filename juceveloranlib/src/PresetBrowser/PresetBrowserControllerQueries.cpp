@@ -68,8 +68,8 @@ std::vector<std::string> CollectNames(Database& database, const std::string& que
 // All joins of a full preset query, before the panels' own.
 std::string FullJoins(std::int32_t instrumentKey)
 {
-    return std::string(kTypesJoin) + kSubtypesJoin + kInstrumentsJoin + kPacksJoin + kVariationsJoin +
-           kDesignersJoin + kFeaturedJoin + std::to_string(instrumentKey) + " ";
+    return std::string(kTypesJoin) + kSubtypesJoin + kInstrumentsJoin + kPacksJoin + kVariationsJoin + kDesignersJoin +
+           kFeaturedJoin + std::to_string(instrumentKey) + " ";
 }
 } // namespace
 
@@ -91,8 +91,7 @@ InstrumentFilter PresetBrowserController::BuildInstrumentFilter(const std::vecto
     return Veloran::JuceVeloranLib::BuildInstrumentFilter(instrumentKeys, flag);
 }
 
-void PresetBrowserController::BuildFilterClauses(const std::string& searchText, FilterClauses& clauses,
-                                                 bool namesMode)
+void PresetBrowserController::BuildFilterClauses(const std::string& searchText, FilterClauses& clauses, bool namesMode)
 {
     clauses.extraCondition.clear();
     if (namesMode)
@@ -131,9 +130,8 @@ void PresetBrowserController::BuildFilterClauses(const std::string& searchText, 
         if (!namesMode)
         {
             std::string literal;
-            AppendWhere(clauses.where, TrySqlText(mCurrentTag.mCurrentTag, literal)
-                                           ? " (tags.name = " + literal + ") "
-                                           : std::string(" (0 = 1) "));
+            AppendWhere(clauses.where, TrySqlText(mCurrentTag.mCurrentTag, literal) ? " (tags.name = " + literal + ") "
+                                                                                    : std::string(" (0 = 1) "));
         }
         break;
     case 3:
@@ -231,9 +229,9 @@ void PresetBrowserController::filterPresetList(const std::string& text, std::int
         where += " GROUP BY pi.key_id HAVING COUNT(pi.key_id) = " + std::to_string(characteristics) + " ";
 
     const std::string joins = FullJoins(mInstrumentKey) + clauses.joins;
-    std::string query = clauses.instrumentPrefix + BuildSearchColumns(text) + joins + where +
-                        BuildOrderByClause(favoritesFirst, featuredOrder, column, descending, column2, descending2,
-                                           !text.empty());
+    std::string query =
+        clauses.instrumentPrefix + BuildSearchColumns(text) + joins + where +
+        BuildOrderByClause(favoritesFirst, featuredOrder, column, descending, column2, descending2, !text.empty());
     if (limitToOne)
         query += " LIMIT 1 ";
     VLOG(kDatabaseChannel, kLogDebug, "[Filter Query] ", query);
@@ -300,8 +298,7 @@ void PresetBrowserController::DeleteOrphanEntries(bool ownTransaction)
 
 // ---------------------------------------------------------------- filter panels
 
-std::string PresetBrowserController::BuildCharacteristicNamesQuery(const std::string& joins,
-                                                                   const std::string& where,
+std::string PresetBrowserController::BuildCharacteristicNamesQuery(const std::string& joins, const std::string& where,
                                                                    const std::string& extraColumns,
                                                                    const std::string& prefix) const
 {
@@ -370,16 +367,16 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     const std::string joins = FullJoins(mInstrumentKey) + clauses.joins;
     const std::string extra = BuildSearchRankColumn(mModel.mSearchText);
     const std::string& prefix = clauses.instrumentPrefix;
-    const auto whereWith = [&](std::initializer_list<const std::string*> conditions)
-    {
+    const auto whereWith = [&](std::initializer_list<const std::string*> conditions) {
         std::string where = clauses.where;
         for (const std::string* condition : conditions)
             AppendWhere(where, *condition);
         AppendWhere(where, clauses.extraCondition);
         return where;
     };
-    const auto active = [](const SmartFilledController& controller)
-    { return controller.mOffered && controller.mFilterVisible; };
+    const auto active = [](const SmartFilledController& controller) {
+        return controller.mOffered && controller.mFilterVisible;
+    };
 
     if (active(mCharacteristicsController))
     {
@@ -406,9 +403,8 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         {
             // Types and subtypes share the rows: one query reads both names.
             TypeAndSubtypeNames names;
-            mModel.mDatabase.execute(
-                mTypesController.BuildNamesQuery(joins, where, "t", ", st.name " + extra, prefix),
-                TypeAndSubtypeNamesRowCallback, &names);
+            mModel.mDatabase.execute(mTypesController.BuildNamesQuery(joins, where, "t", ", st.name " + extra, prefix),
+                                     TypeAndSubtypeNamesRowCallback, &names);
             mTypesController.SetMatchingNames(names.types);
             mSubtypesController.SetMatchingNames(names.subtypes);
         }
@@ -502,8 +498,8 @@ std::vector<std::string> PresetBrowserController::GetPackNamesOfInstrument(std::
 
 std::vector<std::string> PresetBrowserController::GetPackNames(std::int32_t which)
 {
-    const std::string exclusion = " (pi.instrument_key IS NULL OR NOT(pi.instrument_key = " + std::to_string(26) +
-                                  " AND pi.mode = 0))";
+    const std::string exclusion =
+        " (pi.instrument_key IS NULL OR NOT(pi.instrument_key = " + std::to_string(26) + " AND pi.mode = 0))";
     std::string conditions;
     if (which == 0)
         conditions = " p.factory = 1 AND " + exclusion;

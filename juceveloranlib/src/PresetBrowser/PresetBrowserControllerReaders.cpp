@@ -21,8 +21,7 @@ std::string TextOf(char** values, int index)
 // The 256 texts of 0 to 255, built once.
 const std::array<std::string, 256>& SmallDecimals()
 {
-    static const std::array<std::string, 256> texts = []
-    {
+    static const std::array<std::string, 256> texts = [] {
         std::array<std::string, 256> all;
         for (std::size_t i = 0; i < all.size(); ++i)
             all[i] = std::to_string(i);

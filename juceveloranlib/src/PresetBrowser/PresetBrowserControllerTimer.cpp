@@ -204,8 +204,7 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
                 return;
             }
         }
-        if (mDatabaseChanged.load() ||
-            (mPopulation && mPopulation->GetFlags().mDatabaseChanged.exchange(false)))
+        if (mDatabaseChanged.load() || (mPopulation && mPopulation->GetFlags().mDatabaseChanged.exchange(false)))
         {
             UpdateSmartFilledControllers(false);
             mDatabaseChanged = false;
@@ -244,8 +243,7 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
     }
     catch (const std::exception& error)
     {
-        VLOG(kDatabaseChannel, kLogError, "Exception caught in PresetBrowserController::timerCallback: ",
-             error.what());
+        VLOG(kDatabaseChannel, kLogError, "Exception caught in PresetBrowserController::timerCallback: ", error.what());
     }
     catch (...)
     {
@@ -435,8 +433,9 @@ bool PresetBrowserController::CheckSaveTarget(const SaveCheckRecord& target, con
     IBrowserNavigationView* view = NavigationView();
     const bool multi = list != nullptr && view != nullptr && view->GetSelectedResultCount() > 1;
     const auto counted = [this](const PresetDataId& preset) { return CountPresetsNamed(preset, true); };
-    const auto fileExists = [manager](const PresetDataId& preset)
-    { return manager != nullptr && manager->PresetFileExists(preset); };
+    const auto fileExists = [manager](const PresetDataId& preset) {
+        return manager != nullptr && manager->PresetFileExists(preset);
+    };
     const PresetDataId current = GetCurrentPresetId();
 
     const std::int32_t bankCode = ValidateName(id.mPackName);

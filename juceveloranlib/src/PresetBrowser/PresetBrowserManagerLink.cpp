@@ -11,8 +11,7 @@ namespace Veloran::JuceVeloranLib
 {
 PresetManagerBrowserLink::PresetManagerBrowserLink(IPresetManager& manager, std::string databasePath)
     : mManager(manager), mDatabasePath(std::move(databasePath))
-{
-}
+{}
 
 PresetDataId PresetManagerBrowserLink::GetCurrentPresetId() const
 {

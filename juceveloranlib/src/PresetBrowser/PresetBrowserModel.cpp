@@ -3,8 +3,8 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
-#include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
+#include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 
 #include <array>
 #include <cctype>
@@ -39,8 +39,7 @@ bool IsOne(char** values, int column)
 }
 } // namespace
 
-PresetBrowserModel::PresetBrowserModel(const std::string& databasePath,
-                                       const std::vector<std::string>& instrumentNames)
+PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, const std::vector<std::string>& instrumentNames)
     : mDatabase(databasePath), mDatabasePath(databasePath), mRandomEngine(std::random_device{}())
 {
     PresetDatabaseSchema::CheckSchemaVersion(mDatabase);
@@ -80,8 +79,7 @@ void PresetBrowserModel::AddInstruments(const std::vector<std::string>& instrume
         const std::string displayName = shortName != InstrumentShortNames.end() ? shortName->second : entry.name;
         mDatabase.execute("INSERT OR REPLACE INTO Instruments (key_id, name, display_name, version, category_id) "
                           "VALUES (?, ?, ?, ?, ?)",
-                          {index, name, displayName, std::to_string(entry.version),
-                           static_cast<int>(entry.category)},
+                          {index, name, displayName, std::to_string(entry.version), static_cast<int>(entry.category)},
                           nullptr, nullptr);
         mInstrumentKeys.push_back(std::to_string(index));
     }

@@ -169,8 +169,7 @@ public:
     std::string GetPlaylistSongKeyId(const std::string& playlistKeyId, const std::string& songName);
     bool PlaylistSongExists(const std::string& playlistName, const std::string& instrumentKey,
                             const std::string& songName);
-    void RenamePlaylistSong(const std::string& playlistKeyId, const std::string& oldName,
-                            const std::string& newName);
+    void RenamePlaylistSong(const std::string& playlistKeyId, const std::string& oldName, const std::string& newName);
 
     // Instruments and variations.
     void AddInstrument(std::uint32_t instrumentKey);
@@ -186,14 +185,14 @@ public:
                             std::int32_t variationKey, const std::string& filePath, const std::string& comment,
                             std::uint64_t timeLastSave, const std::string& mode, bool liked,
                             const std::map<std::string, std::string>& metadata, bool hidden,
-                            std::uint32_t instrumentPart1, std::uint32_t instrumentPart2,
-                            std::int32_t variationPart1, std::int32_t variationPart2, std::int32_t legacyTypeKey);
-    void UpdatePreset(const std::string& keyId, const std::string& designerKey, bool liked,
-                      const std::string& comment, std::uint64_t timeLastSave, const std::string& mode,
-                      const std::string& typeKey, const std::string& subtypeKey, const std::string& packKey,
-                      const std::string& variationKey, const PresetDataId& preset, const std::string& filePath,
-                      bool writeComment, bool hidden, std::uint32_t instrumentKey, std::uint32_t instrumentPart1,
-                      std::uint32_t instrumentPart2, std::int32_t variationPart1, std::int32_t variationPart2,
+                            std::uint32_t instrumentPart1, std::uint32_t instrumentPart2, std::int32_t variationPart1,
+                            std::int32_t variationPart2, std::int32_t legacyTypeKey);
+    void UpdatePreset(const std::string& keyId, const std::string& designerKey, bool liked, const std::string& comment,
+                      std::uint64_t timeLastSave, const std::string& mode, const std::string& typeKey,
+                      const std::string& subtypeKey, const std::string& packKey, const std::string& variationKey,
+                      const PresetDataId& preset, const std::string& filePath, bool writeComment, bool hidden,
+                      std::uint32_t instrumentKey, std::uint32_t instrumentPart1, std::uint32_t instrumentPart2,
+                      std::int32_t variationPart1, std::int32_t variationPart2,
                       const std::map<std::string, std::string>& metadata, bool rewriteMetadata);
     void SetPresetMetadata(const std::string& keyId, const std::map<std::string, std::string>& metadata);
     void SetFavoriteFlag(const std::string& keyId, bool liked);

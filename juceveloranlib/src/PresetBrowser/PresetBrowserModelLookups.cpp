@@ -187,12 +187,11 @@ int PresetBrowserModel::ExchangeUpdateStatus(std::string& value, std::uint64_t& 
             return;
         try
         {
-            mDatabase.sqlite3_wal_checkpoint_v2(mDatabase.GetConnection(), nullptr, Sqlite::kCheckpointFull,
-                                                nullptr, nullptr);
+            mDatabase.sqlite3_wal_checkpoint_v2(mDatabase.GetConnection(), nullptr, Sqlite::kCheckpointFull, nullptr,
+                                                nullptr);
         }
         catch (const DatabaseError&)
-        {
-        }
+        {}
     };
     checkpoint();
     // The write lock is taken before the read: two processes cannot both see
@@ -252,8 +251,7 @@ std::int32_t PresetBrowserModel::GetOrAddPack(const std::string& name, bool fact
 {
     if (name.empty())
         return 0;
-    mDatabase.execute("INSERT OR IGNORE INTO Packs (name, factory) VALUES (?, ?)", {name, factory}, nullptr,
-                      nullptr);
+    mDatabase.execute("INSERT OR IGNORE INTO Packs (name, factory) VALUES (?, ?)", {name, factory}, nullptr, nullptr);
     return mDatabase.ExecuteInt("SELECT key_id FROM Packs WHERE name = ? AND factory = ?", {name, factory});
 }
 

@@ -150,16 +150,12 @@ int PresetBrowserModel::GetOrAddVariation(int variationIndex, std::uint32_t inst
     return 0;
 }
 
-std::uint32_t PresetBrowserModel::AddPreset(const PresetDataId& preset, std::int32_t typeKey,
-                                            std::int32_t subtypeKey, std::uint32_t instrumentKey,
-                                            std::int32_t designerKey, std::int32_t packKey,
-                                            std::int32_t variationKey, const std::string& filePath,
-                                            const std::string& comment, std::uint64_t timeLastSave,
-                                            const std::string& mode, bool liked,
-                                            const std::map<std::string, std::string>& metadata, bool hidden,
-                                            std::uint32_t instrumentPart1, std::uint32_t instrumentPart2,
-                                            std::int32_t variationPart1, std::int32_t variationPart2,
-                                            std::int32_t legacyTypeKey)
+std::uint32_t PresetBrowserModel::AddPreset(
+    const PresetDataId& preset, std::int32_t typeKey, std::int32_t subtypeKey, std::uint32_t instrumentKey,
+    std::int32_t designerKey, std::int32_t packKey, std::int32_t variationKey, const std::string& filePath,
+    const std::string& comment, std::uint64_t timeLastSave, const std::string& mode, bool liked,
+    const std::map<std::string, std::string>& metadata, bool hidden, std::uint32_t instrumentPart1,
+    std::uint32_t instrumentPart2, std::int32_t variationPart1, std::int32_t variationPart2, std::int32_t legacyTypeKey)
 {
     std::int64_t modeValue = 0;
     if (!ParseKey(mode, modeValue, "AddPreset"))
@@ -181,8 +177,8 @@ std::uint32_t PresetBrowserModel::AddPreset(const PresetDataId& preset, std::int
         "instrument_variation_part2_key_id=excluded.instrument_variation_part2_key_id, "
         "favorite=excluded.favorite, hide_in_browser=excluded.hide_in_browser",
         {preset.mName, legacyTypeKey, typeKey, subtypeKey, instrumentKey, designerKey, packKey, variationKey, path,
-         std::to_string(timeLastSave), comment, static_cast<long long>(modeValue), instrumentPart1,
-         instrumentPart2, variationPart1, variationPart2, liked, hidden},
+         std::to_string(timeLastSave), comment, static_cast<long long>(modeValue), instrumentPart1, instrumentPart2,
+         variationPart1, variationPart2, liked, hidden},
         nullptr, nullptr);
     const std::int32_t key = mDatabase.ExecuteInt("SELECT key_id FROM Preset_Id WHERE file_path = ?", {path});
     if (key <= 0)
@@ -195,15 +191,14 @@ std::uint32_t PresetBrowserModel::AddPreset(const PresetDataId& preset, std::int
 }
 
 void PresetBrowserModel::UpdatePreset(const std::string& keyId, const std::string& designerKey, bool liked,
-                                      const std::string& comment, std::uint64_t timeLastSave,
-                                      const std::string& mode, const std::string& typeKey,
-                                      const std::string& subtypeKey, const std::string& packKey,
-                                      const std::string& variationKey, const PresetDataId& preset,
-                                      const std::string& filePath, bool writeComment, bool hidden,
-                                      std::uint32_t instrumentKey, std::uint32_t instrumentPart1,
+                                      const std::string& comment, std::uint64_t timeLastSave, const std::string& mode,
+                                      const std::string& typeKey, const std::string& subtypeKey,
+                                      const std::string& packKey, const std::string& variationKey,
+                                      const PresetDataId& preset, const std::string& filePath, bool writeComment,
+                                      bool hidden, std::uint32_t instrumentKey, std::uint32_t instrumentPart1,
                                       std::uint32_t instrumentPart2, std::int32_t variationPart1,
-                                      std::int32_t variationPart2,
-                                      const std::map<std::string, std::string>& metadata, bool rewriteMetadata)
+                                      std::int32_t variationPart2, const std::map<std::string, std::string>& metadata,
+                                      bool rewriteMetadata)
 {
     std::int64_t key = 0;
     if (!ParseKey(keyId, key, "UpdatePreset"))
@@ -350,8 +345,7 @@ std::string PresetBrowserModel::FindPresetFilePath(const PresetDataId& preset, b
 
 void PresetBrowserModel::UpdatePresetFilePath(const std::string& oldPath, const std::string& newPath)
 {
-    mDatabase.execute("UPDATE Preset_Id SET file_path = ? WHERE file_path = ?", {newPath, oldPath}, nullptr,
-                      nullptr);
+    mDatabase.execute("UPDATE Preset_Id SET file_path = ? WHERE file_path = ?", {newPath, oldPath}, nullptr, nullptr);
 }
 
 void PresetBrowserModel::RenamePresetRow(const std::string& oldPath, const std::string& newName,

@@ -122,9 +122,8 @@ std::string GetTagNameFromDisplayName(Database& database, const std::string& dis
 std::int32_t AddTag(Database& database, const std::string& name, const std::string& displayName, std::int32_t idx,
                     bool showInMenu, const std::string& color)
 {
-    return database.execute(
-        "INSERT INTO Tags_V2 (name, display_name, idx, show_in_menu, color) VALUES (?, ?, ?, ?, ?)",
-        {name, displayName, idx, showInMenu, color}, nullptr, nullptr);
+    return database.execute("INSERT INTO Tags_V2 (name, display_name, idx, show_in_menu, color) VALUES (?, ?, ?, ?, ?)",
+                            {name, displayName, idx, showInMenu, color}, nullptr, nullptr);
 }
 
 std::int32_t UpdateTag(Database& database, const std::string& keyId, const std::string& name,
@@ -143,8 +142,8 @@ std::int32_t SetTagShowInMenu(Database& database, const std::string& keyId, bool
     std::int64_t key = 0;
     if (!ParseKey(keyId, key, "SetTagShowInMenu"))
         return Sqlite::kMisuse;
-    return database.execute("UPDATE Tags_V2 SET show_in_menu = ? WHERE key_id = ?",
-                            {show, static_cast<long long>(key)}, nullptr, nullptr);
+    return database.execute("UPDATE Tags_V2 SET show_in_menu = ? WHERE key_id = ?", {show, static_cast<long long>(key)},
+                            nullptr, nullptr);
 }
 
 std::int32_t SetTagDisplayName(Database& database, const std::string& keyId, const std::string& displayName)
@@ -199,8 +198,8 @@ std::uint64_t CountPlaylists(Database& database, const std::string& instrumentKe
     if (!ParseKey(instrumentKey, instrument, "CountPlaylists"))
         return 0;
     std::uint64_t count = 0;
-    database.execute("SELECT count(*) FROM Playlists_V2 WHERE instrument_key = ?",
-                     {static_cast<long long>(instrument)}, UnsignedValueCallback, &count);
+    database.execute("SELECT count(*) FROM Playlists_V2 WHERE instrument_key = ?", {static_cast<long long>(instrument)},
+                     UnsignedValueCallback, &count);
     return count;
 }
 
@@ -209,8 +208,8 @@ std::int32_t RenamePlaylist(Database& database, const std::string& keyId, const 
     std::int64_t key = 0;
     if (!ParseKey(keyId, key, "RenamePlaylist"))
         return Sqlite::kMisuse;
-    return database.execute("UPDATE Playlists_V2 SET name = ? WHERE key_id = ?",
-                            {newName, static_cast<long long>(key)}, nullptr, nullptr);
+    return database.execute("UPDATE Playlists_V2 SET name = ? WHERE key_id = ?", {newName, static_cast<long long>(key)},
+                            nullptr, nullptr);
 }
 
 std::int32_t DeletePlaylist(Database& database, const std::string& keyId)

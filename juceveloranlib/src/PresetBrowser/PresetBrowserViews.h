@@ -95,8 +95,7 @@ public:
     virtual ~IBrowserPresetManager() = default;
     // A copy of the current preset's identity.
     virtual PresetDataId GetCurrentPresetId() const = 0;
-    virtual void SendStatsEvent(const std::string& category, const std::string& event,
-                                const std::string& content) = 0;
+    virtual void SendStatsEvent(const std::string& category, const std::string& event, const std::string& content) = 0;
     // Whether the preference exists; its value when it does.
     virtual bool GetNamedPreference(const std::string& name, float& value, std::int32_t partSlot) = 0;
     virtual bool IsSoundDesignMode() const = 0;

@@ -14,8 +14,8 @@ namespace
 {
 const char* const kBuiltInTags[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray"};
 const char* const kTagColors[] = {"FF3B30", "FF9500", "FFCC00", "34C759", "007AFF", "AF52DE", "8E8E93"};
-const char* const kWords[] = {"Warm", "Dark", "Glass", "Night", "Drift", "Pulse", "Dust", "Echo",
-                              "Storm", "Velvet", "Neon", "Amber", "Iron", "Silk", "Frost", "Ember"};
+const char* const kWords[] = {"Warm",  "Dark",   "Glass", "Night", "Drift", "Pulse", "Dust",  "Echo",
+                              "Storm", "Velvet", "Neon",  "Amber", "Iron",  "Silk",  "Frost", "Ember"};
 
 void Run(Statement& statement, const SqlParams& params)
 {
@@ -116,22 +116,21 @@ PresetDatabaseGeneratorResult GeneratePresetDatabase(PresetBrowserModel& model,
         const auto [typeKey, subtypeKey] = typeSubtypeKeys[pick(typeSubtypeKeys.size())];
         const std::uint32_t instrument = instrumentOfPreset[i % instrumentOfPreset.size()];
         const bool multi = instrument == 26 || instrument == 60;
-        std::string name = std::string(kWords[pick(std::size(kWords))]) + " " + kWords[pick(std::size(kWords))] +
-                           " " + std::to_string(i);
+        std::string name = std::string(kWords[pick(std::size(kWords))]) + " " + kWords[pick(std::size(kWords))] + " " +
+                           std::to_string(i);
         const std::string path = options.rootFolder + "/Corvane DORER/" + (packFactory[pack] ? "Factory" : "User") +
                                  "/Pack " + std::to_string(pack) + "/" + name;
         Run(insertPreset,
-            {name, legacyType, typeKey, subtypeKey, instrument, designerKeys[pick(designerKeys.size())],
-             packKeys[pack], variationKeys[instrument], path, std::to_string(1600000000 + i),
+            {name, legacyType, typeKey, subtypeKey, instrument, designerKeys[pick(designerKeys.size())], packKeys[pack],
+             variationKeys[instrument], path, std::to_string(1600000000 + i),
              i % 4 == 0 ? std::string("A ") + kWords[i % std::size(kWords)] + " sound for night sessions"
                         : std::string(),
              multi ? 1 : 0, multi ? 84u : 0u, multi ? 2u : 0u, multi ? variationKeys[84] : 1,
-             multi ? variationKeys[2] : 1, options.favoriteEvery != 0 && i % options.favoriteEvery == 0,
-             i % 97 == 0});
+             multi ? variationKeys[2] : 1, options.favoriteEvery != 0 && i % options.favoriteEvery == 0, i % 97 == 0});
         const std::int64_t presetKey = database.LastInsertRowId();
         for (std::uint32_t c = 0; c < options.characteristicsPerPreset && !characteristicKeys.empty(); ++c)
-            Run(insertCharacteristic, {static_cast<long long>(presetKey),
-                                       characteristicKeys[pick(characteristicKeys.size())]});
+            Run(insertCharacteristic,
+                {static_cast<long long>(presetKey), characteristicKeys[pick(characteristicKeys.size())]});
         if (options.tagEvery != 0 && i % options.tagEvery == 0)
         {
             Run(insertTag, {static_cast<long long>(presetKey), tagKeys[(i / options.tagEvery) % tagKeys.size()]});
@@ -210,8 +209,7 @@ std::string BuildResultQuery(const PresetBrowserModel& model, const std::string&
     query += " ";
     query += where.str();
     query += BuildOrderByClause(model.mFavoritesFirst, model.mFeaturedOrder, model.mSortColumn, model.mSortDescending,
-                                model.mSecondarySortColumn, model.mSecondarySortDescending,
-                                !model.mSearchText.empty());
+                                model.mSecondarySortColumn, model.mSecondarySortDescending, !model.mSearchText.empty());
     if (model.mLimitToOne)
         query += " LIMIT 1 ";
     return query;

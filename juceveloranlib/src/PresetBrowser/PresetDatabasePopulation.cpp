@@ -37,8 +37,7 @@ constexpr std::size_t kDeleteChunk = 500;
 std::uint64_t NowSeconds()
 {
     return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count());
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
 // Whole decimal digits only, within 64 bits.
@@ -63,7 +62,8 @@ bool ParseUnsigned64(const std::string& text, std::uint64_t& value)
 // Last-write time in seconds since 1970; false when the file cannot be stat'ed.
 bool LastWriteSeconds(const std::string& path, std::uint64_t& seconds)
 {
-    struct stat info{};
+    struct stat info
+    {};
     if (::stat(path.c_str(), &info) != 0)
         return false;
     seconds = info.st_mtime > 0 ? static_cast<std::uint64_t>(info.st_mtime) : 0;
@@ -243,21 +243,18 @@ void PresetDatabasePopulator::Checkpoint()
                                             nullptr);
     }
     catch (const std::exception&)
-    {
-    }
+    {}
 }
 
 void PresetDatabasePopulator::PublishProgress(float folderShare)
 {
     const float share = std::clamp(folderShare, 0.0f, 1.0f);
-    const float value =
-        std::clamp((static_cast<float>(mFoldersDone) + share) / static_cast<float>(std::max(mFolderCount, 1u)), 0.0f,
-                   0.99f);
+    const float value = std::clamp(
+        (static_cast<float>(mFoldersDone) + share) / static_cast<float>(std::max(mFolderCount, 1u)), 0.0f, 0.99f);
     // Never backwards: a folder scanned by another caller may restart at 0.
     float current = mFlags.mProgress.load();
     while (value > current && !mFlags.mProgress.compare_exchange_weak(current, value))
-    {
-    }
+    {}
 }
 
 void PresetDatabasePopulator::NotifyProgress()
@@ -368,8 +365,8 @@ PopulationResult PresetDatabasePopulator::populateDatabase()
         }
         catch (const std::exception& error)
         {
-            VLOG(kDatabaseChannel, kLogError, "Exception caught in PresetBrowserController::populateDatabase: ",
-                 error.what());
+            VLOG(kDatabaseChannel, kLogError,
+                 "Exception caught in PresetBrowserController::populateDatabase: ", error.what());
             result.mError = error.what();
             result.mStopped = StopRequested();
         }
@@ -684,8 +681,7 @@ std::size_t PresetDatabasePopulator::RemoveMissingPresetFiles()
 void PresetDatabasePopulator::LoadKnownPresetFiles(KnownPresetFiles& known, std::uint32_t instrumentKey)
 {
     if (instrumentKey == kAllInstrumentsKey)
-        mDatabase.execute("SELECT file_path, time_last_save, key_id FROM Preset_Id ", KnownPresetFileCallback,
-                          &known);
+        mDatabase.execute("SELECT file_path, time_last_save, key_id FROM Preset_Id ", KnownPresetFileCallback, &known);
     else
         mDatabase.execute("SELECT file_path, time_last_save, key_id FROM Preset_Id WHERE instrument_key = ?",
                           {instrumentKey}, KnownPresetFileCallback, &known);
@@ -712,8 +708,9 @@ void PresetDatabasePopulator::FixDefaultVariations()
     {
         (void)variations;
         std::vector<std::string> paths;
-        mDatabase.execute("SELECT file_path FROM Preset_Id WHERE instrument_key = ? AND instrument_variation_key_id = ?",
-                          {key, 1}, CollectFirstColumnCallback, &paths);
+        mDatabase.execute(
+            "SELECT file_path FROM Preset_Id WHERE instrument_key = ? AND instrument_variation_key_id = ?", {key, 1},
+            CollectFirstColumnCallback, &paths);
         for (const auto& path : paths)
         {
             if (StopRequested())
@@ -736,9 +733,8 @@ bool PresetDatabasePopulator::FixPresetVariation(const std::string& path)
     if (!PresetData::ReadPresetFile(path, preset, 3))
         return false;
     preset.UpdateVariationIndex();
-    const int key = mModel.GetOrAddVariation(preset.mId.mVariationIndex,
-                                             static_cast<std::uint32_t>(std::max(preset.mId.mInstrumentIndex, 0)),
-                                             false);
+    const int key = mModel.GetOrAddVariation(
+        preset.mId.mVariationIndex, static_cast<std::uint32_t>(std::max(preset.mId.mInstrumentIndex, 0)), false);
     mDatabase.execute("UPDATE Preset_Id SET instrument_variation_key_id = ? WHERE file_path = ?", {key, path}, nullptr,
                       nullptr);
     if (preset.mId.mInstrumentIndex == 7)
@@ -856,10 +852,10 @@ std::int32_t PresetDatabasePopulator::addPresetFromFile(const PresetDataId& pres
             mModel.GetOrAddVariation(preset.mInstrumentPart1VariationIdx, preset.mInstrumentPart1, false);
         const int variation2 =
             mModel.GetOrAddVariation(preset.mInstrumentPart2VariationIdx, preset.mInstrumentPart2, false);
-        const std::uint32_t key = mModel.AddPreset(
-            preset, type, subtype, instrument, designer, pack, variation, filePath, preset.mComment, lastSave,
-            std::to_string(preset.mMode), preset.mFavorite, preset.mMetadata, hidden, preset.mInstrumentPart1,
-            preset.mInstrumentPart2, variation1, variation2, legacyType);
+        const std::uint32_t key =
+            mModel.AddPreset(preset, type, subtype, instrument, designer, pack, variation, filePath, preset.mComment,
+                             lastSave, std::to_string(preset.mMode), preset.mFavorite, preset.mMetadata, hidden,
+                             preset.mInstrumentPart1, preset.mInstrumentPart2, variation1, variation2, legacyType);
         if (key == 0)
             throw std::runtime_error("preset row not stored");
         LinkPresetToCharacteristics(preset.mCharacteristics, std::to_string(key), tables.mCharacteristics, false);
@@ -894,8 +890,8 @@ void PresetDatabasePopulator::updatePresetFromFile(const PresetDataId& preset, c
         mModel.UpdatePreset(keyId, std::to_string(designer), preset.mFavorite, preset.mComment, lastSave,
                             std::to_string(preset.mMode), std::to_string(type), std::to_string(subtype),
                             std::to_string(pack), std::to_string(variation), unnamed, "", true, hidden, instrument,
-                            preset.mInstrumentPart1, preset.mInstrumentPart2, variation1, variation2,
-                            preset.mMetadata, true);
+                            preset.mInstrumentPart1, preset.mInstrumentPart2, variation1, variation2, preset.mMetadata,
+                            true);
         LinkPresetToCharacteristics(preset.mCharacteristics, keyId, tables.mCharacteristics, false);
     }
     catch (const std::exception&)
@@ -911,8 +907,8 @@ bool PresetDatabasePopulator::LinkPresetToCharacteristics(
     std::string key;
     if (!TrySqlKey(keyId, key))
     {
-        VLOG(kDatabaseChannel, kLogError, "[LinkPresetToCharacteristics] refused: key is not a decimal integer: ",
-             keyId);
+        VLOG(kDatabaseChannel, kLogError,
+             "[LinkPresetToCharacteristics] refused: key is not a decimal integer: ", keyId);
         return false;
     }
     std::unique_ptr<ScopedTransaction> transaction;
@@ -1094,8 +1090,7 @@ PopulationResult PopulateDatabaseFile(const std::string& databasePath, const std
 PresetDatabasePopulationTask::PresetDatabasePopulationTask(PresetBrowserModel& model, PopulationOptions options,
                                                            IPopulationHost* host, IPopulationListener* listener)
     : mModel(model), mOptions(std::move(options)), mHost(host), mListener(listener)
-{
-}
+{}
 
 PresetDatabasePopulationTask::~PresetDatabasePopulationTask()
 {
@@ -1127,8 +1122,7 @@ PresetDatabasePopulationTask::StartResult PresetDatabasePopulationTask::Start(bo
     const std::uint64_t now = NowSeconds();
     const std::uint64_t elapsed = now > timestamp ? now - timestamp : timestamp - now;
     const bool recent = timestamp != 0 && elapsed < 10 && async;
-    const bool other =
-        code != 0 || (!previous.empty() && (previous != "0" || recent) && elapsed < 121);
+    const bool other = code != 0 || (!previous.empty() && (previous != "0" || recent) && elapsed < 121);
     if (other)
     {
         if (previous == "0")

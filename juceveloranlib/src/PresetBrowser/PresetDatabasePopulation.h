@@ -191,8 +191,8 @@ public:
     void CreateBuiltInTagFiles();
 
     // Row writers of the scan. addPresetFromFile: the new key, -1 on failure.
-    std::int32_t addPresetFromFile(const PresetDataId& preset, const std::string& filePath,
-                                   LookupTables& tables, std::uint64_t lastSave, bool useTransaction, bool hidden);
+    std::int32_t addPresetFromFile(const PresetDataId& preset, const std::string& filePath, LookupTables& tables,
+                                   std::uint64_t lastSave, bool useTransaction, bool hidden);
     void updatePresetFromFile(const PresetDataId& preset, const std::string& keyId, LookupTables& tables,
                               std::uint64_t lastSave, bool hidden);
     // false when a characteristic is missing from the key map (linking stopped).

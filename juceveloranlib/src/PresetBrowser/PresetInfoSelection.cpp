@@ -24,10 +24,10 @@ const char* const kPresetInfoQuery =
 
 // Column n of the info query (from 1) merges into field kInfoColumnFields[n - 1].
 constexpr std::int32_t kInfoColumnFields[] = {
-    PresetInfoRecord::kComment,     PresetInfoRecord::kPresetName, PresetInfoRecord::kPackId,
+    PresetInfoRecord::kComment,       PresetInfoRecord::kPresetName,    PresetInfoRecord::kPackId,
     PresetInfoRecord::kInstrumentKey, PresetInfoRecord::kSoundDesigner, PresetInfoRecord::kTypeId,
-    PresetInfoRecord::kTypeName,    PresetInfoRecord::kPackName,   PresetInfoRecord::kFavorite,
-    PresetInfoRecord::kFilePath,    PresetInfoRecord::kSubtypeId,  PresetInfoRecord::kSubtypeName,
+    PresetInfoRecord::kTypeName,      PresetInfoRecord::kPackName,      PresetInfoRecord::kFavorite,
+    PresetInfoRecord::kFilePath,      PresetInfoRecord::kSubtypeId,     PresetInfoRecord::kSubtypeName,
 };
 
 std::string Placeholders(std::size_t count)
@@ -91,19 +91,32 @@ const std::string* PresetInfoRecord::GetField(std::int32_t index) const
 {
     switch (index)
     {
-    case kPresetName: return &mPresetName;
-    case kTypeId: return &mTypeId;
-    case kTypeName: return &mTypeName;
-    case kSubtypeId: return &mSubtypeId;
-    case kSubtypeName: return &mSubtypeName;
-    case kPackId: return &mPackId;
-    case kPackName: return &mPackName;
-    case kSoundDesigner: return &mSoundDesigner;
-    case kInstrumentKey: return &mInstrumentKey;
-    case kFavorite: return &mFavorite;
-    case kFilePath: return &mFilePath;
-    case kComment: return &mComment;
-    default: return nullptr;
+    case kPresetName:
+        return &mPresetName;
+    case kTypeId:
+        return &mTypeId;
+    case kTypeName:
+        return &mTypeName;
+    case kSubtypeId:
+        return &mSubtypeId;
+    case kSubtypeName:
+        return &mSubtypeName;
+    case kPackId:
+        return &mPackId;
+    case kPackName:
+        return &mPackName;
+    case kSoundDesigner:
+        return &mSoundDesigner;
+    case kInstrumentKey:
+        return &mInstrumentKey;
+    case kFavorite:
+        return &mFavorite;
+    case kFilePath:
+        return &mFilePath;
+    case kComment:
+        return &mComment;
+    default:
+        return nullptr;
     }
 }
 
@@ -193,8 +206,7 @@ int ReadCharacteristicKeyRow(void* data, int columnCount, char** values, char** 
 
 PresetInfoSelection::PresetInfoSelection(PresetBrowserModel& model, IPresetCharacteristicsLinker* linker)
     : mModel(model), mLinker(linker)
-{
-}
+{}
 
 bool PresetInfoSelection::FindKeyId(const PresetInfoRecord& record)
 {

@@ -17,11 +17,26 @@ constexpr const char* kAscending = " ASC ";
 constexpr const char* kDescending = " DESC ";
 
 const char* const kResultColumns[] = {
-    "pi.name AS pName",    "t.name AS typeName",       "p.name AS pkName",  "pi.key_id AS pKey",
-    "pi.file_path AS pPath", "sd.name AS sdName",       "p.name AS packName", "st.name AS subtypeName",
-    "i.name AS iName",     "pi.key_id AS pID",         "pi.instrument_key", "pi.favorite",
-    "p.factory",           "pi.mode",                  "f.featured_idx",    "v.variation_idx",
-    "pi.instrument_key_part1", "pi.instrument_key_part2", "v1.variation_idx", "v2.variation_idx",
+    "pi.name AS pName",
+    "t.name AS typeName",
+    "p.name AS pkName",
+    "pi.key_id AS pKey",
+    "pi.file_path AS pPath",
+    "sd.name AS sdName",
+    "p.name AS packName",
+    "st.name AS subtypeName",
+    "i.name AS iName",
+    "pi.key_id AS pID",
+    "pi.instrument_key",
+    "pi.favorite",
+    "p.factory",
+    "pi.mode",
+    "f.featured_idx",
+    "v.variation_idx",
+    "pi.instrument_key_part1",
+    "pi.instrument_key_part2",
+    "v1.variation_idx",
+    "v2.variation_idx",
     "pi.ondine_factory",
 };
 

@@ -254,8 +254,7 @@ std::int32_t SmartFilledController::NextAvailableIn(const std::vector<std::strin
     for (; position >= 0 && position < size; position += direction)
         if (IsAvailable(names[static_cast<std::size_t>(position)], mAllowEmptyName))
             return static_cast<std::int32_t>(position);
-    const std::string current =
-        (index >= 0 && index < size) ? names[static_cast<std::size_t>(index)] : std::string();
+    const std::string current = (index >= 0 && index < size) ? names[static_cast<std::size_t>(index)] : std::string();
     if (IsAvailable(current, mAllowEmptyName))
         return index;
     if (size == 0)
@@ -301,8 +300,8 @@ void SmartFilledController::UpdateBrowserAfterClick(bool closeFilterPanels)
 }
 
 void SmartFilledController::ShowDescription(const std::string& itemText, std::int32_t screenX, std::int32_t screenY,
-                                           std::int32_t width, std::int32_t height, std::int32_t number,
-                                           bool firstFlag, bool lastFlag)
+                                            std::int32_t width, std::int32_t height, std::int32_t number,
+                                            bool firstFlag, bool lastFlag)
 {
     const std::string name = mOwner != nullptr ? mOwner->ToInternalInstrumentName(itemText) : itemText;
     const std::string description = GetDescription(name);
@@ -322,8 +321,8 @@ std::string SmartFilledController::BuildNamesQuery(const std::string& joins, con
                                                    const std::string& alias, const std::string& extraColumns,
                                                    const std::string& prefix)
 {
-    std::string query = prefix + "SELECT DISTINCT " + alias + "." + (mUseDisplayName ? "display_name" : "name") +
-                        " " + extraColumns + " FROM Preset_Id pi " + joins + where;
+    std::string query = prefix + "SELECT DISTINCT " + alias + "." + (mUseDisplayName ? "display_name" : "name") + " " +
+                        extraColumns + " FROM Preset_Id pi " + joins + where;
     if (!mConditionColumn.empty())
     {
         query += (where.empty() ? " WHERE " : " AND ") + alias + "." + mConditionColumn;

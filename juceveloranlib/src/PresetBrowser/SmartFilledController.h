@@ -68,12 +68,10 @@ public:
     virtual std::string ToInternalInstrumentName(const std::string& name) const { return name; }
     // The browser view's description hook (it shows nothing in this system).
     virtual void ShowDescription(SmartFilledController& /*controller*/, std::int32_t /*centreX*/,
-                                 std::int32_t /*centreY*/, const std::string& /*name*/,
-                                 const std::string& /*itemText*/, const std::string& /*description*/,
-                                 const std::string& /*imagePath*/, std::int32_t /*number*/, bool /*firstFlag*/,
-                                 bool /*lastFlag*/)
-    {
-    }
+                                 std::int32_t /*centreY*/, const std::string& /*name*/, const std::string& /*itemText*/,
+                                 const std::string& /*description*/, const std::string& /*imagePath*/,
+                                 std::int32_t /*number*/, bool /*firstFlag*/, bool /*lastFlag*/)
+    {}
     virtual FilterTypesController* GetTypesController() { return nullptr; }
     virtual FilterSubtypesController* GetSubtypesController() { return nullptr; }
 };

@@ -56,12 +56,14 @@ constexpr int kNotLoaded = 57005;
 
 using ExecCallback = int (*)(void* data, int columnCount, char** values, char** columnNames);
 // The row callback of the optional sqlite3_exec_blob: an extra array of 32-bit integers.
-using ExecBlobCallback = int (*)(void* data, int columnCount, char** values, char** columnNames,
-                                 std::int32_t* extra);
+using ExecBlobCallback = int (*)(void* data, int columnCount, char** values, char** columnNames, std::int32_t* extra);
 using Destructor = void (*)(void*);
 
 // The library copies a value bound with this destructor before the bind call returns.
-inline Destructor Transient() { return reinterpret_cast<Destructor>(static_cast<std::intptr_t>(-1)); }
+inline Destructor Transient()
+{
+    return reinterpret_cast<Destructor>(static_cast<std::intptr_t>(-1));
+}
 } // namespace Sqlite
 
 // A database failure that carries the SQLite result code.

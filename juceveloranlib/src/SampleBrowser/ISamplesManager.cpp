@@ -123,8 +123,7 @@ ISamplesManager::AudioSample LoadAudioSample(const void* data, std::size_t size)
         return sample;
     try
     {
-        std::istringstream stream(std::string(static_cast<const char*>(data), size),
-                                  std::ios::in | std::ios::binary);
+        std::istringstream stream(std::string(static_cast<const char*>(data), size), std::ios::in | std::ios::binary);
         archive::portable_binary_iarchive ar(stream, 0);
         ar >> sample;
     }
@@ -135,8 +134,7 @@ ISamplesManager::AudioSample LoadAudioSample(const void* data, std::size_t size)
     }
     catch (const std::exception& e)
     {
-        VLOG("parameters", kLogError, "[AudioSample]: Unable to deserialize audio sample data with error : ",
-             e.what());
+        VLOG("parameters", kLogError, "[AudioSample]: Unable to deserialize audio sample data with error : ", e.what());
     }
     catch (...)
     {

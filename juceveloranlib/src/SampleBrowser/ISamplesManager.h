@@ -107,7 +107,10 @@ public:
     {
         return LoadSample(path, sampleParamId, send);
     }
-    Result SetProcessorPath(const std::string& path, ParamIdType paramId) { return SetSamplePathParameter(path, paramId); }
+    Result SetProcessorPath(const std::string& path, ParamIdType paramId)
+    {
+        return SetSamplePathParameter(path, paramId);
+    }
     AudioSample GetAudioSample(ParamIdType sampleParamId) { return GetSample(sampleParamId); }
     const std::vector<ParamIdType>& GetSampleParamIds() { return GetSampleParameterIds(); }
 

@@ -10,8 +10,7 @@ namespace Veloran::JuceVeloranLib
 {
 StreamRing::StreamRing(std::uint64_t capacity)
     : mCapacity(std::max<std::uint64_t>(capacity, 1)), mBuffer(new float[static_cast<std::size_t>(mCapacity)]())
-{
-}
+{}
 
 std::uint64_t StreamRing::GetAvailable() const
 {
@@ -57,8 +56,7 @@ std::size_t StreamRing::Pop(float* destination, std::size_t count)
 
 StreamBuffer::StreamBuffer(StreamBuffer&& other) noexcept
     : mLock(0), mRing(std::move(other.mRing)), mSampleRate(other.mSampleRate)
-{
-}
+{}
 
 StreamBuffer& StreamBuffer::operator=(StreamBuffer&& other) noexcept
 {

@@ -11,8 +11,7 @@ namespace Veloran::JuceVeloranLib
 SoundStoreController::SoundStoreController(const std::string& databasePath, IBrowserPresetManager* presetManager,
                                            const std::vector<std::string>& instrumentNames)
     : PresetBrowserController(databasePath, presetManager, instrumentNames)
-{
-}
+{}
 
 SoundStoreController::~SoundStoreController() = default;
 

@@ -8,8 +8,7 @@ using namespace Veloran::WrapperLib;
 
 NaturalReleaseLinkConverter::NaturalReleaseLinkConverter(const Ids& ids, const ActionComponent& component)
     : mIds(ids), mComponent(component)
-{
-}
+{}
 
 NaturalReleaseLinkConverter::~NaturalReleaseLinkConverter() = default;
 

@@ -227,8 +227,8 @@ TEST(WavFile, WritesInterleavedFloatFrames)
 {
     const auto path = std::filesystem::temp_directory_path() / ("hostkit_" + std::to_string(::getpid()) + ".wav");
     std::string error;
-    ASSERT_TRUE(Veloran::HostKit::WriteWavFloat(path.string(), {{0.5f, -1.0f, 0.25f}, {0.0f, 1.0f, -0.5f}}, 48000,
-                                                error))
+    ASSERT_TRUE(
+        Veloran::HostKit::WriteWavFloat(path.string(), {{0.5f, -1.0f, 0.25f}, {0.0f, 1.0f, -0.5f}}, 48000, error))
         << error;
     const std::string bytes = ReadAll(path);
     ASSERT_EQ(bytes.size(), 58u + 3u * 2u * 4u);

@@ -5,8 +5,7 @@ namespace Veloran::IPC
 
 IPCClient::IPCClient(std::string name, NotificationCallback callback, bool connectNow)
     : IPCClient(std::move(name), kAgentServerName, std::move(callback), kAgentTimeoutMs, connectNow)
-{
-}
+{}
 
 IPCClient::IPCClient(std::string name, std::string serverName, NotificationCallback callback, uint32_t timeoutMs,
                      bool connectNow)
@@ -41,10 +40,19 @@ IPCErrorCode IPCClient::SendRequest(const std::string& text, bool ensureConnecte
     return mInner->SendRequest(text, false);
 }
 
-IPCErrorCode IPCClient::GetReply(std::string& reply) { return mInner->GetReply(reply); }
+IPCErrorCode IPCClient::GetReply(std::string& reply)
+{
+    return mInner->GetReply(reply);
+}
 
-IPCConnectResult IPCClient::EnsureConnected() { return mInner->EnsureConnected(); }
+IPCConnectResult IPCClient::EnsureConnected()
+{
+    return mInner->EnsureConnected();
+}
 
-IPCErrorCode IPCClient::Connect() { return mInner->Connect(); }
+IPCErrorCode IPCClient::Connect()
+{
+    return mInner->Connect();
+}
 
 } // namespace Veloran::IPC

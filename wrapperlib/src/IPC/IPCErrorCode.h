@@ -40,7 +40,10 @@ enum : int32_t
 
 extern const IPCErrorCode kIPCSuccessCode;
 
-inline IPCErrorCode MakeIPCError(int32_t code) { return IPCErrorCode(code); }
+inline IPCErrorCode MakeIPCError(int32_t code)
+{
+    return IPCErrorCode(code);
+}
 
 // Name of a result code ("kIPCTimeout"), for logs and test output.
 const char* IPCErrorCodeName(int32_t code);

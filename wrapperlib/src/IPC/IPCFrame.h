@@ -37,9 +37,9 @@ class FrameAssembler
 public:
     enum class Result
     {
-        kNeedMore,  // no whole frame yet
-        kFrame,     // one frame was taken out
-        kOversize,  // the announced length exceeds the cap: the stream cannot be trusted any more
+        kNeedMore, // no whole frame yet
+        kFrame,    // one frame was taken out
+        kOversize, // the announced length exceeds the cap: the stream cannot be trusted any more
     };
 
     explicit FrameAssembler(size_t maxFrameSize = kMaxFrameSize) : mMaxFrameSize(maxFrameSize) {}

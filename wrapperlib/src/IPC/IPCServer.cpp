@@ -7,8 +7,7 @@ namespace Veloran::IPC
 
 IPCServer::IPCServer(std::string name, std::unique_ptr<IMessageServer> inner)
     : IMessageServer(name), mInner(inner ? std::move(inner) : std::make_unique<NamedPipeServer>(name))
-{
-}
+{}
 
 IPCServer::~IPCServer()
 {

@@ -23,7 +23,9 @@ class IMessageClient
 {
 public:
     IMessageClient() = default;
-    IMessageClient(std::string name, std::string serverName) : mName(std::move(name)), mServerName(std::move(serverName)) {}
+    IMessageClient(std::string name, std::string serverName)
+        : mName(std::move(name)), mServerName(std::move(serverName))
+    {}
     virtual ~IMessageClient() = default;
 
     virtual void SetName(const std::string& name) { mName = name; }

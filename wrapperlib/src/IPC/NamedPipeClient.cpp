@@ -37,14 +37,15 @@ int RemainingMs(uint32_t timeoutMs, Clock::time_point start)
     return static_cast<int>(timeoutMs - elapsed);
 }
 
-int Slice(int remaining) { return remaining < 0 || remaining > kSliceMs ? kSliceMs : remaining; }
+int Slice(int remaining)
+{
+    return remaining < 0 || remaining > kSliceMs ? kSliceMs : remaining;
+}
 } // namespace
 
 NamedPipeClient::NamedPipeClient(std::string name, std::string serverName, NotificationCallback callback,
                                  uint32_t timeoutMs, bool connectNow)
-    : IMessageClient(name, std::move(serverName)),
-      mFrameName(name),
-      mTimeoutMs(timeoutMs),
+    : IMessageClient(name, std::move(serverName)), mFrameName(name), mTimeoutMs(timeoutMs),
       mCallback(std::move(callback))
 {
     mWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -166,7 +167,7 @@ IPCErrorCode NamedPipeClient::OpenPipe()
         VLOG(kIPCLogChannel, kLogWarning, "Cannot reach \"", mServerName, "\": ", error);
         return MakeIPCError(kIPCNotConnected);
     }
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
@@ -309,7 +310,7 @@ IPCErrorCode NamedPipeClient::WriteRequest(const std::string& name, const std::s
                 ClosePipe();
                 return MakeIPCError(remaining == 0 ? kIPCTimeout : kIPCBusy);
             }
-            pollfd pfd {mFd, POLLOUT, 0};
+            pollfd pfd{mFd, POLLOUT, 0};
             ::poll(&pfd, 1, Slice(remaining));
             continue;
         }
@@ -364,7 +365,7 @@ IPCErrorCode NamedPipeClient::WriteRequestAndWaitReply(const std::string& name, 
         }
         if (mStop.load())
             return MakeIPCError(kIPCBusy);
-        pollfd pfd {mFd, POLLIN, 0};
+        pollfd pfd{mFd, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, Slice(remaining));
         if (ready > 0)
         {

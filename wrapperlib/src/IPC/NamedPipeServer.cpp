@@ -48,7 +48,10 @@ NamedPipeSession::NamedPipeSession(uint64_t id, std::string serverName, IMessage
     mState = fd >= 0 ? kReading : kClosed;
 }
 
-NamedPipeSession::~NamedPipeSession() { Close(); }
+NamedPipeSession::~NamedPipeSession()
+{
+    Close();
+}
 
 bool NamedPipeSession::SendMessage(const std::string& text)
 {
@@ -288,7 +291,10 @@ bool NamedPipeServer::Start(MessageCallback callback)
     return true;
 }
 
-bool NamedPipeServer::IsRunning() { return mRunning.load(); }
+bool NamedPipeServer::IsRunning()
+{
+    return mRunning.load();
+}
 
 bool NamedPipeServer::Stop()
 {
@@ -301,8 +307,7 @@ bool NamedPipeServer::Stop()
             mThread.get();
         }
         catch (...)
-        {
-        }
+        {}
         mRunning = false;
     }
     return mStarted.exchange(false);
@@ -369,14 +374,15 @@ bool NamedPipeServer::OpenListeningSocket(std::string& error)
 {
     if (!GetSocketPath(mName, mSocketPath, error))
         return false;
-    sockaddr_un address {};
+    sockaddr_un address{};
     if (!FillAddress(mSocketPath, address))
     {
         error = "socket path too long: " + mSocketPath;
         return false;
     }
 
-    struct stat st {};
+    struct stat st
+    {};
     if (::lstat(mSocketPath.c_str(), &st) == 0)
     {
         if (!S_ISSOCK(st.st_mode))
@@ -441,7 +447,8 @@ void NamedPipeServer::CloseListeningSocket()
         ::close(mListenFd);
         mListenFd = -1;
         // Only our own socket file is removed, not one a later server made.
-        struct stat st {};
+        struct stat st
+        {};
         if (::stat(mSocketPath.c_str(), &st) == 0 && st.st_dev == mSocketDev && st.st_ino == mSocketIno)
             ::unlink(mSocketPath.c_str());
     }
@@ -589,9 +596,12 @@ bool NamedPipeServer::DeliverNotification(const std::weak_ptr<Session>& weak, co
         return true;
     switch (pipeSession->GetState())
     {
-    case NamedPipeSession::kClosed: return true;
-    case NamedPipeSession::kReady: return pipeSession->SendNotification(text);
-    default: return false;
+    case NamedPipeSession::kClosed:
+        return true;
+    case NamedPipeSession::kReady:
+        return pipeSession->SendNotification(text);
+    default:
+        return false;
     }
 }
 

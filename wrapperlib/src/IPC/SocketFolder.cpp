@@ -54,7 +54,8 @@ bool EnsureSocketFolder(std::string& folder, std::string& error)
         error = "cannot create socket folder " + folder + ": " + std::strerror(errno);
         return false;
     }
-    struct stat st {};
+    struct stat st
+    {};
     if (::lstat(folder.c_str(), &st) != 0)
     {
         error = "cannot examine socket folder " + folder + ": " + std::strerror(errno);
@@ -99,7 +100,8 @@ bool GetSocketPath(const std::string& serverName, std::string& path, std::string
 
 bool GetPeerUid(int fd, uid_t& uid)
 {
-    struct ucred cred {};
+    struct ucred cred
+    {};
     socklen_t length = sizeof(cred);
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof(cred))
         return false;

@@ -17,14 +17,14 @@ class IParamListener;
 class ParameterDescriptor;
 
 // Change sources with a meaning for the mapping manager.
-inline constexpr ChangeSource kMappingSourceHost = 0;        // a host edit
-inline constexpr ChangeSource kMappingSourceRelated = 2;     // a mapping-related write
-inline constexpr ChangeSource kMappingSourceStoreOnly = 4;   // stored without reactions
-inline constexpr ChangeSource kMappingSourceController = 5;  // an assigned MIDI controller moved
-inline constexpr ChangeSource kMappingSourceEngine = 6;      // an engine-reported value
-inline constexpr ChangeSource kMappingSourceInternal = 8;    // internal, no mapping reactions
-inline constexpr ChangeSource kMappingSourceFinal = 9;       // a destination's final value
-inline constexpr ChangeSource kMappingSourceGesture = 11;    // a user or hardware gesture
+inline constexpr ChangeSource kMappingSourceHost = 0;       // a host edit
+inline constexpr ChangeSource kMappingSourceRelated = 2;    // a mapping-related write
+inline constexpr ChangeSource kMappingSourceStoreOnly = 4;  // stored without reactions
+inline constexpr ChangeSource kMappingSourceController = 5; // an assigned MIDI controller moved
+inline constexpr ChangeSource kMappingSourceEngine = 6;     // an engine-reported value
+inline constexpr ChangeSource kMappingSourceInternal = 8;   // internal, no mapping reactions
+inline constexpr ChangeSource kMappingSourceFinal = 9;      // a destination's final value
+inline constexpr ChangeSource kMappingSourceGesture = 11;   // a user or hardware gesture
 
 // Facts about the preset being applied, as the preset manager knows them.
 struct MappingPresetIdentity

@@ -293,8 +293,8 @@ bool ParamMappingConfigReader::LoadMappedParams(const XmlTools::Node* element, c
                 added.mType = kMappingTypeInstrument;
                 added.mBlockIndex = -1;
                 added.mDestSlot = destSlot;
-                read = ParamMappingInstrumentData::LoadInstrumentMappings(child, added.mDestinationSets,
-                                                                          config.mDefaultMacros, config.mInstrumentData);
+                read = ParamMappingInstrumentData::LoadInstrumentMappings(
+                    child, added.mDestinationSets, config.mDefaultMacros, config.mInstrumentData);
             }
             else if (hasSlot)
             {

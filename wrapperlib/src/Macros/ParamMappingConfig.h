@@ -87,8 +87,7 @@ public:
     bool LoadMappedParams(const XmlTools::Node* element, const std::string& prefix, std::int32_t blockIndex,
                           ParamMappingConfig& config, int depth = 0);
     // The "slot" children of a "param" into the family's lists.
-    bool LoadSlotMappings(const XmlTools::Node* param, MappingFamilyConfig& family,
-                                 ParamMappingConfig& config);
+    bool LoadSlotMappings(const XmlTools::Node* param, MappingFamilyConfig& family, ParamMappingConfig& config);
 
     // Throws when a layout names a controller that names does not hold
     // (the smallest such name is reported).

@@ -7,8 +7,7 @@ namespace Veloran::WrapperLib
 ParamMappingDescriptionsHost::ParamMappingDescriptionsHost(const InstrumentParamDescProxy& proxy,
                                                            std::function<std::uint32_t(std::uint32_t)> slotInstrument)
     : mProxy(proxy), mSlotInstrument(std::move(slotInstrument))
-{
-}
+{}
 
 std::vector<std::pair<ParamId, const ParameterDescriptor*>> ParamMappingDescriptionsHost::GetInstrumentDescriptors(
     std::uint32_t instrumentId) const

@@ -105,9 +105,9 @@ std::size_t MappingEvaluationPublisher::Reclaim()
     }
     // A table replaced at epoch e can only be held by a reader that entered
     // before e.
-    mRetired.erase(std::remove_if(mRetired.begin(), mRetired.end(),
-                                  [&](const auto& retired) { return retired.second <= oldest; }),
-                   mRetired.end());
+    mRetired.erase(
+        std::remove_if(mRetired.begin(), mRetired.end(), [&](const auto& retired) { return retired.second <= oldest; }),
+        mRetired.end());
     return mRetired.size();
 }
 

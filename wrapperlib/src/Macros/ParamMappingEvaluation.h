@@ -61,9 +61,9 @@ struct EvalSource
 // The immutable table the audio thread evaluates; built on the message thread.
 struct MappingEvaluation
 {
-    std::vector<EvalSource> mSources;            // by id
-    std::vector<std::uint32_t> mTargets;         // destination positions, per source
-    std::vector<EvalDestination> mDestinations;  // by id
+    std::vector<EvalSource> mSources;           // by id
+    std::vector<std::uint32_t> mTargets;        // destination positions, per source
+    std::vector<EvalDestination> mDestinations; // by id
     std::vector<EvalEntry> mEntries;
     std::uint64_t mVersion = 0;
 

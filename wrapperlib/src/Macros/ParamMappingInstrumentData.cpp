@@ -51,7 +51,8 @@ bool IsNamed(const Node* node, std::string_view name)
 }
 
 // Child elements of a name, in document order.
-template <class Visit> void ForEachChild(const Node* element, std::string_view name, Visit&& visit)
+template <class Visit>
+void ForEachChild(const Node* element, std::string_view name, Visit&& visit)
 {
     for (const Node* child = element->first_node(); child != nullptr; child = child->next_sibling())
         if (IsNamed(child, name))
@@ -153,8 +154,8 @@ MappingDestination ReadDestination(const Node* dest, std::size_t& conditionCount
             {
                 std::int64_t second = -1;
                 if (idx2 != nullptr)
-                    second = TruncateToInt32(
-                        ArithmeticExpression::evaluate(idx2Text, {{"IDX", static_cast<double>(i)}}));
+                    second =
+                        TruncateToInt32(ArithmeticExpression::evaluate(idx2Text, {{"IDX", static_cast<double>(i)}}));
                 ForEachChild(child, "condition", [&](const Node* conditionNode) {
                     MappingCondition condition;
                     condition.mRange = destination.mRange;
@@ -221,7 +222,8 @@ std::vector<MappingParamName> ReadParamNames(const Node* element)
 }
 
 // Each "for" child of element with a valid range; a malformed one is logged and skipped.
-template <class Visit> void ForEachTopLevelLoop(const Node* element, Visit&& visit)
+template <class Visit>
+void ForEachTopLevelLoop(const Node* element, Visit&& visit)
 {
     ForEachChild(element, "for", [&](const Node* forNode) {
         std::int64_t from = 0;
@@ -468,9 +470,9 @@ std::int32_t GetMappingItemIndex(float value, std::size_t itemCount)
 void ParamMappingInstrumentData::LoadRange(const XmlTools::Node* element, MappingRange& range)
 {
     const std::pair<std::string_view, std::string MappingRange::*> texts[] = {
-        {"min", &MappingRange::mMin},           {"max", &MappingRange::mMax},
-        {"env_ymin", &MappingRange::mEnvYMin},  {"env_ymid", &MappingRange::mEnvYMid},
-        {"env_xmid", &MappingRange::mEnvXMid},  {"env_ymax", &MappingRange::mEnvYMax},
+        {"min", &MappingRange::mMin},          {"max", &MappingRange::mMax},
+        {"env_ymin", &MappingRange::mEnvYMin}, {"env_ymid", &MappingRange::mEnvYMid},
+        {"env_xmid", &MappingRange::mEnvXMid}, {"env_ymax", &MappingRange::mEnvYMax},
     };
     for (const auto& [name, field] : texts)
         if (const Attribute* attribute = Find(element, name))
@@ -535,8 +537,8 @@ bool ParamMappingInstrumentData::LoadCondition(const XmlTools::Node* element, Ma
         }
     }
 
-    condition.mElseParam = Has(element, "else_param") ? Substitute(Text(element, "else_param"), index, secondIndex)
-                                                      : std::string();
+    condition.mElseParam =
+        Has(element, "else_param") ? Substitute(Text(element, "else_param"), index, secondIndex) : std::string();
     if (const Attribute* elseName = Find(element, "else_display_name"))
         condition.mElseDisplayName = XmlTools::ValueOf(elseName);
     else if (!condition.mDisplayName.empty() && !condition.mElseParam.empty())

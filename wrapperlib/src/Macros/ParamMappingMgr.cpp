@@ -347,8 +347,8 @@ void ParamMappingMgr::UnregisterParamSelector(const std::string& parameterName, 
     const auto id = ResolveName(0, parameterName);
     if (!id)
     {
-        VLOG("parameters", kLogError, "ParamMappingMgr::UnregisterParamSelector : No ParamId found for parameter: ",
-             parameterName);
+        VLOG("parameters", kLogError,
+             "ParamMappingMgr::UnregisterParamSelector : No ParamId found for parameter: ", parameterName);
         return;
     }
     auto found = mSlots[0].mParamSelectors.find(*id);
@@ -417,8 +417,7 @@ bool SlotMappingData::InitMacroParameters(const IParamMappingHost& host, std::in
     if (mMacroNameParamIds.size() != mMacroParamIds.size())
     {
         VLOG("parameters", kLogError, "There is ", mMacroParamIds.size(), " macro parameters, but there is ",
-             mMacroNameParamIds.size(),
-             " parameters to give the name of these macros. These numbers should be equal.");
+             mMacroNameParamIds.size(), " parameters to give the name of these macros. These numbers should be equal.");
         mMacroNameParamIds.resize(mMacroParamIds.size(), kNoParam);
         result = false;
     }
@@ -548,8 +547,8 @@ bool ParamMappingMgr::InitializeSlot(std::uint32_t slot, std::uint32_t instrumen
                 {
                     RegisterListener(id);
                     pending.mMappingParamIndex.emplace(
-                        id, MappingParamRef{familyName, family.mMappingParamIds.size() - 1, slotValue,
-                                            page->mTargetSlot});
+                        id,
+                        MappingParamRef{familyName, family.mMappingParamIds.size() - 1, slotValue, page->mTargetSlot});
                 }
                 std::int32_t ownerId = kNoParam;
                 const MappableParamInfo* owner = FindOwner(pending.mMappableParams, slotValue, desc->mName, ownerId);
@@ -653,9 +652,9 @@ bool ParamMappingMgr::ClearSlot(std::uint32_t slot, bool resetCrossSlotMacros)
         }
     }
     auto dropBase = [&](std::int32_t id) {
-        mBaseValues.erase(std::remove_if(mBaseValues.begin(), mBaseValues.end(),
-                                         [&](const auto& pair) { return pair.first == id; }),
-                          mBaseValues.end());
+        mBaseValues.erase(
+            std::remove_if(mBaseValues.begin(), mBaseValues.end(), [&](const auto& pair) { return pair.first == id; }),
+            mBaseValues.end());
     };
     for (const std::int32_t id : data.mListenedDestinations)
     {
@@ -861,8 +860,9 @@ void ParamMappingMgr::ParamChangedNotification(ParamId parameterId, const ParamV
             {
                 mSelectingSlotFromHardware = true;
                 std::string name;
-                const bool handled = mHost != nullptr && mHost->HasPresetManager() &&
-                                     mHost->SelectSlotFromHardware(static_cast<std::uint32_t>(mSelectedSlot), idx, name);
+                const bool handled =
+                    mHost != nullptr && mHost->HasPresetManager() &&
+                    mHost->SelectSlotFromHardware(static_cast<std::uint32_t>(mSelectedSlot), idx, name);
                 mSelectingSlotFromHardware = false;
                 if (handled)
                 {
@@ -918,8 +918,7 @@ void ParamMappingMgr::OnParamEdited(ChangeSource source, ParamId parameterId, co
     constexpr int kMaxReactionDepth = 32;
     if (mReactionDepth >= kMaxReactionDepth)
     {
-        VLOG("parameters", kLogError, "ParamMappingMgr: edit reactions through parameter ", id,
-             " nest too deep; cut");
+        VLOG("parameters", kLogError, "ParamMappingMgr: edit reactions through parameter ", id, " nest too deep; cut");
         return;
     }
     struct DepthGuard

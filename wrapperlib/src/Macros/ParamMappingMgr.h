@@ -169,8 +169,8 @@ public:
 
     // --- Slot loading -----------------------------------------------------
     void LoadCurrentSlot(int reason, bool applyMappingDefaults, bool applyMacroDefaults, std::uint32_t slot,
-                         std::optional<std::int32_t> macroIndex, bool convertLegacyIds,
-                         bool remapLegacyMacroTargets, bool legacyMacroSlot1, bool legacyMacroSlot2);
+                         std::optional<std::int32_t> macroIndex, bool convertLegacyIds, bool remapLegacyMacroTargets,
+                         bool legacyMacroSlot1, bool legacyMacroSlot2);
     void ReloadSlots(std::uint32_t partNumber);
     void ComputeSlotLoadFlags(const MappingPresetIdentity& preset, std::uint32_t partNumber, std::uint32_t slot,
                               bool& applyMappingDefaults, bool& applyMacroDefaults, bool& anyMacroContent) const;
@@ -335,8 +335,8 @@ private:
                                        std::int32_t slot, const std::string& mappingParamName,
                                        std::int32_t& outId) const;
     void ApplyDefaultMacro(SlotMappingData& slotData, MappingFamily& family, const MappingFamilyConfig& config,
-                           std::size_t entry, std::int32_t& target, std::int32_t mappingParam,
-                           std::int32_t targetSlot, std::vector<std::array<std::int32_t, 4>>& loadList);
+                           std::size_t entry, std::int32_t& target, std::int32_t mappingParam, std::int32_t targetSlot,
+                           std::vector<std::array<std::int32_t, 4>>& loadList);
     void RegisterListener(std::int32_t id);
     void RemoveListener(std::int32_t id);
     std::unique_ptr<MappingEvaluation> BuildEvaluation() const;

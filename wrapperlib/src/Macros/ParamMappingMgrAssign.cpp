@@ -364,7 +364,8 @@ void ParamMappingMgr::AlignMacroMapping(std::int32_t macroIndex, std::int32_t in
         {
             float position = -1.0f;
             const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(envelope.mXCount, envelope.mYCount));
-            const std::size_t active = n > 0 ? GetEnvelopeSegmentCount(envelope.mXCount, ValueOf(envelope.mSizeParamId)) : 0;
+            const std::size_t active =
+                n > 0 ? GetEnvelopeSegmentCount(envelope.mXCount, ValueOf(envelope.mSizeParamId)) : 0;
             for (std::size_t i = 0; i < active && i + 1 < n; ++i)
             {
                 const float x0 = ValueOf(envelope.mXParamIds[i]);
@@ -431,7 +432,8 @@ void ParamMappingMgr::AlignMacroMapping(std::int32_t macroIndex, std::int32_t in
             if (d == kNoParam || !isSwitch(d))
                 continue;
             const MappingEnvelope& e = family->mEnvelopes[i];
-            const std::size_t segments = e.mXCount > 0 ? GetEnvelopeSegmentCount(e.mXCount, ValueOf(e.mSizeParamId)) : 0;
+            const std::size_t segments =
+                e.mXCount > 0 ? GetEnvelopeSegmentCount(e.mXCount, ValueOf(e.mSizeParamId)) : 0;
             if (segments < e.mYCount)
                 Write(kMappingSourceInternal, e.mYParamIds[segments], ValueOf(d));
         }
@@ -545,8 +547,8 @@ std::int32_t ParamMappingMgr::SetSelectedMappingParam(std::int32_t id)
     if (const auto reserved = Reserved("CurrentMapAssignTargetParamId"))
     {
         std::int32_t target = kNoParam;
-        const bool has = single && mSelectedMappingParam != kNoParam &&
-                         FindMappingTarget(mSelectedMappingParam, target, 0);
+        const bool has =
+            single && mSelectedMappingParam != kNoParam && FindMappingTarget(mSelectedMappingParam, target, 0);
         Write(kMappingSourceRelated, static_cast<std::int32_t>(*reserved),
               has ? static_cast<float>(static_cast<std::uint32_t>(target)) : -1.0f);
     }

@@ -5,8 +5,8 @@
 #include "basictools/Timing.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Macros/ParamMappingMgrInternal.h"
-#include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/Params/ParamHelpers.h"
+#include "wrapperlib/src/Params/ParameterDescriptor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,8 +81,7 @@ void ParamMappingMgr::ApplyDefaultMacro(SlotMappingData& slotData, MappingFamily
                         if (static_cast<std::int32_t>(k) == n && j == i && other == &family)
                             continue;
                         const std::int32_t stored = ReadStoredTarget(other->mMappingParamIds[j]);
-                        if (stored == kNoParam ||
-                            stored + static_cast<std::int32_t>(r * kParamIdSlotStride) != *id)
+                        if (stored == kNoParam || stored + static_cast<std::int32_t>(r * kParamIdSlotStride) != *id)
                             continue;
                         VLOG("macro", kLogError,
                              "Safety handling of parameters shared between multiple macros - should never happen");
@@ -194,9 +193,8 @@ void ParamMappingMgr::ApplyDefaultMacro(SlotMappingData& slotData, MappingFamily
 }
 
 void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, bool applyMacroDefaults,
-                                      std::uint32_t slot, std::optional<std::int32_t> macroIndex,
-                                      bool convertLegacyIds, bool remapLegacyMacroTargets, bool legacyMacroSlot1,
-                                      bool legacyMacroSlot2)
+                                      std::uint32_t slot, std::optional<std::int32_t> macroIndex, bool convertLegacyIds,
+                                      bool remapLegacyMacroTargets, bool legacyMacroSlot1, bool legacyMacroSlot2)
 {
     Veloran::CTiming timing("LoadCurrentSlot " + std::to_string(slot) + " Mappings (" +
                                 (applyMappingDefaults ? "true" : "false") + ") and macros (" +
@@ -257,9 +255,8 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
                 F.mDestinationIds[i] = t;
             if (t != kNoParam && (static_cast<ParamId>(t) & ~kInternalParamIdFlag) >= 3 * kParamIdSlotStride)
             {
-                VLOG("common", kLogError,
-                     SourcePositionPrefix(__FILE__, __LINE__, kLoadLocation), "Incorrect mapped id ", t, " on slot ",
-                     mCurrentSlot, " mapping_family ", name, " idx ", i);
+                VLOG("common", kLogError, SourcePositionPrefix(__FILE__, __LINE__, kLoadLocation),
+                     "Incorrect mapped id ", t, " on slot ", mCurrentSlot, " mapping_family ", name, " idx ", i);
                 WriteMappingTarget(M, T, kNoParam, &F, i);
                 t = kNoParam;
             }
@@ -268,8 +265,8 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
                 const ParamId u = static_cast<ParamId>(t) & ~kInternalParamIdFlag;
                 if (u < 180000)
                 {
-                    const auto converted = static_cast<std::int32_t>(
-                        ((u % 60000) + (u / 60000) * kParamIdSlotStride) | (static_cast<ParamId>(t) & kInternalParamIdFlag));
+                    const auto converted = static_cast<std::int32_t>(((u % 60000) + (u / 60000) * kParamIdSlotStride) |
+                                                                     (static_cast<ParamId>(t) & kInternalParamIdFlag));
                     if (converted != t)
                     {
                         WriteMappingTarget(M, 0, converted, &F, i);
@@ -285,8 +282,8 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
                 {
                     if (const auto macro1 = mHost->GetParamIdFromName(22, "__Macro1"))
                     {
-                        const std::int32_t remapped =
-                            s * static_cast<std::int32_t>(kParamIdSlotStride) + static_cast<std::int32_t>(*macro1) + (k - 1180);
+                        const std::int32_t remapped = s * static_cast<std::int32_t>(kParamIdSlotStride) +
+                                                      static_cast<std::int32_t>(*macro1) + (k - 1180);
                         if (remapped != t)
                         {
                             WriteMappingTarget(M, T, remapped, &F, i);
@@ -306,9 +303,9 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
                     if (const auto ctl = Reserved("MIDI Controller"); ctl && items > 0)
                     {
                         const ParameterDescriptor* desc = mHost->GetParamDescriptor(*ctl);
-                        const int index = std::clamp(static_cast<int>(static_cast<float>(items) *
-                                                                      ValueOf(static_cast<std::int32_t>(*ctl))),
-                                                     0, static_cast<int>(items) - 1);
+                        const int index = std::clamp(
+                            static_cast<int>(static_cast<float>(items) * ValueOf(static_cast<std::int32_t>(*ctl))), 0,
+                            static_cast<int>(items) - 1);
                         if (desc != nullptr)
                             controller = desc->GetItemList().mItems.at(static_cast<std::size_t>(index));
                     }
@@ -339,7 +336,8 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
             {
                 const ParameterDescriptor* desc = Descriptor(t);
                 if (t != kNoParam && desc != nullptr &&
-                    std::none_of(D.begin(), D.end(), [&](const MappingDestination& d) { return d.mName == desc->mName; }))
+                    std::none_of(D.begin(), D.end(),
+                                 [&](const MappingDestination& d) { return d.mName == desc->mName; }))
                     F.mForeignNames.insert(desc->mName);
             }
             else if (name == kUserFamily && !macroIndex && applyMappingDefaults)
@@ -364,8 +362,8 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
                 const ResolvedDestination resolved = ResolveDestinationFor(*Di, S.mInstrumentId, mCurrentSlot);
                 if (resolved.mName.empty())
                     WriteMappingTarget(M, T, kNoParam, &F, i);
-                else if (const auto found = T >= 0 ? mHost->GetParamIdFromName(targetInstrument, resolved.mName)
-                                                   : std::nullopt)
+                else if (const auto found =
+                             T >= 0 ? mHost->GetParamIdFromName(targetInstrument, resolved.mName) : std::nullopt)
                 {
                     t = static_cast<std::int32_t>(*found) + T * static_cast<std::int32_t>(kParamIdSlotStride);
                     WriteMappingTarget(M, T, t, &F, i);
@@ -400,14 +398,18 @@ void ParamMappingMgr::LoadCurrentSlot(int reason, bool applyMappingDefaults, boo
                     continue;
                 for (std::size_t j = 0; j < family->mMappingParamIds.size(); ++j)
                 {
-                    const std::int32_t target =
-                        GetMappedTarget(family->mMappingParamIds[j], r == 0 ? kDestSlotAny : static_cast<std::int32_t>(r));
+                    const std::int32_t target = GetMappedTarget(family->mMappingParamIds[j],
+                                                                r == 0 ? kDestSlotAny : static_cast<std::int32_t>(r));
                     if (target == kNoParam)
                         continue;
-                    const std::int32_t baseParam = j < family->mBaseValueParamIds.size() ? family->mBaseValueParamIds[j] : kNoParam;
-                    const std::int32_t minParam = j < family->mMinValueParamIds.size() ? family->mMinValueParamIds[j] : kNoParam;
-                    const std::int32_t maxParam = j < family->mMaxValueParamIds.size() ? family->mMaxValueParamIds[j] : kNoParam;
-                    const std::int32_t amountParam = j < family->mAmountParamIds.size() ? family->mAmountParamIds[j] : kNoParam;
+                    const std::int32_t baseParam =
+                        j < family->mBaseValueParamIds.size() ? family->mBaseValueParamIds[j] : kNoParam;
+                    const std::int32_t minParam =
+                        j < family->mMinValueParamIds.size() ? family->mMinValueParamIds[j] : kNoParam;
+                    const std::int32_t maxParam =
+                        j < family->mMaxValueParamIds.size() ? family->mMaxValueParamIds[j] : kNoParam;
+                    const std::int32_t amountParam =
+                        j < family->mAmountParamIds.size() ? family->mAmountParamIds[j] : kNoParam;
                     if (baseParam != kNoParam && minParam != kNoParam)
                         SetBaseValue(mBaseValues, target, ValueOf(minParam));
                     if (amountParam != kNoParam && minParam != kNoParam && maxParam != kNoParam)
@@ -588,10 +590,9 @@ void ParamMappingMgr::ReloadSlots(std::uint32_t partNumber)
     }
     if (!preset.mConvertedToMulti)
         mMacroChosenFromSelector = false;
-    const bool generateMacros =
-        partNumber != 0 && !partEmpty &&
-        (!preset.mIsMulti ||
-         ((preset.mConvertedToMulti || preset.mConvertedToMultiWithParts) && !mMacroChosenFromSelector));
+    const bool generateMacros = partNumber != 0 && !partEmpty &&
+                                (!preset.mIsMulti || ((preset.mConvertedToMulti || preset.mConvertedToMultiWithParts) &&
+                                                      !mMacroChosenFromSelector));
     bool anyMacroContent = false;
     for (const std::uint32_t g : slots)
     {
@@ -613,8 +614,7 @@ void ParamMappingMgr::ReloadSlots(std::uint32_t partNumber)
                 legacy2 = preset.mInstrumentPart2 == 22;
             }
         }
-        LoadCurrentSlot(4, applyMappingDefaults, applyMacroDefaults, g, std::nullopt, convert, remap, legacy1,
-                        legacy2);
+        LoadCurrentSlot(4, applyMappingDefaults, applyMacroDefaults, g, std::nullopt, convert, remap, legacy1, legacy2);
     }
     if (generateMacros)
         GenerateDefaultMacros(static_cast<int>(partNumber), std::nullopt);

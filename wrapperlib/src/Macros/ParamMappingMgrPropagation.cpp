@@ -99,8 +99,8 @@ std::int32_t ParamMappingMgr::CollectMappingEntries(std::int32_t destinationId, 
                     const auto info = main.find(source);
                     if (info == main.end())
                         continue;
-                    const std::int32_t infoSlot = info->second.mSlot == -1 ? static_cast<std::int32_t>(s)
-                                                                           : info->second.mSlot;
+                    const std::int32_t infoSlot =
+                        info->second.mSlot == -1 ? static_cast<std::int32_t>(s) : info->second.mSlot;
                     if (infoSlot != mSelectedSlot)
                         continue;
                 }
@@ -141,8 +141,8 @@ float ParamMappingMgr::SumContributions(const MappingEntryList& entries, std::in
     return WrapperLib::SumContributions(entries, destinationId, IsTwoItem(destinationId), reader);
 }
 
-void ParamMappingMgr::ApplyEntriesToLinks(const MappingEntryList& entries, std::int32_t destinationId,
-                                          float linkValue, float destinationValue)
+void ParamMappingMgr::ApplyEntriesToLinks(const MappingEntryList& entries, std::int32_t destinationId, float linkValue,
+                                          float destinationValue)
 {
     for (const MappingEntry& entry : entries)
     {
@@ -169,7 +169,8 @@ void ParamMappingMgr::ApplyEntriesToCompanions(const MappingEntryList& entries, 
     {
         if (entry.mSourceId == kNoParam || entry.mAmountParamId == kNoParam)
             continue;
-        const MappingCompanionValues values = ComputeCompanionValues(baseValue, totalValue, ValueOf(entry.mAmountParamId));
+        const MappingCompanionValues values =
+            ComputeCompanionValues(baseValue, totalValue, ValueOf(entry.mAmountParamId));
         Write(kMappingSourceInternal, entry.mBaseValueParamId, values.mBase);
         Write(kMappingSourceInternal, entry.mTotalValueParamId, values.mTotal);
         Write(kMappingSourceInternal, destinationId, values.mTotal);
@@ -354,8 +355,8 @@ void ParamMappingMgr::RebaseDestination(ChangeSource origin, std::int32_t destin
         for (const MappingEntry& entry : entries)
         {
             std::uint32_t sourceSlot = 0;
-            if (entry.mSourceId == kNoParam || entry.mAmountParamId == kNoParam || !SlotOf(entry.mSourceId, sourceSlot) ||
-                sourceSlot == 0)
+            if (entry.mSourceId == kNoParam || entry.mAmountParamId == kNoParam ||
+                !SlotOf(entry.mSourceId, sourceSlot) || sourceSlot == 0)
                 continue;
             if (desc != nullptr && desc->GetNbItems() >= 1 && entry.mEnvelope.mXCount >= 2 &&
                 entry.mEnvelope.mYCount >= 2)
@@ -463,8 +464,7 @@ void ParamMappingMgr::OnMappingParamEdited(ChangeSource origin, std::int32_t id)
     {
         if (entry.mMinValueParamId == kNoParam || entry.mMaxValueParamId == kNoParam)
         {
-            ApplyBaseValue(origin, entry.mSourceId,
-                           GetOrAddBaseValue(mBaseValues, destination, ValueOf(destination)));
+            ApplyBaseValue(origin, entry.mSourceId, GetOrAddBaseValue(mBaseValues, destination, ValueOf(destination)));
             return;
         }
         if (twoItems)
@@ -490,8 +490,7 @@ void ParamMappingMgr::OnMappingParamEdited(ChangeSource origin, std::int32_t id)
     ApplyBaseValue(origin, destination, GetOrAddBaseValue(mBaseValues, destination, ValueOf(destination)));
 }
 
-bool ParamMappingMgr::FindMappingTargetByName(const std::string& name, std::int32_t& outTarget,
-                                              std::size_t index) const
+bool ParamMappingMgr::FindMappingTargetByName(const std::string& name, std::int32_t& outTarget, std::size_t index) const
 {
     for (std::uint32_t r = 0; r < kSlots; ++r)
     {
@@ -562,9 +561,8 @@ std::unique_ptr<MappingEvaluation> ParamMappingMgr::BuildEvaluation() const
                 eval.mAmount = eval.mHasAmount ? (ValueOf(entry.mAmountParamId) - 0.5f) * 2.0f : 0.0f;
                 eval.mMinValue = entry.mMinValueParamId != kNoParam ? ValueOf(entry.mMinValueParamId) : -1.0f;
                 const MappingEnvelope& envelope = entry.mEnvelope;
-                const std::size_t points =
-                    static_cast<std::size_t>(std::min<std::uint64_t>({envelope.mXCount, envelope.mYCount,
-                                                                      kMaxEnvelopePoints}));
+                const std::size_t points = static_cast<std::size_t>(
+                    std::min<std::uint64_t>({envelope.mXCount, envelope.mYCount, kMaxEnvelopePoints}));
                 eval.mPointCount = static_cast<std::uint8_t>(points);
                 for (std::size_t p = 0; p < points; ++p)
                 {

@@ -321,8 +321,7 @@ void ParamMappingMgr::ComposeDisplayName(std::int32_t id, std::string& name, std
         if (const auto display = ResolveName(slot, pair.mDisplayParamName))
         {
             ParamValue value;
-            if (mHost->GetParamValue(static_cast<ParamId>(*display), value) && !value.IsFloat() &&
-                value.GetSize() > 0)
+            if (mHost->GetParamValue(static_cast<ParamId>(*display), value) && !value.IsFloat() && value.GetSize() > 0)
             {
                 const auto* bytes = reinterpret_cast<const char*>(value.GetData());
                 const std::string text(bytes, strnlen(bytes, value.GetSize()));

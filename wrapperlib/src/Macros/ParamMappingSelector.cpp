@@ -164,9 +164,8 @@ float GetEntryContribution(const MappingEntry& entry, bool twoItemDestination, c
                 if (x0 <= x && x < x1)
                 {
                     const float y0 = valueOf(envelope.mYParamIds[i]);
-                    f = twoItemDestination
-                            ? y0
-                            : CurveInterpolate(x0, y0, x1, valueOf(envelope.mYParamIds[i + 1]), x, 0.0f);
+                    f = twoItemDestination ? y0
+                                           : CurveInterpolate(x0, y0, x1, valueOf(envelope.mYParamIds[i + 1]), x, 0.0f);
                     break;
                 }
                 if (x == 1.0f && x1 == 1.0f)

@@ -17,13 +17,13 @@ namespace
 using XmlTools::Attribute;
 using XmlTools::Node;
 
-constexpr const char* kTypeWords[kNbActionTypes] = {"set_value", "set_led", "set_led_color", "lcd",
-                                                    "send_current_values", "rpn", "nrpn", "set_value_wide"};
+constexpr const char* kTypeWords[kNbActionTypes] = {
+    "set_value", "set_led", "set_led_color", "lcd", "send_current_values", "rpn", "nrpn", "set_value_wide"};
 
 // Which (type, version) pairs can be sent; index [type][version].
 constexpr bool kSupported[kNbActionTypes][kMaxProtocolVersion + 1] = {
-    {false, true, true},  {false, true, true}, {false, false, true},  {false, false, true},
-    {false, false, false}, {false, true, true}, {false, true, true}, {false, false, true}};
+    {false, true, true},   {false, true, true}, {false, false, true}, {false, false, true},
+    {false, false, false}, {false, true, true}, {false, true, true},  {false, false, true}};
 
 const std::pair<const char*, std::uint32_t> kFlagAttributes[] = {
     {"display_values", kFlagDisplayValues},
@@ -659,8 +659,7 @@ void OutputMidiManager::CollectControllerNames(const std::string& path, std::vec
         }
         const std::string includedPath = IncludedPath(path, name);
         // A file already read (an include loop) or a chain too deep adds nothing.
-        if (depth + 1 > kMaxIncludeDepth ||
-            std::find(visited.begin(), visited.end(), includedPath) != visited.end())
+        if (depth + 1 > kMaxIncludeDepth || std::find(visited.begin(), visited.end(), includedPath) != visited.end())
         {
             VLOG("midi", kLogError, path, ": include loop or too deep, skipped: ", name);
             continue;

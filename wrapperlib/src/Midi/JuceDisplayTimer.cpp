@@ -31,8 +31,7 @@ public:
     bool IsTimerRunning(int id) const override { return juce::MultiTimer::isTimerRunning(id); }
     std::int64_t NowNs() const override
     {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
 

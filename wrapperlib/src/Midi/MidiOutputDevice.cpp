@@ -14,8 +14,7 @@ private:
 };
 
 RecordingMidiOutputBackend::RecordingMidiOutputBackend(std::vector<std::string> devices) : mDevices(std::move(devices))
-{
-}
+{}
 
 std::vector<std::string> RecordingMidiOutputBackend::ListDevices()
 {

@@ -77,10 +77,10 @@ MidiRPNResult MidiRPN::Build()
     if (log->IsEnabled("midi", kLogNotice))
     {
         const char* kind = mIsNrpn ? "NPRN" : "RPN";
-        log->Log("midi", kLogNotice, "<== ", kind, " Param MSB : ", SevenBits(mParamMsb), " LSB : ",
-                 SevenBits(mParamLsb), " => ", static_cast<int>(result.mNumber));
-        log->Log("midi", kLogNotice, "<== ", kind, " Data  MSB : ", SevenBits(mDataMsb), " LSB : ",
-                 SevenBits(mDataLsb), " => ", static_cast<int>(result.mValue));
+        log->Log("midi", kLogNotice, "<== ", kind, " Param MSB : ", SevenBits(mParamMsb),
+                 " LSB : ", SevenBits(mParamLsb), " => ", static_cast<int>(result.mNumber));
+        log->Log("midi", kLogNotice, "<== ", kind, " Data  MSB : ", SevenBits(mDataMsb), " LSB : ", SevenBits(mDataLsb),
+                 " => ", static_cast<int>(result.mValue));
     }
     mParamMsb = mParamLsb = mDataMsb = mDataLsb = kNotReceived;
     mIsNrpn = false;

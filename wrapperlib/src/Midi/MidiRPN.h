@@ -43,7 +43,11 @@ public:
     // consumed.
     MidiRPNResult Build();
 
-    void ResetData() { mDataMsb = kNotReceived; mDataLsb = kNotReceived; }
+    void ResetData()
+    {
+        mDataMsb = kNotReceived;
+        mDataLsb = kNotReceived;
+    }
 
     std::uint8_t mParamMsb = 0;
     std::uint8_t mParamLsb = 0;

@@ -13,8 +13,7 @@ namespace
 {
 std::int64_t NowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -78,8 +77,7 @@ std::string JoinItems(const std::vector<int>& items)
 
 OutputMidiManager::OutputMidiManager(IOutputMidiHost* host, std::shared_ptr<IMidiOutputBackend> backend)
     : mHost(host), mBackend(backend != nullptr ? std::move(backend) : std::make_shared<NullMidiOutputBackend>())
-{
-}
+{}
 
 OutputMidiManager::~OutputMidiManager()
 {
@@ -437,8 +435,8 @@ void OutputMidiManager::RunHandler(IMidiOutputPort& port, const ControllerAction
     }
 }
 
-std::vector<std::uint8_t> OutputMidiManager::BuildV1Message(const SysExMakerId& maker, std::uint8_t command,
-                                                            int item, int value)
+std::vector<std::uint8_t> OutputMidiManager::BuildV1Message(const SysExMakerId& maker, std::uint8_t command, int item,
+                                                            int value)
 {
     return {0xF0,
             static_cast<std::uint8_t>(maker[0] & 0x7F),
@@ -693,7 +691,7 @@ bool OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue(const OutputPar
 }
 
 bool OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue(std::uint32_t note, std::uint32_t velocity, bool on,
-                                                         std::uint32_t part)
+                                                          std::uint32_t part)
 {
     std::uint8_t channel = 0;
     if (IsEnabled() && GetNoteMode() == 2 && part > 0)
@@ -723,8 +721,8 @@ void OutputMidiManager::Wake()
 bool OutputMidiManager::WaitForWake(std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> lock(mWakeMutex);
-    const bool woken = mWakeCondition.wait_for(
-        lock, timeout, [this] { return mWakeRequested.load(std::memory_order_acquire); });
+    const bool woken =
+        mWakeCondition.wait_for(lock, timeout, [this] { return mWakeRequested.load(std::memory_order_acquire); });
     mWakeRequested.store(false, std::memory_order_release);
     return woken;
 }

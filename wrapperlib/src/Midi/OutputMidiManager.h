@@ -19,7 +19,8 @@
 
 namespace rapidxml
 {
-template <class Ch> class xml_node;
+template <class Ch>
+class xml_node;
 }
 
 namespace Veloran::WrapperLib
@@ -109,8 +110,8 @@ public:
                               std::string inputName, std::string outputName);
     bool SelectControllerForInputDevice(const std::string& inputDeviceName);
     void ListConnectedControllers(std::vector<std::string>& names);
-    void AddRpnActionsFromAssignments(const std::string& definitionName, const std::vector<RpnActionSource>& assignments,
-                                      bool nrpn);
+    void AddRpnActionsFromAssignments(const std::string& definitionName,
+                                      const std::vector<RpnActionSource>& assignments, bool nrpn);
     void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
     virtual bool IsIgnoredChangeSource(ChangeSource source) const { return source == 0 || source == 6; }
     virtual bool IsEchoWindowOver(const ControllerAction& action) const;

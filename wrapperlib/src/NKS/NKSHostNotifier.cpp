@@ -22,7 +22,7 @@ void WriteAt(void* ptr, T value)
 template <class T>
 T ReadAt(const void* ptr)
 {
-    T value {};
+    T value{};
     std::memcpy(&value, ptr, sizeof(value));
     return value;
 }
@@ -39,7 +39,10 @@ std::int32_t Describe(void* ptr, std::uint64_t size, bool settable)
 }
 } // namespace
 
-NKSHostNotifier::~NKSHostNotifier() { SetVst3HostInterface(nullptr); }
+NKSHostNotifier::~NKSHostNotifier()
+{
+    SetVst3HostInterface(nullptr);
+}
 
 void NKSHostNotifier::SetVst3HostInterface(nks::INKS1Host* host)
 {
@@ -79,12 +82,11 @@ bool NKSHostNotifier::SendToHost(std::int32_t code, void* data, std::int32_t siz
     if (mVst2HostCallback && mVst2Effect && mVst2Effect->HasEditor())
     {
         NKS::Vst2EffectRecord* record = mVst2Effect->GetEffectRecord();
-        const std::intptr_t canDo =
-            mVst2HostCallback(record, NKS::kVst2OpcodeCanDo, 0, 0,
-                              const_cast<char*>(NKS::kVst2VendorCallbacksCanDo), 0.0f);
+        const std::intptr_t canDo = mVst2HostCallback(record, NKS::kVst2OpcodeCanDo, 0, 0,
+                                                      const_cast<char*>(NKS::kVst2VendorCallbacksCanDo), 0.0f);
         if (canDo > 0)
-            return mVst2HostCallback(record, NKS::kVst2OpcodeVendorSpecific, sentCode,
-                                     static_cast<std::intptr_t>(size), data, 0.0f) == 1;
+            return mVst2HostCallback(record, NKS::kVst2OpcodeVendorSpecific, sentCode, static_cast<std::intptr_t>(size),
+                                     data, 0.0f) == 1;
     }
     return false;
 }
@@ -101,23 +103,37 @@ std::int32_t HandleHostCall(NKSHostNotifier& notifier, std::int32_t index, std::
             return 0;
         switch (number)
         {
-        case 12: WriteAt<std::int32_t>(ptr, 3); return 1;
-        case 13: WriteAt<std::int32_t>(ptr, 0); return 1;
-        case 28: WriteAt<std::uint8_t>(ptr, 1); return 1;
-        case 32: WriteAt<std::uint64_t>(ptr, 1); return 1;
-        default: return 0;
+        case 12:
+            WriteAt<std::int32_t>(ptr, 3);
+            return 1;
+        case 13:
+            WriteAt<std::int32_t>(ptr, 0);
+            return 1;
+        case 28:
+            WriteAt<std::uint8_t>(ptr, 1);
+            return 1;
+        case 32:
+            WriteAt<std::uint64_t>(ptr, 1);
+            return 1;
+        default:
+            return 0;
         }
     }
     if (tag == NKSHostNotifier::kTagHostDescribe)
     {
         switch (number)
         {
-        case 12: return Describe(ptr, 4, false);
-        case 13: return Describe(ptr, 4, true);
+        case 12:
+            return Describe(ptr, 4, false);
+        case 13:
+            return Describe(ptr, 4, true);
         case 22:
-        case 28: return Describe(ptr, 1, false);
-        case 32: return Describe(ptr, 8, true);
-        default: return 0;
+        case 28:
+            return Describe(ptr, 1, false);
+        case 32:
+            return Describe(ptr, 8, true);
+        default:
+            return 0;
         }
     }
     if (tag == NKSHostNotifier::kTagHostSet)

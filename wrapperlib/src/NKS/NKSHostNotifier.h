@@ -41,8 +41,7 @@ private:
     bool mViewModeSet = false;
     nks::INKS1Host* mVst3Host = nullptr;
 
-    friend std::int32_t HandleHostCall(NKSHostNotifier& notifier, std::int32_t index, std::intptr_t value,
-                                       void* ptr);
+    friend std::int32_t HandleHostCall(NKSHostNotifier& notifier, std::int32_t index, std::intptr_t value, void* ptr);
 };
 
 // 1 when the call was handled, 0 otherwise.

@@ -6,18 +6,11 @@
 
 namespace Veloran::WrapperLib
 {
-BaseParameter::BaseParameter(ParamId id, std::string name, std::int32_t type, const ItemList& items,
-                             std::string unit, float defaultNormalized, ParameterNotifier& notifier)
-    : mValue(0.0f),
-      mParamName(std::move(name)),
-      mUnit(std::move(unit)),
-      mItems(&items),
-      mNotifier(&notifier),
-      mId(id),
-      mDefaultNormalized(defaultNormalized),
-      mType(static_cast<std::int8_t>(type))
-{
-}
+BaseParameter::BaseParameter(ParamId id, std::string name, std::int32_t type, const ItemList& items, std::string unit,
+                             float defaultNormalized, ParameterNotifier& notifier)
+    : mValue(0.0f), mParamName(std::move(name)), mUnit(std::move(unit)), mItems(&items), mNotifier(&notifier), mId(id),
+      mDefaultNormalized(defaultNormalized), mType(static_cast<std::int8_t>(type))
+{}
 
 void BaseParameter::SetName(const std::string& name)
 {

@@ -59,8 +59,8 @@ ParameterDescriptor& InstrumentParamDesc::AddDescriptor(ParameterDescriptorList&
     return AddDescriptorImpl(list, descriptor, index);
 }
 
-ParameterDescriptor& InstrumentParamDesc::AddDescriptor(ParameterDescriptorList& list,
-                                                        ParameterDescriptor&& descriptor, std::uint32_t index)
+ParameterDescriptor& InstrumentParamDesc::AddDescriptor(ParameterDescriptorList& list, ParameterDescriptor&& descriptor,
+                                                        std::uint32_t index)
 {
     return AddDescriptorImpl(list, std::move(descriptor), index);
 }
@@ -78,8 +78,7 @@ ParameterDescriptor& InstrumentParamDesc::AddDescriptorImpl(ParameterDescriptorL
     // with the next slot's ids.
     if (list.size() >= kParamIdSlotStride)
         throw CException(descriptor.mName + ": too many parameters.", kOp, __LINE__);
-    const std::uint32_t expected =
-        static_cast<std::uint32_t>(list.size()) | (internal ? kInternalParamIdFlag : 0u);
+    const std::uint32_t expected = static_cast<std::uint32_t>(list.size()) | (internal ? kInternalParamIdFlag : 0u);
     if (index != expected)
         throw CException(descriptor.mName + ": parameter index " + std::to_string(index) +
                              " does not follow its list (expected " + std::to_string(expected) + ").",
@@ -155,7 +154,8 @@ const ParameterDescriptor& InstrumentParamDesc::GetDescriptor(std::uint32_t inde
     if (position < mVstParamDescriptors.size())
         return mVstParamDescriptors[position];
     VLOG("internal", kLogError, VELORAN_PARAM_LOCATION(kOpGetDescriptor), "out of range vst param id ",
-         VELORAN_LOG_VALUE("inId", index), VELORAN_LOG_VALUE("mVstParamDescriptors.size()", mVstParamDescriptors.size()));
+         VELORAN_LOG_VALUE("inId", index),
+         VELORAN_LOG_VALUE("mVstParamDescriptors.size()", mVstParamDescriptors.size()));
     return mDefaultDescriptor;
 }
 
@@ -182,7 +182,8 @@ ParameterDescriptor& InstrumentParamDesc::GetDescriptorForVeloranMandatoryParame
     ParameterDescriptor* found = FindDescriptor(index);
     if (!found)
         throw CException("GetDescriptorForVeloranMandatoryParameter",
-                         "Veloran::WrapperLib::InstrumentParamDesc::GetDescriptorForVeloranMandatoryParameter", __LINE__);
+                         "Veloran::WrapperLib::InstrumentParamDesc::GetDescriptorForVeloranMandatoryParameter",
+                         __LINE__);
     return *found;
 }
 
@@ -415,8 +416,7 @@ std::optional<std::uint32_t> InstrumentParamDescProxy::GetParamIdFromSlotName(st
 }
 
 bool InstrumentParamDescProxy::GetParamIdFromEngineParam(std::uint32_t instrument, std::uint32_t slot,
-                                                         std::int32_t engineParamIndex,
-                                                         std::uint32_t& outParamId) const
+                                                         std::int32_t engineParamIndex, std::uint32_t& outParamId) const
 {
     const InstrumentParamDesc* descriptions = FindDescriptions(instrument);
     if (!descriptions)
@@ -463,8 +463,7 @@ std::int32_t InstrumentParamDescProxy::GetChannelControllerParam(std::uint32_t i
     return 0;
 }
 
-bool InstrumentParamDescProxy::IsParamIndexOutOfRange(std::uint32_t instrument, std::uint32_t index,
-                                                      bool isVst) const
+bool InstrumentParamDescProxy::IsParamIndexOutOfRange(std::uint32_t instrument, std::uint32_t index, bool isVst) const
 {
     const InstrumentParamDesc* descriptions = FindDescriptions(instrument);
     if (!descriptions)
@@ -477,7 +476,8 @@ bool InstrumentParamDescProxy::IsParamIndexOutOfRange(std::uint32_t instrument, 
     VLOG("parameters", kLogError,
          isVst ? "InstrumentParamDescProxy: out of range vst param index "
                : "InstrumentParamDescProxy: out of range internal param index ",
-         VELORAN_LOG_VALUE("inSlotParamIdx", position), VELORAN_LOG_VALUE("inInstrumentId", InstrumentRowName(instrument)));
+         VELORAN_LOG_VALUE("inSlotParamIdx", position),
+         VELORAN_LOG_VALUE("inInstrumentId", InstrumentRowName(instrument)));
     return true;
 }
 

@@ -159,8 +159,7 @@ public:
 
 private:
     template <class Descriptor>
-    ParameterDescriptor& AddDescriptorImpl(ParameterDescriptorList& list, Descriptor&& descriptor,
-                                           std::uint32_t index);
+    ParameterDescriptor& AddDescriptorImpl(ParameterDescriptorList& list, Descriptor&& descriptor, std::uint32_t index);
     ParameterDescriptor* FindDescriptor(std::uint32_t index);
     bool CheckBindingIndex(std::uint32_t index, const char* operation, int line) const;
 };

@@ -26,8 +26,7 @@ MappingAttributeSet FindMappingAttributes(const XmlTools::Node* element)
     return attributes;
 }
 
-std::optional<ParamMapping> ReadMappingAttributes(const MappingAttributeSet& attributes,
-                                                  const std::string& contextName,
+std::optional<ParamMapping> ReadMappingAttributes(const MappingAttributeSet& attributes, const std::string& contextName,
                                                   const std::map<std::string, double>& constants,
                                                   const InstrumentParamDesc* descriptions,
                                                   const MappingCurveFactory& createCurve)
@@ -46,8 +45,10 @@ std::optional<ParamMapping> ReadMappingAttributes(const MappingAttributeSet& att
                 VELORAN_THROW(contextName + ": " + "Attribute (" + "mapping-min" + ") required not defined");
             if (attributes.mMappingMax == nullptr)
                 VELORAN_THROW(contextName + ": " + "Attribute (" + "mapping-max" + ") required not defined");
-            const auto minimum = static_cast<float>(ArithmeticExpression::evaluate(ValueOf(attributes.mMappingMin), constants));
-            const auto maximum = static_cast<float>(ArithmeticExpression::evaluate(ValueOf(attributes.mMappingMax), constants));
+            const auto minimum =
+                static_cast<float>(ArithmeticExpression::evaluate(ValueOf(attributes.mMappingMin), constants));
+            const auto maximum =
+                static_cast<float>(ArithmeticExpression::evaluate(ValueOf(attributes.mMappingMax), constants));
             result->SetRange(minimum, maximum);
         }
     }

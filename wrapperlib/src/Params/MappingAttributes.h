@@ -37,8 +37,7 @@ using MappingCurveFactory = std::function<ParamMapping(const std::string& text)>
 // ends are expressions over the constants; named tables come from the
 // descriptions (which own them). Errors raise CException, prefixed with the
 // context name where the description language says so.
-std::optional<ParamMapping> ReadMappingAttributes(const MappingAttributeSet& attributes,
-                                                  const std::string& contextName,
+std::optional<ParamMapping> ReadMappingAttributes(const MappingAttributeSet& attributes, const std::string& contextName,
                                                   const std::map<std::string, double>& constants,
                                                   const InstrumentParamDesc* descriptions,
                                                   const MappingCurveFactory& createCurve = {});

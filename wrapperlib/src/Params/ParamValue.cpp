@@ -52,8 +52,7 @@ ParamValue& ParamValue::operator=(const ParamValue& other)
     return *this;
 }
 
-ParamValue::ParamValue(ParamValue&& other) noexcept
-    : mTag(other.mTag), mSize(other.mSize)
+ParamValue::ParamValue(ParamValue&& other) noexcept : mTag(other.mTag), mSize(other.mSize)
 {
     std::memcpy(mStorage, other.mStorage, kInlineCapacity);
     other.ResetToZero();

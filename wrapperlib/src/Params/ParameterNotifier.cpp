@@ -136,8 +136,9 @@ void ParameterNotifier::RemoveListener(ParamId id, IParamListener* listener)
     }
     if (!removed)
     {
-        VLOG(kChannel, kLogWarning, __FILE__, ":", __LINE__, " [ ", "Veloran::WrapperLib::ParameterNotifier::RemoveListener",
-             " ] ", "Param ", static_cast<std::uint32_t>(id), ":could not find listener to remove ");
+        VLOG(kChannel, kLogWarning, __FILE__, ":", __LINE__, " [ ",
+             "Veloran::WrapperLib::ParameterNotifier::RemoveListener", " ] ", "Param ", static_cast<std::uint32_t>(id),
+             ":could not find listener to remove ");
     }
 }
 

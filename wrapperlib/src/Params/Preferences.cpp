@@ -44,8 +44,7 @@ std::string_view NameOf(const XmlTools::Node& node)
 }
 
 // The first attribute of that name; a repeated one is ignored with a warning.
-const XmlTools::Attribute* FindAttribute(const XmlTools::Node& element, std::string_view name,
-                                         const std::string& path)
+const XmlTools::Attribute* FindAttribute(const XmlTools::Node& element, std::string_view name, const std::string& path)
 {
     const XmlTools::Attribute* found = nullptr;
     for (const XmlTools::Attribute* attribute = element.first_attribute(); attribute != nullptr;
@@ -56,8 +55,7 @@ const XmlTools::Attribute* FindAttribute(const XmlTools::Node& element, std::str
         if (found == nullptr)
             found = attribute;
         else
-            VLOG(kGuiChannel, kLogWarning, "[XML] Repeated attribute ", name, " ignored in preferences file ",
-                 path);
+            VLOG(kGuiChannel, kLogWarning, "[XML] Repeated attribute ", name, " ignored in preferences file ", path);
     }
     return found;
 }
@@ -104,9 +102,8 @@ std::optional<float> ParseFloat(std::string text)
 std::string FormatFloat(float value)
 {
     std::array<char, 512> buffer{};
-    const std::to_chars_result result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
-                      std::chars_format::fixed, 6);
+    const std::to_chars_result result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                                      static_cast<double>(value), std::chars_format::fixed, 6);
     if (result.ec != std::errc())
         return "0.000000";
     return std::string(buffer.data(), result.ptr);
@@ -131,8 +128,8 @@ std::string ValidText(const std::string& text, const std::string& what)
     return valid;
 }
 
-void AddEntry(XmlTools::Document& document, XmlTools::Node* root, std::string_view element,
-              const std::string& name, std::string_view valueAttribute, const std::string& value)
+void AddEntry(XmlTools::Document& document, XmlTools::Node* root, std::string_view element, const std::string& name,
+              std::string_view valueAttribute, const std::string& value)
 {
     XmlTools::Node* const entry = XmlTools::AddChildNode(document, element, root);
     XmlTools::AddAttribute(document, entry, kNameAttribute, ValidText(name, name));

@@ -40,7 +40,10 @@ std::string NotFoundText(const std::string& word)
     return "Error: command '" + word + "' not found. Type 'help' for a list of commands.";
 }
 
-std::string F6(double value) { return FormatFixed6(value); }
+std::string F6(double value)
+{
+    return FormatFixed6(value);
+}
 
 std::string Join(const std::vector<std::string>& items, const char* separator)
 {
@@ -155,9 +158,14 @@ std::string SetDetails(const std::string& word)
     return "    By default, sets the mapped value.\n"
            "    If the values ends with a 'n', set the normalized value instead.\n"
            "    This command accepts as many pairs name/value as you want.\n"
-           "    Ex: " + word + " Cutoff 1234.5\n"
-           "    Ex: " + word + " Cutoff 0.5n\n"
-           "    Ex: " + word + " Cutoff 0.5n \"Master Volume\" -6\n";
+           "    Ex: " +
+           word +
+           " Cutoff 1234.5\n"
+           "    Ex: " +
+           word +
+           " Cutoff 0.5n\n"
+           "    Ex: " +
+           word + " Cutoff 0.5n \"Master Volume\" -6\n";
 }
 
 std::string GetDetails(const std::string& word)
@@ -165,9 +173,13 @@ std::string GetDetails(const std::string& word)
     return "    This command accepts as many parameter names as you want.\n"
            "    Returns for each parameter on a separated line:\n"
            "    name: mapped_value (normalized_value)\n"
-           "    Ex: " + word + " Cutoff \n"
+           "    Ex: " +
+           word +
+           " Cutoff \n"
            "    > Cutoff: 441.00 (0.4321)\n"
-           "    Ex: " + word + " Cutoff \"Master Volume\"\n"
+           "    Ex: " +
+           word +
+           " Cutoff \"Master Volume\"\n"
            "    > Cutoff: 441.00 (0.4321)\n"
            "    > Master Volume: -6 (0.0000)\n";
 }
@@ -177,9 +189,14 @@ std::string LoadDetails(const std::string& word)
     return "    Usually you can give only the preset name,\n"
            "    but for presets that have the same name,\n"
            "    you will need to specify the instrument and/or bank.\n"
-           "    Ex: " + word + " \"Mystic Pluck\" // instrument and bank are deduced\n"
-           "    Ex: " + word + " Saw Factory Brenn // Saw exists also in Ostrel and TK-31\n"
-           "    Ex: " + word + " Saw \"\" Brenn // the bank is deduced\n";
+           "    Ex: " +
+           word +
+           " \"Mystic Pluck\" // instrument and bank are deduced\n"
+           "    Ex: " +
+           word +
+           " Saw Factory Brenn // Saw exists also in Ostrel and TK-31\n"
+           "    Ex: " +
+           word + " Saw \"\" Brenn // the bank is deduced\n";
 }
 
 std::map<std::string, CommandHelp> BuildHelp()
@@ -206,7 +223,8 @@ std::map<std::string, CommandHelp> BuildHelp()
                     "    Ex: midi 90 3c 40 // note on C3 velo 64\n"
                     "    Ex: midi b0007f // CC 0 (mod wheel) to 127\n"
                     "    Ex: midi f0 ... f7 // sysex \n"};
-    help["set"] = {"set param value [param value ...] :", "set a parameter's value in the main slot.", SetDetails("set")};
+    help["set"] = {"set param value [param value ...] :", "set a parameter's value in the main slot.",
+                   SetDetails("set")};
     help["set1"] = {"set1 param value [param value ...] :", "set a parameter's value in Part 1.", SetDetails("set1")};
     help["set2"] = {"set2 param value [param value ...] :", "set a parameter's value in Part 2.", SetDetails("set2")};
     help["get"] = {"get param [param ...] :", "get a parameter's value in the main slot.", GetDetails("get")};
@@ -255,8 +273,7 @@ struct RemoteController::Liveness
 
 RemoteController::RemoteController(IRemoteControllerHost* host, const std::string& serverName)
     : RemoteController(host, std::make_unique<IPC::IPCServer>(serverName))
-{
-}
+{}
 
 RemoteController::RemoteController(IRemoteControllerHost* host, std::unique_ptr<IPC::IMessageServer> server)
     : mController(host), mServer(std::move(server)), mLiveness(std::make_shared<Liveness>())
@@ -501,8 +518,8 @@ std::string RemoteController::ExecuteWords(std::vector<std::string>& words)
     const size_t count = words.size();
     auto word = [&](size_t i) { return i < count ? words[i] : std::string(); };
     auto usageError = [&] {
-        return "Error: incorrect number of arguments in command '" + command + "'.\nusage: " +
-               GetHelp().at(command).mUsage;
+        return "Error: incorrect number of arguments in command '" + command +
+               "'.\nusage: " + GetHelp().at(command).mUsage;
     };
 
     if (command == "help")
@@ -719,8 +736,8 @@ std::string RemoteController::CompleteParamValue(uint32_t slot, const std::strin
                                                          static_cast<double>(itemCount - 1)));
         return "Range:0..." + std::to_string(itemCount - 1) + "\nCurrent:" + std::to_string(index);
     }
-    return "Range:" + F6(info->mLower) + "..." + F6(info->mUpper) + "\nCurrent:" +
-           F6(mController->NormalizedToMapped(instrument, *id, current));
+    return "Range:" + F6(info->mLower) + "..." + F6(info->mUpper) +
+           "\nCurrent:" + F6(mController->NormalizedToMapped(instrument, *id, current));
 }
 
 std::string RemoteController::NextPreset(int step)

@@ -78,12 +78,9 @@ public:
 
     std::string CompleteParamName(uint32_t slot, const std::string& partial);
     std::string CompleteParamValue(uint32_t slot, const std::string& name);
-    std::string CompletePresetName(const std::string& partial, const std::string& bank,
-                                   const std::string& instrument);
-    std::string CompleteBankName(const std::string& partial, const std::string& preset,
-                                 const std::string& instrument);
-    std::string CompleteInstrumentName(const std::string& partial, const std::string& preset,
-                                       const std::string& bank);
+    std::string CompletePresetName(const std::string& partial, const std::string& bank, const std::string& instrument);
+    std::string CompleteBankName(const std::string& partial, const std::string& preset, const std::string& instrument);
+    std::string CompleteInstrumentName(const std::string& partial, const std::string& preset, const std::string& bank);
     std::string CompleteMappedParamName(const std::string& partial);
 
     // Display name of an identifier: "_Slot<n>_" before the name for slots 1 and 2.

@@ -83,7 +83,7 @@ std::string FixedText(const char* text, std::size_t size)
 // so reference counting does nothing.
 class EventList final : public UncountedInterface<IEventList>
 {
-  public:
+public:
     EventList() : mEvents(kMaxEvents) {}
 
     int32 PLUGIN_API getEventCount() override { return mCount; }
@@ -103,7 +103,7 @@ class EventList final : public UncountedInterface<IEventList>
     }
     void Clear() { mCount = 0; }
 
-  private:
+private:
     std::vector<Event> mEvents;
     int32 mCount = 0;
 };
@@ -125,7 +125,7 @@ struct PendingValue
 
 class Vst2Adapter final : public IHostApplication, public IComponentHandler
 {
-  public:
+public:
     explicit Vst2Adapter(HostCallback host) : mHost(host)
     {
         std::memset(&mEffect, 0, sizeof(mEffect));
@@ -220,7 +220,7 @@ class Vst2Adapter final : public IHostApplication, public IComponentHandler
     }
     tresult PLUGIN_API restartComponent(int32 flags) override;
 
-  private:
+private:
     ~Vst2Adapter() = default;
 
     static VstIntPtr DispatcherProcFn(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
@@ -269,10 +269,7 @@ class Vst2Adapter final : public IHostApplication, public IComponentHandler
         const auto found = mIndexOfId.find(id);
         return found == mIndexOfId.end() ? -1 : found->second;
     }
-    bool ValidIndex(VstInt32 index) const
-    {
-        return index >= 0 && static_cast<std::size_t>(index) < mParamIds.size();
-    }
+    bool ValidIndex(VstInt32 index) const { return index >= 0 && static_cast<std::size_t>(index) < mParamIds.size(); }
     void MarkPending(int32 index, double value)
     {
         PendingValue& pending = mPending[static_cast<std::size_t>(index)];
@@ -485,8 +482,8 @@ bool Vst2Adapter::Create(IPluginFactory* factory, const TUID classId, VstInt32 u
         if (factory2 && factory2->getClassInfo2(i, &info2) == kResultOk)
         {
             versionText = FixedText(info2.version, sizeof(info2.version));
-            isSynth = std::strstr(FixedText(info2.subCategories, sizeof(info2.subCategories)).c_str(),
-                                  "Instrument") != nullptr;
+            isSynth = std::strstr(FixedText(info2.subCategories, sizeof(info2.subCategories)).c_str(), "Instrument") !=
+                      nullptr;
             const std::string vendor = FixedText(info2.vendor, sizeof(info2.vendor));
             if (!vendor.empty())
                 mVendor = vendor;
@@ -677,8 +674,8 @@ void Vst2Adapter::AddMidiEvent(const VstMidiEvent& midi)
         if (data2 > 0)
         {
             e.type = Event::kNoteOnEvent;
-            e.noteOn = {channel, static_cast<int16>(data1), static_cast<float>(midi.detune), data2 / 127.0f,
-                        midi.noteLength, -1};
+            e.noteOn = {channel,        static_cast<int16>(data1), static_cast<float>(midi.detune),
+                        data2 / 127.0f, midi.noteLength,           -1};
             break;
         }
         [[fallthrough]];
@@ -847,8 +844,7 @@ void Vst2Adapter::ProcessReplacing(float** inputs, float** outputs, VstInt32 sam
             bus.silenceFlags = 0;
             bus.channelBuffers32 = mInputPointers.data() + channel;
             for (int32 c = 0; c < mInputChannels[b]; ++c, ++channel)
-                mInputPointers[channel] =
-                    inputs && inputs[channel] ? inputs[channel] + start : mSilence.data();
+                mInputPointers[channel] = inputs && inputs[channel] ? inputs[channel] + start : mSilence.data();
         }
         channel = 0;
         for (std::size_t b = 0; b < mOutputBuses.size(); ++b)
@@ -858,8 +854,7 @@ void Vst2Adapter::ProcessReplacing(float** inputs, float** outputs, VstInt32 sam
             bus.silenceFlags = 0;
             bus.channelBuffers32 = mOutputPointers.data() + channel;
             for (int32 c = 0; c < mOutputChannels[b]; ++c, ++channel)
-                mOutputPointers[channel] =
-                    outputs && outputs[channel] ? outputs[channel] + start : mScratch.data();
+                mOutputPointers[channel] = outputs && outputs[channel] ? outputs[channel] + start : mScratch.data();
         }
 
         mOutputChanges->Clear();
@@ -937,17 +932,16 @@ VstIntPtr Vst2Adapter::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
             return 0;
         mCurrentProgram = static_cast<int32>(value);
         if (mProgramChangeIndex >= 0 && mProgramCount > 0)
-            SetParameter(mProgramChangeIndex,
-                         mProgramCount > 1 ? static_cast<float>(static_cast<double>(value) / (mProgramCount - 1))
-                                           : 0.0f);
+            SetParameter(mProgramChangeIndex, mProgramCount > 1
+                                                  ? static_cast<float>(static_cast<double>(value) / (mProgramCount - 1))
+                                                  : 0.0f);
         return 0;
     case effGetProgram:
         return mCurrentProgram;
     case effSetProgramName:
         // Names of a component's program list are its own.
         if (ptr && mProgramListId == kNoProgramListId)
-            CopyText(mProgramName, FixedText(static_cast<const char*>(ptr), kVstMaxProgNameLen),
-                     kVstMaxProgNameLen);
+            CopyText(mProgramName, FixedText(static_cast<const char*>(ptr), kVstMaxProgNameLen), kVstMaxProgNameLen);
         return 0;
     case effGetProgramName:
         CopyText(static_cast<char*>(ptr), ProgramName(mCurrentProgram), kVstMaxProgNameLen);
@@ -957,7 +951,8 @@ VstIntPtr Vst2Adapter::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
             return 0;
         CopyText(static_cast<char*>(ptr), ProgramName(index), kVstMaxProgNameLen);
         return 1;
-    case effGetParamLabel: {
+    case effGetParamLabel:
+    {
         ParameterInfo info{};
         if (!ptr || !GetParamInfo(index, info))
             return 0;
@@ -965,7 +960,8 @@ VstIntPtr Vst2Adapter::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         CopyText(static_cast<char*>(ptr), Vst2ParameterLabel(ToUtf8(info.units), nksLabels), kVstMaxParamStrLen);
         return 0;
     }
-    case effGetParamDisplay: {
+    case effGetParamDisplay:
+    {
         if (!ptr || !ValidIndex(index) || !mController)
             return 0;
         const ParamID id = mParamIds[static_cast<std::size_t>(index)];
@@ -976,7 +972,8 @@ VstIntPtr Vst2Adapter::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         CopyText(static_cast<char*>(ptr), ToUtf8(text), kVstMaxParamStrLen);
         return 0;
     }
-    case effGetParamName: {
+    case effGetParamName:
+    {
         ParameterInfo info{};
         if (!ptr || !GetParamInfo(index, info))
             return 0;
@@ -985,11 +982,13 @@ VstIntPtr Vst2Adapter::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         CopyText(static_cast<char*>(ptr), Vst2ParameterName(ToUtf8(info.title), ToUtf8(info.shortTitle)), 32);
         return 0;
     }
-    case effCanBeAutomated: {
+    case effCanBeAutomated:
+    {
         ParameterInfo info{};
         return GetParamInfo(index, info) && (info.flags & ParameterInfo::kCanAutomate) ? 1 : 0;
     }
-    case effString2Parameter: {
+    case effString2Parameter:
+    {
         if (!ValidIndex(index) || !mController)
             return 0;
         if (!ptr)
@@ -1076,7 +1075,8 @@ VstIntPtr Vst2Adapter::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         if (index == kStCA && value == kWhee)
             return 0; // no editor to scroll
         return mNksLink ? mNksLink->HandleVendorSpecific(index, value, ptr, opt) : 0;
-    case effCanDo: {
+    case effCanDo:
+    {
         if (!ptr)
             return 0;
         const auto* text = static_cast<const char*>(ptr);
@@ -1091,7 +1091,8 @@ VstIntPtr Vst2Adapter::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
             return mBypassIndex >= 0 ? 1 : -1;
         return std::strcmp(text, "NKSCallbacks") == 0 && mNksLink ? 1 : 0;
     }
-    case effGetTailSize: {
+    case effGetTailSize:
+    {
         if (!mProcessor)
             return 0;
         const uint32 tail = mProcessor->getTailSamples();
@@ -1108,7 +1109,8 @@ VstIntPtr Vst2Adapter::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
     case effGetNumMidiOutputChannels:
         return 0;
     case effBeginLoadBank:
-    case effBeginLoadProgram: {
+    case effBeginLoadProgram:
+    {
         const auto* info = static_cast<const VstPatchChunkInfo*>(ptr);
         return info && info->pluginUniqueID != mEffect.uniqueID ? -1 : 0;
     }
@@ -1159,8 +1161,7 @@ Vst2::AEffect* Vst2CreateEffect(Vst2::HostCallback hostCallback, IPluginFactory*
             return adapter->Effect();
     }
     catch (const std::exception&)
-    {
-    }
+    {}
     adapter->Destroy();
     return nullptr;
 }

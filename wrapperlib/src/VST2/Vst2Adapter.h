@@ -27,7 +27,7 @@ constexpr char kVst2NksHostCapability[] = "NIMKPIVendorSpecificCallbacks";
 // VST 2 vendor-specific calls; queried from the edit controller.
 class IVst2NksLink : public Steinberg::FUnknown
 {
-  public:
+public:
     // Called once, when the effect is created.
     virtual void PLUGIN_API SetVst2Host(Vst2::AEffect* effect, Vst2::HostCallback hostCallback) = 0;
     // Vendor-specific requests that the adapter does not answer itself.

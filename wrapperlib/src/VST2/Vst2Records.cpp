@@ -39,9 +39,9 @@ bool ReadInt(Vst2ByteSource& source, std::int32_t& value)
     unsigned char bytes[4];
     if (!source.Read(bytes, 4))
         return false;
-    value = static_cast<std::int32_t>((static_cast<std::uint32_t>(bytes[0]) << 24) |
-                                      (static_cast<std::uint32_t>(bytes[1]) << 16) |
-                                      (static_cast<std::uint32_t>(bytes[2]) << 8) | static_cast<std::uint32_t>(bytes[3]));
+    value = static_cast<std::int32_t>(
+        (static_cast<std::uint32_t>(bytes[0]) << 24) | (static_cast<std::uint32_t>(bytes[1]) << 16) |
+        (static_cast<std::uint32_t>(bytes[2]) << 8) | static_cast<std::uint32_t>(bytes[3]));
     return true;
 }
 
@@ -229,8 +229,7 @@ void PutLe64(std::vector<std::uint8_t>& out, std::uint64_t value)
 
 Vst2MemorySource::Vst2MemorySource(const void* data, std::size_t size)
     : mData(static_cast<const std::uint8_t*>(data)), mSize(data ? size : 0)
-{
-}
+{}
 
 bool Vst2MemorySource::Read(void* destination, std::size_t size)
 {

@@ -35,7 +35,7 @@ struct Vst2BankState
 // it is trusted beyond what it can still deliver.
 class Vst2ByteSource
 {
-  public:
+public:
     virtual ~Vst2ByteSource() = default;
     // Reads exactly size bytes or fails.
     virtual bool Read(void* destination, std::size_t size) = 0;
@@ -44,13 +44,13 @@ class Vst2ByteSource
 
 class Vst2MemorySource : public Vst2ByteSource
 {
-  public:
+public:
     Vst2MemorySource(const void* data, std::size_t size);
     bool Read(void* destination, std::size_t size) override;
     std::uint64_t Remaining() const override;
     std::size_t Position() const { return mPosition; }
 
-  private:
+private:
     const std::uint8_t* mData;
     std::size_t mSize;
     std::size_t mPosition = 0;
@@ -88,7 +88,6 @@ struct Vst2EffectChunk
 std::vector<std::uint8_t> WriteVst2EffectChunk(const Vst2EffectChunk& chunk);
 // None when the sizes ask for more bytes than given; bytes behind both
 // states are ignored.
-std::optional<Vst2EffectChunk> ReadVst2EffectChunk(const void* data, std::size_t size,
-                                                   std::string* error = nullptr);
+std::optional<Vst2EffectChunk> ReadVst2EffectChunk(const void* data, std::size_t size, std::string* error = nullptr);
 
 } // namespace Veloran::WrapperLib

@@ -18,12 +18,12 @@ std::optional<Vst2BankState> LoadVst2BankState(Steinberg::IBStream* stream,
 // position at construction to the stream's end.
 class Vst2StreamSource : public Vst2ByteSource
 {
-  public:
+public:
     explicit Vst2StreamSource(Steinberg::IBStream* stream);
     bool Read(void* destination, std::size_t size) override;
     std::uint64_t Remaining() const override { return mRemaining; }
 
-  private:
+private:
     Steinberg::IBStream* mStream;
     std::uint64_t mRemaining = 0;
 };

@@ -40,12 +40,9 @@ IMPLEMENT_FUNKNOWN_METHODS(Vst2ReadStream, IBStream, IBStream::iid)
 IMPLEMENT_FUNKNOWN_METHODS(Vst2WriteStream, IBStream, IBStream::iid)
 
 Vst2ReadStream::Vst2ReadStream(const void* data, std::size_t size)
-    : mData(static_cast<const std::uint8_t*>(data)), mSize(data ? static_cast<std::int64_t>(size) : 0)
-{
-    FUNKNOWN_CTOR
-}
+    : mData(static_cast<const std::uint8_t*>(data)), mSize(data ? static_cast<std::int64_t>(size) : 0){FUNKNOWN_CTOR}
 
-tresult PLUGIN_API Vst2ReadStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
+      tresult PLUGIN_API Vst2ReadStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
 {
     if (numBytesRead)
         *numBytesRead = 0;
@@ -86,10 +83,7 @@ tresult PLUGIN_API Vst2ReadStream::tell(int64* pos)
     return kResultOk;
 }
 
-Vst2WriteStream::Vst2WriteStream()
-{
-    FUNKNOWN_CTOR
-}
+Vst2WriteStream::Vst2WriteStream(){FUNKNOWN_CTOR}
 
 tresult PLUGIN_API Vst2WriteStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
 {

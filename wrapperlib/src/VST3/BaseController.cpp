@@ -1,24 +1,24 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/Log.h"
-#include "basictools/Resources.h"
-#include "wrapperlib/src/Params/InstrumentParamDesc.h"
-#include "wrapperlib/src/VST3/BaseControllerMappingHosts.h"
-#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
-#include "wrapperlib/src/VST3/PluginMessageLoop.h"
-#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
-#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
-#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
-#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
-#include "wrapperlib/src/VeloranProcessor/HostDetection.h"
 #include "basictools/MultiThreadLoader.h"
+#include "basictools/Resources.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
-#include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/BaseControllerMappingHosts.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ComponentRemoteHost.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
+#include "wrapperlib/src/VeloranProcessor/HostDetection.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -245,8 +245,8 @@ void BaseController::FindInstrumentFiles()
     };
     if (!find(".xml", true, mParamXML))
         VLOG("description", 4, "assert fail  => fileStatus\nat file : ", SourceBaseName(__FILE__), " +", __LINE__,
-             "\n[XML] File not found, unlock and exit.\n[LOG] ## filename = ", base, ".xml\n[LOG] ## mParamXML = ",
-             mParamXML);
+             "\n[XML] File not found, unlock and exit.\n[LOG] ## filename = ", base,
+             ".xml\n[LOG] ## mParamXML = ", mParamXML);
     if (!find("_actions.xml", false, mActionsXML))
         VLOG("description", 2, "There's no parameter actions XML.");
     mControllerMidiXML.clear();
@@ -364,8 +364,8 @@ tresult BaseController::DoInitialize(FUnknown* context)
 
     // The instrument's description (shared by every component of the process).
     {
-        auto loader =
-            ContentLoader::CreateContentLoader(static_cast<std::int32_t>(mSlotInstrumentIds[0]), true, mControllerNames);
+        auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(mSlotInstrumentIds[0]), true,
+                                                         mControllerNames);
         if (loader == nullptr || loader->Load(mParamXML, &mHostName) != kLoadRead)
         {
             VLOG("internal", 4, "could not load the instrument description ", mParamXML);
@@ -539,7 +539,8 @@ const ParameterDescriptor* FindNamed(const InstrumentParamDescProxy& proxy, cons
     return &proxy.GetParamDescriptor(*id, instrument);
 }
 
-bool FlagQuery(const InstrumentParamDescProxy& proxy, const std::string& name, float* outDefault, std::uint32_t instrument, int query)
+bool FlagQuery(const InstrumentParamDescProxy& proxy, const std::string& name, float* outDefault,
+               std::uint32_t instrument, int query)
 {
     const ParameterDescriptor* descriptor = FindNamed(proxy, name, instrument);
     if (descriptor == nullptr)
@@ -576,8 +577,7 @@ bool BaseController::IsNamedParamSavedInState(const std::string& name, float& ou
     return FlagQuery(mInstrumentParamDescProxy, name, &outDefault, instrument, 1);
 }
 
-bool BaseController::IsNamedParamSavedInPresetOnly(const std::string& name, float& outDefault,
-                                                   std::uint32_t instrument)
+bool BaseController::IsNamedParamSavedInPresetOnly(const std::string& name, float& outDefault, std::uint32_t instrument)
 {
     return FlagQuery(mInstrumentParamDescProxy, name, &outDefault, instrument, 2);
 }

@@ -3,23 +3,24 @@
 // The one object that the host sees as the plug-in: the VST 3 processor and
 // edit controller at once. It owns every other part of the plug-in.
 
+#include "basictools/xml_tools.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/Midi/StandaloneHost.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/IPresetManagerHost.h"
-#include "wrapperlib/src/Params/Preferences.h"
-#include "wrapperlib/src/PresetParamWrapper.h"
+#include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/NKS/NKSHostNotifier.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/PresetParamWrapper.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
-#include "wrapperlib/src/VST3/SlotRecord.h"
-#include "basictools/xml_tools.h"
+#include "wrapperlib/src/VST2/Vst2Adapter.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
@@ -28,11 +29,8 @@
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
 #include "wrapperlib/src/VST3/SlotRecord.h"
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
-#include "wrapperlib/src/NKS/NKSHostNotifier.h"
-#include "wrapperlib/src/VST2/Vst2Adapter.h"
-#include "wrapperlib/src/zentra/ZentraStoreListener.h"
-#include "wrapperlib/src/Midi/MidiRPN.h"
 #include "wrapperlib/src/VeloranProcessor/LockFreeRing.h"
+#include "wrapperlib/src/zentra/ZentraStoreListener.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "wrapperlib/src/VeloranProcessor/SlotMixControl.h"
@@ -41,16 +39,15 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <future>
-#include <set>
 #include <atomic>
-#include <map>
-#include <optional>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -193,8 +190,7 @@ public:
     bool HasParamNamed(const std::string& name, std::uint32_t instrument) override;
     bool IsNamedParamOptimizeSave(const std::string& name, float& outDefault, std::uint32_t instrument) override;
     bool IsNamedParamSavedInState(const std::string& name, float& outDefault, std::uint32_t instrument) override;
-    bool IsNamedParamSavedInPresetOnly(const std::string& name, float& outDefault,
-                                       std::uint32_t instrument) override;
+    bool IsNamedParamSavedInPresetOnly(const std::string& name, float& outDefault, std::uint32_t instrument) override;
     bool IsNamedParamResetOnLoad(const std::string& name, std::uint32_t instrument) override;
 
     // IParametersModifier / IProcessController
@@ -436,27 +432,27 @@ private:
 
     // Steps of initialize and terminate, each in the unit of the subsystem
     // it wires. Presets (BaseControllerPresets.cpp):
-    void InitPresetManager();           // slot 0 preferences folder, preset manager, preferences load
-    void InitPresetBrowser();           // database and browser; fills mBrowserInstrumentIds
-    void ApplyInitialState();           // pending preset or engine bindings, then preference values
-    void FinishPresetInit();            // filter display item, slot activity, store update, session record
-    void StopPresetLoading();           // terminate: the asynchronous loader
-    void TerminatePresets();            // terminate: preferences saved, preset manager deleted
+    void InitPresetManager(); // slot 0 preferences folder, preset manager, preferences load
+    void InitPresetBrowser(); // database and browser; fills mBrowserInstrumentIds
+    void ApplyInitialState(); // pending preset or engine bindings, then preference values
+    void FinishPresetInit();  // filter display item, slot activity, store update, session record
+    void StopPresetLoading(); // terminate: the asynchronous loader
+    void TerminatePresets();  // terminate: preferences saved, preset manager deleted
     // MIDI, hardware controllers and host extensions (BaseControllerMidi.cpp):
-    void InitOutputMidi();              // output MIDI manager and hardware display
+    void InitOutputMidi(); // output MIDI manager and hardware display
     void InitNksHost(Steinberg::FUnknown* context);
-    void InitControllerNames();         // controller names to the mapping manager
-    void InitMidiConfigurations();      // user and controller MIDI configurations, current controller
-    void InitHostQuirks();              // per-host switches once the host is known
+    void InitControllerNames();    // controller names to the mapping manager
+    void InitMidiConfigurations(); // user and controller MIDI configurations, current controller
+    void InitHostQuirks();         // per-host switches once the host is known
     void InitAccessibility();
-    void TerminateMidiBegin();          // "_Q" to the hardware display
-    void TerminateMidiListeners();      // output MIDI stops following parameters
-    void TerminateMidiEnd();            // MIDI configurations saved, NKS host released
+    void TerminateMidiBegin();     // "_Q" to the hardware display
+    void TerminateMidiListeners(); // output MIDI stops following parameters
+    void TerminateMidiEnd();       // MIDI configurations saved, NKS host released
     // Mapping and parameter actions (BaseControllerMapping.cpp):
-    bool InitSlotMapping(std::uint32_t slot);   // false when the configuration cannot be loaded
-    void InitSlotActions(std::uint32_t slot);   // the slot's parameter actions file
-    void FinishMappingInit();                    // initialised flag, mappings refreshed
-    void TerminateMapping();                     // mapping manager stops following parameters
+    bool InitSlotMapping(std::uint32_t slot); // false when the configuration cannot be loaded
+    void InitSlotActions(std::uint32_t slot); // the slot's parameter actions file
+    void FinishMappingInit();                 // initialised flag, mappings refreshed
+    void TerminateMapping();                  // mapping manager stops following parameters
 
     // Host state (BaseControllerState.cpp): one preset archive, read whole before anything is applied.
 public:
@@ -555,9 +551,11 @@ private:
                           const ParameterDescriptor& descriptor, std::uint32_t slot);
     void ReportEdit(ChangeSource origin, ParamId id, const ParamValue& value, const ParameterDescriptor& descriptor,
                     std::uint32_t slot, bool slotKnown);
-    void NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value, const ParameterDescriptor& descriptor);
+    void NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value,
+                             const ParameterDescriptor& descriptor);
     JuceVeloranLib::PresetData GatherPresetChangeState(std::int32_t slot);
     std::string CurrentPresetName(const JuceVeloranLib::PresetData& state);
+
 public:
     // Edits running on the message thread: a link, mapping or reaction that
     // comes back to one of them with the same value is cut.
@@ -624,7 +622,10 @@ public:
     // Never raises, never logs a miss of -1.
     ParamInterface* FindCurrentParamInterface(ParamId id);
     std::optional<float> FindParamFloat(ParamId id, const SlotParamRange& range);
-    ParamInterface& AddParamListener(ParamId id, IParamListener* listener) { return RegisterParamListener(id, listener); }
+    ParamInterface& AddParamListener(ParamId id, IParamListener* listener)
+    {
+        return RegisterParamListener(id, listener);
+    }
     bool SlotHasContent(std::uint32_t slot);
     std::uint32_t GetSlotProcessorId(std::uint32_t slot);
 
@@ -833,8 +834,8 @@ public:
                                 bool controllerConfig) override;
     // Off the message thread: true when the change was queued (a controller of
     // 130 or more is refused at once).
-    bool SetMIDICCAssigned(std::int32_t paramId, std::int32_t controller, std::int32_t channel,
-                           bool controllerConfig, bool notifyHost) override;
+    bool SetMIDICCAssigned(std::int32_t paramId, std::int32_t controller, std::int32_t channel, bool controllerConfig,
+                           bool notifyHost) override;
     bool IsAftertouchController(std::int32_t controller) override { return controller == 128; }
     bool IsPitchBendController(std::int32_t controller) override { return controller == 129; }
     bool HasAssignmentTableSize(std::uint32_t nbChannels, std::uint32_t nbControllersPerChannel) override
@@ -855,8 +856,8 @@ public:
 
     // The 24-byte record that "ParamIdMidiAssignmentChanged" receives.
     static std::array<std::uint8_t, 24> MakeAssignmentRecord(std::uint32_t paramId, std::int32_t controller,
-                                                             std::int32_t channel, float min, float max,
-                                                             bool relative, bool controllerConfig);
+                                                             std::int32_t channel, float min, float max, bool relative,
+                                                             bool controllerConfig);
 
     // IVst2NksLink: the VST 2 entry's effect and host callback for the NKS notifier.
     void PLUGIN_API SetVst2Host(Vst2::AEffect* effect, Vst2::HostCallback hostCallback) override;
@@ -1005,8 +1006,7 @@ public:
     // Reads the actions file of one slot and creates its actions; exceptions
     // are logged and passed on.
     void ReadActionsFile(const ActionSlotContext& slot, const std::string& instrumentName);
-    virtual void ParseActions(const ActionSlotContext& slot, const XmlTools::Node* root,
-                              ActionParsingContext& context);
+    virtual void ParseActions(const ActionSlotContext& slot, const XmlTools::Node* root, ActionParsingContext& context);
     void CreateAction(const ActionSlotContext& slot, const XmlTools::Node* element, ActionParsingContext& context);
     // A parameter name of the slot's instrument to its global id (slot * 1000000
     // added); kUnknownParamId when the instrument lacks it. The instrument is
@@ -1020,10 +1020,10 @@ public:
     bool GetSampleExportData(std::uint32_t instrumentId, SampleExportDescription& out);
     // The preset manager's sample export and import for the preset's
     // instrument: nothing when it has no sample export description.
-    void CollectPresetSamples(const JuceVeloranLib::PresetData& preset,
-                              std::vector<JuceVeloranLib::FileToExport>& out, bool inApp) override;
-    void ImportPresetSamples(const JuceVeloranLib::PresetData& preset,
-                             std::vector<JuceVeloranLib::FileToImport>& files, bool inApp) override;
+    void CollectPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
+                              bool inApp) override;
+    void ImportPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
+                             bool inApp) override;
 
 private:
     class MappingHost;

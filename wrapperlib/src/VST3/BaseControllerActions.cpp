@@ -170,10 +170,9 @@ void BaseController::ReadActionsFile(const ActionSlotContext& slot, const std::s
         ActionParsingContext context;
         context.mResourcesFolder = resources.GetResourcesFolder();
         // The GUI builder's parameter lookup: the instrument as the read began.
-        const std::uint32_t instrument =
-            GetSlotInstrumentIdInTable(slot.mFromAlternate ? IProcessController::kAlternateTable
-                                                           : IProcessController::kPrimaryTable,
-                                       slot.mSlotIndex);
+        const std::uint32_t instrument = GetSlotInstrumentIdInTable(
+            slot.mFromAlternate ? IProcessController::kAlternateTable : IProcessController::kPrimaryTable,
+            slot.mSlotIndex);
         const std::uint32_t slotIndex = slot.mSlotIndex;
         const InstrumentParamDescProxy& proxy = mInstrumentParamDescProxy;
         context.mParameterLookup = [&proxy, instrument, slotIndex](const std::string& name) -> std::int32_t {

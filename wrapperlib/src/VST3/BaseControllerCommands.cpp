@@ -120,9 +120,8 @@ std::string FormatBrowseItem(const SBrowserRow& item, bool markFirst, bool markS
 
 PresetBrowserController& RequireBrowser(PresetManager* manager)
 {
-    auto* browser = manager != nullptr
-                        ? dynamic_cast<PresetBrowserController*>(manager->GetPresetBrowserController())
-                        : nullptr;
+    auto* browser =
+        manager != nullptr ? dynamic_cast<PresetBrowserController*>(manager->GetPresetBrowserController()) : nullptr;
     if (browser == nullptr)
         throw std::runtime_error(kNoBrowserError);
     return *browser;
@@ -692,8 +691,9 @@ void BaseController::SelectHardwareController(float value, ChangeSource origin)
     {
         PresetBrowserController& browser = RequireBrowser(mPresetManager.get());
         static constexpr std::array<ControllerFlag, 6> kCapabilityBits = {
-            kFlagCanSelectFilteringMode, kFlagLockInCategory,  kFlagAddBackButtonInCategory,
-            kFlagSelectFirstPresetOnCategoryChange, kFlagSendThirdLine, kFlagDontDisplayLikeAnimation};
+            kFlagCanSelectFilteringMode,  kFlagLockInCategory,
+            kFlagAddBackButtonInCategory, kFlagSelectFirstPresetOnCategoryChange,
+            kFlagSendThirdLine,           kFlagDontDisplayLikeAnimation};
         std::array<bool, 6>& capabilities = browser.GetControllerCapabilities();
         for (std::size_t i = 0; i < kCapabilityBits.size(); ++i)
             capabilities[i] = (definitionFlags & kCapabilityBits[i]) != 0;
@@ -707,8 +707,7 @@ bool BaseController::DispatchKeyLightCommand(ParamId id)
     const auto general = [this](unsigned position) { return mReservedIds.GetGeneralParamId(0, position); };
     if (const auto first = general(kGeneralFirstPlayableNote); Is(id, first))
     {
-        const std::size_t count =
-            ListIndex(GetParamDescriptor(id).GetNbItems(), ReadParamFloat(first, 0.0f));
+        const std::size_t count = ListIndex(GetParamDescriptor(id).GetNbItems(), ReadParamFloat(first, 0.0f));
         for (std::uint32_t key = 0; key < count && key < kKeyCount; ++key)
             SendKeyColourToHost(key, kKeyOff);
         return true;
@@ -730,8 +729,7 @@ bool BaseController::DispatchKeyLightCommand(ParamId id)
         PaintBassLayout();
         return true;
     }
-    if (Is(id, general(kGeneralMIDIMode)) || Is(id, general(kGeneralLowerSplit)) ||
-        Is(id, general(kGeneralUpperSplit)))
+    if (Is(id, general(kGeneralMIDIMode)) || Is(id, general(kGeneralLowerSplit)) || Is(id, general(kGeneralUpperSplit)))
     {
         PaintMidiModeLayout(id);
         return true;

@@ -36,8 +36,8 @@ constexpr std::size_t kMaxNestedEdits = 64;
 // The flags word's bit that makes the edit path report an edit whatever its
 // origin (bit 7).
 constexpr std::uint32_t kFlagAlwaysReport = 1u << 7;
-constexpr std::uint32_t kFlagsPresetRelevant = kParamFlagSavedInState | kParamFlagSavedInPreset |
-                                               kParamFlagSavedInPrefFile;
+constexpr std::uint32_t kFlagsPresetRelevant =
+    kParamFlagSavedInState | kParamFlagSavedInPreset | kParamFlagSavedInPrefFile;
 
 bool HostKnowsId(ParamId id)
 {
@@ -96,8 +96,8 @@ bool BaseController::performEdit(ChangeSource origin, ParamId id, ParamValue val
     if (!PluginMessageLoop::GetInstance().IsMessageThreadOrLocked() &&
         juce::MessageManager::getInstanceWithoutCreating() != nullptr)
     {
-        if (PostControllerMessage(BaseControllerMessageListener::kParameterEdit, static_cast<std::uint32_t>(origin),
-                                  id, std::move(value)))
+        if (PostControllerMessage(BaseControllerMessageListener::kParameterEdit, static_cast<std::uint32_t>(origin), id,
+                                  std::move(value)))
             return true;
         VLOG("parameters", 3, "edit of param ", id, " dropped: no message listener");
         return false;
@@ -174,8 +174,8 @@ bool BaseController::DoPerformEdit(ChangeSource origin, ParamId id, const ParamV
         const auto channel = mReservedIds.GetReservedInternalParamId(0, kReservedInternalMIDIChannel);
         if (channel && *channel == id)
         {
-            if (const auto allSoundsOff = mInstrumentParamDescProxy.GetParamIdFromNameInSlot(
-                    mSlotInstrumentIds[0], 0, "VST3_CtrlAllSoundsOff"))
+            if (const auto allSoundsOff = mInstrumentParamDescProxy.GetParamIdFromNameInSlot(mSlotInstrumentIds[0], 0,
+                                                                                             "VST3_CtrlAllSoundsOff"))
             {
                 performEdit(kEditOriginComponent, *allSoundsOff, ParamValue(1.0f));
                 performEdit(kEditOriginComponent, *allSoundsOff, ParamValue(0.0f));
@@ -252,8 +252,8 @@ void BaseController::ReportEdit(ChangeSource origin, ParamId id, const ParamValu
         }
         const Steinberg::tresult result = SingleComponentEffect::performEdit(id, normalized);
         if (result != Steinberg::kResultOk && !mMappingRestore)
-            VLOG("message", 3, "could not send vst param perform edit : id ", id, " name ", descriptor.mName,
-                 " value ", normalized);
+            VLOG("message", 3, "could not send vst param perform edit : id ", id, " name ", descriptor.mName, " value ",
+                 normalized);
         return;
     }
 

@@ -52,8 +52,7 @@ bool BaseController::SendEngineValue(std::uint32_t slot, std::uint32_t index, co
     const ParamId id = (index & kInternalParamIdFlag) | ((index & ~kInternalParamIdFlag) + slot * kParamIdSlotStride);
     if (!value.IsFloat())
         return performEdit(kEditOriginEngine, id, value);
-    const ParameterDescriptor& descriptor =
-        mInstrumentParamDescProxy.GetParamDescriptor(id, mSlotInstrumentIds[slot]);
+    const ParameterDescriptor& descriptor = mInstrumentParamDescProxy.GetParamDescriptor(id, mSlotInstrumentIds[slot]);
     const float normalized = PlugInHandler::ScaleIProcessorValueToParam(descriptor, value.GetFloat(), count);
     if (ParamInterface* param = FindParamInterface(id))
     {

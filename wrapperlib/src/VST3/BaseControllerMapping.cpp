@@ -30,8 +30,8 @@ constexpr ParamId kNoId = 0xFFFFFFFFu;
 std::pair<std::uint32_t, std::string> SplitSlotKey(const std::string& key)
 {
     constexpr std::string_view kPrefix = "_Slot";
-    if (key.size() > kPrefix.size() + 2 && key.compare(0, kPrefix.size(), kPrefix) == 0 &&
-        key[kPrefix.size()] >= '0' && key[kPrefix.size()] <= '2' && key[kPrefix.size() + 1] == '_')
+    if (key.size() > kPrefix.size() + 2 && key.compare(0, kPrefix.size(), kPrefix) == 0 && key[kPrefix.size()] >= '0' &&
+        key[kPrefix.size()] <= '2' && key[kPrefix.size() + 1] == '_')
         return {static_cast<std::uint32_t>(key[kPrefix.size()] - '0'), key.substr(kPrefix.size() + 2)};
     return {0, key};
 }
@@ -42,12 +42,10 @@ std::pair<std::uint32_t, std::string> SplitSlotKey(const std::string& key)
 BaseController::MappingHost::MappingHost(BaseController& component)
     : ParamMappingDescriptionsHost(component.mInstrumentParamDescProxy,
                                    [&component](std::uint32_t slot) {
-                                       return component.GetSlotInstrumentIdInTable(component.GetCurrentTable(),
-                                                                                   slot);
+                                       return component.GetSlotInstrumentIdInTable(component.GetCurrentTable(), slot);
                                    }),
       mComponent(component)
-{
-}
+{}
 
 std::string BaseController::MappingHost::GetInstrumentName(std::uint32_t instrumentId) const
 {
@@ -337,7 +335,7 @@ void BaseController::LoadMacroSlot(std::int32_t macroIndex, float /*value*/)
     if (slot < 0 || slot >= static_cast<std::int32_t>(kSlotCount))
         return;
     mMappingMgr->LoadCurrentSlot(2, false, false, static_cast<std::uint32_t>(slot),
-                                 macroIndex >= 0 ? std::optional<std::int32_t>(macroIndex) : std::nullopt, false,
-                                 false, false, false);
+                                 macroIndex >= 0 ? std::optional<std::int32_t>(macroIndex) : std::nullopt, false, false,
+                                 false, false);
 }
 } // namespace Veloran::WrapperLib

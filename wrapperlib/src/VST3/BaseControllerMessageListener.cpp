@@ -15,8 +15,7 @@ BaseControllerMessageListener::~BaseControllerMessageListener()
         stopTimer(id);
 }
 
-bool BaseControllerMessageListener::Post(std::int32_t kind, std::uint32_t first, std::uint32_t second,
-                                         ParamValue value)
+bool BaseControllerMessageListener::Post(std::int32_t kind, std::uint32_t first, std::uint32_t second, ParamValue value)
 {
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return false;

@@ -44,8 +44,7 @@ public:
     public:
         PostMessageToMessageQueue(std::int32_t kind, std::uint32_t first, std::uint32_t second, ParamValue value)
             : mKind(kind), mFirst(first), mSecond(second), mValue(std::move(value))
-        {
-        }
+        {}
         std::int32_t mKind;
         std::uint32_t mFirst;
         std::uint32_t mSecond;

@@ -46,8 +46,8 @@ constexpr const char* kControllerSettingKey = "MidiController";
 
 std::atomic<bool> gAccessibilityOn{false};
 
-std::intptr_t CallVst2Host(NKS::Vst2EffectRecord* record, std::int32_t opcode, std::int32_t index,
-                           std::intptr_t value, void* ptr, float option)
+std::intptr_t CallVst2Host(NKS::Vst2EffectRecord* record, std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                           void* ptr, float option)
 {
     if (record == nullptr || record->mCallback == nullptr)
         return 0;
@@ -106,8 +106,8 @@ public:
     {
         if (slot >= kSlotCount)
             return std::nullopt;
-        return mComponent.mInstrumentParamDescProxy.GetParamIdFromNameInSlot(mComponent.mSlotInstrumentIds[slot],
-                                                                              slot, name);
+        return mComponent.mInstrumentParamDescProxy.GetParamIdFromNameInSlot(mComponent.mSlotInstrumentIds[slot], slot,
+                                                                             name);
     }
     // The macro side names mapped parameters; until it does, a parameter shows its own name.
     std::string GetMappingDisplayName(ParamId id, bool) override { return GetParamName(id); }
@@ -226,8 +226,8 @@ void PLUGIN_API BaseController::SetVst2Host(Vst2::AEffect* effect, Vst2::HostCal
     mNksNotifier.SetVst2HostCallback(hostCallback != nullptr ? &CallVst2Host : nullptr);
 }
 
-Vst2::VstIntPtr PLUGIN_API BaseController::HandleVendorSpecific(Vst2::VstInt32 index, Vst2::VstIntPtr value,
-                                                                void* ptr, float)
+Vst2::VstIntPtr PLUGIN_API BaseController::HandleVendorSpecific(Vst2::VstInt32 index, Vst2::VstIntPtr value, void* ptr,
+                                                                float)
 {
     return HandleHostCall(mNksNotifier, index, value, ptr);
 }
@@ -314,8 +314,8 @@ void BaseController::InitMidiConfigurations()
     SelectAndPublishHardwareController();
 }
 
-std::string BaseController::ChooseHardwareController(const std::vector<std::string>& names,
-                                                     bool hasControllerSetting, const std::string& managerCurrent)
+std::string BaseController::ChooseHardwareController(const std::vector<std::string>& names, bool hasControllerSetting,
+                                                     const std::string& managerCurrent)
 {
     if (names.empty() || (names.size() >= 2 && hasControllerSetting))
         return managerCurrent;

@@ -45,8 +45,7 @@ std::uint32_t FloatBits(float value)
 
 BaseController::MidiChangeGate::MidiChangeGate(BaseController* component)
     : mTarget(std::make_shared<std::atomic<BaseController*>>(component))
-{
-}
+{}
 
 BaseController::MidiChangeGate::~MidiChangeGate()
 {
@@ -198,7 +197,8 @@ bool BaseController::SetMIDICCAssigned(std::int32_t paramId, std::int32_t contro
         return true;
     }
     bool result = false;
-    RunMidiTableChange([&] { ApplyAssignmentChange(paramId, controller, channel, controllerConfig, notifyHost, &result); });
+    RunMidiTableChange(
+        [&] { ApplyAssignmentChange(paramId, controller, channel, controllerConfig, notifyHost, &result); });
     return result;
 }
 
@@ -214,8 +214,7 @@ void BaseController::ApplyAssignmentChange(std::int32_t paramId, std::int32_t co
     }
     std::array<std::uint8_t, 24> record{};
     if (controller == -1)
-        record = MakeAssignmentRecord(static_cast<std::uint32_t>(paramId), -1, -1, 0.0f, 1.0f, false,
-                                      controllerConfig);
+        record = MakeAssignmentRecord(static_cast<std::uint32_t>(paramId), -1, -1, 0.0f, 1.0f, false, controllerConfig);
     else
     {
         const JuceVeloranLib::MidiAssignment entry =

@@ -233,17 +233,16 @@ Steinberg::tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinb
                     const std::int32_t lookedChannel = channel == master ? -1 : channel;
                     const std::uint32_t lookedController =
                         controller == slideController ? kSlideController : static_cast<std::uint32_t>(controller);
-                    if (mInstrumentParamDescProxy.GetChannelControllerParam(instrument, lookedChannel,
-                                                                            lookedController, index) == 0)
+                    if (mInstrumentParamDescProxy.GetChannelControllerParam(instrument, lookedChannel, lookedController,
+                                                                            index) == 0)
                     {
                         id = index;
                         return Steinberg::kResultOk;
                     }
                 }
             }
-            if (controller >= 0 &&
-                mInstrumentParamDescProxy.GetMidiControllerParam(instrument, static_cast<std::uint32_t>(controller),
-                                                                 index) == 0)
+            if (controller >= 0 && mInstrumentParamDescProxy.GetMidiControllerParam(
+                                       instrument, static_cast<std::uint32_t>(controller), index) == 0)
             {
                 id = index;
                 // Parts that listen to different channels: the part-only variant.
@@ -409,8 +408,7 @@ Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x,
     std::int32_t mode = 0;
     std::int32_t configIndex = JuceVeloranLib::MidiConfigManager::kUserConfig;
     if (config != nullptr)
-        config->GetMIDIAssignment(controller, channel, assigned, minimum, maximum, relative, mode, true,
-                                  &configIndex);
+        config->GetMIDIAssignment(controller, channel, assigned, minimum, maximum, relative, mode, true, &configIndex);
     if (assigned == -1)
     {
         VLOG("midi", 1, " Param midi ", id, " not assigned");
@@ -555,8 +553,7 @@ void BaseController::LearnMidiController(std::int32_t controller, std::int32_t c
     SetMIDICCAssigned(static_cast<std::int32_t>(selected), controller, channel, false, true);
 }
 
-std::int32_t BaseController::FindMidiAssignedParam(std::int32_t controller, std::int32_t channel,
-                                                   bool controllerConfig)
+std::int32_t BaseController::FindMidiAssignedParam(std::int32_t controller, std::int32_t channel, bool controllerConfig)
 {
     JuceVeloranLib::MidiConfigManager* config = GetMidiConfigManager();
     if (config == nullptr)
@@ -695,8 +692,7 @@ void BaseController::StopMidiControllerDrain()
         mMidiDrain->stopTimer();
     MidiControllerChange change{};
     while (mMidiQueue.Pop(change))
-    {
-    }
+    {}
 }
 
 void BaseController::StartMidiControllerDrain()

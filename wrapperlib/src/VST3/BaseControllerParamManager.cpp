@@ -80,8 +80,7 @@ std::uint32_t BaseController::RegisterController(ParamId id, IParamListener* lis
 {
     const std::uint32_t source = mChangeSourceCounter;
     // 11, 13, 15, ..., 4294967295, then 13 again.
-    mChangeSourceCounter =
-        static_cast<std::uint32_t>((std::uint64_t(source) - 10u) % 0xFFFFFFF4ull) + 12u;
+    mChangeSourceCounter = static_cast<std::uint32_t>((std::uint64_t(source) - 10u) % 0xFFFFFFF4ull) + 12u;
     if (id != kNoId && listener != nullptr)
         mNotifier.AddListener(id, listener);
     return source;
@@ -188,8 +187,7 @@ bool BaseController::AddReservedInternalListener(std::uint32_t entry, std::uint3
     return true;
 }
 
-bool BaseController::RemoveReservedInternalListener(std::uint32_t entry, std::uint32_t slot,
-                                                    IParamListener* listener)
+bool BaseController::RemoveReservedInternalListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener)
 {
     const auto id = ReservedId(2, entry, slot);
     if (!id)

@@ -6,13 +6,13 @@
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
-#include "wrapperlib/src/Params/VstParam.h"
-#include "wrapperlib/src/VST3/BaseController.h"
 
 #include <utility>
 
@@ -317,8 +317,8 @@ void BaseController::CarryKeptParamValues(std::uint32_t slot)
             for (std::size_t k = 0; k < descriptors.size(); ++k)
             {
                 const std::uint32_t flags = descriptors[k].mFlags;
-                const ParamId localId = internal ? (static_cast<ParamId>(k) | kInternalParamIdFlag)
-                                                 : static_cast<ParamId>(k);
+                const ParamId localId =
+                    internal ? (static_cast<ParamId>(k) | kInternalParamIdFlag) : static_cast<ParamId>(k);
                 const bool inState = (flags & kParamFlagSavedInState) != 0;
                 const bool inPreset = (flags & kParamFlagSavedInPreset) != 0;
                 if (pass == 0 && (flags & kParamFlagOptimizeLoad) != 0)
@@ -492,8 +492,7 @@ void BaseController::RegisterReservedListeners()
     for (unsigned position = 0; position < kGeneralCount; ++position)
         registerRange(mReservedIds.GetGeneralParamId(0, position), GeneralParamRange(position), position <= 3);
     for (unsigned position = 0; position < kReservedVstCount; ++position)
-        registerRange(mReservedIds.GetReservedVstParamId(0, position), ReservedVstParamRange(position),
-                      position <= 3);
+        registerRange(mReservedIds.GetReservedVstParamId(0, position), ReservedVstParamRange(position), position <= 3);
     for (unsigned position = 0; position < kReservedInternalCount; ++position)
         registerRange(mReservedIds.GetReservedInternalParamId(0, position), ReservedInternalParamRange(position),
                       position <= 1);
@@ -563,8 +562,7 @@ void BaseController::GetParamDataOnly(ParamId id, std::uint64_t& outSize, const 
     GetParamData(id, outSize, outData, mark);
 }
 
-std::optional<ParamId> BaseController::GetGeneralParamIdInTable(std::uint32_t, std::uint32_t slot,
-                                                                unsigned position)
+std::optional<ParamId> BaseController::GetGeneralParamIdInTable(std::uint32_t, std::uint32_t slot, unsigned position)
 {
     return mReservedIds.GetGeneralParamId(slot, position);
 }

@@ -82,7 +82,8 @@ bool BaseController::SetStateThroughPresetManager(PresetData& data, bool honourM
             state.mPresetData.mChildren = data.mChildren;
             state.mPresetData.mChildGroups = data.mChildGroups;
         });
-        ShowLinesOnHardware({"Preset:", data.mId.mName, data.mId.mSubtype.empty() ? data.mId.mType : data.mId.mSubtype});
+        ShowLinesOnHardware(
+            {"Preset:", data.mId.mName, data.mId.mSubtype.empty() ? data.mId.mType : data.mId.mSubtype});
         if (markModified)
             mPresetManager->MarkEditedPresetModified(0);
     }
@@ -114,7 +115,8 @@ bool BaseController::GatherPresetManagerState(PresetData& preset)
     if (!mPresetManager)
         return false;
     mPresetManager->CheckPresetParamWrapper();
-    preset = mPresetManager->GetPresetParamWrapper()->GatherPresetData(0, JuceVeloranLib::PresetParamFilter::StateSave());
+    preset =
+        mPresetManager->GetPresetParamWrapper()->GatherPresetData(0, JuceVeloranLib::PresetParamFilter::StateSave());
     return true;
 }
 
@@ -316,14 +318,15 @@ void BaseController::SendStats(const nlohmann::json& record)
 
 std::map<std::string, std::string>* BaseController::GetPartStringValues(std::int32_t part)
 {
-    return part >= 0 && part < static_cast<std::int32_t>(kSlotCount) ? &mPartStringValues[static_cast<std::size_t>(part)]
-                                                                      : nullptr;
+    return part >= 0 && part < static_cast<std::int32_t>(kSlotCount)
+               ? &mPartStringValues[static_cast<std::size_t>(part)]
+               : nullptr;
 }
 
 std::map<std::string, float>* BaseController::GetPartFloatValues(std::int32_t part)
 {
     return part >= 0 && part < static_cast<std::int32_t>(kSlotCount) ? &mPartFloatValues[static_cast<std::size_t>(part)]
-                                                                      : nullptr;
+                                                                     : nullptr;
 }
 
 // ---------------------------------------------------------------- IPresetParamHost

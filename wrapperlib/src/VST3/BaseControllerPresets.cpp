@@ -150,8 +150,7 @@ bool BaseController::InitPresetDatabase(std::vector<std::uint32_t>& outInstrumen
             {
                 const std::int32_t index = KnownInstrument(name);
                 if (index == 0)
-                    throw CException("Error: Unknown instrument name '" + name + "' in gui xml. ", __FILE__,
-                                     __LINE__);
+                    throw CException("Error: Unknown instrument name '" + name + "' in gui xml. ", __FILE__, __LINE__);
                 names.push_back(name);
                 outInstrumentIds.push_back(static_cast<std::uint32_t>(index));
             }
@@ -161,8 +160,8 @@ bool BaseController::InitPresetDatabase(std::vector<std::uint32_t>& outInstrumen
             const std::string name = kProductDisplayName;
             const std::int32_t index = KnownInstrument(name);
             if (index <= 0)
-                throw CException("Error: Unknown default instrument name '" + name + "' for browser config. ",
-                                 __FILE__, __LINE__);
+                throw CException("Error: Unknown default instrument name '" + name + "' for browser config. ", __FILE__,
+                                 __LINE__);
             names.push_back(name);
             outInstrumentIds.push_back(static_cast<std::uint32_t>(index));
         }
@@ -181,8 +180,7 @@ bool BaseController::InitPresetDatabase(std::vector<std::uint32_t>& outInstrumen
 }
 
 void BaseController::CreatePresetBrowserController(const std::string& databasePath,
-                                                   const std::vector<std::string>& instrumentNames,
-                                                   bool hasSoundStore)
+                                                   const std::vector<std::string>& instrumentNames, bool hasSoundStore)
 {
     if (!mPresetManager)
         return;
@@ -194,7 +192,7 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
     std::unique_ptr<JuceVeloranLib::PresetBrowserController> browser;
     if (hasSoundStore)
         browser = std::make_unique<JuceVeloranLib::SoundStoreController>(databasePath, mBrowserManagerLink.get(),
-                                                                          instrumentNames);
+                                                                         instrumentNames);
     else
         browser = std::make_unique<JuceVeloranLib::PresetBrowserController>(databasePath, mBrowserManagerLink.get(),
                                                                             instrumentNames);
@@ -276,12 +274,9 @@ void BaseController::FinishPresetInit()
         SetSlotActive(slot, mSlotInstrumentIds[slot] != 0);
     StartPurchasableContentUpdate(mBrowserInstrumentIds);
 
-    nlohmann::json session = {{"AppName", kProductDisplayName},
-                              {"Version_Id", kProductVersion},
-                              {"wrapper", mHostName},
-                              {"host", DetectHostApplication(mHostName)},
-                              {"Controller", GetControllerName()},
-                              {"is_64", true}};
+    nlohmann::json session = {
+        {"AppName", kProductDisplayName},           {"Version_Id", kProductVersion},     {"wrapper", mHostName},
+        {"host", DetectHostApplication(mHostName)}, {"Controller", GetControllerName()}, {"is_64", true}};
     mPresetManager->AddStatsEvent({{"session_data", session}});
 }
 

@@ -176,8 +176,7 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
 }
 
 void BaseController::FindSlotControllerParams(std::uint32_t mainInstrument, std::uint32_t newInstrument,
-                                              std::uint32_t table, std::uint32_t slot,
-                                              const std::string& folderName)
+                                              std::uint32_t table, std::uint32_t slot, const std::string& folderName)
 {
     if (slot == 0 || slot >= kSlotCount)
         return;

@@ -20,9 +20,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <exception>
 #include <limits>
 #include <sstream>
 #include <stdexcept>

@@ -128,8 +128,8 @@ PresetPack BaseController::MakeStorePack(const Zentra::PurchasableContent& conte
     pack.mPresetCount = content.mDetails.get<std::int32_t>("preset_count", 0);
     for (const std::int32_t product : content.mIdList)
         pack.mRequiredProducts.emplace_back(
-            product, product > 0 ? JuceVeloranLib::GetInstrumentName(static_cast<std::uint32_t>(product), true)
-                                 : std::string());
+            product,
+            product > 0 ? JuceVeloranLib::GetInstrumentName(static_cast<std::uint32_t>(product), true) : std::string());
     for (const auto& [tag, texts] : content.mTextSets)
     {
         auto& merged = pack.mTags[tag];
@@ -252,8 +252,9 @@ void BaseController::RefreshStoreAndSlotViews()
     auto refresh = [this] {
         LoadPurchasableContentIntoStore(false, true);
         if (mPresetManager != nullptr)
-            mPresetManager->ForEachListener(
-                [](JuceVeloranLib::IPresetManager::IListener& listener) { listener.PresetManagerChangedNotification(); });
+            mPresetManager->ForEachListener([](JuceVeloranLib::IPresetManager::IListener& listener) {
+                listener.PresetManagerChangedNotification();
+            });
         CloseExtraSlotViews();
     };
     PluginMessageLoop& loop = PluginMessageLoop::GetInstance();

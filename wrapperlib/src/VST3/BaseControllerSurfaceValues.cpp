@@ -45,9 +45,10 @@ bool IsBitwigHost(const std::string& hostName)
 
 bool BaseController::GetBrowserFilterFocus()
 {
-    auto* browser = mPresetManager != nullptr ? dynamic_cast<JuceVeloranLib::PresetBrowserController*>(
-                                                    mPresetManager->GetPresetBrowserController())
-                                              : nullptr;
+    auto* browser =
+        mPresetManager != nullptr
+            ? dynamic_cast<JuceVeloranLib::PresetBrowserController*>(mPresetManager->GetPresetBrowserController())
+            : nullptr;
     if (browser == nullptr)
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     return browser->IsTreeBrowsing();

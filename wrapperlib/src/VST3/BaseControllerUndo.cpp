@@ -105,7 +105,8 @@ void BaseController::RecordParamUndo(ChangeSource origin, ParamId id, const Para
 
     // A macro's recorded change already restores the target it moves.
     std::int32_t target = -1;
-    if (origin == kEditOriginHost && mMappingMgr != nullptr && mMappingMgr->IsMacroParam(static_cast<std::int32_t>(id)) &&
+    if (origin == kEditOriginHost && mMappingMgr != nullptr &&
+        mMappingMgr->IsMacroParam(static_cast<std::int32_t>(id)) &&
         mMappingMgr->FindMappingOfParam(static_cast<std::int32_t>(id), target))
     {
         const auto targetId = static_cast<ParamId>(target);
@@ -156,7 +157,8 @@ void BaseController::RecordParamUndo(ChangeSource origin, ParamId id, const Para
     }
 }
 
-void BaseController::NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value, const ParameterDescriptor& descriptor)
+void BaseController::NameUndoTransaction(ChangeSource origin, ParamId id, const ParamValue& value,
+                                         const ParameterDescriptor& descriptor)
 {
     if (!mUndoEnabled)
         return;
@@ -206,8 +208,8 @@ void BaseController::NameUndoTransaction(ChangeSource origin, ParamId id, const 
 JuceVeloranLib::PresetData BaseController::GatherPresetChangeState(std::int32_t slot)
 {
     mPresetManager->CheckPresetParamWrapper();
-    return mPresetManager->GetPresetParamWrapper()->GatherPresetData(
-        static_cast<std::uint32_t>(std::max(slot, 0)), JuceVeloranLib::PresetParamFilter::PresetSave());
+    return mPresetManager->GetPresetParamWrapper()->GatherPresetData(static_cast<std::uint32_t>(std::max(slot, 0)),
+                                                                     JuceVeloranLib::PresetParamFilter::PresetSave());
 }
 
 std::string BaseController::CurrentPresetName(const JuceVeloranLib::PresetData& state)

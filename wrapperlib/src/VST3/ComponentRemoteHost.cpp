@@ -116,8 +116,7 @@ private:
 
 ComponentRemoteHost::ComponentRemoteHost(BaseController& component)
     : mComponent(component), mBrowserLink(std::make_unique<PresetBrowserLink>(component))
-{
-}
+{}
 
 ComponentRemoteHost::~ComponentRemoteHost() = default;
 
@@ -143,12 +142,13 @@ std::optional<ParamId> ComponentRemoteHost::FindParamId(std::uint32_t instrument
 
 const ParameterDescriptor* ComponentRemoteHost::FindDescriptor(std::uint32_t instrumentId, ParamId id) const
 {
-    const InstrumentParamDesc* descriptions = mComponent.GetInstrumentParamDescProxy().GetInstrumentParamDesc(instrumentId);
+    const InstrumentParamDesc* descriptions =
+        mComponent.GetInstrumentParamDescProxy().GetInstrumentParamDesc(instrumentId);
     if (descriptions == nullptr)
         return nullptr;
     const std::uint32_t index = GetParamIdIndex(id);
-    const auto& list = IsInternalParamId(id) ? descriptions->mInternalParamDescriptors
-                                             : descriptions->mVstParamDescriptors;
+    const auto& list =
+        IsInternalParamId(id) ? descriptions->mInternalParamDescriptors : descriptions->mVstParamDescriptors;
     return index < list.size() ? &list[index] : nullptr;
 }
 
@@ -176,8 +176,7 @@ double ComponentRemoteHost::MappedToNormalized(std::uint32_t instrumentId, Param
 double ComponentRemoteHost::NormalizedToMapped(std::uint32_t instrumentId, ParamId id, double normalized)
 {
     const ParameterDescriptor* descriptor = FindDescriptor(instrumentId, id);
-    return descriptor != nullptr ? descriptor->mMapping.NormalizedToMapped(static_cast<float>(normalized))
-                                 : normalized;
+    return descriptor != nullptr ? descriptor->mMapping.NormalizedToMapped(static_cast<float>(normalized)) : normalized;
 }
 
 std::optional<double> ComponentRemoteHost::GetNormalizedValue(ParamId id)
@@ -199,7 +198,8 @@ bool ComponentRemoteHost::PerformEdit(int changeSource, ParamId id, float value)
 std::vector<std::string> ComponentRemoteHost::GetParamNames(std::uint32_t instrumentId)
 {
     std::vector<std::string> names;
-    const InstrumentParamDesc* descriptions = mComponent.GetInstrumentParamDescProxy().GetInstrumentParamDesc(instrumentId);
+    const InstrumentParamDesc* descriptions =
+        mComponent.GetInstrumentParamDescProxy().GetInstrumentParamDesc(instrumentId);
     if (descriptions == nullptr)
         return names;
     for (const auto& descriptor : descriptions->mVstParamDescriptors)

@@ -118,7 +118,7 @@ bool BeginsWithBankMagic(IBStream* stream)
     return read && (std::memcmp(head, "CcnK", 4) == 0 || std::memcmp(head, "VstW", 4) == 0);
 }
 
-}
+} // namespace
 
 bool WriteStateToStream(IBStream* stream, PresetData& preset)
 {
@@ -199,8 +199,7 @@ tresult ReadHostStateStream(IBStream* state, PresetData& target)
         VLOG("state", 3, "state not read: ", e.what());
     }
     catch (...)
-    {
-    }
+    {}
     return kResultFalse;
 }
 } // namespace Veloran::WrapperLib

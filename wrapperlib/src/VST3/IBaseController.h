@@ -17,8 +17,7 @@ public:
     virtual bool BuildGui(bool light) = 0;
     virtual bool RefreshView() = 0;
     virtual void CloseSlotView(std::uint32_t slot, bool notify) = 0;
-    virtual bool BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel,
-                               bool light) = 0;
+    virtual bool BuildSlotView(std::uint32_t slot, const std::string& instrumentName, bool sidePanel, bool light) = 0;
     virtual bool SetMonoFlags(bool monoInput, bool monoOutput) = 0;
     virtual bool GetInitialStateResult() = 0;
     virtual bool IsMacroSlotAssigned() = 0;

@@ -67,8 +67,7 @@ public:
 
     // Reserved parameters by table position (`entry`) and slot.
     virtual bool AddReservedInternalListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener) = 0;
-    virtual bool RemoveReservedInternalListener(std::uint32_t entry, std::uint32_t slot,
-                                                IParamListener* listener) = 0;
+    virtual bool RemoveReservedInternalListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener) = 0;
     virtual bool AddReservedSlotListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener) = 0;
     virtual bool RemoveReservedSlotListener(std::uint32_t entry, std::uint32_t slot, IParamListener* listener) = 0;
     // Null when the slot's instrument lacks the parameter.

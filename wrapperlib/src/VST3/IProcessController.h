@@ -62,8 +62,8 @@ public:
     {
         return std::nullopt;
     }
-    virtual std::optional<ParamId> GetReservedInternalParamIdInTable(std::uint32_t /*table*/,
-                                                                     std::uint32_t /*slot*/, unsigned /*position*/)
+    virtual std::optional<ParamId> GetReservedInternalParamIdInTable(std::uint32_t /*table*/, std::uint32_t /*slot*/,
+                                                                     unsigned /*position*/)
     {
         return std::nullopt;
     }

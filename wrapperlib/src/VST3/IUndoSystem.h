@@ -19,8 +19,7 @@ public:
         virtual void UndoSystemChanged() = 0;
     };
 
-    virtual void AddLambdaChange(std::function<bool()> redo, std::function<bool()> undo,
-                                 const std::string& name) = 0;
+    virtual void AddLambdaChange(std::function<bool()> redo, std::function<bool()> undo, const std::string& name) = 0;
     virtual bool IsEnabled() const = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual int GetCurrentIndex() const = 0;

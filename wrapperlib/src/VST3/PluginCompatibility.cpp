@@ -22,8 +22,8 @@ std::string ClassIdToText(const TUID cid)
     const unsigned l2 = static_cast<unsigned>(b[4]) | (static_cast<unsigned>(b[5]) << 8);
     const unsigned l3 = static_cast<unsigned>(b[6]) | (static_cast<unsigned>(b[7]) << 8);
     char text[40];
-    std::snprintf(text, sizeof text, "%08lX%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X", l1, l2, l3, b[8], b[9],
-                  b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::snprintf(text, sizeof text, "%08lX%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X", l1, l2, l3, b[8], b[9], b[10],
+                  b[11], b[12], b[13], b[14], b[15]);
     return text;
 }
 

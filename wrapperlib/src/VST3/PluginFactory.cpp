@@ -32,11 +32,9 @@ void CopyToField(char16* field, std::size_t fieldSize, const std::string& text)
     std::copy_n(wide.begin(), std::min(fieldSize, wide.size()), field);
 }
 
-PluginFactory::PluginFactory(const std::string& vendor, const std::string& url, const std::string& email,
-                             int32 flags)
+PluginFactory::PluginFactory(const std::string& vendor, const std::string& url, const std::string& email, int32 flags)
     : mVendor(vendor), mUrl(url), mEmail(email), mFlags(flags)
-{
-}
+{}
 
 PluginFactory::~PluginFactory()
 {

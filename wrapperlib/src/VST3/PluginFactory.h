@@ -36,8 +36,7 @@ struct FactoryClass
 class PluginFactory final : public Steinberg::IPluginFactory3
 {
 public:
-    PluginFactory(const std::string& vendor, const std::string& url, const std::string& email,
-                  Steinberg::int32 flags);
+    PluginFactory(const std::string& vendor, const std::string& url, const std::string& email, Steinberg::int32 flags);
     virtual ~PluginFactory();
     PluginFactory(const PluginFactory&) = delete;
     PluginFactory& operator=(const PluginFactory&) = delete;
@@ -55,8 +54,7 @@ public:
     Steinberg::tresult PLUGIN_API createInstance(Steinberg::FIDString cid, Steinberg::FIDString iid,
                                                  void** obj) override;
     Steinberg::tresult PLUGIN_API getClassInfo2(Steinberg::int32 index, Steinberg::PClassInfo2* info) override;
-    Steinberg::tresult PLUGIN_API getClassInfoUnicode(Steinberg::int32 index,
-                                                      Steinberg::PClassInfoW* info) override;
+    Steinberg::tresult PLUGIN_API getClassInfoUnicode(Steinberg::int32 index, Steinberg::PClassInfoW* info) override;
     Steinberg::tresult PLUGIN_API setHostContext(Steinberg::FUnknown* context) override;
 
     Steinberg::uint32 GetRefCount() const { return mRefCount.load(); }

@@ -165,16 +165,14 @@ tresult PLUGIN_API SingleComponentEffect::process(ProcessData&)
     return kNotImplemented;
 }
 
-AudioBus* SingleComponentEffect::addAudioInput(const TChar* name, SpeakerArrangement arr, BusType busType,
-                                               int32 flags)
+AudioBus* SingleComponentEffect::addAudioInput(const TChar* name, SpeakerArrangement arr, BusType busType, int32 flags)
 {
     auto* bus = new AudioBus(name, busType, flags, arr);
     audioInputs.push_back(IPtr<Bus>(bus, false));
     return bus;
 }
 
-AudioBus* SingleComponentEffect::addAudioOutput(const TChar* name, SpeakerArrangement arr, BusType busType,
-                                                int32 flags)
+AudioBus* SingleComponentEffect::addAudioOutput(const TChar* name, SpeakerArrangement arr, BusType busType, int32 flags)
 {
     auto* bus = new AudioBus(name, busType, flags, arr);
     audioOutputs.push_back(IPtr<Bus>(bus, false));

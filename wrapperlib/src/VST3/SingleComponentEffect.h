@@ -62,8 +62,7 @@ public:
     Steinberg::Vst::AudioBus* addAudioInput(const Steinberg::Vst::TChar* name, Steinberg::Vst::SpeakerArrangement arr,
                                             Steinberg::Vst::BusType busType = Steinberg::Vst::kMain,
                                             Steinberg::int32 flags = Steinberg::Vst::BusInfo::kDefaultActive);
-    Steinberg::Vst::AudioBus* addAudioOutput(const Steinberg::Vst::TChar* name,
-                                             Steinberg::Vst::SpeakerArrangement arr,
+    Steinberg::Vst::AudioBus* addAudioOutput(const Steinberg::Vst::TChar* name, Steinberg::Vst::SpeakerArrangement arr,
                                              Steinberg::Vst::BusType busType = Steinberg::Vst::kMain,
                                              Steinberg::int32 flags = Steinberg::Vst::BusInfo::kDefaultActive);
     Steinberg::Vst::EventBus* addEventInput(const Steinberg::Vst::TChar* name, Steinberg::int32 channels = 16,

@@ -24,14 +24,14 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
+using XmlTools::Attribute;
 using XmlTools::FindAttribute;
 using XmlTools::FirstChildElement;
 using XmlTools::IsElement;
 using XmlTools::NameOf;
 using XmlTools::NextSiblingElement;
-using XmlTools::ValueOf;
-using XmlTools::Attribute;
 using XmlTools::Node;
+using XmlTools::ValueOf;
 
 constexpr const char* kLocation = "ContentLoader";
 
@@ -250,7 +250,8 @@ std::uint32_t ContentLoader::ReadDescription(const std::string& path)
         mMidiAssignableByDefault = XmlTools::GetBoolAttribute(flag, "rootnode");
 
     const Node* firstProcessor = FirstChildElement(root, "processor");
-    const bool onlyOneProcessor = firstProcessor != nullptr && NextSiblingElement(firstProcessor, "processor") == nullptr;
+    const bool onlyOneProcessor =
+        firstProcessor != nullptr && NextSiblingElement(firstProcessor, "processor") == nullptr;
     mMainOfThisRead.clear();
     if (mProcessors)
     {
@@ -345,8 +346,7 @@ void ContentLoader::ReadMappingTables(const Node* element, ParsingContext& conte
         auto mapping = std::make_unique<MappingTools::TablePotardMapping>(std::move(numbers));
         InstrumentParamDesc& descriptions = RequireDescriptions(context);
         if (descriptions.mMappingTables.count(name) != 0)
-            throw Veloran::CException("Custom mapping '" + name + "' already defined", "InstrumentParamDesc",
-                                      __LINE__);
+            throw Veloran::CException("Custom mapping '" + name + "' already defined", "InstrumentParamDesc", __LINE__);
         descriptions.mMappingTables.emplace(name, std::move(mapping));
     }
 }
@@ -373,8 +373,8 @@ void ContentLoader::ReadProcessorNode(const Node* element, bool onlyOne)
     case ProcessorDescriptors::AddResult::kDuplicateName:
         Fail("Duplicate processor name " + instance, __LINE__);
     case ProcessorDescriptors::AddResult::kEmptyText:
-        VLOG("description", kLogError, "processor descriptor could not be added", "\n", "[LOG] ## ",
-             "instance_name", " = ", instance);
+        VLOG("description", kLogError, "processor descriptor could not be added", "\n", "[LOG] ## ", "instance_name",
+             " = ", instance);
         break;
     case ProcessorDescriptors::AddResult::kAdded:
         if (isMain && mMainOfThisRead.empty())
@@ -618,8 +618,7 @@ void ContentLoader::ReadAndInsertParamsTags(const Node* element, ParsingContext&
     for (const Node* child = element->first_node(); child != nullptr; child = child->next_sibling())
     {
         // Text is named "" and refused below like any unknown element.
-        const std::string_view name =
-            child->type() == rapidxml::node_element ? NameOf(child) : std::string_view();
+        const std::string_view name = child->type() == rapidxml::node_element ? NameOf(child) : std::string_view();
         if (name == "if")
         {
             ProcessIfNode(child, context, [&](const Node* enabled) {
@@ -667,8 +666,7 @@ void ContentLoader::ReadAndInsertParamsTags(const Node* element, ParsingContext&
         }
         else
         {
-            Fail("Node not enabled " + std::string(name) + " under parent " + std::string(NameOf(element)),
-                 __LINE__);
+            Fail("Node not enabled " + std::string(name) + " under parent " + std::string(NameOf(element)), __LINE__);
         }
     }
 }
@@ -823,8 +821,7 @@ std::string ContentLoader::ResolveBlockIndices(const std::string& text, const st
             Fail("Empty block name in '" + text + "' for parameter " + expandedName, __LINE__);
 
         std::size_t digits = std::string::npos;
-        for (std::size_t at = expandedName.find(block); at != std::string::npos;
-             at = expandedName.find(block, at + 1))
+        for (std::size_t at = expandedName.find(block); at != std::string::npos; at = expandedName.find(block, at + 1))
         {
             const std::size_t after = at + block.size();
             if (after < expandedName.size() && expandedName[after] >= '0' && expandedName[after] <= '9')
@@ -857,13 +854,9 @@ std::string ContentLoader::ResolveBlockIndices(const std::string& text, const st
 ContentLoader::ParametersParsingHelper::ParametersParsingHelper(InstrumentParamDesc* descriptions, bool isVstSection,
                                                                 bool processors, bool allowAssignableInternalParam,
                                                                 bool midiAssignableByDefault)
-    : mDescriptions(descriptions),
-      mIsVstSection(isVstSection),
-      mProcessors(processors),
-      mAllowAssignableInternalParam(allowAssignableInternalParam),
-      mMidiAssignableByDefault(midiAssignableByDefault)
-{
-}
+    : mDescriptions(descriptions), mIsVstSection(isVstSection), mProcessors(processors),
+      mAllowAssignableInternalParam(allowAssignableInternalParam), mMidiAssignableByDefault(midiAssignableByDefault)
+{}
 
 ContentLoader::ParametersParsingHelper::~ParametersParsingHelper() = default;
 

@@ -158,9 +158,10 @@ public:
     // ---------------------------------------------------------------------
     // Parameter sections, blocks and included files (ContentLoader.cpp)
     void ReadParametersNode();
-    virtual std::unique_ptr<ParametersParsingHelper> CreateParametersParsingHelper(
-        InstrumentParamDesc* descriptions, bool isVstSection, bool processors, bool allowAssignableInternalParam,
-        bool midiAssignableByDefault);
+    virtual std::unique_ptr<ParametersParsingHelper> CreateParametersParsingHelper(InstrumentParamDesc* descriptions,
+                                                                                   bool isVstSection, bool processors,
+                                                                                   bool allowAssignableInternalParam,
+                                                                                   bool midiAssignableByDefault);
     std::uint64_t CountParameters(const XmlTools::Node* element, ParametersParsingHelper& helper,
                                   ParsingContext& context);
     void ReadSectionParams(const XmlTools::Node* section, ParsingContext& context, ParametersParsingHelper& helper,
@@ -193,8 +194,7 @@ public:
                                    bool midiAssignableByDefault, const std::string& hostApplicationName);
     // The context gives the constants of "mapping_index".
     static void ReadMappingRoleAttribute(const ParamAttributeSlots& slots, std::size_t position,
-                                         ParameterDescriptor& descriptor, unsigned bit,
-                                         const ParsingContext& context);
+                                         ParameterDescriptor& descriptor, unsigned bit, const ParsingContext& context);
     static ParameterDescriptor& MakeProgramChangeDescriptor(ParameterDescriptor& descriptor,
                                                             ParametersParsingHelper& helper, int channel);
     // Position of a recognised attribute name, or -1.

@@ -3,12 +3,12 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/StringUtils.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParamHelpers.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
-#include "basictools/NumberText.h"
 
 #include <cmath>
 #include <string_view>
@@ -127,8 +127,7 @@ void ContentLoader::ReadParamItems(const XmlTools::Node* paramElement, ParsingCo
         if (item < 0 || static_cast<std::size_t>(item) >= count)
             VELORAN_THROW(name + ": default_item " + std::to_string(item) + " invalid. Parameter has " +
                           std::to_string(count) + " discrete values.");
-        const float value =
-            count == 1 ? 0.0f : static_cast<float>(item) / static_cast<float>(count - 1);
+        const float value = count == 1 ? 0.0f : static_cast<float>(item) / static_cast<float>(count - 1);
         descriptor.mDefaultValue.SetFloat(value);
         descriptor.mResetValueNorm = value;
     }
@@ -145,8 +144,7 @@ void ContentLoader::ReadVersionnedItemList(ParsingContext& context, ParameterDes
     ItemList* list = RequireList(context, listName);
 
     const std::string versionText = XmlTools::GetRequiredAttribute(itemListElement, "version");
-    const VersionNumbers version =
-        ParseVersionNumbers(Veloran::ExpandVariables(versionText, context.mTextConstants));
+    const VersionNumbers version = ParseVersionNumbers(Veloran::ExpandVariables(versionText, context.mTextConstants));
 
     if (!descriptor.mVersionedMappings.empty() &&
         IsVersionLower(version, descriptor.mVersionedMappings.back().mVersion))
@@ -348,8 +346,8 @@ ItemList* ContentLoader::GetPrecomputedFromToList(ItemList* list, const XmlTools
     target->mItems.reserve(target->mItems.size() + count);
     target->mProcessorValues.reserve(target->mProcessorValues.size() + count);
 
-    std::uint32_t value = static_cast<std::uint32_t>(
-        firstValue != nullptr ? ParseLeadingInt(ValueOf(firstValue)) : automaticValue);
+    std::uint32_t value =
+        static_cast<std::uint32_t>(firstValue != nullptr ? ParseLeadingInt(ValueOf(firstValue)) : automaticValue);
     auto addItem = [&](std::string itemText) {
         CheckItemText(itemText);
         target->mItems.push_back(std::move(itemText));
@@ -385,8 +383,8 @@ ItemList* ContentLoader::GetBlockItemList(ParsingContext& context, const std::st
     if (list == nullptr)
         VELORAN_THROW("can't find item_list " + listName + " for block " + blockName);
     if (static_cast<std::int64_t>(list->GetNbItems()) != expectedCount)
-        VELORAN_THROW("item_list " + listName + " has " + std::to_string(list->GetNbItems()) +
-                      " values but block " + blockName + " expects " + std::to_string(expectedCount));
+        VELORAN_THROW("item_list " + listName + " has " + std::to_string(list->GetNbItems()) + " values but block " +
+                      blockName + " expects " + std::to_string(expectedCount));
     return list;
 }
 } // namespace Veloran::WrapperLib

@@ -2,12 +2,12 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "basictools/StringUtils.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamHelpers.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
-#include "basictools/NumberText.h"
 
 #include <string_view>
 
@@ -40,7 +40,9 @@ std::optional<Veloran::ParamMapping> ContentLoader::ReadMappingAttributes(const 
     // A derived loader may supply curves of its own.
     MappingCurveFactory createCurve;
     if (context.mLoader != nullptr)
-        createCurve = [&context](const std::string& text) { return context.mLoader->CreateParamMapping(text, context); };
+        createCurve = [&context](const std::string& text) {
+            return context.mLoader->CreateParamMapping(text, context);
+        };
     return WrapperLib::ReadMappingAttributes(attributes, contextName, context.mConstants, context.mDescriptions,
                                              createCurve);
 }

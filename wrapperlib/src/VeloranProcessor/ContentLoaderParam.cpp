@@ -3,14 +3,14 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
-#include "wrapperlib/src/actions/FilePathIndexer.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
-#include "basictools/NumberText.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/actions/FilePathIndexer.h"
 
 #include <array>
 #include <cstring>
@@ -302,8 +302,7 @@ void ContentLoader::ReadMappingRoleAttribute(const ParamAttributeSlots& slots, s
     if (slots[kAttrMappingIndex] == nullptr)
         ThrowRequired(kAttrMappingIndex);
     const std::string index = ResolveIndices(ValueOf(slots[kAttrMappingIndex]), name, 0);
-    descriptor.mMappingIndex =
-        TruncateToInt32(Veloran::ArithmeticExpression::evaluate(index, context.mConstants));
+    descriptor.mMappingIndex = TruncateToInt32(Veloran::ArithmeticExpression::evaluate(index, context.mConstants));
 }
 
 ParameterDescriptor& ContentLoader::ReadParam(ParameterDescriptor& descriptor, const XmlTools::Node* element,
@@ -511,8 +510,7 @@ ParameterDescriptor& ContentLoader::ReadParam(ParameterDescriptor& descriptor, c
         if ((descriptor.mMappingFlags & kMappingFlagIsMacroNameParam) != 0 &&
             (descriptor.mMappingFlags & (kMappingFlagIsMappingParam | kMappingFlagIsMappingAmountParam)) != 0)
             VELORAN_THROW("Param " + name + " can't have " + Name(kAttrIsMacroNameParam) + " and " +
-                          Name(kAttrIsMappingParam) + " or " + Name(kAttrIsMappingAmountParam) +
-                          " at the same time.");
+                          Name(kAttrIsMappingParam) + " or " + Name(kAttrIsMappingAmountParam) + " at the same time.");
         if (descriptor.mDefaultValue.IsFloat())
             VELORAN_THROW("Parameter with " + Name(kAttrIsMacroNameParam) + " must be a data parameter. " +
                           "(requires attribute " + Name(kAttrDataSize) + ")");
@@ -560,15 +558,14 @@ ParameterDescriptor& ContentLoader::ReadParam(ParameterDescriptor& descriptor, c
 
     // 20. Host flags.
     int exclusive = 0;
-    for (const std::size_t position : {kAttrIsProgramChange, kAttrIsMeterValue, kAttrMidiCC, kAttrBypass,
-                                       kAttrVstNoFlag})
+    for (const std::size_t position :
+         {kAttrIsProgramChange, kAttrIsMeterValue, kAttrMidiCC, kAttrBypass, kAttrVstNoFlag})
         exclusive += has(position) ? 1 : 0;
     if (has(kAttrAutomatable) && ParseLeadingInt(text(kAttrAutomatable)) == 1)
         ++exclusive;
     if (exclusive > 1)
-        VELORAN_THROW("Attributes " + Name(kAttrVstNoFlag) + ", " + Name(kAttrBypass) + ", " +
-                      Name(kAttrAutomatable) + ", " + Name(kAttrMidiCC) + ", and " + Name(kAttrIsProgramChange) +
-                      " are exclusive.");
+        VELORAN_THROW("Attributes " + Name(kAttrVstNoFlag) + ", " + Name(kAttrBypass) + ", " + Name(kAttrAutomatable) +
+                      ", " + Name(kAttrMidiCC) + ", and " + Name(kAttrIsProgramChange) + " are exclusive.");
     if (!isVstSection)
     {
         if (exclusive > 0)
@@ -725,12 +722,13 @@ ParameterDescriptor& ContentLoader::ReadParam(ParameterDescriptor& descriptor, c
     }
     else if (has(kAttrIsAudioSampleObject) && readBool(kAttrIsAudioSampleObject))
     {
-        const std::string bytes = Veloran::JuceVeloranLib::SaveAudioSample(
-            Veloran::JuceVeloranLib::ISamplesManager::AudioSample());
+        const std::string bytes =
+            Veloran::JuceVeloranLib::SaveAudioSample(Veloran::JuceVeloranLib::ISamplesManager::AudioSample());
         SetData(descriptor, bytes.data(), bytes.size());
         descriptor.mFlags |= kParamFlagIsAudioSampleObject | kParamFlagVariableSize;
         if (descriptor.mTransmittedToProcessor)
-            VELORAN_THROW(name + ": audio sample object param MUST have processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\"");
+            VELORAN_THROW(name +
+                          ": audio sample object param MUST have processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\"");
     }
     else if (has(kAttrIsAudioSamplePath) && readBool(kAttrIsAudioSamplePath))
     {

@@ -53,7 +53,10 @@ void SetItems(ParameterDescriptor& descriptor, InstrumentParamDesc& descriptions
     descriptor.mType = kParamTypeDiscrete;
 }
 
-std::vector<std::string> OffOn() { return {"Off", "On"}; }
+std::vector<std::string> OffOn()
+{
+    return {"Off", "On"};
+}
 
 // "None", then "1" to "max" with the engine values 0 to max.
 std::vector<std::string> NoneAndNumbers(int max)
@@ -101,10 +104,9 @@ void BindToEngine(ParameterDescriptor& descriptor, const ProcessorDescriptor& pr
 ProcessorDescriptor GetMainProcessor(const std::string& instanceName)
 {
     // An empty name can't be registered; no need to search (and log) for it.
-    ProcessorDescriptor processor = instanceName.empty()
-                                        ? ProcessorDescriptors::GetDefaultDescriptor()
-                                        : CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorByName(
-                                              instanceName);
+    ProcessorDescriptor processor =
+        instanceName.empty() ? ProcessorDescriptors::GetDefaultDescriptor()
+                             : CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorByName(instanceName);
     if (processor.mProcessorInstanceName.empty())
         VELORAN_THROW("No main processor !");
     return processor;
@@ -123,8 +125,8 @@ InstrumentParamDesc& Descriptions(ContentLoader::ParametersParsingHelper& helper
 void MakeTransient(InstrumentParamDesc& descriptions, std::uint32_t index)
 {
     ParameterDescriptor& descriptor = descriptions.GetDescriptorForVeloranMandatoryParameter(index);
-    descriptor.mFlags = (descriptor.mFlags & ~(kParamFlagSavedInState | kParamFlagSavedInPreset)) |
-                        kParamFlagIgnoreOnLoad;
+    descriptor.mFlags =
+        (descriptor.mFlags & ~(kParamFlagSavedInState | kParamFlagSavedInPreset)) | kParamFlagIgnoreOnLoad;
     auto& stateOnly = descriptions.mStateOnlyParams;
     stateOnly.erase(std::remove(stateOnly.begin(), stateOnly.end(), index), stateOnly.end());
     auto& unsaved = descriptions.mUnsavedParams;

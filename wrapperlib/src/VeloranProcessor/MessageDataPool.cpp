@@ -6,8 +6,7 @@
 
 namespace Veloran::WrapperLib
 {
-MessageDataPool::MessageDataPool()
-    : mData(static_cast<std::uint8_t*>(std::calloc(kPoolSize, 1)))
+MessageDataPool::MessageDataPool() : mData(static_cast<std::uint8_t*>(std::calloc(kPoolSize, 1)))
 {
     if (mData == nullptr)
         throw std::bad_alloc();

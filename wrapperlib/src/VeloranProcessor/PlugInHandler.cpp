@@ -551,8 +551,8 @@ bool PlugInHandler::ScaleParamValueToIProcessor(const ParameterDescriptor& desc,
     {
         VLOG("parameters", kLogError, SourcePrefix(__LINE__, kScaleToProcessorName), "wrong value to map", "\n",
              "[LOG] ## ", "desc.mName", " = ", desc.mName, "\n", "[LOG] ## ", "processor_values_size", " = ",
-             valuesSize, "\n", "[LOG] ## ", "desc_value_mapped", " = ", mapped, "\n", "[LOG] ## ",
-             "inProcessorValueNb", " = ", count);
+             valuesSize, "\n", "[LOG] ## ", "desc_value_mapped", " = ", mapped, "\n", "[LOG] ## ", "inProcessorValueNb",
+             " = ", count);
         return false;
     }
     outValue = count - 1 != 0 ? static_cast<float>(mapped) / static_cast<float>(count - 1) : 0.0f;
@@ -635,9 +635,8 @@ bool MultiPlugInHandler::ProcessPreProcessor(EngineProcessData* data)
 {
     if (!CanCallPreProcessor() || data == nullptr)
         return false;
-    return GuardEngineCall("ProcessPreProcessor", false, [this, data] {
-        return mPreRebufferizer.RunEngine(*data, mPreProcessor.get(), this, true);
-    });
+    return GuardEngineCall("ProcessPreProcessor", false,
+                           [this, data] { return mPreRebufferizer.RunEngine(*data, mPreProcessor.get(), this, true); });
 }
 
 bool MultiPlugInHandler::SetUpProcessing(const EngineProcessSetup* setup)
@@ -674,8 +673,8 @@ bool MultiPlugInHandler::Terminate()
     {
         if (mInfo.mInterfaceVersion >= 2 && !mPreRebufferizer.Terminate())
             VLOG("process", kLogError, "Rebufferizer Terminate failed");
-        if (!IsEngineFaulted() &&
-            !GuardEngineCall("Terminate", false, [this] { return mPreProcessor->Terminate(); }) && !IsEngineFaulted())
+        if (!IsEngineFaulted() && !GuardEngineCall("Terminate", false, [this] { return mPreProcessor->Terminate(); }) &&
+            !IsEngineFaulted())
             return false;
         mPreInitialized.store(false, std::memory_order_release);
     }

@@ -48,7 +48,10 @@ ProcessorFactoryPair& ProcessorFactoryPair::operator=(ProcessorFactoryPair&& oth
     return *this;
 }
 
-ProcessorFactoryPair::~ProcessorFactoryPair() { Reset(); }
+ProcessorFactoryPair::~ProcessorFactoryPair()
+{
+    Reset();
+}
 
 void ProcessorFactoryPair::Reset()
 {
@@ -120,7 +123,10 @@ ProcessorFactoryPair LoadProcessorFactories(DyLib& handle, const std::string& fu
     }
 }
 
-PlugInLibraries::~PlugInLibraries() { Clear(); }
+PlugInLibraries::~PlugInLibraries()
+{
+    Clear();
+}
 
 void PlugInLibraries::Clear()
 {

@@ -209,9 +209,15 @@ void PlugInsManager::SetEngineCacheSettings(const EngineCacheSettings& settings)
     mCacheSize = static_cast<std::uint32_t>(std::max(0, settings.mMaxCount));
 }
 
-const EngineCacheSettings& PlugInsManager::GetEngineCacheSettings() const { return mEngineCacheSettings; }
+const EngineCacheSettings& PlugInsManager::GetEngineCacheSettings() const
+{
+    return mEngineCacheSettings;
+}
 
-bool PlugInsManager::AreEngineLibrariesLoaded() const { return mPluginsLoaded; }
+bool PlugInsManager::AreEngineLibrariesLoaded() const
+{
+    return mPluginsLoaded;
+}
 
 // ---------------------------------------------------------------------------
 // Init and loading
@@ -444,8 +450,7 @@ void PlugInsManager::InitEngineCache()
     {
         const std::uint32_t have = CountEngines(processorId);
         std::uint32_t missing = limits.mWanted > have ? limits.mWanted - have : 0;
-        const std::uint32_t room =
-            mCacheSize > activeEngines + planned ? mCacheSize - activeEngines - planned : 0;
+        const std::uint32_t room = mCacheSize > activeEngines + planned ? mCacheSize - activeEngines - planned : 0;
         missing = std::min(missing, room);
         std::string name;
         if (processorId >= 0 && static_cast<std::size_t>(processorId) < descriptors.size())
@@ -780,8 +785,7 @@ bool PlugInsManager::InitBindingParamId(Plugin& entry, std::uint32_t hostId, std
         if (!handler.CreateParameterPacket(descriptor, value, packet) ||
             !handler.SetParameter(packet.mIndex, packet.mValue))
         {
-            VLOG("parameters", kLogWarning, "set parameter failed for param ", descriptor.mName, " param id ",
-                 hostId);
+            VLOG("parameters", kLogWarning, "set parameter failed for param ", descriptor.mName, " param id ", hostId);
             return false;
         }
         return true;
@@ -799,8 +803,7 @@ bool PlugInsManager::InitBindingParamId(Plugin& entry, std::uint32_t hostId, std
     std::uint32_t inOutSize = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
     if (data == nullptr || !handler.SetParameterData(engineIndex, data, inOutSize))
     {
-        VLOG("parameters", kLogWarning, "set parameter data failed for param ", descriptor.mName, " param id ",
-             hostId);
+        VLOG("parameters", kLogWarning, "set parameter data failed for param ", descriptor.mName, " param id ", hostId);
         return false;
     }
     return true;

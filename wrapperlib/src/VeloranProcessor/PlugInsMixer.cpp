@@ -1,10 +1,10 @@
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 
 #include "basictools/Log.h"
-#include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
-#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -32,8 +32,8 @@ namespace
 using namespace Steinberg::Vst;
 
 const char* const kProbeNames[PlugInsMixer::kProbeCount] = {
-    "process", "slot0", "slot1", "slot2", "slot0'", "slot1'", "slot2'", "audio wait",
-    "callback", "slot1 wait", "slot2 wait", "slot1 sleep", "slot2 sleep"};
+    "process",    "slot0",    "slot1",      "slot2",      "slot0'",      "slot1'",     "slot2'",
+    "audio wait", "callback", "slot1 wait", "slot2 wait", "slot1 sleep", "slot2 sleep"};
 
 const char* const kWorkerNames[2] = {"Slot A", "Slot B"};
 
@@ -48,7 +48,10 @@ void TakeSpin(std::atomic<std::uint32_t>& spin)
     while (spin.exchange(1, std::memory_order_acquire) != 0)
         VELORAN_SPIN_PAUSE();
 }
-void ReleaseSpin(std::atomic<std::uint32_t>& spin) { spin.store(0, std::memory_order_release); }
+void ReleaseSpin(std::atomic<std::uint32_t>& spin)
+{
+    spin.store(0, std::memory_order_release);
+}
 } // namespace
 
 PlugInsMixer::PlugInsMixer(PlugInsManager& plugins, ProcessDataManager& processData)
@@ -89,7 +92,10 @@ uint32_t PlugInsMixer::PartCount() const
     return count < kParts ? count : kParts;
 }
 
-bool PlugInsMixer::PartExists(uint32 part) const { return part < PartCount(); }
+bool PlugInsMixer::PartExists(uint32 part) const
+{
+    return part < PartCount();
+}
 
 bool PlugInsMixer::HasInitialisedEngine(uint32 part, bool pending) const
 {
@@ -419,8 +425,7 @@ bool PlugInsMixer::Process(ProcessData& host, SlotMixControl& control)
     return result;
 }
 
-bool PlugInsMixer::Bind(uint32 position, uint32 row, bool alternate, std::atomic<uint32>& word,
-                        PlugInHandler* handler)
+bool PlugInsMixer::Bind(uint32 position, uint32 row, bool alternate, std::atomic<uint32>& word, PlugInHandler* handler)
 {
     SlotRunner& runner = mRows[row];
     if (handler == nullptr || !handler->IsInitialized())
@@ -833,7 +838,8 @@ void PlugInsMixer::RunSlot(uint32 row)
     SlotRunner& runner = mRows[row];
     if (runner.mHandler == nullptr)
         return;
-    const uint32 probe = (runner.mAlternate ? kProbeSlot0Alt : kProbeSlot0) + (runner.mPosition < kParts ? runner.mPosition : 0);
+    const uint32 probe =
+        (runner.mAlternate ? kProbeSlot0Alt : kProbeSlot0) + (runner.mPosition < kParts ? runner.mPosition : 0);
     mProbe->BeginInterval(probe);
     runner.mHandler->Process(&runner.mRecord);
     mProbe->EndInterval(probe);

@@ -87,9 +87,9 @@ ProcessDataArena::ProcessDataArena()
 ProcessDataManager::ProcessDataManager()
 {
     // One block, zeroed before its regions are built in it.
-    void* raw = std::aligned_alloc(alignof(ProcessDataArena),
-                                   (sizeof(ProcessDataArena) + alignof(ProcessDataArena) - 1) /
-                                       alignof(ProcessDataArena) * alignof(ProcessDataArena));
+    void* raw =
+        std::aligned_alloc(alignof(ProcessDataArena), (sizeof(ProcessDataArena) + alignof(ProcessDataArena) - 1) /
+                                                          alignof(ProcessDataArena) * alignof(ProcessDataArena));
     if (raw == nullptr)
         throw std::bad_alloc();
     std::memset(raw, 0, sizeof(ProcessDataArena));
@@ -132,7 +132,8 @@ void ProcessDataManager::SetUp(IProcessController* controller)
     if (controller == nullptr)
         return;
     if (mController != nullptr)
-        PDM_LOG("internal", kLogError, "SetUp", "second call to this function processDataManager::SetUp should not happen");
+        PDM_LOG("internal", kLogError, "SetUp",
+                "second call to this function processDataManager::SetUp should not happen");
     mController = controller;
     mOutputMidiManager = controller->GetOutputMidiManager();
     mSetUpDone.store(true, std::memory_order_release);
@@ -193,13 +194,11 @@ void ProcessDataManager::SetUpAudio(Steinberg::Vst::ProcessData& host, Processor
     std::uint32_t inputCount = 0;
     std::uint32_t auxCount = 0;
     if (!hasInput)
-    {
-    }
+    {}
     else if (auxOnly)
         auxCount = static_cast<std::uint32_t>(std::max(host.inputs[0].numChannels, 0));
     else if (handler == nullptr || handler->GetInfo().mInterfaceVersion == 0)
-    {
-    }
+    {}
     else
     {
         inputCount = static_cast<std::uint32_t>(std::max(host.inputs[0].numChannels, 0));
@@ -575,8 +574,7 @@ void ProcessDataManager::DrainSlot(std::uint32_t slot)
                 queue.mPool.CheckNext(message.mData);
             try
             {
-                mController->performEdit(kEditOriginEngine, message.mParamId,
-                                         ParamValue(message.mData, message.mSize));
+                mController->performEdit(kEditOriginEngine, message.mParamId, ParamValue(message.mData, message.mSize));
             }
             catch (...)
             {
@@ -629,20 +627,16 @@ void ProcessDataManager::FlushSlotQueues(std::uint32_t slot, bool withMidi)
 
     Processor::ParameterPacket packet;
     while (arena.mParamInputQueue[slot].Pop(packet))
-    {
-    }
+    {}
     while (arena.mDeferredParamQueue[slot].Pop(packet))
-    {
-    }
+    {}
     if (withMidi)
     {
         Processor::MidiEvent event;
         while (arena.mMidiInputQueue[slot].Pop(event))
-        {
-        }
+        {}
         while (arena.mHeldMidiQueue[slot].Pop(event))
-        {
-        }
+        {}
     }
     OutputMessage message;
     while (arena.mMessageOutputQueue[slot].mRing.Pop(message))
@@ -658,12 +652,10 @@ void ProcessDataManager::FlushSlotQueues(std::uint32_t slot, bool withMidi)
     }
     OutputParamValue value;
     while (arena.mParamOutputQueue[slot].Pop(value))
-    {
-    }
+    {}
 }
 
-bool ProcessDataManager::FlushSlotQueues(std::uint32_t slot, bool withMidi, PlugInsManager& plugins,
-                                         int lockTimeoutMs)
+bool ProcessDataManager::FlushSlotQueues(std::uint32_t slot, bool withMidi, PlugInsManager& plugins, int lockTimeoutMs)
 {
     if (slot >= kSlots)
         return false;

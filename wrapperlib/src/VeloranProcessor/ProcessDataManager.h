@@ -196,8 +196,8 @@ public:
     // Audio thread: queued packets and the host's automation into the record.
     bool SetUpParams(Steinberg::Vst::IParameterChanges* changes, Processor::EngineProcessData& record,
                      std::uint32_t slot, PlugInsManager& plugins);
-    bool AddParameterPacketOnAudioEngineQueue(Processor::EngineProcessData& record, PlugInsManager& plugins,
-                                              ParamId id, float value, std::int32_t sampleOffset, bool deferred);
+    bool AddParameterPacketOnAudioEngineQueue(Processor::EngineProcessData& record, PlugInsManager& plugins, ParamId id,
+                                              float value, std::int32_t sampleOffset, bool deferred);
     // Audio thread: the manager's copy of a parameter's value (and its macro
     // consequences).
     void StoreEngineValue(ParamId id, float value);
@@ -271,12 +271,10 @@ protected:
     // Hooks for derived managers; nothing here.
     virtual void OnSetUpMidi(std::uint32_t /*slot*/, Steinberg::Vst::ProcessData& /*host*/,
                              Processor::EngineProcessData& /*record*/, MidiHoldState* /*holdState*/)
-    {
-    }
+    {}
     virtual void OnForwardMidiOutput(std::uint32_t /*slot*/, Processor::EngineProcessData& /*record*/,
                                      Steinberg::Vst::ProcessData& /*host*/)
-    {
-    }
+    {}
 
     // Replays one ring into the block (see SetUpMidi).
     void DrainMidiInputQueue(std::uint32_t slot, Processor::EngineProcessData& record,
@@ -285,8 +283,7 @@ protected:
     // Notes of an event list into mNoteStates.
     void ReportKeyboardNotes(const Processor::MidiEvent* events, std::uint32_t count, ParamId keyboardBase);
     // TearDown's MIDI steps: engine output to the host, notes to the keyboard.
-    void ForwardMidiOutput(std::uint32_t slot, Processor::EngineProcessData& record,
-                           Steinberg::Vst::ProcessData& host);
+    void ForwardMidiOutput(std::uint32_t slot, Processor::EngineProcessData& record, Steinberg::Vst::ProcessData& host);
     void ReportNotesToKeyboard(std::uint32_t slot, Processor::EngineProcessData& record, bool withParameters);
 
     // TearDown's other steps.

@@ -93,7 +93,8 @@ void ProcessDataManager::SetUpMidi(std::uint32_t slot, Steinberg::Vst::ProcessDa
                                std::min(record.mMidiEventCount, ProcessDataArena::kMaxBlockInputEvents);
     if (count > room)
     {
-        PDM_LOG("process", kLogError, "SetUpMidi", "too many midi messages in input, overflow, some message are ignored");
+        PDM_LOG("process", kLogError, "SetUpMidi",
+                "too many midi messages in input, overflow, some message are ignored");
         count = room;
     }
 
@@ -287,9 +288,8 @@ bool ProcessDataManager::EngineEventToOutputEvent(const MidiEvent& event, Steinb
     using Steinberg::Vst::Event;
     out = Event{};
     out.sampleOffset = event.mSampleOffset;
-    const std::int16_t channel =
-        channelOption.mHasValue ? static_cast<std::int16_t>(channelOption.mChannel & 0x0F)
-                                : static_cast<std::int16_t>(event.mStatus & 0x0F);
+    const std::int16_t channel = channelOption.mHasValue ? static_cast<std::int16_t>(channelOption.mChannel & 0x0F)
+                                                         : static_cast<std::int16_t>(event.mStatus & 0x0F);
     switch (Class(event))
     {
     case kNoteOff:

@@ -227,8 +227,8 @@ bool ProcessDataManager::PushParamDataFromProcessorNotify(ParamId id, const void
             processLock.store(0, std::memory_order_release);
             return result;
         }
-        PDM_LOG("message", kLogDebug, "PushParamDataFromProcessorNotify", " Push on param queue ", desc.mName,
-                " = ", packet.mValue);
+        PDM_LOG("message", kLogDebug, "PushParamDataFromProcessorNotify", " Push on param queue ", desc.mName, " = ",
+                packet.mValue);
         packet.mSampleOffset = 0;
         if (!mArena->mParamInputQueue[slot].Push(packet))
         {
@@ -308,9 +308,8 @@ void WriteSlotValue(ProcessDataManager::SlotValues* values, ParamId id, float va
 }
 } // namespace
 
-bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
-                                     Processor::EngineProcessData& record, std::uint32_t slot,
-                                     PlugInsManager& plugins)
+bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes, Processor::EngineProcessData& record,
+                                     std::uint32_t slot, PlugInsManager& plugins)
 {
     if (slot >= kSlots)
         return false;
@@ -375,12 +374,13 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
         if (IsSetUp() && InstrumentParamDescProxy::IsMIDICCHelperParam(firstHelper, id))
         {
             const std::uint32_t offset = id - firstHelper;
-            channel = static_cast<std::int32_t>(offset / JuceVeloranLib::MidiAssignmentConfig::kNbControllersPerChannel);
+            channel =
+                static_cast<std::int32_t>(offset / JuceVeloranLib::MidiAssignmentConfig::kNbControllersPerChannel);
             controller =
                 static_cast<std::int32_t>(offset % JuceVeloranLib::MidiAssignmentConfig::kNbControllersPerChannel);
             if (midiConfig != nullptr)
-                midiConfig->GetMIDIAssignment(controller, channel, assignedId, minimum, maximum, relative, mode,
-                                              true, &configIndex);
+                midiConfig->GetMIDIAssignment(controller, channel, assignedId, minimum, maximum, relative, mode, true,
+                                              &configIndex);
             if (assignedId == -1)
                 continue;
             if (offline && (mode == 1 || mode == 2))
@@ -433,8 +433,8 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
             if (recording && mRecordedPoints.size() < mRecordedPoints.capacity())
                 mRecordedPoints.emplace_back(value, offset);
         };
-        const bool allOff = (mAllNotesOffParam && id == *mAllNotesOffParam) ||
-                            (mAllSoundsOffParam && id == *mAllSoundsOffParam);
+        const bool allOff =
+            (mAllNotesOffParam && id == *mAllNotesOffParam) || (mAllSoundsOffParam && id == *mAllSoundsOffParam);
         SlotValues* targetValues = GetSlotValues(GetParamIdSlot(id));
 
         // e. to g. Every point of the change.
@@ -500,8 +500,7 @@ bool ProcessDataManager::SetUpParams(Steinberg::Vst::IParameterChanges* changes,
         }
 
         // i. Macro targets of this part, one packet per (point, target).
-        if (!macroPathOpen || !IsMacroSource(desc) || !(IsDirectMacro(desc) || fromMidi) ||
-            mRecordedPoints.empty())
+        if (!macroPathOpen || !IsMacroSource(desc) || !(IsDirectMacro(desc) || fromMidi) || mRecordedPoints.empty())
             continue;
         PlugInHandler* handler = ActiveHandler(plugins, part);
         // The macro's destinations, the destinations they drive in turn and so
@@ -641,9 +640,8 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(Processor::EngineP
     // The block list the record points at belongs to one part; a packet for
     // another part's engine waits in that part's deferred queue instead of
     // landing in a list that engine does not read.
-    const bool recordIsPartsList =
-        record.mParameters == mArena->mBlocks[slot].mParameters ||
-        (slot == 0 && record.mParameters == mArena->mBlocks[kSlots - 1].mParameters);
+    const bool recordIsPartsList = record.mParameters == mArena->mBlocks[slot].mParameters ||
+                                   (slot == 0 && record.mParameters == mArena->mBlocks[kSlots - 1].mParameters);
     if (deferred || !recordIsPartsList)
     {
         if (!mArena->mDeferredParamQueue[slot].Push(packet))

@@ -58,7 +58,7 @@ inline constexpr const char* kGetPreProcessorFactoryName = "GetPreProcessorFacto
 
 struct Info
 {
-    uint32 mParameterNumber = 0;    // must not be 0
+    uint32 mParameterNumber = 0; // must not be 0
     uint32 mOutputChannelCount = 0;
     uint32 mInputChannelCount = 0;
 };
@@ -210,7 +210,7 @@ struct EngineProcessData
     uint32 mFeedbackStreamCount = 0;
     uint32 mPadding7 = 0;
 
-    TransportBlock mTransport_V3; // interface version 3 and above
+    TransportBlock mTransport_V3;  // interface version 3 and above
     float mMusicalPosition = 0.0f; // quarter notes, version 3 and above
     uint32 mPadding8 = 0;
     float** mSideChainInputs = nullptr;
@@ -244,43 +244,43 @@ class VELORAN_PROCESSOR_API IProcessor
 {
 public:
     // The plain record of the engine's version (Info .. Info_V4 layout).
-    virtual const Info* GetInfo() = 0;                                   // 0
-    virtual bool Process(EngineProcessData* data) = 0;                   // 1 versions 0 to 2
-    virtual bool SetUpProcessing(const EngineProcessSetup* setup) = 0;   // 2
-    virtual bool Init(IProcessorHandler* handler) = 0;                   // 3
-    virtual bool Terminate() = 0;                                        // 4
-    virtual void Reserved5() {}                                          // 5 placeholder
-    virtual void Reserved6() {}                                          // 6 placeholder
-    virtual bool GetParameter(uint32 index, float* value) = 0;           // 7
-    virtual bool SetParameter(uint32 index, float value) = 0;            // 8
+    virtual const Info* GetInfo() = 0;                                 // 0
+    virtual bool Process(EngineProcessData* data) = 0;                 // 1 versions 0 to 2
+    virtual bool SetUpProcessing(const EngineProcessSetup* setup) = 0; // 2
+    virtual bool Init(IProcessorHandler* handler) = 0;                 // 3
+    virtual bool Terminate() = 0;                                      // 4
+    virtual void Reserved5() {}                                        // 5 placeholder
+    virtual void Reserved6() {}                                        // 6 placeholder
+    virtual bool GetParameter(uint32 index, float* value) = 0;         // 7
+    virtual bool SetParameter(uint32 index, float value) = 0;          // 8
     // *size holds the capacity on entry and the bytes written on return.
-    virtual bool GetParameterData(uint32 index, void* buffer, uint32* size) = 0;     // 9
-    virtual bool SetParameterData(uint32 index, const void* data, uint32* size) = 0; // 10
-    virtual void Reserved11() {}                                                     // 11 placeholder
+    virtual bool GetParameterData(uint32 index, void* buffer, uint32* size) = 0;        // 9
+    virtual bool SetParameterData(uint32 index, const void* data, uint32* size) = 0;    // 10
+    virtual void Reserved11() {}                                                        // 11 placeholder
     virtual bool GetParameterInfo(uint32 position, int32* id, ParameterInfo* info) = 0; // 12
-    virtual ~IProcessor() = default;                                     // 13
-    virtual void Reserved14() {}                                         // 14 placeholder
-    virtual void Reserved15() {}                                         // 15 placeholder
-    virtual void Reserved16() {}                                         // 16 placeholder
-    virtual void ProcessMidiEvent(const MidiEvent* /*event*/) {}         // 17
-    virtual void Reserved18() {}                                         // 18 placeholder
-    virtual void Reserved19() {}                                         // 19 placeholder
-    virtual void Reserved20() {}                                         // 20 placeholder
-    virtual void BeginParameterChanges() {}                              // 21
-    virtual void EndParameterChanges() {}                                // 22
+    virtual ~IProcessor() = default;                                                    // 13
+    virtual void Reserved14() {}                                                        // 14 placeholder
+    virtual void Reserved15() {}                                                        // 15 placeholder
+    virtual void Reserved16() {}                                                        // 16 placeholder
+    virtual void ProcessMidiEvent(const MidiEvent* /*event*/) {}                        // 17
+    virtual void Reserved18() {}                                                        // 18 placeholder
+    virtual void Reserved19() {}                                                        // 19 placeholder
+    virtual void Reserved20() {}                                                        // 20 placeholder
+    virtual void BeginParameterChanges() {}                                             // 21
+    virtual void EndParameterChanges() {}                                               // 22
     // The lists belong to the engine and stay valid until its next call.
     virtual bool GetOutputParameters(ParameterPacket** /*list*/, uint32* /*count*/) { return false; } // 23
     virtual bool GetOutputMessages(DataPacket** /*list*/, uint32* /*count*/) { return false; }        // 24
     virtual bool GetOutputMidiEvents(MidiEvent** /*list*/, uint32* /*count*/) { return false; }       // 25
-    virtual int32 GetBlockSize(float /*sampleRate*/) { return 0; }                          // 26 version 2+
-    virtual bool ProcessBlock(EngineProcessData* /*data*/) { return false; }                // 27 version 3
-    virtual bool ProcessBlock_V4(EngineProcessData* /*data*/) { return false; }             // 28 versions 4, 5
-    virtual void Reserved29() {}                                         // 29 (latency lives in IProcessor_V4)
-    virtual void Reserved30() {}                                         // 30 placeholder
-    virtual bool ProcessBlock_V6(EngineProcessData* /*data*/) { return false; }             // 31 version 6+
-    virtual void Suspend() {}                                            // 32 version 6+: into the engine cache
-    virtual void Resume() {}                                             // 33 version 6+: out of the cache
-    virtual Info_V5* GetInfoV5() { return nullptr; }                     // 34 version 6+
+    virtual int32 GetBlockSize(float /*sampleRate*/) { return 0; }                                    // 26 version 2+
+    virtual bool ProcessBlock(EngineProcessData* /*data*/) { return false; }                          // 27 version 3
+    virtual bool ProcessBlock_V4(EngineProcessData* /*data*/) { return false; } // 28 versions 4, 5
+    virtual void Reserved29() {}                                                // 29 (latency lives in IProcessor_V4)
+    virtual void Reserved30() {}                                                // 30 placeholder
+    virtual bool ProcessBlock_V6(EngineProcessData* /*data*/) { return false; } // 31 version 6+
+    virtual void Suspend() {}                                                   // 32 version 6+: into the engine cache
+    virtual void Resume() {}                                                    // 33 version 6+: out of the cache
+    virtual Info_V5* GetInfoV5() { return nullptr; }                            // 34 version 6+
 };
 
 // An engine that derives from this reports its interface version in its
@@ -307,8 +307,8 @@ public:
 // directly, so an engine's processor class derives from ProcessorBase<> of
 // the interface it implements (IProcessor, IProcessor_V2 or IProcessor_V4).
 inline constexpr std::size_t kHandlerOffset = 32;
-inline constexpr std::size_t kInfoV3MemberOffset = 40; // version 4
-inline constexpr std::size_t kInfoV4MemberOffset = 72; // version 5
+inline constexpr std::size_t kInfoV3MemberOffset = 40;   // version 4
+inline constexpr std::size_t kInfoV4MemberOffset = 72;   // version 5
 inline constexpr std::size_t kInfoV5PointerOffset = 104; // version 6 and above
 
 template <class TInterface = IProcessor_V4>
@@ -416,8 +416,14 @@ class ScopedFlushDenormals
 public:
 #if defined(__SSE__) || defined(__x86_64__)
     static constexpr unsigned kMask = 0x8040u; // FTZ | DAZ
-    ScopedFlushDenormals() : mSaved(_mm_getcsr()) { _mm_setcsr(mSaved | kMask); }
-    ~ScopedFlushDenormals() { _mm_setcsr((_mm_getcsr() & ~kMask) | (mSaved & kMask)); }
+    ScopedFlushDenormals() : mSaved(_mm_getcsr())
+    {
+        _mm_setcsr(mSaved | kMask);
+    }
+    ~ScopedFlushDenormals()
+    {
+        _mm_setcsr((_mm_getcsr() & ~kMask) | (mSaved & kMask));
+    }
 
 private:
     unsigned mSaved;

@@ -186,8 +186,8 @@ bool Rebufferizer::RunEngine(EngineProcessData& host, IProcessor* processor, IPr
             processor->SetParameterData(packet.mIndex - mOffset, packet.mData, &size);
         }
 
-    EngineContext context{processor, preProcessor ? std::max<uint32>(6, mInfo.mInterfaceVersion) : mInfo.mInterfaceVersion,
-                          mOffset};
+    EngineContext context{
+        processor, preProcessor ? std::max<uint32>(6, mInfo.mInterfaceVersion) : mInfo.mInterfaceVersion, mOffset};
     const bool result = Process(host, &ReadEngineValue, &context, &CallEngineBlock, &context);
 
     ParameterPacket* parameters = nullptr;
@@ -363,10 +363,9 @@ bool Rebufferizer::Process(EngineProcessData& host, ValueReader reader, void* re
     const uint32 N = host.mSampleCount;
     const uint32 version = mInfo.mInterfaceVersion;
     const bool aligned = mFixed && mHostBlockSize == N && N % B == 0;
-    const uint32 sideChains =
-        version >= 4 && host.mSideChainInputs != nullptr
-            ? std::min<uint32>(host.mSideChainCount, static_cast<uint32>(mSideChainList.size()))
-            : 0;
+    const uint32 sideChains = version >= 4 && host.mSideChainInputs != nullptr
+                                  ? std::min<uint32>(host.mSideChainCount, static_cast<uint32>(mSideChainList.size()))
+                                  : 0;
     const uint32 streams = version >= 6 && host.mEventOutputStreams != nullptr
                                ? std::min<uint32>(host.mEventOutputStreamCount, static_cast<uint32>(mStreams.size()))
                                : 0;
@@ -386,7 +385,8 @@ bool Rebufferizer::Process(EngineProcessData& host, ValueReader reader, void* re
         record->mSampleCount = B;
     }
     // Inputs come back on the next block that has them.
-    mEngine.mInputs = host.mInputCount == 0 || host.mInputs == nullptr || mInputList.empty() ? nullptr : mInputList.data();
+    mEngine.mInputs =
+        host.mInputCount == 0 || host.mInputs == nullptr || mInputList.empty() ? nullptr : mInputList.data();
     mEngine.mSideChainInputs = sideChains == 0 ? nullptr : mSideChainList.data();
     mEngine.mEventOutputStreams = streams == 0 ? nullptr : mStreamList.data();
     const uint32 inputs = mEngine.mInputs == nullptr ? 0 : host.mInputCount;
@@ -443,8 +443,8 @@ bool Rebufferizer::Process(EngineProcessData& host, ValueReader reader, void* re
             if (host.mSideChainInputs[c] != nullptr)
                 std::memcpy(mSideChainList[c] + P, host.mSideChainInputs[c] + u, w * sizeof(float));
         if (!(P != 0 && N >= B))
-            SliceParameters(host, static_cast<int32>(u), static_cast<int32>(w), static_cast<int32>(P), mEngine,
-                            reader, readerContext);
+            SliceParameters(host, static_cast<int32>(u), static_cast<int32>(w), static_cast<int32>(P), mEngine, reader,
+                            readerContext);
         SliceEvents(host, u, w, static_cast<int32>(P));
         if (!aligned)
             CopyOutputs(host, P, u, w);

@@ -49,7 +49,7 @@ inline constexpr std::string_view kMpeBrightnessPrefix = "MPE_Brightness_";
 inline constexpr std::string_view kMpeGlobalBrightness = "MPE_GlobalBrightness";
 inline constexpr int kProgramChangeCount = 16;
 inline constexpr int kMpeChannelCount = 16;
-inline constexpr int kMidiHelperChannelCount = 16;   // channels 1..16
+inline constexpr int kMidiHelperChannelCount = 16;     // channels 1..16
 inline constexpr int kMidiHelperControllerCount = 130; // controllers 0..129
 inline constexpr int kMidiHelperCount = kMidiHelperChannelCount * kMidiHelperControllerCount;
 

@@ -99,8 +99,8 @@ ActionFileParsingHelper::OpenFileGuard::~OpenFileGuard()
     tOpenActionFiles.pop_back();
 }
 
-bool ActionFileParsingHelper::FindResourceFile(const ActionParsingContext& context, const std::string& name,
-                                               bool warn, std::string& outPath)
+bool ActionFileParsingHelper::FindResourceFile(const ActionParsingContext& context, const std::string& name, bool warn,
+                                               std::string& outPath)
 {
     Resources& resources = *CSingleton<Resources>::GetInstance();
     const std::string nativeName = XmlTools::ToNativePath(name);
@@ -112,8 +112,8 @@ bool ActionFileParsingHelper::FindResourceFile(const ActionParsingContext& conte
     if (escapes)
         throw CException("File name must stay inside the resources folders: " + name,
                          "Veloran::WrapperLib::ActionFileParsingHelper::FindResourceFile", __LINE__);
-    const std::string first = context.mResourcesFolder.empty() ? resources.GetResourcesFolder()
-                                                               : context.mResourcesFolder;
+    const std::string first =
+        context.mResourcesFolder.empty() ? resources.GetResourcesFolder() : context.mResourcesFolder;
     std::list<std::string> folders = context.mSearchFolders;
     for (const std::string& folder : resources.GetSearchList())
         folders.push_back(folder);
@@ -237,8 +237,8 @@ bool ParseActionConstants(const XmlTools::Node* root, ActionParsingContext& cont
         }
         const XmlTools::Attribute* ignoreAttribute = child->first_attribute("ignore-if-exists");
         const bool ignoreIfExists = ignoreAttribute != nullptr && AttributeValue(ignoreAttribute) == "1";
-        const bool exists = isDouble ? context.mNumericConstants.count(name) != 0
-                                     : context.mStringConstants.count(name) != 0;
+        const bool exists =
+            isDouble ? context.mNumericConstants.count(name) != 0 : context.mStringConstants.count(name) != 0;
         if (ignoreIfExists && exists)
             continue;
         const XmlTools::Attribute* valueAttribute = child->first_attribute("value");
@@ -296,54 +296,54 @@ void CreateActionElement(const ActionCreation& creation)
             continue;
         switch (entry.mKind)
         {
-            case ElementKind::kConstants:
-                return;
-            case ElementKind::kAction:
-            {
-                SlotRecord& record = RequireRecord(creation);
-                std::unique_ptr<IParamAction> action = entry.mCreate(creation);
-                record.mActions.push_back(std::move(action));
-                return;
-            }
-            case ElementKind::kPresetLock:
-            {
-                SlotRecord& record = RequireRecord(creation);
-                std::unique_ptr<PresetParametersLock> lock = CreatePresetParametersLock(creation);
-                if (lock)
-                    record.mPresetLocks.push_back(std::move(lock));
-                return;
-            }
-            case ElementKind::kSamplesManager:
-            {
-                SlotRecord& record = RequireRecord(creation);
-                std::unique_ptr<IParamAction> manager = entry.mCreate(creation);
-                if (manager)
-                    record.mSamplesManager = std::move(manager);
-                return;
-            }
-            case ElementKind::kPolyLimiter:
-                RequireRecord(creation);
-                StorePolyLimiter(creation, CreatePolyLimiter(creation));
-                return;
-            case ElementKind::kEngineCache:
-            {
-                SlotRecord& record = RequireRecord(creation);
-                std::unique_ptr<EngineCache> cache = CreateEngineCache(creation);
-                if (cache)
-                    record.mEngineCache = std::move(cache);
-                return;
-            }
-            case ElementKind::kInclude:
-                ReadIncludedFile(creation);
-                return;
+        case ElementKind::kConstants:
+            return;
+        case ElementKind::kAction:
+        {
+            SlotRecord& record = RequireRecord(creation);
+            std::unique_ptr<IParamAction> action = entry.mCreate(creation);
+            record.mActions.push_back(std::move(action));
+            return;
+        }
+        case ElementKind::kPresetLock:
+        {
+            SlotRecord& record = RequireRecord(creation);
+            std::unique_ptr<PresetParametersLock> lock = CreatePresetParametersLock(creation);
+            if (lock)
+                record.mPresetLocks.push_back(std::move(lock));
+            return;
+        }
+        case ElementKind::kSamplesManager:
+        {
+            SlotRecord& record = RequireRecord(creation);
+            std::unique_ptr<IParamAction> manager = entry.mCreate(creation);
+            if (manager)
+                record.mSamplesManager = std::move(manager);
+            return;
+        }
+        case ElementKind::kPolyLimiter:
+            RequireRecord(creation);
+            StorePolyLimiter(creation, CreatePolyLimiter(creation));
+            return;
+        case ElementKind::kEngineCache:
+        {
+            SlotRecord& record = RequireRecord(creation);
+            std::unique_ptr<EngineCache> cache = CreateEngineCache(creation);
+            if (cache)
+                record.mEngineCache = std::move(cache);
+            return;
+        }
+        case ElementKind::kInclude:
+            ReadIncludedFile(creation);
+            return;
         }
     }
     std::unique_ptr<IParamAction> productAction;
     if (creation.mComponent.mHost != nullptr)
         productAction = creation.mComponent.mHost->CreateProductAction(creation);
     if (!productAction)
-        throw CException("Unknown action: " + name,
-                         "Veloran::WrapperLib::ActionFileParsingHelper::CreateActionElement", __LINE__);
+        throw CException("Unknown action: " + name, "Veloran::WrapperLib::ActionFileParsingHelper::CreateActionElement",
+                         __LINE__);
     RequireRecord(creation).mActions.push_back(std::move(productAction));
 }
 

@@ -134,8 +134,7 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const Actio
     });
 
     DeclUI::BuildArrayNodes(element, context, "lock_param", [&](const XmlTools::Node* child) {
-        settings.mLockParam =
-            creation.ResolveParamName(DeclUI::GetRequiredAttribute("name", child, nullptr, strings));
+        settings.mLockParam = creation.ResolveParamName(DeclUI::GetRequiredAttribute("name", child, nullptr, strings));
     });
 
     DeclUI::BuildArrayNodes(element, context, "preset", [&](const XmlTools::Node* child) {

@@ -124,8 +124,7 @@ void DiscreteParamSwapper::Handle(ParamId id, const ParamValue& value)
             targetValue = &manager.GetParamInterface(mTarget).GetValue();
         }
         catch (const std::out_of_range&)
-        {
-        }
+        {}
         // A target that can't be read gives the proxy nothing to copy.
         if (targetValue == nullptr || !targetValue->IsFloat())
         {

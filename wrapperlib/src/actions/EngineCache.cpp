@@ -16,8 +16,7 @@ constexpr std::uint32_t kMaxEngineCount = 0x7FFFFFFFu;
 
 EngineCache::EngineCache(const ProcessorLimitsMap& limits, std::int32_t maxCount)
     : mProcessorLimits(limits), mMaxCount(maxCount)
-{
-}
+{}
 
 std::unique_ptr<EngineCache> EngineCache::Create(const ProcessorLimitsMap& limits, std::int32_t maxCount)
 {
@@ -42,8 +41,8 @@ std::unique_ptr<EngineCache> CreateEngineCache(const ActionCreation& creation)
         throw CException("[EngineCache] no element to read", "Veloran::WrapperLib::EngineCache", __LINE__);
     const XmlTools::Node* element = creation.mElement;
     const auto& numeric = creation.NumericConstants();
-    const auto maxCount = static_cast<std::int32_t>(
-        ActionFileParsingHelper::GetRequiredAttributeAs("max_count", element, numeric, "engine_cache", kMaxEngineCount));
+    const auto maxCount = static_cast<std::int32_t>(ActionFileParsingHelper::GetRequiredAttributeAs(
+        "max_count", element, numeric, "engine_cache", kMaxEngineCount));
 
     ProcessorLimitsMap limits;
     JuceVeloranLib::DeclarativeUI::BuildArrayNodes(
@@ -51,26 +50,23 @@ std::unique_ptr<EngineCache> CreateEngineCache(const ActionCreation& creation)
         [&](const XmlTools::Node* instrument) {
             const XmlTools::Attribute* nameAttribute = instrument->first_attribute("name");
             if (nameAttribute == nullptr)
-                throw CException("Attribute (name) required not defined", "Veloran::WrapperLib::EngineCache",
-                                 __LINE__);
-            const std::string name = ExpandVariables(
-                std::string(nameAttribute->value(), nameAttribute->value_size()), creation.StringConstants());
+                throw CException("Attribute (name) required not defined", "Veloran::WrapperLib::EngineCache", __LINE__);
+            const std::string name = ExpandVariables(std::string(nameAttribute->value(), nameAttribute->value_size()),
+                                                     creation.StringConstants());
             std::int32_t processorId = -1;
             if (creation.mFindProcessorByLibPath)
                 processorId = creation.mFindProcessorByLibPath(name);
             else
-                VLOG("description", kLogError,
-                     "The processor fullname has not been found in any libpath xml tags for ", name);
+                VLOG("description", kLogError, "The processor fullname has not been found in any libpath xml tags for ",
+                     name);
             if (processorId < 0)
                 throw CException("Instrument name '" + name + "' not linked to an audio processor.",
                                  "Veloran::WrapperLib::EngineCache", __LINE__);
             ProcessorLimits& record = limits[processorId];
-            record.mMinCount = ActionFileParsingHelper::GetAttributeOrDefault("min_count", instrument, nullptr,
-                                                                              record.mMinCount, numeric,
-                                                                              kMaxEngineCount);
-            record.mMaxCount = ActionFileParsingHelper::GetAttributeOrDefault("max_count", instrument, nullptr,
-                                                                              record.mMaxCount, numeric,
-                                                                              kMaxEngineCount);
+            record.mMinCount = ActionFileParsingHelper::GetAttributeOrDefault(
+                "min_count", instrument, nullptr, record.mMinCount, numeric, kMaxEngineCount);
+            record.mMaxCount = ActionFileParsingHelper::GetAttributeOrDefault(
+                "max_count", instrument, nullptr, record.mMaxCount, numeric, kMaxEngineCount);
         },
         0);
 

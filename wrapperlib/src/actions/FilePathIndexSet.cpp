@@ -40,7 +40,7 @@ int FilePathIndexSet::GetDepth(const FilePathIndexer& index) const
 }
 
 FilePathIndexSet::Result FilePathIndexSet::ResolveEntryPath(const FilePathIndexer& index, int entry,
-                                                           std::string& outPath) const
+                                                            std::string& outPath) const
 {
     if (entry < 0 || entry >= index.GetCount())
         return Result::kPathNotFoundInIndexer;
@@ -90,13 +90,12 @@ bool FilePathIndexSet::SplitPathOnIndex(const FilePathIndexer& index, const std:
         std::string resolved;
         if (ResolveEntryPath(index, entry, resolved) != Result::kSuccess)
         {
-            VLOG("internal", kLogError, "Unable to reconstruct path ", entry, " for indexer ", index.GetId(),
-                 __FILE__, ":", __LINE__);
+            VLOG("internal", kLogError, "Unable to reconstruct path ", entry, " for indexer ", index.GetId(), __FILE__,
+                 ":", __LINE__);
             continue;
         }
         const std::string folder = CanonicalPathText(resolved);
-        if (folder.empty() || genericPath.size() < folder.size() ||
-            genericPath.compare(0, folder.size(), folder) != 0)
+        if (folder.empty() || genericPath.size() < folder.size() || genericPath.compare(0, folder.size(), folder) != 0)
             continue;
         if (genericPath.size() == folder.size())
         {
@@ -128,8 +127,7 @@ bool FilePathIndexSet::FindIndexedLocation(const std::string& path, AudioSample&
             if (index)
                 order.emplace_back(GetDepth(*index), index.get());
         // Deepest first; equal depths keep the list order.
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [depth, index] : order)
         {
             std::string folder;
@@ -161,8 +159,7 @@ bool FilePathIndexSet::SaveIndexChain(int id, const IndexWriter& write) const
         if (index == nullptr)
             return false;
         // Only positions of the manager's own list are written.
-        if (id < 0 || static_cast<std::size_t>(id) >= mIndexes.size() || !write ||
-            !write(id, index->SaveToBytes()))
+        if (id < 0 || static_cast<std::size_t>(id) >= mIndexes.size() || !write || !write(id, index->SaveToBytes()))
             return false;
         saved.insert(id);
         id = index->GetParentId();

@@ -52,8 +52,7 @@ public:
     // The index operations of the samples-manager interface, by index id.
     bool GetOrAddPathIndex(int id, const std::string& path, int& outEntry, int parentEntry);
     bool SetPathAtIndex(int id, int entry, const std::string& path, int parentEntry);
-    bool SplitSamplePath(const std::string& path, std::string& outFolder, std::string& outRest,
-                         int& outEntry) const;
+    bool SplitSamplePath(const std::string& path, std::string& outFolder, std::string& outRest, int& outEntry) const;
 
 private:
     std::vector<std::unique_ptr<FilePathIndexer>> mIndexes;

@@ -134,8 +134,7 @@ void FilePathIndexer::PathNode::serialize(Archive& ar, unsigned int version)
 FilePathIndexer::FilePathIndexer(int id, int capacity)
     : mId(id), mCapacity(capacity <= 0 ? kDefaultCapacity : std::min(capacity, kMaxCapacity)),
       mEntries(static_cast<std::size_t>(mCapacity))
-{
-}
+{}
 
 FilePathIndexer::FilePathIndexer(const FilePathIndexer& other)
     : mCount(other.mCount), mId(other.mId), mParentId(other.mParentId), mCapacity(other.mCapacity),
@@ -175,8 +174,8 @@ FilePathIndexer::FilePathIndexer(const void* data, std::size_t size) : FilePathI
     }
     catch (const std::exception& e)
     {
-        VLOG("parameters", kLogError, "[FILE PATH INDEXER]: Unable to deserialize indexer data with error : ",
-             e.what());
+        VLOG("parameters", kLogError,
+             "[FILE PATH INDEXER]: Unable to deserialize indexer data with error : ", e.what());
     }
     catch (...)
     {
@@ -296,8 +295,8 @@ const FilePathIndexer::PathNode* FilePathIndexer::GetEntry(int entry) const
 
 bool FilePathIndexer::operator==(const FilePathIndexer& other) const
 {
-    return mCount == other.mCount && mId == other.mId && mParentId == other.mParentId &&
-           mCapacity == other.mCapacity && mEntries == other.mEntries;
+    return mCount == other.mCount && mId == other.mId && mParentId == other.mParentId && mCapacity == other.mCapacity &&
+           mEntries == other.mEntries;
 }
 
 // ---------------------------------------------------------------------------

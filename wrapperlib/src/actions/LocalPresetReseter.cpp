@@ -2,12 +2,12 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/Resources.h"
 #include "basictools/StringUtils.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
-#include "basictools/NumberText.h"
 
 #include <exception>
 #include <string_view>
@@ -98,7 +98,8 @@ std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const ActionCreat
         },
         DeclUI::kPublishNumericConstants);
 
-    std::string relativePath = ExpandVariables(RequiredAttribute(element, "path", contextText), creation.StringConstants());
+    std::string relativePath =
+        ExpandVariables(RequiredAttribute(element, "path", contextText), creation.StringConstants());
     // Files made on Windows write their folders with backslashes.
     for (char& c : relativePath)
     {
@@ -108,7 +109,8 @@ std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const ActionCreat
     if (!IsInsideFolder(relativePath))
         throw CException(Prefixed("path must stay inside the resources folder: " + relativePath), kCreateLocation,
                          __LINE__);
-    const std::string resourcesFolder = creation.mContext != nullptr ? creation.mContext->mResourcesFolder : std::string();
+    const std::string resourcesFolder =
+        creation.mContext != nullptr ? creation.mContext->mResourcesFolder : std::string();
     std::string path = GetFolderFromPath(resourcesFolder) + "/resources/" + relativePath;
 
     const std::string enableName = RequiredAttribute(element, "reset-enable-param", contextText);
@@ -120,9 +122,7 @@ std::unique_ptr<LocalPresetReseter> LocalPresetReseter::Create(const ActionCreat
 
 LocalPresetReseter::LocalPresetReseter(const ActionComponent& component, std::vector<ParamId> parameters,
                                        std::string path, ParamId enableParam)
-    : mComponent(component),
-      mParameters(std::move(parameters)),
-      mLocalPresetPath(std::move(path)),
+    : mComponent(component), mParameters(std::move(parameters)), mLocalPresetPath(std::move(path)),
       mEnableParam(enableParam)
 {
     if (mComponent.mHost != nullptr)
@@ -162,8 +162,7 @@ void LocalPresetReseter::CurrentPresetChangedNotification()
     }
     catch (const std::exception& error)
     {
-        VLOG(kLogChannel, kLogError, kMessagePrefix, "local preset ", mLocalPresetPath, " not applied: ",
-             error.what());
+        VLOG(kLogChannel, kLogError, kMessagePrefix, "local preset ", mLocalPresetPath, " not applied: ", error.what());
     }
 }
 

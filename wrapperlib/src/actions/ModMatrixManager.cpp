@@ -114,8 +114,8 @@ std::unique_ptr<ModMatrixManager> ModMatrixManager::Create(const ActionCreation&
             throw CException("[ModMatrixManager] gui_amounts run beyond the slot's parameters: " +
                                  XmlTools::GetRequiredAttribute(child, "param"),
                              kLocation, __LINE__);
-        row = ActionFileParsingHelper::GetAttributeOrDefault(
-            "source_index", child, nullptr, static_cast<std::int32_t>(row), context.mNumericConstants);
+        row = ActionFileParsingHelper::GetAttributeOrDefault("source_index", child, nullptr,
+                                                             static_cast<std::int32_t>(row), context.mNumericConstants);
         column = ActionFileParsingHelper::GetAttributeOrDefault(
             "dest_index", child, nullptr, static_cast<std::int32_t>(column), context.mNumericConstants);
         for (std::uint32_t i = 0; i < count; ++i)
@@ -124,8 +124,7 @@ std::unique_ptr<ModMatrixManager> ModMatrixManager::Create(const ActionCreation&
             amountCells.emplace(id, Cell{static_cast<std::int32_t>(row), static_cast<std::int32_t>(column)});
             // Cells outside the matrix never take part in a sum.
             if (row >= 0 && row < rows && column >= 0 && column < columns)
-                cellAmounts.emplace(static_cast<std::uint64_t>(row) * columns + static_cast<std::uint64_t>(column),
-                                    id);
+                cellAmounts.emplace(static_cast<std::uint64_t>(row) * columns + static_cast<std::uint64_t>(column), id);
             ++column;
             if (column == static_cast<std::int64_t>(columns))
             {
@@ -149,8 +148,7 @@ std::unique_ptr<ModMatrixManager> ModMatrixManager::Create(const ActionCreation&
 ModMatrixManager::ModMatrixManager(std::uint32_t rows, std::uint32_t columns, std::uint32_t engineSources,
                                    std::uint32_t engineDestinations, ParamId firstEngineAmount,
                                    ParamId firstSourceSelector, ParamId firstDestSelector,
-                                   const ActionComponent& component, AmountCells amountCells,
-                                   CellAmounts cellAmounts)
+                                   const ActionComponent& component, AmountCells amountCells, CellAmounts cellAmounts)
     : mComponent(component), mColumns(columns), mRows(rows), mEngineSources(engineSources),
       mEngineDestinations(engineDestinations), mFirstEngineAmount(firstEngineAmount),
       mFirstSourceSelector(firstSourceSelector), mFirstDestSelector(firstDestSelector), mRowSources(rows),

@@ -47,10 +47,7 @@ public:
     // The record of slot 0 to 2; null for any other slot.
     virtual SlotRecord* GetSlotRecord(std::uint32_t slot) = 0;
     // The product's own action elements; null for an element it does not know.
-    virtual std::unique_ptr<IParamAction> CreateProductAction(const ActionCreation& /*creation*/)
-    {
-        return nullptr;
-    }
+    virtual std::unique_ptr<IParamAction> CreateProductAction(const ActionCreation& /*creation*/) { return nullptr; }
 };
 
 // The component as an action sees it. Every pointer may be null: an action

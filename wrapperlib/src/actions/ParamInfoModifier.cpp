@@ -57,8 +57,9 @@ ParamId ResolveRequired(const ActionCreation& creation, const char* attributeNam
     const std::string name = XmlTools::ValueOf(attribute);
     const ParamId id = creation.ResolveParamName(name);
     if (id == kUnknownParamId)
-        throw CException(Prefixed(std::string(role) + " param not found: " + ExpandVariables(name, creation.StringConstants())),
-                         kLocation, __LINE__);
+        throw CException(
+            Prefixed(std::string(role) + " param not found: " + ExpandVariables(name, creation.StringConstants())),
+            kLocation, __LINE__);
     return id;
 }
 } // namespace

@@ -110,16 +110,15 @@ std::unique_ptr<ParamLinked> ParamLinked::Create(const ActionCreation& creation)
                     throw CException("Reversed ParamLinked must be used with vst non automatable only", kLocation,
                                      __LINE__);
             }
-            const auto master = std::find_if(members.begin(), members.end(),
-                                             [](const Member& earlier) { return earlier.mMaster; });
+            const auto master =
+                std::find_if(members.begin(), members.end(), [](const Member& earlier) { return earlier.mMaster; });
             if (master == members.end())
                 throw CException("Reversed ParamLinked must be associated with a master parameter", kLocation,
                                  __LINE__);
             reversedMasters.emplace_back(member.mId, master->mId);
         }
         if (member.mReverse && linkParam != kUnknownParamId)
-            throw CException("[ParamLinked] reverse and link_param does not work well together", kLocation,
-                             __LINE__);
+            throw CException("[ParamLinked] reverse and link_param does not work well together", kLocation, __LINE__);
         members.push_back(member);
     }
     if (members.empty())
@@ -137,8 +136,7 @@ std::unique_ptr<ParamLinked> ParamLinked::Create(const ActionCreation& creation)
 }
 
 ParamLinked::ParamLinked(ParamId linkParam, std::vector<Member> members, const ActionComponent& component)
-    : mLinkParam(linkParam), mMembers(std::move(members)), mComponent(component),
-      mLinked(linkParam == kUnknownParamId)
+    : mLinkParam(linkParam), mMembers(std::move(members)), mComponent(component), mLinked(linkParam == kUnknownParamId)
 {
     if (IParamManager* manager = mComponent.mParamManager)
     {
@@ -163,8 +161,7 @@ void ParamLinked::ParamChangedNotification(ParamId id, const ParamValue& value, 
             return;
         if (mHandledValues.size() >= kMaxReentry)
         {
-            VLOG("parameters", kLogError, "[ParamLinked] linked parameters keep changing each other, stopped at ",
-                 id);
+            VLOG("parameters", kLogError, "[ParamLinked] linked parameters keep changing each other, stopped at ", id);
             return;
         }
     }

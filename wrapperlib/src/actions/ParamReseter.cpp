@@ -3,11 +3,11 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NumberText.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IUndoSystem.h"
-#include "basictools/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,9 +62,8 @@ float ResetValueOf(const XmlTools::Node* element, const ParameterDescriptor& des
         {
             // A value beyond any integer type has no meaningful decimal form
             // as an integer; it is written as the expression gave it.
-            const std::string shown = std::fabs(truncated) < 1e18
-                                          ? std::to_string(static_cast<long long>(truncated))
-                                          : std::to_string(truncated);
+            const std::string shown = std::fabs(truncated) < 1e18 ? std::to_string(static_cast<long long>(truncated))
+                                                                  : std::to_string(truncated);
             throw CException(Prefixed(descriptor.mName + ": default_item " + shown + " invalid. Parameter has " +
                                       std::to_string(count) + " discrete values."),
                              kLocation, __LINE__);
@@ -123,8 +122,8 @@ void ReadParamElement(const XmlTools::Node* element, const ActionCreation& creat
     {
         const ParamId id = creation.ResolveParamName(XmlTools::ValueOf(name));
         if (id == kUnknownParamId)
-            VLOG("description", kLogWarning, kLocation, " ", ParamReseter::kMessagePrefix, "param not found: ",
-                 XmlTools::ValueOf(name), ", not reset");
+            VLOG("description", kLogWarning, kLocation, " ", ParamReseter::kMessagePrefix,
+                 "param not found: ", XmlTools::ValueOf(name), ", not reset");
         else
             ids.push_back(id);
     }
@@ -134,8 +133,8 @@ void ReadParamElement(const XmlTools::Node* element, const ActionCreation& creat
         const std::int32_t count = ParseLeadingInt(XmlTools::ValueOf(nb));
         if (firstId == kUnknownParamId)
         {
-            VLOG("description", kLogWarning, kLocation, " ", ParamReseter::kMessagePrefix, "param not found: ",
-                 XmlTools::ValueOf(first), ", run not reset");
+            VLOG("description", kLogWarning, kLocation, " ", ParamReseter::kMessagePrefix,
+                 "param not found: ", XmlTools::ValueOf(first), ", run not reset");
         }
         else if (count > 0)
         {
@@ -161,9 +160,8 @@ void ReadParamElement(const XmlTools::Node* element, const ActionCreation& creat
 }
 
 // The "param" children of a "child" or "all" element, after template expansion.
-void ReadParamElements(const XmlTools::Node* element, const ActionCreation& creation,
-                       DeclUI::ParsingContext& context, std::vector<ParamReseter::FloatReset>& floats,
-                       std::vector<ParamReseter::DataReset>& data)
+void ReadParamElements(const XmlTools::Node* element, const ActionCreation& creation, DeclUI::ParsingContext& context,
+                       std::vector<ParamReseter::FloatReset>& floats, std::vector<ParamReseter::DataReset>& data)
 {
     DeclUI::BuildArrayNodes(
         element, context, "param",
@@ -177,7 +175,8 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const ActionCreation& creatio
     if (creation.mElement == nullptr)
         throw CException(Prefixed("no element"), kLocation, __LINE__);
     const XmlTools::Node* element = creation.mElement;
-    const std::string elementName = creation.mElementName.empty() ? std::string(XmlTools::NameOf(element)) : creation.mElementName;
+    const std::string elementName =
+        creation.mElementName.empty() ? std::string(XmlTools::NameOf(element)) : creation.mElementName;
 
     const XmlTools::Attribute* src = XmlTools::FindAttribute(element, "src");
     if (src == nullptr)
@@ -249,12 +248,8 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(const ActionCreation& creatio
 ParamReseter::ParamReseter(ParamId master, ParamId bypass, std::vector<ItemRecord> records,
                            std::vector<FloatReset> allFloats, std::vector<DataReset> allData,
                            const ActionComponent& component)
-    : mAllFloats(std::move(allFloats)),
-      mAllData(std::move(allData)),
-      mMaster(master),
-      mItemRecords(std::move(records)),
-      mComponent(component),
-      mBypassParam(bypass)
+    : mAllFloats(std::move(allFloats)), mAllData(std::move(allData)), mMaster(master), mItemRecords(std::move(records)),
+      mComponent(component), mBypassParam(bypass)
 {
     if (mComponent.mParamManager == nullptr)
         return;

@@ -73,32 +73,32 @@ ParamSplitter::BitPattern ParamSplitter::ParseBitPattern(const std::string& patt
         const std::uint32_t mask = std::uint32_t{1} << bit;
         switch (c)
         {
-            case '0':
-                result.mMaskBits |= mask;
-                break;
-            case '1':
-                result.mMaskBits |= mask;
-                result.mValueBits |= mask;
-                break;
-            case '?':
-                break;
-            default:
+        case '0':
+            result.mMaskBits |= mask;
+            break;
+        case '1':
+            result.mMaskBits |= mask;
+            result.mValueBits |= mask;
+            break;
+        case '?':
+            break;
+        default:
+        {
+            auto found = result.mVariables.find(c);
+            if (found == result.mVariables.end())
             {
-                auto found = result.mVariables.find(c);
-                if (found == result.mVariables.end())
-                {
-                    result.mVariables[c] = BitRange{bit, bit + 1};
-                }
-                else
-                {
-                    if (bit + 1 != found->second.mLowestBit)
-                        throw CException(std::string("[param_splitter] pattern for variable ") + c +
-                                             " is not continguous: " + pattern,
-                                         "Veloran::WrapperLib::ParamSplitter::ParseBitPattern", __LINE__);
-                    found->second.mLowestBit = bit;
-                }
-                break;
+                result.mVariables[c] = BitRange{bit, bit + 1};
             }
+            else
+            {
+                if (bit + 1 != found->second.mLowestBit)
+                    throw CException(std::string("[param_splitter] pattern for variable ") + c +
+                                         " is not continguous: " + pattern,
+                                     "Veloran::WrapperLib::ParamSplitter::ParseBitPattern", __LINE__);
+                found->second.mLowestBit = bit;
+            }
+            break;
+        }
         }
     }
     return result;
@@ -152,8 +152,7 @@ std::unique_ptr<ParamSplitter> ParamSplitter::Create(const ActionCreation& creat
             splitCase.mPattern = ParseBitPattern(pattern);
             // A case without target would write to no parameter at every match.
             if (splitCase.mTarget == kUnknownParamId)
-                throw CException("[param_splitter] target param not found: " + targetName, kCreateOrigin,
-                                 __LINE__);
+                throw CException("[param_splitter] target param not found: " + targetName, kCreateOrigin, __LINE__);
             if (splitCase.mMerge)
             {
                 if (splitCase.mPattern.mVariables.size() != 1)
@@ -163,10 +162,9 @@ std::unique_ptr<ParamSplitter> ParamSplitter::Create(const ActionCreation& creat
                 {
                     const ParameterDescriptor& target = manager->GetParamDescriptor(splitCase.mTarget);
                     if (target.mType != kParamTypeDiscrete)
-                        throw CException(
-                            "Parameter declared with attribute `merge` are required to be discrete: `" +
-                                target.mName + "`",
-                            kCreateOrigin, __LINE__);
+                        throw CException("Parameter declared with attribute `merge` are required to be discrete: `" +
+                                             target.mName + "`",
+                                         kCreateOrigin, __LINE__);
                     const std::uint64_t width = splitCase.mPattern.mVariables.begin()->second.Width();
                     const std::uint64_t nbItems = target.GetItemList().GetNbItems();
                     if (width < 64 && nbItems > (std::uint64_t{1} << width))
@@ -184,8 +182,8 @@ std::unique_ptr<ParamSplitter> ParamSplitter::Create(const ActionCreation& creat
                 }
                 catch (const std::exception& error)
                 {
-                    VLOG("description", kLogError, "[param_splitter] invalid value expression for ", targetName,
-                         ": ", error.what());
+                    VLOG("description", kLogError, "[param_splitter] invalid value expression for ", targetName, ": ",
+                         error.what());
                 }
             }
             cases.push_back(std::move(splitCase));

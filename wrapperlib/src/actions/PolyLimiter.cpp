@@ -125,7 +125,8 @@ PolyLimiter::PolyLimiter(std::uint32_t slotId, const std::string& displayParam,
     if (mComponent.mHost != nullptr)
         mOwnChangeSource = static_cast<ChangeSource>(mComponent.mHost->TakeChangeSource());
     else if (mComponent.mParamManager != nullptr)
-        mOwnChangeSource = static_cast<ChangeSource>(mComponent.mParamManager->RegisterController(0xFFFFFFFFu, nullptr));
+        mOwnChangeSource =
+            static_cast<ChangeSource>(mComponent.mParamManager->RegisterController(0xFFFFFFFFu, nullptr));
     ReadVoiceList(0, displayParam, mDisplayParam, mDisplayVoices, false, false);
 }
 
@@ -157,8 +158,8 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(const ActionCreation& creation)
         const XmlTools::Attribute* nameAttribute = child->first_attribute("name");
         if (nameAttribute == nullptr)
             throw CException("Attribute (name) required not defined", kCreateOrigin, __LINE__);
-        const std::string name = ExpandVariables(std::string(nameAttribute->value(), nameAttribute->value_size()),
-                                                 strings);
+        const std::string name =
+            ExpandVariables(std::string(nameAttribute->value(), nameAttribute->value_size()), strings);
         const std::int32_t instrument = FindInstrumentByName(name);
         if (instrument == 0)
             throw CException("poly_limiter: Unknown instrument \"" + name + "\".", kCreateOrigin, __LINE__);
@@ -166,8 +167,7 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(const ActionCreation& creation)
         InstrumentLimits& record = limits[instrument];
         const bool wasInverted = record.mPolyOnInverted;
         record = InstrumentLimits();
-        record.mMaxVoices =
-            ActionFileParsingHelper::GetAttributeOrDefault("max_voices", child, nullptr, 0, numbers);
+        record.mMaxVoices = ActionFileParsingHelper::GetAttributeOrDefault("max_voices", child, nullptr, 0, numbers);
         // A negative maximum would reach the engine as a negative limit; it means no limit.
         if (record.mMaxVoices < 0)
         {
@@ -198,8 +198,8 @@ ParamId PolyLimiter::ResolveInSlot(std::uint32_t slot, const std::string& name) 
     IParametersModifier* modifier = mComponent.mParametersModifier;
     if (modifier == nullptr || slot >= kSlotCount)
         return kUnknownParamId;
-    const auto id = modifier->mInstrumentParamDescProxy.GetParamIdFromNameInSlot(
-        modifier->GetSlotInstrumentId(slot), slot, name);
+    const auto id =
+        modifier->mInstrumentParamDescProxy.GetParamIdFromNameInSlot(modifier->GetSlotInstrumentId(slot), slot, name);
     return id ? *id : kUnknownParamId;
 }
 

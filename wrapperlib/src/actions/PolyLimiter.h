@@ -54,8 +54,8 @@ public:
 
     // Construction takes the limiter's own change source and reads the
     // display parameter's voice list in slot 0.
-    PolyLimiter(std::uint32_t slotId, const std::string& displayParam,
-                std::map<std::int32_t, InstrumentLimits> limits, const ActionComponent& component);
+    PolyLimiter(std::uint32_t slotId, const std::string& displayParam, std::map<std::int32_t, InstrumentLimits> limits,
+                const ActionComponent& component);
     ~PolyLimiter() override;
 
     // Throws Veloran::CException on a fault of the element.

@@ -36,8 +36,7 @@ std::unique_ptr<PresetParametersLock> PresetParametersLock::Create(const ActionC
     if (element == nullptr)
         throw CException("[PresetParametersLock] no element", kCreateOrigin, __LINE__);
     const auto& strings = creation.StringConstants();
-    const ParamId lockId =
-        creation.ResolveParamName(DeclUI::GetRequiredAttribute("lock", element, nullptr, strings));
+    const ParamId lockId = creation.ResolveParamName(DeclUI::GetRequiredAttribute("lock", element, nullptr, strings));
     if (lockId == kUnknownParamId)
         throw CException("[PresetParametersLock] Lock parameter not found", kCreateOrigin, __LINE__);
 
@@ -55,8 +54,8 @@ std::unique_ptr<PresetParametersLock> PresetParametersLock::Create(const ActionC
                 throw CException("[PresetParametersLock] Lockable parameter not found: " + name, kCreateOrigin,
                                  __LINE__);
             if (manager != nullptr && !manager->GetParamDescriptor(id).mDefaultValue.IsFloat())
-                throw CException("[PresetParametersLock] Lockable parameters must be floats: " + name,
-                                 kCreateOrigin, __LINE__);
+                throw CException("[PresetParametersLock] Lockable parameters must be floats: " + name, kCreateOrigin,
+                                 __LINE__);
             const float current = modifier != nullptr ? modifier->GetParamValue(id) : -1.0f;
             remembered.emplace(id, current);
         },

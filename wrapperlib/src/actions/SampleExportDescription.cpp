@@ -120,9 +120,9 @@ void SampleExportHelper::GetAllParametersAndExtensions(
 }
 
 template void SampleExportHelper::GetAllParametersAndExtensions<ParamId>(
-    const XmlTools::Node*, ActionParsingContext&, std::vector<ParamId>&, std::vector<ParamId>&,
-    std::vector<ParamId>&, std::vector<std::string>&, std::string&, const NameFunction<ParamId>&,
-    const std::string&, std::vector<std::string>&, std::vector<std::string>&, std::vector<std::string>&, bool&);
+    const XmlTools::Node*, ActionParsingContext&, std::vector<ParamId>&, std::vector<ParamId>&, std::vector<ParamId>&,
+    std::vector<std::string>&, std::string&, const NameFunction<ParamId>&, const std::string&,
+    std::vector<std::string>&, std::vector<std::string>&, std::vector<std::string>&, bool&);
 template void SampleExportHelper::GetAllParametersAndExtensions<std::string>(
     const XmlTools::Node*, ActionParsingContext&, std::vector<std::string>&, std::vector<std::string>&,
     std::vector<std::string>&, std::vector<std::string>&, std::string&, const NameFunction<std::string>&,
@@ -130,12 +130,10 @@ template void SampleExportHelper::GetAllParametersAndExtensions<std::string>(
 
 SampleExportHelper::SampleExportHelper(ActionParsingContext& context, std::uint32_t instrumentId, unsigned depth)
     : mContext(context), mInstrumentId(instrumentId), mDepth(depth)
-{
-}
+{}
 
-void SampleExportHelper::ReadExportDescription(std::optional<SampleExportDescription>& out,
-                                               const XmlTools::Node* root, ActionParsingContext& context,
-                                               std::uint32_t instrumentId)
+void SampleExportHelper::ReadExportDescription(std::optional<SampleExportDescription>& out, const XmlTools::Node* root,
+                                               ActionParsingContext& context, std::uint32_t instrumentId)
 {
     out.reset();
     SampleExportHelper helper(context, instrumentId);
@@ -146,9 +144,8 @@ void SampleExportHelper::ReadExportDescription(std::optional<SampleExportDescrip
     out = std::move(helper.mDescription);
 }
 
-void SampleExportHelper::ReadExportDescriptionFile(std::optional<SampleExportDescription>& out,
-                                                   const std::string& path, ActionParsingContext& context,
-                                                   std::uint32_t instrumentId)
+void SampleExportHelper::ReadExportDescriptionFile(std::optional<SampleExportDescription>& out, const std::string& path,
+                                                   ActionParsingContext& context, std::uint32_t instrumentId)
 {
     out.reset();
     std::unique_ptr<XmlTools::Document> document;

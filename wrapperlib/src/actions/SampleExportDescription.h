@@ -45,13 +45,11 @@ public:
     // stays. Instantiated for ParamId and std::string.
     template <class ParamRef>
     static void GetAllParametersAndExtensions(const XmlTools::Node* element, ActionParsingContext& context,
-                                              std::vector<ParamRef>& indexerParams,
-                                              std::vector<ParamRef>& sampleParams,
+                                              std::vector<ParamRef>& indexerParams, std::vector<ParamRef>& sampleParams,
                                               std::vector<ParamRef>& processorParams,
                                               std::vector<std::string>& extensions, std::string& samplesFolder,
                                               const NameFunction<ParamRef>& nameFunction,
-                                              const std::string& productName,
-                                              std::vector<std::string>& ignoreExportExt,
+                                              const std::string& productName, std::vector<std::string>& ignoreExportExt,
                                               std::vector<std::string>& ignoreExportFolders,
                                               std::vector<std::string>& exportSubfolders, bool& fullInAppExport);
 

@@ -457,8 +457,8 @@ void SamplesManager::ParamChangedNotification(ParamId id, const ParamValue& /*va
         relative = true;
         // A relative engine path is read below the samples folder only.
         if (!text.empty())
-            text = IsContainedRelativePath(text) && !mSamplesFolder.empty() ? mSamplesFolder + "/" + text
-                                                                            : std::string();
+            text =
+                IsContainedRelativePath(text) && !mSamplesFolder.empty() ? mSamplesFolder + "/" + text : std::string();
     }
     std::string current;
     const Result result = ResolveSamplePath(GetSample(sampleId), current);
@@ -597,8 +597,8 @@ void SamplesManager::ExportPresetSamples(JuceVeloranLib::PresetData& preset, std
                 VLOG("internal", kLogWarning, "Sample not exported (pack name): ", pack);
                 continue;
             }
-            const std::string subfolder = i < description.mExportSubfolders.size() ? description.mExportSubfolders[i]
-                                                                                   : std::string();
+            const std::string subfolder =
+                i < description.mExportSubfolders.size() ? description.mExportSubfolders[i] : std::string();
             if (!subfolder.empty() && !IsContainedRelativePath(subfolder))
                 continue;
             destination = "User";
@@ -617,8 +617,8 @@ void SamplesManager::ExportPresetSamples(JuceVeloranLib::PresetData& preset, std
 }
 
 void SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset, std::vector<ArchiveEntry>& entries,
-                                              const SampleExportDescription& description,
-                                              const std::string& keyPrefix, bool /*inApp*/)
+                                              const SampleExportDescription& description, const std::string& keyPrefix,
+                                              bool /*inApp*/)
 {
     const bfs::path root = PathFromText(description.mSamplesFolder);
     if (description.mSamplesFolder.empty())
@@ -667,8 +667,8 @@ void SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset
                 refuse("pack name");
                 continue;
             }
-            const std::string subfolder = i < description.mExportSubfolders.size() ? description.mExportSubfolders[i]
-                                                                                   : std::string();
+            const std::string subfolder =
+                i < description.mExportSubfolders.size() ? description.mExportSubfolders[i] : std::string();
             if (!subfolder.empty() && !IsContainedRelativePath(subfolder))
             {
                 refuse("export subfolder");

@@ -104,8 +104,8 @@ public:
     // Writes the entries left by ImportSamplesFromArchive, creating folders:
     // each to a temporary file beside it, then linked into place without
     // replacing anything. The number written; failures go to `errors`.
-    static std::size_t WriteImportedEntries(const std::vector<ArchiveEntry>& entries,
-                                            const std::string& samplesFolder, std::vector<std::string>* errors);
+    static std::size_t WriteImportedEntries(const std::vector<ArchiveEntry>& entries, const std::string& samplesFolder,
+                                            std::vector<std::string>* errors);
 
     // The bytes of a parameter's data; empty for -1, an unknown id or a float.
     std::string GetParamData(ParamId id) const;

@@ -25,8 +25,8 @@ constexpr const char* kCreateOrigin = "Veloran::WrapperLib::XMLDataLoader::Creat
 int ParseDecimalId(const char* text, std::size_t size)
 {
     std::size_t i = 0;
-    while (i < size && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
-                        text[i] == '\v' || text[i] == '\f'))
+    while (i < size && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == '\v' ||
+                        text[i] == '\f'))
         ++i;
     bool negative = false;
     if (i < size && (text[i] == '+' || text[i] == '-'))
@@ -65,8 +65,7 @@ bool IsElementNamed(const XmlTools::Node* node, const char* name)
 XMLDataLoader::XMLDataLoader(ParamId sourceId, ParamId destinationId, std::vector<std::string> filePaths,
                              IParamManager* controller)
     : mSourceId(sourceId), mDestinationId(destinationId), mFilePaths(std::move(filePaths)), mController(controller)
-{
-}
+{}
 
 XMLDataLoader::~XMLDataLoader() = default;
 
@@ -94,8 +93,7 @@ std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const ActionCreation& creat
         throw CException("[XMLDataLoader] DestParam not found: " + destName, kCreateOrigin, __LINE__);
 
     ParameterDescriptor noDescriptor;
-    const ParameterDescriptor& source = controller != nullptr ? controller->GetParamDescriptor(sourceId)
-                                                              : noDescriptor;
+    const ParameterDescriptor& source = controller != nullptr ? controller->GetParamDescriptor(sourceId) : noDescriptor;
     if (source.mType != kParamTypeDiscrete || source.mItemList == nullptr)
         throw CException("[XMLDataLoader] SrcParam must be discrete: " + source.mName, kCreateOrigin, __LINE__);
     const std::size_t nbItems = source.GetNbItems();
@@ -211,8 +209,8 @@ bool XMLDataLoader::ReadAlgorithmFile(const std::string& path, std::vector<std::
                 // Only destinations 0-7 and sources 1-6 have a bit.
                 if (d < 0 || d > 7 || s < 1 || s > 6)
                 {
-                    VLOG("description", kLogWarning, "[XML] algorithm pair out of range ignored: dest ", d,
-                         " src ", s, " in ", path);
+                    VLOG("description", kLogWarning, "[XML] algorithm pair out of range ignored: dest ", d, " src ", s,
+                         " in ", path);
                     continue;
                 }
                 const int bit = d * 6 + (s - 1);

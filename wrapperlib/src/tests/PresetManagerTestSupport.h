@@ -23,8 +23,8 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -81,7 +81,8 @@ private:
 
 // Waits (polling) until the condition holds; false after the limit. Only to
 // keep a broken test from hanging, never a timing check.
-inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition())
@@ -386,7 +387,8 @@ inline std::vector<std::uint32_t> PlainDemoParams()
     {
         const ParameterDescriptor& d = demo->mVstParamDescriptors[k];
         if ((d.mFlags & kParamFlagSavedInPreset) == 0 ||
-            (d.mFlags & (kParamFlagResetOnLoad | kParamFlagSavedInPresetIfUserChangeMacro | kParamFlagOptimizeLoad)) != 0 ||
+            (d.mFlags & (kParamFlagResetOnLoad | kParamFlagSavedInPresetIfUserChangeMacro | kParamFlagOptimizeLoad)) !=
+                0 ||
             !d.mDefaultValue.IsFloat() || !d.mVersionedMappings.empty())
             continue;
         ids.push_back(k);

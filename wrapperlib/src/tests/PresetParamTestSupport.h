@@ -39,7 +39,8 @@ public:
         if (!descriptions)
             return;
         for (std::uint32_t k = 0; k < descriptions->mInternalParamDescriptors.size(); ++k)
-            mValues[Table(table)][MakeParamId(part, k, true)] = descriptions->mInternalParamDescriptors[k].mDefaultValue;
+            mValues[Table(table)][MakeParamId(part, k, true)] =
+                descriptions->mInternalParamDescriptors[k].mDefaultValue;
         for (std::uint32_t k = 0; k < descriptions->mVstParamDescriptors.size(); ++k)
             mValues[Table(table)][MakeParamId(part, k, false)] = descriptions->mVstParamDescriptors[k].mDefaultValue;
     }
@@ -156,6 +157,5 @@ private:
 
 // A manager with nothing but the base behaviour.
 class PlainPresetManager : public JuceVeloranLib::IPresetManager
-{
-};
+{};
 } // namespace Veloran::WrapperLib::Testing

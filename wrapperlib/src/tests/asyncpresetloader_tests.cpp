@@ -34,7 +34,10 @@ using JuceVeloranLib::PresetToLoadInfo;
 constexpr std::int32_t kDemo = JuceVeloranLib::OwnInstrumentIndex;
 const char* kLogConf = "LogInRelease 1\nLogOutputColors 0\npreset debug\n";
 
-bool HasLine(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+bool HasLine(const std::string& log, const std::string& text)
+{
+    return log.find(text) != std::string::npos;
+}
 
 // A worker that records what its processing step sees.
 class NamedWorker : public WorkerThread<NamedWorker>
@@ -146,7 +149,10 @@ protected:
                 mGate.Wait();
         };
     }
-    bool WaitIdle() { return WaitUntil([this] { return mLoader->IsIdle(); }); }
+    bool WaitIdle()
+    {
+        return WaitUntil([this] { return mLoader->IsIdle(); });
+    }
 
     logtest::TempDir mDir;
     logtest::EnvGuard mData{"XDG_DATA_HOME", mDir / "data"};
@@ -205,8 +211,7 @@ TEST_F(AsyncLoaderTest, SavedDemoPresetReloadsOnTheWorker)
     mManager->SetPresetsRoot(mDir / "presets");
     const PresetData identity = MakeDemoPreset("Saved", 0.0f);
     ASSERT_TRUE(mManager->Save(identity, 0, false));
-    const std::string path =
-        mDir / ("presets/" + JuceVeloranLib::GetInstrumentName(kDemo, true) + "/User/Dorer/Saved");
+    const std::string path = mDir / ("presets/" + JuceVeloranLib::GetInstrumentName(kDemo, true) + "/User/Dorer/Saved");
     PresetData reread;
     ASSERT_TRUE(PresetData::ReadPresetFile(path, reread, 1));
     EXPECT_EQ(reread.mId.mName, "Saved");

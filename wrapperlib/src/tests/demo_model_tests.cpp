@@ -79,7 +79,8 @@ TEST_F(DemoParameterModel, EverySlotHasOneParameterObjectPerDescriptor)
     const InstrumentParamDesc& desc = Descriptions();
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
-        const ParamId lastVst = MakeParamId(slot, static_cast<std::uint32_t>(desc.mVstParamDescriptors.size() - 1), false);
+        const ParamId lastVst =
+            MakeParamId(slot, static_cast<std::uint32_t>(desc.mVstParamDescriptors.size() - 1), false);
         const ParamId lastInternal =
             MakeParamId(slot, static_cast<std::uint32_t>(desc.mInternalParamDescriptors.size() - 1), true);
         ASSERT_NE(mComponent.FindVstParam(lastVst), nullptr) << slot;
@@ -129,8 +130,8 @@ TEST_F(DemoParameterModel, AGroupOfEditsIsNotifiedUndoneAndRedoneAsOneTransactio
     {
         before.push_back(ValueOf(ids[i]));
         ASSERT_TRUE(mComponent.performEdit(kChangeSourceFirstController, ids[i], ParamValue(after[i])));
-        undo.AddChange(std::make_unique<ParameterUndoableChange>(ids[i], ParamValue(before[i]), ParamValue(after[i]),
-                                                                 mComponent));
+        undo.AddChange(
+            std::make_unique<ParameterUndoableChange>(ids[i], ParamValue(before[i]), ParamValue(after[i]), mComponent));
         now += 30 * kMs; // well inside one transaction's window
     }
     for (ParamId id : ids)

@@ -30,7 +30,10 @@ using JuceVeloranLib::PresetToLoadInfo;
 constexpr std::int32_t kDemo = JuceVeloranLib::OwnInstrumentIndex;
 const char* kLogConf = "LogInRelease 1\nLogOutputColors 0\npreset debug\nstats debug\n";
 
-bool HasLine(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+bool HasLine(const std::string& log, const std::string& text)
+{
+    return log.find(text) != std::string::npos;
+}
 
 class RecordingListener : public JuceVeloranLib::IPresetManager::IListener
 {
@@ -349,7 +352,7 @@ TEST_F(InstrumentManagerTest, ReservedParameters)
     EXPECT_TRUE(mComponent.Calls().empty());
 
     EXPECT_EQ(mManager->GetMapControllerTabParam(), -1.0f); // no parameter object
-    mComponent.mObjects[2000000004] = std::nullopt;          // holds data
+    mComponent.mObjects[2000000004] = std::nullopt;         // holds data
     EXPECT_EQ(mManager->GetMapControllerTabParam(), -1.0f);
     mComponent.mObjects[2000000004] = 0.25f;
     EXPECT_EQ(mManager->GetMapControllerTabParam(), 0.25f);

@@ -36,14 +36,18 @@ constexpr std::uint32_t kDemo = JuceVeloranLib::OwnInstrumentIndex;
 constexpr std::uint32_t kSmall = 77;
 const char* kLogConf = "LogInRelease 1\nLogOutputColors 0\npreset debug\n";
 
-bool HasLine(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+bool HasLine(const std::string& log, const std::string& text)
+{
+    return log.find(text) != std::string::npos;
+}
 
 void LoadDemoDescription()
 {
     logtest::TempDir folder;
     const std::string name = JuceVeloranLib::GetInstrumentName(kDemo, true) + ".xml";
     for (const std::string& file : {name, std::string("Corvane DORER_effects.xml")})
-        std::filesystem::copy_file(std::filesystem::path(CONTENT_DIR) / file, std::filesystem::path(folder.Path()) / file);
+        std::filesystem::copy_file(std::filesystem::path(CONTENT_DIR) / file,
+                                   std::filesystem::path(folder.Path()) / file);
     CSingleton<InstrumentParamDescArray>::DestroyInstance();
     CSingleton<ProcessorDescriptors>::DestroyInstance();
     auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(kDemo), true, {});
@@ -96,7 +100,8 @@ void BuildSmallDescription()
     reset.mResetValueNorm = 0.25f;
     d.AddDescriptor(d.mVstParamDescriptors, std::move(reset), 2);
     d.AddDescriptor(d.mVstParamDescriptors, Float("Save", 0.4f, kPreset | kParamFlagOptimizeSave), 3);
-    d.AddDescriptor(d.mVstParamDescriptors, Float("Macro", 0.6f, kPreset | kParamFlagSavedInPresetIfUserChangeMacro), 4);
+    d.AddDescriptor(d.mVstParamDescriptors, Float("Macro", 0.6f, kPreset | kParamFlagSavedInPresetIfUserChangeMacro),
+                    4);
     d.AddDescriptor(d.mVstParamDescriptors, Float("StateOnly", 0.7f, kParamFlagSavedInState), 5);
 
     // Wave: four items before 2.0.0, five from then on.
@@ -156,7 +161,7 @@ TEST_F(PresetParamWrapperTest, ListsInternalThenVisibleWithTheFilter)
     std::vector<std::uint32_t> ids;
     mWrapper.ListParamIds(ids, 0, JuceVeloranLib::kMainTable, PresetParamFilter::None());
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{kBlob, kVar, kIntFloat, kPlain, kOpt, kReset, kSave, kMacro, kStateOnly,
-                                                kWave, kCut}));
+                                               kWave, kCut}));
     ids.clear();
     mWrapper.ListParamIds(ids, 0, JuceVeloranLib::kMainTable, PresetParamFilter::PresetLoad());
     EXPECT_EQ(ids.size(), 10u);
@@ -184,7 +189,7 @@ TEST_F(PresetParamWrapperTest, GatherFollowsTheFlags)
 
     PresetData gathered = mWrapper.GatherPresetData(0, PresetParamFilter::PresetSave());
     EXPECT_EQ(gathered.mFloatValues.at("Plain"), 0.75f);
-    EXPECT_EQ(gathered.mFloatValues.at("Unknown"), 0.9f); // no descriptor: kept
+    EXPECT_EQ(gathered.mFloatValues.at("Unknown"), 0.9f);    // no descriptor: kept
     EXPECT_EQ(gathered.mFloatValues.count("StateOnly"), 0u); // filtered out
     EXPECT_EQ(gathered.mFloatValues.count("Save"), 0u);
     EXPECT_EQ(gathered.mFloatValues.count("Reset"), 0u); // never gathered
@@ -256,10 +261,12 @@ TEST_F(PresetParamWrapperTest, DataValuesAreFittedToTheirSize)
     const std::vector<Case> cases{
         {"exact", "abcd", "abcd", nullptr},
         {"empty", "", std::string(4, '\0'), nullptr},
-        {"short", "abc", std::string("abc\0", 4), "Unexpected data size for parameter Blob in preset: Test, in bank: "
-                                                 "Pack, expected:4, received: 3"},
-        {"long", "abcde", "abcd", "Data size too big for parameter Blob in preset: Test, in bank: Pack, expected:4, "
-                                 "received: 5"},
+        {"short", "abc", std::string("abc\0", 4),
+         "Unexpected data size for parameter Blob in preset: Test, in bank: "
+         "Pack, expected:4, received: 3"},
+        {"long", "abcde", "abcd",
+         "Data size too big for parameter Blob in preset: Test, in bank: Pack, expected:4, "
+         "received: 5"},
     };
     for (const Case& c : cases)
     {
@@ -294,8 +301,10 @@ TEST_F(PresetParamWrapperTest, DataValuesAreFittedToTheirSize)
 TEST_F(PresetParamWrapperTest, VersionedValuesAreUpgraded)
 {
     logtest::ConfiguredLog log(kLogConf);
-    const ParameterDescriptor& wave = CSingleton<InstrumentParamDescArray>::GetInstance()->Get(kSmall).GetDescriptor(kWave);
-    const ParameterDescriptor& cut = CSingleton<InstrumentParamDescArray>::GetInstance()->Get(kSmall).GetDescriptor(kCut);
+    const ParameterDescriptor& wave =
+        CSingleton<InstrumentParamDescArray>::GetInstance()->Get(kSmall).GetDescriptor(kWave);
+    const ParameterDescriptor& cut =
+        CSingleton<InstrumentParamDescArray>::GetInstance()->Get(kSmall).GetDescriptor(kCut);
     struct Case
     {
         const char* version;
@@ -390,8 +399,8 @@ TEST_F(PresetParamWrapperTest, ConversionContext)
     EXPECT_EQ(preset.mFloatValues.at("_Slot1_Reset"), 0.5f);
     EXPECT_EQ(preset.mFloatValues.at("_Slot1_Opt"), 0.2f);
 
-    for (const auto& [version, before] : std::vector<std::pair<std::string, bool>>{
-             {"1.4.9", true}, {"1.5.0", false}, {"2.0", false}, {"", true}})
+    for (const auto& [version, before] :
+         std::vector<std::pair<std::string, bool>>{{"1.4.9", true}, {"1.5.0", false}, {"2.0", false}, {"", true}})
     {
         PresetDataId id;
         id.mVersion = version;
@@ -431,7 +440,8 @@ TEST_F(PresetParamWrapperTest, NamesVersionsAndStamps)
 
 TEST_F(PresetParamWrapperTest, SinglesAreListedAndCopied)
 {
-    EXPECT_EQ(mWrapper.ListSingleParamIds(1, 0, PresetParamFilter::PresetEdit()), (std::vector<std::uint32_t>{kWave, kCut}));
+    EXPECT_EQ(mWrapper.ListSingleParamIds(1, 0, PresetParamFilter::PresetEdit()),
+              (std::vector<std::uint32_t>{kWave, kCut}));
     mParams.Set(kWave, 0.75f);
     const PresetData values = mWrapper.ReadSingleValues(1, 0, PresetParamFilter::PresetEdit());
     EXPECT_EQ(values.mFloatValues, (std::map<std::string, float>{{"Wave", 0.75f}, {"Cut", 0.5f}}));

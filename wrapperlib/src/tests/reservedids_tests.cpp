@@ -111,12 +111,10 @@ TEST(ReservedParamNames, ListsAndPositions)
         {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralMacroEdited, "Macro Edited"},
         {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralBassOnOff, "Bass On/Off"},
         {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralSlot1LowNote, "Slot1_LowNote"},
-        {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralSlot2TransposeOctave,
-         "Slot2_TransposeOctave"},
+        {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralSlot2TransposeOctave, "Slot2_TransposeOctave"},
         {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralMPESlideMode, "MPE_SlideMode"},
         {kGeneralParamNames.data(), kGeneralParamNames.size(), kGeneralFirmwareUpdate, "Firmware Update"},
-        {kReservedVstParamNames.data(), kReservedVstParamNames.size(), kReservedVstMPEPitchBend0,
-         "MPE_PitchBend_0"},
+        {kReservedVstParamNames.data(), kReservedVstParamNames.size(), kReservedVstMPEPitchBend0, "MPE_PitchBend_0"},
         {kReservedVstParamNames.data(), kReservedVstParamNames.size(), kReservedVstVSTProgramChange0,
          "VST_ProgramChange_0"},
         {kReservedVstParamNames.data(), kReservedVstParamNames.size(), kReservedVstHWControllerShift,
@@ -133,12 +131,12 @@ TEST(ReservedParamNames, ListsAndPositions)
          kReservedInternalCurrentParamIdSelectedForMidiCCAssignment, "CurrentParamIdSelectedForMidiCCAssignment"},
         {kReservedInternalParamNames.data(), kReservedInternalParamNames.size(), kReservedInternalPluginHostType,
          "PluginHostType"},
-        {kReservedInternalParamNames.data(), kReservedInternalParamNames.size(),
-         kReservedInternalEnableAccessibility, "EnableAccessibility"},
+        {kReservedInternalParamNames.data(), kReservedInternalParamNames.size(), kReservedInternalEnableAccessibility,
+         "EnableAccessibility"},
         {kMidiControllerParamNames.data(), kMidiControllerParamNames.size(), kMidiControllerVST3PitchBend,
          "VST3_PitchBend"},
-        {kMidiControllerParamNames.data(), kMidiControllerParamNames.size(),
-         kMidiControllerVST3CtrlSustenutoOnOff, "VST3_CtrlSustenutoOnOff"},
+        {kMidiControllerParamNames.data(), kMidiControllerParamNames.size(), kMidiControllerVST3CtrlSustenutoOnOff,
+         "VST3_CtrlSustenutoOnOff"},
         {kMidiControllerParamNames.data(), kMidiControllerParamNames.size(), kMidiControllerVST3CtrlPolyModeOn,
          "VST3_CtrlPolyModeOn"},
     };
@@ -218,10 +216,18 @@ TEST(ReservedParamIdTable, FillSlotStoresFullIds)
             std::optional<std::uint32_t> id;
             switch (c.list)
             {
-            case kGeneral: id = table.GetGeneralParamId(slot, c.position); break;
-            case kVst: id = table.GetReservedVstParamId(slot, c.position); break;
-            case kInternal: id = table.GetReservedInternalParamId(slot, c.position); break;
-            case kController: id = table.GetMidiControllerParamId(slot, c.position); break;
+            case kGeneral:
+                id = table.GetGeneralParamId(slot, c.position);
+                break;
+            case kVst:
+                id = table.GetReservedVstParamId(slot, c.position);
+                break;
+            case kInternal:
+                id = table.GetReservedInternalParamId(slot, c.position);
+                break;
+            case kController:
+                id = table.GetMidiControllerParamId(slot, c.position);
+                break;
             }
             if (!c.slot0Id)
             {
@@ -292,9 +298,9 @@ TEST(ReservedParamIdTable, EmptyOrUnknownInstrumentClearsOnlyThatSlot)
         EXPECT_EQ(table.GetMidiControllerParamId(0, kMidiControllerVST3CtrlModWheel), 11u);
         EXPECT_EQ(table.GetGeneralParamId(2, kGeneralMono), 2000007u);
         // The second set is another table.
-        EXPECT_EQ(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1,
-                                                      kMidiControllerVST3CtrlModWheel),
-                  1000011u);
+        EXPECT_EQ(
+            table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1, kMidiControllerVST3CtrlModWheel),
+            1000011u);
     }
 }
 
@@ -315,8 +321,7 @@ TEST(ReservedParamIdTable, SwapSlotExchangesTheSlotsRowsOfBothSets)
     EXPECT_FALSE(table.GetReservedVstParamId(1, kReservedVstMPEPitchBend0));
     EXPECT_EQ(table.GetReservedInternalParamId(1, kReservedInternalCPU), Internal(1000000u));
     EXPECT_FALSE(table.GetMidiControllerParamId(1, kMidiControllerVST3CtrlModWheel));
-    EXPECT_EQ(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1,
-                                                  kMidiControllerVST3CtrlModWheel),
+    EXPECT_EQ(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1, kMidiControllerVST3CtrlModWheel),
               1000011u);
     // The other slots stay.
     EXPECT_EQ(table.GetGeneralParamId(0, kGeneralMono), 7u);
@@ -388,10 +393,10 @@ struct RoutingSetUp
             mTable.FillSlot(mComponent.GetSlotInstrumentId(slot), ReservedParamIdTable::kCurrentSet, slot);
     }
 
-    std::uint32_t mSlot0 = MakeInstrument({"Panic", "VST3_CtrlModWheel", "OnlySlot2_VST3_CtrlBreath",
-                                           "SlotTransfer1_VST3_CtrlModWheel", "SlotTransfer2_VST3_CtrlBreath",
-                                           "OnlySlot1_VST3_CtrlModWheel"},
-                                          {});
+    std::uint32_t mSlot0 =
+        MakeInstrument({"Panic", "VST3_CtrlModWheel", "OnlySlot2_VST3_CtrlBreath", "SlotTransfer1_VST3_CtrlModWheel",
+                        "SlotTransfer2_VST3_CtrlBreath", "OnlySlot1_VST3_CtrlModWheel"},
+                       {});
     std::uint32_t mSlot1 = MakeInstrument({"x0", "x1", "VST3_CtrlModWheel"}, {"Panic"});
     std::uint32_t mSlot2 = MakeInstrument({"Panic", "VST3_CtrlBreath"}, {});
     TestComponent mComponent;

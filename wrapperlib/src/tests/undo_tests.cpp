@@ -58,10 +58,9 @@ class ValueChange : public UndoableChange
 {
 public:
     ValueChange(ValueModel& model, std::string key, int before, int after)
-        : UndoableChange(key + " " + std::to_string(before) + ">" + std::to_string(after)),
-          mModel(model), mKey(std::move(key)), mBefore(before), mAfter(after)
-    {
-    }
+        : UndoableChange(key + " " + std::to_string(before) + ">" + std::to_string(after)), mModel(model),
+          mKey(std::move(key)), mBefore(before), mAfter(after)
+    {}
     bool Redo() override
     {
         mModel.mValues[mKey] = mAfter;
@@ -555,7 +554,16 @@ TEST_F(UndoSystemTest, ListenerSeesBusyClearedWhenTold)
 TEST_F(UndoSystemTest, LambdaChangeCallsItsFunctions)
 {
     int state = 0;
-    mUndo.AddLambdaChange([&] { state = 1; return true; }, [&] { state = -1; return true; }, "Lambda");
+    mUndo.AddLambdaChange(
+        [&] {
+            state = 1;
+            return true;
+        },
+        [&] {
+            state = -1;
+            return true;
+        },
+        "Lambda");
     EXPECT_EQ(mUndo.GetTransactionName(1), "Lambda");
     mUndo.Undo();
     EXPECT_EQ(state, -1);
@@ -569,7 +577,8 @@ TEST(LambdaUndoableChangeTest, EmptyFunctionThrowsBadFunctionCall)
     EXPECT_THROW(change.Redo(), std::bad_function_call);
     EXPECT_THROW(change.Undo(), std::bad_function_call);
     EXPECT_FALSE(change.IsNoOp());
-    LambdaUndoableChange other("other", [] { return true; }, [] { return true; });
+    LambdaUndoableChange other(
+        "other", [] { return true; }, [] { return true; });
     EXPECT_FALSE(change.MergeWith(other));
 }
 
@@ -682,14 +691,12 @@ public:
         return mHasBrowser ? const_cast<FakePresetManager*>(this) : nullptr;
     }
 
-    bool LoadPresetFromPath(bool async, std::int32_t slot, const std::string& path,
-                            std::int32_t readFlags) override
+    bool LoadPresetFromPath(bool async, std::int32_t slot, const std::string& path, std::int32_t readFlags) override
     {
         std::string name;
         std::ifstream(path) >> name;
-        mEvents.push_back("load " + name + " async=" + std::to_string(async) + " slot=" +
-                          std::to_string(slot) + " flags=" + std::to_string(readFlags) +
-                          " undo-flag=" + std::to_string(mLoadingFromUndo));
+        mEvents.push_back("load " + name + " async=" + std::to_string(async) + " slot=" + std::to_string(slot) +
+                          " flags=" + std::to_string(readFlags) + " undo-flag=" + std::to_string(mLoadingFromUndo));
         if (mThrowOnLoad)
             throw std::runtime_error("load failed");
         if (mOnLoad)
@@ -739,9 +746,8 @@ TEST(PresetUndoableChangeTest, Names)
     FakePresetManager manager;
     for (const Case& testCase : cases)
     {
-        PresetUndoableChange change(&manager, false, MakePreset("Before"),
-                                    MakePreset("After", {"First", "Second"}), testCase.mPart,
-                                    testCase.mExplicitName);
+        PresetUndoableChange change(&manager, false, MakePreset("Before"), MakePreset("After", {"First", "Second"}),
+                                    testCase.mPart, testCase.mExplicitName);
         EXPECT_EQ(change.GetName(), testCase.mExpected);
     }
 }
@@ -752,17 +758,15 @@ TEST(PresetUndoableChangeTest, RedoAndUndoLoadTheirStateThroughTheBrowser)
     PresetUndoableChange change(&manager, true, MakePreset("Before"), MakePreset("After"), 0);
     EXPECT_TRUE(change.Redo());
     EXPECT_EQ(manager.mEvents,
-              (std::vector<std::string>{"write After", "undo-flag on",
-                                        "load After async=0 slot=0 flags=3 undo-flag=1", "remove",
-                                        "undo-flag off", "modified"}));
+              (std::vector<std::string>{"write After", "undo-flag on", "load After async=0 slot=0 flags=3 undo-flag=1",
+                                        "remove", "undo-flag off", "modified"}));
     EXPECT_FALSE(std::filesystem::exists(manager.mTempFolder));
     manager.mEvents.clear();
     EXPECT_TRUE(change.Undo());
     // The state before was not marked modified.
     EXPECT_EQ(manager.mEvents,
               (std::vector<std::string>{"write Before", "undo-flag on",
-                                        "load Before async=0 slot=0 flags=3 undo-flag=1", "remove",
-                                        "undo-flag off"}));
+                                        "load Before async=0 slot=0 flags=3 undo-flag=1", "remove", "undo-flag off"}));
     EXPECT_EQ(manager.mCurrentPreset, "Before");
     EXPECT_FALSE(change.IsNoOp());
     PresetUndoableChange other(&manager, false, MakePreset("A"), MakePreset("B"), 0);
@@ -816,8 +820,8 @@ protected:
     // are applied, then the change is added.
     void LoadPreset(const std::string& before, const std::string& after)
     {
-        mUndo.AddChange(std::make_unique<PresetUndoableChange>(&mPresets, false, MakePreset(before),
-                                                               MakePreset(after), 0));
+        mUndo.AddChange(
+            std::make_unique<PresetUndoableChange>(&mPresets, false, MakePreset(before), MakePreset(after), 0));
     }
     std::vector<std::string> Loads() const
     {
@@ -1143,11 +1147,9 @@ TEST_F(ParameterUndoTest, HostVisibleNameUsesTheHostTextAndUnits)
 {
     ASSERT_FALSE(HostText(mCutoff, 0.25f).empty());
     ParameterUndoableChange cutoff(mCutoff, 0.25f, 0.75f, mComponent);
-    EXPECT_EQ(cutoff.GetName(),
-              "Cutoff : " + HostText(mCutoff, 0.25f) + " Hz > " + HostText(mCutoff, 0.75f) + " Hz");
+    EXPECT_EQ(cutoff.GetName(), "Cutoff : " + HostText(mCutoff, 0.25f) + " Hz > " + HostText(mCutoff, 0.75f) + " Hz");
     ParameterUndoableChange resonance(mResonance, 0.25f, 0.75f, mComponent);
-    EXPECT_EQ(resonance.GetName(),
-              "Resonance : " + HostText(mResonance, 0.25f) + " > " + HostText(mResonance, 0.75f));
+    EXPECT_EQ(resonance.GetName(), "Resonance : " + HostText(mResonance, 0.25f) + " > " + HostText(mResonance, 0.75f));
 }
 
 TEST_F(ParameterUndoTest, DataChangeName)
@@ -1194,7 +1196,8 @@ TEST_F(ParameterUndoTest, MergeOnlyWithTheSameParameter)
 {
     ParameterUndoableChange first(mHidden, 0.0f, 0.5f, mComponent);
     ParameterUndoableChange other(mWave, 0.0f, 1.0f, mComponent);
-    LambdaUndoableChange lambda("l", [] { return true; }, [] { return true; });
+    LambdaUndoableChange lambda(
+        "l", [] { return true; }, [] { return true; });
     EXPECT_FALSE(first.MergeWith(other));
     EXPECT_FALSE(first.MergeWith(lambda));
     ParameterUndoableChange later(mHidden, 0.5f, 0.0f, mComponent);

@@ -64,11 +64,11 @@ std::string ZentraChannel::MakeClientName(const std::string& productName)
 
 ZentraChannel::ZentraChannel(const std::string& productName, DownloadInfoCallback onDownloadInfo,
                              DownloadProgressCallback onDownloadProgress)
-    : mOnDownloadInfo(std::move(onDownloadInfo)),
-      mOnDownloadProgress(std::move(onDownloadProgress)),
+    : mOnDownloadInfo(std::move(onDownloadInfo)), mOnDownloadProgress(std::move(onDownloadProgress)),
       mClientName(MakeClientName(productName))
 {
-    mClient = std::make_unique<ZentraClient>(mClientName, [this](const std::string& text) { HandleNotification(text); });
+    mClient =
+        std::make_unique<ZentraClient>(mClientName, [this](const std::string& text) { HandleNotification(text); });
 }
 
 ZentraChannel::~ZentraChannel()
@@ -138,7 +138,10 @@ bool ZentraChannel::SendNoArgAndRead(const ZentraCommand& command, const char* n
     return reply.mValid && reply.mName == name;
 }
 
-void ZentraChannel::OpenGui() { SendNoArgAndRead(OpenGuiCommand(), ZentraCommandNames::kOpenGuiCommandName); }
+void ZentraChannel::OpenGui()
+{
+    SendNoArgAndRead(OpenGuiCommand(), ZentraCommandNames::kOpenGuiCommandName);
+}
 
 void ZentraChannel::ResetConfig()
 {

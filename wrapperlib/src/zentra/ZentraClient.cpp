@@ -58,12 +58,12 @@ bool SpawnDetached(const std::string& path)
         posix_spawn_file_actions_destroy(&actions);
         return false;
     }
-    bool ok = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-              posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) == 0 &&
-              posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0) == 0 &&
-              posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
-              posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
-                                                        POSIX_SPAWN_SETSIGDEF) == 0;
+    bool ok =
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) == 0 &&
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0) == 0 &&
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
     if (ok)
     {
         sigset_t none;
@@ -92,8 +92,7 @@ bool SpawnDetached(const std::string& path)
 
 ZentraClient::ZentraClient(std::string name, IPC::NotificationCallback callback)
     : ZentraClient(std::move(name), kAgentServerName, std::move(callback), kAgentTimeoutMs)
-{
-}
+{}
 
 ZentraClient::ZentraClient(std::string name, std::string serverName, IPC::NotificationCallback callback,
                            uint32_t timeoutMs)
@@ -103,7 +102,10 @@ ZentraClient::ZentraClient(std::string name, std::string serverName, IPC::Notifi
         StartAgentAndConnect();
 }
 
-ZentraClient::~ZentraClient() { ReapChildren(); }
+ZentraClient::~ZentraClient()
+{
+    ReapChildren();
+}
 
 void ZentraClient::SetProgramsFolderOverride(std::optional<std::string> folder)
 {
@@ -149,7 +151,8 @@ IPCErrorCode ZentraClient::StartAgentAndConnect()
 {
     ReapChildren();
     const std::string path = GetAgentPath();
-    struct stat st {};
+    struct stat st
+    {};
     // No agent installed: fail at once, start nothing, wait for nothing.
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0)
         return IPC::MakeIPCError(IPC::kIPCNotConnected);

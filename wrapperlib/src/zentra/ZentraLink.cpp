@@ -7,7 +7,10 @@ namespace Veloran::Zentra
 
 ZentraLink::ZentraLink() : mDelivery(std::make_shared<Delivery>()) {}
 
-ZentraLink::~ZentraLink() { Stop(); }
+ZentraLink::~ZentraLink()
+{
+    Stop();
+}
 
 void ZentraLink::Start(const std::string& productName, MessageThreadPoster poster)
 {
@@ -108,7 +111,10 @@ size_t ZentraLink::GetPendingCount()
     return mDelivery->mQueue.size();
 }
 
-void ZentraLink::DeliverPending() { Deliver(mDelivery); }
+void ZentraLink::DeliverPending()
+{
+    Deliver(mDelivery);
+}
 
 void ZentraLink::Queue(const std::weak_ptr<Delivery>& weak, std::variant<DownloadInfo, DownloadProgress> item)
 {

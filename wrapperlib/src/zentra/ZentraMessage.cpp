@@ -50,9 +50,15 @@ ZentraReply::ZentraReply(const ptree& tree) : ZentraMessage(tree)
         mStatus = tree.get<std::string>(kStatusKey);
         switch (GetStatusCode())
         {
-        case kStatusOk: tree.get_child(kResultKey); break;
-        case kStatusError: mError = tree.get<std::string>(kErrorKey); break;
-        default: mValid = false; break;
+        case kStatusOk:
+            tree.get_child(kResultKey);
+            break;
+        case kStatusError:
+            mError = tree.get<std::string>(kErrorKey);
+            break;
+        default:
+            mValid = false;
+            break;
         }
     }
     catch (const boost::property_tree::ptree_error&)

@@ -18,7 +18,10 @@ using boost::property_tree::ptree;
 int64_t ZentraNow();
 
 // "a" "." "b": the path of a nested member (keys hold no ".").
-inline std::string JoinKeys(const char* a, const char* b) { return std::string(a) + "." + b; }
+inline std::string JoinKeys(const char* a, const char* b)
+{
+    return std::string(a) + "." + b;
+}
 
 // Common envelope of every document exchanged with the agent.
 class ZentraMessage
@@ -64,8 +67,7 @@ public:
     ZentraReply() = default;
     ZentraReply(std::string name, int64_t time, std::string status, std::string error = {})
         : ZentraMessage(std::move(name), time), mStatus(std::move(status)), mError(std::move(error))
-    {
-    }
+    {}
     explicit ZentraReply(const ptree& tree);
 
     int GetStatusCode() const;

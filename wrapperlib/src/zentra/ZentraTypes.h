@@ -135,8 +135,7 @@ class GetPurchasableContentCommand : public ZentraCommand
 public:
     explicit GetPurchasableContentCommand(int32_t productNumber)
         : ZentraCommand(ZentraCommandNames::kGetPurchasableContentCommandName), mProductNumber(productNumber)
-    {
-    }
+    {}
     void Write(ptree& target) const override;
 
     int32_t mProductNumber;
@@ -147,8 +146,7 @@ class GetResourcesCommand : public ZentraCommand
 public:
     explicit GetResourcesCommand(int32_t productNumber)
         : ZentraCommand(ZentraCommandNames::kGetResourcesCommandName), mProductNumber(productNumber)
-    {
-    }
+    {}
     void Write(ptree& target) const override;
 
     int32_t mProductNumber;

@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             complete = true;
         }
         catch (const Veloran::CException&)
-        {
-        }
+        {}
     }
     std::size_t total = 0;
     for (const auto& [name, content] : zip.GetData())
@@ -56,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
     catch (const Veloran::CException&)
-    {
-    }
+    {}
     return 0;
 }

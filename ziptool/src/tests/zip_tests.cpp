@@ -352,7 +352,7 @@ TEST(ZipFileRead, RoundTrip)
     // Names stay map keys: separators, parent references and empty names are kept as they are.
     const std::vector<std::pair<std::string, std::string>> entries = {
         {"zeta", "last by name, first added"}, {"Factory/Pad", binary}, {"", "empty name"},
-        {"../outside", "not a path"},          {"empty", ""},          {std::string("nul\0in", 6), "x"},
+        {"../outside", "not a path"},          {"empty", ""},           {std::string("nul\0in", 6), "x"},
     };
     for (const auto& [name, content] : entries)
         ASSERT_TRUE(Add(zip, name, content)) << name;
@@ -405,7 +405,8 @@ TEST(ZipFileRead, ArchiveOfAStandardTool)
 
 TEST(ZipFileRead, NoDataGivesAWarningAndNothing)
 {
-    const std::vector<std::string> inputs = {"", "PK\x03", "abcd", std::string("PK\x05\x06", 4) + std::string(18, '\0')};
+    const std::vector<std::string> inputs = {"", "PK\x03", "abcd",
+                                             std::string("PK\x05\x06", 4) + std::string(18, '\0')};
     for (const std::string& input : inputs)
     {
         LogLines log;
@@ -441,7 +442,8 @@ TEST(ZipFileRead, StructureErrors)
          "We dont support more than one disk, this disk id is 0the central dir records start on disk 3"},
         {"record counts", [](std::string& b) { Set16(b, kEnd + 8, 1); },
          "We dont support more than one disk, this disk id is "},
-        {"count beyond the records", [](std::string& b) {
+        {"count beyond the records",
+         [](std::string& b) {
              Set16(b, kEnd + 8, 3);
              Set16(b, kEnd + 10, 3);
          },
@@ -473,8 +475,7 @@ TEST(ZipFileRead, HeaderThatDiffersFromItsRecord)
     const std::string error = ReadError(bytes, zip);
     const std::string expected = "incorrect local header always 0[0]\n" + std::string(284, ' ') +
                                  "crc32, compressedsize, uncompressed, compressmethod, filename \n" +
-                                 std::to_string(ZipCrc32Of("xy")) + "[0]\n" + "2[0]\n" + "2[0]\n" + "0[0]\n" +
-                                 "a[b]\n";
+                                 std::to_string(ZipCrc32Of("xy")) + "[0]\n" + "2[0]\n" + "2[0]\n" + "0[0]\n" + "a[b]\n";
     EXPECT_TRUE(StartsWith(error, expected + "(Veloran::zip::ZipFile::ReadLocalHeader:")) << error;
     ASSERT_EQ(log.mLines.size(), 1u);
     EXPECT_EQ(log.mLines[0].message, expected);

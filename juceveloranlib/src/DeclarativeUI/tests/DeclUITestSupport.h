@@ -58,10 +58,13 @@ inline std::vector<std::string> Walk(const XmlTools::Node* root, UI::ParsingCont
                                      const std::string& filter = std::string())
 {
     std::vector<std::string> seen;
-    UI::BuildArrayNodes(root, context, filter, [&](const XmlTools::Node* child) {
-        seen.push_back(std::string(UI::NameOf(child)) + "=" +
-                       UI::GetAttributeOrDefault("v", child, nullptr, std::string(), context.mStringConstants));
-    }, flags);
+    UI::BuildArrayNodes(
+        root, context, filter,
+        [&](const XmlTools::Node* child) {
+            seen.push_back(std::string(UI::NameOf(child)) + "=" +
+                           UI::GetAttributeOrDefault("v", child, nullptr, std::string(), context.mStringConstants));
+        },
+        flags);
     return seen;
 }
 

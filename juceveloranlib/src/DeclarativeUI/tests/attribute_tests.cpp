@@ -33,8 +33,8 @@ struct AttributeFixture : testing::Test
     {
         for (XmlTools::Node* style = xml.Root->first_node("styles")->first_node(); style; style = style->next_sibling())
             context.mPredefinedStyles[style->first_attribute("title")->value()] = style;
-        context.mStringConstants = {{"A", "<a>"}, {"AB", "<ab>"}, {"STYLE_NAME", "knob"}, {"PRE_", "A"},
-                                    {"TEXT", "text value"}};
+        context.mStringConstants = {
+            {"A", "<a>"}, {"AB", "<ab>"}, {"STYLE_NAME", "knob"}, {"PRE_", "A"}, {"TEXT", "text value"}};
         context.mNumericConstants = {{"K", 4.0}};
     }
 };
@@ -82,7 +82,9 @@ TEST_F(AttributeFixture, TextAttributes)
     }
     catch (const Veloran::CException& error)
     {
-        EXPECT_EQ(std::string(error.what()).rfind("String constant is missing : NOPE(Veloran::JuceVeloranLib::GetConstStringAlias:", 0), 0u)
+        EXPECT_EQ(std::string(error.what())
+                      .rfind("String constant is missing : NOPE(Veloran::JuceVeloranLib::GetConstStringAlias:", 0),
+                  0u)
             << error.what();
     }
 }
@@ -125,7 +127,8 @@ TEST_F(AttributeFixture, NumericFailures)
          "attribute f too big: 0.333333 (max 0.250000)"},
         {[&] { UI::GetAttributeOrDefault<std::uint64_t>("neg", e4, nullptr, 0, n, 1000); },
          "attribute neg too big: 18446744073709551615 (max 1000)"},
-        {[&] { UI::GetAttributeOrDefault<bool>("b5", e4, nullptr, false, n, false); }, "attribute b5 too big: 1 (max 0)"},
+        {[&] { UI::GetAttributeOrDefault<bool>("b5", e4, nullptr, false, n, false); },
+         "attribute b5 too big: 1 (max 0)"},
         // Values an int can't hold, and NaN, never reach a conversion.
         {[&] { UI::GetAttributeOrDefault<int>("inf", e4, nullptr, 0, n); },
          "attribute inf too big: inf (max 2147483647)"},
@@ -184,7 +187,9 @@ TEST(DeclarativeUIUtils, ApplyAliasMap)
     UI::ApplyAliasMap({{"%A%", "NAME_1"}, {"%B%", "%A%-2"}}, constants);
     EXPECT_EQ(constants["%A%"], "knob_1");
     EXPECT_EQ(constants["%B%"], "knob_1-2");
-    EXPECT_EQ(MessageOf([&] { UI::ApplyAliasMap({{"%C%", "1"}}, constants); }),
+    EXPECT_EQ(MessageOf([&] {
+                  UI::ApplyAliasMap({{"%C%", "1"}}, constants);
+              }),
               "Constants %C% has not be defined in constants");
 }
 

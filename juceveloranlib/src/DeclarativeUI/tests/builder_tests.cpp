@@ -143,7 +143,8 @@ TEST_F(BuilderFixture, ConstantKindsAndErrors)
         const char* message; // "" when it succeeds
     };
     const Case cases[] = {
-        {R"(<c><double name="SIZE" value="2*3"/><string name="%T%" value="hello"/><color name="RED" value="#FF0000"/></c>)", ""},
+        {R"(<c><double name="SIZE" value="2*3"/><string name="%T%" value="hello"/><color name="RED" value="#FF0000"/></c>)",
+         ""},
         {R"(<c><double name="PWM" value="1"/></c>)",
          "Conflict in constant names (one is a substring of the other): PWM vs PW "},
         {R"(<c><double name="SIZE" value="1"/><double name="SIZE" value="2"/></c>)",
@@ -178,7 +179,8 @@ TEST_F(BuilderFixture, ConstantKindsAndErrors)
     }
 
     FakeBuilder builder(context);
-    ASSERT_TRUE(Constants(builder, R"(<c><double name="SIZE" value="1"/><double name="SIZE" value="2" ignore-if-exists="1"/>
+    ASSERT_TRUE(
+        Constants(builder, R"(<c><double name="SIZE" value="1"/><double name="SIZE" value="2" ignore-if-exists="1"/>
         <string name="%T%" value="hi"/><string name="%U%" value="%T% there"/><color name="RED" value="#FF0000"/></c>)"));
     EXPECT_EQ(context.mNumericConstants.at("SIZE"), 1.0);
     EXPECT_EQ(context.mStringConstants.at("%U%"), "hi there");
@@ -202,7 +204,8 @@ TEST_F(BuilderFixture, ParamDrivenConstants)
 TEST_F(BuilderFixture, UnknownKindStopsTheNode)
 {
     FakeBuilder builder(context);
-    EXPECT_FALSE(Constants(builder, R"(<c><double name="A" value="1"/><int name="B" value="2"/><string name="C" value="3"/></c>)"));
+    EXPECT_FALSE(Constants(
+        builder, R"(<c><double name="A" value="1"/><int name="B" value="2"/><string name="C" value="3"/></c>)"));
     EXPECT_EQ(context.mNumericConstants.count("A"), 1u);
     EXPECT_EQ(context.mStringConstants.count("C"), 0u);
 }
@@ -358,7 +361,9 @@ TEST_F(BuilderFixture, StyleFilesAndRelease)
 {
     folder.Write("styles.xml", R"(<rootnode><constants><string name="%N%" value="fromfile"/></constants>
         <predefined-styles><predefined-style title="%N%" w="1"/><predefined-style title="child:%N%" h="2"/></predefined-styles></rootnode>)");
-    folder.Write("loop.xml", R"(<rootnode><predefined-styles><predef-xml-file filename="loop.xml"/></predefined-styles></rootnode>)");
+    folder.Write(
+        "loop.xml",
+        R"(<rootnode><predefined-styles><predef-xml-file filename="loop.xml"/></predefined-styles></rootnode>)");
     FakeBuilder builder(context);
     Xml xml(R"(<s><predef-xml-file filename="styles.xml"/></s>)");
     builder.BuildPredefinedStylesNode(xml.Root);
@@ -395,11 +400,13 @@ TEST_F(BuilderFixture, RemoveStyles)
 
 TEST_F(BuilderFixture, TemplateFiles)
 {
-    folder.Write("templates.xml", R"(<rootnode><templates><template id="t"><e v="from file"/></template></templates></rootnode>)");
+    folder.Write("templates.xml",
+                 R"(<rootnode><templates><template id="t"><e v="from file"/></template></templates></rootnode>)");
     folder.Write("notemplates.xml", R"(<rootnode/>)");
     folder.Write("empty.xml", "");
     FakeBuilder builder(context);
-    Xml xml(R"(<templates><template-xml-file filename="templates.xml"/><template-xml-file filename="empty.xml"/></templates>)");
+    Xml xml(
+        R"(<templates><template-xml-file filename="templates.xml"/><template-xml-file filename="empty.xml"/></templates>)");
     builder.BuildComponentTemplates(xml.Root);
     Xml use(R"(<r><template:t/></r>)");
     EXPECT_EQ(Joined(Walk(use.Root, context)), "e=from file");
@@ -407,7 +414,8 @@ TEST_F(BuilderFixture, TemplateFiles)
     EXPECT_EQ(MessageOf([&] { builder.BuildComponentTemplates(missing.Root); }),
               "template-xml-file: File nothere.xml not found");
     Xml none(R"(<templates><template-xml-file filename="notemplates.xml"/></templates>)");
-    EXPECT_EQ(MessageOf([&] { builder.BuildComponentTemplates(none.Root); }), "template-xml-file: No node templates found");
+    EXPECT_EQ(MessageOf([&] { builder.BuildComponentTemplates(none.Root); }),
+              "template-xml-file: No node templates found");
     // Templates of released files are dropped with them.
     builder.ReleaseIncludedDocuments();
     EXPECT_EQ(context.mComponentTemplates.count("t"), 0u);

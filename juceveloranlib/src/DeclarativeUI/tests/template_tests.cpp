@@ -17,8 +17,7 @@ struct WalkCase
 };
 
 class TemplateWalk : public testing::TestWithParam<WalkCase>
-{
-};
+{};
 
 // Constants of every case: I (string), N (numeric) and the aliases.
 UI::ParsingContext MakeContext()
@@ -57,8 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{R"(<r><for src="I" from="d" to="a" inc="2"><e v="I"/></for></r>)", 0, "e=d e=b"},
         WalkCase{R"(<r><for src="I" from="1" to="2" src2="J" from2="b" to2="c"><e v="I-J"/></for></r>)", 0,
                  "e=1-b e=2-c"},
-        WalkCase{R"(<r><for src="I" from="1" to="3" src2="J" from2="1" to2="4"><e/></for></r>)", 0,
-                 "<for>: All src must have the same number of values (4 values for J conflicts with 3 for previous srcs."},
+        WalkCase{
+            R"(<r><for src="I" from="1" to="3" src2="J" from2="1" to2="4"><e/></for></r>)", 0,
+            "<for>: All src must have the same number of values (4 values for J conflicts with 3 for previous srcs."},
         WalkCase{R"(<r><for from="1" to="3"><e/></for></r>)", 0, "<for>: requires at least one src."},
         WalkCase{R"(<r><for src="I" from="1"><e/></for></r>)", 0, "<for>: src needs from and to."},
         WalkCase{R"(<r><for src="I" from="1" to="2" src2="J" to2="3"><e/></for></r>)", 0,
@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "e=?! 3 e=W"},
         WalkCase{R"(<r><with src="W" string="a" double="1"><e/></with></r>)", 0,
                  "<with>: src can't have both string and double."},
-        WalkCase{R"(<r><with src="W" string="a" src2="V"><e/></with></r>)", 0, "<with>: src2 needs string2 or double2."},
+        WalkCase{R"(<r><with src="W" string="a" src2="V"><e/></with></r>)", 0,
+                 "<with>: src2 needs string2 or double2."},
         WalkCase{R"(<r><with src="%A%" string="a"><e/></with></r>)", 0, "<with>: constant %A% must not exist !!"},
         WalkCase{R"(<r><with src="THREE" double="1"><e/></with></r>)", 0, "<with>: constant THREE must not exist !"},
         WalkCase{R"(<r><with src="NAME" string="a"><e/></with></r>)", 0,
@@ -125,8 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{R"(<r><replace src="%A%" from="5" to="0" src2="%B%" from2="b"/><e/></r>)", 0,
                  "Can't use letters in array node because it would go before A."},
         WalkCase{R"(<r><replace src="%A%"/><e v="%A%"/></r>)", 0, "e=0"},
-        WalkCase{R"(<r><replace src="%A%" from="0" to="0"><item src="%B%" dest="one%A%"/><item src="%A%" dest="two"/></replace><e v="%A%,%B%"/></r>)",
-                 0, "e=0,one0 e=two,one0"},
+        WalkCase{
+            R"(<r><replace src="%A%" from="0" to="0"><item src="%B%" dest="one%A%"/><item src="%A%" dest="two"/></replace><e v="%A%,%B%"/></r>)",
+            0, "e=0,one0 e=two,one0"},
         WalkCase{R"(<r><replace src="%A%" from="0" to="1"/><replace src="%B%" from="0" to="2"/><e v="%A%%B%"/></r>)", 0,
                  "e=0? e=1? e=10 e=11 e=12"},
         WalkCase{R"(<r><replace src="%Z%" from="0" to="1"/><e/></r>)", 0,
@@ -134,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{R"(<r><e v="before"/><group><replace src="%A%" from="1" to="2"/><e v="%A%"/></group></r>)", 0,
                  "e=before group= e=1 e=2"},
         WalkCase{R"(<r><group><replace src="%A%" from="1" to="1"/><e v="g"/></group><e v="after"/></r>)", 0,
-                 "Group failed in r: as soon as there is a group, we cant have different children - move it to a group wihtout replace"},
+                 "Group failed in r: as soon as there is a group, we cant have different children - move it to a group "
+                 "wihtout replace"},
         WalkCase{R"(<r><replace src="%A%" from="0" to="1"/><for src="I" from="1" to="2"/></r>)", 0,
                  "Can't mix <for> and <replace> inside the same node"},
         WalkCase{R"(<r><replace src="%A%" from="0" to="1"/><e/></r>)", kRefuseArrayAndReplace,
@@ -155,9 +158,12 @@ TEST(DeclarativeUITemplates, LoopConstantsAreGoneAfterTheLoop)
     Xml xml(R"(<r><for src="I" from="1" to="2"><e n="I*10"/></for></r>)");
     const auto run = [&](UI::ParsingContext& context, unsigned flags) {
         std::vector<int> values;
-        UI::ForEachChildNode(xml.Root, context, [&](const XmlTools::Node* child) {
-            values.push_back(UI::GetAttributeOrDefault<int>("n", child, nullptr, 0, context.mNumericConstants));
-        }, flags);
+        UI::ForEachChildNode(
+            xml.Root, context,
+            [&](const XmlTools::Node* child) {
+                values.push_back(UI::GetAttributeOrDefault<int>("n", child, nullptr, 0, context.mNumericConstants));
+            },
+            flags);
         return values;
     };
     // Without publishing, I is only a string constant, unknown to expressions.
@@ -221,11 +227,11 @@ TEST(DeclarativeUITemplates, ComponentTemplateInstances)
     EXPECT_EQ(context.mStringConstants.count("${label}"), 0u);
     EXPECT_EQ(context.mColourConstants.count("${col}"), 0u);
 
-    EXPECT_EQ(MessageOf([&] { Walk(xml.Root->first_node("self"), context); }),
-              "template: recursive use of id 'self'");
+    EXPECT_EQ(MessageOf([&] { Walk(xml.Root->first_node("self"), context); }), "template: recursive use of id 'self'");
     EXPECT_TRUE(context.mOpenTemplates.empty());
-    EXPECT_EQ(MessageOf([&] { Walk(xml.Root->first_node("twice"), context); }),
-              "template:: attribute ${a} is already defined in the map, probably declared twice in the definition node");
+    EXPECT_EQ(
+        MessageOf([&] { Walk(xml.Root->first_node("twice"), context); }),
+        "template:: attribute ${a} is already defined in the map, probably declared twice in the definition node");
     EXPECT_EQ(MessageOf([&] { Walk(xml.Root->first_node("empty"), context); }), "template:: attribute has no value");
 }
 
@@ -248,7 +254,8 @@ TEST(DeclarativeUITemplates, TemplateDefinitionErrors)
         UI::ParsingContext context;
         EXPECT_EQ(MessageOf([&] { UI::BuildComponentTemplates(xml.Root, context); }), c.message);
     }
-    Xml xml(R"(<r><templates><template id="t"><attribute name="n" type="double"/><e/></template></templates><template:t/></r>)");
+    Xml xml(
+        R"(<r><templates><template id="t"><attribute name="n" type="double"/><e/></template></templates><template:t/></r>)");
     UI::ParsingContext context;
     UI::BuildComponentTemplates(xml.Root->first_node("templates"), context);
     EXPECT_EQ(MessageOf([&] { Walk(xml.Root, context); }),
@@ -266,7 +273,8 @@ TEST(DeclarativeUITemplates, DeepNestingEndsWithAnError)
     text += "</r>";
     Xml xml(text);
     UI::ParsingContext context;
-    EXPECT_EQ(MessageOf([&] { Walk(xml.Root, context); }), "Template elements nested too deeply (more than 200 levels)");
+    EXPECT_EQ(MessageOf([&] { Walk(xml.Root, context); }),
+              "Template elements nested too deeply (more than 200 levels)");
     EXPECT_EQ(context.mExpansionDepth, 0u);
 }
 
@@ -275,10 +283,12 @@ TEST(DeclarativeUITemplates, CallbackExceptionsPropagate)
     Xml xml(R"(<r><for src="I" from="1" to="3"><e/></for></r>)");
     UI::ParsingContext context;
     int calls = 0;
-    EXPECT_THROW(UI::ForEachChildNode(xml.Root, context, [&](const XmlTools::Node*) {
-        if (++calls == 2)
-            throw std::runtime_error("stop");
-    }), std::runtime_error);
+    EXPECT_THROW(UI::ForEachChildNode(xml.Root, context,
+                                      [&](const XmlTools::Node*) {
+                                          if (++calls == 2)
+                                              throw std::runtime_error("stop");
+                                      }),
+                 std::runtime_error);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(context.mExpansionDepth, 0u);
 }

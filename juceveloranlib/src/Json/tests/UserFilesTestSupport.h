@@ -24,8 +24,7 @@ class FakeController final : public IUserFilesController
 public:
     explicit FakeController(const std::string& dbPath)
         : mModel(dbPath, std::vector<std::string>{"Corvane DORER"}), mDatabase(mModel.mDatabase)
-    {
-    }
+    {}
 
     PresetBrowserModel& GetModel() override { return mModel; }
     std::string GetPresetKeyId(const std::string& filePath) { return mModel.GetPresetKeyId(filePath); }
@@ -109,8 +108,7 @@ protected:
     UserFilesTest()
         : mRoot(std::filesystem::canonical(mDir.Path()).string()),
           mController(std::make_unique<FakeController>(mRoot + "/db.db3"))
-    {
-    }
+    {}
 
     // A preset file below the root holding the pack text; its row when asked.
     std::string MakePreset(const std::string& relative, const std::string& pack = "User", bool withRow = true)

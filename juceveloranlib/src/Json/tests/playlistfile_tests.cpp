@@ -186,8 +186,7 @@ TEST_F(PlaylistFileTest, HostileEntriesFromAFileAreDroppedAndTouchNothing)
 
     // Deleting the playlist removes only its own tree.
     PlaylistFile reread("Live", kInstrument, mController.get());
-    reread.GetData().songs[0].presets.push_back(
-        {"Lead", "aaaa-bbbb-cccc-dddd", "/Corvane DORER/Factory/Bank/Lead", 2});
+    reread.GetData().songs[0].presets.push_back({"Lead", "aaaa-bbbb-cccc-dddd", "/Corvane DORER/Factory/Bank/Lead", 2});
     reread.GetData().songs.push_back({"..", 2, {}});
     reread.DeleteSong("..");
     reread.DeletePresets({{factory, "aaaa-bbbb-cccc-dddd"}, {victim, "aaaa-bbbb-cccc-dddd"}});
@@ -235,8 +234,8 @@ TEST_F(PlaylistFileTest, SongsAreAddedRenamedAndDeleted)
     TagPlaylistQueries::AddPlaylistSong(mController->GetDatabase(), playlist.GetKey(), "Ghost", 3);
     playlist.RenameSong("Ghost", "Spirit");
     EXPECT_EQ(playlist.GetData().songs.back().name, "Spirit");
-    EXPECT_FALSE(TagPlaylistQueries::GetPlaylistSongKeyId(mController->GetDatabase(), playlist.GetKey(), "Spirit")
-                     .empty());
+    EXPECT_FALSE(
+        TagPlaylistQueries::GetPlaylistSongKeyId(mController->GetDatabase(), playlist.GetKey(), "Spirit").empty());
 
     playlist.RenameSong("One", "Uno");
     const JsonData::PlaylistPreset& moved = playlist.GetData().songs[0].presets[0];
@@ -253,8 +252,7 @@ TEST_F(PlaylistFileTest, SongsAreAddedRenamedAndDeleted)
     EXPECT_EQ(playlist.GetData().songs[1].idx, 1);
     EXPECT_EQ(mController->mRemoved, std::vector<std::string>{twoCopy});
     EXPECT_FALSE(std::filesystem::exists(Folder("Live") + "/Two"));
-    EXPECT_TRUE(
-        TagPlaylistQueries::GetPlaylistSongKeyId(mController->GetDatabase(), playlist.GetKey(), "Two").empty());
+    EXPECT_TRUE(TagPlaylistQueries::GetPlaylistSongKeyId(mController->GetDatabase(), playlist.GetKey(), "Two").empty());
     ASSERT_TRUE(playlist.Save(true));
     EXPECT_EQ(mController->Value("SELECT count(*) FROM Playlist_Presets"), "2");
 }
@@ -332,9 +330,8 @@ TEST_F(PlaylistFileTest, RowsReorderAndMoveCopiesBetweenSongs)
         return PlaylistRow{false, {}, 0, entry.name, mRoot + entry.path, entry.uuid};
     };
     // Song Two first, the second preset of One moved into Two, a stray row before any song.
-    playlist.SetFromRows({row(songs[0].presets[0]), PlaylistRow{true, "Two", 0, {}, {}, {}},
-                          row(songs[1].presets[0]), row(songs[0].presets[1]),
-                          PlaylistRow{true, "One", 0, {}, {}, {}}, row(songs[0].presets[0])});
+    playlist.SetFromRows({row(songs[0].presets[0]), PlaylistRow{true, "Two", 0, {}, {}, {}}, row(songs[1].presets[0]),
+                          row(songs[0].presets[1]), PlaylistRow{true, "One", 0, {}, {}, {}}, row(songs[0].presets[0])});
     const auto& now = playlist.GetData().songs;
     ASSERT_EQ(now.size(), 2u);
     EXPECT_EQ(now[0].name, "Two");

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 using namespace Veloran::JuceVeloranLib;
+using logtest::ConfiguredLog;
 using logtest::ReadFile;
 using logtest::WriteFile;
-using logtest::ConfiguredLog;
 
 namespace
 {
@@ -144,8 +144,7 @@ TEST_F(TagFileTest, PresetsWrittenAndReadBackThroughFileAndDatabase)
     TagFile again("Blue", mController.get());
     ASSERT_EQ(again.GetData().presets.size(), 2u);
     EXPECT_EQ(again.GetData().presets[1].path, "/Corvane DORER/User/Bank/Pad");
-    EXPECT_EQ(TagPlaylistQueries::GetPresetTagNames(mController->GetDatabase(), a),
-              std::vector<std::string>{"Blue"});
+    EXPECT_EQ(TagPlaylistQueries::GetPresetTagNames(mController->GetDatabase(), a), std::vector<std::string>{"Blue"});
     EXPECT_EQ(mController->Value("SELECT count(*) FROM Preset_Tags_V2"), "2");
 
     again.RemovePreset(a);
@@ -192,8 +191,9 @@ TEST_F(TagFileTest, MissingPresetsAndHostileEntriesAreDroppedWithoutTouchingOthe
     EXPECT_EQ(tag.GetData().presets[1].name, "NoRow"); // kept in the file, no link row
     EXPECT_EQ(mController->Value("SELECT count(*) FROM Preset_Tags_V2"), "1");
     EXPECT_EQ(mController->mDeleted, std::vector<std::string>{gone});
-    EXPECT_NE(log.Text().find("[TagFile::CheckPresets] Couldn't find preset key or file : /Corvane DORER/User/Bank/Gone"),
-              std::string::npos);
+    EXPECT_NE(
+        log.Text().find("[TagFile::CheckPresets] Couldn't find preset key or file : /Corvane DORER/User/Bank/Gone"),
+        std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(other / "victim"));
     EXPECT_NE(mController->GetPresetKeyId(other / "victim"), "");
 }
@@ -273,7 +273,7 @@ TEST(UserFilePaths, SafeComponentsAndRelativePaths)
     for (const char* good : {"a", "Lead 'A'", "..a", "a..", ".hidden", "%;\""})
         EXPECT_TRUE(IsSafePathComponent(good)) << good;
     for (const std::string& bad : {std::string(), std::string("."), std::string(".."), std::string("a/b"),
-                                  std::string("a\\b"), std::string("a\0b", 3)})
+                                   std::string("a\\b"), std::string("a\0b", 3)})
         EXPECT_FALSE(IsSafePathComponent(bad)) << bad;
     EXPECT_TRUE(IsSafeRelativePath("/a/b c/d"));
     for (const char* bad : {"", "/", "a/b", "/a//b", "/a/../b", "/a/b/", "/./a", "/a\\b"})

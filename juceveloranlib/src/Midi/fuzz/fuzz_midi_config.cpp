@@ -30,9 +30,8 @@ bool Same(const MidiAssignmentConfig& a, const MidiAssignmentConfig& b)
             return false;
         for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
         {
-            if (i->first != j->first || i->second.mParamId != j->second.mParamId ||
-                i->second.mMin != j->second.mMin || i->second.mMax != j->second.mMax ||
-                i->second.mSendRPNByAction != j->second.mSendRPNByAction)
+            if (i->first != j->first || i->second.mParamId != j->second.mParamId || i->second.mMin != j->second.mMin ||
+                i->second.mMax != j->second.mMax || i->second.mSendRPNByAction != j->second.mSendRPNByAction)
                 return false;
         }
     }

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -20,9 +20,9 @@ class MidiConfigFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mFolder = std::filesystem::temp_directory_path() /
-                  ("midiconfigfiles_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        mFolder =
+            std::filesystem::temp_directory_path() / ("midiconfigfiles_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(mFolder);
         std::filesystem::create_directories(mFolder / "sub");
     }
@@ -158,7 +158,9 @@ TEST(MidiLearnTest, LearnMoveAndRenameBuiltIn)
     manager.AddUserConfig("User1");
     ASSERT_TRUE(manager.SetCurrentMIDIConfig("Default"));
     std::vector<std::array<std::int32_t, 3>> calls;
-    manager.AddAssignmentListener([&](std::int32_t p, std::int32_t c, std::int32_t ch) { calls.push_back({p, c, ch}); });
+    manager.AddAssignmentListener([&](std::int32_t p, std::int32_t c, std::int32_t ch) {
+        calls.push_back({p, c, ch});
+    });
 
     // Learn: the first edit of the built-in goes to a new user configuration.
     ASSERT_TRUE(manager.SetMIDICCAssigned(42, 10, 0));
@@ -454,13 +456,13 @@ TEST_F(MidiConfigFilesTest, AssignmentLinesTable)
 
 TEST_F(MidiConfigFilesTest, RpnLinesAndLaterAssignmentWins)
 {
-    const std::string path = Write(
-        "rpn.xml", "<defaultmidiconfig name=\"R\"/><midiconfig name=\"R\">"
-                   R"(<assignment rpn="6" nrpn="7" channel="2" paramid="1" sendrpnbyaction="1" min="0.5"/>)"
-                   R"(<assignment rpn="16384" channel="0" paramid="2"/>)"
-                   R"(<assignment controller="5" channel="0" paramid="3"/>)"
-                   R"(<assignment controller="6" channel="0" paramid="3"/>)"
-                   "</midiconfig>\n");
+    const std::string path =
+        Write("rpn.xml", "<defaultmidiconfig name=\"R\"/><midiconfig name=\"R\">"
+                         R"(<assignment rpn="6" nrpn="7" channel="2" paramid="1" sendrpnbyaction="1" min="0.5"/>)"
+                         R"(<assignment rpn="16384" channel="0" paramid="2"/>)"
+                         R"(<assignment controller="5" channel="0" paramid="3"/>)"
+                         R"(<assignment controller="6" channel="0" paramid="3"/>)"
+                         "</midiconfig>\n");
     MidiConfigManager manager;
     ASSERT_TRUE(manager.LoadMIDIConfigs(path));
     const MidiAssignmentConfig* config = Find(manager, "R");
@@ -487,16 +489,19 @@ TEST_F(MidiConfigFilesTest, IncludesStayInsideTheFolder)
         out << "<rootnode><midiconfig name=\"Outside\"/></rootnode>";
     }
     Write("outside.xml", "<midiconfig name=\"Sibling\"/>\n");
-    const std::string main = Write(
-        "main.xml", "<defaultmidiconfig name=\"Main\"/><midiconfig name=\"Main\"/>\n"
-                    "<include controllers=\"sub/inc.xml\"/>\n"
-                    "<include controllers=\"sub/inc.xml\"/>\n"    // read once
-                    "<include controllers=\"main.xml\"/>\n"       // itself
-                    "<include controllers=\"../" + outer.filename().string() + "\"/>\n"
-                    "<include controllers=\"" + outer.string() + "\"/>\n"
-                    "<include controllers=\"sub/../../x.xml\"/>\n"
-                    "<include controllers=\"sub/missing.xml\"/>\n"
-                    "<include controllers=\"same.xml\"/>\n");
+    const std::string main = Write("main.xml", "<defaultmidiconfig name=\"Main\"/><midiconfig name=\"Main\"/>\n"
+                                               "<include controllers=\"sub/inc.xml\"/>\n"
+                                               "<include controllers=\"sub/inc.xml\"/>\n" // read once
+                                               "<include controllers=\"main.xml\"/>\n"    // itself
+                                               "<include controllers=\"../" +
+                                                   outer.filename().string() +
+                                                   "\"/>\n"
+                                                   "<include controllers=\"" +
+                                                   outer.string() +
+                                                   "\"/>\n"
+                                                   "<include controllers=\"sub/../../x.xml\"/>\n"
+                                                   "<include controllers=\"sub/missing.xml\"/>\n"
+                                                   "<include controllers=\"same.xml\"/>\n");
     MidiConfigManager manager;
     ASSERT_TRUE(manager.LoadMIDIConfigs(main));
     EXPECT_EQ(manager.GetMIDIConfigNames(), (std::vector<std::string>{"Main", "Inc", "Empty"}));
@@ -526,8 +531,8 @@ TEST_F(MidiConfigFilesTest, BadFilesLoseNothing)
         EXPECT_EQ(manager.GetCurrentConfig()->GetParamId(3, 0), 3);
     }
     // A name that is not UTF-8 is skipped, so saving keeps working.
-    ASSERT_TRUE(manager.LoadMIDIConfigs(
-        Write("latin1.xml", "<defaultmidiconfig name=\"Keep\"/><midiconfig name=\"Caf\xE9\"/><midiconfig name=\"Ok\"/>")));
+    ASSERT_TRUE(manager.LoadMIDIConfigs(Write(
+        "latin1.xml", "<defaultmidiconfig name=\"Keep\"/><midiconfig name=\"Caf\xE9\"/><midiconfig name=\"Ok\"/>")));
     EXPECT_EQ(manager.GetMIDIConfigNames(), (std::vector<std::string>{"Keep", "Y", "Z", "Ok", "Empty"}));
     EXPECT_TRUE(manager.SaveMIDIConfigs(Path("saved.xml")));
     EXPECT_FALSE(manager.LoadMIDIConfigs(Path("nothing.xml")));

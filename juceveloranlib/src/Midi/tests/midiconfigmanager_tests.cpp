@@ -20,8 +20,8 @@ struct Answer
 Answer Ask(const MidiConfigManager& manager, std::int32_t controller, std::int32_t channel, bool controllerFirst)
 {
     Answer answer;
-    manager.GetMIDIAssignment(controller, channel, answer.mId, answer.mMin, answer.mMax, answer.mRelative,
-                              answer.mMode, controllerFirst);
+    manager.GetMIDIAssignment(controller, channel, answer.mId, answer.mMin, answer.mMax, answer.mRelative, answer.mMode,
+                              controllerFirst);
     return answer;
 }
 
@@ -207,8 +207,8 @@ TEST(MidiConfigManagerTest, RelativeEncoderTable)
         float mExpected;
     };
     const Case cases[] = {
-        {0, 64.0f / 127.0f}, {1, 65.0f / 127.0f}, {63, 127.0f / 127.0f}, {64, 64.0f / 127.0f},
-        {65, 63.0f / 127.0f}, {127, 1.0f / 127.0f},
+        {0, 64.0f / 127.0f},  {1, 65.0f / 127.0f},  {63, 127.0f / 127.0f},
+        {64, 64.0f / 127.0f}, {65, 63.0f / 127.0f}, {127, 1.0f / 127.0f},
     };
     MidiConfigManager manager;
     for (const Case& c : cases)
@@ -243,7 +243,8 @@ TEST(MidiConfigManagerTest, TakeoverTable)
         {"mode 4 jumps", 4, {{0.9f, 0.1f, true, 0.9f}}},
         {"other modes refuse", 6, {{0.9f, 0.1f, false, 0.1f}}},
         {"close value catches", 1, {{0.505f, 0.5f, true, 0.505f}, {0.9f, 0.505f, true, 0.9f}}},
-        {"pick-up waits then crosses", 1,
+        {"pick-up waits then crosses",
+         1,
          {{0.1f, 0.5f, false, 0.5f}, {0.2f, 0.5f, false, 0.5f}, {0.6f, 0.5f, true, 0.6f}, {0.3f, 0.6f, true, 0.3f}}},
         {"repeated value refused", 1, {{0.1f, 0.5f, false, 0.5f}, {0.1f, 0.5f, false, 0.5f}}},
         {"first value of scaling refused", 2, {{0.2f, 0.6f, false, 0.6f}}},
@@ -253,10 +254,12 @@ TEST(MidiConfigManagerTest, TakeoverTable)
         {"scaling ahead", 2, {{0.4f, 0.8f, false, 0.8f}, {0.3f, 0.8f, true, 0.8f - 0.8f / 0.3f * 0.1f}}},
         // Reaching the control catches.
         {"scaling catches", 2, {{0.5f, 0.55f, false, 0.55f}, {0.6f, 0.55f, true, 0.6f}, {0.7f, 0.6f, true, 0.7f}}},
-        {"hook remembers, crosses, then follows", 1,
+        {"hook remembers, crosses, then follows",
+         1,
          {{0.2f, 0.5f, false, 0.5f}, {0.6f, 0.5f, true, 0.6f}, {0.3f, 0.6f, true, 0.3f}}},
         {"scale approaches", 2, {{0.2f, 0.5f, false, 0.5f}, {0.3f, 0.5f, true, 0.557143f}}},
-        {"scale step passing the control catches", 2,
+        {"scale step passing the control catches",
+         2,
          {{0.4f, 0.5f, false, 0.5f}, {0.6f, 0.5f, true, 0.6f}, {0.2f, 0.6f, true, 0.2f}}},
         {"knob follows like none", 4, {{0.0f, 1.0f, true, 0.0f}, {1.0f, 0.0f, true, 1.0f}}},
     };
@@ -398,4 +401,3 @@ TEST(MidiConfigManagerTest, SelectingAnotherConfigResetsTakeover)
     EXPECT_FALSE(manager.SetCurrentControllerMIDIConfig("Nothing"));
     EXPECT_EQ(manager.GetCurrentControllerConfig(), nullptr);
 }
-

@@ -26,17 +26,13 @@ bool Try(Read&& read)
         return true;
     }
     catch (const boost::archive::archive_exception&)
-    {
-    }
+    {}
     catch (const std::runtime_error&)
-    {
-    }
+    {}
     catch (const std::invalid_argument&)
-    {
-    }
+    {}
     catch (const std::out_of_range&)
-    {
-    }
+    {}
     return false;
 }
 

@@ -128,8 +128,7 @@ TEST(DemoFactoryPresetsTest, ClassificationIsCatalogued)
         ASSERT_TRUE(PresetData::ReadPresetId(PresetsRoot() + relative, id, 0));
         const auto type = types.find(id.mType);
         ASSERT_NE(type, types.end()) << id.mType;
-        EXPECT_NE(std::find(type->second.begin(), type->second.end(), id.mSubtype), type->second.end())
-            << id.mSubtype;
+        EXPECT_NE(std::find(type->second.begin(), type->second.end(), id.mSubtype), type->second.end()) << id.mSubtype;
         EXPECT_FALSE(id.mCharacteristics.empty());
         for (const auto& [kind, list] : id.mCharacteristics)
         {

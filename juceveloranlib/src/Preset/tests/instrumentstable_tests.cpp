@@ -119,15 +119,10 @@ TEST(InstrumentsTable, IndexFromNameAndKey)
         std::int32_t fromKey;
     };
     const Case cases[] = {
-        {"Ondine", 1, 0},      // lowest of the rows sharing the name
-        {"Ondine V", 0, 60},
-        {"Ondine 4", 0, 1},
-        {"Ondine ", 0, 0},
-        {"Corvane DORER", 84, 84},
-        {"corvane dorer", 0, 0},
-        {"", 0, 0},            // row 0 matches the empty text
-        {"Nothing Like It", 0, 0},
-        {"Basalt", 3, 3},
+        {"Ondine", 1, 0}, // lowest of the rows sharing the name
+        {"Ondine V", 0, 60},       {"Ondine 4", 0, 1},      {"Ondine ", 0, 0},
+        {"Corvane DORER", 84, 84}, {"corvane dorer", 0, 0}, {"", 0, 0}, // row 0 matches the empty text
+        {"Nothing Like It", 0, 0}, {"Basalt", 3, 3},
     };
     for (const Case& c : cases)
     {

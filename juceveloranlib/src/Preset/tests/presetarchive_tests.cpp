@@ -152,8 +152,9 @@ PresetData MakeFullPreset()
     preset.mChildren = {child, PresetDataId()};
     preset.mChildGroups = {{child}, {}};
 
-    preset.mFloatValues = {{"A", 0.5f}, {"B", 1.0f / 3.0f}, {"C", 0.00001f}, {"D", -1234567.0f},
-                           {"E", 1e20f}, {"F", std::numeric_limits<float>::denorm_min()}, {"G", 0.0f}};
+    preset.mFloatValues = {{"A", 0.5f},        {"B", 1.0f / 3.0f}, {"C", 0.00001f},
+                           {"D", -1234567.0f}, {"E", 1e20f},       {"F", std::numeric_limits<float>::denorm_min()},
+                           {"G", 0.0f}};
     preset.mStringValues = {{"Blob", std::string("\0\x01\n \xFE", 5)}, {"Empty", ""}, {"Text", "a b"}};
     return preset;
 }
@@ -209,8 +210,7 @@ public:
                 break;
             }
             catch (const std::exception&)
-            {
-            }
+            {}
         }
     }
     ~CommaLocale()
@@ -712,8 +712,10 @@ TEST(PresetArchiveIdentity, ReadsTheIdentityOfEveryVersion)
         const char* mName;
         const char* mPack;
     };
-    const Case cases[] = {{"preset_v0.txt", "Warm", "Factory"}, {"preset_v1.txt", "Warm", "Basics"},
-                          {"preset_v3.txt", "Multi", "Pk"},     {"preset_v7.txt", "Meta", "Pk"},
+    const Case cases[] = {{"preset_v0.txt", "Warm", "Factory"},
+                          {"preset_v1.txt", "Warm", "Basics"},
+                          {"preset_v3.txt", "Multi", "Pk"},
+                          {"preset_v7.txt", "Meta", "Pk"},
                           {"preset_v9.txt", "Play", "Pk"}};
     for (const Case& c : cases)
     {
@@ -858,16 +860,22 @@ TEST(PresetArchiveBadInput, BadMetadataNumbersThrowTheStandardErrors)
         std::int32_t mRead;
     };
     const Case cases[] = {
-        {"x", "invalid", 0},      {"", "invalid", 0},          {"99999999999", "range", 0}, {" 12abc", "", 12},
-        {"-7", "", -7},           {"+3", "", 3},               {"2147483647", "", 2147483647},
-        {"-2147483648", "", -2147483647 - 1}, {"2147483648", "range", 0}, {"- 1", "invalid", 0},
+        {"x", "invalid", 0},
+        {"", "invalid", 0},
+        {"99999999999", "range", 0},
+        {" 12abc", "", 12},
+        {"-7", "", -7},
+        {"+3", "", 3},
+        {"2147483647", "", 2147483647},
+        {"-2147483648", "", -2147483647 - 1},
+        {"2147483648", "range", 0},
+        {"- 1", "invalid", 0},
     };
     for (const Case& c : cases)
     {
         const std::string value = c.mValue;
         const std::string text = Replace(kExampleArchive, "0 0 1 0 0 0 4 Type 5 Dorer",
-                                         "0 0 1 0 0 0 14 PlaylistPreset " + std::to_string(value.size()) + " " +
-                                             value);
+                                         "0 0 1 0 0 0 14 PlaylistPreset " + std::to_string(value.size()) + " " + value);
         const std::string kind = c.mError;
         try
         {
@@ -934,11 +942,12 @@ TEST(PresetArchiveVersions, Version0TextToFloatConversion)
         float mValue;
     };
     const Case cases[] = {
-        {"0.5", true, 0.5f},     {"1.5x", true, 1.5f},   {"  .5", true, 0.5f},   {"\t-2", true, -2.0f},
-        {"+3e2", true, 300.0f},  {"0x10", true, 16.0f},  {"0x", true, 0.0f},     {"1e40", false, 0.0f},
-        {"-1e40", false, 0.0f},  {"1e-50", false, 0.0f}, {"abc", false, 0.0f},   {"", false, 0.0f},
-        {"- 1", false, 0.0f},    {"+-1", false, 0.0f},   {".", false, 0.0f},     {"0", true, 0.0f},
-        {"1,5", true, 1.0f},     {"inf", true, std::numeric_limits<float>::infinity()},
+        {"0.5", true, 0.5f},    {"1.5x", true, 1.5f},   {"  .5", true, 0.5f},
+        {"\t-2", true, -2.0f},  {"+3e2", true, 300.0f}, {"0x10", true, 16.0f},
+        {"0x", true, 0.0f},     {"1e40", false, 0.0f},  {"-1e40", false, 0.0f},
+        {"1e-50", false, 0.0f}, {"abc", false, 0.0f},   {"", false, 0.0f},
+        {"- 1", false, 0.0f},   {"+-1", false, 0.0f},   {".", false, 0.0f},
+        {"0", true, 0.0f},      {"1,5", true, 1.0f},    {"inf", true, std::numeric_limits<float>::infinity()},
     };
     for (const Case& c : cases)
     {

@@ -23,7 +23,10 @@ using logtest::ReadFile;
 using logtest::TempDir;
 using logtest::WriteFile;
 
-bool HasLine(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+bool HasLine(const std::string& log, const std::string& text)
+{
+    return log.find(text) != std::string::npos;
+}
 
 std::vector<std::string> FilesBelow(const fs::path& folder)
 {
@@ -100,16 +103,17 @@ TEST_F(PresetBundleTest, RoundTripWithAdditionalFiles)
         std::vector<std::string> names;
         for (const auto& [name, content] : zip.GetData())
             names.push_back(name);
-        EXPECT_EQ(names, (std::vector<std::string>{"Corvane DORER/User/Dorer/Lead 1", "Corvane DORER/User/Dorer/Pad 2"}));
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"Corvane DORER/User/Dorer/Lead 1", "Corvane DORER/User/Dorer/Pad 2"}));
         // Without carried files an entry is exactly one archive.
         EXPECT_EQ(*zip.Find("Corvane DORER/User/Dorer/Pad 2"), ArchiveOf(presets[1]));
     }
 
     std::vector<PresetData> imported{UserPreset("Already there")};
     std::vector<std::size_t> fileCounts;
-    ASSERT_TRUE(Import(Bundle(), imported,
-                       [&](PresetData&, std::vector<FileToImport>& files) { fileCounts.push_back(files.size()); },
-                       Samples()));
+    ASSERT_TRUE(Import(
+        Bundle(), imported, [&](PresetData&, std::vector<FileToImport>& files) { fileCounts.push_back(files.size()); },
+        Samples()));
     ASSERT_EQ(imported.size(), 3u);
     EXPECT_EQ(imported[0].mId.mName, "Already there");
     EXPECT_EQ(imported[1].mId.mName, "Lead 1");
@@ -146,7 +150,8 @@ TEST_F(PresetBundleTest, ExportReplacesAnExistingFile)
     std::vector<PresetData> presets{UserPreset("Lead 1")};
     ASSERT_TRUE(Export(Bundle(), presets));
     EXPECT_TRUE(HasLine(log.Text(), "[ Veloran::JuceVeloranLib::Export ] This file is already existing, delete it "
-                                    "before exporting: " + Bundle().generic_string()));
+                                    "before exporting: " +
+                                        Bundle().generic_string()));
     EXPECT_NE(ReadFile(Bundle().string()), "old");
     // Only the bundle is in the folder: the temporary file went.
     EXPECT_EQ(FilesBelow(mDir.Path()), std::vector<std::string>{"out.bundle"});
@@ -187,8 +192,8 @@ TEST_F(PresetBundleTest, InstrumentIndexes)
         std::int32_t index;
         bool accepted;
     };
-    for (const Case& c : {Case{0, false}, Case{60, false}, Case{71, true}, Case{84, true}, Case{91, false},
-                          Case{-1, false}})
+    for (const Case& c :
+         {Case{0, false}, Case{60, false}, Case{71, true}, Case{84, true}, Case{91, false}, Case{-1, false}})
     {
         logtest::ConfiguredLog log(presettest::kPresetLogConf);
         std::error_code ignored;
@@ -267,7 +272,8 @@ TEST_F(PresetBundleTest, ZeroByteFileAndFolder)
     EXPECT_TRUE(imported.empty());
 
     EXPECT_FALSE(Import(mDir.Path(), imported));
-    EXPECT_TRUE(HasLine(log.Text(), "[ Veloran::JuceVeloranLib::Import ] can only import regular files : " + mDir.Path()));
+    EXPECT_TRUE(
+        HasLine(log.Text(), "[ Veloran::JuceVeloranLib::Import ] can only import regular files : " + mDir.Path()));
     EXPECT_FALSE(Import(mDir / "missing", imported));
 }
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-using Veloran::JuceVeloranLib::PresetData;
-using Veloran::JuceVeloranLib::PresetDataId;
 using presettest::IdOf;
 using presettest::StoredId;
+using Veloran::JuceVeloranLib::PresetData;
+using Veloran::JuceVeloranLib::PresetDataId;
 
 namespace
 {
@@ -28,7 +28,10 @@ PresetData MakeSingle()
     return preset;
 }
 
-bool HasLine(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+bool HasLine(const std::string& log, const std::string& text)
+{
+    return log.find(text) != std::string::npos;
+}
 } // namespace
 
 TEST(PresetConversionsTest, SingleIntoSlot2MovesEveryValueUnderTheSlotPrefix)
@@ -237,11 +240,16 @@ TEST(PresetConversionsTest, MacroRemovalOfOneMacroOrAll)
 {
     PresetData preset;
     preset.mId.mInstrumentIndex = 84;
-    preset.mFloatValues = {{"__Macro3", 0.5f},          {"Macro3_Amount36", 1.0f},
-                           {"Macro3_Env2_PointY32", 1.0f}, {"Macro3_Env1_LastActivePointIndex", 2.0f},
-                           {"__Macro1", 0.1f},          {"Level", 0.3f}};
-    preset.mStringValues = {{"__Macro3_Name", "Time"}, {"Macro3_Mapped1", StoredId(4)},
-                            {"__HW_Mapped__19", StoredId(1)}, {"__Mapped__0", StoredId(2)}};
+    preset.mFloatValues = {{"__Macro3", 0.5f},
+                           {"Macro3_Amount36", 1.0f},
+                           {"Macro3_Env2_PointY32", 1.0f},
+                           {"Macro3_Env1_LastActivePointIndex", 2.0f},
+                           {"__Macro1", 0.1f},
+                           {"Level", 0.3f}};
+    preset.mStringValues = {{"__Macro3_Name", "Time"},
+                            {"Macro3_Mapped1", StoredId(4)},
+                            {"__HW_Mapped__19", StoredId(1)},
+                            {"__Mapped__0", StoredId(2)}};
 
     PresetData one = preset;
     // Slot 1 of this instrument has no part prefix: the bare names go.

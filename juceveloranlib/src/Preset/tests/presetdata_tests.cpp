@@ -101,7 +101,10 @@ TEST(PresetDataIdTest, ComparedFieldsMakeADifference)
         {"instrument", [](PresetDataId& id) { id.mInstrumentIndex = 3; }},
         {"favorite", [](PresetDataId& id) { id.mFavorite = true; }},
         {"characteristics", [](PresetDataId& id) { id.mCharacteristics["Styles"] = {"Dark"}; }},
-        {"characteristics order", [](PresetDataId& id) { id.mCharacteristics["Styles"] = {"Soft", "Dark"}; }},
+        {"characteristics order",
+         [](PresetDataId& id) {
+             id.mCharacteristics["Styles"] = {"Soft", "Dark"};
+         }},
         {"comment", [](PresetDataId& id) { id.mComment = "x"; }},
         {"factory", [](PresetDataId& id) { id.mFactory = true; }},
         {"time", [](PresetDataId& id) { id.mTimeLastSave = 1; }},
@@ -129,15 +132,39 @@ TEST(PresetDataIdTest, OtherFieldsDoNotTakePart)
         {"legacy type", [](PresetDataId& id) { id.mLegacyType = "x"; }},
         {"fallback type", [](PresetDataId& id) { id.mFallbackType = "x"; }},
         {"legacy characteristics", [](PresetDataId& id) { id.mLegacyCharacteristics = {"x"}; }},
-        {"host state", [](PresetDataId& id) { id.mFromHostState = true; id.mHostStateText = "x"; }},
-        {"converted", [](PresetDataId& id) { id.mConvertedToMulti = true; id.mBothParts = true; }},
-        {"products", [](PresetDataId& id) { id.mProductIds = {1}; id.mProductText = "x"; }},
+        {"host state",
+         [](PresetDataId& id) {
+             id.mFromHostState = true;
+             id.mHostStateText = "x";
+         }},
+        {"converted",
+         [](PresetDataId& id) {
+             id.mConvertedToMulti = true;
+             id.mBothParts = true;
+         }},
+        {"products",
+         [](PresetDataId& id) {
+             id.mProductIds = {1};
+             id.mProductText = "x";
+         }},
         {"metadata", [](PresetDataId& id) { id.mMetadata["X"] = "y"; }},
         {"part 1", [](PresetDataId& id) { id.mInstrumentPart1 = 12; }},
         {"part variation", [](PresetDataId& id) { id.mInstrumentPart2VariationIdx = 2; }},
-        {"playlist", [](PresetDataId& id) { id.mPlaylistPreset = 2; id.mPlaylistPresetMappingInitialized = true; }},
-        {"original", [](PresetDataId& id) { id.mOriginalFactory = true; id.mOriginalPackName = "x"; }},
-        {"versions", [](PresetDataId& id) { id.mZFVersionFirst = "1"; id.mZFVersionLast = "2"; }},
+        {"playlist",
+         [](PresetDataId& id) {
+             id.mPlaylistPreset = 2;
+             id.mPlaylistPresetMappingInitialized = true;
+         }},
+        {"original",
+         [](PresetDataId& id) {
+             id.mOriginalFactory = true;
+             id.mOriginalPackName = "x";
+         }},
+        {"versions",
+         [](PresetDataId& id) {
+             id.mZFVersionFirst = "1";
+             id.mZFVersionLast = "2";
+         }},
     };
     const PresetDataId base = MakeIdentity("N");
     for (const auto& [what, change] : ignored)
@@ -182,7 +209,10 @@ TEST(PresetDataTest, DiffersOnEveryPart)
         {"identity", [](PresetData& p) { p.mId.mName = "other"; }},
         {"extra float", [](PresetData& p) { p.mFloatValues["Z"] = 0.0f; }},
         {"string value", [](PresetData& p) { p.mStringValues["S"] = "t"; }},
-        {"string name", [](PresetData& p) { p.mStringValues = {{"T", "s"}}; }},
+        {"string name",
+         [](PresetData& p) {
+             p.mStringValues = {{"T", "s"}};
+         }},
         {"extra string", [](PresetData& p) { p.mStringValues["U"] = ""; }},
         {"child count", [](PresetData& p) { p.mChildren.emplace_back(); }},
         {"child", [](PresetData& p) { p.mChildren[0].mName = "c2"; }},

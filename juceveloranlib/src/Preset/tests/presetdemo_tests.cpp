@@ -13,8 +13,8 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <locale>
+#include <sstream>
 
 using Veloran::JuceVeloranLib::PresetData;
 using Veloran::JuceVeloranLib::PresetDataId;

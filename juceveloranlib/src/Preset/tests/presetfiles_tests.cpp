@@ -16,7 +16,10 @@ namespace vj = Veloran::JuceVeloranLib;
 
 namespace
 {
-bool HasLine(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+bool HasLine(const std::string& log, const std::string& text)
+{
+    return log.find(text) != std::string::npos;
+}
 
 // Every regular file below the folder, relative to it.
 std::vector<std::string> FilesBelow(const std::string& folder)
@@ -43,7 +46,10 @@ PresetData MakeUserPreset(const std::string& name = "Lead 1", const std::string&
 
 // Makes the chosen stage of the next writes fail.
 PresetWriteStage gFailingStage = PresetWriteStage::Write;
-bool FailChosenStage(PresetWriteStage stage) { return stage == gFailingStage; }
+bool FailChosenStage(PresetWriteStage stage)
+{
+    return stage == gFailingStage;
+}
 
 class FaultGuard
 {
@@ -119,9 +125,18 @@ TEST_F(PresetFilesTest, HostileNamesAndPacksAreRefused)
         std::string pack;
     };
     const Hostile cases[] = {
-        {"../../escaped", "Dorer"}, {"x", "../../escaped"}, {"a/b", "Dorer"},       {"a\\b", "Dorer"},
-        {"..", "Dorer"},            {".", "Dorer"},         {"x", ".."},            {"x", "/abs"},
-        {std::string("a\0b", 3), "Dorer"}, {"tab\there", "Dorer"}, {"x", "line\nbreak"}, {std::string(300, 'n'), "Dorer"},
+        {"../../escaped", "Dorer"},
+        {"x", "../../escaped"},
+        {"a/b", "Dorer"},
+        {"a\\b", "Dorer"},
+        {"..", "Dorer"},
+        {".", "Dorer"},
+        {"x", ".."},
+        {"x", "/abs"},
+        {std::string("a\0b", 3), "Dorer"},
+        {"tab\there", "Dorer"},
+        {"x", "line\nbreak"},
+        {std::string(300, 'n'), "Dorer"},
         {"del\x7f", "Dorer"},
     };
     logtest::ConfiguredLog log(presettest::kPresetLogConf);
@@ -205,12 +220,14 @@ TEST_F(PresetFilesTest, MissingAndBrokenFilesAreReported)
     EXPECT_FALSE(PresetData::ReadPresetFile(mDir / "missing", preset, 3));
     EXPECT_TRUE(presettest::Same(preset, before));
     EXPECT_TRUE(HasLine(log.Text(), "[ Veloran::JuceVeloranLib::PresetData::ReadPresetFile ] Could not read preset. "
-                                    "File not found: " + (mDir / "missing")));
+                                    "File not found: " +
+                                        (mDir / "missing")));
 
     PresetDataId id;
     EXPECT_FALSE(PresetData::ReadPresetId(mDir / "missing", id, 2));
     EXPECT_TRUE(HasLine(log.Text(), "[ Veloran::JuceVeloranLib::PresetData::ReadPresetId ] Invalid preset : could not "
-                                    "read data " + (mDir / "missing") + " with error : "));
+                                    "read data " +
+                                        (mDir / "missing") + " with error : "));
 
     const std::string broken = mDir / "User/Dorer/broken";
     logtest::WriteFile(broken, "22 serialization::archive 10 garbage");

@@ -72,8 +72,7 @@ public:
             mOnCurrent();
     }
     void PresetLoadingEndedNotification() override { mEvents.push_back("ended"); }
-    void EditedIdentityChangedNotification(const PresetDataId& identity, std::int32_t part,
-                                           std::int32_t index) override
+    void EditedIdentityChangedNotification(const PresetDataId& identity, std::int32_t part, std::int32_t index) override
     {
         mEvents.push_back("identity " + identity.mName + " " + std::to_string(part) + " " + std::to_string(index));
     }
@@ -339,13 +338,13 @@ TEST_F(PresetManagerTest, OnParameterEditedPicksTheSingle)
     mManager.OnPresetLoaded(edited, 0);
     listener.mEvents.clear();
 
-    mManager.OnParameterEdited(0, 0, 1);  // multi: child 1
-    mManager.OnParameterEdited(0, 0, 5);  // beyond the children: the preset
-    mManager.OnParameterEdited(0, 2, 1);  // child 1 is multi: entry 1 of group 1
-    mManager.OnParameterEdited(0, 1, 0);  // child 0 is single
-    mManager.OnParameterEdited(0, 3, 0);  // no child 2: nothing
-    EXPECT_EQ(listener.mEvents, (std::vector<std::string>{"identity B 0 1", "identity Duo 0 -1", "identity B2 2 1",
-                                                          "identity A 1 -1"}));
+    mManager.OnParameterEdited(0, 0, 1); // multi: child 1
+    mManager.OnParameterEdited(0, 0, 5); // beyond the children: the preset
+    mManager.OnParameterEdited(0, 2, 1); // child 1 is multi: entry 1 of group 1
+    mManager.OnParameterEdited(0, 1, 0); // child 0 is single
+    mManager.OnParameterEdited(0, 3, 0); // no child 2: nothing
+    EXPECT_EQ(listener.mEvents,
+              (std::vector<std::string>{"identity B 0 1", "identity Duo 0 -1", "identity B2 2 1", "identity A 1 -1"}));
 }
 
 TEST_F(PresetManagerTest, OnPresetLoadedReplacesOrMerges)

@@ -25,7 +25,10 @@ namespace
 namespace fs = std::filesystem;
 using namespace Veloran::JuceVeloranLib;
 
-bool HasLine(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+bool HasLine(const std::string& log, const std::string& text)
+{
+    return log.find(text) != std::string::npos;
+}
 
 // Parameters named after the demo preset's values; the current values live
 // in a map (0.25 until a test changes them).
@@ -154,10 +157,7 @@ protected:
         mBrowser->mDatabasePath = mDir / "db/presets.db";
         mManager.SetPresetBrowserController(std::move(browser));
     }
-    std::string InstrumentFolder() const
-    {
-        return mDir / ("presets/" + GetInstrumentName(OwnInstrumentIndex, true));
-    }
+    std::string InstrumentFolder() const { return mDir / ("presets/" + GetInstrumentName(OwnInstrumentIndex, true)); }
 
     logtest::TempDir mDir;
     ResourcesGuard mResources{mDir / "data"};
@@ -338,9 +338,12 @@ TEST_F(PresetSavingTest, ImportRefusesNamesThatLeaveThePresetsFolder)
 TEST(PresetSavingNames, StripNumericSuffix)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"Dorer_2", "Dorer"},   {"Dorer_2b", "Dorer"}, {"Dorer_12", "Dorer"}, {"Dorer_12x", "Dorer"},
-        {"Dorer_x", "Dorer_x"}, {"Dorer_", "Dorer_"},  {"Dorer", "Dorer"},    {"A_B_-3", "A_B"},
-        {"A_ 7", "A"},          {"A_99999999999", "A_99999999999"},           {"12", "12"},
+        {"Dorer_2", "Dorer"},   {"Dorer_2b", "Dorer"},
+        {"Dorer_12", "Dorer"},  {"Dorer_12x", "Dorer"},
+        {"Dorer_x", "Dorer_x"}, {"Dorer_", "Dorer_"},
+        {"Dorer", "Dorer"},     {"A_B_-3", "A_B"},
+        {"A_ 7", "A"},          {"A_99999999999", "A_99999999999"},
+        {"12", "12"},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(StripNumericSuffix(text), expected) << text;
@@ -362,12 +365,9 @@ TEST_F(PresetSavingTest, ModeMarkerFiles)
         ModeMarkers expected;
     };
     const std::vector<Case> cases{
-        {std::nullopt, false, {false, false, false}},
-        {std::nullopt, true, {false, false, true}},
-        {std::string(""), false, {true, true, false}},
-        {std::string("0"), false, {true, false, false}},
-        {std::string("1"), false, {true, true, false}},
-        {std::string("1"), true, {true, true, false}},
+        {std::nullopt, false, {false, false, false}},   {std::nullopt, true, {false, false, true}},
+        {std::string(""), false, {true, true, false}},  {std::string("0"), false, {true, false, false}},
+        {std::string("1"), false, {true, true, false}}, {std::string("1"), true, {true, true, false}},
     };
     const std::string folder = GetModeMarkerFolder();
     EXPECT_EQ(folder, mDir / "data/Veloran/");
@@ -391,7 +391,8 @@ TEST_F(PresetSavingTest, TemporaryFilesInAPrivateFolder)
     std::string path;
     ASSERT_TRUE(mManager.SavePresetDataToTempFile(path, mDemo));
     EXPECT_EQ(path, mDir / "db/tmp/Lead 1");
-    struct stat info{};
+    struct stat info
+    {};
     ASSERT_EQ(::stat((mDir / "db/tmp").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     PresetData read;
@@ -496,8 +497,7 @@ TEST_F(PresetSavingTest, ExportCarriesTheCurrentSoundOfTheEditedPreset)
     for (const PresetData& preset : imported)
     {
         const float first = preset.mFloatValues.begin()->second;
-        EXPECT_EQ(first, preset.mId.mName == "Lead 1" ? 0.9f : mDemo.mFloatValues.begin()->second)
-            << preset.mId.mName;
+        EXPECT_EQ(first, preset.mId.mName == "Lead 1" ? 0.9f : mDemo.mFloatValues.begin()->second) << preset.mId.mName;
     }
 
     // Nothing matches the edited preset: the list goes out unchanged.

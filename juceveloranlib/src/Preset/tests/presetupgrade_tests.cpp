@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-using Veloran::JuceVeloranLib::PresetData;
-using Veloran::JuceVeloranLib::PresetDataId;
 using presettest::IdOf;
 using presettest::StoredId;
+using Veloran::JuceVeloranLib::PresetData;
+using Veloran::JuceVeloranLib::PresetDataId;
 
 namespace
 {
@@ -233,9 +233,9 @@ TEST(PresetUpgradeTest, EffectMixOfThePresetHost)
         float expected;
     };
     const MixCase cases[] = {
-        {"5.4.2.B", 1, 0.7f, 0.3f, 0.6f}, {"5.4.2.B", 1, 0.7f, 0.6f, 1.0f}, {"5.4.2.B", 1, 0.8f, 0.3f, 0.3f},
+        {"5.4.2.B", 1, 0.7f, 0.3f, 0.6f}, {"5.4.2.B", 1, 0.7f, 0.6f, 1.0f},  {"5.4.2.B", 1, 0.8f, 0.3f, 0.3f},
         {"5.4.2.B", 0, 0.7f, 0.3f, 0.3f}, {"5.4.10.B", 1, 0.7f, 0.3f, 0.6f}, {"5.4.1.B", 1, 0.7f, 0.3f, 0.6f},
-        {"5.4.3.B", 1, 0.7f, 0.3f, 0.6f}, {"5.4.4", 1, 0.7f, 0.3f, 0.3f},   {"5.4.0", 1, 0.7f, 0.3f, 0.3f},
+        {"5.4.3.B", 1, 0.7f, 0.3f, 0.6f}, {"5.4.4", 1, 0.7f, 0.3f, 0.3f},    {"5.4.0", 1, 0.7f, 0.3f, 0.3f},
     };
     for (const MixCase& c : cases)
     {
@@ -277,8 +277,11 @@ TEST(PresetUpgradeTest, WholeUpgradeReachesEveryChild)
 TEST(PresetUpgradeTest, MappingFixups)
 {
     PresetData preset;
-    preset.mStringValues = {{"__Mapped__0", StoredId(12)}, {"__Mapped__1", StoredId(-1)}, {"__Mapped__2", StoredId(21)},
-                            {"__Mapped__3", "odd"},        {"Other", StoredId(12)}};
+    preset.mStringValues = {{"__Mapped__0", StoredId(12)},
+                            {"__Mapped__1", StoredId(-1)},
+                            {"__Mapped__2", StoredId(21)},
+                            {"__Mapped__3", "odd"},
+                            {"Other", StoredId(12)}};
     preset.RebaseMappedIds(10, 20);
     EXPECT_EQ(static_cast<std::uint32_t>(IdOf(preset.mStringValues.at("__Mapped__0"))), 0x80000002u);
     EXPECT_EQ(IdOf(preset.mStringValues.at("__Mapped__1")), -1);
@@ -298,8 +301,8 @@ TEST(PresetUpgradeTest, MappingFixups)
     EXPECT_EQ(IdOf(macros.mStringValues.at("_Slot1_Macro1_Mapped36")), -1);
 
     PresetData shifted;
-    shifted.mStringValues = {{"Macro2_Mapped1", StoredId(5)}, {"Macro2_Mapped2", StoredId(50)},
-                             {"Macro2_Mapped3", StoredId(-1)}};
+    shifted.mStringValues = {
+        {"Macro2_Mapped1", StoredId(5)}, {"Macro2_Mapped2", StoredId(50)}, {"Macro2_Mapped3", StoredId(-1)}};
     PresetData unchanged = shifted;
     unchanged.ShiftMacroMappings("", "Macro2", {10}, {1, 2});
     EXPECT_TRUE(presettest::Same(unchanged, shifted));

@@ -160,9 +160,9 @@ TEST(PresetTaxonomy, TypeAndSubtypeRenames)
 {
     EXPECT_EQ(TypeRenames.size(), 6u);
     const std::pair<const char*, const char*> types[] = {
-        {"Percussive", "Drums"}, {"Percussion", "Drums"},      {"Dorer", "Dorer & Winds"},
-        {"Synth Lead", "Lead"},  {"SFX", "Sound Effects"},     {"Guitar", "Keys"},
-        {"Drums", "<none>"},     {"percussive", "<none>"},     {"", "<none>"},
+        {"Percussive", "Drums"}, {"Percussion", "Drums"},  {"Dorer", "Dorer & Winds"},
+        {"Synth Lead", "Lead"},  {"SFX", "Sound Effects"}, {"Guitar", "Keys"},
+        {"Drums", "<none>"},     {"percussive", "<none>"}, {"", "<none>"},
     };
     for (const auto& [from, to] : types)
         EXPECT_EQ(Lookup(FindTypeRename(from)), to) << from;
@@ -199,12 +199,23 @@ TEST(PresetTaxonomy, CharacteristicRenames)
 {
     EXPECT_EQ(CharacteristicRenames.size(), 14u);
     const std::pair<const char*, const char*> cases[] = {
-        {"Soundscapes", "Soundscape"}, {"Sequence", "Sequence/Loop"}, {"Overdrive", "Distorted"},
-        {"Pop/Rock", "Pop"},           {"Hip Hop / Trap", "Hip Hop/Trap"},
-        {"Aggressive", ""},            {"Arpeggio", ""},              {"Kick", ""},
-        {"Synth Choir", ""},           {"Woodwind", ""},              {"Initial", ""},
-        {"Long", ""},                  {"Phase", ""},                 {"Quiet", ""},
-        {"hip hop / trap", "<none>"},  {"Soundscape", "<none>"},      {"Acoustic", "<none>"},
+        {"Soundscapes", "Soundscape"},
+        {"Sequence", "Sequence/Loop"},
+        {"Overdrive", "Distorted"},
+        {"Pop/Rock", "Pop"},
+        {"Hip Hop / Trap", "Hip Hop/Trap"},
+        {"Aggressive", ""},
+        {"Arpeggio", ""},
+        {"Kick", ""},
+        {"Synth Choir", ""},
+        {"Woodwind", ""},
+        {"Initial", ""},
+        {"Long", ""},
+        {"Phase", ""},
+        {"Quiet", ""},
+        {"hip hop / trap", "<none>"},
+        {"Soundscape", "<none>"},
+        {"Acoustic", "<none>"},
     };
     for (const auto& [from, to] : cases)
         EXPECT_EQ(Lookup(FindCharacteristicRename(from)), to) << from;
@@ -317,18 +328,17 @@ TEST(PresetTypeTaxonomy, SizesAndWalkingOrder)
     EXPECT_EQ(SubtypeCount(kInstrumentTypesSubtypes), 75u);
     EXPECT_EQ(kEffectTypesSubtypes.size(), 13u);
     EXPECT_EQ(SubtypeCount(kEffectTypesSubtypes), 115u);
-    EXPECT_EQ(KeysOf(kInstrumentTypesSubtypes),
-              (std::vector<std::string>{"Bass", "Custom", "Dorer & Winds", "Drums", "Electric Piano", "Keys", "Lead",
-                                        "Organ", "Pad", "Piano", "Sequence", "Sound Effects", "Strings", "Template",
-                                        "Vocal"}));
+    EXPECT_EQ(
+        KeysOf(kInstrumentTypesSubtypes),
+        (std::vector<std::string>{"Bass", "Custom", "Dorer & Winds", "Drums", "Electric Piano", "Keys", "Lead", "Organ",
+                                  "Pad", "Piano", "Sequence", "Sound Effects", "Strings", "Template", "Vocal"}));
     // The capital X sorts before the small i.
     EXPECT_EQ(KeysOf(kEffectTypesSubtypes),
               (std::vector<std::string>{"Custom", "Delay", "Distortion", "Dynamics", "EQ", "FX Chain", "Filter",
                                         "Modulation", "Other", "Pitch", "Reverb", "Template", "Utilities"}));
-    EXPECT_EQ(kInstrumentTypesOrder,
-              (std::vector<std::string>{"Bass", "Keys", "Lead", "Pad", "Piano", "Electric Piano", "Organ", "Strings",
-                                        "Dorer & Winds", "Drums", "Sequence", "Vocal", "Sound Effects", "Custom",
-                                        "Template"}));
+    EXPECT_EQ(kInstrumentTypesOrder, (std::vector<std::string>{"Bass", "Keys", "Lead", "Pad", "Piano", "Electric Piano",
+                                                               "Organ", "Strings", "Dorer & Winds", "Drums", "Sequence",
+                                                               "Vocal", "Sound Effects", "Custom", "Template"}));
     const std::set<std::string> ordered(kInstrumentTypesOrder.begin(), kInstrumentTypesOrder.end());
     const std::vector<std::string> keys = KeysOf(kInstrumentTypesSubtypes);
     EXPECT_EQ(ordered, std::set<std::string>(keys.begin(), keys.end()));
@@ -366,18 +376,12 @@ TEST(PresetTypeTaxonomy, TypeOfSubtype)
     };
     const Case cases[] = {
         {effect, "Doubler", "Delay"}, // first of its two types in walking order
-        {84, "Doubler", "<none>"},
-        {84, "Vocoder", "Vocal"},
-        {effect, "Vocoder", "Pitch"},
-        {84, "Sub Bass", "Bass"},
-        {effect, "Sub Bass", "Other"},
-        {84, "Template", "<none>"},
-        {effect, "Template", "Other"},
-        {effect, "high pass", "<none>"},
-        {effect, "High pass", "Filter"},
-        {84, "", "<none>"},
-        {effect, "", "<none>"},
-        {91, "Doubler", "<none>"}, // past the table: the instrument map
+        {84, "Doubler", "<none>"},       {84, "Vocoder", "Vocal"},
+        {effect, "Vocoder", "Pitch"},    {84, "Sub Bass", "Bass"},
+        {effect, "Sub Bass", "Other"},   {84, "Template", "<none>"},
+        {effect, "Template", "Other"},   {effect, "high pass", "<none>"},
+        {effect, "High pass", "Filter"}, {84, "", "<none>"},
+        {effect, "", "<none>"},          {91, "Doubler", "<none>"}, // past the table: the instrument map
         {1000, "Vocoder", "Vocal"},
     };
     for (const Case& c : cases)

@@ -191,15 +191,14 @@ public:
 struct PresetRowInput
 {
     PresetRowInput(std::string name_, std::string pack_ = "Pack A", bool factory_ = true, std::string type_ = "Bass",
-               std::string subtype_ = "Sub Bass", std::string designer_ = "Designer A",
-               std::uint32_t instrument_ = OwnInstrumentIndex, std::int32_t mode_ = 0, bool favorite_ = false,
-               bool hidden_ = false, std::string comment_ = {}, CharacteristicsMap characteristics_ = {})
+                   std::string subtype_ = "Sub Bass", std::string designer_ = "Designer A",
+                   std::uint32_t instrument_ = OwnInstrumentIndex, std::int32_t mode_ = 0, bool favorite_ = false,
+                   bool hidden_ = false, std::string comment_ = {}, CharacteristicsMap characteristics_ = {})
         : name(std::move(name_)), pack(std::move(pack_)), factory(factory_), type(std::move(type_)),
           subtype(std::move(subtype_)), designer(std::move(designer_)), instrument(instrument_), mode(mode_),
           favorite(favorite_), hidden(hidden_), comment(std::move(comment_)),
           characteristics(std::move(characteristics_))
-    {
-    }
+    {}
     std::string name;
     std::string pack;
     bool factory;
@@ -259,9 +258,9 @@ protected:
         const std::string path = (mFolder / "Corvane DORER" / (input.factory ? "Factory" : "User") / input.pack /
                                   (input.name + std::to_string(++mSerial)))
                                      .generic_string();
-        const std::uint32_t key = model.AddPreset(
-            id, type, subtype, input.instrument, designer, pack, mVariation, path, input.comment, 1700000000,
-            std::to_string(input.mode), input.favorite, input.metadata, input.hidden, 0, 0, 1, 1, 0);
+        const std::uint32_t key = model.AddPreset(id, type, subtype, input.instrument, designer, pack, mVariation, path,
+                                                  input.comment, 1700000000, std::to_string(input.mode), input.favorite,
+                                                  input.metadata, input.hidden, 0, 0, 1, 1, 0);
         EXPECT_GT(key, 0u) << input.name;
         if (!input.characteristics.empty())
         {

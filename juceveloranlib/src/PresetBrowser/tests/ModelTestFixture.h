@@ -53,8 +53,8 @@ protected:
         const std::int32_t packKey = mModel->GetOrAddPack(pack, true);
         mModel->AddInstrumentSet({84});
         const int variation = mModel->GetOrAddVariation(0, 84, false);
-        return mModel->AddPreset(id, type, subtype, 84, designer, packKey, variation, path, "", 1700000000, "0",
-                                 false, metadata, false, 0, 0, 1, 1, 0);
+        return mModel->AddPreset(id, type, subtype, 84, designer, packKey, variation, path, "", 1700000000, "0", false,
+                                 metadata, false, 0, 0, 1, 1, 0);
     }
 
     std::filesystem::path mFolder;

@@ -276,8 +276,8 @@ TEST_F(ControllerBrowsingTest, TagEntriesSwitchToTheTagMode)
     model.AddTag("hidden-tag", "Hidden", 1, false, "#00FF00");
     mController->AddLikedEntries();
     const BrowsingNode& favorites =
-        *mController->GetRootNode().children[static_cast<std::size_t>(
-            mController->GetRootNode().IndexOfChild(BrowsingNode::kFavorites))];
+        *mController->GetRootNode()
+             .children[static_cast<std::size_t>(mController->GetRootNode().IndexOfChild(BrowsingNode::kFavorites))];
     EXPECT_EQ(ChildNames(favorites), (std::vector<std::string>{"Liked Sounds", "Gig Set"}));
 
     mController->setBrowserComponent(mView.get());

@@ -67,8 +67,8 @@ protected:
                 for (const auto& name : names)
                     model.mDatabase.execute("INSERT OR IGNORE INTO Preset_Characteristics (preset_key, "
                                             "characteristic_key) VALUES (?, ?)",
-                                            {static_cast<long long>(key), characteristics.at({name, kind})},
-                                            nullptr, nullptr);
+                                            {static_cast<long long>(key), characteristics.at({name, kind})}, nullptr,
+                                            nullptr);
             mIdentities.push_back(id);
             mFiles.push_back(file.generic_string());
         }
@@ -118,8 +118,7 @@ TEST_F(DemoControllerTest, EveryTypePackAndDesignerLeadsToItsPresets)
 
 TEST_F(DemoControllerTest, CharacteristicsCombineWithAnd)
 {
-    const auto carries = [](const PresetDataId& id, const std::string& name)
-    {
+    const auto carries = [](const PresetDataId& id, const std::string& name) {
         for (const auto& [kind, names] : id.mCharacteristics)
             if (std::find(names.begin(), names.end(), name) != names.end())
                 return true;
@@ -131,8 +130,8 @@ TEST_F(DemoControllerTest, CharacteristicsCombineWithAnd)
     {
         mController->ClearAllFilters(false);
         mController->GetCharacteristicsFilter()->SetSelection({names[i], names[i + 1]}, true);
-        EXPECT_EQ(ResultSet(), Expected([&](const PresetDataId& id)
-                                        { return carries(id, names[i]) && carries(id, names[i + 1]); }))
+        EXPECT_EQ(ResultSet(),
+                  Expected([&](const PresetDataId& id) { return carries(id, names[i]) && carries(id, names[i + 1]); }))
             << names[i] << " + " << names[i + 1];
     }
 }
@@ -171,9 +170,10 @@ TEST_F(DemoControllerTest, FeaturedOrderAndLikedPresets)
         featured.push_back((*it)[1].str());
     ASSERT_EQ(featured.size(), 12u);
     for (std::size_t i = 0; i < featured.size(); ++i)
-        Model().mDatabase.execute("INSERT INTO Featured (instrument_key, preset_key, featured_idx) SELECT 84, key_id, ? "
-                                  "FROM Preset_Id WHERE name = ?",
-                                  {static_cast<int>(featured.size() - i), featured[i]}, nullptr, nullptr);
+        Model().mDatabase.execute(
+            "INSERT INTO Featured (instrument_key, preset_key, featured_idx) SELECT 84, key_id, ? "
+            "FROM Preset_Id WHERE name = ?",
+            {static_cast<int>(featured.size() - i), featured[i]}, nullptr, nullptr);
     Model().mFeaturedOrder = true;
     Refilter();
     EXPECT_EQ(ResultNames(), featured);

@@ -119,8 +119,7 @@ TEST_F(GeneratedControllerTest, CharacteristicNamesQueryGivesThePlainJoinsRows)
     const std::string packs = "INNER JOIN Packs p ON p.key_id = pi.pack ";
     std::vector<Case> cases = {
         {"names", packs, " WHERE (pi.hide_in_browser = 0) AND (pi.instrument_key=84)", ""},
-        {"user presets", packs, " WHERE (pi.hide_in_browser = 0) AND  (p.factory = 0)  AND (pi.instrument_key=84)",
-         ""},
+        {"user presets", packs, " WHERE (pi.hide_in_browser = 0) AND  (p.factory = 0)  AND (pi.instrument_key=84)", ""},
         {"nothing", packs, " WHERE (0 = 1)", ""},
     };
 
@@ -177,8 +176,7 @@ TEST_F(GeneratedControllerTest, CharacteristicsInUseQueryGivesThePlainJoinsRowsI
         excluded + ") ORDER BY c.name == " + SqlText(VintageFactoryCharacteristic) + " DESC, LOWER(c.name)  ASC";
     std::vector<std::pair<std::string, std::string>> expected;
     std::vector<std::pair<std::string, std::string>> rewritten;
-    const auto collect = [](void* data, int columnCount, char** values, char**)
-    {
+    const auto collect = [](void* data, int columnCount, char** values, char**) {
         if (columnCount >= 2)
             static_cast<std::vector<std::pair<std::string, std::string>>*>(data)->emplace_back(
                 values[0] ? values[0] : "<null>", values[1] ? values[1] : "<null>");
@@ -189,7 +187,8 @@ TEST_F(GeneratedControllerTest, CharacteristicsInUseQueryGivesThePlainJoinsRowsI
     ASSERT_GT(expected.size(), 10u);
     EXPECT_EQ(rewritten, expected);
     EXPECT_EQ(expected.front().first, VintageFactoryCharacteristic);
-    EXPECT_TRUE(std::none_of(expected.begin(), expected.end(), [](const auto& row) { return row.first == "Effect Only"; }));
+    EXPECT_TRUE(
+        std::none_of(expected.begin(), expected.end(), [](const auto& row) { return row.first == "Effect Only"; }));
 }
 } // namespace
 } // namespace Veloran::JuceVeloranLib

@@ -87,8 +87,7 @@ TEST_F(NameListTest, TypeNames)
 
 TEST_F(NameListTest, MatchingNamesQueryOfTheSearchView)
 {
-    const auto run = [&](const std::string& query)
-    {
+    const auto run = [&](const std::string& query) {
         std::vector<std::string> names;
         Model().mDatabase.execute(query, CollectFirstColumnCallback, &names);
         std::sort(names.begin(), names.end());
@@ -98,9 +97,9 @@ TEST_F(NameListTest, MatchingNamesQueryOfTheSearchView)
               std::vector<std::string>{"Bass"});
     EXPECT_EQ(run(mController->BuildMatchingNamesQuery(BuildSearchLikePattern("factory"), "Packs", "pack")),
               std::vector<std::string>{"Factory A"});
-    EXPECT_TRUE(run(mController->BuildMatchingNamesQuery(BuildSearchLikePattern("'; DROP TABLE Packs; --"),
-                                                         "Packs", "pack"))
-                    .empty());
+    EXPECT_TRUE(
+        run(mController->BuildMatchingNamesQuery(BuildSearchLikePattern("'; DROP TABLE Packs; --"), "Packs", "pack"))
+            .empty());
     EXPECT_TRUE(mController->PackNameExists("Factory A"));
     EXPECT_TRUE(mController->BuildMatchingNamesQuery("'%a%' ", "Packs p;", "pack").empty());
 }
@@ -111,19 +110,48 @@ protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
-        PresetRowInput first{"Alpha", "Factory A", true, "Bass", "Sub Bass", "Designer A", 84, 0, true, false,
-                         "first comment", {{"Styles", {"Dark", "Warm"}}, {"Genres", {"Techno"}}}};
+        PresetRowInput first{"Alpha",
+                             "Factory A",
+                             true,
+                             "Bass",
+                             "Sub Bass",
+                             "Designer A",
+                             84,
+                             0,
+                             true,
+                             false,
+                             "first comment",
+                             {{"Styles", {"Dark", "Warm"}}, {"Genres", {"Techno"}}}};
         first.metadata = {{"ZFVersionLast", "1.2"}, {"Origin", "O'Neil"}};
         mAlphaKey = Add(first);
         mAlphaPath = mPaths["Alpha"];
-        Add({"Beta", "User B", false, "Lead", "Classic Lead", "Designer B", 84, 0, false, false, "",
+        Add({"Beta",
+             "User B",
+             false,
+             "Lead",
+             "Classic Lead",
+             "Designer B",
+             84,
+             0,
+             false,
+             false,
+             "",
              {{"Styles", {"Dark"}}}});
-        Add({"Gamma", "User B", false, "Bass", "Hard Bass", "Designer B", 84, 1, false, false, "",
+        Add({"Gamma",
+             "User B",
+             false,
+             "Bass",
+             "Hard Bass",
+             "Designer B",
+             84,
+             1,
+             false,
+             false,
+             "",
              {{"Styles", {"Warm", "Dark"}}}});
         Add({"Hidden", "Factory A", true, "Bass", "Sub Bass", "Designer A", 84, 0, false, true});
         Add({"Elsewhere", "Factory A", true, "Bass", "Sub Bass", "Designer A", 2, 0});
-        Add({"Alpha", "User B", false, "Pad", "Choir", "Designer A", 84, 0, false, false, "",
-             {{"Styles", {"Dark"}}}});
+        Add({"Alpha", "User B", false, "Pad", "Choir", "Designer A", 84, 0, false, false, "", {{"Styles", {"Dark"}}}});
         Add({"It's", "Bank 'O'", false, "Keys", "Bell"});
     }
     std::uint32_t mAlphaKey = 0;
@@ -138,8 +166,8 @@ TEST_F(LookupTest, PresetListsByModeAndInstrument)
     EXPECT_EQ(Names(mController->GetPresets(1, 84)), std::vector<std::string>{"Gamma"});
     EXPECT_EQ(Names(mController->GetPresets(2, 2)), std::vector<std::string>{"Elsewhere"});
     const std::vector<PresetDataId> all = mController->GetPresets(2, 84);
-    const auto alpha = std::find_if(all.begin(), all.end(),
-                                    [](const PresetDataId& p) { return p.mName == "Alpha" && p.mFactory; });
+    const auto alpha =
+        std::find_if(all.begin(), all.end(), [](const PresetDataId& p) { return p.mName == "Alpha" && p.mFactory; });
     ASSERT_NE(alpha, all.end());
     EXPECT_EQ(alpha->mPackName, "Factory A");
     EXPECT_EQ(alpha->mType, "Bass");
@@ -173,8 +201,7 @@ TEST_F(LookupTest, SinglePresetByKeyAndPath)
     EXPECT_EQ(alpha.mName, "Alpha");
     EXPECT_EQ(alpha.mPackName, "Factory A");
     EXPECT_EQ(alpha.mVariationIndex, 0);
-    EXPECT_EQ(alpha.mCharacteristics,
-              (CharacteristicsMap{{"Genres", {"Techno"}}, {"Styles", {"Dark", "Warm"}}}));
+    EXPECT_EQ(alpha.mCharacteristics, (CharacteristicsMap{{"Genres", {"Techno"}}, {"Styles", {"Dark", "Warm"}}}));
     EXPECT_EQ(alpha.mMetadata, (std::map<std::string, std::string>{{"Origin", "O'Neil"}, {"ZFVersionLast", "1.2"}}));
 
     const PresetDataId byPath = mController->GetPresetByPath(mPaths["Beta"]);
@@ -233,7 +260,17 @@ TEST_F(LookupTest, NamesAndCounts)
 
 TEST_F(LookupTest, CharacteristicsByType)
 {
-    Add({"Vintage", "Factory A", true, "Bass", "Sub Bass", "Designer A", 84, 0, false, false, "",
+    Add({"Vintage",
+         "Factory A",
+         true,
+         "Bass",
+         "Sub Bass",
+         "Designer A",
+         84,
+         0,
+         false,
+         false,
+         "",
          {{"Styles", {VintageFactoryCharacteristic}}}});
     const CharacteristicsMap byType = mController->GetCharacteristicsByType();
     const auto& styles = byType.at("Styles");

@@ -289,8 +289,8 @@ TEST_F(ControllerLoadingTest, NextAndPreviousSelection)
             Model().SetCurrentPreset(Row(static_cast<std::size_t>(c.current)),
                                      Row(static_cast<std::size_t>(c.current)).filePath, c.current);
         view->mSignals.clear();
-        const std::int32_t result = c.next ? mController->SelectNextPreset(c.wrap)
-                                           : mController->SelectPreviousPreset(c.wrap);
+        const std::int32_t result =
+            c.next ? mController->SelectNextPreset(c.wrap) : mController->SelectPreviousPreset(c.wrap);
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(Model().mCurrentIndex, c.currentAfter) << c.what;
         if (std::string(c.viewSelection).empty())
@@ -400,8 +400,8 @@ TEST_F(DemoPresetsRoot, ManagerBaseReceivesTheControllersLoads)
     LinkedManager manager(std::move(loader));
     manager.SetPresetsRoot(mRoot);
     PresetManagerBrowserLink link(manager, mDatabasePath);
-    auto controller = std::make_unique<PresetBrowserController>(mDatabasePath, &link,
-                                                                std::vector<std::string>{"Corvane DORER"});
+    auto controller =
+        std::make_unique<PresetBrowserController>(mDatabasePath, &link, std::vector<std::string>{"Corvane DORER"});
     controller->SetPopulationOptions(Options());
     controller->Init(false);
     controller->UpdatePresetList(true, false);

@@ -113,8 +113,8 @@ TEST(ControllerRowReaders, PresetRecordLastRowWins)
     PresetDataId preset;
     std::string key;
     PresetRecordTarget target{&preset, &key};
-    std::vector<const char*> row = {"5",  "First", "84", "1", "D", "Bass", "P", "1", "1",
-                                    "",   "0",     "10", "3", "0", "Sub"};
+    std::vector<const char*> row = {"5", "First", "84", "1",  "D", "Bass", "P",  "1",
+                                    "1", "",      "0",  "10", "3", "0",    "Sub"};
     Feed(PresetRecordRowCallback, target, row);
     row[0] = "6";
     row[1] = "Second";
@@ -151,8 +151,8 @@ TEST(ControllerListFragments, JoinsQuotesAndDecimals)
 TEST_F(ControllerTest, StrictReaderStopsAReportedQueryAndKeepsEarlierRows)
 {
     std::vector<std::pair<std::string, std::int32_t>> found;
-    const int result = Model().mDatabase.execute(
-        "SELECT 'a', '1' UNION ALL SELECT 'b', 'x' UNION ALL SELECT 'c', '2'", FoundFilesRowCallback, &found);
+    const int result = Model().mDatabase.execute("SELECT 'a', '1' UNION ALL SELECT 'b', 'x' UNION ALL SELECT 'c', '2'",
+                                                 FoundFilesRowCallback, &found);
     EXPECT_NE(result, 0);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], (std::pair<std::string, std::int32_t>{"a", 1}));
@@ -170,8 +170,7 @@ TEST_F(ControllerTest, CharacteristicLinksInsertOneRowPerPair)
     EXPECT_EQ(Model().mDatabase.ExecuteInt("SELECT COUNT(*) FROM Preset_Characteristics WHERE preset_key = " +
                                            std::to_string(key)),
               2);
-    EXPECT_EQ(mController->GetPresetByKeyId(key).mCharacteristics,
-              (CharacteristicsMap{{"Styles", {"Dark", "Warm"}}}));
+    EXPECT_EQ(mController->GetPresetByKeyId(key).mCharacteristics, (CharacteristicsMap{{"Styles", {"Dark", "Warm"}}}));
 }
 
 TEST_F(ControllerTest, LookupKeysStopAtAKeyThatIsNoNumber)

@@ -29,13 +29,53 @@ protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
-        Add({"Alpha Bass", "Pack A", true, "Bass", "Sub Bass", "Designer A", 84, 0, true, false, "",
+        Add({"Alpha Bass",
+             "Pack A",
+             true,
+             "Bass",
+             "Sub Bass",
+             "Designer A",
+             84,
+             0,
+             true,
+             false,
+             "",
              {{"Styles", {"Dark", "Warm"}}}});
-        Add({"Beta Lead", "Pack A", true, "Lead", "Classic Lead", "Designer B", 84, 0, false, false, "",
+        Add({"Beta Lead",
+             "Pack A",
+             true,
+             "Lead",
+             "Classic Lead",
+             "Designer B",
+             84,
+             0,
+             false,
+             false,
+             "",
              {{"Styles", {"Dark"}}}});
-        Add({"Gamma Pad", "Pack B", false, "Pad", "Choir", "Designer A", 84, 0, true, false, "",
+        Add({"Gamma Pad",
+             "Pack B",
+             false,
+             "Pad",
+             "Choir",
+             "Designer A",
+             84,
+             0,
+             true,
+             false,
+             "",
              {{"Styles", {"Warm"}}}});
-        Add({"Delta Bass", "Pack B", false, "Bass", "Hard Bass", "Designer B", 84, 0, false, false, "",
+        Add({"Delta Bass",
+             "Pack B",
+             false,
+             "Bass",
+             "Hard Bass",
+             "Designer B",
+             84,
+             0,
+             false,
+             false,
+             "",
              {{"Styles", {"Warm", "Dark"}}, {"Genres", {"Techno"}}}});
         Add({"Hidden Bass", "Pack A", true, "Bass", "Sub Bass", "Designer A", 84, 0, false, true});
         Add({"Other Instrument", "Pack A", true, "Bass", "Sub Bass", "Designer A", 2, 0});
@@ -221,8 +261,7 @@ TEST_F(ResultFilterTest, ListUpdateIsNotReentrant)
     auto view = FakeBrowserView::WithAllPanels();
     mController->setBrowserComponent(view.get());
     int nested = 0;
-    view->mOnBuild = [&]
-    {
+    view->mOnBuild = [&] {
         ++nested;
         mController->UpdatePresetList(true, true);
     };
@@ -488,8 +527,7 @@ TEST_F(ControllerTest, WiringAttachesEveryPanelFound)
     EXPECT_TRUE(view->Panel("Grid Packs Filter")->mSelectedOnly);
     EXPECT_EQ(view->Panel("List Subtypes Filter")->mController, mController->GetSubtypesFilter());
     EXPECT_EQ(view->Panel("Browser Sound Banks Filter")->mController, &mController->GetSoundBanksController());
-    EXPECT_EQ(view->Panel("Grid Characteristics Genres Filter")->mController,
-              mController->GetCharacteristicsFilter());
+    EXPECT_EQ(view->Panel("Grid Characteristics Genres Filter")->mController, mController->GetCharacteristicsFilter());
     EXPECT_FALSE(view->Panel("Grid Characteristics Genres Filter")->mSelectedOnly);
     EXPECT_EQ(mController->GetCharacteristicsFilter()->GetTypeComponents().size(), 3u);
     EXPECT_EQ(view->Panel("Home Types Filter")->mFillCount, 1);
@@ -627,14 +665,12 @@ public:
     void StartEndlessPopulation(std::atomic<bool>& ended)
     {
         mPopulationPending = true;
-        mPopulationTask = std::async(std::launch::async,
-                                     [this, &ended]
-                                     {
-                                         while (!mStopRequested)
-                                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                                         mPopulationPending = false;
-                                         ended = true;
-                                     });
+        mPopulationTask = std::async(std::launch::async, [this, &ended] {
+            while (!mStopRequested)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            mPopulationPending = false;
+            ended = true;
+        });
     }
 };
 
@@ -673,9 +709,8 @@ TEST_F(ControllerTest, InstrumentCombinationsOfTheResultsOnlyWhenAsked)
     asking.Init(false);
     asking.UpdatePresetList(true, false);
     ASSERT_EQ(asking.mSeen.size(), 1u);
-    const std::uint32_t instrumentId =
-        static_cast<std::uint32_t>(Model().mDatabase.ExecuteInt("SELECT instrument_id FROM Variations WHERE key_id = " +
-                                                                std::to_string(mVariation)));
+    const std::uint32_t instrumentId = static_cast<std::uint32_t>(Model().mDatabase.ExecuteInt(
+        "SELECT instrument_id FROM Variations WHERE key_id = " + std::to_string(mVariation)));
     EXPECT_EQ(asking.mSeen[0], (std::set<InstrumentCombination>{{instrumentId, 0, 0}}));
     asking.GetModel().mLimitToOne = true;
     asking.UpdatePresetList(true, false);

@@ -56,8 +56,8 @@ class ControllerTimerTest : public DemoPresetsRoot
 protected:
     std::unique_ptr<CountingController> MakeCounting(bool async)
     {
-        auto controller = std::make_unique<CountingController>(mDatabasePath, &mManager,
-                                                               std::vector<std::string>{"Corvane DORER"});
+        auto controller =
+            std::make_unique<CountingController>(mDatabasePath, &mManager, std::vector<std::string>{"Corvane DORER"});
         controller->SetTimer(&mTimer);
         controller->SetPopulationOptions(Options());
         controller->Init(async);
@@ -301,16 +301,15 @@ TEST_F(SaveCheckTest, SingleTargets)
          GetNameValidationMessage(ValidateName(" Bank"), "bank")},
         {"bank renamed to Factory", Record("X", "Factory"), Record("X", "Mine"), false, false,
          "This bank name is not allowed."},
-        {"bank renamed to Factory in sound-design mode", Record("X", "Factory"), Record("X", "Mine"), true, true,
-         ""},
+        {"bank renamed to Factory in sound-design mode", Record("X", "Factory"), Record("X", "Mine"), true, true, ""},
         {"a user file not in the database", Record("Taken", "Mine"), Record("Other", "Old"), false, false, existing},
         {"a new preset", Record("Brand New", "Mine"), Record("Other", "Old"), false, true, ""},
         {"user preset over a factory one", Record("Growl Bass", "Stage"), Record("Growl Bass", "Stage"), true, false,
          userOverFactory},
-        {"the current factory preset itself", Record("Growl Bass", "Stage"), Record("Growl Bass", "Stage", true),
-         true, true, ""},
-        {"another factory preset", Record("Dirty Sax Lead", "Stage"), Record("Growl Bass", "Stage", true), true,
-         false, existing},
+        {"the current factory preset itself", Record("Growl Bass", "Stage"), Record("Growl Bass", "Stage", true), true,
+         true, ""},
+        {"another factory preset", Record("Dirty Sax Lead", "Stage"), Record("Growl Bass", "Stage", true), true, false,
+         existing},
     };
     for (const Case& c : cases)
     {
@@ -384,8 +383,8 @@ TEST_F(SaveCheckTest, RemoteConsoleLookups)
     EXPECT_EQ(names.size(), 1u);
 
     // Hostile texts are quoted; the table survives.
-    for (const std::string& hostile : {std::string("x' OR '1'='1"), std::string("a'; DROP TABLE Preset_Id;--"),
-                                      std::string("nul\0inside", 10)})
+    for (const std::string& hostile :
+         {std::string("x' OR '1'='1"), std::string("a'; DROP TABLE Preset_Id;--"), std::string("nul\0inside", 10)})
     {
         mController->FindPresetPaths(found, hostile, hostile, 0);
         EXPECT_TRUE(found.empty());

@@ -72,7 +72,10 @@ int Count(Database& db, const std::string& table)
     return db.ExecuteInt("SELECT COUNT(*) FROM \"" + table + "\"");
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 int Occurrences(const std::string& text, const std::string& part)
 {
@@ -199,8 +202,7 @@ const std::map<std::string, std::vector<std::string>>& ExpectedColumns()
         {"Playlist_Songs", {"key_id INTEGER pk", "playlist_key INTEGER NN", "name TEXT NN", "idx INTEGER =0"}},
         {"Featured",
          {"key_id INTEGER NN pk", "featured_idx INTEGER NN", "instrument_key INTEGER NN", "preset_key INTEGER NN"}},
-        {"Descriptions",
-         {"key_id INTEGER NN pk", "table_display_name TEXT NN", "name TEXT NN", "description TEXT"}},
+        {"Descriptions", {"key_id INTEGER NN pk", "table_display_name TEXT NN", "name TEXT NN", "description TEXT"}},
         {"Preset_Recommendation_Coords",
          {"key_id INTEGER pk", "note_value INTEGER NN", "coordinates BLOB NN", "file_path TEXT NN"}},
         {"Preset_Recommendation_Names", {"key_id INTEGER pk", "file_path TEXT NN"}},
@@ -210,13 +212,38 @@ const std::map<std::string, std::vector<std::string>>& ExpectedColumns()
 
 const std::vector<std::string>& ExpectedTableOrder()
 {
-    static const std::vector<std::string> order = {
-        "Status", "Characteristics_Types", "Characteristics", "Instruments", "Types", "Types_V2", "Subtypes_V2",
-        "Packs", "Sound_Designers", "Preset_Id", "Preset_Characteristics", "Variations", "Playlists",
-        "Preset_Playlists", "Purchasable_Packs", "Purchasable_Packs_Preview", "Purchasable_Packs_Presets", "Genres",
-        "SubGenres", "Purchasable_Packs_SubGenres", "Preset_Metadata", "Tags", "Preset_Tags", "Tags_V2",
-        "Preset_Tags_V2", "Playlists_V2", "Playlist_Presets", "Playlist_Songs", "Featured", "Descriptions",
-        "Preset_Recommendation_Coords", "Preset_Recommendation_Names"};
+    static const std::vector<std::string> order = {"Status",
+                                                   "Characteristics_Types",
+                                                   "Characteristics",
+                                                   "Instruments",
+                                                   "Types",
+                                                   "Types_V2",
+                                                   "Subtypes_V2",
+                                                   "Packs",
+                                                   "Sound_Designers",
+                                                   "Preset_Id",
+                                                   "Preset_Characteristics",
+                                                   "Variations",
+                                                   "Playlists",
+                                                   "Preset_Playlists",
+                                                   "Purchasable_Packs",
+                                                   "Purchasable_Packs_Preview",
+                                                   "Purchasable_Packs_Presets",
+                                                   "Genres",
+                                                   "SubGenres",
+                                                   "Purchasable_Packs_SubGenres",
+                                                   "Preset_Metadata",
+                                                   "Tags",
+                                                   "Preset_Tags",
+                                                   "Tags_V2",
+                                                   "Preset_Tags_V2",
+                                                   "Playlists_V2",
+                                                   "Playlist_Presets",
+                                                   "Playlist_Songs",
+                                                   "Featured",
+                                                   "Descriptions",
+                                                   "Preset_Recommendation_Coords",
+                                                   "Preset_Recommendation_Names"};
     return order;
 }
 
@@ -270,17 +297,14 @@ const std::map<std::string, std::set<std::string>>& ExpectedForeignKeys()
         {"Preset_Id",
          {"instrument_key->Instruments.key_id", "pack->Packs.key_id", "type_v2->Types_V2.key_id",
           "subtype_v2->Subtypes_V2.key_id", "sound_designer->Sound_Designers.key_id"}},
-        {"Preset_Characteristics",
-         {"preset_key->Preset_Id.key_id", "characteristic_key->Characteristics.key_id"}},
+        {"Preset_Characteristics", {"preset_key->Preset_Id.key_id", "characteristic_key->Characteristics.key_id"}},
         {"Variations", {"instrument_id->Instruments.key_id"}},
         {"Preset_Playlists", {"preset_key->Preset_Id.key_id", "playlist_key->Playlists.key_id"}},
         {"Purchasable_Packs", {"instrument_id->Instruments.key_id"}},
-        {"Purchasable_Packs_Preview",
-         {"product_id,instrument_id->Purchasable_Packs.product_id,instrument_id"}},
+        {"Purchasable_Packs_Preview", {"product_id,instrument_id->Purchasable_Packs.product_id,instrument_id"}},
         {"Purchasable_Packs_Presets", {"product_id->Purchasable_Packs.product_id"}},
         {"SubGenres", {"genre_id->Genres.key_id"}},
-        {"Purchasable_Packs_SubGenres",
-         {"product_id->Purchasable_Packs.product_id", "subgenre_id->SubGenres.key_id"}},
+        {"Purchasable_Packs_SubGenres", {"product_id->Purchasable_Packs.product_id", "subgenre_id->SubGenres.key_id"}},
         {"Preset_Metadata", {"preset_key->Preset_Id.key_id"}},
         {"Preset_Tags", {"preset_key->Preset_Id.key_id", "tag_key->Tags.key_id"}},
         {"Preset_Tags_V2", {"preset_key->Preset_Id.key_id", "tag_key->Tags_V2.key_id"}},
@@ -295,10 +319,12 @@ const std::map<std::string, std::set<std::string>>& ExpectedForeignKeys()
 
 const std::vector<std::string>& ExpectedIndexes()
 {
-    static const std::vector<std::string> indexes = {
-        "pid_instkey:Preset_Id(instrument_key)",      "pack_name:Packs(name)",
-        "charac_name:Characteristics(name)",          "pid_instkey1:Preset_Id(instrument_key_part1)",
-        "pid_instkey2:Preset_Id(instrument_key_part2)", "charac_type_name:Characteristics_Types(name)"};
+    static const std::vector<std::string> indexes = {"pid_instkey:Preset_Id(instrument_key)",
+                                                     "pack_name:Packs(name)",
+                                                     "charac_name:Characteristics(name)",
+                                                     "pid_instkey1:Preset_Id(instrument_key_part1)",
+                                                     "pid_instkey2:Preset_Id(instrument_key_part2)",
+                                                     "charac_type_name:Characteristics_Types(name)"};
     return indexes;
 }
 
@@ -324,14 +350,13 @@ std::vector<std::string> ActualColumns(Database& db, const std::string& table)
 std::set<std::string> ActualUniques(Database& db, const std::string& table)
 {
     std::set<std::string> uniques;
-    for (const std::string& row : Rows(db, "SELECT name, origin FROM pragma_index_list(?) WHERE \"unique\" = 1",
-                                       {table}))
+    for (const std::string& row :
+         Rows(db, "SELECT name, origin FROM pragma_index_list(?) WHERE \"unique\" = 1", {table}))
     {
         const std::string index = row.substr(0, row.find('|'));
         const std::string origin = row.substr(row.find('|') + 1);
         std::string columns;
-        for (const std::string& column :
-             Rows(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index}))
+        for (const std::string& column : Rows(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index}))
             columns += (columns.empty() ? "" : ",") + column;
         uniques.insert((origin == "pk" ? "pk:" : "") + columns);
     }
@@ -648,8 +673,8 @@ TEST_F(DatabaseTest, ConnectionThatCannotOpenFailsEveryStatement)
     ASSERT_TRUE(db.IsLoaded());
     EXPECT_FALSE(db.IsOpen());
     EXPECT_EQ(db.GetConnection(), nullptr);
-    EXPECT_TRUE(Contains(log.Text(), "| error   | Failed to open/create database : " + path +
-                                         " : unable to open database file\n"))
+    EXPECT_TRUE(Contains(log.Text(),
+                         "| error   | Failed to open/create database : " + path + " : unable to open database file\n"))
         << log.Text();
     EXPECT_NE(db.execute("SELECT 1", nullptr, nullptr), Sqlite::kOk);
     EXPECT_TRUE(Contains(log.Text(), "[execute] query failed with error code 21 (no open connection): SELECT 1"))
@@ -773,8 +798,8 @@ TEST_F(DatabaseTest, RowCallbacks)
         std::int32_t value;
     };
     const IntCase intCases[] = {
-        {"SELECT '  12abc'", 12}, {"SELECT '-5'", -5}, {"SELECT 'x'", 0},
-        {"SELECT 99999999999", 2147483647}, {"SELECT NULL", 0}, {"SELECT 1 WHERE 0", 0},
+        {"SELECT '  12abc'", 12},           {"SELECT '-5'", -5}, {"SELECT 'x'", 0},
+        {"SELECT 99999999999", 2147483647}, {"SELECT NULL", 0},  {"SELECT 1 WHERE 0", 0},
     };
     for (const IntCase& c : intCases)
         EXPECT_EQ(db.ExecuteInt(c.sql), c.value) << c.sql;
@@ -1108,9 +1133,9 @@ TEST_F(DatabaseTest, HostileNamesRoundTripQuotedAndBound)
         EXPECT_EQ(db.ExecuteInt("SELECT COUNT(*) FROM Packs WHERE name = ?", {name}), 2);
         // A LIKE pattern bound as a value still only matches.
         std::vector<std::string> found;
-        EXPECT_EQ(db.execute("SELECT name FROM Packs WHERE name LIKE ? || '%'", {name}, CollectFirstColumnCallback,
-                             &found),
-                  Sqlite::kOk);
+        EXPECT_EQ(
+            db.execute("SELECT name FROM Packs WHERE name LIKE ? || '%'", {name}, CollectFirstColumnCallback, &found),
+            Sqlite::kOk);
         EXPECT_EQ(found.size(), 2u);
     }
     EXPECT_EQ(OurTables(db).size(), 32u);

@@ -75,8 +75,8 @@ protected:
                 for (const auto& name : names)
                     mModel->mDatabase.execute("INSERT OR IGNORE INTO Preset_Characteristics (preset_key, "
                                               "characteristic_key) VALUES (?, ?)",
-                                              {static_cast<long long>(key), characteristics.at({name, kind})},
-                                              nullptr, nullptr);
+                                              {static_cast<long long>(key), characteristics.at({name, kind})}, nullptr,
+                                              nullptr);
             mPaths[id.mName] = file.generic_string();
         }
     }
@@ -111,8 +111,7 @@ protected:
     std::vector<std::string> Query(const std::string& extra = {})
     {
         mModel->ClearResults();
-        EXPECT_EQ(mModel->mDatabase.execute(BuildResultQuery(*mModel, extra), PresetResultRowCallback, mModel.get()),
-                  0)
+        EXPECT_EQ(mModel->mDatabase.execute(BuildResultQuery(*mModel, extra), PresetResultRowCallback, mModel.get()), 0)
             << BuildResultQuery(*mModel, extra);
         std::vector<std::string> names;
         for (const auto& row : mModel->mResults)
@@ -125,8 +124,8 @@ protected:
 };
 
 const std::vector<std::string> kByName = {
-    "Big Unison Lead", "Breathy Pad",    "Bright Solo",    "Dirty Sax Lead",   "Evolving Choir", "Growl Bass",
-    "Muted Lead",      "Night Session",  "Punchy Stab",    "Soft Flute Air",   "Synth Brass Keys", "Warm Section",
+    "Big Unison Lead", "Breathy Pad",   "Bright Solo", "Dirty Sax Lead", "Evolving Choir",   "Growl Bass",
+    "Muted Lead",      "Night Session", "Punchy Stab", "Soft Flute Air", "Synth Brass Keys", "Warm Section",
 };
 
 TEST_F(DemoPresetsDatabaseTest, TablesHoldTheShippedPresets)
@@ -160,10 +159,10 @@ TEST_F(DemoPresetsDatabaseTest, MainResultQuery)
     EXPECT_EQ(Query(), std::vector<std::string>(kByName.rbegin(), kByName.rend()));
     mModel->mSortDescending = false;
     mModel->mFeaturedOrder = true;
-    EXPECT_EQ(Query(), (std::vector<std::string>{"Warm Section", "Bright Solo", "Muted Lead", "Breathy Pad",
-                                                 "Growl Bass", "Punchy Stab", "Big Unison Lead", "Dirty Sax Lead",
-                                                 "Night Session", "Synth Brass Keys", "Evolving Choir",
-                                                 "Soft Flute Air"}));
+    EXPECT_EQ(Query(),
+              (std::vector<std::string>{"Warm Section", "Bright Solo", "Muted Lead", "Breathy Pad", "Growl Bass",
+                                        "Punchy Stab", "Big Unison Lead", "Dirty Sax Lead", "Night Session",
+                                        "Synth Brass Keys", "Evolving Choir", "Soft Flute Air"}));
 
     // By designer, then by name.
     mModel->mFeaturedOrder = false;
@@ -224,9 +223,9 @@ TEST_F(DemoPresetsDatabaseTest, PackFilter)
         EXPECT_TRUE(mModel->GetPackKeyId(c.pack, false).empty()) << c.pack;
     }
     // Pack and type together.
-    EXPECT_EQ(Query("pi.pack = " + mModel->GetPackKeyId("Stage", true) +
-                    " AND pi.type_v2 = " + mModel->GetTypeKeyId("Lead")),
-              (std::vector<std::string>{"Big Unison Lead", "Dirty Sax Lead"}));
+    EXPECT_EQ(
+        Query("pi.pack = " + mModel->GetPackKeyId("Stage", true) + " AND pi.type_v2 = " + mModel->GetTypeKeyId("Lead")),
+        (std::vector<std::string>{"Big Unison Lead", "Dirty Sax Lead"}));
 }
 
 TEST_F(DemoPresetsDatabaseTest, Search)

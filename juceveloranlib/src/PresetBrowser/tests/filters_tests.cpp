@@ -102,8 +102,8 @@ protected:
     NameSet Search(const std::string& condition, const std::string& joins = "")
     {
         NameSet names;
-        const std::string sql = "SELECT DISTINCT pi.name FROM Preset_Id pi " + joins +
-                                (condition.empty() ? "" : " WHERE " + condition);
+        const std::string sql =
+            "SELECT DISTINCT pi.name FROM Preset_Id pi " + joins + (condition.empty() ? "" : " WHERE " + condition);
         EXPECT_EQ(0, mModel->mDatabase.execute(sql, CollectNames, &names)) << sql;
         return names;
     }
@@ -321,7 +321,8 @@ TEST_F(FilterTest, NamesQueryWithFixedCondition)
               controller.BuildNamesQuery(" J", " WHERE a", "t", "x", "W "));
     settings.conditionOperator = 7;
     controller.Init(settings, mOwner.get());
-    EXPECT_EQ("SELECT DISTINCT t.name  FROM Preset_Id pi  WHERE t.key_id3", controller.BuildNamesQuery("", "", "t", "", ""));
+    EXPECT_EQ("SELECT DISTINCT t.name  FROM Preset_Id pi  WHERE t.key_id3",
+              controller.BuildNamesQuery("", "", "t", "", ""));
 }
 
 TEST_F(FilterTest, UpdateNamesSortsAndPrunesSelection)
@@ -597,9 +598,8 @@ TEST_F(FilterTest, GeneratedDatabaseConditionsMatchDirectCounts)
     std::string condition, joins;
     mTypes.AppendCondition(" OR ", condition, joins);
     ASSERT_FALSE(condition.empty());
-    const std::int32_t expected =
-        Count("SELECT COUNT(*) FROM Preset_Id pi JOIN Types_V2 t ON pi.type_v2 = t.key_id WHERE t.name = " +
-              SqlText(type));
+    const std::int32_t expected = Count(
+        "SELECT COUNT(*) FROM Preset_Id pi JOIN Types_V2 t ON pi.type_v2 = t.key_id WHERE t.name = " + SqlText(type));
     EXPECT_GT(expected, 0);
     EXPECT_EQ(expected, Count("SELECT COUNT(*) FROM Preset_Id pi WHERE " + condition));
 
@@ -689,8 +689,8 @@ protected:
         FilterTest::SetUp();
         mHost = std::make_unique<FilterHost>(mModel->mDatabase);
         // The panels show every name of this test.
-        for (RecordingView* panel : {&mHost->mPacksPanel, &mHost->mTypesPanel, &mHost->mDesignersPanel,
-                                     &mHost->mVariationsPanel})
+        for (RecordingView* panel :
+             {&mHost->mPacksPanel, &mHost->mTypesPanel, &mHost->mDesignersPanel, &mHost->mVariationsPanel})
             panel->mShownNames = {"A", "B", "T", "Keys"};
     }
     std::unique_ptr<FilterHost> mHost;

@@ -15,13 +15,7 @@ using Testing::ModelTest;
 
 // Names that would end or change a statement built by plain splicing.
 const std::vector<std::string> kHostileNames = {
-    "It's",
-    "'; DROP TABLE Packs; --",
-    "a;b;c",
-    "100% pure_",
-    "\"double\" quotes",
-    "' OR '1'='1",
-    "back\\slash",
+    "It's",      "'; DROP TABLE Packs; --", "a;b;c", "100% pure_", "\"double\" quotes", "' OR '1'='1", "back\\slash",
     "Ünïcödé ✓",
 };
 
@@ -139,8 +133,8 @@ TEST_F(ModelTest, SubtypeNeedsItsType)
     PresetDataId id;
     id.mName = "N";
     mModel->AddInstrumentSet({84});
-    mModel->AddPreset(id, mModel->GetOrAddType("Bass"), empty, 84, 1, 1, 1, "/n", "", 1, "0", false, {}, false, 0, 0,
-                      1, 1, 0);
+    mModel->AddPreset(id, mModel->GetOrAddType("Bass"), empty, 84, 1, 1, 1, "/n", "", 1, "0", false, {}, false, 0, 0, 1,
+                      1, 0);
     const auto names = mModel->GetSubtypeNames("Bass", 84);
     EXPECT_EQ(names, kInstrumentTypesSubtypes.at("Bass"));
 }
@@ -155,8 +149,8 @@ TEST_F(ModelTest, BulkAddsSkipOnlyTheBadElement)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs"), 0);
 
     mModel->AddTypes({"Bass", "Lead"});
-    mModel->AddSubtypes({{"Sub Bass", "Bass"}, {"Orphan", "No Such Type"}, {"Solo Lead", "Lead"},
-                         {std::string("N\0L", 3), "Lead"}});
+    mModel->AddSubtypes(
+        {{"Sub Bass", "Bass"}, {"Orphan", "No Such Type"}, {"Solo Lead", "Lead"}, {std::string("N\0L", 3), "Lead"}});
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Subtypes_V2"), 2);
     EXPECT_FALSE(mModel->GetSubtypeKeyId("Solo Lead", "Lead").empty());
 
@@ -198,11 +192,11 @@ TEST_F(ModelTest, SubtypeNamesUsedFirstThenBuiltIn)
     id.mName = "A";
     int n = 0;
     for (const std::string subtype : {"zeta", "Sub Bass", "Alpha", "zeta"})
-        mModel->AddPreset(id, type, mModel->GetOrAddSubtype(subtype, "Bass"), 84, 1, 1, 1,
-                          "/s/" + std::to_string(n++), "", 1, "0", false, {}, false, 0, 0, 1, 1, 0);
+        mModel->AddPreset(id, type, mModel->GetOrAddSubtype(subtype, "Bass"), 84, 1, 1, 1, "/s/" + std::to_string(n++),
+                          "", 1, "0", false, {}, false, 0, 0, 1, 1, 0);
     mModel->GetOrAddSubtype("Unused", "Bass");
-    const std::vector<std::string> expected = {"Alpha", "Sub Bass", "zeta", "Bass Line", "Hard Bass", "Plucked Bass",
-                                               "Soft Bass"};
+    const std::vector<std::string> expected = {"Alpha",     "Sub Bass",     "zeta",     "Bass Line",
+                                               "Hard Bass", "Plucked Bass", "Soft Bass"};
     EXPECT_EQ(mModel->GetSubtypeNames("Bass", 84), expected);
 }
 
@@ -219,8 +213,7 @@ TEST_F(ModelTest, DeleteUnreferenced)
     mModel->GetOrAddPack("Orphan", true);
     const std::string used = mModel->GetPackKeyId("Used", true);
     ASSERT_EQ(mModel->mDatabase.execute("CREATE TABLE PackRefs (pack INTEGER)", nullptr, nullptr), Sqlite::kOk);
-    ASSERT_EQ(mModel->mDatabase.execute("INSERT INTO PackRefs (pack) VALUES (NULL), (" + used + ")", nullptr,
-                                            nullptr),
+    ASSERT_EQ(mModel->mDatabase.execute("INSERT INTO PackRefs (pack) VALUES (NULL), (" + used + ")", nullptr, nullptr),
               Sqlite::kOk);
     mModel->DeleteUnreferenced("Packs", "pack", "PackRefs", "", "");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Packs"), 1);
@@ -267,8 +260,7 @@ TEST_F(ModelTest, Variations)
                                   std::to_string(mono),
                               nullptr, nullptr);
     EXPECT_EQ(mModel->GetOrAddVariation(1, named, true), mono);
-    EXPECT_EQ(Single("SELECT name || display_name FROM Variations WHERE key_id = " + std::to_string(mono)),
-              "MonoMono");
+    EXPECT_EQ(Single("SELECT name || display_name FROM Variations WHERE key_id = " + std::to_string(mono)), "MonoMono");
 
     // Without names: index 0, named after the instrument.
     EXPECT_EQ(mModel->GetOrAddVariation(5, 84, true), 0);
@@ -322,8 +314,8 @@ TEST_F(ModelTest, AddPresetDefaultsAndRefusals)
 
     PresetDataId id;
     id.mName = "B";
-    EXPECT_EQ(mModel->AddPreset(id, 1, 1, 84, 1, 1, 1, "/b", "", 1, "0); DROP TABLE Preset_Id; --", false, {}, false,
-                                0, 0, 1, 1, 0),
+    EXPECT_EQ(mModel->AddPreset(id, 1, 1, 84, 1, 1, 1, "/b", "", 1, "0); DROP TABLE Preset_Id; --", false, {}, false, 0,
+                                0, 1, 1, 0),
               0u);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 1);
     // Backslashes become slashes; the backslash text then finds nothing.
@@ -363,8 +355,8 @@ TEST_F(ModelTest, UpdatePreset)
     const std::string before = Single("SELECT name || sound_designer || type_v2 || subtype_v2 || pack || comment || "
                                       "file_path || mode FROM Preset_Id");
     PresetDataId unnamed;
-    mModel->UpdatePreset(keyText, "", true, "ignored", 42, "", "", "", "", "", unnamed, "", false, true, 84, 2, 3, 4,
-                         5, {}, false);
+    mModel->UpdatePreset(keyText, "", true, "ignored", 42, "", "", "", "", "", unnamed, "", false, true, 84, 2, 3, 4, 5,
+                         {}, false);
     EXPECT_EQ(Single("SELECT name || sound_designer || type_v2 || subtype_v2 || pack || comment || file_path || mode "
                      "FROM Preset_Id"),
               before);
@@ -375,8 +367,8 @@ TEST_F(ModelTest, UpdatePreset)
 
     PresetDataId named;
     named.mName = "B'c";
-    mModel->UpdatePreset(keyText, "1", false, "it's", 43, "1", "1", "1", "1", "1", named, "/b'c", true, false, 84, 0,
-                         0, 1, 1, {{"k", "v"}}, true);
+    mModel->UpdatePreset(keyText, "1", false, "it's", 43, "1", "1", "1", "1", "1", named, "/b'c", true, false, 84, 0, 0,
+                         1, 1, {{"k", "v"}}, true);
     EXPECT_EQ(Single("SELECT name || '|' || comment || '|' || file_path || '|' || mode FROM Preset_Id"),
               "B'c|it's|/b'c|1");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Metadata"), 1);

@@ -285,9 +285,9 @@ TEST_F(PopulationTest, ChangedFilesUpdateTheirRowAndNewFilesAreAdded)
                      "WHERE pi.file_path = ?",
                      {added}),
               "Fresh One");
-    EXPECT_EQ(Single("SELECT p.factory FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE pi.file_path = ?",
-                     {added}),
-              "0");
+    EXPECT_EQ(
+        Single("SELECT p.factory FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE pi.file_path = ?", {added}),
+        "0");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 13);
 }
 
@@ -564,13 +564,14 @@ TEST_F(PopulationTest, FeaturedFileOrderMissingItemsAndBadItems)
 {
     Populate();
     const std::string file = mRoot + "/Corvane DORER/presets.featured.xml";
-    logtest::WriteFile(file, "<featured>\n"
-                             "  <item path=\"/Corvane DORER/Factory/Stage/Growl Bass\"/>\n"
-                             "  <item path=\"/Corvane DORER/Factory/Stage/Not There\"/>\n"
-                             "  <item path=\"/Corvane DORER/Factory/Stage/Also Not There\" ignore-not-existing=\"1\"/>\n"
-                             "  <other path=\"/Corvane DORER/Factory/Stage/Punchy Stab\"/>\n"
-                             "  <item path=\"/Corvane DORER/Factory/Stage/Punchy Stab\" ignore-not-existing=\"0\"/>\n"
-                             "</featured>\n");
+    logtest::WriteFile(file,
+                       "<featured>\n"
+                       "  <item path=\"/Corvane DORER/Factory/Stage/Growl Bass\"/>\n"
+                       "  <item path=\"/Corvane DORER/Factory/Stage/Not There\"/>\n"
+                       "  <item path=\"/Corvane DORER/Factory/Stage/Also Not There\" ignore-not-existing=\"1\"/>\n"
+                       "  <other path=\"/Corvane DORER/Factory/Stage/Punchy Stab\"/>\n"
+                       "  <item path=\"/Corvane DORER/Factory/Stage/Punchy Stab\" ignore-not-existing=\"0\"/>\n"
+                       "</featured>\n");
     PresetDatabasePopulator populator(*mModel, mFlags, Options(), mHost.get());
     {
         logtest::ConfiguredLog log(kLogConf);

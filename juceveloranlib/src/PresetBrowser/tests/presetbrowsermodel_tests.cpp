@@ -67,8 +67,8 @@ TEST_F(ModelTest, ReopeningKeepsTheRows)
 TEST(NameValidationTest, Codes)
 {
     const std::vector<std::pair<std::string, std::int32_t>> cases = {
-        {"", 1},      {" Lead", 2}, {"Lead ", 2},  {"Lead.", 3},   {".Lead", 3}, {"con", 4},     {"Com1", 4},
-        {"LPT9", 4},  {"CON.txt", 0}, {" CON", 2}, {".CON", 3},    {"Lead", 0},  {"It's ok", 0}, {"COM10", 0},
+        {"", 1},     {" Lead", 2},   {"Lead ", 2}, {"Lead.", 3}, {".Lead", 3}, {"con", 4},     {"Com1", 4},
+        {"LPT9", 4}, {"CON.txt", 0}, {" CON", 2},  {".CON", 3},  {"Lead", 0},  {"It's ok", 0}, {"COM10", 0},
     };
     for (const auto& [name, code] : cases)
         EXPECT_EQ(ValidateName(name), code) << name;
@@ -90,10 +90,25 @@ TEST(NameValidationTest, Messages)
 TEST(NameValidationTest, SafeFileNameComponent)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"Lead 1", true},    {"It's; 100%", true}, {"", false},      {".", false},     {"..", false},
-        {"a/b", false},      {"a\\b", false},      {"../x", false},  {"con", false},   {std::string("a\0b", 3), false},
-        {"tab\there", false}, {"a:b", false},      {"a*", false},    {"a?", false},    {"a|b", false},
-        {" x", false},       {"x.", false},        {std::string(255, 'a'), true},       {std::string(256, 'a'), false},
+        {"Lead 1", true},
+        {"It's; 100%", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"../x", false},
+        {"con", false},
+        {std::string("a\0b", 3), false},
+        {"tab\there", false},
+        {"a:b", false},
+        {"a*", false},
+        {"a?", false},
+        {"a|b", false},
+        {" x", false},
+        {"x.", false},
+        {std::string(255, 'a'), true},
+        {std::string(256, 'a'), false},
     };
     for (const auto& [name, safe] : cases)
         EXPECT_EQ(IsSafeFileNameComponent(name), safe) << name;
@@ -188,7 +203,7 @@ TEST_F(ModelTest, ResultRowCallback)
 {
     std::vector<std::string> texts(23, "");
     texts = {"7", "Name", "Bass", "Pack", "7", "/p", "Des", "Pack", "Sub", "Inst", "7", "84",
-             "1", "1", "1", "3", "2", "84", "2", "1", "0", "1", "1"};
+             "1", "1",    "1",    "3",    "2", "84", "2",   "1",    "0",   "1",    "1"};
     std::vector<char*> values;
     for (auto& text : texts)
         values.push_back(text.data());
@@ -256,8 +271,8 @@ TEST_F(ModelTest, FindResultIndexAndStepping)
 
 TEST_F(ModelTest, PresetIdRowCallback)
 {
-    std::vector<std::string> texts = {"1", "N", "84", "1.2", "Des", "Lead", "Pk", "1", "0", "Com", "1", "1700000000",
-                                      "3", "0", "Solo Lead"};
+    std::vector<std::string> texts = {"1", "N",   "84", "1.2",        "Des", "Lead", "Pk",       "1",
+                                      "0", "Com", "1",  "1700000000", "3",   "0",    "Solo Lead"};
     std::vector<char*> values;
     for (auto& text : texts)
         values.push_back(text.data());

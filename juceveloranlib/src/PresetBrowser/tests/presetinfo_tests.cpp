@@ -310,8 +310,7 @@ TEST_F(PresetInfoTest, SelectionOfManyPresetsOnAGeneratedDatabase)
     std::vector<std::int32_t> keys;
     mModel->mDatabase.execute(
         "SELECT key_id FROM Preset_Id ORDER BY key_id",
-        [](void* data, int, char** values, char**)
-        {
+        [](void* data, int, char** values, char**) {
             static_cast<std::vector<std::int32_t>*>(data)->push_back(std::atoi(values[0]));
             return 0;
         },

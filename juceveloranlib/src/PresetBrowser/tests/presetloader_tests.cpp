@@ -449,17 +449,15 @@ TEST_F(PresetLoaderTest, RequestReadWhileAnotherThreadLoads)
     const std::string path = Write(presettest::MakeDemoInstrumentPreset("Threaded"));
     PresetLoader loader(mHost);
     std::atomic<bool> done{false};
-    std::thread reader(
-        [&]
+    std::thread reader([&] {
+        while (!done.load())
         {
-            while (!done.load())
-            {
-                const PresetToLoadInfo pending = loader.GetPendingRequest();
-                EXPECT_TRUE(pending.mPresetPathToLoad.empty() || pending.mPresetPathToLoad == path);
-                const std::string last = loader.GetLastLoadedPath();
-                EXPECT_TRUE(last.empty() || last == path);
-            }
-        });
+            const PresetToLoadInfo pending = loader.GetPendingRequest();
+            EXPECT_TRUE(pending.mPresetPathToLoad.empty() || pending.mPresetPathToLoad == path);
+            const std::string last = loader.GetLastLoadedPath();
+            EXPECT_TRUE(last.empty() || last == path);
+        }
+    });
     for (int i = 0; i < 20; ++i)
         loader.Load(Request(path, 0, 1));
     done = true;

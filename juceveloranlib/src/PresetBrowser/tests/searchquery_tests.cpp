@@ -28,10 +28,12 @@ TEST(SearchQueryBuilderTest, InstrumentFilter)
         {{"26"}, "", "(pi.mode=1 AND pi.instrument_key=26)"},
         {{"12"}, "", "(pi.instrument_key=12)"},
         {{"16", "12"}, "WITH insts_any AS (VALUES (12)) ", "(( (pi.instrument_key IN insts_any) ))"},
-        {{"26", "27"}, "WITH insts_any AS (VALUES (27)) , insts_multi AS (VALUES (26)) ",
+        {{"26", "27"},
+         "WITH insts_any AS (VALUES (27)) , insts_multi AS (VALUES (26)) ",
          "(( (pi.instrument_key IN insts_any) OR (pi.mode=1 AND pi.instrument_key IN insts_multi) ))"},
         {{"16", "26"}, "WITH insts_multi AS (VALUES (26)) ", "(( (pi.mode=1 AND pi.instrument_key IN insts_multi) ))"},
-        {{"12", "26", "40"}, "WITH insts_any AS (VALUES (12),(40)) , insts_multi AS (VALUES (26)) ",
+        {{"12", "26", "40"},
+         "WITH insts_any AS (VALUES (12),(40)) , insts_multi AS (VALUES (26)) ",
          "(( (pi.instrument_key IN insts_any) OR (pi.mode=1 AND pi.instrument_key IN insts_multi) ))"},
     };
     for (const auto& c : cases)
@@ -174,7 +176,8 @@ TEST_F(FilledDatabaseTest, InstrumentRestriction)
     EXPECT_EQ(static_cast<int>(mModel->mResults.size()), expected);
     mModel->mInstrumentKeys = {"16"};
     ASSERT_EQ(RunQuery(), 0);
-    EXPECT_EQ(static_cast<int>(mModel->mResults.size()), Count("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 0"));
+    EXPECT_EQ(static_cast<int>(mModel->mResults.size()),
+              Count("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 0"));
 }
 
 TEST_F(FilledDatabaseTest, SearchRanksNameMatchesBeforeCommentMatches)
@@ -184,8 +187,8 @@ TEST_F(FilledDatabaseTest, SearchRanksNameMatchesBeforeCommentMatches)
     const std::int32_t variation = mModel->GetOrAddVariation(0, 84, false);
     mModel->AddPreset(id, 1, 1, 84, 1, 1, variation, "/s/1", "", 1, "0", false, {}, false, 0, 0, 1, 1, 1);
     id.mName = "Other";
-    mModel->AddPreset(id, 1, 1, 84, 1, 1, variation, "/s/2", "has zeta unique inside", 1, "0", false, {}, false, 0,
-                      0, 1, 1, 1);
+    mModel->AddPreset(id, 1, 1, 84, 1, 1, variation, "/s/2", "has zeta unique inside", 1, "0", false, {}, false, 0, 0,
+                      1, 1, 1);
     mModel->mSearchText = "ZetaUni que";
     mModel->mSortColumn = 1;
     mModel->mSecondarySortColumn = 3;
@@ -197,8 +200,8 @@ TEST_F(FilledDatabaseTest, SearchRanksNameMatchesBeforeCommentMatches)
 
 TEST_F(FilledDatabaseTest, HostileSearchTextChangesNothing)
 {
-    const std::vector<std::string> texts = {"'; DROP TABLE Preset_Id; --", "it's", "\"quoted\"", "a;b", "100%'--",
-                                            "' OR 1=1 OR '"};
+    const std::vector<std::string> texts = {
+        "'; DROP TABLE Preset_Id; --", "it's", "\"quoted\"", "a;b", "100%'--", "' OR 1=1 OR '"};
     for (const auto& text : texts)
     {
         mModel->mSearchText = text;

@@ -100,8 +100,7 @@ TEST(AudioSampleRecord, GoldenBytes)
 
 TEST(AudioSampleRecord, LoadsKnownRecords)
 {
-    const AudioSample sample =
-        LoadAudioSample(RecordBytes("User/a.wav", Bytes({0x01, 0x0A, 0x00, 0x02, 0x2C, 0x01})));
+    const AudioSample sample = LoadAudioSample(RecordBytes("User/a.wav", Bytes({0x01, 0x0A, 0x00, 0x02, 0x2C, 0x01})));
     EXPECT_EQ(sample.GetPath(), "User/a.wav");
     EXPECT_EQ(sample.mIndexer, 0);
     EXPECT_EQ(sample.mFolderNode, 300);
@@ -141,8 +140,8 @@ TEST(AudioSampleRecord, UnreadableBytesKeepWhatWasNotRead)
         {"wrong signature", Bytes({0x01, 0x16}) + "serialization::archivX" + Bytes({0x01, 0x0A, 0x00}), 0, -1},
         {"newer library version", Bytes({0x01, 0x16}) + "serialization::archive" + Bytes({0x01, 0x0B, 0x00}), 0, -1},
         {"huge signature length", Bytes({0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), 0, -1},
-        {"class version 1", kHeader + Bytes({0x00, 0x01}) + "abc" + std::string(253, '\0') + Bytes({0x01, 0x03, 0x00, 0x00}), 0,
-         -1},
+        {"class version 1",
+         kHeader + Bytes({0x00, 0x01}) + "abc" + std::string(253, '\0') + Bytes({0x01, 0x03, 0x00, 0x00}), 0, -1},
         {"path length wider than 8 bytes", RecordBytes("a", Bytes({0x09, 1, 0, 0, 0, 0, 0, 0, 0, 0})), 0, -1},
         {"indexer wider than 4 bytes", RecordBytes("a", Bytes({0x01, 0x01, 0x05, 1, 0, 0, 0, 0})), 1, -1},
         {"node missing", RecordBytes("a", Bytes({0x01, 0x01, 0x01, 0x07})), 1, 7},

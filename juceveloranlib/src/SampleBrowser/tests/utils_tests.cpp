@@ -56,9 +56,24 @@ TEST(ValidateConfigName, Cases)
 TEST(IsIntegerText, Cases)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"0", true},         {"007", true},  {"-12", true},  {"+5", true},   {"123456789012345678901234", true},
-        {"", false},         {" 1", false},  {"-", false},   {"+", false},   {"12a", false},
-        {"1.5", false},      {"1 ", false},  {"+-1", false}, {"0x10", false}, {std::string("1\0" "2", 3), false},
+        {"0", true},
+        {"007", true},
+        {"-12", true},
+        {"+5", true},
+        {"123456789012345678901234", true},
+        {"", false},
+        {" 1", false},
+        {"-", false},
+        {"+", false},
+        {"12a", false},
+        {"1.5", false},
+        {"1 ", false},
+        {"+-1", false},
+        {"0x10", false},
+        {std::string("1\0"
+                     "2",
+                     3),
+         false},
         {"abc", false},
     };
     for (const auto& [text, expected] : cases)

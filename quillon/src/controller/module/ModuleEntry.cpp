@@ -4,20 +4,21 @@
 
 #include "pluginterfaces/base/ipluginbase.h"
 
-extern "C" {
-SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
+extern "C"
 {
-    return GetQuillonPluginFactory();
-}
+    SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
+    {
+        return GetQuillonPluginFactory();
+    }
 
-// The host calls these once after loading and once before unloading the module.
-SMTG_EXPORT_SYMBOL bool ModuleEntry(void*)
-{
-    return true;
-}
+    // The host calls these once after loading and once before unloading the module.
+    SMTG_EXPORT_SYMBOL bool ModuleEntry(void*)
+    {
+        return true;
+    }
 
-SMTG_EXPORT_SYMBOL bool ModuleExit()
-{
-    return true;
-}
+    SMTG_EXPORT_SYMBOL bool ModuleExit()
+    {
+        return true;
+    }
 }

@@ -24,13 +24,13 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <thread>
-#include <map>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -196,12 +196,11 @@ Instance Create(IPluginFactory* factory)
               kResultOk);
     if (instance.mComponent == nullptr)
         return instance;
-    EXPECT_EQ(instance.mComponent->queryInterface(IAudioProcessor::iid,
-                                                  reinterpret_cast<void**>(&instance.mProcessor)),
+    EXPECT_EQ(instance.mComponent->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&instance.mProcessor)),
               kResultOk);
-    EXPECT_EQ(instance.mComponent->queryInterface(IEditController::iid,
-                                                  reinterpret_cast<void**>(&instance.mController)),
-              kResultOk);
+    EXPECT_EQ(
+        instance.mComponent->queryInterface(IEditController::iid, reinterpret_cast<void**>(&instance.mController)),
+        kResultOk);
     return instance;
 }
 
@@ -273,8 +272,8 @@ float RunLifecycle(Instance& instance, HostApplication& host)
         transport.projectTimeSamples = block * 512;
         EXPECT_EQ(instance.mProcessor->process(data), kResultOk);
         for (int i = 0; i < 512; ++i)
-            peak = std::max({peak, std::fabs(left[static_cast<std::size_t>(i)]),
-                             std::fabs(right[static_cast<std::size_t>(i)])});
+            peak = std::max(
+                {peak, std::fabs(left[static_cast<std::size_t>(i)]), std::fabs(right[static_cast<std::size_t>(i)])});
     }
     EXPECT_EQ(instance.mProcessor->setProcessing(false), kResultOk);
     EXPECT_EQ(instance.mComponent->setActive(false), kResultOk);
@@ -631,8 +630,7 @@ TEST(BundleExports, OnlyTheEntryPoints)
     }
     ASSERT_EQ(::pclose(pipe), 0);
     std::sort(names.begin(), names.end());
-    const std::vector<std::string> expected{"GetPluginFactory", "ModuleEntry", "ModuleExit", "VSTPluginMain",
-                                            "main"};
+    const std::vector<std::string> expected{"GetPluginFactory", "ModuleEntry", "ModuleExit", "VSTPluginMain", "main"};
     EXPECT_EQ(names, expected);
 }
 } // namespace

@@ -34,7 +34,8 @@ protected:
     std::unique_ptr<IParamAction> Make(const std::string& xml = kElement)
     {
         mSnippets.push_back(std::make_unique<XmlSnippet>(xml));
-        return NaturalReleaseLinkConverter::Create(WithElement(mComponent.Frame(0, mContext), mSnippets.back()->First()));
+        return NaturalReleaseLinkConverter::Create(
+            WithElement(mComponent.Frame(0, mContext), mSnippets.back()->First()));
     }
     ParamId Id(const std::string& name) { return mComponent.Resolver(0)(name); }
     void Set(const std::string& name, float value, ChangeSource source = 13)

@@ -59,10 +59,16 @@ public:
 FakeContext OldPreset()
 {
     FakeContext context;
-    context.mFloats = {{"Vibrato_OnA", 0.25f}, {"Vibrato_OnB", 0.5f}, {"Tremolo_OnA", 0.75f},
-                       {"LayerA_Filter_Pan", 0.1f}, {"LayerB_Filter_Pan", 0.9f}};
-    context.mDefaults = {{"Tremolo_OnB", 1.0f}, {"LayerA_Filter_PanLink", 0.0f}, {"LayerB_Filter_PanLink", 0.0f},
-                         {"MultiSample1_ReleaseMode", 0.5f}, {"MultiSample2_ReleaseMode", 0.5f}};
+    context.mFloats = {{"Vibrato_OnA", 0.25f},
+                       {"Vibrato_OnB", 0.5f},
+                       {"Tremolo_OnA", 0.75f},
+                       {"LayerA_Filter_Pan", 0.1f},
+                       {"LayerB_Filter_Pan", 0.9f}};
+    context.mDefaults = {{"Tremolo_OnB", 1.0f},
+                         {"LayerA_Filter_PanLink", 0.0f},
+                         {"LayerB_Filter_PanLink", 0.0f},
+                         {"MultiSample1_ReleaseMode", 0.5f},
+                         {"MultiSample2_ReleaseMode", 0.5f}};
     context.mTexts = {{"MultiSample1_PresetFileObject", "Strings (Natural Release) (Natural Release)"},
                       {"MultiSample2_PresetFileObject", "Brass (Synthetic Release)"},
                       {"MultiSample2_Mic1_FileObject", "Mic no rel samples A no rel samples"}};
@@ -76,8 +82,8 @@ TEST(PresetVersion, ParsesAndCompares)
     {
         const char* mText;
         bool mLower;
-    } cases[] = {{"1.4.9", true}, {"", true}, {"1.5.0", false}, {"1.5", false}, {"1.10.0", false},
-                 {"0.9.99", true}, {"2", false}, {"1.4.x", true}, {"abc", true}};
+    } cases[] = {{"1.4.9", true},  {"", true},   {"1.5.0", false}, {"1.5", false}, {"1.10.0", false},
+                 {"0.9.99", true}, {"2", false}, {"1.4.x", true},  {"abc", true}};
     for (const auto& c : cases)
         EXPECT_EQ(PresetVersion::Parse(c.mText).IsLowerThan(1, 5, 0), c.mLower) << c.mText;
 }

@@ -78,7 +78,7 @@ public:
     RawConnection(RawConnection&& other) noexcept : mFd(other.mFd) { other.mFd = -1; }
     void ConnectTo(const std::string& path)
     {
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
         mFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -125,7 +125,7 @@ public:
                 std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
             if (left <= 0)
                 return false;
-            pollfd pfd {mFd, POLLIN, 0};
+            pollfd pfd{mFd, POLLIN, 0};
             if (::poll(&pfd, 1, int(left)) <= 0)
                 return false;
             char buffer[4096];
@@ -138,7 +138,7 @@ public:
     // True when the other end closed the connection within the time-out.
     bool WaitForEnd(int timeoutMs = 3000)
     {
-        pollfd pfd {mFd, POLLIN, 0};
+        pollfd pfd{mFd, POLLIN, 0};
         if (::poll(&pfd, 1, timeoutMs) <= 0)
             return false;
         char buffer[4096];
@@ -164,7 +164,7 @@ public:
     RawListener(const std::string& path, bool) : mPath(path) { Listen(); }
     void Listen()
     {
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, mPath.c_str(), mPath.size() + 1);
         ::unlink(mPath.c_str());
@@ -184,7 +184,7 @@ public:
     bool IsOpen() const { return mFd >= 0; }
     int Accept(int timeoutMs = 3000)
     {
-        pollfd pfd {mFd, POLLIN, 0};
+        pollfd pfd{mFd, POLLIN, 0};
         if (::poll(&pfd, 1, timeoutMs) <= 0)
             return -1;
         return ::accept4(mFd, nullptr, nullptr, SOCK_CLOEXEC);

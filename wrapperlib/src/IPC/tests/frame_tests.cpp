@@ -22,8 +22,7 @@ struct HeaderCase
 };
 
 class FrameHeaderTest : public ::testing::TestWithParam<HeaderCase>
-{
-};
+{};
 
 TEST_P(FrameHeaderTest, ReadsHeaderAndPayload)
 {

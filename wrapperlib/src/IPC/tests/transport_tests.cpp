@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include <sys/stat.h>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using namespace Veloran::IPC;
@@ -134,8 +134,8 @@ TEST_F(ServerFixture, ManyClientsOnManyThreads)
             {
                 const std::string text = std::to_string(c) + "/" + std::to_string(r);
                 std::string reply;
-                if (client.SendRequest(text, true).mCode == kIPCSuccess && client.GetReply(reply).mCode == kIPCSuccess &&
-                    reply == "echo:" + text)
+                if (client.SendRequest(text, true).mCode == kIPCSuccess &&
+                    client.GetReply(reply).mCode == kIPCSuccess && reply == "echo:" + text)
                     ++good;
             }
         });
@@ -233,8 +233,8 @@ TEST_F(ServerFixture, FrameWrittenByteByByteArrivesOnce)
 TEST_F(ServerFixture, RefusedHeadersCloseTheSessionWithoutCallback)
 {
     StartEcho();
-    for (const char* frame : {"source\nreply:1\nmessage:x", "source:c\nreply:2\nmessage:x", "source:c\nreply:1\nbody:x",
-                              ""})
+    for (const char* frame :
+         {"source\nreply:1\nmessage:x", "source:c\nreply:2\nmessage:x", "source:c\nreply:1\nbody:x", ""})
     {
         RawConnection raw("test");
         ASSERT_TRUE(raw.IsOpen());
@@ -253,12 +253,13 @@ TEST_F(ServerFixture, NotificationAfterReplyReachesTheCallback)
     StartEcho();
     std::mutex mutex;
     std::vector<std::string> notifications;
-    NamedPipeClient client("me", "test",
-                           [&](const std::string& text) {
-                               std::lock_guard<std::mutex> lock(mutex);
-                               notifications.push_back(text);
-                           },
-                           3000, true);
+    NamedPipeClient client(
+        "me", "test",
+        [&](const std::string& text) {
+            std::lock_guard<std::mutex> lock(mutex);
+            notifications.push_back(text);
+        },
+        3000, true);
     std::string reply;
     ASSERT_EQ(client.SendRequest("push", false).mCode, kIPCSuccess);
     ASSERT_EQ(client.GetReply(reply).mCode, kIPCSuccess);
@@ -308,7 +309,8 @@ TEST_F(ServerFixture, StartStopLifecycle)
     StartEcho();
     EXPECT_TRUE(mServer->IsRunning());
     std::atomic<int> secondCalls{0};
-    EXPECT_TRUE(mServer->Start([&](std::shared_ptr<IMessageServer::Session>, const std::string&, bool) { ++secondCalls; }));
+    EXPECT_TRUE(
+        mServer->Start([&](std::shared_ptr<IMessageServer::Session>, const std::string&, bool) { ++secondCalls; }));
     NamedPipeClient client("me", "test", nullptr, 3000, true);
     std::string reply;
     ASSERT_EQ(client.SendRequest("a", false).mCode, kIPCSuccess);
@@ -378,8 +380,9 @@ TEST_F(ServerFixture, IPCServerForwardsToItsInnerServer)
 {
     IPCServer server("wrapped");
     EXPECT_FALSE(server.IsRunning());
-    ASSERT_TRUE(server.Start(
-        [](std::shared_ptr<IMessageServer::Session> session, const std::string& text, bool) { session->SendMessage(text); }));
+    ASSERT_TRUE(server.Start([](std::shared_ptr<IMessageServer::Session> session, const std::string& text, bool) {
+        session->SendMessage(text);
+    }));
     EXPECT_TRUE(server.IsRunning());
     EXPECT_TRUE(server.IsListening());
     NamedPipeClient client("me", "wrapped", nullptr, 3000, true);
@@ -435,12 +438,13 @@ TEST_F(ClientFixture, NotificationBeforeTheReplyIsDeliveredFirst)
     RawListener listener("raw");
     std::vector<std::string> order;
     std::mutex mutex;
-    NamedPipeClient client("me", "raw",
-                           [&](const std::string& text) {
-                               std::lock_guard<std::mutex> lock(mutex);
-                               order.push_back("notif:" + text);
-                           },
-                           3000, true);
+    NamedPipeClient client(
+        "me", "raw",
+        [&](const std::string& text) {
+            std::lock_guard<std::mutex> lock(mutex);
+            order.push_back("notif:" + text);
+        },
+        3000, true);
     RawConnection peer(listener.Accept());
     ASSERT_EQ(client.SendRequest("q", false).mCode, kIPCSuccess);
     std::string frame;
@@ -462,12 +466,13 @@ TEST_F(ClientFixture, IdleMessagesAreDroppedAndLongNotificationsDeliveredWhole)
     RawListener listener("raw");
     std::vector<std::string> got;
     std::mutex mutex;
-    NamedPipeClient client("me", "raw",
-                           [&](const std::string& text) {
-                               std::lock_guard<std::mutex> lock(mutex);
-                               got.push_back(text);
-                           },
-                           3000, true);
+    NamedPipeClient client(
+        "me", "raw",
+        [&](const std::string& text) {
+            std::lock_guard<std::mutex> lock(mutex);
+            got.push_back(text);
+        },
+        3000, true);
     RawConnection peer(listener.Accept());
     ASSERT_TRUE(peer.WriteFrame(BuildReplyFrame("raw", "nobody asked")));
     const std::string wire = EncodeWireFrame(BuildNotificationFrame("raw", std::string(3000, 'z')));
@@ -599,7 +604,8 @@ TEST_F(ClientFixture, MissingFolderIsMadePrivate)
     SetSocketFolderOverride(nested);
     std::string folder, error;
     ASSERT_TRUE(EnsureSocketFolder(folder, error)) << error;
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ(::stat(nested.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     SetSocketFolderOverride(mFolder.Path());

@@ -102,10 +102,14 @@ TEST(MappingNumbers, ConversionsAreLocaleFreeAndReportStandardTexts)
         int mKind; // 0 float, 1 int, 2 unsigned
         std::string mMessage;
     } cases[] = {
-        {"abc", 0, "invalid stof argument"},      {"", 0, "invalid stof argument"},
-        {"1e99", 0, "stof argument out of range"}, {"x1", 1, "invalid stoi argument"},
-        {"99999999999", 1, "stoi argument out of range"}, {"-", 1, "invalid stoi argument"},
-        {"no", 2, "invalid stoul argument"},       {"-1", 2, "stoul argument out of range"},
+        {"abc", 0, "invalid stof argument"},
+        {"", 0, "invalid stof argument"},
+        {"1e99", 0, "stof argument out of range"},
+        {"x1", 1, "invalid stoi argument"},
+        {"99999999999", 1, "stoi argument out of range"},
+        {"-", 1, "invalid stoi argument"},
+        {"no", 2, "invalid stoul argument"},
+        {"-1", 2, "stoul argument out of range"},
         {"99999999999999999999999", 2, "stoul argument out of range"},
     };
     for (const auto& c : cases)
@@ -285,9 +289,8 @@ TEST(MappingDefaultParams, NamingDataOfTheRecord)
     EXPECT_EQ(record.mParamNames[0].mDisplayParamName, "Shown");
 
     const std::vector<MappingDisplayName> expected = {
-        {"D", "Dee", "", 0},      {"E", "Eee", "S", 3}, {"P_1", "Pee", "S_1", 1},
-        {"P_2", "Pee", "S_2", 1}, {"B", "Alpha", "", -1}, {"C", "Alpha", "", -1},
-        {"A", "Alpha", "", -1},
+        {"D", "Dee", "", 0},    {"E", "Eee", "S", 3},   {"P_1", "Pee", "S_1", 1}, {"P_2", "Pee", "S_2", 1},
+        {"B", "Alpha", "", -1}, {"C", "Alpha", "", -1}, {"A", "Alpha", "", -1},
     };
     EXPECT_EQ(record.mDisplayNames, expected);
     EXPECT_EQ(record.mBipolarParams, (std::vector<std::string>{"Pan", "Bi_1", "Bi_2"}));
@@ -358,10 +361,10 @@ TEST(MappingDefaultParams, BadInputsAndTheirMessages)
         {"<param><dest name=\"A\" if=\"S\" param=\"B\" value=\"zz\"/></param>", "invalid stof argument"},
         {"<param><dest name=\"A\" if=\"S\" param=\"B\" value=\"nan\"/></param>", ""},
         {"<param><link name=\"L\" linked_param=\"P\" linked_value=\"q\"/></param>", "invalid stof argument"},
-        {"<param><display param=\"P\" display_name=\"D\" cond_discrete_value=\"x\"/></param>",
-         "invalid stoi argument"},
+        {"<param><display param=\"P\" display_name=\"D\" cond_discrete_value=\"x\"/></param>", "invalid stoi argument"},
         {"<param><for to=\"3\"><bipolar name=\"B\"/></for></param>", ""},
-        {"<param><dest name=\"A\"><for from=\"1\" to=\"256\"><condition if=\"1\" param=\"B\"/></for></dest></param>", ""},
+        {"<param><dest name=\"A\"><for from=\"1\" to=\"256\"><condition if=\"1\" param=\"B\"/></for></dest></param>",
+         ""},
         {"<param><dest name=\"A\"><for from=\"1\" to=\"257\"><condition if=\"1\" param=\"B\"/></for></dest></param>",
          "For Node covers too many indexes"},
         {"<param><dest name=\"A\"><for from=\"1\" to=\"256\"><condition if=\"1\" param=\"B\"/>"
@@ -430,8 +433,8 @@ TEST(MappingResolve, ConditionsAgainstCurrentValues)
         EXPECT_EQ(resolve(c.mDest), c.mResult) << c.mDest;
 
     // The range goes with the parameter that applies.
-    const LoadedParams loaded =
-        Load(R"(<param><dest name="D" min="0.1"><condition if="Level" param="P" value="0.5" max="0.7"/></dest></param>)");
+    const LoadedParams loaded = Load(
+        R"(<param><dest name="D" min="0.1"><condition if="Level" param="P" value="0.5" max="0.7"/></dest></param>)");
     const ResolvedDestination resolved =
         ResolveDestination(loaded.mList[0], FakeValues::kInstrument, FakeValues::kSlot, values);
     EXPECT_EQ(resolved.mRange.mMin, "0.1");

@@ -87,9 +87,21 @@ TEST(MappingConfigFile, BlocksFamiliesAndListsOfTheFixture)
     ASSERT_TRUE(reader.LoadConfig(config)) << reader.GetLastError();
 
     const std::vector<std::string> expected = {
-        "Top",          "Single_P",         "Single",           "Env1_Amount",      "Env1_Inner1_Deep",
-        "Env1_Inner2_Deep", "Env1_Inner3_Deep", "Env2_Amount",  "Env2_Inner1_Deep", "Env2_Inner2_Deep",
-        "Env2_Inner3_Deep", "Parts",        "ByInstrument",     "Macro1_Mapped",    "Macro2_Mapped",
+        "Top",
+        "Single_P",
+        "Single",
+        "Env1_Amount",
+        "Env1_Inner1_Deep",
+        "Env1_Inner2_Deep",
+        "Env1_Inner3_Deep",
+        "Env2_Amount",
+        "Env2_Inner1_Deep",
+        "Env2_Inner2_Deep",
+        "Env2_Inner3_Deep",
+        "Parts",
+        "ByInstrument",
+        "Macro1_Mapped",
+        "Macro2_Mapped",
     };
     EXPECT_EQ(NamesOf(config), expected);
 
@@ -164,14 +176,14 @@ TEST(MappingConfigFile, FailedReadKeepsThePreviousConfig)
     EXPECT_FALSE(reader.LoadConfig(config));
     EXPECT_EQ(NamesOf(config), std::vector<std::string>{"Earlier"});
     const std::string path = folder.Path() + "/mapping.pref.xml";
-    EXPECT_EQ(reader.GetLastError().rfind("[XML] Error on parse mapping file " + path +
-                                              " : Load mapped parameter failed on file : " + path,
-                                          0),
+    EXPECT_EQ(reader.GetLastError().rfind(
+                  "[XML] Error on parse mapping file " + path + " : Load mapped parameter failed on file : " + path, 0),
               0u)
         << reader.GetLastError();
 
     // A good read appends to what was there.
-    folder.Write("mapping.pref.xml", "<rootnode><param name=\"Good\" dest_slot=\"0\"><dest name=\"A\"/></param></rootnode>");
+    folder.Write("mapping.pref.xml",
+                 "<rootnode><param name=\"Good\" dest_slot=\"0\"><dest name=\"A\"/></param></rootnode>");
     EXPECT_TRUE(reader.LoadConfig(config)) << reader.GetLastError();
     EXPECT_EQ(NamesOf(config), (std::vector<std::string>{"Earlier", "Good", "Macro1_Mapped"}));
 }
@@ -179,7 +191,8 @@ TEST(MappingConfigFile, FailedReadKeepsThePreviousConfig)
 TEST(MappingConfigFile, HostInstrumentsReadEveryInstrumentsOwnDefaultMacros)
 {
     TempFolder folder;
-    folder.Write("mapping.pref.xml", "<rootnode><param name=\"F\" dest_slot=\"any\"><dest name=\"A\"/></param></rootnode>");
+    folder.Write("mapping.pref.xml",
+                 "<rootnode><param name=\"F\" dest_slot=\"any\"><dest name=\"A\"/></param></rootnode>");
     folder.Write("Arcwave/resources/mapping.pref.xml",
                  "<rootnode><other name=\"x\"/><defaultmappingmacro name=\"d\"><macro name=\"ArcM\"><dest name=\"X\"/>"
                  "<bipolar name=\"B\"/></macro></defaultmappingmacro><defaultmappingmacro name=\"second\">"
@@ -237,8 +250,8 @@ TEST(MappingConfigFile, HostileAndMalformedFilesAreRefused)
     for (int i = 0; i < 5; ++i)
         wideEmptyBlocks = "<block name=\"W\" nbblock=\"256\">" + wideEmptyBlocks + "</block>";
     std::string manyFamilies = "<param name=\"P\" dest_slot=\"current\"><dest name=\"A\"/></param>";
-    manyFamilies = "<block name=\"X\" nbblock=\"100\"><block name=\"Y\" nbblock=\"100\">" + manyFamilies +
-                   "</block></block>";
+    manyFamilies =
+        "<block name=\"X\" nbblock=\"100\"><block name=\"Y\" nbblock=\"100\">" + manyFamilies + "</block></block>";
 
     const std::string loopedConditions =
         "<param name=\"P\" dest_slot=\"current\"><dest name=\"A\"><for from=\"1\" to=\"256\">"
@@ -446,6 +459,5 @@ TEST(MappingConfigDemo, DefaultMacroDestinationsExistInTheDescription)
     ASSERT_TRUE(reader.LoadConfig(config));
     for (const DefaultMacroConfig& macro : config.mDefaultMacros[kOwnInstrument])
         for (const MappingDestination& destination : macro.mDestinations)
-            EXPECT_NE(description.find("name=\"" + destination.mName + "\""), std::string::npos)
-                << destination.mName;
+            EXPECT_NE(description.find("name=\"" + destination.mName + "\""), std::string::npos) << destination.mName;
 }

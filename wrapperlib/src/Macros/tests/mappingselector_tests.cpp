@@ -128,15 +128,13 @@ TEST(MappingEntryEvaluation, EnvelopeCurves)
         bool mTwoItems;
         float mExpected;
     } cases[] = {
-        {0.25f, 1.0f, false, 0.5f},  // first segment, halfway
-        {0.75f, 1.0f, false, 0.6f},  // second segment, halfway
-        {1.0f, 1.0f, false, 0.2f},   // at the end of the last active segment
-        {0.25f, 1.0f, true, 0.0f},   // two items: the segment's start value
-        {0.75f, 1.0f, true, 1.0f},
-        {0.75f, 0.0f, false, 0.75f}, // no active segment: the source value
-        {0.75f, 0.5f, false, 0.75f}, // one segment (trunc(3 * 0.5) = 1) not containing x
-        {0.25f, 0.5f, false, 0.5f},
-        {1.0f, 0.5f, false, 1.0f},   // the active segment doesn't end at 1
+        {0.25f, 1.0f, false, 0.5f},                               // first segment, halfway
+        {0.75f, 1.0f, false, 0.6f},                               // second segment, halfway
+        {1.0f, 1.0f, false, 0.2f},                                // at the end of the last active segment
+        {0.25f, 1.0f, true, 0.0f},                                // two items: the segment's start value
+        {0.75f, 1.0f, true, 1.0f},   {0.75f, 0.0f, false, 0.75f}, // no active segment: the source value
+        {0.75f, 0.5f, false, 0.75f},                              // one segment (trunc(3 * 0.5) = 1) not containing x
+        {0.25f, 0.5f, false, 0.5f},  {1.0f, 0.5f, false, 1.0f},   // the active segment doesn't end at 1
     };
     for (const auto& c : cases)
     {

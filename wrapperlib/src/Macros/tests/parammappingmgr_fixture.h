@@ -80,7 +80,8 @@ public:
             {
                 for (int j = 0; j < entries; ++j)
                 {
-                    ParameterDescriptor& companion = Add(next, macro + "_C" + std::to_string(flag) + "_" + std::to_string(j));
+                    ParameterDescriptor& companion =
+                        Add(next, macro + "_C" + std::to_string(flag) + "_" + std::to_string(j));
                     companion.mMappingFlags = flag;
                     companion.mMappableParam = macro;
                     companion.mMappingIndex = j;
@@ -117,9 +118,15 @@ public:
         edited.mItemList = &mMacroItems;
         mValues[kInternal | 5000] = ParamValue(0.0f);
         mReserved["Macro Edited"] = kInternal | 5000;
-        const char* others[] = {"MapAssignModeOn", "MapControllerTab", "CurrentMapAssignTargetParamId",
-                                "MIDI Assign", "CurrentParamIdSelectedForMidiCCAssignment", "SplitPointMode",
-                                "ControllerTabSelect1", "ControllerTabSelect2", "ControllerTabSelect3"};
+        const char* others[] = {"MapAssignModeOn",
+                                "MapControllerTab",
+                                "CurrentMapAssignTargetParamId",
+                                "MIDI Assign",
+                                "CurrentParamIdSelectedForMidiCCAssignment",
+                                "SplitPointMode",
+                                "ControllerTabSelect1",
+                                "ControllerTabSelect2",
+                                "ControllerTabSelect3"};
         ParamId reserved = kInternal | 5001;
         for (const char* name : others)
         {
@@ -142,17 +149,15 @@ public:
         desc.mDisplayName = name;
         mValues[id] = ParamValue(value);
     }
-    void SetTarget(ParamId id, std::int32_t target)
-    {
-        mValues[id] = ParamValue(&target, sizeof target);
-    }
+    void SetTarget(ParamId id, std::int32_t target) { mValues[id] = ParamValue(&target, sizeof target); }
     float Value(ParamId id) const
     {
         const auto found = mValues.find(id);
         return found != mValues.end() && found->second.IsFloat() ? found->second.GetFloat() : 0.0f;
     }
 
-    std::vector<std::pair<ParamId, const ParameterDescriptor*>> GetInstrumentDescriptors(std::uint32_t instrument) const override
+    std::vector<std::pair<ParamId, const ParameterDescriptor*>> GetInstrumentDescriptors(
+        std::uint32_t instrument) const override
     {
         std::vector<std::pair<ParamId, const ParameterDescriptor*>> out;
         if (instrument != kInstrument && instrument != 84)
@@ -278,8 +283,8 @@ struct Bench
     bool initialized = false;
 
     explicit Bench(int entries = 4, int extra = 0) : Bench(FixtureConfig(), entries, extra) {}
-    Bench(ParamMappingConfig config, int entries, int extra, int macros = 2,
-          const std::vector<std::string>& names = {}, const std::string& resources = {}, int steps = 2)
+    Bench(ParamMappingConfig config, int entries, int extra, int macros = 2, const std::vector<std::string>& names = {},
+          const std::string& resources = {}, int steps = 2)
         : host(entries, extra, macros, names, steps)
     {
         manager = std::make_unique<ParamMappingMgr>(&host);

@@ -38,7 +38,8 @@ ParamId Companion(const FakeHost& host, int m, int kind, int j)
 {
     const auto e = static_cast<ParamId>(host.mEntries);
     const auto perMacro = e * (6u + 2u * static_cast<ParamId>(host.mSteps) + 1u);
-    return kInternal + 100 + static_cast<ParamId>(m) * perMacro + e + static_cast<ParamId>(kind) * e + static_cast<ParamId>(j);
+    return kInternal + 100 + static_cast<ParamId>(m) * perMacro + e + static_cast<ParamId>(kind) * e +
+           static_cast<ParamId>(j);
 }
 } // namespace
 
@@ -161,7 +162,8 @@ TEST(ParamMappingMgrModel, EnvelopeCountMismatchIsRefused)
     // Drop the last envelope parameter of macro 1: 4 amounts, 3 full envelopes and a partial one is fine,
     // so drop five to leave three envelopes.
     for (int i = 0; i < 5; ++i)
-        host.mOrder.erase(std::find(host.mOrder.begin(), host.mOrder.end(), host.mMappingParams[0][0] + 4 + 20 + 15 + static_cast<ParamId>(i)));
+        host.mOrder.erase(std::find(host.mOrder.begin(), host.mOrder.end(),
+                                    host.mMappingParams[0][0] + 4 + 20 + 15 + static_cast<ParamId>(i)));
     ParamMappingMgr manager(&host);
     host.mManager = &manager;
     manager.SetConfig(FixtureConfig());
@@ -265,15 +267,14 @@ TEST(ParamMappingMgrAssign, ShortMappingDataCountsAsNone)
 
 struct PropagationCase
 {
-    float amount;   // the amount companion (0.5 = none, 1 = +1, 0 = -1)
+    float amount; // the amount companion (0.5 = none, 1 = +1, 0 = -1)
     float base;
     float macro;
     float expected;
 };
 
 class ParamMappingMgrPropagation : public ::testing::TestWithParam<PropagationCase>
-{
-};
+{};
 
 TEST_P(ParamMappingMgrPropagation, DestinationIsBasePlusContribution)
 {
@@ -514,9 +515,9 @@ TEST(ParamMappingMgrThreads, AudioEvaluatesWhileMessageThreadReassigns)
 
 namespace
 {
-const std::vector<std::string> kDemoNames = {"Filter Cutoff", "Brightness", "Filter Resonance", "Filter Env Amount",
-                                             "Level",         "Breath",     "Vibrato Depth",    "Growl",
-                                             "Reverb Mix",    "Reverb Size", "Chorus Mix",      "Unison Spread"};
+const std::vector<std::string> kDemoNames = {"Filter Cutoff", "Brightness",  "Filter Resonance", "Filter Env Amount",
+                                             "Level",         "Breath",      "Vibrato Depth",    "Growl",
+                                             "Reverb Mix",    "Reverb Size", "Chorus Mix",       "Unison Spread"};
 
 ParamId DemoParam(const std::string& name)
 {
@@ -526,8 +527,7 @@ ParamId DemoParam(const std::string& name)
 
 struct DemoBench
 {
-    DemoBench()
-        : bench(ParamMappingConfig{}, 4, static_cast<int>(kDemoNames.size()), 3, kDemoNames, CONTENT_DIR, 4)
+    DemoBench() : bench(ParamMappingConfig{}, 4, static_cast<int>(kDemoNames.size()), 3, kDemoNames, CONTENT_DIR, 4)
     {
         for (const std::string& name : kDemoNames)
             bench.host.mValues[DemoParam(name)] = ParamValue(0.3f);
@@ -568,7 +568,8 @@ TEST(ParamMappingMgrDemo, DefaultMacrosFollowTheConfiguration)
         float atZero;
         float atOne;
     };
-    const Sweep sweeps[] = {{"Filter Cutoff", 0.25f, 0.9f}, {"Brightness", 0.3f, 1.0f}, {"Filter Resonance", 0.1f, 0.35f}};
+    const Sweep sweeps[] = {
+        {"Filter Cutoff", 0.25f, 0.9f}, {"Brightness", 0.3f, 1.0f}, {"Filter Resonance", 0.1f, 0.35f}};
     host.PerformEdit(kMappingSourceGesture, 10, ParamValue(1.0f));
     for (const Sweep& sweep : sweeps)
         EXPECT_NEAR(host.Value(DemoParam(sweep.name)), sweep.atOne, 1e-5f) << sweep.name;
@@ -596,8 +597,8 @@ TEST(ParamMappingMgrDemo, DefaultMacrosFollowTheConfiguration)
     for (const Sweep& sweep : sweeps)
     {
         auto* end = out.mValues.data() + out.mCount;
-        auto* pair = std::find_if(out.mValues.data(), end,
-                                        [&](const auto& p) { return p.first == DemoParam(sweep.name); });
+        auto* pair =
+            std::find_if(out.mValues.data(), end, [&](const auto& p) { return p.first == DemoParam(sweep.name); });
         ASSERT_NE(pair, end) << sweep.name;
         EXPECT_NEAR(pair->second, sweep.atOne, 1e-5f) << sweep.name;
     }
@@ -848,9 +849,13 @@ TEST(ParamMappingMgrPropagationChain, MainMacroMovesAPartMacroAndItsDestinations
 // Mapping data from presets and host state is outside input.
 TEST(ParamMappingMgrLoad, DamagedMappingDataIsUnmapped)
 {
-    const std::vector<std::vector<std::uint8_t>> blocks = {
-        {}, {1, 2, 3}, {1, 2, 3, 4, 5}, {0xFE, 0xFF, 0xFF, 0xFF} /* -2 */, {0, 0, 0, 0x80} /* INT_MIN */,
-        {0xC0, 0xC6, 0x2D, 0x00} /* 3000000 */, {0x0A, 0, 0, 0} /* a macro */};
+    const std::vector<std::vector<std::uint8_t>> blocks = {{},
+                                                           {1, 2, 3},
+                                                           {1, 2, 3, 4, 5},
+                                                           {0xFE, 0xFF, 0xFF, 0xFF} /* -2 */,
+                                                           {0, 0, 0, 0x80} /* INT_MIN */,
+                                                           {0xC0, 0xC6, 0x2D, 0x00} /* 3000000 */,
+                                                           {0x0A, 0, 0, 0} /* a macro */};
     for (std::size_t b = 0; b < blocks.size(); ++b)
     {
         Bench bench;

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const auto result =
             rpn.Feed(static_cast<int>(data[k] % 18) - 1, kControllers[data[k + 1] % 8], (data[k + 2] - 32) / 127.0);
-        if (result.mIsValid && (result.mNumber > 16383 || result.mValue > 16383 || result.mChannel < 0 ||
-                                result.mChannel > 15))
+        if (result.mIsValid &&
+            (result.mNumber > 16383 || result.mValue > 16383 || result.mChannel < 0 || result.mChannel > 15))
             __builtin_trap();
     }
     return 0;

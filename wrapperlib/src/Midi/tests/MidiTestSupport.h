@@ -69,9 +69,8 @@ public:
     TempFolder()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mPath = std::filesystem::temp_directory_path() /
-                ("veloran_midi_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                 std::to_string(::getpid()));
+        mPath = std::filesystem::temp_directory_path() / ("veloran_midi_" + std::string(info->test_suite_name()) + "_" +
+                                                          info->name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(mPath);
         std::filesystem::create_directories(mPath);
     }

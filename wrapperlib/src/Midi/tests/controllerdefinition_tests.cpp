@@ -145,9 +145,9 @@ TEST_F(ControllerDefinitions, ControllerNamesFollowIncludesWithoutLooping)
 
 TEST_F(ControllerDefinitions, SelfIncludingLoadTerminates)
 {
-    const std::string path = mFolder.Write(
-        "self.xml", Root("<defaultcontroller name=\"A\"/><controller name=\"A\" midiname=\"a\"/>"
-                         "<include controllers=\"self.xml\"/>"));
+    const std::string path =
+        mFolder.Write("self.xml", Root("<defaultcontroller name=\"A\"/><controller name=\"A\" midiname=\"a\"/>"
+                                       "<include controllers=\"self.xml\"/>"));
     EXPECT_EQ(OutputMidiManager::ParseControllerNames(path), (std::vector<std::string>{"A", "A"}));
     EXPECT_TRUE(mManager.LoadMIDIControllersFromFile(path, mHost.Resolver()));
     EXPECT_EQ(mManager.GetControllers().size(), 2u); // one level deep: its own node once more
@@ -208,7 +208,8 @@ TEST_F(ControllerDefinitions, BadActionsAreRefusedWithTheirMessage)
 {
     const std::string head = "<defaultcontroller name=\"Pad\"/><controller name=\"Pad\" midiname=\"p\">";
     const BadCase cases[] = {
-        {"<action type=\"blink\" version=\"1\" param=\"Volume\" itemid=\"1\"/>", "Pad: Unknown midi message type 'blink'"},
+        {"<action type=\"blink\" version=\"1\" param=\"Volume\" itemid=\"1\"/>",
+         "Pad: Unknown midi message type 'blink'"},
         {"<action param=\"Volume\" itemid=\"1\"/>", "Attribute (type) required not defined"},
         {"<action type=\"set_value\" param=\"Volume\" itemid=\"1\"/>", "Attribute (version) required not defined"},
         {"<action type=\"set_value\" version=\"x\" param=\"Volume\" itemid=\"1\"/>",
@@ -325,10 +326,11 @@ TEST_F(ControllerDefinitions, WithoutComponentItemCountsAreNotChecked)
 {
     OutputMidiManager manager(nullptr, mBackend);
     const std::string path = mFolder.Write(
-        "solo.xml", Root("<defaultcontroller name=\"Pad\"/><controller name=\"Pad\" midiname=\"p\">"
-                         "<action type=\"set_value\" version=\"1\" param=\"Volume\" itemid=\"1\" senddiscreteval=\"1\"/>"
-                         "<action type=\"set_led\" version=\"1\" param=\"Mode\"><item itemid=\"1\"/></action>"
-                         "</controller>"));
+        "solo.xml",
+        Root("<defaultcontroller name=\"Pad\"/><controller name=\"Pad\" midiname=\"p\">"
+             "<action type=\"set_value\" version=\"1\" param=\"Volume\" itemid=\"1\" senddiscreteval=\"1\"/>"
+             "<action type=\"set_led\" version=\"1\" param=\"Mode\"><item itemid=\"1\"/></action>"
+             "</controller>"));
     ASSERT_TRUE(manager.LoadMIDIControllersFromFile(path, mHost.Resolver()));
     EXPECT_EQ(manager.FindController("Pad").mParamActions.at(1).mNbDiscreteValues, 0);
     EXPECT_EQ(manager.FindController("Pad").mParamActions.at(3).mItems.size(), 1u);

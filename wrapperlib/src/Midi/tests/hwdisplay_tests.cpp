@@ -21,12 +21,12 @@ constexpr ParamId kHardwareDisplayId = kInternalParamIdFlag | 7u;
 constexpr ParamId kCutoff = 1;
 constexpr ParamId kWave = 2;
 constexpr ParamId kRelease = 3;
-constexpr ParamId kHidden = 4;            // slot 0, not automatable
-constexpr ParamId kPartHidden = 1000004;  // slot 1, not automatable
+constexpr ParamId kHidden = 4;           // slot 0, not automatable
+constexpr ParamId kPartHidden = 1000004; // slot 1, not automatable
 constexpr ParamId kResonance = 5;
-constexpr ParamId kMacro = 6;             // single mappable, drives kCutoff
-constexpr ParamId kLonelyMacro = 8;       // single mappable, drives nothing
-constexpr ParamId kLoopA = 9;             // mappable loop A -> B -> A
+constexpr ParamId kMacro = 6;       // single mappable, drives kCutoff
+constexpr ParamId kLonelyMacro = 8; // single mappable, drives nothing
+constexpr ParamId kLoopA = 9;       // mappable loop A -> B -> A
 constexpr ParamId kLoopB = 10;
 constexpr ParamId kEngineBound = 1000011; // slot 1, bound to engine parameter 7
 constexpr ParamId kTooltipUpdate = kInternalParamIdFlag | 1000020u;
@@ -283,10 +283,10 @@ TEST(DisplayText, BytesOfEightyHexAndAboveBecomeOneQuestionMarkPerCharacter)
         {"R\xC3\xA9sonance", "R?sonance"},
         {"\xE2\x82\xAC 5", "? 5"},
         {"\xF0\x9F\x8E\xB9!", "?!"},
-        {"\xE9t\xE9", "?t?"},       // Latin-1 bytes, no UTF-8
-        {"\xE2\x82", "??"},          // cut in mid-character
-        {"\x80\x81\xF7", "???"},     // lone continuation bytes and the end byte
-        {"\xC0\xAF", "??"},          // overlong lead byte
+        {"\xE9t\xE9", "?t?"},    // Latin-1 bytes, no UTF-8
+        {"\xE2\x82", "??"},      // cut in mid-character
+        {"\x80\x81\xF7", "???"}, // lone continuation bytes and the end byte
+        {"\xC0\xAF", "??"},      // overlong lead byte
     };
     for (const auto& c : cases)
     {
@@ -589,12 +589,16 @@ TEST_F(HardwareDisplay, TheHardwareDisplayParameterCarriesTheText)
 {
     // The text is cut to the parameter's data size.
     mHost.mDescriptors[kHardwareDisplayId].mDefaultValue = ParamValue(nullptr, 8);
-    mDisplay->SendDisplayText("\x01" "Preset Name Long");
-    EXPECT_EQ(Take(), std::vector<Bytes>{DisplayMessage("\x01" "Preset ")});
+    mDisplay->SendDisplayText("\x01"
+                              "Preset Name Long");
+    EXPECT_EQ(Take(), std::vector<Bytes>{DisplayMessage("\x01"
+                                                        "Preset ")});
     // A UTF-8 preset name reaches the device with '?' for each character.
     mHost.mDescriptors[kHardwareDisplayId].mDefaultValue = ParamValue(nullptr, 64);
-    mDisplay->SendDisplayText("\x01" "Caf\xC3\xA9");
-    EXPECT_EQ(Take(), std::vector<Bytes>{DisplayMessage("\x01" "Caf?")});
+    mDisplay->SendDisplayText("\x01"
+                              "Caf\xC3\xA9");
+    EXPECT_EQ(Take(), std::vector<Bytes>{DisplayMessage("\x01"
+                                                        "Caf?")});
 
     EXPECT_EQ(mHost.TakeEdits().size(), 2u);
     // A "Hardware Display" that holds a float is not written.
@@ -661,11 +665,10 @@ TEST_F(HardwareDisplay, ParameterThreadAndMessageThread)
 
 namespace
 {
-const char* kForwardDefinitions =
-    "<defaultcontroller name=\"All\"/>"
-    "<controller name=\"All\" midiname=\"Pad Out\" midiforward=\"all\"/>"
-    "<controller name=\"Parts\" midiname=\"Pad Out\" midiforward=\"parts\"/>"
-    "<controller name=\"None\" midiname=\"Pad Out\"/>";
+const char* kForwardDefinitions = "<defaultcontroller name=\"All\"/>"
+                                  "<controller name=\"All\" midiname=\"Pad Out\" midiforward=\"all\"/>"
+                                  "<controller name=\"Parts\" midiname=\"Pad Out\" midiforward=\"parts\"/>"
+                                  "<controller name=\"None\" midiname=\"Pad Out\"/>";
 }
 
 TEST(NoteForwarding, FollowsTheCurrentDefinition)
@@ -674,8 +677,7 @@ TEST(NoteForwarding, FollowsTheCurrentDefinition)
     TempFolder folder;
     auto backend = std::make_shared<RecordingMidiOutputBackend>(std::vector<std::string>{"Pad Out"});
     OutputMidiManager manager(&host, backend);
-    ASSERT_TRUE(
-        manager.LoadMIDIControllersFromFile(folder.Write("c.xml", Root(kForwardDefinitions)), host.Resolver()));
+    ASSERT_TRUE(manager.LoadMIDIControllersFromFile(folder.Write("c.xml", Root(kForwardDefinitions)), host.Resolver()));
     struct Case
     {
         const char* mController;

@@ -11,18 +11,17 @@ namespace
 {
 using Bytes = std::vector<std::uint8_t>;
 
-const char* kDefinitions =
-    "<defaultcontroller name=\"Pad\"/>"
-    "<controller name=\"Pad\" midiname=\"Pad Out\" makerid=\"00 7F 01\">"
-    "<action type=\"set_value\" version=\"1\" param=\"Volume\" itemid=\"3\"/>"
-    "<action type=\"set_value\" version=\"2\" param=\"Cutoff\" itemid=\"4\" subcommandid=\"5\"/>"
-    "<action type=\"set_led\" version=\"1\" param=\"Mode\" itemid=\"9\" onlyfromcc=\"1\"/>"
-    "<actions type=\"set_led\" version=\"2\"><param param=\"Wave\"><item itemid=\"5\"/>"
-    "<item all_items_off=\"1\"/><item itemid=\"7\"/></param></actions>"
-    "<action type=\"set_led\" version=\"2\" init=\"\" itemid=\"20\" onvalue=\"0\"/>"
-    "</controller>"
-    "<controller name=\"Other\" midiname=\"Other\" substr=\"1\" openoutput=\"1\"/>"
-    "<controller name=\"Closed\" midiname=\"Pad Out\" openoutput=\"0\"/>";
+const char* kDefinitions = "<defaultcontroller name=\"Pad\"/>"
+                           "<controller name=\"Pad\" midiname=\"Pad Out\" makerid=\"00 7F 01\">"
+                           "<action type=\"set_value\" version=\"1\" param=\"Volume\" itemid=\"3\"/>"
+                           "<action type=\"set_value\" version=\"2\" param=\"Cutoff\" itemid=\"4\" subcommandid=\"5\"/>"
+                           "<action type=\"set_led\" version=\"1\" param=\"Mode\" itemid=\"9\" onlyfromcc=\"1\"/>"
+                           "<actions type=\"set_led\" version=\"2\"><param param=\"Wave\"><item itemid=\"5\"/>"
+                           "<item all_items_off=\"1\"/><item itemid=\"7\"/></param></actions>"
+                           "<action type=\"set_led\" version=\"2\" init=\"\" itemid=\"20\" onvalue=\"0\"/>"
+                           "</controller>"
+                           "<controller name=\"Other\" midiname=\"Other\" substr=\"1\" openoutput=\"1\"/>"
+                           "<controller name=\"Closed\" midiname=\"Pad Out\" openoutput=\"0\"/>";
 
 struct Output : ::testing::Test
 {
@@ -34,8 +33,7 @@ struct Output : ::testing::Test
 
     void SetUp() override
     {
-        ASSERT_TRUE(mManager.LoadMIDIControllersFromFile(mFolder.Write("c.xml", Root(kDefinitions)),
-                                                         mHost.Resolver()));
+        ASSERT_TRUE(mManager.LoadMIDIControllersFromFile(mFolder.Write("c.xml", Root(kDefinitions)), mHost.Resolver()));
     }
     ControllerAction& Action(int id)
     {
@@ -172,16 +170,16 @@ TEST_F(Output, RpnAndNrpnSequences)
     for (const auto& c : cases)
     {
         mManager.ExecuteAction(action, ParamValue(c.mValue));
-        EXPECT_EQ(Take(), (std::vector<Bytes>{{0xB0, 0x64, 7}, {0xB0, 0x65, 2}, {0xB0, 0x26, c.mLsb},
-                                              {0xB0, 0x06, c.mMsb}}))
+        EXPECT_EQ(Take(),
+                  (std::vector<Bytes>{{0xB0, 0x64, 7}, {0xB0, 0x65, 2}, {0xB0, 0x26, c.mLsb}, {0xB0, 0x06, c.mMsb}}))
             << c.mValue;
     }
     // An assignment of another channel goes out on that channel with valid bytes.
     action.mType = ControllerActionType::kNrpn;
     action.mItemId = 300 + 16384 * 3;
     mManager.ExecuteAction(action, ParamValue(0.0f));
-    EXPECT_EQ(Take(), (std::vector<Bytes>{{0xB3, 0x62, 300 % 128}, {0xB3, 0x63, 300 / 128}, {0xB3, 0x26, 0},
-                                          {0xB3, 0x06, 0}}));
+    EXPECT_EQ(Take(),
+              (std::vector<Bytes>{{0xB3, 0x62, 300 % 128}, {0xB3, 0x63, 300 / 128}, {0xB3, 0x26, 0}, {0xB3, 0x06, 0}}));
     mManager.SetRpnOutputEnabled(false);
     mManager.ExecuteAction(action, ParamValue(1.0f));
     EXPECT_TRUE(Take().empty());
@@ -261,8 +259,7 @@ TEST(OutputMidiMessages, BuiltMessagesAreValid)
 {
     const SysExMakerId maker{0x00, 0x7F, 0x01};
     EXPECT_TRUE(OutputMidiManager::IsValidMessage(OutputMidiManager::BuildV1Message(maker, 0x02, 300, 255)));
-    EXPECT_TRUE(
-        OutputMidiManager::IsValidMessage(OutputMidiManager::BuildV2Message(maker, 0x02, 0xFF, 0x90, 999, -1)));
+    EXPECT_TRUE(OutputMidiManager::IsValidMessage(OutputMidiManager::BuildV2Message(maker, 0x02, 0xFF, 0x90, 999, -1)));
     for (const auto& message : OutputMidiManager::BuildRpnMessages(true, 20, 99999, -5))
         EXPECT_TRUE(OutputMidiManager::IsValidMessage(message));
     EXPECT_FALSE(OutputMidiManager::IsValidMessage({0xF0, 0x80, 0xF7}));

@@ -40,14 +40,13 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
 }
 
 class HandleHostCallTable : public ::testing::TestWithParam<CallCase>
-{
-};
+{};
 
 TEST_P(HandleHostCallTable, AnswersAsTheTableSays)
 {
     const CallCase& c = GetParam();
     NKSHostNotifier notifier;
-    std::array<std::uint8_t, 16> buffer {};
+    std::array<std::uint8_t, 16> buffer{};
     buffer.fill(0xAA);
     // Values the host sets are read from the buffer.
     if (std::string(c.mTag) == "ni")
@@ -78,28 +77,22 @@ TEST_P(HandleHostCallTable, AnswersAsTheTableSays)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, HandleHostCallTable,
-    ::testing::Values(
-        CallCase{"NI", 12, 0, true, 1, Bytes({3, 0, 0, 0}), "", false},
-        CallCase{"NI", 13, 0, true, 1, Bytes({0, 0, 0, 0}), "", false},
-        CallCase{"NI", 28, 0, true, 1, Bytes({1}), "", false},
-        CallCase{"NI", 32, 0, true, 1, Bytes({1, 0, 0, 0, 0, 0, 0, 0}), "", false},
-        CallCase{"NI", 22, 0, true, 0, {}, "", false},
-        CallCase{"NI", 12, 0, false, 0, {}, "", false},
-        CallCase{"Ni", 12, 0, true, 1, Bytes({4, 0, 0, 0, 0, 0, 0, 0, 0}), "", false},
-        CallCase{"Ni", 13, 0, true, 1, Bytes({4, 0, 0, 0, 0, 0, 0, 0, 1}), "", false},
-        CallCase{"Ni", 22, 0, true, 1, Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0}), "", false},
-        CallCase{"Ni", 28, 0, true, 1, Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0}), "", false},
-        CallCase{"Ni", 32, 0, true, 1, Bytes({8, 0, 0, 0, 0, 0, 0, 0, 1}), "", false},
-        CallCase{"Ni", 32, 0, false, 1, {}, "", false},
-        CallCase{"Ni", 14, 0, true, 0, {}, "", false},
-        CallCase{"ni", 13, 4, true, 1, {}, "Set the plugin to compact view\n", true},
-        CallCase{"ni", 13, 8, true, 0, {}, "", false},
-        CallCase{"ni", 13, 4, false, 0, {}, "", false},
-        CallCase{"ni", 32, 8, true, 1, {}, "Current host version is: 42\n", false},
-        CallCase{"ni", 32, 4, true, 0, {}, "", false},
-        CallCase{"ni", 12, 4, true, 0, {}, "", false},
-        CallCase{"KI", 12, 0, true, 0, {}, "", false},
-        CallCase{"XY", 12, 0, true, 0, {}, "", false}));
+    ::testing::Values(CallCase{"NI", 12, 0, true, 1, Bytes({3, 0, 0, 0}), "", false},
+                      CallCase{"NI", 13, 0, true, 1, Bytes({0, 0, 0, 0}), "", false},
+                      CallCase{"NI", 28, 0, true, 1, Bytes({1}), "", false},
+                      CallCase{"NI", 32, 0, true, 1, Bytes({1, 0, 0, 0, 0, 0, 0, 0}), "", false},
+                      CallCase{"NI", 22, 0, true, 0, {}, "", false}, CallCase{"NI", 12, 0, false, 0, {}, "", false},
+                      CallCase{"Ni", 12, 0, true, 1, Bytes({4, 0, 0, 0, 0, 0, 0, 0, 0}), "", false},
+                      CallCase{"Ni", 13, 0, true, 1, Bytes({4, 0, 0, 0, 0, 0, 0, 0, 1}), "", false},
+                      CallCase{"Ni", 22, 0, true, 1, Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0}), "", false},
+                      CallCase{"Ni", 28, 0, true, 1, Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0}), "", false},
+                      CallCase{"Ni", 32, 0, true, 1, Bytes({8, 0, 0, 0, 0, 0, 0, 0, 1}), "", false},
+                      CallCase{"Ni", 32, 0, false, 1, {}, "", false}, CallCase{"Ni", 14, 0, true, 0, {}, "", false},
+                      CallCase{"ni", 13, 4, true, 1, {}, "Set the plugin to compact view\n", true},
+                      CallCase{"ni", 13, 8, true, 0, {}, "", false}, CallCase{"ni", 13, 4, false, 0, {}, "", false},
+                      CallCase{"ni", 32, 8, true, 1, {}, "Current host version is: 42\n", false},
+                      CallCase{"ni", 32, 4, true, 0, {}, "", false}, CallCase{"ni", 12, 4, true, 0, {}, "", false},
+                      CallCase{"KI", 12, 0, true, 0, {}, "", false}, CallCase{"XY", 12, 0, true, 0, {}, "", false}));
 
 TEST(NKSHostNotifier, ViewModeTexts)
 {

@@ -69,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Veloran::WrapperLib::DecodeBase64(text, bytes))
     {
         std::vector<std::uint8_t> again;
-        if (!Veloran::WrapperLib::DecodeBase64(Veloran::WrapperLib::EncodeBase64(bytes.data(), bytes.size()),
-                                               again) ||
+        if (!Veloran::WrapperLib::DecodeBase64(Veloran::WrapperLib::EncodeBase64(bytes.data(), bytes.size()), again) ||
             again != bytes)
             __builtin_trap();
     }

@@ -106,15 +106,14 @@ TEST(InstrumentParamDesc, IndexThatDoesNotFollowTheListIsRefused)
         std::uint32_t index;
     };
     const Case cases[] = {
-        {&descriptions.mVstParamDescriptors, 1},           // skips a position
-        {&descriptions.mVstParamDescriptors, kInternal},   // internal index in the host-visible list
-        {&descriptions.mInternalParamDescriptors, 0},      // host-visible index in the internal list
-        {&other.mVstParamDescriptors, 0},                  // a list of other descriptions
+        {&descriptions.mVstParamDescriptors, 1},         // skips a position
+        {&descriptions.mVstParamDescriptors, kInternal}, // internal index in the host-visible list
+        {&descriptions.mInternalParamDescriptors, 0},    // host-visible index in the internal list
+        {&other.mVstParamDescriptors, 0},                // a list of other descriptions
     };
     for (const Case& c : cases)
     {
-        EXPECT_THROW(descriptions.AddDescriptor(*c.list, MakeDescriptor("P"), c.index), Veloran::CException)
-            << c.index;
+        EXPECT_THROW(descriptions.AddDescriptor(*c.list, MakeDescriptor("P"), c.index), Veloran::CException) << c.index;
         EXPECT_FALSE(descriptions.GetParamIdFromName("P").has_value());
     }
     EXPECT_TRUE(descriptions.mVstParamDescriptors.empty());
@@ -156,8 +155,13 @@ TEST(InstrumentParamDesc, GetDescriptorSelectsTheListAndFallsBack)
         const char* name; // null: the default descriptor
     };
     const Case cases[] = {
-        {0, "vst0"}, {4, "vst4"}, {5, nullptr}, {1000, nullptr},
-        {kInternal | 0, "int0"}, {kInternal | 1, "int1"}, {kInternal | 2, nullptr},
+        {0, "vst0"},
+        {4, "vst4"},
+        {5, nullptr},
+        {1000, nullptr},
+        {kInternal | 0, "int0"},
+        {kInternal | 1, "int1"},
+        {kInternal | 2, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -230,11 +234,9 @@ TEST(InstrumentParamDesc, SavingBehaviourLists)
         EXPECT_EQ(contains(descriptions.mStateOnlyParams), c.stateOnly) << c.name;
         EXPECT_EQ(contains(descriptions.mUnsavedParams), c.unsaved) << c.name;
         EXPECT_EQ(contains(descriptions.mOptimizeLoadParams), c.optimizeLoad) << c.name;
-        const bool inPrefs =
-            std::any_of(descriptions.mPrefFileParams.begin(), descriptions.mPrefFileParams.end(),
-                        [&](const IndexedDescriptor& entry) {
-                            return entry.mIndex == index && entry.mDescriptor == &stored;
-                        });
+        const bool inPrefs = std::any_of(
+            descriptions.mPrefFileParams.begin(), descriptions.mPrefFileParams.end(),
+            [&](const IndexedDescriptor& entry) { return entry.mIndex == index && entry.mDescriptor == &stored; });
         EXPECT_EQ(inPrefs, c.prefFile) << c.name;
     }
     EXPECT_TRUE(descriptions.mMappingParams.empty());
@@ -332,8 +334,7 @@ TEST(InstrumentParamDesc, MidiAndChannelControllerParams)
     descriptions.SetMidiControllerParam("PitchBend", 129);
     descriptions.SetMidiControllerParam("InternalCC", 1);
     descriptions.SetMidiControllerParam("Unknown", 2);
-    EXPECT_EQ(descriptions.mMidiControllerParams,
-              (std::map<std::uint32_t, std::uint32_t>{{129, 0}, {1, kInternal}}));
+    EXPECT_EQ(descriptions.mMidiControllerParams, (std::map<std::uint32_t, std::uint32_t>{{129, 0}, {1, kInternal}}));
     const ParameterDescriptor& bend = descriptions.mVstParamDescriptors[0];
     EXPECT_EQ(bend.mVstFlags, 0);
     EXPECT_EQ(bend.mFlags, kParamFlagSavedInState | kParamFlagSavedInPreset | kParamFlagRealtimeMidi);
@@ -344,8 +345,7 @@ TEST(InstrumentParamDesc, MidiAndChannelControllerParams)
     descriptions.SetChannelControllerParam("PitchBend", -1, 129);
     descriptions.SetChannelControllerParam("InternalCC", 3, 7);
     descriptions.SetChannelControllerParam("Unknown", 0, 7);
-    const std::map<std::pair<std::int32_t, std::uint32_t>, std::uint32_t> expected{{{-1, 129}, 0},
-                                                                                   {{3, 7}, kInternal}};
+    const std::map<std::pair<std::int32_t, std::uint32_t>, std::uint32_t> expected{{{-1, 129}, 0}, {{3, 7}, kInternal}};
     EXPECT_EQ(descriptions.mChannelControllerParams, expected);
 }
 
@@ -359,13 +359,11 @@ TEST(InstrumentParamDesc, EngineBinding)
     EXPECT_TRUE(descriptions.SetDescriptorPlugInsBinding(kInternal, 11));
     EXPECT_EQ(descriptions.mVstParamDescriptors[0].mEngineParamIndex, 10);
     EXPECT_EQ(descriptions.mInternalParamDescriptors[0].mEngineParamIndex, 11);
-    EXPECT_EQ(descriptions.mParamIndexByEngineParam,
-              (std::map<std::int32_t, std::uint32_t>{{10, 0}, {11, kInternal}}));
+    EXPECT_EQ(descriptions.mParamIndexByEngineParam, (std::map<std::int32_t, std::uint32_t>{{10, 0}, {11, kInternal}}));
 
     // Rebinding drops the former engine entry, so map and descriptor agree.
     EXPECT_TRUE(descriptions.SetDescriptorPlugInsBinding(0, 12));
-    EXPECT_EQ(descriptions.mParamIndexByEngineParam,
-              (std::map<std::int32_t, std::uint32_t>{{11, kInternal}, {12, 0}}));
+    EXPECT_EQ(descriptions.mParamIndexByEngineParam, (std::map<std::int32_t, std::uint32_t>{{11, kInternal}, {12, 0}}));
     // A negative engine index unbinds.
     EXPECT_TRUE(descriptions.SetDescriptorPlugInsBinding(kInternal, -1));
     EXPECT_EQ(descriptions.mInternalParamDescriptors[0].mEngineParamIndex, -1);
@@ -554,13 +552,13 @@ TEST_F(InstrumentParamDescProxyTest, IdsFromSlotNames)
         {"_Slot2_Cutoff", 2000001u},
         {"_Slot0_Volume", 0u},
         {"_Slot1_Shown", kInternal | 1000001u},
-        {"_Slot 1_Cutoff", 1000001u},      // leading white space before the number
+        {"_Slot 1_Cutoff", 1000001u}, // leading white space before the number
         {"_Slot+1_Cutoff", 1000001u},
-        {"_Slot7_Cutoff", 7000001u},       // the slot is not checked here
-        {"_Slot2x", 2u},                   // no "_" after the number: the whole text
-        {"_SlotX_Cutoff", 3u},             // no number: the whole text
-        {"_Slot2", 4u},                    // the number ends the text: the whole text
-        {"_Slot1_", std::nullopt},         // empty name
+        {"_Slot7_Cutoff", 7000001u}, // the slot is not checked here
+        {"_Slot2x", 2u},             // no "_" after the number: the whole text
+        {"_SlotX_Cutoff", 3u},       // no number: the whole text
+        {"_Slot2", 4u},              // the number ends the text: the whole text
+        {"_Slot1_", std::nullopt},   // empty name
         {"_Slot1_Missing", std::nullopt},
         {"_Slot-1_Cutoff", std::nullopt},
         {"_Slot99999999999_Cutoff", std::nullopt},
@@ -631,11 +629,15 @@ TEST_F(InstrumentParamDescProxyTest, IndexRangeChecks)
         bool outOfRange;
     };
     const Case cases[] = {
-        {kInstrument, 0, true, false},   {kInstrument, 5, true, false},
-        {kInstrument, 6, true, true},    {kInstrument, 1, false, false},
-        {kInstrument, 2, false, true},   {kInstrument, kInternal | 1, false, false},
+        {kInstrument, 0, true, false},
+        {kInstrument, 5, true, false},
+        {kInstrument, 6, true, true},
+        {kInstrument, 1, false, false},
+        {kInstrument, 2, false, true},
+        {kInstrument, kInternal | 1, false, false},
         {kInstrument, 0xFFFFFFFF, true, true},
-        {3, 0, true, true},              {3, 0, false, true},
+        {3, 0, true, true},
+        {3, 0, false, true},
         {5000, 0, true, true},
     };
     for (const Case& c : cases)
@@ -657,10 +659,16 @@ TEST_F(InstrumentParamDescProxyTest, MidiHelpers)
         bool helper;
     };
     const Case cases[] = {
-        {100, 99, false},          {100, 100, true},          {100, 2179, true},
-        {100, 2180, false},        {0xFFFFFFFF, 0, false},    {0xFFFFFFFF, 2079, false},
-        {0xFFFFFFFF, 0xFFFFFFFE, false}, {0xFFFFFFFF, 0xFFFFFFFF, false},
-        {0xFFFFFF00, 0xFFFFFFFE, true},  {0xFFFFFF00, 5, false},
+        {100, 99, false},
+        {100, 100, true},
+        {100, 2179, true},
+        {100, 2180, false},
+        {0xFFFFFFFF, 0, false},
+        {0xFFFFFFFF, 2079, false},
+        {0xFFFFFFFF, 0xFFFFFFFE, false},
+        {0xFFFFFFFF, 0xFFFFFFFF, false},
+        {0xFFFFFF00, 0xFFFFFFFE, true},
+        {0xFFFFFF00, 5, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(InstrumentParamDescProxy::IsMIDICCHelperParam(c.first, c.id), c.helper) << c.first << " " << c.id;

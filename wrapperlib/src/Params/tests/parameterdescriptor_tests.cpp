@@ -192,17 +192,12 @@ TEST(ParameterDescriptor, VersionOrder)
         bool lower;
     };
     const Case cases[] = {
-        {{1, 0, 0}, {1, 0, 0}, false},
-        {{1, 1, 9}, {1, 2, 0}, true},
-        {{1, 2, 0}, {1, 1, 9}, false},
-        {{0, 9, 9}, {1, 0, 0}, true},
-        {{2, 0, 0}, {1, 9, 9}, false},
-        {{1, 0, 1}, {1, 0, 2}, true},
+        {{1, 0, 0}, {1, 0, 0}, false}, {{1, 1, 9}, {1, 2, 0}, true},  {{1, 2, 0}, {1, 1, 9}, false},
+        {{0, 9, 9}, {1, 0, 0}, true},  {{2, 0, 0}, {1, 9, 9}, false}, {{1, 0, 1}, {1, 0, 2}, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsVersionLower(c.a, c.b), c.lower)
-            << c.a.mMajor << "." << c.a.mMinor << "." << c.a.mPatch << " vs " << c.b.mMajor << "." << c.b.mMinor
-            << "." << c.b.mPatch;
+        EXPECT_EQ(IsVersionLower(c.a, c.b), c.lower) << c.a.mMajor << "." << c.a.mMinor << "." << c.a.mPatch << " vs "
+                                                     << c.b.mMajor << "." << c.b.mMinor << "." << c.b.mPatch;
 }
 
 TEST(ItemList, StartsEmptyWithAutomaticValues)

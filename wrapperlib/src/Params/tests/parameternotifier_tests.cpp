@@ -286,8 +286,11 @@ TEST(BaseParameterSetValue, NotifiesAsTheModeSays)
          {0.4f},
          false},
         {"mode 2 twice with one value", 0.1f, {{0.2f, kNotifyIfChanged}, {0.2f, kNotifyIfChanged}}, {0.2f}, false},
-        {"data with mode 2 and the same bytes", Bytes({1, 2}), {{Bytes({1, 2}), kNotifyIfChanged}},
-         {Bytes({1, 2})}, false},
+        {"data with mode 2 and the same bytes",
+         Bytes({1, 2}),
+         {{Bytes({1, 2}), kNotifyIfChanged}},
+         {Bytes({1, 2})},
+         false},
         {"data silently", Bytes({1, 2}), {{Bytes({1, 2}), kNotifyNever}}, {}, true},
         // An internal parameter keeps values outside 0..1 as they are.
         {"float outside the unit range", 0.0f, {{1.5f, kNotifyAlways}}, {1.5f}, false},

@@ -78,8 +78,8 @@ TEST(ParamValue, BlockIsReusedOnlyBetweenHalfAndFullCapacity)
         std::uint64_t capacity;
     };
     const Case cases[] = {
-        {100, true, false, 100}, {60, true, false, 100}, {50, true, false, 100}, {49, false, false, 49},
-        {40, false, false, 40},  {101, false, false, 101}, {10, false, true, 0},  {16, false, true, 0},
+        {100, true, false, 100}, {60, true, false, 100},   {50, true, false, 100}, {49, false, false, 49},
+        {40, false, false, 40},  {101, false, false, 101}, {10, false, true, 0},   {16, false, true, 0},
     };
     for (const Case& c : cases)
     {

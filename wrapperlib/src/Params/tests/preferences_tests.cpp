@@ -195,16 +195,16 @@ TEST(PreferencesBase64, FaultsKeepTheGroupsBeforeThem)
         std::string bytes;
     };
     const Case cases[] = {
-        {"Zm9v\nYmFy", true, "foobar"},   // line breaks of older writers
+        {"Zm9v\nYmFy", true, "foobar"}, // line breaks of older writers
         {" Zm9v YmFy ", true, "foobar"},
-        {"Zm9vYmE", false, "foo"},        // missing padding
-        {"Zm9vY", false, "foo"},          // a lone last character
-        {"Zm9v!mFy", false, "foo"},       // outside the alphabet
-        {"Zm9vYg==Zm9v", false, "foob"},  // data after the padding
+        {"Zm9vYmE", false, "foo"},       // missing padding
+        {"Zm9vY", false, "foo"},         // a lone last character
+        {"Zm9v!mFy", false, "foo"},      // outside the alphabet
+        {"Zm9vYg==Zm9v", false, "foob"}, // data after the padding
         {"Zm9vY===", false, "foo"},
         {"Zm9vYg=A", false, "foo"},
         {"=m9v", false, ""},
-        {"Zm-_", false, ""},              // the URL alphabet is not this one
+        {"Zm-_", false, ""}, // the URL alphabet is not this one
     };
     for (const Case& c : cases)
     {
@@ -249,20 +249,19 @@ TEST_F(PreferencesTest, SaveWritesTheCanonicalFile)
     mPrefs.SetDataPref("Curve", bytes, sizeof bytes);
 
     ASSERT_TRUE(mPrefs.Save());
-    EXPECT_EQ(ReadFile(FilePath()),
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-              "<rootnode>\n"
-              "\t<param name=\"Volume\" value=\"0.500000\"/>\n"
-              "\t<param name=\"Tune\" value=\"-1.250000\"/>\n"
-              "\t<gui name=\"alpha\" value=\"0.000000\"/>\n"
-              "\t<gui name=\"zoom\" value=\"2.000000\"/>\n"
-              "\t<guiStr name=\"theme\" value='dark \"blue\" &lt;&amp;&gt;'/>\n"
-              "\t<param name=\"Curve\" data=\"Zm9v\"/>\n"
-              "</rootnode>\n\n");
+    EXPECT_EQ(ReadFile(FilePath()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                    "<rootnode>\n"
+                                    "\t<param name=\"Volume\" value=\"0.500000\"/>\n"
+                                    "\t<param name=\"Tune\" value=\"-1.250000\"/>\n"
+                                    "\t<gui name=\"alpha\" value=\"0.000000\"/>\n"
+                                    "\t<gui name=\"zoom\" value=\"2.000000\"/>\n"
+                                    "\t<guiStr name=\"theme\" value='dark \"blue\" &lt;&amp;&gt;'/>\n"
+                                    "\t<param name=\"Curve\" data=\"Zm9v\"/>\n"
+                                    "</rootnode>\n\n");
     // Nothing but the file itself is left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir / "slot/tmp"),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(mDir / "slot/tmp"), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST_F(PreferencesTest, RoundTripKeepsFloatsDataAndTexts)
@@ -271,8 +270,8 @@ TEST_F(PreferencesTest, RoundTripKeepsFloatsDataAndTexts)
     for (std::size_t i = 0; i < std::size(floats); ++i)
         mPrefs.SetParamPref(logtest::Numbered("p", static_cast<long>(i)), floats[i]);
     mPrefs.mGuiPrefs["w"] = 1234.5f;
-    const std::vector<std::string> texts = {"", "plain", "a \"quoted\" 'text'", "<&>", "line\nbreak\ttab",
-                                            "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9"};
+    const std::vector<std::string> texts = {
+        "", "plain", "a \"quoted\" 'text'", "<&>", "line\nbreak\ttab", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9"};
     for (std::size_t i = 0; i < texts.size(); ++i)
         mPrefs.mGuiStrPrefs[logtest::Numbered("s", static_cast<long>(i))] = texts[i];
     Bytes all(256);
@@ -334,43 +333,99 @@ TEST_F(PreferencesTest, LoadReadsEveryEntryKind)
         {"every kind",
          "<param name=\"a\" value=\"0.5\"/><gui name=\"g\" value=\"2\"/><guiStr name=\"s\" value=\"text\"/>"
          "<param name=\"d\" data=\"AQID\"/>",
-         true, {{"a", 0.5f}}, {{"d", {1, 2, 3}}}, {{"g", 2.0f}}, {{"s", "text"}}},
+         true,
+         {{"a", 0.5f}},
+         {{"d", {1, 2, 3}}},
+         {{"g", 2.0f}},
+         {{"s", "text"}}},
         {"duplicate params are both kept in file order",
-         "<param name=\"a\" value=\"1\"/><param name=\"a\" value=\"2\"/>", true, {{"a", 1.0f}, {"a", 2.0f}}, {},
-         {}, {}},
-        {"duplicate data entries are both kept", "<param name=\"d\" data=\"AQ==\"/><param name=\"d\" data=\"Ag==\"/>",
-         true, {}, {{"d", {1}}, {"d", {2}}}, {}, {}},
+         "<param name=\"a\" value=\"1\"/><param name=\"a\" value=\"2\"/>",
+         true,
+         {{"a", 1.0f}, {"a", 2.0f}},
+         {},
+         {},
+         {}},
+        {"duplicate data entries are both kept",
+         "<param name=\"d\" data=\"AQ==\"/><param name=\"d\" data=\"Ag==\"/>",
+         true,
+         {},
+         {{"d", {1}}, {"d", {2}}},
+         {},
+         {}},
         {"a later gui setting replaces an earlier one",
          "<gui name=\"g\" value=\"1\"/><gui name=\"g\" value=\"3\"/><guiStr name=\"s\" value=\"x\"/>"
          "<guiStr name=\"s\" value=\"y\"/>",
-         true, {}, {}, {{"g", 3.0f}}, {{"s", "y"}}},
+         true,
+         {},
+         {},
+         {{"g", 3.0f}},
+         {{"s", "y"}}},
         {"a data attribute makes a data entry whatever the element",
-         "<gui name=\"g\" value=\"1\" data=\"AQ==\"/><other name=\"o\" data=\"Ag==\"/>", true, {},
-         {{"g", {1}}, {"o", {2}}}, {}, {}},
-        {"unknown elements are skipped", "<unknown name=\"u\" value=\"1\"/><param name=\"a\" value=\"1\"/>", true,
-         {{"a", 1.0f}}, {}, {}, {}},
-        {"a repeated attribute keeps its first value", "<param name=\"a\" value=\"1\" value=\"2\"/>", true,
-         {{"a", 1.0f}}, {}, {}, {}},
+         "<gui name=\"g\" value=\"1\" data=\"AQ==\"/><other name=\"o\" data=\"Ag==\"/>",
+         true,
+         {},
+         {{"g", {1}}, {"o", {2}}},
+         {},
+         {}},
+        {"unknown elements are skipped",
+         "<unknown name=\"u\" value=\"1\"/><param name=\"a\" value=\"1\"/>",
+         true,
+         {{"a", 1.0f}},
+         {},
+         {},
+         {}},
+        {"a repeated attribute keeps its first value",
+         "<param name=\"a\" value=\"1\" value=\"2\"/>",
+         true,
+         {{"a", 1.0f}},
+         {},
+         {},
+         {}},
         {"numbers in other forms",
          "<param name=\"a\" value=\" +0.25 \"/><param name=\"b\" value=\"-1e-3\"/>"
          "<param name=\"c\" value=\"0,5\"/><param name=\"d\" value=\"7\"/>",
-         true, {{"a", 0.25f}, {"b", -0.001f}, {"c", 0.5f}, {"d", 7.0f}}, {}, {}, {}},
+         true,
+         {{"a", 0.25f}, {"b", -0.001f}, {"c", 0.5f}, {"d", 7.0f}},
+         {},
+         {},
+         {}},
         {"bad numbers are left out and reading goes on",
          "<param name=\"a\" value=\"abc\"/><param name=\"b\" value=\"nan\"/><param name=\"c\" value=\"1e400\"/>"
          "<gui name=\"g\" value=\"0.5x\"/><param name=\"e\" value=\"\"/><param name=\"ok\" value=\"0.75\"/>"
          "<gui name=\"inf\" value=\"inf\"/><param name=\"f\" value=\"1,2,3\"/>",
-         true, {{"ok", 0.75f}}, {}, {}, {}},
+         true,
+         {{"ok", 0.75f}},
+         {},
+         {},
+         {}},
         {"bad base64 keeps the bytes before the fault and reading goes on",
-         "<param name=\"d\" data=\"AQID!!!!\"/><param name=\"a\" value=\"1\"/>", true, {{"a", 1.0f}},
-         {{"d", {1, 2, 3}}}, {}, {}},
+         "<param name=\"d\" data=\"AQID!!!!\"/><param name=\"a\" value=\"1\"/>",
+         true,
+         {{"a", 1.0f}},
+         {{"d", {1, 2, 3}}},
+         {},
+         {}},
         {"a missing value ends the load, earlier entries kept",
-         "<param name=\"a\" value=\"1\"/><param name=\"b\"/><param name=\"c\" value=\"3\"/>", false,
-         {{"a", 1.0f}}, {}, {}, {}},
+         "<param name=\"a\" value=\"1\"/><param name=\"b\"/><param name=\"c\" value=\"3\"/>",
+         false,
+         {{"a", 1.0f}},
+         {},
+         {},
+         {}},
         {"a missing name ends the load",
-         "<gui name=\"g\" value=\"1\"/><param value=\"2\"/><param name=\"c\" value=\"3\"/>", false, {}, {},
-         {{"g", 1.0f}}, {}},
-        {"text and comments between entries", "<!-- note -->text<param name=\"a\" value=\"1\"/>", true,
-         {{"a", 1.0f}}, {}, {}, {}},
+         "<gui name=\"g\" value=\"1\"/><param value=\"2\"/><param name=\"c\" value=\"3\"/>",
+         false,
+         {},
+         {},
+         {{"g", 1.0f}},
+         {}},
+        {"text and comments between entries",
+         "<!-- note -->text<param name=\"a\" value=\"1\"/>",
+         true,
+         {{"a", 1.0f}},
+         {},
+         {},
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -514,9 +569,9 @@ TEST_F(PreferencesTest, FailedSaveReportsAndKeepsCollections)
     mPrefs.mFilePath = FilePath();
     EXPECT_FALSE(mPrefs.Save());
     EXPECT_TRUE(std::filesystem::is_directory(FilePath()));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir / "slot/tmp"),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(mDir / "slot/tmp"), std::filesystem::directory_iterator()),
+        1);
 
     mPrefs.mFilePath.clear();
     EXPECT_FALSE(mPrefs.Save());

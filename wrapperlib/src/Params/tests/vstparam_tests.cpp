@@ -148,8 +148,8 @@ TEST_F(VstParamTest, UnitsShownToTheHost)
     {
         const char* mUnit;
         std::u16string mShown;
-    } cases[] = {{"s-ms", u"s"}, {"s-ms-extra", u"s"}, {"ms-s", u"ms"}, {"ms", u"ms"}, {"dB", u"dB"}, {"", u""},
-                 {"xs-ms", u"xs-ms"}};
+    } cases[] = {{"s-ms", u"s"}, {"s-ms-extra", u"s"}, {"ms-s", u"ms"}, {"ms", u"ms"}, {"dB", u"dB"},
+                 {"", u""},      {"xs-ms", u"xs-ms"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.mUnit);
@@ -179,7 +179,8 @@ TEST_F(VstParamTest, TitlesAreUtf8AndLimitedTo127Units)
     d.mDisplayName = std::string(126, 'x') + "\xF0\x9F\x8E\xB9";
     EXPECT_EQ(HostText(Make(d)->getInfo().title), U16(std::string(126, 'x')));
     // Bytes that are no UTF-8 are replaced, not passed on.
-    d.mDisplayName = "a\xFF" "b";
+    d.mDisplayName = "a\xFF"
+                     "b";
     EXPECT_EQ(HostText(Make(d)->getInfo().title), u"a\uFFFDb");
 }
 
@@ -235,8 +236,8 @@ TEST_F(VstParamTest, ContinuousTextHasDecimalsByMagnitude)
     {
         float mPlain;
         const char* mShown;
-    } cases[] = {{123.456f, "123"}, {12.345f, "12.3"}, {1.2345f, "1.23"}, {0.12345f, "0.123"},
-                 {-0.5f, "-0.500"}, {-150.0f, "-150"}, {100.0f, "100"}, {9.99f, "9.99"}, {0.0f, "0.000"}};
+    } cases[] = {{123.456f, "123"}, {12.345f, "12.3"}, {1.2345f, "1.23"}, {0.12345f, "0.123"}, {-0.5f, "-0.500"},
+                 {-150.0f, "-150"}, {100.0f, "100"},   {9.99f, "9.99"},   {0.0f, "0.000"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.mShown);
@@ -264,10 +265,20 @@ TEST_F(VstParamTest, DiscreteFromText)
         bool mAccepted;
         double mNormalized;
     } cases[] = {
-        {u"On", true, 1.0},   {u"Off", true, 0.0},   {u"1", true, 1.0},    {u"0", true, 0.0},
-        {u" +1", true, 1.0},  {u"1xyz", true, 1.0},  {u"2", false, 0},     {u"-1", false, 0},
-        {u"on", false, 0},    {u"", false, 0},       {u"Of", false, 0},    {u"+-1", false, 0},
-        {u"99999999999999999999", false, 0},         {u"O\u00e9", false, 0},
+        {u"On", true, 1.0},
+        {u"Off", true, 0.0},
+        {u"1", true, 1.0},
+        {u"0", true, 0.0},
+        {u" +1", true, 1.0},
+        {u"1xyz", true, 1.0},
+        {u"2", false, 0},
+        {u"-1", false, 0},
+        {u"on", false, 0},
+        {u"", false, 0},
+        {u"Of", false, 0},
+        {u"+-1", false, 0},
+        {u"99999999999999999999", false, 0},
+        {u"O\u00e9", false, 0},
     };
     for (const auto& c : cases)
     {
@@ -302,8 +313,8 @@ TEST_F(VstParamTest, ContinuousFromText)
         double mNormalized;
     } cases[] = {
         {u"100", true, 0.5},   {u"  50.0 Hz", true, 0.25}, {u"+150", true, 0.75}, {u"1e2", true, 0.5},
-        {u".5e2", true, 0.25}, {u"-3", true, 0.0},        {u"500", true, 1.0},   {u"abc", false, 0},
-        {u"", false, 0},       {u"nan", false, 0},        {u"inf", false, 0},    {u"1e999", false, 0},
+        {u".5e2", true, 0.25}, {u"-3", true, 0.0},         {u"500", true, 1.0},   {u"abc", false, 0},
+        {u"", false, 0},       {u"nan", false, 0},         {u"inf", false, 0},    {u"1e999", false, 0},
     };
     for (const auto& c : cases)
     {

@@ -10,8 +10,8 @@
 
 #include <future>
 
-using Veloran::WrapperLib::RemoteController;
 using Veloran::WrapperLib::JuceMessageThread;
+using Veloran::WrapperLib::RemoteController;
 
 namespace
 {

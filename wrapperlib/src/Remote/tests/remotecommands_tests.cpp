@@ -20,7 +20,10 @@ struct LineCase
     std::string mReply;
 };
 
-std::ostream& operator<<(std::ostream& out, const LineCase& c) { return out << '[' << c.mLine << ']'; }
+std::ostream& operator<<(std::ostream& out, const LineCase& c)
+{
+    return out << '[' << c.mLine << ']';
+}
 
 const std::string kHelpList =
     "Available commands: (type 'help <command>' for more info)\n"
@@ -81,57 +84,51 @@ const std::vector<LineCase> kCommandTable = {
     {"help next", "next :\n    load the next preset in the main slot.\n"},
     {"help next ignored words", "next :\n    load the next preset in the main slot.\n"},
     {"help help", "help [command] :\n    this help. Type 'help <command>' for more info on a specific commmand.\n"},
-    {"help set1",
-     "set1 param value [param value ...] :\n    set a parameter's value in Part 1.\n"
-     "    By default, sets the mapped value.\n"
-     "    If the values ends with a 'n', set the normalized value instead.\n"
-     "    This command accepts as many pairs name/value as you want.\n"
-     "    Ex: set1 Cutoff 1234.5\n"
-     "    Ex: set1 Cutoff 0.5n\n"
-     "    Ex: set1 Cutoff 0.5n \"Master Volume\" -6\n"},
-    {"help get2",
-     "get2 param [param ...] :\n    get a parameter's value in Part 2.\n"
-     "    This command accepts as many parameter names as you want.\n"
-     "    Returns for each parameter on a separated line:\n"
-     "    name: mapped_value (normalized_value)\n"
-     "    Ex: get2 Cutoff \n"
-     "    > Cutoff: 441.00 (0.4321)\n"
-     "    Ex: get2 Cutoff \"Master Volume\"\n"
-     "    > Cutoff: 441.00 (0.4321)\n"
-     "    > Master Volume: -6 (0.0000)\n"},
-    {"help load",
-     "load preset [bank] [instrument] :\n    load a preset in the main slot.\n"
-     "    Usually you can give only the preset name,\n"
-     "    but for presets that have the same name,\n"
-     "    you will need to specify the instrument and/or bank.\n"
-     "    Ex: load \"Mystic Pluck\" // instrument and bank are deduced\n"
-     "    Ex: load Saw Factory Brenn // Saw exists also in Ostrel and TK-31\n"
-     "    Ex: load Saw \"\" Brenn // the bank is deduced\n"},
-    {"help midi",
-     "midi message :\n    Send any kind of MIDI message.\n"
-     "    message : any list of hex digits. spaces are removed.\n"
-     "    See also the 'note' and 'cc' commands for simpler midi messages.\n"
-     "    Ex: midi 90 3c 40 // note on C3 velo 64\n"
-     "    Ex: midi b0007f // CC 0 (mod wheel) to 127\n"
-     "    Ex: midi f0 ... f7 // sysex \n"},
-    {"help import",
-     "import path_to_file :\n    Import a preset/bank.\n"
-     "    path_to_file must be an absolute path to an exported file on the disk.\n"
-     "    Ex: import /root/.config/MyBank.ondx // Import ZFV preset or bank\n"},
-    {"help show_macro",
-     "show_macro param_name [depth] :\n"
-     "    Display the mappings of a macro or mirrored param from the ParamMappingMgr.\n"
-     "    depth controls the number of nested levels of mappings displayed.\n"
-     "    Ex: show_macro __Macro1 \n"
-     "     __Macro1 \n"
-     "       |-> _Slot1___Macro1\n"
-     "       |-> _Slot2___Macro1\n"
-     "    Ex: show_macro __Macro1 2\n"
-     "     __Macro1 \n"
-     "       |-> _Slot1___Macro1\n"
-     "       |     |-> _Slot1_Cutoff\n"
-     "       |-> _Slot2___Macro1\n"
-     "             |-> _Slot2_Brightness\n"},
+    {"help set1", "set1 param value [param value ...] :\n    set a parameter's value in Part 1.\n"
+                  "    By default, sets the mapped value.\n"
+                  "    If the values ends with a 'n', set the normalized value instead.\n"
+                  "    This command accepts as many pairs name/value as you want.\n"
+                  "    Ex: set1 Cutoff 1234.5\n"
+                  "    Ex: set1 Cutoff 0.5n\n"
+                  "    Ex: set1 Cutoff 0.5n \"Master Volume\" -6\n"},
+    {"help get2", "get2 param [param ...] :\n    get a parameter's value in Part 2.\n"
+                  "    This command accepts as many parameter names as you want.\n"
+                  "    Returns for each parameter on a separated line:\n"
+                  "    name: mapped_value (normalized_value)\n"
+                  "    Ex: get2 Cutoff \n"
+                  "    > Cutoff: 441.00 (0.4321)\n"
+                  "    Ex: get2 Cutoff \"Master Volume\"\n"
+                  "    > Cutoff: 441.00 (0.4321)\n"
+                  "    > Master Volume: -6 (0.0000)\n"},
+    {"help load", "load preset [bank] [instrument] :\n    load a preset in the main slot.\n"
+                  "    Usually you can give only the preset name,\n"
+                  "    but for presets that have the same name,\n"
+                  "    you will need to specify the instrument and/or bank.\n"
+                  "    Ex: load \"Mystic Pluck\" // instrument and bank are deduced\n"
+                  "    Ex: load Saw Factory Brenn // Saw exists also in Ostrel and TK-31\n"
+                  "    Ex: load Saw \"\" Brenn // the bank is deduced\n"},
+    {"help midi", "midi message :\n    Send any kind of MIDI message.\n"
+                  "    message : any list of hex digits. spaces are removed.\n"
+                  "    See also the 'note' and 'cc' commands for simpler midi messages.\n"
+                  "    Ex: midi 90 3c 40 // note on C3 velo 64\n"
+                  "    Ex: midi b0007f // CC 0 (mod wheel) to 127\n"
+                  "    Ex: midi f0 ... f7 // sysex \n"},
+    {"help import", "import path_to_file :\n    Import a preset/bank.\n"
+                    "    path_to_file must be an absolute path to an exported file on the disk.\n"
+                    "    Ex: import /root/.config/MyBank.ondx // Import ZFV preset or bank\n"},
+    {"help show_macro", "show_macro param_name [depth] :\n"
+                        "    Display the mappings of a macro or mirrored param from the ParamMappingMgr.\n"
+                        "    depth controls the number of nested levels of mappings displayed.\n"
+                        "    Ex: show_macro __Macro1 \n"
+                        "     __Macro1 \n"
+                        "       |-> _Slot1___Macro1\n"
+                        "       |-> _Slot2___Macro1\n"
+                        "    Ex: show_macro __Macro1 2\n"
+                        "     __Macro1 \n"
+                        "       |-> _Slot1___Macro1\n"
+                        "       |     |-> _Slot1_Cutoff\n"
+                        "       |-> _Slot2___Macro1\n"
+                        "             |-> _Slot2_Brightness\n"},
 
     // set
     {"set Cutoff 250", "\"Cutoff\" -> 250.000000 (0.250000n)\n"},
@@ -145,7 +142,8 @@ const std::vector<LineCase> kCommandTable = {
     {"set Cutoff -inf", "Error: incorrect value for param Cutoff: -inf\n"},
     {"set Cutoff nan", "Error: incorrect value for param Cutoff: nan\n"},
     {"set Cutoff 1e999", "Error: incorrect value for param Cutoff: 1e999\n"},
-    {"set Cutoff 2000", "Error: bad mapped value for param Cutoff: 2000.\nShould be between 0.000000 and 1000.000000.\n"},
+    {"set Cutoff 2000",
+     "Error: bad mapped value for param Cutoff: 2000.\nShould be between 0.000000 and 1000.000000.\n"},
     {"set Mode 3", "\"Mode\" -> 3.000000 (1.000000n)\n"},
     {"set Mode 2.9", "\"Mode\" -> 2.900000 (0.666667n)\n"},
     {"set Mode -0.5", "\"Mode\" -> -0.500000 (0.000000n)\n"},
@@ -160,9 +158,11 @@ const std::vector<LineCase> kCommandTable = {
     {"set Cutoff 0.5n Nope 1", "\"Cutoff\" -> 0.500000nError: invalid parameter name: Nope\n"},
     {"set \"\" 1", "Error: empty argument.\n"},
     {"set Cutoff \"\"", "Error: empty argument.\n"},
-    {"set Cutoff", "Error: incorrect number of arguments in command 'set'.\nusage: set param value [param value ...] :"},
+    {"set Cutoff",
+     "Error: incorrect number of arguments in command 'set'.\nusage: set param value [param value ...] :"},
     {"set", "Error: incorrect number of arguments in command 'set'.\nusage: set param value [param value ...] :"},
-    {"set  Cutoff 1", "Error: incorrect number of arguments in command 'set'.\nusage: set param value [param value ...] :"},
+    {"set  Cutoff 1",
+     "Error: incorrect number of arguments in command 'set'.\nusage: set param value [param value ...] :"},
     {"set2 a", "Error: incorrect number of arguments in command 'set2'.\nusage: set2 param value [param value ...] :"},
     {"set1 Brightness 0.5n", "Error: invalid parameter name: Brightness\n"},
     {"set2 Brightness 0.5n", "\"Brightness\" -> 0.500000n"},
@@ -203,7 +203,8 @@ const std::vector<LineCase> kCommandTable = {
     {"load1 Ondi", "Error: can't load an Ondine preset in a part."},
     {"load Ondi", ""},
     {"load", "Error: incorrect number of arguments in command 'load'.\nusage: load preset [bank] [instrument]"},
-    {"load2 a b c d", "Error: incorrect number of arguments in command 'load2'.\nusage: load2 preset [bank] [instrument]"},
+    {"load2 a b c d",
+     "Error: incorrect number of arguments in command 'load2'.\nusage: load2 preset [bank] [instrument]"},
 
     // import
     {"import", "Error: incorrect number of arguments in command 'import'.\nusage:\nimport path_to_file :"},
@@ -224,18 +225,16 @@ const std::vector<LineCase> kCommandTable = {
     // show_macro
     {"show_macro __Macro1",
      "__Macro1 (0.250000n)\n  |-> _Slot1___Macro1 (-1.000000n)\n  |-> _Slot2___Macro1 (-1.000000n)\n"},
-    {"show_macro __Macro1 2",
-     "__Macro1 (0.250000n)\n"
-     "  |-> _Slot1___Macro1 (-1.000000n)\n"
-     "  |     |-> _Slot1_Cutoff (-1.000000n)\n"
-     "  |-> _Slot2___Macro1 (-1.000000n)\n"
-     "        |-> _Slot2_Brightness (-1.000000n)\n"},
-    {"show_macro __Macro1 3",
-     "__Macro1 (0.250000n)\n"
-     "  |-> _Slot1___Macro1 (-1.000000n)\n"
-     "  |     |-> _Slot1_Cutoff (-1.000000n) -> empty\n"
-     "  |-> _Slot2___Macro1 (-1.000000n)\n"
-     "        |-> _Slot2_Brightness (-1.000000n) -> empty\n"},
+    {"show_macro __Macro1 2", "__Macro1 (0.250000n)\n"
+                              "  |-> _Slot1___Macro1 (-1.000000n)\n"
+                              "  |     |-> _Slot1_Cutoff (-1.000000n)\n"
+                              "  |-> _Slot2___Macro1 (-1.000000n)\n"
+                              "        |-> _Slot2_Brightness (-1.000000n)\n"},
+    {"show_macro __Macro1 3", "__Macro1 (0.250000n)\n"
+                              "  |-> _Slot1___Macro1 (-1.000000n)\n"
+                              "  |     |-> _Slot1_Cutoff (-1.000000n) -> empty\n"
+                              "  |-> _Slot2___Macro1 (-1.000000n)\n"
+                              "        |-> _Slot2_Brightness (-1.000000n) -> empty\n"},
     {"show_macro __Macro1 0", "__Macro1 (0.250000n)\n"},
     {"show_macro __Macro1 -4", "__Macro1 (0.250000n)\n"},
     {"show_macro __Macro1 x", "Error: bad 'depth' argument in command 'show_macro'. Integer expected."},
@@ -353,8 +352,8 @@ TEST_F(RemoteCommands, SetSendsTheNormalizedValueThroughTheEditPath)
     Run("set Hidden 0.5");
     ASSERT_EQ(mHost.mEdits.size(), 6u);
     const std::vector<std::tuple<int, Veloran::WrapperLib::ParamId, float>> expected = {
-        {2, 0, 0.25f},          {2, 2, 1.0f},         {2, 1000000, 0.75f},
-        {2, 1000000, 0.75f},    {2, 2000000, 0.5f},   {2, 0x80000000u, 0.5f}};
+        {2, 0, 0.25f},       {2, 2, 1.0f},       {2, 1000000, 0.75f},
+        {2, 1000000, 0.75f}, {2, 2000000, 0.5f}, {2, 0x80000000u, 0.5f}};
     EXPECT_EQ(mHost.mEdits, expected);
 }
 
@@ -500,13 +499,12 @@ TEST_F(RemoteCommands, MappingCyclesAndHugeDepthsStayBounded)
 {
     mHost.mMappings[1000000] = {5};
     const std::string reply = Run("show_macro __Macro1 2147483647");
-    EXPECT_EQ(reply,
-              "__Macro1 (0.250000n)\n"
-              "  |-> _Slot1___Macro1 (-1.000000n)\n"
-              "  |     |-> _Slot1_Cutoff (-1.000000n)\n"
-              "  |           |-> __Macro1 (0.250000n)\n"
-              "  |-> _Slot2___Macro1 (-1.000000n)\n"
-              "        |-> _Slot2_Brightness (-1.000000n) -> empty\n");
+    EXPECT_EQ(reply, "__Macro1 (0.250000n)\n"
+                     "  |-> _Slot1___Macro1 (-1.000000n)\n"
+                     "  |     |-> _Slot1_Cutoff (-1.000000n)\n"
+                     "  |           |-> __Macro1 (0.250000n)\n"
+                     "  |-> _Slot2___Macro1 (-1.000000n)\n"
+                     "        |-> _Slot2_Brightness (-1.000000n) -> empty\n");
     // A long chain is cut at the depth limit.
     for (Veloran::WrapperLib::ParamId id = 100; id < 200; ++id)
         mHost.mMappings[id] = {id + 1};
@@ -520,13 +518,13 @@ TEST_F(RemoteCommands, VeryLongLinesAreRefused)
     const std::string line = "get " + std::string(RemoteController::kMaxLineLength, 'a');
     EXPECT_EQ(Run(line), "Error: command line too long (more than 65536 bytes).");
     const std::string justFits = "get " + std::string(RemoteController::kMaxLineLength - 4, 'a');
-    EXPECT_EQ(Run(justFits), "Error: invalid parameter name: " + std::string(RemoteController::kMaxLineLength - 4, 'a') + "\n");
+    EXPECT_EQ(Run(justFits),
+              "Error: invalid parameter name: " + std::string(RemoteController::kMaxLineLength - 4, 'a') + "\n");
 }
 
 TEST_F(RemoteCommands, TokenizerKeepsQuotedSpacesAndEmptyWords)
 {
-    EXPECT_EQ(RemoteController::Tokenize("load \"Mystic Pluck\""),
-              (std::vector<std::string>{"load", "Mystic Pluck"}));
+    EXPECT_EQ(RemoteController::Tokenize("load \"Mystic Pluck\""), (std::vector<std::string>{"load", "Mystic Pluck"}));
     EXPECT_EQ(RemoteController::Tokenize("a  b"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(RemoteController::Tokenize("  "), (std::vector<std::string>{"", "", ""}));
     EXPECT_EQ(RemoteController::Tokenize(""), (std::vector<std::string>{}));

@@ -68,7 +68,8 @@ TEST_F(ConsoleOverSocket, ClientSendsALineAndGetsTheReply)
     NamedPipeClient client("tool", kName, nullptr, 3000, true);
     ASSERT_TRUE(client.IsConnected());
     EXPECT_EQ(Ask(client, "get Cutoff"), Wire("Cutoff: 500.000000(0.500000)\n"));
-    EXPECT_EQ(Ask(client, "set Cutoff 0.5n \"Master Volume\" 0.3n"), "\"Cutoff\" -> 0.500000n\"Master Volume\" -> 0.300000n");
+    EXPECT_EQ(Ask(client, "set Cutoff 0.5n \"Master Volume\" 0.3n"),
+              "\"Cutoff\" -> 0.500000n\"Master Volume\" -> 0.300000n");
     EXPECT_EQ(Ask(client, ""), "Error: empty command");
     EXPECT_EQ(Ask(client, "load Nothing"), "Error: preset not found.");
     EXPECT_EQ(Ask(client, "--complete 0 se"), "set\nset1\nset2");

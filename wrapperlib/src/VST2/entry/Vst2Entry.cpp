@@ -12,8 +12,7 @@ extern "C" SMTG_EXPORT_SYMBOL AEffect* VSTPluginMain(HostCallback hostCallback)
 {
     // A host that gives no VST version gets no effect, before the factory
     // is even made.
-    if (!hostCallback ||
-        hostCallback(nullptr, Veloran::WrapperLib::Vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+    if (!hostCallback || hostCallback(nullptr, Veloran::WrapperLib::Vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
     // The adapter keeps its own reference to the factory.
     Steinberg::IPtr<Steinberg::IPluginFactory> factory = Steinberg::owned(GetPluginFactory());

@@ -49,7 +49,7 @@ class FakeComponent : public IComponent,
                       public IVst2NksLink,
                       public IUnitInfo
 {
-  public:
+public:
     static inline FakeComponent* sLast = nullptr;
     static inline int sAlive = 0;
     static inline bool sWithNksLink = false;
@@ -78,8 +78,8 @@ class FakeComponent : public IComponent,
     // FUnknown
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
     {
-        const bool controllerSide = FUnknownPrivate::iidEqual(iid, IEditController::iid) ||
-                                    FUnknownPrivate::iidEqual(iid, IMidiMapping::iid);
+        const bool controllerSide =
+            FUnknownPrivate::iidEqual(iid, IEditController::iid) || FUnknownPrivate::iidEqual(iid, IMidiMapping::iid);
         const bool processorSide =
             FUnknownPrivate::iidEqual(iid, IComponent::iid) || FUnknownPrivate::iidEqual(iid, IAudioProcessor::iid);
         if (sSplit && ((isController && processorSide) || (!isController && controllerSide)))
@@ -209,7 +209,10 @@ class FakeComponent : public IComponent,
         arr = SpeakerArr::kStereo;
         return kResultOk;
     }
-    tresult PLUGIN_API canProcessSampleSize(int32 size) override { return size == kSample32 ? kResultOk : kResultFalse; }
+    tresult PLUGIN_API canProcessSampleSize(int32 size) override
+    {
+        return size == kSample32 ? kResultOk : kResultFalse;
+    }
     uint32 PLUGIN_API getLatencySamples() override { return 12; }
     tresult PLUGIN_API setupProcessing(ProcessSetup& setup) override
     {
@@ -400,7 +403,10 @@ class FakeComponent : public IComponent,
         CopyWide(name, names[index]);
         return kResultOk;
     }
-    tresult PLUGIN_API getProgramInfo(ProgramListID, int32, Steinberg::Vst::CString, String128) override { return kResultFalse; }
+    tresult PLUGIN_API getProgramInfo(ProgramListID, int32, Steinberg::Vst::CString, String128) override
+    {
+        return kResultFalse;
+    }
     tresult PLUGIN_API hasProgramPitchNames(ProgramListID, int32) override { return kResultFalse; }
     tresult PLUGIN_API getProgramPitchName(ProgramListID, int32, int16, String128) override { return kResultFalse; }
     UnitID PLUGIN_API getSelectedUnit() override { return kRootUnitId; }
@@ -439,7 +445,7 @@ class FakeComponent : public IComponent,
     std::vector<Block> blocks;
     double mValues[4] = {0.5, 0.25, 0.0, 0.0};
 
-  private:
+private:
     static int Slot(ParamID id) { return id == 0 ? 0 : id == 7 ? 1 : id == 100 ? 2 : 3; }
     static std::string ReadAll(IBStream* stream)
     {
@@ -456,7 +462,7 @@ class FakeComponent : public IComponent,
 
 class FakeFactory : public IPluginFactory2
 {
-  public:
+public:
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
     {
         if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, IPluginFactory::iid) ||
@@ -550,7 +556,8 @@ struct FakeHost
             return std::strcmp(static_cast<const char*>(ptr), kVst2NksHostCapability) == 0 ? host.nksAnswer : 0;
         case audioMasterGetTime:
             return host.giveTime ? reinterpret_cast<VstIntPtr>(&host.time) : 0;
-        default: {
+        default:
+        {
             std::lock_guard<std::mutex> lock(host.mutex);
             host.calls.push_back({opcode, index, opt});
             return 0;
@@ -561,7 +568,7 @@ struct FakeHost
 
 class Vst2AdapterTest : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         FakeHost::sCurrent = &mHost;
@@ -584,8 +591,7 @@ class Vst2AdapterTest : public ::testing::Test
         mEffect = Vst2CreateEffect(&FakeHost::Callback, &mFactory);
         return mEffect;
     }
-    VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f)
+    VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
     {
         const VstIntPtr result = mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
         if (opcode == effClose)
@@ -768,8 +774,12 @@ TEST_F(Vst2AdapterTest, TextHelpers)
         VstInt32 packed;
     };
     const Case cases[] = {
-        {"1.0.0.3538", 16777426}, {"2.3.4.5", (2 << 24) + (3 << 16) + (4 << 8) + 5},
-        {"1.2", (1 << 24) + (2 << 16)}, {"", 1 << 24}, {"x.y", 1 << 24}, {"1.0.300.256", (1 << 24) + (44 << 8)},
+        {"1.0.0.3538", 16777426},
+        {"2.3.4.5", (2 << 24) + (3 << 16) + (4 << 8) + 5},
+        {"1.2", (1 << 24) + (2 << 16)},
+        {"", 1 << 24},
+        {"x.y", 1 << 24},
+        {"1.0.300.256", (1 << 24) + (44 << 8)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Vst2PackVendorVersion(c.text), c.packed) << c.text;
@@ -867,7 +877,8 @@ TEST_F(Vst2AdapterTest, MidiEventsReachTheComponent)
         VstInt32 numEvents;
         VstIntPtr reserved;
         VstEvent* events[7];
-    } list{7, 0,
+    } list{7,
+           0,
            {reinterpret_cast<VstEvent*>(&noteOn), reinterpret_cast<VstEvent*>(&noteOff),
             reinterpret_cast<VstEvent*>(&zeroVelocity), reinterpret_cast<VstEvent*>(&controller),
             reinterpret_cast<VstEvent*>(&unmapped), reinterpret_cast<VstEvent*>(&bend),
@@ -976,9 +987,8 @@ TEST_F(Vst2AdapterTest, BadChunksChangeNothing)
 
     // A state the component refuses answers 0.
     const std::vector<std::uint8_t> refused = WriteVst2EffectChunk({{'n', 'o'}, {'n', 'o'}});
-    EXPECT_EQ(Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(refused.size()),
-                       const_cast<std::uint8_t*>(refused.data())),
-              0);
+    EXPECT_EQ(
+        Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(refused.size()), const_cast<std::uint8_t*>(refused.data())), 0);
 }
 
 TEST_F(Vst2AdapterTest, ComponentEditsReachTheHost)

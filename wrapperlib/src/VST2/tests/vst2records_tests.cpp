@@ -95,8 +95,13 @@ Bytes ChunkProgram(const std::string& name, const std::string& chunk)
 Bytes ParamBank(const std::vector<Bytes>& programs, std::uint32_t formatVersion = 1)
 {
     Bytes b;
-    b.Magic("CcnK").Int(0).Magic("FxBk").Int(formatVersion).Magic("Tkrn").Int(7).Int(
-        static_cast<std::uint32_t>(programs.size()));
+    b.Magic("CcnK")
+        .Int(0)
+        .Magic("FxBk")
+        .Int(formatVersion)
+        .Magic("Tkrn")
+        .Int(7)
+        .Int(static_cast<std::uint32_t>(programs.size()));
     if (formatVersion >= 2)
         b.Int(1).Zeros(124);
     else if (formatVersion == 1)
@@ -133,8 +138,8 @@ std::vector<GoodBank> GoodBanks()
         {"chunk bank, format 0: size right after the count", ChunkBank(0, 1, kArchive), kArchive, 0, 0, false},
         {"parameter bank of two programs",
          ParamBank({ParamProgram("One", {0.25f, 0.5f}), ParamProgram("Two", {1.0f, 0.0f})}), "", 2, 0, false},
-        {"parameter bank, format 2, with a chunk program",
-         ParamBank({ChunkProgram("Chunky", "abc")}, 2), "", 1, 1, false},
+        {"parameter bank, format 2, with a chunk program", ParamBank({ChunkProgram("Chunky", "abc")}, 2), "", 1, 1,
+         false},
     };
 }
 
@@ -157,7 +162,8 @@ TEST(Vst2Records, ReadsGoodBanks)
 
 TEST(Vst2Records, ReadsProgramsOfAParameterBank)
 {
-    const Bytes bytes = ParamBank({ParamProgram("One", {0.25f, 0.5f}), ChunkProgram("A name of exactly 28 chars..", "xyz")});
+    const Bytes bytes =
+        ParamBank({ParamProgram("One", {0.25f, 0.5f}), ChunkProgram("A name of exactly 28 chars..", "xyz")});
     const auto bank = ReadVst2Bank(bytes.data.data(), bytes.data.size());
     ASSERT_TRUE(bank);
     ASSERT_EQ(bank->programs.size(), 2u);
@@ -419,10 +425,9 @@ TEST(Vst2StateLoader, RefusesNullAndForeignStreams)
 // A stream that delivers fewer bytes than asked.
 class ShortReadStream : public Vst2ReadStream
 {
-  public:
+public:
     using Vst2ReadStream::Vst2ReadStream;
-    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
-                                       Steinberg::int32* numBytesRead) override
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
     {
         return Vst2ReadStream::read(buffer, numBytes > 4 ? numBytes / 2 : numBytes, numBytesRead);
     }

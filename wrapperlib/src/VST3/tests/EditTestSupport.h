@@ -203,8 +203,8 @@ protected:
     {
         InstrumentParamDesc& descriptions = InstrumentDescBuilder::Get(mInstrument);
         const ParamId id = Id(name);
-        ParameterDescriptorList& list = IsInternalParamId(id) ? descriptions.mInternalParamDescriptors
-                                                              : descriptions.mVstParamDescriptors;
+        ParameterDescriptorList& list =
+            IsInternalParamId(id) ? descriptions.mInternalParamDescriptors : descriptions.mVstParamDescriptors;
         return list[GetParamIdIndex(id)];
     }
     // On the message thread, as the host's and the editor's calls arrive.

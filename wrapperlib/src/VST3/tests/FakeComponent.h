@@ -56,8 +56,8 @@ public:
         return Add(std::move(descriptor), internal);
     }
 
-    ParameterDescriptor& AddDiscrete(const std::string& name, const std::vector<std::string>& items,
-                                     float defaultValue, bool internal = false)
+    ParameterDescriptor& AddDiscrete(const std::string& name, const std::vector<std::string>& items, float defaultValue,
+                                     bool internal = false)
     {
         ParameterDescriptor descriptor = MakeDescriptor(name);
         descriptor.mType = kParamTypeDiscrete;
@@ -74,8 +74,7 @@ public:
         return Add(std::move(descriptor), internal);
     }
 
-    ParameterDescriptor& AddData(const std::string& name, const std::vector<std::uint8_t>& bytes,
-                                 bool internal = true)
+    ParameterDescriptor& AddData(const std::string& name, const std::vector<std::uint8_t>& bytes, bool internal = true)
     {
         ParameterDescriptor descriptor = MakeDescriptor(name);
         descriptor.mType = kParamTypeContinuous;
@@ -201,7 +200,10 @@ public:
     void ClearLastSelectedParameterId() override {}
     ParamId MIDICCAssignmentParamChanged() override { return 0xFFFFFFFFu; }
 
-    void beginEdit(ChangeSource source, ParamId id) override { mEditCalls.push_back({EditCall::kBegin, source, id, {}}); }
+    void beginEdit(ChangeSource source, ParamId id) override
+    {
+        mEditCalls.push_back({EditCall::kBegin, source, id, {}});
+    }
     void endEdit(ChangeSource source, ParamId id) override { mEditCalls.push_back({EditCall::kEnd, source, id, {}}); }
 
     bool performEdit(ChangeSource source, ParamId id, ParamValue value) override
@@ -397,12 +399,11 @@ private:
         const std::uint32_t slot = GetParamIdSlot(id);
         if (id == 0xFFFFFFFFu || slot >= kSlotCount || mSlots[slot].mInstrument == 0)
             return nullptr;
-        InstrumentParamDesc* desc =
-            CSingleton<InstrumentParamDescArray>::GetInstance()->Find(mSlots[slot].mInstrument);
+        InstrumentParamDesc* desc = CSingleton<InstrumentParamDescArray>::GetInstance()->Find(mSlots[slot].mInstrument);
         if (desc == nullptr)
             return nullptr;
-        ParameterDescriptorList& list = IsInternalParamId(id) ? desc->mInternalParamDescriptors
-                                                              : desc->mVstParamDescriptors;
+        ParameterDescriptorList& list =
+            IsInternalParamId(id) ? desc->mInternalParamDescriptors : desc->mVstParamDescriptors;
         const std::uint32_t index = GetParamIdIndex(id);
         return index < list.size() ? &list[index] : nullptr;
     }

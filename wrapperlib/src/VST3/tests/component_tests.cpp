@@ -1,7 +1,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
-#include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "basictools/Resources.h"
+#include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -84,8 +84,13 @@ TEST_F(ComponentTest, ValueReads)
     {
         ParamId mId;
         float mExpected;
-    } cases[] = {{0xFFFFFFFFu, -1.0f}, {3000000u, -1.0f}, {2u, 0.5f}, {1000003u, 0.75f},
-                 {0x80000002u, 0.2f},  {Id("Data"), -1.0f}, {0x80000000u + 999999u, -1.0f}};
+    } cases[] = {{0xFFFFFFFFu, -1.0f},
+                 {3000000u, -1.0f},
+                 {2u, 0.5f},
+                 {1000003u, 0.75f},
+                 {0x80000002u, 0.2f},
+                 {Id("Data"), -1.0f},
+                 {0x80000000u + 999999u, -1.0f}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(mComponent->GetParamValue(c.mId), c.mExpected) << c.mId;
     bool mark = true;
@@ -143,8 +148,10 @@ TEST_F(ComponentTest, NamedParameterFlags)
 {
     InstrumentDescBuilder builder(InstrumentDescBuilder::Get(mInstrument));
     builder.AddContinuous("PresetOnly", 0.7f).mFlags = kParamFlagSavedInPreset;
-    builder.AddContinuous("MacroOnly", 0.7f).mFlags = kParamFlagSavedInPreset | kParamFlagSavedInPresetIfUserChangeMacro;
-    builder.AddContinuous("Reset", 0.1f).mFlags = kParamFlagResetOnLoad | kParamFlagOptimizeSave | kParamFlagSavedInState;
+    builder.AddContinuous("MacroOnly", 0.7f).mFlags =
+        kParamFlagSavedInPreset | kParamFlagSavedInPresetIfUserChangeMacro;
+    builder.AddContinuous("Reset", 0.1f).mFlags =
+        kParamFlagResetOnLoad | kParamFlagOptimizeSave | kParamFlagSavedInState;
     float out = -5.0f;
     EXPECT_TRUE(mComponent->IsNamedParamSavedInPresetOnly("PresetOnly", out, mInstrument));
     EXPECT_FLOAT_EQ(out, 0.7f);
@@ -185,8 +192,8 @@ TEST(ComponentHelpers, HostFamilyCodes)
     {
         int mHost;
         int mFamily;
-    } cases[] = {{1, 1}, {4, 1}, {7, 2},  {15, 3}, {22, 4}, {27, 4}, {11, 5}, {12, 5}, {38, 6},
-                 {13, 7}, {18, 8}, {16, 9}, {21, 10}, {0, 0}, {10, 0}, {14, 0}, {28, 0}};
+    } cases[] = {{1, 1},  {4, 1},  {7, 2},  {15, 3},  {22, 4}, {27, 4}, {11, 5}, {12, 5}, {38, 6},
+                 {13, 7}, {18, 8}, {16, 9}, {21, 10}, {0, 0},  {10, 0}, {14, 0}, {28, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(HostFamilyFromHostNumber(c.mHost), c.mFamily) << c.mHost;
 }
@@ -232,8 +239,8 @@ TEST(ComponentHelpers, HostNameTestsAndLivingCount)
 
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
-#include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "base/source/updatehandler.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 
 namespace Veloran::WrapperLib
 {

@@ -28,8 +28,7 @@ using Testing::InstrumentDescBuilder;
 
 // An action the product component builds for its own element.
 class ProductAction final : public IParamAction
-{
-};
+{};
 
 class ActionsComponent final : public BaseController
 {
@@ -78,10 +77,7 @@ protected:
 
     static void OnMessageThread(const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); }
 
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(mFolder / name) << text;
-    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(mFolder / name) << text; }
     static std::string Forcer(const std::string& param, const std::string& value)
     {
         return "<param_forcer val=\"" + value + "\"><multiple_params param=\"" + param + "\"/></param_forcer>";
@@ -122,7 +118,10 @@ protected:
         return {forcer->GetParams(), forcer->GetForcedValue()};
     }
     using Forced = std::pair<std::vector<ParamId>, float>;
-    std::size_t Listeners(const std::string& name) { return mComponent->GetParameterNotifier().GetNbListeners(Id(name)); }
+    std::size_t Listeners(const std::string& name)
+    {
+        return mComponent->GetParameterNotifier().GetNbListeners(Id(name));
+    }
 
     std::filesystem::path mFolder;
     std::uint32_t mInstrument = 0;
@@ -138,9 +137,8 @@ TEST_F(ComponentActionsTest, ConstantsAndIncludesCreateActionsInDocumentOrder)
                               "<double name=\"HALF\" value=\"1 / 2\"/>"
                               "</constants>"
                               "<constants><string name=\"IGNORED\" value=\"C\"/></constants>" +
-                                  Forcer("FIRST", "0.5") +
-                                  "<xmlfile_actions filename=\"INCLUDED\"/>" + Forcer("LATER", "0.25") +
-                                  "<product_action/></rootnode>");
+                                  Forcer("FIRST", "0.5") + "<xmlfile_actions filename=\"INCLUDED\"/>" +
+                                  Forcer("LATER", "0.25") + "<product_action/></rootnode>");
     // The included file's constants stay for the rest of the including file.
     Write("Test_more.xml", "<rootnode><constants><string name=\"LATER\" value=\"C\"/></constants>" +
                                Forcer("B", "0.75") + "</rootnode>");
@@ -178,7 +176,8 @@ TEST_F(ComponentActionsTest, FaultsRaiseTheirMessagesAndKeepWhatWasCreated)
         {"constant without value", "<rootnode><constants><double name=\"X\"/></constants></rootnode>",
          "Attribute (value) required not defined", 0},
         {"constant names overlap",
-         "<rootnode><constants><double name=\"a\" value=\"1\"/><double name=\"ab\" value=\"2\"/></constants></rootnode>",
+         "<rootnode><constants><double name=\"a\" value=\"1\"/><double name=\"ab\" "
+         "value=\"2\"/></constants></rootnode>",
          "Conflict in constant names (one is a substring of the other): ab vs a ", 0},
         {"limiter for slot 5", "<rootnode><poly_limiter slot_id=\"5\"/></rootnode>",
          "[PolyLimiter] slot_id out of range: 5 (slots 0 to 2)", 0},
@@ -221,22 +220,22 @@ TEST_F(ComponentActionsTest, ConstantsDeclaredTwiceKeepTheFirst)
     EXPECT_EQ(ForcerAt(0), (Forced{{Id("A")}, 0.5f}));
     Write("Test_actions.xml", "<rootnode><constants><string name=\"P\" value=\"A\"/><string name=\"P\" value=\"B\"/>"
                               "</constants></rootnode>");
-    EXPECT_NE(Read().find("Conflict in constant names (one is a substring of the other): P vs P "),
-              std::string::npos);
+    EXPECT_NE(Read().find("Conflict in constant names (one is a substring of the other): P vs P "), std::string::npos);
 }
 
 TEST_F(ComponentActionsTest, IncludeLoopsAreRefused)
 {
     // A file that includes itself, two that include each other, and a chain
     // longer than the depth limit.
-    Write("Test_actions.xml", "<rootnode>" + Forcer("A", "0.5") +
-                                  "<xmlfile_actions filename=\"Test_actions.xml\"/></rootnode>");
+    Write("Test_actions.xml",
+          "<rootnode>" + Forcer("A", "0.5") + "<xmlfile_actions filename=\"Test_actions.xml\"/></rootnode>");
     std::string error = Read();
     EXPECT_EQ(error.rfind("Action file includes itself: ", 0), 0u) << error;
     EXPECT_EQ(ActionCount(), 1u);
 
     Write("Test_actions.xml", "<rootnode><xmlfile_actions filename=\"Other.xml\"/></rootnode>");
-    Write("Other.xml", "<rootnode>" + Forcer("B", "0.5") + "<xmlfile_actions filename=\"Test_actions.xml\"/></rootnode>");
+    Write("Other.xml",
+          "<rootnode>" + Forcer("B", "0.5") + "<xmlfile_actions filename=\"Test_actions.xml\"/></rootnode>");
     error = Read();
     EXPECT_EQ(error.rfind("Action file includes itself: ", 0), 0u) << error;
     EXPECT_EQ(ActionCount(), 1u);
@@ -257,8 +256,8 @@ TEST_F(ComponentActionsTest, IncludeLoopsAreRefused)
 
 TEST_F(ComponentActionsTest, MissingIncludesAreSkippedAndEscapingNamesRefused)
 {
-    Write("Test_actions.xml", "<rootnode><xmlfile_actions filename=\"missing.xml\"/>" + Forcer("A", "0.5") +
-                                  "</rootnode>");
+    Write("Test_actions.xml",
+          "<rootnode><xmlfile_actions filename=\"missing.xml\"/>" + Forcer("A", "0.5") + "</rootnode>");
     EXPECT_EQ(Read(), "");
     EXPECT_EQ(ActionCount(), 1u);
     for (const char* name : {"../outside.xml", "/etc/passwd"})

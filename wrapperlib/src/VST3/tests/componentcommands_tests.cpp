@@ -128,11 +128,11 @@ protected:
     {
         mInstrument = InstrumentDescBuilder::CreateInstrument();
         InstrumentDescBuilder builder(InstrumentDescBuilder::Get(mInstrument));
-        for (const char* name : {"Select Preset Timeout", "Browse Preset", "Validate Preset", "Browse Filter",
-                                 "Validate Filter", "Select Multi Filter", "Clear Filters", "Previous Preset",
-                                 "Next Preset", "HW Controller Shift", "Oct Minus", "Oct Plus",
-                                 "Select TrelvoMk2 Filter", "Active Filter Preset", "Active Filter Category",
-                                 "Browse Back", "Cutoff"})
+        for (const char* name :
+             {"Select Preset Timeout", "Browse Preset", "Validate Preset", "Browse Filter", "Validate Filter",
+              "Select Multi Filter", "Clear Filters", "Previous Preset", "Next Preset", "HW Controller Shift",
+              "Oct Minus", "Oct Plus", "Select TrelvoMk2 Filter", "Active Filter Preset", "Active Filter Category",
+              "Browse Back", "Cutoff"})
             builder.AddContinuous(name, 0.0f);
         for (const char* name : {"MIDI Assign", "EnableAccessibility", "MultiCore", "MPE_Enabled", "LatencyUpdated",
                                  "Split Point", "Split Mode", "Bass On/Off", "Grey Keys", "MIDI Mode", "Lower Split",
@@ -169,10 +169,7 @@ protected:
     {
         return InstrumentDescBuilder(InstrumentDescBuilder::Get(mInstrument)).IdOf(name);
     }
-    void Edit(ChangeSource origin, const std::string& name, float value)
-    {
-        EditId(origin, Id(name), value);
-    }
+    void Edit(ChangeSource origin, const std::string& name, float value) { EditId(origin, Id(name), value); }
     // A raw controller value (6) is never stored: its edit answers false.
     void EditId(ChangeSource origin, ParamId id, float value)
     {
@@ -266,8 +263,7 @@ TEST_F(CommandsTest, KeyStatesAndColoursGoToTheNksHost)
     mComponent->BaseController::SendKeyColourToHost(127, 6);
     mComponent->BaseController::SendKeyColourToHost(128, 6);
     mComponent->GetNksHostNotifier().SetVst3HostInterface(nullptr);
-    const std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> expected = {{19, {4, 1}},
-                                                                                      {20, {127, 6}}};
+    const std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> expected = {{19, {4, 1}}, {20, {127, 6}}};
     EXPECT_EQ(host.mMessages, expected);
 }
 
@@ -435,10 +431,9 @@ TEST_F(CommandsTest, HostRestartsOnMpeAndLatencyChanges)
     Edit(0, "LatencyUpdated", 1.0f);
     Edit(0, "LatencyUpdated", 0.0f);
     Edit(0, "LatencyUpdated", 0.7f);
-    EXPECT_EQ(handler.mRestarts,
-              (std::vector<Steinberg::int32>{Steinberg::Vst::kMidiCCAssignmentChanged,
-                                             Steinberg::Vst::kMidiCCAssignmentChanged,
-                                             Steinberg::Vst::kLatencyChanged, Steinberg::Vst::kLatencyChanged}));
+    EXPECT_EQ(handler.mRestarts, (std::vector<Steinberg::int32>{
+                                     Steinberg::Vst::kMidiCCAssignmentChanged, Steinberg::Vst::kMidiCCAssignmentChanged,
+                                     Steinberg::Vst::kLatencyChanged, Steinberg::Vst::kLatencyChanged}));
     // The handler lives on this test's stack.
     mComponent->setComponentHandler(nullptr);
 }
@@ -588,10 +583,10 @@ protected:
 
         mInstrument = InstrumentDescBuilder::CreateInstrument();
         InstrumentDescBuilder builder(InstrumentDescBuilder::Get(mInstrument));
-        for (const char* name : {"Select Preset Timeout", "Browse Preset", "Validate Preset", "Browse Filter",
-                                 "Validate Filter", "Select Multi Filter", "Clear Filters", "Previous Preset",
-                                 "Next Preset", "HW Controller Shift", "Select TrelvoMk2 Filter",
-                                 "Active Filter Preset", "Active Filter Category", "Browse Back"})
+        for (const char* name :
+             {"Select Preset Timeout", "Browse Preset", "Validate Preset", "Browse Filter", "Validate Filter",
+              "Select Multi Filter", "Clear Filters", "Previous Preset", "Next Preset", "HW Controller Shift",
+              "Select TrelvoMk2 Filter", "Active Filter Preset", "Active Filter Category", "Browse Back"})
             builder.AddContinuous(name, 0.0f);
         builder.AddDiscrete("MIDI Controller", {"Generic MIDI Controller", "Fixed Surface"}, 0.0f, true);
         builder.AddDiscrete("Hardware TrelvoMk2 Filter Display", {"Types", "Banks"}, 0.0f, true);
@@ -673,13 +668,13 @@ TEST_F(BrowserCommandsTest, BrowsePresetsShowsAndAnnouncesTheItem)
     Edit(5, "Browse Preset", 65.0f / 127.0f);
     EXPECT_FLOAT_EQ(Value("Browse Preset"), 64.0f / 127.0f);
     ASSERT_EQ(mComponent->mDisplays.size(), 1u);
-    const std::string firstName = BrowserModel().mResults[static_cast<std::size_t>(BrowserModel().mSelectedRow)].mId.mName;
+    const std::string firstName =
+        BrowserModel().mResults[static_cast<std::size_t>(BrowserModel().mSelectedRow)].mId.mName;
     EXPECT_NE(mComponent->mDisplays[0].find(firstName), std::string::npos);
     Edit(5, "Browse Preset", 66.0f / 127.0f);
     const std::string secondName =
         BrowserModel().mResults[static_cast<std::size_t>(BrowserModel().mSelectedRow)].mId.mName;
-    EXPECT_EQ(mComponent->mAnnouncements,
-              (std::vector<std::string>{"Browsing presets, " + firstName, secondName}));
+    EXPECT_EQ(mComponent->mAnnouncements, (std::vector<std::string>{"Browsing presets, " + firstName, secondName}));
     EXPECT_EQ(mStats->mStats, (std::vector<std::string>{"HW|Browse Preset|1", "HW|Browse Preset|1"}));
     // Browsing moves the cursor; nothing is loaded.
     EXPECT_EQ(BrowserModel().mCurrentIndex, -1);
@@ -822,12 +817,13 @@ protected:
     {
         BrowserCommandsTest::SetUp();
         mDefinitions = (mFolder / "controllers.prefmidi.xml").string();
-        std::ofstream(mDefinitions) << "<?xml version=\"1.0\"?>\n<rootnode><defaultcontroller name=\"Generic MIDI Controller\"/>\n"
-                                       "<controller name=\"Generic MIDI Controller\" midiname=\"g\"></controller>\n"
-                                       "<controller name=\"Fixed Surface\" midiname=\"f\" inputname=\"Fixed In\">"
-                                       "<flags fix_browsing_params=\"1\" lock_in_category=\"1\"/></controller>\n"
-                                       "<controller name=\"Trelvo Compact Mk2\" midiname=\"c\"></controller>\n"
-                                       "</rootnode>\n";
+        std::ofstream(mDefinitions)
+            << "<?xml version=\"1.0\"?>\n<rootnode><defaultcontroller name=\"Generic MIDI Controller\"/>\n"
+               "<controller name=\"Generic MIDI Controller\" midiname=\"g\"></controller>\n"
+               "<controller name=\"Fixed Surface\" midiname=\"f\" inputname=\"Fixed In\">"
+               "<flags fix_browsing_params=\"1\" lock_in_category=\"1\"/></controller>\n"
+               "<controller name=\"Trelvo Compact Mk2\" midiname=\"c\"></controller>\n"
+               "</rootnode>\n";
     }
     // The rows the browse cursor visited, from the statistics-free model.
     std::int32_t Cursor() { return BrowserModel().mSelectedRow; }

@@ -1,5 +1,5 @@
-#include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
+#include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,7 @@ using Testing::EditFixture;
 using Testing::ValueRecorder;
 
 class ComponentEditTest : public EditFixture
-{
-};
+{};
 
 // Where an edit of each origin goes.
 TEST_F(ComponentEditTest, ChangeSourcesTable)
@@ -38,26 +37,16 @@ TEST_F(ComponentEditTest, ChangeSourcesTable)
         bool mEngine;
     } cases[] = {
         // origin, id, result, stored, listeners, undo, host, engine
-        {0, vst, true, true, true, false, false, false},
-        {1, vst, true, true, false, false, false, false},
-        {2, vst, true, true, true, false, true, false},
-        {3, vst, true, true, true, true, false, false},
-        {4, vst, true, true, false, false, false, false},
-        {5, vst, true, true, true, false, false, false},
-        {6, vst, false, false, true, false, false, false},
-        {7, vst, true, true, true, false, false, false},
-        {8, vst, true, true, true, false, false, false},
-        {9, vst, true, true, true, false, true, false},
-        {10, vst, true, true, true, true, true, false},
-        {11, vst, true, true, true, true, true, false},
-        {13, vst, true, true, true, true, true, false},
-        {0, internal, true, true, true, false, false, false},
-        {2, internal, true, true, true, false, false, true},
-        {3, internal, true, true, true, true, false, false},
-        {10, internal, true, true, true, true, false, true},
-        {11, internal, true, true, true, true, false, true},
-        {2, slot1Vst, true, true, true, false, false, true},
-        {11, slot1Vst, true, true, true, true, false, true},
+        {0, vst, true, true, true, false, false, false},     {1, vst, true, true, false, false, false, false},
+        {2, vst, true, true, true, false, true, false},      {3, vst, true, true, true, true, false, false},
+        {4, vst, true, true, false, false, false, false},    {5, vst, true, true, true, false, false, false},
+        {6, vst, false, false, true, false, false, false},   {7, vst, true, true, true, false, false, false},
+        {8, vst, true, true, true, false, false, false},     {9, vst, true, true, true, false, true, false},
+        {10, vst, true, true, true, true, true, false},      {11, vst, true, true, true, true, true, false},
+        {13, vst, true, true, true, true, true, false},      {0, internal, true, true, true, false, false, false},
+        {2, internal, true, true, true, false, false, true}, {3, internal, true, true, true, true, false, false},
+        {10, internal, true, true, true, true, false, true}, {11, internal, true, true, true, true, false, true},
+        {2, slot1Vst, true, true, true, false, false, true}, {11, slot1Vst, true, true, true, true, false, true},
     };
     float next = 0.3f;
     for (const auto& c : cases)
@@ -474,7 +463,8 @@ TEST_F(ComponentEditTest, RefreshAndMessagesFromAnotherThreadArePosted)
     ValueRecorder recorder;
     mComponent->RegisterParamListener(slot1, &recorder);
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        std::thread other([&] { mComponent->PostControllerMessage(BaseControllerMessageListener::kRefreshSlot, 2, 0.0f); });
+        std::thread other(
+            [&] { mComponent->PostControllerMessage(BaseControllerMessageListener::kRefreshSlot, 2, 0.0f); });
         other.join();
         // Marked at once, refreshed later on the message thread.
         EXPECT_TRUE(mComponent->IsRefreshPending(1));
@@ -530,8 +520,8 @@ TEST_F(ComponentEditTest, SlotRefreshMarksPresetLoadingAndNotifies)
 #include "basictools/Resources.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 
-#include <filesystem>
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include <filesystem>
 
 namespace Veloran::WrapperLib
 {
@@ -619,8 +609,7 @@ TEST_F(ComponentEditEngineTest, InternalEditReachesTheEngineAndHostVisibleOneThe
 TEST_F(ComponentEditEngineTest, ParameterFlushReachesTheEngineWithTheNextBlock)
 {
     const ParamId cutoff = Id("Filter Cutoff");
-    const auto engineIndex =
-        static_cast<std::uint32_t>(mComponent->GetParamDescriptor(cutoff).mEngineParamIndex);
+    const auto engineIndex = static_cast<std::uint32_t>(mComponent->GetParamDescriptor(cutoff).mEngineParamIndex);
     ASSERT_EQ(mComponent->setActive(true), Steinberg::kResultOk);
     std::vector<float> left(512), right(512);
     float* channels[2] = {left.data(), right.data()};

@@ -115,10 +115,9 @@ TEST_F(LookupTest, LookupsByIdRaiseOrStayQuiet)
         ParamId mId;
         std::string mText;
     };
-    for (const Case& c : {Case{0xFFFFFFFFu, "ParamInterface 4294967295 not found"},
-                          Case{57u, "ParamInterface 57 not found"},
-                          Case{2000000u, "ParamInterface 2000000 not found"},
-                          Case{3000001u, "ParamInterface 3000001 not found"}})
+    for (const Case& c :
+         {Case{0xFFFFFFFFu, "ParamInterface 4294967295 not found"}, Case{57u, "ParamInterface 57 not found"},
+          Case{2000000u, "ParamInterface 2000000 not found"}, Case{3000001u, "ParamInterface 3000001 not found"}})
     {
         EXPECT_EQ(Raised([&] { mComponent->GetParamInterface(c.mId); }), c.mText);
         EXPECT_EQ(Raised([&] { mComponent->RegisterParamListener(c.mId, nullptr); }), c.mText);
@@ -288,11 +287,11 @@ TEST_F(LookupTest, BrowseRemapFollowsTheFilterFocus)
         std::string mFrom;
         std::string mTo;
     };
-    for (const Case& c : {Case{true, "Browse Preset", "Browse Filter"}, Case{true, "Validate Preset", "Validate Filter"},
-                          Case{true, "Browse Filter", "Browse Filter"}, Case{true, "Gain", "Gain"},
-                          Case{false, "Browse Filter", "Browse Preset"},
-                          Case{false, "Validate Filter", "Validate Preset"},
-                          Case{false, "Browse Preset", "Browse Preset"}})
+    for (const Case& c :
+         {Case{true, "Browse Preset", "Browse Filter"}, Case{true, "Validate Preset", "Validate Filter"},
+          Case{true, "Browse Filter", "Browse Filter"}, Case{true, "Gain", "Gain"},
+          Case{false, "Browse Filter", "Browse Preset"}, Case{false, "Validate Filter", "Validate Preset"},
+          Case{false, "Browse Preset", "Browse Preset"}})
     {
         mComponent->mFilterFocus = c.mFocus;
         id = Id(c.mFrom);
@@ -311,8 +310,8 @@ TEST_F(LookupTest, GenericControllerStepsFromTheLastValue)
         float mValue;
         Step mStep;
     };
-    for (const Case& c : {Case{0.4f, {0, 0}}, Case{0.6f, {1, 0}}, Case{0.6f, {1, 0}}, Case{0.3f, {-1, 0}},
-                          Case{0.3f, {-1, 0}}})
+    for (const Case& c :
+         {Case{0.4f, {0, 0}}, Case{0.6f, {1, 0}}, Case{0.6f, {1, 0}}, Case{0.3f, {-1, 0}}, Case{0.3f, {-1, 0}}})
         EXPECT_EQ(mComponent->DecodeRelativeEncoder(id, c.mValue), c.mStep) << c.mValue;
 }
 

@@ -141,7 +141,8 @@ public:
     bool mFailProcessing = false;
 };
 
-template <class F> void OnMessageThread(F&& work)
+template <class F>
+void OnMessageThread(F&& work)
 {
     PluginMessageLoop::GetInstance().RunLocked(std::forward<F>(work));
 }
@@ -171,8 +172,7 @@ protected:
     ComponentMidiTest()
         : mData("XDG_DATA_HOME", (sRoot->Path() / "data").string()),
           mConfig("XDG_CONFIG_HOME", (sRoot->Path() / "config").string())
-    {
-    }
+    {}
     void SetUp() override
     {
         if (sOtherContentLoaded)
@@ -239,7 +239,7 @@ TEST(ComponentMidiRecord, LayoutIsLittleEndianWithTheControllerFlag)
 {
     const auto record = BaseController::MakeAssignmentRecord(0x01020304u, -1, 15, 0.0f, 1.0f, true, true);
     const std::uint8_t expected[24] = {4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF, 15, 0, 0, 0,
-                                       0, 0, 0, 0, 0, 0, 0x80, 0x3F, 1, 1, 0, 0};
+                                       0, 0, 0, 0, 0,    0,    0x80, 0x3F, 1,  1, 0, 0};
     EXPECT_EQ(std::memcmp(record.data(), expected, sizeof expected), 0);
 }
 

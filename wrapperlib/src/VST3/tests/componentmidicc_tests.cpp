@@ -22,9 +22,9 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
-using Testing::InstrumentDescBuilder;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
+using Testing::InstrumentDescBuilder;
 constexpr ParamId kNoId = 0xFFFFFFFFu;
 constexpr std::uint32_t kFirstHelper = 23;
 
@@ -153,10 +153,7 @@ protected:
         return kFirstHelper + static_cast<ParamId>(channel * 130 + controller);
     }
     // Sets a list parameter to one item (of 17).
-    void SetItem(const std::string& name, int item)
-    {
-        Edit(Id(name), (static_cast<float>(item) + 0.5f) / 17.0f);
-    }
+    void SetItem(const std::string& name, int item) { Edit(Id(name), (static_cast<float>(item) + 0.5f) / 17.0f); }
     void Edit(ParamId id, float value)
     {
         PluginMessageLoop::GetInstance().RunLocked(
@@ -236,8 +233,7 @@ TEST_F(MidiControllerTest, ControllersMapToHelpersThroughTheChannelFilter)
         SetItem("MIDI Channel", c.mFilterItem);
         ASSERT_EQ(mComponent->GetMidiChannelFilterIndex(), static_cast<std::uint32_t>(c.mFilterItem));
         Steinberg::Vst::ParamID id = 12345;
-        EXPECT_EQ(Map(c.mBus, c.mChannel, c.mController, id), c.mResult)
-            << c.mChannel << " " << c.mController;
+        EXPECT_EQ(Map(c.mBus, c.mChannel, c.mController, id), c.mResult) << c.mChannel << " " << c.mController;
         if (c.mResult == kResultOk)
         {
             EXPECT_EQ(id, c.mId) << c.mChannel << " " << c.mController;
@@ -379,7 +375,10 @@ TEST_F(MidiControllerTest, RpnAndNrpnSequences)
         {"unknown number", {{0, 101, 0}, {0, 100, 8}, {0, 6, 1}, {0, 38, 1}}, kResultFalse, kNoId, 0.0f},
         {"null RPN", {{0, 101, 127}, {0, 100, 127}, {0, 6, 3}, {0, 38, 3}}, kResultFalse, kNoId, 0.0f},
         {"data entry alone", {{0, 6, 64}, {0, 38, 0}}, kResultOk, kNoId, 0.0f},
-        {"channel change between data bytes", {{0, 101, 0}, {0, 100, 7}, {0, 6, 64}, {2, 38, 0}}, kResultOk, kNoId,
+        {"channel change between data bytes",
+         {{0, 101, 0}, {0, 100, 7}, {0, 6, 64}, {2, 38, 0}},
+         kResultOk,
+         kNoId,
          0.0f},
         {"number after the data", {{0, 6, 64}, {0, 38, 0}, {0, 101, 0}, {0, 100, 7}}, kResultOk, kNoId, 0.0f},
     };
@@ -542,9 +541,7 @@ TEST_F(MidiControllerTest, ProgramChangeLoadsAPresetOfTheMidiSong)
     EXPECT_EQ(Host(Id("VST_ProgramChange_1"), 2.0 / 127.0), kResultOk);
     EXPECT_EQ(mComponent->mPlaylists.mLoaded, (std::vector<std::int32_t>{5, 2}));
     // From a host thread: a filtered one takes the ordinary path at once.
-    std::thread host([&] {
-        EXPECT_EQ(mComponent->setParamNormalized(channel3, 11.0 / 127.0), kResultOk);
-    });
+    std::thread host([&] { EXPECT_EQ(mComponent->setParamNormalized(channel3, 11.0 / 127.0), kResultOk); });
     host.join();
     EXPECT_NEAR(Value(channel3), 11.0f / 127.0f, 1e-6f);
     EXPECT_EQ(mComponent->mPlaylists.mLoaded.size(), 2u);
@@ -635,7 +632,8 @@ TEST_F(MidiControllerTest, MidiLearnRefusals)
     EXPECT_EQ(mComponent->MIDICCAssignmentParamChanged(), kNoId);
     EXPECT_TRUE(mComponent->IsMidiLearnOn());
     // Selecting "MIDI Assign" itself clears the selection.
-    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->SetLastSelectedParameterId(Id("Level"), false, false); });
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { mComponent->SetLastSelectedParameterId(Id("Level"), false, false); });
     EXPECT_EQ(mComponent->MIDICCAssignmentParamChanged(), Id("Level"));
     PluginMessageLoop::GetInstance().RunLocked(
         [&] { mComponent->SetLastSelectedParameterId(Id("MIDI Assign"), false, false); });
@@ -743,7 +741,7 @@ TEST_F(MidiControllerTest, AudioThreadControllersWhileTheMessageThreadEdits)
     const ParamId volume = Id("Volume");
     User().AssignCC(20, 0, static_cast<std::int32_t>(volume), false);
     mComponent->Midi().GetCurrentControllerConfig()->AssignRPN(7, 0, static_cast<std::int32_t>(Id("Level")), false,
-                                                              false);
+                                                               false);
     mComponent->DrainMidiControllerChanges();
     std::atomic<bool> done{false};
     std::atomic<int> blocks{0};
@@ -836,8 +834,7 @@ TEST(ComponentMidiControllers, TheProductInstrumentNamesItsHelpers)
     EXPECT_LT(static_cast<Steinberg::int32>(last), component->getParameterCount());
     for (std::uint32_t channel = 0; channel < 16; ++channel)
     {
-        const auto programChange =
-            component->GetReservedIds().GetReservedVstParamId(0, kReservedVstVSTProgramChange0);
+        const auto programChange = component->GetReservedIds().GetReservedVstParamId(0, kReservedVstVSTProgramChange0);
         ASSERT_TRUE(programChange.has_value());
         Steinberg::Vst::ParameterInfo info{};
         ASSERT_EQ(component->getParameterInfo(static_cast<Steinberg::int32>(*programChange + channel), info),
@@ -871,11 +868,13 @@ TEST(ComponentMidiControllers, TheProductInstrumentNamesItsHelpers)
     Steinberg::Vst::ProcessData data{};
     data.inputParameterChanges = &changes;
     EXPECT_EQ(fresh->process(data), kResultOk);
-    EXPECT_DOUBLE_EQ([&] {
-        for (int i = 0; i < 10000 && fresh->getParamNormalized(first + 9) != 0.75; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return fresh->getParamNormalized(first + 9);
-    }(), 0.75);
+    EXPECT_DOUBLE_EQ(
+        [&] {
+            for (int i = 0; i < 10000 && fresh->getParamNormalized(first + 9) != 0.75; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return fresh->getParamNormalized(first + 9);
+        }(),
+        0.75);
     EXPECT_EQ(fresh->terminate(), kResultOk);
     EXPECT_EQ(fresh->release(), 0u);
     EXPECT_EQ(component->terminate(), kResultOk);

@@ -12,8 +12,8 @@
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
-#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <map>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -168,26 +168,22 @@ protected:
         EXPECT_EQ(component->release(), 0u);
         mComponents.erase(std::find(mComponents.begin(), mComponents.end(), component));
     }
-    static void OnMessageThread(const std::function<void()>& work)
-    {
-        PluginMessageLoop::GetInstance().RunLocked(work);
-    }
+    static void OnMessageThread(const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); }
     static const InstrumentParamDesc& Demo()
     {
         return *CSingleton<InstrumentParamDescArray>::GetInstance()->Find(kInstrumentId);
     }
     // A host-visible float of the preset that a load sets as it is, with a
     // value that differs from the parameter's current one.
-    static bool FindPlainValue(BaseController& component, const PresetData& preset, ParamId& outId,
-                               float& outValue)
+    static bool FindPlainValue(BaseController& component, const PresetData& preset, ParamId& outId, float& outValue)
     {
         const InstrumentParamDesc& demo = Demo();
         for (std::uint32_t k = 0; k < demo.mVstParamDescriptors.size(); ++k)
         {
             const ParameterDescriptor& d = demo.mVstParamDescriptors[k];
             if ((d.mFlags & kParamFlagSavedInPreset) == 0 ||
-                (d.mFlags & (kParamFlagResetOnLoad | kParamFlagSavedInPresetIfUserChangeMacro |
-                             kParamFlagOptimizeLoad)) != 0 ||
+                (d.mFlags &
+                 (kParamFlagResetOnLoad | kParamFlagSavedInPresetIfUserChangeMacro | kParamFlagOptimizeLoad)) != 0 ||
                 !d.mDefaultValue.IsFloat() || !d.mVersionedMappings.empty())
                 continue;
             const auto found = preset.mFloatValues.find(d.mName);

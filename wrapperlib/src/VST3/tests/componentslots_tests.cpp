@@ -57,8 +57,7 @@ class TempFolder
 {
 public:
     explicit TempFolder(const std::string& tag)
-        : mPath((std::filesystem::temp_directory_path() /
-                 ("veloran_slots_" + tag + "_" + std::to_string(::getpid())))
+        : mPath((std::filesystem::temp_directory_path() / ("veloran_slots_" + tag + "_" + std::to_string(::getpid())))
                     .string())
     {
         std::filesystem::remove_all(mPath);
@@ -118,10 +117,9 @@ protected:
     }
     bool Create(std::uint32_t slot, bool alternate, std::uint32_t instrument)
     {
-        return mComponent->CreateSlotParameters(mComponent->GetSlotRange(slot, alternate),
-                                                alternate ? ReservedParamIdTable::kSecondSet
-                                                          : ReservedParamIdTable::kCurrentSet,
-                                                instrument);
+        return mComponent->CreateSlotParameters(
+            mComponent->GetSlotRange(slot, alternate),
+            alternate ? ReservedParamIdTable::kSecondSet : ReservedParamIdTable::kCurrentSet, instrument);
     }
     float Value(ParamId id) { return mComponent->GetParamInterface(id).GetValue().GetFloat(); }
 
@@ -329,21 +327,25 @@ TEST(SlotControllers, ControllerIdsComeFromTheSlotsOwnInstrument)
     // Every name found in the new instrument: no MIDI configuration is needed.
     component->FindSlotControllerParams(main, full, ReservedParamIdTable::kCurrentSet, 2, "No Such Folder");
     for (unsigned position = 0; position < kMidiControllerCount; ++position)
-        EXPECT_EQ(component->GetReservedIds().GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 2,
-                                                                           position),
-                  2000000u + 1u + position);
+        EXPECT_EQ(
+            component->GetReservedIds().GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 2, position),
+            2000000u + 1u + position);
     // Names the new instrument lacks stay empty without a configuration; the
     // other table and the other slots are left alone.
     component->FindSlotControllerParams(main, partial, ReservedParamIdTable::kSecondSet, 1, "No Such Folder");
     const auto& table = component->GetReservedIds();
     EXPECT_EQ(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1, kMidiControllerVST3CtrlModWheel),
               1000000u);
-    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1, kMidiControllerVST3PitchBend));
-    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 1, kMidiControllerVST3PitchBend));
-    EXPECT_TRUE(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 2, kMidiControllerVST3PitchBend));
+    EXPECT_FALSE(
+        table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kSecondSet, 1, kMidiControllerVST3PitchBend));
+    EXPECT_FALSE(
+        table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 1, kMidiControllerVST3PitchBend));
+    EXPECT_TRUE(
+        table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 2, kMidiControllerVST3PitchBend));
     // Slot 0 has no such ids to find.
     component->FindSlotControllerParams(main, full, ReservedParamIdTable::kCurrentSet, 0, "No Such Folder");
-    EXPECT_FALSE(table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 0, kMidiControllerVST3PitchBend));
+    EXPECT_FALSE(
+        table.GetMidiControllerParamIdInSet(ReservedParamIdTable::kCurrentSet, 0, kMidiControllerVST3PitchBend));
     EXPECT_EQ(component->release(), 0u);
 }
 
@@ -364,8 +366,8 @@ TEST(SlotFlags, MonoFlagsSetTheParametersThatExist)
         float mMonoInput;
     };
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        for (const Case& c : {Case{true, true, 1.0f, 1.0f}, Case{true, false, 0.0f, 1.0f},
-                              Case{false, true, 0.0f, 0.0f}})
+        for (const Case& c :
+             {Case{true, true, 1.0f, 1.0f}, Case{true, false, 0.0f, 1.0f}, Case{false, true, 0.0f, 0.0f}})
         {
             EXPECT_TRUE(component->SetMonoFlags(c.mInput, c.mOutput));
             EXPECT_FLOAT_EQ(component->GetParamValue(0x80000000u), c.mMono);
@@ -444,8 +446,7 @@ namespace Veloran::WrapperLib
 namespace
 {
 class HostContext final : public UncountedInterface<Steinberg::FUnknown>
-{
-};
+{};
 
 // The engine host reads process-wide lists that stay filled: the scenario
 // runs in a process of its own.
@@ -548,7 +549,8 @@ void RunSecondPartScenario()
     PlugInsManager::Plugin* part1 = plugins.GetActivePlugin(1);
     ASSERT_NE(part1, nullptr);
     ASSERT_TRUE(part1->HasEngine());
-    EXPECT_EQ(part1->mId, CSingleton<ProcessorDescriptors>::GetInstance()->GetLibFullPath("Corvane DORER").mProcessorId);
+    EXPECT_EQ(part1->mId,
+              CSingleton<ProcessorDescriptors>::GetInstance()->GetLibFullPath("Corvane DORER").mProcessorId);
 
     std::vector<float> left(512), right(512);
     float* channels[] = {left.data(), right.data()};

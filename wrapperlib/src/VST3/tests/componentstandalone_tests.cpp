@@ -118,8 +118,7 @@ TEST_F(StandaloneLink, AttachSendsExclusionsThenThePort)
     RecordingApplication application;
     mComponent->SetStandaloneHost(&application);
     using N = std::vector<std::pair<std::int32_t, std::string>>;
-    EXPECT_EQ(application.mNotifications,
-              (N{{4, "In A"}, {4, "In B"}, {5, "Out A"}, {3, "true"}, {1, "Pad Port"}}));
+    EXPECT_EQ(application.mNotifications, (N{{4, "In A"}, {4, "In B"}, {5, "Out A"}, {3, "true"}, {1, "Pad Port"}}));
 }
 
 TEST_F(StandaloneLink, OpenAllPortsSendsNoPortName)

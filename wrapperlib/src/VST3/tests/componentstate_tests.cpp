@@ -30,9 +30,9 @@ namespace Veloran::WrapperLib
 namespace
 {
 using namespace std::chrono_literals;
+using JuceVeloranLib::PresetData;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
-using JuceVeloranLib::PresetData;
 using Testing::InstrumentDescBuilder;
 
 // Accepts at most `limit` bytes per write.
@@ -425,9 +425,9 @@ class FeaturedPresetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mRoot = std::filesystem::temp_directory_path() /
-                ("featured_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        mRoot =
+            std::filesystem::temp_directory_path() / ("featured_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(mRoot);
         std::filesystem::create_directories(mRoot / "Corvane DORER" / "Factory" / "Factory");
         std::filesystem::create_directories(mRoot / "Corvane DORER" / "Factory" / "Keys");
@@ -446,11 +446,10 @@ protected:
 
 TEST_F(FeaturedPresetTest, ItemsThenTheBankFolder)
 {
-    Write("Corvane DORER/presets.featured.xml",
-          "<rootnode><item path=\"Other/Factory/Keys/A.preset\"/>"
-          "<item path=\"Corvane DORER/Factory/Pads/Warm.preset\"/>"
-          "<item path=\"Corvane DORER/Factory/Keys/Bright.preset\"/>"
-          "<item path=\"Corvane DORER/../../etc/Keys\"/></rootnode>");
+    Write("Corvane DORER/presets.featured.xml", "<rootnode><item path=\"Other/Factory/Keys/A.preset\"/>"
+                                                "<item path=\"Corvane DORER/Factory/Pads/Warm.preset\"/>"
+                                                "<item path=\"Corvane DORER/Factory/Keys/Bright.preset\"/>"
+                                                "<item path=\"Corvane DORER/../../etc/Keys\"/></rootnode>");
     const struct
     {
         const char* mBank;
@@ -474,8 +473,9 @@ TEST_F(FeaturedPresetTest, ItemsThenTheBankFolder)
 // as the relative path that ReadFeaturedPreset takes.
 TEST_F(FeaturedPresetTest, BrowserListPathsAndAFallbackByName)
 {
-    Write("Corvane DORER/presets.featured.xml", "<rootnode><item path=\"/Other/Factory/Keys/A.preset\"/>"
-                                                "<item path=\"/Corvane DORER/Factory/Keys/Bright.preset\"/></rootnode>");
+    Write("Corvane DORER/presets.featured.xml",
+          "<rootnode><item path=\"/Other/Factory/Keys/A.preset\"/>"
+          "<item path=\"/Corvane DORER/Factory/Keys/Bright.preset\"/></rootnode>");
     for (const char* bank : {"", "Keys"})
         EXPECT_EQ(BaseController::LoadFeaturedPresets("Corvane DORER", Folder(), "presets.featured.xml", bank),
                   "Corvane DORER/Factory/Keys/Bright.preset")

@@ -42,7 +42,8 @@ TEST_F(ComponentUndoTest, WhatIsRecordedByOrigin)
     {
         ChangeSource mOrigin;
         bool mRecorded;
-    } cases[] = {{0, false}, {2, false}, {3, true}, {5, false}, {8, false}, {9, false}, {10, true}, {11, true}, {21, true}};
+    } cases[] = {{0, false}, {2, false}, {3, true},  {5, false}, {8, false},
+                 {9, false}, {10, true}, {11, true}, {21, true}};
     float next = 0.3f;
     for (const auto& c : cases)
     {
@@ -230,8 +231,7 @@ class TestWrapper final : public JuceVeloranLib::IPresetParamWrapper
 public:
     TestWrapper(JuceVeloranLib::IPresetManager* manager, BaseController& component, std::vector<ParamId> ids)
         : IPresetParamWrapper(manager), mComponent(component), mIds(std::move(ids))
-    {
-    }
+    {}
     void ApplyParamValue(const PresetData&, std::uint32_t, std::int32_t, std::int32_t) override {}
     void ReadParamValue(PresetData& preset, std::uint32_t id, std::int32_t) override
     {
@@ -256,8 +256,7 @@ class TestBrowser final : public JuceVeloranLib::IPresetBrowserController
 public:
     TestBrowser(BaseController& component, std::string folder, std::uint32_t instrument)
         : mComponent(component), mFolder(std::move(folder)), mInstrument(instrument)
-    {
-    }
+    {}
     std::string GetPresetFilePath(const JuceVeloranLib::PresetDataId&, bool) override { return {}; }
     std::string GetDatabaseFilePath() const override { return mFolder + "/presets.db"; }
     bool LoadPresetFromPath(bool, std::int32_t, const std::string& path, std::int32_t flags) override
@@ -292,8 +291,8 @@ protected:
         std::filesystem::create_directories(mFolder);
         auto manager = std::make_unique<PresetManager>(nullptr, nullptr);
         mManager = manager.get();
-        mManager->SetPresetParamWrapper(
-            std::make_unique<TestWrapper>(mManager, *mComponent, std::vector<ParamId>{Id("Vst0"), Id("Vst1"), Id("Vst2")}));
+        mManager->SetPresetParamWrapper(std::make_unique<TestWrapper>(
+            mManager, *mComponent, std::vector<ParamId>{Id("Vst0"), Id("Vst1"), Id("Vst2")}));
         auto browser = std::make_unique<TestBrowser>(*mComponent, mFolder.string(), mInstrument);
         mBrowser = browser.get();
         mManager->SetPresetBrowserController(std::move(browser));

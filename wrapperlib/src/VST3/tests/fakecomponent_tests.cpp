@@ -42,8 +42,7 @@ class ViewController : public GuiParamController
 public:
     ViewController(IParamManager& manager, ParamId id, std::string who, std::vector<Heard>& log)
         : GuiParamController(manager, id, nullptr), mWho(std::move(who)), mLog(log)
-    {
-    }
+    {}
     void OnValueChanged(const ParamValue& value, ChangeSource source) override
     {
         mLog.push_back({mWho + ".changed", mParamId, value, source});
@@ -122,10 +121,14 @@ TEST_F(FakeComponentTest, PerformEditStoresAndNotifiesByChangeSource)
         bool mStored;
         bool mNotified;
     } cases[] = {
-        {kChangeSourceHost, true, true},       {kChangeSourceSilent, true, false},
-        {kChangeSourceInternal, true, true},   {kChangeSourceSamples, true, true},
-        {kChangeSourceStoreOnly, true, false}, {5, true, true},
-        {kChangeSourceShowOnly, false, true},  {kChangeSourceFirstController, true, true},
+        {kChangeSourceHost, true, true},
+        {kChangeSourceSilent, true, false},
+        {kChangeSourceInternal, true, true},
+        {kChangeSourceSamples, true, true},
+        {kChangeSourceStoreOnly, true, false},
+        {5, true, true},
+        {kChangeSourceShowOnly, false, true},
+        {kChangeSourceFirstController, true, true},
         {1001, true, true},
     };
     for (const ParamId id : {mVolume, mHidden})
@@ -333,12 +336,12 @@ TEST_F(FakeComponentTest, LinkedParamsFollowEnabledEntriesWhoseConditionHolds)
     const ParamId key = mMode;
     mComponent.performEdit(2, mMode, 0.0f);
     mComponent.mParamLinks[key] = {
-        {-1, false, 100, true},                                          // plain link
-        {-1, false, 101, false},                                         // disabled
-        {static_cast<std::int32_t>(mVolume), true, 102, true},           // condition 0.0 set below
+        {-1, false, 100, true},                                                  // plain link
+        {-1, false, 101, false},                                                 // disabled
+        {static_cast<std::int32_t>(mVolume), true, 102, true},                   // condition 0.0 set below
         {static_cast<std::int32_t>(MakeParamId(0, 77, false)), true, 103, true}, // missing: -1 keeps it
-        {static_cast<std::int32_t>(mHidden), true, 104, true},           // internal float 0.0
-        {static_cast<std::int32_t>(mBlob), true, 105, true},             // 4 data bytes, not 0.0
+        {static_cast<std::int32_t>(mHidden), true, 104, true},                   // internal float 0.0
+        {static_cast<std::int32_t>(mBlob), true, 105, true},                     // 4 data bytes, not 0.0
     };
     mComponent.performEdit(2, mVolume, 0.0f);
     mComponent.performEdit(2, mHidden, 0.0f);

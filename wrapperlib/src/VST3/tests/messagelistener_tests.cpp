@@ -96,8 +96,7 @@ TEST_F(MessageListenerTest, KindsReachTheirActions)
     Run(Listener::kSampleRateWarning);
     Run(Listener::kStoreContent, 0, 0, ParamValue(1.0f));
     Run(99);
-    EXPECT_EQ(mComponent->mCalls,
-              (Calls{"edit 10 2147483651 0.500000", "state", "warning", "store 10"}));
+    EXPECT_EQ(mComponent->mCalls, (Calls{"edit 10 2147483651 0.500000", "state", "warning", "store 10"}));
 }
 
 TEST_F(MessageListenerTest, RefreshSlot)
@@ -108,8 +107,7 @@ TEST_F(MessageListenerTest, RefreshSlot)
         mComponent->SetRefreshPending(slot, true);
     // Slot 1 has no instrument.
     Run(Listener::kRefreshSlot, 4, Listener::kAllSlots);
-    EXPECT_EQ(mComponent->mCalls,
-              (Calls{"refresh 0 4", "refresh 2 4", "applied 4294967295", "ended 4294967295"}));
+    EXPECT_EQ(mComponent->mCalls, (Calls{"refresh 0 4", "refresh 2 4", "applied 4294967295", "ended 4294967295"}));
     mComponent->mCalls.clear();
     Run(Listener::kRefreshSlot, 2, 1);
     Run(Listener::kRefreshSlot, 2, 3);

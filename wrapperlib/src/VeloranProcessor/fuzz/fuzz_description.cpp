@@ -69,7 +69,8 @@ void CheckDescriptions(const InstrumentParamDesc& descriptions)
     if (descriptions.mParamIndexByName.size() !=
         descriptions.mVstParamDescriptors.size() + descriptions.mInternalParamDescriptors.size())
         std::abort();
-    if (descriptions.mFirstMIDIHelper + InstrumentParamDesc::kNbMidiCCHelpers != descriptions.mVstParamDescriptors.size())
+    if (descriptions.mFirstMIDIHelper + InstrumentParamDesc::kNbMidiCCHelpers !=
+        descriptions.mVstParamDescriptors.size())
         std::abort();
     if (descriptions.mInternalParamDescriptors.size() < 17)
         std::abort();

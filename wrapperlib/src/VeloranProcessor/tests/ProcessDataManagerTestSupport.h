@@ -58,8 +58,7 @@ public:
     }
     bool TakeProcessCalled() override { return mProcessCalled.exchange(false); }
     std::int32_t GetLayoutKind() override { return mLayoutKind; }
-    std::optional<ParamId> GetGeneralParamIdInTable(std::uint32_t table, std::uint32_t slot,
-                                                    unsigned position) override
+    std::optional<ParamId> GetGeneralParamIdInTable(std::uint32_t table, std::uint32_t slot, unsigned position) override
     {
         return Find(mGeneralIds, table, slot, position);
     }
@@ -219,8 +218,7 @@ public:
         if (adjust)
             adjust(descriptor);
         auto& list = internal ? mDesc->mInternalParamDescriptors : mDesc->mVstParamDescriptors;
-        const std::uint32_t index =
-            static_cast<std::uint32_t>(list.size()) | (internal ? kInternalParamIdFlag : 0u);
+        const std::uint32_t index = static_cast<std::uint32_t>(list.size()) | (internal ? kInternalParamIdFlag : 0u);
         mDesc->AddDescriptor(list, descriptor, index);
         if (engineIndex >= 0)
             mDesc->SetDescriptorPlugInsBinding(index, engineIndex);

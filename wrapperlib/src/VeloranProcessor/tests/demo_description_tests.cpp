@@ -285,8 +285,8 @@ TEST_F(DemoDescriptionTest, HostFlagsAndControllers)
     EXPECT_EQ(meter.mFlags & 0xF, kParamFlagNotSetModified);
 
     const std::pair<const char*, std::uint32_t> controllers[] = {
-        {"VST3_PitchBend", 129},       {"VST3_AfterTouch", 128},      {"VST3_CtrlModWheel", 1},
-        {"VST3_CtrlBreath", 2},        {"VST3_CtrlExpression", 11},   {"VST3_CtrlSustainOnOff", 64},
+        {"VST3_PitchBend", 129},       {"VST3_AfterTouch", 128},       {"VST3_CtrlModWheel", 1},
+        {"VST3_CtrlBreath", 2},        {"VST3_CtrlExpression", 11},    {"VST3_CtrlSustainOnOff", 64},
         {"VST3_CtrlAllNotesOff", 123}, {"VST3_CtrlAllSoundsOff", 120},
     };
     EXPECT_EQ(descriptions.mMidiControllerParams.size(), std::size(controllers));

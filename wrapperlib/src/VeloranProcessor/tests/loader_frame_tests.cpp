@@ -74,9 +74,7 @@ std::string ErrorOf(const std::function<void()>& f)
 // A parsed XML text whose root element is handed to the readers.
 struct MemoryXml
 {
-    explicit MemoryXml(const std::string& text) : mDocument(std::make_unique<XmlTools::XmlFileDocument>(text, "mem"))
-    {
-    }
+    explicit MemoryXml(const std::string& text) : mDocument(std::make_unique<XmlTools::XmlFileDocument>(text, "mem")) {}
     const Node* Root() const { return mDocument->Root; }
     std::unique_ptr<XmlTools::XmlFileDocument> mDocument;
 };
@@ -133,8 +131,8 @@ std::string Root(const std::string& body, const std::string& attributes = "versi
 
 std::string Processor(const std::string& instance, const std::string& extra = "")
 {
-    return "<processor instance=\"" + instance + "\" libname=\"Eng\" libpath=\"x86\" libpath64=\"engines\" " +
-           extra + "/>";
+    return "<processor instance=\"" + instance + "\" libname=\"Eng\" libpath=\"x86\" libpath64=\"engines\" " + extra +
+           "/>";
 }
 } // namespace
 
@@ -150,8 +148,7 @@ struct FrameCase
 };
 
 class LoaderFrameTest : public ::testing::TestWithParam<FrameCase>
-{
-};
+{};
 
 TEST_P(LoaderFrameTest, ReadStopsWithMessage)
 {
@@ -187,8 +184,7 @@ std::vector<FrameCase> FrameCases()
         {"UnknownRootAttributesAndChildrenIgnored",
          Root(P("u") + "<whatever/><gui a=\"1\"/>", "version=\"1.0.0\" colour=\"red\""),
          "Node (vst) required not defined "},
-        {"ProcessorWithoutLibpath",
-         Root("<processor instance=\"a\" libname=\"Eng\" libpath64=\"engines\"/>"),
+        {"ProcessorWithoutLibpath", Root("<processor instance=\"a\" libname=\"Eng\" libpath64=\"engines\"/>"),
          "Attribute (libpath) required not defined"},
         {"ProcessorWithoutInstance", Root("<processor libname=\"Eng\" libpath=\"x\" libpath64=\"e\"/>"),
          "Attribute (instance) required not defined"},
@@ -280,10 +276,10 @@ TEST(LoaderFrame, EmptyPathFailsAndCreatesTheDescriptions)
 TEST(LoaderFrame, RootAttributesAreStored)
 {
     TempFolder folder;
-    const std::string path = folder.Write(
-        "attrs.xml", Root(Processor(Unique("r")), "version=\"1.2.3\" instrument_version_generated=\"4.5\" "
-                                                  "ondine_params=\"0\" allow-assignable-internal-param=\"1\" "
-                                                  "midi-assignable-by-default=\"0\""));
+    const std::string path = folder.Write("attrs.xml", Root(Processor(Unique("r")),
+                                                            "version=\"1.2.3\" instrument_version_generated=\"4.5\" "
+                                                            "ondine_params=\"0\" allow-assignable-internal-param=\"1\" "
+                                                            "midi-assignable-by-default=\"0\""));
     LoaderFixture fixture;
     EXPECT_TRUE(StartsWith(ErrorOf([&] { fixture.mLoader.ReadDescription(path); }), "Node (vst)"));
     EXPECT_EQ(fixture.mDescriptions->mInstrumentVersionGenerated, "4.5");
@@ -348,7 +344,8 @@ TEST_F(LoaderProcessors, SingleProcessorIsMainUnlessItSaysOtherwise)
 TEST_F(LoaderProcessors, SeveralProcessorsTakeTheFirstMarkedMain)
 {
     LoaderFixture fixture;
-    ReadUpToSections(fixture, Processor("fx") + Processor("synth", "is_main=\"1\"") + Processor("other", "is_main=\"1\""));
+    ReadUpToSections(fixture,
+                     Processor("fx") + Processor("synth", "is_main=\"1\"") + Processor("other", "is_main=\"1\""));
     EXPECT_EQ(fixture.mLoader.GetMainProcessorInstance(), "synth");
     const auto descriptors = ProcessorDescriptors::GetInstance()->GetDescriptors();
     ASSERT_EQ(descriptors.size(), 3u);
@@ -379,7 +376,8 @@ TEST_F(LoaderProcessors, AnotherInstrumentsMainProcessorIsNotTaken)
 TEST_F(LoaderProcessors, LibraryPathIsComposedAsWritten)
 {
     LoaderFixture fixture;
-    ReadUpToSections(fixture, "<processor instance=\"p\" libname=\"Dorer Synth\" libpath=\"\" libpath64=\"C:\\lib\\\"/>");
+    ReadUpToSections(fixture,
+                     "<processor instance=\"p\" libname=\"Dorer Synth\" libpath=\"\" libpath64=\"C:\\lib\\\"/>");
     const auto descriptors = ProcessorDescriptors::GetInstance()->GetDescriptors();
     ASSERT_EQ(descriptors.size(), 1u);
     EXPECT_EQ(descriptors[0].mType, "C:\\lib\\\\Dorer Synth.dll");
@@ -388,8 +386,8 @@ TEST_F(LoaderProcessors, LibraryPathIsComposedAsWritten)
 TEST_F(LoaderProcessors, DuplicateInstanceFailsAfterTheFirstIsRegistered)
 {
     LoaderFixture fixture;
-    EXPECT_TRUE(StartsWith(ReadUpToSections(fixture, Processor("twin") + Processor("twin")),
-                           "Duplicate processor name twin"));
+    EXPECT_TRUE(
+        StartsWith(ReadUpToSections(fixture, Processor("twin") + Processor("twin")), "Duplicate processor name twin"));
     EXPECT_EQ(ProcessorDescriptors::GetInstance()->GetDescriptorCount(), 1u);
 }
 
@@ -404,8 +402,8 @@ TEST_F(LoaderProcessors, DuplicateAcrossDescriptionsOfTheProcess)
 TEST_F(LoaderProcessors, EmptyInstanceRegistersNothingAndReadingGoesOn)
 {
     LoaderFixture fixture;
-    EXPECT_TRUE(StartsWith(ReadUpToSections(fixture, Processor("") + Processor("real", "is_main=\"1\"")),
-                           "Node (vst)"));
+    EXPECT_TRUE(
+        StartsWith(ReadUpToSections(fixture, Processor("") + Processor("real", "is_main=\"1\"")), "Node (vst)"));
     const auto descriptors = ProcessorDescriptors::GetInstance()->GetDescriptors();
     ASSERT_EQ(descriptors.size(), 1u);
     EXPECT_EQ(descriptors[0].mProcessorInstanceName, "real");
@@ -436,8 +434,7 @@ struct ConstantsCase
 };
 
 class LoaderConstantsTest : public ::testing::TestWithParam<ConstantsCase>
-{
-};
+{};
 
 TEST_P(LoaderConstantsTest, Parse)
 {
@@ -460,24 +457,39 @@ TEST_P(LoaderConstantsTest, Parse)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoaderConstantsTest,
     ::testing::Values(
-        ConstantsCase{"NumberAndText", R"(<double name="Count" value="4"/><string name="Label" value="Osc"/>)", "",
-                      true, {{"Count", 4.0}}, {{"Label", "Osc"}}},
+        ConstantsCase{"NumberAndText",
+                      R"(<double name="Count" value="4"/><string name="Label" value="Osc"/>)",
+                      "",
+                      true,
+                      {{"Count", 4.0}},
+                      {{"Label", "Osc"}}},
         ConstantsCase{"NestedNamesConflict", R"(<double name="Gain" value="1"/><double name="GainMax" value="2"/>)",
                       "Conflict in constant names (one is a substring of the other): GainMax vs Gain "},
         ConstantsCase{"ContainedNameConflicts", R"(<string name="GainMax" value="a"/><string name="Gain" value="b"/>)",
                       "Conflict in constant names (one is a substring of the other): Gain vs GainMax "},
-        ConstantsCase{"KindsDoNotConflict", R"(<double name="Gain" value="1"/><string name="Gain" value="loud"/>)", "",
-                      true, {{"Gain", 1.0}}, {{"Gain", "loud"}}},
+        ConstantsCase{"KindsDoNotConflict",
+                      R"(<double name="Gain" value="1"/><string name="Gain" value="loud"/>)",
+                      "",
+                      true,
+                      {{"Gain", 1.0}},
+                      {{"Gain", "loud"}}},
         ConstantsCase{"IgnoreIfExistsKeepsFirst",
-                      R"(<double name="Count" value="3"/><double name="Count" value="9" ignore-if-exists="1"/>)", "",
-                      true, {{"Count", 3.0}}},
+                      R"(<double name="Count" value="3"/><double name="Count" value="9" ignore-if-exists="1"/>)",
+                      "",
+                      true,
+                      {{"Count", 3.0}}},
         ConstantsCase{"IgnoreIfExistsSkipsWithoutValue",
-                      R"(<double name="Count" value="3"/><double name="Count" ignore-if-exists="1"/>)", "", true,
+                      R"(<double name="Count" value="3"/><double name="Count" ignore-if-exists="1"/>)",
+                      "",
+                      true,
                       {{"Count", 3.0}}},
         ConstantsCase{"IgnoreIfExistsNotOne",
                       R"(<double name="Count" value="3"/><double name="Count" value="9" ignore-if-exists="true"/>)",
                       "Conflict in constant names (one is a substring of the other): Count vs Count "},
-        ConstantsCase{"IgnoreIfExistsForNewName", R"(<double name="Fresh" value="2" ignore-if-exists="1"/>)", "", true,
+        ConstantsCase{"IgnoreIfExistsForNewName",
+                      R"(<double name="Fresh" value="2" ignore-if-exists="1"/>)",
+                      "",
+                      true,
                       {{"Fresh", 2.0}}},
         ConstantsCase{"BeginsWithDigit", R"(<double name="2ndOsc" value="1"/>)",
                       "Constants can't begin with a '-' or a number: 2ndOsc"},
@@ -486,18 +498,27 @@ INSTANTIATE_TEST_SUITE_P(
         ConstantsCase{"EmptyName", R"(<double name="" value="1"/>)", "Constants can't begin with a '-' or a number: "},
         ConstantsCase{"MissingName", R"(<double value="1"/>)", "Attribute (name) required not defined"},
         ConstantsCase{"MissingValue", R"(<double name="A"/>)", "Attribute (value) required not defined"},
-        ConstantsCase{"ExpressionOverEarlier", R"(<double name="Count" value="3"/><double name="Total" value="Count*2"/>)",
-                      "", true, {{"Count", 3.0}, {"Total", 6.0}}},
+        ConstantsCase{"ExpressionOverEarlier",
+                      R"(<double name="Count" value="3"/><double name="Total" value="Count*2"/>)",
+                      "",
+                      true,
+                      {{"Count", 3.0}, {"Total", 6.0}}},
         ConstantsCase{"ExpressionBeforeItsConstant",
                       R"(<double name="Total" value="Count*2"/><double name="Count" value="3"/>)",
                       "Unknown character in expression"},
-        ConstantsCase{"TextTakesEarlierTextValue", R"(<string name="Base" value="Osc"/><string name="Copy" value="Base"/>)",
-                      "", true, {}, {{"Base", "Osc"}, {"Copy", "Osc"}}},
+        ConstantsCase{"TextTakesEarlierTextValue",
+                      R"(<string name="Base" value="Osc"/><string name="Copy" value="Base"/>)",
+                      "",
+                      true,
+                      {},
+                      {{"Base", "Osc"}, {"Copy", "Osc"}}},
         ConstantsCase{"UnsupportedKindStopsReading",
-                      R"(<double name="A" value="1"/><int name="B" value="2"/><double name="C" value="3"/>)", "", false,
+                      R"(<double name="A" value="1"/><int name="B" value="2"/><double name="C" value="3"/>)",
+                      "",
+                      false,
                       {{"A", 1.0}}},
-        ConstantsCase{"TextAndCommentsSkipped", R"(<!-- note --> <double name="A" value="1"/>)", "", true,
-                      {{"A", 1.0}}}),
+        ConstantsCase{
+            "TextAndCommentsSkipped", R"(<!-- note --> <double name="A" value="1"/>)", "", true, {{"A", 1.0}}}),
     [](const auto& info) { return std::string(info.param.mName); });
 
 TEST(LoaderConstants, OnlyTheFirstConstantsElementIsRead)
@@ -686,9 +707,11 @@ TEST(LoaderBlocks, DisplayNames)
         {R"(<block name="Osc" nbblock="2" display_name="Osc IDX_Osc of 2 "/>)", "", {"Osc 1 of 2 1", "Osc 2 of 2 2"}},
         // Nothing left after resolution: the enclosing prefix passes on.
         {R"(<block name="Osc" nbblock="2" display_name=""/>)", "Synth", {"Synth", "Synth"}},
-        {R"(<block name="Osc" nbblock="2" display_name="Oscillator "/>)", "Synth",
+        {R"(<block name="Osc" nbblock="2" display_name="Oscillator "/>)",
+         "Synth",
          {"Synth Oscillator 1", "Synth Oscillator 2"}},
-        {R"(<block name="Osc" nbblock="2" display_name="X" block2_displayname="Second IDX_Osc"/>)", "",
+        {R"(<block name="Osc" nbblock="2" display_name="X" block2_displayname="Second IDX_Osc"/>)",
+         "",
          {"X1", "Second 2"}},
     };
     for (const Case& c : cases)
@@ -854,14 +877,15 @@ TEST(LoaderCounting, CountsParamsInBlocksConditionsAndIncludes)
 
 TEST(LoaderCounting, FileIncludedTwiceIsParsedOnceAndItsConstantsReadTwice)
 {
-    const std::string twice = R"(<vst><xmlfile_parameters filename="part.xml"/><xmlfile_parameters filename="./part.xml"/>)"
-                              R"(</vst>)";
+    const std::string twice =
+        R"(<vst><xmlfile_parameters filename="part.xml"/><xmlfile_parameters filename="./part.xml"/>)"
+        R"(</vst>)";
     {
         IncludeFixture fixture(twice);
         fixture.mFolder.Write("part.xml", R"(<part><constants><double name="K" value="1"/></constants>)"
                                           R"(<param name="p"/></part>)");
-        EXPECT_TRUE(StartsWith(fixture.CountError(),
-                               "Conflict in constant names (one is a substring of the other): K vs K "));
+        EXPECT_TRUE(
+            StartsWith(fixture.CountError(), "Conflict in constant names (one is a substring of the other): K vs K "));
     }
     {
         IncludeFixture fixture(twice);
@@ -894,12 +918,15 @@ TEST(LoaderCounting, IncludeErrors)
         {"Missing", {}, "absent.xml", "xml file '"},
         {"Empty", {{"empty.xml", ""}}, "empty.xml", "Failed to parse xml file '"},
         {"Syntax", {{"bad.xml", "<part><param></part>"}}, "bad.xml", ""},
-        {"SelfInclude", {{"self.xml", R"(<part><xmlfile_parameters filename="self.xml"/></part>)"}}, "self.xml",
+        {"SelfInclude",
+         {{"self.xml", R"(<part><xmlfile_parameters filename="self.xml"/></part>)"}},
+         "self.xml",
          "xml file '"},
         {"Cycle",
          {{"a.xml", R"(<part><xmlfile_parameters filename="b.xml"/></part>)"},
           {"b.xml", R"(<part><xmlfile_parameters filename="a.xml"/></part>)"}},
-         "a.xml", "xml file '"},
+         "a.xml",
+         "xml file '"},
         {"Absolute", {}, "/etc/hosts", "xml file '/etc/hosts' must be a relative path inside the instrument's folder."},
         {"Parent", {}, "sub/../../x.xml", "xml file 'sub/../../x.xml' must be a relative path inside"},
         {"DriveLetter", {}, "C:\\x.xml", "xml file 'C:\\x.xml' must be a relative path inside"},
@@ -1012,10 +1039,9 @@ TEST(LoaderWalk, EmptyNestedBlocksAreBounded)
 {
     IncludeFixture fixture(R"(<vst><block name="A" nbblock="100000"><block name="B" nbblock="100000"/></block></vst>)");
     const Node* vst = fixture.mMain->Root()->first_node("vst");
-    EXPECT_TRUE(StartsWith(ErrorOf([&] {
-                               fixture.mLoader.ReadSectionParams(vst, fixture.Context(), *fixture.mHelper, "");
-                           }),
-                           "Description too complex"));
+    EXPECT_TRUE(
+        StartsWith(ErrorOf([&] { fixture.mLoader.ReadSectionParams(vst, fixture.Context(), *fixture.mHelper, ""); }),
+                   "Description too complex"));
 }
 
 TEST(LoaderWalk, SkipsConstantsListsAndTablesAndDisabledConditions)
@@ -1035,10 +1061,9 @@ TEST(LoaderWalk, UnknownElementOfAnIncludedRootNamesThatRoot)
     IncludeFixture fixture(R"(<vst><xmlfile_parameters filename="part.xml"/></vst>)");
     fixture.mFolder.Write("part.xml", "<part><strange/></part>");
     const Node* vst = fixture.mMain->Root()->first_node("vst");
-    EXPECT_TRUE(StartsWith(ErrorOf([&] {
-                               fixture.mLoader.ReadSectionParams(vst, fixture.Context(), *fixture.mHelper, "");
-                           }),
-                           "Node not enabled strange under parent part"));
+    EXPECT_TRUE(
+        StartsWith(ErrorOf([&] { fixture.mLoader.ReadSectionParams(vst, fixture.Context(), *fixture.mHelper, ""); }),
+                   "Node not enabled strange under parent part"));
     EXPECT_EQ(fixture.Context().mCurrentFile, fixture.mMainPath);
 }
 
@@ -1082,8 +1107,8 @@ TEST(LoaderAddDescriptor, IndexesDisplayNamesAndAutomatableOrder)
     helper.AddParsedDescriptor(Descriptor("I0", false));
     helper.AddParsedDescriptor(Descriptor("I1", true));
     EXPECT_EQ(fixture.mDescriptions->GetParamIdFromName("I1"), 0x80000001u);
-    EXPECT_TRUE(StartsWith(ErrorOf([&] { helper.AddParsedDescriptor(Descriptor("A")); }),
-                           "A: duplicate parameter name."));
+    EXPECT_TRUE(
+        StartsWith(ErrorOf([&] { helper.AddParsedDescriptor(Descriptor("A")); }), "A: duplicate parameter name."));
     EXPECT_EQ(fixture.mDescriptions->mInternalParamDescriptors.size(), 2u);
 }
 
@@ -1196,9 +1221,9 @@ TEST_F(LoaderReadTest, BlockNamesReachTheParameters)
                    R"(<param name="Level"/></block></block><block name="One" nbblock="1"><param name="Gain"/></block>)"
                    R"(</vst><internal/>)"),
               "<no error>");
-    EXPECT_EQ(VstNames(9), (std::vector<std::string>{"Top", "Osc1_Level", "Osc2_Level", "Osc3_Level",
-                                                     "Bank1Osc1_Level", "Bank1Osc2_Level", "Bank2Osc1_Level",
-                                                     "Bank2Osc2_Level", "One_Gain"}));
+    EXPECT_EQ(VstNames(9),
+              (std::vector<std::string>{"Top", "Osc1_Level", "Osc2_Level", "Osc3_Level", "Bank1Osc1_Level",
+                                        "Bank1Osc2_Level", "Bank2Osc1_Level", "Bank2Osc2_Level", "One_Gain"}));
 }
 
 TEST_F(LoaderReadTest, BlockIndexReferencesInParameters)
@@ -1216,10 +1241,11 @@ TEST_F(LoaderReadTest, ConditionsAndIncludedFilesAddTheirParameters)
     mFolder.Write("parts/osc.xml", R"(<part><constants><double name="Voices" value="2"/></constants>)"
                                    R"(<item_list name="Waves"><item text="Sine"/><item text="Saw"/></item_list>)"
                                    R"(<block name="Voice" nbblock="Voices"><param name="Tune"/></block></part>)");
-    ASSERT_EQ(Read(R"(<constants><double name="WithFx" value="0"/></constants>)"
-                   R"(<vst><if constant="1-WithFx"><param name="Dry"/></if><if constant="WithFx"><param name="Fx"/></if>)"
-                   R"(<xmlfile_parameters filename="parts\osc.xml"/></vst><internal/>)"),
-              "<no error>");
+    ASSERT_EQ(
+        Read(R"(<constants><double name="WithFx" value="0"/></constants>)"
+             R"(<vst><if constant="1-WithFx"><param name="Dry"/></if><if constant="WithFx"><param name="Fx"/></if>)"
+             R"(<xmlfile_parameters filename="parts\osc.xml"/></vst><internal/>)"),
+        "<no error>");
     EXPECT_EQ(VstNames(3), (std::vector<std::string>{"Dry", "Voice1_Tune", "Voice2_Tune"}));
     EXPECT_EQ(Find("Fx"), nullptr);
     EXPECT_EQ(mFixture.mLoader.GetParsingContext().mItemLists.count("Waves"), 1u);
@@ -1262,8 +1288,8 @@ TEST_F(LoaderReadTest, ReadErrorsOfTheWalk)
 TEST_F(LoaderReadTest, SeveralProcessorsWithoutMainFailWhenReservedParametersAreAdded)
 {
     ProcessorDescriptors::DestroyInstance();
-    const std::string path = mFolder.Write(
-        "twoproc.xml", Root(Processor(Unique("a")) + Processor(Unique("b")) + "<vst/><internal/>"));
+    const std::string path =
+        mFolder.Write("twoproc.xml", Root(Processor(Unique("a")) + Processor(Unique("b")) + "<vst/><internal/>"));
     EXPECT_TRUE(StartsWith(ErrorOf([&] { mFixture.mLoader.ReadDescription(path); }), "No main processor !"));
     ProcessorDescriptors::DestroyInstance();
 }

@@ -4,13 +4,13 @@
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
-#include "basictools/NumberText.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include <gtest/gtest.h>
@@ -86,8 +86,7 @@ protected:
     ParameterDescriptor Read(const std::string& xml, bool vst = true)
     {
         ParameterDescriptor descriptor;
-        mLoader.ReadParam(descriptor, Parse(xml), mContext, vst, mState, mMain, mAllowInternal, mMidiByDefault,
-                          mHost);
+        mLoader.ReadParam(descriptor, Parse(xml), mContext, vst, mState, mMain, mAllowInternal, mMidiByDefault, mHost);
         return descriptor;
     }
 
@@ -128,21 +127,81 @@ protected:
 
 TEST(LoaderParamAttributes, TableHasEveryNameOnceInOrder)
 {
-    const std::vector<std::string> names = {
-        "name", "display_name", "text_desc", "processor_instance", "processor_paramname", "unit", "resetable",
-        "resetvalnorm", "defaultvalnorm", "defaultvalnormeval", "defaultvalmapped", "default_item", "midiassignable",
-        "midiprefixname", "mappable", "mapping_param", "nb_mapping", "mapped_slot", "map_assignable",
-        "is_mapping_param", "is_mapping_amount_param", "is_mapping_amount_env_param", "is_mapping_basevalue_param",
-        "is_mapping_totalvalue_param", "is_mapping_minvalue_param", "is_mapping_maxvalue_param", "mappable_param",
-        "mapping_index", "is_macro_name_param", "ignoreonload", "resetonload", "notsetmodified", "sendatendloading",
-        "singleid", "enginelistener", "can-lose-message-from-processor", "stream", "optimizesave", "optimizeload",
-        "optimizesaveload", "hide-on-mono", "datasize", "variablesize", "datainitval", "datainittype", "vstunitid",
-        "vstnoflag", "bypass", "automatable", "midicc", "ismetervalue", "isprogramchange", "savedinstate",
-        "savedinpreset", "savedinpreffile", "savedinpresetifuserchangemacro", "transmittedtoprocessor",
-        "updatepresetchangefromengine", "historyignorefromUI", "historyignorefromprocessor", "is_file_indexer",
-        "indexer_max_paths_count", "is_audio_sample_object", "is_audio_sample_path", "rpnscalefactor",
-        "realtimemidi", "mapping", "mapping-min", "mapping-max", "mapping-precision", "mapping-precision-finetune",
-        "mapping-flipped", "mapping-table", "nb", "step"};
+    const std::vector<std::string> names = {"name",
+                                            "display_name",
+                                            "text_desc",
+                                            "processor_instance",
+                                            "processor_paramname",
+                                            "unit",
+                                            "resetable",
+                                            "resetvalnorm",
+                                            "defaultvalnorm",
+                                            "defaultvalnormeval",
+                                            "defaultvalmapped",
+                                            "default_item",
+                                            "midiassignable",
+                                            "midiprefixname",
+                                            "mappable",
+                                            "mapping_param",
+                                            "nb_mapping",
+                                            "mapped_slot",
+                                            "map_assignable",
+                                            "is_mapping_param",
+                                            "is_mapping_amount_param",
+                                            "is_mapping_amount_env_param",
+                                            "is_mapping_basevalue_param",
+                                            "is_mapping_totalvalue_param",
+                                            "is_mapping_minvalue_param",
+                                            "is_mapping_maxvalue_param",
+                                            "mappable_param",
+                                            "mapping_index",
+                                            "is_macro_name_param",
+                                            "ignoreonload",
+                                            "resetonload",
+                                            "notsetmodified",
+                                            "sendatendloading",
+                                            "singleid",
+                                            "enginelistener",
+                                            "can-lose-message-from-processor",
+                                            "stream",
+                                            "optimizesave",
+                                            "optimizeload",
+                                            "optimizesaveload",
+                                            "hide-on-mono",
+                                            "datasize",
+                                            "variablesize",
+                                            "datainitval",
+                                            "datainittype",
+                                            "vstunitid",
+                                            "vstnoflag",
+                                            "bypass",
+                                            "automatable",
+                                            "midicc",
+                                            "ismetervalue",
+                                            "isprogramchange",
+                                            "savedinstate",
+                                            "savedinpreset",
+                                            "savedinpreffile",
+                                            "savedinpresetifuserchangemacro",
+                                            "transmittedtoprocessor",
+                                            "updatepresetchangefromengine",
+                                            "historyignorefromUI",
+                                            "historyignorefromprocessor",
+                                            "is_file_indexer",
+                                            "indexer_max_paths_count",
+                                            "is_audio_sample_object",
+                                            "is_audio_sample_path",
+                                            "rpnscalefactor",
+                                            "realtimemidi",
+                                            "mapping",
+                                            "mapping-min",
+                                            "mapping-max",
+                                            "mapping-precision",
+                                            "mapping-precision-finetune",
+                                            "mapping-flipped",
+                                            "mapping-table",
+                                            "nb",
+                                            "step"};
     ASSERT_EQ(names.size(), ContentLoader::kParamAttributeCount);
     for (std::size_t i = 0; i < names.size(); ++i)
     {
@@ -243,8 +302,8 @@ TEST_F(LoaderParamTest, NamePrefixes)
         {"empty name", "Osc1", true, "", R"~(<param name=""/>)~", "Osc1", ""},
         {"no separator", "Osc1", false, "", R"~(<param name="Gain"/>)~", "Osc1Gain", "Gain"},
         {"display prefix", "", true, "Osc 1", R"~(<param name="Gain"/>)~", "Gain", "Osc 1 Gain"},
-        {"display prefix, empty display name", "", true, "Osc 1", R"~(<param name="Gain" display_name=""/>)~",
-         "Gain", "Osc 1"},
+        {"display prefix, empty display name", "", true, "Osc 1", R"~(<param name="Gain" display_name=""/>)~", "Gain",
+         "Osc 1"},
         {"display name", "", true, "", R"~(<param name="Gain" display_name="Level"/>)~", "Gain", "Level"},
     };
     for (const PrefixCase& c : cases)
@@ -277,8 +336,7 @@ TEST_F(LoaderParamTest, ProcessorParameterNamePrefixes)
         {"default ignores the processor prefix", "E", false, R"~(<param name="N"/>)~", "P_N"},
         {"processor prefix wins", "E", true, R"~(<param name="N" processor_paramname="Q"/>)~", "E_Q"},
         {"processor prefix alone", "E", false, R"~(<param name="N" processor_paramname=""/>)~", "E"},
-        {"not transmitted", "", false, R"~(<param name="N" processor_paramname="Q" transmittedtoprocessor="0"/>)~",
-         ""},
+        {"not transmitted", "", false, R"~(<param name="N" processor_paramname="Q" transmittedtoprocessor="0"/>)~", ""},
     };
     for (const ProcessorNameCase& c : cases)
     {
@@ -510,7 +568,8 @@ TEST_F(LoaderParamTest, DefaultAttributes)
         Read(R"~(<param name="P" mapping-min="20" mapping-max="20000" defaultvalmapped="440"/>)~");
     EXPECT_NEAR(mapped.mDefaultValue.GetFloat(), (440.0f - 20.0f) / (20000.0f - 20.0f), 1e-6);
 
-    const ParameterDescriptor reset = Read(R"~(<param name="P" defaultvalnorm="0.3" resetvalnorm="0.7" resetable="1"/>)~");
+    const ParameterDescriptor reset =
+        Read(R"~(<param name="P" defaultvalnorm="0.3" resetvalnorm="0.7" resetable="1"/>)~");
     EXPECT_FLOAT_EQ(reset.mDefaultValue.GetFloat(), 0.3f);
     EXPECT_FLOAT_EQ(reset.mResetValueNorm, 0.7f);
     EXPECT_TRUE(reset.mResetable);
@@ -551,9 +610,8 @@ TEST_F(LoaderParamTest, MappableAndValueRoles)
     // Without "mappable" its companions are not read.
     EXPECT_EQ(Read(R"~(<param name="P" mapping_param="Map" map_assignable="bad"/>)~").mMappingParam, "");
 
-    const char* roles[] = {"is_mapping_amount_param",     "is_mapping_amount_env_param",
-                           "is_mapping_basevalue_param",  "is_mapping_totalvalue_param",
-                           "is_mapping_minvalue_param",   "is_mapping_maxvalue_param"};
+    const char* roles[] = {"is_mapping_amount_param",     "is_mapping_amount_env_param", "is_mapping_basevalue_param",
+                           "is_mapping_totalvalue_param", "is_mapping_minvalue_param",   "is_mapping_maxvalue_param"};
     for (unsigned i = 0; i < 6; ++i)
     {
         const ParameterDescriptor d = Read(std::string(R"(<param name="P" )") + roles[i] +
@@ -655,8 +713,8 @@ TEST_F(LoaderParamTest, FileIndexerHoldsTheEmptyIndexRecord)
     const std::uint8_t* bytes = d.mDefaultValue.GetData();
 
     // After the 27 header bytes: the index fields, the vector and its first entry.
-    const std::vector<std::uint8_t> fields = {0x00, 0x00, 0x00, 0xFF, 0x01, 0xFF, 0x01, 0x01, 0x10, 0x00,
-                                              0x00, 0x01, 0x10, 0x00, 0x00, 0x00};
+    const std::vector<std::uint8_t> fields = {0x00, 0x00, 0x00, 0xFF, 0x01, 0xFF, 0x01, 0x01,
+                                              0x10, 0x00, 0x00, 0x01, 0x10, 0x00, 0x00, 0x00};
     EXPECT_EQ(std::vector<std::uint8_t>(bytes + 27, bytes + 27 + fields.size()), fields);
     std::size_t offset = 27 + fields.size();
     for (int entry = 0; entry < 16; ++entry)
@@ -806,8 +864,8 @@ TEST_F(LoaderParamTest, OnlyNamedListIsShared)
     EXPECT_EQ(Texts(*shapes), (std::vector<std::string>{"Sine", "Saw"}));
 
     // Inside a root-level list a lone named list is shared whatever else it says.
-    EXPECT_EQ(ContentLoader::ReadUnversionnedItemList(Parse(R"~(<item_list><item_list name="Shapes" version="x"/></item_list>)~"),
-                                                      mContext, "Root", false),
+    EXPECT_EQ(ContentLoader::ReadUnversionnedItemList(
+                  Parse(R"~(<item_list><item_list name="Shapes" version="x"/></item_list>)~"), mContext, "Root", false),
               shapes);
 }
 
@@ -846,13 +904,19 @@ TEST_F(LoaderParamTest, Generators)
 {
     const GeneratorCase cases[] = {
         {"downwards", R"~(<item from="4" to="1"/>)~", "__From4_To1", {"4", "3", "2", "1"}, {0, 1, 2, 3}},
-        {"stepped", R"~(<item from="0" nb="3" step="0.5" text="Gain"/>)~", "__From0.000000_Step0.500000_Nb3_Gain",
-         {"Gain0", "Gain0.5", "Gain1"}, {0, 1, 2}},
+        {"stepped",
+         R"~(<item from="0" nb="3" step="0.5" text="Gain"/>)~",
+         "__From0.000000_Step0.500000_Nb3_Gain",
+         {"Gain0", "Gain0.5", "Gain1"},
+         {0, 1, 2}},
         {"stepped integers", R"~(<item from="1" nb="3" step="2"/>)~", "__From1_Step2_Nb3", {"1", "3", "5"}, {0, 1, 2}},
         {"default step", R"~(<item from="-2" nb="2" text="v"/>)~", "__From-2_Step1_Nb2_v", {"v-2", "v-1"}, {0, 1}},
         {"six significant digits", R"~(<item from="1000000" nb="1"/>)~", "__From1000000_Step1_Nb1", {"1e+06"}, {0}},
-        {"first processor value", R"~(<item from="1" to="2" first-processor-value="10"/>)~", "__From1_To2",
-         {"1", "2"}, {10, 11}},
+        {"first processor value",
+         R"~(<item from="1" to="2" first-processor-value="10"/>)~",
+         "__From1_To2",
+         {"1", "2"},
+         {10, 11}},
         {"empty", R"~(<item from="0" nb="0"/>)~", "__From0_Step1_Nb0", {}, {}},
     };
     for (const GeneratorCase& c : cases)
@@ -877,7 +941,8 @@ TEST_F(LoaderParamTest, GeneratorInsideAList)
 
     // A cached list is appended and the counter continues after it.
     Read(R"~(<param name="Q"><item from="1" to="2"/></param>)~");
-    const ParameterDescriptor e = Read(R"~(<param name="R"><item text="A"/><item from="1" to="2"/><item text="B"/></param>)~");
+    const ParameterDescriptor e =
+        Read(R"~(<param name="R"><item text="A"/><item from="1" to="2"/><item text="B"/></param>)~");
     EXPECT_EQ(Texts(*e.mItemList), (std::vector<std::string>{"A", "1", "2", "B"}));
     EXPECT_EQ(e.mItemList->mProcessorValues, (std::vector<std::int32_t>{0, 1, 2, 3}));
 }
@@ -893,7 +958,8 @@ TEST_F(LoaderParamTest, ItemListErrors)
          "Item List Missing not existing"},
         {"unknown inner list", R"~(<param name="P"><item text="a"/><item_list name="Missing"/></param>)~", true,
          "Item List Missing not existing"},
-        {"list without name", R"~(<param name="P"><item_list/></param>)~", true, "Attribute (name) required not defined"},
+        {"list without name", R"~(<param name="P"><item_list/></param>)~", true,
+         "Attribute (name) required not defined"},
         {"item without text", R"~(<param name="P"><item text="a"/><item processorvalue="1"/></param>)~", true,
          "Attribute (text) required not defined"},
         {"append explicit values", R"~(<param name="P"><item text="a"/><item_list name="Explicit"/></param>)~", true,
@@ -930,17 +996,20 @@ TEST_F(LoaderParamTest, ItemListErrors)
 
     // Only reachable by a direct call: callers check "from" first.
     std::int32_t counter = 0;
-    ExpectError([&] { ContentLoader::GetPrecomputedFromToList(nullptr, Parse(R"~(<item to="1"/>)~"), "C", mContext, counter); },
-                "Internal error in GetPrecomputedFromToList.");
+    ExpectError(
+        [&] { ContentLoader::GetPrecomputedFromToList(nullptr, Parse(R"~(<item to="1"/>)~"), "C", mContext, counter); },
+        "Internal error in GetPrecomputedFromToList.");
 }
 
 TEST_F(LoaderParamTest, DefaultItem)
 {
-    const ParameterDescriptor five = Read(R"~(<param name="P" default_item="THREE-1"><item from="1" to="5"/></param>)~");
+    const ParameterDescriptor five =
+        Read(R"~(<param name="P" default_item="THREE-1"><item from="1" to="5"/></param>)~");
     EXPECT_FLOAT_EQ(five.mDefaultValue.GetFloat(), 0.5f);
     EXPECT_FLOAT_EQ(five.mResetValueNorm, 0.5f);
 
-    const ParameterDescriptor one = Read(R"~(<param name="P" default_item="0" resetvalnorm="0.9"><item text="a"/></param>)~");
+    const ParameterDescriptor one =
+        Read(R"~(<param name="P" default_item="0" resetvalnorm="0.9"><item text="a"/></param>)~");
     EXPECT_FLOAT_EQ(one.mDefaultValue.GetFloat(), 0.0f);
     EXPECT_FLOAT_EQ(one.mResetValueNorm, 0.9f);
 
@@ -966,8 +1035,10 @@ TEST_F(LoaderParamTest, VersionedItemLists)
     EXPECT_EQ(d.mVersionedMappings[2].mMapping.GetMin(), 0.0f);
     EXPECT_EQ(d.mVersionedMappings[2].mMapping.GetMax(), 1.0f);
 
-    ExpectError(Reading(R"~(<param name="P"><item_list name="A" version="1.2.0"/><item_list name="A" version="1.1.9"/></param>)~"),
-                "Versionned item lists must be ordered by version number");
+    ExpectError(
+        Reading(
+            R"~(<param name="P"><item_list name="A" version="1.2.0"/><item_list name="A" version="1.1.9"/></param>)~"),
+        "Versionned item lists must be ordered by version number");
     ExpectError(Reading(R"~(<param name="P"><item_list name="Nope" version="1.0.0"/></param>)~"),
                 "Item List Nope not existing");
     ExpectError(Reading(R"~(<param name="P"><item_list version="1.0.0"/></param>)~"),
@@ -989,7 +1060,8 @@ TEST_F(LoaderParamTest, BlockItemLists)
 
 TEST_F(LoaderParamTest, CurveMappings)
 {
-    const ParameterDescriptor exp = Read(R"~(<param name="P" mapping="Exp(3)" mapping-min="20" mapping-max="20000"/>)~");
+    const ParameterDescriptor exp =
+        Read(R"~(<param name="P" mapping="Exp(3)" mapping-min="20" mapping-max="20000"/>)~");
     const auto* curve = exp.mMapping.GetHolder().GetIf<Veloran::MappingTools::ExponentialPotardMapping>();
     ASSERT_NE(curve, nullptr);
     EXPECT_FLOAT_EQ(curve->GetSteepness(), 3.0f);
@@ -1033,8 +1105,8 @@ TEST_F(LoaderParamTest, MappingPrecisions)
     };
     for (const Case& c : cases)
     {
-        const ParameterDescriptor d = Read(std::string(R"(<param name="P" mapping-min="0" mapping-max="1" )") +
-                                           c.attributes + "/>");
+        const ParameterDescriptor d =
+            Read(std::string(R"(<param name="P" mapping-min="0" mapping-max="1" )") + c.attributes + "/>");
         EXPECT_EQ(d.mMapping.GetPrecision(), c.precision) << c.attributes;
         EXPECT_EQ(d.mMapping.GetFineTunePrecision(), c.fineTune) << c.attributes;
     }
@@ -1134,8 +1206,8 @@ public:
     {
         mRequested.push_back(text);
         if (text == "Custom")
-            return ParamMapping(Veloran::PotardMappingUtils::CreateMapping(
-                Veloran::PotardMappingUtils::kMappingHarmonic, 4.0f));
+            return ParamMapping(
+                Veloran::PotardMappingUtils::CreateMapping(Veloran::PotardMappingUtils::kMappingHarmonic, 4.0f));
         return ContentLoader::CreateParamMapping(text, context);
     }
     std::vector<std::string> mRequested;

@@ -81,11 +81,11 @@ protected:
         mProcessorName = FreshName("reserved");
         if (registerProcessor)
         {
-            ASSERT_EQ(CSingleton<ProcessorDescriptors>::GetInstance()->AddUniqueDescriptor(
-                          "x64\\demoengine.dll", mProcessorName, true),
+            ASSERT_EQ(CSingleton<ProcessorDescriptors>::GetInstance()->AddUniqueDescriptor("x64\\demoengine.dll",
+                                                                                           mProcessorName, true),
                       ProcessorDescriptors::AddResult::kAdded);
-            mProcessorId = CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorByName(mProcessorName)
-                               .mProcessorId;
+            mProcessorId =
+                CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorByName(mProcessorName).mProcessorId;
         }
         mLoader = ContentLoader::CreateContentLoader(FreshInstrumentId(), processors, std::move(controllerNames));
         mLoader->SetMainProcessorInstance(mProcessorName);
@@ -141,12 +141,14 @@ TEST_F(ReservedParamsTest, HostVisibleReservedFollowTheDeclaredParameters)
         std::uint32_t index;
     };
     const Position positions[] = {
-        {"VST_ProgramChange_0", 10},       {"VST_ProgramChange_15", 25},   {"Select Preset Timeout", 26},
-        {"SendValuesToMIDIController", 36}, {"Previous Preset", 37},       {"Oct Plus", 42},
-        {"MPE_PitchBend_0", 43},           {"MPE_PitchBend_15", 58},       {"MPE_Aftertouch_0", 59},
-        {"MPE_Brightness_0", 75},          {"MPE_Brightness_15", 90},      {"MPE_GlobalBrightness", 91},
-        {"MIDI CC helper 0 [1]", 92},      {"MIDI CC helper 129 [1]", 221}, {"MIDI CC helper 0 [2]", 222},
-        {"MIDI CC helper 129 [16]", 92 + 2079},
+        {"VST_ProgramChange_0", 10},   {"VST_ProgramChange_15", 25},
+        {"Select Preset Timeout", 26}, {"SendValuesToMIDIController", 36},
+        {"Previous Preset", 37},       {"Oct Plus", 42},
+        {"MPE_PitchBend_0", 43},       {"MPE_PitchBend_15", 58},
+        {"MPE_Aftertouch_0", 59},      {"MPE_Brightness_0", 75},
+        {"MPE_Brightness_15", 90},     {"MPE_GlobalBrightness", 91},
+        {"MIDI CC helper 0 [1]", 92},  {"MIDI CC helper 129 [1]", 221},
+        {"MIDI CC helper 0 [2]", 222}, {"MIDI CC helper 129 [16]", 92 + 2079},
     };
     for (const Position& position : positions)
         EXPECT_EQ(IndexOf(position.name), position.index) << position.name;
@@ -297,7 +299,8 @@ TEST_F(ReservedParamsTest, MidiHelpersAreChannelByChannel)
         for (int controller = 0; controller < 130; ++controller)
         {
             const ParameterDescriptor& helper =
-                mDescriptions->mVstParamDescriptors[first + static_cast<std::uint32_t>((channel - 1) * 130 + controller)];
+                mDescriptions
+                    ->mVstParamDescriptors[first + static_cast<std::uint32_t>((channel - 1) * 130 + controller)];
             ASSERT_EQ(helper.mName, ReservedParameters::MakeMidiCCHelperName(controller, channel));
             ASSERT_EQ(helper.mResetValueNorm, -1.0f);
         }
@@ -366,7 +369,15 @@ TEST_F(ReservedParamsTest, InternalReservedProperties)
     };
     const Row rows[] = {
         {"CPU", 0.0f, 0, 0, 0x8, false, "", {}, 0, ""},
-        {"MIDI Channel", 0.0f, 0, 0, 0x5, false, "", {"All", "1", "16"}, 17,
+        {"MIDI Channel",
+         0.0f,
+         0,
+         0,
+         0x5,
+         false,
+         "",
+         {"All", "1", "16"},
+         17,
          "Defines the instrument input MIDI channel"},
         {"MIDI Assign", 0.0f, 0, 0, 0x18, false, "", {"Off", "On", "On"}, 2, "Enables the MIDI learn mode"},
         {"ParamIdMidiAssignmentChanged", std::nullopt, 24, 0, 0x18, false, "", {}, 0, ""},
@@ -375,7 +386,15 @@ TEST_F(ReservedParamsTest, InternalReservedProperties)
         {"__Mapped__19", std::nullopt, 4, 0xFF, 0x3, false, "", {}, 0, ""},
         {"__HW_Mapped__0", std::nullopt, 4, 0xFF, 0x3, false, "", {}, 0, ""},
         {"__HW_Mapped__19", std::nullopt, 4, 0xFF, 0x3, false, "", {}, 0, ""},
-        {"MIDI Controller", 0.5f, 0, 0, 0x10, false, "", {"Trelvo Mk2", "Kontrol S61", "Kontrol S61"}, 2,
+        {"MIDI Controller",
+         0.5f,
+         0,
+         0,
+         0x10,
+         false,
+         "",
+         {"Trelvo Mk2", "Kontrol S61", "Kontrol S61"},
+         2,
          "Sets the MIDI Controller type for the MIDI mapping"},
         {"MidiControllerName", std::nullopt, 32, 0, 0x9, false, "", {}, 0, ""},
         {"Hardware Display", std::nullopt, 1024, 0, 0x8, false, "", {}, 0, ""},
@@ -383,8 +402,16 @@ TEST_F(ReservedParamsTest, InternalReservedProperties)
         {"Hardware TrelvoMk2 Filter Display", 0.0f, 0, 0, 0x8, false, "", {"Off", "Btn1", "Btn9"}, 10, ""},
         {"Hardware TrelvoMk2 Filter Mode", 0.0f, 0, 0, 0x8, false, "", {"Category", "Preset", "Preset"}, 2, ""},
         {"GUI Visible", 0.0f, 0, 0, 0x8, true, "GUI Visible", {}, 0, ""},
-        {"PluginHostType", 0.0f, 0, 0, 0x8, false, "PluginHostType", {"Unknown Host", "Ableton Live 6", "Waveform"},
-         48, ""},
+        {"PluginHostType",
+         0.0f,
+         0,
+         0,
+         0x8,
+         false,
+         "PluginHostType",
+         {"Unknown Host", "Ableton Live 6", "Waveform"},
+         48,
+         ""},
         {"PolyLimiter", 0.0f, 0, 0, 0x8, true, "PolyLimiter", {"None", "1", "512"}, 513, ""},
         {"PolyBudget", 0.0f, 0, 0, 0x8, true, "PolyBudget", {"None", "1", "1000"}, 1001, ""},
         {"HardwareMappingChanged", 0.0f, 0, 0, 0x2, false, "", {"Off", "On", "On"}, 2, ""},
@@ -506,10 +533,10 @@ TEST_F(ReservedParamsTest, Vst3ControllerNamesAreAssigned)
     mLoader->AssignVst3MidiControllerParams(*mDescriptions);
 
     const std::pair<const char*, std::uint32_t> expected[] = {
-        {"VST3_PitchBend", 129},         {"VST3_AfterTouch", 128},         {"VST3_CtrlSustainOnOff", 64},
-        {"VST3_CtrlSustenutoOnOff", 66}, {"VST3_CtrlSoftPedalOnOff", 67},  {"VST3_CtrlExpression", 11},
-        {"VST3_CtrlModWheel", 1},        {"VST3_CtrlBreath", 2},           {"VST3_CtrlAllNotesOff", 123},
-        {"VST3_CtrlAllSoundsOff", 120},  {"VST3_CtrlOmniModeOff", 124},    {"VST3_CtrlOmniModeOn", 125},
+        {"VST3_PitchBend", 129},         {"VST3_AfterTouch", 128},        {"VST3_CtrlSustainOnOff", 64},
+        {"VST3_CtrlSustenutoOnOff", 66}, {"VST3_CtrlSoftPedalOnOff", 67}, {"VST3_CtrlExpression", 11},
+        {"VST3_CtrlModWheel", 1},        {"VST3_CtrlBreath", 2},          {"VST3_CtrlAllNotesOff", 123},
+        {"VST3_CtrlAllSoundsOff", 120},  {"VST3_CtrlOmniModeOff", 124},   {"VST3_CtrlOmniModeOn", 125},
         {"VST3_CtrlPolyModeOnOff", 126}, {"VST3_CtrlPolyModeOn", 127},
     };
     ASSERT_EQ(mDescriptions->mMidiControllerParams.size(), std::size(expected));
@@ -797,8 +824,9 @@ TEST_F(ReservedLoadTest, MandatoryControllersOnlyInThePlugIn)
     // Without the processors flag the description's processor is not
     // registered by the read: it must exist already.
     const std::string instance = FreshName("known");
-    ASSERT_EQ(CSingleton<ProcessorDescriptors>::GetInstance()->AddUniqueDescriptor("x64\\demoengine.dll", instance, true),
-              ProcessorDescriptors::AddResult::kAdded);
+    ASSERT_EQ(
+        CSingleton<ProcessorDescriptors>::GetInstance()->AddUniqueDescriptor("x64\\demoengine.dll", instance, true),
+        ProcessorDescriptors::AddResult::kAdded);
     const std::string processor =
         "<processor instance=\"" + instance + "\" libname=\"demoengine\" libpath=\"x86\" libpath64=\"x64\"/>";
     EXPECT_EQ(Load(onlySounds, "", false, "", processor), kLoadRead);

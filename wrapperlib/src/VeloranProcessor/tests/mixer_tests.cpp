@@ -174,11 +174,9 @@ struct BindingCase
 TEST(MixerRouting, RowsOneAndTwoFollowTheSwitches)
 {
     const BindingCase cases[] = {
-        {0, 0, {1, false}, {2, false}},
-        {1, 0, {1, true}, {2, false}},
-        {2, 0, {1, true}, {1, false}}, // both of part 1's instances
-        {0, 1, {1, false}, {2, true}},
-        {0, 2, {2, false}, {2, true}}, // both of part 2's instances
+        {0, 0, {1, false}, {2, false}}, {1, 0, {1, true}, {2, false}},
+        {2, 0, {1, true}, {1, false}},                                 // both of part 1's instances
+        {0, 1, {1, false}, {2, true}},  {0, 2, {2, false}, {2, true}}, // both of part 2's instances
         {1, 2, {1, true}, {2, true}},
     };
     for (const BindingCase& c : cases)
@@ -1059,8 +1057,8 @@ struct TimedNote
 };
 
 const TimedNote kPhrase[] = {
-    {100, true, 60, 0.8f},   {1500, true, 64, 0.6f},  {3000, false, 60, 0.0f}, {4100, true, 67, 1.0f},
-    {5000, false, 64, 0.0f}, {6001, true, 55, 0.5f},  {7000, false, 67, 0.0f}, {8191, false, 55, 0.0f},
+    {100, true, 60, 0.8f},   {1500, true, 64, 0.6f}, {3000, false, 60, 0.0f}, {4100, true, 67, 1.0f},
+    {5000, false, 64, 0.0f}, {6001, true, 55, 0.5f}, {7000, false, 67, 0.0f}, {8191, false, 55, 0.0f},
 };
 constexpr std::uint32_t kPhraseSamples = 9000;
 
@@ -1149,8 +1147,8 @@ protected:
         std::size_t next = 0;
         for (std::uint32_t start = 0; start < kPhraseSamples;)
         {
-            const auto size = static_cast<std::uint32_t>(
-                std::min<std::int32_t>(sizes[next++ % sizes.size()], static_cast<std::int32_t>(kPhraseSamples - start)));
+            const auto size = static_cast<std::uint32_t>(std::min<std::int32_t>(
+                sizes[next++ % sizes.size()], static_cast<std::int32_t>(kPhraseSamples - start)));
             block.mData.numSamples = static_cast<std::int32_t>(size);
             block.mEvents.mEvents.clear();
             for (const TimedNote& note : kPhrase)

@@ -17,8 +17,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -363,8 +363,8 @@ TEST(PlugInHandlerTables, DuplicateNameThrowsAfterAllPositionsWereRead)
     }
     catch (const Veloran::CException& error)
     {
-        EXPECT_EQ(std::string(error.what()).rfind(
-                      "[PluginHandler] Duplicate param name found in processor during initialisation", 0),
+        EXPECT_EQ(std::string(error.what())
+                      .rfind("[PluginHandler] Duplicate param name found in processor during initialisation", 0),
                   0u)
             << error.what();
     }
@@ -576,15 +576,14 @@ const ToEngineCase kToEngineCases[] = {
     {"AboveOneClamps", 3.0f, 5, true, 1.0f},
     {"BelowZeroClamps", -2.0f, 5, true, 0.0f},
     {"NaNTakesFirstItem", std::nanf(""), 5, true, 0.0f},
-    {"CountZeroMiddleUsesItems", 0.5f, 0, true, 1.0f},   // 2 / (3 - 1)
-    {"CountZeroLastItemFails", 1.0f, 0, false, -1.0f},   // 4 is not below 3
+    {"CountZeroMiddleUsesItems", 0.5f, 0, true, 1.0f}, // 2 / (3 - 1)
+    {"CountZeroLastItemFails", 1.0f, 0, false, -1.0f}, // 4 is not below 3
     {"CountOneGivesZero", 0.0f, 1, true, 0.0f},
     {"NegativeCountFails", 0.5f, -1, false, -1.0f},
 };
 
 class ScaleToEngineTest : public testing::TestWithParam<ToEngineCase>
-{
-};
+{};
 
 TEST_P(ScaleToEngineTest, MapsThroughProcessorValues)
 {
@@ -629,8 +628,8 @@ TEST(PlugInHandlerScaling, FailuresLogTheirDetails)
     const ParameterDescriptor shortDesc = DiscreteDescriptor(shortList);
     log.Clear();
     EXPECT_FALSE(PlugInHandler::ScaleParamValueToIProcessor(shortDesc, 0.9f, 5, value));
-    EXPECT_TRUE(log.Has("parameters", kLogError,
-                        "wrong value to map\n[LOG] ## tmp = 2\n[LOG] ## processor_values_size = 1"))
+    EXPECT_TRUE(
+        log.Has("parameters", kLogError, "wrong value to map\n[LOG] ## tmp = 2\n[LOG] ## processor_values_size = 1"))
         << log.Dump();
 
     // A discrete descriptor without any list.
@@ -650,17 +649,16 @@ struct ToParamCase
 };
 
 const ToParamCase kToParamCases[] = {
-    {"Two", 0.5f, 5, 0.5f},          // 2 -> item 1
-    {"Zero", 0.0f, 5, 0.0f},         // 0 -> item 0
-    {"Four", 0.95f, 5, 1.0f},        // 4 -> item 2
-    {"OneHasNoItem", 0.25f, 5, 0.0f}, // 1 -> none
+    {"Two", 0.5f, 5, 0.5f},                // 2 -> item 1
+    {"Zero", 0.0f, 5, 0.0f},               // 0 -> item 0
+    {"Four", 0.95f, 5, 1.0f},              // 4 -> item 2
+    {"OneHasNoItem", 0.25f, 5, 0.0f},      // 1 -> none
     {"CountZeroUsesItems", 0.7f, 0, 0.5f}, // N = 3: 2 -> item 1
     {"ClampedHigh", 5.0f, 5, 1.0f},
 };
 
 class ScaleToParamTest : public testing::TestWithParam<ToParamCase>
-{
-};
+{};
 
 TEST_P(ScaleToParamTest, FindsTheItemOfTheProcessorValue)
 {
@@ -1095,14 +1093,13 @@ struct VersionCase
 };
 
 const VersionCase kVersionCases[] = {
-    {"testengine_v1", 1, 1.0f},     {"testengine_v2", 2, 1.0f}, {"testengine_v3", 3, 3.0f},
-    {"testengine_v4_pre", 4, 4.0f}, {"testengine_v5", 5, 4.0f}, {"testengine_v6", 6, 6.0f},
+    {"testengine_v1", 1, 1.0f},        {"testengine_v2", 2, 1.0f}, {"testengine_v3", 3, 3.0f},
+    {"testengine_v4_pre", 4, 4.0f},    {"testengine_v5", 5, 4.0f}, {"testengine_v6", 6, 6.0f},
     {"testengine_v4_hidden", 4, 4.0f},
 };
 
 class VersionDispatchTest : public testing::TestWithParam<VersionCase>
-{
-};
+{};
 
 TEST_P(VersionDispatchTest, ProcessUsesTheOperationOfTheVersion)
 {
@@ -1168,10 +1165,7 @@ TEST(PlugInHandlerLibraries, TestEnginePreProcessorBuildsATwoProcessorHandler)
 class DemoEngineTest : public testing::TestWithParam<int>
 {
 protected:
-    void SetUp() override
-    {
-        mVersion.emplace("VELORAN_DEMOENGINE_INTERFACE_VERSION", std::to_string(GetParam()));
-    }
+    void SetUp() override { mVersion.emplace("VELORAN_DEMOENGINE_INTERFACE_VERSION", std::to_string(GetParam())); }
     void TearDown() override { mVersion.reset(); }
     std::optional<logtest::EnvGuard> mVersion;
 };
@@ -1251,10 +1245,7 @@ class FaultyEngineTest : public testing::Test
 protected:
     void SetFault(const std::string& fault) { mFault.emplace("VELORAN_FAULTY_ENGINE_FAULT", fault); }
     void SetPreFault(const std::string& fault) { mPreFault.emplace("VELORAN_FAULTY_ENGINE_PRE_FAULT", fault); }
-    void SetVersion(int version)
-    {
-        mVersion.emplace("VELORAN_FAULTY_ENGINE_VERSION", std::to_string(version));
-    }
+    void SetVersion(int version) { mVersion.emplace("VELORAN_FAULTY_ENGINE_VERSION", std::to_string(version)); }
 
     LogCollector mLog;
     std::optional<logtest::EnvGuard> mFault, mPreFault, mVersion;
@@ -1263,9 +1254,9 @@ protected:
 struct FaultCase
 {
     const char* mFault;
-    bool mInitialises;       // Initialize answers true
-    bool mThrows;            // Initialize throws a CException
-    const char* mChannel;    // a line that must be there
+    bool mInitialises;    // Initialize answers true
+    bool mThrows;         // Initialize throws a CException
+    const char* mChannel; // a line that must be there
     int mLevel;
     const char* mPart;
 };
@@ -1288,8 +1279,7 @@ const FaultCase kInitFaultCases[] = {
 };
 
 class FaultyEngineInitTest : public FaultyEngineTest, public testing::WithParamInterface<FaultCase>
-{
-};
+{};
 
 TEST_P(FaultyEngineInitTest, FaultIsRefusedOrContained)
 {

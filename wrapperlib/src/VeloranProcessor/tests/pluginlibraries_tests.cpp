@@ -70,8 +70,7 @@ const LoadCase kLoadCases[] = {
 };
 
 class PlugInLibrariesLoadTest : public PlugInLibrariesTest, public testing::WithParamInterface<LoadCase>
-{
-};
+{};
 } // namespace
 
 TEST_P(PlugInLibrariesLoadTest, LoadsOrRefusesTheLibrary)

@@ -284,8 +284,7 @@ struct SlotCountCase
 };
 
 class PlugInsManagerSlotCount : public PlugInsManagerTest, public ::testing::WithParamInterface<SlotCountCase>
-{
-};
+{};
 
 TEST_P(PlugInsManagerSlotCount, OneProcessorOneSlotElseThree)
 {
@@ -585,8 +584,7 @@ struct FaultCase
 };
 
 class PlugInsManagerFaults : public PlugInsManagerTest, public ::testing::WithParamInterface<FaultCase>
-{
-};
+{};
 
 // Whatever the engine does wrong, the manager answers false and goes on: no
 // exception reaches the caller.
@@ -701,7 +699,10 @@ protected:
         mModifier.SetDefaults(descriptions);
     }
 
-    InstrumentParamDesc& Descriptions() { return CSingleton<InstrumentParamDescArray>::GetInstance()->Get(mInstrument); }
+    InstrumentParamDesc& Descriptions()
+    {
+        return CSingleton<InstrumentParamDescArray>::GetInstance()->Get(mInstrument);
+    }
     SlotContext Context(std::uint32_t slot = 0) const
     {
         SlotContext context;
@@ -767,8 +768,7 @@ TEST_F(PlugInsManagerBinding, ReservedParametersAbsentFromTheEngineBindUnbound)
     EXPECT_FALSE(manager.CheckBinding(entry, 1, Context()));
     EXPECT_NE(log.Text().find("param NotInTheEngine not found in the engine TestEngine. Meaning VST not recognized"),
               std::string::npos);
-    EXPECT_NE(log.Text().find("[XML] Binding between vst3 and engine parameters FAILED for slot 0"),
-              std::string::npos);
+    EXPECT_NE(log.Text().find("[XML] Binding between vst3 and engine parameters FAILED for slot 0"), std::string::npos);
     EXPECT_EQ(EngineValue(*entry.mHandler, kMode), 0.0f);
     EXPECT_EQ(EngineValue(*entry.mHandler, kGain), 0.5f);
 }
@@ -1017,7 +1017,8 @@ TEST_F(PlugInsManagerBinding, FeedbackReadAndRebuildOnTwoThreads)
     // Bit 31 is in no flags word: nothing is sent, only the lists rebuilt.
     for (int round = 0; round < 200; ++round)
     {
-        ASSERT_TRUE(manager.CheckBinding((round % 2) == 0 ? pending : active, 31, (round % 2) == 0 ? other : Context()));
+        ASSERT_TRUE(
+            manager.CheckBinding((round % 2) == 0 ? pending : active, 31, (round % 2) == 0 ? other : Context()));
         manager.ExchangeFeedbackBuffers();
         std::this_thread::yield();
     }
@@ -1057,8 +1058,7 @@ protected:
         std::string pattern = testing::TempDir() + "manager_demo_XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         mFolder = pattern;
-        const std::string name =
-            JuceVeloranLib::GetInstrumentName(JuceVeloranLib::OwnInstrumentIndex, true) + ".xml";
+        const std::string name = JuceVeloranLib::GetInstrumentName(JuceVeloranLib::OwnInstrumentIndex, true) + ".xml";
         for (const std::string& file : {name, std::string("Corvane DORER_effects.xml")})
             std::filesystem::copy_file(std::filesystem::path(CONTENT_DIR) / file, mFolder / file);
         CSingleton<InstrumentParamDescArray>::DestroyInstance();

@@ -65,7 +65,9 @@ TEST(ProcessDataManagerMidiConversion, HostEventsToEngineEvents)
         {"data: channel pressure", DataEvent(pressureBytes), false, {}},
         {"data: pitch bend", DataEvent(bendBytes), false, {}},
         {"data: sysex bytes", DataEvent(sysexBytes), false, {0xF0, 0, 0, 0, 0, 4, 0}},
-        {"data: sysex type", DataEvent(clockBytes, Steinberg::Vst::DataEvent::kMidiSysEx), false,
+        {"data: sysex type",
+         DataEvent(clockBytes, Steinberg::Vst::DataEvent::kMidiSysEx),
+         false,
          {0xF0, 0, 0, 0, 0, 3, 0}},
         {"data: anything else", DataEvent(clockBytes), false, {}},
         {"chord", chord, false, {}},
@@ -448,11 +450,8 @@ TEST_F(ProcessDataManagerKeyboardTest, HardwareNotesFollowTheNoteMode)
         std::uint8_t mStatus;
     };
     const std::vector<Case> cases = {
-        {false, 1, 0, false, 0},
-        {true, 1, 0, true, 0x90},
-        {true, 2, 0, false, 0},
-        {true, 2, 1, true, 0x90},
-        {true, 1, 1, true, 0x90},
+        {false, 1, 0, false, 0},  {true, 1, 0, true, 0x90}, {true, 2, 0, false, 0},
+        {true, 2, 1, true, 0x90}, {true, 1, 1, true, 0x90},
     };
     for (const Case& test : cases)
     {

@@ -328,8 +328,8 @@ protected:
     {
         std::vector<Packet> out;
         for (std::uint32_t i = 0; i < mRecord.mParameterCount; ++i)
-            out.push_back({mRecord.mParameters[i].mIndex, mRecord.mParameters[i].mSampleOffset,
-                           mRecord.mParameters[i].mValue});
+            out.push_back(
+                {mRecord.mParameters[i].mIndex, mRecord.mParameters[i].mSampleOffset, mRecord.mParameters[i].mValue});
         return out;
     }
 
@@ -565,13 +565,8 @@ TEST_F(ProcessDataManagerParamsTest, RelativeAssignmentMovesAndClamps)
     // Cutoff starts at 0.5.
     const float first = 0.5f + (0.6f - 0.503937f);
     const Step steps[] = {
-        {0.6, first},
-        {1.0, 1.0f}, // would pass 1
-        {1.0, 1.0f},
-        {0.503937, 1.0f},
-        {0.0, 1.0f - 0.503937f},
-        {0.0, 0.0f},
-        {0.0, 0.0f},
+        {0.6, first}, {1.0, 1.0f}, // would pass 1
+        {1.0, 1.0f},  {0.503937, 1.0f}, {0.0, 1.0f - 0.503937f}, {0.0, 0.0f}, {0.0, 0.0f},
     };
     for (const Step& step : steps)
     {
@@ -808,8 +803,7 @@ TEST_F(ProcessDataManagerParamsTest, KeyboardNoteOfPartZeroPlaysEverySlot)
     // A full ring drops the event and the edit still succeeds.
     Processor::MidiEvent filler;
     while (mManager->GetArena().mMidiInputQueue[2].Push(filler))
-    {
-    }
+    {}
     EXPECT_TRUE(Push(Internal(kKeyboard, 2), 1.0f));
 }
 
@@ -918,15 +912,13 @@ TEST_F(ProcessDataManagerParamsTest, FullQueuesFailTheEdit)
     mController.mProcessCalled = true;
     ParameterPacket filler;
     while (mManager->GetArena().mParamInputQueue[1].Push(filler))
-    {
-    }
+    {}
     EXPECT_FALSE(Push(Vst(kGain, 1), 0.5f));
     EXPECT_TRUE(Contains(log.Text(), " Push failed in mParamInputQueue for param Gain"));
 
     Processor::DataPacket empty;
     while (mManager->GetArena().mMessageInputQueue[1].Push(empty))
-    {
-    }
+    {}
     std::uint8_t bytes[16] = {};
     EXPECT_FALSE(mManager->PushParamDataFromProcessorNotify(Internal(kData16, 1), bytes, 16, *mPlugins));
     EXPECT_TRUE(Contains(log.Text(), " Push failed in mMessageInputQueue for param Data16"));

@@ -1,9 +1,9 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include "AllocationCounter.h"
+#include "ProcessDataManagerTestSupport.h"
 #include "basictools/DyLib.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
-#include "ProcessDataManagerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -503,9 +503,8 @@ TEST_F(ProcessDataManagerTest, NotificationsTravelThroughPoolOrHeap)
 {
     const ParamId small = mInstrument.Add("small", 10, true);
     const ParamId large = mInstrument.Add("large", 11, true);
-    const ParamId lossy = mInstrument.Add("lossy", 12, true, [](ParameterDescriptor& d) {
-        d.mCanLoseMessageFromProcessor = true;
-    });
+    const ParamId lossy =
+        mInstrument.Add("lossy", 12, true, [](ParameterDescriptor& d) { d.mCanLoseMessageFromProcessor = true; });
     SetUpManager();
     std::vector<std::uint8_t> smallBytes(100, 0x11);
     std::vector<std::uint8_t> largeBytes(8193, 0x22);

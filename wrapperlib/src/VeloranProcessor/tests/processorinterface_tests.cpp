@@ -15,7 +15,10 @@ using namespace Veloran::Processor;
 
 namespace
 {
-std::string EnginePath(const std::string& name) { return std::string(TEST_ENGINE_DIR) + "/x64/" + name + ".dll"; }
+std::string EnginePath(const std::string& name)
+{
+    return std::string(TEST_ENGINE_DIR) + "/x64/" + name + ".dll";
+}
 
 class RecordingHandler : public IProcessorHandler
 {
@@ -60,14 +63,14 @@ struct VersionCase
 };
 
 const VersionCase kVersionCases[] = {
-    {"testengine_v1", 1, false, false, 12, 1.0f}, {"testengine_v2", 2, true, false, 24, 1.0f},
-    {"testengine_v3", 3, true, false, 24, 3.0f},  {"testengine_v4_pre", 4, true, true, 28, 4.0f},
-    {"testengine_v4_hidden", 4, true, true, 28, 4.0f}, {"testengine_v5", 5, true, true, 32, 4.0f},   {"testengine_v6", 6, true, true, 36, 6.0f},
+    {"testengine_v1", 1, false, false, 12, 1.0f},      {"testengine_v2", 2, true, false, 24, 1.0f},
+    {"testengine_v3", 3, true, false, 24, 3.0f},       {"testengine_v4_pre", 4, true, true, 28, 4.0f},
+    {"testengine_v4_hidden", 4, true, true, 28, 4.0f}, {"testengine_v5", 5, true, true, 32, 4.0f},
+    {"testengine_v6", 6, true, true, 36, 6.0f},
 };
 
 class EngineVersionTest : public testing::TestWithParam<VersionCase>
-{
-};
+{};
 } // namespace
 
 TEST(ProcessorInterfaceTest, RecordsStartWithThePluginPresets)
@@ -128,8 +131,7 @@ TEST(ProcessorInterfaceTest, DenormalFlushIsRestoredOnEveryExit)
         throw std::runtime_error("engine failure");
     }
     catch (const std::runtime_error&)
-    {
-    }
+    {}
     EXPECT_EQ(_mm_getcsr() & kMask, 0u);
 
     // A host that flushes already keeps flushing afterwards.
@@ -205,7 +207,9 @@ TEST_P(EngineVersionTest, InformationIsWrittenBackIntoTheEngine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EngineVersionTest, testing::ValuesIn(kVersionCases),
-                         [](const testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.mLibrary); });
+                         [](const testing::TestParamInfo<VersionCase>& info) {
+                             return std::string(info.param.mLibrary);
+                         });
 
 TEST(ProcessorInterfaceTest, HandlerIsReadAtItsFixedByte)
 {

@@ -16,9 +16,15 @@ using Veloran::WrapperLib::Rebufferizer;
 
 constexpr uint32 kChannels = 2;
 
-float InputSample(uint32 channel, uint64_t t) { return static_cast<float>(t % 997) * 0.001f + static_cast<float>(channel); }
+float InputSample(uint32 channel, uint64_t t)
+{
+    return static_cast<float>(t % 997) * 0.001f + static_cast<float>(channel);
+}
 // What the fake engine makes of one input sample.
-float Render(float in) { return in * 2.0f + 0.5f; }
+float Render(float in)
+{
+    return in * 2.0f + 0.5f;
+}
 
 struct SeenPacket
 {
@@ -48,11 +54,13 @@ struct FakeEngine
             for (uint32 i = 0; i < data.mSampleCount; ++i)
                 data.mOutputs[c][i] = Render(data.mInputs != nullptr ? data.mInputs[c][i] : 0.0f);
         for (uint32 i = 0; i < data.mParameterCount; ++i)
-            self->mPackets.push_back({data.mParameters[i].mIndex, start + static_cast<uint32>(data.mParameters[i].mSampleOffset),
+            self->mPackets.push_back({data.mParameters[i].mIndex,
+                                      start + static_cast<uint32>(data.mParameters[i].mSampleOffset),
                                       data.mParameters[i].mValue, self->mBlocks});
         for (uint32 i = 0; i < data.mMidiEventCount; ++i)
-            self->mEvents.push_back({data.mMidiEvents[i].mData1, start + static_cast<uint32>(data.mMidiEvents[i].mSampleOffset),
-                                     0.0f, self->mBlocks});
+            self->mEvents.push_back({data.mMidiEvents[i].mData1,
+                                     start + static_cast<uint32>(data.mMidiEvents[i].mSampleOffset), 0.0f,
+                                     self->mBlocks});
         self->mPositions.push_back(data.mMusicalPosition);
         ++self->mBlocks;
         return true;
@@ -124,8 +132,7 @@ struct SizeCase
 };
 
 class RebufferizerSizes : public testing::TestWithParam<SizeCase>
-{
-};
+{};
 
 // Every host sample is the engine's rendering of the input one engine block earlier.
 TEST_P(RebufferizerSizes, OutputIsTheDirectRenderOneEngineBlockLate)
@@ -140,8 +147,8 @@ TEST_P(RebufferizerSizes, OutputIsTheDirectRenderOneEngineBlockLate)
     while (start < total)
     {
         host.mEvents.clear();
-        host.mEvents.push_back(MidiEvent{0x90, static_cast<uint8>(start % 128), 100, 0,
-                                         static_cast<int32>(hostSize / 2), 3, 0});
+        host.mEvents.push_back(
+            MidiEvent{0x90, static_cast<uint8>(start % 128), 100, 0, static_cast<int32>(hostSize / 2), 3, 0});
         EngineProcessData& data = host.Prepare(start, hostSize);
         ASSERT_TRUE(rebufferizer.Process(data, &FakeEngine::Read, nullptr, &FakeEngine::Call, &engine));
         for (uint32 c = 0; c < kChannels; ++c)
@@ -166,9 +173,9 @@ TEST_P(RebufferizerSizes, OutputIsTheDirectRenderOneEngineBlockLate)
 
 INSTANTIATE_TEST_SUITE_P(Table, RebufferizerSizes,
                          testing::Values(SizeCase{1, 7}, SizeCase{3, 64}, SizeCase{17, 5}, SizeCase{100, 64},
-                                         SizeCase{256, 512}, SizeCase{333, 128}, SizeCase{511, 512},
-                                         SizeCase{1000, 3}, SizeCase{1024, 1000}, SizeCase{4096, 4095},
-                                         SizeCase{4095, 77}, SizeCase{129, 4000}));
+                                         SizeCase{256, 512}, SizeCase{333, 128}, SizeCase{511, 512}, SizeCase{1000, 3},
+                                         SizeCase{1024, 1000}, SizeCase{4096, 4095}, SizeCase{4095, 77},
+                                         SizeCase{129, 4000}));
 
 // The engine path allocates nothing once Init has sized the buffers.
 TEST(Rebufferizer, AudioPathDoesNotAllocate)
@@ -313,8 +320,16 @@ public:
         *count = 1;
         return true;
     }
-    bool ProcessBlock(EngineProcessData*) override { ++mBlocks; return true; }
-    bool ProcessBlock_V6(EngineProcessData*) override { ++mBlocksV6; return true; }
+    bool ProcessBlock(EngineProcessData*) override
+    {
+        ++mBlocks;
+        return true;
+    }
+    bool ProcessBlock_V6(EngineProcessData*) override
+    {
+        ++mBlocksV6;
+        return true;
+    }
     int mBlocks = 0;
     int mBlocksV6 = 0;
     std::vector<uint32> mDataIndices;

@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
     catch (const std::exception&)
-    {
-    }
+    {}
     return 0;
 }

@@ -105,10 +105,7 @@ public:
     }
     JuceVeloranLib::IUndoSystem* GetUndoSystem() override { return &mUndoSystem; }
     std::uint32_t TakeChangeSource() override { return FakeComponent::TakeChangeSource(); }
-    SlotRecord* GetSlotRecord(std::uint32_t slot) override
-    {
-        return slot < kSlotCount ? &mSlotRecords[slot] : nullptr;
-    }
+    SlotRecord* GetSlotRecord(std::uint32_t slot) override { return slot < kSlotCount ? &mSlotRecords[slot] : nullptr; }
 
     ActionComponent Interfaces()
     {
@@ -168,10 +165,7 @@ public:
 class XmlSnippet
 {
 public:
-    explicit XmlSnippet(const std::string& text) : mText(text)
-    {
-        mDocument.parse<0>(mText.data());
-    }
+    explicit XmlSnippet(const std::string& text) : mText(text) { mDocument.parse<0>(mText.data()); }
     XmlSnippet(const XmlSnippet&) = delete;
     XmlSnippet& operator=(const XmlSnippet&) = delete;
 

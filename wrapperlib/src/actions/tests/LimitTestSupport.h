@@ -51,8 +51,8 @@ private:
     {
         if (entry >= kReservedInternalParamNames.size() || slot >= kSlotCount || GetSlotInstrumentId(slot) == 0)
             return nullptr;
-        const auto index =
-            InstrumentDescBuilder::Get(GetSlotInstrumentId(slot)).GetParamIdFromName(kReservedInternalParamNames[entry]);
+        const auto index = InstrumentDescBuilder::Get(GetSlotInstrumentId(slot))
+                               .GetParamIdFromName(kReservedInternalParamNames[entry]);
         if (!index || !IsInternalParamId(*index))
             return nullptr;
         return FindParam(GetParamIdForSlot(*index, slot));

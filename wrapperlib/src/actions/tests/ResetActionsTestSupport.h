@@ -34,8 +34,7 @@ inline ::testing::AssertionResult HasMessage(const std::string& text, const std:
 {
     if (text.rfind(message + "(", 0) == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "text \"" << text << "\" does not carry the message \"" << message
-                                         << "\"";
+    return ::testing::AssertionFailure() << "text \"" << text << "\" does not carry the message \"" << message << "\"";
 }
 
 class ActionFixture : public ::testing::Test

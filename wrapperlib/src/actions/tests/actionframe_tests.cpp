@@ -170,9 +170,9 @@ TEST(ActionConstants, IgnoreIfExistsKeepsTheFirstValueOnlyForExactlyOne)
     EXPECT_EQ(kept.mNumbers.at("gain"), 1.0);
     EXPECT_EQ(kept.mTexts.at("s"), "first");
     // A new name with the flag is simply added.
-    EXPECT_EQ(ReadConstants(R"(<constants><double name="x" value="4" ignore-if-exists="1"/></constants>)")
-                  .mNumbers.at("x"),
-              4.0);
+    EXPECT_EQ(
+        ReadConstants(R"(<constants><double name="x" value="4" ignore-if-exists="1"/></constants>)").mNumbers.at("x"),
+        4.0);
 }
 
 TEST(ActionConstants, NumbersIgnoreTheLocale)
@@ -201,8 +201,7 @@ struct ConstantsErrorCase
 };
 
 class ActionConstantsErrors : public ::testing::TestWithParam<ConstantsErrorCase>
-{
-};
+{};
 
 TEST_P(ActionConstantsErrors, Refused)
 {
@@ -243,10 +242,9 @@ TEST(ActionElementTable, NamesInComparisonOrder)
         names.push_back(entry.mName);
     EXPECT_EQ(names, (std::vector<std::string>{"constants", "param_info_modifier", "param_reseter",
                                                "local_preset_reseter", "param_linked", "preset_parameters_lock",
-                                               "samplesmanager", "modmatrixmanager", "xml_data_loader",
-                                               "param_forcer", "proxy_param", "discrete_param_swapper",
-                                               "poly_limiter", "engine_cache", "param_splitter",
-                                               "customablepresetparam", "xmlfile_actions"}));
+                                               "samplesmanager", "modmatrixmanager", "xml_data_loader", "param_forcer",
+                                               "proxy_param", "discrete_param_swapper", "poly_limiter", "engine_cache",
+                                               "param_splitter", "customablepresetparam", "xmlfile_actions"}));
 }
 
 // ---- Reading action files -----------------------------------------------
@@ -481,8 +479,7 @@ struct UnsignedCase
 };
 
 class RequiredUnsignedAttribute : public ::testing::TestWithParam<UnsignedCase>
-{
-};
+{};
 
 TEST_P(RequiredUnsignedAttribute, Reads)
 {
@@ -509,7 +506,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsignedCase{R"(<e n="4294967295"/>)", 0xFFFFFFFFu, 0xFFFFFFFFu, ""},
                       UnsignedCase{R"(<e n="10"/>)", 9u, 0u, "ctx: attribute n too big: 10 (max 9)"},
                       UnsignedCase{R"(<e n="-1"/>)", 9u, 0u, "ctx: attribute n too big: 4294967295 (max 9)"},
-                      UnsignedCase{R"(<e n="1000000000000"/>)", 0xFFFFFFFFu, 0u, "ctx: attribute n out of range: 1000000000000"},
+                      UnsignedCase{R"(<e n="1000000000000"/>)", 0xFFFFFFFFu, 0u,
+                                   "ctx: attribute n out of range: 1000000000000"},
                       UnsignedCase{R"(<e m="1"/>)", 0xFFFFFFFFu, 0u, "ctx: Attribute (n) required not defined"}));
 
 TEST(AttributeReaders, RequiredWithoutContextText)
@@ -721,8 +719,7 @@ struct LoaderErrorCase
 };
 
 class XmlDataLoaderErrors : public XmlDataLoaderTest, public ::testing::WithParamInterface<LoaderErrorCase>
-{
-};
+{};
 
 TEST_P(XmlDataLoaderErrors, Refused)
 {
@@ -733,8 +730,9 @@ TEST_P(XmlDataLoaderErrors, Refused)
 INSTANTIATE_TEST_SUITE_P(
     Table, XmlDataLoaderErrors,
     ::testing::Values(
-        LoaderErrorCase{R"(<xml_data_loader src="Algo" dest="Routing"><child path="a.xml"/><child path="missing.xml"/><child path="c.xml"/></xml_data_loader>)",
-                        "[XMLDataLoader] Number of child:  2 != Numbers of param values: 3"},
+        LoaderErrorCase{
+            R"(<xml_data_loader src="Algo" dest="Routing"><child path="a.xml"/><child path="missing.xml"/><child path="c.xml"/></xml_data_loader>)",
+            "[XMLDataLoader] Number of child:  2 != Numbers of param values: 3"},
         LoaderErrorCase{R"(<xml_data_loader src="Algo" dest="Routing"><child path="a.xml"/></xml_data_loader>)",
                         "[XMLDataLoader] Number of child:  1 != Numbers of param values: 3"},
         LoaderErrorCase{R"(<xml_data_loader src="Cont" dest="Routing"><file path="a.xml"/></xml_data_loader>)",
@@ -771,8 +769,8 @@ TEST_F(XmlDataLoaderTest, ItemIndexFromTheValue)
         std::uint8_t mFirstByte;
     };
     // 0x21 from a.xml, 0x40 from b.xml, byte 1 = 0x40 from c.xml (its "3x" reads as 3).
-    for (const Step step : {Step{0.5f, 0x40}, Step{-0.3f, 0x21}, Step{0.4f, 0x40}, Step{0.999f, 0x00},
-                            Step{1.0f, 0x00}})
+    for (const Step step :
+         {Step{0.5f, 0x40}, Step{-0.3f, 0x21}, Step{0.4f, 0x40}, Step{0.999f, 0x00}, Step{1.0f, 0x00}})
     {
         mComponent.performEdit(kChangeSourceHost, mAlgo, step.mValue);
         EXPECT_EQ(Routing()[0], step.mFirstByte) << step.mValue;

@@ -8,8 +8,8 @@
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
-#include "wrapperlib/src/actions/tests/SamplesTestSupport.h"
 #include "wrapperlib/src/actions/tests/ActionTestSupport.h"
+#include "wrapperlib/src/actions/tests/SamplesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -314,8 +314,8 @@ TEST_F(DemoActionsTest, UserSampleTravelsWithThePresetBundle)
     EXPECT_EQ(manager.GetSamplesFolder(), mSamples.Samples());
     const ParamId sampleId = Id("Breath Sample");
     const ParamId pathId = Id("Breath Sample Path");
-    const std::string chosen = SamplesFolderFixture::WriteWav(mSamples.Root() / "home" / "My Breath.wav", 3000, -0.5f,
-                                                              1.0f / 4096.0f);
+    const std::string chosen =
+        SamplesFolderFixture::WriteWav(mSamples.Root() / "home" / "My Breath.wav", 3000, -0.5f, 1.0f / 4096.0f);
     ASSERT_EQ(manager.SetSampleFromPath(chosen, sampleId, true), JuceVeloranLib::ISamplesManager::kSuccess);
     auto text = [](const std::vector<std::uint8_t>& bytes) {
         const std::string all(bytes.begin(), bytes.end());

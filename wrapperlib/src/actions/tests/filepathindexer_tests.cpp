@@ -91,15 +91,15 @@ TEST(FilePathIndexer, DefaultRecordIsByteExact)
     const std::string bytes = FilePathIndexer(-1, 16).SaveToBytes();
     ASSERT_EQ(bytes.size(), 4235u);
     std::string expected = kHeader;
-    expected += Bytes({0x00, 0x00});             // class information
-    expected += Bytes({0x00});                   // count 0
-    expected += Bytes({0xFF, 0x01});             // id -1
-    expected += Bytes({0xFF, 0x01});             // parent id -1
-    expected += Bytes({0x01, 0x10});             // capacity 16
-    expected += Bytes({0x00, 0x00});             // class information of the vector
-    expected += Bytes({0x01, 0x10});             // 16 entries
-    expected += Bytes({0x00});                   // item version
-    expected += Bytes({0x00, 0x00});             // class information of the entry
+    expected += Bytes({0x00, 0x00}); // class information
+    expected += Bytes({0x00});       // count 0
+    expected += Bytes({0xFF, 0x01}); // id -1
+    expected += Bytes({0xFF, 0x01}); // parent id -1
+    expected += Bytes({0x01, 0x10}); // capacity 16
+    expected += Bytes({0x00, 0x00}); // class information of the vector
+    expected += Bytes({0x01, 0x10}); // 16 entries
+    expected += Bytes({0x00});       // item version
+    expected += Bytes({0x00, 0x00}); // class information of the entry
     for (int i = 0; i < 16; ++i)
         expected += Bytes({0xFF, 0x01}) + std::string(260, '\0');
     EXPECT_EQ(bytes, expected);
@@ -114,11 +114,11 @@ TEST(FilePathIndexer, RecordRoundTrip)
     ASSERT_TRUE(index.GetOrAddPath("Drums", entry, 0));
     ASSERT_TRUE(index.GetOrAddPath("Pads/Warm", entry, 2));
     const std::string bytes = index.SaveToBytes();
-    EXPECT_EQ(bytes, Record(Bytes({0x01, 0x02, 0x01, 0x03, 0x01, 0x01, 0x01, 0x04}),
-                            {{Bytes({0x00}), "Drums"},
-                             {Bytes({0x01, 0x02}), "Pads/Warm"},
-                             {Bytes({0xFF, 0x01}), ""},
-                             {Bytes({0xFF, 0x01}), ""}}));
+    EXPECT_EQ(bytes,
+              Record(Bytes({0x01, 0x02, 0x01, 0x03, 0x01, 0x01, 0x01, 0x04}), {{Bytes({0x00}), "Drums"},
+                                                                               {Bytes({0x01, 0x02}), "Pads/Warm"},
+                                                                               {Bytes({0xFF, 0x01}), ""},
+                                                                               {Bytes({0xFF, 0x01}), ""}}));
     const FilePathIndexer back = FromBytes(bytes);
     EXPECT_EQ(back, index);
     EXPECT_EQ(back.SaveToBytes(), bytes);
@@ -148,7 +148,8 @@ TEST(FilePathIndexer, UnreadableRecords)
          kHeader + Bytes({0x00, 0x00}) + fields + Bytes({0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00}), 2, 5},
         {"truncated entries", Record(fields, {{Bytes({0x00}), "a"}, {Bytes({0x00}), "b"}}).substr(0, 200), 2, 5},
         {"huge entry count",
-         kHeader + Bytes({0x00, 0x00}) + fields + Bytes({0x00, 0x00, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
+         kHeader + Bytes({0x00, 0x00}) + fields +
+             Bytes({0x00, 0x00, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
          2, 5},
         {"count above the limit but present",
          Record(fields, std::vector<StoredEntry>(1025, {Bytes({0x00}), ""}), Bytes({0x02, 0x01, 0x04})), 2, 5},
@@ -172,8 +173,8 @@ TEST(FilePathIndexer, UnreadableRecords)
 TEST(FilePathIndexer, InconsistentRecordsAreMadeSafe)
 {
     // Count 9 with 2 entries, capacity 40: capacity follows the entries, count stays within them.
-    const FilePathIndexer index =
-        FromBytes(Record(Bytes({0x01, 0x09, 0x00, 0xFF, 0x01, 0x01, 0x28}), {{Bytes({0xFF, 0x01}), "/a"}, {Bytes({0x00}), "b"}}));
+    const FilePathIndexer index = FromBytes(
+        Record(Bytes({0x01, 0x09, 0x00, 0xFF, 0x01, 0x01, 0x28}), {{Bytes({0xFF, 0x01}), "/a"}, {Bytes({0x00}), "b"}}));
     EXPECT_EQ(index.GetCapacity(), 2);
     EXPECT_EQ(index.GetCount(), 2);
     EXPECT_EQ(index.FindPath("b"), 1);
@@ -181,8 +182,8 @@ TEST(FilePathIndexer, InconsistentRecordsAreMadeSafe)
     EXPECT_EQ(copy.GetEntries().size(), 2u);
 
     // Negative count and a path without terminator.
-    const FilePathIndexer odd =
-        FromBytes(Record(Bytes({0xFF, 0x03, 0x00, 0xFF, 0x01, 0x01, 0x01}), {{Bytes({0xFF, 0x01}), std::string(260, 'z')}}));
+    const FilePathIndexer odd = FromBytes(
+        Record(Bytes({0xFF, 0x03, 0x00, 0xFF, 0x01, 0x01, 0x01}), {{Bytes({0xFF, 0x01}), std::string(260, 'z')}}));
     EXPECT_EQ(odd.GetCount(), 0);
     EXPECT_EQ(odd.GetEntry(0)->GetPath(), std::string(259, 'z'));
     EXPECT_EQ(odd.GetEntry(0)->mPath[259], '\0');
@@ -431,10 +432,10 @@ TEST_F(IndexFolderTest, ResolveEntryPathFailures)
     FilePathIndexer& top = Add(set);
     FilePathIndexer& child = Add(set);
     int entry = -1;
-    ASSERT_TRUE(top.GetOrAddPath(mRoot, entry, -1));    // 0
-    ASSERT_TRUE(top.GetOrAddPath("Sub", entry, 5));     // 1: parent entry without parent index
-    ASSERT_TRUE(child.GetOrAddPath("Drums", entry, 0)); // 0
-    ASSERT_TRUE(child.GetOrAddPath("Far", entry, 9));   // 1: parent entry beyond the count
+    ASSERT_TRUE(top.GetOrAddPath(mRoot, entry, -1));        // 0
+    ASSERT_TRUE(top.GetOrAddPath("Sub", entry, 5));         // 1: parent entry without parent index
+    ASSERT_TRUE(child.GetOrAddPath("Drums", entry, 0));     // 0
+    ASSERT_TRUE(child.GetOrAddPath("Far", entry, 9));       // 1: parent entry beyond the count
     ASSERT_TRUE(child.GetOrAddPath("../../etc", entry, 0)); // 2: climbs out
     std::string path = "unchanged";
 

@@ -80,10 +80,10 @@ TEST_F(LocalPresetReseterTest, TheEnableParameterAndTheRestoreState)
         bool mInitialized;
         bool mWrites;
     } cases[] = {
-        {"Enable", 1.0f, false, true, true},   {"Enable", 0.5f, false, true, true},
-        {"Enable", 0.0f, false, true, false},  {"Enable", 0.49f, false, false, false},
-        {"Nope", 0.0f, false, true, true},     {"Enable", 1.0f, true, true, false},
-        {"Enable", 0.0f, true, false, true},   {"Nope", 0.0f, true, true, false},
+        {"Enable", 1.0f, false, true, true},  {"Enable", 0.5f, false, true, true},
+        {"Enable", 0.0f, false, true, false}, {"Enable", 0.49f, false, false, false},
+        {"Nope", 0.0f, false, true, true},    {"Enable", 1.0f, true, true, false},
+        {"Enable", 0.0f, true, false, true},  {"Nope", 0.0f, true, true, false},
     };
     for (const auto& c : cases)
     {

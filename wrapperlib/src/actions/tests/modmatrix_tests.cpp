@@ -79,8 +79,8 @@ TEST(ModMatrixSelection, PositionsSelectOneBasedChoices)
         std::uint32_t mCount;
         float mPosition;
         int mExpected; // -1: none
-    } cases[] = {{3, 0.0f, -1}, {3, 0.2f, -1}, {3, 0.25f, 0}, {3, 0.5f, 1}, {3, 0.74f, 1}, {3, 1.0f, 2},
-                 {3, 7.0f, 2},  {3, -1.0f, -1}, {3, nan, -1}, {0, 1.0f, -1}, {2, 0.4f, 0}, {2, 0.9f, 1}};
+    } cases[] = {{3, 0.0f, -1}, {3, 0.2f, -1},  {3, 0.25f, 0}, {3, 0.5f, 1},  {3, 0.74f, 1}, {3, 1.0f, 2},
+                 {3, 7.0f, 2},  {3, -1.0f, -1}, {3, nan, -1},  {0, 1.0f, -1}, {2, 0.4f, 0},  {2, 0.9f, 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << c.mCount << " " << c.mPosition);
@@ -118,8 +118,8 @@ TEST_F(ModMatrixTest, DestinationSelectorsWorkTheSameWay)
     Set("SRC0", kSource1);
     Set("DST0", kDest1);
     Set("DST1", kDest1);
-    Set("AMT0", 0.75f); // (0, 0): 0.5
-    Set("AMT1", 1.0f);  // (0, 1): 1
+    Set("AMT0", 0.75f);                  // (0, 0): 0.5
+    Set("AMT1", 1.0f);                   // (0, 1): 1
     EXPECT_FLOAT_EQ(Engine(1, 1), 1.0f); // 1.5 clamped
     Set("DST1", kDest0);
     EXPECT_FLOAT_EQ(Engine(1, 1), 0.75f);
@@ -267,8 +267,10 @@ TEST_F(ModMatrixTest, EngineAmountIdsAreCheckedAgainstTheGrid)
 {
     auto action = Make();
     EXPECT_EQ(action->GetEngineAmountParamId(2, 1), Id("E0") + 5);
-    EXPECT_TRUE(ThrowsMessage([&] { action->GetEngineAmountParamId(3, 0); }, "[ModMatrixManager] out of range src index."));
-    EXPECT_TRUE(ThrowsMessage([&] { action->GetEngineAmountParamId(0, 2); }, "[ModMatrixManager] out of range dest index."));
+    EXPECT_TRUE(
+        ThrowsMessage([&] { action->GetEngineAmountParamId(3, 0); }, "[ModMatrixManager] out of range src index."));
+    EXPECT_TRUE(
+        ThrowsMessage([&] { action->GetEngineAmountParamId(0, 2); }, "[ModMatrixManager] out of range dest index."));
 }
 
 TEST_F(ModMatrixTest, FaultyElementsAreRefused)
@@ -288,27 +290,42 @@ TEST_F(ModMatrixTest, FaultyElementsAreRefused)
         {matrix(R"(nb-rows="2" engine-src="3" engine-dest="2")", children), "Attribute (nb-cols) required not defined"},
         {matrix(R"(nb-rows="2" nb-cols="2" engine-dest="2")", children), "Attribute (engine-src) required not defined"},
         {matrix(R"(nb-rows="2" nb-cols="2" engine-src="3")", children), "Attribute (engine-dest) required not defined"},
-        {matrix(counts, R"(<first_gui_src param="SRC0"/><first_gui_dest param="DST0"/><gui_amounts nb_amounts="1" param="AMT0"/>)"),
+        {matrix(
+             counts,
+             R"(<first_gui_src param="SRC0"/><first_gui_dest param="DST0"/><gui_amounts nb_amounts="1" param="AMT0"/>)"),
          "[ModMatrixManager] node first_amount missing"},
-        {matrix(counts, R"(<first_amount param="E0"/><first_gui_dest param="DST0"/><gui_amounts nb_amounts="1" param="AMT0"/>)"),
+        {matrix(
+             counts,
+             R"(<first_amount param="E0"/><first_gui_dest param="DST0"/><gui_amounts nb_amounts="1" param="AMT0"/>)"),
          "[ModMatrixManager] node first_gui_src missing"},
-        {matrix(counts, R"(<first_amount param="E0"/><first_gui_src param="SRC0"/><gui_amounts nb_amounts="1" param="AMT0"/>)"),
+        {matrix(counts,
+                R"(<first_amount param="E0"/><first_gui_src param="SRC0"/><gui_amounts nb_amounts="1" param="AMT0"/>)"),
          "[ModMatrixManager] node first_gui_dest missing"},
         {matrix(counts, R"(<first_amount param="E0"/><first_gui_src param="SRC0"/><first_gui_dest param="DST0"/>)"),
          "[ModMatrixManager] must declare at least one gui_amounts node"},
-        {matrix(counts, R"(<first_amount param="E0"/><first_gui_src param="SRC0"/><first_gui_dest param="DST0"/><gui_amounts param="AMT0"/>)"),
+        {matrix(
+             counts,
+             R"(<first_amount param="E0"/><first_gui_src param="SRC0"/><first_gui_dest param="DST0"/><gui_amounts param="AMT0"/>)"),
          "Attribute (nb_amounts) required not defined"},
-        {matrix(counts, R"(<first_amount/><first_gui_src param="SRC0"/><first_gui_dest param="DST0"/><gui_amounts nb_amounts="1" param="AMT0"/>)"),
+        {matrix(
+             counts,
+             R"(<first_amount/><first_gui_src param="SRC0"/><first_gui_dest param="DST0"/><gui_amounts nb_amounts="1" param="AMT0"/>)"),
          "Attribute (param) required not defined"},
-        {matrix(counts, R"(<first_amount param="E0"/><first_gui_src param="Nope"/><first_gui_dest param="DST0"/><gui_amounts nb_amounts="1" param="AMT0"/>)"),
+        {matrix(
+             counts,
+             R"(<first_amount param="E0"/><first_gui_src param="Nope"/><first_gui_dest param="DST0"/><gui_amounts nb_amounts="1" param="AMT0"/>)"),
          "[ModMatrixManager] unknown param Nope"},
-        {matrix(counts, R"(<first_amount param="SRC0"/><first_gui_src param="SRC0"/><first_gui_dest param="DST0"/><gui_amounts nb_amounts="1" param="AMT0"/>)"),
+        {matrix(
+             counts,
+             R"(<first_amount param="SRC0"/><first_gui_src param="SRC0"/><first_gui_dest param="DST0"/><gui_amounts nb_amounts="1" param="AMT0"/>)"),
          "[ModMatrixManager] engine amounts parameter must not be saved in preset. Use notsedmodified=1"},
         {matrix(R"(nb-rows="1000000000" nb-cols="2" engine-src="3" engine-dest="2")", children),
          "[ModMatrixManager] attribute nb-rows too big: 1000000000 (max 1000000)"},
         {matrix(R"(nb-rows="2" nb-cols="2" engine-src="100000" engine-dest="100000")", children),
          "[ModMatrixManager] too many engine amounts: 100000 x 100000 (max 1000000)"},
-        {matrix(counts, R"(<first_amount param="E0"/><first_gui_src param="SRC0"/><first_gui_dest param="DST0"/><gui_amounts nb_amounts="4000000000" param="AMT0"/>)"),
+        {matrix(
+             counts,
+             R"(<first_amount param="E0"/><first_gui_src param="SRC0"/><first_gui_dest param="DST0"/><gui_amounts nb_amounts="4000000000" param="AMT0"/>)"),
          "[ModMatrixManager] too many gui amounts: 4000000000 (max 1000000)"},
     };
     for (const auto& c : cases)

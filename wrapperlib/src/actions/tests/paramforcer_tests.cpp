@@ -98,19 +98,21 @@ TEST_F(ForcingTest, ForcerValueIsReadWithTheCConversionWhateverTheLocale)
     // A comma decimal locale, where the machine has one.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
-    const bool commaLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr ||
-                             std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
+    const bool commaLocale =
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.mText);
-        auto action = ParamForcer::Create(
-            Creation(std::string(R"(<param_forcer val=")") + c.mText + R"("><multiple_params param="P"/></param_forcer>)"));
+        auto action = ParamForcer::Create(Creation(std::string(R"(<param_forcer val=")") + c.mText +
+                                                   R"("><multiple_params param="P"/></param_forcer>)"));
         EXPECT_FLOAT_EQ(action->GetForcedValue(), c.mExpected);
     }
     if (commaLocale)
     {
         EXPECT_TRUE(ThrowsMessage(
-            [&] { ParamForcer::Create(Creation(R"(<param_forcer val="1.5"><multiple_params param="P"/></param_forcer>)")); },
+            [&] {
+                ParamForcer::Create(Creation(R"(<param_forcer val="1.5"><multiple_params param="P"/></param_forcer>)"));
+            },
             "ParamForcer: val attribute's value must be 0 <= x <= 1, but is 1.500000"));
     }
     std::setlocale(LC_NUMERIC, saved.c_str());
@@ -132,7 +134,8 @@ TEST_F(ForcingTest, FaultyForcersAreRefused)
         {R"(<param_forcer><multiple_params param="P"/></param_forcer>)", "ParamForcer: you must specify a val "},
         {R"(<param_forcer val="0.5"><multiple_params param="Nope"/></param_forcer>)", "ParamForcer: unknown param "},
         {R"(<param_forcer><multiple_params param="Nope"/></param_forcer>)", "ParamForcer: unknown param "},
-        {R"(<param_forcer val="0.5"><multiple_params name="P"/></param_forcer>)", "Attribute (param) required not defined"},
+        {R"(<param_forcer val="0.5"><multiple_params name="P"/></param_forcer>)",
+         "Attribute (param) required not defined"},
     };
     for (const auto& c : cases)
     {
@@ -255,7 +258,8 @@ TEST_F(ForcingTest, SwapperTakesAChangeSourceOfItsOwn)
 
 TEST_F(ForcingTest, SwapperWritesNothingWhenTheTargetCantBeRead)
 {
-    auto action = DiscreteParamSwapper::Create(Creation(R"(<discrete_param_swapper selector_param="SEL" target_param="DATA">
+    auto action =
+        DiscreteParamSwapper::Create(Creation(R"(<discrete_param_swapper selector_param="SEL" target_param="DATA">
         <proxy_param title="X0"/><proxy_param title="X1"/><proxy_param title="X2"/></discrete_param_swapper>)"));
     Set("X1", 0.3f, 1);
     Set("SEL", 0.5f);
@@ -280,7 +284,8 @@ TEST_F(ForcingTest, FaultySwappersAreRefused)
         {R"(<discrete_param_swapper selector_param="SEL" target_param="T"><proxy_param title="X0"/><proxy_param title="X1"/></discrete_param_swapper>)",
          "[DISCRETE PARAM SWAPPER] You should specify as much proxy_param as items number in selector_param"},
         {R"(<discrete_param_swapper selector_param="SEL" target_param="T"><proxy_param title="X0"/><proxy_param title="XV"/><proxy_param title="X2"/></discrete_param_swapper>)",
-         "ParamForcer (discrete_param_swapper) : Only one param should be vst (usualy the param used by engine), others should be internal"},
+         "ParamForcer (discrete_param_swapper) : Only one param should be vst (usualy the param used by engine), "
+         "others should be internal"},
         {R"(<discrete_param_swapper target_param="T"><proxy_param title="X0"/></discrete_param_swapper>)",
          "Attribute (selector_param) required not defined"},
         {R"(<discrete_param_swapper selector_param="SEL"><proxy_param title="X0"/></discrete_param_swapper>)",

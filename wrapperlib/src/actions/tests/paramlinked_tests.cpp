@@ -97,7 +97,8 @@ TEST_F(ParamLinkedTest, AChangeIsWrittenToEveryOtherMemberBracketedByEditGesture
 
 TEST_F(ParamLinkedTest, ReversedMembersTakeTheComplement)
 {
-    auto action = Make(R"(<param_linked><param name="A" reverse="1"/><param name="B"/><param name="C"/></param_linked>)");
+    auto action =
+        Make(R"(<param_linked><param name="A" reverse="1"/><param name="B"/><param name="C"/></param_linked>)");
     const struct
     {
         const char* mMoved;
@@ -163,7 +164,8 @@ TEST_F(ParamLinkedTest, SwitchingOnWithAnUnreadableFirstMemberWritesNothing)
 
 TEST_F(ParamLinkedTest, WhilePresetLoadsOnlyMastersPropagate)
 {
-    auto action = Make(R"(<param_linked link="LINK"><param name="A" master="1"/><param name="B"/><param name="C"/></param_linked>)");
+    auto action = Make(
+        R"(<param_linked link="LINK"><param name="A" master="1"/><param name="B"/><param name="C"/></param_linked>)");
     Set("LINK", 1.0f);
     mComponent.mPresetManager.mLoadingPreset = true;
 
@@ -206,10 +208,11 @@ TEST_F(ParamLinkedTest, HostVisibleMembersOnlyOutsideSlot0)
 
 TEST_F(ParamLinkedTest, ReversedMemberRecordsItsMasterInItsDescriptor)
 {
-    auto action = Make(R"(<param_linked><param name="N"/><param name="M" master="1"/><param name="ROK" reverse="1"/></param_linked>)", 1);
+    auto action = Make(
+        R"(<param_linked><param name="N"/><param name="M" master="1"/><param name="ROK" reverse="1"/></param_linked>)",
+        1);
     ASSERT_NE(action, nullptr);
-    EXPECT_EQ(mComponent.GetParamDescriptor(Id("ROK", 1)).mReversedLinkMaster,
-              static_cast<std::int32_t>(Id("M", 1)));
+    EXPECT_EQ(mComponent.GetParamDescriptor(Id("ROK", 1)).mReversedLinkMaster, static_cast<std::int32_t>(Id("M", 1)));
     EXPECT_EQ(mComponent.GetParamDescriptor(Id("N", 1)).mReversedLinkMaster, -1);
 }
 
@@ -254,7 +257,8 @@ TEST_F(ParamLinkedTest, FaultyElementsAreRefused)
     }
     // A refused reversed member leaves its descriptor as it was.
     EXPECT_TRUE(ThrowsMessage(
-        Creating(R"(<param_linked link="M"><param name="M" master="1"/><param name="ROK" reverse="1"/></param_linked>)", 1),
+        Creating(R"(<param_linked link="M"><param name="M" master="1"/><param name="ROK" reverse="1"/></param_linked>)",
+                 1),
         "[ParamLinked] reverse and link_param does not work well together"));
     EXPECT_EQ(mComponent.GetParamDescriptor(Id("ROK", 1)).mReversedLinkMaster, -1);
 }

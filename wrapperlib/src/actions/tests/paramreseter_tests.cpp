@@ -161,7 +161,9 @@ TEST_F(ParamReseterTest, UndoReplayResetsOnlyWithoutTheUndoBypass)
     {
         const char* mAttribute;
         bool mResets;
-    } cases[] = {{"", true}, {R"(bypass-on-undo-redo="0")", true}, {R"(bypass-on-undo-redo="1")", false},
+    } cases[] = {{"", true},
+                 {R"(bypass-on-undo-redo="0")", true},
+                 {R"(bypass-on-undo-redo="1")", false},
                  {R"(bypass-on-undo-redo="UNDO_BYPASS")", false}};
     for (const auto& c : cases)
     {
@@ -171,8 +173,7 @@ TEST_F(ParamReseterTest, UndoReplayResetsOnlyWithoutTheUndoBypass)
                               <all><param name="Level" defaultvalnorm="0.9"/></all></param_reseter>)");
         mComponent.mUndoSystem.mBusy = true;
         mComponent.ClearEditCalls();
-        mComponent.GetNotifier().Notify(Id("Mode"), ParamValue(action->GetLastMasterValue() == 0.5f ? 1.0f : 0.5f),
-                                        2);
+        mComponent.GetNotifier().Notify(Id("Mode"), ParamValue(action->GetLastMasterValue() == 0.5f ? 1.0f : 0.5f), 2);
         EXPECT_EQ(Performed().size(), c.mResets ? 1u : 0u);
         mComponent.mUndoSystem.mBusy = false;
     }
@@ -198,9 +199,9 @@ TEST_F(ParamReseterTest, ResetValuesFromEachKindOfDefault)
     EXPECT_EQ(floats[1].mId, Id("P2"));
     EXPECT_EQ(floats[2].mId, Id("P3"));
     EXPECT_FLOAT_EQ(floats[2].mValue, 0.125f);
-    EXPECT_FLOAT_EQ(floats[3].mValue, 0.5f);  // item 2 of 5
-    EXPECT_FLOAT_EQ(floats[4].mValue, 0.5f);  // 5 over 0..10
-    EXPECT_FLOAT_EQ(floats[5].mValue, 0.3f);  // the descriptor's reset value
+    EXPECT_FLOAT_EQ(floats[3].mValue, 0.5f); // item 2 of 5
+    EXPECT_FLOAT_EQ(floats[4].mValue, 0.5f); // 5 over 0..10
+    EXPECT_FLOAT_EQ(floats[5].mValue, 0.3f); // the descriptor's reset value
     const auto& data = action->GetAllData();
     ASSERT_EQ(data.size(), 2u);
     EXPECT_EQ(data[0].mBytes, std::vector<std::uint8_t>(8, 7));
@@ -303,9 +304,11 @@ TEST_F(ParamReseterTest, RefusedElements)
         {R"(<param_reseter src="Mode">)" + items +
              R"(<all><param name="P1" defaultvalmapped="0" default_item="1"/></all></param_reseter>)",
          "[ParamReseter] param P1: \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive."},
-        {R"(<param_reseter src="Mode">)" + items + R"(<all><param name="Items5" default_item="5"/></all></param_reseter>)",
+        {R"(<param_reseter src="Mode">)" + items +
+             R"(<all><param name="Items5" default_item="5"/></all></param_reseter>)",
          "[ParamReseter] Items5: default_item 5 invalid. Parameter has 5 discrete values."},
-        {R"(<param_reseter src="Mode">)" + items + R"(<all><param name="Items5" default_item="-1"/></all></param_reseter>)",
+        {R"(<param_reseter src="Mode">)" + items +
+             R"(<all><param name="Items5" default_item="-1"/></all></param_reseter>)",
          "[ParamReseter] Items5: default_item -1 invalid. Parameter has 5 discrete values."},
         {R"(<param_reseter src="Mode">)" + items + R"(<all><param name="P1" default_item="0"/></all></param_reseter>)",
          "[ParamReseter] P1: default_item 0 invalid. Parameter has 0 discrete values."},

@@ -45,7 +45,10 @@ protected:
         return ParamSplitter::Create(WithElement(mComponent.Frame(0, mContext), snippet.Root()));
     }
 
-    ParamId Id(const std::string& name) { return InstrumentDescBuilder(InstrumentDescBuilder::Get(mInstrument)).IdOf(name); }
+    ParamId Id(const std::string& name)
+    {
+        return InstrumentDescBuilder(InstrumentDescBuilder::Get(mInstrument)).IdOf(name);
+    }
     float Value(const std::string& name) { return mComponent.GetParamValue(Id(name)); }
     void Set(const std::string& name, float value, ChangeSource source = kChangeSourceInternal)
     {
@@ -162,8 +165,8 @@ TEST_F(ParamSplitterTest, FirstMatchingCaseComputesItsTarget)
     // 14 = 1110: a = 1, b = 1, 3 on a 4-item target is its last item.
     // 0aa only looks at the 3 lowest bits: 8 = 1000 and 9 = 1001 match it.
     const std::vector<Case> cases = {
-        {14, "Four", 1.0f}, {12, "Four", 2.0f / 3.0f}, {13, "Four", 2.0f / 3.0f}, {3, "Level", 1.0f},
-        {8, "Level", 0.0f},   {9, "Level", 1.0f},
+        {14, "Four", 1.0f}, {12, "Four", 2.0f / 3.0f}, {13, "Four", 2.0f / 3.0f},
+        {3, "Level", 1.0f}, {8, "Level", 0.0f},        {9, "Level", 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -193,7 +196,10 @@ TEST_F(ParamSplitterTest, ResultsAreClampedAndDiscreteTargetsScaled)
         <case bit_pattern="000?" param="Four" value="2.9"/>
     </param_splitter>)");
     const std::vector<std::pair<int, std::pair<const char*, float>>> cases = {
-        {14, {"Level", 1.0f}}, {5, {"Level", 0.0f}}, {2, {"Level", 0.25f}}, {1, {"Four", 2.0f / 3.0f}},
+        {14, {"Level", 1.0f}},
+        {5, {"Level", 0.0f}},
+        {2, {"Level", 0.25f}},
+        {1, {"Four", 2.0f / 3.0f}},
     };
     for (const auto& [index, expected] : cases)
     {
@@ -205,7 +211,8 @@ TEST_F(ParamSplitterTest, ResultsAreClampedAndDiscreteTargetsScaled)
 
 TEST_F(ParamSplitterTest, InvWritesTheComplementOfTheTarget)
 {
-    auto splitter = Make(R"(<param_splitter param="Selector"><case bit_pattern="????" param="Level" value="INV"/></param_splitter>)");
+    auto splitter = Make(
+        R"(<param_splitter param="Selector"><case bit_pattern="????" param="Level" value="INV"/></param_splitter>)");
     const std::vector<std::pair<float, float>> cases = {{0.25f, 0.75f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
     for (const auto& [before, after] : cases)
     {
@@ -217,7 +224,8 @@ TEST_F(ParamSplitterTest, InvWritesTheComplementOfTheTarget)
 
 TEST_F(ParamSplitterTest, SplitPassesTheChangeSourceOn)
 {
-    auto splitter = Make(R"(<param_splitter param="Selector"><case bit_pattern="????" param="Level" value="1"/></param_splitter>)");
+    auto splitter =
+        Make(R"(<param_splitter param="Selector"><case bit_pattern="????" param="Level" value="1"/></param_splitter>)");
     mComponent.ClearEditCalls();
     Set("Selector", 1.0f, 17);
     ASSERT_EQ(mComponent.GetEditCalls().size(), 2u);
@@ -318,7 +326,8 @@ TEST_F(ParamSplitterTest, WriteBackIsClampedToTheSourceRange)
 
 TEST_F(ParamSplitterTest, DestroyedSplitterNoLongerListens)
 {
-    auto splitter = Make(R"(<param_splitter param="Selector"><case bit_pattern="????" param="Level" value="1"/></param_splitter>)");
+    auto splitter =
+        Make(R"(<param_splitter param="Selector"><case bit_pattern="????" param="Level" value="1"/></param_splitter>)");
     splitter.reset();
     Set("Level", 0.0f);
     Set("Selector", 1.0f);

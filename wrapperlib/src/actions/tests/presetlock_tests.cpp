@@ -35,7 +35,10 @@ protected:
         mContext.mStringConstants["LOCKNAME"] = "Lock";
     }
 
-    ActionCreation Creation(const XmlSnippet& snippet) { return WithElement(mComponent.Frame(0, mContext), snippet.Root()); }
+    ActionCreation Creation(const XmlSnippet& snippet)
+    {
+        return WithElement(mComponent.Frame(0, mContext), snippet.Root());
+    }
     std::unique_ptr<PresetParametersLock> MakeLock(const std::string& xml)
     {
         XmlSnippet snippet(xml);
@@ -164,10 +167,12 @@ TEST_F(PresetActionTest, LockLearnsOnlyFromUserChanges)
         ChangeSource source;
     };
     const std::vector<Case> cases = {
-        {"preset manager loading", [](ReservedActionComponent& c, bool on) { c.mPresetManager.mLoadingPreset = on; }, 13},
+        {"preset manager loading", [](ReservedActionComponent& c, bool on) { c.mPresetManager.mLoadingPreset = on; },
+         13},
         {"component loading", [](ReservedActionComponent& c, bool on) { c.mLoadingPreset = on; }, 13},
         {"host state", [](ReservedActionComponent& c, bool on) { c.mSettingStateFromPresetData = on; }, 13},
-        {"slot 2 view built", [](ReservedActionComponent& c, bool on) { c.mSlotRecords[2].mIsBuildingSlotView = on; }, 13},
+        {"slot 2 view built", [](ReservedActionComponent& c, bool on) { c.mSlotRecords[2].mIsBuildingSlotView = on; },
+         13},
         // Not a preset or state change: a shown value is learnt.
         {"show only", [](ReservedActionComponent&, bool) {}, kChangeSourceShowOnly},
     };
@@ -203,8 +208,14 @@ TEST_F(PresetActionTest, LockStoredByTheActionFileReader)
 TEST(CustomablePresetValues, SplitsAtCommasWithoutTheLocale)
 {
     const std::vector<std::pair<std::string, std::vector<float>>> cases = {
-        {"0.5,,1", {0.5f, 1.0f}}, {",,,", {}},      {"", {}},           {" 2.5", {2.5f}},
-        {"abc,0.25", {0.0f, 0.25f}}, {"1e3", {1000.0f}}, {"+0.75,-1", {0.75f, -1.0f}}, {"0.5x", {0.5f}},
+        {"0.5,,1", {0.5f, 1.0f}},
+        {",,,", {}},
+        {"", {}},
+        {" 2.5", {2.5f}},
+        {"abc,0.25", {0.0f, 0.25f}},
+        {"1e3", {1000.0f}},
+        {"+0.75,-1", {0.75f, -1.0f}},
+        {"0.5x", {0.5f}},
     };
     for (const auto& [text, expected] : cases)
     {

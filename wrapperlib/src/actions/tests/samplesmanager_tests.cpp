@@ -69,8 +69,7 @@ protected:
         const std::string record = JuceVeloranLib::SaveAudioSample(AudioSample());
         builder.AddData("sample1", std::vector<std::uint8_t>(record.begin(), record.end())).mFlags |=
             kParamFlagIsAudioSampleObject | kParamFlagVariableSize;
-        builder.AddData("sample1_path", std::vector<std::uint8_t>(260, 0)).mFlags |=
-            kParamFlagIsAudioSamplePath;
+        builder.AddData("sample1_path", std::vector<std::uint8_t>(260, 0)).mFlags |= kParamFlagIsAudioSamplePath;
         const std::string index = FilePathIndexer(-1, 16).SaveToBytes();
         builder.AddData("indexer", std::vector<std::uint8_t>(index.begin(), index.end())).mFlags |=
             kParamFlagIsFileIndexer | kParamFlagVariableSize;
@@ -221,8 +220,7 @@ TEST_F(SamplesManagerTest, ResolveSamplePath)
         {Record("User/Pads/a.wav", 0, 5), ISamplesManager::kPathNotFoundInIndexer, "User/Pads/a.wav"},
         {Record("", 0, 0), ISamplesManager::kEmptySample, ""},
         // Outside input: no escape from the folder, nothing but regular files.
-        {Record("../../../outside.wav", 0, 0), ISamplesManager::kFileNotFound,
-         Sample("../../../outside.wav")},
+        {Record("../../../outside.wav", 0, 0), ISamplesManager::kFileNotFound, Sample("../../../outside.wav")},
         {Record("User/folder.wav", 0, 0), ISamplesManager::kFileNotFound, Sample("User/folder.wav")},
         {Record("User/pipe.wav", 0, 0), ISamplesManager::kFileNotFound, Sample("User/pipe.wav")},
         {Record(fifo, 0, -1), ISamplesManager::kFileNotFound, fifo},
@@ -254,8 +252,7 @@ TEST_F(SamplesManagerTest, ApplySampleSendsThePathAndStoresTheRecord)
               ISamplesManager::kFileNotFound);
     EXPECT_EQ(ProcessorPath(), "");
     EXPECT_EQ(StoredRecord(), Record("Factory/x.wav", 0, 0));
-    EXPECT_EQ(manager.ApplySample(Record("Factory/x.wav", 0, 0), mPathId, true, path),
-              ISamplesManager::kInternalError);
+    EXPECT_EQ(manager.ApplySample(Record("Factory/x.wav", 0, 0), mPathId, true, path), ISamplesManager::kInternalError);
     EXPECT_FALSE(manager.IsBusy());
 }
 
@@ -286,8 +283,7 @@ TEST_F(SamplesManagerTest, SetSampleFromPath)
 
     EXPECT_EQ(manager.SetSampleFromPath("/x/" + std::string(256, 'a'), mSampleId, true), ISamplesManager::kSuccess);
     EXPECT_EQ(ProcessorPath().size(), 260u);
-    EXPECT_EQ(manager.SetSampleFromPath("/x/" + std::string(257, 'a'), mSampleId, true),
-              ISamplesManager::kPathTooLong);
+    EXPECT_EQ(manager.SetSampleFromPath("/x/" + std::string(257, 'a'), mSampleId, true), ISamplesManager::kPathTooLong);
     EXPECT_EQ(ProcessorPath(), "");
     EXPECT_EQ(manager.SetSampleFromPath("", mSampleId, true), ISamplesManager::kEmptySample);
     // The engine is never handed a folder.
@@ -409,8 +405,7 @@ protected:
     {
         XmlSnippet snippet("<rootnode>" + children + "</rootnode>");
         std::optional<SampleExportDescription> out;
-        SampleExportHelper::ReadExportDescription(out, snippet.Root(), mContext,
-                                                  JuceVeloranLib::OwnInstrumentIndex);
+        SampleExportHelper::ReadExportDescription(out, snippet.Root(), mContext, JuceVeloranLib::OwnInstrumentIndex);
         return out;
     }
     std::string Error(const std::string& children)
@@ -520,7 +515,8 @@ TEST_F(ExportDescriptionReading, IncludesAreFollowedUntilAnElementIsFound)
     EXPECT_THAT(Error(R"(<xmlfile_actions filename="norootnode.xml"/>)"),
                 HasSubstr("Node (rootnode) required not defined "));
 
-    SamplesFolderFixture::WriteText(resources / "loop.xml", R"(<rootnode><xmlfile_actions filename="loop.xml"/></rootnode>)");
+    SamplesFolderFixture::WriteText(resources / "loop.xml",
+                                    R"(<rootnode><xmlfile_actions filename="loop.xml"/></rootnode>)");
     EXPECT_THAT(Error(R"(<xmlfile_actions filename="loop.xml"/>)"), HasSubstr("nested too deep"));
 }
 
@@ -557,8 +553,8 @@ TEST_F(SampleBundleTest, ExportListsFilesAndRewritesRecords)
     std::vector<SamplesManager::ExportedFile> files;
     SamplesManager::ExportPresetSamples(mPreset, files, mDescription, "", false);
     ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0], (SamplesManager::ExportedFile{Sample("Factory/Dorer/x.wav"), "Factory/Dorer/x.wav",
-                                                      mFolder.Samples()}));
+    EXPECT_EQ(files[0],
+              (SamplesManager::ExportedFile{Sample("Factory/Dorer/x.wav"), "Factory/Dorer/x.wav", mFolder.Samples()}));
     // Subfolder 1 is absent: only the pack name is placed under "User".
     EXPECT_EQ(files[1], (SamplesManager::ExportedFile{user, "User/MyPack/x.wav", ""}));
     EXPECT_EQ(Get("s2"), Record("User/MyPack/x.wav", 0, 0));
@@ -635,23 +631,62 @@ TEST_F(SampleBundleTest, ImportPlacesDeduplicatesAndNumbers)
         std::string mExpectWrite; // relative; empty: the entry is dropped
     };
     const std::vector<Case> cases = {
-        {"new user sample", "User/MyPack/x.wav", "User/MyPack/x.wav", {}, false, "User/MyPack/x.wav",
+        {"new user sample",
+         "User/MyPack/x.wav",
+         "User/MyPack/x.wav",
+         {},
+         false,
+         "User/MyPack/x.wav",
          "User/MyPack/x.wav"},
-        {"identical file in place", "User/MyPack/x.wav", "User/MyPack/x.wav", {{"User/MyPack/x.wav", "DATA"}}, false,
-         "User/MyPack/x.wav", ""},
-        {"different file in place", "User/MyPack/x.wav", "User/MyPack/x.wav", {{"User/MyPack/x.wav", "OTHER"}},
-         false, "User/MyPack/x_1.wav", "User/MyPack/x_1.wav"},
-        {"numbered copy already there", "User/MyPack/x.wav", "User/MyPack/x.wav",
-         {{"User/MyPack/x.wav", "OTHER"}, {"User/MyPack/x_1.wav", "DATA"}}, false, "User/MyPack/x_1.wav", ""},
-        {"first free number", "User/MyPack/x.wav", "User/MyPack/x.wav",
-         {{"User/MyPack/x.wav", "OTHER"}, {"User/MyPack/x_1.wav", "MORE"}}, false, "User/MyPack/x_2.wav",
+        {"identical file in place",
+         "User/MyPack/x.wav",
+         "User/MyPack/x.wav",
+         {{"User/MyPack/x.wav", "DATA"}},
+         false,
+         "User/MyPack/x.wav",
+         ""},
+        {"different file in place",
+         "User/MyPack/x.wav",
+         "User/MyPack/x.wav",
+         {{"User/MyPack/x.wav", "OTHER"}},
+         false,
+         "User/MyPack/x_1.wav",
+         "User/MyPack/x_1.wav"},
+        {"numbered copy already there",
+         "User/MyPack/x.wav",
+         "User/MyPack/x.wav",
+         {{"User/MyPack/x.wav", "OTHER"}, {"User/MyPack/x_1.wav", "DATA"}},
+         false,
+         "User/MyPack/x_1.wav",
+         ""},
+        {"first free number",
+         "User/MyPack/x.wav",
+         "User/MyPack/x.wav",
+         {{"User/MyPack/x.wav", "OTHER"}, {"User/MyPack/x_1.wav", "MORE"}},
+         false,
+         "User/MyPack/x_2.wav",
          "User/MyPack/x_2.wav"},
-        {"moved to the pack of this preset", "User/Old/x.wav", "User/Old/x.wav", {}, false, "User/MyPack/x.wav",
+        {"moved to the pack of this preset",
+         "User/Old/x.wav",
+         "User/Old/x.wav",
+         {},
+         false,
+         "User/MyPack/x.wav",
          "User/MyPack/x.wav"},
-        {"factory bank", "Factory/Dorer/x.wav", "Factory/Dorer/x.wav", {}, true, "Factory/MyPack/x.wav",
+        {"factory bank",
+         "Factory/Dorer/x.wav",
+         "Factory/Dorer/x.wav",
+         {},
+         true,
+         "Factory/MyPack/x.wav",
          "Factory/MyPack/x.wav"},
-        {"backslashes of another system", "User\\MyPack\\x.wav", "User/MyPack/x.wav", {}, false,
-         "User\\MyPack\\x.wav", "User/MyPack/x.wav"},
+        {"backslashes of another system",
+         "User\\MyPack\\x.wav",
+         "User/MyPack/x.wav",
+         {},
+         false,
+         "User\\MyPack\\x.wav",
+         "User/MyPack/x.wav"},
     };
     for (const Case& c : cases)
     {
@@ -705,12 +740,8 @@ TEST_F(SampleBundleTest, ImportRefusesNamesThatLeaveTheSamplesFolder)
         std::string mPack;
     };
     const std::vector<Case> cases = {
-        {"../../../outside/x.wav", "MyPack"},
-        {"/tmp/x.wav", "MyPack"},
-        {"User/../../x.wav", "MyPack"},
-        {"User/Old/x.wav", "../../../outside"},
-        {"User/Old/x.wav", "a/b"},
-        {"User/Link/x.wav", "MyPack"},
+        {"../../../outside/x.wav", "MyPack"},   {"/tmp/x.wav", "MyPack"},  {"User/../../x.wav", "MyPack"},
+        {"User/Old/x.wav", "../../../outside"}, {"User/Old/x.wav", "a/b"}, {"User/Link/x.wav", "MyPack"},
     };
     for (const Case& c : cases)
     {
@@ -732,8 +763,8 @@ TEST_F(SampleBundleTest, ImportRefusesNamesThatLeaveTheSamplesFolder)
     EXPECT_TRUE(fs::is_empty(outside));
     // The writer refuses on its own too.
     std::vector<std::string> errors;
-    EXPECT_EQ(SamplesManager::WriteImportedEntries({{(outside / "x.wav").string(), "D"}, {Sample("User/Link/y.wav"), "D"}},
-                                                   mFolder.Samples(), &errors),
+    EXPECT_EQ(SamplesManager::WriteImportedEntries(
+                  {{(outside / "x.wav").string(), "D"}, {Sample("User/Link/y.wav"), "D"}}, mFolder.Samples(), &errors),
               0u);
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_TRUE(fs::is_empty(outside));

@@ -41,10 +41,12 @@ std::string ErrorText(const std::string& name, const std::string& error)
 
 StandinAgent::StandinAgent(StandinAgentOptions options, std::string serverName)
     : mOptions(std::move(options)), mServer(std::move(serverName))
-{
-}
+{}
 
-StandinAgent::~StandinAgent() { Stop(); }
+StandinAgent::~StandinAgent()
+{
+    Stop();
+}
 
 bool StandinAgent::Start()
 {
@@ -52,7 +54,10 @@ bool StandinAgent::Start()
                                 bool reply) { OnMessage(std::move(session), text, reply); });
 }
 
-void StandinAgent::Stop() { mServer.Stop(); }
+void StandinAgent::Stop()
+{
+    mServer.Stop();
+}
 
 std::vector<std::string> StandinAgent::GetReceivedCommands()
 {
@@ -118,8 +123,7 @@ ptree StandinAgent::MakeContentElement(int index)
     return element;
 }
 
-void StandinAgent::OnMessage(std::shared_ptr<IPC::IMessageServer::Session> session, const std::string& text,
-                             bool reply)
+void StandinAgent::OnMessage(std::shared_ptr<IPC::IMessageServer::Session> session, const std::string& text, bool reply)
 {
     ptree request;
     if (!ParseJsonText(text, request))

@@ -166,14 +166,14 @@ TEST_F(ChannelFixture, VersionResourcesContentDownloadAndStats)
     AddStatsCommand stats;
     stats.mStatsProductNumber = mChannel->GetProductNumber();
     const int64_t startTime = stats.mTime;
-    stats.SetStats({{"session_data", {{"Date", "2024-01-01"}, {"duration_s", 61}, {"rev", "1"}}},
-                    {"events", {1, 2, 3}}});
+    stats.SetStats(
+        {{"session_data", {{"Date", "2024-01-01"}, {"duration_s", 61}, {"rev", "1"}}}, {"events", {1, 2, 3}}});
     EXPECT_EQ(stats.mSessionDuration, 61);
     mChannel->SendStats(stats);
 
     const auto commands = mAgent->GetReceivedCommands();
-    EXPECT_EQ(commands, (std::vector<std::string>{"get_version", "get_resources", "get_purchasable_content",
-                                                  "download", "open_gui", "reset_config", "add_stats"}));
+    EXPECT_EQ(commands, (std::vector<std::string>{"get_version", "get_resources", "get_purchasable_content", "download",
+                                                  "open_gui", "reset_config", "add_stats"}));
     const auto received = mAgent->GetReceivedStats();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].get<std::string>("stats.product.id"), "584");
@@ -206,11 +206,10 @@ TEST_F(ChannelFixture, VersionGate)
         ZentraVersionStatus status;
         bool gate;
     };
-    for (const Case& c : {Case{"1.3.9.9", ZentraVersionStatus::kVersionTooOld, false},
-                          Case{"1.4", ZentraVersionStatus::kVersionOk, true},
-                          Case{"1.4.0.0", ZentraVersionStatus::kVersionOk, true},
-                          Case{"2.0", ZentraVersionStatus::kVersionOk, true},
-                          Case{"1.a", ZentraVersionStatus::kVersionTooOld, false}})
+    for (const Case& c :
+         {Case{"1.3.9.9", ZentraVersionStatus::kVersionTooOld, false},
+          Case{"1.4", ZentraVersionStatus::kVersionOk, true}, Case{"1.4.0.0", ZentraVersionStatus::kVersionOk, true},
+          Case{"2.0", ZentraVersionStatus::kVersionOk, true}, Case{"1.a", ZentraVersionStatus::kVersionTooOld, false}})
     {
         StandinAgentOptions options;
         options.mVersionText = c.version;
@@ -309,7 +308,8 @@ pid_t PeerPid(const std::string& serverName)
     Veloran::IPC::Testing::RawConnection raw(serverName);
     if (!raw.IsOpen())
         return -1;
-    struct ucred cred {};
+    struct ucred cred
+    {};
     socklen_t length = sizeof(cred);
     if (::getsockopt(raw.Fd(), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
         return -1;
@@ -375,7 +375,8 @@ TEST_F(ChannelFixture, AgentIsStartedFromTheProgramsFolderAndConnected)
 TEST_F(ChannelFixture, AgentFileThatIsNotAProgramIsNotStarted)
 {
     const std::string folder = mPrograms.Path() + "/Veloran/Veloran Software Center";
-    ASSERT_EQ(std::system(("mkdir -p '" + folder + "' && touch '" + folder + "/VeloranSoftwareCenterAgent'").c_str()), 0);
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "' && touch '" + folder + "/VeloranSoftwareCenterAgent'").c_str()),
+              0);
     ZentraClient client("me", nullptr);
     EXPECT_EQ(client.Connect().mCode, kIPCNotConnected);
 }
@@ -390,11 +391,11 @@ TEST(ZentraVersionTest, ParsesLikeTheAgentWritesIt)
         const char* text;
         uint32_t major, minor, patch, build;
     };
-    for (const Case& c : {Case{"1.4", 1, 4, 0, 0}, Case{"1..5", 1, 5, 0, 0}, Case{".1.2.", 1, 2, 0, 0},
-                          Case{"1.a", 0, 0, 0, 0}, Case{"1.2.3.4.5", 1, 2, 3, 4}, Case{"", 0, 0, 0, 0},
-                          Case{" 1.4", 1, 4, 0, 0}, Case{"1b.4", 1, 4, 0, 0}, Case{"-1.4", 4294967295u, 4, 0, 0},
-                          Case{"4294967295.1", 4294967295u, 1, 0, 0}, Case{"4294967296.1", 0, 0, 0, 0},
-                          Case{"7", 7, 0, 0, 0}, Case{"1.2.3", 1, 2, 3, 0}})
+    for (const Case& c :
+         {Case{"1.4", 1, 4, 0, 0}, Case{"1..5", 1, 5, 0, 0}, Case{".1.2.", 1, 2, 0, 0}, Case{"1.a", 0, 0, 0, 0},
+          Case{"1.2.3.4.5", 1, 2, 3, 4}, Case{"", 0, 0, 0, 0}, Case{" 1.4", 1, 4, 0, 0}, Case{"1b.4", 1, 4, 0, 0},
+          Case{"-1.4", 4294967295u, 4, 0, 0}, Case{"4294967295.1", 4294967295u, 1, 0, 0},
+          Case{"4294967296.1", 0, 0, 0, 0}, Case{"7", 7, 0, 0, 0}, Case{"1.2.3", 1, 2, 3, 0}})
     {
         const ZentraVersion v = ParseZentraVersion(c.text);
         EXPECT_EQ(v.mMajor, c.major) << c.text;
@@ -439,9 +440,9 @@ TEST(PurchasableContentTest, DatesAndRequiredMembers)
     EXPECT_EQ(reply.mList[2].mDiscount, "");
     EXPECT_TRUE(reply.mList[2].mTextSets.empty());
 
-    for (const char* required : {kContentIdKey, kContentNameKey, kParentsKey, kBaselineKey, kDescriptionKey, kPriceKey,
-                                 kBasePriceKey, kFreeFlagKey, kCurrentlyFreeFlagKey, kKindKey, kDetailsKey,
-                                 kIconsFolderKey, kIdListKey})
+    for (const char* required :
+         {kContentIdKey, kContentNameKey, kParentsKey, kBaselineKey, kDescriptionKey, kPriceKey, kBasePriceKey,
+          kFreeFlagKey, kCurrentlyFreeFlagKey, kKindKey, kDetailsKey, kIconsFolderKey, kIdListKey})
     {
         ptree broken = StandinAgent::MakeContentElement(1);
         broken.erase(required);

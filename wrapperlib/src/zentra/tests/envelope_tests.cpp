@@ -129,8 +129,7 @@ struct ReplyCase
 };
 
 class ReplyReadTest : public ::testing::TestWithParam<ReplyCase>
-{
-};
+{};
 
 TEST_P(ReplyReadTest, ReadsEnvelope)
 {
@@ -178,8 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"NoStatus", R"({"name":"test_command","time":"1","result":""})", true, false, 0, "", false},
         ReplyCase{"OtherCommandName", R"({"name":"other_command","time":"1","status":"ok","result":""})", true, true,
                   ZentraReply::kStatusOk, "", false},
-        ReplyCase{"ByteOrderMark", "\xEF\xBB\xBF{\"name\":\"test_command\",\"time\":\"1\",\"status\":\"ok\",\"result\":\"\"}",
-                  true, true, ZentraReply::kStatusOk, "", true},
+        ReplyCase{"ByteOrderMark",
+                  "\xEF\xBB\xBF{\"name\":\"test_command\",\"time\":\"1\",\"status\":\"ok\",\"result\":\"\"}", true,
+                  true, ZentraReply::kStatusOk, "", true},
         ReplyCase{"NotJson", "this is not json", false, false, 0, "", false},
         ReplyCase{"Empty", "", false, false, 0, "", false},
         ReplyCase{"GarbageAfterData", R"({"name":"x"} trailing)", false, false, 0, "", false},

@@ -132,9 +132,9 @@ TEST_F(JuceHostTest, ParametersHaveTheirNamesAndDefaults)
         float defaultValue;
         float startValue;
     };
-    for (const Known& known : {Known{"Pan", 0.5f, 0.5f}, Known{"Brightness", 0.6f, 0.42f},
-                               Known{"Cutoff", 0.7f, 0.55f}, Known{"Resonance", 0.1f, 0.1f},
-                               Known{"Breath Noise", 0.2f, 0.25f}, Known{"Growl", 0.0f, 0.0f}})
+    for (const Known& known :
+         {Known{"Pan", 0.5f, 0.5f}, Known{"Brightness", 0.6f, 0.42f}, Known{"Cutoff", 0.7f, 0.55f},
+          Known{"Resonance", 0.1f, 0.1f}, Known{"Breath Noise", 0.2f, 0.25f}, Known{"Growl", 0.0f, 0.0f}})
     {
         SCOPED_TRACE(known.name);
         const auto it = byName.find(known.name);
@@ -156,8 +156,8 @@ TEST_F(JuceHostTest, StateMovesToASecondInstance)
     ASSERT_NE(first, nullptr);
     first->prepareToPlay(kRate, kBlock);
     const auto firstByName = ByName(*first);
-    const std::map<juce::String, float> edits{{"Pan", 0.3f}, {"Cutoff", 0.42f}, {"Resonance", 0.55f},
-                                              {"Vibrato Depth", 0.8f}};
+    const std::map<juce::String, float> edits{
+        {"Pan", 0.3f}, {"Cutoff", 0.42f}, {"Resonance", 0.55f}, {"Vibrato Depth", 0.8f}};
     for (const auto& [name, value] : edits)
     {
         ASSERT_EQ(firstByName.count(name), 1u) << name;

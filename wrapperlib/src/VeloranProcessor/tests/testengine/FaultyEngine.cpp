@@ -229,8 +229,7 @@ class FaultyProcessorV4 final : public FaultyProcessor<IProcessor_V4>
 public:
     FaultyProcessorV4(const std::string& fault, uint32 version, const char* namePrefix)
         : FaultyProcessor(fault, version, namePrefix)
-    {
-    }
+    {}
     int32 GetLatency() override { return 0; }
 };
 
@@ -260,10 +259,22 @@ private:
 };
 } // namespace
 
-VELORAN_PROCESSOR_EXPORT int FaultyEngine_LiveProcessors() { return gLiveProcessors.load(); }
-VELORAN_PROCESSOR_EXPORT int FaultyEngine_CallsAfterThrow() { return gCallsAfterThrow.load(); }
-VELORAN_PROCESSOR_EXPORT int FaultyEngine_TerminateCalls() { return gTerminateCalls.load(); }
-VELORAN_PROCESSOR_EXPORT int FaultyEngine_SetParameterCalls() { return gSetParameterCalls.load(); }
+VELORAN_PROCESSOR_EXPORT int FaultyEngine_LiveProcessors()
+{
+    return gLiveProcessors.load();
+}
+VELORAN_PROCESSOR_EXPORT int FaultyEngine_CallsAfterThrow()
+{
+    return gCallsAfterThrow.load();
+}
+VELORAN_PROCESSOR_EXPORT int FaultyEngine_TerminateCalls()
+{
+    return gTerminateCalls.load();
+}
+VELORAN_PROCESSOR_EXPORT int FaultyEngine_SetParameterCalls()
+{
+    return gSetParameterCalls.load();
+}
 
 VELORAN_PROCESSOR_EXPORT IProcessorFactory* GetProcessorFactory()
 {

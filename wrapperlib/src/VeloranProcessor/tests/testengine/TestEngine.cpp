@@ -128,7 +128,10 @@ public:
     bool ProcessBlock_V6(EngineProcessData* data) override { return Mark(data, 6.0f); }
     Info_V5* GetInfoV5() override { return TEST_ENGINE_VERSION >= 6 ? &mInfoRecord : nullptr; }
 #if TEST_ENGINE_VERSION >= 4
-    int32 GetLatency() override { return 32; }
+    int32 GetLatency() override
+    {
+        return 32;
+    }
 #endif
 
 private:
@@ -173,8 +176,14 @@ public:
 };
 } // namespace
 
-VELORAN_PROCESSOR_EXPORT int TestEngine_LiveFactories() { return gLiveFactories.load(); }
-VELORAN_PROCESSOR_EXPORT int TestEngine_LiveProcessors() { return gLiveProcessors.load(); }
+VELORAN_PROCESSOR_EXPORT int TestEngine_LiveFactories()
+{
+    return gLiveFactories.load();
+}
+VELORAN_PROCESSOR_EXPORT int TestEngine_LiveProcessors()
+{
+    return gLiveProcessors.load();
+}
 
 #ifndef TEST_ENGINE_NO_MAIN
 VELORAN_PROCESSOR_EXPORT IProcessorFactory* GetProcessorFactory()
@@ -190,5 +199,8 @@ VELORAN_PROCESSOR_EXPORT IProcessorFactory* GetProcessorFactory()
 #endif
 
 #ifdef TEST_ENGINE_PRE
-VELORAN_PROCESSOR_EXPORT IProcessorFactory* GetPreProcessorFactory() { return new TestFactory("TestPreEngine"); }
+VELORAN_PROCESSOR_EXPORT IProcessorFactory* GetPreProcessorFactory()
+{
+    return new TestFactory("TestPreEngine");
+}
 #endif

@@ -13,7 +13,10 @@ namespace
 {
 std::atomic<bool> gStop{false};
 
-void OnSignal(int) { gStop = true; }
+void OnSignal(int)
+{
+    gStop = true;
+}
 
 long EnvNumber(const char* name, long fallback)
 {
