@@ -9,6 +9,9 @@ JOBS=$(nproc)
 
 bash scripts/install-deps.sh
 
+# Formatting first: it takes seconds and a misformatted file fails the run.
+bash scripts/check-format.sh
+
 # Fuzz targets, built with clang and run briefly over their seed corpora.
 FUZZ_SECONDS=${FUZZ_SECONDS:-15}
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
