@@ -30,6 +30,13 @@ bool BaseController::InitProcessing()
         VLOG("internal", 4, "could not load the engine libraries");
         return false;
     }
+    // Slot 0's engine cache: its settings, the engines it keeps ready, and
+    // whether slot loads take their engines through it.
+    if (const EngineCache* cache = mInstrumentSlots[0][0].mRecord.mEngineCache.get())
+    {
+        cache->ApplyTo(*plugins);
+        plugins->mEnginesReady.store(cache->GetSmoothTransition());
+    }
     auto processData = std::make_unique<ProcessDataManager>();
     processData->SetUp(this);
     processData->SetPlugInsManager(plugins.get());
@@ -121,6 +128,13 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
         PluginMessageLoop::GetInstance().RunLocked([&] {
             if (mMixer != nullptr)
                 mMixer->SetActive(state != 0);
+            if (state == 0)
+            {
+                // No block runs from here: the slots' switches end and their
+                // previous engines are released.
+                mProcessCalled.store(false);
+                ResetSlotSwitches();
+            }
             result = SingleComponentEffect::setActive(state);
         });
         return result;
@@ -176,10 +190,10 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
         {
             ProcessData merged = data;
             merged.inputParameterChanges = MergeCarriedParamChanges(data.inputParameterChanges);
-            processed = mMixer->Process(merged, mSlotMixControl);
+            processed = RunSlotMixer(merged);
         }
         else if (playable)
-            processed = mMixer->Process(data, mSlotMixControl);
+            processed = RunSlotMixer(data);
         for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
             data.outputs[bus].silenceFlags = 0;
         (void)processed;

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
@@ -89,6 +90,10 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
         const ProcessorDescriptor main = CSingleton<ProcessorDescriptors>::GetInstance()->GetMainDescriptor();
         if (PlugInsManager::Plugin* pending = mPlugIns->GetPendingPlugin(0))
         {
+            // The loader's thread: the release timer and the audio side's
+            // previous engine are kept off the prepared entry meanwhile.
+            std::lock_guard<std::mutex> entries(mEngineEntriesMutex);
+            ComponentInternals::PreparedEntryHold hold(mPlugIns->GetSlotLocks(0));
             mPlugIns->PutProcessorInstanceInSlot(*pending, main.mProcessorId, static_cast<std::int32_t>(id));
             mPlugIns->InitBindingParamIds(*pending, PlugInsManager::MakeSlotContext(id, 0, mReservedIds));
         }
@@ -113,7 +118,11 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
         record.mRecord.mSamplesManager.reset();
     }
     if (preload)
+    {
+        std::lock_guard<std::mutex> entries(mEngineEntriesMutex);
+        ComponentInternals::PreparedEntryHold hold(mPlugIns->GetSlotLocks(slot));
         mPlugIns->PutProcessorInstanceInSlot(*pending, -1, 0);
+    }
 
     Resources* resources = CSingleton<Resources>::GetInstance();
     const std::string savedFolder = resources->GetResourcesFolder();
@@ -165,6 +174,8 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
     if (preload && newId != 0 && processorId >= 0)
     {
         CTiming timing("Preload engine " + name, 2, true);
+        std::lock_guard<std::mutex> entries(mEngineEntriesMutex);
+        ComponentInternals::PreparedEntryHold hold(mPlugIns->GetSlotLocks(slot));
         mPlugIns->PutProcessorInstanceInSlot(*pending, processorId, static_cast<std::int32_t>(newId));
     }
     if ((newId != previous || reload) && newId != 0)

@@ -225,6 +225,11 @@ public:
     // Read by the mixer on the audio thread.
     const std::uint32_t* GetHeldNoteCounts() const { return mHeldNoteCount.data(); }
     std::uint32_t GetHeldNoteCount(std::uint32_t slot) const { return slot < kSlots ? mHeldNoteCount[slot] : 0; }
+    // The slot's held notes, bit n of word n / 64 (audio side).
+    const std::array<std::uint64_t, 2>& GetHeldNotes(std::uint32_t slot) const
+    {
+        return mHeldNotes[slot < kSlots ? slot : 0];
+    }
     bool IsNoteHeld(std::uint32_t slot, std::uint32_t note) const;
 
     // The queues and block buffers, for the mixer and for tests.
