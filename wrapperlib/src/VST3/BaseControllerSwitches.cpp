@@ -403,7 +403,9 @@ void BaseController::AdvanceSlotFades(std::int32_t samples)
                 continue;
             state.mFadeState.store(1);
         }
-        if (state.mFadeState.load() != 1)
+        // A request that came in during this block has no fade yet: it starts
+        // with the next block (ending it now would skip the fade).
+        if (state.mFadeState.load() != 1 || control.fadeKind[i] == 0)
             continue;
         const float step = control.fadeKind[i] == 1 ? control.fastFadeStep : control.slowFadeStep;
         control.fadeGain[i] = std::max(0.0f, control.fadeGain[i] - static_cast<float>(samples) * step);
