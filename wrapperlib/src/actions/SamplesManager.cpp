@@ -324,35 +324,38 @@ ISamplesManager::Result SamplesManager::ResolveSamplePath(const AudioSample& sam
             return kFileNotFound;
         return IsAcceptedExtension(outPath) ? kSuccess : kInvalidFilenameFormat;
     }
+    // A store pack's samples sit in its own folder, named relative to the
+    // samples folder as the product's own are: what the samples folder does
+    // not have is looked for there.
+    const auto fromPack = [&](Result failed) {
+        if (sample.mIndexer != 0 || sample.mFolderNode != 0)
+            return failed;
+        const std::string extra = FindInExtraFolder(sample.GetPath());
+        if (extra.empty())
+            return failed;
+        outPath = extra;
+        return IsAcceptedExtension(outPath) ? kSuccess : kInvalidFilenameFormat;
+    };
     const FilePathIndexer* index = mIndexes.Find(sample.mIndexer);
     if (index == nullptr)
-        return kIndexerNotFound;
+        return fromPack(kIndexerNotFound);
     std::string folderText;
     const Result entryResult = mIndexes.ResolveEntryPath(*index, sample.mFolderNode, folderText);
     if (entryResult != kSuccess)
-        return entryResult;
+        return fromPack(entryResult);
     const bfs::path folder = PathFromText(folderText);
     // A relative record stays below its folder.
     const bool contained = IsContainedRelativePath(sample.GetPath());
     const bfs::path file = folder / PathFromText(sample.GetPath());
     outPath = GenericText(file);
     if (!Exists(folder))
-        return kPathDoesNotExist;
+        return fromPack(kPathDoesNotExist);
     if (IsRegularFile(folder))
-        return kInvalidFolderPathFormat;
-    if (contained && (!Exists(file) || !IsRegularFile(file)) && sample.mIndexer == 0 && sample.mFolderNode == 0)
-    {
-        // A store pack's samples sit in its own folder, named relative to
-        // the samples folder as the product's own are.
-        const std::string extra = FindInExtraFolder(sample.GetPath());
-        if (!extra.empty())
-        {
-            outPath = extra;
-            return IsAcceptedExtension(outPath) ? kSuccess : kInvalidFilenameFormat;
-        }
-    }
-    if (!contained || !Exists(file) || !IsRegularFile(file))
+        return fromPack(kInvalidFolderPathFormat);
+    if (!contained)
         return kFileNotFound;
+    if (!Exists(file) || !IsRegularFile(file))
+        return fromPack(kFileNotFound);
     return IsAcceptedExtension(outPath) ? kSuccess : kInvalidFilenameFormat;
 }
 
@@ -372,9 +375,10 @@ void SamplesManager::PlaceExtraFolder()
     if (mExtraSamplesFolder.empty())
         return;
     const FilePathIndexer* index = mIndexes.Find(0);
-    if (index == nullptr)
+    // Entry 0 is this machine's samples folder (left free when it has none):
+    // the extra folder never takes it.
+    if (index == nullptr || index->GetCount() == 0)
         return;
-    // Entry 0 is this machine's samples folder: the extra folder never takes it.
     if (mExtraEntry > 0 && mExtraEntry < index->GetCount())
     {
         if (SetPathAtIndex(0, mExtraEntry, mExtraSamplesFolder, -1))
