@@ -754,6 +754,8 @@ private:
     // A slot with a prepared engine switches now (no block running).
     void SwapPreparedEngineNow(std::uint32_t slot);
     std::array<SlotSwitch, kSlotCount> mSlotSwitches;
+    // Audio thread: each slot's fade state as the block began.
+    std::array<std::int32_t, kSlotCount> mFadeAtBlockStart{};
 
     // Presets (BaseControllerPresets.cpp, BaseControllerPresetLinks.cpp).
     // Preset manager, database and browser, pending preset, slot preferences,

@@ -546,7 +546,7 @@ void BaseController::FlushSlotQueuesLocked(std::uint32_t slot)
     // The rings have one consumer, the audio side: the flush takes the
     // slot's processing lock word first, unless the load holds it.
     if (mPlugIns != nullptr && slot < kSlotCount && mSlotsLockedForLoad[slot])
-        mProcessData->FlushSlotQueues(slot, withMidi);
+        mProcessData->FlushSlotQueues(slot, withMidi, false);
     else if (mPlugIns != nullptr)
     {
         if (!mProcessData->FlushSlotQueues(slot, withMidi, *mPlugIns))

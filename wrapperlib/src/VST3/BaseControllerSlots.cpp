@@ -13,6 +13,7 @@
 #include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include <filesystem>
@@ -100,6 +101,26 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
         return;
     }
 
+    // The audio side reads a part's live content: while it changes in the
+    // primary table the part's blocks are held off (a load into the
+    // alternate table touches nothing that plays).
+    struct PartHold
+    {
+        PlugInsMixer* mMixer = nullptr;
+        std::uint32_t mPart = 0;
+        ~PartHold()
+        {
+            if (mMixer != nullptr)
+                mMixer->LockSlot(false, mPart);
+        }
+    } hold;
+    if (!alternate && mMixer != nullptr && mPlugIns != nullptr && slot < mPlugIns->GetSlotCount() &&
+        !mSlotsLockedForLoad[slot])
+    {
+        mMixer->LockSlot(true, slot);
+        hold.mMixer = mMixer.get();
+        hold.mPart = slot;
+    }
     const std::uint32_t previous = *range.mProcessorId;
     record.mDiffers = id != previous;
     const std::string name = id != 0 ? JuceVeloranLib::GetInstrumentName(id, true) : std::string();

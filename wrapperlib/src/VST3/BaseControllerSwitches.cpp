@@ -395,23 +395,29 @@ void BaseController::AdvanceSlotFades(std::int32_t samples)
     for (std::uint32_t i = 0; i < slots; ++i)
     {
         SlotSwitch& state = mSlotSwitches[i];
-        const std::int32_t entry = state.mFadeState.load();
-        if (entry != 1 && control.fadeKind[i] != 0)
-        {
-            // Silent already: the end of the fade is not run a second time.
-            if (entry == 2 && control.fadeGain[i] <= 0.0f)
-                continue;
-            state.mFadeState.store(1);
-        }
-        // A request that came in during this block has no fade yet: it starts
-        // with the next block (ending it now would skip the fade).
-        if (state.mFadeState.load() != 1 || control.fadeKind[i] == 0)
+        // The state as this block began: what the message thread asks during
+        // the block counts from the next one (a fade asked for now has not
+        // started; a fade cleared now must not be taken up again).
+        const std::int32_t atStart = mFadeAtBlockStart[i];
+        if (control.fadeKind[i] == 0)
             continue;
+        if (atStart != 1)
+        {
+            // A fade the mixer started (the previous engine of a switch);
+            // one that is silent already does not end a second time.
+            if (atStart == 2 && control.fadeGain[i] <= 0.0f)
+                continue;
+            std::int32_t expected = atStart;
+            if (!state.mFadeState.compare_exchange_strong(expected, 1))
+                continue;
+        }
         const float step = control.fadeKind[i] == 1 ? control.fastFadeStep : control.slowFadeStep;
         control.fadeGain[i] = std::max(0.0f, control.fadeGain[i] - static_cast<float>(samples) * step);
         if (control.fadeGain[i] > 0.0f)
             continue;
-        state.mFadeState.store(2);
+        std::int32_t fading = 1;
+        if (!state.mFadeState.compare_exchange_strong(fading, 2))
+            continue;
         if (control.mode == 0)
             continue;
         if (i == 0)
@@ -448,6 +454,7 @@ bool BaseController::RunSlotMixer(Steinberg::Vst::ProcessData& data)
     for (std::uint32_t i = 0; i < slots; ++i)
     {
         const std::int32_t fade = mSlotSwitches[i].mFadeState.load();
+        mFadeAtBlockStart[i] = fade;
         if (fade == 0)
             control.fadeKind[i] = 0;
         else if (fade == 1 && control.fadeKind[i] == 0)

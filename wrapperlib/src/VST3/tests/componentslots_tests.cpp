@@ -785,16 +785,28 @@ private:
     std::atomic<std::int16_t> mLift{-1};
 };
 
-// Polls `done` with the message thread held, at most 20 s.
-bool WaitOnMessageThread(const std::function<bool()>& done)
+// Polls `done`, at most 20 s.
+bool WaitUntil(const std::function<bool()>& done)
 {
     for (int i = 0; i < 20000; ++i)
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// Polls `done` with the message thread held, every 10 ms, at most 20 s.
+bool WaitOnMessageThread(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 2000; ++i)
     {
         bool answer = false;
         PluginMessageLoop::GetInstance().RunLocked([&] { answer = done(); });
         if (answer)
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
@@ -858,27 +870,31 @@ void RunEngineSwitchScenario()
     EXPECT_TRUE(component->IsProcessingActive());
     EXPECT_TRUE(component->CanSwitchPartEngines());
     audio.Press(60);
-    ASSERT_TRUE(WaitOnMessageThread([&] { return audio.LastPeak() > 0.0f; }));
+    ASSERT_TRUE(WaitUntil([&] { return audio.LastPeak() > 0.0f; }));
 
     // A pause fades part 0 out on the audio thread; it stays silent until
     // the request is cleared.
     component->PauseSlotProcessing(0);
-    ASSERT_TRUE(WaitOnMessageThread([&] { return component->GetSlotSwitch(0).mFadeState.load() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return component->GetSlotSwitch(0).mFadeState.load() == 2; }));
     ASSERT_TRUE(audio.WaitBlocks(3));
     EXPECT_EQ(audio.LastPeak(), 0.0f);
     component->ClearPauseRequest(0);
-    EXPECT_TRUE(WaitOnMessageThread([&] { return audio.LastPeak() > 0.0f; }));
+    // The held note may have faded meanwhile: a new one sounds.
+    audio.Press(62);
+    EXPECT_TRUE(WaitUntil([&] { return audio.LastPeak() > 0.0f; }));
 
     // Part 1 emptied while blocks run, no note held: the audio thread takes
     // the switch, the next note starts it, the previous engine is played out
     // and goes back to the cache.
     audio.Lift(60);
-    ASSERT_TRUE(audio.WaitBlocks(3));
+    ASSERT_TRUE(audio.WaitBlocks(2));
+    audio.Lift(62);
+    ASSERT_TRUE(audio.WaitBlocks(2));
     PluginMessageLoop::GetInstance().RunLocked([&] {
         component->LoadSlotContent(1, 0);
         component->SwitchSlotInstruments(withoutPart1, JuceVeloranLib::kMainTable);
     });
-    EXPECT_TRUE(WaitOnMessageThread([&] { return component->GetSlotSwitch(1).mSwitchState.load() != 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return component->GetSlotSwitch(1).mSwitchState.load() != 1; }));
     // The end of the load, under the part's lock (which also lets the
     // mixer take the part's new entry again).
     PluginMessageLoop::GetInstance().RunLocked([&] {
@@ -898,8 +914,10 @@ void RunEngineSwitchScenario()
         EXPECT_EQ(component->GetSlotSwitch(1).mCurrentProcessorId, 0);
         EXPECT_EQ(component->GetSlotSwitch(1).mPreviousProcessorId, 84);
     });
-    EXPECT_TRUE(WaitOnMessageThread([&] { return audio.LastPeak() > 0.0f; }));
     audio.Lift(67);
+    audio.Press(69);
+    EXPECT_TRUE(WaitUntil([&] { return audio.LastPeak() > 0.0f; }));
+    audio.Lift(69);
     audio.Stop();
 
     ASSERT_EQ(component->setActive(false), Steinberg::kResultOk);
