@@ -83,7 +83,12 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
         if (result != kResultOk || mMixer == nullptr)
             return result;
         const auto rate = static_cast<float>(setup.sampleRate);
-        mMixer->SetUpProcessing(rate);
+        {
+            // The set-up reaches the prepared entries, which the preset
+            // loader's thread may be handing back to the cache.
+            std::lock_guard<std::mutex> entries(mEngineEntriesMutex);
+            mMixer->SetUpProcessing(rate);
+        }
         // Room for every host-visible parameter of a flush and the block after it.
         const std::size_t room = static_cast<std::size_t>(std::max<int32>(parameters.getParameterCount(), 0)) + 64;
         if (mCarriedChanges == nullptr || mCarriedChanges->Capacity() < room)
