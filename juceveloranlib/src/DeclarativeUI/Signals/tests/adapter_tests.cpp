@@ -1,4 +1,5 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/tests/SignalTestSupport.h"
+#include "wrapperlib/src/VeloranProcessor/tests/AllocationCounter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -364,4 +365,32 @@ TEST(AdapterTokenizerTest, AMalformedListMakesNoConnection)
     EXPECT_FALSE(UI::SignalConnector(source, target).Connect("Sig1", "Slot2($1 0)"));
     EXPECT_THAT(log.All(), ElementsAre(kTokenizer + "Slot2($1 0): missing comma after $1"));
     EXPECT_THAT(source.GetConnections(), IsEmpty());
+}
+
+TEST(SignalAdapterTest, FiringAnAdapterAllocatesNothing)
+{
+    std::vector<std::string> calls;
+    Widget source(calls);
+    Owner target;
+    double sum = 0;
+    std::size_t length = 0;
+    target.RegisterSlot<void(int, float)>("Numbers", [&](int i, float f) { sum += i + f; });
+    target.RegisterSlot<void(const std::string&, int)>(
+        "Text", [&](const std::string& text, int i) { length += text.size() + i; });
+    UI::SignalConnector connector(source, target);
+    ASSERT_TRUE(connector.Connect("Sig10", "Numbers($2, 0.5)"));
+    ASSERT_TRUE(connector.Connect("Sig4", "Text($1, 3)"));
+    ASSERT_TRUE(connector.Connect("Sig0", "Text('a constant longer than any small-string buffer', 1)"));
+    const std::string text(100, 'x');
+    Veloran::Testing::ScopedAllocationCount count;
+    for (int i = 0; i < 100; ++i)
+    {
+        UI::EmitSignal(source.Signal<UI::e_void_double_int>(), 0.25, i);
+        UI::EmitSignal(source.Signal<UI::e_void_string>(), text);
+        UI::EmitSignal(source.Signal<UI::e_void_void>());
+        (*source.Signal<UI::e_void_void>())();
+    }
+    EXPECT_EQ(count.Stop(), 0);
+    EXPECT_EQ(sum, 100 * 0.5 + 4950);
+    EXPECT_EQ(length, 100u * (103 + 2 * 47));
 }
