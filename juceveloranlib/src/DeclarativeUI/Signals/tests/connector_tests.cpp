@@ -406,8 +406,12 @@ TEST(SignalLifetimeTest, ASlotDestroysTheSignalOwnerDuringAnEmission)
         source.reset();
     });
     ASSERT_TRUE(UI::SignalConnector(*source, closer).Connect("Sig4", "Close"));
+    // More ended connections than live ones after the call make the
+    // library clean up the signal's list at the end of the emission.
     ASSERT_TRUE(UI::SignalConnector(*source, target).Connect("Sig4", "Slot4"));
-    // The emission holds the signal's state, so nothing touches the
+    ASSERT_TRUE(UI::SignalConnector(*source, target).Connect("Sig4", "Slot0()"));
+    ASSERT_TRUE(UI::SignalConnector(*source, target).Connect("Sig4", "Slot1(2)"));
+    // The emission holds the signal's state, so that clean-up touches no
     // destroyed signal; the owner's connections ended with it.
     UI::EmitSignal(source->Signal<UI::e_void_string>(), std::string("bye"));
     EXPECT_EQ(source, nullptr);
