@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -207,5 +208,12 @@ void EmitSignal(boost::signals2::signal<Function>* signal, Args&&... args)
         return;
     const boost::shared_ptr<void> hold = SignalsDetail::SignalAccess<Function>::Lock(*signal);
     (*signal)(std::forward<Args>(args)...);
+}
+
+// The same for a signal kept in an owning member (empty until first asked for).
+template <class Function, class... Args>
+void EmitSignal(const std::unique_ptr<boost::signals2::signal<Function>>& signal, Args&&... args)
+{
+    EmitSignal(signal.get(), std::forward<Args>(args)...);
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -434,7 +434,14 @@ TEST(SignalLifetimeTest, ASlotDestroysItsOwnObjectDuringAnEmission)
     EXPECT_THAT(calls, ElementsAre("Quit()"));
 }
 
-TEST(SignalLifetimeTest, ANullSignalEmitsNothing)
+TEST(SignalLifetimeTest, ASignalNotCreatedYetEmitsNothing)
 {
     UI::EmitSignal(static_cast<UI::SignalType<UI::e_void_int>*>(nullptr), 1);
+    std::unique_ptr<UI::SignalType<UI::e_void_string>> member;
+    UI::EmitSignal(member, "text");
+    member = std::make_unique<UI::SignalType<UI::e_void_string>>();
+    std::string received;
+    member->connect([&](const std::string& text) { received = text; });
+    UI::EmitSignal(member, "text");
+    EXPECT_EQ(received, "text");
 }
