@@ -46,11 +46,10 @@ bool SignalConnector::Connect(Signals& signalOwner, Slots& slotOwner, const Sign
              signalEntry.mName);
         return false;
     }
-    // Called in connection order; tracking the slot owner ends the
-    // connection when that object goes, whichever side goes first.
-    typename SignalType<Code>::slot_type slot(std::move(slotFunction));
-    slot.track(slotOwner.GetLifetimeToken());
-    record = signal->connect(slot);
+    // At the back, so that slots are called in connection order. Both
+    // owners end the connection when they go, whichever goes first.
+    record = signal->connect(std::move(slotFunction));
+    slotOwner.RecordIncomingConnection(record);
     return true;
 }
 

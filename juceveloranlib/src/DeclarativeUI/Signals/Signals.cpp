@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalsLog.h"
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -177,17 +178,26 @@ bool Slots::GetSlot(const std::string& name, SignalSlotEntry& entry)
     return false;
 }
 
-boost::weak_ptr<void> Slots::GetLifetimeToken()
+void Slots::RecordIncomingConnection(const boost::signals2::connection& connection)
 {
-    // Made on the first connection: objects nobody connects to carry none.
-    if (!mLifetime && !mEnded)
-        mLifetime = boost::make_shared<char>('\0');
-    return mLifetime;
+    // Connections that ended by other means are dropped now and then, so
+    // that an object reconnected many times keeps a short list.
+    if (mIncoming.size() >= mPruneSize)
+    {
+        std::erase_if(mIncoming, [](const boost::signals2::connection& old) { return !old.connected(); });
+        mPruneSize = std::max<std::size_t>(16, 2 * mIncoming.size());
+    }
+    mIncoming.push_back(connection);
 }
 
 void Slots::EndSlotConnections()
 {
     mEnded = true;
-    mLifetime.reset();
+    // Safe during an emission, also of one of these slots: the library
+    // keeps a running slot alive and skips the ended ones.
+    std::vector<boost::signals2::connection> incoming;
+    incoming.swap(mIncoming);
+    for (boost::signals2::connection& connection : incoming)
+        connection.disconnect();
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -3,11 +3,9 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalSignature.h"
 
 #include <boost/any.hpp>
-#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 #include <boost/signals2/signal.hpp>
-#include <boost/weak_ptr.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -138,9 +137,9 @@ private:
     ConnectionRecords mConnections;
 };
 
-// The named slots of an object: copies of its slot functions. Connections
-// to these slots track the object's lifetime, so a signal never calls a slot
-// of an object that has gone.
+// The named slots of an object: copies of its slot functions. The
+// connections made to these slots end when the object goes, so a signal
+// never calls a slot of an object that has gone.
 class Slots
 {
 public:
@@ -164,8 +163,7 @@ public:
     // Finds the slot, creating it on demand through CreateSlot.
     bool GetSlot(const std::string& name, SignalSlotEntry& entry);
 
-    // What a connection to these slots tracks; expired once the slots end.
-    boost::weak_ptr<void> GetLifetimeToken();
+    // True once the connections to these slots were ended: no new one is made.
     bool AreSlotsEnded() const { return mEnded; }
 
 protected:
@@ -175,11 +173,17 @@ protected:
     void EndSlotConnections();
 
 private:
+    friend class SignalConnector;
+
     bool ReportIfRegistered(std::string_view name) const;
     void Insert(std::string_view name, SignalSignature code, boost::any&& value);
+    // Every connection the connector makes to these slots.
+    void RecordIncomingConnection(const boost::signals2::connection& connection);
 
     NameKeyMap<SignalSlotEntry> mSlots;
-    boost::shared_ptr<void> mLifetime;
+    std::vector<boost::signals2::connection> mIncoming;
+    // Ended connections are dropped when the list reaches this size.
+    std::size_t mPruneSize = 16;
     bool mEnded = false;
 };
 

@@ -325,6 +325,30 @@ TEST(SignalLifetimeTest, TheSlotOwnerGoesFirst)
     EXPECT_THAT(calls, ElementsAre("Slot1(2)"));
 }
 
+TEST(SignalLifetimeTest, ManyConnectionsToOneOwnerAllEndWithIt)
+{
+    std::vector<std::string> calls;
+    auto target = std::make_unique<Widget>(calls);
+    std::vector<std::unique_ptr<Widget>> sources;
+    // Sources come and go while the target keeps receiving connections.
+    for (int round = 0; round < 4; ++round)
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            sources.push_back(std::make_unique<Widget>(calls));
+            ASSERT_TRUE(UI::SignalConnector(*sources.back(), *target).Connect("Sig1", "Slot1"));
+        }
+        sources.erase(sources.begin(), sources.begin() + 20);
+    }
+    for (const auto& source : sources)
+        UI::EmitSignal(source->Signal<UI::e_void_int>(), 1);
+    EXPECT_EQ(calls.size(), 80u);
+    target.reset();
+    for (const auto& source : sources)
+        UI::EmitSignal(source->Signal<UI::e_void_int>(), 2);
+    EXPECT_EQ(calls.size(), 80u);
+}
+
 TEST(SignalLifetimeTest, ASlotOwnerEndingItsSlotsRefusesNewConnections)
 {
     LogLines log;
