@@ -563,7 +563,12 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
             status = 2;
         if (status == 0)
         {
-            const Render secondRender = RenderVst3(second, phrase, automated->id, {}, runLoop);
+            // A DAW hands its values to the processor again with the first
+            // block of the reopened session.
+            std::vector<std::pair<ParamID, double>> again;
+            if (fromLoadingThread)
+                again.assign(firstBlock.begin(), firstBlock.end());
+            const Render secondRender = RenderVst3(second, phrase, automated->id, again, runLoop);
             Unprepare(second);
             PrintRender(what, secondRender);
             if (!SameRender(what, firstRender, secondRender))
