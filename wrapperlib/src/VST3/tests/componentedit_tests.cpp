@@ -476,9 +476,14 @@ TEST_F(ComponentEditTest, AHostEditWhileAPresetLoadsFollowsTheLoad)
         mComponent->BaseController::SetPresetLoadingFlag(false);
     });
     EXPECT_EQ(result, Steinberg::kResultOk);
-    for (int i = 0; i < 2000 && Value(vst) != 0.7f; ++i)
+    const auto read = [&] {
+        float value = 0.0f;
+        PluginMessageLoop::GetInstance().RunLocked([&] { value = Value(vst); });
+        return value;
+    };
+    for (int i = 0; i < 2000 && read() != 0.7f; ++i)
         Testing::LetTheMessageThreadRun();
-    EXPECT_FLOAT_EQ(Value(vst), 0.7f);
+    EXPECT_FLOAT_EQ(read(), 0.7f);
     mComponent->SetPresetManager(nullptr);
 }
 
