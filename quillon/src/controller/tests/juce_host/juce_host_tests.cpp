@@ -296,8 +296,10 @@ TEST_F(JuceHostTest, RestoredStateComesBackAtOnceAndExactly)
                                       {"Cutoff", 0.9f},
                                       {"Amp Envelope Sustain", 0.9f},
                                       {"Amp Envelope Attack", 0.05f}})
-        if (byName.count(name) != 0)
-            byName.at(name)->setValueNotifyingHost(value);
+    {
+        ASSERT_EQ(byName.count(name), 1u) << name;
+        byName.at(name)->setValueNotifyingHost(value);
+    }
     juce::MemoryBlock state;
     instance->getStateInformation(state);
     ASSERT_GT(state.getSize(), 0u);
