@@ -485,30 +485,20 @@ TEST_F(BundleTest, AudioThreadRunsWhileTheHostEdits)
             ++block;
         }
     });
-    // Some of the parameters browse the factory presets: while the preset
-    // they chose loads, host edits are refused.
+    // Some of the parameters browse the factory presets: a host edit made
+    // while the preset they chose loads follows the load, it is never refused.
     int refused = 0;
     for (int i = 0; i < 300; ++i)
     {
         const auto id = static_cast<ParamID>(i % count);
         const tresult result = instance.mController->setParamNormalized(id, (i % 10) / 10.0);
-        EXPECT_TRUE(result == kResultOk || result == kResultFalse) << id;
         refused += result == kResultOk ? 0 : 1;
         (void)instance.mController->getParamNormalized(id);
     }
     stop = true;
     audio.join();
     EXPECT_GE(blocks.load(), 50);
-    EXPECT_LT(refused, 300);
-    // The load ends and the host's edits are taken again.
-    bool accepted = false;
-    for (int i = 0; i < 5000 && !accepted; ++i)
-    {
-        accepted = instance.mController->setParamNormalized(1, 0.5) == kResultOk;
-        if (!accepted)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(accepted);
+    EXPECT_EQ(refused, 0);
     instance.mProcessor->setProcessing(false);
     instance.mComponent->setActive(false);
     EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
