@@ -31,11 +31,18 @@ void DrawShape(juce::Graphics& g, const ShadowEffect& shadow, const DrawableShap
     {
         if (const juce::Rectangle<float>* area = shape.GetRectangle())
         {
-            if (shape.mKind == DrawableShape::kShapeRectangle)
-                shadow.DrawForRectangle(g, *area, scale);
-            else
+            // The bands of the rectangle approximation have no size inside the
+            // shape, so an inner shadow of a rectangle is blurred like a path.
+            if (shape.mKind == DrawableShape::kShapeEllipse)
+            {
                 shadow.DrawForCircle(g, *area, scale);
-            return;
+                return;
+            }
+            if (!shadow.mInner)
+            {
+                shadow.DrawForRectangle(g, *area, scale);
+                return;
+            }
         }
     }
     shadow.DrawForPath(g, shape.ToPath(), scale);

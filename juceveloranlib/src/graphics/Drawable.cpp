@@ -361,7 +361,8 @@ void ZDrawable::DrawBackground(juce::Graphics& g, bool down, bool highlighted, c
         const juce::Colour light =
             mGradientVerticalOutline ? mBackgroundColour.withMultipliedBrightness(1.3f) : mGradientOutlineColour;
         const juce::Colour dark = light.withMultipliedBrightness(0.4f);
-        DrawGradientOutline(g, 0.0f, 0.0f, width, height, corner, light, dark, mGradientDown || down);
+        // At the filled rectangle: the owner's origin only for a drawable that starts there.
+        DrawGradientOutline(g, left, top, width, height, corner, light, dark, mGradientDown || down);
     }
 }
 

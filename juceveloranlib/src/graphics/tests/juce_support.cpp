@@ -93,6 +93,14 @@ testing::AssertionResult MatchesGolden(const juce::Image& actualImage, const std
 {
     const juce::Image actual = actualImage.convertedToFormat(juce::Image::ARGB);
     const juce::File golden = PictureFile(TEST_DATA_DIR "/golden", name);
+    // VELORAN_PICTURE_ZOOM=n also writes the picture n times larger, for looking at details.
+    if (const char* zoom = std::getenv("VELORAN_PICTURE_ZOOM"); zoom != nullptr && std::atoi(zoom) > 1)
+    {
+        const int factor = std::min(std::atoi(zoom), 16);
+        WritePng(actual.rescaled(actual.getWidth() * factor, actual.getHeight() * factor,
+                                 juce::Graphics::lowResamplingQuality),
+                 PictureFile(PICTURE_OUTPUT_DIR, name + ".zoom"));
+    }
     if (const char* update = std::getenv("VELORAN_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1")
     {
         if (!WritePng(actual, golden))
