@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 // One small picture per drawable kind and per effect, drawn with the
 // project's fonts and compared with the committed pictures in tests/data/golden.
@@ -222,6 +223,8 @@ TEST(Pictures, DrawableImage)
         juce::FileOutputStream stream(juce::File(folder / "checker.png"));
         ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(checker, stream));
     }
+    // The content's fonts stay reachable from the image's folder.
+    std::filesystem::create_directory_symlink(ContentDir() + "fonts", folder / "fonts");
     CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(folder.Path() + "/");
     DrawablePicture picture(180, 80, R"(<root>
       <drawable-image title="square" x="8" y="8" w="64" h="64" bg-image="checker.png"/>
