@@ -57,6 +57,14 @@ juce::Colour ScaledRgb(juce::Colour colour, float factor, juce::uint8 alpha)
                         static_cast<juce::uint8>(static_cast<float>(colour.getBlue()) * factor), alpha);
 }
 
+float PathLength(const Path& path)
+{
+    float length = 0.0f;
+    for (juce::PathFlatteningIterator segment(path); segment.next();)
+        length += juce::Line<float>(segment.x1, segment.y1, segment.x2, segment.y2).getLength();
+    return length;
+}
+
 Path Quad(Point<float> a, Point<float> b, Point<float> c, Point<float> d)
 {
     Path path;
@@ -631,8 +639,9 @@ void ZDrawable::DrawBorderPath(juce::Graphics& g, const juce::Colour& colour, fl
         const float dash = (mParentWidth < 1 || mRelWidth <= 0.0f)
                                ? mBorderDashLength
                                : static_cast<float>(mParentWidth) * mRelWidth * mBorderDashLength;
-        // A zero dash would never advance: such a border is drawn solid.
-        if (dash > 0.0f)
+        // A zero dash would never advance, and dashes far shorter than the
+        // outline would take forever: such a border is drawn solid.
+        if (dash > 0.0f && PathLength(path) / dash <= static_cast<float>(kMaxDashes))
         {
             const float lengths[2] = {dash, dash};
             Path dashed;

@@ -99,6 +99,8 @@ public:
     // after this many steps: both would otherwise grow with the sizes a file gives.
     static constexpr int kMaxGlowRadius = 256;
     static constexpr int kMaxFitSteps = 2000;
+    // A dashed border has at most this many dashes; shorter dashes draw it solid.
+    static constexpr int kMaxDashes = 10000;
 
     explicit ZDrawable(const std::string& name);
     ~ZDrawable() override = default;

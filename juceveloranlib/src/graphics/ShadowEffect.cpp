@@ -51,7 +51,9 @@ void ShadowEffect::ReadAttributes(const std::string& prefix, const XmlTools::Nod
 int ShadowEffect::ScaledRadius(float scale) const
 {
     const float radius = std::trunc(scale * mRadius);
-    return radius >= 1.0f ? static_cast<int>(radius) : 0;
+    if (!(radius >= 1.0f))
+        return 0;
+    return radius >= static_cast<float>(kMaxScaledRadius) ? kMaxScaledRadius : static_cast<int>(radius);
 }
 
 juce::Point<int> ShadowEffect::ScaledOffset(float scale) const

@@ -14,9 +14,10 @@ namespace Veloran::JuceVeloranLib
 // radius and offset in unscaled pixels.
 struct ShadowEffect
 {
-    // The largest blur radius accepted: the blur's cost grows with the
-    // radius times the shadowed area.
-    static constexpr float kMaxRadius = 100.0f;
+    // The largest blur radius accepted, and the largest after scaling: the
+    // blur's cost grows with the radius times the shadowed area.
+    static constexpr float kMaxRadius = 50.0f;
+    static constexpr int kMaxScaledRadius = 100;
 
     bool mEnabled = true;
     juce::Colour mColour = juce::Colours::black;
@@ -37,7 +38,8 @@ struct ShadowEffect
     // The same for the circle inscribed in a square.
     void DrawForCircle(juce::Graphics& g, juce::Rectangle<float> square, float scale) const;
 
-    // The scaled blur radius in pixels (0 when nothing is drawn) and offset.
+    // The scaled blur radius in pixels (0 when nothing is drawn, at most
+    // kMaxScaledRadius) and offset.
     int ScaledRadius(float scale) const;
     juce::Point<int> ScaledOffset(float scale) const;
 

@@ -293,3 +293,31 @@ TEST(DrawableDeclaredAttributes, CopyBetweenDrawables)
     EXPECT_EQ(target.mRoundedCorners, 5);
     EXPECT_EQ(target.GetName(), "target") << "the title is not copied";
 }
+
+// Dashes: a length of 0 never advances and dashes far finer than the outline
+// would take forever, so both draw the border solid; ordinary dashes leave gaps.
+TEST(DrawableBorder, DashesThatCannotBeDrawnGiveASolidBorder)
+{
+    const auto gapsAlongTheTop = [](float dashPixels) {
+        ZDrawable d = SizedDrawable("panel", 100, 50);
+        d.SetRelBounds(0, 0, 100, 50);
+        d.mBorder = true;
+        d.mBorderColour = juce::Colours::white;
+        d.mBorderResize = false;
+        d.mBorderThickness = 2.0f;
+        d.SetAttribute("border-dash-length", JVL::AttributeValue(dashPixels));
+        juce::Image image(juce::Image::ARGB, 100, 50, true);
+        {
+            juce::Graphics g(image);
+            d.DrawBorder(g);
+        }
+        int gaps = 0;
+        for (int x = 5; x < 95; ++x)
+            gaps += image.getPixelAt(x, 1).getAlpha() < 128 ? 1 : 0;
+        return gaps;
+    };
+    EXPECT_GT(gapsAlongTheTop(10.0f), 10);
+    EXPECT_EQ(gapsAlongTheTop(0.0f), 0);
+    EXPECT_EQ(gapsAlongTheTop(0.001f), 0);
+    EXPECT_EQ(gapsAlongTheTop(-1.0f), 0);
+}

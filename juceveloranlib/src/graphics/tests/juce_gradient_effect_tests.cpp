@@ -222,7 +222,7 @@ TEST_F(EffectFixture, BadAttributesNameTheComponent)
               "\"x,y\", but using \"4\".");
     EXPECT_EQ(Error(R"(fx1="drop-shadow" fx1-drop-shadow-radius="1000")"),
               "Component: knob, attribute fx1-drop-shadow-radius: attribute fx1-drop-shadow-radius too big: "
-              "1000.000000 (max 100.000000)");
+              "1000.000000 (max 50.000000)");
     EXPECT_EQ(Error(R"(fx1="inner-shadow" fx1-inner-shadow-color="#000")"),
               "Component: knob, attribute fx1-inner-shadow-color: Attribute color malformed #000");
     EXPECT_EQ(Error(R"(fx1="inner-shadow" fx1-use-cache="2")"),
