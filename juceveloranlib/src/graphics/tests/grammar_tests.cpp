@@ -86,9 +86,11 @@ TEST(AttributeGrammar, GradientDirection)
     EXPECT_EQ(MessageOf([] { GradientDirectionFromText("0,0,1,1,1", "c"); }), countError);
     EXPECT_EQ(MessageOf([] { GradientDirectionFromText("", "c"); }), countError);
     // Four pieces, one of them empty: the evaluator refuses it.
-    EXPECT_EQ(MessageOf([] { GradientDirectionFromText("0,,1,1", "c"); }), "Unexpected end of expression ");
+    EXPECT_EQ(MessageOf([] { GradientDirectionFromText("0,,1,1", "c"); }),
+              "[Gradient] GradientDirection of component c: Unexpected end of expression ");
     // The evaluator knows no constants here.
-    EXPECT_EQ(MessageOf([] { GradientDirectionFromText("W,0,1,1", "c"); }), "Unknown character in expression W");
+    EXPECT_EQ(MessageOf([] { GradientDirectionFromText("W,0,1,1", "c"); }),
+              "[Gradient] GradientDirection of component c: Unknown character in expression W");
     EXPECT_EQ(MessageOf([] { GradientDirectionFromText("1/0,0,1,1", "c"); }),
               "[Gradient] GradientDirection coordinate out of range for component c: \"1/0,0,1,1\".");
     EXPECT_EQ(MessageOf([] { GradientDirectionFromText("10000000,0,1,1", "c"); }),
