@@ -255,12 +255,17 @@ JuceVeloranLib::MidiConfigManager::ParamNameResolver BaseController::MakeSlot0Na
 
 std::string BaseController::GetUserMidiConfigPath(bool temporaryCopy) const
 {
+    if (temporaryCopy)
+    {
+        const std::string user = GetUserFolder();
+        return user.empty() ? std::string() : user + "tmp/plugin.prefmidi.xml";
+    }
     std::string folder = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
     while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
     if (folder.empty())
         return {};
-    return folder + (temporaryCopy ? "/tmp/plugin.prefmidi.xml" : "/plugin.prefmidi.xml");
+    return folder + "/plugin.prefmidi.xml";
 }
 
 void BaseController::InitMidiConfigurations()

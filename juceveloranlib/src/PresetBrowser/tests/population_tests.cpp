@@ -853,6 +853,25 @@ TEST_F(PopulationTaskTest, DestroyingTheTaskStopsItAndResetsTheStatus)
 }
 
 
+TEST_F(PopulationTaskTest, ADatabaseThatCannotBeOpenedRefusesToStartAndDoesNotCrash)
+{
+    // A read-only installation once held the database: nothing opens there.
+    logtest::WriteFile(mDir / "blocked", "a file, not a folder");
+    std::unique_ptr<PresetBrowserModel> model;
+    {
+        logtest::ConfiguredLog quiet(kLogConf);
+        model = std::make_unique<PresetBrowserModel>(mDir / "blocked/db.db3", std::vector<std::string>{kOwn});
+    }
+    ASSERT_FALSE(model->mDatabase.IsOpen());
+    std::string value = "1";
+    std::uint64_t timestamp = 0;
+    logtest::ConfiguredLog log(kLogConf);
+    EXPECT_NE(model->ExchangeUpdateStatus(value, timestamp), 0);
+    PresetDatabasePopulationTask task(*model, Options(), mHost.get(), mHost.get());
+    EXPECT_NE(task.Start(true), PresetDatabasePopulationTask::StartResult::Started);
+    EXPECT_FALSE(task.HasTask());
+}
+
 TEST_F(PopulationTaskTest, AWorkerWithoutConnectionReportsThroughListenerAndFuture)
 {
     // The main connection keeps the unlinked file open; the worker's own

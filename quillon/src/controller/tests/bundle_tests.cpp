@@ -28,7 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +82,34 @@ public:
     EntryProc mEntry = nullptr;
     ExitProc mExit = nullptr;
 };
+
+// The plug-in writes its preferences, presets and database into the user's
+// folders: a temporary home for the whole run, never the real one.
+class TemporaryUserFolders : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/veloran_bundle_tests_XXXXXX";
+        if (::mkdtemp(folder) == nullptr)
+            return;
+        mRoot = folder;
+        ::setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (mRoot + "/config").c_str(), 1);
+        ::setenv("XDG_DESKTOP_DIR", (mRoot + "/desktop").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        if (!mRoot.empty())
+            std::filesystem::remove_all(mRoot, error);
+    }
+
+private:
+    std::string mRoot;
+};
+[[maybe_unused]] ::testing::Environment* const kTemporaryUserFolders =
+    ::testing::AddGlobalTestEnvironment(new TemporaryUserFolders);
 
 const TUID kComponentCid = {'n', 'r', 'l', 'V', 'V', 'A', 'S', 'I', 'T', 'k', 'r', 'n', 'P', 'r', 'o', 'c'};
 
