@@ -154,10 +154,12 @@ public:
         const ParamValue& value = mComponent.GetParamInterface(id).GetValue();
         return value.IsFloat() ? value.GetFloat() : 0.0f;
     }
-    void RegisterParamListener(ParamId id, IParamListener* listener) override
+    bool RegisterParamListener(ParamId id, IParamListener* listener) override
     {
-        if (mComponent.FindParamInterface(id) != nullptr)
-            mComponent.RegisterParamListener(id, listener);
+        if (mComponent.FindParamInterface(id) == nullptr)
+            return false;
+        mComponent.RegisterParamListener(id, listener);
+        return true;
     }
     void UnregisterParamListener(ParamId id, IParamListener* listener) override
     {
