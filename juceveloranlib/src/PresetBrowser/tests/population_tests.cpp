@@ -389,6 +389,28 @@ TEST_F(PopulationTest, StopMidwayLeavesCompleteRowsAndARerunFinishes)
     ExpectRowsComplete();
 }
 
+TEST_F(PopulationTest, StoppedPopulationDoesNotReportTheFeaturedPresetsItDidNotReach)
+{
+    // An instance that goes while it populates (a host scanning plug-ins
+    // does that) is an ordinary run: nothing to report.
+    mHost->mOnProgress = [this](float) {
+        if (mFlags.mPresetsWritten.load() >= 4)
+            mFlags.mStopRequested.store(true);
+    };
+    {
+        logtest::ConfiguredLog log(kLogConf);
+        const PopulationResult stopped = Populate(4);
+        EXPECT_TRUE(stopped.mStopped);
+        EXPECT_EQ(log.Text().find("| error"), std::string::npos) << log.Text();
+    }
+    EXPECT_LT(Count("SELECT COUNT(*) FROM Featured"), 12);
+
+    PopulationFlags fresh;
+    PresetDatabasePopulator populator(*mModel, fresh, Options(), mHost.get());
+    EXPECT_TRUE(populator.populateDatabase().mCompleted);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Featured WHERE instrument_key = 84"), 12);
+}
+
 TEST_F(PopulationTest, StopBeforeTheStartScansNothing)
 {
     mFlags.mStopRequested.store(true);
