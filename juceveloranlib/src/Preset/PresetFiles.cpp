@@ -344,6 +344,27 @@ bool IsShippedFactoryFile(const fs::path& relative)
     return parts.size() == 2 || parts[1] == "Factory";
 }
 
+bool SameContent(const fs::path& a, const fs::path& b)
+{
+    std::error_code code;
+    const auto size = fs::file_size(a, code);
+    if (code || fs::file_size(b, code) != size || code)
+        return false;
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    std::string x(8192, '\0');
+    std::string y(8192, '\0');
+    while (first && second)
+    {
+        first.read(x.data(), static_cast<std::streamsize>(x.size()));
+        second.read(y.data(), static_cast<std::streamsize>(y.size()));
+        if (first.gcount() != second.gcount() || x.compare(0, static_cast<std::size_t>(first.gcount()), y, 0,
+                                                           static_cast<std::size_t>(second.gcount())) != 0)
+            return false;
+    }
+    return first.eof() && second.eof();
+}
+
 // A copy beside the target, renamed over it: never half a file. The copy
 // keeps the shipped file's time (so a newer shipped file is recognised) and
 // is the user's to write.
@@ -406,7 +427,8 @@ ShippedPresetsSync SyncShippedPresets(const std::string& shippedFolder, const st
         if (fs::exists(target, status))
         {
             const fs::file_time_type userTime = fs::last_write_time(target, status);
-            if (status || !IsShippedFactoryFile(relative) || shippedTime <= userTime)
+            // The same bundle installed twice differs only in its times.
+            if (status || !IsShippedFactoryFile(relative) || shippedTime <= userTime || SameContent(it->path(), target))
                 continue;
         }
         std::string error;

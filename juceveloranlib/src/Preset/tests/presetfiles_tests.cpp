@@ -460,6 +460,8 @@ TEST_F(PresetFilesTest, SyncCopiesMissingFilesAndNewerFactoryFilesOnly)
         {"Corvane DORER/Factory/Stage/Updated", "user", old, newer, "shipped"},
         {"Corvane DORER/Factory/Stage/Same", "user", old, old, "user"},
         {"Corvane DORER/Factory/Stage/Older", "user", old, older, "user"},
+        // A second installation of the same bundle: only the times differ.
+        {"Corvane DORER/Factory/Stage/Copied Again", "shipped", old, newer, "shipped"},
         {"Corvane DORER/presets.featured.xml", "user", old, newer, "shipped"},
         // The user's own files from an installation an earlier version wrote
         // into: taken in when missing, never replaced.
@@ -495,10 +497,12 @@ TEST_F(PresetFilesTest, SyncCopiesMissingFilesAndNewerFactoryFilesOnly)
             continue;
         }
         EXPECT_EQ(logtest::ReadFile(target), c.expected);
-        if (std::string(c.expected) == "shipped")
+        const bool copied = std::string(c.expected) != (c.userText != nullptr ? c.userText : "");
+        // A copy keeps the shipped time and is the user's to write; a file
+        // left alone keeps its own time.
+        EXPECT_EQ(fs::last_write_time(target), copied ? c.shippedTime : c.userTime);
+        if (copied)
         {
-            // The copy keeps the shipped time and is the user's to write.
-            EXPECT_EQ(fs::last_write_time(target), c.shippedTime);
             EXPECT_NE(fs::status(target).permissions() & fs::perms::owner_write, fs::perms::none);
         }
     }
