@@ -366,6 +366,10 @@ public:
     const std::string& GetGuiXmlPath() const { return mGUIXML; }
     const std::string& GetControllerMidiXmlPath() const { return mControllerMidiXML; }
     const std::string& GetAccessibilityStatePath() const { return mAccessibilityStatePath; }
+    // The instrument's folder in the user's data folder ("/" at the end):
+    // its preferences, MIDI configurations and per-session files. The
+    // installed bundle is only read.
+    static std::string GetUserFolder();
     // The name FindInstrumentFiles looks for (module name by default).
     void SetInstrumentFileName(const std::string& name) { mInstrumentFileName = name; }
     std::uint64_t GetProcessedBlocks() const { return mProcessedBlocks.load(); }
@@ -931,8 +935,13 @@ public:
     bool SaveAccessibilityState(bool on);
     static bool IsAccessibilityEnabled();
     static void SetAccessibilityEnabled(bool on);
-    // Resources folder + "/plugin.prefmidi.xml" and its copy in "tmp".
+    // The shipped user MIDI configuration, resources folder +
+    // "/plugin.prefmidi.xml" (only read), or the copy saved at terminate,
+    // user folder + "tmp/plugin.prefmidi.xml".
     std::string GetUserMidiConfigPath(bool temporaryCopy) const;
+    // Makes the user folder and its "tmp" folder, and takes in the files an
+    // earlier version kept in the resources folder's "tmp".
+    void PrepareUserFolder();
 
 private:
     class HardwareDisplayLink;
