@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -208,8 +209,9 @@ struct SetupEdit
     std::string name;
     double value;
 };
-const SetupEdit kSetupEdits[] = {
-    {"Pan", 0.35}, {"Filter Resonance", 0.45}, {"Resonance", 0.45}, {"Vibrato Depth", 0.6}};
+// "Level" at -36.5 dB: a reload that plays it at its default is that much louder.
+const SetupEdit kSetupEdits[] = {{"Pan", 0.35},          {"Filter Resonance", 0.45}, {"Resonance", 0.45},
+                                 {"Vibrato Depth", 0.6}, {"Level", 0.212963},        {"Vibrato Style", 0.0}};
 // The automated parameter: the first of these names the plug-in has.
 const char* const kAutomationNames[] = {"Filter Cutoff", "Cutoff", "Brightness", "Volume", "Level"};
 
@@ -459,7 +461,14 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
         factory->release();
         return 2;
     }
-    const Render firstRender = RenderVst3(first, phrase, automated->id, setupChanges, runLoop);
+    // The host hands its edits to the processor with the first block, and
+    // what the plug-in reported it changed because of them as well.
+    std::map<ParamID, double> firstBlock(setupChanges.begin(), setupChanges.end());
+    for (const auto& [id, value] : handler.LastValues())
+        if (id != automated->id)
+            firstBlock[id] = value;
+    const Render firstRender =
+        RenderVst3(first, phrase, automated->id, {firstBlock.begin(), firstBlock.end()}, runLoop);
     Unprepare(first);
     PrintRender("VST 3 render", firstRender);
     std::printf("edits seen: %s\n", handler.Summary().c_str());
@@ -480,57 +489,93 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
         status = 2;
     }
     std::printf("state: %zu bytes\n", state.Data().size());
+    // What the host reads back of every parameter it can set.
     std::vector<std::pair<ParamID, double>> expected;
-    for (const auto& [id, value] : setupChanges)
-        expected.emplace_back(id, first.controller->getParamNormalized(id));
-    expected.emplace_back(automated->id, first.controller->getParamNormalized(automated->id));
+    for (const ParamEntry& entry : parameters)
+        if ((entry.flags & ParameterInfo::kIsReadOnly) == 0)
+            expected.emplace_back(entry.id, first.controller->getParamNormalized(entry.id));
     first.controller->setComponentHandler(nullptr);
     first.component->terminate();
     first.Release();
 
-    if (status == 0)
+    // The state restored on the host's main thread, then as a DAW reopening
+    // its session does it: the instance is created and its state restored at
+    // once from the session's loading thread while the main thread runs the
+    // loop, and the host sends its values again; the region plays right
+    // after. Each time the values are back when setState returns and the
+    // region plays as it did before the save.
+    for (const bool fromLoadingThread : {false, true})
     {
+        if (status != 0)
+            break;
+        const char* what = fromLoadingThread ? "VST 3 session reload" : "VST 3 state round trip";
         Vst3Instance second;
         RecordingComponentHandler secondHandler;
         if (!second.Create(*factory, instrumentCid) || second.component->initialize(&host) != kResultOk)
         {
             std::fprintf(stderr, "cannot create a second instance\n");
             status = 2;
+            second.Release();
+            break;
+        }
+        second.controller->setComponentHandler(&secondHandler);
+        state.Rewind();
+        tresult restoredResult = kResultFalse;
+        std::string differing;
+        const auto readBack = [&] {
+            differing.clear();
+            for (const auto& [id, value] : expected)
+                if (std::fabs(second.controller->getParamNormalized(id) - value) > 1e-6 && differing.size() < 200)
+                    differing += std::to_string(id) + " ";
+        };
+        if (!fromLoadingThread)
+        {
+            restoredResult = second.component->setState(&state);
+            readBack();
         }
         else
         {
-            second.controller->setComponentHandler(&secondHandler);
-            state.Rewind();
-            if (second.component->setState(&state) != kResultOk)
-            {
-                std::fprintf(stderr, "setState refused the saved state\n");
-                status = 2;
-            }
-            // The state is applied on the main thread: run the loop until the
-            // values are back.
-            const auto restored = [&] {
-                return std::all_of(expected.begin(), expected.end(), [&](const auto& e) {
-                    return std::fabs(second.controller->getParamNormalized(e.first) - e.second) < 1e-6;
-                });
-            };
-            if (status == 0 && !runLoop.RunUntil(restored, 5000))
-            {
-                std::printf("the restored state did not bring the saved values back\n");
-                status = 1;
-            }
-            if (status == 0 && !Prepare(second))
-                status = 2;
-            if (status == 0)
-            {
-                const Render secondRender = RenderVst3(second, phrase, automated->id, {}, runLoop);
-                Unprepare(second);
-                PrintRender("VST 3 render after the state round trip", secondRender);
-                if (!SameRender("VST 3 state round trip", firstRender, secondRender))
-                    status = 1;
-            }
-            second.controller->setComponentHandler(nullptr);
-            second.component->terminate();
+            std::atomic<bool> loaded{false};
+            std::thread loading([&] {
+                restoredResult = second.component->setState(&state);
+                readBack();
+                for (const auto& [id, value] : setupChanges)
+                    second.controller->setParamNormalized(id, second.controller->getParamNormalized(id));
+                loaded = true;
+            });
+            runLoop.RunUntil([&] { return loaded.load(); }, 60000);
+            loading.join();
+            // What the host sent again is applied on the main thread.
+            runLoop.Advance(1.0);
         }
+        if (restoredResult != kResultOk)
+        {
+            std::fprintf(stderr, "%s: setState refused the saved state\n", what);
+            status = 2;
+        }
+        else if (!differing.empty())
+        {
+            std::printf("%s: right after setState, parameters %sdiffer from the saved values\n", what,
+                        differing.c_str());
+            status = 1;
+        }
+        if (status == 0 && !Prepare(second))
+            status = 2;
+        if (status == 0)
+        {
+            // A DAW hands its values to the processor again with the first
+            // block of the reopened session.
+            std::vector<std::pair<ParamID, double>> again;
+            if (fromLoadingThread)
+                again.assign(firstBlock.begin(), firstBlock.end());
+            const Render secondRender = RenderVst3(second, phrase, automated->id, again, runLoop);
+            Unprepare(second);
+            PrintRender(what, secondRender);
+            if (!SameRender(what, firstRender, secondRender))
+                status = 1;
+        }
+        second.controller->setComponentHandler(nullptr);
+        second.component->terminate();
         second.Release();
     }
     factory->release();
@@ -811,24 +856,16 @@ int RunVst2(Veloran::HostKit::PluginModule& module, const Options& options)
         Dispatch(second, Vst2::effClose);
         return 2;
     }
-    // The plug-in applies the chunk on its own message thread.
-    bool restored = false;
-    for (int i = 0; i < 5000 && !restored; ++i)
-    {
-        restored = std::all_of(expected.begin(), expected.end(), [&](const auto& e) {
-            return std::fabs(second->getParameter(second, e.first) - e.second) < 1e-6f;
-        });
-        if (!restored)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The chunk is applied before effSetChunk returns.
+    const bool restored = std::all_of(expected.begin(), expected.end(), [&](const auto& e) {
+        return std::fabs(second->getParameter(second, e.first) - e.second) < 1e-6f;
+    });
     if (!restored)
     {
         std::printf("the VST 2 chunk did not bring the saved values back\n");
         Dispatch(second, Vst2::effClose);
         return 1;
     }
-    // The values are set while the state is still being applied; let it end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Dispatch(second, Vst2::effMainsChanged, 0, 1);
     Dispatch(second, Vst2::effStartProcess);
     const Render secondRender = RenderVst2(second, phrase, automated);

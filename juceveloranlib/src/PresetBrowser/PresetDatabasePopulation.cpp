@@ -991,7 +991,10 @@ bool PresetDatabasePopulator::ImportFeaturedPresets()
             mDatabase.execute("INSERT INTO Featured (instrument_key, preset_key, featured_idx) VALUES (?, ?, ?);",
                               {mOptions.mInstrumentKey, std::stoll(keyLiteral), idx}, nullptr, nullptr);
         else if (!ignore)
-            VLOG(kDatabaseChannel, kLogError, "Preset ", full, " from presets.featured.xml not found in db.");
+            // After a stop the scan has not reached every preset yet: the next
+            // population imports the list again.
+            VLOG(kDatabaseChannel, StopRequested() ? kLogInfo : kLogError, "Preset ", full,
+                 " from presets.featured.xml not found in db.");
         ++idx;
     }
     transaction.Commit();

@@ -40,6 +40,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -365,6 +367,10 @@ public:
     const std::string& GetGuiXmlPath() const { return mGUIXML; }
     const std::string& GetControllerMidiXmlPath() const { return mControllerMidiXML; }
     const std::string& GetAccessibilityStatePath() const { return mAccessibilityStatePath; }
+    // The instrument's folder in the user's data folder ("/" at the end):
+    // its preferences, MIDI configurations and per-session files. The
+    // installed bundle is only read.
+    static std::string GetUserFolder();
     // The name FindInstrumentFiles looks for (module name by default).
     void SetInstrumentFileName(const std::string& name) { mInstrumentFileName = name; }
     std::uint64_t GetProcessedBlocks() const { return mProcessedBlocks.load(); }
@@ -473,6 +479,12 @@ public:
     JuceVeloranLib::PresetData GetStoredHostState() const;
     // States posted by setState that the message thread has not applied yet.
     std::size_t GetPendingHostStateCount() const;
+    // Read on the audio thread: a state is waiting for the message thread,
+    // so the blocks stay silent until it plays.
+    bool IsHostStatePending() const { return mHostStatePending.load(std::memory_order_acquire); }
+    // How long a host thread that cannot hold the message thread waits for it
+    // to apply the state it handed over.
+    static void SetHostStateWaitForTests(std::chrono::milliseconds wait);
     bool IsPresetLoading() const { return mPresetLoading.load(); }
     // The featured preset of a product (and bank) as a path relative to the
     // presets folder; empty when there is none. Paths that leave the folder
@@ -484,13 +496,40 @@ public:
 
 private:
     struct StateParamHost;
+    struct PostedHostState
+    {
+        std::uint64_t mTicket = 0;
+        std::shared_ptr<JuceVeloranLib::PresetData> mState;
+    };
+    // Applies the state before it returns when the caller can hold the
+    // message thread; otherwise the message thread applies it and the caller
+    // waits for that.
     void PostHostState(JuceVeloranLib::PresetData state);
+    // Applies a state still waiting when the caller holds the message thread.
+    void ApplyPendingHostState();
     mutable std::mutex mHostStateMutex;
+    std::condition_variable mHostStateApplied;
     JuceVeloranLib::PresetData mStoredHostState;
     JuceVeloranLib::PresetData mComponentStateCopy;
     // Copies posted to the message thread, oldest first: it never reads
     // what a host thread is writing.
-    std::vector<std::shared_ptr<JuceVeloranLib::PresetData>> mPostedHostStates;
+    std::vector<PostedHostState> mPostedHostStates;
+    std::uint64_t mLastHostStateTicket = 0;
+    std::uint64_t mAppliedHostStateTicket = 0;
+    std::atomic<bool> mHostStatePending{false};
+
+    // While a state (or the initial preset) is applied, the host-visible
+    // values it restored are not written over by what its application sets
+    // off (actions, links, forcers, resets, macros): message thread only.
+    void BeginStateRestore();
+    void EndStateRestore();
+    int mStateRestoreDepth = 0;
+    std::set<ParamId> mStateRestoredIds;
+
+public:
+    // True for a host-visible value that the state being applied restored.
+    bool IsKeptByStateRestore(ParamId id) const;
+
     // Edit path and undo recording (BaseControllerEdit.cpp, BaseControllerUndo.cpp).
 public:
     // Hands a value to its slot's engine through the process data manager.
@@ -569,6 +608,12 @@ public:
 
 private:
     std::vector<EditInFlight> mEditsInFlight;
+    // The parameter the host is editing through setParamNormalized; what its
+    // edit makes the instrument change elsewhere is the host's to see.
+    std::optional<ParamId> mHostEditId;
+    // Set when the host's edit moved another host-visible value that was
+    // not reported to it.
+    bool mHostValuesMoved = false;
 
 public:
     // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,
@@ -957,8 +1002,13 @@ public:
     bool SaveAccessibilityState(bool on);
     static bool IsAccessibilityEnabled();
     static void SetAccessibilityEnabled(bool on);
-    // Resources folder + "/plugin.prefmidi.xml" and its copy in "tmp".
+    // The shipped user MIDI configuration, resources folder +
+    // "/plugin.prefmidi.xml" (only read), or the copy saved at terminate,
+    // user folder + "tmp/plugin.prefmidi.xml".
     std::string GetUserMidiConfigPath(bool temporaryCopy) const;
+    // Makes the user folder and its "tmp" folder, and takes in the files an
+    // earlier version kept in the resources folder's "tmp".
+    void PrepareUserFolder();
 
 private:
     class HardwareDisplayLink;
@@ -1124,6 +1174,9 @@ public:
     // posted there, so the RPN state and the MIDI-learn bookkeeping have one
     // thread only.
     bool HandleMidiParamNormalized(ParamId id, double value, Steinberg::tresult& outResult);
+    // Message thread (or holding it): the host's edit of an ordinary
+    // parameter, the last steps of setParamNormalized.
+    Steinberg::tresult ApplyHostEdit(ParamId id, double value);
     // Message thread: a helper or program-change parameter moved to `value`.
     // fromProcess: it came in a block's parameter changes, whose assigned
     // controllers the engine path has already applied.

@@ -396,7 +396,7 @@ std::optional<std::string> BaseController::GetParamRaw(ParamId id) const
     return std::string(reinterpret_cast<const char*>(data), data != nullptr ? size : 0);
 }
 
-bool BaseController::StoreParamValue(ParamId id, std::int32_t table, const ParamValue& value, std::int32_t /*source*/)
+bool BaseController::StoreParamValue(ParamId id, std::int32_t table, const ParamValue& value, std::int32_t source)
 {
     if (table == JuceVeloranLib::kAlternateTable)
     {
@@ -410,7 +410,12 @@ bool BaseController::StoreParamValue(ParamId id, std::int32_t table, const Param
         return true;
     }
     // As the host would set it: stored and notified, not reported back.
-    return performEdit(kChangeSourceHost, id, value);
+    const bool stored = performEdit(kChangeSourceHost, id, value);
+    // A state's host-visible value is kept from now on until the whole
+    // state is in place.
+    if (source == JuceVeloranLib::kApplyModeState && mStateRestoreDepth > 0 && !IsInternalParamId(id))
+        mStateRestoredIds.insert(id);
+    return stored;
 }
 
 void BaseController::PerformEdit(std::int32_t source, ParamId id, const ParamValue& value)

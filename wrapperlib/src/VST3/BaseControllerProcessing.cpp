@@ -178,8 +178,9 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
         // Only blocks the engine host can take reach it: a stereo float output
         // with every channel present and no more frames than its buffers hold.
         bool playable = mMixer != nullptr && mSlot0Bound && !mPresetLoading.load(std::memory_order_acquire) &&
-                        data.numSamples > 0 && data.numSamples <= static_cast<int32>(PlugInsMixer::kMaxBlockSamples) &&
-                        data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
+                        !mHostStatePending.load(std::memory_order_acquire) && data.numSamples > 0 &&
+                        data.numSamples <= static_cast<int32>(PlugInsMixer::kMaxBlockSamples) && data.numOutputs > 0 &&
+                        data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
                         data.outputs[0].channelBuffers32 != nullptr && data.symbolicSampleSize == kSample32;
         for (int32 channel = 0; playable && channel < data.outputs[0].numChannels; ++channel)
             playable = data.outputs[0].channelBuffers32[channel] != nullptr;
@@ -189,7 +190,10 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
                            data.inputs[bus].channelBuffers32[channel] != nullptr;
         bool processed = false;
         mSlotMixControl.multiCore = IsMultiCoreRequested() ? 1 : 0;
-        if (data.numSamples == 0)
+        // A block that does not play (a flush, a state or preset being
+        // applied) keeps its parameter changes for the next one that does:
+        // the engine never misses what the host sent.
+        if (data.numSamples == 0 || !playable)
             CarryParamChanges(data.inputParameterChanges);
         else if (playable && mCarriedCount > 0)
         {

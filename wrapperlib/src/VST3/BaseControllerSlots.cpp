@@ -180,11 +180,15 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
         if (newId != 0)
         {
             FindSlotControllerParams(mSlotInstrumentIds[0], newId, table, slot, name);
-            const std::string userFolder = resources->GetProgramDataFolder() + "Veloran/" + name;
+            // The instrument's own folder in the user's data folder (the
+            // program-data folder is kept without a final separator).
+            std::string userFolder = resources->GetInstrumentUserFolder(name);
+            if (!userFolder.empty())
+                userFolder.pop_back();
             std::error_code error;
-            if (std::filesystem::is_directory(userFolder, error))
+            if (!userFolder.empty() && std::filesystem::is_directory(userFolder, error))
                 std::filesystem::create_directories(userFolder + "/tmp", error);
-            record.mPreferences.SetFilePath(userFolder + "/plugin.pref.xml");
+            record.mPreferences.SetFilePath(userFolder.empty() ? std::string() : userFolder + "/plugin.pref.xml");
         }
     }
     if (newId != previous && mMappingMgr != nullptr)

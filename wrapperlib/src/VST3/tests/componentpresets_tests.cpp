@@ -7,6 +7,7 @@
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
+#include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -124,14 +125,20 @@ protected:
     {
         ASSERT_FALSE(FindDemoEngine().empty()) << "demoengine.so not built";
         mContent = sRoot / "content";
-        mPresets = sRoot / "preset";
+        mShipped = sRoot / "preset";
+        mPresets = sRoot / "data" / "Veloran" / "Presets";
+        mUserFolder = sRoot / "data" / "Veloran" / "Corvane DORER";
         std::error_code ignored;
         fs::remove_all(mContent / "tmp", ignored);
-        fs::remove_all(mPresets, ignored);
-        // The presets folder beside the resources folder.
-        fs::create_directories(mPresets);
-        fs::copy(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER", mPresets / "Corvane DORER",
+        fs::remove_all(mShipped, ignored);
+        fs::remove_all(sRoot / "data" / "Veloran", ignored);
+        // The shipped presets beside the resources folder; the user's presets
+        // folder takes them in (once per process on its own, so here for
+        // every test).
+        fs::create_directories(mShipped);
+        fs::copy(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER", mShipped / "Corvane DORER",
                  fs::copy_options::recursive);
+        EXPECT_EQ(JuceVeloranLib::SyncShippedPresets(mShipped.string(), mPresets.string()).mFailed, 0u);
         WriteGui(kGuiWithDatabase);
         CSingleton<Resources>::DestroyInstance();
     }
@@ -231,7 +238,9 @@ protected:
     static inline fs::path sRoot;
     static inline std::string sPreviousDataHome;
     fs::path mContent;
+    fs::path mShipped;
     fs::path mPresets;
+    fs::path mUserFolder;
     EmptyContext mContext;
     std::vector<PresetComponent*> mComponents;
 };
@@ -242,11 +251,14 @@ TEST_F(ComponentPresetsTest, InitializeMakesTheManagerAndAPopulatedBrowser)
     PresetComponent* component = MakeInitialized();
     PresetManager* manager = component->GetPresetManager();
     ASSERT_NE(manager, nullptr);
+    // The presets and the database live in the user's data folder; the
+    // shipped folder is only read.
     EXPECT_EQ(fs::path(manager->GetPresetsRoot()), mPresets);
     JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->GetDatabaseFilePath(), (mPresets / "db.db3").string());
     EXPECT_TRUE(fs::exists(mPresets / "db.db3"));
+    EXPECT_FALSE(fs::exists(mShipped / "db.db3"));
     OnMessageThread([&] { browser->UpdatePresetList(true, false); });
     EXPECT_EQ(browser->GetModel().mResults.size(), 12u);
 
@@ -515,7 +527,8 @@ TEST_F(ComponentPresetsTest, PreferenceValuesReturnAtTheNextInitialize)
     ASSERT_TRUE(IsInternalParamId(*zoom));
     OnMessageThread([&] { first->performEdit(kChangeSourceInternal, *zoom, ParamValue(1.0f)); });
     Terminate(first);
-    EXPECT_TRUE(fs::exists(mContent / "tmp" / "plugin.pref.xml"));
+    EXPECT_TRUE(fs::exists(mUserFolder / "tmp" / "plugin.pref.xml"));
+    EXPECT_FALSE(fs::exists(mContent / "tmp"));
 
     PresetComponent* second = MakeInitialized();
     std::uint64_t size = 0;
