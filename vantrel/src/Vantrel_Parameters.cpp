@@ -135,7 +135,9 @@ std::string Vantrel_Parameters::FindPlugin(const std::vector<std::string>& candi
     return {};
 }
 
-Vantrel_Parameters::Vantrel_Parameters()
+Vantrel_Parameters::Vantrel_Parameters() : Vantrel_Parameters(FakeHostMaker()) {}
+
+Vantrel_Parameters::Vantrel_Parameters(const FakeHostMaker& makeHost)
 {
     gLiveObjects.fetch_add(1, std::memory_order_acq_rel);
     Veloran::Resources* resources = CSingleton<Veloran::Resources>::GetInstance();
@@ -159,15 +161,20 @@ Vantrel_Parameters::Vantrel_Parameters()
     VLOG("fakehost", kLogNotice, "## Git Revision        : ", GIT_REVISION);
     VLOG("fakehost", kLogNotice, kHashLine);
 
-    mPluginPath = FindPlugin(PluginCandidates(extension));
     std::unique_ptr<IFakeHost> host;
-    if (std::strcmp(PLUGIN_TYPE, "vst") == 0)
-        host = std::make_unique<CFakeHostVST2>(this, mPluginPath);
-    else if (std::strcmp(PLUGIN_TYPE, "vst3") == 0)
-        host = std::make_unique<CFakeHostVST3>(this, mPluginPath);
+    if (makeHost)
+        host = makeHost(this);
     else
-        VLOG("fakehost", kLogError, "Extension not well defined \n[LOG] ## VST_PLUGIN_NAME = ", VST_PLUGIN_NAME,
-             "\n[LOG] ## file_extension = ", extension);
+    {
+        mPluginPath = FindPlugin(PluginCandidates(extension));
+        if (std::strcmp(PLUGIN_TYPE, "vst") == 0)
+            host = std::make_unique<CFakeHostVST2>(this, mPluginPath);
+        else if (std::strcmp(PLUGIN_TYPE, "vst3") == 0)
+            host = std::make_unique<CFakeHostVST3>(this, mPluginPath);
+        else
+            VLOG("fakehost", kLogError, "Extension not well defined \n[LOG] ## VST_PLUGIN_NAME = ", VST_PLUGIN_NAME,
+                 "\n[LOG] ## file_extension = ", extension);
+    }
 
     if (host)
     {

@@ -10,6 +10,7 @@
 #include "vantrel/src/aax/AAX_CEffectParameters.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +23,12 @@ class Vantrel_Parameters final : public AAX_CEffectParameters
 public:
     static AAX_IEffectParameters* Create();
 
+    using FakeHostMaker = std::function<std::unique_ptr<IFakeHost>(Vantrel_Parameters*)>;
+
     Vantrel_Parameters();
+    // With the fake host that makeHost gives instead of the one for the
+    // plug-in found on disk; the vendor and unique-id checks still apply.
+    explicit Vantrel_Parameters(const FakeHostMaker& makeHost);
     ~Vantrel_Parameters() override;
 
     AAX_Result Initialize(IACFUnknown* controller) override;

@@ -144,8 +144,7 @@ public:
     }
     AAX_IPropertyMap* NewPropertyMap() override
     {
-        mLog.Record("NewPropertyMap");
-        if (mLog.mNoDescriptors)
+        if (mLog.Record("NewPropertyMap") != AAX_SUCCESS || mLog.mNoDescriptors)
             return nullptr;
         mPropertyMaps.push_back(std::make_unique<AAX_CRecordingPropertyMap>(mLog));
         return mPropertyMaps.back().get();
@@ -234,8 +233,7 @@ public:
     }
     AAX_IPropertyMap* NewPropertyMap() override
     {
-        mLog.Record("NewPropertyMap");
-        if (mLog.mNoDescriptors)
+        if (mLog.Record("NewPropertyMap") != AAX_SUCCESS || mLog.mNoDescriptors)
             return nullptr;
         mPropertyMaps.push_back(std::make_unique<AAX_CRecordingPropertyMap>(mLog));
         return mPropertyMaps.back().get();
