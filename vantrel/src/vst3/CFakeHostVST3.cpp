@@ -1,6 +1,7 @@
 #include "vantrel/src/vst3/CFakeHostVST3.h"
 
 #include "vantrel/src/Vantrel_Parameters.h"
+#include "vantrel/src/vst3/PluginStateChunk.h"
 
 #include "basictools/Log.h"
 
@@ -17,7 +18,6 @@ using namespace Steinberg::Vst;
 
 namespace
 {
-constexpr std::uint32_t kStateTrailer = 56; // bytes after the controller state that nothing reads
 constexpr int32 kFlagHiddenFromAAX = 0x400;
 
 // The module protocol counts per loaded library: its entry at the first
@@ -322,7 +322,7 @@ void CFakeHostVST3::Process(AlgorithmContext* context)
 void CFakeHostVST3::AddInputChangeForProcessing(std::int32_t id, double value)
 {
     if (mLoader && mLoader->GetInputTransfer().HasStorage())
-        mLoader->GetInputTransfer().addChange(static_cast<ParamID>(id), value, 0);
+        mLoader->GetInputTransfer().addSharedChange(static_cast<ParamID>(id), value, 0);
 }
 
 void CFakeHostVST3::SetParameter(std::int32_t id, double value)
@@ -442,20 +442,13 @@ bool CFakeHostVST3::GetState(std::uint32_t* size, void* data)
         VLOG("fakehost", kLogDebug, "GetState \n[LOG] ## outpData = ", PointerText(data));
         controller->getState(&stream);
     }
-    const std::uint32_t n = static_cast<std::uint32_t>(stream.GetSize());
-    const std::uint32_t total = n + 4 + kStateTrailer;
-    if (data != nullptr)
-    {
-        if (room < total)
-            return false;
-        auto* bytes = static_cast<unsigned char*>(data);
-        for (int i = 0; i < 4; ++i)
-            bytes[i] = static_cast<unsigned char>(n >> (8 * i));
-        if (n > 0)
-            std::memcpy(bytes + 4, stream.Data().data(), n);
-        // The trailer is written too, so nothing of this process's memory goes into the host's project.
-        std::memset(bytes + 4 + n, 0, kStateTrailer);
-    }
+    std::uint32_t total = 0;
+    if (!Vantrel::PluginStateChunkSize(stream.GetSize(), total))
+        return false;
+    const auto n = static_cast<std::uint32_t>(stream.GetSize());
+    // The trailer is written too, so nothing of this process's memory goes into the host's project.
+    if (data != nullptr && !Vantrel::WritePluginStateChunk(stream.Data().data(), n, data, room))
+        return false;
     *size = total;
     VLOG("fakehost", kLogDebug, "GetState \n[LOG] ## controller_size = ", n);
     return true;
@@ -467,16 +460,12 @@ bool CFakeHostVST3::SetState(std::uint32_t size, const void* data)
     IEditController* controller = mLoader ? mLoader->GetController() : nullptr;
     if (controller == nullptr)
         return true;
-    if (data == nullptr || size < 4)
-        return false;
-    const auto* bytes = static_cast<const unsigned char*>(data);
+    const unsigned char* state = nullptr;
     std::uint32_t n = 0;
-    for (int i = 0; i < 4; ++i)
-        n |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-    if (n > size - 4)
+    if (!Vantrel::ReadPluginStateChunk(data, size, state, n))
         return false;
     mLoader->MarkStateRestored();
-    Vantrel::MemoryStream stream(bytes + 4, n);
+    Vantrel::MemoryStream stream(state, n);
     const tresult result = controller->setState(&stream);
     VLOG("fakehost", kLogDebug, "SetState \n[LOG] ## controller_size = ", n);
     return result == kResultOk;

@@ -591,7 +591,7 @@ tresult PLUGIN_API CVST3Loader::performEdit(ParamID id, ParamValue valueNormaliz
     if (mOwner != nullptr)
         mOwner->SetParameterNormalizedValue(IdText(id).c_str(), valueNormalized);
     if (mInputTransfer.HasStorage())
-        mInputTransfer.addChange(id, valueNormalized, 0);
+        mInputTransfer.addSharedChange(id, valueNormalized, 0);
     return kResultOk;
 }
 

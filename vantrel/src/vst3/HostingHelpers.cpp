@@ -175,9 +175,14 @@ void ParameterChangeTransfer::setMaxParameters(std::size_t maxParameters)
     mWriteIndex.store(0, std::memory_order_relaxed);
 }
 
-void ParameterChangeTransfer::addChange(ParamID id, ParamValue value, int32 sampleOffset)
+void ParameterChangeTransfer::addSharedChange(ParamID id, ParamValue value, int32 sampleOffset)
 {
     std::lock_guard<std::mutex> lock(mWriters);
+    addChange(id, value, sampleOffset);
+}
+
+void ParameterChangeTransfer::addChange(ParamID id, ParamValue value, int32 sampleOffset)
+{
     if (mEntries.empty())
         return;
     const std::size_t write = mWriteIndex.load(std::memory_order_relaxed);

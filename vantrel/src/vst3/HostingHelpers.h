@@ -134,9 +134,11 @@ private:
 };
 
 // Values handed from the edit side to the audio side (or back) as a ring of
-// {id, value, sample offset}. One reader; writers take a lock among
-// themselves only, so the reader never waits. When the ring is full the
-// entry at the write position is overwritten until the reader makes room.
+// {id, value, sample offset}. One reader, which never waits. A ring with
+// one writer takes addChange; one with writers on several threads takes
+// addSharedChange, which locks among the writers only. When the ring is
+// full the entry at the write position is overwritten until the reader
+// makes room.
 class ParameterChangeTransfer
 {
 public:
@@ -149,6 +151,7 @@ public:
     bool HasStorage() const { return !mEntries.empty(); }
 
     void addChange(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value, Steinberg::int32 sampleOffset);
+    void addSharedChange(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value, Steinberg::int32 sampleOffset);
     bool getNextChange(Steinberg::Vst::ParamID& id, Steinberg::Vst::ParamValue& value, Steinberg::int32& sampleOffset);
     void removeChanges();
 

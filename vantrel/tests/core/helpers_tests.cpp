@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,5 +129,48 @@ TEST(PluginSearch, TheFirstCandidateThatOpensWinsAndABundleMeansItsLibrary)
     EXPECT_EQ(Vantrel_Parameters::FindPlugin({candidates[3]}), (root / "b/c.so").string());
     EXPECT_EQ(Vantrel_Parameters::FindPlugin({candidates[0], candidates[1]}), "");
     fs::remove_all(root);
+}
+} // namespace
+
+#include "vantrel/src/vst3/PluginStateChunk.h"
+
+namespace
+{
+TEST(PluginStateChunk, WritesTheLengthTheStateAndAZeroTrailer)
+{
+    const char state[] = "controller state";
+    std::vector<unsigned char> chunk(200, 0xEE);
+    std::uint32_t size = 0;
+    ASSERT_TRUE(Vantrel::PluginStateChunkSize(16, size));
+    EXPECT_EQ(size, 76u);
+    ASSERT_TRUE(Vantrel::WritePluginStateChunk(state, 16, chunk.data(), size));
+    EXPECT_EQ(chunk[0], 16);
+    EXPECT_EQ(chunk[1], 0);
+    EXPECT_TRUE(std::all_of(chunk.begin() + 20, chunk.begin() + 76, [](unsigned char b) { return b == 0; }));
+    EXPECT_EQ(chunk[76], 0xEE);
+    EXPECT_FALSE(Vantrel::WritePluginStateChunk(state, 16, chunk.data(), size - 1));
+    const unsigned char* read = nullptr;
+    std::uint32_t n = 0;
+    ASSERT_TRUE(Vantrel::ReadPluginStateChunk(chunk.data(), size, read, n));
+    EXPECT_EQ(n, 16u);
+    EXPECT_EQ(std::memcmp(read, state, 16), 0);
+}
+
+TEST(PluginStateChunk, DamagedChunksAreRefused)
+{
+    std::vector<unsigned char> chunk(80, 0);
+    chunk[0] = 16;
+    const unsigned char* read = nullptr;
+    std::uint32_t n = 0;
+    for (std::uint32_t size : {0u, 1u, 3u})
+        EXPECT_FALSE(Vantrel::ReadPluginStateChunk(chunk.data(), size, read, n)) << size;
+    // The length field says more than the chunk holds.
+    EXPECT_FALSE(Vantrel::ReadPluginStateChunk(chunk.data(), 19, read, n));
+    EXPECT_TRUE(Vantrel::ReadPluginStateChunk(chunk.data(), 20, read, n));
+    chunk[3] = 0xFF;
+    EXPECT_FALSE(Vantrel::ReadPluginStateChunk(chunk.data(), 80, read, n));
+    EXPECT_FALSE(Vantrel::ReadPluginStateChunk(nullptr, 80, read, n));
+    std::uint32_t size = 0;
+    EXPECT_FALSE(Vantrel::PluginStateChunkSize(0xFFFFFFF0u, size));
 }
 } // namespace
