@@ -267,8 +267,9 @@ void AaxInstance::PrepareBlock(std::int32_t frames)
     mPendingMidi.clear();
     mMidiIn.mStream.mBufferSize = static_cast<std::uint32_t>(mBlockMidi.size());
     mMidiIn.mStream.mBuffer = mBlockMidi.empty() ? nullptr : mBlockMidi.data();
-    for (auto& channel : mOutputs)
-        std::fill(channel.begin(), channel.end(), mOutputFill);
+    if (mFillOutputs)
+        for (auto& channel : mOutputs)
+            std::fill(channel.begin(), channel.begin() + mFrames, mOutputFill);
 }
 
 void AaxInstance::FinishBlock(std::int32_t frames)

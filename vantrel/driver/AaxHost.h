@@ -139,8 +139,12 @@ public:
     // Absent channels: a null pointer in the context.
     void SetInputPresent(int channel, bool present);
     void SetOutputPresent(int channel, bool present);
-    // Fills every output with this value before the block (to see what is written).
-    void SetOutputFill(float value) { mOutputFill = value; }
+    // Fills every output with this value before each block (to see what is written).
+    void SetOutputFill(float value)
+    {
+        mOutputFill = value;
+        mFillOutputs = true;
+    }
     void Process(std::int32_t frames);
     // One call of the process procedure for several instances.
     static void ProcessTogether(const std::vector<AaxInstance*>& instances, std::int32_t frames);
@@ -224,6 +228,7 @@ private:
     std::vector<float*> mInputPointers;
     std::vector<float*> mOutputPointers;
     float mOutputFill = 0.0f;
+    bool mFillOutputs = false;
 
     mutable std::mutex mRequestMutex;
     std::vector<Request> mRequests;
