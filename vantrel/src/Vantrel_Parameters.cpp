@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -291,10 +292,49 @@ AAX_Result Vantrel_Parameters::EffectInit()
     return AAX_SUCCESS;
 }
 
+AAX_Result Vantrel_Parameters::SetParameterFromPlugin(std::int32_t index, double value)
+{
+    const std::string id = std::to_string(index);
+    {
+        std::lock_guard<std::mutex> lock(mPluginReportsMutex);
+        std::deque<double>& reports = mPluginReports[id];
+        // A host that never answers must not make this grow.
+        if (reports.size() >= 64)
+            reports.pop_front();
+        reports.push_back(value);
+    }
+    const AAX_Result result = SetParameterNormalizedValue(id.c_str(), value);
+    if (result != AAX_SUCCESS)
+    {
+        std::lock_guard<std::mutex> lock(mPluginReportsMutex);
+        const auto it = mPluginReports.find(id);
+        if (it != mPluginReports.end() && !it->second.empty())
+            it->second.pop_back();
+    }
+    return result;
+}
+
+bool Vantrel_Parameters::IsAnswerToPlugin(const char* id, double value)
+{
+    std::lock_guard<std::mutex> lock(mPluginReportsMutex);
+    const auto it = mPluginReports.find(std::string_view(id));
+    if (it == mPluginReports.end())
+        return false;
+    std::deque<double>& reports = it->second;
+    const auto report = std::find(reports.begin(), reports.end(), value);
+    if (report == reports.end())
+        return false;
+    reports.erase(reports.begin(), report + 1);
+    return true;
+}
+
 AAX_Result Vantrel_Parameters::UpdateParameterNormalizedValue(AAX_CParamID id, double value)
 {
     mAudioLog.Drain();
-    if (mFakeHost && id != nullptr && std::strcmp(id, kVantrelBypassID) != 0)
+    // The plug-in's own report coming back: the plug-in may have moved on
+    // since, so the old value is not sent to it again.
+    const bool answer = id != nullptr && IsAnswerToPlugin(id, value);
+    if (mFakeHost && id != nullptr && std::strcmp(id, kVantrelBypassID) != 0 && !answer)
     {
         if (IsForwardingHostChanges())
         {

@@ -10,8 +10,11 @@
 #include "vantrel/src/aax/AAX_CEffectParameters.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,9 @@ public:
 
     // The plug-in announced new parameter titles.
     std::int32_t UpdateParameterStatus();
+    // A value the plug-in reports for one of its parameters: asked of the host
+    // like any change, and not sent back to the plug-in when the host answers.
+    AAX_Result SetParameterFromPlugin(std::int32_t index, double value);
 
     IFakeHost* GetFakeHost() const { return mFakeHost.get(); }
     const std::string& GetPluginPath() const { return mPluginPath; }
@@ -61,7 +67,13 @@ protected:
     AAX_Result EffectInit() override;
 
 private:
+    // True (and forgotten) when the host's update is the answer to a value the plug-in reported.
+    bool IsAnswerToPlugin(const char* id, double value);
+
     std::unique_ptr<IFakeHost> mFakeHost;
+    // The plug-in's reports that the host has not answered yet, by parameter id.
+    std::mutex mPluginReportsMutex;
+    std::map<std::string, std::deque<double>, std::less<>> mPluginReports;
     std::string mPluginPath;
     std::atomic<bool> mLoadingChunk{false};
     std::atomic<bool> mForwardHostChanges{true};

@@ -506,7 +506,7 @@ VstIntPtr CFakeHostVST2::staticHostCallback(VstInt32 opcode, VstInt32 index, Vst
         VLOG("fakehost", kLogDebug, "Plugin asked us to automate parameter ", index, " ", opt);
         if (mOwner != nullptr)
         {
-            const AAX_Result res = mOwner->SetParameterNormalizedValue(std::to_string(index).c_str(), opt);
+            const AAX_Result res = mOwner->SetParameterFromPlugin(index, opt);
             AAX_ASSERT(res == AAX_SUCCESS);
         }
         return 0;

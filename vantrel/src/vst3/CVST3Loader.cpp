@@ -301,12 +301,12 @@ void CVST3Loader::BuildMidiTables()
             mMidiCCTables[static_cast<std::size_t>(c * kMidiTableSize + cc)].store(
                 assigned ? static_cast<int32>(id) : -1, std::memory_order_relaxed);
         }
-    mHasMidiTables = true;
+    mHasMidiTables.store(true, std::memory_order_release);
 }
 
 int32 CVST3Loader::GetMidiCCParam(int channel, int controller) const
 {
-    if (!mHasMidiTables || channel < 0 || channel >= kMidiChannels || controller < 0 || controller >= kMidiTableSize)
+    if (!HasMidiTables() || channel < 0 || channel >= kMidiChannels || controller < 0 || controller >= kMidiTableSize)
         return -1;
     return mMidiCCTables[static_cast<std::size_t>(channel * kMidiTableSize + controller)].load(
         std::memory_order_relaxed);
@@ -589,7 +589,7 @@ tresult PLUGIN_API CVST3Loader::beginEdit(ParamID id)
 tresult PLUGIN_API CVST3Loader::performEdit(ParamID id, ParamValue valueNormalized)
 {
     if (mOwner != nullptr)
-        mOwner->SetParameterNormalizedValue(IdText(id).c_str(), valueNormalized);
+        mOwner->SetParameterFromPlugin(static_cast<std::int32_t>(id), valueNormalized);
     if (mInputTransfer.HasStorage())
         mInputTransfer.addSharedChange(id, valueNormalized, 0);
     return kResultOk;
@@ -624,7 +624,7 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
                 double value = 0.0;
                 bool automatable = false;
                 host->GetParameterInfo(i, name, value, automatable);
-                mOwner->SetParameterNormalizedValue(IdText(static_cast<ParamID>(i)).c_str(), value);
+                mOwner->SetParameterFromPlugin(i, value);
             }
         }
         handled = true;

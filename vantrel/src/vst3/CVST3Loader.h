@@ -64,7 +64,7 @@ public:
     Vantrel::ParameterChangeTransfer& GetInputTransfer() { return mInputTransfer; }
     Steinberg::Vst::ProcessContext& GetProcessContext() { return mProcessContext; }
     bool IsProcessContextAttached() const { return mProcessData.mData.processContext == &mProcessContext; }
-    bool HasMidiTables() const { return mHasMidiTables; }
+    bool HasMidiTables() const { return mHasMidiTables.load(std::memory_order_acquire); }
     // The parameter assigned to a controller (0..129) of a channel, -1 when none.
     Steinberg::int32 GetMidiCCParam(int channel, int controller) const;
     Steinberg::int32 GetProgramChangeParam(int channel) const;
@@ -136,7 +136,7 @@ private:
     std::uint64_t mMainOutputMask = 0;
     std::unique_ptr<Vantrel::PlatformTimer> mTimer;
 
-    bool mHasMidiTables = false;
+    std::atomic<bool> mHasMidiTables{false};
     std::unique_ptr<std::atomic<Steinberg::int32>[]> mMidiCCTables;
     std::array<Steinberg::int32, kMidiChannels> mProgramChangeParams{};
     std::array<Steinberg::int32, kMidiChannels> mProgramChangeSteps{};

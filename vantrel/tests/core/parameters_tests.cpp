@@ -137,6 +137,27 @@ TEST(Parameters, AHostEditReachesTheEditSideThenTheAudioSideOnce)
     EXPECT_EQ(instance.host->setParameters.size(), 1u);
 }
 
+TEST(Parameters, ThePluginsOwnReportsAreNotSentBackWhenTheHostAnswersLate)
+{
+    Instance instance;
+    // The plug-in moves a parameter twice before the host answers.
+    EXPECT_EQ(instance.parameters->SetParameterFromPlugin(1, 0.4), AAX_SUCCESS);
+    instance.host->params[1].value = 0.4;
+    EXPECT_EQ(instance.parameters->SetParameterFromPlugin(1, 0.6), AAX_SUCCESS);
+    instance.host->params[1].value = 0.6;
+    ASSERT_EQ(instance.controller.requests.size(), 2u);
+    instance.controller.Answer(*instance.parameters);
+    // The stale 0.4 did not go back to the plug-in.
+    EXPECT_TRUE(instance.host->setParameters.empty());
+    EXPECT_DOUBLE_EQ(instance.Value("1"), 0.6);
+    EXPECT_DOUBLE_EQ(instance.host->params[1].value, 0.6);
+    // The host's own edit afterwards does.
+    instance.parameters->UpdateParameterNormalizedValue("1", 0.4);
+    EXPECT_EQ(instance.host->setParameters, (std::vector<std::pair<std::int32_t, double>>{{1, 0.4}}));
+    // A report for a parameter the host does not see is refused and forgotten.
+    EXPECT_EQ(instance.parameters->SetParameterFromPlugin(2, 0.9), AAX_ERROR_INVALID_PARAMETER_ID);
+}
+
 TEST(Parameters, IdsThatNameNoPublishedParameterChangeNothing)
 {
     Instance instance;
