@@ -1,13 +1,16 @@
 #include "vantrel/src/CWrapperGUI.h"
 
+#include "vantrel/src/VantrelGuard.h"
 #include "vantrel/src/Vantrel_Parameters.h"
 
 #include "basictools/Log.h"
 
 AAX_IEffectGUI* CWrapperGUI::Create()
 {
-    VLOG("gui", kLogDebug, "create gui aax callback");
-    return new CWrapperGUI();
+    return VantrelGuarded<AAX_IEffectGUI*>("CWrapperGUI::Create", nullptr, [] {
+        VLOG("gui", kLogDebug, "create gui aax callback");
+        return static_cast<AAX_IEffectGUI*>(new CWrapperGUI());
+    });
 }
 
 CWrapperGUI::CWrapperGUI()
@@ -37,27 +40,36 @@ void CWrapperGUI::CreateViewContainer()
     auto* parameters = dynamic_cast<Vantrel_Parameters*>(GetEffectParameters());
     mFakeHost = parameters != nullptr ? parameters->GetFakeHost() : nullptr;
     if (mFakeHost != nullptr)
-        mFakeHost->CreateGUI(GetViewContainer());
+        VantrelGuarded<int>("CWrapperGUI::CreateViewContainer", 0, [&] {
+            mFakeHost->CreateGUI(GetViewContainer());
+            return 0;
+        });
 }
 
 void CWrapperGUI::DeleteViewContainer()
 {
     VLOG("gui", kLogDebug, "CWrapperGUI::DeleteViewContainer");
     if (mFakeHost != nullptr)
-        mFakeHost->CloseEditor();
+        VantrelGuarded<int>("CWrapperGUI::DeleteViewContainer", 0, [&] {
+            mFakeHost->CloseEditor();
+            return 0;
+        });
 }
 
 AAX_Result CWrapperGUI::GetViewSize(AAX_Point* size) const
 {
     VLOG("gui", kLogDebug, "CWrapperGUI::GetViewSize");
     if (mFakeHost != nullptr && size != nullptr)
-        mFakeHost->GetViewSize(&size->horz, &size->vert);
+        VantrelGuarded<int>("CWrapperGUI::GetViewSize", 0, [&] {
+            mFakeHost->GetViewSize(&size->horz, &size->vert);
+            return 0;
+        });
     return AAX_SUCCESS;
 }
 
 AAX_Result CWrapperGUI::TimerWakeup()
 {
     if (mFakeHost != nullptr)
-        mFakeHost->OnTimer();
+        VantrelGuarded<int>("CWrapperGUI::TimerWakeup", 0, [&] { return mFakeHost->OnTimer(); });
     return AAX_SUCCESS;
 }

@@ -1,5 +1,6 @@
 // The library's exported entry points.
 
+#include "vantrel/src/VantrelGuard.h"
 #include "vantrel/src/Vantrel_Describe.h"
 #include "vantrel/src/Vantrel_Parameters.h"
 #include "vantrel/src/aax/AAX_CHostServices.h"
@@ -19,8 +20,10 @@ const AAX_CRecordingCollection* Describe(AAX_Result& result)
     std::lock_guard<std::mutex> lock(gDescriptionMutex);
     if (!gCollection)
     {
-        gCollection = std::make_unique<AAX_CRecordingCollection>();
-        gDescriptionResult = GetEffectDescriptions(gCollection.get());
+        gDescriptionResult = VantrelGuarded<AAX_Result>("GetEffectDescriptions", AAX_ERROR_NULL_OBJECT, [] {
+            gCollection = std::make_unique<AAX_CRecordingCollection>();
+            return GetEffectDescriptions(gCollection.get());
+        });
     }
     result = gDescriptionResult;
     return gCollection.get();

@@ -1,5 +1,6 @@
 #include "vantrel/src/Vantrel_Parameters.h"
 
+#include "vantrel/src/VantrelGuard.h"
 #include "vantrel/src/VantrelProduct.h"
 #include "vantrel/src/aax/AAX_CHostServices.h"
 #include "vantrel/src/vst2/CFakeHostVST2.h"
@@ -89,8 +90,10 @@ void Vantrel_CountLiveObject(std::int32_t delta)
 
 AAX_IEffectParameters* Vantrel_Parameters::Create()
 {
-    VLOG("parameters", kLogError, "Vantrel_Parameters::Create");
-    return new Vantrel_Parameters();
+    return VantrelGuarded<AAX_IEffectParameters*>("Vantrel_Parameters::Create", nullptr, [] {
+        VLOG("parameters", kLogError, "Vantrel_Parameters::Create");
+        return static_cast<AAX_IEffectParameters*>(new Vantrel_Parameters());
+    });
 }
 
 std::vector<std::string> Vantrel_Parameters::PluginCandidates(const std::string& extension)
@@ -226,70 +229,75 @@ Vantrel_Parameters::~Vantrel_Parameters()
 
 AAX_Result Vantrel_Parameters::Initialize(IACFUnknown* controller)
 {
-    AAX_CEffectParameters::Initialize(controller);
-    AAX_IController* aaxController = Controller();
-    if (aaxController == nullptr)
+    return VantrelGuarded<AAX_Result>("Vantrel_Parameters::Initialize", AAX_SUCCESS, [&]() -> AAX_Result {
+        AAX_CEffectParameters::Initialize(controller);
+        AAX_IController* aaxController = Controller();
+        if (aaxController == nullptr)
+            return AAX_SUCCESS;
+        AAX_EStemFormat input = AAX_eStemFormat_None, output = AAX_eStemFormat_None;
+        aaxController->GetInputStemFormat(&input);
+        aaxController->GetOutputStemFormat(&output);
+        auto* vst3 = dynamic_cast<CFakeHostVST3*>(mFakeHost.get());
+        if (input != AAX_eStemFormat_Mono || vst3 == nullptr || vst3->GetLoader() == nullptr)
+            return AAX_SUCCESS;
+        if (output != AAX_eStemFormat_Mono && output != AAX_eStemFormat_Stereo)
+            return AAX_SUCCESS;
+        CVST3Loader* loader = vst3->GetLoader();
+        if (Steinberg::Vst::IAudioProcessor* processor = loader->GetProcessor())
+        {
+            Steinberg::Vst::SpeakerArrangement in = Steinberg::Vst::SpeakerArr::kMono;
+            Steinberg::Vst::SpeakerArrangement out = output == AAX_eStemFormat_Mono
+                                                         ? Steinberg::Vst::SpeakerArr::kMono
+                                                         : Steinberg::Vst::SpeakerArr::kStereo;
+            // Arrangements change only while the component is inactive.
+            Steinberg::Vst::IComponent* component = loader->GetComponent();
+            if (component != nullptr)
+                component->setActive(false);
+            processor->setBusArrangements(&in, 1, &out, 1);
+            loader->RefreshBuses();
+            if (component != nullptr)
+                component->setActive(true);
+        }
+        loader->SetInputLayout(output == AAX_eStemFormat_Mono ? 0 : 2);
         return AAX_SUCCESS;
-    AAX_EStemFormat input = AAX_eStemFormat_None, output = AAX_eStemFormat_None;
-    aaxController->GetInputStemFormat(&input);
-    aaxController->GetOutputStemFormat(&output);
-    auto* vst3 = dynamic_cast<CFakeHostVST3*>(mFakeHost.get());
-    if (input != AAX_eStemFormat_Mono || vst3 == nullptr || vst3->GetLoader() == nullptr)
-        return AAX_SUCCESS;
-    if (output != AAX_eStemFormat_Mono && output != AAX_eStemFormat_Stereo)
-        return AAX_SUCCESS;
-    CVST3Loader* loader = vst3->GetLoader();
-    if (Steinberg::Vst::IAudioProcessor* processor = loader->GetProcessor())
-    {
-        Steinberg::Vst::SpeakerArrangement in = Steinberg::Vst::SpeakerArr::kMono;
-        Steinberg::Vst::SpeakerArrangement out =
-            output == AAX_eStemFormat_Mono ? Steinberg::Vst::SpeakerArr::kMono : Steinberg::Vst::SpeakerArr::kStereo;
-        // Arrangements change only while the component is inactive.
-        Steinberg::Vst::IComponent* component = loader->GetComponent();
-        if (component != nullptr)
-            component->setActive(false);
-        processor->setBusArrangements(&in, 1, &out, 1);
-        loader->RefreshBuses();
-        if (component != nullptr)
-            component->setActive(true);
-    }
-    loader->SetInputLayout(output == AAX_eStemFormat_Mono ? 0 : 2);
-    return AAX_SUCCESS;
+    });
 }
 
 AAX_Result Vantrel_Parameters::EffectInit()
 {
-    auto* bypass = new AAX_CParameter<bool>(kVantrelBypassID, "Master Bypass", false,
-                                            std::make_unique<AAX_CBinaryTaperDelegate<bool>>(),
-                                            std::make_unique<AAX_CBinaryDisplayDelegate<bool>>("bypass", "on"), true);
-    bypass->SetNumberOfSteps(2);
-    bypass->SetType(AAX_eParameterType_Discrete);
-    mParameterManager.AddParameter(bypass);
-    mPacketDispatcher.RegisterPacket(kVantrelBypassID, AAX_FIELD_INDEX(AlgorithmContext, mBypassPort),
-                                     &AAX_CPacketDispatcher::GenerateSingleValuePacket);
-    if (mFakeHost)
-    {
-        const std::int32_t count = mFakeHost->GetParameterCount();
-        for (std::int32_t i = 0; i < count; ++i)
+    return VantrelGuarded<AAX_Result>("Vantrel_Parameters::EffectInit", AAX_SUCCESS, [&]() -> AAX_Result {
+        auto* bypass = new AAX_CParameter<bool>(
+            kVantrelBypassID, "Master Bypass", false, std::make_unique<AAX_CBinaryTaperDelegate<bool>>(),
+            std::make_unique<AAX_CBinaryDisplayDelegate<bool>>("bypass", "on"), true);
+        bypass->SetNumberOfSteps(2);
+        bypass->SetType(AAX_eParameterType_Discrete);
+        mParameterManager.AddParameter(bypass);
+        mPacketDispatcher.RegisterPacket(kVantrelBypassID, AAX_FIELD_INDEX(AlgorithmContext, mBypassPort),
+                                         &AAX_CPacketDispatcher::GenerateSingleValuePacket);
+        if (mFakeHost)
         {
-            std::string name;
-            double value = 0.0;
-            bool automatable = false;
-            if (!mFakeHost->GetParameterInfo(i, name, value, automatable))
-                continue;
-            const std::string id = std::to_string(i);
-            auto* parameter = new AAX_CParameter<float>(
-                id, name, static_cast<float>(value), std::make_unique<AAX_CLinearTaperDelegate<float>>(0.0f, 1.0f),
-                std::make_unique<AAX_CNumberDisplayDelegate<float, 2>>(), automatable);
-            parameter->SetNumberOfSteps(50);
-            parameter->UpdateNormalizedValue(value);
-            mParameterManager.AddParameter(parameter);
-            VLOG("parameters", kLogDebug, "Vantrel_Parameters::EffectInit", " Add Parameter id:", id, " name:", name,
-                 " value:", value, " uid=", id);
+            const std::int32_t count = mFakeHost->GetParameterCount();
+            for (std::int32_t i = 0; i < count; ++i)
+            {
+                std::string name;
+                double value = 0.0;
+                bool automatable = false;
+                if (!mFakeHost->GetParameterInfo(i, name, value, automatable))
+                    continue;
+                const std::string id = std::to_string(i);
+                auto* parameter = new AAX_CParameter<float>(
+                    id, name, static_cast<float>(value), std::make_unique<AAX_CLinearTaperDelegate<float>>(0.0f, 1.0f),
+                    std::make_unique<AAX_CNumberDisplayDelegate<float, 2>>(), automatable);
+                parameter->SetNumberOfSteps(50);
+                parameter->UpdateNormalizedValue(value);
+                mParameterManager.AddParameter(parameter);
+                VLOG("parameters", kLogDebug, "Vantrel_Parameters::EffectInit", " Add Parameter id:", id,
+                     " name:", name, " value:", value, " uid=", id);
+            }
+            mFakeHost->Setup();
         }
-        mFakeHost->Setup();
-    }
-    return AAX_SUCCESS;
+        return AAX_SUCCESS;
+    });
 }
 
 AAX_Result Vantrel_Parameters::SetParameterFromPlugin(std::int32_t index, double value)
@@ -330,50 +338,53 @@ bool Vantrel_Parameters::IsAnswerToPlugin(const char* id, double value)
 
 AAX_Result Vantrel_Parameters::UpdateParameterNormalizedValue(AAX_CParamID id, double value)
 {
-    mAudioLog.Drain();
-    // The plug-in's own report coming back: the plug-in may have moved on
-    // since, so the old value is not sent to it again.
-    const bool answer = id != nullptr && IsAnswerToPlugin(id, value);
-    if (mFakeHost && id != nullptr && std::strcmp(id, kVantrelBypassID) != 0 && !answer)
-    {
-        if (IsForwardingHostChanges())
-        {
-            std::int32_t index = 0;
-            std::string name;
-            double current = 0.0;
-            bool automatable = false;
-            if (ParseIndex(id, index) && mFakeHost->GetParameterInfo(index, name, current, automatable) &&
-                std::fabs(value - current) > 1e-6 && current != -1.0)
+    return VantrelGuarded<AAX_Result>(
+        "Vantrel_Parameters::UpdateParameterNormalizedValue", AAX_ERROR_INVALID_PARAMETER_ID, [&]() -> AAX_Result {
+            mAudioLog.Drain();
+            // The plug-in's own report coming back: the plug-in may have moved on
+            // since, so the old value is not sent to it again.
+            const bool answer = id != nullptr && IsAnswerToPlugin(id, value);
+            if (mFakeHost && id != nullptr && std::strcmp(id, kVantrelBypassID) != 0 && !answer)
             {
-                VLOG("parameters", kLogDebug, "Vantrel_Parameters::UpdateParameterNormalizedValue",
-                     " Update parameter ", name, " from ", current, " to ", value);
-                mFakeHost->SetParameter(index, value);
-                mFakeHost->AddInputChangeForProcessing(index, value);
+                if (IsForwardingHostChanges())
+                {
+                    std::int32_t index = 0;
+                    std::string name;
+                    double current = 0.0;
+                    bool automatable = false;
+                    if (ParseIndex(id, index) && mFakeHost->GetParameterInfo(index, name, current, automatable) &&
+                        std::fabs(value - current) > 1e-6 && current != -1.0)
+                    {
+                        VLOG("parameters", kLogDebug, "Vantrel_Parameters::UpdateParameterNormalizedValue",
+                             " Update parameter ", name, " from ", current, " to ", value);
+                        mFakeHost->SetParameter(index, value);
+                        mFakeHost->AddInputChangeForProcessing(index, value);
+                    }
+                }
+                else
+                    VLOG("parameters", kLogDebug, "Vantrel_Parameters::UpdateParameterNormalizedValue", " Parameter ",
+                         id, " was changed from GUI: no need to process it.");
             }
-        }
-        else
-            VLOG("parameters", kLogDebug, "Vantrel_Parameters::UpdateParameterNormalizedValue", " Parameter ", id,
-                 " was changed from GUI: no need to process it.");
-    }
-    if (mFakeHost && id != nullptr)
-    {
-        const std::int32_t bypassIndex = mFakeHost->GetBypassParameterIndex();
-        if (bypassIndex != -1)
-        {
-            if (mFakeHost->GetBypassParameterID() == id)
-                SetParameterNormalizedValue(kVantrelBypassID, value);
-            else if (std::strcmp(id, kVantrelBypassID) == 0)
+            if (mFakeHost && id != nullptr)
             {
-                mFakeHost->SetParameter(bypassIndex, value);
-                mFakeHost->AddInputChangeForProcessing(bypassIndex, value);
+                const std::int32_t bypassIndex = mFakeHost->GetBypassParameterIndex();
+                if (bypassIndex != -1)
+                {
+                    if (mFakeHost->GetBypassParameterID() == id)
+                        SetParameterNormalizedValue(kVantrelBypassID, value);
+                    else if (std::strcmp(id, kVantrelBypassID) == 0)
+                    {
+                        mFakeHost->SetParameter(bypassIndex, value);
+                        mFakeHost->AddInputChangeForProcessing(bypassIndex, value);
+                    }
+                }
             }
-        }
-    }
-    const AAX_Result result = AAX_CEffectParameters::UpdateParameterNormalizedValue(id, value);
-    if (result == AAX_SUCCESS)
-        return result;
-    AAX_ASSERT(result == 0);
-    return result;
+            const AAX_Result result = AAX_CEffectParameters::UpdateParameterNormalizedValue(id, value);
+            if (result == AAX_SUCCESS)
+                return result;
+            AAX_ASSERT(result == 0);
+            return result;
+        });
 }
 
 std::int32_t Vantrel_Parameters::UpdateParameterStatus()
@@ -442,35 +453,41 @@ AAX_Result Vantrel_Parameters::GetChunkIDFromIndex(std::int32_t index, AAX_CType
 
 AAX_Result Vantrel_Parameters::GetChunkSize(AAX_CTypeID chunkID, std::uint32_t* size) const
 {
-    if (size == nullptr)
-        return AAX_ERROR_NULL_OBJECT;
-    if (chunkID == kVantrelPluginChunkID)
-    {
-        if (mFakeHost)
-            mFakeHost->GetState(size, nullptr);
-        return AAX_SUCCESS;
-    }
-    return AAX_CEffectParameters::GetChunkSize(chunkID, size);
+    return VantrelGuarded<AAX_Result>("Vantrel_Parameters::GetChunkSize", AAX_ERROR_INCORRECT_CHUNK_SIZE,
+                                      [&]() -> AAX_Result {
+                                          if (size == nullptr)
+                                              return AAX_ERROR_NULL_OBJECT;
+                                          if (chunkID == kVantrelPluginChunkID)
+                                          {
+                                              if (mFakeHost)
+                                                  mFakeHost->GetState(size, nullptr);
+                                              return AAX_SUCCESS;
+                                          }
+                                          return AAX_CEffectParameters::GetChunkSize(chunkID, size);
+                                      });
 }
 
 AAX_Result Vantrel_Parameters::GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const
 {
-    if (chunk == nullptr)
-        return AAX_ERROR_NULL_OBJECT;
-    VLOG("parameters", kLogInfo, "Vantrel_Parameters::GetChunk IN ", chunkID, " size = ", chunk->fSize);
-    if (chunkID != kVantrelPluginChunkID)
-        return AAX_CEffectParameters::GetChunk(chunkID, chunk);
-    if (!mFakeHost)
-        return AAX_SUCCESS;
-    // The host's record has room for the size it was told; a state grown since does not fit.
-    if (chunk->fSize < 0)
-        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    std::uint32_t size = static_cast<std::uint32_t>(chunk->fSize);
-    if (!mFakeHost->GetState(&size, chunk->fData))
-        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    chunk->fSize = static_cast<std::int32_t>(size);
-    VLOG("parameters", kLogInfo, "Vantrel_Parameters::GetChunk OUT ", chunkID, " size = ", chunk->fSize);
-    return AAX_SUCCESS;
+    return VantrelGuarded<AAX_Result>(
+        "Vantrel_Parameters::GetChunk", AAX_ERROR_INCORRECT_CHUNK_SIZE, [&]() -> AAX_Result {
+            if (chunk == nullptr)
+                return AAX_ERROR_NULL_OBJECT;
+            VLOG("parameters", kLogInfo, "Vantrel_Parameters::GetChunk IN ", chunkID, " size = ", chunk->fSize);
+            if (chunkID != kVantrelPluginChunkID)
+                return AAX_CEffectParameters::GetChunk(chunkID, chunk);
+            if (!mFakeHost)
+                return AAX_SUCCESS;
+            // The host's record has room for the size it was told; a state grown since does not fit.
+            if (chunk->fSize < 0)
+                return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+            std::uint32_t size = static_cast<std::uint32_t>(chunk->fSize);
+            if (!mFakeHost->GetState(&size, chunk->fData))
+                return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+            chunk->fSize = static_cast<std::int32_t>(size);
+            VLOG("parameters", kLogInfo, "Vantrel_Parameters::GetChunk OUT ", chunkID, " size = ", chunk->fSize);
+            return AAX_SUCCESS;
+        });
 }
 
 AAX_Result Vantrel_Parameters::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk)
@@ -479,17 +496,18 @@ AAX_Result Vantrel_Parameters::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInCh
         return AAX_ERROR_NULL_OBJECT;
     mLoadingChunk.store(true, std::memory_order_release);
     VLOG("parameters", kLogInfo, "Vantrel_Parameters::SetChunk IN ", chunkID, " size = ", chunk->fSize);
-    AAX_Result result = AAX_SUCCESS;
-    if (chunkID != kVantrelPluginChunkID)
-        result = AAX_CEffectParameters::SetChunk(chunkID, chunk);
-    else if (chunk->fSize < 0)
-        result = AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    else if (mFakeHost)
-    {
-        if (!mFakeHost->SetState(static_cast<std::uint32_t>(chunk->fSize), chunk->fData))
-            result = AAX_ERROR_INCORRECT_CHUNK_SIZE;
-        VLOG("parameters", kLogInfo, "Vantrel_Parameters::SetChunk OUT ", chunkID, " size = ", chunk->fSize);
-    }
+    const AAX_Result result =
+        VantrelGuarded<AAX_Result>("Vantrel_Parameters::SetChunk", AAX_ERROR_INCORRECT_CHUNK_SIZE, [&]() -> AAX_Result {
+            if (chunkID != kVantrelPluginChunkID)
+                return AAX_CEffectParameters::SetChunk(chunkID, chunk);
+            if (chunk->fSize < 0)
+                return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+            if (!mFakeHost)
+                return AAX_SUCCESS;
+            const bool restored = mFakeHost->SetState(static_cast<std::uint32_t>(chunk->fSize), chunk->fData);
+            VLOG("parameters", kLogInfo, "Vantrel_Parameters::SetChunk OUT ", chunkID, " size = ", chunk->fSize);
+            return restored ? AAX_SUCCESS : AAX_ERROR_INCORRECT_CHUNK_SIZE;
+        });
     // Every chunk ends the silence, also one that restores the controls only.
     mLoadingChunk.store(false, std::memory_order_release);
     return result;

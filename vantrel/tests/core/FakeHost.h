@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ public:
         kOther
     } throws = Throw::kNothing;
     std::vector<char> state = {'s', 't', 'a', 't', 'e'};
+    // The plug-in throws out of the state and parameter calls.
+    bool throwsOutOfCalls = false;
     std::function<void()> duringSetState;
 
     int inits = 0, setups = 0, quits = 0, processes = 0;
@@ -67,6 +70,8 @@ public:
     void AddInputChangeForProcessing(std::int32_t id, double value) override { inputChanges.emplace_back(id, value); }
     void SetParameter(std::int32_t id, double value) override
     {
+        if (throwsOutOfCalls)
+            throw std::runtime_error("setParamNormalized failed");
         setParameters.emplace_back(id, value);
         if (id >= 0 && id < GetParameterCount())
             params[static_cast<std::size_t>(id)].value = value;
@@ -76,6 +81,8 @@ public:
     void GetViewSize(float*, float*) override {}
     bool GetState(std::uint32_t* size, void* data) override
     {
+        if (throwsOutOfCalls)
+            throw std::bad_alloc();
         const std::uint32_t total = static_cast<std::uint32_t>(state.size());
         if (data != nullptr)
         {
@@ -88,6 +95,8 @@ public:
     }
     bool SetState(std::uint32_t size, const void* data) override
     {
+        if (throwsOutOfCalls)
+            throw std::runtime_error("setState failed");
         if (duringSetState)
             duringSetState();
         if (size == 0)

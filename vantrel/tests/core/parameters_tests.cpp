@@ -344,6 +344,23 @@ TEST(Chunks, WithoutAPluginTheChunkIsEmptyAndOnlyTheBypassIsPublished)
     EXPECT_FALSE(instance.parameters->IsLoadingChunk());
 }
 
+TEST(Chunks, WhatThePluginThrowsEndsInAFailureAndTheInstancePlaysOn)
+{
+    Instance instance([](FakeHost& host) { host.throwsOutOfCalls = true; });
+    std::uint32_t size = 0;
+    EXPECT_EQ(instance.parameters->GetChunkSize(kPluginChunk, &size), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    std::vector<char> record(sizeof(AAX_SPlugInChunkHeader) + 16, 0);
+    auto* chunk = reinterpret_cast<AAX_SPlugInChunk*>(record.data());
+    chunk->fSize = 16;
+    EXPECT_EQ(instance.parameters->GetChunk(kPluginChunk, chunk), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    EXPECT_EQ(instance.parameters->SetChunk(kPluginChunk, chunk), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    EXPECT_FALSE(instance.parameters->IsLoadingChunk());
+    EXPECT_NE(instance.parameters->UpdateParameterNormalizedValue("1", 0.3), AAX_SUCCESS);
+    Rig rig(instance.parameters.get());
+    rig.Run();
+    EXPECT_TRUE(rig.All(0, 0.5f));
+}
+
 TEST(FieldReset, ThePrivateDataLeadsToTheParametersObject)
 {
     Instance instance;
