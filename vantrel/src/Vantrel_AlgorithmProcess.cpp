@@ -11,11 +11,11 @@
 
 namespace
 {
-void Clear(float* const* outputs, int from, std::int32_t n)
+void Clear(float* const* outputs, int from, std::int32_t n, int count = kVantrelNumOutputChannels)
 {
     if (outputs == nullptr || n <= 0)
         return;
-    for (int c = std::max(from, 0); c < kVantrelNumOutputChannels; ++c)
+    for (int c = std::max(from, 0); c < count; ++c)
         if (outputs[c] != nullptr)
             std::memset(outputs[c], 0, static_cast<std::size_t>(n) * sizeof(float));
 }
@@ -36,33 +36,35 @@ void ProcessContext(AlgorithmContext& context, std::int32_t n)
     Vantrel_Parameters* parameters = context.mPrivate->mParameters;
     if (parameters == nullptr || parameters->IsLoadingChunk())
     {
-        Clear(outputs, 0, n);
+        Clear(outputs, 0, n, parameters != nullptr ? parameters->GetOutputChannelCount() : kVantrelNumOutputChannels);
         return;
     }
+    const int count = parameters->GetOutputChannelCount();
     IFakeHost* host = parameters->GetFakeHost();
     if (host == nullptr)
     {
         // Nothing to play: silence rather than whatever the buffers held.
-        Clear(outputs, 0, n);
+        Clear(outputs, 0, n, count);
         return;
     }
     const std::int32_t bypass = context.mBypassPort != nullptr ? *context.mBypassPort : 0;
     if (bypass == 0 || host->GetBypassParameterIndex() != -1)
     {
         host->Process(&context);
-        Clear(outputs, host->GetOutputChannelCount(), n);
+        Clear(outputs, host->GetOutputChannelCount(), n, count);
         return;
     }
     const std::int32_t layout = host->GetInputLayout();
+    const int mainOutputs = count - 2 * kVantrelNumAuxOutputStems;
     float* const* inputs = context.mInputs;
     const float* in0 = inputs != nullptr ? inputs[0] : nullptr;
-    const float* in1 = inputs != nullptr ? inputs[1] : nullptr;
+    const float* in1 = inputs != nullptr && parameters->GetInputChannelCount() > 1 ? inputs[1] : nullptr;
     Copy(outputs[0], in0, n);
-    if (layout == 1)
+    if (mainOutputs > 1 && layout == 1)
         Copy(outputs[1], in1, n);
-    else if (layout == 2)
+    else if (mainOutputs > 1 && layout == 2)
         Copy(outputs[1], in0, n);
-    Clear(outputs, layout == 0 ? 1 : 2, n);
+    Clear(outputs, layout == 0 || mainOutputs < 2 ? 1 : 2, n, count);
 }
 } // namespace
 
@@ -76,6 +78,9 @@ void Vantrel_AlgorithmProcessProc(AlgorithmContext* const instancesBegin[], cons
             context->mPrivate == nullptr)
             continue;
         const std::int32_t n = context->mBufferLength != nullptr ? std::max(*context->mBufferLength, 0) : 0;
+        const int count = context->mPrivate->mParameters != nullptr
+                              ? context->mPrivate->mParameters->GetOutputChannelCount()
+                              : kVantrelNumOutputChannels;
         try
         {
             ProcessContext(*context, n);
@@ -83,17 +88,17 @@ void Vantrel_AlgorithmProcessProc(AlgorithmContext* const instancesBegin[], cons
         catch (const Veloran::CException& e)
         {
             VLOG("process", kLogError, "Exception in Process - ", e.what());
-            Clear(context->mOutputs, 0, n);
+            Clear(context->mOutputs, 0, n, count);
         }
         catch (const std::exception& e)
         {
             VLOG("process", kLogError, "Exception in Process - ", e.what());
-            Clear(context->mOutputs, 0, n);
+            Clear(context->mOutputs, 0, n, count);
         }
         catch (...)
         {
             VLOG("process", kLogError, "Exception in Process - unknown exception");
-            Clear(context->mOutputs, 0, n);
+            Clear(context->mOutputs, 0, n, count);
         }
     }
 }

@@ -237,6 +237,11 @@ AAX_Result Vantrel_Parameters::Initialize(IACFUnknown* controller)
         AAX_EStemFormat input = AAX_eStemFormat_None, output = AAX_eStemFormat_None;
         aaxController->GetInputStemFormat(&input);
         aaxController->GetOutputStemFormat(&output);
+        // The process procedure reads no channel beyond what the stems give.
+        if (input == AAX_eStemFormat_Mono || input == AAX_eStemFormat_Stereo)
+            mInputChannels = AAX_STEM_FORMAT_CHANNEL_COUNT(input);
+        if (output == AAX_eStemFormat_Mono || output == AAX_eStemFormat_Stereo)
+            mOutputChannels = AAX_STEM_FORMAT_CHANNEL_COUNT(output) + 2 * kVantrelNumAuxOutputStems;
         auto* vst3 = dynamic_cast<CFakeHostVST3*>(mFakeHost.get());
         if (input != AAX_eStemFormat_Mono || vst3 == nullptr || vst3->GetLoader() == nullptr)
             return AAX_SUCCESS;

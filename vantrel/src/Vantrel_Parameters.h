@@ -55,6 +55,10 @@ public:
     bool IsForwardingHostChanges() const { return mForwardHostChanges.load(std::memory_order_acquire); }
     void SetForwardHostChanges(bool forward) { mForwardHostChanges.store(forward, std::memory_order_release); }
     AudioThreadLog& GetAudioLog() const { return mAudioLog; }
+    // The host's channels of this instance, from its stem formats: the main
+    // input, and the main output with the aux output stems.
+    int GetInputChannelCount() const { return mInputChannels; }
+    int GetOutputChannelCount() const { return mOutputChannels; }
 
     // Where the plug-in is looked for, in order, for a file extension.
     static std::vector<std::string> PluginCandidates(const std::string& extension);
@@ -75,6 +79,8 @@ private:
     std::mutex mPluginReportsMutex;
     std::map<std::string, std::deque<double>, std::less<>> mPluginReports;
     std::string mPluginPath;
+    int mInputChannels = kVantrelNumInputChannels;
+    int mOutputChannels = kVantrelNumOutputChannels;
     std::atomic<bool> mLoadingChunk{false};
     std::atomic<bool> mForwardHostChanges{true};
     mutable AudioThreadLog mAudioLog;

@@ -272,7 +272,7 @@ std::int32_t CFakeHostVST2::GetOutputChannelCount()
 {
     if (mEffect == nullptr)
         return 0;
-    return std::clamp(mEffect->numOutputs, 0, kVantrelNumOutputChannels);
+    return std::clamp(mEffect->numOutputs, 0, mOwner != nullptr ? mOwner->GetOutputChannelCount() : 2);
 }
 
 void CFakeHostVST2::Process(AlgorithmContext* context)
@@ -336,26 +336,26 @@ void CFakeHostVST2::Process(AlgorithmContext* context)
     }
 
     // Absent channels get stand-ins; the effect is given as many as it has.
+    const std::size_t hostInputs =
+        static_cast<std::size_t>(mOwner != nullptr ? mOwner->GetInputChannelCount() : kVantrelNumInputChannels);
+    const std::size_t hostOutputs =
+        static_cast<std::size_t>(mOwner != nullptr ? mOwner->GetOutputChannelCount() : kVantrelNumOutputChannels);
     bool standIn = false;
     for (std::size_t c = 0; c < mInputs.size(); ++c)
     {
-        float* channel = c < static_cast<std::size_t>(kVantrelNumInputChannels) && context->mInputs != nullptr
-                             ? context->mInputs[c]
-                             : nullptr;
+        float* channel = c < hostInputs && context->mInputs != nullptr ? context->mInputs[c] : nullptr;
         standIn |= channel == nullptr;
         mInputs[c] = channel != nullptr ? channel : mSilence.data();
     }
     for (std::size_t c = 0; c < mOutputs.size(); ++c)
     {
-        float* channel = c < static_cast<std::size_t>(kVantrelNumOutputChannels) && context->mOutputs != nullptr
-                             ? context->mOutputs[c]
-                             : nullptr;
+        float* channel = c < hostOutputs && context->mOutputs != nullptr ? context->mOutputs[c] : nullptr;
         standIn |= channel == nullptr;
         mOutputs[c] = channel != nullptr ? channel : mScratch.data();
     }
     if (standIn && n > kMaxStandInFrames)
     {
-        for (std::size_t c = 0; c < mOutputs.size() && c < static_cast<std::size_t>(kVantrelNumOutputChannels); ++c)
+        for (std::size_t c = 0; c < mOutputs.size() && c < hostOutputs; ++c)
             if (context->mOutputs != nullptr && context->mOutputs[c] != nullptr)
                 std::fill(context->mOutputs[c], context->mOutputs[c] + n, 0.0f);
         mContext = nullptr;

@@ -33,12 +33,12 @@ public:
     }
     AAX_Result GetInputStemFormat(AAX_EStemFormat* format) const override
     {
-        *format = AAX_eStemFormat_Stereo;
+        *format = input;
         return AAX_SUCCESS;
     }
     AAX_Result GetOutputStemFormat(AAX_EStemFormat* format) const override
     {
-        *format = AAX_eStemFormat_Stereo;
+        *format = output;
         return AAX_SUCCESS;
     }
     AAX_Result SetSignalLatency(std::int32_t) override { return AAX_SUCCESS; }
@@ -73,6 +73,8 @@ public:
             parameters.UpdateParameterNormalizedValue(id.c_str(), value);
     }
 
+    AAX_EStemFormat input = AAX_eStemFormat_Stereo;
+    AAX_EStemFormat output = AAX_eStemFormat_Stereo;
     std::vector<std::pair<std::string, double>> requests;
     std::vector<std::string> touches;
     std::vector<std::string> releases;

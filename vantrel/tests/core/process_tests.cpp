@@ -13,7 +13,8 @@ namespace
 {
 struct Instance
 {
-    explicit Instance(std::function<void(FakeHost&)> configure = {}, bool withHost = true)
+    explicit Instance(std::function<void(FakeHost&)> configure = {}, bool withHost = true,
+                      AAX_EStemFormat input = AAX_eStemFormat_Stereo, AAX_EStemFormat output = AAX_eStemFormat_Stereo)
         : parameters([&](Vantrel_Parameters* owner) -> std::unique_ptr<IFakeHost> {
               if (!withHost)
                   return nullptr;
@@ -25,6 +26,8 @@ struct Instance
           }),
           rig(&parameters)
     {
+        controller.input = input;
+        controller.output = output;
         parameters.Initialize(&controller);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < Rig::kFrames; ++i)
@@ -139,6 +142,24 @@ TEST(Process, AnExceptionSilencesItsInstanceAndTheOthersGoOn)
             EXPECT_TRUE(failing.rig.All(c, 0.0f)) << "channel " << c;
         EXPECT_TRUE(next.rig.All(0, 0.5f));
     }
+}
+
+TEST(Process, MonoStemsAreNeitherReadNorWrittenBeyondTheirChannels)
+{
+    // A mono input and a mono main output: one channel less on each side.
+    Instance instance({}, true, AAX_eStemFormat_Mono, AAX_eStemFormat_Mono);
+    instance.rig.bypass = 1;
+    instance.rig.inputPointers[1] = reinterpret_cast<float*>(0x10); // not the host's: never read
+    instance.rig.Run();
+    EXPECT_TRUE(instance.IsInput(0, 0));
+    for (int c = 1; c < kVantrelNumOutputChannels - 1; ++c)
+        EXPECT_TRUE(instance.rig.All(c, 0.0f)) << "channel " << c;
+    // Past the last channel the host gave: untouched.
+    EXPECT_TRUE(instance.rig.All(kVantrelNumOutputChannels - 1, 7.0f));
+
+    instance.rig.bypass = 0;
+    instance.rig.Run();
+    EXPECT_TRUE(instance.rig.All(kVantrelNumOutputChannels - 1, 7.0f));
 }
 
 TEST(Process, BlocksOfNoFramesWriteNothing)
