@@ -344,7 +344,8 @@ Render RenderVst3(Vst3Instance& instance, const Phrase& phrase, ParamID automate
         if (!phrase.notesOnly)
             changes.Add(automated,
                         {{0, phrase.ValueAt(start)}, {kBlockSize / 2, phrase.ValueAt(start + kBlockSize / 2)}});
-        if (block == 0)
+        // The notes alone carry no edits, whatever the host gathered for the first block.
+        if (block == 0 && !phrase.notesOnly)
             for (const auto& [id, value] : firstBlockChanges)
                 changes.Add(id, {{0, value}});
         ProcessData data{};
