@@ -39,9 +39,13 @@ bool InstallThread::Push(Installer* installer)
 Installer* InstallThread::PopFinished()
 {
     Installer* installer = nullptr;
-    if (finished.pop(installer))
-        return installer;
-    return nullptr;
+    if (!finished.pop(installer))
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex);
+    }
+    wake.notify_one();
+    return installer;
 }
 
 Installer* InstallThread::PeekFinished()
@@ -72,18 +76,21 @@ void InstallThread::Run()
     while (!stopRequested)
     {
         Installer* installer = nullptr;
-        if (!requests.pop(installer))
+        // A finished Installer is never dropped: no new step while the message
+        // thread has not taken the finished ones.
+        if (finished.write_available() == 0 || !requests.pop(installer))
         {
             // Polls every 500 ms; a push or a stop wakes it sooner.
             std::unique_lock<std::mutex> lock(wakeMutex);
-            wake.wait_for(lock, std::chrono::milliseconds(500),
-                          [this] { return stopRequested.load() || requests.read_available() > 0; });
+            wake.wait_for(lock, std::chrono::milliseconds(500), [this] {
+                return stopRequested.load() || (requests.read_available() > 0 && finished.write_available() > 0);
+            });
             continue;
         }
         if (installer == nullptr)
             continue;
         installer->RunStep();
-        (void)finished.push(installer);
+        finished.push(installer);
     }
 }
 } // namespace Veloran::UpdateManager

@@ -132,6 +132,13 @@ ZipResult ExtractZipArchive(const fs::path& archive, const fs::path& destination
             }
         }
 
+        if (entries.empty())
+        {
+            // Also what a file that is no archive at all reads as.
+            error = "no entries in " + archive.string();
+            return ZipResult::Failed;
+        }
+
         fs::create_directories(destination);
         StagingFolder staging(destination);
         if (staging.Path().empty())

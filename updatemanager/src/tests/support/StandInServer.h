@@ -22,6 +22,9 @@ namespace Veloran::UpdateManager::Testing
 // What the resources address answers.
 struct ResourcesRoute
 {
+    ResourcesRoute() = default;
+    ResourcesRoute(int answerStatus, std::string answerBody) : status(answerStatus), body(std::move(answerBody)) {}
+
     int status = 200;
     std::string body = "{}";
     std::string location;   // for a redirect
@@ -32,6 +35,9 @@ struct ResourcesRoute
 // with the rest, or 416 past the end, unless told otherwise.
 struct FileRoute
 {
+    FileRoute() = default;
+    explicit FileRoute(std::string data) : content(std::move(data)) {}
+
     std::string content;
     std::string diskPath;         // served from disk instead of content
     std::int64_t dropAfter = -1;  // close the connection after this many body bytes...
