@@ -43,6 +43,12 @@ void BackgroundDownloader::WaitForTask()
         task.get();
 }
 
+void BackgroundDownloader::Wait()
+{
+    if (task.valid())
+        task.get();
+}
+
 void BackgroundDownloader::Stop()
 {
     WaitForTask();
@@ -155,7 +161,9 @@ void BackgroundDownloader::HttpDownload(const DownloadItem& item)
     }
     try
     {
-        const std::string requestUrl = Poco::URI(address).toString();
+        // Checked, not rewritten: a round trip would turn "%2F" into a separator.
+        Poco::URI checked(address);
+        const std::string& requestUrl = address;
         status = DownloadStatus::Running;
 
         const std::int64_t size = fs::exists(path) ? static_cast<std::int64_t>(fs::file_size(path)) : 0;

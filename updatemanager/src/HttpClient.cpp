@@ -16,6 +16,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace Veloran::UpdateManager
@@ -56,6 +57,37 @@ std::string ExtensionOfPath(const std::string& path)
         start = slash + 1;
     }
     return last.empty() ? std::string() : ExtensionOfName(last);
+}
+
+// The path and query of an address as they are written in it ("/" when both
+// are empty): escapes already in the address stay, so "%2F" is not taken for
+// a separator; blanks, controls, ";" and "," and the like are escaped.
+std::string RequestTarget(const std::string& address)
+{
+    const std::size_t scheme = address.find("://");
+    const std::size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+    std::size_t begin = address.find_first_of("/?#", authority);
+    std::string raw = begin == std::string::npos ? std::string() : address.substr(begin);
+    const std::size_t fragment = raw.find('#');
+    if (fragment != std::string::npos)
+        raw.resize(fragment);
+    if (raw.empty() || raw[0] != '/')
+        raw = "/" + raw;
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string target;
+    for (const char c : raw)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || std::string_view(";,\"<>\\^`{|}").find(c) != std::string_view::npos)
+        {
+            target += '%';
+            target += kHex[byte >> 4];
+            target += kHex[byte & 15];
+        }
+        else
+            target += c;
+    }
+    return target;
 }
 
 // The first number of "bytes A-B/N", or -1.
@@ -150,10 +182,7 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
             clientSession = std::move(fresh);
         }
 
-        std::string target;
-        Poco::URI::encode(uri.getPath().empty() ? std::string("/") : uri.getPath(), ";,", target);
-        if (!uri.getRawQuery().empty())
-            target += "?" + uri.getRawQuery();
+        const std::string target = RequestTarget(address);
         VLOG(kChannel, kLogInfo, "Request URI: ", target);
 
         Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_GET, target, Poco::Net::HTTPMessage::HTTP_1_1);

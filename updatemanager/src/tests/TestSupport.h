@@ -59,13 +59,18 @@ public:
                 ++count;
         return count;
     }
-    bool Contains(const std::string& text) const
+    bool Contains(const std::string& text, std::size_t from = 0) const
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        for (const logtest::LogLine& line : mLines)
-            if (line.message.find(text) != std::string::npos)
+        for (std::size_t i = from; i < mLines.size(); ++i)
+            if (mLines[i].message.find(text) != std::string::npos)
                 return true;
         return false;
+    }
+    std::size_t Size() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mLines.size();
     }
     std::vector<std::string> Messages(const std::string& channel) const
     {
@@ -191,6 +196,7 @@ public:
                 updateFailed = true;
             break;
         case ProductState::InstallerAvailable:
+            confirmText = ReadFile(mManager.GetProduct(mKey).installer.GetConfirmPath().string());
             if (!installerLaunched)
             {
                 installerLaunched = true;
@@ -232,6 +238,7 @@ public:
     int retries = 0;
     int restarts = 0;
     std::vector<ProductState> seen;
+    std::string confirmText;
 
 private:
     UpdateManager& mManager;

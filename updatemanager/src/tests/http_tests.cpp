@@ -204,7 +204,7 @@ TEST_F(HttpTest, BrokenBodies)
 
     // A stalled body ends with the client's own (short) time-out.
     FileRoute stalled{data};
-    stalled.stall = true;
+    stalled.stalls = 1;
     server.SetFile("stall.bin", stalled);
     client.SetTimeout(Poco::Timespan(0, 300000));
     Fetch(client, server.FileUrl("stall.bin"));

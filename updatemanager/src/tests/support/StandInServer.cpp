@@ -140,6 +140,7 @@ private:
     {
         FileRoute route;
         bool drop = false;
+        bool stall = false;
         {
             std::lock_guard<std::mutex> lock(mState->mutex);
             const auto found = mState->files.find(name);
@@ -154,6 +155,11 @@ private:
                 {
                     drop = true;
                     --found->second.drops;
+                }
+                else if (found->second.stalls > 0)
+                {
+                    stall = true;
+                    --found->second.stalls;
                 }
             }
         }
@@ -194,7 +200,7 @@ private:
         std::int64_t limit = length;
         if (drop)
             limit = std::min(limit, std::max<std::int64_t>(0, route.dropAfter - start));
-        if (route.stall)
+        if (stall)
             limit = length / 2;
         const std::int64_t piece = 256 * 1024;
         for (std::int64_t sent = 0; sent < limit && out;)
@@ -210,7 +216,7 @@ private:
             DropConnection(request);
             return;
         }
-        if (route.stall)
+        if (stall)
         {
             std::unique_lock<std::mutex> lock(mState->mutex);
             mState->released.wait(lock, [this] { return mState->holdsReleased; });

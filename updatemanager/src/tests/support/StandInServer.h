@@ -43,7 +43,7 @@ struct FileRoute
     std::int64_t dropAfter = -1;  // close the connection after this many body bytes...
     int drops = 0;                // ...for this many requests
     bool ignoreRange = false;     // 200 with the whole file for ranged requests
-    bool stall = false;           // send half of the body, then hold until released
+    int stalls = 0;               // for this many requests, send half of the body and hold until released
     int status = 0;               // answer this status (404, 302...) instead of the file
     std::string location;         // for a redirect
     bool noContentLength = false; // end the body by closing the connection
