@@ -10,6 +10,8 @@ PACKAGES=(
   locales-all
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
+  # the updater's tests make their certificates; its benchmark compares with curl
+  openssl curl
   # JUCE 7 and what its modules need on Linux
   juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev

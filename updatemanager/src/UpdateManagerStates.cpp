@@ -111,7 +111,9 @@ void UpdateManager::UpdateStates()
             break;
         case ProductState::UninstallerStart:
             installer.state = ProductState::UninstallInProgress;
-            (void)CSingleton<InstallThread>::GetInstance()->Push(&installer);
+            // A refused push would leave the product in 13 for good.
+            if (!CSingleton<InstallThread>::GetInstance()->Push(&installer))
+                installer.RefreshState(description.localVersion, description.latestVersion);
             break;
         case ProductState::InstallInProgress:
         case ProductState::UninstallInProgress:

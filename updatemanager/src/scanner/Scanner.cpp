@@ -117,6 +117,13 @@ bool ProductScanner::LoadScannerDefinition(const fs::path& path)
         return false;
     }
 
+    LoadDefinition(root);
+    return true;
+}
+
+void ProductScanner::LoadDefinition(const JsonTree& root)
+{
+    Clear();
     fileVersion = MemberText(root, "version").value_or(std::string());
     try
     {
@@ -160,7 +167,6 @@ bool ProductScanner::LoadScannerDefinition(const fs::path& path)
             break;
         }
     }
-    return true;
 }
 
 ProductKey ProductScanner::ReadProductKey(const JsonTree& entry, const JsonTree& macro) const

@@ -21,6 +21,8 @@ public:
     // True when the file was found and read, also when parts were rejected.
     // Raises Veloran::CException for an entry naming an unknown macro.
     bool LoadScannerDefinition(const std::filesystem::path& path);
+    // The content of a definition file already read: replaces everything held.
+    void LoadDefinition(const JsonTree& root);
     void AddProductDefinition(const JsonTree& entry);
     LocalProductDescription ScanProduct(const ProductKey& key);
     bool HasProduct(const ProductKey& key) const;

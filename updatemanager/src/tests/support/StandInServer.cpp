@@ -52,16 +52,16 @@ void DropConnection(HTTPServerRequest& request)
     {}
 }
 
-// Reads length bytes of the file's content from offset.
-std::string ReadPart(const FileRoute& route, std::int64_t offset, std::int64_t length)
+// Reads length bytes of the file's content from offset (disk is the opened
+// file when the route serves one from disk).
+std::string ReadPart(const FileRoute& route, std::ifstream& disk, std::int64_t offset, std::int64_t length)
 {
     if (route.diskPath.empty())
         return route.content.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
-    std::ifstream in(route.diskPath, std::ios::binary);
-    in.seekg(offset);
+    disk.seekg(offset);
     std::string part(static_cast<std::size_t>(length), '\0');
-    in.read(part.data(), length);
-    part.resize(static_cast<std::size_t>(in.gcount()));
+    disk.read(part.data(), length);
+    part.resize(static_cast<std::size_t>(disk.gcount()));
     return part;
 }
 
@@ -203,10 +203,13 @@ private:
         if (stall)
             limit = length / 2;
         const std::int64_t piece = 256 * 1024;
+        std::ifstream disk;
+        if (!route.diskPath.empty())
+            disk.open(route.diskPath, std::ios::binary);
         for (std::int64_t sent = 0; sent < limit && out;)
         {
             const std::int64_t n = std::min(piece, limit - sent);
-            const std::string part = ReadPart(route, start + sent, n);
+            const std::string part = ReadPart(route, disk, start + sent, n);
             out.write(part.data(), static_cast<std::streamsize>(part.size()));
             sent += n;
         }

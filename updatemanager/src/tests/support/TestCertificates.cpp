@@ -1,10 +1,14 @@
 #include "updatemanager/src/tests/support/TestCertificates.h"
 
-#include "updatemanager/src/ProcessRunner.h"
 #include "updatemanager/src/SSLContextInitializer.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +17,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -34,10 +40,35 @@ struct CertificateFolder
     }
 };
 
+// Runs openssl with its output and messages thrown away.
+int RunQuietly(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+    {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void Run(const std::string& openssl, std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), openssl);
-    if (SpawnAndWait(openssl, arguments) != 0)
+    if (RunQuietly(openssl, arguments) != 0)
     {
         std::string text;
         for (const std::string& argument : arguments)
