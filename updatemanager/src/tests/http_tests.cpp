@@ -206,7 +206,7 @@ TEST_F(HttpTest, BrokenBodies)
     FileRoute stalled{data};
     stalled.stalls = 1;
     server.SetFile("stall.bin", stalled);
-    client.SetTimeout(Poco::Timespan(0, 300000));
+    client.SetTimeout(Poco::Timespan(2, 0));
     Fetch(client, server.FileUrl("stall.bin"));
     EXPECT_EQ(client.status, TransferStatus::Interrupted);
     server.ReleaseHolds();

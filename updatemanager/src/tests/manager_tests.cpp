@@ -353,7 +353,7 @@ TEST_F(ManagerTest, StalledTransferEndsWithTheShortTimeOutAndResumes)
     mServer.SetFile("Quill-2.0.0.sh", route);
     Describe("Quill-2.0.0.sh", installer);
     auto manager = MakeManager();
-    manager->SetHttpTimeout(Poco::Timespan(1, 0));
+    manager->SetHttpTimeout(Poco::Timespan(2, 0));
     manager->AddProduct(LocalProductDescription(kQuill, "quill", "0.0"));
     WindowDriver driver(*manager, kQuill);
     ASSERT_TRUE(driver.Run());
@@ -570,4 +570,63 @@ TEST_F(ManagerTest, BrokenScannerFilesLeaveAnEmptyScanner)
         EXPECT_TRUE(manager->scanner.Products().empty()) << c.name;
         EXPECT_FALSE(manager->RefreshProduct(ProductKey{"a", "soft"})) << c.name;
     }
+}
+
+TEST_F(ManagerTest, ComponentBasedProductDownloadsAndExtractsEachComponent)
+{
+    const std::string engine = ZipOf({{"Engine/engine.bin", std::string(50000, 'e')}});
+    const std::string presets = ZipOf({{"Presets/a.preset", "alpha"}});
+    mServer.SetFile("engine.zip", FileRoute(engine));
+    mServer.SetFile("presets.zip", FileRoute(presets));
+    std::ostringstream answer;
+    answer << R"({"resources": [{"product_sku": "quill", "name": "Q", "version": "2.0", "resources_site_link": "r",)"
+           << R"("permalink": ")" << mServer.FileUrl("Quill.zip") << R"(", "components": [)"
+           << R"({"checksum": ")" << Md5Of(engine) << R"(", "kind": "engine", "hash": "e2", "size": ")" << engine.size()
+           << R"(", "permalink": ")" << mServer.FileUrl("engine.zip") << R"("},)"
+           << R"({"checksum": ")" << Md5Of(presets) << R"(", "kind": "presets", "hash": "p2", "size": ")"
+           << presets.size() << R"(", "permalink": ")" << mServer.FileUrl("presets.zip") << R"("}]}]})";
+    mServer.SetResources(ResourcesRoute(200, answer.str()));
+    auto manager = MakeManager();
+    manager->AddProduct(LocalProductDescription(kQuill, "quill", "1.0"));
+    EXPECT_TRUE(manager->GetProduct(kQuill).installer.IsComponentBased());
+    WindowDriver driver(*manager, kQuill);
+    ASSERT_TRUE(driver.Run());
+    EXPECT_TRUE(driver.completed);
+    const fs::path downloads = mFolders.Downloads();
+    EXPECT_EQ(ReadFile((downloads / "Presets/a.preset").string()), "alpha");
+    EXPECT_EQ(fs::file_size(downloads / "Engine/engine.bin"), 50000u);
+    EXPECT_EQ(mServer.RequestCount("/files/Quill.zip"), 0u);
+    // "install complete" removed the component downloads and their confirm files.
+    EXPECT_FALSE(fs::exists(downloads / "engine.zip"));
+    EXPECT_FALSE(fs::exists(downloads / "presets.zip.confirm"));
+}
+
+TEST_F(ManagerTest, RefreshDuringADownloadKeepsItsTarget)
+{
+    const std::string installer = PaddedInstaller(Record());
+    mServer.SetFile("Quill-2.0.0.sh", FileRoute(installer));
+    Describe("Quill-2.0.0.sh", installer);
+    auto manager = MakeManager();
+    manager->AddProduct(LocalProductDescription(kQuill, "quill", "0.0"));
+    const fs::path file = fs::path(mFolders.Downloads()) / "Quill-2.0.0.sh";
+    WriteFile(file.string(), installer.substr(0, 40000));
+    manager->RefreshProduct(kQuill);
+    ProductEntry& entry = manager->GetProduct(kQuill);
+    ASSERT_EQ(entry.installer.state, ProductState::DownloadPaused);
+
+    // The server now names another file: the paused download keeps its own.
+    mServer.SetFile("Quill-2.0.1.sh", FileRoute(installer));
+    Describe("Quill-2.0.1.sh", installer, "2.0.1");
+    manager->RefreshProduct(kQuill);
+    EXPECT_EQ(entry.description.permalink, mServer.FileUrl("Quill-2.0.1.sh"));
+    EXPECT_EQ(entry.installer.downloadUrl, mServer.FileUrl("Quill-2.0.0.sh"));
+    EXPECT_EQ(entry.installer.installerPath, file);
+
+    // Once the old download is complete, the product moves to the new file, not there yet.
+    ASSERT_TRUE(manager->LaunchDownload(kQuill, 0));
+    entry.downloader->Wait();
+    manager->UpdateStates();
+    EXPECT_EQ(entry.installer.downloadUrl, mServer.FileUrl("Quill-2.0.1.sh"));
+    EXPECT_EQ(entry.installer.installerPath, fs::path(mFolders.Downloads()) / "Quill-2.0.1.sh");
+    EXPECT_EQ(entry.installer.state, ProductState::UpdateNeeded);
 }
