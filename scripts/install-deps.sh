@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
   # the read-only install test: reading the preset database, running as another user
   sqlite3 util-linux
+  # the updater's tests make their certificates; its benchmark compares with curl
+  openssl curl
   # JUCE 7 and what its modules need on Linux
   juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
