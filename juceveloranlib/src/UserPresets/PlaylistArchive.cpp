@@ -84,6 +84,36 @@ bool ReadEntryBytes(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& 
     return true;
 }
 
+// Whether the stream ends with a whole end-of-directory record: an archive
+// cut anywhere after its first bytes loses it.
+bool HasEndRecord(std::istream& in)
+{
+    constexpr std::size_t kRecord = 22;
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < static_cast<std::streamoff>(kRecord))
+        return false;
+    const auto tailSize = static_cast<std::size_t>(std::min<std::streamoff>(size, kRecord + 0xFFFF));
+    std::string tail(tailSize, '\0');
+    in.seekg(size - static_cast<std::streamoff>(tailSize));
+    in.read(tail.data(), static_cast<std::streamsize>(tailSize));
+    in.clear();
+    in.seekg(0);
+    if (static_cast<std::size_t>(in.gcount()) != tailSize && in.gcount() != 0)
+        return false;
+    for (std::size_t pos = tailSize - kRecord + 1; pos-- > 0;)
+    {
+        if (tail.compare(pos, 4, "PK\x05\x06") != 0)
+            continue;
+        const std::size_t comment = static_cast<unsigned char>(tail[pos + 20]) |
+                                    (static_cast<std::size_t>(static_cast<unsigned char>(tail[pos + 21])) << 8);
+        if (pos + kRecord + comment == tailSize)
+            return true;
+    }
+    return false;
+}
+
 bool PathExists(const fs::path& path)
 {
     boost::system::error_code code;
@@ -93,7 +123,8 @@ bool PathExists(const fs::path& path)
 struct PackState
 {
     Poco::Zip::Compress& compress;
-    std::uint64_t added = 0;
+    // What was added, as entry names ("/" after folders).
+    std::set<std::string> added;
 };
 
 // Adds the folder's content below `name`; links and other special files stay out.
@@ -113,7 +144,7 @@ void AddFolderContent(PackState& state, const fs::path& folder, const std::strin
         {
             state.compress.addDirectory(Poco::Path(entry + "/", Poco::Path::PATH_UNIX),
                                         Poco::DateTime(Poco::Timestamp::fromEpochTime(fs::last_write_time(child))));
-            ++state.added;
+            state.added.insert(entry + "/");
             AddFolderContent(state, child, entry);
         }
         else if (fs::is_regular_file(status))
@@ -126,7 +157,7 @@ void AddFolderContent(PackState& state, const fs::path& folder, const std::strin
                                    Poco::Zip::ZipCommon::CL_NORMAL);
             if (in.bad())
                 throw std::runtime_error("cannot read " + child.string());
-            ++state.added;
+            state.added.insert(entry);
         }
     }
 }
@@ -183,6 +214,11 @@ bool Read(std::istream& archive, bool oneRoot, const Limits& limits, const Entry
 {
     try
     {
+        if (!HasEndRecord(archive))
+        {
+            error = "not a ZIP archive, or one cut short (no end of its directory)";
+            return false;
+        }
         const Poco::Zip::ZipArchive zip(archive);
         archive.clear();
         std::map<std::string, const Poco::Zip::ZipFileInfo*> infos;
@@ -286,6 +322,7 @@ bool Read(std::istream& archive, bool oneRoot, const Limits& limits, const Entry
             std::istringstream data;
             if (!checked.entry.isFolder)
             {
+                archive.clear();
                 std::string bytes;
                 if (!ReadEntryBytes(archive, *checked.header, checked.entry.size, checked.crc, bytes, error))
                     return false;
@@ -383,18 +420,18 @@ bool PackFolder(const fs::path& folder, const std::string& rootName, bool rootEn
     }
     ::close(descriptor);
     const auto discard = [&temporary] { ::unlink(temporary.c_str()); };
-    std::uint64_t added = 0;
+    std::set<std::string> added;
     try
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out)
             throw std::runtime_error("cannot write " + temporary);
         Poco::Zip::Compress compress(out, true);
-        PackState state{compress};
+        PackState state{compress, {}};
         if (rootEntry)
         {
             compress.addDirectory(Poco::Path(rootName + "/", Poco::Path::PATH_UNIX), Poco::DateTime());
-            ++state.added;
+            state.added.insert(rootName + "/");
         }
         AddFolderContent(state, folder, rootName);
         compress.close();
@@ -416,18 +453,18 @@ bool PackFolder(const fs::path& folder, const std::string& rootName, bool rootEn
         discard();
         return false;
     }
-    // The archive replaces the destination only when it reads back whole.
-    std::uint64_t read = 0;
+    // The archive replaces the destination only when it reads back whole:
+    // everything added is there (the compressor adds the folders above the
+    // entries itself, the top folder among them).
+    std::set<std::string> read;
     std::ifstream check(temporary, std::ios::binary);
     std::string readError;
-    const bool whole = added != 0 && Read(
-                                         check, true, Limits{},
-                                         [&read](const Entry&, std::istream&, std::string&) {
-                                             ++read;
-                                             return true;
-                                         },
-                                         readError);
-    if (!whole || read != added)
+    const auto collect = [&read](const Entry& entry, std::istream&, std::string&) {
+        read.insert(entry.Path() + (entry.isFolder ? "/" : ""));
+        return true;
+    };
+    const bool whole = !added.empty() && Read(check, true, Limits{}, collect, readError);
+    if (!whole || !std::includes(read.begin(), read.end(), added.begin(), added.end()))
     {
         error = "the archive does not read back whole" + (readError.empty() ? std::string() : ": " + readError);
         discard();

@@ -107,8 +107,10 @@ public:
 class Installation
 {
 public:
-    explicit Installation(const std::string& root, bool withDemoPresets = true) : mRoot(root)
+    explicit Installation(const std::string& root, std::function<void(PlaylistController&)> prepare = {})
+        : mPrepare(std::move(prepare)), mRoot(root)
     {
+        const bool withDemoPresets = true;
         fs::create_directories(mRoot);
         if (withDemoPresets && !fs::exists(fs::path(mRoot) / kInstrument))
             fs::copy(fs::path(CONTENT_DIR) / "Presets" / kInstrument, fs::path(mRoot) / kInstrument,
