@@ -198,6 +198,11 @@ public:
     bool Import(const std::string& bundlePath, std::string& error);
     bool ImportLegacy(const std::string& projectName, const std::string& folder);
     bool ProcessPresetsFromImport();
+    // A bundle's playlist document: an object of that instrument whose songs
+    // and presets can each be one folder and file of their own. False, with
+    // the message, otherwise.
+    static bool CheckBundleDocument(const std::string& text, const std::string& path, const std::string& instrument,
+                                    std::string& error);
     // Writes every project of the map as a playlist file; false (after
     // logging) at the first that cannot be written.
     bool AddLegacyPlaylists(const LegacyPlaylistMap& map);

@@ -66,73 +66,6 @@ std::string ExtensionOf(const std::string& name)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-// The bundle's document: an object of this instrument whose songs and
-// presets can become folders and files of their own. False with the reason.
-bool CheckBundleDocument(const fs::path& file, const std::string& instrument, std::string& error)
-{
-    std::ifstream in(file.string(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof())
-    {
-        error = "[PlaylistController::Import] Failed to load : " + file.string() + " : unreadable";
-        return false;
-    }
-    nlohmann::json document;
-    try
-    {
-        document = nlohmann::json::parse(text.str(), [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > kMaxJsonDepth)
-                throw std::runtime_error("nested too deep");
-            return true;
-        });
-    }
-    catch (const std::exception& failure)
-    {
-        error = "[PlaylistController::Import] Failed to load : " + file.string() + " : " + failure.what();
-        return false;
-    }
-    if (!document.is_object() || !document.contains("instrument"))
-    {
-        error = "[PlaylistController::Import] Invalid Json file : " + file.string();
-        return false;
-    }
-    const nlohmann::json& value = document["instrument"];
-    if (!value.is_string() || value.get<std::string>() != instrument)
-    {
-        error = "[PlaylistController::Import] Wrong instrument : " +
-                (value.is_string() ? value.get<std::string>() : value.dump()) + " | " + instrument;
-        return false;
-    }
-    JsonData::Playlist playlist;
-    try
-    {
-        playlist = document.get<JsonData::Playlist>();
-    }
-    catch (const std::exception& failure)
-    {
-        error = "[PlaylistController::Import] Invalid Json file : " + file.string() + " : " + failure.what();
-        return false;
-    }
-    for (const JsonData::Song& song : playlist.songs)
-    {
-        if (!IsSafePathComponent(song.name) || ValidateName(song.name) != 0)
-        {
-            error = "[PlaylistController::Import] Invalid song name : " + song.name;
-            return false;
-        }
-        for (const JsonData::PlaylistPreset& preset : song.presets)
-        {
-            if (!IsValidPresetUuid(preset.uuid) || !IsSafePathComponent(preset.name))
-            {
-                error = "[PlaylistController::Import] Invalid preset entry : " + preset.uuid + " " + preset.name;
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // The temporary folder of one operation, removed with everything in it at the end.
 class TemporaryFolder
 {
@@ -161,6 +94,64 @@ private:
     fs::path mPath;
 };
 } // namespace
+
+bool PlaylistController::CheckBundleDocument(const std::string& text, const std::string& path,
+                                             const std::string& instrument, std::string& error)
+{
+    nlohmann::json document;
+    try
+    {
+        document = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > kMaxJsonDepth)
+                throw std::runtime_error("nested too deep");
+            return true;
+        });
+    }
+    catch (const std::exception& failure)
+    {
+        error = "[PlaylistController::Import] Failed to load : " + path + " : " + failure.what();
+        return false;
+    }
+    if (!document.is_object() || !document.contains("instrument"))
+    {
+        error = "[PlaylistController::Import] Invalid Json file : " + path;
+        return false;
+    }
+    const nlohmann::json& value = document["instrument"];
+    if (!value.is_string() || value.get<std::string>() != instrument)
+    {
+        error = "[PlaylistController::Import] Wrong instrument : " +
+                (value.is_string() ? value.get<std::string>() : value.dump()) + " | " + instrument;
+        return false;
+    }
+    JsonData::Playlist playlist;
+    try
+    {
+        playlist = document.get<JsonData::Playlist>();
+    }
+    catch (const std::exception& failure)
+    {
+        error = "[PlaylistController::Import] Invalid Json file : " + path + " : " + failure.what();
+        return false;
+    }
+    for (const JsonData::Song& song : playlist.songs)
+    {
+        if (!IsSafePathComponent(song.name) || ValidateName(song.name) != 0)
+        {
+            error = "[PlaylistController::Import] Invalid song name : " + song.name;
+            return false;
+        }
+        for (const JsonData::PlaylistPreset& preset : song.presets)
+        {
+            if (!IsValidPresetUuid(preset.uuid) || !IsSafePathComponent(preset.name))
+            {
+                error = "[PlaylistController::Import] Invalid preset entry : " + preset.uuid + " " + preset.name;
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------- export
 
@@ -265,8 +256,13 @@ bool PlaylistController::ImportUnpacked(const fs::path& unpacked, std::string st
         return fail("[PlaylistController::Import] The playlist doesn't contain any JSON file : " + document.string());
     // The document decides which folders are songs and copies: it is checked
     // before anything reaches the playlists folder.
+    std::ifstream in(document.string(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
     std::string why;
-    if (!CheckBundleDocument(document, mInstrumentName, why))
+    if (!in.good() && !in.eof())
+        return fail("[PlaylistController::Import] Failed to load : " + document.string() + " : unreadable");
+    if (!CheckBundleDocument(text.str(), document.string(), mInstrumentName, why))
         return fail(why);
 
     PlaylistLegacyImporter names({GetResourcesFolder(),
