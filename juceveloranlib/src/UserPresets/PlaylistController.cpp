@@ -37,8 +37,8 @@ struct BusyScope
 };
 } // namespace
 
-PlaylistController::PlaylistController(IPlaylistHost* host, PresetBrowserController& browser)
-    : mHost(host), mBrowser(browser), mUserFiles(browser)
+PlaylistController::PlaylistController(std::shared_ptr<IPlaylistHost> host, PresetBrowserController& browser)
+    : mHost(std::move(host)), mBrowser(browser), mUserFiles(browser)
 {
     ReloadPlaylistList();
 }
@@ -156,6 +156,12 @@ void PlaylistController::RefreshPlaylistList()
 
 void PlaylistController::PostRefresh()
 {
+    if (std::this_thread::get_id() == mOwnerThread)
+    {
+        RefreshPlaylistList();
+        ReloadCurrentPlaylist();
+        return;
+    }
     if (mHost == nullptr)
         return;
     std::weak_ptr<bool> alive = mAlive;

@@ -28,6 +28,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -95,8 +96,9 @@ public:
     // project name -> its legacy playlists (songs) with their presets.
     using LegacyPlaylistMap = std::map<std::string, std::vector<UserPresets::LegacyPlaylistInfo>>;
 
-    // The host may be null. Reads the playlist list.
-    PlaylistController(IPlaylistHost* host, PresetBrowserController& browser);
+    // The host may be null; the controller keeps it for as long as it (and
+    // work it posted) lives. Reads the playlist list.
+    PlaylistController(std::shared_ptr<IPlaylistHost> host, PresetBrowserController& browser);
     ~PlaylistController() override;
     PlaylistController(const PlaylistController&) = delete;
     PlaylistController& operator=(const PlaylistController&) = delete;
@@ -270,7 +272,7 @@ private:
     void UndoLegacyProjects(const std::vector<boost::filesystem::path>& created, const LegacyPlaylistMap& map);
     void PostRefresh();
 
-    IPlaylistHost* mHost;
+    std::shared_ptr<IPlaylistHost> mHost;
     PresetBrowserController& mBrowser;
     BrowserUserFiles mUserFiles;
     IPlaylistsMenu* mMenu = nullptr;
@@ -292,5 +294,7 @@ private:
     std::function<bool(const std::string&)> mFaultHook;
     // Posted work runs only while the controller lives.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    // The message thread: the one that made the controller.
+    std::thread::id mOwnerThread = std::this_thread::get_id();
 };
 } // namespace Veloran::JuceVeloranLib

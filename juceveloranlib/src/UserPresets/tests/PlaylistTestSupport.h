@@ -152,7 +152,7 @@ public:
     }
 
     RecordingManager mManager;
-    RecordingHost mHost;
+    std::shared_ptr<RecordingHost> mHost = std::make_shared<RecordingHost>();
     std::function<void(PlaylistController&)> mPrepare;
 
 private:
@@ -160,7 +160,7 @@ private:
     {
         mBrowser = std::make_unique<PresetBrowserController>(mRoot + "/db.db3", &mManager,
                                                              std::vector<std::string>{kInstrument});
-        auto controller = std::make_unique<PlaylistController>(&mHost, *mBrowser);
+        auto controller = std::make_unique<PlaylistController>(mHost, *mBrowser);
         mController = controller.get();
         mBrowser->AdoptPlaylists(std::move(controller));
         if (mPrepare)
@@ -168,7 +168,7 @@ private:
         if (beforeInit)
             beforeInit(*mController);
         mBrowser->Init(false);
-        mHost.RunPosted();
+        mHost->RunPosted();
     }
 
     std::string mRoot;

@@ -59,7 +59,7 @@ TEST_F(PlaylistTest, LoadRowTable)
 {
     MakeLive();
     PlaylistController& c = Controller();
-    RecordingHost& host = Inst().mHost;
+    RecordingHost& host = *Inst().mHost;
     struct Case
     {
         std::int32_t row;
@@ -97,7 +97,7 @@ TEST_F(PlaylistTest, LoadRowTellsTheViewsAndTheDisplay)
     Controller().AddView(&view);
     EXPECT_TRUE(Controller().LoadRow(3, false));
     EXPECT_EQ(view.mCalls, (std::vector<std::string>{"scroll 3", "selected 3", "scroll 3", "current 3"}));
-    EXPECT_EQ(Inst().mHost.mDisplayed, std::vector<std::string>{"A|3 Muted Lead"});
+    EXPECT_EQ(Inst().mHost->mDisplayed, std::vector<std::string>{"A|3 Muted Lead"});
     EXPECT_EQ(Controller().GetCurrentPresetRow().name, "Muted Lead");
     EXPECT_EQ(Controller().GetCurrentSongAndPresetNames(), (std::pair<std::string, std::string>{"A", "Muted Lead"}));
     Controller().RemoveView(&view);
@@ -271,12 +271,12 @@ TEST_F(PlaylistTest, CurrentPlaylistWithTheMenu)
     RecordingMenu menu;
     PlaylistController& c = Controller();
     c.SetPlaylistsMenu(&menu);
-    Inst().mHost.mStats.clear();
+    Inst().mHost->mStats.clear();
     c.SetCurrentPlaylist("Live");
     EXPECT_TRUE(c.IsPlaylistMode());
     EXPECT_EQ(menu.mCalls, std::vector<std::string>{"show"});
     // The menu's refresh runs later on the message thread.
-    Inst().mHost.RunPosted();
+    Inst().mHost->RunPosted();
     EXPECT_EQ(menu.mCalls, (std::vector<std::string>{"show", "refresh"}));
     c.LoadRow(2, false);
     const std::string uuid = c.GetCurrentPresetUuid();
@@ -284,10 +284,10 @@ TEST_F(PlaylistTest, CurrentPlaylistWithTheMenu)
     // The same playlist again in playlist mode: only the statistics event.
     menu.mCalls.clear();
     c.SetCurrentPlaylist("Live");
-    Inst().mHost.RunPosted();
+    Inst().mHost->RunPosted();
     EXPECT_TRUE(menu.mCalls.empty());
     EXPECT_EQ(c.GetCurrentRow(), 2);
-    EXPECT_EQ(Inst().mHost.mStats, (std::vector<std::string>{"Playlist|Set|Live", "Playlist|Set|Live"}));
+    EXPECT_EQ(Inst().mHost->mStats, (std::vector<std::string>{"Playlist|Set|Live", "Playlist|Set|Live"}));
 
     // Another playlist clears the current row; the uuid finds its row again.
     c.SetCurrentPlaylist("Second");

@@ -42,7 +42,7 @@ TEST_F(PlaylistTest, NewPlaylistsGetFreeNames)
         EXPECT_TRUE(fs::exists(Inst().PlaylistFolder(name) + "/" + name + ".json"));
     }
     EXPECT_EQ(Controller().GetPlaylistNames(), (std::vector<std::string>{"Live", "Live (1)", "Live (2)"}));
-    EXPECT_EQ(Inst().mHost.mStats.front(), "Playlist|Add|Live");
+    EXPECT_EQ(Inst().mHost->mStats.front(), "Playlist|Add|Live");
 }
 
 TEST_F(PlaylistTest, EnteredNamesAreChecked)
