@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -61,15 +62,20 @@ public:
         mDisplayed.push_back(songName + "|" + rowText);
     }
     void SetPlaylistRowParameter(float row) override { mRowParameter.push_back(row); }
+    // Any thread (the population's posts from its own).
     bool PostToMessageThread(std::function<void()> work) override
     {
+        std::lock_guard lock(mPostedMutex);
         mPosted.push_back(std::move(work));
         return true;
     }
     void RunPosted()
     {
         std::vector<std::function<void()>> work;
-        work.swap(mPosted);
+        {
+            std::lock_guard lock(mPostedMutex);
+            work.swap(mPosted);
+        }
         for (auto& item : work)
             item();
     }
@@ -78,6 +84,7 @@ public:
     std::vector<int> mChanges;
     std::vector<std::string> mDisplayed;
     std::vector<float> mRowParameter;
+    std::mutex mPostedMutex;
     std::vector<std::function<void()>> mPosted;
 };
 

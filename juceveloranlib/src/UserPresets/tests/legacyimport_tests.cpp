@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using namespace playlisttest;
 using namespace Veloran::JuceVeloranLib::UserPresets;
@@ -322,4 +323,56 @@ TEST_F(LegacyTest, ALegacyProjectInABundleBecomesAPlaylist)
     ASSERT_TRUE(inst.Controller().Import(moved, error)) << error;
     EXPECT_EQ(inst.Controller().GetPlaylistNames(), (std::vector<std::string>{"Set", "Set (1)"}));
     EXPECT_TRUE(Snapshot(inst.Root() + "/tmp").empty());
+}
+
+TEST_F(LegacyTest, MigrationOnThePopulationThreadWhileTheMessageThreadEdits)
+{
+    Marker();
+    Project("Gig", "Gig.vplst");
+    Project("Set", "Set.vplst");
+    const std::string root = mBase + "/presets";
+    fs::create_directories(root);
+    fs::copy(fs::path(CONTENT_DIR) / "Presets" / kInstrument, fs::path(root) / kInstrument,
+             fs::copy_options::recursive);
+    RecordingManager manager;
+    manager.mRoot = root;
+    auto host = std::make_shared<RecordingHost>();
+    PresetBrowserController browser(root + "/db.db3", &manager, {kInstrument});
+    auto owned = std::make_unique<PlaylistController>(host, browser);
+    PlaylistController& playlists = *owned;
+    playlists.SetResourcesFolder(mResources);
+    browser.AdoptPlaylists(std::move(owned));
+    browser.Init(true);
+
+    // This thread is the message thread: it edits while the population runs.
+    std::vector<std::string> mine;
+    for (int i = 0; i < 4; ++i)
+    {
+        std::string name = "Mine " + std::to_string(i);
+        std::string error;
+        ASSERT_TRUE(playlists.CreatePlaylist(name, error)) << error;
+        ASSERT_TRUE(playlists.CreateSong(name, "Song", error)) << error;
+        playlists.AddPresetsToPlaylist({root + "/Corvane DORER/Factory/Stage/Growl Bass"}, name);
+        mine.push_back(name);
+        host->RunPosted();
+    }
+    for (int i = 0; i < 60000 && browser.IsPopulationRunning(); ++i)
+    {
+        browser.timerCallback(0);
+        host->RunPosted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(browser.IsPopulationRunning());
+    host->RunPosted();
+    std::vector<std::string> names = playlists.GetPlaylistNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Gig", "Mine 0", "Mine 1", "Mine 2", "Mine 3", "Set"}));
+    playlists.SetCurrentPlaylist("Gig");
+    EXPECT_EQ(RowNames(playlists), kGigRows);
+    for (const std::string& name : mine)
+    {
+        playlists.SetCurrentPlaylist(name);
+        EXPECT_EQ(RowNames(playlists), (std::vector<std::string>{"#Song", "Growl Bass"})) << name;
+    }
+    EXPECT_FALSE(fs::exists(mProjects));
 }
