@@ -71,13 +71,8 @@ class TemporaryFolder
 {
 public:
     TemporaryFolder(const fs::path& parent, const std::string& prefix)
-    {
-        boost::system::error_code code;
-        fs::create_directories(parent, code);
-        std::string pattern = (parent / (prefix + "XXXXXX")).string();
-        if (!code && ::mkdtemp(pattern.data()) != nullptr)
-            mPath = pattern;
-    }
+        : mPath(UserPresets::MakePrivateFolder(parent, prefix))
+    {}
     ~TemporaryFolder() { Clear(); }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;

@@ -122,17 +122,24 @@ fs::path PlaylistLegacyImporter::GetInstrumentPlaylists() const
     return fs::path(mOptions.presetsRoot) / mOptions.instrumentName / kPlaylistsFolderName;
 }
 
-fs::path PlaylistLegacyImporter::MakeStagingFolder(const std::string& prefix)
+fs::path MakePrivateFolder(const fs::path& parent, const std::string& prefix)
 {
-    const fs::path temporary = fs::path(mOptions.presetsRoot) / "tmp";
     boost::system::error_code code;
-    fs::create_directories(temporary, code);
+    // A link would take what is unpacked here somewhere else.
+    if (fs::is_symlink(fs::symlink_status(parent, code)))
+        return {};
+    fs::create_directories(parent, code);
     if (code)
         return {};
-    std::string pattern = (temporary / (prefix + "XXXXXX")).string();
+    std::string pattern = (parent / (prefix + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr)
         return {};
     return fs::path(pattern);
+}
+
+fs::path PlaylistLegacyImporter::MakeStagingFolder(const std::string& prefix)
+{
+    return MakePrivateFolder(fs::path(mOptions.presetsRoot) / "tmp", prefix);
 }
 
 bool PlaylistLegacyImporter::ImportLegacyZFV()

@@ -139,4 +139,7 @@ private:
 
 // The 19-character identifier of the model "%%%%-%%%%-%%%%-%%%%".
 std::string MakeLegacyPresetUuid();
+// A new folder of its own (mode 0700) in `parent`, which is made when
+// missing; empty when it cannot be made or `parent` is a link.
+boost::filesystem::path MakePrivateFolder(const boost::filesystem::path& parent, const std::string& prefix);
 } // namespace Veloran::JuceVeloranLib::UserPresets

@@ -295,3 +295,19 @@ TEST_F(BundleTest, TheTemporaryFilesOfOthersStay)
     EXPECT_EQ(logtest::ReadFile(edited), "edited");
     EXPECT_EQ(Tree(mOther->Root() + "/tmp"), std::set<std::string>{"Edited Preset"});
 }
+
+TEST_F(BundleTest, ALinkedTemporaryFolderIsRefused)
+{
+    MakeLive();
+    const std::string bundle = Bundle("Live.vplst");
+    ASSERT_TRUE(Controller().Export("Live", bundle, "Live"));
+    const std::string elsewhere = fs::canonical(mDir.Path()).string() + "/elsewhere-tmp";
+    fs::create_directories(elsewhere);
+    fs::remove_all(mOther->Root() + "/tmp");
+    fs::create_directory_symlink(elsewhere, mOther->Root() + "/tmp");
+    std::string error;
+    EXPECT_FALSE(mOther->Controller().Import(bundle, error));
+    EXPECT_NE(error.find("Couldn't unzip"), std::string::npos) << error;
+    EXPECT_TRUE(Tree(elsewhere).empty());
+    EXPECT_TRUE(mOther->Controller().GetPlaylistNames().empty());
+}
