@@ -167,6 +167,14 @@ protected:
         return component;
     }
     static void OnMessageThread(const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); }
+    // A value of the playlist controller, read where it is written.
+    template <class Getter>
+    static auto Read(Getter get)
+    {
+        decltype(get()) value{};
+        OnMessageThread([&] { value = get(); });
+        return value;
+    }
     std::string Preset(const std::string& bank, const std::string& name) const
     {
         return (mPresets / "Corvane DORER" / "Factory" / bank / name).string();
@@ -242,18 +250,20 @@ TEST_F(ComponentPlaylistsTest, BankSelectAndProgramChangesLoadPlaylistRows)
     ASSERT_NE(playlists, nullptr);
     ASSERT_NE(component->GetMidiPlaylistSelection(), nullptr);
     MakePlaylists(*playlists);
-    ASSERT_EQ(playlists->GetPlaylistNames(), (std::vector<std::string>{"Live", "Other"}));
+    ASSERT_EQ(Read([&] { return playlists->GetPlaylistNames(); }), (std::vector<std::string>{"Live", "Other"}));
 
     // Bank select MSB picks the playlist by position; beyond the list nothing.
+    const auto current = [&] { return Read([&] { return playlists->GetCurrentPlaylist(); }); };
     Controller(*component, 0, 1);
-    EXPECT_EQ(playlists->GetCurrentPlaylist(), "Other");
+    EXPECT_EQ(current(), "Other");
     Controller(*component, 0, 9);
-    EXPECT_EQ(playlists->GetCurrentPlaylist(), "Other");
+    EXPECT_EQ(current(), "Other");
     Controller(*component, 0, 0);
-    EXPECT_EQ(playlists->GetCurrentPlaylist(), "Live");
-    EXPECT_EQ(playlists->GetProgramChangeSong(), -1);
-    ASSERT_EQ(RowNames(*playlists), (std::vector<std::string>{"#A", "Breathy Pad", "Bright Solo", "Muted Lead", "#B",
-                                                              "#C", "Big Unison Lead", "Growl Bass"}));
+    EXPECT_EQ(current(), "Live");
+    EXPECT_EQ(Read([&] { return playlists->GetProgramChangeSong(); }), -1);
+    ASSERT_EQ(Read([&] { return RowNames(*playlists); }),
+              (std::vector<std::string>{"#A", "Breathy Pad", "Bright Solo", "Muted Lead", "#B", "#C", "Big Unison Lead",
+                                        "Growl Bass"}));
 
     const struct
     {
@@ -272,7 +282,7 @@ TEST_F(ComponentPlaylistsTest, BankSelectAndProgramChangesLoadPlaylistRows)
         if (step.lsb >= 0)
             Controller(*component, 32, step.lsb);
         ProgramChange(*component, step.program);
-        EXPECT_EQ(playlists->GetCurrentRow(), step.row) << step.program;
+        EXPECT_EQ(Read([&] { return playlists->GetCurrentRow(); }), step.row) << step.program;
         EXPECT_EQ(WaitForPreset(*component, step.preset), step.preset);
         // The loaded file is the playlist's own copy.
         OnMessageThread([&] {
@@ -284,7 +294,7 @@ TEST_F(ComponentPlaylistsTest, BankSelectAndProgramChangesLoadPlaylistRows)
     }
     // A program change beyond the rows loads nothing.
     ProgramChange(*component, 40);
-    EXPECT_EQ(playlists->GetCurrentRow(), 6);
+    EXPECT_EQ(Read([&] { return playlists->GetCurrentRow(); }), 6);
 }
 
 TEST_F(ComponentPlaylistsTest, StateCarriesThePlaylistAndItsRow)
