@@ -415,3 +415,20 @@ TEST_F(PlaylistTest, PresetsWhoseCopyWentLeaveThePlaylist)
     EXPECT_EQ(file.GetData().songs[0].presets[1].idx, 1);
     EXPECT_TRUE(Inst().Column("SELECT key_id FROM Preset_Id WHERE file_path = '" + gone.filePath + "'").empty());
 }
+
+TEST_F(PlaylistTest, PresetRecordsGoToTheLastSong)
+{
+    std::string name = "Records";
+    std::string error;
+    ASSERT_TRUE(Controller().CreatePlaylist(name, error));
+    PresetDataId first;
+    PresetDataId second;
+    ASSERT_TRUE(PresetData::ReadPresetId(Inst().Preset("Studio", "Night Session"), first, 2));
+    ASSERT_TRUE(PresetData::ReadPresetId(Inst().Preset("Stage", "Punchy Stab"), second, 2));
+    // No song yet: a "New Song" takes them.
+    Controller().AddPresetsToLastSong({first}, name);
+    ASSERT_TRUE(Controller().CreateSong(name, "Later", error));
+    Controller().AddPresetsToLastSong({second, PresetDataId{}}, name);
+    Controller().SetCurrentPlaylist(name);
+    EXPECT_EQ(RowNames(Controller()), (std::vector<std::string>{"#New Song", first.mName, "#Later", second.mName}));
+}
