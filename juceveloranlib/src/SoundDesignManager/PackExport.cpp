@@ -70,20 +70,22 @@ std::string InstrumentFolder(std::int64_t instrument)
     return instrument < 0 ? std::string() : GetInstrumentName(static_cast<std::uint32_t>(instrument), true);
 }
 
-// A folder below `base` named by one component (an empty one is `base` itself).
+// A folder below `base` named by one component (an empty one is `base`
+// itself), created when missing. `folder` may be `base`.
 bool SubFolder(const fs::path& base, const std::string& name, fs::path& folder)
 {
+    const fs::path parent = base;
     if (name.empty())
     {
-        folder = base;
+        folder = parent;
         return true;
     }
     if (!IsValidPresetPathComponent(name))
         return false;
-    folder = base / name;
+    folder = parent / name;
     std::error_code error;
     fs::create_directories(folder, error);
-    return !error && IsPathInsideFolder(folder.string(), base.string());
+    return !error && IsPathInsideFolder(folder.string(), parent.string());
 }
 
 // Copies the file under the name unless a file of that name is there; the

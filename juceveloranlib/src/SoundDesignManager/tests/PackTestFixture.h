@@ -169,7 +169,6 @@ public:
     bool LoadMacroSlot(std::int32_t part, std::optional<std::size_t> macro) override
     {
         mCalls.push_back("mapping:" + std::to_string(part) + ":" + (macro ? std::to_string(*macro) : "all"));
-        mCurrent.mStringValues["__Macro1_Name"] = "Brightness";
         return true;
     }
     PresetData GetCurrentPresetData() override { return mCurrent; }
@@ -188,6 +187,16 @@ public:
 class CountingBrowserView : public FakeBrowserView
 {
 public:
+    // With every panel the controller looks for.
+    static std::unique_ptr<CountingBrowserView> Make()
+    {
+        auto view = std::make_unique<CountingBrowserView>();
+        const std::unique_ptr<FakeBrowserView> model = FakeBrowserView::WithAllPanels();
+        for (const auto& [name, panel] : model->mPanels)
+            view->AddPanel(name);
+        view->mActive = std::make_unique<JuceVeloranLib::Testing::FakePanel>("Active Filters");
+        return view;
+    }
     void OnResultsChanged() override { ++mResultsChanged; }
     int mResultsChanged = 0;
 };
