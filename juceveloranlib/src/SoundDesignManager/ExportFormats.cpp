@@ -152,6 +152,8 @@ bool HasUnsafeCharacters(std::string_view text)
             return true;
         if (c == 0xE2 && (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9"))
             return true;
+        if (c == 0xEF && (text.substr(i, 3) == "\xEF\xBF\xBE" || text.substr(i, 3) == "\xEF\xBF\xBF"))
+            return true; // not characters: a reader refuses them
     }
     return false;
 }
@@ -236,6 +238,12 @@ std::string YamlScalar(std::string_view text)
         if (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9")
         {
             AppendEscape(out, text[i + 2] == '\xA8' ? 0x2028 : 0x2029);
+            i += 2;
+            continue;
+        }
+        if (text.substr(i, 3) == "\xEF\xBF\xBE" || text.substr(i, 3) == "\xEF\xBF\xBF")
+        {
+            AppendEscape(out, text[i + 2] == '\xBE' ? 0xFFFE : 0xFFFF);
             i += 2;
             continue;
         }

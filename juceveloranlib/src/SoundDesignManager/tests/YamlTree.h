@@ -23,13 +23,15 @@ struct YamlNode
     // A plain scalar with no text: YAML's null.
     bool mNull = false;
     std::vector<YamlNode> mItems;
-    std::vector<std::pair<std::string, YamlNode>> mEntries;
+    // A mapping's keys and, at the same positions, its values.
+    std::vector<std::string> mKeys;
+    std::vector<YamlNode> mValues;
 
     const YamlNode* Find(const std::string& key) const
     {
-        for (const auto& [name, node] : mEntries)
-            if (name == key)
-                return &node;
+        for (std::size_t i = 0; i < mKeys.size(); ++i)
+            if (mKeys[i] == key)
+                return &mValues[i];
         return nullptr;
     }
 };
@@ -114,7 +116,8 @@ public:
                 YamlNode child;
                 if (!Node(valueType, value, empty, child))
                     return false;
-                node.mEntries.emplace_back(key, std::move(child));
+                node.mKeys.push_back(key);
+                node.mValues.push_back(std::move(child));
             }
         }
         return false;
