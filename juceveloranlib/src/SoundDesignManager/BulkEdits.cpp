@@ -390,7 +390,20 @@ void ControllerSoundDesigner::ChangeInstrumentId(std::int32_t instrumentId)
 
 void ControllerSoundDesigner::CheckSameInstrument()
 {
-    const std::vector<PresetDataId> presets = GetSelectedPresets();
+    // Called by the Utilities tab directly: a failure is shown, not thrown.
+    std::vector<PresetDataId> presets;
+    try
+    {
+        presets = GetSelectedPresets();
+    }
+    catch (const std::exception& failure)
+    {
+        SetStatus(failure.what(), kStatusError);
+        NotifyStatusChanged();
+        mSameInstrument = false;
+        mPresetHostPack = false;
+        return;
+    }
     std::int32_t packInstrument = 0;
     for (const PresetDataId& listed : presets)
     {

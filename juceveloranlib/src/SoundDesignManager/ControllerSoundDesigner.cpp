@@ -434,32 +434,42 @@ bool ControllerSoundDesigner::StorePreset(const std::string& oldPath, const Pres
         return false;
     bool saved = false;
     std::string newPath;
-    const bool ran = RunOnMessageThread([&] {
-        newPath = GetSavePath(preset);
-        // The new file first, through the atomic writer; the old one goes
-        // only once the new one is in place, and only when it is another file.
-        saved = mPresetManager->SavePresetFileAndUpdatePresetList(preset, 0, true, true);
-        if (!saved || newPath.empty() || oldPath.empty() || SameFile(oldPath, newPath))
-            return;
-        std::error_code error;
-        if (!fs::exists(fs::path(oldPath), error))
-            return;
-        if (!Browser().RemovePresetFromDataBase(oldPath))
-        {
-            VLOG(kChannel, kLogError, "the preset was saved as ", newPath, " but its old file stays: ", oldPath);
-            return;
-        }
-        if (removeEmptyFolder)
-        {
-            const fs::path folder = fs::path(oldPath).parent_path();
-            const std::string root = WithoutTrailingSlash(mPresetManager->GetPresetsRoot());
-            if (IsPathInsideFolder(folder.string(), root) && fs::is_directory(folder, error) &&
-                fs::is_empty(folder, error))
-                fs::remove(folder, error);
-        }
-    });
+    try
+    {
+        // A save given up (the window closing) leaves `saved` false.
+        RunOnMessageThread([&] {
+            newPath = GetSavePath(preset);
+            // The new file first, through the atomic writer; the old one goes
+            // only once the new one is in place, and only when it is another file.
+            saved = mPresetManager->SavePresetFileAndUpdatePresetList(preset, 0, true, true);
+            if (!saved || newPath.empty() || oldPath.empty() || SameFile(oldPath, newPath))
+                return;
+            std::error_code error;
+            if (!fs::exists(fs::path(oldPath), error))
+                return;
+            if (!Browser().RemovePresetFromDataBase(oldPath))
+            {
+                VLOG(kChannel, kLogError, "the preset was saved as ", newPath, " but its old file stays: ", oldPath);
+                return;
+            }
+            if (removeEmptyFolder)
+            {
+                const fs::path folder = fs::path(oldPath).parent_path();
+                const std::string root = WithoutTrailingSlash(mPresetManager->GetPresetsRoot());
+                if (IsPathInsideFolder(folder.string(), root) && fs::is_directory(folder, error) &&
+                    fs::is_empty(folder, error))
+                    fs::remove(folder, error);
+            }
+        });
+    }
+    catch (const std::exception& failure)
+    {
+        // A save that throws counts as not saved; the files are as the writer left them.
+        VLOG(kChannel, kLogError, "saving ", preset.mId.ToDebugString(), " failed: ", failure.what());
+    }
+    // Saved: the new file is in place, also when removing the old one failed afterwards.
     std::lock_guard<std::mutex> lock(mDataMutex);
-    if (ran && saved)
+    if (saved)
         mEditOutcome.mChanged.push_back(newPath.empty() ? GetPresetDesignation(preset.mId) : newPath);
     else
     {
@@ -467,7 +477,7 @@ bool ControllerSoundDesigner::StorePreset(const std::string& oldPath, const Pres
         VLOG(kChannel, kLogError, "the preset ", preset.mId.ToDebugString(),
              " was not saved; its file stays as it was: ", oldPath);
     }
-    return ran && saved;
+    return saved;
 }
 
 bool ControllerSoundDesigner::SavePresetOnMessageThread(const PresetData& preset)

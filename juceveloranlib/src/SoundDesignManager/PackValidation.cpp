@@ -108,10 +108,21 @@ bool ControllerSoundDesigner::SelectPack(const std::string& name)
 
 std::vector<std::string> ControllerSoundDesigner::GetPackNames()
 {
+    // Called by the pack selector's mouse handler: a failure is shown, not thrown.
     std::vector<std::string> names;
-    PresetBrowserController& browser = Browser();
-    RunOnMessageThread(
-        [&] { names = browser.GetPackNamesOfInstrument(2, PresetBrowserController::kAnyMode, OwnInstrumentIndex); });
+    try
+    {
+        PresetBrowserController& browser = Browser();
+        RunOnMessageThread([&] {
+            names = browser.GetPackNamesOfInstrument(2, PresetBrowserController::kAnyMode, OwnInstrumentIndex);
+        });
+    }
+    catch (const std::exception& failure)
+    {
+        SetStatus(failure.what(), kStatusError);
+        NotifyStatusChanged();
+        return {};
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -355,7 +366,16 @@ bool ControllerSoundDesigner::CommitFix(PresetCheckFinding& issue, bool report)
 {
     if (RefuseWhileBusy())
         return false;
-    PresetBrowserController& browser = Browser();
+    // Called by the fix buttons: a failure is shown, not thrown.
+    PresetBrowserController* found = dynamic_cast<PresetBrowserController*>(
+        mPresetManager != nullptr ? mPresetManager->GetBrowserController() : nullptr);
+    if (found == nullptr)
+    {
+        SetStatus(kNoBrowserText, kStatusError);
+        NotifyStatusChanged();
+        return false;
+    }
+    PresetBrowserController& browser = *found;
     StartEdit();
     const bool saved = StorePreset(issue.mSecondPath, issue.mPreset, true);
     const std::string name = issue.mPreset.mId.mName;

@@ -1,4 +1,5 @@
 // The generic preset checks: tables of presets in and issues out.
+#include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/SoundDesignManager/PresetChecks.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -591,6 +593,25 @@ TEST_F(SpellCheck, CorrectTextAndTheMakersWords)
 TEST(SpellChecker, MissingFilesAreRefused)
 {
     EXPECT_THROW(SpellChecker("/nonexistent.aff", std::string(DICTIONARY_DIR) + "/en_US.dic"), std::runtime_error);
+}
+
+TEST(SpellChecker, ProductCheckerFromTheResourceFolder)
+{
+    logtest::TempDir resources;
+    std::filesystem::create_directories(resources / "dictionary");
+    Resources& folders = *Resources::GetInstance();
+    folders.SetResourcesFolder(resources.Path() + "/");
+    for (const char* name : {"en_US.aff", "en_US_veloran.dic"})
+        std::filesystem::copy_file(std::string(DICTIONARY_DIR) + "/" + name,
+                                   std::filesystem::path(resources / "dictionary") / name);
+    EXPECT_EQ(LoadProductSpellChecker(), nullptr);
+
+    std::filesystem::copy_file(std::string(DICTIONARY_DIR) + "/en_US.dic", resources / "dictionary/en_US.dic");
+    const std::unique_ptr<SpellChecker> checker = LoadProductSpellChecker();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_TRUE(checker->Spell("Veloran"));
+    EXPECT_TRUE(checker->Spell("bright"));
+    EXPECT_FALSE(checker->Spell("brigth"));
 }
 
 TEST(Guidelines, MessagesAndLogLines)

@@ -105,8 +105,21 @@ TEST_F(TaskTest, MissingBrowserIsReportedNotThrownOutOfTheTask)
     RunAndWait([this] { mDesigner->ValidatePack(); });
     EXPECT_EQ(Status().mText, kNoBrowserText);
     EXPECT_EQ(Status().mKind, kStatusError);
+    // What the views call directly reports the missing controller instead of throwing it.
     EXPECT_FALSE(mDesigner->SelectPack("Any"));
     EXPECT_EQ(Status().mText, kNoBrowserText);
+    mDesigner->SetStatus("", kStatusSuccess);
+    EXPECT_TRUE(mDesigner->GetPackNames().empty());
+    EXPECT_EQ(Status().mText, kNoBrowserText);
+    mDesigner->SetStatus("", kStatusSuccess);
+    PresetCheckFinding issue;
+    issue.mPreset = MakeValidPreset("Soft Pad", "Warm Pack");
+    EXPECT_FALSE(mDesigner->CommitFix(issue, true));
+    EXPECT_EQ(Status().mText, kNoBrowserText);
+    mDesigner->SetStatus("", kStatusSuccess);
+    mDesigner->CheckSameInstrument();
+    EXPECT_EQ(Status().mText, kNoBrowserText);
+    EXPECT_FALSE(mDesigner->IsSameInstrument());
 }
 
 TEST_F(TaskTest, ForegroundTaskRunsAtOnceAndTellsEveryObserver)
