@@ -331,7 +331,8 @@ bool ControllerSoundDesigner::RunOnMessageThread(const std::function<void()>& wo
         std::mutex mMutex;
         std::condition_variable mDone;
         State mState = kPending;
-        std::exception_ptr mError;
+        // The failure's text: the exception object itself stays on its thread.
+        std::optional<std::string> mError;
     };
     const auto job = std::make_shared<Job>();
     // The work is reached only while this call waits: a job given up is never run.
@@ -343,14 +344,18 @@ bool ControllerSoundDesigner::RunOnMessageThread(const std::function<void()>& wo
                 return;
             job->mState = Job::kRunning;
         }
-        std::exception_ptr error;
+        std::optional<std::string> error;
         try
         {
             (*reached)();
         }
+        catch (const std::exception& failure)
+        {
+            error = failure.what();
+        }
         catch (...)
         {
-            error = std::current_exception();
+            error = "The operation failed on the message thread";
         }
         {
             std::lock_guard<std::mutex> lock(job->mMutex);
@@ -377,7 +382,7 @@ bool ControllerSoundDesigner::RunOnMessageThread(const std::function<void()>& wo
         job->mDone.wait_for(lock, std::chrono::milliseconds(20));
     }
     if (job->mError)
-        std::rethrow_exception(job->mError);
+        throw std::runtime_error(*job->mError);
     return true;
 }
 
