@@ -596,6 +596,8 @@ TEST_F(PlainFormsTest, ClicksGiveThePlainFormsRows)
         std::vector<std::string> types;
         std::vector<std::string> packs;
         std::vector<std::string> designers;
+        // The result list's first sort column: by type many rows tie.
+        std::int32_t sortColumn = 1;
     };
     const Click clicks[] = {
         {"nothing", 0, "", {}, {}, {}, {}},
@@ -614,6 +616,12 @@ TEST_F(PlainFormsTest, ClicksGiveThePlainFormsRows)
         {"liked and characteristic", 1, "", {c[7]}, {}, {}, {}},
         {"user presets", 3, "", {}, {}, {}, {}},
         {"user presets and characteristic", 3, "", {c[1]}, {t[1]}, {}, {}},
+        {"tag", 2, "", {}, {}, {}, {}},
+        {"tag and characteristic", 2, "", {c[2]}, {}, {}, {}},
+        {"tag and two characteristics", 2, "", {c[2], c[3]}, {}, {}, {}},
+        {"by type", 0, "", {}, {}, {}, {}, 2},
+        {"by type, characteristic", 0, "", {c[3]}, {}, {}, {}, 2},
+        {"by pack, characteristic and type", 0, "", {c[5]}, {t[0]}, {}, {}, 5},
         {"other instrument's characteristic", 0, "", {"Elsewhere"}, {}, {}, {}},
         {"hidden presets' characteristic", 0, "", {"Hidden Only"}, {}, {}, {}},
         {"characteristic of a missing pack", 0, "", {"Packless"}, {}, {}, {}},
@@ -630,6 +638,8 @@ TEST_F(PlainFormsTest, ClicksGiveThePlainFormsRows)
             SCOPED_TRACE(click.what);
             mController->ClearAllFilters(false);
             Model().mBrowsingMode = click.mode;
+            Model().mSortColumn = click.sortColumn;
+            mController->GetTagListState().mCurrentTag = "Red";
             mController->SetSearchText(click.search);
             characteristics.SetSelection(click.characteristics, false);
             types.SetSelection(click.types, false);
@@ -657,6 +667,7 @@ TEST_F(PlainFormsTest, ClicksGiveThePlainFormsRows)
             EXPECT_FALSE(shown.empty());
         }
         Model().mBrowsingMode = 0;
+        Model().mSortColumn = 1;
     }
 }
 } // namespace
