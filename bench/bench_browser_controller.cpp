@@ -288,16 +288,17 @@ BENCHMARK(BM_ControllerFilterNames)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The characteristics names query in its plain join form (0) and as the
-// controller runs it (1).
+// The characteristics names query in its plain join form (0), with the
+// presets selected first (1) and checked per characteristic (2), the form
+// the controller takes here: the query selects every shown preset.
 void BM_ControllerCharacteristicNamesQuery(benchmark::State& state)
 {
     ExposedController& controller = Databases().Get(state.range(0));
     const std::string joins = "INNER JOIN Packs p ON p.key_id = pi.pack ";
     const std::string where = " WHERE (pi.hide_in_browser = 0) AND (pi.instrument_key=84)";
-    const std::string query = state.range(1) == 0
-                                  ? controller.GetCharacteristicsFilter()->BuildNamesQuery(joins, where, "c", "", "")
-                                  : controller.BuildCharacteristicNamesQuery(joins, where, "", "");
+    const std::string query =
+        state.range(1) == 0 ? controller.GetCharacteristicsFilter()->BuildNamesQuery(joins, where, "c", "", "")
+                            : controller.BuildCharacteristicNamesQuery(joins, where, "", "", "", state.range(1) == 2);
     for (auto _ : state)
     {
         std::vector<std::string> rows;
@@ -306,7 +307,7 @@ void BM_ControllerCharacteristicNamesQuery(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ControllerCharacteristicNamesQuery)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 } // namespace
 
