@@ -77,8 +77,7 @@ int main(int argc, char** argv)
     const fs::path product = work / "product" / "Corvane DORER.sh";
     WriteText(product, RecordingScript(relaunchRecord), true);
     WriteText(work / "config" / "Veloran" / "updater-log.conf",
-              "LogInRelease 1\nLogOutputColors 0\nOutputFile " + (work / "updater.log").string() +
-                  "\nExtendedFilename 0\nupdate_manager info\ndownload info\ninstall info\nweb warning\n");
+              "LogInRelease 1\nLogOutputColors 0\nupdate_manager info\ndownload info\ninstall info\nweb warning\n");
 
     const std::string installer =
         RecordingScript(installerRecord, "mkdir -p '" + (work / "installed").string() + "'\necho 2.0.0 > '" +
@@ -98,6 +97,8 @@ int main(int argc, char** argv)
                        {"XDG_CONFIG_HOME", (work / "config").string()},
                        {"XDG_DATA_HOME", (work / "data").string()}};
     run.standardOutput = (work / "updater.out").string();
+    // The updater's log (its configuration above) goes to standard error.
+    run.standardError = (work / "updater.log").string();
 
     std::cout << "Stand-in resources server: " << server.BaseUrl() << "\n";
     std::cout << "Running: updater";
