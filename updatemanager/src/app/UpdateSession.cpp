@@ -147,6 +147,7 @@ void UpdateSession::OnEvent(const ProductChangedEvent&)
 {
     if (Finished())
         return;
+    mEventThisPoll = true;
     ProductState state = ProductState::Unknown;
     try
     {
@@ -158,7 +159,12 @@ void UpdateSession::OnEvent(const ProductChangedEvent&)
         Publish();
         return;
     }
+    React(state);
+    Publish();
+}
 
+void UpdateSession::React(ProductState state)
+{
     switch (state)
     {
     case ProductState::UpdateNeeded:
@@ -224,13 +230,13 @@ void UpdateSession::OnEvent(const ProductChangedEvent&)
         std::cout << "Update status not handled: " << static_cast<int>(state) << std::flush;
         break;
     }
-    Publish();
 }
 
 void UpdateSession::RunPoll()
 {
     if (Finished())
         return;
+    mEventThisPoll = false;
     try
     {
         mEngine->UpdateStates();
@@ -238,10 +244,13 @@ void UpdateSession::RunPoll()
         if (!Finished())
         {
             const ProductState state = mEngine->GetState(mKey);
-            if (state == ProductState::DownloadInProgress)
-                mState.progress = mEngine->GetProgress(mKey);
-            else if (state == ProductState::DownloadError || state == ProductState::Error)
+            switch (state)
             {
+            case ProductState::DownloadInProgress:
+                mState.progress = mEngine->GetProgress(mKey);
+                break;
+            case ProductState::DownloadError:
+            case ProductState::Error:
                 if (mState.installerLaunched)
                     InstallFailed();
                 else
@@ -249,6 +258,20 @@ void UpdateSession::RunPoll()
                     mState.quitRequested = true;
                     mState.relaunchProduct = true;
                 }
+                break;
+            case ProductState::UpdateNeeded:
+            case ProductState::DownloadPaused:
+            case ProductState::DownloadInterrupted:
+            case ProductState::InstallerAvailable:
+                // Nothing moves the product on from these but the window. The
+                // manager raises no event when one of its own operations (a
+                // restart the window asked for, a refresh) leaves the product
+                // there, so a poll that brought no event counts as a report.
+                if (!mEventThisPoll && !mState.installerLaunched)
+                    React(state);
+                break;
+            default:
+                break;
             }
         }
     }

@@ -60,7 +60,8 @@ public:
     {
         // The pause after a paused or interrupted download is started again.
         std::chrono::milliseconds retryPause{200};
-        // Downloads started again because their file was gone or moved, in a row.
+        // Downloads started again in one run because their file was gone or
+        // the server had named another one.
         int maxTargetRestarts = 5;
     };
 
@@ -89,6 +90,8 @@ public:
 private:
     void OnEvent(const ProductChangedEvent& event) override;
 
+    // What the window does when the product is in state.
+    void React(ProductState state);
     void RunStart();
     void RunPoll();
     void RunLaunchInstaller();
@@ -108,6 +111,8 @@ private:
     std::unique_ptr<UpdateEngine> mEngine;
     SessionView mState;
     int mTargetRestarts = 0;
+    // A product-change event was handled during the current poll.
+    bool mEventThisPoll = false;
 
     mutable std::mutex mViewMutex;
     SessionView mView;

@@ -65,6 +65,8 @@ void JUCEUpdaterApplication::shutdown()
     RunOutcome& outcome = ProcessOutcome();
     if (mMainWindow != nullptr)
     {
+        // The window goes at once; the session may still finish a request.
+        mMainWindow->setVisible(false);
         // Nothing decides anything once the window has been read.
         mMainWindow->Stop();
         if (mMainWindow->StartFailed())

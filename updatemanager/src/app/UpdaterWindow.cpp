@@ -60,6 +60,9 @@ void UpdaterWindow::Stop()
 
 void UpdaterWindow::closeButtonPressed()
 {
+    if (!mFinalView)
+        mFinalView = mSession->View();
+    stopTimer();
     QuitApplication();
 }
 
@@ -78,12 +81,12 @@ void UpdaterWindow::OnLaunchInstaller()
 
 bool UpdaterWindow::RelaunchProduct() const
 {
-    return mSession->View().relaunchProduct;
+    return (mFinalView ? *mFinalView : mSession->View()).relaunchProduct;
 }
 
 bool UpdaterWindow::UpdateCompleted() const
 {
-    return mSession->View().updateCompleted;
+    return (mFinalView ? *mFinalView : mSession->View()).updateCompleted;
 }
 
 void UpdaterWindow::Show()
@@ -132,7 +135,7 @@ void UpdaterWindow::timerCallback()
     Apply(view);
     if (view.quitRequested)
     {
-        stopTimer();
+        mFinalView = view;
         closeButtonPressed();
         return;
     }

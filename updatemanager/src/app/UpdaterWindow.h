@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Veloran::Updater
@@ -45,7 +46,8 @@ public:
     // Stops the timer and the session's reactions.
     virtual void Stop();
 
-    // The title bar's close button and "Quit": the application quits.
+    // The title bar's close button and "Quit": the application quits, with
+    // the decisions taken so far; nothing the session does later changes them.
     void closeButtonPressed() override;
     // "Launch Installer".
     void OnLaunchInstaller();
@@ -82,6 +84,8 @@ private:
     std::function<void()> mQuitApplication;
     bool mShown = false;
     bool mStartFailed = false;
+    // The view the window quit on.
+    std::optional<SessionView> mFinalView;
     std::string mShownMessage;
     // Last: the manager ends first.
     std::unique_ptr<UpdateSession> mSession;

@@ -133,10 +133,11 @@ double ScriptedEngine::GetProgress(const ProductKey&)
 bool ScriptedEngine::LaunchDownload(const ProductKey&, int flags)
 {
     mScript->calls.push_back("LaunchDownload " + std::to_string(flags));
-    if (!mScript->launchDownloadSucceeds)
-        return false;
-    mScript->state = ProductState::DownloadInProgress;
-    return true;
+    if (mScript->stateAfterLaunchDownload)
+        mScript->state = *mScript->stateAfterLaunchDownload;
+    else if (mScript->launchDownloadSucceeds)
+        mScript->state = ProductState::DownloadInProgress;
+    return mScript->launchDownloadSucceeds;
 }
 
 bool ScriptedEngine::LaunchInstaller(const ProductKey&, bool silent)

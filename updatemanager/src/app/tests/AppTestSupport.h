@@ -44,6 +44,9 @@ struct EngineScript
     bool addProductThrows = false;
     double progress = 0.25;
     bool launchDownloadSucceeds = true;
+    // The state LaunchDownload leaves, whatever it answers (nothing: download
+    // in progress when it succeeds, unchanged when it refuses).
+    std::optional<ProductState> stateAfterLaunchDownload;
     bool launchInstallerSucceeds = true;
     // The state RefreshProduct leaves (nothing: unchanged).
     std::optional<ProductState> stateAfterRefresh;

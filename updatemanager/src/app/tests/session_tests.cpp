@@ -245,6 +245,91 @@ TEST_F(SessionTest, ARefusedRestartAfterTheFileMovedFailsTheUpdate)
     EXPECT_TRUE(view.quitRequested);
 }
 
+// The manager raises no event when its own operations leave the product in a
+// state that only the window moves on from: the poll finds it there.
+TEST_F(SessionTest, AProductLeftWaitingWithoutAnEventIsMovedOnAtTheNextPoll)
+{
+    const struct
+    {
+        const char* name;
+        State state;
+        std::string calls;
+        std::string message;
+    } cases[] = {
+        {"update needed: the download starts again", State::UpdateNeeded, "LaunchDownload 0",
+         "Downloading latest version..."},
+        {"paused: started again", State::DownloadPaused, "LaunchDownload 0", "Downloading latest version..."},
+        {"interrupted: started again", State::DownloadInterrupted, "LaunchDownload 0", "Downloading latest version..."},
+        {"installer available: launched", State::InstallerAvailable, "LaunchInstaller silent",
+         "Install in progress..."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mScript = std::make_shared<EngineScript>();
+        mSession = MakeSession();
+        mSession->Start();
+        mSession->WaitUntilIdle();
+        mScript->calls.clear();
+        mScript->state = c.state;
+        mSession->Poll();
+        mSession->WaitUntilIdle();
+        EXPECT_EQ(Joined(mScript->calls), c.calls);
+        EXPECT_EQ(mSession->View().message, c.message);
+        EXPECT_FALSE(mSession->View().quitRequested);
+    }
+}
+
+TEST_F(SessionTest, ARetryThatFindsTheDownloadCompleteLaunchesTheInstaller)
+{
+    // The restart finds the whole file with its confirm file: the manager
+    // refuses it and the product is silently ready to install.
+    mScript->launchDownloadSucceeds = false;
+    mScript->stateAfterLaunchDownload = State::InstallerAvailable;
+    Report({State::DownloadInterrupted});
+    EXPECT_EQ(Joined(mScript->calls), "LaunchDownload 0");
+    mSession->Poll();
+    mSession->WaitUntilIdle();
+    EXPECT_EQ(Joined(mScript->calls), "LaunchDownload 0, LaunchInstaller silent");
+    EXPECT_EQ(mSession->View().message, "Install in progress...");
+}
+
+TEST_F(SessionTest, RefusedRetriesCountAtEachPollAndTheSixthFailsTheUpdate)
+{
+    mScript->launchDownloadSucceeds = false;
+    Report({State::DownloadPaused});
+    for (int poll = 0; poll < 4; ++poll)
+    {
+        mSession->Poll();
+        mSession->WaitUntilIdle();
+    }
+    EXPECT_EQ(mScript->Count("LaunchDownload 0"), 5);
+    EXPECT_FALSE(mSession->View().quitRequested);
+    mSession->Poll();
+    mSession->WaitUntilIdle();
+    const SessionView view = mSession->View();
+    EXPECT_EQ(mScript->Count("LaunchDownload 0"), 5);
+    EXPECT_EQ(view.message, "Update failed.");
+    EXPECT_TRUE(view.quitRequested);
+    EXPECT_TRUE(view.relaunchProduct);
+}
+
+TEST_F(SessionTest, AfterAFailedInstallThePollsLeaveTheProductToTheUser)
+{
+    Report({State::InstallerAvailable, State::Error});
+    ASSERT_TRUE(mSession->View().buttonsVisible);
+    mScript->calls.clear();
+    for (const State state : {State::UpdateNeeded, State::DownloadPaused, State::InstallerAvailable})
+    {
+        mScript->state = state;
+        mSession->Poll();
+        mSession->WaitUntilIdle();
+    }
+    EXPECT_EQ(Joined(mScript->calls), "");
+    EXPECT_EQ(mSession->View().message, "Install failed.");
+    EXPECT_FALSE(mSession->View().quitRequested);
+}
+
 TEST_F(SessionTest, ACompletedInstallRemovesTheDownloadAndEndsTheRun)
 {
     const SessionView view =

@@ -233,6 +233,23 @@ TEST(UpdaterWindow, TheCloseButtonQuitsWithoutRelaunchDuringTheDownload)
     EXPECT_FALSE(scripted.window->RelaunchProduct());
 }
 
+TEST(UpdaterWindow, WhatTheSessionDecidesAfterTheUserQuitChangesNothing)
+{
+    ScriptedWindow scripted;
+    ASSERT_TRUE(scripted.Start());
+    Click(*scripted.window->getCloseButton());
+    ASSERT_EQ(scripted.quits, 1);
+    // A failure recorded while the application ends (the session's last poll).
+    scripted.Script().reports.push_back(State::DownloadError);
+    scripted.window->Session().Poll();
+    scripted.window->Session().WaitUntilIdle();
+    ASSERT_TRUE(scripted.window->Session().View().relaunchProduct);
+    PumpFor(std::chrono::milliseconds(150));
+    EXPECT_EQ(scripted.quits, 1);
+    EXPECT_FALSE(scripted.window->RelaunchProduct());
+    EXPECT_FALSE(scripted.window->UpdateCompleted());
+}
+
 TEST(UpdaterWindow, StopEndsTheTimerAndTheReactions)
 {
     ScriptedWindow scripted;
