@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 using updaterapptest::ProgramResult;
 using updaterapptest::ProgramRun;
@@ -51,15 +52,18 @@ protected:
     std::string Log() const { return mFolder / "updater.err"; }
     std::string Output() const { return mFolder / "updater.out"; }
 
-    // Serves an installer script for the product "quill" (with the checksum
-    // the server announces).
-    void Serve(StandInServer& server, const std::string& announcedChecksum = "")
+    // Serves an installer script for the product "quill", announced with its
+    // own checksum unless another one is given, at the server's own address
+    // unless another one is given.
+    std::string Serve(StandInServer& server, std::optional<std::string> announcedChecksum = std::nullopt,
+                      const std::string& permalink = "")
     {
         const std::string installer = InstallerScript(InstallerRecord(), 0) + "#" + std::string(100000, 'p') + "\n";
         server.SetFile("Quill-2.0.0.sh", FileRoute(installer));
-        server.SetResources(
-            ResourcesRoute(200, ResourcesAnswer("quill", "2.0.0", server.FileUrl("Quill-2.0.0.sh"), installer.size(),
-                                                announcedChecksum.empty() ? Md5Of(installer) : announcedChecksum)));
+        server.SetResources(ResourcesRoute(
+            200, ResourcesAnswer("quill", "2.0.0", permalink.empty() ? server.FileUrl("Quill-2.0.0.sh") : permalink,
+                                 installer.size(), announcedChecksum.value_or(Md5Of(installer)))));
+        return installer;
     }
 
     ProgramResult Run(const Lines& arguments) const
@@ -104,7 +108,11 @@ protected:
 TEST_F(ProgramTest, AnUpdateInstallsAndStartsTheProductAgainWithItsArguments)
 {
     StandInServer server;
-    Serve(server);
+    // The first transfer breaks off part way: the download resumes where it stopped.
+    FileRoute dropping(Serve(server));
+    dropping.dropAfter = 80000;
+    dropping.drops = 1;
+    server.SetFile("Quill-2.0.0.sh", dropping);
     const ProgramResult result = Run({"--product-sku", "quill", "--server", server.BaseUrl(), "--affinity", "staging",
                                       "--", Product(), "a b", "--flag"});
     ASSERT_TRUE(result.started);
@@ -117,6 +125,17 @@ TEST_F(ProgramTest, AnUpdateInstallsAndStartsTheProductAgainWithItsArguments)
     // The download and its confirm file are gone.
     EXPECT_FALSE(fs::exists(mFolder / "Downloads/Quill-2.0.0.sh"));
     EXPECT_FALSE(fs::exists(mFolder / "Downloads/Quill-2.0.0.sh.confirm"));
+    Lines ranges;
+    for (const auto& request : server.Requests())
+        if (request.uri == "/files/Quill-2.0.0.sh")
+            ranges.push_back(request.range);
+    // The second asks for the rest, with some overlap, of what the first gave.
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0], "");
+    ASSERT_EQ(ranges[1].rfind("bytes=", 0), 0u);
+    const long resumedAt = std::stol(ranges[1].substr(6));
+    EXPECT_GT(resumedAt, 0);
+    EXPECT_LE(resumedAt, 80000);
 
     bool affinity = false;
     for (const auto& request : server.Requests())
@@ -125,18 +144,34 @@ TEST_F(ProgramTest, AnUpdateInstallsAndStartsTheProductAgainWithItsArguments)
     EXPECT_TRUE(affinity);
 }
 
+// Nothing downloaded runs unless it matches the checksum the server announced
+// over the verified connection.
 TEST_F(ProgramTest, AFailedVerificationFailsTheUpdateAndTheProductStartsWithoutItsOwnUpdate)
 {
-    StandInServer server;
-    Serve(server, Md5Of("another file"));
-    const ProgramResult result =
-        Run({"--product-sku", "quill", "--server", server.BaseUrl(), "--", Product(), "one", "two"});
-    ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(RelaunchedWith(), (Lines{"one", "two", "--disable-auto-update"}));
-    EXPECT_FALSE(fs::exists(InstallerRecord()));
-    EXPECT_EQ(Statuses(), (Lines{"Downloading latest version...", "Update failed."}));
-    EXPECT_TRUE(Logged("Bad checksum for "));
+    const struct
+    {
+        const char* name;
+        std::optional<std::string> checksum;
+        const char* logged;
+    } cases[] = {
+        {"another file's checksum", Md5Of("another file"), "Bad checksum for "},
+        {"no checksum announced", std::string(), "No expected checksum for "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove(Relaunched());
+        StandInServer server;
+        Serve(server, c.checksum);
+        const ProgramResult result =
+            Run({"--product-sku", "quill", "--server", server.BaseUrl(), "--", Product(), "one", "two"});
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(RelaunchedWith(), (Lines{"one", "two", "--disable-auto-update"}));
+        EXPECT_FALSE(fs::exists(InstallerRecord()));
+        EXPECT_EQ(Statuses(), (Lines{"Downloading latest version...", "Update failed."}));
+        EXPECT_TRUE(Logged(c.logged));
+    }
 }
 
 TEST_F(ProgramTest, ARefusedServerEndsWithExitCodeOneAndNoRelaunch)
@@ -155,6 +190,9 @@ TEST_F(ProgramTest, ARefusedServerEndsWithExitCodeOneAndNoRelaunch)
          [](StandInServer& s) { s.SetResources(ResourcesRoute(200, "{}")); }, "No update of quill to start"},
         {"no such address", StandInServer::Certificate::Good,
          [](StandInServer& s) { s.SetResources(ResourcesRoute(404, "")); }, "No update of quill to start"},
+        {"a download address over plain http", StandInServer::Certificate::Good,
+         [this](StandInServer& s) { Serve(s, std::nullopt, "http" + s.FileUrl("Quill-2.0.0.sh").substr(5)); },
+         "Refused download address "},
     };
     for (const auto& c : cases)
     {

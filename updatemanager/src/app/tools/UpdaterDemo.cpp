@@ -79,11 +79,17 @@ int main(int argc, char** argv)
     WriteText(work / "config" / "Veloran" / "updater-log.conf",
               "LogInRelease 1\nLogOutputColors 0\nupdate_manager info\ndownload info\ninstall info\nweb warning\n");
 
+    // Padded to a size whose resume does not start from the beginning.
     const std::string installer =
         RecordingScript(installerRecord, "mkdir -p '" + (work / "installed").string() + "'\necho 2.0.0 > '" +
-                                             (work / "installed" / "version").string() + "'\n");
+                                             (work / "installed" / "version").string() + "'\n") +
+        "#" + std::string(200000, 'p') + "\n";
     StandInServer server;
-    server.SetFile("CorvaneDORER-2.0.0.sh", FileRoute(installer));
+    // The first transfer breaks off part way, so the download resumes.
+    FileRoute file(installer);
+    file.dropAfter = static_cast<std::int64_t>(installer.size() / 2);
+    file.drops = 1;
+    server.SetFile("CorvaneDORER-2.0.0.sh", file);
     server.SetResources(
         ResourcesRoute(200, ResourcesAnswer("corvane-dorer", "2.0.0", server.FileUrl("CorvaneDORER-2.0.0.sh"),
                                             installer.size(), Md5Of(installer))));
@@ -112,6 +118,11 @@ int main(int argc, char** argv)
         return 1;
     }
     std::cout << "The updater ended with exit code " << result.exitCode << "\n";
+    std::cout << "Installer requests:";
+    for (const RecordedRequest& request : server.Requests())
+        if (request.uri.rfind("/files/", 0) == 0)
+            std::cout << " [" << (request.range.empty() ? "whole file" : request.range) << "]";
+    std::cout << "\n";
 
     // The product is started by the updater just before it ends.
     for (int i = 0; i < 1000 && !fs::exists(relaunchRecord); ++i)
