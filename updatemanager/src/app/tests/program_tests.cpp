@@ -244,6 +244,18 @@ TEST_F(ProgramTest, AQuotedProgramPathIsStartedFromTheTextBetweenTheQuotes)
     EXPECT_EQ(RelaunchedWith(), (Lines{"word"}));
 }
 
+TEST_F(ProgramTest, AServerGivenAsAHostAndPortIsAskedOverHttps)
+{
+    StandInServer server;
+    Serve(server);
+    const std::string hostAndPort = server.BaseUrl().substr(std::string("https://").size());
+    const ProgramResult result = Run({"--product-sku", "quill", "--server", hostAndPort, "--", Product(), "x"});
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(RelaunchedWith(), (Lines{"x"}));
+    EXPECT_EQ(ReadLines(InstallerRecord()), (Lines{"/VERYSILENT", "/NORESTART"}));
+}
+
 TEST_F(ProgramTest, NothingToStartAgainOrAProgramThatCannotStart)
 {
     StandInServer server;
