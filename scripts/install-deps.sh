@@ -8,8 +8,8 @@ PACKAGES=(
   g++ clang clang-format cmake ninja-build ccache pkg-config git
   # locales for the tests that check numbers are read the same under a comma locale
   locales-all
-  # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
+  # tests and benchmarks; Mesa's software OpenGL for the editor's OpenGL under Xvfb
+  libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libgl1-mesa-dri
   # JUCE 7 and what its modules need on Linux
   juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev

@@ -41,6 +41,21 @@ bool StaysInsideResources(const std::string& name)
     return true;
 }
 
+bool HasParentStep(const std::string& name)
+{
+    std::size_t start = 0;
+    while (start <= name.size())
+    {
+        const std::size_t end = name.find_first_of("/\\", start);
+        if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+            return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
 bool IsAbsolute(const std::string& path)
 {
     return !path.empty() && path[0] == '/';
@@ -198,10 +213,12 @@ std::string VeloranImageManager::ResolveImagePath(const std::string& name) const
 bool VeloranImageManager::FindImageFile(const std::string& imageName, std::string& outPath, bool tryNumbered,
                                         bool reportMissing)
 {
+    // Absolute names (a path read back from a component, the shared folder)
+    // must lie in the resource folders; no name may climb out of them.
     const std::string e = ApplyPlaceholders(imageName);
     const bool absolute = IsAbsolute(e);
-    if (!StaysInsideResources(imageName) || (!absolute && !StaysInsideResources(e)) ||
-        (absolute && (e.find("/../") != std::string::npos || !IsInsideResources(e))))
+    if (HasParentStep(imageName) || HasParentStep(e) || (absolute && !IsInsideResources(e)) ||
+        (!absolute && !StaysInsideResources(e)))
     {
         VLOG("description", reportMissing ? kLogWarning : kLogInfo, "[CONF] Image name refused: ", imageName);
         return false;

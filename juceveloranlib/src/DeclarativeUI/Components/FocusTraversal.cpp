@@ -12,6 +12,9 @@ bool CanTakeFocus(SmartComponent& candidate)
 {
     if (!candidate.isShowing() || !candidate.isEnabled() || !candidate.getWantsKeyboardFocus())
         return false;
+    // A component made inaccessible has no handler at all: it counts as ignored.
+    if (!candidate.isAccessible())
+        return false;
     if (juce::AccessibilityHandler* handler = candidate.getAccessibilityHandler())
     {
         if (handler->getRole() == juce::AccessibilityRole::ignored || handler->getCurrentState().isIgnored())

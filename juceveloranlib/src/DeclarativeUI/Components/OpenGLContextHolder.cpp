@@ -3,9 +3,63 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 using namespace juce::gl;
+
+namespace
+{
+// The toolkit's X11 context says it was created even when the server has no
+// visual for the pixel format, and its render thread then dereferences the
+// visual it did not find: the format is checked with the same request first.
+bool HasVisualFor(const juce::OpenGLPixelFormat& format)
+{
+    ::Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    int glxError = 0;
+    int glxEvent = 0;
+    bool found = false;
+    if (glXQueryExtension(display, &glxError, &glxEvent))
+    {
+        const int attributes[] = {GLX_RENDER_TYPE,
+                                  GLX_RGBA_BIT,
+                                  GLX_DOUBLEBUFFER,
+                                  True,
+                                  GLX_RED_SIZE,
+                                  format.redBits,
+                                  GLX_GREEN_SIZE,
+                                  format.greenBits,
+                                  GLX_BLUE_SIZE,
+                                  format.blueBits,
+                                  GLX_ALPHA_SIZE,
+                                  format.alphaBits,
+                                  GLX_DEPTH_SIZE,
+                                  format.depthBufferBits,
+                                  GLX_STENCIL_SIZE,
+                                  format.stencilBufferBits,
+                                  GLX_ACCUM_RED_SIZE,
+                                  format.accumulationBufferRedBits,
+                                  GLX_ACCUM_GREEN_SIZE,
+                                  format.accumulationBufferGreenBits,
+                                  GLX_ACCUM_BLUE_SIZE,
+                                  format.accumulationBufferBlueBits,
+                                  GLX_ACCUM_ALPHA_SIZE,
+                                  format.accumulationBufferAlphaBits,
+                                  None};
+        int count = 0;
+        GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
+        found = configs != nullptr && count > 0;
+        if (configs != nullptr)
+            XFree(configs);
+    }
+    XCloseDisplay(display);
+    return found;
+}
+} // namespace
 
 OpenGLContextHolder::OpenGLContextHolder(ViewContext& view, SmartComponent& root) : mView(view), mRoot(root) {}
 
@@ -25,12 +79,17 @@ void OpenGLContextHolder::Attach(juce::Component& target)
     mFrames.store(0, std::memory_order_release);
     mTreeKnowsContext = false;
     mNativeSince = 0;
+    juce::OpenGLPixelFormat format = mPixelFormat;
+    format.multisamplingLevel = mMultisampling ? 4 : 0;
+    if (!HasVisualFor(format))
+    {
+        VLOG("gui", kLogError, "[OpenGL] no OpenGL context could be created: the editor is painted without OpenGL");
+        return;
+    }
     mContext = std::make_unique<juce::OpenGLContext>();
     mContext->setRenderer(this);
     mContext->setContinuousRepainting(false);
     mContext->setImageCacheSize(64 * 1024 * 1024);
-    juce::OpenGLPixelFormat format = mPixelFormat;
-    format.multisamplingLevel = mMultisampling ? 4 : 0;
     mContext->setPixelFormat(format);
     mContext->setMultisamplingEnabled(mMultisampling);
     mView.mOpenGLContext = mContext.get();

@@ -697,7 +697,7 @@ bool SmartComponent::keyPressed(const juce::KeyPress& key)
                 target = manager->FirstComponent(true);
             if (target == nullptr)
                 return false;
-            target->grabKeyboardFocus();
+            MoveKeyboardFocusTo(*target);
             return true;
         }
         if (manager != nullptr)
@@ -705,7 +705,7 @@ bool SmartComponent::keyPressed(const juce::KeyPress& key)
             const std::string shortcut = manager->ShortcutToString(code, key.getModifiers().getRawFlags());
             if (SmartComponent* target = manager->FindShortcutComponent(shortcut))
             {
-                target->grabKeyboardFocus();
+                MoveKeyboardFocusTo(*target);
                 return true;
             }
         }

@@ -200,6 +200,8 @@ public:
     virtual void SetSizeFromImage(const std::string& entryName);
     virtual void SetAccessibilityTexts(const std::string& title, const std::string& description,
                                        const std::string& help, bool notify);
+    // Gives the keyboard focus to the component that Tab or a shortcut chose.
+    virtual void MoveKeyboardFocusTo(SmartComponent& target) { target.grabKeyboardFocus(); }
     // The software form of the component's OpenGL content, painted when
     // OpenGL does not draw it (no context, a failed shader, a snapshot).
     virtual void PaintWithoutOpenGL(juce::Graphics&) {}

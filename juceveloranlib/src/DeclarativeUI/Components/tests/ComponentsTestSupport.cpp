@@ -1,6 +1,7 @@
 #include "ComponentsTestSupport.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace juce
 {
@@ -35,6 +36,33 @@ struct WindowManagerAtoms
 
 [[maybe_unused]] const WindowManagerAtoms kAtoms;
 } // namespace
+
+juce::Image CaptureWindow(juce::Component& onDesktop)
+{
+    const int width = onDesktop.getWidth();
+    const int height = onDesktop.getHeight();
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    Display* display = kAtoms.mDisplay;
+    const auto window = reinterpret_cast<std::uintptr_t>(onDesktop.getWindowHandle());
+    if (display == nullptr || window == 0)
+        return image;
+    XSync(display, False);
+    XImage* shown = XGetImage(display, static_cast<Window>(window), 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (shown == nullptr)
+        return image;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(shown, x, y);
+            image.setPixelAt(x, y,
+                             juce::Colour(static_cast<juce::uint8>((pixel >> 16) & 0xFF),
+                                          static_cast<juce::uint8>((pixel >> 8) & 0xFF),
+                                          static_cast<juce::uint8>(pixel & 0xFF)));
+        }
+    XDestroyImage(shown);
+    return image;
+}
 
 void Pump(int milliseconds, const std::function<bool()>& done)
 {

@@ -13,6 +13,10 @@ namespace ComponentsTest
 using namespace GraphicsTest;
 using UI::SmartComponent;
 
+// What the X server shows of a component on the desktop (its window and the
+// windows inside it, such as an OpenGL context's), read with XGetImage.
+juce::Image CaptureWindow(juce::Component& onDesktop);
+
 // Runs the message loop for a while, or until done answers true.
 void Pump(int milliseconds, const std::function<bool()>& done = {});
 

@@ -232,12 +232,15 @@ TEST(SmartComponentListeners, NotificationsSurviveListenersThatLeaveOrDestroyThe
     for (auto& listener : listeners)
         component->AddListener(listener.get());
     component->mouseUp(SmartComponent::MakeSyntheticMouseEvent(component.get()));
-    int clicked = 0;
-    for (auto& listener : listeners)
-        clicked += listener->mEvents.empty() ? 0 : 1;
     EXPECT_EQ(remover->mEvents.front(), "click popup");
-    // Listeners removed on the way hear nothing more of this click (ordered by address, some came before).
-    EXPECT_LT(clicked, 4);
+    // The set is ordered by address: the listeners before the remover heard
+    // the click, those after it were removed on the way and hear nothing.
+    for (auto& listener : listeners)
+    {
+        const bool before = std::less<UI::ISmartComponentListener*>()(listener.get(), remover.get());
+        EXPECT_EQ(listener->mEvents.empty(), !before);
+        EXPECT_FALSE(component->HasListener(listener.get()));
+    }
 
     Closer closer;
     RecordingListener after;
