@@ -117,9 +117,16 @@ bool BaseController::performEdit(ChangeSource origin, ParamId id, ParamValue val
     const bool cycle = std::any_of(mEditsInFlight.begin(), mEditsInFlight.end(), [&](const EditInFlight& e) {
         return e.mId == id && e.mOrigin == origin && e.mValue == value;
     });
-    if (cycle || mEditsInFlight.size() >= kMaxNestedEdits)
+    if (cycle)
     {
-        VLOG("parameters", 3, "edit of param ", id, " cut: it comes back to an edit in progress");
+        // Linked parameters meet again with the value already in progress:
+        // nothing is lost, so this is no warning.
+        VLOG("parameters", 1, "edit of param ", id, " cut: it comes back to an edit in progress");
+        return false;
+    }
+    if (mEditsInFlight.size() >= kMaxNestedEdits)
+    {
+        VLOG("parameters", 3, "edit of param ", id, " cut: edits nested too deep");
         return false;
     }
     bool done = false;

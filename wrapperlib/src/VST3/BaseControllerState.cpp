@@ -75,8 +75,9 @@ bool IsContainedRelativePath(const std::string& path)
     return true;
 }
 
-// Debug dumps into the resources folder, only while the "state" channel
-// logs at level 0; written beside the target and renamed over it.
+// Debug dumps into the user's folder (the bundle is only read), only while
+// the "state" channel logs at level 0; written beside the target and renamed
+// over it.
 bool DumpsEnabled()
 {
     return CSingleton<CLog>::GetInstance()->IsEnabled("state", 0);
@@ -84,7 +85,11 @@ bool DumpsEnabled()
 
 void WriteDumpFile(const std::string& name, const std::string& bytes)
 {
-    const std::string path = CSingleton<Resources>::GetInstance()->GetResourcesFolder() + "/" + name;
+    const std::string folder = BaseController::GetUserFolder();
+    std::error_code made;
+    if (folder.empty() || (!std::filesystem::create_directories(folder, made) && made))
+        return;
+    const std::string path = folder + name;
     const std::string temporary = path + ".tmp";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);

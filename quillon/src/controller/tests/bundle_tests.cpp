@@ -28,7 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +82,34 @@ public:
     EntryProc mEntry = nullptr;
     ExitProc mExit = nullptr;
 };
+
+// The plug-in writes its preferences, presets and database into the user's
+// folders: a temporary home for the whole run, never the real one.
+class TemporaryUserFolders : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/veloran_bundle_tests_XXXXXX";
+        if (::mkdtemp(folder) == nullptr)
+            return;
+        mRoot = folder;
+        ::setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (mRoot + "/config").c_str(), 1);
+        ::setenv("XDG_DESKTOP_DIR", (mRoot + "/desktop").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        if (!mRoot.empty())
+            std::filesystem::remove_all(mRoot, error);
+    }
+
+private:
+    std::string mRoot;
+};
+[[maybe_unused]] ::testing::Environment* const kTemporaryUserFolders =
+    ::testing::AddGlobalTestEnvironment(new TemporaryUserFolders);
 
 const TUID kComponentCid = {'n', 'r', 'l', 'V', 'V', 'A', 'S', 'I', 'T', 'k', 'r', 'n', 'P', 'r', 'o', 'c'};
 
@@ -377,6 +408,83 @@ TEST_F(BundleTest, ManyInstancesInARowAndSideBySide)
     {
         EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
         Release(instance);
+    }
+    factory->release();
+}
+
+// What the plug-in writes to standard error (its log, under the bundle's
+// log configuration), while the object lives.
+class PluginLogCapture
+{
+public:
+    PluginLogCapture() : mOld(std::cerr.rdbuf(mBuffer.rdbuf())) {}
+    ~PluginLogCapture() { std::cerr.rdbuf(mOld); }
+    PluginLogCapture(const PluginLogCapture&) = delete;
+    PluginLogCapture& operator=(const PluginLogCapture&) = delete;
+
+    std::string Text() const { return mBuffer.str(); }
+    // The log lines of a warning or a worse level.
+    std::vector<std::string> Complaints() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(mBuffer.str());
+        for (std::string line; std::getline(in, line);)
+            for (const char* level : {"| warning |", "| error   |", "| except  |", "| assert  |"})
+                if (line.find(level) != std::string::npos)
+                    lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::ostringstream mBuffer;
+    std::streambuf* mOld;
+};
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+TEST_F(BundleTest, TeardownIsSilent)
+{
+    IPluginFactory* factory = sModule->mGetFactory();
+    HostApplication host("Test Host");
+    // A host that terminates the component and then the controller (one
+    // object here), a host that terminates once, and two instances side by
+    // side taken down in the other order.
+    struct Case
+    {
+        const char* name;
+        int terminations;
+    };
+    for (const Case c : {Case{"terminated twice", 2}, Case{"terminated once", 1}})
+    {
+        SCOPED_TRACE(c.name);
+        Instance instance = Create(factory);
+        ASSERT_NE(instance.mComponent, nullptr);
+        EXPECT_GT(RunLifecycle(instance, host), 0.001f);
+        PluginLogCapture log;
+        for (int i = 1; i < c.terminations; ++i)
+            EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
+        Release(instance);
+        EXPECT_TRUE(log.Complaints().empty()) << Joined(log.Complaints());
+        EXPECT_EQ(log.Text().find("Param not found"), std::string::npos) << log.Text();
+    }
+    Instance first = Create(factory);
+    Instance second = Create(factory);
+    ASSERT_EQ(first.mComponent->initialize(&host), kResultOk);
+    ASSERT_EQ(second.mComponent->initialize(&host), kResultOk);
+    {
+        PluginLogCapture log;
+        EXPECT_EQ(first.mComponent->terminate(), kResultOk);
+        EXPECT_EQ(second.mComponent->terminate(), kResultOk);
+        EXPECT_EQ(second.mComponent->terminate(), kResultOk);
+        Release(second);
+        Release(first);
+        EXPECT_TRUE(log.Complaints().empty()) << Joined(log.Complaints());
     }
     factory->release();
 }

@@ -2,6 +2,7 @@
 
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
+#include "basictools/tests/LogTestSupport.h"
 
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "wrapperlib/src/VST2/Vst2Records.h"
@@ -363,6 +364,10 @@ TEST_F(ComponentStateTest, DumpsNumberedByCallWhileTheStateChannelDebugs)
     std::ofstream(folder / "log.conf") << "LogInRelease 1\nstate debug\n";
     Resources* resources = CSingleton<Resources>::GetInstance();
     const std::string previous = resources->GetResourcesFolder();
+    // A user data folder of the test's own (read when the object is made).
+    logtest::EnvGuard data("XDG_DATA_HOME", (folder / "data").string());
+    CSingleton<Resources>::DestroyInstance();
+    resources = CSingleton<Resources>::GetInstance();
     resources->SetResourcesFolder(folder.string());
     CLog* log = CSingleton<CLog>::GetInstance();
     log->InitLog((folder / "log.conf").string(), (folder / "out.log").string());
@@ -373,12 +378,16 @@ TEST_F(ComponentStateTest, DumpsNumberedByCallWhileTheStateChannelDebugs)
     ASSERT_TRUE(WaitApplied());
 
     log->InitLog("", "");
+    // The dumps go to the user's folder: the resources are only read.
+    const std::filesystem::path dumps = BaseController::GetUserFolder();
     resources->SetResourcesFolder(previous);
-    EXPECT_TRUE(std::filesystem::exists(folder / "debug_getStateController.bin"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "debug_setStateControllerIBStream1.bin"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "debug_setStateController1.bin"));
-    EXPECT_EQ(std::filesystem::file_size(folder / "debug_setStateControllerIBStream2.bin"), state.size());
-    EXPECT_TRUE(std::filesystem::exists(folder / "debug_setStateController2.bin"));
+    EXPECT_EQ(dumps, folder / "data" / "Veloran" / "Corvane DORER" / "");
+    EXPECT_TRUE(std::filesystem::exists(dumps / "debug_getStateController.bin"));
+    EXPECT_TRUE(std::filesystem::exists(dumps / "debug_setStateControllerIBStream1.bin"));
+    EXPECT_FALSE(std::filesystem::exists(dumps / "debug_setStateController1.bin"));
+    EXPECT_EQ(std::filesystem::file_size(dumps / "debug_setStateControllerIBStream2.bin"), state.size());
+    EXPECT_TRUE(std::filesystem::exists(dumps / "debug_setStateController2.bin"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "debug_getStateController.bin"));
     std::filesystem::remove_all(folder);
 }
 
