@@ -94,6 +94,23 @@ public:
     }
 };
 
+// Takes a picture of another component before each OpenGL pass, as the blur
+// views do with the toolkit's snapshot and the OpenGL content in it.
+class Mirror : public SmartComponent
+{
+public:
+    explicit Mirror(SmartComponent& source) : SmartComponent("mirror"), mSource(source) {}
+    void PrepareOpenGLFrame() override
+    {
+        SmartComponent::PrepareOpenGLFrame();
+        mPicture = mSource.CreateBufferedImage().convertedToFormat(juce::Image::ARGB);
+        ++mPictures;
+    }
+    SmartComponent& mSource;
+    juce::Image mPicture;
+    int mPictures = 0;
+};
+
 // A window that shows an editor root, with the holder of its OpenGL context.
 struct GLWindow
 {
@@ -212,6 +229,25 @@ TEST(OpenGLWindow, ComponentsDrawnWithOpenGLAtTheirPlaces)
     EXPECT_TRUE(band->IsDrawnWithOpenGL());
     EXPECT_TRUE(band->GetOpenGLImage().isValid());
     EXPECT_TRUE(MatchesGolden(window.Read(), "opengl_band"));
+}
+
+TEST(OpenGLWindow, PicturesTakenBeforeAPassHoldTheOpenGLContent)
+{
+    GLWindow window(200, 110);
+    BandComponent* band = window.Add(std::make_unique<BandComponent>(), {10, 10, 100, 90});
+    Mirror* mirror = window.Add(std::make_unique<Mirror>(*band), {120, 10, 10, 10});
+    ASSERT_TRUE(window.Start());
+    window.Frames(3);
+    ASSERT_GT(mirror->mPictures, 1);
+    ASSERT_TRUE(mirror->mPicture.isValid());
+    // On the render thread, the band's picture is its OpenGL image; on the
+    // message thread, its software form.
+    const juce::Image onMessageThread = band->CreateBufferedImage().convertedToFormat(juce::Image::ARGB);
+    const juce::Colour gl = mirror->mPicture.getPixelAt(50, 22);
+    EXPECT_GT(gl.getAlpha(), 200);
+    EXPECT_GT(gl.getBlue(), 200) << "the band's outer colour";
+    EXPECT_EQ(mirror->mPicture.getPixelAt(50, 50).getAlpha(), 0) << "nothing inside the band";
+    EXPECT_GT(onMessageThread.getPixelAt(50, 22).getAlpha(), 200);
 }
 
 TEST(OpenGLWindow, TheContentShadersBuildOnceAndSwitchingToTheCurrentOneCostsNothing)
