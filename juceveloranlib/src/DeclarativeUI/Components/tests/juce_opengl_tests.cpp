@@ -111,6 +111,59 @@ public:
     int mPictures = 0;
 };
 
+// A disc rendered into a frame buffer of its own and drawn back as a
+// texture over the whole component, with a shading frame along the edges and
+// a glow along a square inside: the frame-buffer pass, the texture quad and
+// the immediate-mode bands in the component's image.
+class PassComponent : public SmartComponent
+{
+public:
+    PassComponent() : SmartComponent("pass") { SetOpenGLRendered(true); }
+    void RenderOpenGL() override
+    {
+        const auto w = static_cast<float>(getWidth());
+        const auto h = static_cast<float>(getHeight());
+        if (!mBuffer.isValid() && !mBuffer.initialise(*juce::OpenGLContext::getCurrentContext(), 32, 32))
+        {
+            ReportOpenGLFailure("no frame buffer for the pass");
+            return;
+        }
+        const unsigned int texture =
+            UI::RenderToFrameBuffer(&mBuffer, juce::Colour(0xFFC03030u),
+                                    [] {
+                                        UI::DrawFilledEllipse({16.0f, 16.0f}, 10.0f, 10.0f, juce::Colour(0xFF30C040u));
+                                    },
+                                    {});
+        mTextureIsTheBuffers = texture == mBuffer.getTextureID();
+        // The pass set viewport and scissor to the frame buffer.
+        mViewContext->ReapplyViewport();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        UI::DrawTextureQuad(texture, false, false, w, h);
+        glLoadIdentity();
+        glOrtho(0.0, w, 0.0, h, -1.0, 1.0);
+        UI::DrawInnerShadowFrame(w, h, 12.0f, 12.0f);
+        glLoadIdentity();
+        glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
+        UI::DrawPolylineEdgeGlow(
+            {{20.0f, 20.0f}, {w - 20.0f, 20.0f}, {w - 20.0f, h - 20.0f}, {20.0f, h - 20.0f}, {20.0f, 20.0f}},
+            juce::Colours::white, juce::Colours::white.withAlpha(0.0f));
+        mFrames.fetch_add(1);
+    }
+    void OnOpenGLContextClosing() override
+    {
+        mBuffer.release();
+        SmartComponent::OnOpenGLContextClosing();
+    }
+
+    juce::OpenGLFrameBuffer mBuffer;
+    std::atomic<bool> mTextureIsTheBuffers{false};
+    std::atomic<int> mFrames{0};
+};
+
 // A window that shows an editor root, with the holder of its OpenGL context.
 struct GLWindow
 {
@@ -248,6 +301,30 @@ TEST(OpenGLWindow, PicturesTakenBeforeAPassHoldTheOpenGLContent)
     EXPECT_GT(gl.getBlue(), 200) << "the band's outer colour";
     EXPECT_EQ(mirror->mPicture.getPixelAt(50, 50).getAlpha(), 0) << "nothing inside the band";
     EXPECT_GT(onMessageThread.getPixelAt(50, 22).getAlpha(), 200);
+}
+
+TEST(OpenGLWindow, FrameBufferPassTextureQuadShadowFrameAndEdgeGlow)
+{
+    GLWindow window(100, 100);
+    PassComponent* pass = window.Add(std::make_unique<PassComponent>(), {10, 10, 80, 80});
+    ASSERT_TRUE(window.Start());
+    window.Frames(3);
+    ASSERT_GT(pass->mFrames.load(), 0);
+    ASSERT_TRUE(pass->IsDrawnWithOpenGL());
+    EXPECT_TRUE(pass->mTextureIsTheBuffers.load()) << "the pass gives the frame buffer's texture";
+    const juce::Image shown = window.Read();
+    const auto at = [&](int x, int y) { return shown.getPixelAt(10 + x, 10 + y); };
+    // The texture stretched 32 -> 80: the disc in the middle, the cleared colour around it.
+    EXPECT_GT(at(40, 40).getGreen(), 150);
+    EXPECT_LT(at(40, 40).getRed(), 100);
+    EXPECT_GT(at(14, 14).getRed(), 150);
+    EXPECT_LT(at(14, 14).getGreen(), 100);
+    // The shading frame darkens the edges, most at the border.
+    EXPECT_LT(at(2, 40).getRed() + 40, at(14, 14).getRed());
+    EXPECT_LT(at(40, 77).getRed() + 40, at(14, 14).getRed());
+    // The glow lies outside the square: lighter than the disc above its top edge.
+    EXPECT_GT(at(40, 19).getRed(), at(40, 40).getRed() + 40);
+    EXPECT_EQ(at(40, 24).getRed(), at(40, 40).getRed()) << "nothing inside the square";
 }
 
 TEST(OpenGLWindow, TheContentShadersBuildOnceAndSwitchingToTheCurrentOneCostsNothing)
