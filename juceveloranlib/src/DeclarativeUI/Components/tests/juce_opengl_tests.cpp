@@ -274,14 +274,18 @@ TEST(OpenGLWindow, ComponentsDrawnWithOpenGLAtTheirPlaces)
     // A software component over the band: the images are composited in the components' order.
     auto label = std::make_unique<SmartComponent>("label");
     label->mBackgroundColour = juce::Colour(0xC0101010u);
-    window.Add(std::move(label), {40, 80, 40, 14})->ResizeDrawables();
+    window.Add(std::move(label), {40, 36, 40, 14})->ResizeDrawables();
     EXPECT_TRUE(window.mView.mUsesOpenGL);
     ASSERT_TRUE(window.Start());
     window.Frames(3);
     EXPECT_GT(band->mFrames.load(), 0);
     EXPECT_TRUE(band->IsDrawnWithOpenGL());
     EXPECT_TRUE(band->GetOpenGLImage().isValid());
-    EXPECT_TRUE(MatchesGolden(window.Read(), "opengl_band"));
+    const juce::Image shown = window.Read();
+    EXPECT_TRUE(MatchesGolden(shown, "opengl_band"));
+    // Where the label lies over the band it darkens the band's colour.
+    EXPECT_LT(shown.getPixelAt(60, 38).getBlue(), 120);
+    EXPECT_GT(shown.getPixelAt(60, 30).getBlue(), 200);
 }
 
 TEST(OpenGLWindow, PicturesTakenBeforeAPassHoldTheOpenGLContent)
