@@ -331,6 +331,35 @@ TEST(OpenGLWindow, FrameBufferPassTextureQuadShadowFrameAndEdgeGlow)
     EXPECT_EQ(at(40, 24).getRed(), at(40, 40).getRed()) << "nothing inside the square";
 }
 
+TEST(OpenGLWindow, RotatedComponentsAndTheOverlayOverOpenGLContent)
+{
+    GLWindow window(120, 110);
+    BandComponent* band = window.Add(std::make_unique<BandComponent>(), {10, 10, 90, 90});
+    band->SetRotation(90.0f);
+    ASSERT_TRUE(window.Start());
+    window.Frames(3);
+    // The band's image turns with the component: its top now lies on the right.
+    const auto blueAt = [](const juce::Image& image, int x, int y) {
+        return image.getPixelAt(10 + x, 10 + y).getBlue();
+    };
+    juce::Image shown = window.Read();
+    EXPECT_GT(blueAt(shown, 67, 45), 180) << "the top of the band, turned to the right";
+    EXPECT_EQ(blueAt(shown, 16, 40), kGround.getBlue()) << "where the left end was";
+
+    band->SetRotation(0.0f);
+    window.Frames(2);
+    shown = window.Read();
+    const int plain = blueAt(shown, 16, 40);
+    EXPECT_GT(plain, 180);
+
+    // The overlay of a component covers the OpenGL content of its children.
+    window.mRoot->mOpenGLOverlayColour = juce::Colour(0x80000000u);
+    window.Frames(2);
+    shown = window.Read();
+    EXPECT_LT(blueAt(shown, 16, 40), plain * 6 / 10);
+    EXPECT_LT(shown.getPixelAt(2, 2).getBlue(), kGround.getBlue()) << "over the whole component";
+}
+
 TEST(OpenGLWindow, TheContentShadersBuildOnceAndSwitchingToTheCurrentOneCostsNothing)
 {
     GLWindow window(40, 40);
