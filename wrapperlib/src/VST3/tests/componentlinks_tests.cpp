@@ -30,6 +30,7 @@ namespace
 {
 namespace fs = std::filesystem;
 using JuceVeloranLib::SoundStoreController;
+using JuceVeloranLib::StoreFolders;
 
 class NoHostContext final : public Steinberg::FUnknown
 {
@@ -59,8 +60,37 @@ public:
         content = {pack};
         return true;
     }
+    // The companion takes every download request.
+    bool SendStoreDownload(const Zentra::DownloadArgs& args) override
+    {
+        mDownloads.push_back(args);
+        return true;
+    }
     void WaitForContent() { WaitForStoreTask(); }
+    std::vector<Zentra::DownloadArgs> mDownloads;
 };
+
+// Waits until the start-up request's packs are in the store's tables.
+bool WaitForStorePack(SoundStoreController& store, const std::string& name)
+{
+    bool known = false;
+    for (int i = 0; i < 2000 && !known; ++i)
+    {
+        Testing::LetTheMessageThreadRun();
+        PluginMessageLoop::GetInstance().RunLocked([&] { known = store.GetPackProductId(name) != 0; });
+    }
+    return known;
+}
+
+// What the companion writes for the "presets" component: one preset of the
+// pack (a copy of a demo preset) and the pack's descriptor.
+void WritePackPresets(const fs::path& download, const std::string& pack)
+{
+    const fs::path preset = download / "Presets" / "Corvane DORER" / "Factory" / pack / (pack + " One");
+    fs::create_directories(preset.parent_path());
+    fs::copy_file(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER" / "Factory" / "Factory" / "Warm Section", preset);
+    std::ofstream(download / "Presets" / (pack + ".json")) << R"({"version":"1.0"})";
+}
 
 class ComponentLinks : public ::testing::Test
 {
@@ -131,25 +161,48 @@ TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
 
     // The start-up request runs on the store task and posts the load.
     component->WaitForContent();
-    std::vector<JuceVeloranLib::PresetPack> packs;
-    for (int i = 0; i < 2000 && packs.empty(); ++i)
-    {
-        Testing::LetTheMessageThreadRun();
-        PluginMessageLoop::GetInstance().RunLocked([&] { packs = store->GetPacks(); });
-    }
-    ASSERT_EQ(packs.size(), 1u);
-    EXPECT_EQ(packs[0].mPrice, "$5");
-
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        component->OnPacksAvailable(true, {12});
-        component->OnDownloadProgress(12, 0.5f);
+        EXPECT_EQ(store->GetPackInfo("Night Pads").mPrice, "$5");
+        store->SetStoreOpened(true);
+        store->GetAllPacks().SetSelection({"Night Pads"}, true);
     });
-    EXPECT_TRUE(store->IsInCart(12));
-    EXPECT_FLOAT_EQ(store->GetDownloadProgress(12), 0.5f);
-    // The link's download notification becomes the store's download end.
+    // The pack's presets are asked for through the component.
+    ASSERT_EQ(component->mDownloads.size(), 1u);
+    EXPECT_EQ(component->mDownloads[0].mId, 12);
+    EXPECT_EQ(component->mDownloads[0].mAuxText, "presets");
+    const fs::path download = component->mDownloads[0].mDestinationFolder;
+    EXPECT_EQ(download.filename(), "Night Pads");
+    EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreDownloading);
+
+    // The link's notices become the store's progress and download end; the
+    // samples follow the presets.
+    WritePackPresets(download, "Night Pads");
     Zentra::IZentraLinkListener& link = *component;
-    PluginMessageLoop::GetInstance().RunLocked([&] { link.OnDownloadFinished(12, true, "pads"); });
-    EXPECT_TRUE(store->IsPackDownloaded(12));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        link.OnDownloadProgress(12, 1.0f);
+        link.OnDownloadFinished(12, true, "presets");
+    });
+    ASSERT_EQ(component->mDownloads.size(), 2u);
+    EXPECT_EQ(component->mDownloads[1].mAuxText, "samples");
+    fs::create_directories(download / "Samples" / "Corvane DORER" / "Night Pads");
+    std::ofstream(download / "Samples" / "Corvane DORER" / "Night Pads" / "air.wav") << "RIFF";
+    PluginMessageLoop::GetInstance().RunLocked([&] { link.OnDownloadFinished(12, true, "samples"); });
+    EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreContentReady);
+    EXPECT_EQ(store->GetPackStatus(12), JuceVeloranLib::kPackStatusInstall);
+
+    // Installed into the user's folders, the descriptor last.
+    PluginMessageLoop::GetInstance().RunLocked([&] { store->OnCurrentPackAction(); });
+    EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreInstalled);
+    const StoreFolders& folders = store->GetFolders();
+    EXPECT_TRUE(fs::exists(fs::path(folders.mPresets) / "Night Pads.json"));
+    EXPECT_TRUE(fs::exists(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads" / "Night Pads One"));
+    EXPECT_TRUE(fs::exists(fs::path(folders.mSamples) / "Corvane DORER" / "Night Pads" / "air.wav"));
+    EXPECT_FALSE(fs::exists(download / "Presets"));
+
+    std::error_code ignored;
+    fs::remove(fs::path(folders.mPresets) / "Night Pads.json", ignored);
+    fs::remove_all(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads", ignored);
 }
 
 TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
@@ -158,15 +211,15 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
     auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
     ASSERT_NE(store, nullptr);
     component->WaitForContent();
-    bool known = false;
-    for (int i = 0; i < 2000 && !known; ++i)
-    {
-        Testing::LetTheMessageThreadRun();
-        PluginMessageLoop::GetInstance().RunLocked([&] { known = store->FindPack(12) != nullptr; });
-    }
-    ASSERT_TRUE(known);
-    const fs::path root = Testing::ProductContent::Root() / "store";
-    const fs::path pack = root / "samples" / "Night Pads" / "Samples" / "Corvane DORER";
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    std::string downloadFolder;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        store->SetStoreOpened(true);
+        store->GetAllPacks().SetSelection({"Night Pads"}, true);
+        downloadFolder = store->GetCurrentPackDownloadFolder();
+    });
+    ASSERT_FALSE(downloadFolder.empty());
+    const fs::path pack = fs::path(downloadFolder) / "Samples" / "Corvane DORER";
     const fs::path sample = pack / "Breath" / "Night Air.wav";
     fs::create_directories(sample.parent_path());
     std::ofstream(sample, std::ios::binary) << "RIFF";
@@ -181,13 +234,11 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
     PluginMessageLoop::GetInstance().RunLocked([&] {
         auto* samples = dynamic_cast<SamplesManager*>(component->GetSlotRecord(0)->mSamplesManager.get());
         ASSERT_NE(samples, nullptr);
-        store->SetFolders((root / "packs").string(), (root / "samples").string());
-        store->ShowPack(12);
         component->UpdateStorePackSamplesFolders();
         EXPECT_EQ(samples->GetExtraSamplesFolder(), pack.generic_string());
 
         // A record of the pack's preset, relative to the samples folder: the
-        // engine reads the pack's file.
+        // engine reads the downloaded pack's file.
         JuceVeloranLib::ISamplesManager::AudioSample record("Breath/Night Air.wav");
         record.mIndexer = 0;
         record.mFolderNode = 0;
@@ -195,21 +246,19 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
         component->performEdit(kChangeSourceHost, id("Breath Sample"), ParamValue(bytes.data(), bytes.size()));
         EXPECT_EQ(enginePath(), sample.generic_string());
 
-        // The pack shown no more: the file is not found.
-        store->ShowPack(0);
+        // No current pack any more: the file is not found.
+        store->GetAllPacks().ClearSelection(true);
         component->UpdateStorePackSamplesFolders();
         EXPECT_TRUE(samples->GetExtraSamplesFolder().empty());
         EXPECT_EQ(enginePath(), "");
 
-        // A samples manager read while a pack is shown looks in its folder
-        // below the store's local folder.
-        store->ShowPack(12);
+        // A samples manager read while a pack is current looks in its download.
+        store->GetAllPacks().SetSelection({"Night Pads"}, true);
         SlotRecord* spare = component->GetSlotRecord(0, IProcessController::kAlternateTable);
         component->ReadActionsFile({spare, 0, true}, "Corvane DORER");
         auto* fresh = dynamic_cast<SamplesManager*>(spare->mSamplesManager.get());
         ASSERT_NE(fresh, nullptr);
-        EXPECT_EQ(fresh->GetExtraSamplesFolder(),
-                  (root / "packs" / "Night Pads" / "Samples" / "Corvane DORER").generic_string());
+        EXPECT_EQ(fresh->GetExtraSamplesFolder(), pack.generic_string());
         spare->ClearActions();
         spare->mPolyLimiter.reset();
         spare->mEngineCache.reset();
