@@ -4,7 +4,11 @@
 // phrase and restored into a fresh instance renders the phrase again sample
 // for sample.
 //
-//   veloran_host [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params]
+//   veloran_host [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params] [--notes-only]
+//
+// With --notes-only the phrase is the notes alone, at velocities that MIDI
+// can carry (n/127), without the parameter edits and automation: what any
+// host that sends only MIDI can play, for comparing renders across hosts.
 //
 // Exit status: 0 when both round trips render identically, 1 when a render
 // differs, 2 when the plug-in cannot be loaded or driven.
@@ -57,6 +61,7 @@ struct Options
     std::string out;
     std::string vst2Out;
     bool listParams = false;
+    bool notesOnly = false;
 };
 
 // --- the phrase: notes in samples, one automated parameter ramp
@@ -73,6 +78,7 @@ struct Phrase
 {
     std::vector<Note> notes;
     int blocks = 0;
+    bool notesOnly = false;
     double rampFrom = 0.2;
     double rampTo = 0.9;
 
@@ -84,9 +90,16 @@ struct Phrase
     }
 };
 
-Phrase MakePhrase()
+// A velocity as a MIDI note-on carries it: n/127 for the nearest n.
+float MidiVelocity(float velocity)
+{
+    return static_cast<float>(std::clamp(static_cast<int>(velocity * 127.0f + 0.5f), 1, 127)) * (1.0f / 127.0f);
+}
+
+Phrase MakePhrase(bool notesOnly)
 {
     Phrase phrase;
+    phrase.notesOnly = notesOnly;
     const auto ms = [](double milliseconds) { return static_cast<int64>(milliseconds * kSampleRate / 1000.0); };
     // A rising arpeggio, then a held chord; the last note-off leaves room for
     // the release.
@@ -96,6 +109,9 @@ Phrase MakePhrase()
     for (int pitch : {55, 60, 64, 67})
         phrase.notes.push_back({pitch, 0.7f, ms(1550), ms(700)});
     phrase.blocks = static_cast<int>((ms(1550 + 700 + 500) + kBlockSize - 1) / kBlockSize);
+    if (notesOnly)
+        for (Note& note : phrase.notes)
+            note.velocity = MidiVelocity(note.velocity);
     return phrase;
 }
 
@@ -327,8 +343,11 @@ Render RenderVst3(Vst3Instance& instance, const Phrase& phrase, ParamID automate
             events.AddNote(e.on, e.pitch, e.velocity, e.offset);
         Veloran::WrapperLib::HostParameterChanges changes;
         const int64 start = static_cast<int64>(block) * kBlockSize;
-        changes.Add(automated, {{0, phrase.ValueAt(start)}, {kBlockSize / 2, phrase.ValueAt(start + kBlockSize / 2)}});
-        if (block == 0)
+        if (!phrase.notesOnly)
+            changes.Add(automated,
+                        {{0, phrase.ValueAt(start)}, {kBlockSize / 2, phrase.ValueAt(start + kBlockSize / 2)}});
+        // The notes alone carry no edits, whatever the host gathered for the first block.
+        if (block == 0 && !phrase.notesOnly)
             for (const auto& [id, value] : firstBlockChanges)
                 changes.Add(id, {{0, value}});
         ProcessData data{};
@@ -401,7 +420,7 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
     HostRunLoop runLoop;
     HostApplication host("Veloran Host", &runLoop);
     RecordingComponentHandler handler;
-    const Phrase phrase = MakePhrase();
+    const Phrase phrase = MakePhrase(options.notesOnly);
     int status = 0;
 
     Vst3Instance first;
@@ -442,6 +461,8 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
     std::vector<std::pair<ParamID, double>> setupChanges;
     for (const SetupEdit& edit : kSetupEdits)
     {
+        if (options.notesOnly)
+            break;
         const std::optional<ParamEntry> entry = FindWritable(parameters, edit.name);
         if (!entry || entry->id == automated->id ||
             std::any_of(setupChanges.begin(), setupChanges.end(), [&](const auto& c) { return c.first == entry->id; }))
@@ -723,7 +744,8 @@ Render RenderVst2(Vst2::AEffect* effect, const Phrase& phrase, Vst2::VstInt32 au
         gVst2Host.time.samplePos = static_cast<double>(start);
         gVst2Host.time.ppqPos = static_cast<double>(start) / kSampleRate * 2.0;
         // VST 2 automation: the host sets the value before the block.
-        effect->setParameter(effect, automated, static_cast<float>(phrase.ValueAt(start)));
+        if (!phrase.notesOnly)
+            effect->setParameter(effect, automated, static_cast<float>(phrase.ValueAt(start)));
 
         std::vector<Vst2::VstMidiEvent> midi;
         for (const NoteEvent& e : EventsOfBlock(phrase, block))
@@ -762,7 +784,7 @@ int RunVst2(Veloran::HostKit::PluginModule& module, const Options& options)
         std::fprintf(stderr, "the module has no VST 2 entry\n");
         return 2;
     }
-    const Phrase phrase = MakePhrase();
+    const Phrase phrase = MakePhrase(options.notesOnly);
     Vst2::AEffect* first = OpenVst2(main);
     if (first == nullptr)
     {
@@ -804,6 +826,8 @@ int RunVst2(Veloran::HostKit::PluginModule& module, const Options& options)
     std::vector<Vst2::VstInt32> edited;
     for (const SetupEdit& edit : kSetupEdits)
     {
+        if (options.notesOnly)
+            break;
         const Vst2::VstInt32 index = indexOf(edit.name);
         if (index < 0 || index == automated || std::find(edited.begin(), edited.end(), index) != edited.end())
             continue;
@@ -900,6 +924,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.listParams = true;
             continue;
         }
+        if (arg == "--notes-only")
+        {
+            options.notesOnly = true;
+            continue;
+        }
         return false;
     }
     return true;
@@ -911,8 +940,9 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: %s [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr, "usage: %s [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params] [--notes-only]\n",
+            argv[0]);
         return 2;
     }
     const std::string library = Veloran::HostKit::ModuleFileOfBundle(options.bundle);

@@ -406,6 +406,11 @@ bool PresetDatabasePopulator::processPresetsFiles(const std::string& folder, Kno
     const std::string folderName = folderPath.filename().string();
     const std::string wantedPack = UpperCased(packName);
     IUserFilesController* userFiles = mHost != nullptr ? mHost->GetUserFilesController() : nullptr;
+    // The playlist files read here are written back at the end: no edit may
+    // come in between.
+    std::unique_lock<std::recursive_mutex> filesLock;
+    if (userFiles != nullptr)
+        filesLock = userFiles->LockFiles();
     PresetScanBatch batch;
     PublishProgress(0.0f);
 

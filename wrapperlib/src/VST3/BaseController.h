@@ -68,6 +68,7 @@ namespace Veloran::JuceVeloranLib
 struct FileToExport;
 struct FileToImport;
 class PresetBrowserController;
+class PlaylistController;
 class IBrowserPresetManager;
 class SoundStoreController;
 struct PresetPackInfo;
@@ -1177,6 +1178,27 @@ private:
         ~ActionsRelease() { mComponent.ReleaseAllActions(); }
     } mActionsRelease{*this};
 
+    // Playlists (BaseControllerPlaylists.cpp).
+public:
+    // The playlist controller of the preset browser; null without a browser.
+    JuceVeloranLib::PlaylistController* GetPlaylistController() const;
+
+protected:
+    // Gives the browser its playlist controller, before its population starts.
+    void AttachPlaylistController(JuceVeloranLib::PresetBrowserController& browser);
+    // Reopens the saved playlist and its current row; both keys are consumed.
+    // True when a playlist was reopened.
+    bool RestorePlaylistState(JuceVeloranLib::PresetData& data);
+    void AddPlaylistStateKeys(JuceVeloranLib::PresetData& preset);
+
+private:
+    class PlaylistHost;
+    class MidiPlaylists;
+    // Shared with the playlist controller, which may outlive the component's
+    // other members while the preset manager goes.
+    std::shared_ptr<PlaylistHost> mPlaylistHost;
+    std::shared_ptr<MidiPlaylists> mMidiPlaylists;
+
     // MIDI controllers from the host (BaseControllerMidiControllers.cpp).
 public:
     // IMidiMapping: (bus, channel, controller) -> the helper parameter, an
@@ -1218,8 +1240,9 @@ public:
     bool SelectPresetByProgramChange(ParamId id, float value, std::uint32_t channelFilter);
     // Item index of the "MIDI Channel" filter: 0 every channel, k channel k - 1.
     std::uint32_t GetMidiChannelFilterIndex();
-    // Playlists that bank select and program change browse; none in the base.
-    virtual IMidiPlaylistSelection* GetMidiPlaylistSelection() { return nullptr; }
+    // Playlists that bank select and program change browse: the browser's
+    // playlist controller (BaseControllerPlaylists.cpp); null without one.
+    virtual IMidiPlaylistSelection* GetMidiPlaylistSelection();
     const MidiRPN& GetMidiRPNState() const { return mMidiRPN; }
     // The selection's part for macro mapping while map-assign mode is on (a
     // parameter selected becomes the current target's destination or goes to

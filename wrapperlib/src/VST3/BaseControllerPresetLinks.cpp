@@ -49,21 +49,13 @@ bool BaseController::SetStateThroughPresetManager(PresetData& data, bool honourM
             VLOG("state", 4, kNoBrowser);
         JuceVeloranLib::PresetBrowserController* controller = GetPresetBrowserController();
 
-        bool carried = false;
-        if (const auto playlist = data.mStringValues.find(kKeyPlaylist); playlist != data.mStringValues.end())
-        {
-            // No playlist controller in this product: no playlist of that
-            // name exists, so nothing opens and nothing counts as carried.
-            VLOG("state", 2, "No playlist named ", playlist->second, " to reopen");
-            data.mStringValues.erase(kKeyPlaylistUuid);
-            data.mStringValues.erase(kKeyPlaylist);
-        }
+        bool carried = RestorePlaylistState(data);
         if (const auto stage = data.mStringValues.find(kKeyStageView); stage != data.mStringValues.end())
         {
             if (controller != nullptr)
                 controller->SetStageView(stage->second == "1");
             data.mStringValues.erase(stage);
-            carried = controller != nullptr;
+            carried = carried || controller != nullptr;
         }
         mRestoredBrowserInfo = carried;
 
@@ -106,7 +98,7 @@ void BaseController::AddPresetStateKeys(PresetData& preset)
         VLOG("state", 4, kNoBrowser);
         return;
     }
-    // No playlist can be open in this product: no playlist keys.
+    AddPlaylistStateKeys(preset);
     if (JuceVeloranLib::PresetBrowserController* controller = GetPresetBrowserController();
         controller != nullptr && controller->IsStageView())
         preset.mStringValues[kKeyStageView] = "1";

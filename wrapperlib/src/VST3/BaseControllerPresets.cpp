@@ -197,6 +197,7 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
                                                                             instrumentNames);
     JuceVeloranLib::PresetBrowserController* started = browser.get();
     started->mDatabaseExisted = databaseExisted;
+    AttachPlaylistController(*started);
     mPresetManager->SetPresetBrowserController(std::move(browser));
     started->Init(UsesAsyncBrowserPopulation());
 }
