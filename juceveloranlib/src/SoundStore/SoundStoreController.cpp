@@ -241,7 +241,15 @@ void SoundStoreController::MakeTemporaryFolder()
     std::error_code error;
     fs::create_directories(mTemporaryFolder, error);
     if (error)
+    {
         VLOG(kInitChannel, kLogError, "SoundStoreController: failed to create temporary directory: ", error.message());
+        return;
+    }
+    // The database names preset files by their canonical paths; the store
+    // finds the rows of its downloads by this folder's.
+    const fs::path canonical = fs::canonical(mTemporaryFolder, error);
+    if (!error)
+        mTemporaryFolder = canonical.generic_string();
 }
 
 void SoundStoreController::EnsureTemporaryFolder()
@@ -423,7 +431,16 @@ void SoundStoreController::PurchasablePackSelected(PurchasablePacksController& l
     }
     const std::string candidate = *list.GetSelectedSet().begin();
     if (candidate == mCurrentPackName)
+    {
+        // The same pack through another list: its page starts again, its state stays.
+        RefreshStorePresetList();
+        if (mSoundStore != nullptr)
+        {
+            mSoundStore->ResetPackPage();
+            mSoundStore->SelectFirstPreset();
+        }
         return;
+    }
     mCurrentPackName = candidate;
     SendStoreEvent("Selected", candidate);
     InitCurrentPresetPackInfo();

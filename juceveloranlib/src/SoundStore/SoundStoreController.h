@@ -207,6 +207,9 @@ private:
     std::int32_t mStoreState = kStoreNoPack;
     bool mInstallWhenReady = false;
     std::int32_t mDownloadAttemptsLeft = 0;
+    // The pack whose refused request the retry timer asks for again.
+    std::int32_t mRetryProductId = 0;
+    bool mRetryForCurrentPack = false;
     std::map<std::int32_t, std::int32_t> mDownloadsInProgress;
     std::deque<std::int32_t> mInstallQueue;
     std::map<std::int32_t, std::int32_t> mPackStatuses;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib
@@ -412,7 +413,10 @@ void SoundStoreController::AddPackPresetsToDB(std::int32_t productId, bool skipL
     if (!IsValidStorePackName(packName))
         return;
     const bool installed = IsPackInstalled(packName);
-    const std::string root = installed ? mFolders.mPresets : GetPackDownloadFolder(packName) + "/" + kPackPresetsFolder;
+    const std::string download = GetPackDownloadFolder(packName);
+    if (!installed && download.empty())
+        return;
+    const std::string root = installed ? mFolders.mPresets : download + "/" + kPackPresetsFolder;
     {
         CTiming processing("[SoundStore] Processing Files " + std::to_string(productId), 2, true);
         try
@@ -484,9 +488,22 @@ void SoundStoreController::DownloadPack(std::int32_t productId, const std::strin
             UpdatePackStatus(productId);
         }
         else
+        {
+            // One retry waits at a time: a pack it no longer waits for is let go.
+            if (mRetryProductId != 0 && mRetryProductId != productId)
+            {
+                SetPackDownloading(mRetryProductId, false);
+                UpdatePackStatus(mRetryProductId);
+            }
+            mRetryProductId = productId;
+            mRetryForCurrentPack = productId == mCurrentPackInfo.mProductId;
             StartStoreTimer(kDownloadRetryTimer, 500);
+        }
         return;
     }
+    // Taken: a retry still waiting for this pack has nothing left to do.
+    if (mRetryProductId == productId)
+        mRetryProductId = 0;
     if (productId == mCurrentPackInfo.mProductId)
         SetStoreState(kStoreDownloading);
 }
@@ -494,8 +511,22 @@ void SoundStoreController::DownloadPack(std::int32_t productId, const std::strin
 void SoundStoreController::RetryDownload()
 {
     StopStoreTimer(kDownloadRetryTimer);
-    if (mStoreState == kStorePackSelected)
-        DownloadPack(mCurrentPackInfo.mProductId, mCurrentPackName, mDownloadAttemptsLeft);
+    const std::int32_t productId = std::exchange(mRetryProductId, 0);
+    const bool current = productId != 0 && productId == mCurrentPackInfo.mProductId;
+    // The current pack is asked for again while it still waits for its
+    // content; a pack asked for from a list whenever it was refused; a pack
+    // that was current and is no more is let go.
+    if (mRetryForCurrentPack ? current && mStoreState == kStorePackSelected : productId != 0 && !current)
+    {
+        DownloadPack(productId, current ? mCurrentPackName : GetPackName(productId), mDownloadAttemptsLeft);
+        return;
+    }
+    // Not asked for again: the pack is not left marked as downloading.
+    if (productId != 0 && IsPackDownloading(productId))
+    {
+        SetPackDownloading(productId, false);
+        UpdatePackStatus(productId);
+    }
 }
 
 void SoundStoreController::SetPackDownloading(std::int32_t productId, bool downloading)
