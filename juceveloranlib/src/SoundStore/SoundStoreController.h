@@ -75,6 +75,8 @@ public:
     bool IsStoreStarted() const { return mStoreStarted; }
     void SetBankFilterText(const std::string& text) { mBankFilterText = text; }
     void SetSortOrder(std::int32_t column, bool ascending);
+    // The store's own filters name themselves; the browser's filters keep the browser's routing.
+    using PresetBrowserController::OnFilterSelectionChanged;
     void OnFilterSelectionChanged(SmartFilledController& controller);
     void PurchasablePackSelected(PurchasablePacksController& list);
     void InitCurrentPresetPackInfo();

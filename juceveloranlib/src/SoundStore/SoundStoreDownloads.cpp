@@ -366,20 +366,45 @@ bool SoundStoreController::InstallPackFiles(const std::string& packName)
     }
 
     PackInstallation installation;
-    // The descriptor, which marks the pack installed, goes last.
+    // The descriptor, which marks the pack installed, goes last. Beside it a
+    // pack holds one folder per instrument: a file of its own at the top
+    // would land among the user's database and settings, and is left out.
     const std::string descriptor = DescriptorName(packName);
-    if (!installation.CopyFolderContents(presets, mFolders.mPresets, descriptor))
+    std::error_code error;
+    fs::directory_iterator entry(presets, error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error))
+    {
+        const fs::path name = entry->path().filename();
+        if (name == descriptor)
+            continue;
+        if (!IsFolder(entry->path()))
+        {
+            VLOG(kInternalChannel, kLogWarning, "[SoundStore] file left out of pack ", packName, ": ",
+                 name.generic_string());
+            continue;
+        }
+        if (!installation.CopyTree(entry->path(), mFolders.mPresets))
+            return false;
+    }
+    if (error)
+    {
+        LogCopyError(presets.generic_string() + " " + error.message());
         return false;
+    }
     if (IsFolder(shared) && (mFolders.mShared.empty() || !installation.CopyTree(shared, mFolders.mShared)))
         return false;
     if (IsFolder(samples) &&
         (mFolders.mSamples.empty() || !installation.CopyFolderContents(samples, mFolders.mSamples)))
         return false;
-    if (Exists(presets / descriptor) && !installation.CopyTree(presets / descriptor, mFolders.mPresets))
+    // Without its descriptor, as a file of its own, a pack would be copied and never count as installed.
+    if (!fs::is_regular_file(fs::symlink_status(presets / descriptor, error)) ||
+        !installation.CopyTree(presets / descriptor, mFolders.mPresets))
+    {
+        LogCopyError((presets / descriptor).generic_string() + " is no pack descriptor");
         return false;
+    }
     installation.Commit();
 
-    std::error_code error;
     fs::remove_all(presets, error);
     if (IsFolder(shared))
         fs::remove_all(shared, error);

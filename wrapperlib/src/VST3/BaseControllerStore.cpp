@@ -288,6 +288,9 @@ bool BaseController::RequestPurchasableContent(std::vector<Zentra::PurchasableCo
 {
     EnsureCompanionLink();
     Zentra::ZentraLink::Ref link;
+    // Off the message thread: the agent's version, which the request needs,
+    // is asked for first, or the request would find none and fail.
+    link->WaitForStartUp();
     bool received = false;
     const bool ran = link->WithChannel([&](Zentra::ZentraChannel& channel) {
         std::vector<Zentra::PurchasableContent> list;

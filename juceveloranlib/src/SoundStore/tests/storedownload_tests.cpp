@@ -224,6 +224,30 @@ TEST_F(StoreDownloadTest, LinksInADownloadAreNeitherFollowedNorCopied)
     EXPECT_FALSE(Store().InstallPackFiles("Charlie"));
 }
 
+TEST_F(StoreDownloadTest, APackInstallsItsInstrumentFoldersAndNothingElseAtTheTop)
+{
+    // The user's database beside the presets is never replaced by a pack's file.
+    const fs::path database = fs::path(Folders().mPresets) / "db.db3";
+    const std::string before = ReadFile(database);
+    WriteDownload(DownloadFolder("Bravo").generic_string(), "Bravo", "");
+    WriteFile(DownloadFolder("Bravo") / "Presets" / "db.db3", "not a database");
+    WriteFile(DownloadFolder("Bravo") / "Presets" / "log.conf", "level=0");
+    ASSERT_TRUE(Store().InstallPackFiles("Bravo"));
+    EXPECT_EQ(ReadFile(database), before);
+    EXPECT_FALSE(fs::exists(fs::path(Folders().mPresets) / "log.conf"));
+    EXPECT_TRUE(fs::is_regular_file(InstalledPreset("Bravo", "One")));
+    EXPECT_TRUE(Store().IsPackInstalled("Bravo"));
+
+    // A descriptor that is a link marks nothing installed and installs nothing.
+    WriteDownload(DownloadFolder("Charlie").generic_string(), "Charlie", "");
+    const fs::path descriptor = DownloadFolder("Charlie") / "Presets" / "Charlie.json";
+    fs::rename(descriptor, mRoot / "elsewhere.json");
+    fs::create_symlink(mRoot / "elsewhere.json", descriptor);
+    EXPECT_FALSE(Store().InstallPackFiles("Charlie"));
+    EXPECT_FALSE(fs::exists(InstalledPreset("Charlie", "One")));
+    EXPECT_FALSE(Store().IsPackInstalled("Charlie"));
+}
+
 TEST_F(StoreDownloadTest, PresetsOfRenamedInstrumentsGoToTheNewFolder)
 {
     WriteDownload(DownloadFolder("Bravo").generic_string(), "Bravo", "");

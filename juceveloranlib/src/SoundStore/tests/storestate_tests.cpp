@@ -253,3 +253,50 @@ TEST_F(StoreTest, HidingAndShowingAgainWithinTheCloseDelayCancelsTheClose)
     EXPECT_EQ(mPanel.Signals("EmailChanged"), (std::vector<std::string>{"EmailChanged ''"}));
 }
 } // namespace Veloran::JuceVeloranLib::Testing
+
+namespace Veloran::JuceVeloranLib::Testing
+{
+TEST_F(StoreTest, SteppingThroughTheStorePresetsLoadsOnlyTheLastRowReached)
+{
+    OpenWith({MakePack(12, kPack)});
+    FakeStoreResultList& list = mPanel.mResults;
+    list.mRows = {{"One", kPack, "", "", "", "/a/One", 1},
+                  {"Two", kPack, "", "", "", "", 2},
+                  {"Three", kPack, "", "", "", "/a/Three", 3}};
+
+    // No row and no selection: the first row, loaded a second later.
+    EXPECT_EQ(Store().SelectNextPreset(false), -1);
+    EXPECT_EQ(list.mCurrent, 0);
+    EXPECT_TRUE(Store().IsStoreTimerRunning(SoundStoreController::kDelayedLoadTimer));
+    Fire(SoundStoreController::kDelayedLoadTimer);
+    EXPECT_EQ(list.mSelected, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(list.mNotifiedSelections, 1);
+
+    // Quick steps: only the row reached last is selected; no wrap at the end.
+    Store().StepForward(false);
+    Store().StepForward(false);
+    Store().StepForward(false);
+    EXPECT_EQ(list.mCurrent, 2);
+    EXPECT_EQ(mPanel.Signals("comment"), (std::vector<std::string>{"comment 0", "comment 1", "comment 2"}));
+    Fire(SoundStoreController::kDelayedLoadTimer);
+    EXPECT_EQ(list.mSelected, (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(list.mNotifiedSelections, 2);
+    EXPECT_FALSE(Store().IsStoreTimerRunning(SoundStoreController::kDelayedLoadTimer));
+
+    // A row without a file is not loaded.
+    Store().SelectPreviousPreset(false);
+    EXPECT_EQ(list.mCurrent, 1);
+    Fire(SoundStoreController::kDelayedLoadTimer);
+    EXPECT_EQ(list.mNotifiedSelections, 2);
+    Store().StepBackward(false);
+    Store().StepBackward(false);
+    EXPECT_EQ(list.mCurrent, 0);
+
+    // Outside the store the browser steps as ever.
+    Store().SetStoreOpened(false);
+    Fire(SoundStoreController::kCloseTimer);
+    const auto comments = mPanel.Signals("comment").size();
+    Store().SelectNextPreset(false);
+    EXPECT_EQ(mPanel.Signals("comment").size(), comments);
+}
+} // namespace Veloran::JuceVeloranLib::Testing

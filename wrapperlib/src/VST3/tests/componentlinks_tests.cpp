@@ -13,9 +13,12 @@
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
+#include "wrapperlib/src/zentra/ZentraClient.h"
+#include "wrapperlib/src/zentra/standin/StandinAgent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -68,6 +71,26 @@ public:
     }
     void WaitForContent() { WaitForStoreTask(); }
     std::vector<Zentra::DownloadArgs> mDownloads;
+};
+
+// A product with a store that talks to the companion through the link.
+class LinkedStoreProduct : public BaseController
+{
+public:
+    bool HasSoundStore() const override { return true; }
+    void WaitForContent() { WaitForStoreTask(); }
+};
+
+// The pack page's progress bar as the store drives it.
+class RecordingPackPage final : public JuceVeloranLib::IPackInfoView, public JuceVeloranLib::IStoreStatusBar
+{
+public:
+    void UpdatePriceAndCount(std::int32_t) override {}
+    void UpdateActionButton(std::int32_t) override {}
+    JuceVeloranLib::IStoreStatusBar* GetStatusBar() override { return this; }
+    void SetProgress(double fraction, bool) override { mProgress.push_back(fraction); }
+    void StopAnimation() override {}
+    std::vector<double> mProgress;
 };
 
 // Waits until the start-up request's packs are in the store's tables.
@@ -203,6 +226,102 @@ TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
     std::error_code ignored;
     fs::remove(fs::path(folders.mPresets) / "Night Pads.json", ignored);
     fs::remove_all(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads", ignored);
+}
+
+TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
+{
+    IPC::Testing::TempSocketFolder sockets;
+    char pattern[] = "/tmp/veloran-programs-XXXXXX";
+    const std::string programs = ::mkdtemp(pattern);
+    Zentra::ZentraClient::SetProgramsFolderOverride(programs);
+
+    // The companion offers two packs; it writes what is asked for into the
+    // destination, except for the second pack, whose download fails.
+    Zentra::StandinAgentOptions options;
+    for (const auto& [id, name] : {std::pair<const char*, const char*>{"12", "Night Pads"}, {"13", "Dust Keys"}})
+    {
+        boost::property_tree::ptree element = Zentra::StandinAgent::MakeContentElement(0);
+        element.put("id", id);
+        element.put("name", name);
+        options.mContentElements.push_back(element);
+    }
+    options.mOnDownload = [](const std::string& id, const std::string& folder, const std::string& component) {
+        if (id == "13")
+            return false;
+        const fs::path download(folder);
+        const std::string pack = download.filename().string();
+        if (component == "presets")
+            WritePackPresets(download, pack);
+        else
+        {
+            fs::create_directories(download / "Samples" / "Corvane DORER" / pack);
+            std::ofstream(download / "Samples" / "Corvane DORER" / pack / "air.wav") << "RIFF";
+        }
+        return true;
+    };
+    Zentra::StandinAgent agent(options);
+    ASSERT_TRUE(agent.Start());
+
+    LinkedStoreProduct* component = Initialized<LinkedStoreProduct>();
+    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+    ASSERT_NE(store, nullptr);
+    component->WaitForContent();
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+
+    RecordingPackPage page;
+    const auto stateIs = [&](std::int32_t state) {
+        bool reached = false;
+        for (int i = 0; i < 2000 && !reached; ++i)
+        {
+            Testing::LetTheMessageThreadRun();
+            PluginMessageLoop::GetInstance().RunLocked([&] { reached = store->GetStoreState() == state; });
+        }
+        return reached;
+    };
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        store->SetPackInfoViewer(&page);
+        store->SetStoreOpened(true);
+        store->GetAllPacks().SetSelection({"Night Pads"}, true);
+    });
+    // The presets, then the samples, with the companion's progress.
+    ASSERT_TRUE(stateIs(JuceVeloranLib::kStoreContentReady));
+    const auto commands = agent.GetReceivedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "download"), 2);
+    EXPECT_EQ(std::count(page.mProgress.begin(), page.mProgress.end(), 1.0), 2);
+    EXPECT_NE(std::find(page.mProgress.begin(), page.mProgress.end(), 0.5), page.mProgress.end());
+
+    std::string download;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        download = store->GetCurrentPackDownloadFolder();
+        store->OnCurrentPackAction();
+    });
+    EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreInstalled);
+    const StoreFolders& folders = store->GetFolders();
+    EXPECT_TRUE(fs::exists(fs::path(folders.mPresets) / "Night Pads.json"));
+    EXPECT_TRUE(fs::exists(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads" / "Night Pads One"));
+    EXPECT_TRUE(fs::exists(fs::path(folders.mSamples) / "Corvane DORER" / "Night Pads" / "air.wav"));
+    EXPECT_FALSE(fs::exists(fs::path(download) / "Presets"));
+
+    // A failed download leaves the pack selected and nothing of it behind.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        store->GetAllPacks().SetSelection({"Dust Keys"}, true);
+        EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreDownloading);
+    });
+    ASSERT_TRUE(stateIs(JuceVeloranLib::kStorePackSelected));
+    const auto all = agent.GetReceivedCommands();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "download"), 3);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FALSE(store->IsPackDownloading(13));
+        EXPECT_FALSE(fs::exists(fs::path(store->GetTemporaryFolder()) / "Dust Keys"));
+        store->SetPackInfoViewer(nullptr);
+    });
+
+    std::error_code ignored;
+    fs::remove(fs::path(folders.mPresets) / "Night Pads.json", ignored);
+    fs::remove_all(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads", ignored);
+    fs::remove_all(fs::path(folders.mSamples) / "Corvane DORER" / "Night Pads", ignored);
+    Zentra::ZentraClient::SetProgramsFolderOverride(std::nullopt);
+    fs::remove_all(programs, ignored);
 }
 
 TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
