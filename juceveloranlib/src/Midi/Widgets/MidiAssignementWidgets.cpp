@@ -79,11 +79,16 @@ void MidiAssignementChannel::mouseUp(const juce::MouseEvent& event)
     // after the cell is gone.
     juce::WeakReference<MidiAssignementChannel> self(this);
     mMenuOpen = true;
+    ShowChannelMenu(menu, [self](int result) {
+        if (auto* cell = self.get())
+            cell->OnChannelChosen(result);
+    });
+}
+
+void MidiAssignementChannel::ShowChannelMenu(juce::PopupMenu& menu, std::function<void(int)> done)
+{
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withItemThatMustBeVisible(4),
-                       [self](int result) {
-                           if (auto* cell = self.get())
-                               cell->OnChannelChosen(result);
-                       });
+                       std::move(done));
 }
 
 void MidiAssignementChannel::OnChannelChosen(int result)
