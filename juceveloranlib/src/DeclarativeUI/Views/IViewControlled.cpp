@@ -45,8 +45,7 @@ IViewControlled::IViewControlled(IParameterControllerGenerator* generator, const
 
 IViewControlled::IViewControlled(IParameterControllerGenerator* generator, std::uint32_t id, SmartComponent* component)
     : IViewControlled(generator, std::vector<std::uint32_t>{id}, component)
-{
-}
+{}
 
 IViewControlled::~IViewControlled()
 {
@@ -413,8 +412,8 @@ std::uint32_t IViewControlled::GetParamIdFromIdx(std::int32_t index)
     if (index >= 0 && static_cast<std::size_t>(index) < mParams.size())
         return mParams[static_cast<std::size_t>(index)]->mParamId;
     LogLookupFailure(__LINE__, "Veloran::JuceVeloranLib::DeclarativeUI::IViewControlled::GetParamIdFromIdx",
-                     "Cannot find index " + std::to_string(index) + " on the parameter controller list (size:" +
-                         std::to_string(mParams.size()) + ")");
+                     "Cannot find index " + std::to_string(index) +
+                         " on the parameter controller list (size:" + std::to_string(mParams.size()) + ")");
     return kNoParam;
 }
 
@@ -424,8 +423,8 @@ std::int32_t IViewControlled::GetParamIdxFromId(std::uint32_t id)
         if (mParams[i]->mParamId == id)
             return static_cast<std::int32_t>(i);
     LogLookupFailure(__LINE__, "Veloran::JuceVeloranLib::DeclarativeUI::IViewControlled::GetParamIdxFromId",
-                     "Cannot find param id " + std::to_string(id) + " on the parameter controller list (size:" +
-                         std::to_string(mParams.size()) + ")");
+                     "Cannot find param id " + std::to_string(id) +
+                         " on the parameter controller list (size:" + std::to_string(mParams.size()) + ")");
     return -1;
 }
 
@@ -502,8 +501,7 @@ void IViewControlled::RefreshFromModel()
 MidiAssignable& IViewControlled::GetMidiAssignable(std::uint32_t id)
 {
     if (mParams.empty())
-        throw CException("Calling GetMidiAssignable on IViewControlled \"" + ComponentName() +
-                             "\" with no parameters.",
+        throw CException("Calling GetMidiAssignable on IViewControlled \"" + ComponentName() + "\" with no parameters.",
                          kSource, __LINE__);
     for (auto& param : mParams)
         if (param->mParamId == id)
@@ -541,7 +539,8 @@ void IViewControlled::SetMacroController(std::unique_ptr<IParameterController> c
 
 void IViewControlled::RecomputeHasController()
 {
-    mHasController = std::any_of(mParams.begin(), mParams.end(), [](const auto& param) { return !!param->mController; });
+    mHasController =
+        std::any_of(mParams.begin(), mParams.end(), [](const auto& param) { return !!param->mController; });
 }
 
 // ---- Role lists ------------------------------------------------------------------------------
@@ -569,8 +568,7 @@ IViewControlledWithParamList::IViewControlledWithParamList(IParameterControllerG
                                                            SmartComponent* component,
                                                            const ParamRoleSpecification& roles)
     : ParamList(), IViewControlled(generator, InitParamList(*this, component, roles), component)
-{
-}
+{}
 
 void IViewControlledWithParamList::OnParamIdForIndexChanged(std::int32_t index, std::uint32_t paramId)
 {

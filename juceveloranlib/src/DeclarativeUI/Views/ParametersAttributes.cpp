@@ -78,7 +78,8 @@ bool ReadFlag(const XmlTools::Attribute* attribute, const std::string& component
 std::uint32_t LookUp(UIBuilderContext& context, const std::string& componentName, const std::string& name,
                      bool& internal)
 {
-    return context.mParamIdLookup ? context.mParamIdLookup(componentName, name, internal) : ParametersAttributes::kNoParam;
+    return context.mParamIdLookup ? context.mParamIdLookup(componentName, name, internal)
+                                  : ParametersAttributes::kNoParam;
 }
 
 void ReadChildrenOf(const XmlTools::Node* parent, const std::string& componentName, UIBuilderContext& context,

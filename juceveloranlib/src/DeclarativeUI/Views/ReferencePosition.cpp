@@ -91,8 +91,8 @@ void ReferencePosition::ReadFromXml(const XmlTools::Node* node, const XmlTools::
         }
     };
     const auto position = [&](const char* newName, const char* legacyName, float& value) {
-        if (const XmlTools::Attribute* attribute = FindAttributeOrLegacy(FindAttribute(newName, node, style), node,
-                                                                         style, legacyName, newName, legacy))
+        if (const XmlTools::Attribute* attribute =
+                FindAttributeOrLegacy(FindAttribute(newName, node, style), node, style, legacyName, newName, legacy))
             value = static_cast<float>(Evaluate(attribute, context));
     };
     relative("custom-comp-x-rel", mPaddingX);
@@ -105,16 +105,16 @@ void ReferencePosition::ReadFromXml(const XmlTools::Node* node, const XmlTools::
             FindAttributeOrLegacy(FindAttribute("rf-alignment", node, style), node, style, "custom-comp-placement",
                                   "rf-alignment", alignmentLegacy))
     {
-        const std::string text = DeclarativeUI::GetRequiredAttribute(
-            DeclarativeUI::NameOf(alignment), node, style, context.mStringConstants);
+        const std::string text = DeclarativeUI::GetRequiredAttribute(DeclarativeUI::NameOf(alignment), node, style,
+                                                                     context.mStringConstants);
         mAlignment = ParseAlignment(text);
         if (mAlignment != kAlignNone && (mX != -1.0f || mY != -1.0f))
-            throw CException(componentName + " : " + "rf-alignment" + " is not compatible with rf-{x|y}[-rel]",
-                             kSource, __LINE__);
+            throw CException(componentName + " : " + "rf-alignment" + " is not compatible with rf-{x|y}[-rel]", kSource,
+                             __LINE__);
         bool paddingLegacy = false;
-        const XmlTools::Attribute* padding = FindAttributeOrLegacy(
-            FindAttribute("rf-padding-alignment", node, style), node, style, "padding-around-comp",
-            "rf-padding-alignment", paddingLegacy);
+        const XmlTools::Attribute* padding =
+            FindAttributeOrLegacy(FindAttribute("rf-padding-alignment", node, style), node, style,
+                                  "padding-around-comp", "rf-padding-alignment", paddingLegacy);
         std::int32_t value = 0;
         if (padding != nullptr)
             value = DeclarativeUI::GetAttributeOrDefault<int>(DeclarativeUI::NameOf(padding), node, style, 0,
@@ -124,9 +124,9 @@ void ReferencePosition::ReadFromXml(const XmlTools::Node* node, const XmlTools::
     }
 
     bool changeLegacy = false;
-    if (const XmlTools::Attribute* change = FindAttributeOrLegacy(FindAttribute("rf-change-comp-pos", node, style),
-                                                                  node, style, "change-comp-pos",
-                                                                  "rf-change-comp-pos", changeLegacy))
+    if (const XmlTools::Attribute* change =
+            FindAttributeOrLegacy(FindAttribute("rf-change-comp-pos", node, style), node, style, "change-comp-pos",
+                                  "rf-change-comp-pos", changeLegacy))
         mChangeCompPos = XmlTools::GetBoolAttribute(change, componentName, context.mNumericConstants);
     else
         mChangeCompPos = true;

@@ -61,8 +61,7 @@ void MidiAssignementWidgetBase::ApplyControllerText(const std::string& text)
 MidiAssignementChannel::MidiAssignementChannel(const std::string& name, IMidiAssignmentManager* manager,
                                                std::int32_t controllerNumber, std::int32_t channel)
     : MidiAssignementWidgetBase(manager, controllerNumber, channel), SmartComponent(name)
-{
-}
+{}
 
 MidiAssignementChannel::~MidiAssignementChannel()
 {

@@ -18,8 +18,7 @@ class MidiAssignementWidgetBase
 public:
     MidiAssignementWidgetBase(IMidiAssignmentManager* manager, std::int32_t controllerNumber, std::int32_t channel)
         : mMidiConfigManager(manager), mControllerNumber(controllerNumber), mChannel(channel)
-    {
-    }
+    {}
 
     // Moves the assignment of the row's key to (controller, channel): a
     // parameter holding the new key loses it, the moved one keeps its range.

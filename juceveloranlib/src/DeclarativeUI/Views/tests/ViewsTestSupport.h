@@ -94,8 +94,7 @@ class RecordingView : public UI::SmartComponent, public UI::IViewControlled
 public:
     RecordingView(MemoryGenerator* generator, const std::vector<std::uint32_t>& ids, const std::string& name = "view")
         : SmartComponent(name), IViewControlled(generator, ids, this)
-    {
-    }
+    {}
     void UpdateViewFromModel(std::uint32_t id) override
     {
         mUpdates.push_back(id);

@@ -133,8 +133,7 @@ TEST_F(BindingFixture, EditsTextsAndDiscreteSteps)
               "the component nb values (4)");
     generator.mCalls.clear();
     view.ResetAllParams(false);
-    EXPECT_EQ(generator.mCalls,
-              (std::vector<std::string>{"value 20 0", "value 21 0", "value 30 0", "value 7 0.75"}));
+    EXPECT_EQ(generator.mCalls, (std::vector<std::string>{"value 20 0", "value 21 0", "value 30 0", "value 7 0.75"}));
 }
 
 TEST_F(BindingFixture, GestureOnTheNotifiedParameters)
@@ -144,8 +143,8 @@ TEST_F(BindingFixture, GestureOnTheNotifiedParameters)
     for (float value : {0.1f, 0.2f, 0.3f})
         view.SetNotifiedParamsValue(value, false);
     view.EndNotifiedParamsEdit();
-    EXPECT_EQ(generator.mCalls, (std::vector<std::string>{"begin 7", "value 7 0.1", "value 7 0.2", "value 7 0.3",
-                                                          "end 7"}));
+    EXPECT_EQ(generator.mCalls,
+              (std::vector<std::string>{"begin 7", "value 7 0.1", "value 7 0.2", "value 7 0.3", "end 7"}));
 }
 
 TEST_F(BindingFixture, ChangesFromElsewhereReachTheView)
@@ -250,8 +249,7 @@ TEST_F(BindingFixture, RoleLists)
     {
         RoleView(MemoryGenerator* g, const UI::ParamRoleSpecification& roles)
             : SmartComponent("roles"), IViewControlledWithParamList(g, this, roles)
-        {
-        }
+        {}
         void UpdateViewFromModel(std::uint32_t) override {}
     };
     UI::ParamRoleSpecification roles{3, {"x", "y", "size"}, {"size", "x"}, {12, 7}};

@@ -13,9 +13,8 @@ namespace
 {
 // The instrument's names; ids above 1000 are internal.
 const std::map<std::string, std::uint32_t> kNames = {
-    {"cutoff", 1},       {"resonance", 2},    {"osc_1_level", 11}, {"osc_2_level", 12},
-    {"osc_3_level", 13}, {"env_attack", 21},  {"env_decay", 22},   {"macro1", 31},
-    {"secret", 0x80000005u},
+    {"cutoff", 1},      {"resonance", 2},  {"osc_1_level", 11}, {"osc_2_level", 12},     {"osc_3_level", 13},
+    {"env_attack", 21}, {"env_decay", 22}, {"macro1", 31},      {"secret", 0x80000005u},
 };
 
 struct AttributesContext : Context
@@ -103,11 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                        true,
                        "Component comp : You cannot add multiple_params with a title after multiple_params without "
                        "title."},
-        AttributesCase{R"(<xy><multiple_params param="cutoff" title="x"/><multiple_params param="resonance" title="x"/></xy>)",
-                       true, "Component comp : There are multiple_params nodes sharing the same title, this seems to be a typo."},
+        AttributesCase{
+            R"(<xy><multiple_params param="cutoff" title="x"/><multiple_params param="resonance" title="x"/></xy>)",
+            true, "Component comp : There are multiple_params nodes sharing the same title, this seems to be a typo."},
         AttributesCase{R"(<xy><multiple_params title="x"/></xy>)", true, "Attribute (param) required not defined"},
-        AttributesCase{R"(<xy param="macro1"><params><multiple_params param="env_attack"/><params><multiple_params param="env_decay"/></params></params></xy>)",
-                       true, "id=31 ids=21,22, titles= internal=0 tip=121"},
+        AttributesCase{
+            R"(<xy param="macro1"><params><multiple_params param="env_attack"/><params><multiple_params param="env_decay"/></params></params></xy>)",
+            true, "id=31 ids=21,22, titles= internal=0 tip=121"},
         // A titled entry replaces its style's entry of the same title in place.
         AttributesCase{R"(<xy predefined-style="pair"><multiple_params param="env_decay" title="b"/></xy>)", true,
                        "id=1 ids=1,22, titles=a,b, internal=0 tip=121"},

@@ -203,19 +203,18 @@ TEST_P(ReferencePositionXml, Reads)
 
 INSTANTIATE_TEST_SUITE_P(
     Views, ReferencePositionXml,
-    testing::Values(XmlCase{R"(<p/>)", "128 0 0 -1 -1 1", 0},
-                    XmlCase{R"(<p rf-alignment="BOLO" rf-padding-alignment="TEN/2"/>)", "11 5 5 -1 -1 1", 0},
-                    XmlCase{R"(<p rf-alignment="TO"/>)", "1 0 0 -1 -1 1", 0},
-                    XmlCase{R"(<p rf-x="10" rf-alignment="TO"/>)",
-                            "popup : rf-alignment is not compatible with rf-{x|y}[-rel]", 0},
-                    XmlCase{R"(<p rf-x="10" rf-alignment="0"/>)", "128 0 0 10 -1 1", 0},
-                    XmlCase{R"(<p custom-comp-x-rel="6.5"/>)", "0 7 0 -1 -1 1", 1},
-                    XmlCase{R"(<p custom-comp-x-rel="7" rf-alignment="RO"/>)", "32 0 0 -1 -1 1", 1},
-                    XmlCase{R"(<p custom-comp-x="3" custom-comp-y="TEN"/>)", "128 0 0 3 10 1", 2},
-                    XmlCase{R"(<p rf-x="4" custom-comp-x="3"/>)", "128 0 0 4 -1 1", 0},
-                    XmlCase{R"(<p custom-comp-placement="BO" padding-around-comp="2" change-comp-pos="0"/>)",
-                            "3 2 2 -1 -1 0", 3},
-                    XmlCase{R"(<p rf-change-comp-pos="2"/>)",
-                            "Invalid argument for attribute rf-change-comp-pos in node popup: required 0 or 1 instead "
-                            "of : 2",
-                            0}));
+    testing::Values(
+        XmlCase{R"(<p/>)", "128 0 0 -1 -1 1", 0},
+        XmlCase{R"(<p rf-alignment="BOLO" rf-padding-alignment="TEN/2"/>)", "11 5 5 -1 -1 1", 0},
+        XmlCase{R"(<p rf-alignment="TO"/>)", "1 0 0 -1 -1 1", 0},
+        XmlCase{R"(<p rf-x="10" rf-alignment="TO"/>)", "popup : rf-alignment is not compatible with rf-{x|y}[-rel]", 0},
+        XmlCase{R"(<p rf-x="10" rf-alignment="0"/>)", "128 0 0 10 -1 1", 0},
+        XmlCase{R"(<p custom-comp-x-rel="6.5"/>)", "0 7 0 -1 -1 1", 1},
+        XmlCase{R"(<p custom-comp-x-rel="7" rf-alignment="RO"/>)", "32 0 0 -1 -1 1", 1},
+        XmlCase{R"(<p custom-comp-x="3" custom-comp-y="TEN"/>)", "128 0 0 3 10 1", 2},
+        XmlCase{R"(<p rf-x="4" custom-comp-x="3"/>)", "128 0 0 4 -1 1", 0},
+        XmlCase{R"(<p custom-comp-placement="BO" padding-around-comp="2" change-comp-pos="0"/>)", "3 2 2 -1 -1 0", 3},
+        XmlCase{R"(<p rf-change-comp-pos="2"/>)",
+                "Invalid argument for attribute rf-change-comp-pos in node popup: required 0 or 1 instead "
+                "of : 2",
+                0}));

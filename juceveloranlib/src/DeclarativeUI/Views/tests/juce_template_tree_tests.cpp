@@ -144,11 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
             "template: recursive use of id 'a'"},
         TemplateErrorCase{R"(<r><template:nothing/></r>)",
                           "template: invalid id: 'nothing' not found in the component template map"},
-        TemplateErrorCase{R"(<r><templates><template id="a"><attribute name="w" type="double"/></template></templates><template:a/></r>)",
-                          "template:: attribute w must be defined or have a default value"},
+        TemplateErrorCase{
+            R"(<r><templates><template id="a"><attribute name="w" type="double"/></template></templates><template:a/></r>)",
+            "template:: attribute w must be defined or have a default value"},
         // A body that fails takes its constants with it.
-        TemplateErrorCase{R"(<r><templates><template id="a"><attribute name="w" type="double" default="3"/><panel x="0"/></template></templates><template:a/></r>)",
-                          "Attribute (title) required not defined"},
+        TemplateErrorCase{
+            R"(<r><templates><template id="a"><attribute name="w" type="double" default="3"/><panel x="0"/></template></templates><template:a/></r>)",
+            "Attribute (title) required not defined"},
         TemplateErrorCase{R"(<r><templates><template-xml-file filename="missing.xml"/></templates></r>)",
                           "template-xml-file: File missing.xml not found"}));
 

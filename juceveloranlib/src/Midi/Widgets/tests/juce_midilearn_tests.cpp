@@ -75,8 +75,7 @@ class Controller : public JVL::DeclarativeUI::IParameterController
 public:
     Controller(std::uint32_t id, bool learnable, bool mapAssignable)
         : IParameterController(id), mLearnable(learnable), mMapAssignable(mapAssignable)
-    {
-    }
+    {}
     float GetValue() const override { return 0.0f; }
     std::int32_t GetParamNbDiscreteValues() const override { return 0; }
     std::string GetParamName() const override { return "p"; }
