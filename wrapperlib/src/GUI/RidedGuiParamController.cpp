@@ -44,7 +44,9 @@ public:
         if (--mUsers == 0)
         {
             sInstance = nullptr;
-            delete this;
+            // A refresh that destroyed the last view: the frame ends first.
+            if (!mInFrame)
+                delete this;
         }
     }
     void Add(RidedGuiParamController* controller)
@@ -67,16 +69,24 @@ private:
         // A view's refresh may create or destroy controllers: a destroyed
         // one is taken out of the frame's list on the way.
         mDue.swap(mPending);
+        mInFrame = true;
         for (std::size_t i = 0; i < mDue.size(); ++i)
             if (RidedGuiParamController* controller = mDue[i])
                 controller->RefreshView();
+        mInFrame = false;
         mDue.clear();
+        if (mUsers == 0)
+        {
+            delete this;
+            return;
+        }
         if (mPending.empty())
             stopTimer();
     }
 
     static inline ViewRefreshClock* sInstance = nullptr;
     int mUsers = 0;
+    bool mInFrame = false;
     std::vector<RidedGuiParamController*> mPending;
     std::vector<RidedGuiParamController*> mDue;
 };
