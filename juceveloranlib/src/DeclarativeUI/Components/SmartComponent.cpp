@@ -295,6 +295,9 @@ void SmartComponent::resized()
 
 void SmartComponent::moved()
 {
+    // The pivot of the rotation moves with the component.
+    if (mRotation != 0.0f)
+        SetRotation(mRotation);
     NotifyListeners([this](ISmartComponentListener* listener) { listener->OnMoved(this); });
     if (mFXStack != nullptr)
     {
@@ -462,8 +465,11 @@ void SmartComponent::SetRotation(float degrees)
             setTransform(juce::AffineTransform());
         return;
     }
-    setTransform(juce::AffineTransform::rotation(degrees * 0.017453294f, static_cast<float>(getWidth()) * 0.5f,
-                                                 static_cast<float>(getHeight()) * 0.5f));
+    // The toolkit applies a transform in the parent's coordinates: the centre
+    // of the component's own area is its bounds' centre there.
+    setTransform(juce::AffineTransform::rotation(degrees * 0.017453294f,
+                                                 static_cast<float>(getX()) + static_cast<float>(getWidth()) * 0.5f,
+                                                 static_cast<float>(getY()) + static_cast<float>(getHeight()) * 0.5f));
 }
 
 bool SmartComponent::IsHovered() const

@@ -429,6 +429,8 @@ void SmartComponent::RenderOwnOpenGLImage()
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_LINE_SMOOTH);
     frameBuffer->releaseAsRenderingTarget();
+    if (HasOpenGLFailed())
+        mOpenGLImage.Release();
 }
 
 void SmartComponent::DrawOwnOpenGLImage(juce::Graphics& g)
@@ -447,7 +449,7 @@ void SmartComponent::ReportOpenGLFailure(const std::string& reason)
     if (mOpenGLFailed.exchange(true, std::memory_order_acq_rel))
         return;
     VLOG("gui", kLogError, "[OpenGL] ", mName, " is painted without OpenGL: ", reason);
-    mOpenGLImage.Release();
+    // The image may be the current target: it goes once the pass has ended.
     juce::MessageManager::callAsync([component = juce::Component::SafePointer<SmartComponent>(this)] {
         if (component != nullptr)
             component->repaint();

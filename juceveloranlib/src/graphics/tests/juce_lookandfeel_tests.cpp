@@ -295,3 +295,63 @@ TEST(LookAndFeelDrawing, CloseButtonUsesTheSymbolGlyph)
         lookAndFeel->createDocumentWindowButton(juce::DocumentWindow::minimiseButton));
     EXPECT_EQ(dynamic_cast<juce::DrawableButton*>(minimise.get()), nullptr);
 }
+
+// The standard widgets as the editor draws them, without text: a combo box,
+// a scroll bar, tick boxes, button backgrounds, popup-menu items, a bar
+// slider, the corner resizer and a glowing stroke.
+TEST(LookAndFeelDrawing, Picture)
+{
+    FreshLookAndFeel lookAndFeel;
+    Context context;
+    Xml xml("<lookandfeel><user_togglebutton/></lookandfeel>");
+    lookAndFeel->InitFromXML(xml.Root, context);
+    ZLookAndFeel& lnf = *lookAndFeel;
+    juce::ComboBox box;
+    box.setLookAndFeel(&lnf);
+    box.setSize(90, 24);
+    juce::ScrollBar bar(true);
+    bar.setLookAndFeel(&lnf);
+    juce::ToggleButton toggle;
+    toggle.setLookAndFeel(&lnf);
+    juce::TextButton button;
+    button.setLookAndFeel(&lnf);
+    button.setSize(44, 22);
+    juce::Slider slider(juce::Slider::LinearBar, juce::Slider::NoTextBox);
+    slider.setLookAndFeel(&lnf);
+    slider.setColour(juce::Slider::thumbColourId, juce::Colour(0xFF55C1FFu));
+
+    const juce::Image picture = Draw(220, 120, [&](juce::Graphics& g) {
+        g.fillAll(juce::Colour(0xFF2B2E34u));
+        const auto at = [&](int x, int y, const std::function<void()>& paint) {
+            const juce::Graphics::ScopedSaveState state(g);
+            g.setOrigin(x, y);
+            paint();
+        };
+        at(8, 8, [&] { lnf.drawComboBox(g, 90, 24, false, 70, 0, 20, 24, box); });
+        at(8, 40, [&] { lnf.drawButtonBackground(g, button, juce::Colours::red, false, false); });
+        at(58, 40, [&] { lnf.drawButtonBackground(g, button, juce::Colours::red, true, false); });
+        at(8, 72, [&] { lnf.drawTickBox(g, toggle, 0.0f, 0.0f, 20.0f, 20.0f, true, true, false, false); });
+        at(36, 72, [&] { lnf.drawTickBox(g, toggle, 0.0f, 0.0f, 20.0f, 20.0f, false, true, false, false); });
+        at(64, 72, [&] { lnf.drawLinearSlider(g, 0, 0, 70, 14, 45.0f, 0.0f, 70.0f, juce::Slider::LinearBar, slider); });
+        at(8, 100, [&] { lnf.drawCornerResizer(g, 16, 16, false, false); });
+        at(106, 8, [&] { lnf.drawScrollbar(g, bar, 0, 0, 10, 100, true, 20, 36, false, false); });
+        at(124, 8, [&] {
+            lnf.drawPopupMenuItem(g, {0, 0, 88, 24}, false, true, true, true, true, {}, {}, nullptr, nullptr);
+        });
+        at(124, 32, [&] {
+            lnf.drawPopupMenuItem(g, {0, 0, 88, 10}, true, true, false, false, false, {}, {}, nullptr, nullptr);
+        });
+        at(124, 44, [&] {
+            lnf.drawPopupMenuItem(g, {0, 0, 88, 24}, false, false, false, true, false, {}, {}, nullptr, nullptr);
+        });
+        at(124, 76, [&] {
+            juce::Path curve;
+            curve.startNewSubPath(4.0f, 30.0f);
+            curve.cubicTo(30.0f, -10.0f, 50.0f, 50.0f, 84.0f, 6.0f);
+            lnf.DrawStrokeWithGlow(g, curve, 2.0f, 10.0f, juce::Colour(0xFFE8C547u));
+        });
+    });
+    EXPECT_TRUE(MatchesGolden(picture, "lookandfeel_widgets"));
+    for (juce::Component* component : std::initializer_list<juce::Component*>{&box, &bar, &toggle, &button, &slider})
+        component->setLookAndFeel(nullptr);
+}

@@ -94,6 +94,76 @@ public:
     }
 };
 
+// Takes a picture of another component before each OpenGL pass, as the blur
+// views do with the toolkit's snapshot and the OpenGL content in it.
+class Mirror : public SmartComponent
+{
+public:
+    explicit Mirror(SmartComponent& source) : SmartComponent("mirror"), mSource(source) {}
+    void PrepareOpenGLFrame() override
+    {
+        SmartComponent::PrepareOpenGLFrame();
+        mPicture = mSource.CreateBufferedImage().convertedToFormat(juce::Image::ARGB);
+        ++mPictures;
+    }
+    SmartComponent& mSource;
+    juce::Image mPicture;
+    int mPictures = 0;
+};
+
+// A disc rendered into a frame buffer of its own and drawn back as a
+// texture over the whole component, with a shading frame along the edges and
+// a glow along a square inside: the frame-buffer pass, the texture quad and
+// the immediate-mode bands in the component's image.
+class PassComponent : public SmartComponent
+{
+public:
+    PassComponent() : SmartComponent("pass") { SetOpenGLRendered(true); }
+    void RenderOpenGL() override
+    {
+        const auto w = static_cast<float>(getWidth());
+        const auto h = static_cast<float>(getHeight());
+        if (!mBuffer.isValid() && !mBuffer.initialise(*juce::OpenGLContext::getCurrentContext(), 32, 32))
+        {
+            ReportOpenGLFailure("no frame buffer for the pass");
+            return;
+        }
+        const unsigned int texture =
+            UI::RenderToFrameBuffer(&mBuffer, juce::Colour(0xFFC03030u),
+                                    [] {
+                                        UI::DrawFilledEllipse({16.0f, 16.0f}, 10.0f, 10.0f, juce::Colour(0xFF30C040u));
+                                    },
+                                    {});
+        mTextureIsTheBuffers = texture == mBuffer.getTextureID();
+        // The pass set viewport and scissor to the frame buffer.
+        mViewContext->ReapplyViewport();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        UI::DrawTextureQuad(texture, false, false, w, h);
+        glLoadIdentity();
+        glOrtho(0.0, w, 0.0, h, -1.0, 1.0);
+        UI::DrawInnerShadowFrame(w, h, 12.0f, 12.0f);
+        glLoadIdentity();
+        glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
+        UI::DrawPolylineEdgeGlow(
+            {{20.0f, 20.0f}, {w - 20.0f, 20.0f}, {w - 20.0f, h - 20.0f}, {20.0f, h - 20.0f}, {20.0f, 20.0f}},
+            juce::Colours::white, juce::Colours::white.withAlpha(0.0f));
+        mFrames.fetch_add(1);
+    }
+    void OnOpenGLContextClosing() override
+    {
+        mBuffer.release();
+        SmartComponent::OnOpenGLContextClosing();
+    }
+
+    juce::OpenGLFrameBuffer mBuffer;
+    std::atomic<bool> mTextureIsTheBuffers{false};
+    std::atomic<int> mFrames{0};
+};
+
 // A window that shows an editor root, with the holder of its OpenGL context.
 struct GLWindow
 {
@@ -204,14 +274,90 @@ TEST(OpenGLWindow, ComponentsDrawnWithOpenGLAtTheirPlaces)
     // A software component over the band: the images are composited in the components' order.
     auto label = std::make_unique<SmartComponent>("label");
     label->mBackgroundColour = juce::Colour(0xC0101010u);
-    window.Add(std::move(label), {40, 80, 40, 14})->ResizeDrawables();
+    window.Add(std::move(label), {40, 36, 40, 14})->ResizeDrawables();
     EXPECT_TRUE(window.mView.mUsesOpenGL);
     ASSERT_TRUE(window.Start());
     window.Frames(3);
     EXPECT_GT(band->mFrames.load(), 0);
     EXPECT_TRUE(band->IsDrawnWithOpenGL());
     EXPECT_TRUE(band->GetOpenGLImage().isValid());
-    EXPECT_TRUE(MatchesGolden(window.Read(), "opengl_band"));
+    const juce::Image shown = window.Read();
+    EXPECT_TRUE(MatchesGolden(shown, "opengl_band"));
+    // Where the label lies over the band it darkens the band's colour.
+    EXPECT_LT(shown.getPixelAt(60, 38).getBlue(), 120);
+    EXPECT_GT(shown.getPixelAt(60, 30).getBlue(), 200);
+}
+
+TEST(OpenGLWindow, PicturesTakenBeforeAPassHoldTheOpenGLContent)
+{
+    GLWindow window(200, 110);
+    BandComponent* band = window.Add(std::make_unique<BandComponent>(), {10, 10, 100, 90});
+    Mirror* mirror = window.Add(std::make_unique<Mirror>(*band), {120, 10, 10, 10});
+    ASSERT_TRUE(window.Start());
+    window.Frames(3);
+    ASSERT_GT(mirror->mPictures, 1);
+    ASSERT_TRUE(mirror->mPicture.isValid());
+    // On the render thread, the band's picture is its OpenGL image; on the
+    // message thread, its software form.
+    const juce::Image onMessageThread = band->CreateBufferedImage().convertedToFormat(juce::Image::ARGB);
+    const juce::Colour gl = mirror->mPicture.getPixelAt(50, 22);
+    EXPECT_GT(gl.getAlpha(), 200);
+    EXPECT_GT(gl.getBlue(), 200) << "the band's outer colour";
+    EXPECT_EQ(mirror->mPicture.getPixelAt(50, 50).getAlpha(), 0) << "nothing inside the band";
+    EXPECT_GT(onMessageThread.getPixelAt(50, 22).getAlpha(), 200);
+}
+
+TEST(OpenGLWindow, FrameBufferPassTextureQuadShadowFrameAndEdgeGlow)
+{
+    GLWindow window(100, 100);
+    PassComponent* pass = window.Add(std::make_unique<PassComponent>(), {10, 10, 80, 80});
+    ASSERT_TRUE(window.Start());
+    window.Frames(3);
+    ASSERT_GT(pass->mFrames.load(), 0);
+    ASSERT_TRUE(pass->IsDrawnWithOpenGL());
+    EXPECT_TRUE(pass->mTextureIsTheBuffers.load()) << "the pass gives the frame buffer's texture";
+    const juce::Image shown = window.Read();
+    const auto at = [&](int x, int y) { return shown.getPixelAt(10 + x, 10 + y); };
+    // The texture stretched 32 -> 80: the disc in the middle, the cleared colour around it.
+    EXPECT_GT(at(40, 40).getGreen(), 150);
+    EXPECT_LT(at(40, 40).getRed(), 100);
+    EXPECT_GT(at(14, 14).getRed(), 150);
+    EXPECT_LT(at(14, 14).getGreen(), 100);
+    // The shading frame darkens the edges, most at the border.
+    EXPECT_LT(at(2, 40).getRed() + 40, at(14, 14).getRed());
+    EXPECT_LT(at(40, 77).getRed() + 40, at(14, 14).getRed());
+    // The glow lies outside the square: lighter than the disc above its top edge.
+    EXPECT_GT(at(40, 19).getRed(), at(40, 40).getRed() + 40);
+    EXPECT_EQ(at(40, 24).getRed(), at(40, 40).getRed()) << "nothing inside the square";
+}
+
+TEST(OpenGLWindow, RotatedComponentsAndTheOverlayOverOpenGLContent)
+{
+    GLWindow window(120, 110);
+    BandComponent* band = window.Add(std::make_unique<BandComponent>(), {10, 10, 90, 90});
+    band->SetRotation(90.0f);
+    ASSERT_TRUE(window.Start());
+    window.Frames(3);
+    // The band's image turns with the component: its top now lies on the right.
+    const auto blueAt = [](const juce::Image& image, int x, int y) {
+        return image.getPixelAt(10 + x, 10 + y).getBlue();
+    };
+    juce::Image shown = window.Read();
+    EXPECT_GT(blueAt(shown, 67, 45), 180) << "the top of the band, turned to the right";
+    EXPECT_EQ(blueAt(shown, 16, 40), kGround.getBlue()) << "where the left end was";
+
+    band->SetRotation(0.0f);
+    window.Frames(2);
+    shown = window.Read();
+    const int plain = blueAt(shown, 16, 40);
+    EXPECT_GT(plain, 180);
+
+    // The overlay of a component covers the OpenGL content of its children.
+    window.mRoot->mOpenGLOverlayColour = juce::Colour(0x80000000u);
+    window.Frames(2);
+    shown = window.Read();
+    EXPECT_LT(blueAt(shown, 16, 40), plain * 6 / 10);
+    EXPECT_LT(shown.getPixelAt(2, 2).getBlue(), kGround.getBlue()) << "over the whole component";
 }
 
 TEST(OpenGLWindow, TheContentShadersBuildOnceAndSwitchingToTheCurrentOneCostsNothing)

@@ -404,6 +404,22 @@ TEST(SmartComponentLook, RotationOpacityAndHover)
     EXPECT_NEAR(corner.y, -10.0f, 1e-4f);
     component.SetRotation(0.0f);
     EXPECT_TRUE(component.getTransform().isIdentity());
+    // Away from the parent's origin the component still turns about its own
+    // centre, also after it moved.
+    component.setTopLeftPosition(100, 50);
+    component.SetRotation(90.0f);
+    // The centre of the component's area as its parent sees it.
+    const auto centre = [&] {
+        return (juce::Point<float>(20.0f, 10.0f) + component.getPosition().toFloat())
+            .transformedBy(component.getTransform());
+    };
+    EXPECT_NEAR(centre().x, 120.0f, 1e-3f);
+    EXPECT_NEAR(centre().y, 60.0f, 1e-3f);
+    component.setTopLeftPosition(10, 10);
+    EXPECT_NEAR(centre().x, 30.0f, 1e-3f);
+    EXPECT_NEAR(centre().y, 20.0f, 1e-3f);
+    component.SetRotation(0.0f);
+    component.setTopLeftPosition(0, 0);
 
     AlphaCounter faded("faded");
     auto child = std::make_unique<AlphaCounter>("child");
