@@ -5,12 +5,12 @@
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
-int IParameterController::GetDiscreteValueIndex() const
+std::int32_t IParameterController::GetDiscreteValueIndex() const
 {
-    const int count = GetNumberOfDiscreteValues();
+    const int count = GetParamNbDiscreteValues();
     if (count < 1)
         return 0;
-    const double scaled = std::floor(static_cast<double>(count) * static_cast<double>(GetNormalizedValue()));
+    const double scaled = std::floor(static_cast<double>(count) * static_cast<double>(GetValue()));
     // NaN and values outside 0..1 land on the nearest end.
     if (!(scaled >= 0.0))
         return 0;

@@ -1,23 +1,93 @@
 #pragma once
 
+#include "basictools/math/mapping/ParamMapping.h"
+
+#include <cstdint>
+#include <memory>
 #include <string>
+
+namespace Veloran::JuceVeloranLib
+{
+class MidiAssignable;
+}
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
-// What the GUI XML readers ask of the controller of one parameter; the GUI's
-// parameter controllers implement it.
+class SmartComponent;
+class IViewControlled;
+
+// The controller of one parameter that a view is bound to: every read and
+// write of the view goes through it, and it calls the view back when the
+// parameter changes. The plug-in's GUI parameter controller implements it
+// over the component; tests use an in-memory one. Message thread.
 class IParameterController
 {
 public:
-    virtual ~IParameterController() = default;
+    static constexpr std::uint32_t kNoParam = 0xFFFFFFFFu;
 
-    virtual float GetNormalizedValue() const = 0;
-    // Number of the parameter's item names; 0 without items.
-    virtual int GetNumberOfDiscreteValues() const = 0;
+    explicit IParameterController(std::uint32_t paramId = kNoParam) : mParamId(paramId) {}
+    virtual ~IParameterController() = default;
+    IParameterController(const IParameterController&) = delete;
+    IParameterController& operator=(const IParameterController&) = delete;
+
+    // The current value, normalised to 0..1.
+    virtual float GetValue() const = 0;
+    // Non-zero for a stepped parameter whose values map to its item list.
+    virtual std::int32_t GetParamSteps() const { return GetParamNbDiscreteValues() > 0 ? 1 : 0; }
+    // Entries of the parameter's item list; 0 without one.
+    virtual std::int32_t GetParamNbDiscreteValues() const = 0;
     // floor(count * value) clamped to 0 .. count - 1; 0 when count < 1.
-    virtual int GetDiscreteValueIndex() const;
+    virtual std::int32_t GetDiscreteValueIndex() const;
+    virtual float GetDefaultValue() const { return 0.0f; }
+    // -1 when the engine has no such parameter.
+    virtual std::int32_t GetParamEngineIndex() const { return -1; }
     virtual std::string GetParamName() const = 0;
-    // Current value as display text.
+    virtual std::string GetParamDisplayName() const { return GetParamName(); }
+    // The current value as display text with its unit.
     virtual std::string GetValueText() const = 0;
+    virtual std::string GetDescription() const { return std::string(); }
+    // Byte size of a data parameter.
+    virtual std::int32_t GetDataSize() const { return 0; }
+    virtual std::string GetUnitText() const { return std::string(); }
+    // Shown before the parameter's name in MIDI-learn lists.
+    virtual std::string GetLabelPrefix() const { return std::string(); }
+    virtual ParamMapping GetParamMapping() const { return ParamMapping(); }
+
+    // MIDI learn and macro assignment.
+    virtual bool IsMidiLearnable() const { return false; }
+    virtual bool IsMappable() const { return false; }
+    virtual bool IsMapAssignable() const { return false; }
+    // Selects (unselect false) or deselects the parameter as the target of a
+    // controller assignment.
+    virtual bool SetAssignmentSelection(bool /*unselect*/, bool /*flag*/) { return false; }
+
+    // Edits. A gesture (a drag) is BeginEdit, any number of values, EndEdit;
+    // the host hears each once. With notify, the view is refreshed at once.
+    virtual void BeginEdit() {}
+    virtual void EndEdit() {}
+    virtual void SetValue(float value, bool notify) = 0;
+    virtual void SetData(const std::uint8_t* /*bytes*/, std::int32_t /*length*/, bool /*notify*/) {}
+
+    // The parameter the controller is bound to; kNoParam when unbound.
+    std::uint32_t mParamId;
+    // The MIDI-learn state of the binding that uses this controller, not owned.
+    MidiAssignable* mMidiAssignable = nullptr;
+};
+
+// Creates and rebinds the controllers of views; the GUI builder implements it.
+class IParameterControllerGenerator
+{
+public:
+    virtual ~IParameterControllerGenerator() = default;
+    // A new controller owned by the caller; it calls view back on changes.
+    virtual std::unique_ptr<IParameterController> CreateController(std::uint32_t paramId, SmartComponent* component,
+                                                                   IViewControlled* view) = 0;
+    // Binds an existing controller to another parameter (kNoParam unbinds it).
+    virtual void RebindController(IParameterController* controller, std::uint32_t paramId) = 0;
 };
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI
+
+namespace Veloran::JuceVeloranLib
+{
+using DeclarativeUI::IParameterController;
+}

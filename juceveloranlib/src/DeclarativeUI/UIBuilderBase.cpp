@@ -286,7 +286,7 @@ namespace
 std::string ChooseParamDrivenValue(const XmlTools::Node* constantNode, const std::string& name,
                                    IParameterController& controller)
 {
-    const int count = controller.GetNumberOfDiscreteValues();
+    const int count = controller.GetParamNbDiscreteValues();
     const int index = controller.GetDiscreteValueIndex();
     int children = 0;
     std::string chosen;

@@ -2,17 +2,28 @@
 
 #include "juceveloranlib/src/DeclarativeUI/ParsingContext.h"
 
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
+class IParameterControllerGenerator;
+class ParamTooltipManager;
+
 // The builder's attribute context handed to every attribute reader and widget
 // factory of the editor: the parsing state (constants, styles, templates)
 // plus what the editor's own readers record. The GUI builder fills it; the
 // readers only read it and add to the used-components record.
 struct UIBuilderContext : ParsingContext
 {
+    // (component name, parameter name, internal flag) -> parameter id, or
+    // 0xFFFFFFFF for a name the instrument does not have. The lookup may
+    // change the internal flag.
+    using ParamIdLookup =
+        std::function<std::uint32_t(const std::string& componentName, const std::string& name, bool& internal)>;
+
     // When set, readers add the element and attribute keys they meet to
     // mUsedComponents, which the builder writes to "usedcomponents_*.csv".
     bool mRecordUsedComponents = false;
@@ -21,6 +32,16 @@ struct UIBuilderContext : ParsingContext
     bool mHosted = false;
     // When set, components built from XML must lie inside their parents.
     bool mBoundsCheck = false;
+
+    // The editor's tooltip manager of parameter-bound views; may be null.
+    ParamTooltipManager* mTooltipManager = nullptr;
+    // The builder as the creator of the views' parameter controllers.
+    IParameterControllerGenerator* mControllerGenerator = nullptr;
+    // Empty: no name is known (names that are numbers still give ids
+    // outside strict mode).
+    ParamIdLookup mParamIdLookup;
+    // A parameter name that the lookup does not know is an error.
+    bool mStrictParameters = false;
 
     void RecordUsedComponent(const std::string& key)
     {

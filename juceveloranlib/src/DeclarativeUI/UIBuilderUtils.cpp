@@ -316,8 +316,15 @@ void ExpandTemplateInstance(const XmlTools::Node* instance, std::string_view ele
     OpenTemplateGuard open(context, id);
     const TemplateInstanceAttributes attributes = ComponentTemplate::ReadInstanceAttributes(instance);
     ComponentTemplate::ApplyAttributes(attributes, context, parameters);
+    // The instance's constants go also when its body fails: a caller that
+    // goes on (a GUI reloaded after an error) must not see them.
+    struct RemoveOnExit
+    {
+        ParsingContext& mContext;
+        const std::vector<TemplateAttribute>& mParameters;
+        ~RemoveOnExit() { ComponentTemplate::RemoveAttributes(mContext, mParameters); }
+    } remove{context, parameters};
     BuildArrayNodes(definition, context, name, function, flags);
-    ComponentTemplate::RemoveAttributes(context, parameters);
 }
 } // namespace
 

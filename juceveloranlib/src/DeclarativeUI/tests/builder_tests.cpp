@@ -12,10 +12,11 @@ class FakeController : public UI::IParameterController
 {
 public:
     FakeController(int count, float value, std::string name) : mCount(count), mValue(value), mName(std::move(name)) {}
-    float GetNormalizedValue() const override { return mValue; }
-    int GetNumberOfDiscreteValues() const override { return mCount; }
+    float GetValue() const override { return mValue; }
+    std::int32_t GetParamNbDiscreteValues() const override { return mCount; }
     std::string GetParamName() const override { return mName; }
     std::string GetValueText() const override { return "75%"; }
+    void SetValue(float value, bool) override { mValue = value; }
 
 private:
     int mCount;

@@ -1,0 +1,258 @@
+// Parameter-bound views over the product's real component: a drag is one
+// gesture towards the host, undoable as one change, and the host's
+// automation reaches the views on the message thread, a frame at a time,
+// never from the audio thread.
+
+#include "basictools/Resources.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "quillon/src/controller/QuillonController.h"
+#include "wrapperlib/src/GUI/RidedGuiParamController.h"
+#include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/EditTestSupport.h"
+#include "wrapperlib/src/VST3/tests/ProductContent.h"
+
+#include "wrapperlib/src/VST3/HostProcessData.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+using Veloran::WrapperLib::PluginMessageLoop;
+using Veloran::WrapperLib::Testing::RecordingHandler;
+
+// A knob: records each refresh with the value it shows and where it ran.
+class KnobView : public UI::SmartComponent, public UI::IViewControlled
+{
+public:
+    KnobView(UI::IParameterControllerGenerator* generator, std::uint32_t id)
+        : SmartComponent("knob"), IViewControlled(generator, std::vector<std::uint32_t>{id}, this)
+    {}
+    void UpdateViewFromModel(std::uint32_t id) override
+    {
+        // The message thread, or a thread that holds it still (as the test's
+        // own calls do); never the audio thread.
+        juce::MessageManager* manager = juce::MessageManager::getInstance();
+        const bool onMessageThread =
+            manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager();
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mShown.push_back(GetParameterController(id).GetValue());
+        mAllOnMessageThread = mAllOnMessageThread && onMessageThread;
+    }
+    std::size_t Count()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return mShown.size();
+    }
+    float Last()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return mShown.empty() ? -1.0f : mShown.back();
+    }
+
+    std::mutex mMutex;
+    std::vector<float> mShown;
+    bool mAllOnMessageThread = true;
+};
+
+class GuiViewsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(
+            Veloran::WrapperLib::Testing::ProductContent::Folder().string());
+        mComponent = new Veloran::Quillon::QuillonController();
+        mComponent->SetInstrumentFileName("Corvane DORER");
+        mComponent->FindInstrumentFiles();
+        ASSERT_EQ(mComponent->initialize(&mContext), Steinberg::kResultOk);
+        mComponent->setComponentHandler(&mHandler);
+        mCutoff = HostId("Cutoff");
+        ASSERT_NE(mCutoff, 0xFFFFFFFFu);
+        PluginMessageLoop::GetInstance().RunLocked([this] {
+            mGenerator = std::make_unique<Veloran::WrapperLib::GuiParamControllerGenerator>(*mComponent);
+            mView = std::make_unique<KnobView>(mGenerator.get(), mCutoff);
+        });
+    }
+    void TearDown() override
+    {
+        PluginMessageLoop::GetInstance().RunLocked([this] { mView.reset(); });
+        mComponent->setComponentHandler(nullptr);
+        EXPECT_EQ(mComponent->terminate(), Steinberg::kResultOk);
+        EXPECT_EQ(mComponent->release(), 0u);
+    }
+    // The id of a host-visible parameter, found by its title as a host finds it.
+    std::uint32_t HostId(const std::string& title)
+    {
+        for (Steinberg::int32 i = 0; i < mComponent->getParameterCount(); ++i)
+        {
+            Steinberg::Vst::ParameterInfo info{};
+            mComponent->getParameterInfo(i, info);
+            std::string text;
+            for (const Steinberg::char16* c = info.title; *c != 0; ++c)
+                text.push_back(static_cast<char>(*c));
+            if (text == title)
+                return info.id;
+        }
+        return 0xFFFFFFFFu;
+    }
+    // Waits for what the message thread does next (no timing margin: the
+    // condition is what ends the wait).
+    template <class Condition>
+    static bool WaitFor(Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    std::vector<std::string> Calls() const
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : mHandler.mCalls)
+            if (call.rfind("restart", 0) != 0)
+                calls.push_back(call);
+        return calls;
+    }
+
+    Veloran::Quillon::QuillonController* mComponent = nullptr;
+    RecordingHandler mContext;
+    RecordingHandler mHandler;
+    std::uint32_t mCutoff = 0xFFFFFFFFu;
+    std::unique_ptr<Veloran::WrapperLib::GuiParamControllerGenerator> mGenerator;
+    std::unique_ptr<KnobView> mView;
+};
+} // namespace
+
+TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
+{
+    const std::string id = std::to_string(mCutoff);
+    float before = -1.0f;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        before = mView->GetParameterController(mCutoff).GetValue();
+        mHandler.mCalls.clear();
+        mView->BeginNotifiedParamsEdit();
+        for (float value : {0.1f, 0.2f, 0.3f, 0.4f, 0.5f})
+            mView->SetNotifiedParamsValue(value, false);
+        mView->EndNotifiedParamsEdit();
+    });
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"begin " + id, "perform " + id, "perform " + id, "perform " + id,
+                                                 "perform " + id, "perform " + id, "end " + id}));
+    ASSERT_EQ(mHandler.mValues.size(), 5u);
+    EXPECT_DOUBLE_EQ(mHandler.mValues.back(), 0.5);
+    EXPECT_EQ(mView->Count(), 0u) << "the view that drags is not told its own edits";
+
+    // Undo takes the drag back, and the view follows on a later frame.
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(undo->CanUndo());
+        undo->Undo();
+    });
+    ASSERT_TRUE(WaitFor([&] { return mView->Count() >= 1; }));
+    EXPECT_FLOAT_EQ(mView->Last(), before);
+
+    // A click (one value with its own refresh) is a gesture of its own.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mHandler.mCalls.clear();
+        mView->BeginNotifiedParamsEdit();
+        mView->SetNotifiedParamsValue(0.75f, true);
+        mView->EndNotifiedParamsEdit();
+    });
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"begin " + id, "perform " + id, "end " + id}));
+    EXPECT_FLOAT_EQ(mView->Last(), 0.75f);
+    EXPECT_TRUE(mView->mAllOnMessageThread);
+}
+
+TEST_F(GuiViewsTest, HostAutomationReachesTheViewOneFrameAtATime)
+{
+    // The host sends a dense ramp while the message thread is held: the
+    // view shows the last value once, on the next frame.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        for (int i = 0; i <= 200; ++i)
+            mComponent->setParamNormalized(mCutoff, i / 200.0);
+        EXPECT_EQ(mView->Count(), 0u) << "nothing is painted inside the host's call";
+    });
+    ASSERT_TRUE(WaitFor([&] { return mView->Count() >= 1; }));
+    PluginMessageLoop::GetInstance().RunLocked([] {});
+    EXPECT_EQ(mView->Count(), 1u);
+    EXPECT_FLOAT_EQ(mView->Last(), 1.0f);
+    EXPECT_TRUE(mHandler.mCalls.empty() || Calls().empty()) << "the host's own edits are not sent back";
+
+    // From a host thread that does not hold the message thread.
+    std::thread host([&] { mComponent->setParamNormalized(mCutoff, 0.25); });
+    host.join();
+    ASSERT_TRUE(WaitFor([&] { return mView->Count() >= 2; }));
+    EXPECT_FLOAT_EQ(mView->Last(), 0.25f);
+    EXPECT_TRUE(mView->mAllOnMessageThread);
+}
+
+TEST_F(GuiViewsTest, TheAudioThreadNeverCallsTheView)
+{
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 48000.0};
+    ASSERT_EQ(mComponent->setupProcessing(setup), Steinberg::kResultOk);
+    ASSERT_EQ(mComponent->setActive(true), Steinberg::kResultOk);
+    std::thread audio([&] {
+        std::vector<float> left(256), right(256);
+        float* channels[2] = {left.data(), right.data()};
+        Steinberg::Vst::AudioBusBuffers output{};
+        output.numChannels = 2;
+        output.channelBuffers32 = channels;
+        for (int block = 0; block < 50; ++block)
+        {
+            Veloran::WrapperLib::FixedParameterChanges changes(4);
+            changes.AddNew(mCutoff, 0, block / 50.0);
+            Steinberg::Vst::ProcessData data{};
+            data.processMode = Steinberg::Vst::kRealtime;
+            data.symbolicSampleSize = Steinberg::Vst::kSample32;
+            data.numSamples = 256;
+            data.numOutputs = 1;
+            data.outputs = &output;
+            data.inputParameterChanges = &changes;
+            mComponent->process(data);
+        }
+    });
+    audio.join();
+    // Whatever the blocks made the component show arrives on the message thread.
+    PluginMessageLoop::GetInstance().RunLocked([] {});
+    EXPECT_TRUE(mView->mAllOnMessageThread);
+    EXPECT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
+}
+
+TEST_F(GuiViewsTest, RebindingFollowsTheNewParameterAndAnswersFromItsDescription)
+{
+    const std::uint32_t unison = HostId("Unison");
+    ASSERT_NE(unison, 0xFFFFFFFFu);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        UI::IParameterController& cutoff = mView->GetParameterController(mCutoff);
+        EXPECT_EQ(cutoff.GetParamName(), "Filter Cutoff");
+        EXPECT_EQ(cutoff.GetParamDisplayName(), "Cutoff");
+        EXPECT_EQ(cutoff.GetUnitText(), "Hz");
+        EXPECT_NE(cutoff.GetValueText().find("Hz"), std::string::npos) << cutoff.GetValueText();
+        EXPECT_EQ(cutoff.GetParamNbDiscreteValues(), 0);
+        mView->SetParamIdForIndex(0, unison);
+        UI::IParameterController& rebound = mView->GetParameterController(unison);
+        EXPECT_EQ(&rebound, &cutoff) << "the controller is rebound, not replaced";
+        EXPECT_EQ(rebound.mParamId, unison);
+        EXPECT_GT(rebound.GetParamNbDiscreteValues(), 1);
+        EXPECT_EQ(mView->GetMidiAssignable(unison).GetParameterController(), &rebound);
+    });
+    // The host moves the old parameter, then the new one: only the new one is shown.
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->setParamNormalized(mCutoff, 0.9); });
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->setParamNormalized(unison, 1.0); });
+    ASSERT_TRUE(WaitFor([&] { return mView->Count() >= 1; }));
+    PluginMessageLoop::GetInstance().RunLocked([] {});
+    EXPECT_EQ(mView->Count(), 1u);
+    EXPECT_FLOAT_EQ(mView->Last(), 1.0f);
+}

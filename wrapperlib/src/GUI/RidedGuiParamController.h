@@ -1,0 +1,95 @@
+#pragma once
+
+#include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
+#include "wrapperlib/src/Params/GuiParamController.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+class IViewControlled;
+class SmartComponent;
+} // namespace Veloran::JuceVeloranLib::DeclarativeUI
+
+namespace Veloran::WrapperLib
+{
+struct ParameterDescriptor;
+
+// The plug-in's controller of one parameter of a view. Edits go to the
+// component (gestures, values, undo, the host); changes of the parameter
+// from elsewhere (the host's automation, presets, the engine) reach the
+// view on the message thread at the editor's refresh rate, however often
+// they come: a burst of changes is one refresh per frame.
+class RidedGuiParamController : public GuiParamController, public JuceVeloranLib::DeclarativeUI::IParameterController
+{
+public:
+    // Frames per second of the views' refresh.
+    static constexpr int kRefreshRate = 50;
+
+    RidedGuiParamController(IParamManager& manager, ParamId id, JuceVeloranLib::DeclarativeUI::IViewControlled* view,
+                            JuceVeloranLib::DeclarativeUI::SmartComponent* component);
+    ~RidedGuiParamController() override;
+
+    // ---- The view's questions --------------------------------------------------
+    float GetValue() const override;
+    std::int32_t GetParamNbDiscreteValues() const override;
+    float GetDefaultValue() const override;
+    std::int32_t GetParamEngineIndex() const override;
+    std::string GetParamName() const override;
+    std::string GetParamDisplayName() const override;
+    std::string GetValueText() const override;
+    std::string GetDescription() const override;
+    std::int32_t GetDataSize() const override;
+    std::string GetUnitText() const override;
+    std::string GetLabelPrefix() const override;
+    ParamMapping GetParamMapping() const override;
+    bool IsMidiLearnable() const override;
+    bool IsMappable() const override;
+    bool IsMapAssignable() const override;
+    bool SetAssignmentSelection(bool unselect, bool flag) override;
+
+    // ---- Edits -------------------------------------------------------------------
+    void BeginEdit() override;
+    void EndEdit() override;
+    void SetValue(float value, bool notify) override;
+    void SetData(const std::uint8_t* bytes, std::int32_t length, bool notify) override;
+
+    // ---- Parameter changes ---------------------------------------------------------
+    void OnValueChanged(const ParamValue& value, ChangeSource source) override;
+    void OnValueShown(const ParamValue& value) override;
+
+    // Listens to another parameter (0xFFFFFFFF: none).
+    void Rebind(ParamId id);
+    // Whether a refresh of the view is waiting for the next frame.
+    bool IsRefreshPending() const { return mPending; }
+    // Refreshes the view now when a refresh is waiting (the frame's work).
+    void RefreshView();
+
+private:
+    const ParameterDescriptor& Descriptor() const;
+    void MarkPending();
+
+    JuceVeloranLib::DeclarativeUI::IViewControlled* mView;
+    JuceVeloranLib::DeclarativeUI::SmartComponent* mComponent;
+    bool mPending = false;
+    std::shared_ptr<std::atomic<bool>> mAlive;
+};
+
+// Creates the plug-in's controllers for the views of an editor.
+class GuiParamControllerGenerator : public JuceVeloranLib::DeclarativeUI::IParameterControllerGenerator
+{
+public:
+    explicit GuiParamControllerGenerator(IParamManager& manager) : mManager(manager) {}
+
+    std::unique_ptr<JuceVeloranLib::DeclarativeUI::IParameterController> CreateController(
+        std::uint32_t paramId, JuceVeloranLib::DeclarativeUI::SmartComponent* component,
+        JuceVeloranLib::DeclarativeUI::IViewControlled* view) override;
+    void RebindController(JuceVeloranLib::DeclarativeUI::IParameterController* controller,
+                          std::uint32_t paramId) override;
+
+private:
+    IParamManager& mManager;
+};
+} // namespace Veloran::WrapperLib
