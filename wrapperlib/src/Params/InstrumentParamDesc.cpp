@@ -286,7 +286,11 @@ void InstrumentParamDescArray::Add(std::uint32_t instrument)
     std::lock_guard<std::mutex> lock(mMutex);
     auto& slot = mDescriptions[instrument];
     if (!slot)
+    {
         slot = std::make_unique<InstrumentParamDesc>();
+        if (instrument < kDirectIds)
+            mDirect[instrument].store(slot.get(), std::memory_order_release);
+    }
 }
 
 InstrumentParamDesc& InstrumentParamDescArray::Get(std::uint32_t instrument)
@@ -303,6 +307,9 @@ const InstrumentParamDesc& InstrumentParamDescArray::Get(std::uint32_t instrumen
 
 InstrumentParamDesc* InstrumentParamDescArray::Find(std::uint32_t instrument)
 {
+    // Entries are never removed, so a published pointer stays valid.
+    if (instrument < kDirectIds)
+        return mDirect[instrument].load(std::memory_order_acquire);
     std::lock_guard<std::mutex> lock(mMutex);
     const auto found = mDescriptions.find(instrument);
     return found == mDescriptions.end() ? nullptr : found->second.get();

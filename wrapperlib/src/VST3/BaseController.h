@@ -21,6 +21,7 @@
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST2/Vst2Adapter.h"
+#include "wrapperlib/src/VST3/HostBlockSlicer.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
@@ -412,7 +413,8 @@ protected:
     std::unique_ptr<ProcessDataManager> mProcessData;
     std::unique_ptr<PlugInsMixer> mMixer;
     SlotMixControl mSlotMixControl;
-    bool mSlot0Bound = false;
+    // Written on the message thread while no block runs, read by the audio thread.
+    std::atomic<bool> mSlot0Bound{false};
     std::unique_ptr<PresetManager> mPresetManager;
     std::unique_ptr<OutputMidiManager> mOutputMidi;
     std::unique_ptr<ParamMappingMgr> mMappingMgr;
@@ -1147,7 +1149,7 @@ private:
     // Parameter changes of blocks without frames (BaseControllerProcessing.cpp).
 public:
     // Changes that did not fit in the carried list or the merged block.
-    std::uint64_t GetCarriedParamDropCount() const { return mCarriedDropped; }
+    std::uint64_t GetCarriedParamDropCount() const { return mCarriedDropped.load(); }
 
 private:
     // Audio thread: a host's flush (a block of no frames) keeps the last
@@ -1156,8 +1158,15 @@ private:
     Steinberg::Vst::IParameterChanges* MergeCarriedParamChanges(Steinberg::Vst::IParameterChanges* changes);
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> mCarriedParams;
     std::size_t mCarriedCount = 0;
-    std::uint64_t mCarriedDropped = 0;
+    std::atomic<std::uint64_t> mCarriedDropped{0};
     std::unique_ptr<FixedParameterChanges> mCarriedChanges;
+    // Audio thread: one playable block through the mixer, in slices of the
+    // engine host's longest block when it is longer (HostBlockSlicer.h).
+    bool PlayBlock(Steinberg::Vst::ProcessData& data);
+    std::unique_ptr<HostBlockSlicer> mBlockSlicer;
+    // Message thread: what the drops of the audio side's queues were at their last report.
+    std::uint64_t mReportedMidiDrops = 0;
+    std::uint64_t mReportedCarriedDrops = 0;
     // Controller-surface commands, part and octave display (BaseControllerCommands.cpp, BaseControllerPartDisplay.cpp).
 public:
     // True when a controller command of that origin must be ignored: while

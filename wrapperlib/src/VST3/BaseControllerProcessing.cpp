@@ -1,6 +1,7 @@
 // The component's audio side: the engine host and the host's processing calls.
 
 #include "basictools/Log.h"
+#include "basictools/RealtimeLog.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
@@ -42,7 +43,7 @@ bool BaseController::InitProcessing()
         mProcessData = std::move(processData);
         mMixer = std::move(mixer);
     });
-    mSlot0Bound = false;
+    mSlot0Bound.store(false, std::memory_order_release);
     return true;
 }
 
@@ -54,7 +55,7 @@ void BaseController::ReleaseProcessing()
         mMixer.reset();
         mPlugIns.reset();
     });
-    mSlot0Bound = false;
+    mSlot0Bound.store(false, std::memory_order_release);
 }
 
 tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
@@ -84,6 +85,7 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
             mCarriedChanges = std::make_unique<FixedParameterChanges>(room);
             mCarriedParams.assign(room, {0, 0.0});
             mCarriedCount = 0;
+            mBlockSlicer = std::make_unique<HostBlockSlicer>(room);
         }
         mSlotMixControl.fastFadeStep = static_cast<float>(200.0 / setup.sampleRate);
         mSlotMixControl.slowFadeStep = static_cast<float>(0.5 / setup.sampleRate);
@@ -91,13 +93,13 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
         if (entry != nullptr && entry->HasEngine())
         {
             mProcessData->ResizeFeedbackStreams(0, entry->mHandler->GetFeedbackStreamCount(), rate);
-            if (!mSlot0Bound)
+            if (!mSlot0Bound.load(std::memory_order_acquire))
             {
                 const PlugInsManager::SlotContext context{mSlotInstrumentIds[0], 0, 0xFFFFFFFFu};
                 if (!mPlugIns->CheckBinding(*entry, 1, context))
                     VLOG("internal", 4, "the engine of slot 0 is not bound to every parameter");
                 mProcessData->PrepareSlot(0);
-                mSlot0Bound = true;
+                mSlot0Bound.store(true, std::memory_order_release);
             }
         }
         return kResultOk;
@@ -139,6 +141,8 @@ tresult PLUGIN_API BaseController::setProcessing(TBool)
 
 tresult PLUGIN_API BaseController::process(ProcessData& data)
 {
+    // Lines logged from here on are queued for the message thread.
+    const RealtimeLog::Scope realtime;
     try
     {
         mProcessCalled.store(true);
@@ -157,10 +161,11 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
             }
         }
         // Only blocks the engine host can take reach it: a stereo float output
-        // with every channel present and no more frames than its buffers hold.
-        bool playable = mMixer != nullptr && mSlot0Bound && !mPresetLoading.load(std::memory_order_acquire) &&
-                        data.numSamples > 0 && data.numSamples <= static_cast<int32>(PlugInsMixer::kMaxBlockSamples) &&
-                        data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
+        // with every channel present. Longer blocks than its own play in
+        // slices.
+        bool playable = mMixer != nullptr && mSlot0Bound.load(std::memory_order_acquire) &&
+                        !mPresetLoading.load(std::memory_order_acquire) && data.numSamples > 0 && data.numOutputs > 0 &&
+                        data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
                         data.outputs[0].channelBuffers32 != nullptr && data.symbolicSampleSize == kSample32;
         for (int32 channel = 0; playable && channel < data.outputs[0].numChannels; ++channel)
             playable = data.outputs[0].channelBuffers32[channel] != nullptr;
@@ -168,7 +173,6 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
             for (int32 channel = 0; playable && channel < data.inputs[bus].numChannels; ++channel)
                 playable = data.inputs[bus].channelBuffers32 != nullptr &&
                            data.inputs[bus].channelBuffers32[channel] != nullptr;
-        bool processed = false;
         mSlotMixControl.multiCore = IsMultiCoreRequested() ? 1 : 0;
         if (data.numSamples == 0)
             CarryParamChanges(data.inputParameterChanges);
@@ -176,13 +180,12 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
         {
             ProcessData merged = data;
             merged.inputParameterChanges = MergeCarriedParamChanges(data.inputParameterChanges);
-            processed = mMixer->Process(merged, mSlotMixControl);
+            PlayBlock(merged);
         }
         else if (playable)
-            processed = mMixer->Process(data, mSlotMixControl);
+            PlayBlock(data);
         for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
             data.outputs[bus].silenceFlags = 0;
-        (void)processed;
         mProcessedBlocks.fetch_add(1, std::memory_order_relaxed);
         return kResultOk;
     }
@@ -191,6 +194,20 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
         return kResultFalse;
     }
 }
+
+bool BaseController::PlayBlock(ProcessData& data)
+{
+    constexpr auto kLongest = static_cast<int32>(PlugInsMixer::kMaxBlockSamples);
+    if (data.numSamples <= kLongest)
+        return mMixer->Process(data, mSlotMixControl);
+    if (mBlockSlicer == nullptr || !mBlockSlicer->Begin(data, kLongest))
+        return false;
+    bool processed = false;
+    for (int32 slice = 0; slice < mBlockSlicer->GetSliceCount(); ++slice)
+        processed = mMixer->Process(mBlockSlicer->Slice(slice), mSlotMixControl) || processed;
+    return processed;
+}
+
 void BaseController::CarryParamChanges(IParameterChanges* changes)
 {
     if (changes == nullptr)
@@ -212,7 +229,7 @@ void BaseController::CarryParamChanges(IParameterChanges* changes)
         {
             if (mCarriedCount == mCarriedParams.size())
             {
-                ++mCarriedDropped;
+                mCarriedDropped.fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
             ++mCarriedCount;
@@ -242,7 +259,7 @@ IParameterChanges* BaseController::MergeCarriedParamChanges(IParameterChanges* c
             int32 offset = 0;
             Steinberg::Vst::ParamValue value = 0.0;
             if (queue->getPoint(p, offset, value) == kResultOk && !merged.Add(id, offset, value))
-                ++mCarriedDropped;
+                mCarriedDropped.fetch_add(1, std::memory_order_relaxed);
         }
     }
     return &merged;

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 
 #include "basictools/Log.h"
+#include "basictools/RealtimeLog.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
@@ -300,6 +301,8 @@ void PlugInsMixer::WorkerBody(uint32 part)
         VLOG("process", kLogWarning, "PlugInsMixer : real-time priority refused for worker ", kWorkerNames[part - 1]);
     }
 
+    // The worker runs nothing but engine blocks.
+    const RealtimeLog::Scope realtime;
     for (;;)
     {
         runner.mDone.store(true, std::memory_order_release);
@@ -349,6 +352,7 @@ void PlugInsMixer::WaitForWorker(uint32 row)
 
 bool PlugInsMixer::Process(ProcessData& host, SlotMixControl& control)
 {
+    const RealtimeLog::Scope realtime;
     const int32 samples = host.numSamples;
     if (samples != mLastBlockSize && mSampleRate > 0.0f)
     {
@@ -884,6 +888,7 @@ void PlugInsMixer::MixParts(const SlotMixControl& control, uint32 samples)
 
 void PlugInsMixer::FlushParameters(IParameterChanges* changes)
 {
+    const RealtimeLog::Scope realtime;
     for (uint32 part = 0; part < PartCount(); ++part)
     {
         PlugInsManager::SlotLocks& locks = mPlugins.GetSlotLocks(part);

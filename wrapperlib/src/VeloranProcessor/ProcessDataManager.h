@@ -185,7 +185,8 @@ public:
                                          MidiChannelOption channel);
     bool TearDownVeloranProcessData(std::uint32_t slot, Processor::EngineProcessData& record,
                                     Steinberg::Vst::ProcessData& host, PlugInsManager& plugins, bool withParameters);
-    // False (logged) when the slot's parameter output ring is full.
+    // False when the slot's parameter output ring is full (the drop is
+    // counted, the message thread reports it).
     bool AddParameterPacketOnOutputQueue(const OutputParamValue& value, std::uint32_t slot);
 
     // --- parameter path --------------------------------------------------------
@@ -300,6 +301,8 @@ protected:
 
     // timerCallback's drain of one part.
     void DrainSlot(std::uint32_t slot);
+    // timerCallback: one line for the items each slot dropped since the last one.
+    void ReportDrops();
     void ReleaseOutputMessage(std::uint32_t slot, const OutputMessage& message);
     void CountDrop(std::uint32_t slot, std::uint64_t count = 1)
     {
@@ -346,6 +349,8 @@ protected:
     std::atomic<PlugInsManager*> mPlugins{nullptr};
     std::array<std::atomic<std::uint32_t>, kSlots> mFeedbackListBusy{};
     std::array<std::atomic<std::uint64_t>, kSlots> mDroppedCount{};
+    // Message thread: the counts the last report gave.
+    std::array<std::uint64_t, kSlots> mReportedDrops{};
     std::atomic<std::uint64_t> mLeakedDataBlocks{0};
 };
 } // namespace Veloran::WrapperLib
