@@ -1,8 +1,8 @@
 // The bundle's audio thread as a host runs it, watched for every allocation,
 // free, mutex lock, wait, file access and log line it makes after its first
-// block: notes, automation, MIDI controllers, a full output queue while the
-// message thread stalls, a preset the host browses to and a host state
-// restored while the audio keeps running. The bundle is loaded from a private
+// block: notes, automation, MIDI controllers, blocks longer than the engine
+// host's, a full output queue while the message thread stalls, a preset the
+// host browses to and a host state restored while the audio keeps running. The bundle is loaded from a private
 // copy whose log configuration writes every channel at the debug level, so any
 // log call on the audio thread becomes a written line.
 
@@ -54,6 +54,8 @@ using Veloran::WrapperLib::FixedParameterChanges;
 using Veloran::WrapperLib::HostEventList;
 
 constexpr int32 kBlock = 512;
+// Every few blocks the host sends one this long (played in slices).
+constexpr int32 kLongBlock = 8192;
 constexpr double kRate = 48000.0;
 constexpr double kBlockMs = 1000.0 * kBlock / kRate;
 // The audio thread runs four times faster than real time, and faster still
@@ -100,8 +102,8 @@ struct BlockInputs
 {
     HostEventList events;
     FixedParameterChanges changes{64};
-    std::vector<float> left = std::vector<float>(kBlock);
-    std::vector<float> right = std::vector<float>(kBlock);
+    std::vector<float> left = std::vector<float>(kLongBlock);
+    std::vector<float> right = std::vector<float>(kLongBlock);
     float* channels[2] = {nullptr, nullptr};
     AudioBusBuffers output{};
     ProcessContext transport{};
@@ -168,6 +170,7 @@ void FillBlock(BlockInputs& in, const Ids& ids, std::int64_t block)
     for (std::size_t i = 0; i < ids.controllers.size(); ++i)
         if ((block + static_cast<std::int64_t>(i)) % 2 == 0)
             in.changes.Add(ids.controllers[i], static_cast<int32>(37 * i), std::fmod(0.1 + phase + 0.13 * i, 1.0));
+    in.data.numSamples = block % 32 == 17 ? kLongBlock : kBlock;
     in.transport.projectTimeSamples = block * kBlock;
     in.transport.projectTimeMusic = static_cast<double>(block * kBlock) / kRate * 2.0;
 }
@@ -229,7 +232,19 @@ TEST_F(AudioThreadTest, NothingAfterTheFirstBlockAllocatesLocksWaitsOrWrites)
     ASSERT_EQ(component->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor)), kResultOk);
     ASSERT_EQ(component->queryInterface(IEditController::iid, reinterpret_cast<void**>(&controller)), kResultOk);
     ASSERT_EQ(component->queryInterface(IMidiMapping::iid, reinterpret_cast<void**>(&mapping)), kResultOk);
+    // The watch sees the module's own calls: initialising allocates.
+    Check::Reset();
+    Check::MarkThisThread(true);
+    Check::Arm(true);
     ASSERT_EQ(component->initialize(&host), kResultOk);
+    Check::Arm(false);
+    Check::MarkThisThread(false);
+    if (Check::IsActive())
+    {
+        EXPECT_GT(Check::Count(Check::Kind::kAllocation), 0u);
+        EXPECT_GT(Check::Count(Check::Kind::kLock), 0u);
+    }
+    Check::Reset();
     controller->setComponentHandler(&handler);
 
     Ids ids;
@@ -258,7 +273,7 @@ TEST_F(AudioThreadTest, NothingAfterTheFirstBlockAllocatesLocksWaitsOrWrites)
 
     SpeakerArrangement stereo = SpeakerArr::kStereo;
     processor->setBusArrangements(nullptr, 0, &stereo, 1);
-    ProcessSetup setup{kRealtime, kSample32, kBlock, kRate};
+    ProcessSetup setup{kRealtime, kSample32, kLongBlock, kRate};
     ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
     ASSERT_EQ(component->setActive(true), kResultOk);
     ASSERT_EQ(processor->setProcessing(true), kResultOk);
@@ -286,7 +301,7 @@ TEST_F(AudioThreadTest, NothingAfterTheFirstBlockAllocatesLocksWaitsOrWrites)
             if (processor->process(in.data) != kResultOk)
                 refused.fetch_add(1, std::memory_order_relaxed);
             float blockPeak = peak.load(std::memory_order_relaxed);
-            for (int32 i = 0; i < kBlock; ++i)
+            for (int32 i = 0; i < in.data.numSamples; ++i)
                 blockPeak = std::max({blockPeak, std::fabs(in.left[static_cast<std::size_t>(i)]),
                                       std::fabs(in.right[static_cast<std::size_t>(i)])});
             peak.store(blockPeak, std::memory_order_relaxed);
