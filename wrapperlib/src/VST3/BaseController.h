@@ -27,6 +27,7 @@
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/IUndoSystemGetter.h"
+#include "wrapperlib/src/VST3/SharedValue.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
 #include "wrapperlib/src/VST3/SlotRecord.h"
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
@@ -380,8 +381,9 @@ protected:
     std::string mControllerMidiXML;
     std::string mGUIXML;
     std::string mAccessibilityStatePath;
-    std::array<std::uint32_t, kSlotCount> mSlotInstrumentIds{};
-    std::array<bool, kSlotCount> mGuiBuilding{};
+    // Read by the audio thread as well.
+    std::array<SharedValue<std::uint32_t>, kSlotCount> mSlotInstrumentIds{};
+    std::array<std::atomic<bool>, kSlotCount> mGuiBuilding{};
     std::atomic<bool> mPresetLoading{false};
     std::atomic<bool> mPresetLoadingMark{false};
     bool mInitialStateResult = true;
@@ -591,7 +593,7 @@ public:
     struct SlotParamRange
     {
         SlotParams* mParams = nullptr;
-        std::uint32_t* mProcessorId = nullptr;
+        SharedValue<std::uint32_t>* mProcessorId = nullptr;
         InstrumentSlot* mSlot = nullptr;
         // Slot 0's host-visible parameters live here.
         Steinberg::Vst::ParameterContainer* mContainer = nullptr;
@@ -684,7 +686,7 @@ public:
 
 protected:
     std::array<SlotParams, kSlotCount> mAltSlotParams;
-    std::array<std::uint32_t, kSlotCount> mAltSlotInstrumentIds{};
+    std::array<SharedValue<std::uint32_t>, kSlotCount> mAltSlotInstrumentIds{};
     // [table][slot]
     std::array<std::array<InstrumentSlot, kSlotCount>, 2> mInstrumentSlots;
     Steinberg::Vst::ParameterContainer mAltParameters;

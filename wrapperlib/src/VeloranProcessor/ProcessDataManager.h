@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -190,7 +191,8 @@ public:
     bool AddParameterPacketOnOutputQueue(const OutputParamValue& value, std::uint32_t slot);
 
     // --- parameter path --------------------------------------------------------
-    // Message thread, after a part's content was loaded.
+    // Message thread, after a part's content was loaded. The part's values
+    // are built aside and exchanged while no block runs.
     void PrepareSlot(std::uint32_t slot);
     // Message thread: an edited value on its way to the engine.
     bool PushParamDataFromProcessorNotify(ParamId id, const void* bytes, std::uint64_t size, PlugInsManager& plugins);
@@ -298,6 +300,11 @@ protected:
     // Keeps, in order and without repeats (the last value wins), the targets
     // of a part that reach an engine: bound, or with an inverse twin.
     void KeepEngineTargets(MappingOutput& targets, std::uint32_t part);
+
+    // Message thread: runs change while every part's processing lock word is
+    // held (taking those the message thread does not hold yet), so that no
+    // block reads what it changes.
+    void WithBlocksHeld(const std::function<void()>& change);
 
     // timerCallback's drain of one part.
     void DrainSlot(std::uint32_t slot);
