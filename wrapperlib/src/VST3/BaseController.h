@@ -690,7 +690,8 @@ protected:
     // [table][slot]
     std::array<std::array<InstrumentSlot, kSlotCount>, 2> mInstrumentSlots;
     Steinberg::Vst::ParameterContainer mAltParameters;
-    std::array<bool, kSlotCount> mSlotGuiVisible{true, false, false};
+    // Read by the audio thread (engine feedback of visible slots).
+    std::array<std::atomic<bool>, kSlotCount> mSlotGuiVisible{true, false, false};
     float mEncoderAccumulator = 0.0f;
     std::string mDumpFolder;
     SlotControllerRouting mSlotControllerRouting;

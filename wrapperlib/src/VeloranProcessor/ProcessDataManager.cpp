@@ -149,6 +149,13 @@ void ProcessDataManager::SetUp(IProcessController* controller)
     mMainKeyboardBase = controller->GetGeneralParamIdInTable(table, 0, kGeneralKeyboardNote1);
     if (mMainKeyboardBase && *mMainKeyboardBase == 0xFFFFFFFFu)
         mMainKeyboardBase.reset();
+    RefreshMidiChannel();
+}
+
+void ProcessDataManager::RefreshMidiChannel()
+{
+    if (mMidiChannelParam && mController != nullptr)
+        mMidiChannelValue.store(mController->GetParamValue(*mMidiChannelParam), std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------------------
@@ -537,6 +544,7 @@ void ProcessDataManager::timerCallback()
     RealtimeLog::Drain();
     if (mController == nullptr)
         return;
+    RefreshMidiChannel();
     for (std::uint32_t slot = 0; slot < kParts; ++slot)
         DrainSlot(slot);
     ReportDrops();

@@ -340,6 +340,10 @@ protected:
     std::optional<ParamId> mMainKeyboardBase;
     std::array<std::optional<ParamId>, kSlots> mKeyboardBase{};
     std::optional<ParamId> mMidiChannelParam;
+    // The "MIDI Channel" value as the message thread last read or set it.
+    std::atomic<float> mMidiChannelValue{0.0f};
+    // Message thread: reads the parameter into mMidiChannelValue.
+    void RefreshMidiChannel();
 
     std::atomic<bool> mMidiOutEnabled{true};
     std::atomic<std::int32_t> mMidiOutMode{2};

@@ -98,11 +98,13 @@ void ProcessDataManager::SetUpMidi(std::uint32_t slot, Steinberg::Vst::ProcessDa
         count = room;
     }
 
-    // The channel filter: 0 lets every channel through.
+    // The channel filter: 0 lets every channel through. The value is the
+    // message thread's copy of the parameter (the parameter itself belongs
+    // to the message thread).
     std::int32_t selected = 0;
-    if (mMidiChannelParam && mController != nullptr)
+    if (mMidiChannelParam)
     {
-        const float value = mController->GetParamValue(*mMidiChannelParam);
+        const float value = mMidiChannelValue.load(std::memory_order_relaxed);
         selected = value > 0.0f ? static_cast<std::int32_t>(value * 16.0f) : 0;
     }
 

@@ -205,6 +205,8 @@ bool ProcessDataManager::PushParamDataFromProcessorNotify(ParamId id, const void
     const bool hasFloat = bytes != nullptr && size >= sizeof(float);
     if (hasFloat)
         std::memcpy(&floatValue, bytes, sizeof(float));
+    if (hasFloat && mMidiChannelParam && id == *mMidiChannelParam)
+        mMidiChannelValue.store(floatValue, std::memory_order_relaxed);
 
     if (!IsBound(desc))
     {
