@@ -112,7 +112,7 @@ bool HostBlockSlicer::Begin(ProcessData& host, int32 sliceSize)
         {
             if (mBlockEventCount == mBlockEvents.size())
             {
-                mDropped += static_cast<std::uint64_t>(count - i);
+                mDropped.fetch_add(static_cast<std::uint64_t>(count - i), std::memory_order_relaxed);
                 break;
             }
             if (host.inputEvents->getEvent(i, mBlockEvents[mBlockEventCount]) == kResultOk)
@@ -205,7 +205,7 @@ void HostBlockSlicer::SliceParameters(int32 start, int32 length, bool first, boo
             continue;
         if (mChanges.mCount == mChanges.mQueues.size())
         {
-            ++mDropped;
+            mDropped.fetch_add(1, std::memory_order_relaxed);
             continue;
         }
         mChanges.mQueues[mChanges.mCount++] = slice;

@@ -15,6 +15,7 @@
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -42,7 +43,7 @@ public:
     Steinberg::Vst::ProcessData& Slice(Steinberg::int32 index);
 
     // Events and parameter queues beyond the slicer's room (counted, never reset).
-    std::uint64_t GetDroppedCount() const { return mDropped; }
+    std::uint64_t GetDroppedCount() const { return mDropped.load(std::memory_order_relaxed); }
 
 private:
     // The slice's events, copied from the block's with their offsets moved.
@@ -145,6 +146,7 @@ private:
     SliceChanges mChanges;
     Steinberg::int32 mSliceSize = 0;
     Steinberg::int32 mSliceCount = 0;
-    std::uint64_t mDropped = 0;
+    // Written by the audio thread, read by the message thread's reports.
+    std::atomic<std::uint64_t> mDropped{0};
 };
 } // namespace Veloran::WrapperLib
