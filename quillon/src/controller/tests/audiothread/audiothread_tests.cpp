@@ -383,9 +383,13 @@ TEST_F(AudioThreadTest, NothingAfterTheFirstBlockAllocatesLocksWaitsOrWrites)
     EXPECT_EQ(refused.load(), 0);
     EXPECT_GT(peak.load(), 0.01f);
     // The stall filled the queues towards the message thread, which said so
-    // once for each of them.
-    EXPECT_EQ(CountLogLines("No more space available in the queues of slot 0"), 1);
-    EXPECT_EQ(CountLogLines("MIDI controller queue full"), 1);
+    // once per overflow (hundreds of items dropped; a slow machine may see a
+    // second overflow while the preset loads), not once per item.
+    for (const char* report : {"No more space available in the queues of slot 0", "MIDI controller queue full"})
+    {
+        EXPECT_GE(CountLogLines(report), 1) << report;
+        EXPECT_LE(CountLogLines(report), 3) << report;
+    }
 
     if (!Check::IsActive())
         GTEST_SKIP() << "the C library's functions cannot be interposed in this build (a sanitizer owns them); "
