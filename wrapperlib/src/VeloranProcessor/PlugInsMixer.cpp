@@ -378,6 +378,8 @@ void PlugInsMixer::NoteBlockStart(uint32 row)
 
 void PlugInsMixer::HandOff(uint32 row)
 {
+    // The worker keeps time with the blocks that have a job for it.
+    NoteBlockStart(row);
     mWorkers[row - 1].mJob.store(kJobPending, std::memory_order_release);
 }
 
@@ -578,8 +580,6 @@ bool PlugInsMixer::ProcessBlock(ProcessData& host, SlotMixControl& control)
     }
     for (int32& hold : mHoldStates)
         hold = kHoldSwitchRunning;
-    if (parts > 2 && IsWorkerRunning(2))
-        NoteBlockStart(2);
 
     // Row 0: part 0's main instance.
     PlugInsManager::SlotLocks& locks0 = mPlugins.GetSlotLocks(0);

@@ -221,8 +221,8 @@ private:
         std::atomic<uint32> mJob{kJobNone};
         // Futex word: the message thread raises it to wake the worker (stop).
         std::atomic<uint32> mWake{0};
-        // Written by the audio thread at each block: its start and the
-        // smoothed time between starts (nanoseconds of the steady clock).
+        // Written by the audio thread at each job: its time and the smoothed
+        // time between jobs (nanoseconds of the steady clock).
         std::atomic<std::int64_t> mBlockStart{0};
         std::atomic<std::int64_t> mBlockPeriod{0};
     };
@@ -241,7 +241,7 @@ private:
     void ReleaseRows();
     float* RowBlock(uint32 row) { return mPartBuffers[row - 1].get(); }
     float* SourceBlock(InputSource source);
-    // Audio thread: notes the block's start for the worker's timing.
+    // Audio thread: notes the time of a job for the worker's timing.
     void NoteBlockStart(uint32 row);
     void HandOff(uint32 row);
     // Audio thread: row's job done, by the worker or (when it had not
