@@ -26,9 +26,11 @@ class PlugInHandler;
 class ProcessDataManager;
 
 // Runs the engines of one host block: parts 1 and 2 into the part buffers
-// (part 2 on the worker "Slot B" when asked), their audio into part 0's
-// engine, part 0 into the host's outputs, plus the fades and the note
-// hand-over while an engine is switched, and the processing-load report.
+// (part 2 on the worker "Slot B", beside part 1, when asked), their audio
+// into part 0's engine, part 0 into the host's outputs, plus the fades and
+// the note hand-over while an engine is switched, and the processing-load
+// report. Blocks are at most kMaxBlockSamples long (the component plays
+// longer ones in slices).
 //
 // Threads: Process and FlushParameters on the host's audio thread; the
 // worker runs only engine calls of row 2; everything else on the message
