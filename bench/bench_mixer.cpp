@@ -200,6 +200,11 @@ void BM_MixerOverhead(benchmark::State& state)
         // The mixer's wall time against the engines run one after the other
         // on one thread (below 1 when the worker runs part 2 beside part 1).
         state.counters["ratio"] = directNs > 0 ? static_cast<double>(mixerNs) / static_cast<double>(directNs) : 0.0;
+        // The share of part 2's blocks that the worker ran (the audio thread
+        // runs those the worker had not started in time).
+        if (const std::uint64_t jobs = mixer.GetWorkerJobCount(2); jobs > 0)
+            state.counters["worker_share"] =
+                1.0 - static_cast<double>(mixer.GetWorkerMissedCount(2)) / static_cast<double>(jobs);
     }
     factories.Reset();
 }

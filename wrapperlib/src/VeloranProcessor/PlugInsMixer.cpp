@@ -49,8 +49,10 @@ bool IsNoteOff(const Processor::MidiEvent& e)
 }
 
 // The worker's timing: it wakes this long before a block is due (at most a
-// quarter of the period) and spins at most as long after it.
+// quarter of the period) and spins at most this long after it (at most half
+// the period) before it sleeps until the next one.
 constexpr std::int64_t kWorkerLeadNs = 300000;
+constexpr std::int64_t kWorkerLateNs = 500000;
 // Without regular blocks it looks again this often.
 constexpr std::int64_t kWorkerIdleNs = 5000000;
 // Blocks further apart than this many periods are no longer regular.
@@ -232,6 +234,16 @@ bool PlugInsMixer::IsWorkerRunning(uint32 part) const
     return mWorkers[part - 1].mAlive.load(std::memory_order_acquire);
 }
 
+std::uint64_t PlugInsMixer::GetWorkerJobCount(uint32 part) const
+{
+    return part >= 1 && part < kParts ? mWorkers[part - 1].mJobs.load(std::memory_order_relaxed) : 0;
+}
+
+std::uint64_t PlugInsMixer::GetWorkerMissedCount(uint32 part) const
+{
+    return part >= 1 && part < kParts ? mWorkers[part - 1].mMissed.load(std::memory_order_relaxed) : 0;
+}
+
 PlugInsMixer::WorkerScheduling PlugInsMixer::GetWorkerScheduling(uint32 part) const
 {
     if (part < 1 || part >= kParts)
@@ -352,12 +364,13 @@ void PlugInsMixer::WorkerBody(uint32 part)
         }
         const std::int64_t lead = std::min(kWorkerLeadNs, period / 4);
         std::int64_t next = start + period;
-        while (next + lead < now)
+        const std::int64_t late = std::min(kWorkerLateNs, period / 2);
+        while (next + late < now)
             next += period;
         if (next - lead > now)
             Sleep(worker, next - lead - now);
         else
-            SpinForJob(worker, next + lead);
+            SpinForJob(worker, next + late);
     }
     worker.mAlive.store(false, std::memory_order_release);
 }
@@ -388,8 +401,12 @@ void PlugInsMixer::WaitForWorker(uint32 row)
     Worker& worker = mWorkers[row - 1];
     mProbe->BeginInterval(kProbeSlot2Wait);
     std::uint32_t pending = kJobPending;
+    worker.mJobs.fetch_add(1, std::memory_order_relaxed);
     if (worker.mJob.compare_exchange_strong(pending, kJobOnAudioThread, std::memory_order_acq_rel))
+    {
+        worker.mMissed.fetch_add(1, std::memory_order_relaxed);
         RunSlot(row);
+    }
     else
     {
         // The worker has the job and finishes it before it looks at anything else.

@@ -127,6 +127,10 @@ public:
     void StopWorker(uint32 part);
     bool IsWorkerRunning(uint32 part) const;
     WorkerScheduling GetWorkerScheduling(uint32 part) const;
+    // Jobs handed to the part's worker so far, and those of them the audio
+    // thread ran itself because the worker had not started them in time.
+    std::uint64_t GetWorkerJobCount(uint32 part) const;
+    std::uint64_t GetWorkerMissedCount(uint32 part) const;
 
     // Audio thread: one block; false when nothing ran (or the block is refused).
     bool Process(Steinberg::Vst::ProcessData& host, SlotMixControl& control);
@@ -227,6 +231,8 @@ private:
         // time between jobs (nanoseconds of the steady clock).
         std::atomic<std::int64_t> mBlockStart{0};
         std::atomic<std::int64_t> mBlockPeriod{0};
+        std::atomic<std::uint64_t> mJobs{0};
+        std::atomic<std::uint64_t> mMissed{0};
     };
 
     bool ProcessBlock(Steinberg::Vst::ProcessData& host, SlotMixControl& control);
