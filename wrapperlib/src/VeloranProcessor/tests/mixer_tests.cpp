@@ -767,9 +767,13 @@ TEST_F(MixerTest, WorkerSlotBRunsPartTwoWhilePartOneRuns)
         mEngines[part]->mStart.store(-1);
         mEngines[part]->mWaitFor.store(mEngines[3 - part]);
     }
+    const std::uint64_t jobs = mMixer->GetWorkerJobCount(2);
+    const std::uint64_t missed = mMixer->GetWorkerMissedCount(2);
     ASSERT_TRUE(Run(block));
     for (int part : {1, 2})
         mEngines[part]->mWaitFor.store(nullptr);
+    EXPECT_EQ(mMixer->GetWorkerJobCount(2), jobs + 1);
+    EXPECT_EQ(mMixer->GetWorkerMissedCount(2), missed) << "the worker ran the job";
     EXPECT_FLOAT_EQ(block.mLeft[255], 3.5f);
     EXPECT_EQ(mEngines[2]->ThreadName(), "Slot B");
     EXPECT_EQ(mEngines[1]->ThreadName(), own);
