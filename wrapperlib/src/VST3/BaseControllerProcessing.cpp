@@ -31,6 +31,13 @@ bool BaseController::InitProcessing()
         VLOG("internal", 4, "could not load the engine libraries");
         return false;
     }
+    // Slot 0's engine cache: its settings, the engines it keeps ready, and
+    // whether slot loads take their engines through it.
+    if (const EngineCache* cache = mInstrumentSlots[0][0].mRecord.mEngineCache.get())
+    {
+        cache->ApplyTo(*plugins);
+        plugins->mEnginesReady.store(cache->GetSmoothTransition());
+    }
     auto processData = std::make_unique<ProcessDataManager>();
     processData->SetUp(this);
     processData->SetPlugInsManager(plugins.get());
@@ -77,7 +84,12 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
         if (result != kResultOk || mMixer == nullptr)
             return result;
         const auto rate = static_cast<float>(setup.sampleRate);
-        mMixer->SetUpProcessing(rate);
+        {
+            // The set-up reaches the prepared entries, which the preset
+            // loader's thread may be handing back to the cache.
+            std::lock_guard<std::mutex> entries(mEngineEntriesMutex);
+            mMixer->SetUpProcessing(rate);
+        }
         // Room for every host-visible parameter of a flush and the block after it.
         const std::size_t room = static_cast<std::size_t>(std::max<int32>(parameters.getParameterCount(), 0)) + 64;
         if (mCarriedChanges == nullptr || mCarriedChanges->Capacity() < room)
@@ -123,6 +135,13 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
         PluginMessageLoop::GetInstance().RunLocked([&] {
             if (mMixer != nullptr)
                 mMixer->SetActive(state != 0);
+            if (state == 0)
+            {
+                // No block runs from here: the slots' switches end and their
+                // previous engines are released.
+                mProcessCalled.store(false);
+                ResetSlotSwitches();
+            }
             result = SingleComponentEffect::setActive(state);
         });
         return result;
@@ -164,7 +183,8 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
         // with every channel present. Longer blocks than its own play in
         // slices.
         bool playable = mMixer != nullptr && mSlot0Bound.load(std::memory_order_acquire) &&
-                        !mPresetLoading.load(std::memory_order_acquire) && data.numSamples > 0 && data.numOutputs > 0 &&
+                        !mPresetLoading.load(std::memory_order_acquire) &&
+                        !mHostStatePending.load(std::memory_order_acquire) && data.numSamples > 0 && data.numOutputs > 0 &&
                         data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
                         data.outputs[0].channelBuffers32 != nullptr && data.symbolicSampleSize == kSample32;
         for (int32 channel = 0; playable && channel < data.outputs[0].numChannels; ++channel)
@@ -174,7 +194,10 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
                 playable = data.inputs[bus].channelBuffers32 != nullptr &&
                            data.inputs[bus].channelBuffers32[channel] != nullptr;
         mSlotMixControl.multiCore = IsMultiCoreRequested() ? 1 : 0;
-        if (data.numSamples == 0)
+        // A block that does not play (a flush, a state or preset being
+        // applied) keeps its parameter changes for the next one that does:
+        // the engine never misses what the host sent.
+        if (data.numSamples == 0 || !playable)
             CarryParamChanges(data.inputParameterChanges);
         else if (playable && mCarriedCount > 0)
         {
@@ -199,12 +222,12 @@ bool BaseController::PlayBlock(ProcessData& data)
 {
     constexpr auto kLongest = static_cast<int32>(PlugInsMixer::kMaxBlockSamples);
     if (data.numSamples <= kLongest)
-        return mMixer->Process(data, mSlotMixControl);
+        return RunSlotMixer(data);
     if (mBlockSlicer == nullptr || !mBlockSlicer->Begin(data, kLongest))
         return false;
     bool processed = false;
     for (int32 slice = 0; slice < mBlockSlicer->GetSliceCount(); ++slice)
-        processed = mMixer->Process(mBlockSlicer->Slice(slice), mSlotMixControl) || processed;
+        processed = RunSlotMixer(mBlockSlicer->Slice(slice)) || processed;
     return processed;
 }
 
