@@ -22,7 +22,7 @@ PACKAGES=(
   libboost-dev libboost-serialization-dev libboost-filesystem-dev libboost-system-dev
   libboost-date-time-dev
   libpoco-dev libssl-dev libsqlite3-0 libsqlite3-dev libsndfile1 libsndfile1-dev
-  libhunspell-dev nlohmann-json3-dev librapidxml-dev libutfcpp-dev
+  libhunspell-dev hunspell-en-us libyaml-dev nlohmann-json3-dev librapidxml-dev libutfcpp-dev
   # the content's fonts (copied at build time) and the icon font's generator
   fonts-inter fonts-font-awesome fonts-dejavu-core python3-fonttools
 )

@@ -7,6 +7,7 @@
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
+#include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -175,6 +176,8 @@ protected:
         OnMessageThread([&] { value = get(); });
         return value;
     }
+    // The user's presets folder, where an initialised instance copies the shipped presets to and keeps its playlists.
+    static fs::path UserPresets() { return fs::path(JuceVeloranLib::GetPresetsFolderPath()); }
     std::string Preset(const std::string& bank, const std::string& name) const
     {
         return (mPresets / "Corvane DORER" / "Factory" / bank / name).string();
@@ -288,7 +291,7 @@ TEST_F(ComponentPlaylistsTest, BankSelectAndProgramChangesLoadPlaylistRows)
         OnMessageThread([&] {
             EXPECT_EQ(component->GetPresetManager()->GetEditedIdentity().mPlaylistPreset, 1);
             EXPECT_EQ(playlists->GetCurrentPresetPath().rfind(
-                          (mPresets / "Corvane DORER" / "Playlists" / "Live").string() + "/", 0),
+                          (UserPresets() / "Corvane DORER" / "Playlists" / "Live").string() + "/", 0),
                       0u);
         });
     }
