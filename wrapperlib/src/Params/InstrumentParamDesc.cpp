@@ -290,6 +290,14 @@ void InstrumentParamDescArray::Add(std::uint32_t instrument)
         slot = std::make_unique<InstrumentParamDesc>();
         if (instrument < kDirectIds)
             mDirect[instrument].store(slot.get(), std::memory_order_release);
+        else
+        {
+            Published& node = mPublishedNodes.emplace_back();
+            node.mInstrument = instrument;
+            node.mDescriptions = slot.get();
+            node.mNext = mPublished.load(std::memory_order_relaxed);
+            mPublished.store(&node, std::memory_order_release);
+        }
     }
 }
 
@@ -310,9 +318,10 @@ InstrumentParamDesc* InstrumentParamDescArray::Find(std::uint32_t instrument)
     // Entries are never removed, so a published pointer stays valid.
     if (instrument < kDirectIds)
         return mDirect[instrument].load(std::memory_order_acquire);
-    std::lock_guard<std::mutex> lock(mMutex);
-    const auto found = mDescriptions.find(instrument);
-    return found == mDescriptions.end() ? nullptr : found->second.get();
+    for (const Published* node = mPublished.load(std::memory_order_acquire); node != nullptr; node = node->mNext)
+        if (node->mInstrument == instrument)
+            return node->mDescriptions;
+    return nullptr;
 }
 
 const InstrumentParamDesc* InstrumentParamDescArray::Find(std::uint32_t instrument) const

@@ -169,9 +169,10 @@ private:
 // The descriptions of every instrument of the process, by instrument id.
 // Reached through CSingleton<InstrumentParamDescArray>::GetInstance(). The map
 // is locked, so instruments may be added while others are read; references
-// returned by Get stay valid until the array is destroyed. Ids below
-// kDirectIds are also published in a table of atomic pointers, so that Find
-// takes no lock for them (the audio thread looks descriptions up).
+// returned by Get stay valid until the array is destroyed. Every entry is
+// also published without a lock (ids below kDirectIds in a table of atomic
+// pointers, the others in a list that only grows), so Find never locks: the
+// audio thread looks descriptions up.
 class InstrumentParamDescArray : public CSingleton<InstrumentParamDescArray>
 {
 public:
@@ -191,6 +192,15 @@ private:
     mutable std::mutex mMutex;
     std::unordered_map<std::uint32_t, std::unique_ptr<InstrumentParamDesc>> mDescriptions;
     std::array<std::atomic<InstrumentParamDesc*>, kDirectIds> mDirect{};
+    struct Published
+    {
+        std::uint32_t mInstrument = 0;
+        InstrumentParamDesc* mDescriptions = nullptr;
+        const Published* mNext = nullptr;
+    };
+    // Newest first; the nodes are owned by mPublishedNodes.
+    std::atomic<const Published*> mPublished{nullptr};
+    std::deque<Published> mPublishedNodes;
 };
 
 // The component's view of the descriptions: resolves full parameter ids
