@@ -184,8 +184,8 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
         // slices.
         bool playable = mMixer != nullptr && mSlot0Bound.load(std::memory_order_acquire) &&
                         !mPresetLoading.load(std::memory_order_acquire) &&
-                        !mHostStatePending.load(std::memory_order_acquire) && data.numSamples > 0 && data.numOutputs > 0 &&
-                        data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
+                        !mHostStatePending.load(std::memory_order_acquire) && data.numSamples > 0 &&
+                        data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
                         data.outputs[0].channelBuffers32 != nullptr && data.symbolicSampleSize == kSample32;
         for (int32 channel = 0; playable && channel < data.outputs[0].numChannels; ++channel)
             playable = data.outputs[0].channelBuffers32[channel] != nullptr;
