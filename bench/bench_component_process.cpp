@@ -152,7 +152,12 @@ public:
         if (::mkdtemp(pattern) == nullptr)
             return;
         mFolder = pattern;
+#ifdef VELORAN_CONTENT_DIR
+        // Not __FILE__: a compiler cache may make it relative to the build.
+        const fs::path content = VELORAN_CONTENT_DIR;
+#else
         const fs::path content = fs::path(__FILE__).parent_path().parent_path() / "content";
+#endif
         const std::string name = Veloran::JuceVeloranLib::GetInstrumentName(kInstrument, true) + ".xml";
         std::error_code error;
         for (const std::string& file : {name, std::string("Corvane DORER_effects.xml")})
