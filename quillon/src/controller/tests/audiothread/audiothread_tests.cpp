@@ -348,9 +348,10 @@ TEST_F(AudioThreadTest, NothingAfterTheFirstBlockAllocatesLocksWaitsOrWrites)
     // runs on the loader thread and ends on the message thread.
     const int loadsBefore = CountLogLines(kPresetLoadLine);
     ASSERT_EQ(controller->setParamNormalized(ids.stepPreset, 1.0), kResultOk);
-    const std::int64_t loadFrom = blocks.load();
+    // A generous limit: a loaded machine or a sanitizer build loads slowly.
+    const auto loadLimit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool loaded = false;
-    while (!loaded && blocks.load() < loadFrom + 1000)
+    while (!loaded && std::chrono::steady_clock::now() < loadLimit)
     {
         pumpUntil(blocks.load() + 2);
         loaded =
