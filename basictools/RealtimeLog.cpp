@@ -16,6 +16,10 @@ std::atomic<std::uint64_t> RealtimeLog::sReported{0};
 
 namespace
 {
+// Begins every drained line: the thread column names the drain's thread, not
+// the one that logged.
+constexpr std::string_view kQueuedMark = "(real-time) ";
+
 // The sequence a slot has before its first use: its own index.
 std::size_t Expected(std::size_t sequence, std::size_t index, std::size_t position)
 {
@@ -80,7 +84,8 @@ std::size_t RealtimeLog::Drain()
     Line line;
     while (Pop(line))
     {
-        CSingleton<CLog>::GetInstance()->Log(line.mChannel, line.mLevel, std::string_view(line.mText, line.mLength));
+        CSingleton<CLog>::GetInstance()->Log(line.mChannel, line.mLevel, kQueuedMark,
+                                             std::string_view(line.mText, line.mLength));
         ++written;
     }
     const std::uint64_t dropped = sDropped.load(std::memory_order_relaxed);

@@ -39,7 +39,7 @@ TEST(RealtimeLog, LinesOfARealtimeThreadAreWrittenByTheDrain)
     audio.join();
     EXPECT_EQ(log.Text(), "");
     EXPECT_EQ(RealtimeLog::Drain(), 1u);
-    EXPECT_NE(log.Text().find("| process     | error   | block 42 of 7 at 0.5 1.25 1 x text (null)\n"),
+    EXPECT_NE(log.Text().find("| process     | error   | (real-time) block 42 of 7 at 0.5 1.25 1 x text (null)\n"),
               std::string::npos)
         << log.Text();
     EXPECT_EQ(log.Text().find("never"), std::string::npos);

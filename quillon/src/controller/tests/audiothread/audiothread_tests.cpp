@@ -63,6 +63,9 @@ constexpr double kBlockMs = 1000.0 * kBlock / kRate;
 constexpr double kSpeed = 4.0;
 constexpr double kStallSpeed = 32.0;
 
+// What begins a line that a real-time thread queued for the message thread.
+const char* const kQueuedMark = "(real-time) ";
+
 // What the logger writes when the preset loader has read a preset.
 const char* const kPresetLoadLine = "PresetLoader::LoadPreset";
 
@@ -287,6 +290,7 @@ TEST_F(AudioThreadTest, NothingAfterTheFirstBlockAllocatesLocksWaitsOrWrites)
     std::atomic<float> peak{0.0f};
     std::atomic<int> refused{0};
     std::atomic<double> speed{kSpeed};
+    std::atomic<bool> watched{false};
     std::thread audio([&] {
         BlockInputs in;
         auto due = std::chrono::steady_clock::now();
@@ -294,6 +298,9 @@ TEST_F(AudioThreadTest, NothingAfterTheFirstBlockAllocatesLocksWaitsOrWrites)
         {
             if (block == 1)
             {
+                // The message thread writes what the first block queued first.
+                while (!watched.load(std::memory_order_acquire))
+                    VELORAN_TEST_PAUSE();
                 Check::MarkThisThread(true);
                 Check::Arm(true);
             }
@@ -337,6 +344,15 @@ TEST_F(AudioThreadTest, NothingAfterTheFirstBlockAllocatesLocksWaitsOrWrites)
         pumpedMs = static_cast<double>(blocks.load(std::memory_order_acquire)) * kBlockMs;
     };
 
+    // Lines the audio thread logs are queued for the message thread, which
+    // writes them marked: those of the first block are written now, and none
+    // may follow.
+    while (blocks.load(std::memory_order_acquire) < 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    runLoop.Advance(100.0);
+    const int queuedBefore = CountLogLines(kQueuedMark);
+    watched.store(true, std::memory_order_release);
+
     // Steady playing, then a message thread that stalls long enough for the
     // engine's output queue to fill up.
     pumpUntil(150);
@@ -369,6 +385,8 @@ TEST_F(AudioThreadTest, NothingAfterTheFirstBlockAllocatesLocksWaitsOrWrites)
     audio.join();
     const std::int64_t played = blocks.load();
 
+    runLoop.Advance(100.0);
+    const int queuedAfter = CountLogLines(kQueuedMark);
     processor->setProcessing(false);
     component->setActive(false);
     runLoop.Advance(100.0);
@@ -383,6 +401,7 @@ TEST_F(AudioThreadTest, NothingAfterTheFirstBlockAllocatesLocksWaitsOrWrites)
     EXPECT_GT(played, 1400);
     EXPECT_EQ(refused.load(), 0);
     EXPECT_GT(peak.load(), 0.01f);
+    EXPECT_EQ(queuedAfter - queuedBefore, 0) << "log calls on the audio thread after its first block";
     // The stall filled the queues towards the message thread, which said so
     // once per overflow (hundreds of items dropped; a slow machine may see a
     // second overflow while the preset loads), not once per item.
