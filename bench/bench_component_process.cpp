@@ -205,9 +205,18 @@ public:
     BoundEngineHost(const BoundEngineHost&) = delete;
     BoundEngineHost& operator=(const BoundEngineHost&) = delete;
 
-    bool IsReady() const { return mReady; }
-    Veloran::WrapperLib::PlugInsMixer& Mixer() { return *mMixer; }
-    Veloran::WrapperLib::ProcessDataManager& ProcessData() { return *mProcessData; }
+    bool IsReady() const
+    {
+        return mReady;
+    }
+    Veloran::WrapperLib::PlugInsMixer& Mixer()
+    {
+        return *mMixer;
+    }
+    Veloran::WrapperLib::ProcessDataManager& ProcessData()
+    {
+        return *mProcessData;
+    }
 
     // IProcessController
     float GetParamValueAndMark(Veloran::WrapperLib::ParamId id, bool& outMark) override
@@ -244,16 +253,31 @@ public:
         outSize = descriptor.mDefaultValue.GetSize();
         outData = descriptor.mDefaultValue.GetData();
     }
-    bool LoadDefaultPreset(const std::string&) override { return false; }
-    bool IsSlotGuiVisible(std::uint32_t) override { return false; }
-    bool IsSlotActive(std::uint32_t) override { return true; }
-    std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override { return slot == 0 ? kInstrument : 0; }
+    bool LoadDefaultPreset(const std::string&) override
+    {
+        return false;
+    }
+    bool IsSlotGuiVisible(std::uint32_t) override
+    {
+        return false;
+    }
+    bool IsSlotActive(std::uint32_t) override
+    {
+        return true;
+    }
+    std::uint32_t GetSlotInstrumentId(std::uint32_t slot) override
+    {
+        return slot == 0 ? kInstrument : 0;
+    }
     bool performEdit(Veloran::WrapperLib::ChangeSource, Veloran::WrapperLib::ParamId,
                      Veloran::WrapperLib::ParamValue) override
     {
         return true;
     }
-    bool TakeProcessCalled() override { return true; }
+    bool TakeProcessCalled() override
+    {
+        return true;
+    }
 
 private:
     static constexpr std::uint32_t kInstrument = Veloran::JuceVeloranLib::OwnInstrumentIndex;
