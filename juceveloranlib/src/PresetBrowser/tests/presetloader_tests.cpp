@@ -90,7 +90,7 @@ struct FakeHost : IPresetLoaderHost
         return true;
     }
     void NotifyPresetLoaded() override { ++mNotified; }
-    IPresetLoaderBrowser* GetBrowserController() override { return mBrowser; }
+    IPresetLoaderBrowser* GetBrowserController() override { return mHasBrowser ? &mBrowserObject : nullptr; }
 
     PresetData mCurrent;
     bool mModified = false;
@@ -101,7 +101,8 @@ struct FakeHost : IPresetLoaderHost
     int mNotified = 0;
     RecordingApplier mApplier;
     RecordingBrowser mBrowserObject;
-    IPresetLoaderBrowser* mBrowser = &mBrowserObject;
+    // A flag, not a pointer to the member: the host is copied between cases.
+    bool mHasBrowser = true;
 };
 
 class PresetLoaderTest : public ::testing::Test
@@ -399,7 +400,7 @@ TEST_F(PresetLoaderTest, SlotRequestPlacesThePresetInTheSlot)
 TEST_F(PresetLoaderTest, WithoutBrowserController)
 {
     const std::string path = Write(presettest::MakeDemoInstrumentPreset("No Browser"));
-    mHost.mBrowser = nullptr;
+    mHost.mHasBrowser = false;
     PresetLoader loader(mHost);
     try
     {
