@@ -599,7 +599,8 @@ void CLog::InitLog(const std::string& confPath, const std::string& outputOverrid
                 mImpl->mConf = parsed;
             }
             mImpl->mExtended.store(parsed.mExtendedFilename);
-            mImpl->mColors.store(parsed.mLogOutputColors);
+            // Terminal sequences only reach a terminal: never a pipe or a file.
+            mImpl->mColors.store(parsed.mLogOutputColors && ::isatty(STDERR_FILENO) == 1);
             mImpl->mLogInRelease.store(parsed.mLogInRelease);
             UpdateActive();
             if (parsed.mLogInRelease && mImpl->mConsole == 0)

@@ -106,6 +106,22 @@ Resources::Resources()
     }
 }
 
+std::string Resources::GetUserDataFolder() const
+{
+    if (mProgramDataFolder.empty())
+        return {};
+    return mProgramDataFolder + "/Veloran/";
+}
+
+std::string Resources::GetInstrumentUserFolder(const std::string& instrumentName) const
+{
+    const std::string maker = GetUserDataFolder();
+    if (maker.empty() || instrumentName.empty() || instrumentName == "." || instrumentName == ".." ||
+        instrumentName.find_first_of("/\\") != std::string::npos)
+        return {};
+    return maker + instrumentName + "/";
+}
+
 void Resources::EnsureInitialized()
 {
     if (mInitialized.load(std::memory_order_acquire))
@@ -348,6 +364,10 @@ bool GetKnownFolderPath(KnownFolder folder, std::string& out)
     {
     case KnownFolder::ProgramData:
         path = GetEnv("XDG_DATA_HOME");
+        // A relative value is invalid and ignored, as the base directory
+        // rules say: it would name a folder under the host's working directory.
+        if (!path.empty() && path.front() != '/')
+            path.clear();
         if (path.empty())
         {
             const std::string home = HomeFolder();

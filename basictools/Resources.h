@@ -47,6 +47,12 @@ public:
     std::string GetSharedDllPath(const std::string& libraryBaseName);
 
     const std::string& GetProgramDataFolder() const { return mProgramDataFolder; }
+    // Where everything the system writes lives (an installed bundle is only
+    // read): the maker's folder in the program-data folder, and one
+    // instrument's folder in it. Both end with "/"; empty when there is no
+    // program-data folder or the name is not one plain folder name.
+    std::string GetUserDataFolder() const;
+    std::string GetInstrumentUserFolder(const std::string& instrumentName) const;
     const std::string& GetProductName() const { return mProductName; }
 
     // The product name of a binary path: its base name, "Ondine 3" read as "Ondine 4".

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <functional>
 #include <sstream>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace XmlTools
@@ -281,14 +283,18 @@ void WriteNewline(std::ostream& out, int flags)
         out.put('\n');
 }
 
-// Escapes a text or attribute value to pure ASCII. quote is the quote
-// character around an attribute value (left as it is is the other one), or
-// 0 for text, where both are escaped.
+// Escapes a text or attribute value so that the parser reads back the same
+// bytes: valid UTF-8 becomes character references (pure ASCII), a NUL (which
+// would end the text for the parser) becomes "&#0;", and bytes that are no
+// UTF-8 are written as they are, since no reference reads back as them.
+// quote is the quote character around an attribute value (left as it is is
+// the other one), or 0 for text, where both are escaped.
 void WriteEscaped(std::ostream& out, const char* begin, std::size_t size, char quote)
 {
     const char* const end = begin + size;
     const char* run = begin; // start of the bytes not yet written as they are
     const char* p = begin;
+    const char* validEnd = begin; // the bytes before it are checked UTF-8
     auto flushRun = [&] {
         if (p > run)
             out.write(run, p - run);
@@ -316,6 +322,9 @@ void WriteEscaped(std::ostream& out, const char* begin, std::size_t size, char q
         case '\n':
             replacement = "&#10;";
             break;
+        case '\0':
+            replacement = "&#0;";
+            break;
         default:
             break;
         }
@@ -328,9 +337,17 @@ void WriteEscaped(std::ostream& out, const char* begin, std::size_t size, char q
         }
         if (static_cast<unsigned char>(*p) >= 0x80)
         {
+            if (p >= validEnd)
+                validEnd = utf8::find_invalid(p, end);
+            if (p == validEnd)
+            {
+                // Not UTF-8: kept in the run of bytes written as they are.
+                ++p;
+                continue;
+            }
             flushRun();
             const char* next = p;
-            const std::uint32_t codePoint = utf8::next(next, end);
+            const std::uint32_t codePoint = utf8::next(next, validEnd);
             char digits[16];
             const auto result = std::to_chars(digits, digits + sizeof(digits), codePoint, 16);
             out << "&#x";
@@ -345,11 +362,57 @@ void WriteEscaped(std::ostream& out, const char* begin, std::size_t size, char q
     flushRun();
 }
 
+bool IsWhitespaceOnly(const char* text, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        if (!IsWhitespace(text[i]))
+            return false;
+    return true;
+}
+
+// Element text. The parser drops text that is white space only, so its
+// first character goes out as a reference.
+void WriteText(std::ostream& out, const char* text, std::size_t size)
+{
+    if (size > 0 && IsWhitespaceOnly(text, size))
+    {
+        out << "&#" << static_cast<int>(static_cast<unsigned char>(text[0])) << ';';
+        ++text;
+        --size;
+    }
+    WriteEscaped(out, text, size, 0);
+}
+
+// Names are written as they are, so only those the parser reads back whole
+// are written; anything else throws.
+void CheckElementName(const Node& node)
+{
+    const char* const name = node.name();
+    const std::size_t size = node.name_size();
+    bool valid = size > 0 && name[0] != '!' && name[0] != '?';
+    for (std::size_t i = 0; valid && i < size; ++i)
+        valid = IsNodeNameChar(name[i]);
+    if (!valid)
+        VELORAN_THROW("Element name can't be written to XML: " + std::string(name, size));
+}
+
+void CheckAttributeName(const Attribute& attribute)
+{
+    const char* const name = attribute.name();
+    const std::size_t size = attribute.name_size();
+    bool valid = size > 0;
+    for (std::size_t i = 0; valid && i < size; ++i)
+        valid = IsAttributeNameChar(name[i]);
+    if (!valid)
+        VELORAN_THROW("Attribute name can't be written to XML: " + std::string(name, size));
+}
+
 void WriteAttributes(std::ostream& out, const Node& node)
 {
     for (const Attribute* attribute = node.first_attribute(); attribute != nullptr;
          attribute = attribute->next_attribute())
     {
+        CheckAttributeName(*attribute);
         out.put(' ');
         out.write(attribute->name(), attribute->name_size());
         out.put('=');
@@ -369,6 +432,7 @@ void WriteRaw(std::ostream& out, const char* text, std::size_t size)
 
 void PrintElement(std::ostream& out, const Node& node, int flags, int indent)
 {
+    CheckElementName(node);
     WriteIndent(out, flags, indent);
     out.put('<');
     WriteRaw(out, node.name(), node.name_size());
@@ -382,15 +446,27 @@ void PrintElement(std::ostream& out, const Node& node, int flags, int indent)
     }
     out.put('>');
     if (child == nullptr)
-        WriteEscaped(out, node.value(), node.value_size(), 0);
+        WriteText(out, node.value(), node.value_size());
     else if (child->next_sibling() == nullptr && child->type() == rapidxml::node_data)
-        WriteEscaped(out, child->value(), child->value_size(), 0);
+        WriteText(out, child->value(), child->value_size());
     else
     {
-        WriteNewline(out, flags);
+        // Indentation between text and elements would become part of the
+        // text when read back: mixed content is written without it.
+        bool mixed = false;
+        for (const Node* c = child; c != nullptr && !mixed; c = c->next_sibling())
+            mixed = c->type() == rapidxml::node_data;
+        const int childFlags = mixed ? flags | kPrintNoIndenting : flags;
+        WriteNewline(out, childFlags);
         for (const Node* c = child; c != nullptr; c = c->next_sibling())
-            PrintNode(out, *c, flags, indent + 1);
-        WriteIndent(out, flags, indent);
+        {
+            // Two texts in a row (a comment stood between them) would read
+            // back as one; an empty comment keeps them apart.
+            if (c != child && c->type() == rapidxml::node_data && c->previous_sibling()->type() == rapidxml::node_data)
+                out << "<!---->";
+            PrintNode(out, *c, childFlags, indent + 1);
+        }
+        WriteIndent(out, childFlags, indent);
     }
     out << "</";
     WriteRaw(out, node.name(), node.name_size());
@@ -764,9 +840,11 @@ void PrintNode(std::ostream& out, const Node& node, int flags, int indent)
         break;
     case rapidxml::node_data:
         WriteIndent(out, flags, indent);
-        WriteEscaped(out, node.value(), node.value_size(), 0);
+        WriteText(out, node.value(), node.value_size());
         break;
     case rapidxml::node_cdata:
+        if (std::string_view(node.value(), node.value_size()).find("]]>") != std::string_view::npos)
+            VELORAN_THROW("CDATA section can't hold ]]> in XML");
         WriteIndent(out, flags, indent);
         out << "<![CDATA[";
         WriteRaw(out, node.value(), node.value_size());
@@ -823,6 +901,38 @@ void ThrowParseError(const rapidxml::parse_error& error, const std::string& text
     VELORAN_THROW("Failed to parse file: " + path + "\n" + "with message: \"" + error.what() + "\"\n" +
                   "at location: " + excerpt);
 }
+
+bool SameTree(const Node& a, const Node& b)
+{
+    const auto same = [](const char* x, std::size_t xSize, const char* y, std::size_t ySize) {
+        return std::string_view(x, xSize) == std::string_view(y, ySize);
+    };
+    std::vector<std::pair<const Node*, const Node*>> pending{{&a, &b}};
+    while (!pending.empty())
+    {
+        const auto [x, y] = pending.back();
+        pending.pop_back();
+        if (x->type() != y->type() || !same(x->name(), x->name_size(), y->name(), y->name_size()) ||
+            !same(x->value(), x->value_size(), y->value(), y->value_size()))
+            return false;
+        const Attribute* p = x->first_attribute();
+        const Attribute* q = y->first_attribute();
+        for (; p != nullptr && q != nullptr; p = p->next_attribute(), q = q->next_attribute())
+            if (!same(p->name(), p->name_size(), q->name(), q->name_size()) ||
+                !same(p->value(), p->value_size(), q->value(), q->value_size()))
+                return false;
+        if (p != nullptr || q != nullptr)
+            return false;
+        const Node* c = x->first_node();
+        const Node* d = y->first_node();
+        for (; c != nullptr && d != nullptr; c = c->next_sibling(), d = d->next_sibling())
+            pending.push_back({c, d});
+        if (c != nullptr || d != nullptr)
+            return false;
+    }
+    return true;
+}
+
 const Attribute* FindAttribute(const Node* element, std::string_view name)
 {
     for (const Attribute* attribute = element->first_attribute(); attribute != nullptr;

@@ -125,10 +125,17 @@ Node* CopyNode(Document& document, std::string_view name, Node* parent, const No
 bool SaveDocument(const std::string& path, const std::unique_ptr<Document>& document);
 
 // Prints node and its subtree. flags 0: tab-indented, a newline after every
-// node; kPrintNoIndenting drops tabs and newlines. Text and
-// attribute values are escaped to pure ASCII; invalid UTF-8 in them throws
-// utfcpp's exception.
+// node (except inside elements that mix text and elements, whose content
+// would change); kPrintNoIndenting drops tabs and newlines. A parsed tree
+// prints so that it parses back the same: text and attribute values are
+// escaped to ASCII, except bytes that are no UTF-8, written as they are; a
+// NUL is written "&#0;". Names that would not read back, and CDATA holding
+// "]]>", throw a CException.
 void PrintNode(std::ostream& out, const Node& node, int flags = 0, int indent = 0);
+
+// Whether two trees hold the same nodes in the same order: types, names,
+// values and attributes compared byte for byte.
+bool SameTree(const Node& a, const Node& b);
 
 // Throws the CException of a failed parse of text (the buffer that was parsed).
 [[noreturn]] void ThrowParseError(const rapidxml::parse_error& error, const std::string& text, const std::string& path);

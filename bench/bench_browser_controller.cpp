@@ -1,5 +1,6 @@
 // A filter click through the preset browser controller, from the click to the
 // result rows and the other panels' matching names, on generated databases.
+#include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -34,7 +36,8 @@ public:
     using PresetBrowserController::PresetBrowserController;
 };
 
-// One generated database and controller per size for the whole run.
+// One generated database and controller per size and index set for the
+// whole run. Without the filter indexes the file is as an older build left it.
 class ControllerDatabases
 {
 public:
@@ -44,19 +47,24 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(mFolder, ignored);
     }
-    ExposedController& Get(std::uint32_t presets)
+    ExposedController& Get(std::int64_t presets, std::int64_t filterIndexes = 1)
     {
-        auto& controller = mControllers[presets];
+        auto& controller = mControllers[{presets, filterIndexes != 0}];
         if (!controller)
         {
             std::filesystem::create_directories(mFolder);
-            const auto path = mFolder / ("db_" + std::to_string(presets) + ".db3");
+            const auto path =
+                mFolder / ("db_" + std::to_string(presets) + "_" + std::to_string(filterIndexes) + ".db3");
             controller = std::make_unique<ExposedController>(path.string(), &mManager,
                                                              std::vector<std::string>{"Corvane DORER"});
             controller->Init(false);
             PresetDatabaseGeneratorOptions options;
-            options.presetCount = presets;
+            options.presetCount = static_cast<std::uint32_t>(presets);
             GeneratePresetDatabase(controller->GetModel(), options);
+            if (filterIndexes == 0)
+                for (const auto& index : PresetDatabaseSchema::FilterIndexes())
+                    controller->GetModel().mDatabase.execute(std::string("DROP INDEX ") + index.mName, nullptr,
+                                                             nullptr);
             controller->SetBrowserOpen(true);
         }
         return *controller;
@@ -66,7 +74,7 @@ private:
     BenchPresetManager mManager;
     std::filesystem::path mFolder =
         std::filesystem::temp_directory_path() / ("bench_controller_" + std::to_string(::getpid()));
-    std::map<std::uint32_t, std::unique_ptr<ExposedController>> mControllers;
+    std::map<std::pair<std::int64_t, bool>, std::unique_ptr<ExposedController>> mControllers;
 };
 
 ControllerDatabases& Databases()
@@ -78,10 +86,8 @@ ControllerDatabases& Databases()
 // Which panels are shown, by bit: packs, types, characteristics, variations, designers.
 constexpr int kAllPanels = 0x1F;
 
-// Resets the panels' visibility and selections between benchmarks.
-void Reset(PresetBrowserController& controller, int shownPanels)
+void Show(PresetBrowserController& controller, int shownPanels)
 {
-    controller.ClearAllFilters(false);
     SmartFilledController* const shown[] = {controller.GetPacksFilter(), controller.GetTypesFilter(),
                                             controller.GetCharacteristicsFilter(), controller.GetVariationsFilter(),
                                             controller.GetDesignersFilter()};
@@ -89,19 +95,48 @@ void Reset(PresetBrowserController& controller, int shownPanels)
         shown[i]->mFilterVisible = (shownPanels & (1 << i)) != 0;
 }
 
-// A click on a type: the result query and the matching names of the shown
-// panels (all of them is the state before the browser shows a panel).
-void ClickTypes(benchmark::State& state, int shownPanels)
+// Resets the panels' visibility and selections between benchmarks.
+void Reset(PresetBrowserController& controller, int shownPanels)
 {
-    PresetBrowserController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    controller.ClearAllFilters(false);
+    Show(controller, shownPanels);
+}
+
+enum class Panel
+{
+    Types,
+    Packs,
+    Designers,
+};
+
+SmartFilledController& FilterOf(PresetBrowserController& controller, Panel panel)
+{
+    switch (panel)
+    {
+    case Panel::Packs:
+        return *controller.GetPacksFilter();
+    case Panel::Designers:
+        return *controller.GetDesignersFilter();
+    default:
+        return *controller.GetTypesFilter();
+    }
+}
+
+// A click on a name of a panel, alternating between two names: the result
+// query and the matching names of the shown panels (all of them is the state
+// before the browser shows a panel). Arguments: presets, shown panels,
+// filter indexes.
+void Click(benchmark::State& state, Panel panel, int shownPanels)
+{
+    PresetBrowserController& controller = Databases().Get(state.range(0), state.range(2));
     Reset(controller, shownPanels);
-    FilterTypesController& types = *controller.GetTypesFilter();
-    const std::string first = types.GetNames().at(0);
-    const std::string second = types.GetNames().at(1);
+    SmartFilledController& filter = FilterOf(controller, panel);
+    const std::string first = filter.GetNames().at(0);
+    const std::string second = filter.GetNames().at(1);
     bool toggle = false;
     for (auto _ : state)
     {
-        types.ToggleSelected(toggle ? first : second, false, true);
+        filter.ToggleSelected(toggle ? first : second, false, true);
         toggle = !toggle;
         benchmark::DoNotOptimize(controller.GetModel().mResults.size());
     }
@@ -111,23 +146,79 @@ void ClickTypes(benchmark::State& state, int shownPanels)
 
 void BM_ControllerTypeClickAllPanels(benchmark::State& state)
 {
-    ClickTypes(state, kAllPanels);
+    Click(state, Panel::Types, kAllPanels);
 }
-BENCHMARK(BM_ControllerTypeClickAllPanels)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerTypeClickAllPanels)
+    ->ArgNames({"presets", "", "indexes"})
+    ->ArgsProduct({{1000, 10000, 100000}, {kAllPanels}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ControllerPackClickAllPanels(benchmark::State& state)
+{
+    Click(state, Panel::Packs, kAllPanels);
+}
+BENCHMARK(BM_ControllerPackClickAllPanels)
+    ->ArgNames({"presets", "", "indexes"})
+    ->ArgsProduct({{10000, 100000}, {kAllPanels}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ControllerDesignerClickAllPanels(benchmark::State& state)
+{
+    Click(state, Panel::Designers, kAllPanels);
+}
+BENCHMARK(BM_ControllerDesignerClickAllPanels)
+    ->ArgNames({"presets", "", "indexes"})
+    ->ArgsProduct({{10000, 100000}, {kAllPanels}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // Only one panel shown (bit of Reset), or none: the result query alone.
 void BM_ControllerTypeClickOnePanel(benchmark::State& state)
 {
-    ClickTypes(state, static_cast<int>(state.range(1)));
+    Click(state, Panel::Types, static_cast<int>(state.range(1)));
 }
 BENCHMARK(BM_ControllerTypeClickOnePanel)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2, 4, 8, 16}})
+    ->ArgNames({"presets", "panel", "indexes"})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2, 4, 8, 16}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// One panel's matching-names query alone, after a click on a type, a pack or
+// a designer (0, 1, 2) left that name selected; the panel by bit as above.
+void BM_ControllerPanelQuery(benchmark::State& state)
+{
+    PresetBrowserController& controller = Databases().Get(state.range(0), state.range(3));
+    Reset(controller, static_cast<int>(state.range(2)));
+    SmartFilledController& filter = FilterOf(controller, static_cast<Panel>(state.range(1)));
+    filter.ToggleSelected(filter.GetNames().at(1), false, true);
+    for (auto _ : state)
+        controller.UpdateSmartFilledMatchingNames();
+    Reset(controller, kAllPanels);
+}
+BENCHMARK(BM_ControllerPanelQuery)
+    ->ArgNames({"presets", "clicked", "panel", "indexes"})
+    ->ArgsProduct({{100000}, {0, 1, 2}, {1, 2, 4, 16}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// Every filter cleared: the whole list and every shown panel's names.
+void BM_ControllerClearAllPanels(benchmark::State& state)
+{
+    PresetBrowserController& controller = Databases().Get(state.range(0), state.range(2));
+    Reset(controller, static_cast<int>(state.range(1)));
+    for (auto _ : state)
+    {
+        controller.RefreshResults();
+        benchmark::DoNotOptimize(controller.GetModel().mResults.size());
+    }
+    state.counters["rows"] = static_cast<double>(controller.GetModel().mResults.size());
+}
+BENCHMARK(BM_ControllerClearAllPanels)
+    ->ArgNames({"presets", "panel", "indexes"})
+    ->ArgsProduct({{100000}, {0, 1, 2, 4, 16, kAllPanels}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // Two characteristics selected, then a type click.
 void BM_ControllerClickWithCharacteristics(benchmark::State& state)
 {
-    PresetBrowserController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    PresetBrowserController& controller = Databases().Get(state.range(0), state.range(2));
     Reset(controller, static_cast<int>(state.range(1)));
     FilterCharacteristicsController& characteristics = *controller.GetCharacteristicsFilter();
     characteristics.SetSelection({characteristics.GetNames().at(0), characteristics.GetNames().at(1)}, false);
@@ -141,24 +232,28 @@ void BM_ControllerClickWithCharacteristics(benchmark::State& state)
     Reset(controller, kAllPanels);
 }
 BENCHMARK(BM_ControllerClickWithCharacteristics)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, kAllPanels}})
+    ->ArgNames({"presets", "panel", "indexes"})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, kAllPanels}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The seven names queries after a database change.
 void BM_ControllerFilterNames(benchmark::State& state)
 {
-    PresetBrowserController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    PresetBrowserController& controller = Databases().Get(state.range(0), state.range(1));
     Reset(controller, kAllPanels);
     for (auto _ : state)
         controller.UpdateSmartFilledControllers(false);
 }
-BENCHMARK(BM_ControllerFilterNames)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerFilterNames)
+    ->ArgNames({"presets", "indexes"})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The characteristics names query in its plain join form (0) and as the
 // controller runs it (1).
 void BM_ControllerCharacteristicNamesQuery(benchmark::State& state)
 {
-    ExposedController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    ExposedController& controller = Databases().Get(state.range(0));
     const std::string joins = "INNER JOIN Packs p ON p.key_id = pi.pack ";
     const std::string where = " WHERE (pi.hide_in_browser = 0) AND (pi.instrument_key=84)";
     const std::string query = state.range(1) == 0
@@ -183,7 +278,7 @@ namespace
 // controller runs it (1).
 void BM_ControllerCharacteristicMatchingQuery(benchmark::State& state)
 {
-    ExposedController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    ExposedController& controller = Databases().Get(state.range(0));
     Reset(controller, 0);
     FilterCharacteristicsController& characteristics = *controller.GetCharacteristicsFilter();
     characteristics.SetSelection({characteristics.GetNames().at(0)}, false);
@@ -221,7 +316,7 @@ namespace
 // (0) and as the controller runs it (1).
 void BM_ControllerCharacteristicsInUse(benchmark::State& state)
 {
-    ExposedController& controller = Databases().Get(static_cast<std::uint32_t>(state.range(0)));
+    ExposedController& controller = Databases().Get(state.range(0));
     const std::string excluded = "6,8,10";
     const std::string query =
         state.range(1) == 0

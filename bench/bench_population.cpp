@@ -1,8 +1,10 @@
-// Population of the preset database from a folder of 1,000 generated preset
-// files: a first scan into a new database file, and a re-scan with nothing
-// changed on disk.
+// Population of the preset database from a folder of 1,000 or 10,000
+// generated preset files: a first scan into a new database file (with the
+// filter indexes, or without them as an older build made the file), and a
+// re-scan with nothing changed on disk.
 
 #include "juceveloranlib/src/Preset/PresetData.h"
+#include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,14 +23,13 @@ namespace
 using namespace Veloran::JuceVeloranLib;
 namespace fs = std::filesystem;
 
-constexpr int kPresetFiles = 1000;
 constexpr int kPacks = 20;
 
 // One presets root with the generated files, made once and removed at exit.
 class GeneratedPresetsRoot
 {
 public:
-    GeneratedPresetsRoot()
+    explicit GeneratedPresetsRoot(int presetFiles)
     {
         std::string pattern = (fs::temp_directory_path() / "bench_population_XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
@@ -35,7 +37,7 @@ public:
         mFolder = pattern;
         mRoot = (mFolder / "presets").string();
         const char* types[] = {"Lead", "Pad", "Bass", "Keys", "Brass"};
-        for (int i = 0; i < kPresetFiles; ++i)
+        for (int i = 0; i < presetFiles; ++i)
         {
             PresetData preset;
             for (int p = 0; p < 40; ++p)
@@ -83,16 +85,20 @@ private:
     std::string mRoot;
 };
 
-GeneratedPresetsRoot& Root()
+GeneratedPresetsRoot& Root(std::int64_t presetFiles)
 {
-    static GeneratedPresetsRoot root;
-    return root;
+    static std::map<std::int64_t, std::unique_ptr<GeneratedPresetsRoot>> roots;
+    auto& root = roots[presetFiles];
+    if (!root)
+        root = std::make_unique<GeneratedPresetsRoot>(static_cast<int>(presetFiles));
+    return *root;
 }
 
-// A new database file every iteration; the model's schema creation is not timed.
+// A new database file every iteration; the model's schema creation is not
+// timed. Arguments: preset files, filter indexes.
 void BM_PopulationCold(benchmark::State& state)
 {
-    GeneratedPresetsRoot& root = Root();
+    GeneratedPresetsRoot& root = Root(state.range(0));
     std::uint32_t written = 0;
     for (auto _ : state)
     {
@@ -100,6 +106,9 @@ void BM_PopulationCold(benchmark::State& state)
         root.RemoveDatabase();
         auto model =
             std::make_unique<PresetBrowserModel>(root.DatabasePath(), std::vector<std::string>{"Corvane DORER"});
+        if (state.range(1) == 0)
+            for (const auto& index : PresetDatabaseSchema::FilterIndexes())
+                model->mDatabase.execute(std::string("DROP INDEX ") + index.mName, nullptr, nullptr);
         PopulationFlags flags;
         state.ResumeTiming();
         PresetDatabasePopulator populator(*model, flags, root.Options());
@@ -111,12 +120,16 @@ void BM_PopulationCold(benchmark::State& state)
     }
     state.counters["presets"] = static_cast<double>(written);
 }
-BENCHMARK(BM_PopulationCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PopulationCold)
+    ->ArgNames({"files", "indexes"})
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Every file is known with its stored time: nothing is read or written.
 void BM_PopulationRescanUnchanged(benchmark::State& state)
 {
-    GeneratedPresetsRoot& root = Root();
+    GeneratedPresetsRoot& root = Root(state.range(0));
     root.RemoveDatabase();
     PresetBrowserModel model(root.DatabasePath(), std::vector<std::string>{"Corvane DORER"});
     {
@@ -133,5 +146,10 @@ void BM_PopulationRescanUnchanged(benchmark::State& state)
     }
     state.counters["written"] = static_cast<double>(written);
 }
-BENCHMARK(BM_PopulationRescanUnchanged)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PopulationRescanUnchanged)
+    ->ArgName("files")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 } // namespace

@@ -3,7 +3,9 @@
 # the basic tools demo, then a phrase of the demo instrument rendered through
 # the engine host into build/demo.wav, then the plug-in bundle loaded by the
 # command-line host through VST 3 and VST 2 (build/demo_vst3.wav,
-# build/demo_vst2.wav) with its state round trips checked.
+# build/demo_vst2.wav) with its state round trips checked, then the AAX
+# wrapper vantrel.so through its VST 3 and VST 2 fake hosts, compared with the
+# command-line host sample for sample.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,3 +16,12 @@ cmake --build build -j "$(nproc)"
 cmake --build build --target veloran_host
 ./build/tools/veloran_host --bundle "$(pwd)/build/corvanedorer_vst3.vst3" \
   --out "$(pwd)/build/demo_vst3.wav" --vst2-out "$(pwd)/build/demo_vst2.wav"
+# The AAX wrapper through both of its fake hosts, against the same notes
+# played by the command-line host.
+./build/tools/veloran_host --bundle "$(pwd)/build/corvanedorer_vst3.vst3" --notes-only \
+  --out "$(pwd)/build/demo_notes_vst3.wav" --vst2-out "$(pwd)/build/demo_notes_vst2.wav"
+./build/vantrel/driver/vantrel_driver --wrapper "$(pwd)/build/vantrel.aaxplugin/Contents/x86_64-linux/vantrel.so" \
+  --block 1000 --reference "$(pwd)/build/demo_notes_vst3.wav" --out "$(pwd)/build/demo_aax_vst3.wav"
+./build/vantrel/driver/vantrel_driver \
+  --wrapper "$(pwd)/build/vantrel_vst2.aaxplugin/Contents/x86_64-linux/vantrel_vst2.so" \
+  --block 1000 --reference "$(pwd)/build/demo_notes_vst2.wav" --out "$(pwd)/build/demo_aax_vst2.wav"

@@ -10,6 +10,10 @@ PACKAGES=(
   locales-all
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
+  # the read-only install test: reading the preset database, running as another user
+  sqlite3 util-linux
+  # the updater's tests make their certificates; its benchmark compares with curl
+  openssl curl
   # JUCE 7 and what its modules need on Linux
   juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
@@ -18,7 +22,9 @@ PACKAGES=(
   libboost-dev libboost-serialization-dev libboost-filesystem-dev libboost-system-dev
   libboost-date-time-dev
   libpoco-dev libssl-dev libsqlite3-0 libsqlite3-dev libsndfile1 libsndfile1-dev
-  libhunspell-dev nlohmann-json3-dev librapidxml-dev libutfcpp-dev
+  libhunspell-dev hunspell-en-us libyaml-dev nlohmann-json3-dev librapidxml-dev libutfcpp-dev
+  # the content's fonts (copied at build time) and the icon font's generator
+  fonts-inter fonts-font-awesome fonts-dejavu-core python3-fonttools
 )
 
 missing=()

@@ -10,6 +10,7 @@
 
 #include "basictools/CSingleton.h"
 #include "basictools/Resources.h"
+#include "basictools/xml_tools.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
@@ -24,6 +25,7 @@
 #include <iostream>
 #include <locale>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -237,32 +239,6 @@ bool ApplyLoadedDefaults(const fs::path& content, std::map<std::string, float>& 
     return true;
 }
 
-std::string XmlAttribute(const std::string& text)
-{
-    std::string out;
-    for (const char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 // Refuses a recipe that names something the instrument or the vocabulary does
 // not know, so a typo cannot ship.
 bool CheckRecipe(const PresetRecipe& recipe, const std::map<std::string, float>& defaults)
@@ -322,9 +298,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::ostringstream featured;
     // "rootnode": the component's default-preset lookup reads the same list.
-    featured << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rootnode>\n";
+    auto featured = std::make_unique<XmlTools::Document>();
+    XmlTools::Node* const featuredRoot = XmlTools::CreateDocument(featured);
     for (const PresetRecipe& recipe : Recipes())
     {
         if (!CheckRecipe(recipe, defaults))
@@ -352,30 +328,16 @@ int main(int argc, char** argv)
             return 1;
         }
         // Relative to the presets root, appended to it as it is.
-        featured << "  <item path=\""
-                 << XmlAttribute("/" + instrumentName + "/" + kFactoryKind + "/" + recipe.bank + "/" + recipe.name)
-                 << "\"/>\n";
+        XmlTools::Node* const item = XmlTools::AddChildNode(*featured, "item", featuredRoot);
+        XmlTools::AddAttribute(*featured, item, "path",
+                               "/" + instrumentName + "/" + kFactoryKind + "/" + recipe.bank + "/" + recipe.name);
     }
-    featured << "</rootnode>\n";
 
+    // Written like every XML file of the system: a temporary file renamed over the list.
     const fs::path featuredPath = instrumentFolder / "presets.featured.xml";
-    const fs::path temporary = instrumentFolder / "presets.featured.xml.tmp";
+    if (!XmlTools::SaveDocument(featuredPath.string(), featured))
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << featured.str();
-        out.close();
-        if (!out)
-        {
-            std::cerr << "can't write " << temporary.string() << "\n";
-            fs::remove(temporary, code);
-            return 1;
-        }
-    }
-    fs::rename(temporary, featuredPath, code);
-    if (code)
-    {
-        std::cerr << "can't write " << featuredPath.string() << ": " << code.message() << "\n";
-        fs::remove(temporary, code);
+        std::cerr << "can't write " << featuredPath.string() << "\n";
         return 1;
     }
     std::cout << Recipes().size() << " presets written to " << instrumentFolder.string() << "\n";

@@ -4,7 +4,11 @@
 // phrase and restored into a fresh instance renders the phrase again sample
 // for sample.
 //
-//   veloran_host [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params]
+//   veloran_host [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params] [--notes-only]
+//
+// With --notes-only the phrase is the notes alone, at velocities that MIDI
+// can carry (n/127), without the parameter edits and automation: what any
+// host that sends only MIDI can play, for comparing renders across hosts.
 //
 // Exit status: 0 when both round trips render identically, 1 when a render
 // differs, 2 when the plug-in cannot be loaded or driven.
@@ -27,6 +31,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -56,6 +61,7 @@ struct Options
     std::string out;
     std::string vst2Out;
     bool listParams = false;
+    bool notesOnly = false;
 };
 
 // --- the phrase: notes in samples, one automated parameter ramp
@@ -72,6 +78,7 @@ struct Phrase
 {
     std::vector<Note> notes;
     int blocks = 0;
+    bool notesOnly = false;
     double rampFrom = 0.2;
     double rampTo = 0.9;
 
@@ -83,9 +90,16 @@ struct Phrase
     }
 };
 
-Phrase MakePhrase()
+// A velocity as a MIDI note-on carries it: n/127 for the nearest n.
+float MidiVelocity(float velocity)
+{
+    return static_cast<float>(std::clamp(static_cast<int>(velocity * 127.0f + 0.5f), 1, 127)) * (1.0f / 127.0f);
+}
+
+Phrase MakePhrase(bool notesOnly)
 {
     Phrase phrase;
+    phrase.notesOnly = notesOnly;
     const auto ms = [](double milliseconds) { return static_cast<int64>(milliseconds * kSampleRate / 1000.0); };
     // A rising arpeggio, then a held chord; the last note-off leaves room for
     // the release.
@@ -95,6 +109,9 @@ Phrase MakePhrase()
     for (int pitch : {55, 60, 64, 67})
         phrase.notes.push_back({pitch, 0.7f, ms(1550), ms(700)});
     phrase.blocks = static_cast<int>((ms(1550 + 700 + 500) + kBlockSize - 1) / kBlockSize);
+    if (notesOnly)
+        for (Note& note : phrase.notes)
+            note.velocity = MidiVelocity(note.velocity);
     return phrase;
 }
 
@@ -208,8 +225,9 @@ struct SetupEdit
     std::string name;
     double value;
 };
-const SetupEdit kSetupEdits[] = {
-    {"Pan", 0.35}, {"Filter Resonance", 0.45}, {"Resonance", 0.45}, {"Vibrato Depth", 0.6}};
+// "Level" at -36.5 dB: a reload that plays it at its default is that much louder.
+const SetupEdit kSetupEdits[] = {{"Pan", 0.35},          {"Filter Resonance", 0.45}, {"Resonance", 0.45},
+                                 {"Vibrato Depth", 0.6}, {"Level", 0.212963},        {"Vibrato Style", 0.0}};
 // The automated parameter: the first of these names the plug-in has.
 const char* const kAutomationNames[] = {"Filter Cutoff", "Cutoff", "Brightness", "Volume", "Level"};
 
@@ -325,8 +343,11 @@ Render RenderVst3(Vst3Instance& instance, const Phrase& phrase, ParamID automate
             events.AddNote(e.on, e.pitch, e.velocity, e.offset);
         Veloran::WrapperLib::HostParameterChanges changes;
         const int64 start = static_cast<int64>(block) * kBlockSize;
-        changes.Add(automated, {{0, phrase.ValueAt(start)}, {kBlockSize / 2, phrase.ValueAt(start + kBlockSize / 2)}});
-        if (block == 0)
+        if (!phrase.notesOnly)
+            changes.Add(automated,
+                        {{0, phrase.ValueAt(start)}, {kBlockSize / 2, phrase.ValueAt(start + kBlockSize / 2)}});
+        // The notes alone carry no edits, whatever the host gathered for the first block.
+        if (block == 0 && !phrase.notesOnly)
             for (const auto& [id, value] : firstBlockChanges)
                 changes.Add(id, {{0, value}});
         ProcessData data{};
@@ -399,7 +420,7 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
     HostRunLoop runLoop;
     HostApplication host("Veloran Host", &runLoop);
     RecordingComponentHandler handler;
-    const Phrase phrase = MakePhrase();
+    const Phrase phrase = MakePhrase(options.notesOnly);
     int status = 0;
 
     Vst3Instance first;
@@ -440,6 +461,8 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
     std::vector<std::pair<ParamID, double>> setupChanges;
     for (const SetupEdit& edit : kSetupEdits)
     {
+        if (options.notesOnly)
+            break;
         const std::optional<ParamEntry> entry = FindWritable(parameters, edit.name);
         if (!entry || entry->id == automated->id ||
             std::any_of(setupChanges.begin(), setupChanges.end(), [&](const auto& c) { return c.first == entry->id; }))
@@ -459,7 +482,14 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
         factory->release();
         return 2;
     }
-    const Render firstRender = RenderVst3(first, phrase, automated->id, setupChanges, runLoop);
+    // The host hands its edits to the processor with the first block, and
+    // what the plug-in reported it changed because of them as well.
+    std::map<ParamID, double> firstBlock(setupChanges.begin(), setupChanges.end());
+    for (const auto& [id, value] : handler.LastValues())
+        if (id != automated->id)
+            firstBlock[id] = value;
+    const Render firstRender =
+        RenderVst3(first, phrase, automated->id, {firstBlock.begin(), firstBlock.end()}, runLoop);
     Unprepare(first);
     PrintRender("VST 3 render", firstRender);
     std::printf("edits seen: %s\n", handler.Summary().c_str());
@@ -480,57 +510,93 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
         status = 2;
     }
     std::printf("state: %zu bytes\n", state.Data().size());
+    // What the host reads back of every parameter it can set.
     std::vector<std::pair<ParamID, double>> expected;
-    for (const auto& [id, value] : setupChanges)
-        expected.emplace_back(id, first.controller->getParamNormalized(id));
-    expected.emplace_back(automated->id, first.controller->getParamNormalized(automated->id));
+    for (const ParamEntry& entry : parameters)
+        if ((entry.flags & ParameterInfo::kIsReadOnly) == 0)
+            expected.emplace_back(entry.id, first.controller->getParamNormalized(entry.id));
     first.controller->setComponentHandler(nullptr);
     first.component->terminate();
     first.Release();
 
-    if (status == 0)
+    // The state restored on the host's main thread, then as a DAW reopening
+    // its session does it: the instance is created and its state restored at
+    // once from the session's loading thread while the main thread runs the
+    // loop, and the host sends its values again; the region plays right
+    // after. Each time the values are back when setState returns and the
+    // region plays as it did before the save.
+    for (const bool fromLoadingThread : {false, true})
     {
+        if (status != 0)
+            break;
+        const char* what = fromLoadingThread ? "VST 3 session reload" : "VST 3 state round trip";
         Vst3Instance second;
         RecordingComponentHandler secondHandler;
         if (!second.Create(*factory, instrumentCid) || second.component->initialize(&host) != kResultOk)
         {
             std::fprintf(stderr, "cannot create a second instance\n");
             status = 2;
+            second.Release();
+            break;
+        }
+        second.controller->setComponentHandler(&secondHandler);
+        state.Rewind();
+        tresult restoredResult = kResultFalse;
+        std::string differing;
+        const auto readBack = [&] {
+            differing.clear();
+            for (const auto& [id, value] : expected)
+                if (std::fabs(second.controller->getParamNormalized(id) - value) > 1e-6 && differing.size() < 200)
+                    differing += std::to_string(id) + " ";
+        };
+        if (!fromLoadingThread)
+        {
+            restoredResult = second.component->setState(&state);
+            readBack();
         }
         else
         {
-            second.controller->setComponentHandler(&secondHandler);
-            state.Rewind();
-            if (second.component->setState(&state) != kResultOk)
-            {
-                std::fprintf(stderr, "setState refused the saved state\n");
-                status = 2;
-            }
-            // The state is applied on the main thread: run the loop until the
-            // values are back.
-            const auto restored = [&] {
-                return std::all_of(expected.begin(), expected.end(), [&](const auto& e) {
-                    return std::fabs(second.controller->getParamNormalized(e.first) - e.second) < 1e-6;
-                });
-            };
-            if (status == 0 && !runLoop.RunUntil(restored, 5000))
-            {
-                std::printf("the restored state did not bring the saved values back\n");
-                status = 1;
-            }
-            if (status == 0 && !Prepare(second))
-                status = 2;
-            if (status == 0)
-            {
-                const Render secondRender = RenderVst3(second, phrase, automated->id, {}, runLoop);
-                Unprepare(second);
-                PrintRender("VST 3 render after the state round trip", secondRender);
-                if (!SameRender("VST 3 state round trip", firstRender, secondRender))
-                    status = 1;
-            }
-            second.controller->setComponentHandler(nullptr);
-            second.component->terminate();
+            std::atomic<bool> loaded{false};
+            std::thread loading([&] {
+                restoredResult = second.component->setState(&state);
+                readBack();
+                for (const auto& [id, value] : setupChanges)
+                    second.controller->setParamNormalized(id, second.controller->getParamNormalized(id));
+                loaded = true;
+            });
+            runLoop.RunUntil([&] { return loaded.load(); }, 60000);
+            loading.join();
+            // What the host sent again is applied on the main thread.
+            runLoop.Advance(1.0);
         }
+        if (restoredResult != kResultOk)
+        {
+            std::fprintf(stderr, "%s: setState refused the saved state\n", what);
+            status = 2;
+        }
+        else if (!differing.empty())
+        {
+            std::printf("%s: right after setState, parameters %sdiffer from the saved values\n", what,
+                        differing.c_str());
+            status = 1;
+        }
+        if (status == 0 && !Prepare(second))
+            status = 2;
+        if (status == 0)
+        {
+            // A DAW hands its values to the processor again with the first
+            // block of the reopened session.
+            std::vector<std::pair<ParamID, double>> again;
+            if (fromLoadingThread)
+                again.assign(firstBlock.begin(), firstBlock.end());
+            const Render secondRender = RenderVst3(second, phrase, automated->id, again, runLoop);
+            Unprepare(second);
+            PrintRender(what, secondRender);
+            if (!SameRender(what, firstRender, secondRender))
+                status = 1;
+        }
+        second.controller->setComponentHandler(nullptr);
+        second.component->terminate();
         second.Release();
     }
     factory->release();
@@ -678,7 +744,8 @@ Render RenderVst2(Vst2::AEffect* effect, const Phrase& phrase, Vst2::VstInt32 au
         gVst2Host.time.samplePos = static_cast<double>(start);
         gVst2Host.time.ppqPos = static_cast<double>(start) / kSampleRate * 2.0;
         // VST 2 automation: the host sets the value before the block.
-        effect->setParameter(effect, automated, static_cast<float>(phrase.ValueAt(start)));
+        if (!phrase.notesOnly)
+            effect->setParameter(effect, automated, static_cast<float>(phrase.ValueAt(start)));
 
         std::vector<Vst2::VstMidiEvent> midi;
         for (const NoteEvent& e : EventsOfBlock(phrase, block))
@@ -717,7 +784,7 @@ int RunVst2(Veloran::HostKit::PluginModule& module, const Options& options)
         std::fprintf(stderr, "the module has no VST 2 entry\n");
         return 2;
     }
-    const Phrase phrase = MakePhrase();
+    const Phrase phrase = MakePhrase(options.notesOnly);
     Vst2::AEffect* first = OpenVst2(main);
     if (first == nullptr)
     {
@@ -759,6 +826,8 @@ int RunVst2(Veloran::HostKit::PluginModule& module, const Options& options)
     std::vector<Vst2::VstInt32> edited;
     for (const SetupEdit& edit : kSetupEdits)
     {
+        if (options.notesOnly)
+            break;
         const Vst2::VstInt32 index = indexOf(edit.name);
         if (index < 0 || index == automated || std::find(edited.begin(), edited.end(), index) != edited.end())
             continue;
@@ -811,24 +880,16 @@ int RunVst2(Veloran::HostKit::PluginModule& module, const Options& options)
         Dispatch(second, Vst2::effClose);
         return 2;
     }
-    // The plug-in applies the chunk on its own message thread.
-    bool restored = false;
-    for (int i = 0; i < 5000 && !restored; ++i)
-    {
-        restored = std::all_of(expected.begin(), expected.end(), [&](const auto& e) {
-            return std::fabs(second->getParameter(second, e.first) - e.second) < 1e-6f;
-        });
-        if (!restored)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The chunk is applied before effSetChunk returns.
+    const bool restored = std::all_of(expected.begin(), expected.end(), [&](const auto& e) {
+        return std::fabs(second->getParameter(second, e.first) - e.second) < 1e-6f;
+    });
     if (!restored)
     {
         std::printf("the VST 2 chunk did not bring the saved values back\n");
         Dispatch(second, Vst2::effClose);
         return 1;
     }
-    // The values are set while the state is still being applied; let it end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Dispatch(second, Vst2::effMainsChanged, 0, 1);
     Dispatch(second, Vst2::effStartProcess);
     const Render secondRender = RenderVst2(second, phrase, automated);
@@ -863,6 +924,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.listParams = true;
             continue;
         }
+        if (arg == "--notes-only")
+        {
+            options.notesOnly = true;
+            continue;
+        }
         return false;
     }
     return true;
@@ -874,8 +940,9 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: %s [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr, "usage: %s [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params] [--notes-only]\n",
+            argv[0]);
         return 2;
     }
     const std::string library = Veloran::HostKit::ModuleFileOfBundle(options.bundle);

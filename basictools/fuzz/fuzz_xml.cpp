@@ -2,8 +2,6 @@
 #include "basictools/CException.h"
 #include "basictools/xml_tools.h"
 
-#include <utf8.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,9 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     catch (const Veloran::CException&)
     {}
-    catch (const utf8::exception&)
-    {
-        // Text that is not UTF-8 can't be printed.
-    }
     return 0;
 }

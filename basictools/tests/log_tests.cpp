@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -270,29 +272,85 @@ TEST_F(LogTest, LevelNames)
     EXPECT_EQ(CLog::LevelName(-1), "-1");
 }
 
-TEST_F(LogTest, ColourSequences)
+namespace
+{
+// Standard error on a pseudo-terminal, or on a plain file, for the scope
+// (the logger decides on colours when it reads its configuration).
+class StderrRedirect
+{
+public:
+    explicit StderrRedirect(bool terminal)
+    {
+        if (terminal)
+        {
+            mMaster = ::posix_openpt(O_RDWR | O_NOCTTY);
+            if (mMaster < 0 || ::grantpt(mMaster) != 0 || ::unlockpt(mMaster) != 0)
+                return;
+            const char* name = ::ptsname(mMaster);
+            mTarget = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY) : -1;
+        }
+        else
+        {
+            mTarget = ::open("/dev/null", O_WRONLY);
+        }
+        mSaved = ::dup(STDERR_FILENO);
+        if (mTarget >= 0 && mSaved >= 0)
+            ::dup2(mTarget, STDERR_FILENO);
+    }
+    ~StderrRedirect()
+    {
+        if (mSaved >= 0)
+        {
+            ::dup2(mSaved, STDERR_FILENO);
+            ::close(mSaved);
+        }
+        if (mTarget >= 0)
+            ::close(mTarget);
+        if (mMaster >= 0)
+            ::close(mMaster);
+    }
+    StderrRedirect(const StderrRedirect&) = delete;
+    StderrRedirect& operator=(const StderrRedirect&) = delete;
+
+private:
+    int mMaster = -1;
+    int mTarget = -1;
+    int mSaved = -1;
+};
+} // namespace
+
+TEST_F(LogTest, ColourSequencesOnlyOnATerminal)
 {
     const std::string esc = "\x1b";
     struct Case
     {
+        bool terminal;
         bool colors;
         int level;
         std::string before, after;
     };
     const Case cases[] = {
-        {true, kLogWarning, esc + "[1;33m", esc + "[0m"},
-        {true, kLogError, esc + "[1;31m", esc + "[0m"},
-        {true, kLogNotice, "", esc + "[0m"},
-        {true, kLogDebug, "", esc + "[0m"},
-        {true, kLogAssert, "", esc + "[0m"},
-        {false, kLogWarning, "", ""},
-        {false, kLogError, "", ""},
+        {true, true, kLogWarning, esc + "[1;33m", esc + "[0m"},
+        {true, true, kLogError, esc + "[1;31m", esc + "[0m"},
+        {true, true, kLogNotice, "", esc + "[0m"},
+        {true, true, kLogDebug, "", esc + "[0m"},
+        {true, true, kLogAssert, "", esc + "[0m"},
+        {true, false, kLogWarning, "", ""},
+        {true, false, kLogError, "", ""},
+        // A pipe (a host's log capture, a test run) never gets terminal sequences.
+        {false, true, kLogWarning, "", ""},
+        {false, true, kLogError, "", ""},
+        {false, true, kLogNotice, "", ""},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "colors " << c.colors << " level " << c.level);
+        SCOPED_TRACE(testing::Message() << "terminal " << c.terminal << " colors " << c.colors << " level " << c.level);
         CSingleton<CLog>::DestroyInstance();
-        Init(std::string("LogInRelease 1\nLogOutputColors ") + (c.colors ? "1" : "0") + "\nt debug\n");
+        {
+            StderrRedirect redirect(c.terminal);
+            ASSERT_EQ(::isatty(STDERR_FILENO) == 1, c.terminal) << "standard error could not be redirected";
+            Init(std::string("LogInRelease 1\nLogOutputColors ") + (c.colors ? "1" : "0") + "\nt debug\n");
+        }
         CerrCapture capture;
         Log().Log("t", c.level, "payload");
         const std::string text = capture.Text();

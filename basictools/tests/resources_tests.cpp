@@ -160,6 +160,8 @@ TEST(KnownFolders, ProgramData)
         {"/tmp/xdg//", home.Path(), true, "/tmp/xdg"},
         {"", home.Path(), true, home.Path() + "/.local/share"},
         {std::nullopt, home.Path() + "/", true, home.Path() + "/.local/share"},
+        // A relative value is ignored: it would name a folder under the working directory.
+        {"relative/data", home.Path(), true, home.Path() + "/.local/share"},
     };
     for (const Case& c : cases)
     {
@@ -201,6 +203,23 @@ TEST_F(ResourcesTest, ConstructionReadsProgramDataAndProductName)
 {
     EXPECT_EQ(Res().GetProgramDataFolder(), mProgramData.Path());
     EXPECT_EQ(Res().GetProductName(), "basictools_tests");
+}
+
+TEST_F(ResourcesTest, UserFoldersLieInTheProgramDataFolder)
+{
+    const std::string data = mProgramData.Path();
+    EXPECT_EQ(Res().GetUserDataFolder(), data + "/Veloran/");
+    const PathCase cases[] = {
+        {"Corvane DORER", data + "/Veloran/Corvane DORER/"},
+        {"", ""},
+        {".", ""},
+        {"..", ""},
+        {"a/b", ""},
+        {"../x", ""},
+        {"a\\b", ""},
+    };
+    for (const PathCase& c : cases)
+        EXPECT_EQ(Res().GetInstrumentUserFolder(c.input), c.expected) << c.input;
 }
 
 TEST_F(ResourcesTest, SearchListOrder)

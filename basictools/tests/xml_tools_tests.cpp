@@ -487,9 +487,14 @@ TEST(XmlToolsPrint, EscapingOfText)
         {"\xF0\x9F\x98\x80!", "&#x1f600;!"},
         {"\xE2\x82\xAC\xC2\xA0", "&#x20ac;&#xa0;"},
         {"&amp;", "&amp;amp;"},
+        {std::string("a\0b", 3), "a&#0;b"}, // a raw NUL would end the file for the reader
+        // Text of white space alone would be dropped by the reader.
+        {" ", "&#32;"},
+        {"\t\r ", "&#9;\r "},
+        {" x ", " x "},
     };
     for (const auto& [value, escaped] : cases)
-        EXPECT_EQ(PrintedText(value), "<e>" + escaped + "</e>\n") << value;
+        EXPECT_EQ(PrintedText(value), "<e>" + escaped + "</e>\n") << testing::PrintToString(value);
 }
 
 TEST(XmlToolsPrint, AttributeQuoteChoice)
@@ -508,29 +513,42 @@ TEST(XmlToolsPrint, AttributeQuoteChoice)
         EXPECT_EQ(PrintedAttribute(value), "<e a=" + quoted + "/>\n") << value;
 }
 
-TEST(XmlToolsPrint, InvalidUtf8ThrowsTheUtf8LibrarysError)
+TEST(XmlToolsPrint, BytesThatAreNoUtf8AreWrittenAsTheyAre)
 {
+    // No character reference reads back as these bytes.
     const std::pair<std::string, std::string> cases[] = {
-        {"ab\xC3", "Not enough space"},
-        {"\xFF", "Invalid UTF-8"},
-        {"\xC0\xAF", "Invalid UTF-8"},
-        {"\xED\xA0\x80", "Invalid code point"},
+        {"ab\xC3", "ab\xC3"},
+        {"\xFF", "\xFF"},
+        {"\xC0\xAF", "\xC0\xAF"},
+        {"\xED\xA0\x80", "\xED\xA0\x80"},
+        {"\xC3\xA9\xFF\xC3\xA9<", "&#xe9;\xFF&#xe9;&lt;"},
     };
-    for (const auto& [value, message] : cases)
+    for (const auto& [value, escaped] : cases)
     {
-        for (const auto& print : {PrintedText, PrintedAttribute})
-        {
-            try
-            {
-                print(value);
-                ADD_FAILURE() << "no error for " << testing::PrintToString(value);
-            }
-            catch (const utf8::exception& error)
-            {
-                EXPECT_EQ(std::string(error.what()), message);
-            }
-        }
+        EXPECT_EQ(PrintedText(value), "<e>" + escaped + "</e>\n") << testing::PrintToString(value);
+        EXPECT_EQ(PrintedAttribute(value), "<e a=\"" + escaped + "\"/>\n") << testing::PrintToString(value);
     }
+}
+
+TEST(XmlToolsPrint, NamesAndCdataThatWouldNotReadBackThrow)
+{
+    for (const std::string name : {"", "a b", "a>b", "a/b", "!x", "?x", "a\tb"})
+    {
+        Document document;
+        Node* const element = XmlTools::AddChildNode(document, name, nullptr);
+        EXPECT_THROW(Print(*element), Veloran::CException) << testing::PrintToString(name);
+    }
+    for (const std::string name : {"", "a b", "a=b", "a!", "a<b", "a?"})
+    {
+        Document document;
+        Node* const element = XmlTools::AddChildNode(document, "e", nullptr);
+        XmlTools::AddAttribute(document, element, name, "v");
+        EXPECT_THROW(Print(*element), Veloran::CException) << testing::PrintToString(name);
+    }
+    Document document;
+    Node* const element = XmlTools::AddChildNode(document, "e", nullptr);
+    element->append_node(document.allocate_node(rapidxml::node_cdata, nullptr, "a]]>b"));
+    EXPECT_THROW(Print(*element), Veloran::CException);
 }
 
 TEST(XmlToolsPrint, StructureAndIndentation)
@@ -543,11 +561,7 @@ TEST(XmlToolsPrint, StructureAndIndentation)
                                  "\t<d>\n"
                                  "\t\t<e>deep</e>\n"
                                  "\t</d>\n"
-                                 "\t<f>\n"
-                                 "\t\tmixed\n"
-                                 "\t\t<g/>\n"
-                                 "\t\ttail\n"
-                                 "\t</f>\n"
+                                 "\t<f>mixed<g/>tail</f>\n"
                                  "\t<h>\n"
                                  "\t\t<![CDATA[x<y]]>\n"
                                  "\t</h>\n"
@@ -605,7 +619,7 @@ TEST_F(XmlToolsFiles, SaveFailureKeepsPreviousFile)
     Node* const root = XmlTools::CreateDocument(document);
     Node* const item = XmlTools::AddChildNode(*document, "item", root);
     XmlTools::AddAttribute(*document, item, "name", "fine");
-    XmlTools::AddAttribute(*document, item, "bad", "cut \xC3");
+    XmlTools::AddAttribute(*document, item, "bad name", "x");
     EXPECT_FALSE(XmlTools::SaveDocument(path, document));
     EXPECT_EQ(ReadAll(path), kSavedExample);
     EXPECT_EQ(List(), std::vector<std::string>{"prefs.xml"});
@@ -674,6 +688,64 @@ TEST_F(XmlToolsFiles, SavedTextReadsBackTheSame)
         EXPECT_EQ(x, nullptr);
         EXPECT_EQ(y, nullptr);
     }
+}
+
+// Whatever the parser accepts prints so that it parses back as the same tree.
+TEST(XmlToolsRoundTrip, ParsedTreesPrintAndParseBackTheSame)
+{
+    const std::string cases[] = {
+        "<rootnode><midiconfig name=\"&#;\"/></rootnode>",
+        "<r a=\"&#0;&#x;&#00;&#x0;\">&#;x&#0;</r>",
+        "<r a=\"&#65;&#x1F600;&#xD800;&#1;\" b='&lt;&gt;&amp;&quot;&apos;&unknown;&amp'>&#9;&#13;t</r>",
+        "<r a=\"\x01\x02\t\r\x7f\" b=\"line\nbreak\r\n\">\x01text\x1f\r\n</r>",
+        "<r a=\"it's\" b='say \"hi\"' c=\"both &quot; and '\"/>",
+        "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x \"y\">]><!-- c --><r><![CDATA[<x>&amp;]]><?pi d?>"
+        "<a>text<b/>tail</a> <c> lead</c><d><![CDATA[]]><![CDATA[two]]></d></r>",
+        "<r name=\"Caf\xE9\" v=\"\xC3\xA9\xC3\"><t>\xFF\xFE</t></r>",
+        "<r>lead<a/> mid <b>x</b>&#32;<c><d/></c>tail</r><s>  </s><t>&#32;</t><u>&#32; &#9;</u>",
+        "<r><a>x<!-- gone -->y<b>\n\t<c/>\n</b>z</a></r>",
+        "\xEF\xBB\xBF<a<b x\"y='1' z=\">\" >t</a<b>",
+        "<a/><b/>\n<c>   x   </c>",
+    };
+    for (const std::string& text : cases)
+    {
+        Parsed first(text);
+        const std::string printed = Print(first.mHolder->mDocument);
+        std::unique_ptr<Parsed> second;
+        ASSERT_NO_THROW(second = std::make_unique<Parsed>(printed)) << testing::PrintToString(printed);
+        EXPECT_TRUE(XmlTools::SameTree(first.mHolder->mDocument, second->mHolder->mDocument))
+            << testing::PrintToString(text) << " printed " << testing::PrintToString(printed);
+        EXPECT_EQ(Print(second->mHolder->mDocument), printed);
+    }
+
+    // The configuration name of that first file is one NUL, before and after.
+    Parsed file(cases[0]);
+    const std::string printed = Print(file.mHolder->mDocument);
+    EXPECT_EQ(printed, "<rootnode>\n\t<midiconfig name=\"&#0;\"/>\n</rootnode>\n\n");
+    Parsed again(printed);
+    const Attribute* const name = XmlTools::FindAttribute(again.Root()->first_node(), "name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(XmlTools::ValueOf(name), std::string(1, '\0'));
+}
+
+TEST(XmlToolsRoundTrip, SameTreeSeesEveryDifference)
+{
+    const std::string base = "<r a='1' b='2'><c>t</c><![CDATA[x]]></r>";
+    const std::string others[] = {
+        "<r a='1' b='3'><c>t</c><![CDATA[x]]></r>",
+        "<r a='1'><c>t</c><![CDATA[x]]></r>",
+        "<r a='1' c='2'><c>t</c><![CDATA[x]]></r>",
+        "<r a='1' b='2'><c>u</c><![CDATA[x]]></r>",
+        "<r a='1' b='2'><d>t</d><![CDATA[x]]></r>",
+        "<r a='1' b='2'><c>t</c>x</r>",
+        "<r a='1' b='2'><c>t</c></r>",
+        "<r a='1' b='2'><c>t</c><![CDATA[x]]><e/></r>",
+        "<q a='1' b='2'><c>t</c><![CDATA[x]]></q>",
+    };
+    Parsed reference(base);
+    EXPECT_TRUE(XmlTools::SameTree(reference.mHolder->mDocument, Parsed(base).mHolder->mDocument));
+    for (const std::string& other : others)
+        EXPECT_FALSE(XmlTools::SameTree(reference.mHolder->mDocument, Parsed(other).mHolder->mDocument)) << other;
 }
 
 // ---------------------------------------------------------------- copying

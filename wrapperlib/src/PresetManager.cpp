@@ -145,6 +145,10 @@ void PresetManager::CompleteLoad(const Completion& completion)
         return; // a newer request was made, or the request was reset
     CTiming timing("PresetManager::Load", 2, true);
     std::lock_guard<std::mutex> lock(mLoadLock);
+    // A newer load may have taken the lock first and filled the alternate
+    // set with its own preset: this completion must not make that one live.
+    if (mAsyncLoader->GetPendingPath() != completion.mPath)
+        return;
     const std::int32_t part = completion.mPart;
     const std::int32_t table = completion.mTableSelector;
     const PresetData& preset = completion.mPreset;

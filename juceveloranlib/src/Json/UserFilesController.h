@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace Veloran::JuceVeloranLib
@@ -38,6 +39,11 @@ public:
         (void)preset;
         (void)playlistInstrumentIndex;
     }
+
+    // Held while the files and their rows are read and written by one side
+    // (the population's thread or the message thread); an empty lock when
+    // the owner has only one thread.
+    virtual std::unique_lock<std::recursive_mutex> LockFiles() { return {}; }
 
 protected:
     ~IUserFilesController() = default;

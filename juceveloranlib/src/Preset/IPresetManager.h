@@ -219,7 +219,18 @@ public:
     virtual void SetSoundDesignMode(std::int32_t /*mode*/) {}
     virtual bool HasSoundDesignModeFile() const { return false; }
     virtual bool IsValidatorMode() const { return false; }
-    virtual void CheckPresetSamples(PresetCheckReport& /*report*/, const PresetData& /*preset*/, bool /*flag*/) {}
+    // The sample files the preset refers to, checked into the report under
+    // the preset's position in the checked pack.
+    virtual void CheckPresetSamples(PresetCheckReport& /*report*/, const PresetData& /*preset*/,
+                                    std::int32_t /*presetIndex*/)
+    {}
+    // Text preferences of the component for an instrument slot; false and
+    // nothing stored without a component.
+    virtual bool GetPreferenceText(const std::string& /*key*/, std::string& /*value*/, std::int32_t /*slot*/)
+    {
+        return false;
+    }
+    virtual void SetPreferenceText(const std::string& /*key*/, const std::string& /*value*/, std::int32_t /*slot*/) {}
     virtual void SetHardwareFilterModeParam(float /*value*/) {}
     virtual void SetHardwareFilterDisplayParam(std::int32_t /*item*/) {}
     virtual void SendTextToHardwareDisplay(const std::string& /*text*/) {}

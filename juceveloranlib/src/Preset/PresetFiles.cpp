@@ -17,8 +17,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -316,36 +320,178 @@ bool IsPathInsideFolder(const std::string& path, const std::string& folder)
     return false;
 }
 
+namespace
+{
+// The database and the per-session files of a presets folder never travel.
+bool IsSessionFile(const fs::path& relative)
+{
+    if (*relative.begin() == kTempFolder)
+        return true;
+    return relative.filename().string().rfind("db.db3", 0) == 0;
+}
+
+// What the installation owns: the factory presets of an instrument and the
+// files beside them in its folder (the featured list). The rest (user
+// presets, favorite marks, playlists) came from a plug-in that wrote into its
+// installation: the user's own, copied only when missing.
+bool IsShippedFactoryFile(const fs::path& relative)
+{
+    std::vector<std::string> parts;
+    for (const fs::path& part : relative)
+        parts.push_back(part.string());
+    if (parts.size() < 2 || parts[0] == "FactoryEdit")
+        return false;
+    return parts.size() == 2 || parts[1] == "Factory";
+}
+
+bool SameContent(const fs::path& a, const fs::path& b)
+{
+    std::error_code code;
+    const auto size = fs::file_size(a, code);
+    if (code || fs::file_size(b, code) != size || code)
+        return false;
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    std::string x(8192, '\0');
+    std::string y(8192, '\0');
+    while (first && second)
+    {
+        first.read(x.data(), static_cast<std::streamsize>(x.size()));
+        second.read(y.data(), static_cast<std::streamsize>(y.size()));
+        if (first.gcount() != second.gcount() || x.compare(0, static_cast<std::size_t>(first.gcount()), y, 0,
+                                                           static_cast<std::size_t>(second.gcount())) != 0)
+            return false;
+    }
+    return first.eof() && second.eof();
+}
+
+// A copy beside the target, renamed over it: never half a file. The copy
+// keeps the shipped file's time (so a newer shipped file is recognised) and
+// is the user's to write.
+bool CopyShippedFile(const fs::path& from, const fs::path& to, fs::file_time_type stamp, std::string& error)
+{
+    std::error_code code;
+    fs::create_directories(to.parent_path(), code);
+    const fs::path temporary = to.string() + ".copy" + std::to_string(::getpid());
+    if (!code)
+        fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, code);
+    if (!code)
+        fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, code);
+    if (!code)
+        fs::last_write_time(temporary, stamp, code);
+    if (!code)
+        fs::rename(temporary, to, code);
+    if (!code)
+        return true;
+    error = code.message();
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return false;
+}
+
+// Once per process and pair of folders: a long walk is not repeated at
+// every lookup.
+void SyncShippedPresetsOnce(const std::string& shippedFolder, const std::string& userFolder)
+{
+    static std::mutex mutex;
+    static std::set<std::pair<std::string, std::string>> done;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (done.emplace(shippedFolder, userFolder).second)
+        SyncShippedPresets(shippedFolder, userFolder);
+}
+} // namespace
+
+ShippedPresetsSync SyncShippedPresets(const std::string& shippedFolder, const std::string& userFolder)
+{
+    ShippedPresetsSync result;
+    std::error_code probe;
+    if (shippedFolder.empty() || userFolder.empty() || !fs::is_directory(shippedFolder, probe) ||
+        fs::equivalent(shippedFolder, userFolder, probe))
+        return result;
+    std::error_code code;
+    const fs::path from(shippedFolder);
+    const fs::path to(userFolder);
+    for (fs::recursive_directory_iterator it(from, fs::directory_options::skip_permission_denied, code), end;
+         !code && it != end; it.increment(code))
+    {
+        std::error_code status;
+        if (!it->is_regular_file(status))
+            continue;
+        const fs::path relative = it->path().lexically_relative(from);
+        if (relative.empty() || IsSessionFile(relative))
+            continue;
+        const fs::path target = to / relative;
+        const fs::file_time_type shippedTime = it->last_write_time(status);
+        if (status)
+            continue;
+        if (fs::exists(target, status))
+        {
+            const fs::file_time_type userTime = fs::last_write_time(target, status);
+            // The same bundle installed twice differs only in its times.
+            if (status || !IsShippedFactoryFile(relative) || shippedTime <= userTime || SameContent(it->path(), target))
+                continue;
+        }
+        std::string error;
+        if (CopyShippedFile(it->path(), target, shippedTime, error))
+        {
+            ++result.mCopied;
+            VLOG("description", kLogInfo, "[CONF] Shipped preset file copied to ", target.string());
+        }
+        else
+        {
+            ++result.mFailed;
+            VLOG("description", kLogError, "[CONF] Can't copy the shipped preset file ", it->path().string(), " to ",
+                 target.string(), " : ", error);
+        }
+    }
+    if (code)
+    {
+        ++result.mFailed;
+        VLOG("description", kLogError, "[CONF] Can't read the shipped presets in ", shippedFolder, " : ",
+             code.message());
+    }
+    return result;
+}
+
+std::string GetShippedPresetsFolderPath()
+{
+    const std::string resourcesFolder = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
+    // Without a resources folder the candidate would be "/preset" at the root.
+    if (resourcesFolder.empty())
+        return {};
+    const std::string folder = GetFolderFromPath(resourcesFolder) + "/preset";
+    std::error_code code;
+    return fs::is_directory(folder, code) ? folder : std::string();
+}
+
 std::string GetPresetsFolderPath()
 {
     Resources* resources = CSingleton<Resources>::GetInstance();
-    const std::string resourcesFolder = resources->GetResourcesFolder();
-    // Without a resources folder the first candidate would be "/preset" at the root.
-    const std::string besideResources =
-        resourcesFolder.empty() ? std::string() : GetFolderFromPath(resourcesFolder) + "/preset";
-    const std::string inDataFolder = PresetHostPresetsFolder(resources->GetProgramDataFolder());
+    const std::string shipped = GetShippedPresetsFolderPath();
+    const std::string user = PresetHostPresetsFolder(resources->GetProgramDataFolder());
 
-    std::string result;
-    if (!besideResources.empty() && PathExists(besideResources))
-        result = besideResources;
-    else if (!inDataFolder.empty() && PathExists(inDataFolder))
-        result = inDataFolder;
-    else
-        result = besideResources.empty() ? inDataFolder : besideResources;
-
-    if (!result.empty() && !PathExists(result))
+    // The user's folder holds the presets, the database and every file the
+    // browser writes; an installation is only read. Only when the user has
+    // no folder at all do the shipped presets serve, read only.
+    std::string result = user;
+    if (!user.empty())
     {
         std::error_code code;
-        fs::create_directories(result, code);
-        // An installation folder may be read-only: the user's data folder then holds the presets.
-        if (code && result != inDataFolder && !inDataFolder.empty())
-        {
-            VLOG("description", kLogWarning, "[CONF] Can't create presets folder ", result, " : ", code.message());
-            result = inDataFolder;
-            fs::create_directories(result, code);
-        }
+        fs::create_directories(user, code);
         if (code)
-            VLOG("description", kLogError, "[CONF] Can't create presets folder ", result, " : ", code.message());
+        {
+            VLOG("description", kLogError, "[CONF] Can't create presets folder ", user, " : ", code.message());
+            if (!shipped.empty())
+                result = shipped;
+        }
+        else if (!shipped.empty())
+        {
+            SyncShippedPresetsOnce(shipped, user);
+        }
+    }
+    else
+    {
+        result = shipped;
     }
     VLOG("description", kLogInfo, "[CONF] Presets located on ", result);
     return result;

@@ -6,6 +6,7 @@
 
 #include "juceveloranlib/src/Preset/PresetData.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,8 +15,24 @@ namespace Veloran::JuceVeloranLib
 // The plug-in's own four-part version, stamped into playlist presets.
 inline constexpr const char* kPluginVersionText = "1.0.0.3538";
 
-// The folder that holds all presets, created when missing.
+// The folder that holds all presets, in the user's data folder, created
+// when missing. At its first use in a process it takes in the presets that
+// the installation ships (SyncShippedPresets).
 std::string GetPresetsFolderPath();
+// The folder "preset" beside the resources folder: the presets an
+// installation ships, only read. Empty when there is none.
+std::string GetShippedPresetsFolderPath();
+
+struct ShippedPresetsSync
+{
+    std::size_t mCopied = 0;
+    std::size_t mFailed = 0;
+};
+// Copies shipped presets into the user's presets folder: every file the user
+// folder lacks, and the factory presets and instrument files the installation
+// has in a newer form. The user's own files are never replaced; the database
+// and "tmp" are never copied.
+ShippedPresetsSync SyncShippedPresets(const std::string& shippedFolder, const std::string& userFolder);
 
 // Reads the favorite mark of a factory preset from its side file into the
 // identity; false (identity unchanged) when there is no readable side file.

@@ -170,6 +170,61 @@ const std::vector<IndexDefinition>& Indexes()
     return indexes;
 }
 
+const std::vector<IndexDefinition>& FilterIndexes()
+{
+    // Every Preset_Id column the panels' queries join on or test, led by the
+    // instrument and the type: each panel query reads this index alone,
+    // never the wide preset rows. The lone designer index serves the
+    // designers' preset counts.
+    static const std::vector<IndexDefinition> indexes = {
+        {"pid_filters", "Preset_Id",
+         "instrument_key,type_v2,subtype_v2,pack,sound_designer,instrument_variation_key_id,"
+         "instrument_variation_part1_key_id,instrument_variation_part2_key_id,hide_in_browser,favorite,mode,"
+         "instrument_key_part1,instrument_key_part2",
+         "CREATE INDEX IF NOT EXISTS pid_filters ON Preset_Id (instrument_key, type_v2, subtype_v2, pack, "
+         "sound_designer, instrument_variation_key_id, instrument_variation_part1_key_id, "
+         "instrument_variation_part2_key_id, hide_in_browser, favorite, mode, instrument_key_part1, "
+         "instrument_key_part2)"},
+        {"pid_designer", "Preset_Id", "sound_designer",
+         "CREATE INDEX IF NOT EXISTS pid_designer ON Preset_Id (sound_designer)"},
+    };
+    return indexes;
+}
+
+bool AddFilterIndexes(Database& database)
+{
+    const auto missing = [&database] {
+        std::vector<const IndexDefinition*> absent;
+        for (const IndexDefinition& index : FilterIndexes())
+            if (database.ExecuteInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                                    {index.mName}) == 0)
+                absent.push_back(&index);
+        return absent;
+    };
+    const std::vector<const IndexDefinition*> absent = missing();
+    if (absent.empty())
+        return true;
+
+    // A failure (another process writing the file) leaves the file as it
+    // was; the next opening tries again.
+    ScopedTransaction transaction(database);
+    for (const IndexDefinition* index : absent)
+    {
+        VLOG(kChannel, kLogNotice, "Adding index ", index->mName);
+        if (database.execute(index->mCreateSql, nullptr, nullptr) != Sqlite::kOk)
+        {
+            VLOG(kChannel, kLogWarning, "Filter indexes not added");
+            return false;
+        }
+    }
+    if (!transaction.Commit())
+    {
+        VLOG(kChannel, kLogWarning, "Filter indexes not added");
+        return false;
+    }
+    return missing().empty();
+}
+
 void CreateTables(Database& database)
 {
     ScopedTransaction transaction(database);
@@ -183,6 +238,8 @@ void CreateTables(Database& database)
             VLOG(kChannel, kLogNotice, "-> success");
         }
         for (const IndexDefinition& index : Indexes())
+            database.execute(index.mCreateSql, nullptr, nullptr);
+        for (const IndexDefinition& index : FilterIndexes())
             database.execute(index.mCreateSql, nullptr, nullptr);
         database.execute("PRAGMA user_version = " + std::to_string(kSchemaVersion), nullptr, nullptr);
         if (!transaction.Commit())
@@ -234,6 +291,8 @@ VersionCheck CheckSchemaVersion(Database& database)
         if (outcome == VersionCheck::Kept)
             outcome = VersionCheck::Created;
     }
+    if (ReadUserVersion(database) == kSchemaVersion)
+        AddFilterIndexes(database);
     return outcome;
 }
 } // namespace Veloran::JuceVeloranLib::PresetDatabaseSchema

@@ -27,13 +27,20 @@ struct IndexDefinition
 {
     const char* mName;
     const char* mTable;
-    const char* mColumn;
+    const char* mColumn; // the indexed columns in order, comma-separated
     const char* mCreateSql;
 };
 
 // The tables in creation order, and the indexes created after them.
 const std::vector<TableDefinition>& Tables();
 const std::vector<IndexDefinition>& Indexes();
+// The indexes that serve the filter panels' queries. Files of this version
+// made before them gain them when opened; nothing else changes.
+const std::vector<IndexDefinition>& FilterIndexes();
+
+// Creates the filter indexes a file of this version lacks, in one
+// transaction; true when all of them exist afterwards.
+bool AddFilterIndexes(Database& database);
 
 // Creates every table and index and sets the user version, in one
 // transaction. A DatabaseError or other std::runtime_error is logged and
@@ -55,6 +62,8 @@ enum class VersionCheck
 
 // Run on every construction of the preset browser model, right after the
 // Database: creates, rebuilds or keeps the schema as the file's version asks,
-// and recreates the tables of a file whose tables were all dropped.
+// recreates the tables of a file whose tables were all dropped, and adds the
+// filter indexes to a file of this version that lacks them (a newer file is
+// left as found).
 VersionCheck CheckSchemaVersion(Database& database);
 } // namespace Veloran::JuceVeloranLib::PresetDatabaseSchema

@@ -33,6 +33,12 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
 PresetBrowserController::~PresetBrowserController()
 {
     StopPopulationAndWait();
+    // The playlists go while the model they use is whole.
+    if (mOwnedPlaylists)
+    {
+        mPlaylists = nullptr;
+        mOwnedPlaylists.reset();
+    }
     if (mPopulationTask.valid())
     {
         mStopRequested = true;
@@ -45,6 +51,28 @@ PresetBrowserController::~PresetBrowserController()
             // The task has ended; what it failed with no longer matters here.
         }
     }
+}
+
+void PresetBrowserController::AdoptPlaylists(std::unique_ptr<IBrowserPlaylists> playlists)
+{
+    mOwnedPlaylists = std::move(playlists);
+    mPlaylists = mOwnedPlaylists.get();
+}
+
+bool PresetBrowserController::ImportLegacyPlaylists()
+{
+    return mPlaylists != nullptr ? mPlaylists->ImportLegacyPlaylists() : true;
+}
+
+void PresetBrowserController::RemoveMissingPlaylists()
+{
+    if (mPlaylists != nullptr)
+        mPlaylists->RemoveMissingPlaylists();
+}
+
+IUserFilesController* PresetBrowserController::GetUserFilesController()
+{
+    return mPlaylists != nullptr ? mPlaylists->GetUserFiles() : nullptr;
 }
 
 void PresetBrowserController::Init(bool asyncPopulation)

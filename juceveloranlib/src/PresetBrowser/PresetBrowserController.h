@@ -292,6 +292,14 @@ public:
     void SetTimer(IControllerTimer* timer) { mTimer = timer; }
     // The playlists (not owned); null: no playlist mode.
     void SetPlaylists(IBrowserPlaylists* playlists) { mPlaylists = playlists; }
+    // The playlists this controller owns from now on (the one playlist
+    // controller of the browser); destroyed after the population stopped.
+    void AdoptPlaylists(std::unique_ptr<IBrowserPlaylists> playlists);
+    IBrowserPlaylists* GetPlaylists() const { return mPlaylists; }
+    // IPopulationHost: forwarded to the playlists (population thread).
+    bool ImportLegacyPlaylists() override;
+    void RemoveMissingPlaylists() override;
+    IUserFilesController* GetUserFilesController() override;
     // Where the population looks (empty: the database file's folder and the
     // resources folder); set before Init.
     void SetPopulationOptions(const PopulationOptions& options) { mPopulationOptions = options; }
@@ -396,6 +404,7 @@ protected:
 
     IControllerTimer* mTimer = nullptr;
     IBrowserPlaylists* mPlaylists = nullptr;
+    std::unique_ptr<IBrowserPlaylists> mOwnedPlaylists;
     std::int32_t mTimerInterval = 0;
     bool mPopulateOnInit = true;
     BrowsingNode mRootNode;
@@ -461,6 +470,10 @@ public:
     void AddPresetToDataBase(const PresetDataId& preset, const std::string& filePath, bool first,
                              bool useTransaction) override;
     std::string GetDatabaseFilePath() const override { return mDatabasePath; }
+    std::string GetCurrentPlaylistPresetPath() override
+    {
+        return mPlaylists != nullptr ? mPlaylists->GetCurrentPresetPath() : std::string();
+    }
     bool IsPlaylistActive() const override
     {
         return const_cast<PresetBrowserController*>(this)->IsPlaylistModeActive();

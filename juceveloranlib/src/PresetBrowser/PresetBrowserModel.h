@@ -27,6 +27,8 @@ struct PresetResultRow
     // The featured-position column was not NULL.
     bool isFeatured = false;
     bool isOndineFactory = false;
+    // The parameter value a sound-design parameter search matched.
+    float matchedValue = 0.0f;
 };
 
 // A result row as the list and the hardware display show it.

@@ -183,7 +183,8 @@ int PresetBrowserModel::GetStatus(const std::string& name, std::string& value, s
 int PresetBrowserModel::ExchangeUpdateStatus(std::string& value, std::uint64_t& timestamp)
 {
     const auto checkpoint = [this] {
-        if (!mDatabase.IsLoaded())
+        // A database that could not be opened has no connection to pass on.
+        if (!mDatabase.IsLoaded() || mDatabase.GetConnection() == nullptr)
             return;
         try
         {

@@ -16,6 +16,7 @@
 
 namespace Veloran::JuceVeloranLib
 {
+class IUserFilesController;
 class SmartFilledController;
 
 // The record a load choice becomes; the preset loader's own request.
@@ -189,6 +190,17 @@ public:
     virtual std::string GetCurrentPresetName() const { return {}; }
     virtual std::int32_t GetSongCount() const { return 0; }
     virtual std::int32_t GetRowCount() const { return 0; }
+    // The file of the current playlist row; empty when none.
+    virtual std::string GetCurrentPresetPath() const { return {}; }
+
+    // Called on the database population's thread, before the browser is used.
+    // The one-time import of legacy playlists; false when they could not be
+    // parsed.
+    virtual bool ImportLegacyPlaylists() { return true; }
+    // Drops the rows of playlists whose folder has gone.
+    virtual void RemoveMissingPlaylists() {}
+    // The owner of the playlist and tag files; null: none.
+    virtual IUserFilesController* GetUserFiles() { return nullptr; }
 };
 
 // The two records of a save, rename or move check.

@@ -76,6 +76,9 @@ public:
     virtual void ShowHideResultButton(bool show) = 0;
     virtual void CloseFilterPanels() = 0;
     virtual bool IsCtrlDown() const = 0;
+    // The result rows were replaced from outside a search: the page shows the
+    // new count, empties its search text and tells its listeners.
+    virtual void OnResultsChanged() {}
 };
 
 // The preset toolbar.

@@ -406,6 +406,11 @@ bool PresetDatabasePopulator::processPresetsFiles(const std::string& folder, Kno
     const std::string folderName = folderPath.filename().string();
     const std::string wantedPack = UpperCased(packName);
     IUserFilesController* userFiles = mHost != nullptr ? mHost->GetUserFilesController() : nullptr;
+    // The playlist files read here are written back at the end: no edit may
+    // come in between.
+    std::unique_lock<std::recursive_mutex> filesLock;
+    if (userFiles != nullptr)
+        filesLock = userFiles->LockFiles();
     PresetScanBatch batch;
     PublishProgress(0.0f);
 
@@ -991,7 +996,10 @@ bool PresetDatabasePopulator::ImportFeaturedPresets()
             mDatabase.execute("INSERT INTO Featured (instrument_key, preset_key, featured_idx) VALUES (?, ?, ?);",
                               {mOptions.mInstrumentKey, std::stoll(keyLiteral), idx}, nullptr, nullptr);
         else if (!ignore)
-            VLOG(kDatabaseChannel, kLogError, "Preset ", full, " from presets.featured.xml not found in db.");
+            // After a stop the scan has not reached every preset yet: the next
+            // population imports the list again.
+            VLOG(kDatabaseChannel, StopRequested() ? kLogInfo : kLogError, "Preset ", full,
+                 " from presets.featured.xml not found in db.");
         ++idx;
     }
     transaction.Commit();

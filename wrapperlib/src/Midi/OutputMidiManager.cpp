@@ -128,16 +128,24 @@ void OutputMidiManager::RegisterAsParamListener()
 {
     if (mHost == nullptr)
         return;
-    for (const int id : FollowedParamIds())
-        mHost->RegisterParamListener(static_cast<ParamId>(id), this);
+    for (const int followed : FollowedParamIds())
+    {
+        const auto id = static_cast<ParamId>(followed);
+        if (mListenedIds.count(id) == 0 && mHost->RegisterParamListener(id, this))
+            mListenedIds.insert(id);
+    }
 }
 
 void OutputMidiManager::UnregisterAsParamListener()
 {
+    // The definitions may have changed, and a second terminate finds the
+    // parameters gone: only what was registered is taken back.
+    const std::set<ParamId> listened = std::move(mListenedIds);
+    mListenedIds.clear();
     if (mHost == nullptr)
         return;
-    for (const int id : FollowedParamIds())
-        mHost->UnregisterParamListener(static_cast<ParamId>(id), this);
+    for (const ParamId id : listened)
+        mHost->UnregisterParamListener(id, this);
 }
 
 void OutputMidiManager::LockSpin() const

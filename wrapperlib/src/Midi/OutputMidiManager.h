@@ -38,7 +38,8 @@ public:
     virtual bool IsParamDiscrete(ParamId id) = 0;
     // Current normalised value; throws when there is no such parameter.
     virtual float GetParamValue(ParamId id) = 0;
-    virtual void RegisterParamListener(ParamId id, IParamListener* listener) = 0;
+    // True when the listener was registered (the parameter exists).
+    virtual bool RegisterParamListener(ParamId id, IParamListener* listener) = 0;
     virtual void UnregisterParamListener(ParamId id, IParamListener* listener) = 0;
     // Controller selection only happens on the message thread.
     virtual bool IsMessageThread() { return true; }
@@ -95,6 +96,8 @@ public:
         return (FindController(mCurrentControllerName).mFlags & flag) != 0;
     }
     void SetCurrentControllerByName(const std::string& name);
+    // Follows the parameters the definitions name; unregistering takes back
+    // exactly what was registered, once.
     void RegisterAsParamListener();
     void UnregisterAsParamListener();
 
@@ -196,6 +199,8 @@ private:
     IOutputMidiHost* mHost = nullptr;
     std::shared_ptr<IMidiOutputBackend> mBackend;
     std::vector<ControllerDefinition> mControllers;
+    // The parameters this manager is registered with (message thread).
+    std::set<ParamId> mListenedIds;
     ControllerDefinition mNoController;
     MidiForwardMode mCurrentMidiForward = MidiForwardMode::kNone;
     bool mRpnOutputEnabled = true;

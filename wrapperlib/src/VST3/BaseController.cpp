@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "basictools/MultiThreadLoader.h"
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -24,6 +25,7 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -92,7 +94,8 @@ std::size_t GuiListCapacityFor(std::size_t wanted)
 void RegisterGuiInstance(const void* component)
 {
     if (!gGuiUsers.empty())
-        VLOG("gui", 4, "JUCE already initialized, ", gGuiUsers.size(), " running.");
+        // Several instances in one process are normal: a notice, not an error.
+        VLOG("gui", 2, "JUCE already initialized, ", gGuiUsers.size(), " running.");
     else
         VLOG("gui", 2, "JUCE INITIALIZE GUI");
     if (gGuiUsers.size() + 1 > gGuiUsers.capacity())
@@ -113,7 +116,7 @@ void UnregisterGuiInstance(const void* component)
         gGuiUsers.swap(smaller);
     }
     if (!gGuiUsers.empty())
-        VLOG("gui", 4, "JUCE shutdowned asked, still ", gGuiUsers.size(), " running.");
+        VLOG("gui", 2, "JUCE shutdowned asked, still ", gGuiUsers.size(), " running.");
     else
         VLOG("gui", 2, "JUCE SHUTDOWN GUI ", gGuiUsers.size(), " instance");
 }
@@ -219,6 +222,55 @@ BaseController::~BaseController()
     }
     PluginMessageLoop::GetInstance().RemoveUser();
     ReleaseLogFromResources();
+}
+
+std::string BaseController::GetUserFolder()
+{
+    return CSingleton<Resources>::GetInstance()->GetInstrumentUserFolder(
+        JuceVeloranLib::GetInstrumentName(kInstrumentId, true));
+}
+
+void BaseController::PrepareUserFolder()
+{
+    namespace fs = std::filesystem;
+    const std::string user = GetUserFolder();
+    if (user.empty())
+    {
+        VLOG("description", 4, "[CONF] No user data folder: preferences and MIDI configurations are not kept");
+        return;
+    }
+    std::error_code error;
+    fs::create_directories(user + JuceVeloranLib::kTempFolder, error);
+    if (error)
+    {
+        VLOG("description", 4, "[CONF] Can't create the user folder ", user, " : ", error.message());
+        return;
+    }
+    // An earlier version wrote these into the resources folder's "tmp": the
+    // user's files are taken in once, and left where they were.
+    const std::string resources = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
+    if (resources.empty())
+        return;
+    for (const char* name : {Preferences::kFileName, "plugin.prefmidi.xml"})
+    {
+        const fs::path from = fs::path(resources) / JuceVeloranLib::kTempFolder / name;
+        const fs::path to = fs::path(user) / JuceVeloranLib::kTempFolder / name;
+        if (fs::exists(to, error) || !fs::is_regular_file(from, error))
+            continue;
+        const fs::path temporary = to.string() + ".copy" + std::to_string(::getpid());
+        fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error);
+        if (!error)
+            fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
+        if (!error)
+            fs::rename(temporary, to, error);
+        if (error)
+        {
+            VLOG("description", 4, "[CONF] Can't take in ", from.string(), " : ", error.message());
+            fs::remove(temporary, error);
+            continue;
+        }
+        VLOG("description", 2, "[CONF] Took in ", from.string(), " as ", to.string());
+    }
 }
 
 void BaseController::FindInstrumentFiles()
@@ -341,9 +393,9 @@ tresult BaseController::DoInitialize(FUnknown* context)
         const std::string folder = GetFolderFromPath(mParamXML);
         VLOG("description", 2, "Set Resources Folder to : ", folder);
         resources->SetResourcesFolder(folder);
-        std::error_code error;
-        std::filesystem::create_directories(folder + "/tmp", error);
     }
+    // The "tmp" folder lives in the user's folder: the bundle is only read.
+    PrepareUserFolder();
     InitPresetManager();
     InitPresetBrowser();
     InitControllerNames();

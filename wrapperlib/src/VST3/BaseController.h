@@ -40,6 +40,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -66,6 +68,7 @@ namespace Veloran::JuceVeloranLib
 struct FileToExport;
 struct FileToImport;
 class PresetBrowserController;
+class PlaylistController;
 class IBrowserPresetManager;
 struct PresetPack;
 class SoundStoreController;
@@ -310,7 +313,8 @@ public:
     virtual void SetVariation(float /*value*/) {}
     // Applies the pending preset data as a host state would be.
     virtual bool ApplyPendingPresetData(bool honourModified);
-    virtual void ReleaseSwitchedProcessors() {}
+    // Timer 0: the engines that switches replaced go back to the cache.
+    virtual void ReleaseSwitchedProcessors();
     virtual void ToggleLike();
     // False when there is no editor to take the keyboard focus.
     virtual bool GrabEditorKeyboardFocus() { return false; }
@@ -364,6 +368,10 @@ public:
     const std::string& GetGuiXmlPath() const { return mGUIXML; }
     const std::string& GetControllerMidiXmlPath() const { return mControllerMidiXML; }
     const std::string& GetAccessibilityStatePath() const { return mAccessibilityStatePath; }
+    // The instrument's folder in the user's data folder ("/" at the end):
+    // its preferences, MIDI configurations and per-session files. The
+    // installed bundle is only read.
+    static std::string GetUserFolder();
     // The name FindInstrumentFiles looks for (module name by default).
     void SetInstrumentFileName(const std::string& name) { mInstrumentFileName = name; }
     std::uint64_t GetProcessedBlocks() const { return mProcessedBlocks.load(); }
@@ -472,6 +480,12 @@ public:
     JuceVeloranLib::PresetData GetStoredHostState() const;
     // States posted by setState that the message thread has not applied yet.
     std::size_t GetPendingHostStateCount() const;
+    // Read on the audio thread: a state is waiting for the message thread,
+    // so the blocks stay silent until it plays.
+    bool IsHostStatePending() const { return mHostStatePending.load(std::memory_order_acquire); }
+    // How long a host thread that cannot hold the message thread waits for it
+    // to apply the state it handed over.
+    static void SetHostStateWaitForTests(std::chrono::milliseconds wait);
     bool IsPresetLoading() const { return mPresetLoading.load(); }
     // The featured preset of a product (and bank) as a path relative to the
     // presets folder; empty when there is none. Paths that leave the folder
@@ -483,13 +497,40 @@ public:
 
 private:
     struct StateParamHost;
+    struct PostedHostState
+    {
+        std::uint64_t mTicket = 0;
+        std::shared_ptr<JuceVeloranLib::PresetData> mState;
+    };
+    // Applies the state before it returns when the caller can hold the
+    // message thread; otherwise the message thread applies it and the caller
+    // waits for that.
     void PostHostState(JuceVeloranLib::PresetData state);
+    // Applies a state still waiting when the caller holds the message thread.
+    void ApplyPendingHostState();
     mutable std::mutex mHostStateMutex;
+    std::condition_variable mHostStateApplied;
     JuceVeloranLib::PresetData mStoredHostState;
     JuceVeloranLib::PresetData mComponentStateCopy;
     // Copies posted to the message thread, oldest first: it never reads
     // what a host thread is writing.
-    std::vector<std::shared_ptr<JuceVeloranLib::PresetData>> mPostedHostStates;
+    std::vector<PostedHostState> mPostedHostStates;
+    std::uint64_t mLastHostStateTicket = 0;
+    std::uint64_t mAppliedHostStateTicket = 0;
+    std::atomic<bool> mHostStatePending{false};
+
+    // While a state (or the initial preset) is applied, the host-visible
+    // values it restored are not written over by what its application sets
+    // off (actions, links, forcers, resets, macros): message thread only.
+    void BeginStateRestore();
+    void EndStateRestore();
+    int mStateRestoreDepth = 0;
+    std::set<ParamId> mStateRestoredIds;
+
+public:
+    // True for a host-visible value that the state being applied restored.
+    bool IsKeptByStateRestore(ParamId id) const;
+
     // Edit path and undo recording (BaseControllerEdit.cpp, BaseControllerUndo.cpp).
 public:
     // Hands a value to its slot's engine through the process data manager.
@@ -568,6 +609,12 @@ public:
 
 private:
     std::vector<EditInFlight> mEditsInFlight;
+    // The parameter the host is editing through setParamNormalized; what its
+    // edit makes the instrument change elsewhere is the host's to see.
+    std::optional<ParamId> mHostEditId;
+    // Set when the host's edit moved another host-visible value that was
+    // not reported to it.
+    bool mHostValuesMoved = false;
 
 public:
     // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,
@@ -698,6 +745,63 @@ private:
     // Index of the slot's (or the alternate) reserved id arrays for the getters.
     std::optional<ParamId> ReservedId(unsigned kind, std::uint32_t entry, std::uint32_t slot);
     void LogMissingParam(ParamId id, const char* idName, const char* operation, int line);
+    // A parameter of the range, or null (no log).
+    ParamInterface* LookUpSlotParam(ParamId id, const SlotParamRange& range);
+    // Slot 0 keeping its instrument: the live and the alternate values change
+    // places, the objects stay.
+    void ExchangeSlotValues(std::uint32_t slot);
+    // Locks the parts that the load does not hold already; answers them.
+    std::vector<std::uint32_t> LockPartsForSwap(std::uint32_t slot);
+
+    // Engine switches and fades of the slots (BaseControllerSwitches.cpp).
+public:
+    // Per slot, shared with the audio thread.
+    struct SlotSwitch
+    {
+        // 0 idle, 1 fade-out requested or running, 2 faded out.
+        std::atomic<std::int32_t> mFadeState{0};
+        // 0 idle, 1 a prepared engine waits for the audio thread, 2 switched,
+        // 3 the previous engine is to be released.
+        std::atomic<std::int32_t> mSwitchState{0};
+        // Instruments, written by the side that owns the current state.
+        std::int32_t mPreviousProcessorId = 0;
+        std::int32_t mCurrentProcessorId = 0;
+        std::int32_t mPendingProcessorId = 0;
+    };
+    // Fades the slot out and waits for the audio thread (at most 0.1 s);
+    // nothing while a state is applied or while no block runs.
+    void FadeOutSlot(std::uint32_t slot);
+    // Hands the slots whose engine changed (records of the table) to the
+    // audio thread and waits for it (at most 0.5 s); without blocks running
+    // they switch at once.
+    void SwitchSlotProcessors(const std::array<std::int32_t, 3>& instruments, std::int32_t table);
+    const SlotSwitch& GetSlotSwitch(std::uint32_t slot) const { return mSlotSwitches[slot % kSlotCount]; }
+    const SlotMixControl& GetSlotMixControl() const { return mSlotMixControl; }
+    bool IsSlotLockedForLoad(std::uint32_t slot) const { return slot < kSlotCount && mSlotsLockedForLoad[slot]; }
+
+protected:
+    // Audio thread: the block through the mixer, with the pending switches
+    // and fade starts before it and the fade steps after it.
+    bool RunSlotMixer(Steinberg::Vst::ProcessData& data);
+    void HandlePendingSwitches();
+    // False when the slot's entries are busy: the switch waits a block.
+    bool CommitSlotSwitch(std::uint32_t slot);
+    void AdvanceSlotFades(std::int32_t samples);
+    // Message thread, host deactivation: every slot idle, previous engines
+    // to be released.
+    void ResetSlotSwitches();
+    // Slots of the engine host (1 or 3; 0 without one).
+    std::uint32_t EngineSlotCount() const;
+    // Loader and message thread around the prepared entries and the engine
+    // cache (never the audio thread).
+    std::mutex mEngineEntriesMutex;
+
+private:
+    // A slot with a prepared engine switches now (no block running).
+    void SwapPreparedEngineNow(std::uint32_t slot);
+    std::array<SlotSwitch, kSlotCount> mSlotSwitches;
+    // Audio thread: each slot's fade state as the block began.
+    std::array<std::int32_t, kSlotCount> mFadeAtBlockStart{};
 
     // Presets (BaseControllerPresets.cpp, BaseControllerPresetLinks.cpp).
     // Preset manager, database and browser, pending preset, slot preferences,
@@ -734,29 +838,38 @@ public:
     void PresetManagerChangedNotification() override {}
     void CurrentPresetChangedNotification() override {}
 
-    // IPresetManagerHost: this product has one part and no engine switching
-    // host, so the switch operations have nothing to do.
-    bool CanSwitchPartEngines() const override { return false; }
-    bool HasSwitchingEngineHost() const override { return false; }
-    bool IsProcessingActive() const override { return false; }
-    void SetPartInstrument(std::int32_t, std::int32_t) override {}
-    void PauseSlotProcessing(std::int32_t) override {}
-    void ClearPauseRequest(std::int32_t) override {}
-    void CompleteSlotSwitches() override {}
-    void SwitchSlotInstruments(const std::array<std::int32_t, 3>&, std::int32_t) override {}
+    // IPresetManagerHost. The engine switches (BaseControllerSwitches.cpp)
+    // hand the audio thread its requests through atomics only.
+    // Engines ready (the engine cache's smooth transition) and processing active.
+    bool CanSwitchPartEngines() const override;
+    bool HasSwitchingEngineHost() const override;
+    // The host has activated processing and a block has run since.
+    bool IsProcessingActive() const override;
+    // The part's content for the table of the loader's pending request.
+    void SetPartInstrument(std::int32_t part, std::int32_t instrument) override;
+    void PauseSlotProcessing(std::int32_t part) override;
+    void ClearPauseRequest(std::int32_t part) override;
+    // Off the message thread only the release timer is started.
+    void CompleteSlotSwitches() override;
+    void SwitchSlotInstruments(const std::array<std::int32_t, 3>& instruments, std::int32_t table) override;
     bool IsPartPresent(std::int32_t part, std::int32_t table) const override;
-    bool RequestPartSwitch(std::int32_t, std::int32_t) override { return false; }
-    bool IsPartSwitchPending(std::int32_t) const override { return false; }
-    void SwitchSlotEngineNow(std::int32_t) override {}
-    void ClearSwitchRequest(std::int32_t) override {}
-    void SyncAlternateParameters(std::int32_t) override {}
+    // A part with a prepared engine: its switch is handed to the audio
+    // thread. A part with nothing prepared has nothing to switch (no request).
+    bool RequestPartSwitch(std::int32_t part, std::int32_t instrument) override;
+    bool IsPartSwitchPending(std::int32_t part) const override;
+    void SwitchSlotEngineNow(std::int32_t part) override;
+    void ClearSwitchRequest(std::int32_t part) override;
+    // Carries the kept values into the alternate set (same instrument only).
+    void SyncAlternateParameters(std::int32_t part) override;
     void ClearMacroBaseValues() override {}
     bool HasEngineSlots() const override { return mMixer != nullptr; }
     std::int32_t GetEngineSlotCount() const override;
     void LockSlotProcessing(bool lock, std::int32_t slot) override;
     void ReleaseSlotProcessing(bool flag, std::int32_t part) override;
-    void FinishSlotLoad(std::int32_t, std::int32_t) override {}
-    bool ReapplyLockedValues(std::int32_t) override { return false; }
+    // Table 1: the alternate set the load prepared becomes the live one.
+    void FinishSlotLoad(std::int32_t part, std::int32_t table) override;
+    // The preset locks of the part (part 0: of every part) set their values back.
+    bool ReapplyLockedValues(std::int32_t part) override;
     bool BindSlotParameters(std::int32_t part) override;
     void PostParameterRefresh(std::int32_t kind, std::int32_t part) override;
     std::int32_t GetPartInstrument(std::int32_t part, std::int32_t table) const override;
@@ -890,8 +1003,13 @@ public:
     bool SaveAccessibilityState(bool on);
     static bool IsAccessibilityEnabled();
     static void SetAccessibilityEnabled(bool on);
-    // Resources folder + "/plugin.prefmidi.xml" and its copy in "tmp".
+    // The shipped user MIDI configuration, resources folder +
+    // "/plugin.prefmidi.xml" (only read), or the copy saved at terminate,
+    // user folder + "tmp/plugin.prefmidi.xml".
     std::string GetUserMidiConfigPath(bool temporaryCopy) const;
+    // Makes the user folder and its "tmp" folder, and takes in the files an
+    // earlier version kept in the resources folder's "tmp".
+    void PrepareUserFolder();
 
 private:
     class HardwareDisplayLink;
@@ -976,9 +1094,6 @@ protected:
     void WaitForStoreTask();
     std::vector<Zentra::PurchasableContent> mPurchasableContent;
     std::future<void> mStoreTask;
-    // The shown store pack's samples folder (the samples managers take it
-    // as their extra folder once they have one).
-    std::string mStorePackSamplesFolder;
     // Macro and hardware mapping, parameter actions (BaseControllerMapping.cpp, BaseControllerActions.cpp).
 public:
     bool IsMacroSlotAssigned() override;
@@ -1045,6 +1160,27 @@ private:
         ~ActionsRelease() { mComponent.ReleaseAllActions(); }
     } mActionsRelease{*this};
 
+    // Playlists (BaseControllerPlaylists.cpp).
+public:
+    // The playlist controller of the preset browser; null without a browser.
+    JuceVeloranLib::PlaylistController* GetPlaylistController() const;
+
+protected:
+    // Gives the browser its playlist controller, before its population starts.
+    void AttachPlaylistController(JuceVeloranLib::PresetBrowserController& browser);
+    // Reopens the saved playlist and its current row; both keys are consumed.
+    // True when a playlist was reopened.
+    bool RestorePlaylistState(JuceVeloranLib::PresetData& data);
+    void AddPlaylistStateKeys(JuceVeloranLib::PresetData& preset);
+
+private:
+    class PlaylistHost;
+    class MidiPlaylists;
+    // Shared with the playlist controller, which may outlive the component's
+    // other members while the preset manager goes.
+    std::shared_ptr<PlaylistHost> mPlaylistHost;
+    std::shared_ptr<MidiPlaylists> mMidiPlaylists;
+
     // MIDI controllers from the host (BaseControllerMidiControllers.cpp).
 public:
     // IMidiMapping: (bus, channel, controller) -> the helper parameter, an
@@ -1060,6 +1196,9 @@ public:
     // posted there, so the RPN state and the MIDI-learn bookkeeping have one
     // thread only.
     bool HandleMidiParamNormalized(ParamId id, double value, Steinberg::tresult& outResult);
+    // Message thread (or holding it): the host's edit of an ordinary
+    // parameter, the last steps of setParamNormalized.
+    Steinberg::tresult ApplyHostEdit(ParamId id, double value);
     // Message thread: a helper or program-change parameter moved to `value`.
     // fromProcess: it came in a block's parameter changes, whose assigned
     // controllers the engine path has already applied.
@@ -1083,8 +1222,9 @@ public:
     bool SelectPresetByProgramChange(ParamId id, float value, std::uint32_t channelFilter);
     // Item index of the "MIDI Channel" filter: 0 every channel, k channel k - 1.
     std::uint32_t GetMidiChannelFilterIndex();
-    // Playlists that bank select and program change browse; none in the base.
-    virtual IMidiPlaylistSelection* GetMidiPlaylistSelection() { return nullptr; }
+    // Playlists that bank select and program change browse: the browser's
+    // playlist controller (BaseControllerPlaylists.cpp); null without one.
+    virtual IMidiPlaylistSelection* GetMidiPlaylistSelection();
     const MidiRPN& GetMidiRPNState() const { return mMidiRPN; }
     // The selection's part for macro mapping while map-assign mode is on (a
     // parameter selected becomes the current target's destination or goes to

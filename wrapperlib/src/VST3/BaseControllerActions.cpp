@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
+#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
@@ -226,6 +227,16 @@ void BaseController::CreateAction(const ActionSlotContext& slot, const XmlTools:
     };
     // The element table, the product's own elements and "Unknown action: ".
     ActionFileParsingHelper::CreateActionElement(creation);
+    // A samples manager of a product with a store also looks in the store
+    // pack's folder.
+    if (name == "samplesmanager" && slot.mSlot != nullptr)
+        if (auto* samples = dynamic_cast<SamplesManager*>(slot.mSlot->mSamplesManager.get()))
+            if (JuceVeloranLib::SoundStoreController* store = GetSoundStore())
+            {
+                const std::string pack = store->GetShownPackFolderName();
+                if (!pack.empty() && !store->GetLocalFolder().empty())
+                    samples->SetStorePackFolder(store->GetLocalFolder() + "/" + pack, false);
+            }
 }
 
 void BaseController::ReadIncludedActions(const ActionSlotContext& slot, const XmlTools::Node* element,

@@ -102,6 +102,13 @@ bool BaseController::performEdit(ChangeSource origin, ParamId id, ParamValue val
         VLOG("parameters", 3, "edit of param ", id, " dropped: no message listener");
         return false;
     }
+    // While a state is applied, the host-visible values it restored stay as
+    // they were saved, whatever their application sets off.
+    if (IsKeptByStateRestore(id))
+    {
+        VLOG("parameters", 1, "edit of param ", id, " (origin ", origin, ") not applied: the restored state keeps it");
+        return false;
+    }
     // A parameter may be written again inside its own edit by another origin
     // (an action resending its value), or by the same origin with another
     // value (a forcer setting its value back); the same value under the same
@@ -110,9 +117,16 @@ bool BaseController::performEdit(ChangeSource origin, ParamId id, ParamValue val
     const bool cycle = std::any_of(mEditsInFlight.begin(), mEditsInFlight.end(), [&](const EditInFlight& e) {
         return e.mId == id && e.mOrigin == origin && e.mValue == value;
     });
-    if (cycle || mEditsInFlight.size() >= kMaxNestedEdits)
+    if (cycle)
     {
-        VLOG("parameters", 3, "edit of param ", id, " cut: it comes back to an edit in progress");
+        // Linked parameters meet again with the value already in progress:
+        // nothing is lost, so this is no warning.
+        VLOG("parameters", 1, "edit of param ", id, " cut: it comes back to an edit in progress");
+        return false;
+    }
+    if (mEditsInFlight.size() >= kMaxNestedEdits)
+    {
+        VLOG("parameters", 3, "edit of param ", id, " cut: edits nested too deep");
         return false;
     }
     bool done = false;
@@ -192,11 +206,23 @@ bool BaseController::DoPerformEdit(ChangeSource origin, ParamId id, const ParamV
         origin != kEditOriginMacro && origin != kEditOriginNoMapping && mapping != nullptr)
         mapping->OnParamEdited(origin, id, current);
 
+    // What the instrument derives from a host edit (an action, a link) is
+    // not the host's own change: the host is told, and so hands it to the
+    // processor with the next block.
+    // A MIDI helper's reset is the plug-in's own bookkeeping, no value.
+    const bool derivedFromHostEdit = origin == kEditOriginHost && mHostEditId && *mHostEditId != id &&
+                                     !InstrumentParamDescProxy::IsMIDICCHelperParam(ComputeFirstMidiHelper(), id);
     const bool wanted = origin == kEditOriginComponent || origin == kEditOriginNoMapping ||
                         origin == kEditOriginGesture || origin >= kEditOriginFirstController ||
-                        (origin == kEditOriginMidiLearn && mHostKind == 3);
-    if ((wanted && mInitialized && !mTerminating) || (descriptor.mFlags & kFlagAlwaysReport) != 0)
+                        (origin == kEditOriginMidiLearn && mHostKind == 3) || derivedFromHostEdit;
+    const bool report = (wanted && mInitialized && !mTerminating) || (descriptor.mFlags & kFlagAlwaysReport) != 0;
+    if (report)
         ReportEdit(origin, id, current, descriptor, slot, slotKnown);
+    else if (mHostEditId && *mHostEditId != id && HostKnowsId(id) && slotKnown &&
+             !InstrumentParamDescProxy::IsMIDICCHelperParam(ComputeFirstMidiHelper(), id))
+        // Moved by the host's edit but not the host's to record (a macro's
+        // destinations): the host reads the values again once the edit ends.
+        mHostValuesMoved = true;
     return true;
 }
 
@@ -241,7 +267,8 @@ void BaseController::ReportEdit(ChangeSource origin, ParamId id, const ParamValu
 
     if (!IsInternalParamId(id) && slotKnown && slot == 0)
     {
-        const float normalized = value.IsFloat() ? value.GetFloat() : 0.0f;
+        // A host only takes normalised values (a helper's -1 is none).
+        const float normalized = value.IsFloat() ? std::clamp(value.GetFloat(), 0.0f, 1.0f) : 0.0f;
         VLOG("parameters", 1, "Controller::performEdit(", descriptor.mName, ") ", normalized);
         if ((descriptor.mMappingFlags & kMappingFlagMappable) != 0 && mHostKind == 3 && descriptor.mNbMapping == 1)
         {
@@ -339,11 +366,6 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
 {
     try
     {
-        if (mPresetManager != nullptr && mPresetManager->IsPresetLoading())
-        {
-            VLOG("parameters", 3, "Preset is loading : do not process host event.");
-            return Steinberg::kResultFalse;
-        }
         VLOG("parameters", 1, "Controller::setParamNormalized(cc:", tag, ") ", value);
         if (value < 0.0)
             return value == -1.0 ? Steinberg::kResultOk : Steinberg::kResultFalse;
@@ -357,26 +379,35 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
                 return midiResult;
         }
         // The parameter objects belong to the message thread: a host without a
-        // run loop calls from its own thread, which holds the loop meanwhile.
-        Steinberg::tresult result = Steinberg::kResultOk;
-        PluginMessageLoop::GetInstance().RunLocked([&] {
-            if (tag != kNoId)
+        // run loop calls from its own thread, which holds the loop meanwhile; a
+        // thread that cannot hold it hands the edit over, in call order.
+        PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+        const auto handOver = [&] {
+            if (getParameterObject(tag) == nullptr)
+                return Steinberg::kResultFalse;
+            if (!PostControllerMessage(BaseControllerMessageListener::kHostEdit, 0, tag,
+                                       ParamValue(static_cast<float>(value))))
             {
-                if (ParamInterface* param = FindParamInterface(tag))
-                {
-                    const ParamValue held = param->GetValue();
-                    if (held.IsFloat() && held.GetFloat() == static_cast<float>(value))
-                        return;
-                }
+                VLOG("parameters", 3, "host edit of param ", tag, " dropped: no message listener");
+                return Steinberg::kResultFalse;
             }
-            Steinberg::Vst::Parameter* parameter = getParameterObject(tag);
-            if (parameter == nullptr)
+            return Steinberg::kResultOk;
+        };
+        if (!loop.CanHoldMessageThread())
+            return handOver();
+        Steinberg::tresult result = Steinberg::kResultOk;
+        loop.RunLocked([&] {
+            // A state handed over before this edit comes first.
+            ApplyPendingHostState();
+            // Inside a preset load (a host answering what the load reports):
+            // the edit follows the load instead of being lost.
+            if (mPresetManager != nullptr && mPresetManager->IsPresetLoading())
             {
-                result = Steinberg::kResultFalse;
+                VLOG("parameters", 1, "Preset is loading : host event of param ", tag, " applied after the load.");
+                result = handOver();
                 return;
             }
-            parameter->setNormalized(value);
-            performEdit(kEditOriginHost, tag, ParamValue(static_cast<float>(value)));
+            result = ApplyHostEdit(tag, value);
         });
         return result;
     }
@@ -390,6 +421,41 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
         VLOG("internal", 4, "assert fail  => \nat file : ", SourceBaseName(__FILE__), ":", __LINE__);
     }
     return Steinberg::kResultFalse;
+}
+
+Steinberg::tresult BaseController::ApplyHostEdit(ParamId tag, double value)
+{
+    if (tag != kNoId)
+    {
+        if (ParamInterface* param = FindParamInterface(tag))
+        {
+            const ParamValue held = param->GetValue();
+            if (held.IsFloat() && held.GetFloat() == static_cast<float>(value))
+                return Steinberg::kResultOk;
+        }
+    }
+    Steinberg::Vst::Parameter* parameter = getParameterObject(tag);
+    if (parameter == nullptr)
+        return Steinberg::kResultFalse;
+    parameter->setNormalized(value);
+    // Nested host edits (a host answering a report) keep the outer one.
+    const std::optional<ParamId> outer = mHostEditId;
+    if (!outer)
+        mHostEditId = tag;
+    struct Restore
+    {
+        std::optional<ParamId>& mSlot;
+        std::optional<ParamId> mValue;
+        ~Restore() { mSlot = mValue; }
+    } restore{mHostEditId, outer};
+    performEdit(kEditOriginHost, tag, ParamValue(static_cast<float>(value)));
+    if (!outer && mHostValuesMoved)
+    {
+        mHostValuesMoved = false;
+        if (Steinberg::Vst::IComponentHandler* handler = getComponentHandler(); handler != nullptr && mInitialized)
+            handler->restartComponent(Steinberg::Vst::kParamValuesChanged);
+    }
+    return Steinberg::kResultOk;
 }
 
 void BaseController::PostControllerMessage(std::int32_t kind, std::uint32_t argument, float value)

@@ -2,7 +2,11 @@
 
 // Shared by the component's own units only.
 
+#include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace Veloran::WrapperLib::ComponentInternals
 {
@@ -23,5 +27,29 @@ public:
 
 private:
     std::atomic<bool>& mFlag;
+};
+
+// The message side's hold on a slot's prepared entry: the busy byte keeps
+// the audio side from taking it, then the switch lock word goes 0 -> 2.
+class PreparedEntryHold
+{
+public:
+    explicit PreparedEntryHold(PlugInsManager::SlotLocks& locks) : mLocks(locks)
+    {
+        mLocks.mSwitchBusy.store(1);
+        std::uint32_t expected = 0;
+        while (!mLocks.mSwitchLock.compare_exchange_weak(expected, 2))
+        {
+            expected = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        mLocks.mSwitchBusy.store(0);
+    }
+    ~PreparedEntryHold() { mLocks.mSwitchLock.store(0); }
+    PreparedEntryHold(const PreparedEntryHold&) = delete;
+    PreparedEntryHold& operator=(const PreparedEntryHold&) = delete;
+
+private:
+    PlugInsManager::SlotLocks& mLocks;
 };
 } // namespace Veloran::WrapperLib::ComponentInternals

@@ -67,6 +67,10 @@ void BaseControllerMessageListener::Execute(const PostMessageToMessageQueue& mes
     case kStoreContent:
         mComponent->LoadPurchasableContentIntoStore(true, false);
         break;
+    case kHostEdit:
+        if (message.mValue.IsFloat())
+            mComponent->ApplyHostEdit(message.mSecond, message.mValue.GetFloat());
+        break;
     case kMidiController:
         if (message.mValue.IsFloat())
             mComponent->ApplyMidiControllerParam(message.mFirst, message.mValue.GetFloat(), false);

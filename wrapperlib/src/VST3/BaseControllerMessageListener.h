@@ -28,6 +28,9 @@ public:
         kStoreContent = 5,
         // A MIDI helper or program-change parameter moved (first: id).
         kMidiController = 6,
+        // A host's edit from a thread that could not hold the message thread,
+        // or made while a preset loads (second: id).
+        kHostEdit = 7,
     };
     enum Timer : int
     {

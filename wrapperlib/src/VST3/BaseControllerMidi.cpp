@@ -154,10 +154,12 @@ public:
         const ParamValue& value = mComponent.GetParamInterface(id).GetValue();
         return value.IsFloat() ? value.GetFloat() : 0.0f;
     }
-    void RegisterParamListener(ParamId id, IParamListener* listener) override
+    bool RegisterParamListener(ParamId id, IParamListener* listener) override
     {
-        if (mComponent.FindParamInterface(id) != nullptr)
-            mComponent.RegisterParamListener(id, listener);
+        if (mComponent.FindParamInterface(id) == nullptr)
+            return false;
+        mComponent.RegisterParamListener(id, listener);
+        return true;
     }
     void UnregisterParamListener(ParamId id, IParamListener* listener) override
     {
@@ -255,12 +257,17 @@ JuceVeloranLib::MidiConfigManager::ParamNameResolver BaseController::MakeSlot0Na
 
 std::string BaseController::GetUserMidiConfigPath(bool temporaryCopy) const
 {
+    if (temporaryCopy)
+    {
+        const std::string user = GetUserFolder();
+        return user.empty() ? std::string() : user + "tmp/plugin.prefmidi.xml";
+    }
     std::string folder = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
     while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
     if (folder.empty())
         return {};
-    return folder + (temporaryCopy ? "/tmp/plugin.prefmidi.xml" : "/plugin.prefmidi.xml");
+    return folder + "/plugin.prefmidi.xml";
 }
 
 void BaseController::InitMidiConfigurations()

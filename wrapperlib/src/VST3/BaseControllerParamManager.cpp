@@ -9,6 +9,7 @@
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -251,9 +252,11 @@ bool BaseController::HasReservedInternalParam(std::uint32_t entry, std::uint32_t
 
 Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinberg::Vst::ParamID tag)
 {
+    // A host only ever reads a normalised value: a MIDI helper's "no value
+    // yet" (-1) reads as 0.
     if (const auto* parameter = dynamic_cast<const VstParam*>(getParameterObject(tag)))
-        return parameter->GetHostValue();
-    return SingleComponentEffect::getParamNormalized(tag);
+        return std::clamp(parameter->GetHostValue(), 0.0, 1.0);
+    return std::clamp(SingleComponentEffect::getParamNormalized(tag), 0.0, 1.0);
 }
 
 

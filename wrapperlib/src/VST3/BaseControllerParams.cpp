@@ -106,37 +106,39 @@ BaseController::SlotParamRange BaseController::GetSlotParamRange(ParamId id)
     return GetSlotRange(GetParamIdSlot(id), GetLayoutKind() == 1);
 }
 
-ParamInterface* BaseController::FindParamInterface(ParamId id, const SlotParamRange& range)
+ParamInterface* BaseController::LookUpSlotParam(ParamId id, const SlotParamRange& range)
 {
     const std::uint32_t slot = GetParamIdSlot(id);
-    ParamInterface* found = nullptr;
-    std::size_t internalCount = 0;
-    std::size_t vstCount = 0;
-    if (slot < kSlotCount && range.mParams != nullptr && range.mSlotNumber == slot)
-    {
-        SlotParams& params = *range.mParams;
-        internalCount = params.mInternal.size();
-        vstCount = slot == 0 ? static_cast<std::size_t>(range.mContainer->getParameterCount()) : params.mVst.size();
-        const std::uint32_t index = GetParamIdIndex(id);
-        if (IsInternalParamId(id))
-        {
-            if (index < internalCount)
-                found = params.mInternal[index].get();
-        }
-        else if (index < vstCount)
-        {
-            if (slot == 0)
-                found = dynamic_cast<VstParam*>(
-                    range.mContainer->getParameterByIndex(static_cast<Steinberg::int32>(index)));
-            else
-                found = params.mVst[index].get();
-        }
-    }
+    if (slot >= kSlotCount || range.mParams == nullptr || range.mSlotNumber != slot)
+        return nullptr;
+    SlotParams& params = *range.mParams;
+    const std::uint32_t index = GetParamIdIndex(id);
+    if (IsInternalParamId(id))
+        return index < params.mInternal.size() ? params.mInternal[index].get() : nullptr;
+    if (slot != 0)
+        return index < params.mVst.size() ? params.mVst[index].get() : nullptr;
+    if (index >= static_cast<std::uint32_t>(range.mContainer->getParameterCount()))
+        return nullptr;
+    return dynamic_cast<VstParam*>(range.mContainer->getParameterByIndex(static_cast<Steinberg::int32>(index)));
+}
+
+ParamInterface* BaseController::FindParamInterface(ParamId id, const SlotParamRange& range)
+{
+    ParamInterface* found = LookUpSlotParam(id, range);
     if (found == nullptr)
+    {
+        const std::uint32_t slot = GetParamIdSlot(id);
+        const bool known = slot < kSlotCount && range.mParams != nullptr && range.mSlotNumber == slot;
+        const std::size_t internalCount = known ? range.mParams->mInternal.size() : 0;
+        std::size_t vstCount = 0;
+        if (known)
+            vstCount = slot == 0 ? static_cast<std::size_t>(range.mContainer->getParameterCount())
+                                 : range.mParams->mVst.size();
         VLOG("internal", 4, "Param not found (wrong id) \n[LOG] ## inParamId = ", id,
              "\n[LOG] ## InternalParamIds::GetParamIndex(inParamId) = ", id & ~kInternalParamIdFlag,
              "\n[LOG] ## inSlotData.mSlot->mInternalParameters.size() = ", internalCount,
              "\n[LOG] ## inSlotData.mVstParameters->getParameterCount() = ", vstCount, "\n");
+    }
     return found;
 }
 
@@ -233,7 +235,12 @@ bool BaseController::CreateSlotParameters(std::uint32_t slot)
     const std::uint32_t instrument = mSlotInstrumentIds[slot];
     if (mInstrumentParamDescProxy.GetInstrumentParamDesc(instrument) == nullptr)
         return false;
-    return CreateSlotParameters(GetSlotRange(slot, false), ReservedParamIdTable::kCurrentSet, instrument);
+    CreateSlotParameters(GetSlotRange(slot, false), ReservedParamIdTable::kCurrentSet, instrument);
+    // Slot 0's alternate set exists from the start: an asynchronous preset
+    // load fills it while the live set keeps serving the host and the engine.
+    if (slot == 0)
+        CreateSlotParameters(GetSlotRange(0, true), ReservedParamIdTable::kSecondSet, instrument);
+    return true;
 }
 
 void BaseController::ReleaseSlotParameters(std::uint32_t slot)
@@ -338,13 +345,91 @@ void BaseController::CarryKeptParamValues(std::uint32_t slot)
     }
 }
 
+std::vector<std::uint32_t> BaseController::LockPartsForSwap(std::uint32_t slot)
+{
+    std::vector<std::uint32_t> locked;
+    if (slot != 0 || mMixer == nullptr || mPlugIns == nullptr)
+        return locked;
+    // A preset load holds its parts already; locking one twice would wait
+    // for this thread itself.
+    for (std::uint32_t part = 0; part < mPlugIns->GetSlotCount() && part < kSlotCount; ++part)
+    {
+        if (mSlotsLockedForLoad[part])
+            continue;
+        mMixer->LockSlot(true, part);
+        locked.push_back(part);
+    }
+    return locked;
+}
+
+void BaseController::ExchangeSlotValues(std::uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return;
+    const auto exchange = [](ParamInterface* liveParam, ParamInterface* alternateParam) {
+        auto* live = dynamic_cast<BaseParameter*>(liveParam);
+        auto* alternate = dynamic_cast<BaseParameter*>(alternateParam);
+        if (live == nullptr || alternate == nullptr)
+            return;
+        ParamValue incoming = alternate->GetValue();
+        ParamValue outgoing = live->GetValue();
+        const bool incomingMark = alternate->IsChanged();
+        const bool outgoingMark = live->IsChanged();
+        // Stored as a load stores them: no listener and no host report here;
+        // the refresh after the load tells the listeners.
+        live->InitValue(incoming);
+        live->SetChanged(incomingMark);
+        live->ApplyValue(incoming, kChangeSourceSilent);
+        alternate->InitValue(outgoing);
+        alternate->SetChanged(outgoingMark);
+        alternate->ApplyValue(outgoing, kChangeSourceSilent);
+    };
+    SlotParams& live = mSlotParams[slot];
+    SlotParams& alternate = mAltSlotParams[slot];
+    for (std::size_t i = 0; i < live.mInternal.size() && i < alternate.mInternal.size(); ++i)
+        exchange(live.mInternal[i].get(), alternate.mInternal[i].get());
+    if (slot == 0)
+    {
+        const Steinberg::int32 count = std::min(parameters.getParameterCount(), mAltParameters.getParameterCount());
+        for (Steinberg::int32 i = 0; i < count; ++i)
+            exchange(dynamic_cast<VstParam*>(parameters.getParameterByIndex(i)),
+                     dynamic_cast<VstParam*>(mAltParameters.getParameterByIndex(i)));
+    }
+    else
+    {
+        for (std::size_t i = 0; i < live.mVst.size() && i < alternate.mVst.size(); ++i)
+            exchange(live.mVst[i].get(), alternate.mVst[i].get());
+    }
+}
+
 void BaseController::SwapSlotSets(std::uint32_t slot)
 {
     if (slot >= kSlotCount)
         return;
     InstrumentSlot& live = mInstrumentSlots[0][slot];
     InstrumentSlot& alternate = mInstrumentSlots[1][slot];
-    if (mSlotInstrumentIds[slot] != mAltSlotInstrumentIds[slot])
+    const bool sameInstrument = mSlotInstrumentIds[slot] == mAltSlotInstrumentIds[slot];
+    // Slot 0 always holds an instrument: an alternate set that was never
+    // prepared is not swapped in (the load that filled nothing changes nothing).
+    if (slot == 0 && mAltSlotInstrumentIds[0] == 0 && mSlotInstrumentIds[0] != 0)
+    {
+        VLOG("internal", 4, "The alternate parameter set of slot 0 is empty: the live set is kept");
+        return;
+    }
+    if (slot == 0 && sameInstrument)
+    {
+        // The host, the editor, the component's own listeners and the audio
+        // side know slot 0's parameter objects: with one instrument in both
+        // sets only the values change places (under the parts' locks).
+        const std::vector<std::uint32_t> locked = LockPartsForSwap(0);
+        ExchangeSlotValues(0);
+        std::swap(live.mProcessorChanged, alternate.mProcessorChanged);
+        std::swap(live.mDiffers, alternate.mDiffers);
+        for (auto part = locked.rbegin(); part != locked.rend(); ++part)
+            mMixer->LockSlot(false, *part);
+        return;
+    }
+    if (!sameInstrument)
     {
         if (mMappingMgr != nullptr)
             mMappingMgr->ClearSlot(slot, false);
@@ -357,15 +442,7 @@ void BaseController::SwapSlotSets(std::uint32_t slot)
     }
     // The audio side reads slot 0's parameters: nothing of it moves while a
     // block runs.
-    std::vector<std::uint32_t> locked;
-    if (slot == 0 && mMixer != nullptr && mPlugIns != nullptr)
-    {
-        for (std::uint32_t part = 0; part < mPlugIns->GetSlotCount(); ++part)
-        {
-            mMixer->LockSlot(true, part);
-            locked.push_back(part);
-        }
-    }
+    const std::vector<std::uint32_t> locked = LockPartsForSwap(slot);
     mNotifier.SwapSlotTables(slot);
     mReservedIds.SwapSlot(slot, true);
     std::swap(mSlotParams[slot].mInternal, mAltSlotParams[slot].mInternal);
@@ -408,8 +485,10 @@ void BaseController::FollowProcessorChange(std::uint32_t slot, bool audioDriven)
         return;
     if (!audioDriven)
     {
-        // No block may be inside the engine while its entries change hands.
-        const bool lock = mMixer != nullptr && slot < mPlugIns->GetSlotCount();
+        // No block may be inside the engine while its entries change hands
+        // (a preset load holds the slot already).
+        const bool lock = mMixer != nullptr && slot < mPlugIns->GetSlotCount() && !mSlotsLockedForLoad[slot];
+        std::lock_guard<std::mutex> entries(mEngineEntriesMutex);
         if (lock)
             mMixer->LockSlot(true, slot);
         mPlugIns->SwapPendingPlugin(slot, false);
@@ -465,8 +544,10 @@ void BaseController::FlushSlotQueuesLocked(std::uint32_t slot)
 {
     const bool withMidi = !EnginesReady(mPlugIns.get());
     // The rings have one consumer, the audio side: the flush takes the
-    // slot's processing lock word first.
-    if (mPlugIns != nullptr)
+    // slot's processing lock word first, unless the load holds it.
+    if (mPlugIns != nullptr && slot < kSlotCount && mSlotsLockedForLoad[slot])
+        mProcessData->FlushSlotQueues(slot, withMidi, false);
+    else if (mPlugIns != nullptr)
     {
         if (!mProcessData->FlushSlotQueues(slot, withMidi, *mPlugIns))
             VLOG("internal", 4, "could not flush the queues of slot ", slot);

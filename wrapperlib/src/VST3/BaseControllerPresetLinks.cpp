@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
@@ -19,6 +20,7 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/actions/PresetParametersLock.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
@@ -47,21 +49,13 @@ bool BaseController::SetStateThroughPresetManager(PresetData& data, bool honourM
             VLOG("state", 4, kNoBrowser);
         JuceVeloranLib::PresetBrowserController* controller = GetPresetBrowserController();
 
-        bool carried = false;
-        if (const auto playlist = data.mStringValues.find(kKeyPlaylist); playlist != data.mStringValues.end())
-        {
-            // No playlist controller in this product: no playlist of that
-            // name exists, so nothing opens and nothing counts as carried.
-            VLOG("state", 2, "No playlist named ", playlist->second, " to reopen");
-            data.mStringValues.erase(kKeyPlaylistUuid);
-            data.mStringValues.erase(kKeyPlaylist);
-        }
+        bool carried = RestorePlaylistState(data);
         if (const auto stage = data.mStringValues.find(kKeyStageView); stage != data.mStringValues.end())
         {
             if (controller != nullptr)
                 controller->SetStageView(stage->second == "1");
             data.mStringValues.erase(stage);
-            carried = controller != nullptr;
+            carried = carried || controller != nullptr;
         }
         mRestoredBrowserInfo = carried;
 
@@ -104,7 +98,7 @@ void BaseController::AddPresetStateKeys(PresetData& preset)
         VLOG("state", 4, kNoBrowser);
         return;
     }
-    // No playlist can be open in this product: no playlist keys.
+    AddPlaylistStateKeys(preset);
     if (JuceVeloranLib::PresetBrowserController* controller = GetPresetBrowserController();
         controller != nullptr && controller->IsStageView())
         preset.mStringValues[kKeyStageView] = "1";
@@ -181,10 +175,9 @@ void BaseController::OnSlotLoadingEnded(std::uint32_t slot)
 
 // ---------------------------------------------------------------- IPresetManagerHost
 
-bool BaseController::IsPartPresent(std::int32_t part, std::int32_t /*table*/) const
+bool BaseController::IsPartPresent(std::int32_t part, std::int32_t table) const
 {
-    return part >= 0 && part < static_cast<std::int32_t>(kSlotCount) &&
-           mSlotInstrumentIds[static_cast<std::size_t>(part)] != 0;
+    return GetPartInstrument(part, table) != 0;
 }
 
 std::int32_t BaseController::GetEngineSlotCount() const
@@ -229,11 +222,38 @@ bool BaseController::BindSlotParameters(std::int32_t part)
     return bound;
 }
 
-std::int32_t BaseController::GetPartInstrument(std::int32_t part, std::int32_t /*table*/) const
+std::int32_t BaseController::GetPartInstrument(std::int32_t part, std::int32_t table) const
 {
     if (part < 0 || part >= static_cast<std::int32_t>(kSlotCount))
         return 0;
-    return static_cast<std::int32_t>(mSlotInstrumentIds[static_cast<std::size_t>(part)]);
+    return static_cast<std::int32_t>(GetPartInstrument(static_cast<std::uint32_t>(part), table));
+}
+
+void BaseController::SyncAlternateParameters(std::int32_t part)
+{
+    if (part >= 0 && part < static_cast<std::int32_t>(kSlotCount))
+        CarryKeptParamValues(static_cast<std::uint32_t>(part));
+}
+
+void BaseController::FinishSlotLoad(std::int32_t part, std::int32_t table)
+{
+    if (part < 0 || part >= static_cast<std::int32_t>(kSlotCount))
+        return;
+    ApplyAlternateSet(static_cast<std::uint32_t>(part), table == JuceVeloranLib::kAlternateTable ? 1 : 0);
+}
+
+bool BaseController::ReapplyLockedValues(std::int32_t part)
+{
+    if (part < 0 || part >= static_cast<std::int32_t>(kSlotCount))
+        return false;
+    bool changed = false;
+    const std::uint32_t first = static_cast<std::uint32_t>(part);
+    const std::uint32_t last = part == 0 ? kSlotCount - 1 : first;
+    for (std::uint32_t slot = first; slot <= last; ++slot)
+        for (const auto& lock : mInstrumentSlots[0][slot].mRecord.mPresetLocks)
+            if (lock != nullptr)
+                changed = lock->ApplyLock() || changed;
+    return changed;
 }
 
 bool BaseController::RestartHost(std::int32_t flags)
@@ -331,14 +351,22 @@ std::map<std::string, float>* BaseController::GetPartFloatValues(std::int32_t pa
 
 // ---------------------------------------------------------------- IPresetParamHost
 
-std::uint32_t BaseController::GetPartInstrument(std::uint32_t part, std::int32_t /*table*/) const
+std::uint32_t BaseController::GetPartInstrument(std::uint32_t part, std::int32_t table) const
 {
-    return part < kSlotCount ? mSlotInstrumentIds[part] : 0;
+    if (part >= kSlotCount)
+        return 0;
+    return table == JuceVeloranLib::kAlternateTable ? mAltSlotInstrumentIds[part] : mSlotInstrumentIds[part];
 }
 
-std::optional<ParamValue> BaseController::GetParamObjectValue(ParamId id, std::int32_t /*table*/) const
+std::optional<ParamValue> BaseController::GetParamObjectValue(ParamId id, std::int32_t table) const
 {
-    BaseParameter* parameter = const_cast<BaseController*>(this)->FindBaseParameter(id);
+    auto* self = const_cast<BaseController*>(this);
+    BaseParameter* parameter = nullptr;
+    if (table == JuceVeloranLib::kAlternateTable)
+        parameter =
+            dynamic_cast<BaseParameter*>(self->LookUpSlotParam(id, self->GetSlotRange(GetParamIdSlot(id), true)));
+    else
+        parameter = self->FindBaseParameter(id);
     if (parameter == nullptr)
         return std::nullopt;
     return parameter->GetValue();
@@ -360,11 +388,26 @@ std::optional<std::string> BaseController::GetParamRaw(ParamId id) const
     return std::string(reinterpret_cast<const char*>(data), data != nullptr ? size : 0);
 }
 
-bool BaseController::StoreParamValue(ParamId id, std::int32_t /*table*/, const ParamValue& value,
-                                     std::int32_t /*source*/)
+bool BaseController::StoreParamValue(ParamId id, std::int32_t table, const ParamValue& value, std::int32_t source)
 {
+    if (table == JuceVeloranLib::kAlternateTable)
+    {
+        // A load into the alternate set, on the loader's thread: the value is
+        // only stored (its pending mark set when it changed); nobody listens
+        // to this set, and the exchange at the end of the load makes it live.
+        auto* parameter = dynamic_cast<BaseParameter*>(LookUpSlotParam(id, GetSlotRange(GetParamIdSlot(id), true)));
+        if (parameter == nullptr)
+            return false;
+        parameter->SetValue(value, kChangeSourceSilent, kNotifyNever);
+        return true;
+    }
     // As the host would set it: stored and notified, not reported back.
-    return performEdit(kChangeSourceHost, id, value);
+    const bool stored = performEdit(kChangeSourceHost, id, value);
+    // A state's host-visible value is kept from now on until the whole
+    // state is in place.
+    if (source == JuceVeloranLib::kApplyModeState && mStateRestoreDepth > 0 && !IsInternalParamId(id))
+        mStateRestoredIds.insert(id);
+    return stored;
 }
 
 void BaseController::PerformEdit(std::int32_t source, ParamId id, const ParamValue& value)

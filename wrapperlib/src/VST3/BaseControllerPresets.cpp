@@ -100,10 +100,11 @@ void TakeDownPresetManager(std::unique_ptr<PresetManager>& manager)
 
 void BaseController::InitPresetManager()
 {
-    // Both slot tables keep slot 0's preferences beside the resources.
-    const std::string resources = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
+    // Both slot tables keep slot 0's preferences in the user's folder, as
+    // "tmp/plugin.pref.xml" (the bundle is only read).
+    const std::string user = GetUserFolder();
     for (auto& table : mInstrumentSlots)
-        table[0].mPreferences.SetFilePath(resources + Preferences::kFileName);
+        table[0].mPreferences.SetFilePath(user.empty() ? std::string() : user + Preferences::kFileName);
 
     if (mPresetManager)
         mPresetManager->RemoveListener(this);
@@ -198,6 +199,7 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
                                                                             instrumentNames);
     JuceVeloranLib::PresetBrowserController* started = browser.get();
     started->mDatabaseExisted = databaseExisted;
+    AttachPlaylistController(*started);
     mPresetManager->SetPresetBrowserController(std::move(browser));
     started->Init(UsesAsyncBrowserPopulation());
 }

@@ -30,6 +30,13 @@ bool BaseController::InitProcessing()
         VLOG("internal", 4, "could not load the engine libraries");
         return false;
     }
+    // Slot 0's engine cache: its settings, the engines it keeps ready, and
+    // whether slot loads take their engines through it.
+    if (const EngineCache* cache = mInstrumentSlots[0][0].mRecord.mEngineCache.get())
+    {
+        cache->ApplyTo(*plugins);
+        plugins->mEnginesReady.store(cache->GetSmoothTransition());
+    }
     auto processData = std::make_unique<ProcessDataManager>();
     processData->SetUp(this);
     processData->SetPlugInsManager(plugins.get());
@@ -76,7 +83,12 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
         if (result != kResultOk || mMixer == nullptr)
             return result;
         const auto rate = static_cast<float>(setup.sampleRate);
-        mMixer->SetUpProcessing(rate);
+        {
+            // The set-up reaches the prepared entries, which the preset
+            // loader's thread may be handing back to the cache.
+            std::lock_guard<std::mutex> entries(mEngineEntriesMutex);
+            mMixer->SetUpProcessing(rate);
+        }
         // Room for every host-visible parameter of a flush and the block after it.
         const std::size_t room = static_cast<std::size_t>(std::max<int32>(parameters.getParameterCount(), 0)) + 64;
         if (mCarriedChanges == nullptr || mCarriedChanges->Capacity() < room)
@@ -121,6 +133,13 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
         PluginMessageLoop::GetInstance().RunLocked([&] {
             if (mMixer != nullptr)
                 mMixer->SetActive(state != 0);
+            if (state == 0)
+            {
+                // No block runs from here: the slots' switches end and their
+                // previous engines are released.
+                mProcessCalled.store(false);
+                ResetSlotSwitches();
+            }
             result = SingleComponentEffect::setActive(state);
         });
         return result;
@@ -159,8 +178,9 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
         // Only blocks the engine host can take reach it: a stereo float output
         // with every channel present and no more frames than its buffers hold.
         bool playable = mMixer != nullptr && mSlot0Bound && !mPresetLoading.load(std::memory_order_acquire) &&
-                        data.numSamples > 0 && data.numSamples <= static_cast<int32>(PlugInsMixer::kMaxBlockSamples) &&
-                        data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
+                        !mHostStatePending.load(std::memory_order_acquire) && data.numSamples > 0 &&
+                        data.numSamples <= static_cast<int32>(PlugInsMixer::kMaxBlockSamples) && data.numOutputs > 0 &&
+                        data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
                         data.outputs[0].channelBuffers32 != nullptr && data.symbolicSampleSize == kSample32;
         for (int32 channel = 0; playable && channel < data.outputs[0].numChannels; ++channel)
             playable = data.outputs[0].channelBuffers32[channel] != nullptr;
@@ -170,16 +190,19 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
                            data.inputs[bus].channelBuffers32[channel] != nullptr;
         bool processed = false;
         mSlotMixControl.multiCore = IsMultiCoreRequested() ? 1 : 0;
-        if (data.numSamples == 0)
+        // A block that does not play (a flush, a state or preset being
+        // applied) keeps its parameter changes for the next one that does:
+        // the engine never misses what the host sent.
+        if (data.numSamples == 0 || !playable)
             CarryParamChanges(data.inputParameterChanges);
         else if (playable && mCarriedCount > 0)
         {
             ProcessData merged = data;
             merged.inputParameterChanges = MergeCarriedParamChanges(data.inputParameterChanges);
-            processed = mMixer->Process(merged, mSlotMixControl);
+            processed = RunSlotMixer(merged);
         }
         else if (playable)
-            processed = mMixer->Process(data, mSlotMixControl);
+            processed = RunSlotMixer(data);
         for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
             data.outputs[bus].silenceFlags = 0;
         (void)processed;

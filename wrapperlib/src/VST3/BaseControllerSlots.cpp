@@ -10,8 +10,10 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include <filesystem>
@@ -89,12 +91,36 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
         const ProcessorDescriptor main = CSingleton<ProcessorDescriptors>::GetInstance()->GetMainDescriptor();
         if (PlugInsManager::Plugin* pending = mPlugIns->GetPendingPlugin(0))
         {
+            // The loader's thread: the release timer and the audio side's
+            // previous engine are kept off the prepared entry meanwhile.
+            std::lock_guard<std::mutex> entries(mEngineEntriesMutex);
+            ComponentInternals::PreparedEntryHold hold(mPlugIns->GetSlotLocks(0));
             mPlugIns->PutProcessorInstanceInSlot(*pending, main.mProcessorId, static_cast<std::int32_t>(id));
             mPlugIns->InitBindingParamIds(*pending, PlugInsManager::MakeSlotContext(id, 0, mReservedIds));
         }
         return;
     }
 
+    // The audio side reads a part's live content: while it changes in the
+    // primary table the part's blocks are held off (a load into the
+    // alternate table touches nothing that plays).
+    struct PartHold
+    {
+        PlugInsMixer* mMixer = nullptr;
+        std::uint32_t mPart = 0;
+        ~PartHold()
+        {
+            if (mMixer != nullptr)
+                mMixer->LockSlot(false, mPart);
+        }
+    } hold;
+    if (!alternate && mMixer != nullptr && mPlugIns != nullptr && slot < mPlugIns->GetSlotCount() &&
+        !mSlotsLockedForLoad[slot])
+    {
+        mMixer->LockSlot(true, slot);
+        hold.mMixer = mMixer.get();
+        hold.mPart = slot;
+    }
     const std::uint32_t previous = *range.mProcessorId;
     record.mDiffers = id != previous;
     const std::string name = id != 0 ? JuceVeloranLib::GetInstrumentName(id, true) : std::string();
@@ -113,7 +139,11 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
         record.mRecord.mSamplesManager.reset();
     }
     if (preload)
+    {
+        std::lock_guard<std::mutex> entries(mEngineEntriesMutex);
+        ComponentInternals::PreparedEntryHold hold(mPlugIns->GetSlotLocks(slot));
         mPlugIns->PutProcessorInstanceInSlot(*pending, -1, 0);
+    }
 
     Resources* resources = CSingleton<Resources>::GetInstance();
     const std::string savedFolder = resources->GetResourcesFolder();
@@ -150,11 +180,15 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
         if (newId != 0)
         {
             FindSlotControllerParams(mSlotInstrumentIds[0], newId, table, slot, name);
-            const std::string userFolder = resources->GetProgramDataFolder() + "Veloran/" + name;
+            // The instrument's own folder in the user's data folder (the
+            // program-data folder is kept without a final separator).
+            std::string userFolder = resources->GetInstrumentUserFolder(name);
+            if (!userFolder.empty())
+                userFolder.pop_back();
             std::error_code error;
-            if (std::filesystem::is_directory(userFolder, error))
+            if (!userFolder.empty() && std::filesystem::is_directory(userFolder, error))
                 std::filesystem::create_directories(userFolder + "/tmp", error);
-            record.mPreferences.SetFilePath(userFolder + "/plugin.pref.xml");
+            record.mPreferences.SetFilePath(userFolder.empty() ? std::string() : userFolder + "/plugin.pref.xml");
         }
     }
     if (newId != previous && mMappingMgr != nullptr)
@@ -165,6 +199,8 @@ void BaseController::LoadSlotContent(std::uint32_t slot, std::uint32_t id)
     if (preload && newId != 0 && processorId >= 0)
     {
         CTiming timing("Preload engine " + name, 2, true);
+        std::lock_guard<std::mutex> entries(mEngineEntriesMutex);
+        ComponentInternals::PreparedEntryHold hold(mPlugIns->GetSlotLocks(slot));
         mPlugIns->PutProcessorInstanceInSlot(*pending, processorId, static_cast<std::int32_t>(newId));
     }
     if ((newId != previous || reload) && newId != 0)

@@ -19,6 +19,8 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -73,8 +75,9 @@ bool IsContainedRelativePath(const std::string& path)
     return true;
 }
 
-// Debug dumps into the resources folder, only while the "state" channel
-// logs at level 0; written beside the target and renamed over it.
+// Debug dumps into the user's folder (the bundle is only read), only while
+// the "state" channel logs at level 0; written beside the target and renamed
+// over it.
 bool DumpsEnabled()
 {
     return CSingleton<CLog>::GetInstance()->IsEnabled("state", 0);
@@ -82,7 +85,11 @@ bool DumpsEnabled()
 
 void WriteDumpFile(const std::string& name, const std::string& bytes)
 {
-    const std::string path = CSingleton<Resources>::GetInstance()->GetResourcesFolder() + "/" + name;
+    const std::string folder = BaseController::GetUserFolder();
+    std::error_code made;
+    if (folder.empty() || (!std::filesystem::create_directories(folder, made) && made))
+        return;
+    const std::string path = folder + name;
     const std::string temporary = path + ".tmp";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
@@ -151,10 +158,9 @@ struct BaseController::StateParamHost final : IPresetParamHost
             return std::nullopt;
         return std::string(reinterpret_cast<const char*>(data), data != nullptr ? size : 0);
     }
-    bool StoreParamValue(ParamId id, std::int32_t /*table*/, const ParamValue& value, std::int32_t /*source*/) override
+    bool StoreParamValue(ParamId id, std::int32_t table, const ParamValue& value, std::int32_t source) override
     {
-        // As the host would set it: stored and notified, not reported back.
-        return mComponent.performEdit(kChangeSourceHost, id, value);
+        return mComponent.StoreParamValue(id, table, value, source);
     }
     void PerformEdit(std::int32_t source, ParamId id, const ParamValue& value) override
     {
@@ -202,9 +208,19 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
             return kInvalidArgument;
         PresetData preset;
         // The parameters are read with the message thread held still, so no
-        // posted edit or state changes them half-way.
+        // posted edit or state changes them half-way. A state handed over and
+        // not applied yet is what the host restored: it is the one saved.
         // The reserved keys follow the preset manager (none without one).
         PluginMessageLoop::GetInstance().RunLocked([&] {
+            ApplyPendingHostState();
+            {
+                std::lock_guard lock(mHostStateMutex);
+                if (!mPostedHostStates.empty())
+                {
+                    preset = *mPostedHostStates.back().mState;
+                    return;
+                }
+            }
             preset = GatherStateData();
             AddPresetStateKeys(preset);
         });
@@ -281,16 +297,55 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
     return kResultFalse;
 }
 
+namespace
+{
+std::atomic<std::int64_t> gHostStateWaitMs{2000};
+} // namespace
+
+void BaseController::SetHostStateWaitForTests(std::chrono::milliseconds wait)
+{
+    gHostStateWaitMs = wait.count();
+}
+
 void BaseController::PostHostState(PresetData state)
 {
+    std::uint64_t ticket = 0;
     {
         std::lock_guard lock(mHostStateMutex);
-        mPostedHostStates.push_back(std::make_shared<PresetData>(std::move(state)));
+        ticket = ++mLastHostStateTicket;
+        mPostedHostStates.push_back({ticket, std::make_shared<PresetData>(std::move(state))});
+        mHostStatePending.store(true, std::memory_order_release);
     }
-    if (PluginMessageLoop::GetInstance().IsMessageThreadOrLocked())
-        ApplyHostState();
-    else if (!PostControllerMessage(BaseControllerMessageListener::kApplyHostState, 2, 0, ParamValue(0.0f)))
+    PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+    // On the message thread, or holding it still: the host reads every
+    // restored value as soon as setState returns.
+    if (loop.CanHoldMessageThread())
+    {
+        loop.RunLocked([this] { ApplyHostState(); });
+        return;
+    }
+    // The host's run loop is the message thread and this is another thread:
+    // the message thread applies the state, and this thread waits for it so
+    // that the block after setState plays it. Meanwhile the blocks are
+    // silent and getState answers this state.
+    if (!PostControllerMessage(BaseControllerMessageListener::kApplyHostState, 2, 0, ParamValue(0.0f)))
+    {
         VLOG("state", 3, "no message thread: the host state is applied with the next one");
+        return;
+    }
+    std::unique_lock lock(mHostStateMutex);
+    if (!mHostStateApplied.wait_for(lock, std::chrono::milliseconds(gHostStateWaitMs.load()),
+                                    [&] { return mAppliedHostStateTicket >= ticket; }))
+        VLOG("state", 3, "the message thread has not applied the host state yet: it stays pending");
+}
+
+void BaseController::ApplyPendingHostState()
+{
+    // Not from inside a state or preset being applied (a host answering what
+    // it reports): that one ends first.
+    if (mHostStatePending.load(std::memory_order_acquire) &&
+        PluginMessageLoop::GetInstance().IsMessageThreadOrLocked() && mStateRestoreDepth == 0 && !IsAnythingLoading())
+        ApplyHostState();
 }
 
 tresult BaseController::setComponentState(IBStream* state)
@@ -339,22 +394,32 @@ void BaseController::ApplyHostState()
     // The newest posted state is applied; older ones that were never applied
     // are superseded by it. Only the message thread takes states out, and a
     // state counts as pending until it has been applied.
-    std::shared_ptr<PresetData> state;
+    PostedHostState posted;
     {
         std::lock_guard lock(mHostStateMutex);
         if (mPostedHostStates.empty())
             return;
-        state = mPostedHostStates.back();
+        posted = mPostedHostStates.back();
     }
     const auto done = [&] {
-        std::lock_guard lock(mHostStateMutex);
-        const auto applied = std::find(mPostedHostStates.begin(), mPostedHostStates.end(), state);
-        if (applied != mPostedHostStates.end())
-            mPostedHostStates.erase(mPostedHostStates.begin(), applied + 1);
+        {
+            std::lock_guard lock(mHostStateMutex);
+            const auto applied =
+                std::find_if(mPostedHostStates.begin(), mPostedHostStates.end(),
+                             [&](const PostedHostState& entry) { return entry.mTicket == posted.mTicket; });
+            if (applied != mPostedHostStates.end())
+                mPostedHostStates.erase(mPostedHostStates.begin(), applied + 1);
+            mAppliedHostStateTicket = std::max(mAppliedHostStateTicket, posted.mTicket);
+            mHostStatePending.store(!mPostedHostStates.empty(), std::memory_order_release);
+        }
+        mHostStateApplied.notify_all();
     };
     try
     {
-        setStateFromPresetData(*state, true);
+        // A copy: the reserved keys are consumed from it, and a getState
+        // meanwhile still reads the posted state whole.
+        PresetData state = *posted.mState;
+        setStateFromPresetData(state, true);
         if (!IsStandaloneHost())
             ResetMidiControllerFromState(*this);
     }
@@ -366,10 +431,36 @@ void BaseController::ApplyHostState()
     done();
 }
 
+void BaseController::BeginStateRestore()
+{
+    if (mStateRestoreDepth++ == 0)
+        mStateRestoredIds.clear();
+}
+
+void BaseController::EndStateRestore()
+{
+    if (--mStateRestoreDepth == 0)
+        mStateRestoredIds.clear();
+}
+
+bool BaseController::IsKeptByStateRestore(ParamId id) const
+{
+    return mStateRestoreDepth > 0 && mStateRestoredIds.count(id) != 0;
+}
+
 bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifiedMark)
 {
     VLOG("state", 1, Entry("In : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
     bool result = false;
+    // The values come back exactly as they were saved: from here until the
+    // macro mappings are refreshed, nothing the application sets off writes
+    // over a host-visible value it restored.
+    BeginStateRestore();
+    struct RestoreEnd
+    {
+        BaseController& mComponent;
+        ~RestoreEnd() { mComponent.EndStateRestore(); }
+    } restoreEnd{*this};
     // The macro mappings are refreshed once the whole state is in place.
     BeginMappingStateApply();
     try

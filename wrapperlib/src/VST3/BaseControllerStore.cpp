@@ -7,6 +7,7 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -277,6 +278,11 @@ void BaseController::UpdateStorePackSamplesFolders()
     if (store == nullptr)
         return;
     const std::string pack = store->GetShownPackFolderName();
-    mStorePackSamplesFolder = pack.empty() ? std::string() : store->GetSamplesRootFolder() + "/" + pack;
+    const std::string folder = pack.empty() || store->GetSamplesRootFolder().empty()
+                                   ? std::string()
+                                   : store->GetSamplesRootFolder() + "/" + pack;
+    for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
+        if (auto* samples = dynamic_cast<SamplesManager*>(mInstrumentSlots[0][slot].mRecord.mSamplesManager.get()))
+            samples->SetStorePackFolder(folder);
 }
 } // namespace Veloran::WrapperLib

@@ -246,6 +246,13 @@ bool PluginMessageLoop::IsMessageThreadOrLocked() const
     return manager != nullptr && (manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager());
 }
 
+bool PluginMessageLoop::CanHoldMessageThread() const
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || IsMessageThreadOrLocked())
+        return true;
+    return IsOwnThreadRunning();
+}
+
 bool PluginMessageLoop::Post(std::function<void()> work)
 {
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)

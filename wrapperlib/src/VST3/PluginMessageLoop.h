@@ -52,6 +52,11 @@ public:
     bool IsMessageThread() const override;
     // The message thread, or a thread that holds the loop still (RunLocked).
     bool IsMessageThreadOrLocked() const;
+    // Whether RunLocked runs the work as the message thread would: on it, or
+    // with the own message thread held still (or with no loop at all). A
+    // thread other than the host's, once the host's run loop is attached,
+    // cannot hold it.
+    bool CanHoldMessageThread() const;
     bool Post(std::function<void()> work) override;
 
     // Dispatches what is pending (called by the host loop's timer); answers

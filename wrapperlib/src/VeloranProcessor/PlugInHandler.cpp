@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/Resources.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -148,6 +149,15 @@ void PlugInHandler::DumpData(const void* data, uint64 size)
         if (*c != ' ' && *c != '\n')
             name += *c;
     name += ".dumplog";
+    // In the user's data folder: the host's working folder may be anywhere,
+    // read-only or shared.
+    const std::string folder = CSingleton<Veloran::Resources>::GetInstance()->GetUserDataFolder();
+    if (!folder.empty())
+    {
+        std::error_code made;
+        std::filesystem::create_directories(folder, made);
+        name = folder + name;
+    }
 
     VLOG("external", kLogNotice, "Dump data in file ", name);
     if (data == nullptr && size != 0)

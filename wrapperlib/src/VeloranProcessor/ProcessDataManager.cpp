@@ -610,7 +610,7 @@ void ProcessDataManager::DrainSlot(std::uint32_t slot)
     }
 }
 
-void ProcessDataManager::FlushSlotQueues(std::uint32_t slot, bool withMidi)
+void ProcessDataManager::FlushSlotQueues(std::uint32_t slot, bool withMidi, bool withWaitingBlocks)
 {
     if (slot >= kSlots)
         return;
@@ -620,10 +620,13 @@ void ProcessDataManager::FlushSlotQueues(std::uint32_t slot, bool withMidi)
         std::free(const_cast<void*>(data.mData));
     while (arena.mMessageReleaseQueue[slot].Pop(data))
         std::free(const_cast<void*>(data.mData));
-    ProcessDataArena::ReleaseOverflow& overflow = arena.mReleaseOverflow[slot];
-    for (std::uint32_t i = 0; i < overflow.mCount; ++i)
-        std::free(const_cast<void*>(overflow.mPackets[i].mData));
-    overflow.mCount = 0;
+    if (withWaitingBlocks)
+    {
+        ProcessDataArena::ReleaseOverflow& overflow = arena.mReleaseOverflow[slot];
+        for (std::uint32_t i = 0; i < overflow.mCount; ++i)
+            std::free(const_cast<void*>(overflow.mPackets[i].mData));
+        overflow.mCount = 0;
+    }
 
     Processor::ParameterPacket packet;
     while (arena.mParamInputQueue[slot].Pop(packet))
@@ -674,7 +677,8 @@ bool ProcessDataManager::FlushSlotQueues(std::uint32_t slot, bool withMidi, Plug
         PDM_LOG("message", kLogError, "FlushSlotQueues", "slot ", slot, " is busy, its queues were not flushed");
         return false;
     }
-    FlushSlotQueues(slot, withMidi);
+    // A switch's previous engine may still run beside the lock.
+    FlushSlotQueues(slot, withMidi, false);
     lock->store(0, std::memory_order_release);
     return true;
 }

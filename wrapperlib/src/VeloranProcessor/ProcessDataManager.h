@@ -206,8 +206,11 @@ public:
     // Empties the slot's queues (data blocks freed, pool blocks released).
     // Precondition: the caller holds the slot's processing lock word (the
     // audio side consumes the rings towards the engine), or the slot is not
-    // processed at all (before processing starts, at destruction).
-    void FlushSlotQueues(std::uint32_t slot, bool withMidi);
+    // processed at all (before processing starts, at destruction). The blocks
+    // that wait for room in the release ring belong to the audio side, which
+    // still runs the slot's previous engine during a switch: they are freed
+    // only with `withWaitingBlocks` (no block runs).
+    void FlushSlotQueues(std::uint32_t slot, bool withMidi, bool withWaitingBlocks = true);
     // The same, taking the slot's processing lock word itself (compare and
     // swap 0 -> 2 with 1 ms sleeps, as the message thread's slot lock does;
     // slot 3 uses part 0's). Gives up after lockTimeoutMs and answers false
@@ -225,6 +228,11 @@ public:
     // Read by the mixer on the audio thread.
     const std::uint32_t* GetHeldNoteCounts() const { return mHeldNoteCount.data(); }
     std::uint32_t GetHeldNoteCount(std::uint32_t slot) const { return slot < kSlots ? mHeldNoteCount[slot] : 0; }
+    // The slot's held notes, bit n of word n / 64 (audio side).
+    const std::array<std::uint64_t, 2>& GetHeldNotes(std::uint32_t slot) const
+    {
+        return mHeldNotes[slot < kSlots ? slot : 0];
+    }
     bool IsNoteHeld(std::uint32_t slot, std::uint32_t note) const;
 
     // The queues and block buffers, for the mixer and for tests.

@@ -324,25 +324,93 @@ ISamplesManager::Result SamplesManager::ResolveSamplePath(const AudioSample& sam
             return kFileNotFound;
         return IsAcceptedExtension(outPath) ? kSuccess : kInvalidFilenameFormat;
     }
+    // A store pack's samples sit in its own folder, named relative to the
+    // samples folder as the product's own are: what the samples folder does
+    // not have is looked for there.
+    const auto fromPack = [&](Result failed) {
+        if (sample.mIndexer != 0 || sample.mFolderNode != 0)
+            return failed;
+        const std::string extra = FindInExtraFolder(sample.GetPath());
+        if (extra.empty())
+            return failed;
+        outPath = extra;
+        return IsAcceptedExtension(outPath) ? kSuccess : kInvalidFilenameFormat;
+    };
     const FilePathIndexer* index = mIndexes.Find(sample.mIndexer);
     if (index == nullptr)
-        return kIndexerNotFound;
+        return fromPack(kIndexerNotFound);
     std::string folderText;
     const Result entryResult = mIndexes.ResolveEntryPath(*index, sample.mFolderNode, folderText);
     if (entryResult != kSuccess)
-        return entryResult;
+        return fromPack(entryResult);
     const bfs::path folder = PathFromText(folderText);
     // A relative record stays below its folder.
     const bool contained = IsContainedRelativePath(sample.GetPath());
     const bfs::path file = folder / PathFromText(sample.GetPath());
     outPath = GenericText(file);
     if (!Exists(folder))
-        return kPathDoesNotExist;
+        return fromPack(kPathDoesNotExist);
     if (IsRegularFile(folder))
-        return kInvalidFolderPathFormat;
-    if (!contained || !Exists(file) || !IsRegularFile(file))
+        return fromPack(kInvalidFolderPathFormat);
+    if (!contained)
         return kFileNotFound;
+    if (!Exists(file) || !IsRegularFile(file))
+        return fromPack(kFileNotFound);
     return IsAcceptedExtension(outPath) ? kSuccess : kInvalidFilenameFormat;
+}
+
+std::string SamplesManager::FindInExtraFolder(const std::string& relative) const
+{
+    if (mExtraSamplesFolder.empty() || !IsContainedRelativePath(relative))
+        return {};
+    const bfs::path file = PathFromText(mExtraSamplesFolder) / PathFromText(relative);
+    // Links inside the pack's folder may not lead out of it.
+    if (!IsRegularFile(file) || !IsInside(PathFromText(mExtraSamplesFolder), file))
+        return {};
+    return GenericText(file);
+}
+
+void SamplesManager::PlaceExtraFolder()
+{
+    if (mExtraSamplesFolder.empty())
+        return;
+    const FilePathIndexer* index = mIndexes.Find(0);
+    // Entry 0 is this machine's samples folder (left free when it has none):
+    // the extra folder never takes it.
+    if (index == nullptr || index->GetCount() == 0)
+        return;
+    if (mExtraEntry > 0 && mExtraEntry < index->GetCount())
+    {
+        if (SetPathAtIndex(0, mExtraEntry, mExtraSamplesFolder, -1))
+            return;
+    }
+    int entry = -1;
+    if (GetOrAddPathIndex(0, mExtraSamplesFolder, entry, -1) && entry > 0)
+        mExtraEntry = entry;
+}
+
+void SamplesManager::SetStorePackFolder(const std::string& folder, bool applySamples)
+{
+    const std::string product = JuceVeloranLib::GetInstrumentName(mInstrumentId, true);
+    std::string extra;
+    if (!folder.empty() && IsSafeComponent(product))
+        extra = GenericText(PathFromText(folder) / "Samples" / product);
+    if (extra == mExtraSamplesFolder)
+        return;
+    mExtraSamplesFolder = extra;
+    PlaceExtraFolder();
+    if (applySamples)
+        ApplyAllSamples();
+}
+
+void SamplesManager::ApplyAllSamples()
+{
+    for (ParamId id : mSampleParams)
+    {
+        std::string path;
+        const Result result = ApplySample(GetSample(id), id, false, path);
+        NotifySampleChanged(id, result, path);
+    }
 }
 
 ISamplesManager::Result SamplesManager::ApplySample(const AudioSample& sample, ParamIdType sampleParamId,
@@ -455,10 +523,18 @@ void SamplesManager::ParamChangedNotification(ParamId id, const ParamValue& /*va
     if (!Exists(PathFromText(text)))
     {
         relative = true;
-        // A relative engine path is read below the samples folder only.
+        // A relative engine path is read below the samples folder, else below
+        // the extra folder when the file is there.
         if (!text.empty())
-            text =
-                IsContainedRelativePath(text) && !mSamplesFolder.empty() ? mSamplesFolder + "/" + text : std::string();
+        {
+            const std::string extra = FindInExtraFolder(text);
+            if (!extra.empty() &&
+                (mSamplesFolder.empty() || !Exists(PathFromText(mSamplesFolder) / PathFromText(text))))
+                text = extra;
+            else
+                text = IsContainedRelativePath(text) && !mSamplesFolder.empty() ? mSamplesFolder + "/" + text
+                                                                                : std::string();
+        }
     }
     std::string current;
     const Result result = ResolveSamplePath(GetSample(sampleId), current);
@@ -506,12 +582,11 @@ void SamplesManager::CurrentPresetChangedNotification()
             }
         }
     }
-    for (ParamId id : mSampleParams)
-    {
-        std::string path;
-        const Result result = ApplySample(GetSample(id), id, false, path);
-        NotifySampleChanged(id, result, path);
-    }
+    // The preset's index may hold another machine's folder where the extra
+    // folder was: it is put in place again before the samples are applied.
+    mExtraEntry = -1;
+    PlaceExtraFolder();
+    ApplyAllSamples();
 }
 
 SampleExportDescription SamplesManager::GetExportDescription() const

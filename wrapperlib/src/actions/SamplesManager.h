@@ -88,6 +88,19 @@ public:
 
     SampleExportDescription GetExportDescription() const;
 
+    // The store pack's folder: its "Samples/<instrument>" folder becomes the
+    // manager's extra samples folder, an entry of index 0 (added the first
+    // time, replaced afterwards, and again after every preset load). Records
+    // relative to this machine's samples folder and relative engine paths
+    // that are not found there are looked for below it. An empty folder
+    // stops the lookup there. Every sample is applied again unless
+    // `applySamples` is false (a manager just created: the next preset load
+    // applies them).
+    void SetStorePackFolder(const std::string& folder, bool applySamples = true);
+    const std::string& GetExtraSamplesFolder() const { return mExtraSamplesFolder; }
+    // The entry of index 0 that holds the extra folder; -1 before it is added.
+    int GetExtraSamplesEntry() const { return mExtraEntry; }
+
     // Lists the preset's sample files for a bundle and rewrites its records
     // to their places in the bundle. Only regular files (links resolved)
     // with one of the description's accepted extensions are listed.
@@ -121,6 +134,11 @@ private:
     bool SaveChain(int indexId);
     bool IsAcceptedExtension(const std::string& path) const;
     void NotifySampleChanged(ParamId id, int result, const std::string& path);
+    // Puts the extra folder into index 0 (the same entry once it has one).
+    void PlaceExtraFolder();
+    // The relative path below the extra folder when the file is there; empty otherwise.
+    std::string FindInExtraFolder(const std::string& relative) const;
+    void ApplyAllSamples();
 
     ActionComponent mComponent;
     ChangeSource mChangeSource = 0;
@@ -134,6 +152,8 @@ private:
     std::vector<std::string> mIgnoreExportFolders;
     bool mFullInAppExport = false;
     std::string mSamplesFolder;
+    std::string mExtraSamplesFolder;
+    int mExtraEntry = -1;
     std::uint32_t mInstrumentId = 0;
     bool mBusy = false;
 };

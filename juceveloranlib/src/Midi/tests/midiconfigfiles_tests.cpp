@@ -282,6 +282,28 @@ TEST_F(MidiConfigFilesTest, SaveThenLoadKeepsEverything)
     EXPECT_EQ(Read(path).find("Plain"), std::string::npos);
 }
 
+// Names the reader accepts, however odd, survive a save and the next start.
+TEST_F(MidiConfigFilesTest, OddNamesSurviveSaveAndReload)
+{
+    const std::string path =
+        Write("odd.xml", "<defaultmidiconfig name=\"Plain\"/>\n<midiconfig name=\"&#;\"/>\n"
+                         "<midiconfig name='say \"hi\" &amp; it&apos;s'/>\n<midiconfig name=\"tab\there\x01\"/>\n"
+                         "<midiconfig name=\"Plain\"><assignment controller=\"2\" channel=\"0\" paramid=\"1\"/>"
+                         "</midiconfig>\n");
+    MidiConfigManager manager;
+    ASSERT_TRUE(manager.LoadMIDIConfigs(path));
+    const std::vector<std::string> names = manager.GetMIDIConfigNames();
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[0], std::string(1, '\0'));
+    ASSERT_TRUE(manager.SaveMIDIConfigs(path));
+
+    MidiConfigManager next;
+    ASSERT_TRUE(next.LoadMIDIConfigs(path)) << Read(path);
+    EXPECT_EQ(next.GetMIDIConfigNames(), names);
+    EXPECT_EQ(next.GetCurrentMIDIConfigName(), "Plain");
+    EXPECT_EQ(Find(next, "Plain")->GetParamId(2, 0), 1);
+}
+
 TEST_F(MidiConfigFilesTest, SaveToUnwritablePlaceFailsAndKeepsOldFile)
 {
     MidiConfigManager manager;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -391,27 +392,127 @@ private:
 };
 } // namespace
 
-TEST_F(PresetFilesTest, PresetsFolderBesideTheResourcesOrInTheDataFolder)
+TEST_F(PresetFilesTest, PresetsFolderIsTheUsersAndTakesInTheShippedPresets)
 {
     ResourcesGuard resources(mDir / "data");
     auto* res = CSingleton<Veloran::Resources>::GetInstance();
     logtest::ConfiguredLog log(presettest::kPresetLogConf);
 
+    // An installation with its presets beside the resources: they are taken
+    // into the user's folder, and nothing is written into the installation.
+    const std::string shipped = mDir / "install/preset";
+    logtest::WriteFile(shipped + "/Corvane DORER/Factory/Stage/Growl Bass", "factory");
+    res->SetResourcesFolder(mDir / "install/resources/");
+    const std::string user = mDir / "data/Veloran/Presets";
+    EXPECT_EQ(vj::GetShippedPresetsFolderPath(), shipped);
+    EXPECT_EQ(vj::GetPresetsFolderPath(), user);
+    EXPECT_EQ(logtest::ReadFile(user + "/Corvane DORER/Factory/Stage/Growl Bass"), "factory");
+    EXPECT_EQ(FilesBelow(shipped), std::vector<std::string>{"Corvane DORER/Factory/Stage/Growl Bass"});
+    EXPECT_TRUE(HasLine(log.Text(), "[CONF] Presets located on " + user));
+
+    // No installation folder: none is made; the user's folder serves alone.
+    fs::remove_all(mDir / "install");
+    fs::remove_all(mDir / "data");
+    EXPECT_EQ(vj::GetShippedPresetsFolderPath(), "");
+    EXPECT_EQ(vj::GetPresetsFolderPath(), user);
+    EXPECT_TRUE(fs::is_directory(user));
+    EXPECT_FALSE(fs::exists(mDir / "install"));
+}
+
+TEST_F(PresetFilesTest, WithoutAUserFolderTheShippedPresetsAreReadWhereTheyAre)
+{
+    logtest::WriteFile(mDir / "blocked", "a file, not a folder");
+    ResourcesGuard resources(mDir / "blocked/data");
+    auto* res = CSingleton<Veloran::Resources>::GetInstance();
+    logtest::ConfiguredLog log(presettest::kPresetLogConf);
+    logtest::WriteFile(mDir / "install/preset/Corvane DORER/Factory/Stage/Growl Bass", "factory");
     res->SetResourcesFolder(mDir / "install/resources/");
     EXPECT_EQ(vj::GetPresetsFolderPath(), mDir / "install/preset");
-    EXPECT_TRUE(fs::is_directory(mDir / "install/preset"));
-    EXPECT_TRUE(HasLine(log.Text(), "[CONF] Presets located on " + (mDir / "install/preset")));
+    EXPECT_TRUE(HasLine(log.Text(), "[CONF] Can't create presets folder " + (mDir / "blocked/data/Veloran/Presets")));
+}
 
-    fs::remove_all(mDir / "install");
-    fs::create_directories(mDir / "data/Veloran/Presets");
-    EXPECT_EQ(vj::GetPresetsFolderPath(), mDir / "data/Veloran/Presets");
+namespace
+{
+void WriteAt(const std::string& path, const std::string& text, fs::file_time_type time)
+{
+    logtest::WriteFile(path, text);
+    fs::last_write_time(path, time);
+}
+} // namespace
 
-    // An installation folder that cannot hold the folder gives way to the data folder.
-    fs::remove_all(mDir / "data");
-    logtest::WriteFile(mDir / "blocked", "a file, not a folder");
-    res->SetResourcesFolder(mDir / "blocked/resources/");
-    EXPECT_EQ(vj::GetPresetsFolderPath(), mDir / "data/Veloran/Presets");
-    EXPECT_TRUE(fs::is_directory(mDir / "data/Veloran/Presets"));
+TEST_F(PresetFilesTest, SyncCopiesMissingFilesAndNewerFactoryFilesOnly)
+{
+    const std::string shipped = mDir / "shipped";
+    const std::string user = mDir / "user";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    const auto older = old - std::chrono::hours(1);
+    const auto newer = old + std::chrono::hours(1);
+    struct Case
+    {
+        const char* path;
+        const char* userText; // null: the user folder has no such file
+        fs::file_time_type userTime;
+        fs::file_time_type shippedTime;
+        const char* expected; // null: the user folder still has no such file
+    };
+    const Case cases[] = {
+        {"Corvane DORER/Factory/Stage/Missing", nullptr, {}, old, "shipped"},
+        {"Corvane DORER/Factory/Stage/Updated", "user", old, newer, "shipped"},
+        {"Corvane DORER/Factory/Stage/Same", "user", old, old, "user"},
+        {"Corvane DORER/Factory/Stage/Older", "user", old, older, "user"},
+        // A second installation of the same bundle: only the times differ.
+        {"Corvane DORER/Factory/Stage/Copied Again", "shipped", old, newer, "shipped"},
+        {"Corvane DORER/presets.featured.xml", "user", old, newer, "shipped"},
+        // The user's own files from an installation an earlier version wrote
+        // into: taken in when missing, never replaced.
+        {"Corvane DORER/User/Mine/Lead", "user", old, newer, "user"},
+        {"Corvane DORER/User/Mine/Pad", nullptr, {}, old, "shipped"},
+        {"FactoryEdit/Corvane DORER/Factory/Stage/Growl.info", "user", old, newer, "user"},
+        // The database and the per-session files never travel.
+        {"db.db3", nullptr, {}, old, nullptr},
+        {"db.db3-wal", nullptr, {}, old, nullptr},
+        {"tmp/Lead 1", nullptr, {}, old, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        WriteAt(shipped + "/" + c.path, "shipped", c.shippedTime);
+        if (c.userText != nullptr)
+            WriteAt(user + "/" + c.path, c.userText, c.userTime);
+    }
+    // The installation is read-only.
+    for (const auto& entry : fs::recursive_directory_iterator(shipped))
+        if (entry.is_regular_file())
+            fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const vj::ShippedPresetsSync first = vj::SyncShippedPresets(shipped, user);
+    EXPECT_EQ(first.mCopied, 4u);
+    EXPECT_EQ(first.mFailed, 0u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const std::string target = user + "/" + c.path;
+        if (c.expected == nullptr)
+        {
+            EXPECT_FALSE(fs::exists(target));
+            continue;
+        }
+        EXPECT_EQ(logtest::ReadFile(target), c.expected);
+        const bool copied = std::string(c.expected) != (c.userText != nullptr ? c.userText : "");
+        // A copy keeps the shipped time and is the user's to write; a file
+        // left alone keeps its own time.
+        EXPECT_EQ(fs::last_write_time(target), copied ? c.shippedTime : c.userTime);
+        if (copied)
+        {
+            EXPECT_NE(fs::status(target).permissions() & fs::perms::owner_write, fs::perms::none);
+        }
+    }
+    // Nothing is left half-copied, and a second pass finds nothing to do.
+    for (const std::string& file : FilesBelow(user))
+        EXPECT_EQ(file.find(".copy"), std::string::npos) << file;
+    EXPECT_EQ(vj::SyncShippedPresets(shipped, user).mCopied, 0u);
+    // Folders that are missing or the same: nothing to do.
+    EXPECT_EQ(vj::SyncShippedPresets(mDir / "none", user).mCopied, 0u);
+    EXPECT_EQ(vj::SyncShippedPresets(user, user).mCopied, 0u);
 }
 
 TEST_F(PresetFilesTest, ConcurrentWritersNeverLeaveAHalfWrittenFile)

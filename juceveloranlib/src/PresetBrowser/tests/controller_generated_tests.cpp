@@ -4,11 +4,13 @@
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -189,6 +191,95 @@ TEST_F(GeneratedControllerTest, CharacteristicsInUseQueryGivesThePlainJoinsRowsI
     EXPECT_EQ(expected.front().first, VintageFactoryCharacteristic);
     EXPECT_TRUE(
         std::none_of(expected.begin(), expected.end(), [](const auto& row) { return row.first == "Effect Only"; }));
+}
+// The statements the controller ran while the log captured them.
+std::vector<std::string> ExecutedStatements(const std::string& logText)
+{
+    std::vector<std::string> statements;
+    std::istringstream lines(logText);
+    const std::string marker = "[execute] ";
+    for (std::string line; std::getline(lines, line);)
+        if (const std::size_t at = line.find(marker); at != std::string::npos)
+            statements.push_back(line.substr(at + marker.size()));
+    return statements;
+}
+
+// The preset table's line of a statement's query plan.
+std::string PresetTablePlan(Database& database, const std::string& statement)
+{
+    std::string plan;
+    Statement explain(database, "EXPLAIN QUERY PLAN " + statement);
+    EXPECT_TRUE(explain.IsValid()) << explain.GetError();
+    while (explain.Next())
+    {
+        const std::string detail = explain.ColumnText(3);
+        if (detail.rfind("SEARCH pi ", 0) == 0 || detail.rfind("SCAN pi", 0) == 0)
+            plan += (plan.empty() ? "" : "; ") + detail;
+    }
+    return plan;
+}
+
+// The panels' queries of a click read the filter index alone, never the
+// preset rows, and the designers' counts read the designer index.
+TEST_F(GeneratedControllerTest, PanelQueriesReadTheFilterIndexes)
+{
+    for (SmartFilledController* panel : std::initializer_list<SmartFilledController*>{
+             mController->GetPacksFilter(), mController->GetTypesFilter(), mController->GetCharacteristicsFilter(),
+             mController->GetDesignersFilter()})
+        panel->mFilterVisible = true;
+    auto& types = *mController->GetTypesFilter();
+    auto& packs = *mController->GetPacksFilter();
+    auto& designers = *mController->GetDesignersFilter();
+
+    struct Click
+    {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Click clicks[] = {
+        {"type", [&] { types.SetSelection({types.GetNames().front()}, true); }},
+        {"pack", [&] { packs.SetSelection({packs.GetNames().front()}, true); }},
+        {"designer", [&] { designers.SetSelection({designers.GetNames().front()}, true); }},
+        {"nothing selected", [&] { mController->RefreshResults(); }},
+        {"names after a change", [&] { mController->UpdateSmartFilledControllers(false); }},
+    };
+    for (const Click& click : clicks)
+    {
+        SCOPED_TRACE(click.what);
+        mController->ClearAllFilters(false);
+        std::vector<std::string> statements;
+        {
+            logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ndatabase notice\n");
+            click.run();
+            statements = ExecutedStatements(log.Text());
+        }
+        int panelQueries = 0;
+        for (const std::string& statement : statements)
+        {
+            const bool panel = statement.rfind("SELECT DISTINCT p.name AS packname", 0) == 0 ||
+                               statement.rfind("SELECT DISTINCT t.name", 0) == 0 ||
+                               statement.rfind("SELECT DISTINCT st.name", 0) == 0 ||
+                               statement.rfind("SELECT DISTINCT sd.name", 0) == 0 ||
+                               statement.rfind("SELECT DISTINCT v.display_name", 0) == 0 ||
+                               statement.rfind("SELECT DISTINCT c.name, ct.name", 0) == 0;
+            if (panel)
+            {
+                ++panelQueries;
+                EXPECT_NE(PresetTablePlan(Model().mDatabase, statement).find("USING COVERING INDEX pid_filters"),
+                          std::string::npos)
+                    << statement << "\n"
+                    << PresetTablePlan(Model().mDatabase, statement);
+            }
+            if (statement.rfind("SELECT sd.name, count(pi.key_id)", 0) == 0)
+            {
+                ++panelQueries;
+                EXPECT_NE(PresetTablePlan(Model().mDatabase, statement).find("USING COVERING INDEX pid_designer"),
+                          std::string::npos)
+                    << PresetTablePlan(Model().mDatabase, statement);
+            }
+        }
+        EXPECT_GE(panelQueries, 4);
+    }
 }
 } // namespace
 } // namespace Veloran::JuceVeloranLib

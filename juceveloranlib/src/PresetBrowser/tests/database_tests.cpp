@@ -324,7 +324,13 @@ const std::vector<std::string>& ExpectedIndexes()
                                                      "charac_name:Characteristics(name)",
                                                      "pid_instkey1:Preset_Id(instrument_key_part1)",
                                                      "pid_instkey2:Preset_Id(instrument_key_part2)",
-                                                     "charac_type_name:Characteristics_Types(name)"};
+                                                     "charac_type_name:Characteristics_Types(name)",
+                                                     "pid_filters:Preset_Id(instrument_key,type_v2,subtype_v2,pack,"
+                                                     "sound_designer,instrument_variation_key_id,"
+                                                     "instrument_variation_part1_key_id,"
+                                                     "instrument_variation_part2_key_id,hide_in_browser,favorite,"
+                                                     "mode,instrument_key_part1,instrument_key_part2)",
+                                                     "pid_designer:Preset_Id(sound_designer)"};
     return indexes;
 }
 
@@ -446,9 +452,10 @@ TEST_F(DatabaseTest, NewFileGetsTheWholeSchema)
     EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Created);
     ExpectCurrentSchema(db);
     EXPECT_EQ(OurTables(db).size(), 32u);
-    EXPECT_EQ(OurIndexes(db).size(), 6u);
+    EXPECT_EQ(OurIndexes(db).size(), 8u);
     EXPECT_EQ(Schema::Tables().size(), 32u);
     EXPECT_EQ(Schema::Indexes().size(), 6u);
+    EXPECT_EQ(Schema::FilterIndexes().size(), 2u);
 }
 
 TEST_F(DatabaseTest, CreationIsLoggedPerTable)
@@ -502,8 +509,9 @@ TEST_F(DatabaseTest, VersionTransitions)
         }
         if (c.version == 48)
         {
-            // Used as found: none of the current tables is added.
+            // Used as found: none of the current tables or indexes is added.
             EXPECT_EQ(tables, (std::vector<std::string>{"Preset_Id", "Packs", "Legacy_Only"}));
+            EXPECT_EQ(OurIndexes(db), (std::vector<std::string>{"old_pack_name:Packs"}));
             EXPECT_EQ(Count(db, "Preset_Id"), 1);
         }
         if (c.version == 0)
@@ -525,6 +533,78 @@ TEST_F(DatabaseTest, CurrentFileIsKeptWithItsRows)
     Database db(DbPath());
     EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Kept);
     EXPECT_EQ(Count(db, "Packs"), 1);
+    ExpectCurrentSchema(db);
+}
+
+namespace
+{
+// Every row of every table, and every schema entry but the filter indexes.
+std::vector<std::string> Contents(Database& db)
+{
+    std::vector<std::string> contents =
+        Rows(db, "SELECT type || ' ' || name || ' ' || IFNULL(sql, '') FROM sqlite_master WHERE name NOT IN "
+                 "('pid_filters', 'pid_designer') ORDER BY name");
+    for (const std::string& table : OurTables(db))
+        for (const std::string& row : Rows(db, "SELECT * FROM \"" + table + "\" ORDER BY rowid"))
+            contents.push_back(table + ": " + row);
+    return contents;
+}
+} // namespace
+
+// A file of this version written before the filter indexes existed gains
+// them when opened; its rows and the rest of its schema stay as they were.
+TEST_F(DatabaseTest, CurrentFileWithoutFilterIndexesGainsThem)
+{
+    std::vector<std::string> before;
+    {
+        Database db(DbPath());
+        Schema::CheckSchemaVersion(db);
+        ASSERT_EQ(db.execute("INSERT INTO Packs (name, factory) VALUES ('Keep', 1);"
+                             "INSERT INTO Sound_Designers (name) VALUES ('Someone');"
+                             "INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, file_path, "
+                             "time_last_save) VALUES ('A', 84, 1, 1, '/p/A', '1'), ('B', 84, 1, 1, '/p/B', '2');"
+                             "DROP INDEX pid_filters; DROP INDEX pid_designer",
+                             nullptr, nullptr),
+                  Sqlite::kOk);
+        ASSERT_EQ(OurIndexes(db).size(), 6u);
+        before = Contents(db);
+    }
+    ConfiguredLog log(kLogConf);
+    Database db(DbPath());
+    EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Kept);
+    ExpectCurrentSchema(db);
+    EXPECT_EQ(Contents(db), before);
+    EXPECT_EQ(Count(db, "Preset_Id"), 2);
+    EXPECT_TRUE(Contains(log.Text(), "Adding index pid_filters")) << log.Text();
+
+    // Opening it again finds nothing to add.
+    log.Clear();
+    EXPECT_TRUE(Schema::AddFilterIndexes(db));
+    EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Kept);
+    EXPECT_FALSE(Contains(log.Text(), "Adding index")) << log.Text();
+    EXPECT_FALSE(Contains(log.Text(), "CREATE INDEX")) << log.Text();
+}
+
+// While another connection holds the write lock the indexes cannot be added:
+// the file stays usable as it was, and a later opening adds them.
+TEST_F(DatabaseTest, FilterIndexesWaitForAWriter)
+{
+    {
+        Database db(DbPath());
+        Schema::CheckSchemaVersion(db);
+        ASSERT_EQ(db.execute("DROP INDEX pid_filters; DROP INDEX pid_designer", nullptr, nullptr), Sqlite::kOk);
+    }
+    Database writer(DbPath());
+    ASSERT_EQ(writer.execute("BEGIN IMMEDIATE", nullptr, nullptr), Sqlite::kOk);
+    {
+        Database db(DbPath());
+        EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Kept);
+        EXPECT_EQ(OurIndexes(db).size(), 6u);
+        EXPECT_EQ(Count(db, "Types_V2"), 0);
+    }
+    ASSERT_EQ(writer.execute("COMMIT", nullptr, nullptr), Sqlite::kOk);
+    Database db(DbPath());
+    EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Kept);
     ExpectCurrentSchema(db);
 }
 

@@ -389,6 +389,28 @@ TEST_F(PopulationTest, StopMidwayLeavesCompleteRowsAndARerunFinishes)
     ExpectRowsComplete();
 }
 
+TEST_F(PopulationTest, StoppedPopulationDoesNotReportTheFeaturedPresetsItDidNotReach)
+{
+    // An instance that goes while it populates (a host scanning plug-ins
+    // does that) is an ordinary run: nothing to report.
+    mHost->mOnProgress = [this](float) {
+        if (mFlags.mPresetsWritten.load() >= 4)
+            mFlags.mStopRequested.store(true);
+    };
+    {
+        logtest::ConfiguredLog log(kLogConf);
+        const PopulationResult stopped = Populate(4);
+        EXPECT_TRUE(stopped.mStopped);
+        EXPECT_EQ(log.Text().find("| error"), std::string::npos) << log.Text();
+    }
+    EXPECT_LT(Count("SELECT COUNT(*) FROM Featured"), 12);
+
+    PopulationFlags fresh;
+    PresetDatabasePopulator populator(*mModel, fresh, Options(), mHost.get());
+    EXPECT_TRUE(populator.populateDatabase().mCompleted);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Featured WHERE instrument_key = 84"), 12);
+}
+
 TEST_F(PopulationTest, StopBeforeTheStartScansNothing)
 {
     mFlags.mStopRequested.store(true);
@@ -852,6 +874,25 @@ TEST_F(PopulationTaskTest, DestroyingTheTaskStopsItAndResetsTheStatus)
     ExpectRowsComplete();
 }
 
+
+TEST_F(PopulationTaskTest, ADatabaseThatCannotBeOpenedRefusesToStartAndDoesNotCrash)
+{
+    // A read-only installation once held the database: nothing opens there.
+    logtest::WriteFile(mDir / "blocked", "a file, not a folder");
+    std::unique_ptr<PresetBrowserModel> model;
+    {
+        logtest::ConfiguredLog quiet(kLogConf);
+        model = std::make_unique<PresetBrowserModel>(mDir / "blocked/db.db3", std::vector<std::string>{kOwn});
+    }
+    ASSERT_FALSE(model->mDatabase.IsOpen());
+    std::string value = "1";
+    std::uint64_t timestamp = 0;
+    logtest::ConfiguredLog log(kLogConf);
+    EXPECT_NE(model->ExchangeUpdateStatus(value, timestamp), 0);
+    PresetDatabasePopulationTask task(*model, Options(), mHost.get(), mHost.get());
+    EXPECT_NE(task.Start(true), PresetDatabasePopulationTask::StartResult::Started);
+    EXPECT_FALSE(task.HasTask());
+}
 
 TEST_F(PopulationTaskTest, AWorkerWithoutConnectionReportsThroughListenerAndFuture)
 {

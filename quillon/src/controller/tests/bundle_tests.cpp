@@ -28,7 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +82,34 @@ public:
     EntryProc mEntry = nullptr;
     ExitProc mExit = nullptr;
 };
+
+// The plug-in writes its preferences, presets and database into the user's
+// folders: a temporary home for the whole run, never the real one.
+class TemporaryUserFolders : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/veloran_bundle_tests_XXXXXX";
+        if (::mkdtemp(folder) == nullptr)
+            return;
+        mRoot = folder;
+        ::setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (mRoot + "/config").c_str(), 1);
+        ::setenv("XDG_DESKTOP_DIR", (mRoot + "/desktop").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        if (!mRoot.empty())
+            std::filesystem::remove_all(mRoot, error);
+    }
+
+private:
+    std::string mRoot;
+};
+[[maybe_unused]] ::testing::Environment* const kTemporaryUserFolders =
+    ::testing::AddGlobalTestEnvironment(new TemporaryUserFolders);
 
 const TUID kComponentCid = {'n', 'r', 'l', 'V', 'V', 'A', 'S', 'I', 'T', 'k', 'r', 'n', 'P', 'r', 'o', 'c'};
 
@@ -381,6 +412,83 @@ TEST_F(BundleTest, ManyInstancesInARowAndSideBySide)
     factory->release();
 }
 
+// What the plug-in writes to standard error (its log, under the bundle's
+// log configuration), while the object lives.
+class PluginLogCapture
+{
+public:
+    PluginLogCapture() : mOld(std::cerr.rdbuf(mBuffer.rdbuf())) {}
+    ~PluginLogCapture() { std::cerr.rdbuf(mOld); }
+    PluginLogCapture(const PluginLogCapture&) = delete;
+    PluginLogCapture& operator=(const PluginLogCapture&) = delete;
+
+    std::string Text() const { return mBuffer.str(); }
+    // The log lines of a warning or a worse level.
+    std::vector<std::string> Complaints() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(mBuffer.str());
+        for (std::string line; std::getline(in, line);)
+            for (const char* level : {"| warning |", "| error   |", "| except  |", "| assert  |"})
+                if (line.find(level) != std::string::npos)
+                    lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::ostringstream mBuffer;
+    std::streambuf* mOld;
+};
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+TEST_F(BundleTest, TeardownIsSilent)
+{
+    IPluginFactory* factory = sModule->mGetFactory();
+    HostApplication host("Test Host");
+    // A host that terminates the component and then the controller (one
+    // object here), a host that terminates once, and two instances side by
+    // side taken down in the other order.
+    struct Case
+    {
+        const char* name;
+        int terminations;
+    };
+    for (const Case c : {Case{"terminated twice", 2}, Case{"terminated once", 1}})
+    {
+        SCOPED_TRACE(c.name);
+        Instance instance = Create(factory);
+        ASSERT_NE(instance.mComponent, nullptr);
+        EXPECT_GT(RunLifecycle(instance, host), 0.001f);
+        PluginLogCapture log;
+        for (int i = 1; i < c.terminations; ++i)
+            EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
+        Release(instance);
+        EXPECT_TRUE(log.Complaints().empty()) << Joined(log.Complaints());
+        EXPECT_EQ(log.Text().find("Param not found"), std::string::npos) << log.Text();
+    }
+    Instance first = Create(factory);
+    Instance second = Create(factory);
+    ASSERT_EQ(first.mComponent->initialize(&host), kResultOk);
+    ASSERT_EQ(second.mComponent->initialize(&host), kResultOk);
+    {
+        PluginLogCapture log;
+        EXPECT_EQ(first.mComponent->terminate(), kResultOk);
+        EXPECT_EQ(second.mComponent->terminate(), kResultOk);
+        EXPECT_EQ(second.mComponent->terminate(), kResultOk);
+        Release(second);
+        Release(first);
+        EXPECT_TRUE(log.Complaints().empty()) << Joined(log.Complaints());
+    }
+    factory->release();
+}
+
 TEST_F(BundleTest, ParametersAreListedWithNamesAndDefaults)
 {
     IPluginFactory* factory = sModule->mGetFactory();
@@ -485,30 +593,20 @@ TEST_F(BundleTest, AudioThreadRunsWhileTheHostEdits)
             ++block;
         }
     });
-    // Some of the parameters browse the factory presets: while the preset
-    // they chose loads, host edits are refused.
+    // Some of the parameters browse the factory presets: a host edit made
+    // while the preset they chose loads follows the load, it is never refused.
     int refused = 0;
     for (int i = 0; i < 300; ++i)
     {
         const auto id = static_cast<ParamID>(i % count);
         const tresult result = instance.mController->setParamNormalized(id, (i % 10) / 10.0);
-        EXPECT_TRUE(result == kResultOk || result == kResultFalse) << id;
         refused += result == kResultOk ? 0 : 1;
         (void)instance.mController->getParamNormalized(id);
     }
     stop = true;
     audio.join();
     EXPECT_GE(blocks.load(), 50);
-    EXPECT_LT(refused, 300);
-    // The load ends and the host's edits are taken again.
-    bool accepted = false;
-    for (int i = 0; i < 5000 && !accepted; ++i)
-    {
-        accepted = instance.mController->setParamNormalized(1, 0.5) == kResultOk;
-        if (!accepted)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(accepted);
+    EXPECT_EQ(refused, 0);
     instance.mProcessor->setProcessing(false);
     instance.mComponent->setActive(false);
     EXPECT_EQ(instance.mComponent->terminate(), kResultOk);

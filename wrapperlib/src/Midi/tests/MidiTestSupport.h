@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace Veloran::WrapperLib::Testing
 {
@@ -39,8 +40,18 @@ public:
     int GetParamNbItems(ParamId id) override { return Find(id).mNbItems; }
     bool IsParamDiscrete(ParamId id) override { return Find(id).mDiscrete; }
     float GetParamValue(ParamId id) override { return Find(id).mValue; }
-    void RegisterParamListener(ParamId id, IParamListener*) override { mRegistered.insert(id); }
-    void UnregisterParamListener(ParamId id, IParamListener*) override { mRegistered.erase(id); }
+    bool RegisterParamListener(ParamId id, IParamListener*) override
+    {
+        if (mMissing.count(id) != 0)
+            return false;
+        mRegistered.insert(id);
+        return true;
+    }
+    void UnregisterParamListener(ParamId id, IParamListener*) override
+    {
+        mUnregisterCalls.push_back(id);
+        mRegistered.erase(id);
+    }
 
     ParamNameResolver Resolver()
     {
@@ -61,6 +72,9 @@ public:
     std::map<std::string, Param> mParams;
     std::string mPreference;
     std::set<ParamId> mRegistered;
+    // Parameters the host does not have: registering them fails.
+    std::set<ParamId> mMissing;
+    std::vector<ParamId> mUnregisterCalls;
 };
 
 class TempFolder

@@ -88,6 +88,27 @@ TEST_F(ControllerDefinitions, FullDefinitionIsRead)
     EXPECT_TRUE(mHost.mRegistered.empty());
 }
 
+TEST_F(ControllerDefinitions, UnregisteringTakesBackExactlyWhatWasRegistered)
+{
+    ASSERT_TRUE(Load("<defaultcontroller name=\"Pad\"/>\n"
+                     "<controller name=\"Pad\" midiname=\"Pad Out\">\n"
+                     "  <action type=\"set_value\" version=\"1\" param=\"Volume\" itemid=\"3\"/>\n"
+                     "  <action type=\"set_value\" version=\"1\" param=\"Cutoff\" itemid=\"4\"/>\n"
+                     "  <action type=\"set_value\" version=\"1\" param=\"Mode\" itemid=\"5\"/>\n"
+                     "</controller>\n"));
+    // A parameter the host does not have is not registered, so it is not
+    // unregistered either; a second teardown (a host that terminates twice)
+    // unregisters nothing.
+    mHost.mMissing = {2};
+    mManager.RegisterAsParamListener();
+    mManager.RegisterAsParamListener();
+    EXPECT_EQ(mHost.mRegistered, (std::set<ParamId>{1, 3}));
+    mManager.UnregisterAsParamListener();
+    EXPECT_EQ(mHost.mUnregisterCalls, (std::vector<ParamId>{1, 3}));
+    mManager.UnregisterAsParamListener();
+    EXPECT_EQ(mHost.mUnregisterCalls, (std::vector<ParamId>{1, 3}));
+}
+
 TEST_F(ControllerDefinitions, MissingFileAndNoControllerLoadNothing)
 {
     EXPECT_FALSE(mManager.LoadMIDIControllersFromFile(mFolder.Path("absent.xml"), mHost.Resolver()));

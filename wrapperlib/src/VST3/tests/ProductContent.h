@@ -1,9 +1,9 @@
 #pragma once
 
 // A private copy of the product's content for the tests that initialise the
-// real instrument. The component writes beside its resources (preferences,
-// "tmp", the presets folder with its database) and into the user's data
-// folders, so these tests never run over the source tree or the home folder.
+// real instrument. The component reads its resources and writes into the
+// user's data folders (preferences, "tmp", the presets folder with its
+// database), so these tests never run over the source tree or the home folder.
 
 #include <stdlib.h>
 

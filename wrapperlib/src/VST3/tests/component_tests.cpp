@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/Resources.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include <filesystem>
@@ -207,19 +208,28 @@ TEST(ComponentHelpers, ModuleNameAndGuiList)
     EXPECT_EQ(GuiListCapacityFor(8), 16u);
     EXPECT_EQ(GuiListCapacityFor(20), 32u);
 
-    const std::size_t before = GetGuiInstanceCount();
+    ASSERT_EQ(GetGuiInstanceCount(), 0u);
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ngui debug\n");
     int a = 0;
     int b = 0;
     RegisterGuiInstance(&a);
     RegisterGuiInstance(&b);
     RegisterGuiInstance(&a);
-    EXPECT_EQ(GetGuiInstanceCount(), before + 3);
+    EXPECT_EQ(GetGuiInstanceCount(), 3u);
     UnregisterGuiInstance(&a);
-    EXPECT_EQ(GetGuiInstanceCount(), before + 2);
+    EXPECT_EQ(GetGuiInstanceCount(), 2u);
     UnregisterGuiInstance(&a);
     UnregisterGuiInstance(&b);
     UnregisterGuiInstance(&b);
-    EXPECT_EQ(GetGuiInstanceCount(), before);
+    EXPECT_EQ(GetGuiInstanceCount(), 0u);
+    // Several instances in one process are an ordinary run: notices only.
+    const std::string text = log.Text();
+    for (const char* expected :
+         {"| notice  | JUCE INITIALIZE GUI\n", "| notice  | JUCE already initialized, 1 running.\n",
+          "| notice  | JUCE already initialized, 2 running.\n", "| notice  | JUCE shutdowned asked, still 2 running.\n",
+          "| notice  | JUCE shutdowned asked, still 1 running.\n", "| notice  | JUCE SHUTDOWN GUI 0 instance\n"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("| error"), std::string::npos) << text;
 }
 
 TEST(ComponentHelpers, HostNameTestsAndLivingCount)

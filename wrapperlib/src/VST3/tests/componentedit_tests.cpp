@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
+#include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,108 @@ TEST_F(ComponentEditTest, HostEditsFromSetParamNormalized)
     EXPECT_EQ(result, Steinberg::kResultFalse);
 }
 
+// A listener that edits another parameter when it hears its own, the way an
+// action passes the change source on (or a macro moves its destinations).
+class Reaction final : public IParamListener
+{
+public:
+    Reaction(BaseController& component, ChangeSource origin, ParamId target)
+        : mComponent(component), mOrigin(origin), mTarget(target)
+    {}
+    void ParamChangedNotification(ParamId, const ParamValue& value, ChangeSource source) override
+    {
+        if (source == kChangeSourceHost && value.IsFloat())
+            mComponent.performEdit(mOrigin < 0 ? source : mOrigin, mTarget, ParamValue(value.GetFloat() * 0.5f));
+    }
+
+private:
+    BaseController& mComponent;
+    ChangeSource mOrigin;
+    ParamId mTarget;
+};
+
+// What the instrument derives from a host edit is the host's to see: an
+// action's change is reported (and so reaches the processor with the host's
+// next block), an internal one goes to the engine, a macro's movement makes
+// the host read the values again; the host's own edit is not told back.
+TEST_F(ComponentEditTest, WhatAHostEditMakesTheInstrumentChangeIsTheHostsToSee)
+{
+    Reaction action(*mComponent, -1, Id("Vst1"));
+    Reaction internal(*mComponent, -1, Id("Int1"));
+    Reaction macro(*mComponent, kEditOriginMacro, Id("Vst3"));
+    mComponent->RegisterParamListener(Id("Vst0"), &action);
+    mComponent->RegisterParamListener(Id("Vst0"), &internal);
+    mComponent->RegisterParamListener(Id("Vst2"), &macro);
+
+    const struct
+    {
+        const char* mEdited;
+        float mValue;
+        std::vector<std::string> mCalls;
+        std::vector<double> mReported;
+        std::size_t mSent;
+    } cases[] = {
+        {"Vst0", 0.6f, {"perform " + std::to_string(Id("Vst1"))}, {0.3}, 1},
+        {"Vst2", 0.8f, {"restart " + std::to_string(Steinberg::Vst::kParamValuesChanged)}, {}, 0},
+        // Nothing else moves: nothing to tell.
+        {"Vst3", 0.2f, {}, {}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mEdited);
+        mHandler.mCalls.clear();
+        mHandler.mValues.clear();
+        mComponent->mSent.clear();
+        Steinberg::tresult result = Steinberg::kResultFalse;
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { result = mComponent->setParamNormalized(Id(c.mEdited), c.mValue); });
+        EXPECT_EQ(result, Steinberg::kResultOk);
+        EXPECT_EQ(mHandler.mCalls, c.mCalls);
+        ASSERT_EQ(mHandler.mValues.size(), c.mReported.size());
+        for (std::size_t i = 0; i < c.mReported.size(); ++i)
+            EXPECT_NEAR(mHandler.mValues[i], c.mReported[i], 1e-6);
+        EXPECT_EQ(mComponent->mSent.size(), c.mSent);
+    }
+    EXPECT_FLOAT_EQ(Value(Id("Vst1")), 0.3f);
+    EXPECT_FLOAT_EQ(InternalValue(Id("Int1")), 0.3f);
+    EXPECT_FLOAT_EQ(Value(Id("Vst3")), 0.2f);
+
+    // The same reaction to an edit that is not the host's stays inside.
+    mHandler.mCalls.clear();
+    EXPECT_TRUE(Edit(kEditOriginHost, Id("Vst0"), ParamValue(0.9f)));
+    EXPECT_TRUE(mHandler.mCalls.empty());
+    EXPECT_FLOAT_EQ(Value(Id("Vst1")), 0.45f);
+    mComponent->UnregisterParamListener(Id("Vst0"), &action);
+    mComponent->UnregisterParamListener(Id("Vst0"), &internal);
+    mComponent->UnregisterParamListener(Id("Vst2"), &macro);
+}
+
+// A host edit made while a preset loads (a host answering what the load
+// reports) is kept and applied once the load is over, never dropped.
+TEST_F(ComponentEditTest, AHostEditWhileAPresetLoadsFollowsTheLoad)
+{
+    mComponent->SetPresetManager(std::make_unique<PresetManager>(mComponent, mComponent));
+    const ParamId vst = Id("Vst1");
+    Steinberg::tresult result = Steinberg::kResultFalse;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->BaseController::SetPresetLoadingFlag(true);
+        result = mComponent->setParamNormalized(vst, 0.7);
+        // Still the load's value while it runs.
+        EXPECT_FLOAT_EQ(Value(vst), 0.25f);
+        mComponent->BaseController::SetPresetLoadingFlag(false);
+    });
+    EXPECT_EQ(result, Steinberg::kResultOk);
+    const auto read = [&] {
+        float value = 0.0f;
+        PluginMessageLoop::GetInstance().RunLocked([&] { value = Value(vst); });
+        return value;
+    };
+    for (int i = 0; i < 2000 && read() != 0.7f; ++i)
+        Testing::LetTheMessageThreadRun();
+    EXPECT_FLOAT_EQ(read(), 0.7f);
+    mComponent->SetPresetManager(nullptr);
+}
+
 TEST_F(ComponentEditTest, RefusedHostReportKeepsTheValue)
 {
     mHandler.mAnswer = Steinberg::kResultFalse;
@@ -605,7 +708,8 @@ TEST_F(ComponentEditEngineTest, InternalEditReachesTheEngineAndHostVisibleOneThe
 }
 
 // A host's flush (a block of no frames) carries parameter changes that the
-// engine must still receive: with the next block.
+// engine must still receive: with the next block. So does a block that does
+// not play.
 TEST_F(ComponentEditEngineTest, ParameterFlushReachesTheEngineWithTheNextBlock)
 {
     const ParamId cutoff = Id("Filter Cutoff");
@@ -640,6 +744,26 @@ TEST_F(ComponentEditEngineTest, ParameterFlushReachesTheEngineWithTheNextBlock)
     float after = -1.0f;
     ASSERT_TRUE(Engine().GetParameter(engineIndex, after));
     EXPECT_NE(after, before);
+
+    // A block that arrives while a state or preset is applied is silent, and
+    // its changes too reach the engine with the next block that plays.
+    HostParameterChanges low;
+    low.Add(cutoff, {{0, 0.2}});
+    block(512, &low);
+    float lowValue = -1.0f;
+    ASSERT_TRUE(Engine().GetParameter(engineIndex, lowValue));
+    mComponent->SetPresetLoadingFlag(true);
+    HostParameterChanges whileLoading;
+    whileLoading.Add(cutoff, {{0, 0.9}});
+    block(512, &whileLoading);
+    float loading = -1.0f;
+    ASSERT_TRUE(Engine().GetParameter(engineIndex, loading));
+    EXPECT_FLOAT_EQ(loading, lowValue);
+    mComponent->SetPresetLoadingFlag(false);
+    block(512, nullptr);
+    float loaded = -1.0f;
+    ASSERT_TRUE(Engine().GetParameter(engineIndex, loaded));
+    EXPECT_FLOAT_EQ(loaded, after);
 
     // The same change in an ordinary block gives the engine the same value.
     HostParameterChanges reset;

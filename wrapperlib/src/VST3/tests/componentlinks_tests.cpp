@@ -6,11 +6,13 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <thread>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +150,70 @@ TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
     Zentra::IZentraLinkListener& link = *component;
     PluginMessageLoop::GetInstance().RunLocked([&] { link.OnDownloadFinished(12, true, "pads"); });
     EXPECT_TRUE(store->IsPackDownloaded(12));
+}
+
+TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
+{
+    StoreProduct* component = Initialized<StoreProduct>();
+    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+    ASSERT_NE(store, nullptr);
+    component->WaitForContent();
+    bool known = false;
+    for (int i = 0; i < 2000 && !known; ++i)
+    {
+        Testing::LetTheMessageThreadRun();
+        PluginMessageLoop::GetInstance().RunLocked([&] { known = store->FindPack(12) != nullptr; });
+    }
+    ASSERT_TRUE(known);
+    const fs::path root = Testing::ProductContent::Root() / "store";
+    const fs::path pack = root / "samples" / "Night Pads" / "Samples" / "Corvane DORER";
+    const fs::path sample = pack / "Breath" / "Night Air.wav";
+    fs::create_directories(sample.parent_path());
+    std::ofstream(sample, std::ios::binary) << "RIFF";
+    const auto id = [&](const std::string& name) {
+        return *CSingleton<InstrumentParamDescArray>::GetInstance()->Get(kInstrumentId).GetParamIdFromName(name);
+    };
+    const auto enginePath = [&] {
+        const ParamValue& value = component->GetParamInterface(id("Breath Sample Path")).GetValue();
+        const std::string bytes(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
+        return bytes.substr(0, bytes.find('\0'));
+    };
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        auto* samples = dynamic_cast<SamplesManager*>(component->GetSlotRecord(0)->mSamplesManager.get());
+        ASSERT_NE(samples, nullptr);
+        store->SetFolders((root / "packs").string(), (root / "samples").string());
+        store->ShowPack(12);
+        component->UpdateStorePackSamplesFolders();
+        EXPECT_EQ(samples->GetExtraSamplesFolder(), pack.generic_string());
+
+        // A record of the pack's preset, relative to the samples folder: the
+        // engine reads the pack's file.
+        JuceVeloranLib::ISamplesManager::AudioSample record("Breath/Night Air.wav");
+        record.mIndexer = 0;
+        record.mFolderNode = 0;
+        const std::string bytes = JuceVeloranLib::SaveAudioSample(record);
+        component->performEdit(kChangeSourceHost, id("Breath Sample"), ParamValue(bytes.data(), bytes.size()));
+        EXPECT_EQ(enginePath(), sample.generic_string());
+
+        // The pack shown no more: the file is not found.
+        store->ShowPack(0);
+        component->UpdateStorePackSamplesFolders();
+        EXPECT_TRUE(samples->GetExtraSamplesFolder().empty());
+        EXPECT_EQ(enginePath(), "");
+
+        // A samples manager read while a pack is shown looks in its folder
+        // below the store's local folder.
+        store->ShowPack(12);
+        SlotRecord* spare = component->GetSlotRecord(0, IProcessController::kAlternateTable);
+        component->ReadActionsFile({spare, 0, true}, "Corvane DORER");
+        auto* fresh = dynamic_cast<SamplesManager*>(spare->mSamplesManager.get());
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->GetExtraSamplesFolder(),
+                  (root / "packs" / "Night Pads" / "Samples" / "Corvane DORER").generic_string());
+        spare->ClearActions();
+        spare->mPolyLimiter.reset();
+        spare->mEngineCache.reset();
+    });
 }
 
 TEST_F(ComponentLinks, ProductWithoutStoreIgnoresStoreEvents)

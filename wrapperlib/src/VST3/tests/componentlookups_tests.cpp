@@ -125,6 +125,10 @@ TEST_F(LookupTest, LookupsByIdRaiseOrStayQuiet)
     }
     EXPECT_NE(mComponent->FindCurrentParamInterface(Id("Gain")), nullptr);
     EXPECT_EQ(mComponent->FindParamFloat(Id("Gain"), mComponent->GetSlotRange(0, false)), 0.5f);
+    // Slot 0's alternate set is made with the live one, at its defaults.
+    EXPECT_EQ(mComponent->FindParamFloat(Id("Gain"), mComponent->GetSlotRange(0, true)), 0.5f);
+    ASSERT_TRUE(
+        mComponent->CreateSlotParameters(mComponent->GetSlotRange(0, true), ReservedParamIdTable::kSecondSet, 0));
     EXPECT_EQ(mComponent->FindParamFloat(Id("Gain"), mComponent->GetSlotRange(0, true)), std::nullopt);
 }
 
@@ -220,12 +224,19 @@ TEST_F(LookupTest, AlternateSetHasItsOwnParametersAndListenerMaps)
         ASSERT_TRUE(mComponent->CreateSlotParameters(mComponent->GetSlotRange(1, true),
                                                      ReservedParamIdTable::kSecondSet, mInstrument));
         ParamInterface& live = mComponent->GetParamInterface(Id("Gain", 1));
+        ParamInterface& liveZero = mComponent->GetParamInterface(Id("Gain"));
         mComponent->mLayoutKind = 1;
         ParamInterface& alternate = mComponent->GetParamInterface(Id("Gain", 1));
         EXPECT_NE(&live, &alternate);
         EXPECT_EQ(mComponent->GetSlotInstrumentIdInTable(IProcessController::kAlternateTable, 1), mInstrument);
         EXPECT_EQ(mComponent->GetSlotProcessorId(2), 0u);
-        // Slot 0's alternate set is empty: the lookup raises.
+        // Slot 0's alternate set emptied: the lookup raises.
+        // Slot 0's own alternate set exists from the start.
+        EXPECT_NE(&mComponent->GetParamInterface(Id("Gain")), &liveZero);
+        mComponent->mLayoutKind = 0;
+        ASSERT_TRUE(
+            mComponent->CreateSlotParameters(mComponent->GetSlotRange(0, true), ReservedParamIdTable::kSecondSet, 0));
+        mComponent->mLayoutKind = 1;
         EXPECT_THROW(mComponent->GetParamInterface(Id("Gain")), std::out_of_range);
 
         Recorder recorder;

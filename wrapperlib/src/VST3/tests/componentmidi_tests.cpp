@@ -181,9 +181,14 @@ protected:
         fs::remove_all(Content() / "tmp", error);
         fs::remove_all(sRoot->Path() / "data", error);
         BaseController::SetAccessibilityEnabled(false);
+        // The user's folders are read when the object is made.
+        CSingleton<Resources>::DestroyInstance();
     }
+    void TearDown() override { CSingleton<Resources>::DestroyInstance(); }
 
     static fs::path Content() { return sRoot->Path() / "content"; }
+    // Where the component keeps what it writes (the content is only read).
+    static fs::path UserTmp() { return sRoot->Path() / "data" / "Veloran" / "Corvane DORER" / "tmp"; }
     static fs::path AccessibilityFile() { return sRoot->Path() / "data" / "Veloran" / "AccessibilityState.txt"; }
 
     MidiComponent* Create()
@@ -360,11 +365,12 @@ TEST_F(ComponentMidiTest, LearnedAssignmentSurvivesTerminateAndTheNextInitialize
     const std::string learned = first->GetCurrentMIDIConfigName();
     EXPECT_EQ(learned, "User1");
     Destroy(first);
-    const fs::path copy = Content() / "tmp" / "plugin.prefmidi.xml";
+    const fs::path copy = UserTmp() / "plugin.prefmidi.xml";
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_NE(ReadFile(copy).find("User1"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Content() / "tmp"));
     // Written through a temporary file: nothing else is left beside it.
-    for (const auto& entry : fs::directory_iterator(Content() / "tmp"))
+    for (const auto& entry : fs::directory_iterator(UserTmp()))
         EXPECT_EQ(entry.path().filename().string().find("plugin.prefmidi.xml.tmp"), std::string::npos);
 
     MidiComponent* second = CreateInitialized();
@@ -384,7 +390,7 @@ TEST_F(ComponentMidiTest, LearnedAssignmentSurvivesTerminateAndTheNextInitialize
 
 TEST_F(ComponentMidiTest, AFailedInitializeKeepsTheSavedCopy)
 {
-    const fs::path copy = Content() / "tmp" / "plugin.prefmidi.xml";
+    const fs::path copy = UserTmp() / "plugin.prefmidi.xml";
     fs::create_directories(copy.parent_path());
     {
         std::ofstream file(copy);
@@ -399,6 +405,35 @@ TEST_F(ComponentMidiTest, AFailedInitializeKeepsTheSavedCopy)
     EXPECT_EQ(component->terminate(), kResultOk);
     EXPECT_EQ(component->release(), 0u);
     EXPECT_EQ(ReadFile(copy), before);
+}
+
+TEST_F(ComponentMidiTest, ACopyAnEarlierVersionKeptInTheResourcesIsTakenInOnce)
+{
+    // An earlier version saved its copy in the resources folder's "tmp".
+    const std::string mine = "<?xml version=\"1.0\"?>\n<rootnode><defaultmidiconfig name=\"Mine\"/>"
+                             "<midiconfig name=\"Mine\"/></rootnode>\n";
+    fs::create_directories(Content() / "tmp");
+    {
+        std::ofstream file(Content() / "tmp" / "plugin.prefmidi.xml");
+        file << mine;
+    }
+    MidiComponent* first = CreateInitialized();
+    EXPECT_TRUE(first->HasMIDIConfig("Mine"));
+    Destroy(first);
+    // Taken into the user's folder; the old file is left as it was.
+    EXPECT_NE(ReadFile(UserTmp() / "plugin.prefmidi.xml").find("Mine"), std::string::npos);
+    EXPECT_EQ(ReadFile(Content() / "tmp" / "plugin.prefmidi.xml"), mine);
+
+    // Once the user's folder has its own copy, the old one is not read again.
+    {
+        std::ofstream file(UserTmp() / "plugin.prefmidi.xml");
+        file << "<?xml version=\"1.0\"?>\n<rootnode><defaultmidiconfig name=\"Later\"/>"
+                "<midiconfig name=\"Later\"/></rootnode>\n";
+    }
+    MidiComponent* second = CreateInitialized();
+    EXPECT_TRUE(second->HasMIDIConfig("Later"));
+    EXPECT_FALSE(second->HasMIDIConfig("Mine"));
+    Destroy(second);
 }
 
 TEST_F(ComponentMidiTest, TheHardwareControllerIsPublishedToMidiController)

@@ -7,12 +7,15 @@
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
+#include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include <gtest/gtest.h>
@@ -122,14 +125,20 @@ protected:
     {
         ASSERT_FALSE(FindDemoEngine().empty()) << "demoengine.so not built";
         mContent = sRoot / "content";
-        mPresets = sRoot / "preset";
+        mShipped = sRoot / "preset";
+        mPresets = sRoot / "data" / "Veloran" / "Presets";
+        mUserFolder = sRoot / "data" / "Veloran" / "Corvane DORER";
         std::error_code ignored;
         fs::remove_all(mContent / "tmp", ignored);
-        fs::remove_all(mPresets, ignored);
-        // The presets folder beside the resources folder.
-        fs::create_directories(mPresets);
-        fs::copy(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER", mPresets / "Corvane DORER",
+        fs::remove_all(mShipped, ignored);
+        fs::remove_all(sRoot / "data" / "Veloran", ignored);
+        // The shipped presets beside the resources folder; the user's presets
+        // folder takes them in (once per process on its own, so here for
+        // every test).
+        fs::create_directories(mShipped);
+        fs::copy(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER", mShipped / "Corvane DORER",
                  fs::copy_options::recursive);
+        EXPECT_EQ(JuceVeloranLib::SyncShippedPresets(mShipped.string(), mPresets.string()).mFailed, 0u);
         WriteGui(kGuiWithDatabase);
         CSingleton<Resources>::DestroyInstance();
     }
@@ -229,7 +238,9 @@ protected:
     static inline fs::path sRoot;
     static inline std::string sPreviousDataHome;
     fs::path mContent;
+    fs::path mShipped;
     fs::path mPresets;
+    fs::path mUserFolder;
     EmptyContext mContext;
     std::vector<PresetComponent*> mComponents;
 };
@@ -240,11 +251,14 @@ TEST_F(ComponentPresetsTest, InitializeMakesTheManagerAndAPopulatedBrowser)
     PresetComponent* component = MakeInitialized();
     PresetManager* manager = component->GetPresetManager();
     ASSERT_NE(manager, nullptr);
+    // The presets and the database live in the user's data folder; the
+    // shipped folder is only read.
     EXPECT_EQ(fs::path(manager->GetPresetsRoot()), mPresets);
     JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->GetDatabaseFilePath(), (mPresets / "db.db3").string());
     EXPECT_TRUE(fs::exists(mPresets / "db.db3"));
+    EXPECT_FALSE(fs::exists(mShipped / "db.db3"));
     OnMessageThread([&] { browser->UpdatePresetList(true, false); });
     EXPECT_EQ(browser->GetModel().mResults.size(), 12u);
 
@@ -295,6 +309,101 @@ TEST_F(ComponentPresetsTest, PresetLoadedThroughTheManagerSetsTheParameters)
     EXPECT_FALSE(manager->IsPresetLoading());
     EXPECT_FALSE(component->IsPresetLoadingMarkSet());
     EXPECT_FALSE(component->IsPresetLoading());
+}
+
+TEST_F(ComponentPresetsTest, BrowsedPresetFillsTheAlternateTableThenGoesLive)
+{
+    PresetComponent* component = MakeInitialized();
+    PresetManager* manager = component->GetPresetManager();
+    ASSERT_NE(manager, nullptr);
+    Testing::RecordingHandler handler;
+    component->setComponentHandler(&handler);
+    JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
+    OnMessageThread([&] { browser->UpdatePresetList(true, false); });
+    const auto idOf = [](const std::string& name) { return *Demo().GetParamIdFromName(name); };
+    // A preset with a plain value that differs; its "Reverb Mix" (the
+    // default when it has none) is not the locked one.
+    const ParamId reverbMix = idOf("Reverb Mix");
+    std::size_t index = 0;
+    ParamId id = 0;
+    float value = 0.0f;
+    PresetData preset;
+    for (; index < browser->GetModel().mResults.size(); ++index)
+    {
+        preset = ReadPreset(browser->GetModel().mResults[index].filePath);
+        const auto mix = preset.mFloatValues.find("Reverb Mix");
+        const float presetMix = mix != preset.mFloatValues.end() ? mix->second : 0.25f;
+        if (preset.mId.mName != manager->GetEditedIdentity().mName && FindPlainValue(*component, preset, id, value) &&
+            id != reverbMix && std::abs(presetMix - 0.625f) > 1e-3f)
+            break;
+    }
+    ASSERT_LT(index, browser->GetModel().mResults.size());
+    const std::string path = browser->GetModel().mResults[index].filePath;
+    const ParamId lastTab = idOf("Last Tab");
+    Testing::ValueRecorder recorder;
+    float before = 0.0f;
+    ParamInterface* liveObject = nullptr;
+    OnMessageThread([&] {
+        // Kept over the preset: a value the preset does not save, and the
+        // locked effect values.
+        component->performEdit(kChangeSourceInternal, lastTab, ParamValue(1.0f));
+        component->performEdit(kChangeSourceInternal, idOf("FX Lock"), ParamValue(1.0f));
+        component->performEdit(kChangeSourceInternal, reverbMix, ParamValue(0.625f));
+        component->RegisterController(id, &recorder);
+        before = component->GetParamValue(id);
+        liveObject = &component->GetParamInterface(id);
+    });
+
+    // The message thread is held while the loader applies the preset: the
+    // live set keeps playing and answering the host, the alternate one holds
+    // the preset.
+    OnMessageThread([&] {
+        ASSERT_TRUE(browser->LoadPresetFromPath(true, 0, path, 1));
+        AsyncPresetLoader* loader = manager->GetAsyncLoader();
+        for (int i = 0; i < 10000 && !loader->IsIdle(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(loader->IsIdle());
+        EXPECT_FLOAT_EQ(component->GetParamValue(id), before);
+        EXPECT_NEAR(component->getParamNormalized(id), before, 1e-6);
+        const std::optional<ParamValue> prepared = component->GetParamObjectValue(id, JuceVeloranLib::kAlternateTable);
+        ASSERT_TRUE(prepared.has_value());
+        EXPECT_NEAR(prepared->GetFloat(), value, 1e-4f);
+        EXPECT_NE(manager->GetEditedIdentity().mName, preset.mId.mName);
+        EXPECT_TRUE(recorder.mSeen.empty());
+    });
+
+    // Released: the completion makes the alternate set the live one.
+    bool loaded = false;
+    for (int i = 0; i < 10000 && !loaded; ++i)
+    {
+        OnMessageThread(
+            [&] { loaded = manager->GetEditedIdentity().mName == preset.mId.mName && !manager->IsPresetLoading(); });
+        if (!loaded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(loaded);
+    OnMessageThread([&] {
+        EXPECT_NEAR(component->GetParamValue(id), value, 1e-4f);
+        EXPECT_NEAR(component->getParamNormalized(id), value, 1e-4);
+        // The same object, so the host's and the editor's registrations hold.
+        EXPECT_EQ(&component->GetParamInterface(id), liveObject);
+        ASSERT_EQ(recorder.CountFor(id), 1u);
+        EXPECT_NEAR(recorder.mSeen.back().mValue, value, 1e-4f);
+        // The former values wait in the alternate set.
+        const std::optional<ParamValue> former = component->GetParamObjectValue(id, JuceVeloranLib::kAlternateTable);
+        ASSERT_TRUE(former.has_value());
+        EXPECT_FLOAT_EQ(former->GetFloat(), before);
+        EXPECT_FLOAT_EQ(component->GetParamValue(lastTab), 1.0f);
+        EXPECT_FLOAT_EQ(component->GetParamValue(reverbMix), 0.625f);
+        component->UnregisterController(id, &recorder);
+    });
+    EXPECT_NE(std::find(handler.mCalls.begin(), handler.mCalls.end(), "restart 4"), handler.mCalls.end());
+    EXPECT_FALSE(component->IsPresetLoadingMarkSet());
+    // The host saves what it now reads.
+    PresetData saved;
+    OnMessageThread([&] { saved = component->GatherStateData(); });
+    EXPECT_NEAR(saved.mFloatValues.at(Demo().mVstParamDescriptors[id].mName), value, 1e-4f);
+    component->setComponentHandler(nullptr);
 }
 
 TEST_F(ComponentPresetsTest, StateCarriesThePresetIdentityAndModifiedMark)
@@ -418,7 +527,8 @@ TEST_F(ComponentPresetsTest, PreferenceValuesReturnAtTheNextInitialize)
     ASSERT_TRUE(IsInternalParamId(*zoom));
     OnMessageThread([&] { first->performEdit(kChangeSourceInternal, *zoom, ParamValue(1.0f)); });
     Terminate(first);
-    EXPECT_TRUE(fs::exists(mContent / "tmp" / "plugin.pref.xml"));
+    EXPECT_TRUE(fs::exists(mUserFolder / "tmp" / "plugin.pref.xml"));
+    EXPECT_FALSE(fs::exists(mContent / "tmp"));
 
     PresetComponent* second = MakeInitialized();
     std::uint64_t size = 0;

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
@@ -9,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -247,6 +250,107 @@ TEST_F(SlotTest, SlotZeroSwapExchangesTheHostContainer)
     EXPECT_EQ(&mComponent->GetParamInterface(0u), liveGain);
 }
 
+TEST_F(SlotTest, SlotZeroTablesSwapValuesAndKeepTheirObjectsAndListeners)
+{
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        // Made with the live set, at the defaults.
+        auto [liveGain, alternateGain] = mComponent->FindParamPair(0, Id("Gain"));
+        ASSERT_NE(alternateGain, nullptr);
+        ASSERT_NE(liveGain, alternateGain);
+        EXPECT_EQ(mComponent->GetPartInstrument(0u, JuceVeloranLib::kAlternateTable), mInstrument);
+        EXPECT_TRUE(mComponent->IsPartPresent(0, JuceVeloranLib::kAlternateTable));
+        EXPECT_FALSE(mComponent->IsPartPresent(1, JuceVeloranLib::kAlternateTable));
+        Recorder recorder;
+        mComponent->RegisterController(Id("Gain"), &recorder);
+        mComponent->RegisterController(Id("Depth"), &recorder);
+        mComponent->performEdit(kChangeSourceInternal, Id("Depth"), ParamValue(0.9f));
+        mComponent->performEdit(kChangeSourceInternal, Id("Kept"), ParamValue(0.7f));
+        ASSERT_EQ(recorder.mSeen.size(), 1u);
+
+        // A preset loaded into the alternate table: the values are only stored.
+        EXPECT_TRUE(mComponent->StoreParamValue(Id("Gain"), JuceVeloranLib::kAlternateTable, ParamValue(0.75f), 4));
+        EXPECT_TRUE(mComponent->StoreParamValue(Id("Depth"), JuceVeloranLib::kAlternateTable, ParamValue(0.1f), 4));
+        const std::uint8_t bytes[] = {7, 8, 9};
+        EXPECT_TRUE(mComponent->StoreParamValue(Id("Blob"), JuceVeloranLib::kAlternateTable,
+                                                ParamValue(bytes, sizeof bytes), 4));
+        EXPECT_FALSE(mComponent->StoreParamValue(Id("Gain", 2), JuceVeloranLib::kAlternateTable, ParamValue(0.1f), 4));
+        EXPECT_FLOAT_EQ(Value(Id("Gain")), 0.5f);
+        EXPECT_DOUBLE_EQ(mComponent->getParamNormalized(Id("Gain")), 0.5);
+        EXPECT_FLOAT_EQ(mComponent->GetParamObjectValue(Id("Gain"), JuceVeloranLib::kAlternateTable)->GetFloat(),
+                        0.75f);
+        EXPECT_FLOAT_EQ(mComponent->GetParamObjectValue(Id("Gain"), JuceVeloranLib::kMainTable)->GetFloat(), 0.5f);
+        EXPECT_EQ(recorder.mSeen.size(), 1u);
+
+        mComponent->SyncAlternateParameters(0);
+        mComponent->FinishSlotLoad(0, JuceVeloranLib::kAlternateTable);
+        // The host's and the listeners' objects stay; the values changed places.
+        EXPECT_EQ(&mComponent->GetParamInterface(Id("Gain")), liveGain);
+        EXPECT_EQ(mComponent->FindParamPair(0, Id("Gain")).second, alternateGain);
+        EXPECT_FLOAT_EQ(Value(Id("Gain")), 0.75f);
+        EXPECT_NEAR(mComponent->getParamNormalized(Id("Gain")), 0.75, 1e-6);
+        EXPECT_FLOAT_EQ(Value(Id("Depth")), 0.1f);
+        EXPECT_EQ(mComponent->GetParamInterface(Id("Blob")).GetValue(), ParamValue(bytes, sizeof bytes));
+        EXPECT_FLOAT_EQ(Value(Id("Kept")), 0.7f);
+        EXPECT_FLOAT_EQ(alternateGain->GetValue().GetFloat(), 0.5f);
+        EXPECT_FLOAT_EQ(mComponent->FindParamPair(0, Id("Depth")).second->GetValue().GetFloat(), 0.9f);
+        // Stored with their marks: the refresh after the load tells the listeners.
+        EXPECT_TRUE(dynamic_cast<BaseParameter*>(liveGain)->IsChanged());
+        EXPECT_FALSE(dynamic_cast<BaseParameter*>(alternateGain)->IsChanged());
+        EXPECT_EQ(recorder.mSeen.size(), 1u);
+        EXPECT_EQ(mComponent->GetReservedIds().GetGeneralParamId(0, kGeneralSlotActive1), Id("SlotActive1"));
+        mComponent->performEdit(kChangeSourceInternal, Id("Gain"), ParamValue(0.25f));
+        ASSERT_EQ(recorder.mSeen.size(), 2u);
+        EXPECT_EQ(recorder.mSeen[1].mId, Id("Gain"));
+
+        // Table 0: nothing changes places.
+        mComponent->FinishSlotLoad(0, JuceVeloranLib::kMainTable);
+        EXPECT_FLOAT_EQ(Value(Id("Gain")), 0.25f);
+        mComponent->UnregisterController(Id("Gain"), &recorder);
+        mComponent->UnregisterController(Id("Depth"), &recorder);
+    });
+}
+
+TEST_F(SlotTest, AnEmptyAlternateSetIsNeverSwappedIntoSlotZero)
+{
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(Create(0, true, 0));
+        EXPECT_FALSE(mComponent->IsPartPresent(0, JuceVeloranLib::kAlternateTable));
+        mComponent->performEdit(kChangeSourceInternal, Id("Gain"), ParamValue(0.25f));
+        mComponent->FinishSlotLoad(0, JuceVeloranLib::kAlternateTable);
+        EXPECT_EQ(mComponent->GetSlotInstrumentId(0), mInstrument);
+        EXPECT_EQ(mComponent->getParameterCount(), 2);
+        EXPECT_FLOAT_EQ(Value(Id("Gain")), 0.25f);
+    });
+}
+
+TEST_F(SlotTest, TheAlternateSetFillsWhileTheLiveSetIsEdited)
+{
+    // The loader's thread writes the alternate set, the message thread edits
+    // the live one: they share nothing (run under ThreadSanitizer).
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < 2000; ++i)
+        {
+            const float value = static_cast<float>(i % 100) / 100.0f;
+            mComponent->StoreParamValue(Id("Gain"), JuceVeloranLib::kAlternateTable, ParamValue(value), 4);
+            mComponent->StoreParamValue(Id("Depth"), JuceVeloranLib::kAlternateTable, ParamValue(value), 4);
+        }
+        done = true;
+    });
+    Recorder recorder;
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->RegisterController(Id("Gain"), &recorder); });
+    for (int i = 0; !done.load() || i < 200; ++i)
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { mComponent->performEdit(kChangeSourceInternal, Id("Gain"), ParamValue(i % 2 == 0 ? 0.3f : 0.6f)); });
+    loader.join();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FLOAT_EQ(mComponent->GetParamObjectValue(Id("Gain"), JuceVeloranLib::kAlternateTable)->GetFloat(),
+                        0.99f);
+        EXPECT_GE(recorder.mSeen.size(), 200u);
+        mComponent->UnregisterController(Id("Gain"), &recorder);
+    });
+}
+
 TEST_F(SlotTest, SlotActivityParametersFollowEachOther)
 {
     // Edits are made on the message thread.
@@ -434,12 +538,17 @@ TEST(SlotFiles, InstrumentFilesForModuleNamesWithAndWithoutLib)
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace Veloran::WrapperLib
 {
@@ -448,15 +557,11 @@ namespace
 class HostContext final : public UncountedInterface<Steinberg::FUnknown>
 {};
 
-// The engine host reads process-wide lists that stay filled: the scenario
-// runs in a process of its own.
-void RunSecondPartScenario()
+// The product's own description, read from a folder of its own, with its
+// engine in a folder named after the instrument: part 1 finds its processor
+// by that name.
+void WriteTwoPartContent(const TempFolder& folder)
 {
-    // The product's own description, read from a folder of its own, with its
-    // engine in a folder named after the instrument: part 1 finds its
-    // processor by that name. A second processor gives the engine host its
-    // three parts.
-    TempFolder folder("engine");
     {
         std::string description = ReadFile(std::string(CONTENT_DIR) + "/Corvane DORER.xml");
         const std::string from = "libpath64=\"x64\"";
@@ -471,12 +576,24 @@ void RunSecondPartScenario()
     std::filesystem::create_directories(folder.Path() + "/controllers");
     for (const char* file : {"mapping.pref.xml", "controllers/controllers.prefmidi.xml"})
         std::filesystem::copy_file(std::string(CONTENT_DIR) + "/" + file, folder.Path() + "/" + file);
-    Resources* resources = CSingleton<Resources>::GetInstance();
     const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
     ASSERT_TRUE(std::filesystem::exists(engine));
     const std::string partFolder = folder.Path() + "/Corvane DORER";
     std::filesystem::create_directories(partFolder);
     std::filesystem::create_symlink(engine, partFolder + "/demoengine.so");
+}
+
+// The engine host reads process-wide lists that stay filled: the scenario
+// runs in a process of its own.
+void RunSecondPartScenario()
+{
+    // A second processor gives the engine host its three parts.
+    TempFolder folder("engine");
+    WriteTwoPartContent(folder);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    Resources* resources = CSingleton<Resources>::GetInstance();
+    const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
     resources->SetResourcesFolder(folder.Path());
 
     CSingleton<ProcessorDescriptors>::DestroyInstance();
@@ -598,6 +715,216 @@ void RunSecondPartScenario()
     EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
     EXPECT_EQ(component->release(), 0u);
 }
+
+// Blocks on a thread of their own, as a host's audio thread plays them, with
+// the notes the test asks for; the peak of each block's left channel.
+class AudioThread
+{
+public:
+    explicit AudioThread(BaseController& component) : mComponent(component)
+    {
+        mThread = std::thread([this] { Run(); });
+    }
+    ~AudioThread() { Stop(); }
+    void Stop()
+    {
+        mStop = true;
+        if (mThread.joinable())
+            mThread.join();
+    }
+    // Played at the start of the next block.
+    void Press(std::int16_t key) { mPress = key; }
+    void Lift(std::int16_t key) { mLift = key; }
+    // Waits for `count` more blocks (at most 20 s).
+    bool WaitBlocks(int count)
+    {
+        const int target = mBlocks.load() + count;
+        for (int i = 0; i < 20000 && mBlocks.load() < target; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return mBlocks.load() >= target;
+    }
+    float LastPeak() const { return mPeak.load(); }
+
+private:
+    void Run()
+    {
+        std::vector<float> left(256), right(256);
+        float* channels[] = {left.data(), right.data()};
+        Steinberg::Vst::AudioBusBuffers output{};
+        output.numChannels = 2;
+        output.channelBuffers32 = channels;
+        while (!mStop.load())
+        {
+            HostEventList events;
+            if (const std::int16_t key = mPress.exchange(-1); key >= 0)
+                events.AddNote(true, key, 0.8f, 0);
+            if (const std::int16_t key = mLift.exchange(-1); key >= 0)
+                events.AddNote(false, key, 0.0f, 0);
+            Steinberg::Vst::ProcessData data{};
+            data.processMode = Steinberg::Vst::kRealtime;
+            data.symbolicSampleSize = Steinberg::Vst::kSample32;
+            data.numSamples = 256;
+            data.numOutputs = 1;
+            data.outputs = &output;
+            data.inputEvents = &events;
+            mComponent.process(data);
+            float peak = 0.0f;
+            for (float sample : left)
+                peak = std::max(peak, std::fabs(sample));
+            mPeak = peak;
+            ++mBlocks;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+    BaseController& mComponent;
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+    std::atomic<int> mBlocks{0};
+    std::atomic<float> mPeak{0.0f};
+    std::atomic<std::int16_t> mPress{-1};
+    std::atomic<std::int16_t> mLift{-1};
+};
+
+// Polls `done`, at most 20 s.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 20000; ++i)
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// Polls `done` with the message thread held, every 10 ms, at most 20 s.
+bool WaitOnMessageThread(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        bool answer = false;
+        PluginMessageLoop::GetInstance().RunLocked([&] { answer = done(); });
+        if (answer)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void RunEngineSwitchScenario()
+{
+    TempFolder folder("switch");
+    WriteTwoPartContent(folder);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    // Slot 0's engine cache keeps one engine ready beside slot 0's own and
+    // hands switches to the audio thread.
+    folder.Write("Corvane DORER_actions.xml", "<rootnode><engine_cache max_count=\"4\" smooth_transition=\"1\">"
+                                              "<instrument name=\"demoengine\" min_count=\"2\" max_count=\"3\"/>"
+                                              "</engine_cache></rootnode>");
+    const std::string engine = std::string(DEMOENGINE_DIR) + "/demoengine.so";
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(folder.Path());
+    CSingleton<ProcessorDescriptors>::DestroyInstance();
+    auto* component = new BaseController();
+    component->SetInstrumentFileName("Corvane DORER");
+    component->FindInstrumentFiles();
+    HostContext context;
+    ASSERT_EQ(component->initialize(&context), Steinberg::kResultOk);
+    ASSERT_NE(component->GetSlotRecord(0)->mEngineCache, nullptr);
+    EXPECT_TRUE(component->GetPlugInsManager()->mEnginesReady.load());
+    EXPECT_EQ(component->GetPlugInsManager()->GetCacheCount(), 1u);
+    ASSERT_TRUE(CSingleton<ProcessorDescriptors>::GetInstance()->AddDescriptor(engine, "other", false));
+    ASSERT_TRUE(component->InitProcessing());
+    PlugInsManager& plugins = *component->GetPlugInsManager();
+    ASSERT_EQ(plugins.GetSlotCount(), 3u);
+    EXPECT_EQ(plugins.GetCacheCount(), 1u);
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 48000.0};
+    ASSERT_EQ(component->setupProcessing(setup), Steinberg::kResultOk);
+    const std::array<std::int32_t, 3> withPart1{84, 84, 0};
+    const std::array<std::int32_t, 3> withoutPart1{84, 0, 0};
+
+    // No block runs yet: part 1 takes the cached engine and switches at once.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        const std::uint32_t engines = plugins.CountAllEngines();
+        component->LoadSlotContent(1, JuceVeloranLib::OwnInstrumentIndex);
+        EXPECT_EQ(plugins.GetCacheCount(), 0u);
+        EXPECT_EQ(plugins.CountAllEngines(), engines);
+        ASSERT_TRUE(plugins.GetPendingPlugin(1)->HasEngine());
+        EXPECT_FALSE(component->IsProcessingActive());
+        EXPECT_FALSE(component->CanSwitchPartEngines());
+        component->SwitchSlotInstruments(withPart1, JuceVeloranLib::kMainTable);
+        EXPECT_TRUE(plugins.GetActivePlugin(1)->HasEngine());
+        EXPECT_FALSE(plugins.GetPendingPlugin(1)->HasEngine());
+        EXPECT_EQ(component->GetSlotSwitch(1).mCurrentProcessorId, 84);
+        // The end of the load does not swap the entries back.
+        component->ApplyAlternateSet(1, 0);
+        EXPECT_TRUE(plugins.GetActivePlugin(1)->HasEngine());
+        component->LockSlotProcessing(true, 1);
+        EXPECT_TRUE(component->UpdateEngineBindings(1));
+        component->ReleaseSlotProcessing(false, 1);
+    });
+
+    ASSERT_EQ(component->setActive(true), Steinberg::kResultOk);
+    AudioThread audio(*component);
+    ASSERT_TRUE(audio.WaitBlocks(8));
+    EXPECT_TRUE(component->IsProcessingActive());
+    EXPECT_TRUE(component->CanSwitchPartEngines());
+    audio.Press(60);
+    ASSERT_TRUE(WaitUntil([&] { return audio.LastPeak() > 0.0f; }));
+
+    // A pause fades part 0 out on the audio thread; it stays silent until
+    // the request is cleared.
+    component->PauseSlotProcessing(0);
+    ASSERT_TRUE(WaitUntil([&] { return component->GetSlotSwitch(0).mFadeState.load() == 2; }));
+    ASSERT_TRUE(audio.WaitBlocks(3));
+    EXPECT_EQ(audio.LastPeak(), 0.0f);
+    component->ClearPauseRequest(0);
+    // The held note may have faded meanwhile: a new one sounds.
+    audio.Press(62);
+    EXPECT_TRUE(WaitUntil([&] { return audio.LastPeak() > 0.0f; }));
+
+    // Part 1 emptied while blocks run, no note held: the audio thread takes
+    // the switch, the next note starts it, the previous engine is played out
+    // and goes back to the cache.
+    audio.Lift(60);
+    ASSERT_TRUE(audio.WaitBlocks(2));
+    audio.Lift(62);
+    ASSERT_TRUE(audio.WaitBlocks(2));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        component->LoadSlotContent(1, 0);
+        component->SwitchSlotInstruments(withoutPart1, JuceVeloranLib::kMainTable);
+    });
+    EXPECT_TRUE(WaitUntil([&] { return component->GetSlotSwitch(1).mSwitchState.load() != 1; }));
+    // The end of the load, under the part's lock (which also lets the
+    // mixer take the part's new entry again).
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        component->LockSlotProcessing(true, 1);
+        component->ApplyAlternateSet(1, 0);
+        EXPECT_TRUE(component->UpdateEngineBindings(1));
+        component->ReleaseSlotProcessing(false, 1);
+    });
+    audio.Press(67);
+    EXPECT_TRUE(WaitOnMessageThread([&] {
+        component->CompleteSlotSwitches();
+        return component->GetSlotSwitch(1).mSwitchState.load() == 0 && plugins.GetCacheCount() == 1u;
+    }));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FALSE(plugins.GetActivePlugin(1)->HasEngine());
+        EXPECT_FALSE(plugins.GetPendingPlugin(1)->HasEngine());
+        EXPECT_EQ(component->GetSlotSwitch(1).mCurrentProcessorId, 0);
+        EXPECT_EQ(component->GetSlotSwitch(1).mPreviousProcessorId, 84);
+    });
+    audio.Lift(67);
+    audio.Press(69);
+    EXPECT_TRUE(WaitUntil([&] { return audio.LastPeak() > 0.0f; }));
+    audio.Lift(69);
+    audio.Stop();
+
+    ASSERT_EQ(component->setActive(false), Steinberg::kResultOk);
+    EXPECT_FALSE(component->IsProcessingActive());
+    EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+}
 } // namespace
 
 TEST(SlotEngine, SecondPartLoadsItsInstrumentAndRuns)
@@ -606,6 +933,17 @@ TEST(SlotEngine, SecondPartLoadsItsInstrumentAndRuns)
     EXPECT_EXIT(
         {
             RunSecondPartScenario();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SlotEngine, SwitchesGoThroughTheAudioThreadAndTheEngineCache)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RunEngineSwitchScenario();
             std::exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");

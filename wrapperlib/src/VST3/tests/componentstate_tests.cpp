@@ -2,6 +2,7 @@
 
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
+#include "basictools/tests/LogTestSupport.h"
 
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "wrapperlib/src/VST2/Vst2Records.h"
@@ -9,6 +10,8 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+
+#include "pluginterfaces/gui/iplugview.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +364,10 @@ TEST_F(ComponentStateTest, DumpsNumberedByCallWhileTheStateChannelDebugs)
     std::ofstream(folder / "log.conf") << "LogInRelease 1\nstate debug\n";
     Resources* resources = CSingleton<Resources>::GetInstance();
     const std::string previous = resources->GetResourcesFolder();
+    // A user data folder of the test's own (read when the object is made).
+    logtest::EnvGuard data("XDG_DATA_HOME", (folder / "data").string());
+    CSingleton<Resources>::DestroyInstance();
+    resources = CSingleton<Resources>::GetInstance();
     resources->SetResourcesFolder(folder.string());
     CLog* log = CSingleton<CLog>::GetInstance();
     log->InitLog((folder / "log.conf").string(), (folder / "out.log").string());
@@ -371,12 +378,16 @@ TEST_F(ComponentStateTest, DumpsNumberedByCallWhileTheStateChannelDebugs)
     ASSERT_TRUE(WaitApplied());
 
     log->InitLog("", "");
+    // The dumps go to the user's folder: the resources are only read.
+    const std::filesystem::path dumps = BaseController::GetUserFolder();
     resources->SetResourcesFolder(previous);
-    EXPECT_TRUE(std::filesystem::exists(folder / "debug_getStateController.bin"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "debug_setStateControllerIBStream1.bin"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "debug_setStateController1.bin"));
-    EXPECT_EQ(std::filesystem::file_size(folder / "debug_setStateControllerIBStream2.bin"), state.size());
-    EXPECT_TRUE(std::filesystem::exists(folder / "debug_setStateController2.bin"));
+    EXPECT_EQ(dumps, folder / "data" / "Veloran" / "Corvane DORER" / "");
+    EXPECT_TRUE(std::filesystem::exists(dumps / "debug_getStateController.bin"));
+    EXPECT_TRUE(std::filesystem::exists(dumps / "debug_setStateControllerIBStream1.bin"));
+    EXPECT_FALSE(std::filesystem::exists(dumps / "debug_setStateController1.bin"));
+    EXPECT_EQ(std::filesystem::file_size(dumps / "debug_setStateControllerIBStream2.bin"), state.size());
+    EXPECT_TRUE(std::filesystem::exists(dumps / "debug_setStateController2.bin"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "debug_getStateController.bin"));
     std::filesystem::remove_all(folder);
 }
 
@@ -399,25 +410,222 @@ TEST_F(ComponentStateTest, StateControllerNameSelectsTheMidiController)
     EXPECT_FLOAT_EQ(Get("MIDI Controller"), 1.0f);
 }
 
-TEST_F(ComponentStateTest, OnTheMessageThreadAStateAppliesAtOnceAndALostPostHeals)
+// However the host calls it, the state is in place when setState returns:
+// the host reads every value back right after it.
+TEST_F(ComponentStateTest, StateIsInPlaceWhenSetStateReturns)
+{
+    Set("Vst2", 0.1f);
+    Set("Int1", 0.3f);
+    const std::vector<std::uint8_t> low = SaveState();
+    Set("Vst2", 0.9f);
+    Set("Int1", 0.6f);
+    const std::vector<std::uint8_t> high = SaveState();
+    enum class Caller
+    {
+        MessageThread,
+        HostThread,
+        OtherThread
+    };
+    for (const Caller caller : {Caller::MessageThread, Caller::HostThread, Caller::OtherThread})
+        for (const auto* state : {&low, &high})
+        {
+            SCOPED_TRACE(::testing::Message() << "caller " << static_cast<int>(caller));
+            const float expected = state == &low ? 0.1f : 0.9f;
+            const auto restore = [&] {
+                EXPECT_EQ(Restore(*state), kResultOk);
+                EXPECT_EQ(mComponent->GetPendingHostStateCount(), 0u);
+                EXPECT_FALSE(mComponent->IsHostStatePending());
+                EXPECT_FLOAT_EQ(Get("Vst2"), expected);
+                EXPECT_FLOAT_EQ(Get("Int1"), state == &low ? 0.3f : 0.6f);
+            };
+            if (caller == Caller::MessageThread)
+                PluginMessageLoop::GetInstance().RunLocked(restore);
+            else if (caller == Caller::HostThread)
+                restore();
+            else
+                std::thread(restore).join();
+        }
+}
+
+namespace
+{
+// Sets another parameter whenever it hears its own, as a reset action does.
+class Resetter final : public IParamListener
+{
+public:
+    Resetter(BaseController& component, ParamId target, float value)
+        : mComponent(component), mTarget(target), mValue(value)
+    {}
+    void ParamChangedNotification(ParamId, const ParamValue&, ChangeSource) override
+    {
+        mComponent.performEdit(kChangeSourceInternal, mTarget, ParamValue(mValue));
+    }
+
+private:
+    BaseController& mComponent;
+    ParamId mTarget;
+    float mValue;
+};
+} // namespace
+
+// A value the state restored stays as saved, whatever applying the rest of
+// the state sets off; outside a restore the reaction works as before.
+TEST_F(ComponentStateTest, RestoredValuesAreNotWrittenOverByWhatTheRestoreSetsOff)
+{
+    Resetter reset(*mComponent, Id("Vst1"), 0.99f);
+    Set("Vst3", 0.2f);
+    mComponent->RegisterParamListener(Id("Vst3"), &reset);
+    Set("Vst1", 0.7f);
+    const std::vector<std::uint8_t> state = SaveState();
+    mComponent->UnregisterParamListener(Id("Vst3"), &reset);
+    Set("Vst3", 0.4f);
+    Set("Vst1", 0.1f);
+    mComponent->RegisterParamListener(Id("Vst3"), &reset);
+
+    ASSERT_EQ(Restore(state), kResultOk);
+    EXPECT_FLOAT_EQ(Get("Vst3"), 0.2f);
+    EXPECT_FLOAT_EQ(Get("Vst1"), 0.7f);
+    Set("Vst3", 0.5f);
+    EXPECT_FLOAT_EQ(Get("Vst1"), 0.99f);
+    mComponent->UnregisterParamListener(Id("Vst3"), &reset);
+}
+
+namespace
+{
+// The host's main thread with its run loop, which the plug-in uses as its
+// message thread; the test can hold it off.
+class HostMainThread
+{
+public:
+    HostMainThread()
+    {
+        mThread = std::thread([this] { Run(); });
+        while (!mAttached.load())
+            std::this_thread::yield();
+    }
+    ~HostMainThread()
+    {
+        mStop = true;
+        mThread.join();
+    }
+    // Blocks the loop (a host busy elsewhere) until Resume.
+    void Hold()
+    {
+        mHold = true;
+        while (!mHeld.load())
+            std::this_thread::yield();
+    }
+    void Resume() { mHold = false; }
+
+private:
+    class Loop final : public Steinberg::Linux::IRunLoop
+    {
+    public:
+        virtual ~Loop() = default;
+        Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler*,
+                                                           Steinberg::Linux::FileDescriptor) override
+        {
+            return kResultOk;
+        }
+        Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler*) override
+        {
+            return kResultOk;
+        }
+        Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
+                                                    Steinberg::Linux::TimerInterval) override
+        {
+            mTimers.push_back(handler);
+            return kResultOk;
+        }
+        Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override
+        {
+            mTimers.erase(std::remove(mTimers.begin(), mTimers.end(), handler), mTimers.end());
+            return kResultOk;
+        }
+        Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+        {
+            *obj = nullptr;
+            return Steinberg::kNoInterface;
+        }
+        Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+        Steinberg::uint32 PLUGIN_API release() override { return 1; }
+        std::vector<Steinberg::Linux::ITimerHandler*> mTimers;
+    };
+
+    void Run()
+    {
+        PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+        const bool attached = loop.AttachHostRunLoop(&mLoop);
+        mAttached = true;
+        while (attached && !mStop.load())
+        {
+            mHeld = mHold.load();
+            if (!mHeld)
+                for (Steinberg::Linux::ITimerHandler* timer : std::vector(mLoop.mTimers))
+                    timer->onTimer();
+            std::this_thread::sleep_for(1ms);
+        }
+        if (attached)
+            loop.DetachHostRunLoop(&mLoop);
+    }
+
+    Loop mLoop;
+    std::thread mThread;
+    std::atomic<bool> mAttached{false};
+    std::atomic<bool> mStop{false};
+    std::atomic<bool> mHold{false};
+    std::atomic<bool> mHeld{false};
+};
+} // namespace
+
+// The host's run loop is the message thread and setState comes from another
+// thread (a session being loaded): the message thread applies the state
+// while setState waits. A loop that does not come round in time leaves the
+// state pending: the audio stays silent, getState answers that state, and
+// the message thread applies it when it runs again.
+TEST_F(ComponentStateTest, StateFromAThreadThatCannotHoldTheHostsLoop)
 {
     Set("Vst2", 0.1f);
     const std::vector<std::uint8_t> low = SaveState();
     Set("Vst2", 0.9f);
     const std::vector<std::uint8_t> high = SaveState();
-    PluginMessageLoop::GetInstance().RunLocked([&] {
+    Set("Vst2", 0.5f);
+    {
+        HostMainThread host;
+        ASSERT_FALSE(PluginMessageLoop::GetInstance().CanHoldMessageThread());
         EXPECT_EQ(Restore(low), kResultOk);
         EXPECT_EQ(mComponent->GetPendingHostStateCount(), 0u);
         EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("Vst2")), 0.1f);
-    });
-    // Without a listener the post is lost; the next state takes its place.
-    mComponent->StopListener();
-    EXPECT_EQ(Restore(high), kResultOk);
-    EXPECT_EQ(mComponent->GetPendingHostStateCount(), 1u);
-    mComponent->StartListener();
-    EXPECT_EQ(Restore(low), kResultOk);
-    ASSERT_TRUE(WaitApplied());
-    EXPECT_FLOAT_EQ(Get("Vst2"), 0.1f);
+
+        BaseController::SetHostStateWaitForTests(20ms);
+        host.Hold();
+        EXPECT_EQ(Restore(high), kResultOk);
+        EXPECT_TRUE(mComponent->IsHostStatePending());
+        EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("Vst2")), 0.1f);
+        const std::vector<std::uint8_t> saved = SaveState();
+        PresetData written;
+        std::istringstream input(std::string(saved.begin(), saved.end()));
+        JuceVeloranLib::ReadPresetDataFromArchive(written, input);
+        EXPECT_FLOAT_EQ(written.mFloatValues.at("Vst2"), 0.9f);
+
+        host.Resume();
+        ASSERT_TRUE(WaitApplied());
+        EXPECT_FALSE(mComponent->IsHostStatePending());
+        EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("Vst2")), 0.9f);
+
+        // Without a message listener the post is lost; the next state takes
+        // its place.
+        host.Hold();
+        mComponent->StopListener();
+        EXPECT_EQ(Restore(low), kResultOk);
+        EXPECT_EQ(mComponent->GetPendingHostStateCount(), 1u);
+        mComponent->StartListener();
+        host.Resume();
+        BaseController::SetHostStateWaitForTests(std::chrono::milliseconds(2000));
+        EXPECT_EQ(Restore(high), kResultOk);
+        EXPECT_EQ(mComponent->GetPendingHostStateCount(), 0u);
+        EXPECT_FLOAT_EQ(mComponent->GetParamValue(Id("Vst2")), 0.9f);
+    }
 }
 
 class FeaturedPresetTest : public ::testing::Test

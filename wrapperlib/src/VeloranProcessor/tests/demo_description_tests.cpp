@@ -226,7 +226,8 @@ TEST_F(DemoDescriptionTest, DiscreteParameters)
     const Row rows[] = {
         {"Mute Type", {"Straight", "Cup", "Harmon", "Plunger"}, {0, 1, 2, 3}, 0.0f},
         {"Glide Mode", {"Off", "Legato", "Always"}, {0, 1, 2}, 0.0f},
-        {"Unison Voices", {"1", "2", "3", "4", "5", "6", "7", "8"}, {1, 2, 3, 4, 5, 6, 7, 8}, 0.0f},
+        // The engine plays one voice more than its value: "1" is 0.
+        {"Unison Voices", {"1", "2", "3", "4", "5", "6", "7", "8"}, {0, 1, 2, 3, 4, 5, 6, 7}, 0.0f},
         {"LFO1_Shape", {"Sine", "Triangle", "Square", "Saw", "Random"}, {0, 1, 2, 3, 4}, 0.0f},
         {"Reverb Type", {"Room", "Hall", "Plate", "Spring"}, {0, 1, 2, 3}, 1.0f / 3.0f},
         {"VST3_CtrlSustainOnOff", {"Off", "On"}, {0, 1}, 0.0f},
@@ -246,7 +247,9 @@ TEST_F(DemoDescriptionTest, DiscreteParameters)
     const ParameterDescriptor& bend = ByName("Pitch Bend Range");
     ASSERT_EQ(bend.GetNbItems(), 24u);
     EXPECT_EQ(bend.GetItemList().mItems[1], "2");
-    EXPECT_EQ(bend.GetItemList().mProcessorValues.front(), 1);
+    // The engine's 24 values are 0 to 23 (one semitone more each): "1" is 0.
+    EXPECT_EQ(bend.GetItemList().mProcessorValues.front(), 0);
+    EXPECT_EQ(bend.GetItemList().mProcessorValues.back(), 23);
     EXPECT_NEAR(bend.mDefaultValue.GetFloat(), 1.0f / 23.0f, 1e-6);
     // A list named as a parameter's only item source is shared, not copied.
     EXPECT_EQ(ByName("LFO1_Shape").mItemList, ByName("LFO2_Shape").mItemList);

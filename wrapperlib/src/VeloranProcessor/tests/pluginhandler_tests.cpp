@@ -907,38 +907,57 @@ TEST(PlugInHandlerCallbacks, EngineLevelsMapToLogLevels)
     EXPECT_TRUE(log.Has("external", kLogError, ""));
 }
 
-// Runs the body in a fresh current folder and goes back afterwards.
-class CurrentFolder
+// A fresh user data folder for the body (a Resources object that reads it);
+// the working folder is a fresh one too, so a file written there shows.
+class DumpFolders
 {
 public:
-    CurrentFolder() : mOld(std::filesystem::current_path()) { std::filesystem::current_path(mDir.Path()); }
-    ~CurrentFolder() { std::filesystem::current_path(mOld); }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
+    explicit DumpFolders(const std::string& dataHome = {})
+        : mOld(std::filesystem::current_path()),
+          mData("XDG_DATA_HOME", dataHome.empty() ? mDir.Path() + "/data" : dataHome)
+    {
+        CSingleton<Veloran::Resources>::DestroyInstance();
+        std::filesystem::create_directories(mDir / "cwd");
+        std::filesystem::current_path(mDir / "cwd");
+    }
+    ~DumpFolders()
+    {
+        std::filesystem::current_path(mOld);
+        CSingleton<Veloran::Resources>::DestroyInstance();
+    }
+    DumpFolders(const DumpFolders&) = delete;
+    DumpFolders& operator=(const DumpFolders&) = delete;
 
-    std::vector<std::filesystem::path> Files() const
+    std::string Root() const { return mDir.Path(); }
+    static std::vector<std::filesystem::path> Files(const std::filesystem::path& folder)
     {
         std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(mDir.Path()))
-            files.push_back(entry.path());
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
         return files;
     }
+    std::vector<std::filesystem::path> DataFiles() const { return Files(mDir / "data/Veloran"); }
+    std::vector<std::filesystem::path> WorkingFolderFiles() const { return Files(mDir / "cwd"); }
 
 private:
     logtest::TempDir mDir;
     std::filesystem::path mOld;
+    logtest::EnvGuard mData;
 };
 
-TEST(PlugInHandlerCallbacks, DumpDataWritesATimeNamedFile)
+TEST(PlugInHandlerCallbacks, DumpDataWritesATimeNamedFileInTheUserDataFolder)
 {
     LogCollector log;
-    CurrentFolder folder;
+    DumpFolders folders;
     PlugInHandler handler("Fake", nullptr);
     const char bytes[] = {'a', '\0', 'b', 'c'};
     handler.DumpData(bytes, sizeof bytes);
 
-    const auto files = folder.Files();
+    const auto files = folders.DataFiles();
     ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(folders.WorkingFolderFiles().empty()); // never the host's working folder
     const std::string name = files[0].filename().string();
     // "Www Mmm dd hh:mm:ss yyyy" without blanks: 20 characters (19 for a one-digit day).
     ASSERT_GE(name.size(), std::string(".dumplog").size());
@@ -947,28 +966,24 @@ TEST(PlugInHandlerCallbacks, DumpDataWritesATimeNamedFile)
     EXPECT_EQ(name.find(' '), std::string::npos);
     EXPECT_EQ(name.find('\n'), std::string::npos);
     EXPECT_EQ(logtest::ReadFile(files[0].string()), std::string(bytes, sizeof bytes));
-    EXPECT_TRUE(log.Has("external", kLogNotice, "Dump data in file " + name));
+    EXPECT_TRUE(log.Has("external", kLogNotice, "Dump data in file " + files[0].string())) << log.Dump();
 
     // The same second: the file is replaced, no temporary stays behind.
     handler.DumpData("xy", 2);
-    const auto after = folder.Files();
-    for (const auto& file : after)
+    for (const auto& file : folders.DataFiles())
         EXPECT_EQ(file.extension(), ".dumplog") << file;
 }
 
 TEST(PlugInHandlerCallbacks, DumpDataWhereNoFileCanBeMadeLogs)
 {
     LogCollector log;
-    const std::filesystem::path old = std::filesystem::current_path();
+    logtest::TempDir dir;
+    logtest::WriteFile(dir / "blocked", "a file, not a folder");
     {
-        logtest::TempDir dir;
-        const std::string gone = dir / "gone";
-        std::filesystem::create_directories(gone);
-        std::filesystem::current_path(gone);
-        std::filesystem::remove(gone); // the current folder no longer exists
+        DumpFolders folders(dir / "blocked/data"); // no folder can be made under a file
         PlugInHandler handler("Fake", nullptr);
         handler.DumpData("abc", 3);
-        std::filesystem::current_path(old);
+        EXPECT_TRUE(folders.WorkingFolderFiles().empty());
     }
     EXPECT_TRUE(log.HasPart("external", kLogError, "File failed to open")) << log.Dump();
 }
@@ -1285,8 +1300,7 @@ TEST_P(FaultyEngineInitTest, FaultIsRefusedOrContained)
 {
     const FaultCase& c = GetParam();
     SetFault(c.mFault);
-    std::optional<CurrentFolder> folder; // the dump goes to a temporary folder
-    folder.emplace();
+    DumpFolders folders; // the dump goes to a temporary folder
     LoadedEngine engine(TestEnginePath("testengine_faulty"));
     ASSERT_TRUE(engine.mFactories.IsValid());
     const int liveBefore = engine.Counter("FaultyEngine_LiveProcessors");
@@ -1320,14 +1334,14 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultyEngineInitTest, testing::ValuesIn(kInitFa
 TEST_F(FaultyEngineTest, LoggingEngineReachesTheLogAndTheDumpFile)
 {
     SetFault("log_and_dump");
-    CurrentFolder folder;
+    DumpFolders folders;
     LoadedEngine engine(TestEnginePath("testengine_faulty"));
     PlugInHandler handler("FaultyEngine", engine.mFactories.mMain.get());
     ASSERT_TRUE(handler.Initialize(0, false));
     EXPECT_TRUE(mLog.Has("external", kLogNotice, "faulty engine notice"));
     EXPECT_TRUE(mLog.Has("external", kLogWarning, "faulty engine warning"));
     EXPECT_TRUE(mLog.Has("external", kLogError, "faulty engine error"));
-    const auto files = folder.Files();
+    const auto files = folders.DataFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(logtest::ReadFile(files[0].string()), "dump!");
 }

@@ -1091,6 +1091,43 @@ protected:
     FakeModifier mModifier;
 };
 
+TEST_F(PlugInsManagerDemo, EveryItemOfADiscreteParameterReachesTheEngineAndComesBack)
+{
+    PlugInsManager manager;
+    ASSERT_TRUE(manager.Init(&mModifier));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    Plugin& slot0 = *manager.GetActivePlugin(0);
+    ASSERT_TRUE(slot0.HasEngine());
+    InstrumentParamDesc& descriptions = Descriptions();
+    mModifier.SetDefaults(descriptions);
+    SlotContext context;
+    context.mInstrument = JuceVeloranLib::OwnInstrumentIndex;
+    context.mSlot = 0;
+    ASSERT_TRUE(manager.CheckBinding(slot0, 1, context));
+    std::size_t checked = 0;
+    for (const auto* table : {&descriptions.mVstParamDescriptors, &descriptions.mInternalParamDescriptors})
+        for (const ParameterDescriptor& descriptor : *table)
+        {
+            if (descriptor.mType != kParamTypeDiscrete || descriptor.mEngineParamIndex < 0)
+                continue;
+            SCOPED_TRACE(descriptor.mName);
+            const std::int32_t valueCount =
+                slot0.mHandler->GetValueCount(static_cast<std::uint32_t>(descriptor.mEngineParamIndex));
+            const auto items = static_cast<std::int32_t>(descriptor.GetNbItems());
+            for (std::int32_t item = 0; item < items; ++item)
+            {
+                const float host = items > 1 ? static_cast<float>(item) / static_cast<float>(items - 1) : 0.0f;
+                float engine = -1.0f;
+                ASSERT_TRUE(PlugInHandler::ScaleParamValueToIProcessor(descriptor, host, valueCount, engine))
+                    << "item " << item;
+                EXPECT_NEAR(PlugInHandler::ScaleIProcessorValueToParam(descriptor, engine, valueCount), host, 1e-6)
+                    << "item " << item;
+            }
+            ++checked;
+        }
+    EXPECT_GE(checked, 10u);
+}
+
 TEST_F(PlugInsManagerDemo, BindsTheDescriptionAndSendsItsValues)
 {
     PlugInsManager manager;

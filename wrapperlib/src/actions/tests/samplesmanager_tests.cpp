@@ -382,6 +382,99 @@ TEST_F(SamplesManagerTest, PresetLoadMakesEntryZeroThisMachinesSamplesFolder)
     manager.RemoveListener(&listener);
 }
 
+TEST_F(SamplesManagerTest, StorePackFolderIsAnExtraSamplesFolder)
+{
+    SamplesManager& manager = Manager();
+    const fs::path pack = mFolder.Root() / "store" / "Pads";
+    const std::string extra = (pack / "Samples" / "Corvane DORER").generic_string();
+    manager.SetStorePackFolder(pack.generic_string());
+    EXPECT_EQ(manager.GetExtraSamplesFolder(), extra);
+    const FilePathIndexer& index = *manager.GetIndexSet().GetIndexes()[0];
+    ASSERT_EQ(index.GetCount(), 2);
+    EXPECT_EQ(index.GetEntry(0)->GetPath(), mFolder.Samples());
+    EXPECT_EQ(index.GetEntry(1)->GetPath(), extra);
+
+    // A pack preset names its samples relative to the samples folder, as
+    // the product's own presets do: they are found below the pack's folder.
+    const std::string packFile = SamplesFolderFixture::WriteText(fs::path(extra) / "Pads/air.wav", "x");
+    const std::string record = JuceVeloranLib::SaveAudioSample(Record("Pads/air.wav", 0, 0));
+    SetData(mSampleId, record);
+    EXPECT_EQ(ProcessorPath(), packFile);
+    // The same name below this machine's samples folder comes first.
+    const std::string own = SamplesFolderFixture::WriteText(Sample("Pads/air.wav"), "y");
+    SetData(mSampleId, record);
+    EXPECT_EQ(ProcessorPath(), own);
+    fs::remove(own);
+
+    // A relative engine path that only the pack has: its file, written
+    // back in full, and a record of the pack's entry.
+    SetData(mSampleId, JuceVeloranLib::SaveAudioSample(AudioSample()));
+    SetData(mPathId, std::string("Pads/air.wav") + '\0');
+    EXPECT_EQ(ProcessorPath(), packFile + std::string(1, '\0'));
+    EXPECT_EQ(StoredRecord(), Record("Pads/air.wav", 0, 1));
+    // A file of the pack chosen in the sample browser: the same record.
+    SetData(mSampleId, JuceVeloranLib::SaveAudioSample(AudioSample()));
+    EXPECT_EQ(manager.LoadSample(packFile, mSampleId, true), ISamplesManager::kSuccess);
+    EXPECT_EQ(StoredRecord(), Record("Pads/air.wav", 0, 1));
+
+    // Another pack shown: the same entry takes its folder, and every sample
+    // follows (this one is not in that pack).
+    const fs::path keys = mFolder.Root() / "store" / "Keys";
+    manager.SetStorePackFolder(keys.generic_string());
+    ASSERT_EQ(index.GetCount(), 2);
+    EXPECT_EQ(index.GetEntry(1)->GetPath(), (keys / "Samples" / "Corvane DORER").generic_string());
+    EXPECT_EQ(ProcessorPath(), "");
+
+    // No pack: nothing is looked for there any more.
+    manager.SetStorePackFolder("");
+    EXPECT_TRUE(manager.GetExtraSamplesFolder().empty());
+    SetData(mSampleId, record);
+    EXPECT_EQ(ProcessorPath(), "");
+    EXPECT_FALSE(manager.IsBusy());
+}
+
+TEST_F(SamplesManagerTest, StorePackFolderComesBackAfterAPresetLoad)
+{
+    SamplesManager& manager = Manager();
+    const fs::path pack = mFolder.Root() / "store" / "Pads";
+    const std::string extra = (pack / "Samples" / "Corvane DORER").generic_string();
+    manager.SetStorePackFolder(pack.generic_string());
+    const std::string packFile = SamplesFolderFixture::WriteText(fs::path(extra) / "air.wav", "x");
+    // A preset whose index another machine wrote, with its own pack folder.
+    FilePathIndexer other(0, 16);
+    int entry = -1;
+    ASSERT_TRUE(other.GetOrAddPath("/mnt/other/Samples", entry, -1));
+    ASSERT_TRUE(other.GetOrAddPath("/mnt/other/store/Pads/Samples/Corvane DORER", entry, -1));
+    SetData(mIndexerId, other.SaveToBytes(), kChangeSourceSilent);
+    SetData(mSampleId, JuceVeloranLib::SaveAudioSample(Record("air.wav", 0, 0)), kChangeSourceSilent);
+    mComponent.mPresetManager.FirePresetLoaded();
+    const FilePathIndexer& index = *manager.GetIndexSet().GetIndexes()[0];
+    EXPECT_EQ(index.GetEntry(0)->GetPath(), mFolder.Samples());
+    ASSERT_GT(manager.GetExtraSamplesEntry(), 0);
+    EXPECT_EQ(index.GetEntry(manager.GetExtraSamplesEntry())->GetPath(), extra);
+    EXPECT_EQ(ProcessorPath(), packFile);
+}
+
+TEST_F(SamplesManagerTest, StorePackLinksThatLeaveThePackAreNotFollowed)
+{
+    SamplesManager& manager = Manager();
+    const fs::path pack = mFolder.Root() / "store" / "Pads";
+    const fs::path extra = pack / "Samples" / "Corvane DORER";
+    manager.SetStorePackFolder(pack.generic_string());
+    const std::string outside = SamplesFolderFixture::WriteText(mFolder.Root() / "outside.wav", "x");
+    fs::create_directories(extra);
+    fs::create_symlink(outside, extra / "out.wav");
+    SetData(mSampleId, JuceVeloranLib::SaveAudioSample(Record("out.wav", 0, 0)));
+    EXPECT_EQ(ProcessorPath(), "");
+    // The engine path is read below the samples folder, as without a pack.
+    SetData(mPathId, std::string("out.wav") + '\0');
+    EXPECT_EQ(ProcessorPath(), Sample("out.wav") + std::string(1, '\0'));
+    // Nor a pack name that climbs out of the store.
+    manager.SetStorePackFolder("");
+    SetData(mSampleId, JuceVeloranLib::SaveAudioSample(Record("../outside.wav", 0, 0)));
+    EXPECT_EQ(ProcessorPath(), "");
+}
+
 TEST_F(SamplesManagerTest, ExportDescriptionNamesTheParameters)
 {
     const SampleExportDescription description = Manager().GetExportDescription();

@@ -80,6 +80,90 @@ protected:
         return peak;
     }
 
+    // Every parameter's value as the host sees it, in the plug-in's order.
+    static std::vector<float> Values(juce::AudioPluginInstance& instance)
+    {
+        std::vector<float> values;
+        for (auto* parameter : instance.getParameters())
+            values.push_back(parameter->getValue());
+        return values;
+    }
+
+    // The parameters whose values differ (at most a few named), or "".
+    static juce::String Differences(const std::vector<float>& expected, juce::AudioPluginInstance& instance)
+    {
+        const auto& parameters = instance.getParameters();
+        if (static_cast<std::size_t>(parameters.size()) != expected.size())
+            return "parameter counts differ";
+        juce::String text;
+        int count = 0;
+        for (int index = 0; index < parameters.size(); ++index)
+        {
+            const float value = parameters[index]->getValue();
+            if (std::fabs(value - expected[static_cast<std::size_t>(index)]) <= 1e-6f)
+                continue;
+            if (count++ < 6)
+                text << parameters[index]->getName(64) << " " << value << " (expected "
+                     << expected[static_cast<std::size_t>(index)] << "); ";
+        }
+        if (count > 0)
+            text = juce::String(count) + " differ: " + text;
+        return text;
+    }
+    static juce::String Differences(juce::AudioPluginInstance& expected, juce::AudioPluginInstance& instance)
+    {
+        return Differences(Values(expected), instance);
+    }
+
+    // A phrase of notes (both channels, one after the other).
+    static std::vector<float> RenderPhrase(juce::AudioPluginInstance& instance)
+    {
+        constexpr int kBlocks = 120;
+        juce::AudioBuffer<float> buffer(std::max(2, instance.getTotalNumOutputChannels()), kBlock);
+        std::vector<float> left;
+        std::vector<float> right;
+        for (int block = 0; block < kBlocks; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block % 20 == 1)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 55 + (block / 20) * 3, 0.8f), 17);
+            if (block % 20 == 15)
+                midi.addEvent(juce::MidiMessage::noteOff(1, 55 + (block / 20) * 3), 101);
+            buffer.clear();
+            instance.processBlock(buffer, midi);
+            left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
+            right.insert(right.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + kBlock);
+        }
+        left.insert(left.end(), right.begin(), right.end());
+        return left;
+    }
+
+    static float Peak(const std::vector<float>& sound)
+    {
+        float peak = 0.0f;
+        for (float sample : sound)
+            peak = std::max(peak, std::fabs(sample));
+        return peak;
+    }
+
+    // Where two renders part, or "" when they hold the same samples.
+    static juce::String FirstDifference(const std::vector<float>& a, const std::vector<float>& b)
+    {
+        if (a.size() != b.size())
+            return "lengths differ";
+        for (std::size_t i = 0; i < a.size(); ++i)
+        {
+            if (a[i] == b[i])
+                continue;
+            float largest = 0.0f;
+            for (std::size_t j = i; j < a.size(); ++j)
+                largest = std::max(largest, std::fabs(a[j] - b[j]));
+            return juce::String("from sample ") + juce::String(static_cast<juce::int64>(i)) + ", largest difference " +
+                   juce::String(largest);
+        }
+        return {};
+    }
+
     static juce::VST3PluginFormat* sFormat;
     static std::vector<juce::PluginDescription> sDescriptions;
 };
@@ -163,9 +247,7 @@ TEST_F(JuceHostTest, StateMovesToASecondInstance)
         ASSERT_EQ(firstByName.count(name), 1u) << name;
         firstByName.at(name)->setValueNotifyingHost(value);
     }
-    // The host hands the edits to the controller on the message thread and
-    // to the processor with the next block.
-    Pump(50);
+    // The host hands the edits to the processor with the next block.
     Render(*first, 2);
     juce::MemoryBlock state;
     first->getStateInformation(state);
@@ -176,57 +258,86 @@ TEST_F(JuceHostTest, StateMovesToASecondInstance)
     second->prepareToPlay(kRate, kBlock);
     second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     const auto secondByName = ByName(*second);
-    // The state is applied on the message thread.
-    bool restored = false;
-    for (int i = 0; i < 200 && !restored; ++i)
-    {
-        Pump(10);
-        restored = true;
-        for (const auto& [name, value] : edits)
-            restored = restored && std::fabs(secondByName.at(name)->getValue() - value) < 1e-5f;
-    }
     for (const auto& [name, value] : edits)
         EXPECT_NEAR(secondByName.at(name)->getValue(), value, 1e-5f) << name;
-    // Every other automatable parameter matches too (meters are not kept).
-    int differing = 0;
-    int compared = 0;
-    juce::String firstDifferent;
-    // Side by side in the plug-in's order: titles that follow the macro names
-    // may be refreshed at different moments in the two instances.
-    const auto& firstParameters = first->getParameters();
-    const auto& secondParameters = second->getParameters();
-    ASSERT_EQ(firstParameters.size(), secondParameters.size());
-    for (int index = 0; index < firstParameters.size(); ++index)
-    {
-        juce::AudioProcessorParameter* parameter = firstParameters[index];
-        juce::AudioProcessorParameter* other = secondParameters[index];
-        const juce::String name = parameter->getName(128);
-        // "Vibrato Depth" set by the host turns "Vibrato Style" to its custom
-        // item inside the first instance; a change an action derives from a
-        // host edit keeps the host's origin and is not reported back, so this
-        // host still shows the first instance's old style.
-        if (!parameter->isAutomatable() || name == "Vibrato Style")
-            continue;
-        ++compared;
-        if (std::fabs(other->getValue() - parameter->getValue()) > 1e-5f)
-        {
-            if (differing++ < 4)
-                firstDifferent << name << " " << parameter->getValue() << " against " << other->getValue() << "; ";
-        }
-    }
-    EXPECT_EQ(differing, 0) << firstDifferent;
-    EXPECT_GT(compared, 20);
-    // The instrument stays silent while it applies the state; an offline
-    // render may start before it is done.
-    float peak = 0.0f;
-    for (int attempt = 0; attempt < 50 && peak <= 0.001f; ++attempt)
-    {
-        Pump(20);
-        peak = Render(*second, 40);
-    }
-    EXPECT_GT(peak, 0.001f);
+    // Every other parameter matches too, what the instrument derived from the
+    // host's edits ("Vibrato Depth" turns "Vibrato Style" to its own item)
+    // included: the host saw it.
+    EXPECT_EQ(Differences(*first, *second), "");
+    EXPECT_GT(Render(*second, 40), 0.001f);
     first->releaseResources();
     second->releaseResources();
+}
+
+// A host's project: every automatable parameter set through the controller,
+// the state saved, other values set, the saved state restored. The host
+// reads the values back right after the restore, and a fresh instance
+// restored from the same state plays what the restored one plays.
+TEST_F(JuceHostTest, RestoredStateComesBackAtOnceAndExactly)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(kRate, kBlock);
+    const auto& parameters = instance->getParameters();
+    std::vector<juce::AudioProcessorParameter*> settable;
+    for (auto* parameter : parameters)
+        if (parameter->isAutomatable())
+            settable.push_back(parameter);
+    ASSERT_GE(settable.size(), 60u);
+    // Values spread over the range, a different one for each parameter.
+    const auto spread = [](std::size_t i, std::size_t seed) {
+        return static_cast<float>((i * 37 + seed * 53) % 97) / 96.0f;
+    };
+    for (std::size_t i = 0; i < settable.size(); ++i)
+        settable[i]->setValueNotifyingHost(spread(i, 1));
+    // Loud and open enough for the phrase to be heard.
+    const auto byName = ByName(*instance);
+    for (const auto& [name, value] : {std::pair<const char*, float>{"Level", 0.95f},
+                                      {"Cutoff", 0.9f},
+                                      {"Amp Envelope Sustain", 0.9f},
+                                      {"Amp Envelope Attack", 0.05f}})
+    {
+        ASSERT_EQ(byName.count(name), 1u) << name;
+        byName.at(name)->setValueNotifyingHost(value);
+    }
+    juce::MemoryBlock state;
+    instance->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+    const std::vector<float> saved = Values(*instance);
+
+    for (std::size_t i = 0; i < settable.size(); ++i)
+        settable[i]->setValueNotifyingHost(spread(i, 2));
+    ASSERT_NE(Values(*instance), saved);
+    instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    // Read back right after the restore, before any turn of the message loop.
+    EXPECT_EQ(Differences(saved, *instance), "");
+    Pump(100);
+    EXPECT_EQ(Differences(saved, *instance), "");
+
+    // Saved again, the state still holds the same values.
+    juce::MemoryBlock again;
+    instance->getStateInformation(again);
+    auto fresh = Create();
+    ASSERT_NE(fresh, nullptr);
+    fresh->prepareToPlay(kRate, kBlock);
+    fresh->setStateInformation(again.getData(), static_cast<int>(again.getSize()));
+    EXPECT_EQ(Differences(saved, *fresh), "");
+
+    auto other = Create();
+    ASSERT_NE(other, nullptr);
+    other->prepareToPlay(kRate, kBlock);
+    other->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(Differences(saved, *other), "");
+
+    const std::vector<float> restoredSound = RenderPhrase(*instance);
+    const std::vector<float> freshSound = RenderPhrase(*fresh);
+    const std::vector<float> otherSound = RenderPhrase(*other);
+    EXPECT_GT(Peak(freshSound), 0.001f);
+    EXPECT_EQ(FirstDifference(freshSound, otherSound), "");
+    EXPECT_EQ(FirstDifference(freshSound, restoredSound), "");
+    instance->releaseResources();
+    fresh->releaseResources();
+    other->releaseResources();
 }
 
 TEST_F(JuceHostTest, AudioThreadAutomatesWhileTheMessageThreadReads)

@@ -1,0 +1,313 @@
+// ".vplst" bundles: a playlist exported by one installation and imported by
+// another, and bundles that must import nothing (and say why).
+
+#include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
+
+#include "juceveloranlib/src/Json/PlaylistFile.h"
+#include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
+#include "ziptool/src/ZipFile.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+using namespace playlisttest;
+
+namespace
+{
+std::set<std::string> Uuids(const PlaylistController& controller)
+{
+    std::set<std::string> uuids;
+    for (const auto& row : controller.GetRows())
+    {
+        if (!row.isSong)
+            uuids.insert(row.preset.uuid);
+    }
+    return uuids;
+}
+
+// The entry names of an archive, as POCO reads them.
+std::vector<std::string> EntryNames(const std::string& archive)
+{
+    std::vector<std::string> names;
+    std::ifstream in(archive, std::ios::binary);
+    std::string error;
+    PlaylistArchive::Read(
+        in, true, {},
+        [&](const PlaylistArchive::Entry& entry, std::istream&, std::string&) {
+            names.push_back(entry.Path() + (entry.isFolder ? "/" : ""));
+            return true;
+        },
+        error);
+    return names;
+}
+
+// Files and folders below a folder (relative), for "nothing changed" checks.
+std::set<std::string> Tree(const std::string& folder)
+{
+    std::set<std::string> paths;
+    if (!fs::exists(folder))
+        return paths;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        paths.insert(fs::relative(entry.path(), folder).string());
+    return paths;
+}
+
+class BundleTest : public PlaylistTest
+{
+protected:
+    BundleTest() : mOther(std::make_unique<Installation>(fs::canonical(mDir.Path()).string() + "/elsewhere")) {}
+
+    std::string Bundle(const std::string& name) const { return fs::canonical(mDir.Path()).string() + "/" + name; }
+
+    // A bundle of stored entries with exactly these names and contents.
+    std::string Handmade(const std::string& file, const std::vector<std::pair<std::string, std::string>>& entries)
+    {
+        Veloran::zip::ZipFile zip;
+        for (const auto& [name, content] : entries)
+        {
+            std::istringstream stream(content);
+            EXPECT_TRUE(zip.AddFile(name, stream)) << name;
+        }
+        const std::string path = Bundle(file);
+        EXPECT_TRUE(zip.WriteToFile(path));
+        return path;
+    }
+    std::string Document(const std::string& name, const std::string& instrument = kInstrument) const
+    {
+        return R"({"version":2,"idx":0,"name":")" + name + R"(","instrument":")" + instrument + R"(","songs":[]})";
+    }
+    // Nothing of a refused import is left: no playlist, no unpacked files.
+    void ExpectUnchanged(Installation& installation, const std::set<std::string>& before)
+    {
+        EXPECT_EQ(Tree(installation.Root() + "/Corvane DORER/Playlists"), before);
+        EXPECT_TRUE(Tree(installation.Root() + "/tmp").empty());
+        EXPECT_TRUE(installation.Column("SELECT name FROM Playlists_V2").empty());
+        EXPECT_FALSE(fs::exists(fs::canonical(mDir.Path()) / "evil"));
+        EXPECT_FALSE(fs::exists(fs::path(installation.Root()) / "evil"));
+    }
+
+    std::unique_ptr<Installation> mOther;
+};
+} // namespace
+
+TEST_F(BundleTest, ExportThenImportKeepsUuidsAndASecondImportRenewsThem)
+{
+    MakeLive();
+    const std::string bundle = Bundle("Live.vplst");
+    ASSERT_TRUE(Controller().Export("Live", bundle, "Live"));
+    const std::vector<std::string> names = EntryNames(bundle);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Live/Live.json"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Live/A/"), names.end());
+    const std::set<std::string> uuids = Uuids(Controller());
+    for (const std::string& uuid : uuids)
+    {
+        const bool listed = std::find(names.begin(), names.end(), "Live/A/" + uuid + "/") != names.end() ||
+                            std::find(names.begin(), names.end(), "Live/C/" + uuid + "/") != names.end();
+        EXPECT_TRUE(listed) << uuid;
+    }
+
+    PlaylistController& other = mOther->Controller();
+    std::string error;
+    ASSERT_TRUE(other.Import(bundle, error)) << error;
+    EXPECT_EQ(other.GetPlaylistNames(), std::vector<std::string>{"Live"});
+    other.SetCurrentPlaylist("Live");
+    EXPECT_EQ(RowNames(other), RowNames(Controller()));
+    EXPECT_EQ(Uuids(other), uuids);
+    for (const auto& row : other.GetRows())
+    {
+        if (!row.isSong)
+        {
+            EXPECT_EQ(row.preset.filePath.rfind(mOther->PlaylistFolder("Live") + "/", 0), 0u) << row.preset.filePath;
+        }
+    }
+    EXPECT_TRUE(Tree(mOther->Root() + "/tmp").empty());
+
+    // The same bundle again: a free name, new identifiers in file and folders.
+    ASSERT_TRUE(other.Import(bundle, error)) << error;
+    EXPECT_EQ(other.GetPlaylistNames(), (std::vector<std::string>{"Live", "Live (1)"}));
+    other.SetCurrentPlaylist("Live (1)");
+    EXPECT_EQ(RowNames(other), RowNames(Controller()));
+    const std::set<std::string> renewed = Uuids(other);
+    EXPECT_EQ(renewed.size(), uuids.size());
+    for (const std::string& uuid : renewed)
+    {
+        EXPECT_EQ(uuids.count(uuid), 0u) << uuid;
+    }
+    PlaylistFile file("Live (1)", kInstrument, other.GetUserFiles());
+    for (const auto& song : file.GetData().songs)
+    {
+        for (const auto& preset : song.presets)
+        {
+            EXPECT_EQ(renewed.count(preset.uuid), 1u) << preset.uuid;
+            EXPECT_TRUE(fs::exists(mOther->PlaylistFolder("Live (1)") + "/" + song.name + "/" + preset.uuid + "/" +
+                                   preset.name));
+        }
+    }
+    EXPECT_TRUE(fs::exists(mOther->PlaylistFolder("Live (1)") + "/Live (1).json"));
+    EXPECT_FALSE(fs::exists(mOther->PlaylistFolder("Live (1)") + "/Live.json"));
+    // Each copy of each import is a preset row of its own.
+    EXPECT_EQ(mOther->Column("SELECT COUNT(*) FROM Playlist_Presets"), std::vector<std::string>{"10"});
+}
+
+TEST_F(BundleTest, ARenamedBundleImportsUnderItsTopFolder)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nGUI warning\n");
+    MakeLive();
+    const std::string bundle = Bundle("My Copy.vplst");
+    ASSERT_TRUE(Controller().Export("Live", bundle, "Live"));
+    std::string error;
+    ASSERT_TRUE(mOther->Controller().Import(bundle, error)) << error;
+    EXPECT_EQ(mOther->Controller().GetPlaylistNames(), std::vector<std::string>{"Live"});
+    EXPECT_NE(log.Text().find("[PlaylistController::Import] Playlist filename has been changed from Live to My Copy"),
+              std::string::npos)
+        << log.Text();
+}
+
+TEST_F(BundleTest, ExportFailuresLeaveNoFile)
+{
+    MakeLive();
+    EXPECT_FALSE(Controller().Export("Live", Bundle("missing/folder/Live.vplst"), "Live"));
+    EXPECT_FALSE(Controller().Export("Nothing", Bundle("Nothing.vplst"), "Nothing"));
+    EXPECT_FALSE(fs::exists(Bundle("Nothing.vplst")));
+    EXPECT_TRUE(Inst().Column("SELECT name FROM Playlists_V2 WHERE name = 'Nothing'").empty());
+    // An export that fails keeps the bundle that was there.
+    const std::string bundle = Bundle("Kept.vplst");
+    logtest::WriteFile(bundle, "previous");
+    Controller().SetFaultHook([](const std::string& step) { return step == "bundle:export"; });
+    EXPECT_FALSE(Controller().Export("Live", bundle, "Live"));
+    EXPECT_EQ(logtest::ReadFile(bundle), "previous");
+    Controller().SetFaultHook({});
+    EXPECT_TRUE(Controller().Export("Live", bundle, "Live"));
+    EXPECT_NE(logtest::ReadFile(bundle), "previous");
+}
+
+TEST_F(BundleTest, HostileAndBrokenBundlesImportNothing)
+{
+    const std::string live = Document("Live");
+    const struct
+    {
+        std::string label;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string reason;
+    } cases[] = {
+        {"climbs out", {{"Live/Live.json", live}, {"Live/../../evil", "x"}}, "leaves its folder"},
+        {"climbs out behind a backslash", {{"Live/Live.json", live}, {"Live\\..\\..\\evil", "x"}}, "leaves its folder"},
+        {"absolute", {{"Live/Live.json", live}, {"/tmp/evil", "x"}}, "absolute"},
+        {"drive letter", {{"Live/Live.json", live}, {"C:/evil", "x"}}, "absolute"},
+        {"two top folders", {{"Live/Live.json", live}, {"Other/x", "x"}}, "more than one top folder"},
+        {"file at the top", {{"Live.json", live}}, "outside the top folder"},
+        {"top folder ..", {{"../Live.json", live}}, "leaves its folder"},
+        {"same path twice", {{"Live/Live.json", live}, {"Live/./Live.json", live}}, "appears twice"},
+        {"control character", {{"Live/Live.json", live}, {"Live/a\x01", "x"}}, "name no file may have"},
+        {"no document", {{"Live/A/x", "x"}}, "doesn't contain any JSON file"},
+        {"another instrument", {{"Live/Live.json", Document("Live", "Ondine V")}}, "Wrong instrument : Ondine V"},
+        {"not an object", {{"Live/Live.json", "[1,2]"}}, "Invalid Json file"},
+        {"no instrument", {{"Live/Live.json", R"({"name":"Live"})"}}, "Invalid Json file"},
+        {"instrument not a text", {{"Live/Live.json", R"({"instrument":7})"}}, "Wrong instrument : 7"},
+        {"not JSON", {{"Live/Live.json", "{"}}, "Failed to load"},
+        {"nested deep", {{"Live/Live.json", std::string(200, '[') + std::string(200, ']')}}, "nested too deep"},
+        {"song that climbs",
+         {{"Live/Live.json", R"({"version":2,"idx":0,"name":"Live","instrument":"Corvane DORER","songs":[)"
+                             R"({"name":"..","idx":0,"presets":[]}]})"}},
+         "Invalid song name"},
+        {"bad identifier",
+         {{"Live/Live.json", R"({"version":2,"idx":0,"name":"Live","instrument":"Corvane DORER","songs":[)"
+                             R"({"name":"A","idx":0,"presets":[{"name":"P","uuid":"../x","path":"/a","idx":0}]}]})"}},
+         "Invalid preset entry"},
+    };
+    const std::set<std::string> before = Tree(mOther->Root() + "/Corvane DORER/Playlists");
+    for (const auto& test : cases)
+    {
+        const std::string bundle = Handmade("Live.vplst", test.entries);
+        std::string error;
+        EXPECT_FALSE(mOther->Controller().Import(bundle, error)) << test.label;
+        EXPECT_NE(error.find(test.reason), std::string::npos) << test.label << ": " << error;
+        ExpectUnchanged(*mOther, before);
+    }
+}
+
+TEST_F(BundleTest, DamagedArchivesImportNothing)
+{
+    MakeLive();
+    const std::string good = Bundle("Live.vplst");
+    ASSERT_TRUE(Controller().Export("Live", good, "Live"));
+    const std::string bytes = logtest::ReadFile(good);
+    // A stored entry: its bytes are in the archive as they are.
+    const std::string stored =
+        logtest::ReadFile(Handmade("Stored.vplst", {{"Live/Live.json", Document("Live")}, {"Live/A/x", "PAYLOAD"}}));
+    std::string flipped = stored;
+    flipped[stored.find("PAYLOAD") + 3] ^= 0x5A;
+    const struct
+    {
+        std::string label;
+        std::string content;
+    } cases[] = {
+        {"empty file", ""},
+        {"not a ZIP archive", "plain text, not an archive"},
+        {"cut in half", bytes.substr(0, bytes.size() / 2)},
+        {"cut before its directory end", bytes.substr(0, bytes.size() - 10)},
+        {"damaged data", flipped},
+    };
+    const std::set<std::string> before = Tree(mOther->Root() + "/Corvane DORER/Playlists");
+    for (const auto& test : cases)
+    {
+        const std::string bundle = Bundle("Broken.vplst");
+        logtest::WriteFile(bundle, test.content);
+        std::string error;
+        EXPECT_FALSE(mOther->Controller().Import(bundle, error)) << test.label;
+        EXPECT_NE(error.find("Couldn't unzip"), std::string::npos) << test.label << ": " << error;
+        ExpectUnchanged(*mOther, before);
+    }
+}
+
+TEST_F(BundleTest, AFailureAfterTheMoveTakesThePlaylistOutAgain)
+{
+    MakeLive();
+    const std::string bundle = Bundle("Live.vplst");
+    ASSERT_TRUE(Controller().Export("Live", bundle, "Live"));
+    std::string error;
+    ASSERT_TRUE(mOther->Controller().Import(bundle, error)) << error;
+    const std::set<std::string> before = Tree(mOther->Root() + "/Corvane DORER/Playlists");
+    const std::vector<std::string> rows = mOther->Column("SELECT name FROM Playlists_V2");
+    for (const char* step : {"bundle:moved", "bundle:process"})
+    {
+        mOther->Controller().SetFaultHook([step](const std::string& at) { return at == step; });
+        EXPECT_FALSE(mOther->Controller().Import(bundle, error)) << step;
+        EXPECT_EQ(Tree(mOther->Root() + "/Corvane DORER/Playlists"), before) << step;
+        EXPECT_EQ(mOther->Column("SELECT name FROM Playlists_V2"), rows) << step;
+        EXPECT_EQ(mOther->Controller().GetPlaylistNames(), std::vector<std::string>{"Live"}) << step;
+        EXPECT_TRUE(Tree(mOther->Root() + "/tmp").empty()) << step;
+    }
+}
+
+TEST_F(BundleTest, TheTemporaryFilesOfOthersStay)
+{
+    MakeLive();
+    const std::string bundle = Bundle("Live.vplst");
+    ASSERT_TRUE(Controller().Export("Live", bundle, "Live"));
+    // The preset manager keeps its temporary presets in the same folder.
+    const std::string edited = mOther->Root() + "/tmp/Edited Preset";
+    logtest::WriteFile(edited, "edited");
+    std::string error;
+    ASSERT_TRUE(mOther->Controller().Import(bundle, error)) << error;
+    ASSERT_FALSE(mOther->Controller().Import(Handmade("Bad.vplst", {{"x", "y"}}), error));
+    EXPECT_EQ(logtest::ReadFile(edited), "edited");
+    EXPECT_EQ(Tree(mOther->Root() + "/tmp"), std::set<std::string>{"Edited Preset"});
+}
+
+TEST_F(BundleTest, ALinkedTemporaryFolderIsRefused)
+{
+    MakeLive();
+    const std::string bundle = Bundle("Live.vplst");
+    ASSERT_TRUE(Controller().Export("Live", bundle, "Live"));
+    const std::string elsewhere = fs::canonical(mDir.Path()).string() + "/elsewhere-tmp";
+    fs::create_directories(elsewhere);
+    fs::remove_all(mOther->Root() + "/tmp");
+    fs::create_directory_symlink(elsewhere, mOther->Root() + "/tmp");
+    std::string error;
+    EXPECT_FALSE(mOther->Controller().Import(bundle, error));
+    EXPECT_NE(error.find("Couldn't unzip"), std::string::npos) << error;
+    EXPECT_TRUE(Tree(elsewhere).empty());
+    EXPECT_TRUE(mOther->Controller().GetPlaylistNames().empty());
+}

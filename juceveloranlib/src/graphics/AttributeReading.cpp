@@ -1,0 +1,104 @@
+#include "juceveloranlib/src/graphics/AttributeReading.h"
+
+#include "basictools/ArithmeticExpression.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/graphics/AttributeGrammar.h"
+#include "juceveloranlib/src/graphics/ZColour.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace Veloran::JuceVeloranLib::AttributeReading
+{
+namespace
+{
+const char* const kSource = "juceveloranlib/src/graphics/AttributeReading";
+
+std::string FixedText(double value)
+{
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 6);
+    return std::string(buffer.data(), result.ptr);
+}
+
+double CheckedNumber(double value, const std::string& name, const std::string& text, double maximum)
+{
+    if (!std::isfinite(value))
+        throw CException("attribute " + name + " is not a finite number: " + text, kSource, __LINE__);
+    if (value > maximum)
+        throw CException("attribute " + name + " too big: " + FixedText(value) + " (max " + FixedText(maximum) + ")",
+                         kSource, __LINE__);
+    if (value < -maximum)
+        throw CException("attribute " + name + " too small: " + FixedText(value) + " (min " + FixedText(-maximum) + ")",
+                         kSource, __LINE__);
+    return value;
+}
+} // namespace
+
+std::string MessageOf(const std::exception& error)
+{
+    std::string text = error.what();
+    if (dynamic_cast<const CException*>(&error) != nullptr && !text.empty() && text.back() == ')')
+    {
+        const std::size_t open = text.rfind('(');
+        if (open != std::string::npos)
+            text.erase(open);
+    }
+    return text;
+}
+
+void Rethrow(const std::string& owner, std::string_view attribute, const std::exception& error)
+{
+    throw CException("Component: " + owner + ", attribute " + std::string(attribute) + ": " + MessageOf(error), kSource,
+                     __LINE__);
+}
+
+double Number(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
+              const std::string& owner, double maximum)
+{
+    const std::string name = NameOf(attribute);
+    return Guarded(owner, name, [&] {
+        const std::string text = DeclarativeUI::ValueOf(attribute);
+        return CheckedNumber(ArithmeticExpression::evaluate(text, context.mNumericConstants), name, text, maximum);
+    });
+}
+
+int WholeNumber(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
+                const std::string& owner, double maximum)
+{
+    return static_cast<int>(std::trunc(Number(attribute, context, owner, maximum)));
+}
+
+bool Flag(const XmlTools::Attribute* attribute, const std::string& elementName, const std::string& owner)
+{
+    return Guarded(owner, NameOf(attribute), [&] { return XmlTools::GetBoolAttribute(attribute, elementName); });
+}
+
+bool FlagOrConstant(const XmlTools::Attribute* attribute, const std::string& elementName,
+                    const DeclarativeUI::ParsingContext& context, const std::string& owner)
+{
+    return Guarded(owner, NameOf(attribute),
+                   [&] { return XmlTools::GetBoolAttribute(attribute, elementName, context.mNumericConstants); });
+}
+
+juce::Colour Colour(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
+                    const std::string& owner)
+{
+    return Guarded(owner, NameOf(attribute), [&] { return ZColour::ColourFromAttribute(attribute, context); });
+}
+
+std::string Text(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context)
+{
+    return DeclarativeUI::SubstituteConstants(DeclarativeUI::ValueOf(attribute), context.mStringConstants);
+}
+
+double LeadingNumber(const XmlTools::Attribute* attribute, const std::string& owner)
+{
+    const std::string name = NameOf(attribute);
+    return Guarded(owner, name, [&] {
+        const std::string text = DeclarativeUI::ValueOf(attribute);
+        return CheckedNumber(LeadingDouble(text), name, text, kMaxNumber);
+    });
+}
+} // namespace Veloran::JuceVeloranLib::AttributeReading

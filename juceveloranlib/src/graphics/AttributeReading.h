@@ -1,0 +1,68 @@
+#pragma once
+
+#include "basictools/CException.h"
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/ParsingContext.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+// The readers that the drawables, gradients, effects and lines share for one
+// attribute's value. A value that the services refuse (an expression, a flag,
+// a colour) becomes a CException that names the component and the attribute
+// before the service's own text.
+namespace Veloran::JuceVeloranLib::AttributeReading
+{
+// Numbers of the GUI XML above this magnitude are refused: sizes and
+// positions are pixels, and larger values only overflow later.
+constexpr double kMaxNumber = 1.0e6;
+
+// The exception's text without the location that CException adds.
+std::string MessageOf(const std::exception& error);
+
+[[noreturn]] void Rethrow(const std::string& owner, std::string_view attribute, const std::exception& error);
+
+// Runs read(); any exception it raises is rethrown naming owner and attribute.
+template <class Read>
+auto Guarded(const std::string& owner, std::string_view attribute, Read&& read) -> decltype(read())
+{
+    try
+    {
+        return read();
+    }
+    catch (const std::exception& error)
+    {
+        Rethrow(owner, attribute, error);
+    }
+}
+
+// The attribute's name.
+inline std::string NameOf(const XmlTools::Attribute* attribute)
+{
+    return std::string(attribute->name(), attribute->name_size());
+}
+
+// An expression over the numeric constants; a value that is not finite or
+// lies outside -maximum .. maximum is refused.
+double Number(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
+              const std::string& owner, double maximum = kMaxNumber);
+// Number, truncated toward zero.
+int WholeNumber(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
+                const std::string& owner, double maximum = kMaxNumber);
+// Exactly "0" or "1".
+bool Flag(const XmlTools::Attribute* attribute, const std::string& elementName, const std::string& owner);
+// "0", "1" or the name of a numeric constant whose rounded value is one of them.
+bool FlagOrConstant(const XmlTools::Attribute* attribute, const std::string& elementName,
+                    const DeclarativeUI::ParsingContext& context, const std::string& owner);
+// A colour text (ZColour::ColourFromAttribute).
+juce::Colour Colour(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context,
+                    const std::string& owner);
+// The text with the string constants substituted.
+std::string Text(const XmlTools::Attribute* attribute, const DeclarativeUI::ParsingContext& context);
+// A finite number read as C's atof reads it (no expression, no constants); a
+// text without a number is 0.
+double LeadingNumber(const XmlTools::Attribute* attribute, const std::string& owner);
+} // namespace Veloran::JuceVeloranLib::AttributeReading

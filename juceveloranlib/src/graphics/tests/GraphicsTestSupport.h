@@ -1,0 +1,186 @@
+#pragma once
+
+#include "basictools/Log.h"
+#include "basictools/Resources.h"
+#include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/DeclarativeUI/tests/DeclUITestSupport.h"
+#include "juceveloranlib/src/graphics/ComponentFXStack.h"
+#include "juceveloranlib/src/graphics/Drawable.h"
+#include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/graphics/ZFont.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GraphicsTest
+{
+namespace JVL = Veloran::JuceVeloranLib;
+namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+using DeclUITest::MessageOf;
+using DeclUITest::Xml;
+
+// The fonts and content made at build time.
+inline std::string ContentDir()
+{
+    return VELORAN_BUILD_CONTENT_DIR "/";
+}
+
+// The project's text font: every picture draws with it, never with the machine's default.
+juce::Typeface::Ptr InterTypeface();
+juce::Font InterFont(float height);
+
+// The message of whatever call throws (a CException without its location).
+inline std::string AnyMessageOf(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const Veloran::CException& error)
+    {
+        const std::string text = error.what();
+        const std::size_t open = text.rfind('(');
+        return open == std::string::npos ? text : text.substr(0, open);
+    }
+    catch (const std::exception& error)
+    {
+        return error.what();
+    }
+    return std::string();
+}
+
+// Lines logged on one channel while the collector lives.
+class ChannelLog : public CLog::Output
+{
+public:
+    explicit ChannelLog(std::string channel = "gui")
+        : mChannel(std::move(channel)), mLog("LogInRelease 1\nLogOutputColors 0\n" + mChannel + " debug\n")
+    {
+        CSingleton<CLog>::GetInstance()->SetOutput(this);
+    }
+    ~ChannelLog() override { CSingleton<CLog>::GetInstance()->SetOutput(nullptr); }
+
+    void Receive(const std::string& line) override
+    {
+        logtest::LogLine parsed;
+        if (logtest::ParseLogLine(line, parsed) && parsed.channel == mChannel)
+            mLines.push_back(parsed);
+    }
+    int Count(const std::string& part) const
+    {
+        int count = 0;
+        for (const logtest::LogLine& line : mLines)
+            count += line.message.find(part) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    std::vector<logtest::LogLine> mLines;
+
+private:
+    std::string mChannel;
+    logtest::ConfiguredLog mLog;
+};
+
+// A builder context for readers, with the colour table's reader plugged in.
+struct Context : UI::UIBuilderContext
+{
+    Context() { mColourParser = JVL::ZColour::MakeColourParser(); }
+};
+
+// A drawable sized as in a parent of the given size.
+template <class Drawable = JVL::ZDrawable>
+Drawable SizedDrawable(const std::string& name, int width, int height)
+{
+    Drawable drawable(name);
+    drawable.ResizeDrawable(width, height);
+    return drawable;
+}
+
+// Reads the drawable attributes of the first element of an XML text into a
+// drawable of a parent of the given size.
+struct ReadDrawable
+{
+    ReadDrawable(const std::string& xmlText, int width = 200, int height = 100, bool fillParent = false);
+
+    Xml mXml;
+    Context mContext;
+    std::unique_ptr<JVL::ZDrawable> mDrawable;
+    std::string mError;
+};
+
+// A component painted by a function, snapshot at scale 1.
+class PaintedComponent : public juce::Component
+{
+public:
+    PaintedComponent(int width, int height, std::function<void(juce::Graphics&)> paint) : mPaint(std::move(paint))
+    {
+        setSize(width, height);
+    }
+    void paint(juce::Graphics& g) override { mPaint(g); }
+
+private:
+    std::function<void(juce::Graphics&)> mPaint;
+};
+
+// A component whose drawable covers it and that paints its effect stack the
+// way the editor's components do: layer 0, background, layer 1, children,
+// layer 2.
+class EffectComponent : public juce::Component, public JVL::IComponentFXOwner
+{
+public:
+    explicit EffectComponent(const std::string& name) : mDrawable(name) { setPaintingIsUnclipped(true); }
+
+    juce::Component& GetFXComponent() override { return *this; }
+    const JVL::ZDrawable& GetFXDrawable() const override { return mDrawable; }
+    float GetScaleFactor() const override { return mScale; }
+
+    void resized() override { mDrawable.ResizeDrawable(getWidth(), getHeight()); }
+    void paint(juce::Graphics& g) override
+    {
+        if (mEffects == nullptr)
+        {
+            mDrawable.Draw(g);
+            return;
+        }
+        const juce::Rectangle<int> area = mEffects->GetPaintArea(*this);
+        mEffects->DrawLayer(g, JVL::IComponentFX::kLayerBeforeBackground, area);
+        mDrawable.Draw(g);
+        mEffects->DrawLayer(g, JVL::IComponentFX::kLayerAfterBackground, area);
+    }
+    void paintOverChildren(juce::Graphics& g) override
+    {
+        if (mEffects != nullptr)
+            mEffects->DrawLayer(g, JVL::IComponentFX::kLayerOverChildren, mEffects->GetPaintArea(*this));
+    }
+
+    JVL::ZDrawable mDrawable;
+    std::unique_ptr<JVL::ComponentFXStack> mEffects;
+    float mScale = 1.0f;
+};
+
+// ---- Pictures --------------------------------------------------------------
+
+struct Tolerance
+{
+    // Largest difference of a channel (premultiplied, 0..255) for a pixel to count as equal.
+    int mChannel = 24;
+    // Largest share of pixels that may differ.
+    double mShare = 0.01;
+};
+
+juce::Image Snapshot(juce::Component& component);
+
+// Compares a picture with the committed "golden/<name>.png". On a mismatch the
+// actual picture and a difference picture (differing pixels in red) are
+// written to the test's picture folder. With VELORAN_UPDATE_GOLDEN=1 the
+// golden picture is written instead.
+testing::AssertionResult MatchesGolden(const juce::Image& actual, const std::string& name,
+                                       Tolerance tolerance = Tolerance());
+} // namespace GraphicsTest

@@ -1,0 +1,394 @@
+#include "updatemanager/src/Installer.h"
+
+#include "basictools/Log.h"
+#include "updatemanager/src/ConfirmFile.h"
+#include "updatemanager/src/FileChecksum.h"
+#include "updatemanager/src/ProcessRunner.h"
+#include "updatemanager/src/ProductDescription.h"
+#include "updatemanager/src/Safety.h"
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace Veloran::UpdateManager
+{
+namespace
+{
+constexpr const char* kInstallChannel = "install";
+constexpr const char* kManagerChannel = "update_manager";
+
+// A download is saved without execute permission; the owner gets it just
+// before the verified file is started.
+void MakeExecutableByOwner(const fs::path& program)
+{
+    struct stat info
+    {};
+    if (::stat(program.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR) == 0)
+        (void)::chmod(program.c_str(), (info.st_mode & 07777) | S_IXUSR);
+}
+
+std::vector<std::string> SilentArguments(const fs::path& program, bool silent)
+{
+    std::vector<std::string> arguments{program.string()};
+    if (silent)
+    {
+        arguments.emplace_back("/VERYSILENT");
+        arguments.emplace_back("/NORESTART");
+    }
+    return arguments;
+}
+} // namespace
+
+void Installer::Init(const std::string& url, const std::string& expectedChecksum, const fs::path& installer,
+                     const fs::path& uninstaller, ProductState initialState, const std::string& localVersion,
+                     const std::string& latestVersion, const ProductKey& productKey)
+{
+    downloadUrl = url;
+    checksum = expectedChecksum;
+    installerPath = installer;
+    uninstallerPath = uninstaller;
+    state = initialState;
+    key = productKey;
+    downloadedBytes = 0;
+    RefreshState(localVersion, latestVersion);
+    initialised = true;
+}
+
+fs::path Installer::ConfirmPathOf(const fs::path& download)
+{
+    return fs::path(download.string() + ".confirm");
+}
+
+fs::path Installer::GetConfirmPath() const
+{
+    return ConfirmPathOf(installerPath);
+}
+
+void Installer::RefreshState(const std::string& localVersion, const std::string& latestVersion)
+{
+    downloadedBytes = 0;
+    if (state == ProductState::DownloadInProgress)
+        return;
+    const std::uint64_t latest = ParseVersion(latestVersion);
+    if (latest == 0)
+    {
+        state = ProductState::Unknown;
+        return;
+    }
+    if (ParseVersion(localVersion) >= latest)
+    {
+        state = ProductState::UpToDate;
+        return;
+    }
+
+    if (!IsComponentBased())
+    {
+        bool downloadExists = false;
+        bool confirmExists = false;
+        try
+        {
+            downloadExists = fs::exists(installerPath);
+            if (downloadExists)
+                confirmExists = fs::exists(GetConfirmPath());
+        }
+        catch (const fs::filesystem_error& error)
+        {
+            VLOG(kManagerChannel, kLogWarning, "Failed to check file existence. (", error.what(), ")");
+            downloadExists = false;
+        }
+        if (!downloadExists)
+        {
+            downloadedBytes = 0;
+            state = ProductState::UpdateNeeded;
+        }
+        else if (confirmExists && VerifyConfirmFile(installerPath, GetConfirmPath()))
+        {
+            state = ProductState::InstallerAvailable;
+        }
+        else
+        {
+            downloadedBytes = FileSizeOrZero(installerPath);
+            if (state != ProductState::DownloadInterrupted)
+                state = ProductState::DownloadPaused;
+        }
+        return;
+    }
+
+    bool someDownload = false;
+    bool allConfirmed = true;
+    std::uint64_t sum = 0;
+    for (InstallerComponent& component : components)
+    {
+        UpdateComponentState(component);
+        if (component.state != ProductState::UpdateNeeded)
+            continue;
+        try
+        {
+            if (fs::exists(component.filePath))
+            {
+                someDownload = true;
+                if (!fs::exists(ConfirmPathOf(component.filePath)))
+                    allConfirmed = false;
+                sum += FileSizeOrZero(component.filePath);
+            }
+        }
+        catch (const fs::filesystem_error& error)
+        {
+            VLOG(kManagerChannel, kLogWarning, "Failed to check file existence. (", error.what(), ")");
+        }
+    }
+    if (!someDownload)
+    {
+        downloadedBytes = 0;
+        state = ProductState::UpdateNeeded;
+        return;
+    }
+    if (allConfirmed)
+    {
+        bool allPass = true;
+        for (InstallerComponent& component : components)
+        {
+            if (component.state != ProductState::UpdateNeeded)
+                continue;
+            if (VerifyConfirmFile(component.filePath, ConfirmPathOf(component.filePath)))
+                component.state = ProductState::InstallerAvailable;
+            else
+                allPass = false;
+        }
+        if (allPass)
+        {
+            state = ProductState::InstallerAvailable;
+            return;
+        }
+    }
+    downloadedBytes = sum;
+    bool allKnown = true;
+    for (const InstallerComponent& component : components)
+    {
+        const ProductState s = component.state;
+        if (s != ProductState::UpToDate && s != ProductState::UpdateNeeded && s != ProductState::InstallerAvailable)
+            allKnown = false;
+    }
+    if (!allKnown)
+        state = ProductState::UpdateNeeded;
+    else if (state != ProductState::DownloadInterrupted)
+        state = ProductState::DownloadPaused;
+}
+
+void Installer::UpdateComponentState(InstallerComponent& component) const
+{
+    if (component.latestHash == component.installedHash)
+        component.state = ProductState::UpToDate;
+    else if (!component.downloadUrl.empty() && !component.filePath.empty())
+        component.state = ProductState::UpdateNeeded;
+    else
+        component.state = ProductState::Unknown;
+}
+
+bool Installer::IsComponentBased() const
+{
+    if (key.type != "soft")
+        return false;
+    bool allPending = true;
+    for (const InstallerComponent& component : components)
+    {
+        const ProductState s = component.state;
+        if ((s != ProductState::UpdateNeeded && s != ProductState::InstallerAvailable) ||
+            component.latestHash == "unused")
+            allPending = false;
+    }
+    for (const InstallerComponent& component : components)
+    {
+        if (component.downloadUrl.empty())
+        {
+            VLOG(kInstallChannel, kLogError, "Some of the components have empty download URL");
+            return false;
+        }
+    }
+    if (components.empty())
+        return false;
+    if (downloadUrl.size() >= 4 && downloadUrl.compare(downloadUrl.size() - 4, 4, ".zip") == 0)
+        return true;
+    return silent && !allPending;
+}
+
+void Installer::WriteConfirmFile(const std::string& knownChecksum, const std::string& knownExtension,
+                                 const fs::path& filePath) const
+{
+    const fs::path file = filePath.empty() ? installerPath : filePath;
+    const std::uint64_t size = FileSizeOrZero(file);
+    const std::string sum = knownChecksum.empty() ? ComputeFileMD5(file) : knownChecksum;
+    const std::string extension = knownExtension.empty() ? file.extension().string() : knownExtension;
+    WriteFileReplacing(ConfirmPathOf(file), MakeConfirmText(size, sum, extension));
+}
+
+void Installer::RunStep()
+{
+    try
+    {
+        const ProductState current = state;
+        if (current == ProductState::InstallInProgress)
+        {
+            if (!IsComponentBased() && componentFilter.empty())
+            {
+                InstallSingle();
+                return;
+            }
+            installProgress = -1.0;
+            if (!componentFilter.empty())
+            {
+                for (InstallerComponent& component : components)
+                {
+                    if (component.kind == componentFilter)
+                    {
+                        if (InstallComponent(component))
+                            state = ProductState::InstallComplete;
+                        return;
+                    }
+                }
+                VLOG(kInstallChannel, kLogError, "No component of kind '", componentFilter, "' to install for ",
+                     key.identifier);
+                state = ProductState::Error;
+                return;
+            }
+            for (InstallerComponent& component : components)
+            {
+                if (!InstallComponent(component))
+                    return;
+            }
+            state = ProductState::InstallComplete;
+        }
+        else if (current == ProductState::UninstallInProgress)
+        {
+            if (RunUninstaller(uninstallerPath, silent))
+            {
+                state = ProductState::UninstallComplete;
+                return;
+            }
+            VLOG(kInstallChannel, kLogError, "Error during uninstall of ", uninstallerPath.string());
+            state = ProductState::Error;
+        }
+    }
+    catch (const std::exception& error)
+    {
+        VLOG(kInstallChannel, kLogError, "Failed to run installer: ", error.what());
+        state = ProductState::Error;
+    }
+}
+
+bool Installer::CheckDownload(const fs::path& file, const std::string& expected)
+{
+    if (!fs::exists(file))
+    {
+        VLOG(kInstallChannel, kLogError, QuotePath(file.string()), " does not exist");
+        state = ProductState::UpdateNeeded;
+        return false;
+    }
+    if (expected.empty())
+    {
+        VLOG(kInstallChannel, kLogError, "No checksum for installer ", file.string(), ": it is not run");
+        state = ProductState::Error;
+        return false;
+    }
+    if (ComputeFileMD5(file) != expected)
+    {
+        VLOG(kInstallChannel, kLogError, "Invalid checksum of installer ", file.string());
+        state = ProductState::Error;
+        return false;
+    }
+    return true;
+}
+
+void Installer::InstallSingle()
+{
+    VLOG(kInstallChannel, kLogInfo, "Run ", installerPath.string(), " ", installerArguments);
+    installProgress = -1.0;
+    try
+    {
+        if (!CheckDownload(installerPath, checksum))
+            return;
+        if (GetInstallerExtension(installerPath) == ".zip")
+            state = ExtractZip(installerPath) ? ProductState::InstallComplete : ProductState::Error;
+        else
+            state = RunInstaller(installerPath, silent) ? ProductState::InstallComplete : ProductState::Error;
+    }
+    catch (const std::exception& error)
+    {
+        VLOG(kInstallChannel, kLogError, "Failed to run installer: ", error.what());
+        state = ProductState::Error;
+    }
+}
+
+bool Installer::InstallComponent(InstallerComponent& component)
+{
+    if (componentFilter.empty() && component.state != ProductState::InstallerAvailable)
+        return true;
+    VLOG(kInstallChannel, kLogInfo, "Run ", component.filePath.string(), " ", installerArguments);
+    try
+    {
+        if (!CheckDownload(component.filePath, component.checksum))
+            return false;
+        if (GetInstallerExtension(component.filePath) == ".zip")
+        {
+            if (ExtractZip(component.filePath))
+            {
+                component.state = ProductState::InstallComplete;
+                state = ProductState::InstallInProgress;
+                return true;
+            }
+            component.state = ProductState::Error;
+            state = ProductState::Error;
+            return false;
+        }
+        if (RunInstaller(component.filePath, true))
+        {
+            component.state = ProductState::InstallComplete;
+            state = ProductState::InstallInProgress;
+            return true;
+        }
+        state = ProductState::Error;
+        VLOG(kInstallChannel, kLogError, "Error during install of ", component.filePath.string());
+        return false;
+    }
+    catch (const std::exception& error)
+    {
+        VLOG(kInstallChannel, kLogError, "Failed to run installer: ", error.what());
+        state = ProductState::Error;
+        return false;
+    }
+}
+
+bool Installer::ExtractZip(const fs::path& archive)
+{
+    const fs::path destination =
+        destinationFolder.empty() ? fs::absolute(archive).parent_path() : fs::path(destinationFolder);
+    std::string error;
+    const ZipResult result = ExtractZipArchive(archive, destination, zipLimits, error);
+    if (result == ZipResult::Extracted)
+        return true;
+    VLOG(kInstallChannel, kLogError, "Extraction of ", archive.string(), " failed: ", error);
+    return false;
+}
+
+bool Installer::RunInstaller(const fs::path& program, bool silentRun)
+{
+    VLOG(kInstallChannel, kLogInfo, "Open", silentRun ? " silent" : "", " installer ", program.string());
+    std::vector<std::string> arguments = SilentArguments(program, silentRun);
+    if (!installerArguments.empty())
+    {
+        for (const std::string& word : SplitArgumentText(installerArguments))
+            arguments.push_back(word);
+    }
+    MakeExecutableByOwner(program);
+    const int code = SpawnAndWait(program.string(), arguments);
+    installerArguments.clear();
+    return code == 0;
+}
+
+bool RunUninstaller(const fs::path& program, bool silent)
+{
+    VLOG(kInstallChannel, kLogInfo, "Open", silent ? " silent" : "", " uninstaller ", program.string());
+    return SpawnAndWait(program.string(), SilentArguments(program, silent)) == 0;
+}
+} // namespace Veloran::UpdateManager

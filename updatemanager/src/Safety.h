@@ -1,0 +1,49 @@
+#pragma once
+
+// The rules that keep what the server sends from reaching further than it
+// should: the updater runs what it downloads.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace Veloran::UpdateManager
+{
+// One plain name: not empty, not "." or "..", no separator, no NUL, no ':'.
+bool IsSafePathComponent(std::string_view name);
+
+// A request path segment of letters, digits and "-._~" (not "." or "..").
+bool IsSafeUrlSegment(std::string_view segment);
+
+// "." followed by 1 to 16 letters or digits.
+bool IsSafeExtension(std::string_view extension);
+
+// The file name under which a download from url is saved: the last segment of
+// the address's path (no query or fragment), percent-decoded, with every
+// character but letters, digits, "-", "_" and "." replaced by "_", leading dots
+// dropped and at most 128 characters; "download.bin" when nothing is left.
+std::string SafeFileNameFromUrl(const std::string& url);
+
+// url with the password of its user-info part replaced by "***", for logs.
+std::string RedactUrl(const std::string& url);
+
+// The https:// form of an address: one that begins with "https://" (any letter
+// case) as it is, a bare host (no scheme) with "https://" put in front. Any
+// other scheme (http, ftp, ...) is refused: false.
+bool MakeHttpsUrl(const std::string& url, std::string& httpsUrl);
+
+// path in double quotes, "&" put before every double quote and "&" inside.
+std::string QuotePath(const std::string& path);
+
+// Decimal digits only, fitting 64 bits.
+bool ParseUnsigned64(std::string_view text, std::uint64_t& value);
+
+// Lower-case ASCII copy.
+std::string ToLowerAscii(std::string_view text);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+
+// Writes content beside path under a temporary name and renames it over path.
+// Throws std::runtime_error("cannot open file") or ("write error").
+void WriteFileReplacing(const std::filesystem::path& path, const std::string& content);
+} // namespace Veloran::UpdateManager

@@ -1,0 +1,231 @@
+#include "updatemanager/src/ZipExtractor.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Zip/ZipArchive.h>
+#include <Poco/Zip/ZipLocalFileHeader.h>
+#include <Poco/Zip/ZipStream.h>
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace Veloran::UpdateManager
+{
+namespace
+{
+struct Entry
+{
+    const Poco::Zip::ZipLocalFileHeader* header;
+    fs::path relative;
+    bool directory;
+};
+
+// Removes the staging folder, which this code made, whatever happens.
+class StagingFolder
+{
+public:
+    explicit StagingFolder(const fs::path& parent)
+    {
+        std::string pattern = (parent / ".veloran-extract-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            mPath = pattern;
+    }
+    ~StagingFolder()
+    {
+        if (!mPath.empty())
+        {
+            std::error_code ignored;
+            fs::remove_all(mPath, ignored);
+        }
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+
+    const fs::path& Path() const { return mPath; }
+
+private:
+    fs::path mPath;
+};
+} // namespace
+
+bool NormaliseZipEntryName(const std::string& name, fs::path& relative)
+{
+    if (name.empty() || name.find('\0') != std::string::npos)
+        return false;
+    std::string text = name;
+    for (char& c : text)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+    if (text[0] == '/')
+        return false;
+    fs::path result;
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        const std::size_t slash = text.find('/', start);
+        const std::string part = text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == "..")
+            return false;
+        if (!part.empty() && part != ".")
+            result /= part;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    if (result.empty())
+        return false;
+    relative = result;
+    return true;
+}
+
+ZipResult ExtractZipArchive(const fs::path& archive, const fs::path& destination, const ZipLimits& limits,
+                            std::string& error)
+{
+    std::ifstream in(archive, std::ios::binary);
+    if (!in)
+    {
+        error = "cannot open " + archive.string();
+        return ZipResult::CannotOpen;
+    }
+    try
+    {
+        const Poco::Zip::ZipArchive zip(in);
+        in.clear();
+
+        // Every entry is checked before anything is written.
+        std::vector<Entry> entries;
+        std::uint64_t declared = 0;
+        for (auto it = zip.headerBegin(); it != zip.headerEnd(); ++it)
+        {
+            const Poco::Zip::ZipLocalFileHeader& header = it->second;
+            Entry entry{&header, {}, false};
+            if (!NormaliseZipEntryName(header.getFileName(), entry.relative))
+            {
+                error = "entry leaves the destination folder: " + header.getFileName();
+                return ZipResult::Refused;
+            }
+            entry.directory = header.isDirectory();
+            if (!entry.directory)
+            {
+                if (header.isEncrypted() || !header.hasSupportedCompressionMethod())
+                {
+                    error = "entry cannot be extracted: " + header.getFileName();
+                    return ZipResult::Refused;
+                }
+                declared += header.getUncompressedSize();
+                if (declared > limits.maxTotalBytes)
+                {
+                    error = "archive holds more than " + std::to_string(limits.maxTotalBytes) + " bytes";
+                    return ZipResult::Refused;
+                }
+            }
+            entries.push_back(entry);
+            if (entries.size() > limits.maxEntries)
+            {
+                error = "archive holds more than " + std::to_string(limits.maxEntries) + " entries";
+                return ZipResult::Refused;
+            }
+        }
+
+        if (entries.empty())
+        {
+            // Also what a file that is no archive at all reads as.
+            error = "no entries in " + archive.string();
+            return ZipResult::Failed;
+        }
+
+        fs::create_directories(destination);
+        StagingFolder staging(destination);
+        if (staging.Path().empty())
+        {
+            error = "cannot create a folder in " + destination.string();
+            return ZipResult::Failed;
+        }
+
+        std::uint64_t written = 0;
+        std::vector<char> buffer(64 * 1024);
+        for (const Entry& entry : entries)
+        {
+            const fs::path target = staging.Path() / entry.relative;
+            if (entry.directory)
+            {
+                fs::create_directories(target);
+                continue;
+            }
+            fs::create_directories(target.parent_path());
+            // The declared size bounds what an entry may inflate to.
+            const std::uint64_t entryLimit = entry.header->searchCRCAndSizesAfterData()
+                                                 ? limits.maxTotalBytes - written
+                                                 : entry.header->getUncompressedSize();
+            std::uint64_t entryBytes = 0;
+            Poco::Zip::ZipInputStream source(in, *entry.header, true);
+            std::ofstream out(target, std::ios::binary | std::ios::trunc);
+            if (!out)
+            {
+                error = "cannot write " + target.string();
+                return ZipResult::Failed;
+            }
+            while (source)
+            {
+                source.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                const std::streamsize n = source.gcount();
+                if (n <= 0)
+                    break;
+                entryBytes += static_cast<std::uint64_t>(n);
+                written += static_cast<std::uint64_t>(n);
+                if (entryBytes > entryLimit || written > limits.maxTotalBytes)
+                {
+                    error = "entry inflates beyond its declared size: " + entry.header->getFileName();
+                    return ZipResult::Refused;
+                }
+                out.write(buffer.data(), n);
+            }
+            if (source.bad() || entryBytes != entry.header->getUncompressedSize())
+            {
+                error = "entry is damaged: " + entry.header->getFileName();
+                return ZipResult::Failed;
+            }
+            out.close();
+            if (!out)
+            {
+                error = "cannot write " + target.string();
+                return ZipResult::Failed;
+            }
+            in.clear();
+        }
+
+        // Everything was read whole: move it into place.
+        for (const Entry& entry : entries)
+        {
+            const fs::path target = destination / entry.relative;
+            if (entry.directory)
+            {
+                fs::create_directories(target);
+                continue;
+            }
+            fs::create_directories(target.parent_path());
+            if (fs::is_directory(fs::symlink_status(target)))
+            {
+                error = "a folder is in the way of " + target.string();
+                return ZipResult::Failed;
+            }
+            fs::rename(staging.Path() / entry.relative, target);
+        }
+        return ZipResult::Extracted;
+    }
+    catch (const Poco::Exception& exception)
+    {
+        error = exception.displayText();
+    }
+    catch (const std::exception& exception)
+    {
+        error = exception.what();
+    }
+    return ZipResult::Failed;
+}
+} // namespace Veloran::UpdateManager

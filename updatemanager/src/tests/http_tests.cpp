@@ -1,0 +1,315 @@
+#include "updatemanager/src/HttpClient.h"
+#include "updatemanager/src/SSLContextInitializer.h"
+#include "updatemanager/src/tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace updatertest;
+using Testing::FileRoute;
+using Testing::ResourcesRoute;
+using Testing::StandInServer;
+
+namespace
+{
+// The TLS set-up trusts the test authority; each test makes its own client.
+class HttpTest : public testing::Test
+{
+protected:
+    HttpTest()
+    {
+        Testing::TrustTestAuthority();
+        mTls = std::make_unique<Poco::Veloran::SSLContextInitializer>();
+    }
+
+    // Reads the whole body of url into a text; resumeOffset as given.
+    std::string Fetch(HttpClient& client, const std::string& url, std::int64_t offset = 0,
+                      const HeaderMap& headers = HeaderMap())
+    {
+        client.resumeOffset = offset;
+        client.outputPosition = 0;
+        client.Get(url, headers);
+        std::ostringstream body;
+        if (client.responseOk)
+            while (client.HasMoreData())
+                client.ReadChunk(body);
+        return body.str();
+    }
+
+    LogLines mLog;
+    std::unique_ptr<Poco::Veloran::SSLContextInitializer> mTls;
+};
+
+std::string Pattern(std::size_t size)
+{
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return data;
+}
+} // namespace
+
+TEST_F(HttpTest, WholeAndRangedBodies)
+{
+    StandInServer server;
+    const std::string data = Pattern(100000);
+    server.SetFile("Setup.sh", FileRoute{data});
+    HttpClient client;
+    EXPECT_EQ(Fetch(client, server.FileUrl("Setup.sh")), data);
+    EXPECT_EQ(client.status, TransferStatus::Complete);
+    EXPECT_EQ(client.contentLength, 100000);
+    EXPECT_EQ(client.extension, ".sh");
+    EXPECT_DOUBLE_EQ(client.progress, 1.0);
+
+    EXPECT_EQ(Fetch(client, server.FileUrl("Setup.sh"), 60000), data.substr(60000));
+    EXPECT_EQ(client.status, TransferStatus::Complete);
+    EXPECT_EQ(client.contentLength, 40000);
+    const std::vector<Testing::RecordedRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].range, "");
+    EXPECT_EQ(requests[1].range, "bytes=60000-");
+}
+
+TEST_F(HttpTest, RangeNotSatisfiable)
+{
+    StandInServer server;
+    server.SetFile("f.bin", FileRoute{std::string(5000, 'x')});
+    HttpClient client;
+    EXPECT_EQ(Fetch(client, server.FileUrl("f.bin"), 5000), "");
+    EXPECT_TRUE(client.responseOk);
+    EXPECT_EQ(client.contentLength, 0);
+    EXPECT_FALSE(client.HasMoreData());
+    EXPECT_EQ(client.status, TransferStatus::Complete);
+
+    // The server has less than the caller: refused.
+    server.SetFile("f.bin", FileRoute{std::string(4000, 'x')});
+    Fetch(client, server.FileUrl("f.bin"), 5000);
+    EXPECT_FALSE(client.responseOk);
+    EXPECT_EQ(client.status, TransferStatus::Failed);
+}
+
+TEST_F(HttpTest, TheWholeFileForARangedRequestStartsAgain)
+{
+    StandInServer server;
+    const std::string data = Pattern(70000);
+    FileRoute route{data};
+    route.ignoreRange = true;
+    server.SetFile("f.bin", route);
+    HttpClient client;
+    EXPECT_EQ(Fetch(client, server.FileUrl("f.bin"), 50000), data);
+    EXPECT_TRUE(client.restartedFromZero);
+    EXPECT_EQ(client.resumeOffset, 0);
+    EXPECT_EQ(client.contentLength, 70000);
+}
+
+TEST_F(HttpTest, AnswersThatAreNotTheResource)
+{
+    StandInServer server;
+    FileRoute missing;
+    missing.status = 404;
+    server.SetFile("missing.bin", missing);
+    FileRoute moved;
+    moved.status = 302;
+    moved.location = server.FileUrl("elsewhere.bin");
+    server.SetFile("moved.bin", moved);
+    server.SetFile("elsewhere.bin", FileRoute{"payload"});
+    HttpClient client;
+    for (const char* name : {"missing.bin", "moved.bin"})
+    {
+        EXPECT_EQ(Fetch(client, server.FileUrl(name)), "") << name;
+        EXPECT_FALSE(client.responseOk) << name;
+        EXPECT_EQ(client.status, TransferStatus::Failed) << name;
+    }
+    // The redirect was not followed.
+    EXPECT_EQ(server.RequestCount("/files/elsewhere.bin"), 0u);
+    EXPECT_EQ(mLog.Count("web", "error", "Request /files/moved.bin failed,\n  response:\nHTTP/1.1 302"), 1);
+}
+
+TEST_F(HttpTest, OnlyHttpsAddressesAreRequested)
+{
+    StandInServer plain(StandInServer::Certificate::PlainHttp);
+    plain.SetFile("f.bin", FileRoute{"payload"});
+    HttpClient client;
+    for (const std::string& url :
+         {plain.FileUrl("f.bin"), std::string("ftp://127.0.0.1/f.bin"), std::string("file:///etc/passwd")})
+    {
+        Fetch(client, url);
+        EXPECT_FALSE(client.responseOk) << url;
+        EXPECT_EQ(client.status, TransferStatus::Failed) << url;
+    }
+    EXPECT_EQ(plain.Requests().size(), 0u);
+    EXPECT_EQ(mLog.Count("web", "error", "only https:// addresses are requested"), 3);
+
+    // A bare host is asked over TLS.
+    StandInServer server;
+    server.SetFile("f.bin", FileRoute{"payload"});
+    EXPECT_EQ(Fetch(client, "127.0.0.1:" + std::to_string(server.Port()) + "/files/f.bin"), "payload");
+}
+
+TEST_F(HttpTest, CertificatesAreVerified)
+{
+    const struct
+    {
+        StandInServer::Certificate certificate;
+        const char* name;
+    } cases[] = {
+        {StandInServer::Certificate::SelfSigned, "self-signed"},
+        {StandInServer::Certificate::WrongHost, "wrong host name"},
+    };
+    for (const auto& c : cases)
+    {
+        StandInServer server(c.certificate);
+        server.SetFile("f.bin", FileRoute{"payload"});
+        HttpClient client;
+        EXPECT_EQ(Fetch(client, server.FileUrl("f.bin")), "") << c.name;
+        EXPECT_FALSE(client.responseOk) << c.name;
+        EXPECT_EQ(client.status, TransferStatus::ConnectionFailed) << c.name;
+        EXPECT_EQ(server.RequestCount("/files/"), 0u) << c.name;
+    }
+    // "localhost" is also in the good certificate; another name for the same address is not.
+    StandInServer server;
+    server.SetFile("f.bin", FileRoute{"payload"});
+    HttpClient client;
+    EXPECT_EQ(Fetch(client, "https://localhost:" + std::to_string(server.Port()) + "/files/f.bin"), "payload");
+}
+
+TEST_F(HttpTest, WithoutTheTestAuthorityTheServerIsNotTrusted)
+{
+    Poco::Veloran::SetTestCertificateAuthority("");
+    Poco::Veloran::SSLContextInitializer systemOnly;
+    StandInServer server;
+    server.SetFile("f.bin", FileRoute{"payload"});
+    HttpClient client;
+    Fetch(client, server.FileUrl("f.bin"));
+    EXPECT_EQ(client.status, TransferStatus::ConnectionFailed);
+    Testing::TrustTestAuthority();
+}
+
+TEST_F(HttpTest, BrokenBodies)
+{
+    StandInServer server;
+    const std::string data = Pattern(200000);
+    FileRoute dropped{data};
+    dropped.dropAfter = 100000;
+    dropped.drops = 1;
+    server.SetFile("drop.bin", dropped);
+    HttpClient client;
+    const std::string part = Fetch(client, server.FileUrl("drop.bin"));
+    EXPECT_LT(part.size(), data.size());
+    EXPECT_EQ(client.status, TransferStatus::Interrupted);
+    // The next request on the same client gets a clean answer.
+    EXPECT_EQ(Fetch(client, server.FileUrl("drop.bin")), data);
+    EXPECT_EQ(client.status, TransferStatus::Complete);
+
+    // A stalled body ends with the client's own (short) time-out.
+    FileRoute stalled{data};
+    stalled.stalls = 1;
+    server.SetFile("stall.bin", stalled);
+    client.SetTimeout(Poco::Timespan(2, 0));
+    Fetch(client, server.FileUrl("stall.bin"));
+    EXPECT_EQ(client.status, TransferStatus::Interrupted);
+    server.ReleaseHolds();
+
+    // No length: read to the end of the connection.
+    FileRoute unsized{data};
+    unsized.noContentLength = true;
+    server.SetFile("unsized.bin", unsized);
+    EXPECT_EQ(Fetch(client, server.FileUrl("unsized.bin")), data);
+    EXPECT_EQ(client.contentLength, -1);
+    EXPECT_EQ(client.status, TransferStatus::Complete);
+}
+
+TEST_F(HttpTest, ExtensionsFromTheAddressAndTheServer)
+{
+    StandInServer server;
+    const struct
+    {
+        const char* name;
+        const char* disposition;
+        const char* extension;
+    } cases[] = {
+        {"setup", "", ""},
+        {"setup.exe?x=1", "", ".exe"},
+        {"a.bin", "attachment; filename=setup.zip", ".zip"},
+        {"a.bin", "attachment; filename=\"Pack 1.2.zip\"", ".bin"},
+        {"a.bin", "attachment; filename=../../x.z/p", ""},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string name = std::string(c.name).substr(0, std::string(c.name).find('?'));
+        FileRoute route{"x"};
+        route.contentDisposition = c.disposition;
+        server.SetFile(name, route);
+        HttpClient client;
+        Fetch(client, server.FileUrl(c.name));
+        EXPECT_EQ(client.extension, c.extension) << c.name << " " << c.disposition;
+    }
+}
+
+TEST_F(HttpTest, CredentialsAndHeadersAndPasswordsNeverLogged)
+{
+    StandInServer server;
+    server.SetFile("f.bin", FileRoute{"payload"});
+    HttpClient client;
+    const std::string url = "https://quill:s3cret@127.0.0.1:" + std::to_string(server.Port()) + "/files/f.bin";
+    EXPECT_EQ(Fetch(client, url, 0, HeaderMap{{"X-Test-Header", "value"}}), "payload");
+    const std::vector<Testing::RecordedRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].headers.at("Authorization"), "Basic cXVpbGw6czNjcmV0");
+    EXPECT_EQ(requests[0].headers.at("X-Test-Header"), "value");
+    EXPECT_EQ(mLog.Count("web", "debug", "Authenticate with quill"), 1);
+
+    // A failing address with a password: the log has the user, never the password.
+    Fetch(client, "https://quill:s3cret@127.0.0.1:1/files/f.bin");
+    EXPECT_EQ(client.status, TransferStatus::ConnectionFailed);
+    EXPECT_EQ(mLog.Count("web", "error", "Error connecting to https://quill:***@127.0.0.1:1/files/f.bin"), 1);
+    EXPECT_FALSE(mLog.Contains("s3cret"));
+}
+
+TEST_F(HttpTest, SessionIsKeptForTheSameSchemeHostAndPort)
+{
+    StandInServer server;
+    server.SetFile("a", FileRoute{"1"});
+    server.SetFile("b", FileRoute{"2"});
+    HttpClient client;
+    EXPECT_EQ(Fetch(client, server.FileUrl("a")), "1");
+    EXPECT_EQ(Fetch(client, server.FileUrl("b")), "2");
+    EXPECT_EQ(Fetch(client, server.FileUrl("a")), "1");
+}
+
+TEST_F(HttpTest, ResourcesAnswers)
+{
+    StandInServer server;
+    HttpClient client;
+    JsonTree reply;
+    const std::string url = server.BaseUrl() + "/api/resources/soft/quill;other/linux/latest";
+
+    server.SetResources(ResourcesRoute{200, R"({"resources": [{"product_sku": "quill"}]})"});
+    ASSERT_TRUE(client.GetResources(url, reply, HeaderMap{{"X-Affinity", "staging"}}));
+    EXPECT_EQ(reply.get_child("resources").front().second.get<std::string>("product_sku"), "quill");
+    const std::vector<Testing::RecordedRequest> requests = server.Requests();
+    EXPECT_EQ(requests.back().uri, "/api/resources/soft/quill%3Bother/linux/latest");
+    EXPECT_EQ(requests.back().headers.at("X-Affinity"), "staging");
+
+    server.SetResources(ResourcesRoute{200, "<html>maintenance</html>"});
+    EXPECT_FALSE(client.GetResources(url, reply, HeaderMap()));
+    EXPECT_EQ(mLog.Count("web", "error", "Invalid json format Response: "), 1);
+    EXPECT_EQ(mLog.Count("web", "debug", "Received:\n<html>maintenance</html>"), 1);
+
+    server.SetResources(ResourcesRoute{404, ""});
+    EXPECT_FALSE(client.GetResources(url, reply, HeaderMap()));
+    EXPECT_EQ(client.status, TransferStatus::Failed);
+
+    ResourcesRoute huge{200, R"({"resources": []})"};
+    huge.filler = 5 * 1024 * 1024;
+    server.SetResources(huge);
+    EXPECT_FALSE(client.GetResources(url, reply, HeaderMap()));
+    EXPECT_EQ(mLog.Count("web", "error", "the answer is larger than"), 1);
+
+    server.SetResources(ResourcesRoute{200, std::string(10000, '[') + std::string(10000, ']')});
+    EXPECT_FALSE(client.GetResources(url, reply, HeaderMap()));
+
+    server.SetResources(ResourcesRoute{200, "{}"});
+    EXPECT_TRUE(client.GetResources(url, reply, HeaderMap()));
+}

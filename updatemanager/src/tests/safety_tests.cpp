@@ -1,0 +1,121 @@
+#include "updatemanager/src/ProcessRunner.h"
+#include "updatemanager/src/Safety.h"
+#include "updatemanager/src/UpdateManager.h"
+#include "updatemanager/src/tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace updatertest;
+
+TEST(SafeFileNameTest, OnePlainComponentFromTheAddress)
+{
+    const struct
+    {
+        const char* url;
+        const char* name;
+    } cases[] = {
+        {"https://cdn.example/quill/Quill-2.1.0.sh", "Quill-2.1.0.sh"},
+        {"https://cdn.example/a/Setup.exe?token=1&x=/y", "Setup.exe"},
+        {"https://cdn.example/a/Setup.exe#part", "Setup.exe"},
+        {"https://cdn.example/a/..", "download.bin"},
+        {"https://cdn.example/a/%2e%2e", "download.bin"},
+        {"https://cdn.example/a/..%2f..%2fetc%2fpasswd", "_.._etc_passwd"},
+        {"https://cdn.example/a/..\\..\\evil.sh", "_.._evil.sh"},
+        {"https://cdn.example/a/", "download.bin"},
+        {"https://cdn.example", "download.bin"},
+        {"https://cdn.example/My%20Setup.zip", "My_Setup.zip"},
+        {"https://cdn.example/.bashrc", "bashrc"},
+        {"Setup.exe", "Setup.exe"},
+        {"", "download.bin"},
+        {"https://user:secret@cdn.example/x/y.zip", "y.zip"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SafeFileNameFromUrl(c.url), c.name) << c.url;
+    const std::string longName = "https://a/" + std::string(300, 'n') + ".zip";
+    const std::string name = SafeFileNameFromUrl(longName);
+    EXPECT_EQ(name.size(), 128u);
+    EXPECT_EQ(name.substr(124), ".zip");
+}
+
+TEST(RedactUrlTest, PasswordsNeverShow)
+{
+    EXPECT_EQ(RedactUrl("https://user:secret@cdn.example/a"), "https://user:***@cdn.example/a");
+    EXPECT_EQ(RedactUrl("https://user@cdn.example/a"), "https://user@cdn.example/a");
+    EXPECT_EQ(RedactUrl("https://cdn.example/a@b:c"), "https://cdn.example/a@b:c");
+    EXPECT_EQ(RedactUrl("user:pw@host:8443/x"), "user:***@host:8443/x");
+    EXPECT_EQ(RedactUrl("https://u:p:q@h"), "https://u:***@h");
+}
+
+TEST(HttpsUrlTest, OnlyHttpsOrABareHost)
+{
+    const struct
+    {
+        const char* url;
+        bool accepted;
+        const char* result;
+    } cases[] = {
+        {"https://a.example/x", true, "https://a.example/x"},
+        {"HTTPS://a.example/x", true, "HTTPS://a.example/x"},
+        {"a.example", true, "https://a.example"},
+        {"a.example:8443/x", true, "https://a.example:8443/x"},
+        {"127.0.0.1:443", true, "https://127.0.0.1:443"},
+        {"http://a.example/x", false, ""},
+        {"HTTP://a.example/x", false, ""},
+        {"ftp://a.example/x", false, ""},
+        {"file:///etc/passwd", false, ""},
+        {"//a.example/x", false, ""},
+        {"mailto:x@a.example", false, ""},
+        {"javascript:alert(1)", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        std::string result;
+        EXPECT_EQ(MakeHttpsUrl(c.url, result), c.accepted) << c.url;
+        if (c.accepted)
+        {
+            EXPECT_EQ(result, c.result) << c.url;
+        }
+    }
+}
+
+TEST(UrlSegmentTest, Table)
+{
+    for (const char* good : {"soft", "quill-2", "A.b_c~d", "1234"})
+        EXPECT_TRUE(IsSafeUrlSegment(good)) << good;
+    for (const char* bad : {"", ".", "..", "a/b", "a;b", "a?b", "a%2f", "a b", "../x", "a#"})
+        EXPECT_FALSE(IsSafeUrlSegment(bad)) << bad;
+}
+
+TEST(ResourcesUrlTest, PlainConcatenation)
+{
+    EXPECT_EQ(BuildResourcesUrl("https://S", "soft", {"1234", "5678"}, "linux", "latest"),
+              "https://S/api/resources/soft/1234;5678/linux/latest");
+    EXPECT_EQ(BuildResourcesUrl("https://S", "soft", {"1234"}, "", "latest"),
+              "https://S/api/resources/soft/1234/latest");
+    EXPECT_EQ(BuildResourcesUrl("https://S", "soft", {}, "linux", "latest"),
+              "https://S/api/resources/soft//linux/latest");
+}
+
+TEST(ArgumentTextTest, Words)
+{
+    EXPECT_EQ(SplitArgumentText(""), std::vector<std::string>{});
+    EXPECT_EQ(SplitArgumentText("  /DIR=x   /LOG "), (std::vector<std::string>{"/DIR=x", "/LOG"}));
+    EXPECT_EQ(SplitArgumentText("/DIR=\"a b\" c"), (std::vector<std::string>{"/DIR=a b", "c"}));
+    EXPECT_EQ(SplitArgumentText("\"\""), std::vector<std::string>{""});
+}
+
+TEST(SpawnTest, ArgumentsReachTheProgramAsGivenAndNoShellReadsThem)
+{
+    TempDir folder;
+    const std::string record = folder / "args";
+    const std::string script = folder / "with blank.sh";
+    WriteFile(script, InstallerScript(record, 3));
+    MakeExecutable(script);
+    const std::string marker = folder / "marker";
+    const std::vector<std::string> arguments{script, "$(touch " + marker + ")", "a b", ";", "*"};
+    EXPECT_EQ(SpawnAndWait(script, arguments), 3);
+    EXPECT_EQ(ReadLines(record), (std::vector<std::string>{"$(touch " + marker + ")", "a b", ";", "*"}));
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_EQ(SpawnAndWait(folder / "missing", {"missing"}), -1);
+}

@@ -1,0 +1,335 @@
+#include "updatemanager/src/scanner/PlatformQueries.h"
+#include "updatemanager/src/scanner/Scanner.h"
+#include "updatemanager/src/scanner/VersionFinder.h"
+#include "updatemanager/src/tests/TestSupport.h"
+
+#include "basictools/CException.h"
+
+#include <boost/property_tree/json_parser.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace updatertest;
+namespace fs = std::filesystem;
+
+namespace
+{
+// Folders of a test: program files, data, home, and the settings file.
+class ScannerFolders
+{
+public:
+    ScannerFolders()
+        : mProgramFiles("VELORAN_PROGRAM_FILES", mRoot / "opt"), mData("XDG_DATA_HOME", mRoot / "data"),
+          mHome("HOME", mRoot / "home"), mSettings("VELORAN_UPDATER_SETTINGS", mRoot / "settings.json"),
+          mDrive("SystemDrive", std::nullopt)
+    {
+        CSingleton<Veloran::Resources>::DestroyInstance();
+    }
+    ~ScannerFolders() { CSingleton<Veloran::Resources>::DestroyInstance(); }
+    std::string operator/(const std::string& name) const { return mRoot / name; }
+
+private:
+    TempDir mRoot;
+    logtest::EnvGuard mProgramFiles;
+    logtest::EnvGuard mData;
+    logtest::EnvGuard mHome;
+    logtest::EnvGuard mSettings;
+    logtest::EnvGuard mDrive;
+};
+
+ProductScanner Loaded(const std::string& folder, const std::string& json)
+{
+    WriteFile(folder + "/scanner.json", json);
+    ProductScanner scanner("linux");
+    EXPECT_TRUE(scanner.LoadScannerDefinition(folder + "/scanner.json"));
+    return scanner;
+}
+} // namespace
+
+TEST(KnownFolderTest, Kinds)
+{
+    ScannerFolders folders;
+    std::string folder;
+    ASSERT_TRUE(GetKnownFolderPathByKind(0, folder));
+    EXPECT_EQ(folder, folders / "data");
+    ASSERT_TRUE(GetKnownFolderPathByKind(1, folder));
+    EXPECT_EQ(folder, folders / "opt");
+    ASSERT_TRUE(GetKnownFolderPathByKind(2, folder));
+    EXPECT_EQ(folder, folders / "opt");
+    ASSERT_TRUE(GetKnownFolderPathByKind(5, folder));
+    EXPECT_EQ(folder, folders / "home");
+    {
+        logtest::EnvGuard downloads("XDG_DOWNLOAD_DIR", std::nullopt);
+        ASSERT_TRUE(GetKnownFolderPathByKind(4, folder));
+        EXPECT_EQ(folder, folders / "home/Downloads");
+    }
+    {
+        logtest::EnvGuard documents("XDG_DOCUMENTS_DIR", folders / "docs/");
+        ASSERT_TRUE(GetKnownFolderPathByKind(7, folder));
+        EXPECT_EQ(folder, folders / "docs");
+    }
+    folder = "kept";
+    EXPECT_FALSE(GetKnownFolderPathByKind(6, folder));
+    EXPECT_FALSE(GetKnownFolderPathByKind(8, folder));
+    EXPECT_EQ(folder, "kept");
+    logtest::EnvGuard drive("SystemDrive", "/mnt/c");
+    ASSERT_TRUE(GetKnownFolderPathByKind(6, folder));
+    EXPECT_EQ(folder, "/mnt/c/");
+}
+
+TEST(PathMacroTest, Table)
+{
+    ScannerFolders folders;
+    EXPECT_EQ(ExpandPathMacros("<pf64>/Veloran/Quill"), folders / "opt/Veloran/Quill");
+    EXPECT_EQ(ExpandPathMacros("<pf86>/a;<data>/b;<user>/c"),
+              folders / "opt/a;" + folders / "data/b;" + folders / "home/c");
+    EXPECT_EQ(ExpandPathMacros("<PF86>/a <other> <pf86"), "<PF86>/a <other> <pf86");
+}
+
+TEST(FileVersionTest, VersionFileBesideTheProgram)
+{
+    TempDir folder;
+    const struct
+    {
+        const char* content;
+        bool found;
+        const char* version;
+    } cases[] = {
+        {"2.5.0.2193\n", true, "2.5.0.2193"},
+        {"300.1.0.0", true, "44.1.0.0"},
+        {" 1.2 \r\n", true, "1.2.0.0"},
+        {"1.2.3.4.5", false, ""},
+        {"1.x", false, ""},
+        {"70000.0", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        WriteFile(folder / "program", "#!/bin/sh\n");
+        WriteFile(folder / "program.version", c.content);
+        std::string version = "before";
+        EXPECT_EQ(GetFileVersionString(folder / "program", version), c.found) << c.content;
+        EXPECT_EQ(version, c.found ? c.version : "before") << c.content;
+    }
+}
+
+TEST(VersionFinderTest, SetsAndFinders)
+{
+    LogLines log;
+    TempDir folder;
+    WriteFile(folder / "quill", "binary");
+    WriteFile(folder / "noversion", "binary");
+    WriteFile(folder / "quill.version", "1.4.0.7");
+    WriteFile(folder / "v.json", R"({"version": "1.2.3"})");
+    WriteFile(folder / "empty.json", R"({"version": ""})");
+    WriteFile(folder / "bad.json", R"({"version": )");
+
+    std::string version;
+    bool found = false;
+    {
+        VersionFinderSet set;
+        set.Add(std::make_unique<FileVersionFinder>(folder / "missing"));
+        EXPECT_FALSE(set.FindVersion(version, found));
+        EXPECT_EQ(version, "not_installed");
+        EXPECT_FALSE(found);
+    }
+    {
+        VersionFinderSet set;
+        set.Add(std::make_unique<FileVersionFinder>(folder / "noversion"));
+        EXPECT_FALSE(set.FindVersion(version, found));
+        EXPECT_EQ(version, "unknown");
+        EXPECT_TRUE(found);
+    }
+    {
+        VersionFinderSet set;
+        set.Add(std::make_unique<JsonVersionFinder>(folder / "v.json"));
+        set.Add(std::make_unique<FileVersionFinder>(folder / "quill"));
+        EXPECT_TRUE(set.FindVersion(version, found));
+        EXPECT_EQ(version, "1.2.3");
+    }
+    {
+        VersionFinderSet set;
+        set.Add(std::make_unique<JsonVersionFinder>(folder / "empty.json"));
+        EXPECT_FALSE(set.FindVersion(version, found));
+        EXPECT_EQ(version, "");
+    }
+    {
+        VersionFinderSet set;
+        set.Add(std::make_unique<JsonVersionFinder>(folder / "bad.json"));
+        set.Add(std::make_unique<FileVersionFinder>(folder / "quill"));
+        EXPECT_TRUE(set.FindVersion(version, found));
+        EXPECT_EQ(version, "1.4.0.7");
+        EXPECT_EQ(log.Count("update_manager", "warning", "Bad json syntax in file '" + (folder / "bad.json")), 1);
+    }
+}
+
+TEST(RegistryTest, SettingsFileStandsForTheRegistry)
+{
+    LogLines log;
+    ScannerFolders folders;
+    WriteFile(folders / "opt/Quill/bin/quill", "binary");
+    WriteFile(folders / "opt/Quill/bin/quill.version", "3.1.0.0");
+    WriteFile(folders / "settings.json", R"({
+      "registry64": {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Veloran\\Quill": {"InstallDir": ")" +
+                                             (folders / "opt/Quill") + R"("}},
+      "registry": {"hkey_current_user/software/veloran/other": {"Path": {"type": "REG_EXPAND_SZ", "data": "/x"},
+                                                               "Plain": {"type": "REG_SZ", "data": "/y"}}}
+    })");
+    std::string value;
+    EXPECT_TRUE(ReadRegistryString(RegistryRoot::LocalMachine, "software\\veloran\\quill", "installdir",
+                                   kKeyRead | kKeyWow64_64Key, value));
+    EXPECT_EQ(value, folders / "opt/Quill");
+    EXPECT_FALSE(
+        ReadRegistryString(RegistryRoot::LocalMachine, "SOFTWARE\\Veloran\\Quill", "InstallDir", kKeyRead, value));
+    EXPECT_FALSE(ReadRegistryString(RegistryRoot::CurrentUser, "Software\\Veloran\\Other", "Path", kKeyRead, value));
+    EXPECT_TRUE(ReadRegistryString(RegistryRoot::CurrentUser, "Software\\Veloran\\Other", "Plain", kKeyRead, value));
+    EXPECT_EQ(value, "/y");
+
+    RegKeyVersionFinder finder("HKEY_LOCAL_MACHINE\\SOFTWARE\\Veloran\\Quill\\InstallDir", "quill", "bin");
+    EXPECT_EQ(finder.KeyPath(), "HKEY_LOCAL_MACHINE\\SOFTWARE\\Veloran\\Quill");
+    EXPECT_EQ(finder.ValueName(), "InstallDir");
+    std::string version;
+    bool found = false;
+    EXPECT_TRUE(finder.FindVersion(version, found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(version, "3.1.0.0");
+
+    EXPECT_TRUE(ParseRegistryRoot("hkey_current_user\\x").has_value());
+    EXPECT_FALSE(ParseRegistryRoot("HKCU\\x").has_value());
+    EXPECT_EQ(log.Count("external", "error",
+                        "Reg Key is none of {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, "
+                        "HKEY_CLASSES_ROOT}\n The registrykey could not be resolved."),
+              1);
+    RegKeyVersionFinder noSeparator("HKEY_LOCAL_MACHINE", "quill", "");
+    EXPECT_EQ(noSeparator.KeyPath(), "HKEY_LOCAL_MACHINE");
+    EXPECT_EQ(noSeparator.ValueName(), "HKEY_LOCAL_MACHINE");
+}
+
+TEST(ScannerTest, EntriesMacrosAndSettings)
+{
+    LogLines log;
+    ScannerFolders folders;
+    WriteFile(folders / "data/Veloran/Quill Synth/version.json", R"({"version": "1.5.0"})");
+    WriteFile(folders / "opt/Veloran/uninstall-quill", "x");
+    ProductScanner scanner = Loaded(folders / "", R"({
+      "version": "7", "self": {"sku": "updater"},
+      "macros": {
+        "firmware": {"product_id": 42, "type": "firmware", "properties": {"family": "dorer", "line": "a"}},
+        "soft": {"get_resources": "false", "rules": [{"file": "<pf64>/never"}]}
+      },
+      "scanner": [
+        {"sku": "plain", "name": "Plain"},
+        {"macro": "firmware", "name": "Device", "properties": {"line": "b"}},
+        {"sku": "quill", "name": "Quill Synth", "macro": "soft", "get_resources": "yes",
+         "uninstaller": {"linux": "<pf64>/Veloran/uninstall-<sku>;;<pf86>/other", "windows": "C:\\x"},
+         "uninstaller_min_version": "1.0", "prefs_path": "<user>/.config/<name>",
+         "rules_linux": [{"json": "<data>/Veloran/<name>/version.json"}, {"regkey": ["only one"]}, {"bogus": 1}, {}],
+         "rules": [{"file": "<pf64>/Quill/quill"}]},
+        {"sku": "bad", "product_id": 5, "name": "Both"},
+        {"name": "Neither"},
+        {"sku": "noname"}
+      ]})");
+    EXPECT_EQ(scanner.FileVersion(), "7");
+    EXPECT_EQ(scanner.SelfKey().identifier, "updater");
+    const std::vector<LocalProductDescription>& products = scanner.Products();
+    ASSERT_EQ(products.size(), 3u);
+    // Sorted by key.
+    EXPECT_EQ(products[0].identifier, "42");
+    EXPECT_EQ(products[0].type, "firmware");
+    EXPECT_EQ(products[0].properties.get<std::string>("family"), "dorer");
+    EXPECT_EQ(products[0].properties.get<std::string>("line"), "b");
+    EXPECT_EQ(products[1].identifier, "plain");
+    EXPECT_EQ(products[1].type, "soft");
+    EXPECT_TRUE(products[1].getResources);
+    EXPECT_EQ(products[1].localVersion, "not_installed");
+    EXPECT_EQ(scanner.FinderCount(ProductKey{"plain", "soft"}), 0u);
+    EXPECT_EQ(log.Count("update_manager", "info", "0 scan rules to find (plain,soft)"), 1);
+
+    const LocalProductDescription& quill = products[2];
+    EXPECT_FALSE(quill.getResources); // "yes" is no boolean: the macro's value
+    EXPECT_EQ(quill.uninstallerPaths,
+              (std::vector<std::string>{folders / "opt/Veloran/uninstall-quill", folders / "opt/other"}));
+    EXPECT_EQ(quill.prefsPath, folders / "home/.config/Quill Synth");
+    EXPECT_TRUE(quill.uninstallerAvailable == false); // not installed is below the minimum
+    // The entry's own "rules" replace the macro's; the platform list comes first.
+    EXPECT_EQ(scanner.FinderCount(ProductKey{"quill", "soft"}), 2u);
+    EXPECT_EQ(
+        log.Count("update_manager", "warning", "Missing a string in RegkeyVersionFinder definition in json 'regkey'"),
+        1);
+    EXPECT_EQ(log.Count("update_manager", "warning", "Could not add Unknown Rule 'bogus'"), 1);
+    EXPECT_EQ(log.Count("update_manager", "warning",
+                        "Bad scanner definition for product 'Both': product requires product_id (int) OR sku "
+                        "(string)."),
+              1);
+    EXPECT_EQ(log.Count("update_manager", "warning", "Bad scanner definition for product 'Neither'"), 1);
+    EXPECT_EQ(log.Count("update_manager", "warning", "Bad scanner definition for product '': No such node (name)"), 1);
+
+    const LocalProductDescription scanned = scanner.ScanProduct(ProductKey{"quill", "soft"});
+    EXPECT_EQ(scanned.localVersion, "1.5.0");
+    EXPECT_TRUE(scanned.uninstallerAvailable);
+    EXPECT_EQ(scanned.uninstallerIndex, 0);
+    EXPECT_EQ(scanner.ScanProduct(ProductKey{"nothere", "soft"}).localVersion, "not_installed");
+}
+
+TEST(ScannerTest, PlaceholdersAndSettingsForms)
+{
+    LocalProductDescription description(ProductKey{"quill", "soft"}, "Quill", "1.0");
+    std::istringstream properties(R"({"family": "dorer", "twice": "a"})");
+    boost::property_tree::read_json(properties, description.properties);
+    description.properties.push_back({"twice", JsonTree("b")});
+    EXPECT_EQ(ProductScanner::ExpandProductPlaceholders("<name>/<sku>/<product_id>/<type>/<family>/<twice>/<none>/<x",
+                                                        description),
+              "Quill/quill/quill/soft/dorer/<twice>/<none>/<x");
+    EXPECT_EQ(ProductScanner::ExpandProductPlaceholders("<<name>>", description), "<<name>>");
+
+    ProductScanner scanner("linux");
+    std::istringstream entryText(R"({"a": "plain", "b": {"linux": "mine", "windows": "theirs"}, "c": {"windows": "x"},
+                                     "d": ";", "e": {}})");
+    JsonTree entry;
+    boost::property_tree::read_json(entryText, entry);
+    EXPECT_EQ(scanner.ReadProductSetting("a", entry, JsonTree(), description), "plain");
+    EXPECT_EQ(scanner.ReadProductSetting("b", entry, JsonTree(), description), "mine");
+    EXPECT_EQ(scanner.ReadProductSetting("c", entry, JsonTree(), description), "");
+    EXPECT_EQ(scanner.ReadProductSetting("d", entry, JsonTree(), description), ";");
+    EXPECT_EQ(scanner.ReadProductSetting("e", entry, JsonTree(), description), "");
+    EXPECT_EQ(scanner.ReadProductSetting("z", entry, JsonTree(), description), "");
+}
+
+TEST(ScannerTest, FilesThatFailToLoad)
+{
+    LogLines log;
+    TempDir folder;
+    ProductScanner scanner("linux");
+    WriteFile(folder / "good.json", R"({"scanner": [{"sku": "a", "name": "A"}]})");
+    ASSERT_TRUE(scanner.LoadScannerDefinition(folder / "good.json"));
+    // A missing file keeps what was loaded.
+    EXPECT_FALSE(scanner.LoadScannerDefinition(folder / "missing.json"));
+    EXPECT_EQ(scanner.Products().size(), 1u);
+    EXPECT_EQ(log.Count("update_manager", "warning", "Could not find scanner definition file: "), 1);
+    // Broken JSON empties the scanner.
+    WriteFile(folder / "broken.json", R"({"scanner": [)");
+    EXPECT_FALSE(scanner.LoadScannerDefinition(folder / "broken.json"));
+    EXPECT_TRUE(scanner.Products().empty());
+    EXPECT_EQ(log.Count("update_manager", "error", " Caught exception while parsing json file "), 1);
+    // Nesting deeper than the reader should recurse.
+    WriteFile(folder / "deep.json", std::string(100000, '[') + std::string(100000, ']'));
+    EXPECT_FALSE(scanner.LoadScannerDefinition(folder / "deep.json"));
+    // No "scanner" member.
+    WriteFile(folder / "none.json", R"({"version": "1"})");
+    EXPECT_TRUE(scanner.LoadScannerDefinition(folder / "none.json"));
+    EXPECT_EQ(log.Count("update_manager", "error", "'scanner' node not found in scanner definition file: "), 1);
+    // Empty list.
+    WriteFile(folder / "empty.json", R"({"scanner": []})");
+    EXPECT_TRUE(scanner.LoadScannerDefinition(folder / "empty.json"));
+    // Duplicates are reported once and both kept.
+    WriteFile(folder / "dup.json", R"({"scanner": [{"sku": "a", "name": "A", "rules": [{"file": "/x"}]},
+                                                   {"sku": "a", "name": "B", "rules": [{"file": "/y"}]}]})");
+    EXPECT_TRUE(scanner.LoadScannerDefinition(folder / "dup.json"));
+    EXPECT_EQ(scanner.Products().size(), 2u);
+    EXPECT_EQ(scanner.FinderCount(ProductKey{"a", "soft"}), 2u);
+    EXPECT_EQ(log.Count("update_manager", "error", "Duplicate product in scanner file! sku: a type: soft"), 1);
+    // An unknown macro leaves the loader by an exception.
+    WriteFile(folder / "macro.json", R"({"scanner": [{"macro": "nope", "name": "N", "sku": "n"}]})");
+    EXPECT_THROW(scanner.LoadScannerDefinition(folder / "macro.json"), Veloran::CException);
+    EXPECT_EQ(log.Count("update_manager", "error", "Scanner definition file: Unknown macro nope"), 1);
+}
