@@ -1,9 +1,8 @@
-#include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
-
 #include "basictools/Log.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
 
 #include <gtest/gtest.h>
 

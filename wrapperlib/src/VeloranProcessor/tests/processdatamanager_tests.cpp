@@ -1,9 +1,8 @@
-#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
-
 #include "AllocationCounter.h"
 #include "ProcessDataManagerTestSupport.h"
 #include "basictools/DyLib.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include <gtest/gtest.h>
 
