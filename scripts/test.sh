@@ -57,7 +57,8 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/cmake/t
 # Everything unsanitized: the bundle, the benchmarks and the demonstration's
 # programs. The suite runs below under the address sanitizer instead; only
 # tests labelled "plain_runtime" (they cannot run under a sanitizer) run here.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Every header is also compiled on its own there: it includes what it uses.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_CHECK_HEADERS=ON >/dev/null
 cmake --build build -j "$JOBS"
 xvfb-run -a ctest --test-dir build -L plain_runtime --no-tests=ignore --output-on-failure -j "$JOBS"
 
