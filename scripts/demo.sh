@@ -5,7 +5,8 @@
 # command-line host through VST 3 and VST 2 (build/demo_vst3.wav,
 # build/demo_vst2.wav) with its state round trips checked, then the AAX
 # wrapper vantrel.so through its VST 3 and VST 2 fake hosts, compared with the
-# command-line host sample for sample.
+# command-line host sample for sample, and last an update run of the updater
+# program against the stand-in resources server in a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -25,3 +26,6 @@ cmake --build build --target veloran_host
 ./build/vantrel/driver/vantrel_driver \
   --wrapper "$(pwd)/build/vantrel_vst2.aaxplugin/Contents/x86_64-linux/vantrel_vst2.so" \
   --block 1000 --reference "$(pwd)/build/demo_notes_vst2.wav" --out "$(pwd)/build/demo_aax_vst2.wav"
+# The updater: download, verified silent install and the product started
+# again, against the stand-in resources server.
+xvfb-run -a ./build/updatemanager/src/app/updater_demo --work "$(pwd)/build/updater_demo"

@@ -8,8 +8,8 @@ PACKAGES=(
   g++ clang clang-format cmake ninja-build ccache pkg-config git
   # locales for the tests that check numbers are read the same under a comma locale
   locales-all
-  # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
+  # tests and benchmarks; Mesa's software OpenGL for the editor's OpenGL under Xvfb
+  libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libgl1-mesa-dri
   # the read-only install test: reading the preset database, running as another user
   sqlite3 util-linux
   # the updater's tests make their certificates; its benchmark compares with curl

@@ -123,6 +123,14 @@ bool UpdateManager::LaunchDownload(const ProductKey& key, int flags)
     item.destination = installer.installerPath.string();
     item.checksum = description.checksum;
     item.expectedSize = ToSigned(description.size);
+    if (installer.downloadUrl != description.permalink)
+    {
+        // The server named another file while this one was downloading: the
+        // description's checksum and size are the new file's. The old one is
+        // checked against its own checksum; its size is not known any more.
+        item.checksum = installer.checksum;
+        item.expectedSize = 0;
+    }
     item.downloadedSize = ToSigned(installer.downloadedBytes);
     downloader.StartDownload(item, true);
     installer.state = ProductState::DownloadInProgress;

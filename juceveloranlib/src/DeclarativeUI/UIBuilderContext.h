@@ -17,6 +17,10 @@ struct UIBuilderContext : ParsingContext
     // mUsedComponents, which the builder writes to "usedcomponents_*.csv".
     bool mRecordUsedComponents = false;
     std::set<std::string> mUsedComponents;
+    // True while the GUI is built as the view of an instrument slot inside a host view.
+    bool mHosted = false;
+    // When set, components built from XML must lie inside their parents.
+    bool mBoundsCheck = false;
 
     void RecordUsedComponent(const std::string& key)
     {

@@ -62,7 +62,7 @@ public:
     // The image path of the entry of that name; empty when there is none.
     virtual std::string GetImageEntryPath(std::string_view entryName) const = 0;
     // Sets the entry's image (a missing file reported at warning level when warn is set).
-    virtual bool SetDrawableImage(const std::string& entryName, const std::string& imageName, bool warn) = 0;
+    virtual bool SetDrawableImage(std::string_view entryName, const std::string& imageName, bool warn) = 0;
 };
 
 // Base of every class that declares attributes: any of them can be read,

@@ -1,43 +1,113 @@
 #pragma once
 
 #include "basictools/CSingleton.h"
+#include "juceveloranlib/src/graphics/ImageHeader.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Veloran::JuceVeloranLib
 {
-// The process-wide image cache of the editor. This is the part that the
-// drawables use: finding an image file in the resource folders and loading it
-// once. Resolutions, image strips and SVG drawables build on it.
+// The process-wide image cache of the editor: bitmaps, numbered image strips
+// and SVG drawables, found by names relative to the resource folders and
+// loaded once. A name may hold "__SIZE__" (the current resolution's folder)
+// and "__SHARED__" (the shared images folder); cached images whose names hold
+// them are reloaded when either changes.
 class VeloranImageManager : public CSingleton<VeloranImageManager>
 {
 public:
-    VeloranImageManager() = default;
+    static constexpr const char* kSizePlaceholder = "__SIZE__";
+    static constexpr const char* kSharedPlaceholder = "__SHARED__";
+    // Images are decoded only below these bounds: a header that claims more
+    // would make the decoder allocate gigabytes.
+    static constexpr std::int64_t kMaxImagePixels = 16384LL * 16384LL;
+    static constexpr std::int64_t kMaxImageFileSize = 128LL * 1024 * 1024;
+    static constexpr std::int64_t kMaxSvgFileSize = 16LL * 1024 * 1024;
+    // Deeper SVG documents are refused before the toolkit's recursive parser sees them.
+    static constexpr int kMaxSvgDepth = 128;
 
-    // Resolves an image name (relative to the resource folders) to an existing
-    // file; in strip mode the first frame (the name with "1" before the
-    // extension) is tried first. Names that leave the resource folders ("..",
-    // absolute paths) find nothing.
-    bool FindImageFile(const std::string& imageName, std::string& outPath, bool strip, bool warnIfMissing);
-    // The cached image of a path; a null image when it is not cached.
-    const juce::Image& FindImage(const std::string& path) const;
-    // Loads, or loads again, the image of a path into the cache (a file that
-    // cannot be read caches nothing).
-    void ReloadImage(const std::string& path);
-    // Checks the letter case of a found path against the file system when
-    // case checking is on (files found on a case-insensitive system would
-    // fail elsewhere); off by default.
+    VeloranImageManager() = default;
+    ~VeloranImageManager() override = default;
+
+    // Sets "__SIZE__"; a new name reloads every image that depends on it.
+    void SetSize(const std::string& sizeName);
+    const std::string& GetSizeName() const { return mSizeName; }
+    // Chooses the shared images folder and sets "__SHARED__" to it.
+    void InitSharedFolder();
+    const std::string& GetSharedFolder() const { return mSharedFolder; }
+
+    // The name with its placeholders replaced.
+    std::string ApplyPlaceholders(const std::string& name) const;
+    // The absolute path of an image file: an absolute name inside the
+    // resource folders, or a relative one found in them; empty otherwise.
+    std::string ResolveImagePath(const std::string& name) const;
+    // Finds an image name in the resource folders; with tryNumbered the first
+    // frame of a strip (the name with "1" before the extension) is tried
+    // first. outPath is the folder found followed by the name as given
+    // (placeholders kept), so it resolves again after a size change. Names that
+    // leave the resource folders ("..", absolute paths) find nothing.
+    bool FindImageFile(const std::string& imageName, std::string& outPath, bool tryNumbered, bool reportMissing);
+
+    // Decodes the file of a name; the null image when there is none, when it
+    // cannot be decoded or when it is too large (logged once per file).
+    juce::Image LoadImageFromFile(const std::string& name);
+    // The cached image of exactly that name; the null image when not cached.
+    const juce::Image& FindImage(const std::string& name) const;
+    // Loads, or loads again, the image of a name into the cache.
+    void ReloadImage(const std::string& name);
+    // Registers a strip, or drops the frames of a registered one.
+    void ReloadImageStrip(const std::string& name);
+    // Frame index of a strip (the file with the index before the extension),
+    // loaded on first request; the null image when it cannot be loaded.
+    const juce::Image& GetImageFromStrip(const std::string& name, unsigned index);
+    // The drawable of an SVG file, loaded on first use; none for a file that
+    // is not SVG (remembered) or that cannot be read (not remembered).
+    juce::Drawable* GetDrawable(const std::string& name);
+    // Reloads what depends on "__SIZE__" or "__SHARED__".
+    void ReloadAll();
+
+    // The letter case of every component of a found path is checked against
+    // the file system while checking is on; a differing case throws.
     void CheckPathCaseOnce(const std::string& path);
-    void SetCaseChecking(bool on) { mCaseChecking = on; }
+    void CheckPathCase(const std::string& path);
+    void SetCaseChecking(bool on) { mCheckPathCase = on; }
+    bool IsCaseChecking() const { return mCheckPathCase; }
+
+    // Time spent decoding images since creation.
+    std::int64_t GetLoadingMicroseconds() const { return mLoadingMicroseconds; }
+    std::size_t GetCachedImageCount() const { return mImages.size(); }
+
+    static const juce::Image& NullImage();
 
 private:
-    std::map<std::string, juce::Image> mImages;
-    std::map<std::string, bool> mCheckedPaths;
-    std::set<std::string> mFailedPaths;
-    bool mCaseChecking = false;
+    struct Strip
+    {
+        std::string mFileName;
+        std::map<unsigned, juce::Image> mFrames;
+    };
+
+    bool IsInsideResources(const std::string& absolutePath) const;
+
+    std::map<std::string, std::unique_ptr<juce::Drawable>> mDrawables;
+    std::unordered_map<std::string, juce::Image> mImages;
+    std::unordered_map<std::string, Strip> mStrips;
+    std::string mSizeName;
+    std::string mSharedFolder;
+    std::map<std::string, std::string> mPlaceholders;
+    bool mCheckPathCase = false;
+    std::unordered_set<std::string> mCheckedPaths;
+    // Files that failed to decode: reported once, not decoded again until a reload of everything.
+    std::set<std::string> mFailedFiles;
+    std::int64_t mLoadingMicroseconds = 0;
 };
+
+// True when every pixel has alpha 0; a null image is fully transparent.
+bool IsImageFullyTransparent(const juce::Image& image);
 } // namespace Veloran::JuceVeloranLib

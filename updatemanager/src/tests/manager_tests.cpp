@@ -629,3 +629,32 @@ TEST_F(ManagerTest, RefreshDuringADownloadKeepsItsTarget)
     EXPECT_EQ(entry.installer.installerPath, fs::path(mFolders.Downloads()) / "Quill-2.0.1.sh");
     EXPECT_EQ(entry.installer.state, ProductState::UpdateNeeded);
 }
+
+TEST_F(ManagerTest, AResumedDownloadOfAReplacedFileIsCheckedAgainstItsOwnChecksum)
+{
+    const std::string installer = PaddedInstaller(Record());
+    const std::string newer = PaddedInstaller(mFolders / "newer-ran");
+    mServer.SetFile("Quill-2.0.0.sh", FileRoute(installer));
+    Describe("Quill-2.0.0.sh", installer);
+    auto manager = MakeManager();
+    manager->AddProduct(LocalProductDescription(kQuill, "quill", "0.0"));
+    const fs::path file = fs::path(mFolders.Downloads()) / "Quill-2.0.0.sh";
+    WriteFile(file.string(), installer.substr(0, 40000));
+    manager->RefreshProduct(kQuill);
+    ProductEntry& entry = manager->GetProduct(kQuill);
+    ASSERT_EQ(entry.installer.state, ProductState::DownloadPaused);
+
+    // Another file, of another size and checksum.
+    mServer.SetFile("Quill-2.0.1.sh", FileRoute(newer));
+    Describe("Quill-2.0.1.sh", newer, "2.0.1");
+    manager->RefreshProduct(kQuill);
+    ASSERT_NE(newer.size(), installer.size());
+
+    ASSERT_TRUE(manager->LaunchDownload(kQuill, 0));
+    entry.downloader->Wait();
+    manager->UpdateStates();
+    EXPECT_EQ(mLog.Count("download", "error", "Bad checksum for "), 0);
+    EXPECT_EQ(entry.installer.downloadUrl, mServer.FileUrl("Quill-2.0.1.sh"));
+    EXPECT_EQ(entry.installer.state, ProductState::UpdateNeeded);
+    EXPECT_EQ(entry.installer.checksum, Md5Of(newer));
+}

@@ -412,9 +412,9 @@ public:
     {
         return entry == "bg-image" ? mPath : std::string();
     }
-    bool SetDrawableImage(const std::string& entry, const std::string& image, bool warn) override
+    bool SetDrawableImage(std::string_view entry, const std::string& image, bool warn) override
     {
-        mCalls.push_back(entry + "=" + image + (warn ? " warn" : ""));
+        mCalls.push_back(std::string(entry) + "=" + image + (warn ? " warn" : ""));
         mPath = "/images/" + image;
         return true;
     }

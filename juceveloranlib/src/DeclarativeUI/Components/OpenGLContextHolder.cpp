@@ -1,0 +1,243 @@
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
+
+#include "basictools/Log.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+using namespace juce::gl;
+
+namespace
+{
+// The toolkit's X11 context says it was created even when the server has no
+// visual for the pixel format, and its render thread then dereferences the
+// visual it did not find: the format is checked with the same request first.
+bool HasVisualFor(const juce::OpenGLPixelFormat& format)
+{
+    ::Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    int glxError = 0;
+    int glxEvent = 0;
+    bool found = false;
+    if (glXQueryExtension(display, &glxError, &glxEvent))
+    {
+        const int attributes[] = {GLX_RENDER_TYPE,
+                                  GLX_RGBA_BIT,
+                                  GLX_DOUBLEBUFFER,
+                                  True,
+                                  GLX_RED_SIZE,
+                                  format.redBits,
+                                  GLX_GREEN_SIZE,
+                                  format.greenBits,
+                                  GLX_BLUE_SIZE,
+                                  format.blueBits,
+                                  GLX_ALPHA_SIZE,
+                                  format.alphaBits,
+                                  GLX_DEPTH_SIZE,
+                                  format.depthBufferBits,
+                                  GLX_STENCIL_SIZE,
+                                  format.stencilBufferBits,
+                                  GLX_ACCUM_RED_SIZE,
+                                  format.accumulationBufferRedBits,
+                                  GLX_ACCUM_GREEN_SIZE,
+                                  format.accumulationBufferGreenBits,
+                                  GLX_ACCUM_BLUE_SIZE,
+                                  format.accumulationBufferBlueBits,
+                                  GLX_ACCUM_ALPHA_SIZE,
+                                  format.accumulationBufferAlphaBits,
+                                  None};
+        int count = 0;
+        GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
+        found = configs != nullptr && count > 0;
+        if (configs != nullptr)
+            XFree(configs);
+    }
+    XCloseDisplay(display);
+    return found;
+}
+} // namespace
+
+OpenGLContextHolder::OpenGLContextHolder(ViewContext& view, SmartComponent& root) : mView(view), mRoot(root) {}
+
+OpenGLContextHolder::~OpenGLContextHolder()
+{
+    Detach();
+}
+
+void OpenGLContextHolder::Attach(juce::Component& target)
+{
+    Detach();
+    {
+        std::lock_guard<std::mutex> lock(mVersionMutex);
+        mVersion.reset();
+    }
+    mAcceptedVersion.clear();
+    mFrames.store(0, std::memory_order_release);
+    mTreeKnowsContext = false;
+    mNativeSince = 0;
+    juce::OpenGLPixelFormat format = mPixelFormat;
+    format.multisamplingLevel = mMultisampling ? 4 : 0;
+    if (!HasVisualFor(format))
+    {
+        VLOG("gui", kLogError, "[OpenGL] no OpenGL context could be created: the editor is painted without OpenGL");
+        return;
+    }
+    mContext = std::make_unique<juce::OpenGLContext>();
+    mContext->setRenderer(this);
+    mContext->setContinuousRepainting(false);
+    mContext->setImageCacheSize(64 * 1024 * 1024);
+    mContext->setPixelFormat(format);
+    mContext->setMultisamplingEnabled(mMultisampling);
+    mView.mOpenGLContext = mContext.get();
+    mView.mRootComponent = &mRoot;
+    mTarget = &target;
+    mContext->attachTo(target);
+    startTimer(50);
+}
+
+void OpenGLContextHolder::Detach()
+{
+    stopTimer();
+    cancelPendingUpdate();
+    if (mContext == nullptr)
+        return;
+    // The closing callback runs inside detach, with the context current.
+    mContext->detach();
+    mAccepted.store(false, std::memory_order_release);
+    mView.mOpenGLActive.store(false, std::memory_order_release);
+    mView.mOpenGLContext = nullptr;
+    mContext.reset();
+    mTarget = nullptr;
+    mRoot.repaint();
+}
+
+std::string OpenGLContextHolder::GetVersionText() const
+{
+    std::lock_guard<std::mutex> lock(mVersionMutex);
+    return mVersion.value_or(std::string());
+}
+
+void OpenGLContextHolder::newOpenGLContextCreated()
+{
+    // The render thread, with the new context current, before any frame.
+    const GLubyte* text = glGetString(GL_VERSION);
+    {
+        std::lock_guard<std::mutex> lock(mVersionMutex);
+        mVersion = text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
+    }
+    triggerAsyncUpdate();
+}
+
+void OpenGLContextHolder::handleAsyncUpdate()
+{
+    std::optional<std::string> version;
+    {
+        std::lock_guard<std::mutex> lock(mVersionMutex);
+        version = mVersion;
+    }
+    if (!version.has_value() || mContext == nullptr)
+        return;
+    if (version->empty())
+    {
+        VLOG("gui", kLogWarning, "glGetString returned nullptr");
+        GiveUp(std::string());
+        return;
+    }
+    const char major = (*version)[0];
+    VLOG("gui", kLogNotice, "Found OpenGl version : ", major >= '0' && major <= '9' ? major - '0' : 0);
+    // Version 1 has no frame buffers or shaders to speak of.
+    if (!(major > '1' && major <= '9'))
+    {
+        GiveUp(std::string());
+        return;
+    }
+    stopTimer();
+    mAcceptedVersion = *version;
+    mView.mRootComponent = &mRoot;
+    mView.mOpenGLActive.store(true, std::memory_order_release);
+    mAccepted.store(true, std::memory_order_release);
+    mView.UpdateSnapshotImage();
+    // The first frame that repaints the editor renders the OpenGL images.
+    mRoot.repaint();
+}
+
+void OpenGLContextHolder::timerCallback()
+{
+    if (mContext == nullptr || mTarget == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+    // The toolkit attaches once the target shows; a target with the toolkit's
+    // image but no native context would not be painted at all.
+    if (mTarget->getCachedComponentImage() == nullptr)
+        return;
+    if (!mContext->isAttached())
+    {
+        GiveUp("no OpenGL context could be created");
+        return;
+    }
+    const juce::uint32 now = juce::Time::getMillisecondCounter();
+    if (mNativeSince == 0)
+        mNativeSince = now;
+    else if (now - mNativeSince > static_cast<juce::uint32>(kCreationTimeoutMs))
+        GiveUp("the OpenGL context gave no version");
+}
+
+void OpenGLContextHolder::GiveUp(const std::string& reason)
+{
+    if (!reason.empty())
+        VLOG("gui", kLogError, "[OpenGL] ", reason, ": the editor is painted without OpenGL");
+    Detach();
+}
+
+void OpenGLContextHolder::renderOpenGL()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!mAccepted.load(std::memory_order_acquire) || !mRenderingEnabled.load(std::memory_order_acquire))
+        return;
+    // Frames that repaint no component hold no lock; their images are unchanged.
+    if (!juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager())
+        return;
+    mView.mRenderScale = static_cast<float>(mContext->getRenderingScale());
+    // The toolkit draws with programs of its own between frames.
+    mView.mShaderCache.ForgetCurrentProgram();
+    if (!mTreeKnowsContext)
+    {
+        mTreeKnowsContext = true;
+        mRoot.OnOpenGLContextCreated();
+    }
+    if (mRoot.isVisible())
+    {
+        mRoot.PrepareOpenGLFrame();
+        mRoot.RenderOpenGLChildren({0, 0});
+    }
+    // The toolkit paints and composites from here on.
+    mView.mShaderCache.LoadProgram(GLShaderCache::kDefaultProgram);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    mFrames.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void OpenGLContextHolder::openGLContextClosing()
+{
+    // The message thread, inside Detach, with the context current.
+    if (mTreeKnowsContext)
+        mRoot.OnOpenGLContextClosing();
+    mTreeKnowsContext = false;
+    mView.mShaderCache.Release();
+    mView.mOpenGLActive.store(false, std::memory_order_release);
+    mAccepted.store(false, std::memory_order_release);
+}
+} // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+class SmartComponent;
+
+// The editor's OpenGL context and its renderer, owned by the root view.
+//
+// The toolkit creates the native context on its render thread; the version
+// text is read there, right after creation, and handed to the message thread,
+// which accepts the context (version 2 or later) or detaches it. Until a
+// context is accepted, and whenever none can be made, the editor paints in
+// software. Each frame that repaints components, the render thread holds the
+// message manager's lock: only then does it render the components' OpenGL
+// images, so no component is read while the message thread changes or
+// destroys it. The toolkit then composites the images where the components
+// paint them.
+class OpenGLContextHolder : private juce::OpenGLRenderer, private juce::Timer, private juce::AsyncUpdater
+{
+public:
+    // A context that gives no version within this time is given up.
+    static constexpr int kCreationTimeoutMs = 10000;
+
+    OpenGLContextHolder(ViewContext& view, SmartComponent& root);
+    ~OpenGLContextHolder() override;
+    OpenGLContextHolder(const OpenGLContextHolder&) = delete;
+    OpenGLContextHolder& operator=(const OpenGLContextHolder&) = delete;
+
+    // Attaches a new context to the component that shows the editor (the root
+    // or the view that holds it). Message thread.
+    void Attach(juce::Component& target);
+    // Detaches and destroys the context; the editor paints in software again.
+    void Detach();
+
+    void SetMultisampling(bool on) { mMultisampling = on; }
+    // The pixel format of the next Attach (tests give one that cannot be met).
+    void SetPixelFormat(const juce::OpenGLPixelFormat& format) { mPixelFormat = format; }
+    // Frames are rendered only while enabled.
+    void SetRenderingEnabled(bool enabled) { mRenderingEnabled.store(enabled, std::memory_order_release); }
+
+    bool HasContext() const { return mContext != nullptr; }
+    // True once the message thread accepted the context.
+    bool IsRendering() const { return mAccepted.load(std::memory_order_acquire); }
+    // The version text read on the render thread (message thread, after acceptance or refusal).
+    std::string GetVersionText() const;
+    // OpenGL passes rendered since attaching.
+    int GetFramesRendered() const { return mFrames.load(std::memory_order_acquire); }
+    juce::OpenGLContext* GetContext() const { return mContext.get(); }
+
+private:
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void GiveUp(const std::string& reason);
+
+    ViewContext& mView;
+    SmartComponent& mRoot;
+    std::unique_ptr<juce::OpenGLContext> mContext;
+    juce::Component* mTarget = nullptr;
+    juce::OpenGLPixelFormat mPixelFormat{8, 8, 16, 1};
+    bool mMultisampling = false;
+    // Read on the render thread, taken over on the message thread.
+    mutable std::mutex mVersionMutex;
+    std::optional<std::string> mVersion;
+    std::string mAcceptedVersion;
+    std::atomic<bool> mAccepted{false};
+    std::atomic<bool> mRenderingEnabled{true};
+    // Whether the components were told of the context (first locked frame).
+    bool mTreeKnowsContext = false;
+    std::atomic<int> mFrames{0};
+    juce::uint32 mNativeSince = 0;
+};
+} // namespace Veloran::JuceVeloranLib::DeclarativeUI

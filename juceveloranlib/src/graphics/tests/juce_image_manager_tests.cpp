@@ -1,0 +1,190 @@
+#include "GraphicsTestSupport.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+// The image cache over a resources folder made for each test: resolutions,
+// strips, SVG drawables, the shared folder and the path checks.
+
+using namespace GraphicsTest;
+using JVL::VeloranImageManager;
+
+namespace
+{
+void WritePng(const std::string& path, int width, int height, juce::Colour colour)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    image.clear(image.getBounds(), colour);
+    juce::FileOutputStream stream{juce::File(juce::String(path))};
+    stream.setPosition(0);
+    stream.truncate();
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+}
+
+// A resources folder of its own, and a fresh image manager, for one test.
+class ImageManagerTest : public testing::Test
+{
+protected:
+    ImageManagerTest()
+    {
+        mResources = mRoot / "resources";
+        std::filesystem::create_directories(mResources);
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(mResources + "/");
+        CSingleton<VeloranImageManager>::DestroyInstance();
+    }
+    ~ImageManagerTest() override
+    {
+        CSingleton<VeloranImageManager>::DestroyInstance();
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(ContentDir());
+    }
+    VeloranImageManager& Images() { return *CSingleton<VeloranImageManager>::GetInstance(); }
+
+    logtest::TempDir mRoot;
+    std::string mResources;
+};
+} // namespace
+
+TEST_F(ImageManagerTest, SizePlaceholderReloadsCachedImages)
+{
+    WritePng(mResources + "/100/knob.png", 10, 10, juce::Colours::red);
+    WritePng(mResources + "/200/knob.png", 20, 20, juce::Colours::blue);
+    Images().SetSize("100");
+    const std::string name = "__SIZE__/knob.png";
+    EXPECT_FALSE(Images().FindImage(name).isValid()) << "nothing is cached before it is loaded";
+    Images().ReloadImage(name);
+    EXPECT_EQ(Images().FindImage(name).getWidth(), 10);
+    Images().SetSize("200");
+    EXPECT_EQ(Images().FindImage(name).getWidth(), 20) << "the same entry now holds 200/knob.png";
+    ChannelLog log("gui");
+    Images().SetSize("200");
+    EXPECT_EQ(log.Count("Load image from file"), 0) << "the same size again reloads nothing";
+    EXPECT_EQ(Images().GetSizeName(), "200");
+}
+
+TEST_F(ImageManagerTest, NumberedNamesAndStrips)
+{
+    for (int frame = 1; frame <= 64; ++frame)
+        WritePng(mResources + "/fader" + std::to_string(frame) + ".png", 4, 4 + frame, juce::Colours::green);
+    std::string path;
+    ASSERT_TRUE(Images().FindImageFile("fader.png", path, true, true));
+    EXPECT_EQ(path, mResources + "/fader.png") << "the folder of fader1.png and the name as given";
+    EXPECT_FALSE(Images().FindImageFile("fader.png", path, false, false)) << "without the numbered try";
+
+    EXPECT_EQ(Images().GetImageFromStrip(path, 64).getHeight(), 68);
+    EXPECT_EQ(Images().GetImageFromStrip(path, 12).getHeight(), 16);
+    ChannelLog log("gui");
+    EXPECT_FALSE(Images().GetImageFromStrip(path, 0).isValid());
+    EXPECT_FALSE(Images().GetImageFromStrip(path, 0).isValid());
+    EXPECT_EQ(log.Count("image was not found : " + mResources + "/fader0.png(" + path + ")"), 2)
+        << "a missing frame is reported every time it is asked for";
+
+    // Registering again drops the loaded frames.
+    std::filesystem::remove(mResources + "/fader12.png");
+    EXPECT_EQ(Images().GetImageFromStrip(path, 12).getHeight(), 16) << "still loaded";
+    Images().ReloadImageStrip(path);
+    EXPECT_FALSE(Images().GetImageFromStrip(path, 12).isValid());
+}
+
+TEST_F(ImageManagerTest, SvgDrawables)
+{
+    juce::File(juce::String(mResources + "/icon.svg"))
+        .replaceWithText(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">
+          <rect x="0" y="0" width="20" height="10" fill="#000000"/></svg>)");
+    WritePng(mResources + "/picture.png", 4, 4, juce::Colours::red);
+    juce::Drawable* icon = Images().GetDrawable("icon.svg");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getDrawableBounds().getWidth(), 20.0f);
+    EXPECT_EQ(Images().GetDrawable("icon.svg"), icon) << "loaded once";
+
+    EXPECT_EQ(Images().GetDrawable("picture.png"), nullptr) << "a file that is not SVG gives none";
+    juce::File(juce::String(mResources + "/picture.png"))
+        .copyFileTo(juce::File(juce::String(mResources + "/keep.png")));
+    juce::File(juce::String(mResources + "/icon.svg"))
+        .copyFileTo(juce::File(juce::String(mResources + "/picture.png")));
+    EXPECT_EQ(Images().GetDrawable("picture.png"), nullptr) << "and is remembered, the file is not read again";
+
+    ChannelLog log("gui");
+    juce::File(juce::String(mResources + "/broken.svg")).replaceWithText("only words");
+    EXPECT_EQ(Images().GetDrawable("broken.svg"), nullptr);
+    EXPECT_EQ(log.Count("drawable image was not found : broken.svg (not an XML file)"), 1);
+    std::string deep = "<svg>";
+    for (int i = 0; i < 200; ++i)
+        deep += "<g>";
+    juce::File(juce::String(mResources + "/deep.svg")).replaceWithText(deep);
+    EXPECT_EQ(Images().GetDrawable("deep.svg"), nullptr);
+    EXPECT_EQ(log.Count("drawable image was not found : deep.svg (elements nested deeper than 128)"), 1);
+    juce::File(juce::String(mResources + "/icon.svg")).copyFileTo(juce::File(juce::String(mResources + "/deep.svg")));
+    EXPECT_NE(Images().GetDrawable("deep.svg"), nullptr) << "a file that could not be read is asked for again";
+    EXPECT_EQ(Images().GetDrawable("missing.svg"), nullptr);
+}
+
+TEST_F(ImageManagerTest, DamagedFilesAreReportedOnceAndGiveTheNullImage)
+{
+    logtest::WriteFile(mResources + "/cut.png", "\x89PNG\r\n\x1a\n0000IHDR");
+    std::string path;
+    ASSERT_TRUE(Images().FindImageFile("cut.png", path, false, true));
+    ChannelLog log("gui");
+    for (int paint = 0; paint < 3; ++paint)
+    {
+        if (!Images().FindImage(path).isValid())
+            Images().ReloadImage(path);
+        EXPECT_FALSE(Images().FindImage(path).isValid());
+    }
+    EXPECT_EQ(log.Count("image was not found : " + mResources + "/cut.png"), 1);
+}
+
+TEST_F(ImageManagerTest, NamesStayInsideTheResourceFolders)
+{
+    WritePng(mRoot / "outside.png", 4, 4, juce::Colours::red);
+    WritePng(mResources + "/inside.png", 4, 4, juce::Colours::red);
+    std::string path;
+    EXPECT_FALSE(Images().FindImageFile("../outside.png", path, false, false));
+    EXPECT_FALSE(Images().FindImageFile(mRoot / "outside.png", path, false, false));
+    EXPECT_EQ(Images().ResolveImagePath(mRoot / "outside.png"), "");
+    EXPECT_EQ(Images().ResolveImagePath(mResources + "/inside.png"), mResources + "/inside.png");
+    EXPECT_EQ(Images().ResolveImagePath("inside.png"), mResources + "/inside.png");
+
+    // A file of the host's working directory never stands in for a resource.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(mRoot.Path());
+    EXPECT_EQ(Images().ResolveImagePath("outside.png"), "");
+    std::filesystem::current_path(previous);
+}
+
+TEST_F(ImageManagerTest, SharedFolderBesideTheResources)
+{
+    WritePng(mRoot / "Shared/badge.png", 6, 3, juce::Colours::red);
+    Images().InitSharedFolder();
+    EXPECT_EQ(Images().GetSharedFolder(), mRoot / "Shared");
+    std::string path;
+    ASSERT_TRUE(Images().FindImageFile("__SHARED__/badge.png", path, false, true));
+    EXPECT_EQ(path, "__SHARED__/badge.png") << "the placeholder is kept";
+    EXPECT_EQ(Images().ResolveImagePath(path), mRoot / "Shared/badge.png");
+    Images().ReloadImage(path);
+    EXPECT_EQ(Images().FindImage(path).getWidth(), 6);
+}
+
+TEST_F(ImageManagerTest, PathCase)
+{
+    WritePng(mResources + "/Images/Knob.png", 4, 4, juce::Colours::red);
+    Images().SetCaseChecking(true);
+    EXPECT_NO_THROW(Images().CheckPathCaseOnce(mResources + "/Images/Knob.png"));
+    EXPECT_EQ(MessageOf([&] { Images().CheckPathCase(mResources + "/images/Knob.png"); }),
+              "Path " + mResources + "/images doesn't have the right case: expected " + mResources + "/Images");
+    EXPECT_EQ(MessageOf([&] { Images().CheckPathCase(mResources + "/Images/none.png"); }),
+              "Internal error: path doesn't exist: " + mResources + "/Images/none.png");
+    Images().SetCaseChecking(false);
+    EXPECT_NO_THROW(Images().CheckPathCaseOnce(mResources + "/images/Knob.png")) << "checking is off";
+}
+
+TEST(ImageUtilities, FullTransparency)
+{
+    juce::Image image(juce::Image::ARGB, 8, 8, true);
+    EXPECT_TRUE(JVL::IsImageFullyTransparent(image));
+    image.setPixelAt(5, 6, juce::Colour::fromRGBA(0, 0, 0, 1));
+    EXPECT_FALSE(JVL::IsImageFullyTransparent(image));
+    EXPECT_TRUE(JVL::IsImageFullyTransparent(juce::Image()));
+}
