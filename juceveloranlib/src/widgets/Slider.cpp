@@ -216,8 +216,7 @@ std::unique_ptr<Slider> Slider::Create(const XmlTools::Node* node, const std::st
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
     const DeclarativeUI::ParametersAttributes params = DeclarativeUI::GetParametersAttributes(node, name, context);
     const SliderAttributes attributes = ReadSliderAttributes(node, context);
-    const std::uint32_t first = params.mIds.empty() ? params.mId : params.mIds.front();
-    auto slider = std::make_unique<Slider>(name, attributes, context.mControllerGenerator, first);
+    auto slider = std::make_unique<Slider>(name, attributes, context.mControllerGenerator, FirstParamId(params));
     if (!attributes.mImageName.empty())
     {
         if (attributes.mNbImages < 2 && !slider->SetDrawableImage("image", attributes.mImageName, true))
@@ -235,10 +234,22 @@ std::unique_ptr<Slider> Slider::Create(const XmlTools::Node* node, const std::st
     }
     slider->mTypeValue = DeclarativeUI::FindAttribute("type-value", node, style) != nullptr;
     slider->SizeFromImage("image");
-    DeclarativeUI::ApplyParameterAttributes(node, name, context, params, *slider, true);
-    slider->InitMidiAssignables(midiManager, slider.get());
-    DeclarativeUI::RegisterParamTooltip(slider.get(), *slider, context.mTooltipManager, params);
+    BindFromXml(node, name, midiManager, context, params, *slider);
     return slider;
+}
+
+std::uint32_t Slider::FirstParamId(const DeclarativeUI::ParametersAttributes& params)
+{
+    return params.mIds.empty() ? params.mId : params.mIds.front();
+}
+
+void Slider::BindFromXml(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midiManager,
+                         DeclarativeUI::UIBuilderContext& context, const DeclarativeUI::ParametersAttributes& params,
+                         Slider& slider)
+{
+    DeclarativeUI::ApplyParameterAttributes(node, name, context, params, slider, true);
+    slider.InitMidiAssignables(midiManager, &slider);
+    DeclarativeUI::RegisterParamTooltip(&slider, slider, context.mTooltipManager, params);
 }
 
 Slider::Slider(const std::string& name, const SliderAttributes& attributes,

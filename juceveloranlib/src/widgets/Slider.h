@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -178,6 +179,14 @@ public:
     bool mGestureStarted = false;
 
 protected:
+    // The last steps of every slider factory: the full parameter list, MIDI
+    // learn and the parameter tooltip.
+    static void BindFromXml(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midiManager,
+                            DeclarativeUI::UIBuilderContext& context, const DeclarativeUI::ParametersAttributes& params,
+                            Slider& slider);
+    // The first parameter id of the parameter attributes.
+    static std::uint32_t FirstParamId(const DeclarativeUI::ParametersAttributes& params);
+
     using ValueScaledSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_double_double>;
 
     // The MIDI-learn state of the main parameter; null without parameters.

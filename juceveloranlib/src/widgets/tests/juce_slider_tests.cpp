@@ -3,6 +3,8 @@
 // sent through the window, the automatic reset, the hit test and pictures.
 
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
+#include "juceveloranlib/src/widgets/DoubleSlider.h"
+#include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 
 #include "basictools/math/mapping/PotardMappingUtils.h"
@@ -12,6 +14,8 @@
 #include <map>
 
 using namespace ViewsTest;
+using Veloran::JuceVeloranLib::DoubleSlider;
+using Veloran::JuceVeloranLib::HoverableSlider;
 using Veloran::JuceVeloranLib::Slider;
 using Veloran::JuceVeloranLib::SliderAttributes;
 
@@ -92,6 +96,13 @@ struct SliderFixture : testing::Test
         for (int frame = 1; frame <= 16; ++frame)
             WriteImage(mFolder / ("dial" + std::to_string(frame) + ".png"), KnobFrame(frame, 16));
         WriteImage(mFolder / "cursor.png", CursorImage());
+        for (int frame = 1; frame <= 4; ++frame)
+        {
+            WriteImage(mFolder / ("small" + std::to_string(frame) + ".png"),
+                       KnobFrame(frame, 4).rescaled(30, 30, juce::Graphics::highResamplingQuality));
+            WriteImage(mFolder / ("large" + std::to_string(frame) + ".png"),
+                       KnobFrame(frame, 4).rescaled(60, 60, juce::Graphics::highResamplingQuality));
+        }
         CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(mFolder.Path() + "/");
         CSingleton<JVL::VeloranImageManager>::DestroyInstance();
         generator.mParams[1] = MakeParam("cutoff", 0.25f, 0.5f);
@@ -131,6 +142,15 @@ struct SliderFixture : testing::Test
         mWindow->setVisible(true);
         Pump(50);
         return *mSlider;
+    }
+
+    // A slider of any kind on the window.
+    template <class Kind>
+    Kind& ShowKind(std::unique_ptr<Kind> slider, int width, int height)
+    {
+        Kind* raw = slider.get();
+        Show(std::unique_ptr<Slider>(slider.release()), width, height);
+        return *raw;
     }
 
     // Mouse events as the window hears them; positions in the slider's coordinates.
@@ -526,4 +546,192 @@ TEST_F(SliderFixture, Pictures)
     EXPECT_TRUE(MatchesGolden(Snapshot(*board), "sliders"));
     for (auto& slider : sliders)
         board->removeChildComponent(slider.get());
+}
+
+// ---- Typed values ---------------------------------------------------------------------------------------
+
+TEST_F(SliderFixture, TypedValues)
+{
+    auto text = FromXml(R"(<knob param="3" style="kDraggableText" type-value="1"/>)");
+    Slider& slider = Show(std::move(text), 60, 24);
+    juce::TextEditor* editor = slider.GetTextEditor();
+    ASSERT_NE(editor, nullptr);
+    Send({30, 12}, {});
+    for (int i = 0; i < 2; ++i)
+    {
+        Send({30, 12}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+        Send({30, 12}, {});
+    }
+    Pump(20);
+    ASSERT_TRUE(editor->isVisible()) << "type-value: a double click opens the entry";
+    EXPECT_EQ(editor->getText().toStdString(), "12.34");
+    EXPECT_FLOAT_EQ(Value(3), 0.1234f) << "and resets nothing";
+    // Letters do not get in; at most 6 characters.
+    editor->selectAll();
+    editor->insertTextAtCaret("4a0b.25x");
+    EXPECT_EQ(editor->getText().toStdString(), "40.25");
+    editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    Pump(20);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_NEAR(Value(3) * 100.0f, 40.3f + 0.04f, 1e-3f) << "the typed value at precision 1 plus the fine residue";
+
+    slider.ShowTextEditor(true);
+    editor->setText("77");
+    editor->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    Pump(20);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_NEAR(Value(3) * 100.0f, 40.34f, 1e-3f) << "Escape applies nothing";
+
+    slider.ShowTextEditor(true);
+    slider.inputAttemptWhenModal();
+    EXPECT_FALSE(editor->isVisible()) << "a click outside closes the entry";
+
+    ChannelLog gui("gui");
+    for (const char* bad : {"-", ".", "-."})
+    {
+        slider.ShowTextEditor(true);
+        editor->setText(bad);
+        slider.textEditorReturnKeyPressed(*editor);
+        EXPECT_NEAR(Value(3) * 100.0f, 40.34f, 1e-3f) << bad;
+    }
+    EXPECT_EQ(gui.Count("typed value is no number"), 3);
+}
+
+TEST_F(SliderFixture, TypedDiscreteValuesWithAnOffsetAndReversal)
+{
+    generator.mParams[4] = MakeParam("items", 0.0f, 0.0f, 4);
+    SliderAttributes attributes;
+    attributes.mStyle = Slider::kDraggableText;
+    attributes.mDiscreteValueOffset = 1;
+    auto slider = Make(4, attributes);
+    juce::TextEditor& editor = *slider->GetTextEditor();
+    for (const auto& [typed, value] : std::vector<std::pair<const char*, float>>{
+             {"1", 0.0f}, {"2", 1.0f / 3.0f}, {"9", 1.0f}, {"0", 0.0f}, {"4", 1.0f}})
+    {
+        editor.setText(typed);
+        slider->textEditorReturnKeyPressed(editor);
+        EXPECT_NEAR(Value(4), value, 1e-6f) << typed;
+    }
+    EXPECT_EQ(slider->GetParamValueAsText(UI::IViewControlled::kNoParam), "4");
+    slider->mReversed = true;
+    editor.setText("2");
+    slider->textEditorReturnKeyPressed(editor);
+    EXPECT_NEAR(Value(4), 1.0f / 3.0f, 1e-6f) << "a reversed slider stores what was typed";
+}
+
+// ---- Double slider -------------------------------------------------------------------------------------
+
+TEST_F(SliderFixture, DoubleSliderEditsTheSecondWithShiftOrTheRightButton)
+{
+    generator.mParams[5] = MakeParam("second", 0.25f, 0.75f);
+    auto made = [&] {
+        mXml = std::make_unique<Xml>(
+            R"(<double_knob image="dial_16.png"><multiple_params param="1"/><multiple_params param="5"/></double_knob>)");
+        return DoubleSlider::Create(mXml->Root, "double", nullptr, context);
+    };
+    std::unique_ptr<DoubleSlider> created;
+    const std::string error = AnyMessageOf([&] { created = made(); });
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(created->GetParamCount(), 2u);
+    DoubleSlider& slider = ShowKind(std::move(created), 40, 40);
+    Drag({20, 20}, {20, -5});
+    EXPECT_NEAR(Value(1), 0.35f, 1e-4f);
+    EXPECT_FLOAT_EQ(Value(5), 0.25f);
+    Drag({20, 20}, {20, -5}, juce::ModifierKeys(juce::ModifierKeys::shiftModifier));
+    EXPECT_NEAR(Value(1), 0.35f, 1e-4f);
+    EXPECT_NEAR(Value(5), 0.35f, 1e-4f);
+    Drag({20, 20}, {20, 45}, {}, true);
+    EXPECT_NEAR(Value(5), 0.25f, 1e-4f) << "the right button edits the second";
+    Drag({20, 20}, {20, 45});
+    EXPECT_NEAR(Value(1), 0.25f, 1e-4f) << "after a release the first is current again";
+    slider.mFollowMouse = true;
+    Drag({20, 20}, {20, -5});
+    EXPECT_NEAR(Value(1), 0.35f, 1e-4f) << "follow-mouse only with Ctrl";
+    // A double click resets both, also when disabled.
+    slider.setEnabled(false);
+    slider.mouseDoubleClick(UI::SmartComponent::MakeSyntheticMouseEvent(&slider));
+    EXPECT_FLOAT_EQ(Value(1), 0.5f);
+    EXPECT_FLOAT_EQ(Value(5), 0.75f);
+}
+
+TEST_F(SliderFixture, DoubleSliderErrors)
+{
+    for (
+        const auto& [xml, message] : std::vector<std::pair<std::string, std::string>>{
+            {R"(<double_knob image="nothing_16.png" param="1"/>)",
+             "Can't find image strip nothing_16.png for double slider double"},
+            {R"(<double_fader style="kVerticalFader" image="nothing.png" param="1"/>)",
+             "Can't find image nothing.png for double slider double"},
+            {R"(<double_fader discrete-value-offset="1"><multiple_params param="2"/><multiple_params param="1"/></double_fader>)",
+             "The slider attribute discrete-value-offset can be used only for discrete parameters."}})
+    {
+        mXml = std::make_unique<Xml>(xml);
+        EXPECT_EQ(AnyMessageOf([&] { DoubleSlider::Create(mXml->Root, "double", nullptr, context); }), message) << xml;
+    }
+}
+
+// ---- Hoverable slider ---------------------------------------------------------------------------------
+
+TEST_F(SliderFixture, HoverableSliderFramesHitCircleAndErrors)
+{
+    mXml =
+        std::make_unique<Xml>(R"(<hoverable_knob param="1" image="small.png" image-nb="4" hover-image="large.png"/>)");
+    auto knob = HoverableSlider::Create(mXml->Root, "hover", nullptr, context);
+    EXPECT_EQ(knob->getWidth(), 60) << "the size of the wider strip";
+    knob->setSize(60, 60);
+    EXPECT_EQ(knob->GetFrameBounds(), juce::Rectangle<int>(15, 15, 30, 30));
+    knob->mouseEnter(UI::SmartComponent::MakeSyntheticMouseEvent(knob.get()));
+    EXPECT_EQ(knob->GetFrameBounds(), juce::Rectangle<int>(0, 0, 60, 60));
+
+    knob->mIgnoreAlphaHitTest = true;
+    knob->setSize(100, 100);
+    knob->mHitRadius = 0.64f;
+    EXPECT_TRUE(knob->hitTest(50 + 39, 50));
+    EXPECT_FALSE(knob->hitTest(50 + 41, 50));
+
+    for (const auto& [xml, message] : std::vector<std::pair<std::string, std::string>>{
+             {R"(<hoverable_knob param="1" image="small.png" image-nb="4"/>)",
+              "Attribute (hover-image) required not defined"},
+             {R"(<hoverable_knob param="1" image="" image-nb="4" hover-image="large.png"/>)",
+              "Can't find image strip  for slider hover"},
+             {R"(<hoverable_knob param="1" image="small.png" image-nb="4" hover-image="large.png" hit-radius="0"/>)",
+              ""},
+             {R"(<hoverable_knob param="1" image="small.png" image-nb="4" hover-image="none.png" hit-radius="-1"/>)",
+              ""}})
+    {
+        mXml = std::make_unique<Xml>(xml);
+        std::unique_ptr<HoverableSlider> made;
+        EXPECT_EQ(AnyMessageOf([&] { made = HoverableSlider::Create(mXml->Root, "hover", nullptr, context); }), message)
+            << xml;
+        if (made)
+        {
+            EXPECT_FLOAT_EQ(made->mHitRadius, 1.0f);
+        }
+    }
+}
+
+TEST_F(SliderFixture, DoubleAndHoverablePictures)
+{
+    generator.mParams[5] = MakeParam("second", 0.8f, 0.75f);
+    auto board = std::make_unique<UI::SmartComponent>("board");
+    board->setSize(200, 80);
+    board->mBackgroundColour = juce::Colour(0xFF23262Bu);
+    board->ResizeDrawables();
+    mXml = std::make_unique<Xml>(
+        R"(<double_fader style="kVerticalBar"><multiple_params param="1"/><multiple_params param="5"/></double_fader>)");
+    std::unique_ptr<Slider> one = DoubleSlider::Create(mXml->Root, "double", nullptr, context);
+    one->mBackgroundColour = juce::Colour(0xFF30343Au);
+    one->mForegroundColour = juce::Colour(0xFF55C1FFu);
+    one->setBounds(10, 10, 20, 60);
+    Xml hoverXml(R"(<hoverable_knob param="5" image="small.png" image-nb="4" hover-image="large.png"/>)");
+    std::unique_ptr<HoverableSlider> away = HoverableSlider::Create(hoverXml.Root, "away", nullptr, context);
+    away->setBounds(50, 10, 60, 60);
+    std::unique_ptr<HoverableSlider> over = HoverableSlider::Create(hoverXml.Root, "over", nullptr, context);
+    over->setBounds(120, 10, 60, 60);
+    over->mouseEnter(UI::SmartComponent::MakeSyntheticMouseEvent(over.get()));
+    for (juce::Component* c : {static_cast<juce::Component*>(one.get()), static_cast<juce::Component*>(away.get()),
+                               static_cast<juce::Component*>(over.get())})
+        board->addAndMakeVisible(c);
+    EXPECT_TRUE(MatchesGolden(Snapshot(*board), "double_hoverable"));
+    board->removeAllChildren();
 }
