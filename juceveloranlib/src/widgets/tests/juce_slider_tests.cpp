@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/widgets/DoubleSlider.h"
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
+#include "juceveloranlib/src/widgets/SliderFactory.h"
 
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
@@ -734,4 +735,77 @@ TEST_F(SliderFixture, DoubleAndHoverablePictures)
         board->addAndMakeVisible(c);
     EXPECT_TRUE(MatchesGolden(Snapshot(*board), "double_hoverable"));
     board->removeAllChildren();
+}
+
+// ---- Factory rows ------------------------------------------------------------------------------------------
+
+TEST_F(SliderFixture, FactoryRowsCreateEachKind)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"knob", R"(<knob param="1" image="dial_16.png"/>)"},
+        {"fader", R"(<fader param="1" style="kVerticalFader" image="cursor.png"/>)"},
+        {"double_knob",
+         R"(<double_knob image="dial_16.png"><multiple_params param="1"/><multiple_params param="3"/></double_knob>)"},
+        {"double_fader",
+         R"(<double_fader style="kHorizontalBar"><multiple_params param="1"/><multiple_params param="3"/></double_fader>)"},
+        {"hoverable_knob", R"(<hoverable_knob param="1" image="small.png" image-nb="4" hover-image="large.png"/>)"},
+    };
+    const auto& rows = Veloran::JuceVeloranLib::GetSliderFactoryRows();
+    ASSERT_EQ(rows.size(), cases.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        EXPECT_EQ(rows[i].mElement, cases[i].first);
+        mXml = std::make_unique<Xml>(cases[i].second);
+        std::unique_ptr<UI::SmartComponent> made = rows[i].mCreate(mXml->Root, "made", nullptr, context);
+        auto* slider = dynamic_cast<Slider*>(made.get());
+        ASSERT_NE(slider, nullptr) << cases[i].first;
+        EXPECT_EQ(dynamic_cast<DoubleSlider*>(slider) != nullptr, cases[i].first.rfind("double", 0) == 0);
+        EXPECT_EQ(dynamic_cast<HoverableSlider*>(slider) != nullptr, cases[i].first == "hoverable_knob");
+        EXPECT_EQ(slider->GetParamCount(), cases[i].first.rfind("double", 0) == 0 ? 2u : 1u);
+    }
+}
+
+TEST_F(SliderFixture, LearningLeavesTheMouseToMidiLearn)
+{
+    Slider& slider = Show(Make(1), 40, 40);
+    const_cast<JVL::MidiAssignable&>(slider.GetParams().front()->mMidiAssignable).mMidiLearnOn = true;
+    Drag({20, 20}, {20, -5});
+    EXPECT_FLOAT_EQ(Value(1), 0.25f);
+}
+
+TEST_F(SliderFixture, SlotsAndGhost)
+{
+    SliderAttributes attributes;
+    attributes.mNbImages = 16;
+    attributes.mShowGhost = true;
+    auto slider = Make(1, attributes);
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(slider->GetSlot("Reverse", entry));
+    boost::any_cast<std::function<void(int)>>(entry.mValue)(1);
+    EXPECT_TRUE(slider->mReversed);
+    ASSERT_TRUE(slider->GetSlot("SetNbDiscretizationSteps", entry));
+    boost::any_cast<std::function<void(int)>>(entry.mValue)(4);
+    EXPECT_EQ(slider->mNbDragSteps, 4);
+    slider->SetGhostValue(0, 0.5f);
+    EXPECT_EQ(slider->mGhostFrameNumber, 9);
+    EXPECT_FLOAT_EQ(slider->mGhostValue, 0.5f);
+    slider->mShowGhost = false;
+    slider->SetGhostValue(0, 1.0f);
+    EXPECT_FLOAT_EQ(slider->mGhostValue, 0.5f) << "ignored without show-ghost";
+}
+
+TEST_F(SliderFixture, ReleasePutsThePointerOnTheHandle)
+{
+    SliderAttributes attributes;
+    attributes.mStyle = Slider::kHorizontalBar;
+    Slider& slider = Show(Make(1, attributes), 200, 20);
+    generator.HostSets(1, 0.0f);
+    Drag({10, 10}, {60, 10});
+    EXPECT_NEAR(Value(1), 0.2f, 1e-4f);
+    // f = 10: the handle lies at 10 + trunc(180 * v) (v summed over the drag's steps).
+    const int x = 10 + static_cast<int>(180.0f * slider.GetParameterPosition());
+    EXPECT_NEAR(x, 46, 1);
+    const juce::Point<int> expected = slider.localPointToGlobal(juce::Point<int>(x, 10));
+    Pump(20);
+    EXPECT_EQ(juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt(), expected);
 }
