@@ -651,7 +651,15 @@ void Slider::PlacePointerOnHandle(const juce::MouseEvent& event, float v)
         break;
     }
     juce::MouseInputSource source = event.source;
-    source.setScreenPosition(localPointToGlobal(local).toFloat());
+    GetPointerMover()(source, localPointToGlobal(local).toFloat());
+}
+
+Slider::PointerMover& Slider::GetPointerMover()
+{
+    static PointerMover mover = [](juce::MouseInputSource& source, juce::Point<float> screen) {
+        source.setScreenPosition(screen);
+    };
+    return mover;
 }
 
 void Slider::mouseUp(const juce::MouseEvent& event)

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -142,6 +143,11 @@ public:
     juce::TextEditor* GetTextEditor() const { return mTextEditor.get(); }
     TimerReset& GetTimerReset() { return mTimerReset; }
     const ParamMapping& GetMapping() const { return mMapping; }
+
+    // Where a release puts the pointer, in screen coordinates. Tests replace
+    // it: the pointer is shared by every program on the display.
+    using PointerMover = std::function<void(juce::MouseInputSource&, juce::Point<float>)>;
+    static PointerMover& GetPointerMover();
 
     // ---- Members (the step sequencer sets the public ones) -------------------------------------
     bool mDragDisabled = false;

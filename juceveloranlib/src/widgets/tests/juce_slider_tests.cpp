@@ -111,9 +111,14 @@ struct SliderFixture : testing::Test
         generator.mParams[3] = MakeParam("gain", 0.1234f, 0.5f);
         generator.mMappings[3] = Range(0.0f, 100.0f, 1, 2);
         context.mControllerGenerator = &generator;
+        mRealMover = Slider::GetPointerMover();
+        Slider::GetPointerMover() = [this](juce::MouseInputSource&, juce::Point<float> screen) {
+            mPointerPlacements.push_back(screen.roundToInt());
+        };
     }
     ~SliderFixture() override
     {
+        Slider::GetPointerMover() = mRealMover;
         mWindow.reset();
         CSingleton<JVL::VeloranImageManager>::DestroyInstance();
         CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(ContentDir());
@@ -195,6 +200,8 @@ struct SliderFixture : testing::Test
     std::unique_ptr<Xml> mXml;
     std::unique_ptr<juce::Component> mWindow;
     std::unique_ptr<Slider> mSlider;
+    Slider::PointerMover mRealMover;
+    std::vector<juce::Point<int>> mPointerPlacements;
 };
 } // namespace
 
@@ -806,6 +813,9 @@ TEST_F(SliderFixture, ReleasePutsThePointerOnTheHandle)
     const int x = 10 + static_cast<int>(180.0f * slider.GetParameterPosition());
     EXPECT_NEAR(x, 46, 1);
     const juce::Point<int> expected = slider.localPointToGlobal(juce::Point<int>(x, 10));
-    Pump(20);
-    EXPECT_EQ(juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt(), expected);
+    EXPECT_EQ(mPointerPlacements, (std::vector<juce::Point<int>>{expected}));
+    mPointerPlacements.clear();
+    Send({10, 10}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    Send({10, 10}, {});
+    EXPECT_TRUE(mPointerPlacements.empty()) << "a click without movement leaves the pointer";
 }
