@@ -819,3 +819,71 @@ TEST_F(SliderFixture, ReleasePutsThePointerOnTheHandle)
     Send({10, 10}, {});
     EXPECT_TRUE(mPointerPlacements.empty()) << "a click without movement leaves the pointer";
 }
+
+struct SensitivityCase
+{
+    const char* what;
+    std::int32_t style;
+    bool followMouse;
+    bool fineTune;
+    std::uint32_t param;
+    int modifiers;
+    bool doubleSlider;
+    float sensitivity;
+    bool fine;
+};
+
+class SliderSensitivity : public SliderFixture, public testing::WithParamInterface<SensitivityCase>
+{};
+
+TEST_P(SliderSensitivity, PixelsPerRange)
+{
+    const SensitivityCase& c = GetParam();
+    SliderAttributes attributes;
+    attributes.mStyle = c.style;
+    attributes.mFollowMouse = c.followMouse;
+    attributes.mFineTune = c.fineTune;
+    std::unique_ptr<Slider> slider = c.doubleSlider
+                                         ? std::make_unique<DoubleSlider>("double", attributes, &generator, c.param)
+                                         : Make(c.param, attributes);
+    slider->setSize(60, 80);
+    const juce::MouseEvent plain = UI::SmartComponent::MakeSyntheticMouseEvent(slider.get());
+    const juce::MouseEvent e(plain.source, plain.position, juce::ModifierKeys(c.modifiers), 0.0f, 0.0f, 0.0f, 0.0f,
+                             0.0f, slider.get(), slider.get(), plain.eventTime, plain.mouseDownPosition,
+                             plain.mouseDownTime, 1, false);
+    EXPECT_FLOAT_EQ(slider->GetDragSensitivity(e), c.sensitivity) << c.what;
+    EXPECT_EQ(slider->mFineMode, c.fine) << c.what;
+}
+
+constexpr int kCtrl = juce::ModifierKeys::ctrlModifier;
+constexpr int kRight = juce::ModifierKeys::rightButtonModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sliders, SliderSensitivity,
+    testing::Values(
+        SensitivityCase{"default", Slider::kRotaryKnob, false, true, 1, 0, false, 250.0f, false},
+        SensitivityCase{"follow vertical", Slider::kVerticalBar, true, true, 1, kCtrl, false, 80.0f, false},
+        SensitivityCase{"follow horizontal", Slider::kHorizontalBar, true, true, 1, 0, false, 60.0f, false},
+        SensitivityCase{"follow text", Slider::kDraggableText, true, true, 1, 0, false, 250.0f, false},
+        SensitivityCase{"ctrl fine", Slider::kRotaryKnob, false, true, 1, kCtrl, false, 4000.0f, true},
+        SensitivityCase{"right fine", Slider::kRotaryKnob, false, true, 1, kRight, false, 4000.0f, true},
+        SensitivityCase{"no fine-tune", Slider::kRotaryKnob, false, false, 1, kCtrl, false, 250.0f, false},
+        SensitivityCase{"discrete fader", Slider::kVerticalFader, false, true, 2, 0, false, 160.0f, false},
+        SensitivityCase{"discrete bar", Slider::kVerticalBar, false, true, 2, 0, false, 250.0f, false},
+        SensitivityCase{"double follow", Slider::kVerticalBar, true, true, 1, 0, true, 250.0f, false},
+        SensitivityCase{"double follow ctrl", Slider::kVerticalBar, true, true, 1, kCtrl, true, 80.0f, false},
+        SensitivityCase{"double right", Slider::kRotaryKnob, false, true, 1, kRight, true, 250.0f, false},
+        SensitivityCase{"double ctrl fine", Slider::kRotaryKnob, false, true, 1, kCtrl, true, 4000.0f, true}));
+
+TEST_F(SliderFixture, SingleImageFadersLogAndSkipTheAlphaHitTest)
+{
+    ChannelLog gui("gui");
+    auto fader = FromXml(R"(<fader param="1" style="kVerticalFader" image="cursor.png"/>)");
+    fader->setSize(40, 200);
+    fader->UpdateAfterChildrenLoading();
+    fader->UpdateAfterChildrenLoading();
+    EXPECT_EQ(
+        gui.Count("The Fader/Bar slider slider with only one image should have the attribute alpha-hit-test to 0."), 1);
+    EXPECT_TRUE(fader->hitTest(0, 0));
+    ASSERT_TRUE(fader->GetSlot("SetImage", *std::make_unique<UI::SignalSlotEntry>()));
+}
