@@ -69,6 +69,18 @@ float ReadBack(float value, int precision)
     return static_cast<float>(std::strtod(FormatFloat(value, precision).c_str(), nullptr));
 }
 
+// min(max(trunc(count * x), 0), count - 1), also for values from outside
+// (a host, a preset) that are NaN or far out of range.
+std::int32_t StepIndex(std::int32_t count, float x)
+{
+    const float scaled = static_cast<float>(count) * x;
+    if (!(scaled >= 0.0f))
+        return 0;
+    if (scaled >= static_cast<float>(count - 1))
+        return std::max(count - 1, 0);
+    return static_cast<std::int32_t>(scaled);
+}
+
 std::string RemoveExtension(const std::string& name)
 {
     const std::size_t dot = name.rfind('.');
@@ -368,10 +380,12 @@ bool Slider::IsLearning()
 
 float Slider::QuantizeNormalized(float x) const
 {
+    // A value from outside (host, preset) that is NaN or out of range draws as the nearest end.
+    x = std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
     if (mNbDiscreteValues > 0)
     {
         const std::int32_t n = mNbDiscreteValues;
-        const std::int32_t index = std::clamp(static_cast<std::int32_t>(static_cast<float>(n) * x), 0, n - 1);
+        const std::int32_t index = StepIndex(n, x);
         x = n == 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(n - 1);
     }
     return mReversed ? 1.0f - x : x;
@@ -396,7 +410,7 @@ void Slider::SetValue(const float& position)
     if (mNbDiscreteValues >= 1)
     {
         const std::int32_t n = mNbDiscreteValues;
-        const std::int32_t index = std::clamp(static_cast<std::int32_t>(static_cast<float>(n) * a), 0, n - 1);
+        const std::int32_t index = StepIndex(n, a);
         c = n == 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(n - 1);
         EmitDiscreteParameterValueChanged(index);
     }
@@ -422,10 +436,7 @@ std::int32_t Slider::FrameFor(float position) const
 {
     if (mNbImages == 0)
         return 1;
-    const std::int32_t index =
-        mNbImages < 0
-            ? 0
-            : std::clamp(static_cast<std::int32_t>(static_cast<float>(mNbImages) * position), 0, mNbImages - 1);
+    const std::int32_t index = mNbImages < 0 ? 0 : StepIndex(mNbImages, position);
     return index + 1;
 }
 
@@ -455,7 +466,8 @@ void Slider::SetGhostValue(std::int32_t, float ghost)
 {
     if (!mShowGhost)
         return;
-    mGhostValue = ghost;
+    mGhostValue = std::isnan(ghost) ? -1.0f : std::min(ghost, 1.0f);
+    ghost = mGhostValue;
     if (ghost < 0.0f || mStyle == kDraggableText)
         return;
     const std::int32_t frame = FrameFor(ghost);
@@ -475,7 +487,7 @@ std::string Slider::GetParamValueAsText(std::uint32_t paramId)
         return FormatFloat(d, fine ? mMapping.GetFineTunePrecision() : mMapping.GetPrecision());
     }
     const std::int32_t n = mNbDiscreteValues;
-    std::int32_t index = std::clamp(static_cast<std::int32_t>(static_cast<float>(n) * controller.GetValue()), 0, n - 1);
+    std::int32_t index = StepIndex(n, controller.GetValue());
     if (mReversed)
         index = n - 1 - index;
     return std::to_string(index + mDiscreteValueOffset);
@@ -522,7 +534,7 @@ void Slider::mouseDown(const juce::MouseEvent& event)
     if (mNbDiscreteValues > 0)
     {
         const std::int32_t n = mNbDiscreteValues;
-        const std::int32_t index = std::clamp(static_cast<std::int32_t>(static_cast<float>(n) * snapped), 0, n - 1);
+        const std::int32_t index = StepIndex(n, snapped);
         snapped = n == 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(n - 1);
     }
     mFineResidue = GetFineTuneResidue(mMapping, mMapping.NormalizedToMapped(snapped));
@@ -573,11 +585,7 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
             apply = false;
         else
         {
-            std::int32_t i =
-                mNbDragSteps <= 0
-                    ? 0
-                    : std::clamp(static_cast<std::int32_t>(static_cast<float>(mNbDragSteps) * mGuiOldValueNormalized),
-                                 0, mNbDragSteps - 1);
+            std::int32_t i = mNbDragSteps <= 0 ? 0 : StepIndex(mNbDragSteps, mGuiOldValueNormalized);
             i += delta > 0.0f ? 1 : -1;
             v = mNbDragSteps - 1 == 0
                     ? 0.0f

@@ -232,6 +232,25 @@ INSTANTIATE_TEST_SUITE_P(Sliders, SliderQuantize,
                                          QuantizeCase{0.99f, true, 0.0f}, QuantizeCase{-0.5f, false, 0.0f},
                                          QuantizeCase{1.5f, false, 1.0f}));
 
+TEST_F(SliderFixture, ValuesFromOutsideThatAreNoPositions)
+{
+    SliderAttributes attributes;
+    attributes.mNbImages = 16;
+    attributes.mShowGhost = true;
+    auto slider = Make(1, attributes);
+    EXPECT_FLOAT_EQ(slider->QuantizeNormalized(std::nanf("")), 0.0f);
+    EXPECT_FLOAT_EQ(slider->QuantizeNormalized(2.0f), 1.0f);
+    generator.HostSets(1, std::nanf(""));
+    EXPECT_EQ(slider->mFrameNumber, 1);
+    generator.HostSets(1, 1e30f);
+    EXPECT_EQ(slider->mFrameNumber, 16);
+    slider->SetGhostValue(0, std::nanf(""));
+    EXPECT_LT(slider->mGhostValue, 0.0f) << "no ghost";
+    auto discrete = Make(2);
+    generator.HostSets(2, -1e30f);
+    EXPECT_FLOAT_EQ(discrete->GetParameterPosition(), 0.0f);
+}
+
 TEST_F(SliderFixture, ADiscretePositionFallsIntoItsLowerStep)
 {
     auto slider = Make(2);
