@@ -351,6 +351,52 @@ TEST_F(SliderFixture, AttributesRead)
     EXPECT_EQ(slider->GetMapping().GetFineTunePrecision(), 2);
 }
 
+TEST_F(SliderFixture, AttributesFallBackOnThePredefinedStyle)
+{
+    Xml style(R"(<style name="bar" style="kVerticalBar" automatic-reset-ms="RESET" inner-width="0.25"
+        image="STRIP" hover-image="large.png"/>)");
+    context.mPredefinedStyles["bar"] = style.Root;
+    context.mNumericConstants["RESET"] = 200.0;
+    context.mStringConstants["STRIP"] = "small.png";
+    mXml = std::make_unique<Xml>(R"(<fader predefined-style="bar" inner-width="0.5"/>)");
+    const SliderAttributes record = Slider::ReadSliderAttributes(mXml->Root, context);
+    EXPECT_EQ(record.mStyle, Slider::kVerticalBar);
+    EXPECT_EQ(record.mAutomaticResetMs, 200);
+    EXPECT_FLOAT_EQ(record.mInnerWidth, 0.5f) << "the element wins";
+    EXPECT_EQ(record.mImageName, "small.png");
+    mXml = std::make_unique<Xml>(R"(<hoverable_knob predefined-style="bar" param="1" image-nb="4"/>)");
+    EXPECT_EQ(AnyMessageOf([&] { HoverableSlider::Create(mXml->Root, "hover", nullptr, context); }), "")
+        << "hover-image from the style";
+}
+
+TEST_F(SliderFixture, InnerWidthOfBarsAndIcons)
+{
+    for (const auto& [style, inner, firstX] :
+         std::vector<std::tuple<std::int32_t, float, int>>{{Slider::kVerticalBar, 0.5f, 5},
+                                                           {Slider::kVerticalBar, 0.2f, 8},
+                                                           {Slider::kDraggableIcon, 0.5f, 5},
+                                                           {Slider::kDraggableIcon, 0.2f, 2},
+                                                           {Slider::kVerticalBar, 1.0f, 0}})
+    {
+        SliderAttributes attributes;
+        attributes.mStyle = style;
+        attributes.mInnerWidth = inner;
+        auto slider = Make(1, attributes);
+        slider->setSize(20, 40);
+        slider->mBackgroundColour = juce::Colours::black;
+        slider->mForegroundColour = juce::Colours::white;
+        // The icon's bar runs from the value line to the origin (0: the top).
+        generator.HostSets(1, style == Slider::kDraggableIcon ? 0.0f : 1.0f);
+        const juce::Image picture = Snapshot(*slider);
+        // The row at the middle: the value bar's first white pixel.
+        int first = -1;
+        for (int x = 0; x < 20 && first < 0; ++x)
+            if (picture.getPixelAt(x, 20).getBrightness() > 0.9f)
+                first = x;
+        EXPECT_EQ(first, firstX) << style << " " << inner;
+    }
+}
+
 // ---- Mouse --------------------------------------------------------------------------------------------
 
 TEST_F(SliderFixture, KnobDragsMeasureVerticallyAndAreOneGesture)
