@@ -1,0 +1,32 @@
+#include "juceveloranlib/src/widgets/SliderFactory.h"
+
+#include "juceveloranlib/src/widgets/DoubleSlider.h"
+#include "juceveloranlib/src/widgets/HoverableSlider.h"
+#include "juceveloranlib/src/widgets/Slider.h"
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+template <class Kind>
+WidgetFactoryRow::Creator CreatorOf()
+{
+    return [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midiManager,
+              DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+        return Kind::Create(node, name, midiManager, context);
+    };
+}
+} // namespace
+
+const std::vector<WidgetFactoryRow>& GetSliderFactoryRows()
+{
+    static const std::vector<WidgetFactoryRow> rows = {
+        {"knob", CreatorOf<Slider>()},
+        {"fader", CreatorOf<Slider>()},
+        {"double_knob", CreatorOf<DoubleSlider>()},
+        {"double_fader", CreatorOf<DoubleSlider>()},
+        {"hoverable_knob", CreatorOf<HoverableSlider>()},
+    };
+    return rows;
+}
+} // namespace Veloran::JuceVeloranLib
