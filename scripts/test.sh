@@ -67,7 +67,6 @@ xvfb-run -a ctest --test-dir build -L plain_runtime --no-tests=ignore --output-o
 # Exported before the build, which runs the test programs to list their tests.
 export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 check_initialization_order=1 strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$ROOT/cmake/lsan.supp print_suppressions=0"
 cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"

@@ -2,12 +2,8 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <atomic>
 #include <cmath>
-#include <cstring>
 
 // OpenGL under Xvfb with Mesa: the context and its version handed to the
 // message thread, the components' OpenGL images composited in the window, the
@@ -201,21 +197,7 @@ struct GLWindow
     {
         mHolder->Attach(*mRoot);
         Pump(20000, [&] { return mHolder->IsRendering() || !mHolder->HasContext(); });
-        KeepDriversLoaded();
         return mHolder->IsRendering();
-    }
-    // Mesa unloads its driver at exit with blocks the driver still holds, which
-    // the leak check then reports with no module to name; kept loaded, they
-    // stay reachable.
-    static void KeepDriversLoaded()
-    {
-        dl_iterate_phdr(
-            [](dl_phdr_info* info, std::size_t, void*) {
-                if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr)
-                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                return 0;
-            },
-            nullptr);
     }
     // Repaints and waits for passes that render the OpenGL images.
     void Frames(int count)
