@@ -212,6 +212,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
             VLOG("gui", 4, " Error on opening XML document " + mGuiFilePath);
             VELORAN_THROW("Node (" + std::string("rootnode") + ") required not defined ");
         }
+        InitSkins();
         if (GetSlotIndex() == 0)
             result = CSingleton<ZLookAndFeel>::GetInstance()->InitFromXML(FindChildElement(rootNode, "lookandfeel"),
                                                                           context) &&

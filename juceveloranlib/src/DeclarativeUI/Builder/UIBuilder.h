@@ -144,6 +144,15 @@ public:
 
     // ---- Skins ---------------------------------------------------------------
     virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
+    // Lists the skin files of the skins folder and restores the slot's stored choice.
+    void InitSkins();
+    // True when the marker file mode + "mode.txt" opens in the maker's program-data folder.
+    bool IsModeMarkerPresent(const std::string& mode) const;
+    void OpenAboutBox();
+    // Puts one listener on every registered component (none detaches it).
+    void SetDebugController(ISmartComponentListener* controller);
+    void SetTutorialEditorListener(ISmartComponentListener* listener);
+    ISmartComponentListener* GetDebugController() const { return mDebugController; }
 
     // ---- Access ---------------------------------------------------------------
     BuildContext& GetBuildContext() { return mBuildContext; }
@@ -154,6 +163,9 @@ public:
     void SetLegacyProductKeys(std::string first, std::string second);
 
 protected:
+    // The instrument slot's stored text value of a key; false when nothing is stored.
+    virtual bool GetSlotStringValue(const std::string& key, std::string& value) const;
+    void SetSlotStringValue(const std::string& key, const std::string& value, bool save, unsigned slotIndex) override;
     std::unique_ptr<IParameterController> CreateParameterController(std::uint32_t parameterIndex) override;
 
 private:
@@ -177,7 +189,12 @@ private:
     IMidiAssignmentManager* mMidiAssignmentManager = nullptr;
     std::string mLegacyProductKey;
     std::string mSecondProductKey;
+    ISmartComponentListener* mDebugController = nullptr;
+    ISmartComponentListener* mTutorialEditorListener = nullptr;
 };
+
+// The extension of a path, dot included, lower-cased byte by byte; empty without one.
+std::string GetLowerCaseExtension(const std::string& path);
 
 // One row of a factory table: the name's hash, the name and the class it makes.
 struct FactoryRow

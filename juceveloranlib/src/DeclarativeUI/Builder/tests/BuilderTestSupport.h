@@ -42,6 +42,16 @@ public:
         return controller;
     }
     void RebindController(UI::IParameterController*, std::uint32_t) override {}
+    bool GetSlotStringValue(const std::string& key, std::string& value) const override
+    {
+        if (key != "__SKIN__" || !mHasStoredSkin)
+            return false;
+        value = mStoredSkin;
+        return true;
+    }
+
+    bool mHasStoredSkin = false;
+    std::string mStoredSkin;
 
     int mSizeSteps = 3;
     std::shared_ptr<float> mSizeValue = std::make_shared<float>(0.0f);
