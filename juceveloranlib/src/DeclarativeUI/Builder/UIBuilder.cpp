@@ -466,8 +466,10 @@ ISmartComponentListener* UIBuilder::CreateSpecificAction(const XmlTools::Node*, 
 
 void UIBuilder::RegisterAction(const std::string& title, std::unique_ptr<ISmartComponentListener> action)
 {
+    if (mBuildContext.mNamedComponents.count(title) != 0)
+        VELORAN_THROW("Name already used for component " + title + ".");
     if (mBuildContext.mNamedActions.count(title) != 0)
-        VELORAN_THROW("Action " + title + " already found.");
+        VELORAN_THROW("ComponentListener " + title + " already found.");
     mBuildContext.mNamedActions[title] = action.get();
     mOwnedActions[title] = std::move(action);
 }
@@ -478,30 +480,37 @@ bool UIBuilder::BuildActionsNode(const XmlTools::Node* actionsNode)
     ForEachChildNode(
         actionsNode, mBuildContext,
         [&](const XmlTools::Node* child) {
-            const std::string name(NameOf(child));
+            std::string name(NameOf(child));
             if (name == "actions")
             {
-                result = BuildActionsNode(child) && result;
+                BuildActionsNode(child);
                 return;
             }
-            if (name == "connect" || name == "multi_connect" || name == "accessibilitylayer")
-                VELORAN_THROW(name + " is not available in this build");
+            mBuildContext.RecordUsedComponent(name);
             const std::int64_t start = NowMicros();
-            const XmlTools::Attribute* titleAttribute = child->first_attribute("title");
-            if (titleAttribute == nullptr)
-                VELORAN_THROW(name + ": Attribute (" + "title" + ") required not defined.");
-            const std::string title = SubstituteConstants(ValueOf(titleAttribute), mBuildContext.mStringConstants);
-            std::unique_ptr<ISmartComponentListener> action(CreateAction(child, name, title));
-            if (action == nullptr)
+            if (GetSlotIndex() != 0 && !mLegacyProductKey.empty() && mProductKey == mLegacyProductKey &&
+                name == "sliding_tabbed_group")
+                name = "tabbed_group";
+            if (name == "connect")
+                result = BuildConnectNode(child) && result;
+            else if (name == "multi_connect")
+                result = BuildMultiConnectNode(child) && result;
+            else
             {
-                if (name == "tuto_action")
-                    return;
-                VELORAN_THROW("[XML] Action not existing " + name + " title = " + title);
+                const std::string title = GetRequiredAttribute("title", child, nullptr, mBuildContext.mStringConstants);
+                VLOG("gui", 2, "[XML] Add actions " + name + " (" + title + ")");
+                if (name == "accessibilitylayer")
+                    VELORAN_THROW("Element accessibilitylayer (AccessibilityLayersManager, title = " + title +
+                                  ") is not available in this build");
+                std::unique_ptr<ISmartComponentListener> action(CreateAction(child, name, title));
+                if (action != nullptr)
+                    RegisterAction(title, std::move(action));
+                else if (name != "tuto_action")
+                    VELORAN_THROW("Actions - Node not existing " + name + " title = " + title);
             }
-            RegisterAction(title, std::move(action));
             mActionTimes[name] += NowMicros() - start;
         },
-        3);
+        1);
     return result;
 }
 

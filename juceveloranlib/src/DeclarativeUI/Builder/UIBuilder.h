@@ -130,6 +130,8 @@ public:
 
     // ---- Actions -------------------------------------------------------------
     bool BuildActionsNode(const XmlTools::Node* actionsNode);
+    bool BuildConnectNode(const XmlTools::Node* element);
+    bool BuildMultiConnectNode(const XmlTools::Node* element);
 
     // ---- Resolutions ---------------------------------------------------------
     void BuildResolutionsNode(const XmlTools::Node* resolutionsNode) override;
@@ -192,6 +194,21 @@ private:
     ISmartComponentListener* mDebugController = nullptr;
     ISmartComponentListener* mTutorialEditorListener = nullptr;
 };
+
+// The connector attributes: the named objects of a build and their registries.
+// A component wins over an action of the same name.
+SmartComponent* FindComponent(const BuildContext& context, const std::string& name);
+ISmartComponentListener* FindAction(const BuildContext& context, const std::string& name);
+// Never null: a name without slots throws.
+Slots* FindSlotsOwner(const BuildContext& context, const std::string& name);
+// Null when the element has neither "src" nor "signal".
+Signals* FindSignalsOwner(const BuildContext& context, const XmlTools::Node* element, std::string& signal,
+                          std::string& source);
+// Null when the element has neither "dest" nor "slot".
+Slots* FindConnectorDest(const BuildContext& context, const XmlTools::Node* element, std::string& slot,
+                         std::string& destination);
+// Sources of the editor's own view that additional instrument slots do not have.
+bool IsOptionalConnectionSource(const std::string& source);
 
 // The extension of a path, dot included, lower-cased byte by byte; empty without one.
 std::string GetLowerCaseExtension(const std::string& path);

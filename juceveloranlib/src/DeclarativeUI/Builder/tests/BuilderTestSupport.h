@@ -29,6 +29,16 @@ private:
     float mValue = 0.0f;
 };
 
+// An action of the instrument's own builder: it counts the end of the build.
+class TestAction : public UI::ISmartComponentListener, public UI::Signals, public UI::Slots
+{
+public:
+    explicit TestAction(const std::string& title) : ISmartComponentListener(title) {}
+    void OnClick(UI::SmartComponent*, const juce::MouseEvent&) override {}
+    void onAllGUILoaded() override { ++mLoaded; }
+    int mLoaded = 0;
+};
+
 // The builder with the editor's hooks answered by fakes.
 class TestBuilder : public UI::UIBuilder
 {
@@ -42,6 +52,10 @@ public:
         return controller;
     }
     void RebindController(UI::IParameterController*, std::uint32_t) override {}
+    UI::ISmartComponentListener* CreateSpecificAction(const XmlTools::Node* node, const std::string& title) override
+    {
+        return UI::NameOf(node) == "test_action" ? new TestAction(title) : nullptr;
+    }
     bool GetSlotStringValue(const std::string& key, std::string& value) const override
     {
         if (key != "__SKIN__" || !mHasStoredSkin)

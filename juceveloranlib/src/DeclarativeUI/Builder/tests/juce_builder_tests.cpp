@@ -154,11 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
         BuildErrorCase{"unknownaction",
                        "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"/><actions><nosuchaction x=\"0\" "
                        "y=\"0\" w=\"10\" h=\"10\" title=\"X\"/></actions></rootnode>",
-                       "[XML] Action not existing nosuchaction title = X"},
+                       "Actions - Node not existing nosuchaction title = X"},
         BuildErrorCase{
             "actionnotitle",
             "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"/><actions><layout/></actions></rootnode>",
-            "layout: Attribute (title) required not defined."},
+            "Attribute (title) required not defined"},
         BuildErrorCase{"laterclass",
                        "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"/><actions><tabbed_group x=\"0\" "
                        "y=\"0\" w=\"10\" h=\"10\" title=\"Tabs\"/></actions></rootnode>",
