@@ -39,7 +39,7 @@ public:
     const std::map<std::string, std::int32_t>& GetPackProductIds() const { return mPackProductIds; }
     const std::string& GetIconsFolder() const { return mIconsFolder; }
 
-private:
+protected:
     std::vector<std::string> ProductPackNames() const;
     std::map<std::string, std::int32_t> mPackProductIds;
     std::string mIconsFolder;

@@ -377,6 +377,8 @@ public:
     void OnPopulationProgress(float progress) override;
 
 protected:
+    // SetBrowsingMode changed the mode (the store then counts as closed).
+    virtual void OnBrowsingModeChanged() {}
     void StartPopulation(bool async);
     // Asks a running population to stop and waits for it; the destructor's
     // first step. A subclass overriding what the population calls on its

@@ -112,6 +112,7 @@ void PresetBrowserController::SetBrowsingMode(std::int32_t mode, bool clearFilte
         return;
     const std::int32_t previous = mModel.mBrowsingMode;
     mModel.mBrowsingMode = mode;
+    OnBrowsingModeChanged();
     if (mode != 0)
     {
         if (mode != 3)

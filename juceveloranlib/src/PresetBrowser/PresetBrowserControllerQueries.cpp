@@ -66,12 +66,13 @@ std::vector<std::string> CollectNames(Database& database, const std::string& que
 }
 
 // All joins of a full preset query, before the panels' own.
+} // namespace
+
 std::string FullJoins(std::int32_t instrumentKey)
 {
     return std::string(kTypesJoin) + kSubtypesJoin + kInstrumentsJoin + kPacksJoin + kVariationsJoin + kDesignersJoin +
            kFeaturedJoin + std::to_string(instrumentKey) + " ";
 }
-} // namespace
 
 std::string BuildSearchLikePattern(const std::string& text)
 {

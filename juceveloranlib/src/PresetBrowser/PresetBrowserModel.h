@@ -254,6 +254,9 @@ std::optional<std::string> FindTypeOfSubtype(std::uint32_t instrumentKey, const 
 // Result query pieces. User texts in them are quoted by SqlText.
 std::string BuildSearchRankColumn(const std::string& searchText);
 std::string BuildSearchColumns(const std::string& searchText);
+// The joins of the result query (types, subtypes, instruments, packs,
+// variations, sound designers and the instrument's featured presets).
+std::string FullJoins(std::int32_t instrumentKey);
 // Throws std::invalid_argument for a key that is no decimal number.
 InstrumentFilter BuildInstrumentFilter(const std::vector<std::string>& instrumentKeys, bool aliasesDoNotRestrict);
 std::string BuildSortKey(std::int32_t column, bool descending);

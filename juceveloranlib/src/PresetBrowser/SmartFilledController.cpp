@@ -123,7 +123,11 @@ void SmartFilledController::ToggleSelected(const std::string& name, bool addToSe
             mOwner->SendStatsEvent("Filter", mDisplayName, name, 1);
     }
     else
+    {
         mSelectedNames.erase(name);
+        if (mSelectedNames.empty())
+            OnSelectionCleared();
+    }
     RefreshComponents();
     if (notify)
         NotifySelectionChanged();

@@ -122,6 +122,8 @@ public:
     virtual std::string GetName(std::int32_t index);
     virtual void AppendCondition(const std::string& separator, std::string& condition, std::string& joins);
     virtual void OnSingleSelection() {}
+    // A toggle emptied the selection.
+    virtual void OnSelectionCleared() {}
 
     void AttachComponent(ISmartFilledView* view);
     void SetHomeComponentView(ISmartFilledView* view) { mHomeComponent = view; }

@@ -1,112 +1,238 @@
 #pragma once
-
+// The preset browser of a product with a sound store. Beside everything the
+// plain browser does, it keeps the packs the companion offers (synced into the
+// store tables of the preset database), lists them in four pack lists and two
+// genre filters, follows the store's current pack through its downloads and
+// its installation, and installs packs that arrive while another pack is
+// shown one after the other from a queue. It lives on the message thread; the
+// views attach and go with the editor, the downloads and the install queue
+// go on without them.
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/SoundStore/PresetPackInfo.h"
+#include "juceveloranlib/src/SoundStore/SoundStoreViews.h"
+#include "juceveloranlib/src/SoundStore/StoreFilterControllers.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib
 {
-
-// One pack of the store as built from the companion's purchasable content.
-struct PresetPack
+// Where the store reads and writes. Every folder derives from the presets
+// folder (the database file's folder, in the user data folder): "Shared",
+// "Samples" and "tmp" beside it.
+struct StoreFolders
 {
-    std::int32_t mId = 0;
-    std::string mName;
-    std::string mDescription;
-    std::string mPrice;
-    std::string mBasePrice;
-    bool mIsFree = false;
-    bool mIsCurrentlyFree = false;
-    std::string mSoundDesigner;
-    std::int32_t mPresetCount = 0;
-    // {product id, product name}
-    std::vector<std::pair<std::int32_t, std::string>> mRequiredProducts;
-    std::map<std::string, std::vector<std::string>> mTags;
-    std::vector<std::string> mPreviewablePresets;
-    std::vector<std::string> mAllPresets;
-    // Store-side fields.
-    std::int32_t mState = -2;
-    std::int32_t mNumber = 0;
-    bool mFlag = false;
+    std::string mPresets;
+    std::string mShared;
+    std::string mSamples;
+    // The parent of the store's temporary folders.
+    std::string mTemporaryParent;
+
+    static StoreFolders FromDatabasePath(const std::string& databasePath);
 };
 
-// The preset browser of a product with a store. It keeps the store's packs,
-// the cart, the available packs and the download state; its views come with
-// the editor, so here a view refresh is only counted.
 class SoundStoreController : public PresetBrowserController
 {
 public:
+    // The store's timers beside the browser's timer 0.
+    static constexpr std::int32_t kCloseTimer = 1;
+    static constexpr std::int32_t kDownloadRetryTimer = 2;
+    static constexpr std::int32_t kInstallQueueTimer = 4;
+    static constexpr std::int32_t kDelayedLoadTimer = 5;
+
     SoundStoreController(const std::string& databasePath, IBrowserPresetManager* presetManager,
                          const std::vector<std::string>& instrumentNames);
+    // Stops the store's timers, waits for a population still running and
+    // removes the temporary folder (packs downloaded and not installed go with it).
     ~SoundStoreController() override;
 
-    // The kind text that marks a preset pack among the purchasable content.
+    // The kind text that marks a preset pack among the companion's content.
     static std::string GetContentKind();
 
-    // Replaces the pack table; the store-side fields of packs already known
-    // are kept.
-    void SynchronizePacks(std::vector<PresetPack> packs);
-    const std::vector<PresetPack>& GetPacks() const { return mPacks; }
-    const PresetPack* FindPack(std::int32_t id) const;
-    const PresetPack* FindPackByName(const std::string& name) const;
+    // --- what the store talks to (not owned; null: those steps are skipped)
+    void SetStoreHost(ISoundStoreHost* host) { mHost = host; }
+    ISoundStoreHost* GetStoreHost() const { return mHost; }
+    // Binds the panel's lists to the pack lists and filters.
+    void SetSoundStore(ISoundStorePanel* panel);
+    ISoundStorePanel* GetSoundStore() const { return mSoundStore; }
+    void SetPackInfoViewer(IPackInfoView* viewer) { mPackInfoViewer = viewer; }
+    // The editor view is rebuilt or goes: the panel, the viewer and every list binding are forgotten.
+    void ForgetStoreViews();
+    bool mPanelInitialised = false;
 
-    void SetDownloadProgress(std::int32_t id, float progress);
-    // -1 when no download of the pack is known.
-    float GetDownloadProgress(std::int32_t id) const;
-    void CompleteDownload(std::int32_t id, bool success, const std::string& component);
+    // Moves the store to other folders; the temporary folder is made again there.
+    void SetFolders(const StoreFolders& folders);
+    const StoreFolders& GetFolders() const { return mFolders; }
 
-    void AddToCart(std::int32_t id) { mCart.insert(id); }
-    void AddAvailablePack(std::int32_t id) { mAvailable.insert(id); }
-    bool IsInCart(std::int32_t id) const { return mCart.count(id) != 0; }
-    bool IsAvailable(std::int32_t id) const { return mAvailable.count(id) != 0; }
+    // --- the store panel
+    void SetStoreOpened(bool shown);
+    bool IsStoreOpened() const { return mStoreOpened; }
+    bool IsStoreStarted() const { return mStoreStarted; }
+    void SetBankFilterText(const std::string& text) { mBankFilterText = text; }
+    void SetSortOrder(std::int32_t column, bool ascending);
+    // The store's own filters name themselves; the browser's filters keep the browser's routing.
+    using PresetBrowserController::OnFilterSelectionChanged;
+    void OnFilterSelectionChanged(SmartFilledController& controller);
+    void PurchasablePackSelected(PurchasablePacksController& list);
+    void InitCurrentPresetPackInfo();
+    void RefreshPackLists();
+    void RefreshStorePresetList();
+    void OpenPackPage(const std::string& packName);
+    PresetPackInfo GetPackInfo(const std::string& packName);
+    void MarkAllPacksSeen();
+    void OnCurrentPackAction();
+    void OnPackAction(const std::string& packName);
 
-    void RefreshPack(std::int32_t id);
-    bool IsPackDownloaded(std::int32_t id) const { return mDownloaded.count(id) != 0; }
-    // The pack's folder under the local folder; empty for an unknown pack or
-    // a name that is not one plain path component.
-    std::string GetPackFolder(std::int32_t id) const;
-    bool IsPackFolderInstalled(std::int32_t id) const;
-    bool InstallPack(std::int32_t id);
+    // --- sync of the offered packs; false when nothing was changed (the
+    // previous tables stay as they were)
+    bool SyncPurchasablePacks(const std::vector<PresetPackInfo>& packs);
 
-    std::int32_t GetShownPackId() const { return mShownPack; }
-    void ShowPack(std::int32_t id) { mShownPack = id; }
-    void RefreshPackView() { ++mPackViewRefreshes; }
-    int GetPackViewRefreshCount() const { return mPackViewRefreshes; }
-    int GetPackRefreshCount(std::int32_t id) const;
+    // --- downloads and installation
+    void DownloadPack(std::int32_t productId, const std::string& packName, std::int32_t attempts);
+    void SetPackDownloadProgress(std::int32_t productId, float fraction);
+    void OnPackDownloadDone(std::int32_t productId, bool success, const std::string& component);
+    void InstallPack(std::int32_t productId, const std::string& packName);
+    void InstallCurrentPack();
+    // All of the pack's files or none: a failure leaves the user's folders as they were.
+    bool InstallPackFiles(const std::string& packName);
+    void AddPackPresetsToDB(std::int32_t productId, bool skipListUpdate);
+    bool IsPackInstalled(const std::string& packName) const;
+    bool IsPackDownloaded(const std::string& packName) const;
+    bool DownloadedPackIsPreview(const std::string& packName, bool value) const;
+    bool SetDownloadedPackPreview(const std::string& packName, bool value);
+    bool CurrentPackHasPreviewOnly();
+    bool CurrentPackHasFullContent();
+    void SetPackDownloading(std::int32_t productId, bool downloading);
+    bool IsPackDownloading(std::int32_t productId) const;
+    void EnsureTemporaryFolder();
+    const std::string& GetTemporaryFolder() const { return mTemporaryFolder; }
+    // The download folder of a pack; empty for a name that is not one plain
+    // path component or without a temporary folder.
+    std::string GetPackDownloadFolder(const std::string& packName) const;
+    // The current pack's download folder (the samples manager looks there).
+    std::string GetCurrentPackDownloadFolder() const;
+    const std::deque<std::int32_t>& GetInstallQueue() const { return mInstallQueue; }
+    // The condition of the presets result lists may show: in store mode also
+    // the presets of downloaded packs, which the database marks hidden.
+    std::string GetHiddenCondition(bool namesMode) override;
 
-    bool IsStoreListShown() const { return mStoreListShown; }
-    void SetStoreListShown(bool shown) { mStoreListShown = shown; }
+    // --- the current pack's state and the packs' status codes
+    void SetStoreState(std::int32_t state);
+    void AdvanceCurrentPack();
+    void UpdateCurrentPackStatus();
+    void UpdatePackStatus(std::int32_t productId);
+    void SetPackStatus(std::int32_t productId, std::int32_t status);
+    std::int32_t GetStoreState() const { return mStoreState; }
+    const PresetPackInfo& GetCurrentPackInfo() const { return mCurrentPackInfo; }
+    const std::string& GetCurrentPackName() const { return mCurrentPackName; }
+    std::int32_t GetPackStatus(std::int32_t productId) const;
+    bool IsInstallWhenReady() const { return mInstallWhenReady; }
 
-    void SetFolders(const std::string& localFolder, const std::string& samplesRoot);
-    const std::string& GetLocalFolder() const { return mLocalFolder; }
-    const std::string& GetSamplesRootFolder() const { return mSamplesRoot; }
-    // The store pack of the shown pack, or empty.
-    std::string GetShownPackFolderName() const;
+    // --- timers, stepping and small queries
+    void timerCallback(std::int32_t timerId) override;
+    bool IsStoreTimerRunning(std::int32_t timerId) const { return mRunningTimers.count(timerId) != 0; }
+    std::int32_t SelectNextPreset(bool wrap) override;
+    std::int32_t SelectPreviousPreset(bool wrap) override;
+    void StepBackward(bool force) override;
+    void StepForward(bool force) override;
+    void SetLoginEmail(const std::string& text, bool signedIn);
+    const std::string& GetLoginEmail() const { return mLoginEmail; }
+    // The search rank column and condition for the pack search text (bound).
+    static void BuildStoreSearchColumns(const std::string& searchText, const std::string& alias, SqlFragment& columns,
+                                        SqlFragment& condition);
+    std::string GetPackName(std::int32_t productId);
+    std::int32_t GetPackProductId(const std::string& packName);
+    std::string GetPresetComment(const std::string& path);
+    std::optional<std::string> GetGenreOfSubgenre(const std::string& subgenre);
+    std::vector<std::string> GetSubgenresOfGenre(const std::string& genre);
 
+    // The busy and refresh-pending flags the component's store link reads.
     bool IsBusy() const { return mBusy; }
     void SetBusy(bool busy) { mBusy = busy; }
     bool IsRefreshPending() const { return mRefreshPending; }
     void SetRefreshPending(bool pending) { mRefreshPending = pending; }
 
+    // The lists and filters, for the views and the tests.
+    PurchasablePacksController& GetPromotionPacks() { return mPromotionPacks; }
+    PurchasablePacksController& GetAllPacks() { return mAllPacks; }
+    PurchasablePacksController& GetLibraryPacks() { return mLibraryPacks; }
+    PurchasablePacksController& GetFreePacks() { return mFreePacks; }
+    FilterGenresController& GetGenresFilter() { return mGenresFilter; }
+    FilterSubgenresController& GetSubgenresFilter() { return mSubgenresFilter; }
+    PurchasablePacksController* GetCurrentPackList() const { return mCurrentPackList; }
+    std::int32_t GetInstrumentId() const { return mInstrumentKey; }
+
+protected:
+    void OnBrowsingModeChanged() override { mStoreOpened = false; }
+
 private:
-    std::vector<PresetPack> mPacks;
-    std::set<std::int32_t> mCart;
-    std::set<std::int32_t> mAvailable;
-    std::set<std::int32_t> mDownloaded;
-    std::map<std::int32_t, float> mProgress;
-    std::map<std::int32_t, std::string> mDownloadedComponents;
-    std::map<std::int32_t, int> mPackRefreshes;
-    std::int32_t mShownPack = 0;
-    int mPackViewRefreshes = 0;
-    bool mStoreListShown = false;
+    void StartStoreTimer(std::int32_t timerId, std::int32_t intervalMs);
+    void StopStoreTimer(std::int32_t timerId);
+    void RunCloseSequence();
+    void RetryDownload();
+    void InstallNextQueuedPack();
+    void LoadSteppedPreset();
+    void StepStorePreset(std::int32_t step);
+    void SendStoreEvent(const std::string& event, const std::string& packName);
+    void SendStoreEvent(const std::string& event);
+    bool StorePresetListIsEmpty() const;
+    // The download failed or was cancelled: nothing of it stays.
+    void DiscardDownload(std::int32_t productId, const std::string& packName);
+    void RemoveDownloadedParts(const std::string& packName);
+    void MakeTemporaryFolder();
+    void RemoveTemporaryFolder();
+    template <class Function>
+    void ForEachPackList(Function function);
+
+    ISoundStoreHost* mHost = nullptr;
+    ISoundStorePanel* mSoundStore = nullptr;
+    IPackInfoView* mPackInfoViewer = nullptr;
+    PurchasablePacksController mPromotionPacks;
+    PurchasablePacksController mAllPacks;
+    PurchasablePacksController mLibraryPacks;
+    PurchasablePacksController mFreePacks;
+    FilterGenresController mGenresFilter;
+    FilterSubgenresController mSubgenresFilter;
+    PurchasablePacksController* mCurrentPackList = nullptr;
+    bool mStoreOpened = false;
+    bool mStoreStarted = false;
+    std::string mBankFilterText;
+    std::string mPresetToRestore;
+    bool mRestoreFromPresetManager = false;
+    std::string mCurrentPackName;
+    PresetPackInfo mCurrentPackInfo;
+    std::int32_t mStoreState = kStoreNoPack;
+    bool mInstallWhenReady = false;
+    std::int32_t mDownloadAttemptsLeft = 0;
+    // The pack whose refused request the retry timer asks for again.
+    std::int32_t mRetryProductId = 0;
+    bool mRetryForCurrentPack = false;
+    std::map<std::int32_t, std::int32_t> mDownloadsInProgress;
+    std::deque<std::int32_t> mInstallQueue;
+    std::map<std::int32_t, std::int32_t> mPackStatuses;
+    std::string mLoginEmail;
+    std::int32_t mSortColumn = 0;
+    bool mSortAscending = true;
+    StoreFolders mFolders;
+    std::string mTemporaryFolder;
+    std::set<std::int32_t> mRunningTimers;
     bool mBusy = false;
     bool mRefreshPending = false;
-    std::string mLocalFolder;
-    std::string mSamplesRoot;
 };
+
+// Copies a file or a folder with its content to destinationFolder/<its
+// name>, merging into folders that exist. All or nothing: on failure what
+// was copied is taken back. Symbolic links are not followed or copied; an
+// existing folder is never replaced by a file, nor a file by a folder.
+bool CopyTree(const std::string& source, const std::string& destinationFolder);
+// CopyTree for every entry of the folder; all or nothing as well.
+bool CopyFolderContents(const std::string& sourceFolder, const std::string& destinationFolder);
+// A path below the parent that names nothing yet, its last part made from
+// "%%%%-%%%%-%%%%-%%%%" with random lower-case hexadecimal digits; empty on failure.
+std::string MakeStoreTemporaryFolderPath(const std::string& parent);
 } // namespace Veloran::JuceVeloranLib

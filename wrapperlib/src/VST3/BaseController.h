@@ -70,8 +70,8 @@ struct FileToImport;
 class PresetBrowserController;
 class PlaylistController;
 class IBrowserPresetManager;
-struct PresetPack;
 class SoundStoreController;
+struct PresetPackInfo;
 } // namespace Veloran::JuceVeloranLib
 
 namespace Veloran::WrapperLib
@@ -891,8 +891,10 @@ public:
     void CancelPresetChange() override { CancelPresetChangeUndo(); }
     void SendTextToHardwareDisplay(const std::string& text) override;
     bool IsMidiAssignModeOn() override { return IsMidiLearnOn(); }
-    bool RequestPackDownload(std::int32_t, const std::wstring&, const std::wstring&) override { return false; }
-    void RefreshStoreContent(bool, bool) override {}
+    // The preset manager's store requests (BaseControllerStore.cpp).
+    bool RequestPackDownload(std::int32_t pack, const std::wstring& destination,
+                             const std::wstring& component) override;
+    void RefreshStoreContent(bool load, bool refilter) override;
     // CollectPresetSamples and ImportPresetSamples: with the parameter actions below.
     // No software-center link in this product: the record is kept.
     void SendStats(const nlohmann::json& record) override;
@@ -1079,9 +1081,8 @@ public:
     void OnPackAvailable(std::int32_t packId) override;
     void RefreshStoreAndSlotViews() override;
     void UpdateStorePackSamplesFolders() override;
-    // The store-side pack record of one content record.
-    static JuceVeloranLib::PresetPack MakeStorePack(const Zentra::PurchasableContent& content,
-                                                    const JuceVeloranLib::SoundStoreController& store);
+    // The store's record of one content record.
+    static JuceVeloranLib::PresetPackInfo MakeStorePack(const Zentra::PurchasableContent& content);
     std::size_t GetPurchasableContentCount() const { return mPurchasableContent.size(); }
     // Closes the views of slots 1 and 2; nothing to close without an editor.
     virtual void CloseExtraSlotViews() {}
@@ -1094,6 +1095,23 @@ protected:
     void WaitForStoreTask();
     std::vector<Zentra::PurchasableContent> mPurchasableContent;
     std::future<void> mStoreTask;
+
+private:
+    // The store controller with its host and its timers on the message thread.
+    std::unique_ptr<JuceVeloranLib::PresetBrowserController> MakeSoundStore(
+        const std::string& databasePath, const std::vector<std::string>& instrumentNames);
+    void ReleaseStoreLink();
+    // The companion link, started by the first store request; the component
+    // then receives the download notices.
+    void EnsureCompanionLink();
+    void ReleaseCompanionLink();
+    class SoundStoreLink;
+    // Shared: its type is complete in BaseControllerStore.cpp only.
+    std::shared_ptr<SoundStoreLink> mStoreLink;
+    std::mutex mCompanionLinkMutex;
+    std::unique_ptr<Zentra::ZentraLink::Ref> mCompanionLink;
+
+protected:
     // Macro and hardware mapping, parameter actions (BaseControllerMapping.cpp, BaseControllerActions.cpp).
 public:
     bool IsMacroSlotAssigned() override;

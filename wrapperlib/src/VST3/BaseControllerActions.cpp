@@ -233,9 +233,9 @@ void BaseController::CreateAction(const ActionSlotContext& slot, const XmlTools:
         if (auto* samples = dynamic_cast<SamplesManager*>(slot.mSlot->mSamplesManager.get()))
             if (JuceVeloranLib::SoundStoreController* store = GetSoundStore())
             {
-                const std::string pack = store->GetShownPackFolderName();
-                if (!pack.empty() && !store->GetLocalFolder().empty())
-                    samples->SetStorePackFolder(store->GetLocalFolder() + "/" + pack, false);
+                const std::string folder = store->GetCurrentPackDownloadFolder();
+                if (!folder.empty())
+                    samples->SetStorePackFolder(folder, false);
             }
 }
 

@@ -4,7 +4,6 @@
 
 #include "wrapperlib/src/VST3/BaseController.h"
 
-#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
@@ -192,8 +191,7 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
     mBrowserManagerLink = std::make_shared<JuceVeloranLib::PresetManagerBrowserLink>(*mPresetManager, databasePath);
     std::unique_ptr<JuceVeloranLib::PresetBrowserController> browser;
     if (hasSoundStore)
-        browser = std::make_unique<JuceVeloranLib::SoundStoreController>(databasePath, mBrowserManagerLink.get(),
-                                                                         instrumentNames);
+        browser = MakeSoundStore(databasePath, instrumentNames);
     else
         browser = std::make_unique<JuceVeloranLib::PresetBrowserController>(databasePath, mBrowserManagerLink.get(),
                                                                             instrumentNames);
@@ -372,7 +370,10 @@ void BaseController::TerminatePresets()
         SavePreferenceParams(slot);
     if (mPresetManager)
         mPresetManager->RemoveListener(this);
+    ReleaseCompanionLink();
     TakeDownPresetManager(mPresetManager);
+    // The store's timers and host go after the store that used them.
+    ReleaseStoreLink();
     mBrowserManagerLink.reset();
     mPresetMessageThread.reset();
     mPendingPresetData = PresetData();

@@ -10,13 +10,14 @@
 #include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <boost/property_tree/ptree.hpp>
+#include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <chrono>
 
 namespace Veloran::WrapperLib
 {
-using JuceVeloranLib::PresetPack;
+using JuceVeloranLib::PresetPackInfo;
 using JuceVeloranLib::SoundStoreController;
 
 namespace
@@ -29,16 +30,13 @@ std::string TreeText(const Tree& tree, const std::string& path)
     return tree.get<std::string>(Tree::path_type(path, kPathSeparator), std::string());
 }
 
-// A list of names from an array property, sorted, without duplicates; none
-// when the property is absent.
-std::optional<std::vector<std::string>> TreeNames(const Tree& tree, const std::string& path)
+// A list of names from an array property, sorted, without duplicates.
+std::vector<std::string> TreeNames(const Tree& tree, const std::string& path)
 {
-    const auto child = tree.get_child_optional(Tree::path_type(path, kPathSeparator));
-    if (!child)
-        return std::nullopt;
     std::vector<std::string> names;
-    for (const auto& [key, value] : *child)
-        names.push_back(value.get_value<std::string>());
+    if (const auto child = tree.get_child_optional(Tree::path_type(path, kPathSeparator)))
+        for (const auto& [key, value] : *child)
+            names.push_back(value.get_value<std::string>());
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
@@ -50,7 +48,236 @@ std::string DollarPrice(std::string price)
         price.replace(at, 3, "$");
     return price;
 }
+
+// wchar_t holds code points on Linux; one that is none is left out.
+std::string Utf8(const std::wstring& text)
+{
+    std::string bytes;
+    for (const wchar_t c : text)
+    {
+        const auto code = static_cast<std::uint32_t>(c);
+        if (code < 0x80)
+            bytes.push_back(static_cast<char>(code));
+        else if (code < 0x800)
+        {
+            bytes.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else if (code < 0x10000 && (code < 0xD800 || code > 0xDFFF))
+        {
+            bytes.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else if (code >= 0x10000 && code < 0x110000)
+        {
+            bytes.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            bytes.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return bytes;
+}
+
+// The companion link has one listener; every component with a store hears
+// its download notices through this one (a store takes only the notices of
+// downloads it asked for).
+class StoreLinkListeners final : public Zentra::IZentraLinkListener
+{
+public:
+    static StoreLinkListeners& Get()
+    {
+        static StoreLinkListeners listeners;
+        return listeners;
+    }
+
+    void Add(Zentra::ZentraLink& link, BaseController* component)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (std::find(mComponents.begin(), mComponents.end(), component) == mComponents.end())
+            mComponents.push_back(component);
+        link.SetListener(this);
+    }
+
+    void Remove(Zentra::ZentraLink& link, BaseController* component)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mComponents.erase(std::remove(mComponents.begin(), mComponents.end(), component), mComponents.end());
+        if (mComponents.empty())
+            link.SetListener(nullptr);
+    }
+
+    // Message thread.
+    void OnDownloadProgress(std::int32_t productNumber, float progress) override
+    {
+        ForEach([&](BaseController& component) { component.OnDownloadProgress(productNumber, progress); });
+    }
+    void OnDownloadFinished(std::int32_t productNumber, bool flag, const std::string& component) override
+    {
+        ForEach([&](BaseController& each) { each.OnDownloadFinished(productNumber, flag, component); });
+    }
+
+private:
+    template <class Function>
+    void ForEach(Function function)
+    {
+        std::vector<BaseController*> components;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            components = mComponents;
+        }
+        for (BaseController* component : components)
+        {
+            {
+                // One that went meanwhile is left out.
+                std::lock_guard<std::mutex> lock(mMutex);
+                if (std::find(mComponents.begin(), mComponents.end(), component) == mComponents.end())
+                    continue;
+            }
+            function(*component);
+        }
+    }
+
+    std::mutex mMutex;
+    std::vector<BaseController*> mComponents;
+};
 } // namespace
+
+// What the store controller reaches of the component: downloads, the
+// offered packs, presets, preferences and statistics; and its timers, which
+// run on the message thread whether an editor is open or not.
+class BaseController::SoundStoreLink final : public JuceVeloranLib::ISoundStoreHost,
+                                             public JuceVeloranLib::IControllerTimer,
+                                             private juce::MultiTimer
+{
+public:
+    explicit SoundStoreLink(BaseController& component) : mComponent(component) {}
+    ~SoundStoreLink() override
+    {
+        mStore = nullptr;
+        for (const int id : mStarted)
+            juce::MultiTimer::stopTimer(id);
+    }
+    SoundStoreLink(const SoundStoreLink&) = delete;
+    SoundStoreLink& operator=(const SoundStoreLink&) = delete;
+
+    void SetStore(SoundStoreController* store) { mStore = store; }
+
+    // ISoundStoreHost.
+    bool RequestPackDownload(std::int32_t productId, const std::string& destination,
+                             const std::string& component) override
+    {
+        return mComponent.StartPresetPackDownload(productId, destination, component);
+    }
+    void LoadStoreContent() override { mComponent.RefreshStoreContent(true, false); }
+    bool IsPresetLoaded() const override { return mComponent.mPresetManager != nullptr; }
+    bool SaveEditedPresetToTemporaryFile(std::string& path, std::int32_t part) override
+    {
+        return mComponent.mPresetManager != nullptr && mComponent.mPresetManager->SavePartToTempFile(path, part);
+    }
+    void SetPreferenceValue(const std::string& key, float value, bool saveNow, std::int32_t slot) override
+    {
+        if (slot < 0 || static_cast<std::uint32_t>(slot) >= kSlotCount)
+            return;
+        Preferences& preferences = mComponent.GetSlotPreferences(static_cast<std::uint32_t>(slot));
+        preferences.SetParamPref(key, value);
+        if (saveNow)
+            preferences.Save();
+    }
+    void LoadPresetState(const JuceVeloranLib::StorePresetRestore& restore) override
+    {
+        if (mComponent.mPresetManager == nullptr)
+            return;
+        JuceVeloranLib::PresetToLoadInfo request;
+        request.mPresetPathToLoad = restore.mPath;
+        request.mTargetInstrument = restore.mInstrumentId;
+        mComponent.mPresetManager->LoadPresetFromInfo(request);
+    }
+    void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& content,
+                        std::int32_t revision) override
+    {
+        if (mComponent.mPresetManager != nullptr)
+            mComponent.mPresetManager->SendStatsEvent(category, event, content, revision);
+    }
+
+    // IControllerTimer.
+    void StartTimer(std::int32_t timerId, std::int32_t intervalMs) override
+    {
+        mStarted.insert(timerId);
+        juce::MultiTimer::startTimer(timerId, intervalMs);
+    }
+    void StopTimer(std::int32_t timerId) override { juce::MultiTimer::stopTimer(timerId); }
+
+private:
+    void timerCallback(int timerId) override
+    {
+        if (mStore == nullptr)
+            return;
+        try
+        {
+            mStore->timerCallback(timerId);
+        }
+        catch (const std::exception& e)
+        {
+            VLOG("internal", 4, "store timer ", timerId, " failed: ", e.what());
+        }
+        catch (...)
+        {
+            VLOG("internal", 4, "store timer ", timerId, " failed");
+        }
+    }
+
+    BaseController& mComponent;
+    SoundStoreController* mStore = nullptr;
+    std::set<int> mStarted;
+};
+
+std::unique_ptr<JuceVeloranLib::PresetBrowserController> BaseController::MakeSoundStore(
+    const std::string& databasePath, const std::vector<std::string>& instrumentNames)
+{
+    // The previous store is gone by now: its link may go too.
+    ReleaseStoreLink();
+    auto store = std::make_unique<SoundStoreController>(databasePath, mBrowserManagerLink.get(), instrumentNames);
+    mStoreLink = std::make_shared<SoundStoreLink>(*this);
+    mStoreLink->SetStore(store.get());
+    store->SetStoreHost(mStoreLink.get());
+    store->SetTimer(mStoreLink.get());
+    return store;
+}
+
+void BaseController::ReleaseStoreLink()
+{
+    if (mStoreLink)
+        mStoreLink->SetStore(nullptr);
+    mStoreLink.reset();
+}
+
+void BaseController::EnsureCompanionLink()
+{
+    std::lock_guard<std::mutex> lock(mCompanionLinkMutex);
+    if (mCompanionLink)
+        return;
+    mCompanionLink = std::make_unique<Zentra::ZentraLink::Ref>();
+    (*mCompanionLink)->Start(JuceVeloranLib::GetInstrumentName(kInstrumentId, true), [](std::function<void()> task) {
+        PluginMessageLoop::GetInstance().Post(std::move(task));
+    });
+    StoreLinkListeners::Get().Add(**mCompanionLink, this);
+}
+
+void BaseController::ReleaseCompanionLink()
+{
+    std::unique_ptr<Zentra::ZentraLink::Ref> link;
+    {
+        std::lock_guard<std::mutex> lock(mCompanionLinkMutex);
+        link = std::move(mCompanionLink);
+    }
+    if (!link)
+        return;
+    StoreLinkListeners::Get().Remove(**link, this);
+    // The last reference stops the link (and its I/O thread) here.
+    link.reset();
+}
 
 SoundStoreController* BaseController::GetSoundStore() const
 {
@@ -59,7 +286,11 @@ SoundStoreController* BaseController::GetSoundStore() const
 
 bool BaseController::RequestPurchasableContent(std::vector<Zentra::PurchasableContent>& content)
 {
+    EnsureCompanionLink();
     Zentra::ZentraLink::Ref link;
+    // Off the message thread: the agent's version, which the request needs,
+    // is asked for first, or the request would find none and fail.
+    link->WaitForStartUp();
     bool received = false;
     const bool ran = link->WithChannel([&](Zentra::ZentraChannel& channel) {
         std::vector<Zentra::PurchasableContent> list;
@@ -72,6 +303,7 @@ bool BaseController::RequestPurchasableContent(std::vector<Zentra::PurchasableCo
 
 bool BaseController::SendStoreDownload(const Zentra::DownloadArgs& args)
 {
+    EnsureCompanionLink();
     Zentra::ZentraLink::Ref link;
     bool sent = false;
     const bool ran = link->WithChannel([&](Zentra::ZentraChannel& channel) { sent = channel.Download(args); });
@@ -114,33 +346,31 @@ void BaseController::UpdatePurchasableContent()
     LoadPurchasableContentIntoStore(true, true);
 }
 
-PresetPack BaseController::MakeStorePack(const Zentra::PurchasableContent& content, const SoundStoreController& store)
+PresetPackInfo BaseController::MakeStorePack(const Zentra::PurchasableContent& content)
 {
-    PresetPack pack;
-    pack.mId = content.mId;
+    PresetPackInfo pack;
+    pack.mProductId = content.mId;
     pack.mName = content.mName;
+    pack.mBaseline = content.mBaseline;
     const std::string intro = TreeText(content.mDetails, "intro_phrase");
     pack.mDescription = intro.empty() ? content.mDescription : intro + "\n" + content.mDescription;
+    pack.mIssueDate = content.mIssuedOn;
     pack.mPrice = DollarPrice(content.mPrice);
     pack.mBasePrice = DollarPrice(content.mBasePrice);
     pack.mIsFree = content.mIsFree;
     pack.mIsCurrentlyFree = content.mIsCurrentlyFree;
+    pack.mDiscount = content.mDiscount;
+    pack.mIconsFolder = content.mIconsFolder;
     pack.mSoundDesigner = TreeText(content.mDetails, "sound_designer");
     pack.mPresetCount = content.mDetails.get<std::int32_t>("preset_count", 0);
-    for (const std::int32_t product : content.mIdList)
-        pack.mRequiredProducts.emplace_back(
-            product,
-            product > 0 ? JuceVeloranLib::GetInstrumentName(static_cast<std::uint32_t>(product), true) : std::string());
-    for (const auto& [tag, texts] : content.mTextSets)
-    {
-        auto& merged = pack.mTags[tag];
-        merged.insert(merged.end(), texts.begin(), texts.end());
-    }
-    pack.mPreviewablePresets = TreeNames(content.mDetails, "previewable").value_or(std::vector<std::string>());
-    if (auto all = TreeNames(content.mDetails, "all_presets"))
-        pack.mAllPresets = std::move(*all);
-    else if (const PresetPack* known = store.FindPackByName(content.mName))
-        pack.mAllPresets = known->mAllPresets;
+    for (const Zentra::PurchasableParent& parent : content.mParents)
+        pack.mParents.emplace_back(parent.mId, parent.mName);
+    for (const auto& [genre, subgenres] : content.mTextSets)
+        pack.mGenres[genre].insert(subgenres.begin(), subgenres.end());
+    pack.mPreviews = TreeNames(content.mDetails, "previewable");
+    pack.mPresets = TreeNames(content.mDetails, "all_presets");
+    pack.mContentHash = JuceVeloranLib::ComputePackContentHash(pack);
+    pack.mHashComputed = true;
     return pack;
 }
 
@@ -150,22 +380,29 @@ void BaseController::LoadPurchasableContentIntoStore(bool contentChanged, bool r
     SoundStoreController* store = GetSoundStore();
     if (store == nullptr || store->IsBusy())
         return;
-    if (HasSoundStore() && contentChanged)
+    // While the database is populated the store reads its packs at its next opening.
+    if (HasSoundStore() && contentChanged && !store->IsPopulating())
     {
-        CTiming timing("LoadPurchasableContentIntoStore", 2, true);
+        CTiming timing("ActivatedProductsChanged", 2, true);
         VLOG("internal", 2, "Loading Purchasable Content into Sound Store Controller");
         const std::string kind = SoundStoreController::GetContentKind();
-        std::vector<PresetPack> packs;
+        std::vector<PresetPackInfo> packs;
         for (const auto& content : mPurchasableContent)
             if (content.mKind == kind)
-                packs.push_back(MakeStorePack(content, *store));
-        store->SynchronizePacks(std::move(packs));
-        const std::int32_t shown = store->GetShownPackId();
-        if (shown != 0 && store->IsPackDownloaded(shown))
-            store->RefreshPackView();
+                packs.push_back(MakeStorePack(content));
+        store->SyncPurchasablePacks(packs);
+        store->RefreshPackLists();
+        if (store->GetStoreState() != JuceVeloranLib::kStoreNoPack)
+            store->AdvanceCurrentPack();
     }
     if (refilter && !store->IsRefreshPending())
         store->UpdateSmartFilledControllers(true);
+}
+
+void BaseController::RefreshStoreContent(bool load, bool refilter)
+{
+    if (load)
+        LoadPurchasableContentIntoStore(true, refilter);
 }
 
 bool BaseController::StartPresetPackDownload(std::int32_t packId, const std::string& folder, const std::string& name)
@@ -185,6 +422,12 @@ bool BaseController::StartPresetPackDownload(std::int32_t packId, const std::str
     return SendStoreDownload(args);
 }
 
+bool BaseController::RequestPackDownload(std::int32_t pack, const std::wstring& destination,
+                                         const std::wstring& component)
+{
+    return StartPresetPackDownload(pack, Utf8(destination), Utf8(component));
+}
+
 void BaseController::OnPackContentChanged(const std::set<std::int32_t>& /*packIds*/)
 {
     if (GetSoundStore() == nullptr)
@@ -196,7 +439,7 @@ void BaseController::OnPackContentChanged(const std::set<std::int32_t>& /*packId
 void BaseController::OnDownloadProgress(std::int32_t packId, float progress)
 {
     if (SoundStoreController* store = GetSoundStore())
-        store->SetDownloadProgress(packId, progress);
+        store->SetPackDownloadProgress(packId, progress);
 }
 
 void BaseController::OnDownloadDone(const Zentra::DownloadInfo& info)
@@ -207,7 +450,7 @@ void BaseController::OnDownloadDone(const Zentra::DownloadInfo& info)
     VLOG("internal", 2, "Zentra Download Done!");
     if (info.mId == 0)
         return;
-    store->CompleteDownload(info.mId, info.mFlag, info.mComponent);
+    store->OnPackDownloadDone(info.mId, info.mFlag, info.mComponent);
 }
 
 void BaseController::OnSyncDone()
@@ -224,12 +467,8 @@ void BaseController::OnPacksAvailable(bool success, const std::vector<std::int32
     if (store == nullptr || !success)
         return;
     for (const std::int32_t id : packIds)
-    {
-        store->AddToCart(id);
-        store->AddAvailablePack(id);
-        store->RefreshPack(id);
-    }
-    store->RefreshPackView();
+        store->UpdatePackStatus(id);
+    store->RefreshPackLists();
 }
 
 void BaseController::OnPackAvailable(std::int32_t packId)
@@ -241,11 +480,10 @@ void BaseController::OnPackAvailable(std::int32_t packId)
     SoundStoreController* store = GetSoundStore();
     if (store == nullptr)
         return;
-    store->RefreshPack(packId);
-    if (store->IsPackDownloaded(packId) && !store->IsPackFolderInstalled(packId))
-        store->InstallPack(packId);
-    if (store->GetShownPackId() == packId)
-        store->RefreshPackView();
+    const std::string name = store->GetPackName(packId);
+    if (store->IsPackDownloaded(name) && !store->IsPackInstalled(name))
+        store->InstallPack(packId, name);
+    store->UpdatePackStatus(packId);
 }
 
 void BaseController::RefreshStoreAndSlotViews()
@@ -277,10 +515,8 @@ void BaseController::UpdateStorePackSamplesFolders()
     SoundStoreController* store = GetSoundStore();
     if (store == nullptr)
         return;
-    const std::string pack = store->GetShownPackFolderName();
-    const std::string folder = pack.empty() || store->GetSamplesRootFolder().empty()
-                                   ? std::string()
-                                   : store->GetSamplesRootFolder() + "/" + pack;
+    // The samples of the current pack's download, before it is installed.
+    const std::string folder = store->GetCurrentPackDownloadFolder();
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
         if (auto* samples = dynamic_cast<SamplesManager*>(mInstrumentSlots[0][slot].mRecord.mSamplesManager.get()))
             samples->SetStorePackFolder(folder);

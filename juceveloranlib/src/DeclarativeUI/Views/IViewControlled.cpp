@@ -140,14 +140,17 @@ bool IViewControlled::CreateSlot(const std::string& name)
     return true;
 }
 
+// Qualified calls: a widget that derives from both the component and the view
+// overrides the component's and the view's hook at once, and its override
+// ends in the component's hook, which asks this one.
 bool IViewControlled::CreateSignalFor(SmartComponent*, const std::string& name)
 {
-    return CreateSignal(name);
+    return IViewControlled::CreateSignal(name);
 }
 
 bool IViewControlled::CreateSlotFor(SmartComponent*, const std::string& name)
 {
-    return CreateSlot(name);
+    return IViewControlled::CreateSlot(name);
 }
 
 void IViewControlled::EmitParameterValueChanged(double value)

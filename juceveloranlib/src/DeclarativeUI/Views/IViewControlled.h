@@ -127,6 +127,13 @@ public:
     void SetParamNotified(std::int32_t index, int on);
     void SetParamIdForIndex(std::int32_t index, std::uint32_t id);
     void RefreshFromModel();
+    // Every bound parameter changed (a preset, a rebinding).
+    void UpdateAllParams() { RefreshFromModel(); }
+    // The notified parameters take a block of bytes.
+    void SetDataValue(const std::uint8_t* bytes, std::int32_t length, bool notify)
+    {
+        SetNotifiedParamsData(bytes, length, notify);
+    }
     MidiAssignable& GetMidiAssignable(std::uint32_t id);
     // The parameter's item count; throws when it has none.
     std::int32_t CheckParamIsDiscrete(std::uint32_t id);

@@ -188,7 +188,11 @@ ParametersAttributes GetParametersAttributes(const XmlTools::Node* node, const s
             throw CException(kParamIdx + " need to be defined as string when using multi-param", kSource, __LINE__);
         const auto first = static_cast<long long>(std::trunc(context.mNumericConstants[kParamMin]));
         const auto last = static_cast<long long>(std::trunc(context.mNumericConstants[kParamMax]));
-        // The bounds are read as integers; the loop never overflows.
+        // A range no GUI has (a typo, a hostile file) would run for ever.
+        if (last >= first && last - first >= kMaxExpansionCount)
+            throw CException(kMultiParam + ": too many parameters (" + std::to_string(last - first + 1) + ", at most " +
+                                 std::to_string(kMaxExpansionCount) + ")",
+                             kSource, __LINE__);
         for (long long i = first; i <= last; ++i)
         {
             index->second = SubstituteConstants(std::to_string(i), context.mStringConstants);

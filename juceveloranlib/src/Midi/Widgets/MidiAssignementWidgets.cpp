@@ -1,5 +1,7 @@
 #include "juceveloranlib/src/Midi/Widgets/MidiAssignementWidgets.h"
 
+#include "basictools/math/mapping/FormatFloat.h"
+#include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 
 #include <algorithm>
@@ -96,5 +98,53 @@ void MidiAssignementChannel::OnChannelChosen(int result)
     if (result < 1 || result > 16 || result - 1 == mChannel)
         return;
     MoveAssignment(mControllerNumber, result - 1);
+}
+
+MidiMinMaxRange::MidiMinMaxRange(IMidiAssignmentManager* manager, DeclarativeUI::IParameterController* controller,
+                                 std::int32_t controllerNumber, std::int32_t channel, std::int32_t bound)
+    : mMidiConfigManager(manager), mParamController(controller), mControllerNumber(controllerNumber), mChannel(channel),
+      mBound(bound)
+{
+    UpdateFromAssignment();
+}
+
+void MidiMinMaxRange::UpdateFromAssignment()
+{
+    std::int32_t param = -1;
+    std::int32_t mode = 0;
+    float min = 0.0f;
+    float max = 1.0f;
+    bool relative = false;
+    if (mMidiConfigManager != nullptr)
+        mMidiConfigManager->GetMIDIAssignment(mControllerNumber, mChannel, param, min, max, relative, mode, false);
+    mValue = mBound == 0 ? min : mBound == 1 ? max : 0.0f;
+    mText = GetValueText();
+}
+
+void MidiMinMaxRange::OnUserValue(float value)
+{
+    std::int32_t param = -1;
+    std::int32_t mode = 0;
+    float min = 0.0f;
+    float max = 1.0f;
+    bool relative = false;
+    if (mMidiConfigManager != nullptr)
+    {
+        mMidiConfigManager->GetMIDIAssignment(mControllerNumber, mChannel, param, min, max, relative, mode, false);
+        if (mBound == 0)
+            mMidiConfigManager->SetMIDIAssignmentRange(value, max, mControllerNumber, mChannel, false);
+        else if (mBound == 1)
+            mMidiConfigManager->SetMIDIAssignmentRange(min, value, mControllerNumber, mChannel, false);
+    }
+    mValue = value;
+    mText = GetValueText();
+}
+
+std::string MidiMinMaxRange::GetValueText() const
+{
+    if (mParamController == nullptr)
+        return std::string();
+    const ParamMapping mapping = mParamController->GetParamMapping();
+    return FormatFloat(mapping.NormalizedToMapped(mValue), mapping.GetPrecision()) + mParamController->GetUnitText();
 }
 } // namespace Veloran::JuceVeloranLib

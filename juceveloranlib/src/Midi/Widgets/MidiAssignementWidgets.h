@@ -9,6 +9,10 @@
 namespace Veloran::JuceVeloranLib
 {
 class IMidiAssignmentManager;
+namespace DeclarativeUI
+{
+class IParameterController;
+}
 
 // What the cell editors of one row of the MIDI assignment list share: the
 // row's key (controller and channel) in the current user configuration and
@@ -61,5 +65,33 @@ private:
     bool mMenuOpen = false;
     juce::WeakReference<MidiAssignementChannel>::Master masterReference;
     friend class juce::WeakReference<MidiAssignementChannel>;
+};
+// What the range cells of a row edit: the minimum (bound 0) or the maximum
+// (bound 1) of the row's assignment, as a normalised value, shown in the
+// parameter's units. The slider cell shows it and hands it the user's drags.
+class MidiMinMaxRange
+{
+public:
+    MidiMinMaxRange(IMidiAssignmentManager* manager, DeclarativeUI::IParameterController* controller,
+                    std::int32_t controllerNumber, std::int32_t channel, std::int32_t bound);
+
+    // Reads the value again from the assignment.
+    void UpdateFromAssignment();
+    // A value the user dragged to; the minimum may pass the maximum.
+    void OnUserValue(float value);
+    float GetValue() const { return mValue; }
+    // The parameter's value at the range end with its unit; empty without a controller.
+    std::string GetValueText() const;
+    const std::string& GetText() const { return mText; }
+
+    IMidiAssignmentManager* mMidiConfigManager;
+    DeclarativeUI::IParameterController* mParamController;
+    std::int32_t mControllerNumber;
+    std::int32_t mChannel;
+    std::int32_t mBound;
+
+private:
+    float mValue = 0.0f;
+    std::string mText;
 };
 } // namespace Veloran::JuceVeloranLib

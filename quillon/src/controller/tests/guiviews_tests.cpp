@@ -229,3 +229,30 @@ TEST_F(GuiViewsTest, TheAudioThreadNeverCallsTheView)
     EXPECT_TRUE(mView->mAllOnMessageThread);
     EXPECT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
 }
+
+TEST_F(GuiViewsTest, RebindingFollowsTheNewParameterAndAnswersFromItsDescription)
+{
+    const std::uint32_t unison = HostId("Unison");
+    ASSERT_NE(unison, 0xFFFFFFFFu);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        UI::IParameterController& cutoff = mView->GetParameterController(mCutoff);
+        EXPECT_EQ(cutoff.GetParamName(), "Filter Cutoff");
+        EXPECT_EQ(cutoff.GetParamDisplayName(), "Cutoff");
+        EXPECT_EQ(cutoff.GetUnitText(), "Hz");
+        EXPECT_NE(cutoff.GetValueText().find("Hz"), std::string::npos) << cutoff.GetValueText();
+        EXPECT_EQ(cutoff.GetParamNbDiscreteValues(), 0);
+        mView->SetParamIdForIndex(0, unison);
+        UI::IParameterController& rebound = mView->GetParameterController(unison);
+        EXPECT_EQ(&rebound, &cutoff) << "the controller is rebound, not replaced";
+        EXPECT_EQ(rebound.mParamId, unison);
+        EXPECT_GT(rebound.GetParamNbDiscreteValues(), 1);
+        EXPECT_EQ(mView->GetMidiAssignable(unison).GetParameterController(), &rebound);
+    });
+    // The host moves the old parameter, then the new one: only the new one is shown.
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->setParamNormalized(mCutoff, 0.9); });
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->setParamNormalized(unison, 1.0); });
+    ASSERT_TRUE(WaitFor([&] { return mView->Count() >= 1; }));
+    PluginMessageLoop::GetInstance().RunLocked([] {});
+    EXPECT_EQ(mView->Count(), 1u);
+    EXPECT_FLOAT_EQ(mView->Last(), 1.0f);
+}

@@ -13,9 +13,12 @@
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
+#include "wrapperlib/src/zentra/ZentraClient.h"
+#include "wrapperlib/src/zentra/standin/StandinAgent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -30,6 +33,7 @@ namespace
 {
 namespace fs = std::filesystem;
 using JuceVeloranLib::SoundStoreController;
+using JuceVeloranLib::StoreFolders;
 
 class NoHostContext final : public Steinberg::FUnknown
 {
@@ -59,8 +63,57 @@ public:
         content = {pack};
         return true;
     }
+    // The companion takes every download request.
+    bool SendStoreDownload(const Zentra::DownloadArgs& args) override
+    {
+        mDownloads.push_back(args);
+        return true;
+    }
+    void WaitForContent() { WaitForStoreTask(); }
+    std::vector<Zentra::DownloadArgs> mDownloads;
+};
+
+// A product with a store that talks to the companion through the link.
+class LinkedStoreProduct : public BaseController
+{
+public:
+    bool HasSoundStore() const override { return true; }
     void WaitForContent() { WaitForStoreTask(); }
 };
+
+// The pack page's progress bar as the store drives it.
+class RecordingPackPage final : public JuceVeloranLib::IPackInfoView, public JuceVeloranLib::IStoreStatusBar
+{
+public:
+    void UpdatePriceAndCount(std::int32_t) override {}
+    void UpdateActionButton(std::int32_t) override {}
+    JuceVeloranLib::IStoreStatusBar* GetStatusBar() override { return this; }
+    void SetProgress(double fraction, bool) override { mProgress.push_back(fraction); }
+    void StopAnimation() override {}
+    std::vector<double> mProgress;
+};
+
+// Waits until the start-up request's packs are in the store's tables.
+bool WaitForStorePack(SoundStoreController& store, const std::string& name)
+{
+    bool known = false;
+    for (int i = 0; i < 2000 && !known; ++i)
+    {
+        Testing::LetTheMessageThreadRun();
+        PluginMessageLoop::GetInstance().RunLocked([&] { known = store.GetPackProductId(name) != 0; });
+    }
+    return known;
+}
+
+// What the companion writes for the "presets" component: one preset of the
+// pack (a copy of a demo preset) and the pack's descriptor.
+void WritePackPresets(const fs::path& download, const std::string& pack)
+{
+    const fs::path preset = download / "Presets" / "Corvane DORER" / "Factory" / pack / (pack + " One");
+    fs::create_directories(preset.parent_path());
+    fs::copy_file(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER" / "Factory" / "Factory" / "Warm Section", preset);
+    std::ofstream(download / "Presets" / (pack + ".json")) << R"({"version":"1.0"})";
+}
 
 class ComponentLinks : public ::testing::Test
 {
@@ -131,25 +184,144 @@ TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
 
     // The start-up request runs on the store task and posts the load.
     component->WaitForContent();
-    std::vector<JuceVeloranLib::PresetPack> packs;
-    for (int i = 0; i < 2000 && packs.empty(); ++i)
-    {
-        Testing::LetTheMessageThreadRun();
-        PluginMessageLoop::GetInstance().RunLocked([&] { packs = store->GetPacks(); });
-    }
-    ASSERT_EQ(packs.size(), 1u);
-    EXPECT_EQ(packs[0].mPrice, "$5");
-
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        component->OnPacksAvailable(true, {12});
-        component->OnDownloadProgress(12, 0.5f);
+        EXPECT_EQ(store->GetPackInfo("Night Pads").mPrice, "$5");
+        store->SetStoreOpened(true);
+        store->GetAllPacks().SetSelection({"Night Pads"}, true);
     });
-    EXPECT_TRUE(store->IsInCart(12));
-    EXPECT_FLOAT_EQ(store->GetDownloadProgress(12), 0.5f);
-    // The link's download notification becomes the store's download end.
+    // The pack's presets are asked for through the component.
+    ASSERT_EQ(component->mDownloads.size(), 1u);
+    EXPECT_EQ(component->mDownloads[0].mId, 12);
+    EXPECT_EQ(component->mDownloads[0].mAuxText, "presets");
+    const fs::path download = component->mDownloads[0].mDestinationFolder;
+    EXPECT_EQ(download.filename(), "Night Pads");
+    EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreDownloading);
+
+    // The link's notices become the store's progress and download end; the
+    // samples follow the presets.
+    WritePackPresets(download, "Night Pads");
     Zentra::IZentraLinkListener& link = *component;
-    PluginMessageLoop::GetInstance().RunLocked([&] { link.OnDownloadFinished(12, true, "pads"); });
-    EXPECT_TRUE(store->IsPackDownloaded(12));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        link.OnDownloadProgress(12, 1.0f);
+        link.OnDownloadFinished(12, true, "presets");
+    });
+    ASSERT_EQ(component->mDownloads.size(), 2u);
+    EXPECT_EQ(component->mDownloads[1].mAuxText, "samples");
+    fs::create_directories(download / "Samples" / "Corvane DORER" / "Night Pads");
+    std::ofstream(download / "Samples" / "Corvane DORER" / "Night Pads" / "air.wav") << "RIFF";
+    PluginMessageLoop::GetInstance().RunLocked([&] { link.OnDownloadFinished(12, true, "samples"); });
+    EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreContentReady);
+    EXPECT_EQ(store->GetPackStatus(12), JuceVeloranLib::kPackStatusInstall);
+
+    // Installed into the user's folders, the descriptor last.
+    PluginMessageLoop::GetInstance().RunLocked([&] { store->OnCurrentPackAction(); });
+    EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreInstalled);
+    const StoreFolders& folders = store->GetFolders();
+    EXPECT_TRUE(fs::exists(fs::path(folders.mPresets) / "Night Pads.json"));
+    EXPECT_TRUE(fs::exists(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads" / "Night Pads One"));
+    EXPECT_TRUE(fs::exists(fs::path(folders.mSamples) / "Corvane DORER" / "Night Pads" / "air.wav"));
+    EXPECT_FALSE(fs::exists(download / "Presets"));
+
+    std::error_code ignored;
+    fs::remove(fs::path(folders.mPresets) / "Night Pads.json", ignored);
+    fs::remove_all(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads", ignored);
+}
+
+TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
+{
+    IPC::Testing::TempSocketFolder sockets;
+    char pattern[] = "/tmp/veloran-programs-XXXXXX";
+    const std::string programs = ::mkdtemp(pattern);
+    Zentra::ZentraClient::SetProgramsFolderOverride(programs);
+
+    // The companion offers two packs; it writes what is asked for into the
+    // destination, except for the second pack, whose download fails.
+    Zentra::StandinAgentOptions options;
+    for (const auto& [id, name] : {std::pair<const char*, const char*>{"12", "Night Pads"}, {"13", "Dust Keys"}})
+    {
+        boost::property_tree::ptree element = Zentra::StandinAgent::MakeContentElement(0);
+        element.put("id", id);
+        element.put("name", name);
+        options.mContentElements.push_back(element);
+    }
+    options.mOnDownload = [](const std::string& id, const std::string& folder, const std::string& component) {
+        if (id == "13")
+            return false;
+        const fs::path download(folder);
+        const std::string pack = download.filename().string();
+        if (component == "presets")
+            WritePackPresets(download, pack);
+        else
+        {
+            fs::create_directories(download / "Samples" / "Corvane DORER" / pack);
+            std::ofstream(download / "Samples" / "Corvane DORER" / pack / "air.wav") << "RIFF";
+        }
+        return true;
+    };
+    Zentra::StandinAgent agent(options);
+    ASSERT_TRUE(agent.Start());
+
+    LinkedStoreProduct* component = Initialized<LinkedStoreProduct>();
+    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+    ASSERT_NE(store, nullptr);
+    component->WaitForContent();
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+
+    RecordingPackPage page;
+    const auto stateIs = [&](std::int32_t state) {
+        bool reached = false;
+        for (int i = 0; i < 2000 && !reached; ++i)
+        {
+            Testing::LetTheMessageThreadRun();
+            PluginMessageLoop::GetInstance().RunLocked([&] { reached = store->GetStoreState() == state; });
+        }
+        return reached;
+    };
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        store->SetPackInfoViewer(&page);
+        store->SetStoreOpened(true);
+        store->GetAllPacks().SetSelection({"Night Pads"}, true);
+    });
+    // The presets, then the samples, with the companion's progress.
+    ASSERT_TRUE(stateIs(JuceVeloranLib::kStoreContentReady));
+    const auto commands = agent.GetReceivedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "download"), 2);
+    EXPECT_EQ(std::count(page.mProgress.begin(), page.mProgress.end(), 1.0), 2);
+    EXPECT_NE(std::find(page.mProgress.begin(), page.mProgress.end(), 0.5), page.mProgress.end());
+
+    std::string download;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        download = store->GetCurrentPackDownloadFolder();
+        store->OnCurrentPackAction();
+    });
+    EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreInstalled);
+    const StoreFolders& folders = store->GetFolders();
+    EXPECT_TRUE(fs::exists(fs::path(folders.mPresets) / "Night Pads.json"));
+    EXPECT_TRUE(fs::exists(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads" / "Night Pads One"));
+    EXPECT_TRUE(fs::exists(fs::path(folders.mSamples) / "Corvane DORER" / "Night Pads" / "air.wav"));
+    EXPECT_FALSE(fs::exists(fs::path(download) / "Presets"));
+
+    // A failed download leaves the pack selected and nothing of it behind.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        store->GetAllPacks().SetSelection({"Dust Keys"}, true);
+        EXPECT_EQ(store->GetStoreState(), JuceVeloranLib::kStoreDownloading);
+    });
+    ASSERT_TRUE(stateIs(JuceVeloranLib::kStorePackSelected));
+    const auto all = agent.GetReceivedCommands();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "download"), 3);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FALSE(store->IsPackDownloading(13));
+        EXPECT_FALSE(fs::exists(fs::path(store->GetTemporaryFolder()) / "Dust Keys"));
+        store->SetPackInfoViewer(nullptr);
+    });
+
+    std::error_code ignored;
+    fs::remove(fs::path(folders.mPresets) / "Night Pads.json", ignored);
+    fs::remove_all(fs::path(folders.mPresets) / "Corvane DORER" / "Factory" / "Night Pads", ignored);
+    fs::remove_all(fs::path(folders.mSamples) / "Corvane DORER" / "Night Pads", ignored);
+    Zentra::ZentraClient::SetProgramsFolderOverride(std::nullopt);
+    fs::remove_all(programs, ignored);
 }
 
 TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
@@ -158,15 +330,15 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
     auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
     ASSERT_NE(store, nullptr);
     component->WaitForContent();
-    bool known = false;
-    for (int i = 0; i < 2000 && !known; ++i)
-    {
-        Testing::LetTheMessageThreadRun();
-        PluginMessageLoop::GetInstance().RunLocked([&] { known = store->FindPack(12) != nullptr; });
-    }
-    ASSERT_TRUE(known);
-    const fs::path root = Testing::ProductContent::Root() / "store";
-    const fs::path pack = root / "samples" / "Night Pads" / "Samples" / "Corvane DORER";
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    std::string downloadFolder;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        store->SetStoreOpened(true);
+        store->GetAllPacks().SetSelection({"Night Pads"}, true);
+        downloadFolder = store->GetCurrentPackDownloadFolder();
+    });
+    ASSERT_FALSE(downloadFolder.empty());
+    const fs::path pack = fs::path(downloadFolder) / "Samples" / "Corvane DORER";
     const fs::path sample = pack / "Breath" / "Night Air.wav";
     fs::create_directories(sample.parent_path());
     std::ofstream(sample, std::ios::binary) << "RIFF";
@@ -181,13 +353,11 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
     PluginMessageLoop::GetInstance().RunLocked([&] {
         auto* samples = dynamic_cast<SamplesManager*>(component->GetSlotRecord(0)->mSamplesManager.get());
         ASSERT_NE(samples, nullptr);
-        store->SetFolders((root / "packs").string(), (root / "samples").string());
-        store->ShowPack(12);
         component->UpdateStorePackSamplesFolders();
         EXPECT_EQ(samples->GetExtraSamplesFolder(), pack.generic_string());
 
         // A record of the pack's preset, relative to the samples folder: the
-        // engine reads the pack's file.
+        // engine reads the downloaded pack's file.
         JuceVeloranLib::ISamplesManager::AudioSample record("Breath/Night Air.wav");
         record.mIndexer = 0;
         record.mFolderNode = 0;
@@ -195,21 +365,19 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
         component->performEdit(kChangeSourceHost, id("Breath Sample"), ParamValue(bytes.data(), bytes.size()));
         EXPECT_EQ(enginePath(), sample.generic_string());
 
-        // The pack shown no more: the file is not found.
-        store->ShowPack(0);
+        // No current pack any more: the file is not found.
+        store->GetAllPacks().ClearSelection(true);
         component->UpdateStorePackSamplesFolders();
         EXPECT_TRUE(samples->GetExtraSamplesFolder().empty());
         EXPECT_EQ(enginePath(), "");
 
-        // A samples manager read while a pack is shown looks in its folder
-        // below the store's local folder.
-        store->ShowPack(12);
+        // A samples manager read while a pack is current looks in its download.
+        store->GetAllPacks().SetSelection({"Night Pads"}, true);
         SlotRecord* spare = component->GetSlotRecord(0, IProcessController::kAlternateTable);
         component->ReadActionsFile({spare, 0, true}, "Corvane DORER");
         auto* fresh = dynamic_cast<SamplesManager*>(spare->mSamplesManager.get());
         ASSERT_NE(fresh, nullptr);
-        EXPECT_EQ(fresh->GetExtraSamplesFolder(),
-                  (root / "packs" / "Night Pads" / "Samples" / "Corvane DORER").generic_string());
+        EXPECT_EQ(fresh->GetExtraSamplesFolder(), pack.generic_string());
         spare->ClearActions();
         spare->mPolyLimiter.reset();
         spare->mEngineCache.reset();

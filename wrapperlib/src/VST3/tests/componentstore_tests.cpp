@@ -18,7 +18,7 @@ namespace Veloran::WrapperLib
 namespace
 {
 namespace fs = std::filesystem;
-using JuceVeloranLib::PresetPack;
+using JuceVeloranLib::PresetPackInfo;
 using JuceVeloranLib::SoundStoreController;
 
 class TempDir
@@ -92,10 +92,10 @@ class StoreLink : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mManager.mDatabasePath = mDir.Path() + "/db.db3";
+        fs::create_directories(fs::path(mDir.Path()) / "Presets");
+        mManager.mDatabasePath = mDir.Path() + "/Presets/db.db3";
         mStore = std::make_unique<SoundStoreController>(mManager.mDatabasePath, &mManager,
                                                         std::vector<std::string>{"Corvane DORER"});
-        mStore->SetFolders(mDir.Path() + "/packs", mDir.Path() + "/samples");
     }
 
     TempDir mDir;
@@ -110,69 +110,55 @@ TEST_F(StoreLink, PackRecordFromContent)
     content.mDetails.put("intro_phrase", "New!");
     content.mDetails.put("sound_designer", "Ann");
     content.mDetails.put("preset_count", 42);
-    boost::property_tree::ptree names;
-    for (const char* name : {"b", "a", "b"})
+    for (const char* list : {"previewable", "all_presets"})
     {
-        boost::property_tree::ptree item;
-        item.put_value(name);
-        names.push_back({"", item});
+        boost::property_tree::ptree names;
+        for (const char* name : {"b", "a", "b"})
+        {
+            boost::property_tree::ptree item;
+            item.put_value(name);
+            names.push_back({"", item});
+        }
+        content.mDetails.add_child(list, names);
     }
-    content.mDetails.add_child("previewable", names);
-    content.mIdList = {84, 0};
-    content.mTextSets["Genre"] = {"Pop", "Rock"};
+    content.mParents = {{84, "Corvane DORER"}};
+    content.mTextSets["Electronic"] = {"Techno", "House"};
+    content.mIssuedOn = boost::gregorian::date(2024, 3, 1);
 
-    const PresetPack pack = BaseController::MakeStorePack(content, *mStore);
-    EXPECT_EQ(pack.mId, 7);
+    const PresetPackInfo pack = BaseController::MakeStorePack(content);
+    EXPECT_EQ(pack.mProductId, 7);
     EXPECT_EQ(pack.mDescription, "New!\nWarm pads.");
     EXPECT_EQ(pack.mPrice, "$12.99");
     EXPECT_EQ(pack.mBasePrice, "from $9 to $19");
     EXPECT_EQ(pack.mSoundDesigner, "Ann");
     EXPECT_EQ(pack.mPresetCount, 42);
-    ASSERT_EQ(pack.mRequiredProducts.size(), 2u);
-    EXPECT_EQ(pack.mRequiredProducts[0].second, JuceVeloranLib::GetInstrumentName(84, true));
-    EXPECT_EQ(pack.mRequiredProducts[1].second, "");
-    EXPECT_EQ(pack.mTags.at("Genre"), (std::vector<std::string>{"Pop", "Rock"}));
-    EXPECT_EQ(pack.mPreviewablePresets, (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(pack.mAllPresets.empty());
-    EXPECT_EQ(pack.mState, -2);
+    EXPECT_EQ(pack.mParents, (std::vector<std::pair<std::int32_t, std::string>>{{84, "Corvane DORER"}}));
+    EXPECT_EQ(pack.mGenres.at("Electronic"), (std::set<std::string>{"House", "Techno"}));
+    EXPECT_EQ(pack.mPreviews, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(pack.mPresets, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(pack.mIssueDate, boost::gregorian::date(2024, 3, 1));
+    EXPECT_TRUE(pack.mHashComputed);
 
-    // An empty intro: the description alone; missing "all_presets": the known pack's list.
-    PresetPack known = pack;
-    known.mAllPresets = {"x", "y"};
-    mStore->SynchronizePacks({known});
-    const PresetPack plain = BaseController::MakeStorePack(Offer(8, "Pads"), *mStore);
+    // An empty intro: the description alone; a changed offer: another hash.
+    const PresetPackInfo plain = BaseController::MakeStorePack(Offer(7, "Pads"));
     EXPECT_EQ(plain.mDescription, "Warm pads.");
-    EXPECT_EQ(plain.mAllPresets, (std::vector<std::string>{"x", "y"}));
+    EXPECT_NE(plain.mContentHash, pack.mContentHash);
+    EXPECT_EQ(BaseController::MakeStorePack(Offer(7, "Pads")).mContentHash, plain.mContentHash);
 }
 
-TEST_F(StoreLink, StoreKeepsItsOwnFieldsAndInstallsOnlyDownloadedPacks)
+TEST_F(StoreLink, PackNamesThatWouldLeaveTheStoreFoldersAreRefused)
 {
-    PresetPack pack;
-    pack.mId = 3;
-    pack.mName = "Keys";
-    mStore->SynchronizePacks({pack});
-    const_cast<PresetPack*>(mStore->FindPack(3))->mState = 1;
-    pack.mDescription = "updated";
-    mStore->SynchronizePacks({pack});
-    EXPECT_EQ(mStore->FindPack(3)->mState, 1);
-    EXPECT_EQ(mStore->FindPack(3)->mDescription, "updated");
-
-    EXPECT_FALSE(mStore->InstallPack(3));
-    mStore->CompleteDownload(3, false, "c");
-    EXPECT_FALSE(mStore->IsPackDownloaded(3));
-    mStore->CompleteDownload(3, true, "c");
-    EXPECT_TRUE(mStore->InstallPack(3));
-    EXPECT_TRUE(mStore->IsPackFolderInstalled(3));
-
-    // A pack name from the companion never leaves the local folder.
-    PresetPack escaping;
-    escaping.mId = 4;
-    escaping.mName = "../outside";
-    mStore->SynchronizePacks({escaping});
-    mStore->CompleteDownload(4, true, "c");
-    EXPECT_EQ(mStore->GetPackFolder(4), "");
-    EXPECT_FALSE(mStore->InstallPack(4));
+    // A pack name from the companion never names a path outside the store's folders.
+    std::vector<PresetPackInfo> packs;
+    for (const char* name : {"../outside", "a/b", "..", "Keys"})
+        packs.push_back(BaseController::MakeStorePack(Offer(static_cast<std::int32_t>(packs.size()) + 3, name)));
+    ASSERT_TRUE(mStore->SyncPurchasablePacks(packs));
+    EXPECT_EQ(mStore->GetPackProductId("../outside"), 0);
+    EXPECT_EQ(mStore->GetPackProductId("Keys"), 6);
+    EXPECT_EQ(mStore->GetPackDownloadFolder("../outside"), "");
+    mStore->InstallPack(3, "../outside");
     EXPECT_FALSE(fs::exists(fs::path(mDir.Path()) / "outside"));
+    EXPECT_FALSE(fs::exists(fs::path(mStore->GetTemporaryFolder()).parent_path() / "outside"));
 }
 
 TEST_F(StoreLink, ProductWithoutStoreAsksNothing)

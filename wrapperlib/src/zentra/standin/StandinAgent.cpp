@@ -173,7 +173,9 @@ void StandinAgent::OnMessage(std::shared_ptr<IPC::IMessageServer::Session> sessi
     else if (name == ZentraCommandNames::kGetPurchasableContentCommandName)
     {
         ptree list;
-        for (int i = 0; i < mOptions.mContentCount; ++i)
+        for (const ptree& element : mOptions.mContentElements)
+            list.push_back({"", element});
+        for (int i = 0; mOptions.mContentElements.empty() && i < mOptions.mContentCount; ++i)
             list.push_back({"", MakeContentElement(i)});
         ptree result;
         if (!list.empty())
@@ -188,7 +190,12 @@ void StandinAgent::OnMessage(std::shared_ptr<IPC::IMessageServer::Session> sessi
         const std::string id = args.get<std::string>(kDownloadIdKey, "0");
         const std::string kind = args.get<std::string>(kDownloadKindKey, "soft");
         const std::string folder = args.get<std::string>(kDestinationFolderKey, "");
+        // A store component asked for comes back in the end notice; anything else reads as its presets.
+        std::string component = args.get<std::string>(kAuxTextKey, "");
+        if (component != "presets" && component != "samples")
+            component = "presets";
         session->SendMessage(OkText(name, ptree()));
+        const bool success = !mOptions.mOnDownload || mOptions.mOnDownload(id, folder, component);
         for (int step = 1; step <= mOptions.mProgressSteps; ++step)
         {
             ptree progress;
@@ -200,10 +207,10 @@ void StandinAgent::OnMessage(std::shared_ptr<IPC::IMessageServer::Session> sessi
         ptree done;
         done.put(kDownloadIdKey, id);
         done.put(kDownloadKindKey, kind);
-        done.put(kDownloadFlagKey, "true");
+        done.put(kDownloadFlagKey, success ? "true" : "false");
         done.put(kDownloadVersionKey, "1.0.0");
         done.put(kDownloadFilePathKey, folder + "/pack_" + id + ".zip");
-        done.put(kDownloadComponentKey, "presets");
+        done.put(kDownloadComponentKey, component);
         mServer.PostNotification(session, OkText(name, done));
     }
     else if (name == ZentraCommandNames::kOpenGuiCommandName || name == ZentraCommandNames::kResetConfigCommandName ||

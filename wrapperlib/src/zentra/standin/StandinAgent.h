@@ -5,6 +5,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,13 @@ struct StandinAgentOptions
     bool mErrorReplies = false;
     // Never answers requests.
     bool mSilent = false;
+    // The purchasable content listed; empty: mContentCount elements made by MakeContentElement.
+    std::vector<boost::property_tree::ptree> mContentElements;
+    // Runs for each download request on the agent's thread before its
+    // notices go out, with the product id, the destination folder and the
+    // component asked for (what a store puts there); its answer is the end
+    // notice's success flag. Without it every download succeeds.
+    std::function<bool(const std::string& id, const std::string& folder, const std::string& component)> mOnDownload;
 };
 
 // Speaks the companion agent's protocol on the transport, for tests and for the stand-in program.

@@ -265,3 +265,31 @@ TEST_F(BindingFixture, RoleLists)
     roles.mCount = 2;
     EXPECT_EQ(MessageOf([&] { RoleView bad(&generator, roles); }), "roles : param count and param name incompatible");
 }
+
+TEST_F(BindingFixture, WidgetWithSignalsOfItsOwnStillGetsTheViewsOnes)
+{
+    // Overrides the component's hook and the view's one at once.
+    struct Widget : RecordingView
+    {
+        using RecordingView::RecordingView;
+        bool CreateSignal(const std::string& name) override
+        {
+            ++mAsked;
+            if (name == "Own")
+            {
+                RegisterSignal(name, &mOwn);
+                return true;
+            }
+            return SmartComponent::CreateSignal(name);
+        }
+        int mAsked = 0;
+        UI::SignalType<UI::e_void_void> mOwn;
+    };
+    Widget widget(&generator, {7});
+    UI::SignalSlotEntry entry;
+    UI::Signals& signals = widget;
+    EXPECT_TRUE(signals.GetSignal("Own", entry));
+    EXPECT_TRUE(signals.GetSignal("ParameterValueChanged", entry));
+    EXPECT_FALSE(signals.GetSignal("Unknown", entry));
+    EXPECT_EQ(widget.mAsked, 3);
+}

@@ -119,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "id=-1 ids= titles= internal=0 tip=121"},
         AttributesCase{R"(<bank multi-param="osc_PARAM_IDX_level" param-idx-min="2" param-idx-max="4"/>)", true,
                        "Param id not found osc_4_level"},
+        AttributesCase{R"(<bank multi-param="osc_PARAM_IDX_level" param-idx-min="0" param-idx-max="9999999999"/>)",
+                       false, "multi-param: too many parameters (10000000000, at most 100000)"},
         AttributesCase{R"(<bank multi-param="osc_PARAM_IDX_level" param-idx-max="3"/>)", true,
                        "Attribute (param-idx-min) required not defined"},
         AttributesCase{R"(<bank multi-param="osc_PARAM_IDX_level" param-idx-min="1"/>)", true,

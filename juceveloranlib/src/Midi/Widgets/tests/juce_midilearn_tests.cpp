@@ -3,6 +3,7 @@
 // manager.
 
 #include "basictools/CException.h"
+#include "basictools/math/mapping/FormatFloat.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
@@ -82,6 +83,8 @@ public:
     std::string GetValueText() const override { return ""; }
     void SetValue(float, bool) override {}
     bool IsMidiLearnable() const override { return mLearnable; }
+    std::string GetUnitText() const override { return " Hz"; }
+    Veloran::ParamMapping GetParamMapping() const override { return Veloran::ParamMapping(20.0f, 200.0f, 0, 1.0f); }
     bool IsMapAssignable() const override { return mMapAssignable; }
 
     bool mLearnable;
@@ -271,4 +274,29 @@ TEST_F(LearnFixture, ControllerTextAndChannelMenu)
     late(5);
     ASSERT_TRUE(manager.FindMIDIAssignmentOfParam(5, controller, number, false));
     EXPECT_EQ(number, 2) << "an answer after the cell went changes nothing";
+}
+
+TEST_F(LearnFixture, RangeEndsOfARow)
+{
+    manager.SetMIDICCAssigned(5, 10, 0, false, true);
+    Controller controller(5, true, false);
+    JVL::MidiMinMaxRange minimum(&manager, &controller, 10, 0, 0);
+    JVL::MidiMinMaxRange maximum(&manager, &controller, 10, 0, 1);
+    EXPECT_EQ(minimum.GetValue(), 0.0f);
+    EXPECT_EQ(maximum.GetValue(), 1.0f);
+    const Veloran::ParamMapping mapping = controller.GetParamMapping();
+    EXPECT_EQ(maximum.GetText(),
+              Veloran::FormatFloat(mapping.NormalizedToMapped(1.0f), mapping.GetPrecision()) + " Hz");
+    EXPECT_NE(maximum.GetText(), minimum.GetText());
+    // Dragging the minimum above the maximum keeps the inverted range.
+    maximum.OnUserValue(0.25f);
+    minimum.OnUserValue(0.75f);
+    minimum.UpdateFromAssignment();
+    maximum.UpdateFromAssignment();
+    EXPECT_NEAR(minimum.GetValue(), 0.75f, 1.0f / 127.0f);
+    EXPECT_NEAR(maximum.GetValue(), 0.25f, 1.0f / 127.0f);
+    EXPECT_GT(minimum.GetValue(), maximum.GetValue());
+    JVL::MidiMinMaxRange noController(&manager, nullptr, 10, 0, 2);
+    EXPECT_EQ(noController.GetValue(), 0.0f);
+    EXPECT_EQ(noController.GetText(), "");
 }
