@@ -222,6 +222,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
         mConstantsTime += static_cast<std::int32_t>(NowMicros() - constantsStart);
         BuildResolutionsNode(FindChildElement(rootNode, "resolutions"));
         result = BuildPredefinedStylesNode(FindChildElement(rootNode, "predefined-styles")) && result;
+        result = BuildSharedComponentsNode(FindChildElement(rootNode, "sharedcomponents")) && result;
         if (const XmlTools::Node* templates = FindChildElement(rootNode, "templates"))
             BuildComponentTemplates(templates);
         {
@@ -331,7 +332,10 @@ void UIBuilder::BuildComponentNode(const XmlTools::Node* node, SmartComponent* p
         VELORAN_THROW("[XML] Components nested deeper than " + std::to_string(kMaxComponentDepth) + " levels at " +
                       name);
     if (name == "xmlfile_component")
-        VELORAN_THROW("xmlfile_component is not available in this build");
+    {
+        BuildXMLFileComponentNode(parent, depth, node);
+        return;
+    }
     const std::int64_t start = NowMicros();
     const XmlTools::Attribute* titleAttribute = node->first_attribute("title");
     if (titleAttribute == nullptr)

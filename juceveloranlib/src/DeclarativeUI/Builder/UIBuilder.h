@@ -128,6 +128,11 @@ public:
     virtual ISmartComponentListener* CreateSpecificAction(const XmlTools::Node* node, const std::string& title);
     virtual bool CreateSpecificSharedComponent(const XmlTools::Node* /*node*/) { return true; }
 
+    // ---- Shared components and XML-file components ----------------------------
+    bool BuildSharedComponentsNode(const XmlTools::Node* sharedNode);
+    void BuildSharedComponent(const XmlTools::Node* element);
+    virtual void BuildXMLFileComponentNode(SmartComponent* parent, int depth, const XmlTools::Node* element);
+
     // ---- Actions -------------------------------------------------------------
     bool BuildActionsNode(const XmlTools::Node* actionsNode);
     bool BuildConnectNode(const XmlTools::Node* element);
