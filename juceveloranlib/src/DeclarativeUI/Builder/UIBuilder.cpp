@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -145,6 +146,9 @@ void UIBuilder::SetFlags(std::uint32_t flags)
     mFlags = flags;
     mBuildContext.mHostFlag = (flags & 2u) != 0;
     mBuildContext.mRecordUsedComponents = (flags & 4u) != 0;
+    for (auto& [name, component] : mBuildContext.mNamedComponents)
+        if (component != nullptr)
+            component->mDebugFlags = static_cast<std::int32_t>(flags);
 }
 
 std::unique_ptr<IParameterController> UIBuilder::CreateParameterController(std::uint32_t parameterIndex)

@@ -108,3 +108,45 @@ TEST(Resolutions, ChildrenFollowTheRoot)
     sized.mBuilder.SetResolution("50%");
     EXPECT_EQ(sized.mRoot.FindChild("L", false)->getBounds(), juce::Rectangle<int>(0, 0, 600, 400));
 }
+
+TEST(Resolutions, SizeParameterFollowsTheSelection)
+{
+    const std::string gui = std::string(kResolutions)
+                                .replace(std::string(kResolutions).find("<resolutions>"), 0,
+                                         R"(<constants><string name="__SIZE__" param="7"/></constants>)");
+    Sized sized("sizeparam", gui.c_str());
+    EXPECT_EQ(sized.mBuilder.GetBuildContext().mSizeParamIndex, 7u);
+    sized.mBuilder.SetResolution("75%");
+    EXPECT_FLOAT_EQ(*sized.mBuilder.mSizeValue, 0.5f);
+    sized.mBuilder.SetResolution("100%");
+    EXPECT_FLOAT_EQ(*sized.mBuilder.mSizeValue, 1.0f);
+    // The host's value of the parameter picks the size when it fits.
+    sized.mBuilder.FitResolution(5000, 5000, 1.0f);
+    EXPECT_EQ(sized.Current(), "100%");
+}
+
+TEST(Resolutions, SizeParameterMustMatchTheList)
+{
+    const std::string gui = std::string(kResolutions)
+                                .replace(std::string(kResolutions).find("<resolutions>"), 0,
+                                         R"(<constants><string name="__SIZE__" param="7"/></constants>)");
+    UI::ViewComp root;
+    TestBuilder builder(&root);
+    builder.mSizeSteps = 2;
+    builder.SetImageSwitchingEnabled(false);
+    EXPECT_FALSE(builder.BuildUI(WriteFile(ScratchDir("sizemismatch") + "gui.xml", gui)));
+    EXPECT_NE(builder.GetLastError().find("The resolutions node doesn't match the size parameter: The number of "
+                                          "resolutions is not the same."),
+              std::string::npos)
+        << builder.GetLastError();
+}
+
+TEST(Resolutions, FlagsReachEveryComponent)
+{
+    Sized sized("flags");
+    sized.mBuilder.SetFlags(6);
+    EXPECT_EQ(sized.mRoot.FindChild("L", false)->mDebugFlags, 6);
+    EXPECT_EQ(sized.mRoot.mDebugFlags, 6);
+    EXPECT_TRUE(sized.mBuilder.GetBuildContext().mHostFlag);
+    EXPECT_TRUE(sized.mBuilder.GetBuildContext().mRecordUsedComponents);
+}
