@@ -8,6 +8,24 @@ ViewComp::ViewComp(const std::string& name) : SmartComponent(name) {}
 
 ViewComp::~ViewComp() = default;
 
+bool ViewComp::CreateSignal(const std::string& name)
+{
+    if (name != "GuiWillRebuild")
+        return SmartComponent::CreateSignal(name);
+    if (mGuiWillRebuildSignal == nullptr)
+    {
+        mGuiWillRebuildSignal = std::make_unique<VoidSignal>();
+        RegisterSignal(name, mGuiWillRebuildSignal.get());
+    }
+    return true;
+}
+
+void ViewComp::NotifyGuiWillRebuild()
+{
+    if (mGuiWillRebuildSignal != nullptr)
+        (*mGuiWillRebuildSignal)();
+}
+
 BaseView::BaseView(ViewComp* rootView, UIBuilder* builder, bool loaded)
     : SmartComponent("Base View"), mRootView(rootView), mBuilder(builder), mLoaded(loaded)
 {}

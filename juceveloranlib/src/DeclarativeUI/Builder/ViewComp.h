@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 
+#include <memory>
 #include <string>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
@@ -29,7 +30,12 @@ public:
     void SetOpenGLBackground(IOpenGLBackground* background) { mOpenGLBackground = background; }
     IOpenGLBackground* GetOpenGLBackground() const { return mOpenGLBackground; }
 
+    // "GuiWillRebuild": sent before the editor view rebuilds the GUI.
+    bool CreateSignal(const std::string& name) override;
+    void NotifyGuiWillRebuild();
+
 private:
+    std::unique_ptr<VoidSignal> mGuiWillRebuildSignal;
     bool mResolutionChanging = false;
     IOpenGLBackground* mOpenGLBackground = nullptr;
 };

@@ -148,3 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectionErrorCase{"actiontwice", R"x(<test_action title="T"/><actions><test_action title="T"/></actions>)x",
                             "ComponentListener T already found."}),
     [](const testing::TestParamInfo<ConnectionErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(Connections, RootViewAnnouncesARebuild)
+{
+    Connected gui("rebuild",
+                  R"x(<connect src="View Component" signal="GuiWillRebuild" dest="B" slot="SetText('rebuilding')"/>)x");
+    ASSERT_TRUE(gui.mResult) << gui.mBuilder.GetLastError();
+    gui.mRoot.NotifyGuiWillRebuild();
+    EXPECT_EQ(gui.Text("B"), "rebuilding");
+}
