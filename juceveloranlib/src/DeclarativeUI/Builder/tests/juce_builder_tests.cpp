@@ -64,6 +64,7 @@ TEST(FactoryTables, ElementHash)
 
 struct FactoryCase
 {
+    const char* name;
     const char* element;
     const char* message;
 };
@@ -78,22 +79,24 @@ TEST_P(FactoryFallBacks, Message)
                                         "x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"A\">"
                                         "<smartcomponent x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"B\">") +
                             c.element + "</smartcomponent></smartcomponent></components></rootnode>";
-    const std::string error = BuildError(xml, "fallback");
+    const std::string error = BuildError(xml, std::string("fallback_") + c.name);
     EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Builder, FactoryFallBacks,
-    testing::Values(FactoryCase{"<Knob title=\"K\"/>", "[XML]         (2) Node not existing Knob title = K("},
-                    FactoryCase{"<knob x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"K\"/>",
+    testing::Values(FactoryCase{"capitalKnob", "<Knob title=\"K\"/>",
+                                "[XML]         (2) Node not existing Knob title = K("},
+                    FactoryCase{"knob", "<knob x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"K\"/>",
                                 "Element knob (Slider, title = K) is not available in this build"},
-                    FactoryCase{"<slider x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"S\"/>",
+                    FactoryCase{"slider", "<slider x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"S\"/>",
                                 "Element slider (slider, title = S) is not available in this build"},
-                    FactoryCase{"<windowresizerbutton x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"W\"/>",
+                    FactoryCase{"resizer", "<windowresizerbutton x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"W\"/>",
                                 "Element windowresizerbutton (WindowResizerButton, title = "
                                 "W) is not available in this build"},
-                    FactoryCase{"<presetbrowser x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"P\"/>",
-                                "Element presetbrowser (PresetBrowser, title = P) is not available in this build"}));
+                    FactoryCase{"presetbrowser", "<presetbrowser x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"P\"/>",
+                                "Element presetbrowser (PresetBrowser, title = P) is not available in this build"}),
+    [](const testing::TestParamInfo<FactoryCase>& info) { return std::string(info.param.name); });
 
 TEST(BuildWalk, SmallGuiTree)
 {
