@@ -388,6 +388,16 @@ bool CLog::IsChannelEnabled(std::string_view channel, int level)
     return IsChannelEnabledSlow(*table, *mImpl, channel, level);
 }
 
+bool CLog::IsEnabledWithoutAdding(std::string_view channel, int level) const
+{
+    if (!mActive.load(std::memory_order_acquire))
+        return false;
+    const ChannelTable* table = mChannelTable.load(std::memory_order_acquire);
+    if (const ChannelEntry* entry = table->Find(channel))
+        return entry->mThreshold <= level;
+    return kDefaultThreshold <= level;
+}
+
 void CLog::UpdateActive()
 {
     mActive.store(mImpl->mLogInRelease.load() || mImpl->mRedirected.load(), std::memory_order_release);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/CSingleton.h"
+#include "basictools/RealtimeLog.h"
 
 #include <atomic>
 #include <cstdint>
@@ -65,10 +66,23 @@ public:
     template <class... Pieces>
     void Log(std::string_view channel, int level, const Pieces&... pieces)
     {
+        // A real-time thread only queues the line (see RealtimeLog).
+        if constexpr (Veloran::RealtimeLog::kAllPrintable<Pieces...>)
+        {
+            if (Veloran::RealtimeLog::IsRealtimeThread())
+            {
+                if (IsEnabledWithoutAdding(channel, level))
+                    Veloran::RealtimeLog::Post(channel, level, pieces...);
+                return;
+            }
+        }
         if (!IsEnabled(channel, level))
             return;
         LogEnabled(channel, level, pieces...);
     }
+    // IsEnabled without registering a channel seen for the first time (which
+    // locks): such a channel answers as the default threshold would.
+    bool IsEnabledWithoutAdding(std::string_view channel, int level) const;
 
     void LogError(const std::string& channel, const std::string& message);
 

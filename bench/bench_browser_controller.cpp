@@ -107,6 +107,7 @@ enum class Panel
     Types,
     Packs,
     Designers,
+    Characteristics,
 };
 
 SmartFilledController& FilterOf(PresetBrowserController& controller, Panel panel)
@@ -117,6 +118,8 @@ SmartFilledController& FilterOf(PresetBrowserController& controller, Panel panel
         return *controller.GetPacksFilter();
     case Panel::Designers:
         return *controller.GetDesignersFilter();
+    case Panel::Characteristics:
+        return *controller.GetCharacteristicsFilter();
     default:
         return *controller.GetTypesFilter();
     }
@@ -181,21 +184,57 @@ BENCHMARK(BM_ControllerTypeClickOnePanel)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2, 4, 8, 16}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// One panel's matching-names query alone, after a click on a type, a pack or
-// a designer (0, 1, 2) left that name selected; the panel by bit as above.
+// One panel's matching-names query alone, after a click on a type, a pack, a
+// designer or a characteristic (0, 1, 2, 3) left that name selected, or with
+// every filter cleared (4); the panel by bit as above.
 void BM_ControllerPanelQuery(benchmark::State& state)
 {
     PresetBrowserController& controller = Databases().Get(state.range(0), state.range(3));
     Reset(controller, static_cast<int>(state.range(2)));
-    SmartFilledController& filter = FilterOf(controller, static_cast<Panel>(state.range(1)));
-    filter.ToggleSelected(filter.GetNames().at(1), false, true);
+    if (state.range(1) < 4)
+    {
+        SmartFilledController& filter = FilterOf(controller, static_cast<Panel>(state.range(1)));
+        filter.ToggleSelected(filter.GetNames().at(1), false, true);
+    }
+    else
+        controller.RefreshResults();
     for (auto _ : state)
         controller.UpdateSmartFilledMatchingNames();
     Reset(controller, kAllPanels);
 }
 BENCHMARK(BM_ControllerPanelQuery)
     ->ArgNames({"presets", "clicked", "panel", "indexes"})
-    ->ArgsProduct({{100000}, {0, 1, 2}, {1, 2, 4, 16}, {0, 1}})
+    ->ArgsProduct({{100000}, {0, 1, 2, 3, 4}, {1, 2, 4, 16}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// A click on a characteristic that replaces the selected one, alternating
+// between two, all panels shown; with nothing else (0), a pack (1) or a type
+// (2) selected as well.
+void BM_ControllerCharacteristicClickAllPanels(benchmark::State& state)
+{
+    PresetBrowserController& controller = Databases().Get(state.range(0), state.range(2));
+    Reset(controller, kAllPanels);
+    if (state.range(1) != 0)
+    {
+        SmartFilledController& other = FilterOf(controller, state.range(1) == 1 ? Panel::Packs : Panel::Types);
+        other.SetSelection({other.GetNames().at(1)}, false);
+    }
+    FilterCharacteristicsController& characteristics = *controller.GetCharacteristicsFilter();
+    const std::string first = characteristics.GetNames().at(0);
+    const std::string second = characteristics.GetNames().at(1);
+    bool toggle = false;
+    for (auto _ : state)
+    {
+        characteristics.SetSelection({toggle ? first : second}, true);
+        toggle = !toggle;
+        benchmark::DoNotOptimize(controller.GetModel().mResults.size());
+    }
+    state.counters["rows"] = static_cast<double>(controller.GetModel().mResults.size());
+    Reset(controller, kAllPanels);
+}
+BENCHMARK(BM_ControllerCharacteristicClickAllPanels)
+    ->ArgNames({"presets", "with", "indexes"})
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // Every filter cleared: the whole list and every shown panel's names.
@@ -249,16 +288,17 @@ BENCHMARK(BM_ControllerFilterNames)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The characteristics names query in its plain join form (0) and as the
-// controller runs it (1).
+// The characteristics names query in its plain join form (0), with the
+// presets selected first (1) and checked per characteristic (2), the form
+// the controller takes here: the query selects every shown preset.
 void BM_ControllerCharacteristicNamesQuery(benchmark::State& state)
 {
     ExposedController& controller = Databases().Get(state.range(0));
     const std::string joins = "INNER JOIN Packs p ON p.key_id = pi.pack ";
     const std::string where = " WHERE (pi.hide_in_browser = 0) AND (pi.instrument_key=84)";
-    const std::string query = state.range(1) == 0
-                                  ? controller.GetCharacteristicsFilter()->BuildNamesQuery(joins, where, "c", "", "")
-                                  : controller.BuildCharacteristicNamesQuery(joins, where, "", "");
+    const std::string query =
+        state.range(1) == 0 ? controller.GetCharacteristicsFilter()->BuildNamesQuery(joins, where, "c", "", "")
+                            : controller.BuildCharacteristicNamesQuery(joins, where, "", "", "", state.range(1) == 2);
     for (auto _ : state)
     {
         std::vector<std::string> rows;
@@ -267,7 +307,7 @@ void BM_ControllerCharacteristicNamesQuery(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ControllerCharacteristicNamesQuery)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 } // namespace
 
@@ -295,8 +335,12 @@ void BM_ControllerCharacteristicMatchingQuery(benchmark::State& state)
         "OUTER JOIN Featured f ON f.preset_key = pi.key_id AND f.instrument_key = 84 " +
         clauses.joins;
     const std::string where = controller.GetLastBaseCondition();
-    const std::string query = state.range(1) == 0 ? characteristics.BuildNamesQuery(joins, where, "c", "", "")
-                                                  : controller.BuildCharacteristicNamesQuery(joins, where, "", "");
+    // The plain form joins the selection's links after the preset table.
+    std::string selectionJoins, unused;
+    characteristics.AppendCondition(" AND ", unused, selectionJoins);
+    const std::string query =
+        state.range(1) == 0 ? characteristics.BuildNamesQuery(joins + selectionJoins, where, "c", "", "")
+                            : controller.BuildCharacteristicNamesQuery(joins, where, "", "", clauses.presetSource);
     for (auto _ : state)
     {
         std::vector<std::string> rows;

@@ -1,8 +1,9 @@
 // What the engine host costs per host block: the mixer with the process data
 // manager, the handlers and their block adapters around the demo engine,
 // against the same demo engines called directly in their own 64-sample
-// blocks on the same notes. Counters: mixer_ns and direct_ns per host block
-// and overhead_pct = (mixer - direct) / direct. Run from a Release build.
+// blocks on the same notes. Counters: mixer_ns and direct_ns per host block,
+// overhead_pct = (mixer - direct) / direct and ratio = mixer / direct. Run
+// from a Release build.
 
 #include "bench/DemoEngineHost.h"
 
@@ -196,6 +197,14 @@ void BM_MixerOverhead(benchmark::State& state)
         state.counters["overhead_pct"] = directNs > 0 ? (static_cast<double>(mixerNs) - static_cast<double>(directNs)) *
                                                             100.0 / static_cast<double>(directNs)
                                                       : 0.0;
+        // The mixer's wall time against the engines run one after the other
+        // on one thread (below 1 when the worker runs part 2 beside part 1).
+        state.counters["ratio"] = directNs > 0 ? static_cast<double>(mixerNs) / static_cast<double>(directNs) : 0.0;
+        // The share of part 2's blocks that the worker ran (the audio thread
+        // runs those the worker had not started in time).
+        if (const std::uint64_t jobs = mixer.GetWorkerJobCount(2); jobs > 0)
+            state.counters["worker_share"] =
+                1.0 - static_cast<double>(mixer.GetWorkerMissedCount(2)) / static_cast<double>(jobs);
     }
     factories.Reset();
 }

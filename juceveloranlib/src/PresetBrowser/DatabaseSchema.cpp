@@ -175,7 +175,9 @@ const std::vector<IndexDefinition>& FilterIndexes()
     // Every Preset_Id column the panels' queries join on or test, led by the
     // instrument and the type: each panel query reads this index alone,
     // never the wide preset rows. The lone designer index serves the
-    // designers' preset counts.
+    // designers' preset counts. The links by characteristic let a selected
+    // characteristic, or the characteristics panel, start from the links of
+    // one characteristic instead of probing every preset's links.
     static const std::vector<IndexDefinition> indexes = {
         {"pid_filters", "Preset_Id",
          "instrument_key,type_v2,subtype_v2,pack,sound_designer,instrument_variation_key_id,"
@@ -187,6 +189,8 @@ const std::vector<IndexDefinition>& FilterIndexes()
          "instrument_key_part2)"},
         {"pid_designer", "Preset_Id", "sound_designer",
          "CREATE INDEX IF NOT EXISTS pid_designer ON Preset_Id (sound_designer)"},
+        {kCharacteristicLinksIndex, "Preset_Characteristics", "characteristic_key,preset_key",
+         "CREATE INDEX IF NOT EXISTS pc_characteristic ON Preset_Characteristics (characteristic_key, preset_key)"},
     };
     return indexes;
 }

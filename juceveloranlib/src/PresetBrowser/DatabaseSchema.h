@@ -14,6 +14,8 @@ namespace Veloran::JuceVeloranLib::PresetDatabaseSchema
 constexpr std::int32_t kSchemaVersion = 47;
 // The database file in the presets root folder.
 constexpr const char* kDatabaseFileName = "db.db3";
+// The filter index of the characteristic links by characteristic.
+constexpr const char* kCharacteristicLinksIndex = "pc_characteristic";
 
 struct TableDefinition
 {

@@ -503,21 +503,43 @@ void FilterCharacteristicsController::RefreshComponents()
                 Fill(entry.view, NamesForType(type));
 }
 
-void FilterCharacteristicsController::AppendCondition(const std::string&, std::string& condition, std::string& joins)
+namespace
 {
-    condition.clear();
+// The selected names as SQL literals, " , " between them.
+std::string SelectedLiterals(const std::set<std::string>& names)
+{
     std::string list;
-    for (const std::string& name : mSelectedNames)
+    for (const std::string& name : names)
     {
         std::string literal;
         if (TrySqlText(name, literal))
             list += (list.empty() ? "" : " , ") + literal;
     }
+    return list;
+}
+} // namespace
+
+void FilterCharacteristicsController::AppendCondition(const std::string&, std::string& condition, std::string& joins)
+{
+    condition.clear();
+    const std::string list = SelectedLiterals(mSelectedNames);
     if (list.empty())
         return;
     joins += " JOIN Preset_Characteristics pc0 ON pi.key_id = pc0.preset_key JOIN Characteristics c0 ON "
              "pc0.characteristic_key = c0.key_id JOIN Characteristics_Types ct0 ON c0.type_key = ct0.key_id ";
     condition = "c0.name IN ( " + list + " )";
+}
+
+std::string FilterCharacteristicsController::BuildLinksSource() const
+{
+    if (SelectedLiterals(mSelectedNames).empty())
+        return {};
+    // Without statistics SQLite takes the instrument's index as the most
+    // selective start and probes the links of every preset of the
+    // instrument; CROSS JOIN keeps the preset table after the links.
+    return " FROM Characteristics c0 JOIN Characteristics_Types ct0 ON c0.type_key = ct0.key_id JOIN "
+           "Preset_Characteristics pc0 ON pc0.characteristic_key = c0.key_id CROSS JOIN Preset_Id pi ON pi.key_id = "
+           "pc0.preset_key ";
 }
 
 // ---------------------------------------------------------------- designers

@@ -102,6 +102,11 @@ public:
     void UpdateNames(const std::string& query) override;
     void RefreshComponents() override;
     void AppendCondition(const std::string& separator, std::string& condition, std::string& joins) override;
+    // What replaces " FROM Preset_Id pi " of a preset query when the
+    // selection's joins are left out of it: the same tables and join
+    // conditions, with the selected characteristics' links walked before
+    // the presets. Empty when AppendCondition adds no joins.
+    std::string BuildLinksSource() const;
 
     void AddTypeComponent(const TypeComponentEntry& entry);
     const std::map<std::string, std::vector<std::string>>& GetNamesByType() const { return mNamesByType; }

@@ -44,6 +44,11 @@ struct FilterClauses
     std::string instrumentCondition;
     std::string joins;
     std::string extraCondition;
+    // Replaces " FROM Preset_Id pi " of the queries built from these
+    // clauses when a characteristic is selected: the selection's joins,
+    // walked first (FilterCharacteristicsController::BuildLinksSource). They
+    // are then not part of joins.
+    std::string presetSource;
 };
 
 // The tag list: its rows, its view and the tag browsing mode 2 shows.
@@ -247,9 +252,17 @@ public:
 
 protected:
     // The names query of the characteristics panels: the characteristics of
-    // the presets the joins and the condition select.
+    // the presets the joins and the condition select, in key order.
+    // presetSource as in FilterClauses (empty: the preset table alone).
+    // manyPresets: the condition is known to select a large share of the
+    // presets, so each characteristic is better checked for one selected
+    // preset than every selected preset's links looked up (same rows).
     std::string BuildCharacteristicNamesQuery(const std::string& joins, const std::string& where,
-                                              const std::string& extraColumns, const std::string& prefix) const;
+                                              const std::string& extraColumns, const std::string& prefix,
+                                              const std::string& presetSource = {}, bool manyPresets = false) const;
+    // The number of selected presets from which a characteristics names
+    // query takes the per-characteristic form (a share of the preset rows).
+    std::uint64_t ManyPresetsThreshold();
     // Runs a matching-names query into a set.
     std::set<std::string> RunMatchingNamesQuery(const std::string& query);
 

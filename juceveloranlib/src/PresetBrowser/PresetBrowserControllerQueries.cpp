@@ -5,11 +5,14 @@
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
+#include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 
 namespace Veloran::JuceVeloranLib
@@ -36,6 +39,15 @@ constexpr const char* kTagsJoin =
 // The instrument index of a product row that lies past the table: no restriction.
 constexpr std::int32_t kNoInstrument = 91;
 
+constexpr const char* kPresetTable = " FROM Preset_Id pi ";
+// What filterPresetList appends to the base condition for selected characteristics.
+constexpr const char* kCharacteristicsGroup = " GROUP BY pi.key_id HAVING COUNT(pi.key_id) = ";
+// A characteristics names query checks each characteristic for one selected
+// preset once the selection holds at least 1/32 of the preset rows: about
+// 32 links per characteristic are then read, against one lookup per
+// selected preset.
+constexpr std::uint64_t kManyPresetsShare = 32;
+
 // The same chaining rule as AppendWhereClause, on a plain text.
 void AppendWhere(std::string& where, const std::string& condition)
 {
@@ -54,6 +66,18 @@ bool IsIdentifier(const std::string& name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
             return false;
     return true;
+}
+
+// The query with its preset table replaced by the source (see
+// FilterClauses::presetSource); unchanged for an empty source.
+std::string WithPresetSource(std::string query, const std::string& source)
+{
+    if (source.empty())
+        return query;
+    const std::size_t at = query.find(kPresetTable);
+    if (at != std::string::npos)
+        query.replace(at, std::char_traits<char>::length(kPresetTable), source);
+    return query;
 }
 
 std::vector<std::string> CollectNames(Database& database, const std::string& query)
@@ -99,7 +123,16 @@ void PresetBrowserController::BuildFilterClauses(const std::string& searchText, 
         clauses.typesCondition.clear();
     else
     {
-        mCharacteristicsController.AppendCondition(" AND ", clauses.characteristicsCondition, clauses.joins);
+        // The selection's joins become the preset source: the same rows,
+        // reached through the selected characteristics' links.
+        std::string characteristicJoins;
+        mCharacteristicsController.AppendCondition(" AND ", clauses.characteristicsCondition, characteristicJoins);
+        if (!characteristicJoins.empty())
+        {
+            clauses.presetSource = mCharacteristicsController.BuildLinksSource();
+            if (clauses.presetSource.empty())
+                clauses.joins += characteristicJoins;
+        }
         mPacksController.AppendCondition(" OR ", clauses.packsCondition, clauses.joins);
         mTypesController.AppendCondition(" OR ", clauses.typesCondition, clauses.joins);
         mVariationsController.AppendCondition(" OR ", clauses.variationsCondition, clauses.joins);
@@ -227,11 +260,11 @@ void PresetBrowserController::filterPresetList(const std::string& text, std::int
     AppendWhere(where, clauses.extraCondition);
     const std::size_t characteristics = mCharacteristicsController.GetSelectedSet().size();
     if (!limitToOne && characteristics > 0)
-        where += " GROUP BY pi.key_id HAVING COUNT(pi.key_id) = " + std::to_string(characteristics) + " ";
+        where += kCharacteristicsGroup + std::to_string(characteristics) + " ";
 
     const std::string joins = FullJoins(mInstrumentKey) + clauses.joins;
     std::string query =
-        clauses.instrumentPrefix + BuildSearchColumns(text) + joins + where +
+        clauses.instrumentPrefix + WithPresetSource(BuildSearchColumns(text), clauses.presetSource) + joins + where +
         BuildOrderByClause(favoritesFirst, featuredOrder, column, descending, column2, descending2, !text.empty());
     if (limitToOne)
         query += " LIMIT 1 ";
@@ -248,8 +281,9 @@ void PresetBrowserController::filterPresetList(const std::string& text, std::int
     {
         std::set<InstrumentCombination> combinations;
         mModel.mDatabase.execute(clauses.instrumentPrefix +
-                                     "SELECT v.instrument_id, pi.instrument_key_part1, pi.instrument_key_part2"
-                                     " FROM Preset_Id pi " +
+                                     WithPresetSource("SELECT v.instrument_id, pi.instrument_key_part1, "
+                                                      "pi.instrument_key_part2 FROM Preset_Id pi ",
+                                                      clauses.presetSource) +
                                      joins + where,
                                  InstrumentCombinationRowCallback, &combinations);
         OnInstrumentCombinations(combinations);
@@ -301,16 +335,42 @@ void PresetBrowserController::DeleteOrphanEntries(bool ownTransaction)
 
 std::string PresetBrowserController::BuildCharacteristicNamesQuery(const std::string& joins, const std::string& where,
                                                                    const std::string& extraColumns,
-                                                                   const std::string& prefix) const
+                                                                   const std::string& prefix,
+                                                                   const std::string& presetSource,
+                                                                   bool manyPresets) const
 {
-    // The presets are selected first and their characteristics looked up by
-    // key: joining every characteristic link of every preset before the
-    // DISTINCT costs seconds at a hundred thousand presets.
-    return prefix +
-           "SELECT DISTINCT c.name, ct.name FROM Characteristics c JOIN Characteristics_Types ct ON ct.key_id = "
-           "c.type_key WHERE c.key_id IN (SELECT pc.characteristic_key FROM Preset_Characteristics pc WHERE "
-           "pc.preset_key IN (SELECT pKey FROM (SELECT pi.key_id AS pKey " +
-           extraColumns + " FROM Preset_Id pi " + joins + where + ")))";
+    const std::string head = prefix + "SELECT DISTINCT c.name, ct.name FROM Characteristics c JOIN "
+                                      "Characteristics_Types ct ON ct.key_id = c.type_key WHERE ";
+    // Many presets selected: a characteristic's links, in preset order,
+    // soon reach a selected preset, and the check stops there. The grouped
+    // condition of selected characteristics counts rows per preset and
+    // needs the whole selection.
+    if (manyPresets && presetSource.empty() && where.find(" GROUP BY ") == std::string::npos)
+        return head + "EXISTS (SELECT pi.key_id AS pKey " + extraColumns +
+               " FROM Preset_Characteristics pc CROSS JOIN Preset_Id pi ON pi.key_id = pc.preset_key AND "
+               "pc.characteristic_key = c.key_id " +
+               joins + where + ") ORDER BY c.key_id";
+    // Otherwise the presets are selected first and their characteristics
+    // looked up by key: joining every characteristic link of every preset
+    // before the DISTINCT costs seconds at a hundred thousand presets.
+    return head +
+           "c.key_id IN (SELECT pc.characteristic_key FROM Preset_Characteristics pc WHERE pc.preset_key IN (SELECT "
+           "pKey FROM (SELECT pi.key_id AS pKey " +
+           extraColumns + (presetSource.empty() ? std::string(kPresetTable) : presetSource) + joins + where +
+           "))) ORDER BY c.key_id";
+}
+
+std::uint64_t PresetBrowserController::ManyPresetsThreshold()
+{
+    // Without the links by characteristic each check would scan every link.
+    if (mModel.mDatabase.ExecuteInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                                    {PresetDatabaseSchema::kCharacteristicLinksIndex}) == 0)
+        return std::numeric_limits<std::uint64_t>::max();
+    // The largest key bounds the row count from above and is read from the
+    // end of the table at once.
+    Statement largest(mModel.mDatabase, "SELECT MAX(key_id) FROM Preset_Id");
+    const std::int64_t rows = largest.Next() ? largest.ColumnInt64(0) : 0;
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(rows, 0)) / kManyPresetsShare + 1;
 }
 
 std::set<std::string> PresetBrowserController::RunMatchingNamesQuery(const std::string& query)
@@ -340,7 +400,17 @@ void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
         mTypesController.BuildNamesQuery(std::string(kTypesJoin) + kPacksJoin + j, wi, "t", "", p));
     mSubtypesController.UpdateNames(mSubtypesController.BuildNamesQuery(
         std::string(kTypesJoin) + kSubtypesJoin + kPacksJoin + j, subtypesWhere, "st", "", p));
-    mCharacteristicsController.UpdateNames(BuildCharacteristicNamesQuery(kPacksJoin + j, wi, "", p));
+    {
+        // Counting stops at the threshold: a few thousand rows at most.
+        const std::uint64_t threshold = ManyPresetsThreshold();
+        std::string counted;
+        if (threshold != std::numeric_limits<std::uint64_t>::max())
+            mModel.mDatabase.execute(p + "SELECT COUNT(*) FROM (SELECT 1" + kPresetTable + kPacksJoin + j + wi +
+                                         " LIMIT " + std::to_string(threshold) + ")",
+                                     SingleValueCallback, &counted);
+        const bool many = std::strtoull(counted.c_str(), nullptr, 10) >= threshold;
+        mCharacteristicsController.UpdateNames(BuildCharacteristicNamesQuery(kPacksJoin + j, wi, "", p, "", many));
+    }
     mVariationsController.UpdateNames(
         mVariationsController.BuildNamesQuery(std::string(kVariationsJoin) + kPacksJoin + j, wi, "v", "", p));
     mDesignersController.UpdateNames(
@@ -382,8 +452,12 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     if (active(mCharacteristicsController))
     {
         VLOG(kTimingChannel, kLogNotice, "Update Characteristics.");
-        mCharacteristicsController.SetMatchingNames(
-            RunMatchingNamesQuery(BuildCharacteristicNamesQuery(joins, mLastBaseCondition, extra, prefix)));
+        // The result rows of the base condition were just read.
+        const bool many = clauses.presetSource.empty() &&
+                          mLastBaseCondition.find(kCharacteristicsGroup) == std::string::npos &&
+                          mModel.mResults.size() >= ManyPresetsThreshold();
+        mCharacteristicsController.SetMatchingNames(RunMatchingNamesQuery(
+            BuildCharacteristicNamesQuery(joins, mLastBaseCondition, extra, prefix, clauses.presetSource, many)));
     }
     if (active(mVariationsController))
     {
@@ -391,8 +465,8 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         const std::string where =
             whereWith({&clauses.packsCondition, &clauses.typesCondition, &clauses.characteristicsCondition,
                        &clauses.instrumentCondition, &clauses.designersCondition});
-        mVariationsController.SetMatchingNames(
-            RunMatchingNamesQuery(mVariationsController.BuildNamesQuery(joins, where, "v", extra, prefix)));
+        mVariationsController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
+            mVariationsController.BuildNamesQuery(joins, where, "v", extra, prefix), clauses.presetSource)));
     }
     if (active(mTypesController))
     {
@@ -404,14 +478,16 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         {
             // Types and subtypes share the rows: one query reads both names.
             TypeAndSubtypeNames names;
-            mModel.mDatabase.execute(mTypesController.BuildNamesQuery(joins, where, "t", ", st.name " + extra, prefix),
-                                     TypeAndSubtypeNamesRowCallback, &names);
+            mModel.mDatabase.execute(
+                WithPresetSource(mTypesController.BuildNamesQuery(joins, where, "t", ", st.name " + extra, prefix),
+                                 clauses.presetSource),
+                TypeAndSubtypeNamesRowCallback, &names);
             mTypesController.SetMatchingNames(names.types);
             mSubtypesController.SetMatchingNames(names.subtypes);
         }
         else
-            mTypesController.SetMatchingNames(
-                RunMatchingNamesQuery(mTypesController.BuildNamesQuery(joins, where, "t", extra, prefix)));
+            mTypesController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
+                mTypesController.BuildNamesQuery(joins, where, "t", extra, prefix), clauses.presetSource)));
     }
     if (active(mPacksController))
     {
@@ -419,8 +495,8 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         const std::string where =
             whereWith({&clauses.typesCondition, &clauses.characteristicsCondition, &clauses.instrumentCondition,
                        &clauses.variationsCondition, &clauses.designersCondition});
-        mPacksController.SetMatchingNames(
-            RunMatchingNamesQuery(mPacksController.BuildNamesQuery(joins, where, "p", extra, prefix)));
+        mPacksController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
+            mPacksController.BuildNamesQuery(joins, where, "p", extra, prefix), clauses.presetSource)));
     }
     if (active(mDesignersController))
     {
@@ -428,8 +504,8 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         const std::string where =
             whereWith({&clauses.packsCondition, &clauses.typesCondition, &clauses.characteristicsCondition,
                        &clauses.instrumentCondition, &clauses.variationsCondition});
-        mDesignersController.SetMatchingNames(
-            RunMatchingNamesQuery(mDesignersController.BuildNamesQuery(joins, where, "sd", extra, prefix)));
+        mDesignersController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
+            mDesignersController.BuildNamesQuery(joins, where, "sd", extra, prefix), clauses.presetSource)));
     }
 }
 

@@ -692,9 +692,8 @@ bool OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue(const OutputPar
 {
     if (mParamQueue.Push(packet))
         return true;
-    VLOG("parameters", kLogError, __FILE__, ":", __LINE__, " [ ",
-         "Veloran::WrapperLib::OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue", " ] ",
-         "No more space available in the parameter outputqueue");
+    // Counted on the audio side, reported by the worker (DrainQueues).
+    mParamDrops.fetch_add(1, std::memory_order_relaxed);
     return false;
 }
 
@@ -711,9 +710,7 @@ bool OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue(std::uint32_t note, st
     message.mPart = static_cast<std::uint8_t>(part);
     if (mNoteQueue.Push(message))
         return true;
-    VLOG("parameters", kLogError, __FILE__, ":", __LINE__, " [ ",
-         "Veloran::WrapperLib::OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue", " ] ",
-         "No more space available in the midi notes outputqueue");
+    mNoteDrops.fetch_add(1, std::memory_order_relaxed);
     return false;
 }
 
@@ -767,7 +764,29 @@ std::size_t OutputMidiManager::DrainQueues()
         }
         UnlockSpin();
     }
+    ReportDrops();
     return count;
+}
+
+void OutputMidiManager::ReportDrops()
+{
+    // Once per overflow: what the audio side could not queue since the last report.
+    const std::uint64_t params = mParamDrops.load(std::memory_order_relaxed);
+    if (params != mReportedParamDrops)
+    {
+        VLOG("parameters", kLogError, __FILE__, ":", __LINE__, " [ ",
+             "Veloran::WrapperLib::OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue", " ] ",
+             "No more space available in the parameter outputqueue: ", params - mReportedParamDrops, " values dropped");
+        mReportedParamDrops = params;
+    }
+    const std::uint64_t notes = mNoteDrops.load(std::memory_order_relaxed);
+    if (notes != mReportedNoteDrops)
+    {
+        VLOG("parameters", kLogError, __FILE__, ":", __LINE__, " [ ",
+             "Veloran::WrapperLib::OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue", " ] ",
+             "No more space available in the midi notes outputqueue: ", notes - mReportedNoteDrops, " notes dropped");
+        mReportedNoteDrops = notes;
+    }
 }
 
 void OutputMidiManager::WaitAndSendQueueDataToOutput()

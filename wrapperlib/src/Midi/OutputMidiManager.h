@@ -221,6 +221,13 @@ private:
 
     LockFreeRing<OutputParamValue, kQueueCapacity> mParamQueue;
     LockFreeRing<NoteMessage, kQueueCapacity> mNoteQueue;
+    // What full queues dropped (audio side), and what the drain last
+    // reported of it (the drain's thread only).
+    std::atomic<std::uint64_t> mParamDrops{0};
+    std::atomic<std::uint64_t> mNoteDrops{0};
+    std::uint64_t mReportedParamDrops = 0;
+    std::uint64_t mReportedNoteDrops = 0;
+    void ReportDrops();
     std::atomic<bool> mEnabled{false};
     std::atomic<std::int32_t> mNoteMode{1};
     std::atomic<bool> mWakeRequested{false};

@@ -286,7 +286,19 @@ void InstrumentParamDescArray::Add(std::uint32_t instrument)
     std::lock_guard<std::mutex> lock(mMutex);
     auto& slot = mDescriptions[instrument];
     if (!slot)
+    {
         slot = std::make_unique<InstrumentParamDesc>();
+        if (instrument < kDirectIds)
+            mDirect[instrument].store(slot.get(), std::memory_order_release);
+        else
+        {
+            Published& node = mPublishedNodes.emplace_back();
+            node.mInstrument = instrument;
+            node.mDescriptions = slot.get();
+            node.mNext = mPublished.load(std::memory_order_relaxed);
+            mPublished.store(&node, std::memory_order_release);
+        }
+    }
 }
 
 InstrumentParamDesc& InstrumentParamDescArray::Get(std::uint32_t instrument)
@@ -303,9 +315,13 @@ const InstrumentParamDesc& InstrumentParamDescArray::Get(std::uint32_t instrumen
 
 InstrumentParamDesc* InstrumentParamDescArray::Find(std::uint32_t instrument)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    const auto found = mDescriptions.find(instrument);
-    return found == mDescriptions.end() ? nullptr : found->second.get();
+    // Entries are never removed, so a published pointer stays valid.
+    if (instrument < kDirectIds)
+        return mDirect[instrument].load(std::memory_order_acquire);
+    for (const Published* node = mPublished.load(std::memory_order_acquire); node != nullptr; node = node->mNext)
+        if (node->mInstrument == instrument)
+            return node->mDescriptions;
+    return nullptr;
 }
 
 const InstrumentParamDesc* InstrumentParamDescArray::Find(std::uint32_t instrument) const

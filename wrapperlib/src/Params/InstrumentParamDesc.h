@@ -6,6 +6,8 @@
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -167,10 +169,15 @@ private:
 // The descriptions of every instrument of the process, by instrument id.
 // Reached through CSingleton<InstrumentParamDescArray>::GetInstance(). The map
 // is locked, so instruments may be added while others are read; references
-// returned by Get stay valid until the array is destroyed.
+// returned by Get stay valid until the array is destroyed. Every entry is
+// also published without a lock (ids below kDirectIds in a table of atomic
+// pointers, the others in a list that only grows), so Find never locks: the
+// audio thread looks descriptions up.
 class InstrumentParamDescArray : public CSingleton<InstrumentParamDescArray>
 {
 public:
+    static constexpr std::uint32_t kDirectIds = 256;
+
     bool Contains(std::uint32_t instrument) const;
     // Creates empty descriptions when there are none; existing ones stay.
     void Add(std::uint32_t instrument);
@@ -184,6 +191,16 @@ public:
 private:
     mutable std::mutex mMutex;
     std::unordered_map<std::uint32_t, std::unique_ptr<InstrumentParamDesc>> mDescriptions;
+    std::array<std::atomic<InstrumentParamDesc*>, kDirectIds> mDirect{};
+    struct Published
+    {
+        std::uint32_t mInstrument = 0;
+        InstrumentParamDesc* mDescriptions = nullptr;
+        const Published* mNext = nullptr;
+    };
+    // Newest first; the nodes are owned by mPublishedNodes.
+    std::atomic<const Published*> mPublished{nullptr};
+    std::deque<Published> mPublishedNodes;
 };
 
 // The component's view of the descriptions: resolves full parameter ids

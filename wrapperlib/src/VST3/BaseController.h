@@ -21,11 +21,13 @@
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST2/Vst2Adapter.h"
+#include "wrapperlib/src/VST3/HostBlockSlicer.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/IUndoSystemGetter.h"
+#include "wrapperlib/src/VST3/SharedValue.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
 #include "wrapperlib/src/VST3/SlotRecord.h"
 #include "wrapperlib/src/VST3/VersionnedPresetConverter.h"
@@ -387,8 +389,9 @@ protected:
     std::string mControllerMidiXML;
     std::string mGUIXML;
     std::string mAccessibilityStatePath;
-    std::array<std::uint32_t, kSlotCount> mSlotInstrumentIds{};
-    std::array<bool, kSlotCount> mGuiBuilding{};
+    // Read by the audio thread as well.
+    std::array<SharedValue<std::uint32_t>, kSlotCount> mSlotInstrumentIds{};
+    std::array<std::atomic<bool>, kSlotCount> mGuiBuilding{};
     std::atomic<bool> mPresetLoading{false};
     std::atomic<bool> mPresetLoadingMark{false};
     bool mInitialStateResult = true;
@@ -420,7 +423,8 @@ protected:
     std::unique_ptr<ProcessDataManager> mProcessData;
     std::unique_ptr<PlugInsMixer> mMixer;
     SlotMixControl mSlotMixControl;
-    bool mSlot0Bound = false;
+    // Written on the message thread while no block runs, read by the audio thread.
+    std::atomic<bool> mSlot0Bound{false};
     std::unique_ptr<PresetManager> mPresetManager;
     std::unique_ptr<OutputMidiManager> mOutputMidi;
     std::unique_ptr<ParamMappingMgr> mMappingMgr;
@@ -636,7 +640,7 @@ public:
     struct SlotParamRange
     {
         SlotParams* mParams = nullptr;
-        std::uint32_t* mProcessorId = nullptr;
+        SharedValue<std::uint32_t>* mProcessorId = nullptr;
         InstrumentSlot* mSlot = nullptr;
         // Slot 0's host-visible parameters live here.
         Steinberg::Vst::ParameterContainer* mContainer = nullptr;
@@ -729,11 +733,12 @@ public:
 
 protected:
     std::array<SlotParams, kSlotCount> mAltSlotParams;
-    std::array<std::uint32_t, kSlotCount> mAltSlotInstrumentIds{};
+    std::array<SharedValue<std::uint32_t>, kSlotCount> mAltSlotInstrumentIds{};
     // [table][slot]
     std::array<std::array<InstrumentSlot, kSlotCount>, 2> mInstrumentSlots;
     Steinberg::Vst::ParameterContainer mAltParameters;
-    std::array<bool, kSlotCount> mSlotGuiVisible{true, false, false};
+    // Read by the audio thread (engine feedback of visible slots).
+    std::array<std::atomic<bool>, kSlotCount> mSlotGuiVisible{true, false, false};
     float mEncoderAccumulator = 0.0f;
     std::string mDumpFolder;
     SlotControllerRouting mSlotControllerRouting;
@@ -1305,7 +1310,7 @@ private:
     // Parameter changes of blocks without frames (BaseControllerProcessing.cpp).
 public:
     // Changes that did not fit in the carried list or the merged block.
-    std::uint64_t GetCarriedParamDropCount() const { return mCarriedDropped; }
+    std::uint64_t GetCarriedParamDropCount() const { return mCarriedDropped.load(); }
 
 private:
     // Audio thread: a host's flush (a block of no frames) keeps the last
@@ -1314,8 +1319,15 @@ private:
     Steinberg::Vst::IParameterChanges* MergeCarriedParamChanges(Steinberg::Vst::IParameterChanges* changes);
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> mCarriedParams;
     std::size_t mCarriedCount = 0;
-    std::uint64_t mCarriedDropped = 0;
+    std::atomic<std::uint64_t> mCarriedDropped{0};
     std::unique_ptr<FixedParameterChanges> mCarriedChanges;
+    // Audio thread: one playable block through the mixer, in slices of the
+    // engine host's longest block when it is longer (HostBlockSlicer.h).
+    bool PlayBlock(Steinberg::Vst::ProcessData& data);
+    std::unique_ptr<HostBlockSlicer> mBlockSlicer;
+    // Message thread: what the drops of the audio side's queues were at their last report.
+    std::uint64_t mReportedMidiDrops = 0;
+    std::uint64_t mReportedCarriedDrops = 0;
     // Controller-surface commands, part and octave display (BaseControllerCommands.cpp, BaseControllerPartDisplay.cpp).
 public:
     // True when a controller command of that origin must be ignored: while

@@ -683,6 +683,20 @@ std::size_t BaseController::DrainMidiControllerChanges()
             VLOG("internal", 4, "exception while applying MIDI controller ", change.mId, ": ", e.what());
         }
     }
+    // What the audio side could not queue, once per overflow.
+    const std::uint64_t midiDrops = mMidiQueueDropped.load(std::memory_order_relaxed);
+    if (midiDrops != mReportedMidiDrops)
+    {
+        VLOG("midi", 3, "MIDI controller queue full: ", midiDrops - mReportedMidiDrops, " controller values dropped");
+        mReportedMidiDrops = midiDrops;
+    }
+    const std::uint64_t carriedDrops = mCarriedDropped.load(std::memory_order_relaxed) +
+                                       (mBlockSlicer != nullptr ? mBlockSlicer->GetDroppedCount() : 0);
+    // (A new set-up starts the slicer's count again.)
+    if (carriedDrops > mReportedCarriedDrops)
+        VLOG("parameters", 3, "Parameter changes and events of the host dropped (no room left in a block): ",
+             carriedDrops - mReportedCarriedDrops);
+    mReportedCarriedDrops = carriedDrops;
     return applied;
 }
 

@@ -1,6 +1,7 @@
 // The component's audio side: the engine host and the host's processing calls.
 
 #include "basictools/Log.h"
+#include "basictools/RealtimeLog.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
@@ -49,7 +50,7 @@ bool BaseController::InitProcessing()
         mProcessData = std::move(processData);
         mMixer = std::move(mixer);
     });
-    mSlot0Bound = false;
+    mSlot0Bound.store(false, std::memory_order_release);
     return true;
 }
 
@@ -61,7 +62,7 @@ void BaseController::ReleaseProcessing()
         mMixer.reset();
         mPlugIns.reset();
     });
-    mSlot0Bound = false;
+    mSlot0Bound.store(false, std::memory_order_release);
 }
 
 tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
@@ -96,6 +97,7 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
             mCarriedChanges = std::make_unique<FixedParameterChanges>(room);
             mCarriedParams.assign(room, {0, 0.0});
             mCarriedCount = 0;
+            mBlockSlicer = std::make_unique<HostBlockSlicer>(room);
         }
         mSlotMixControl.fastFadeStep = static_cast<float>(200.0 / setup.sampleRate);
         mSlotMixControl.slowFadeStep = static_cast<float>(0.5 / setup.sampleRate);
@@ -103,13 +105,13 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
         if (entry != nullptr && entry->HasEngine())
         {
             mProcessData->ResizeFeedbackStreams(0, entry->mHandler->GetFeedbackStreamCount(), rate);
-            if (!mSlot0Bound)
+            if (!mSlot0Bound.load(std::memory_order_acquire))
             {
                 const PlugInsManager::SlotContext context{mSlotInstrumentIds[0], 0, 0xFFFFFFFFu};
                 if (!mPlugIns->CheckBinding(*entry, 1, context))
                     VLOG("internal", 4, "the engine of slot 0 is not bound to every parameter");
                 mProcessData->PrepareSlot(0);
-                mSlot0Bound = true;
+                mSlot0Bound.store(true, std::memory_order_release);
             }
         }
         return kResultOk;
@@ -158,6 +160,8 @@ tresult PLUGIN_API BaseController::setProcessing(TBool)
 
 tresult PLUGIN_API BaseController::process(ProcessData& data)
 {
+    // Lines logged from here on are queued for the message thread.
+    const RealtimeLog::Scope realtime;
     try
     {
         mProcessCalled.store(true);
@@ -176,11 +180,12 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
             }
         }
         // Only blocks the engine host can take reach it: a stereo float output
-        // with every channel present and no more frames than its buffers hold.
-        bool playable = mMixer != nullptr && mSlot0Bound && !mPresetLoading.load(std::memory_order_acquire) &&
+        // with every channel present. Longer blocks than its own play in
+        // slices.
+        bool playable = mMixer != nullptr && mSlot0Bound.load(std::memory_order_acquire) &&
+                        !mPresetLoading.load(std::memory_order_acquire) &&
                         !mHostStatePending.load(std::memory_order_acquire) && data.numSamples > 0 &&
-                        data.numSamples <= static_cast<int32>(PlugInsMixer::kMaxBlockSamples) && data.numOutputs > 0 &&
-                        data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
+                        data.numOutputs > 0 && data.outputs != nullptr && data.outputs[0].numChannels >= 2 &&
                         data.outputs[0].channelBuffers32 != nullptr && data.symbolicSampleSize == kSample32;
         for (int32 channel = 0; playable && channel < data.outputs[0].numChannels; ++channel)
             playable = data.outputs[0].channelBuffers32[channel] != nullptr;
@@ -188,7 +193,6 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
             for (int32 channel = 0; playable && channel < data.inputs[bus].numChannels; ++channel)
                 playable = data.inputs[bus].channelBuffers32 != nullptr &&
                            data.inputs[bus].channelBuffers32[channel] != nullptr;
-        bool processed = false;
         mSlotMixControl.multiCore = IsMultiCoreRequested() ? 1 : 0;
         // A block that does not play (a flush, a state or preset being
         // applied) keeps its parameter changes for the next one that does:
@@ -199,13 +203,12 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
         {
             ProcessData merged = data;
             merged.inputParameterChanges = MergeCarriedParamChanges(data.inputParameterChanges);
-            processed = RunSlotMixer(merged);
+            PlayBlock(merged);
         }
         else if (playable)
-            processed = RunSlotMixer(data);
+            PlayBlock(data);
         for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
             data.outputs[bus].silenceFlags = 0;
-        (void)processed;
         mProcessedBlocks.fetch_add(1, std::memory_order_relaxed);
         return kResultOk;
     }
@@ -214,6 +217,20 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
         return kResultFalse;
     }
 }
+
+bool BaseController::PlayBlock(ProcessData& data)
+{
+    constexpr auto kLongest = static_cast<int32>(PlugInsMixer::kMaxBlockSamples);
+    if (data.numSamples <= kLongest)
+        return RunSlotMixer(data);
+    if (mBlockSlicer == nullptr || !mBlockSlicer->Begin(data, kLongest))
+        return false;
+    bool processed = false;
+    for (int32 slice = 0; slice < mBlockSlicer->GetSliceCount(); ++slice)
+        processed = RunSlotMixer(mBlockSlicer->Slice(slice)) || processed;
+    return processed;
+}
+
 void BaseController::CarryParamChanges(IParameterChanges* changes)
 {
     if (changes == nullptr)
@@ -235,7 +252,7 @@ void BaseController::CarryParamChanges(IParameterChanges* changes)
         {
             if (mCarriedCount == mCarriedParams.size())
             {
-                ++mCarriedDropped;
+                mCarriedDropped.fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
             ++mCarriedCount;
@@ -265,7 +282,7 @@ IParameterChanges* BaseController::MergeCarriedParamChanges(IParameterChanges* c
             int32 offset = 0;
             Steinberg::Vst::ParamValue value = 0.0;
             if (queue->getPoint(p, offset, value) == kResultOk && !merged.Add(id, offset, value))
-                ++mCarriedDropped;
+                mCarriedDropped.fetch_add(1, std::memory_order_relaxed);
         }
     }
     return &merged;

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 
 #include "basictools/Log.h"
+#include "basictools/RealtimeLog.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
@@ -10,12 +11,17 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #if defined(__x86_64__) || defined(__SSE2__)
@@ -42,15 +48,20 @@ bool IsNoteOff(const Processor::MidiEvent& e)
     return (e.mStatus & 0xF0) == 0x80 || ((e.mStatus & 0xF0) == 0x90 && e.mData2 == 0);
 }
 
-// Takes the spin flag (atomic exchange) of a row.
-void TakeSpin(std::atomic<std::uint32_t>& spin)
+// The worker's timing: it wakes this long before a block is due (at most a
+// quarter of the period) and spins at most this long after it (at most half
+// the period) before it sleeps until the next one.
+constexpr std::int64_t kWorkerLeadNs = 300000;
+constexpr std::int64_t kWorkerLateNs = 500000;
+// Without regular blocks it looks again this often.
+constexpr std::int64_t kWorkerIdleNs = 5000000;
+// Blocks further apart than this many periods are no longer regular.
+constexpr std::int64_t kWorkerIdlePeriods = 8;
+
+std::int64_t NowNs()
 {
-    while (spin.exchange(1, std::memory_order_acquire) != 0)
-        VELORAN_SPIN_PAUSE();
-}
-void ReleaseSpin(std::atomic<std::uint32_t>& spin)
-{
-    spin.store(0, std::memory_order_release);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 } // namespace
 
@@ -223,6 +234,16 @@ bool PlugInsMixer::IsWorkerRunning(uint32 part) const
     return mWorkers[part - 1].mAlive.load(std::memory_order_acquire);
 }
 
+std::uint64_t PlugInsMixer::GetWorkerJobCount(uint32 part) const
+{
+    return part >= 1 && part < kParts ? mWorkers[part - 1].mJobs.load(std::memory_order_relaxed) : 0;
+}
+
+std::uint64_t PlugInsMixer::GetWorkerMissedCount(uint32 part) const
+{
+    return part >= 1 && part < kParts ? mWorkers[part - 1].mMissed.load(std::memory_order_relaxed) : 0;
+}
+
 PlugInsMixer::WorkerScheduling PlugInsMixer::GetWorkerScheduling(uint32 part) const
 {
     if (part < 1 || part >= kParts)
@@ -230,22 +251,11 @@ PlugInsMixer::WorkerScheduling PlugInsMixer::GetWorkerScheduling(uint32 part) co
     return static_cast<WorkerScheduling>(mWorkers[part - 1].mScheduling.load(std::memory_order_acquire));
 }
 
-void PlugInsMixer::WakeRow(SlotRunner& runner)
-{
-    TakeSpin(runner.mSpin);
-    {
-        std::lock_guard<std::mutex> lock(runner.mMutex);
-        runner.mCondition.notify_one();
-    }
-    ReleaseSpin(runner.mSpin);
-}
-
 void PlugInsMixer::StartWorker(uint32 part)
 {
     if (part < 1 || part >= kParts)
         return;
     Worker& worker = mWorkers[part - 1];
-    SlotRunner& runner = mRows[part];
     if (worker.mThread.joinable())
     {
         // Already running: nothing to do. A worker that has left is joined
@@ -255,12 +265,17 @@ void PlugInsMixer::StartWorker(uint32 part)
         worker.mThread.join();
     }
     worker.mStop.store(false, std::memory_order_release);
-    runner.mDone.store(false, std::memory_order_release);
-    WakeRow(runner);
+    worker.mJob.store(kJobNone, std::memory_order_release);
     worker.mAlive.store(true, std::memory_order_release);
-    worker.mThread = std::thread([this, part] { WorkerBody(part); });
-    while (!runner.mDone.load(std::memory_order_acquire))
-        std::this_thread::yield();
+    try
+    {
+        worker.mThread = std::thread([this, part] { WorkerBody(part); });
+    }
+    catch (...)
+    {
+        worker.mAlive.store(false, std::memory_order_release);
+        throw;
+    }
 }
 
 void PlugInsMixer::StopWorker(uint32 part)
@@ -270,19 +285,46 @@ void PlugInsMixer::StopWorker(uint32 part)
     Worker& worker = mWorkers[part - 1];
     if (!worker.mThread.joinable())
         return;
-    SlotRunner& runner = mRows[part];
     worker.mStop.store(true, std::memory_order_release);
-    runner.mDone.store(false, std::memory_order_release);
-    WakeRow(runner);
+    worker.mWake.fetch_add(1, std::memory_order_release);
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&worker.mWake), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
     worker.mThread.join();
     worker.mAlive.store(false, std::memory_order_release);
-    runner.mDone.store(true, std::memory_order_release);
+}
+
+void PlugInsMixer::Sleep(Worker& worker, std::int64_t ns)
+{
+    const std::uint32_t seen = worker.mWake.load(std::memory_order_acquire);
+    if (worker.mStop.load(std::memory_order_acquire) || ns <= 0)
+        return;
+    timespec timeout{};
+    timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
+    timeout.tv_nsec = static_cast<long>(ns % 1000000000);
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&worker.mWake), FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr,
+              0);
+}
+
+void PlugInsMixer::SpinForJob(Worker& worker, std::int64_t until)
+{
+    for (uint32 turn = 1;; ++turn)
+    {
+        if (worker.mJob.load(std::memory_order_acquire) == kJobPending || worker.mStop.load(std::memory_order_acquire))
+            return;
+        if ((turn & 63) == 0)
+        {
+            if (NowNs() >= until)
+                return;
+            // Another thread that shares this core gets it now and then.
+            if ((turn & 4095) == 0)
+                std::this_thread::yield();
+        }
+        VELORAN_SPIN_PAUSE();
+    }
 }
 
 void PlugInsMixer::WorkerBody(uint32 part)
 {
     Worker& worker = mWorkers[part - 1];
-    SlotRunner& runner = mRows[part];
     pthread_setname_np(pthread_self(), kWorkerNames[part - 1]);
     sched_param param{};
     param.sched_priority = sched_get_priority_max(SCHED_FIFO);
@@ -300,46 +342,78 @@ void PlugInsMixer::WorkerBody(uint32 part)
         VLOG("process", kLogWarning, "PlugInsMixer : real-time priority refused for worker ", kWorkerNames[part - 1]);
     }
 
-    for (;;)
+    // The worker runs nothing but engine blocks.
+    const RealtimeLog::Scope realtime;
+    while (!worker.mStop.load(std::memory_order_acquire))
     {
-        runner.mDone.store(true, std::memory_order_release);
-        if (worker.mStop.load(std::memory_order_acquire))
-            break;
-        TakeSpin(runner.mSpin);
-        while (runner.mDone.load(std::memory_order_acquire))
+        std::uint32_t pending = kJobPending;
+        if (worker.mJob.load(std::memory_order_acquire) == kJobPending &&
+            worker.mJob.compare_exchange_strong(pending, kJobOnWorker, std::memory_order_acq_rel))
         {
-            std::unique_lock<std::mutex> lock(runner.mMutex);
-            ReleaseSpin(runner.mSpin);
-            runner.mCondition.wait(lock);
-            lock.unlock();
-            TakeSpin(runner.mSpin);
-        }
-        ReleaseSpin(runner.mSpin);
-        if (worker.mStop.load(std::memory_order_acquire))
-            break;
-        if (runner.mRunnable.load(std::memory_order_acquire))
             RunSlot(part);
+            worker.mJob.store(kJobDone, std::memory_order_release);
+            continue;
+        }
+        const std::int64_t now = NowNs();
+        const std::int64_t start = worker.mBlockStart.load(std::memory_order_acquire);
+        const std::int64_t period = worker.mBlockPeriod.load(std::memory_order_relaxed);
+        if (start == 0 || period <= 0 || now - start > kWorkerIdlePeriods * period)
+        {
+            Sleep(worker, kWorkerIdleNs);
+            continue;
+        }
+        const std::int64_t lead = std::min(kWorkerLeadNs, period / 4);
+        std::int64_t next = start + period;
+        const std::int64_t late = std::min(kWorkerLateNs, period / 2);
+        while (next + late < now)
+            next += period;
+        if (next - lead > now)
+            Sleep(worker, next - lead - now);
+        else
+            SpinForJob(worker, next + late);
     }
-    runner.mDone.store(true, std::memory_order_release);
     worker.mAlive.store(false, std::memory_order_release);
+}
+
+void PlugInsMixer::NoteBlockStart(uint32 row)
+{
+    Worker& worker = mWorkers[row - 1];
+    const std::int64_t now = NowNs();
+    const std::int64_t previous = worker.mBlockStart.load(std::memory_order_relaxed);
+    const std::int64_t period = worker.mBlockPeriod.load(std::memory_order_relaxed);
+    if (previous != 0 && now > previous)
+    {
+        const std::int64_t gap = now - previous;
+        worker.mBlockPeriod.store(period == 0 ? gap : (period * 7 + gap) / 8, std::memory_order_relaxed);
+    }
+    worker.mBlockStart.store(now, std::memory_order_release);
 }
 
 void PlugInsMixer::HandOff(uint32 row)
 {
-    SlotRunner& runner = mRows[row];
-    runner.mDone.store(false, std::memory_order_release);
-    WakeRow(runner);
+    // The worker keeps time with the blocks that have a job for it.
+    NoteBlockStart(row);
+    mWorkers[row - 1].mJob.store(kJobPending, std::memory_order_release);
 }
 
 void PlugInsMixer::WaitForWorker(uint32 row)
 {
-    SlotRunner& runner = mRows[row];
-    const Worker& worker = mWorkers[row - 1];
+    Worker& worker = mWorkers[row - 1];
     mProbe->BeginInterval(kProbeSlot2Wait);
-    // A worker that left (stopped from the message thread meanwhile) ends
-    // the wait too: its row then stays silent for this block.
-    while (!runner.mDone.load(std::memory_order_acquire) && worker.mAlive.load(std::memory_order_acquire))
-        VELORAN_SPIN_PAUSE();
+    std::uint32_t pending = kJobPending;
+    worker.mJobs.fetch_add(1, std::memory_order_relaxed);
+    if (worker.mJob.compare_exchange_strong(pending, kJobOnAudioThread, std::memory_order_acq_rel))
+    {
+        worker.mMissed.fetch_add(1, std::memory_order_relaxed);
+        RunSlot(row);
+    }
+    else
+    {
+        // The worker has the job and finishes it before it looks at anything else.
+        while (worker.mJob.load(std::memory_order_acquire) != kJobDone)
+            VELORAN_SPIN_PAUSE();
+    }
+    worker.mJob.store(kJobNone, std::memory_order_relaxed);
     mProbe->EndInterval(kProbeSlot2Wait);
     mProbe->RecordAccumulated(kProbeSlot2Wait);
 }
@@ -349,6 +423,7 @@ void PlugInsMixer::WaitForWorker(uint32 row)
 
 bool PlugInsMixer::Process(ProcessData& host, SlotMixControl& control)
 {
+    const RealtimeLog::Scope realtime;
     const int32 samples = host.numSamples;
     if (samples != mLastBlockSize && mSampleRate > 0.0f)
     {
@@ -579,7 +654,17 @@ bool PlugInsMixer::ProcessBlock(ProcessData& host, SlotMixControl& control)
     const bool run1 = mRows[1].mRunnable.load(std::memory_order_acquire);
     const bool run2 = mRows[2].mRunnable.load(std::memory_order_acquire);
     mWorkerMode = control.multiCore != 0 && run1 && run2 && IsWorkerRunning(2);
+    // Rows of two different parts share nothing the engines touch: row 2's
+    // engine runs on the worker while row 1's runs here. Both rows of one
+    // switching part run one after the other (the second hears how the
+    // first ended).
+    const bool together = mWorkerMode && mRows[1].mPosition != mRows[2].mPosition;
 
+    if (together)
+    {
+        SlotMidi(2, mHoldStates[mRows[2].mPosition], host, control);
+        HandOff(2);
+    }
     if (run1)
     {
         SlotMidi(1, mHoldStates[mRows[1].mPosition], host, control);
@@ -588,14 +673,19 @@ bool PlugInsMixer::ProcessBlock(ProcessData& host, SlotMixControl& control)
     }
     if (run2)
     {
-        SlotMidi(2, mHoldStates[mRows[2].mPosition], host, control);
-        if (mWorkerMode)
-        {
-            HandOff(2);
+        if (together)
             WaitForWorker(2);
-        }
         else
-            RunSlot(2);
+        {
+            SlotMidi(2, mHoldStates[mRows[2].mPosition], host, control);
+            if (mWorkerMode)
+            {
+                HandOff(2);
+                WaitForWorker(2);
+            }
+            else
+                RunSlot(2);
+        }
         FinishSlot(2, host, control);
     }
 
@@ -884,6 +974,7 @@ void PlugInsMixer::MixParts(const SlotMixControl& control, uint32 samples)
 
 void PlugInsMixer::FlushParameters(IParameterChanges* changes)
 {
+    const RealtimeLog::Scope realtime;
     for (uint32 part = 0; part < PartCount(); ++part)
     {
         PlugInsManager::SlotLocks& locks = mPlugins.GetSlotLocks(part);

@@ -6,10 +6,8 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,9 +26,11 @@ class PlugInHandler;
 class ProcessDataManager;
 
 // Runs the engines of one host block: parts 1 and 2 into the part buffers
-// (part 2 on the worker "Slot B" when asked), their audio into part 0's
-// engine, part 0 into the host's outputs, plus the fades and the note
-// hand-over while an engine is switched, and the processing-load report.
+// (part 2 on the worker "Slot B", beside part 1, when asked), their audio
+// into part 0's engine, part 0 into the host's outputs, plus the fades and
+// the note hand-over while an engine is switched, and the processing-load
+// report. Blocks are at most kMaxBlockSamples long (the component plays
+// longer ones in slices).
 //
 // Threads: Process and FlushParameters on the host's audio thread; the
 // worker runs only engine calls of row 2; everything else on the message
@@ -127,6 +127,10 @@ public:
     void StopWorker(uint32 part);
     bool IsWorkerRunning(uint32 part) const;
     WorkerScheduling GetWorkerScheduling(uint32 part) const;
+    // Jobs handed to the part's worker so far, and those of them the audio
+    // thread ran itself because the worker had not started them in time.
+    std::uint64_t GetWorkerJobCount(uint32 part) const;
+    std::uint64_t GetWorkerMissedCount(uint32 part) const;
 
     // Audio thread: one block; false when nothing ran (or the block is refused).
     bool Process(Steinberg::Vst::ProcessData& host, SlotMixControl& control);
@@ -190,10 +194,6 @@ private:
     {
         uint32 mPosition = 0;
         bool mAlternate = false;
-        std::atomic<bool> mDone{true};
-        std::mutex mMutex;
-        std::condition_variable mCondition;
-        std::atomic<uint32> mSpin{0};
         std::atomic<bool> mRunnable{false};
         Processor::EngineProcessData mRecord;
         PlugInHandler* mHandler = nullptr;
@@ -201,12 +201,38 @@ private:
         std::atomic<uint32>* mHeldLock = nullptr;
     };
 
+    // A job of the worker: handed by the audio thread (pending), then taken
+    // by whichever side comes first: the worker, or the audio thread itself
+    // when it needs the row's result and the worker has not started it.
+    enum JobState : uint32
+    {
+        kJobNone,
+        kJobPending,
+        kJobOnWorker,
+        kJobOnAudioThread,
+        kJobDone,
+    };
+
+    // The worker keeps time with the blocks: it sleeps until shortly before
+    // the next block is due and spins until its job comes, so the audio
+    // thread neither waits for it to wake nor wakes it (no system call, no
+    // lock on the audio side). A worker that is not awake in time simply
+    // leaves its row to the audio thread.
     struct Worker
     {
         std::thread mThread;
         std::atomic<bool> mStop{false};
         std::atomic<bool> mAlive{false};
         std::atomic<int32> mScheduling{static_cast<int32>(WorkerScheduling::kNotStarted)};
+        std::atomic<uint32> mJob{kJobNone};
+        // Futex word: the message thread raises it to wake the worker (stop).
+        std::atomic<uint32> mWake{0};
+        // Written by the audio thread at each job: its time and the smoothed
+        // time between jobs (nanoseconds of the steady clock).
+        std::atomic<std::int64_t> mBlockStart{0};
+        std::atomic<std::int64_t> mBlockPeriod{0};
+        std::atomic<std::uint64_t> mJobs{0};
+        std::atomic<std::uint64_t> mMissed{0};
     };
 
     bool ProcessBlock(Steinberg::Vst::ProcessData& host, SlotMixControl& control);
@@ -223,10 +249,17 @@ private:
     void ReleaseRows();
     float* RowBlock(uint32 row) { return mPartBuffers[row - 1].get(); }
     float* SourceBlock(InputSource source);
+    // Audio thread: notes the time of a job for the worker's timing.
+    void NoteBlockStart(uint32 row);
     void HandOff(uint32 row);
+    // Audio thread: row's job done, by the worker or (when it had not
+    // started it) by this thread.
     void WaitForWorker(uint32 row);
     void WorkerBody(uint32 part);
-    void WakeRow(SlotRunner& runner);
+    // Worker: sleeps in the kernel for at most ns (a stop wakes it).
+    static void Sleep(Worker& worker, std::int64_t ns);
+    // Worker: spins until a job is pending, a stop is asked or the time is up.
+    static void SpinForJob(Worker& worker, std::int64_t until);
     bool HasInitialisedEngine(uint32 part, bool pending) const;
     bool PartExists(uint32 part) const;
     uint32 PartCount() const;

@@ -1,5 +1,7 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
+#include "basictools/RealtimeLog.h"
+
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamValue.h"
@@ -147,6 +149,13 @@ void ProcessDataManager::SetUp(IProcessController* controller)
     mMainKeyboardBase = controller->GetGeneralParamIdInTable(table, 0, kGeneralKeyboardNote1);
     if (mMainKeyboardBase && *mMainKeyboardBase == 0xFFFFFFFFu)
         mMainKeyboardBase.reset();
+    RefreshMidiChannel();
+}
+
+void ProcessDataManager::RefreshMidiChannel()
+{
+    if (mMidiChannelParam && mController != nullptr)
+        mMidiChannelValue.store(mController->GetParamValue(*mMidiChannelParam), std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------------------
@@ -446,7 +455,7 @@ void ProcessDataManager::QueueOutputParameters(std::uint32_t slot, Processor::En
         if (!AddParameterPacketOnOutputQueue(value, slot))
         {
             mOutputOverflow[slot].store(true, std::memory_order_release);
-            CountDrop(slot, count - i);
+            CountDrop(slot, count - i - 1);
             return;
         }
         if ((descriptor->mFlags & kParamFlagRealtimeMidi) != 0 && mOutputMidiManager != nullptr)
@@ -517,8 +526,8 @@ bool ProcessDataManager::AddParameterPacketOnOutputQueue(const OutputParamValue&
         return false;
     if (mArena->mParamOutputQueue[slot].Push(value))
         return true;
-    PDM_LOG("parameters", kLogError, "AddParameterPacketOnOutputQueue",
-            "No more space available in the parameter output queue");
+    // Counted; the message thread reports the drops.
+    CountDrop(slot);
     return false;
 }
 
@@ -531,12 +540,30 @@ void ProcessDataManager::timerCallback()
     if (!setUp)
         PDM_LOG("message", kLogError, "timerCallback", "you need to call setup first");
     PDM_LOG("message", kLogDebug, "timerCallback", "run ProcessDataManager::timerCallback");
+    // What the audio threads logged since the last tick.
+    RealtimeLog::Drain();
     if (mController == nullptr)
         return;
+    RefreshMidiChannel();
     for (std::uint32_t slot = 0; slot < kParts; ++slot)
         DrainSlot(slot);
+    ReportDrops();
     if (setUp)
         mController->DeliverEngineFeedback();
+}
+
+void ProcessDataManager::ReportDrops()
+{
+    // Once per overflow: the count since the last report.
+    for (std::uint32_t slot = 0; slot < kSlots; ++slot)
+    {
+        const std::uint64_t dropped = GetDroppedCount(slot);
+        if (dropped == mReportedDrops[slot])
+            continue;
+        PDM_LOG("message", kLogWarning, "timerCallback", "No more space available in the queues of slot ", slot, ": ",
+                dropped - mReportedDrops[slot], " items dropped");
+        mReportedDrops[slot] = dropped;
+    }
 }
 
 void ProcessDataManager::ReleaseOutputMessage(std::uint32_t slot, const OutputMessage& message)

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -185,11 +186,13 @@ public:
                                          MidiChannelOption channel);
     bool TearDownVeloranProcessData(std::uint32_t slot, Processor::EngineProcessData& record,
                                     Steinberg::Vst::ProcessData& host, PlugInsManager& plugins, bool withParameters);
-    // False (logged) when the slot's parameter output ring is full.
+    // False when the slot's parameter output ring is full (the drop is
+    // counted, the message thread reports it).
     bool AddParameterPacketOnOutputQueue(const OutputParamValue& value, std::uint32_t slot);
 
     // --- parameter path --------------------------------------------------------
-    // Message thread, after a part's content was loaded.
+    // Message thread, after a part's content was loaded. The part's values
+    // are built aside and exchanged while no block runs.
     void PrepareSlot(std::uint32_t slot);
     // Message thread: an edited value on its way to the engine.
     bool PushParamDataFromProcessorNotify(ParamId id, const void* bytes, std::uint64_t size, PlugInsManager& plugins);
@@ -306,8 +309,15 @@ protected:
     // of a part that reach an engine: bound, or with an inverse twin.
     void KeepEngineTargets(MappingOutput& targets, std::uint32_t part);
 
+    // Message thread: runs change while every part's processing lock word is
+    // held (taking those the message thread does not hold yet), so that no
+    // block reads what it changes.
+    void WithBlocksHeld(const std::function<void()>& change);
+
     // timerCallback's drain of one part.
     void DrainSlot(std::uint32_t slot);
+    // timerCallback: one line for the items each slot dropped since the last one.
+    void ReportDrops();
     void ReleaseOutputMessage(std::uint32_t slot, const OutputMessage& message);
     void CountDrop(std::uint32_t slot, std::uint64_t count = 1)
     {
@@ -338,6 +348,10 @@ protected:
     std::optional<ParamId> mMainKeyboardBase;
     std::array<std::optional<ParamId>, kSlots> mKeyboardBase{};
     std::optional<ParamId> mMidiChannelParam;
+    // The "MIDI Channel" value as the message thread last read or set it.
+    std::atomic<float> mMidiChannelValue{0.0f};
+    // Message thread: reads the parameter into mMidiChannelValue.
+    void RefreshMidiChannel();
 
     std::atomic<bool> mMidiOutEnabled{true};
     std::atomic<std::int32_t> mMidiOutMode{2};
@@ -354,6 +368,8 @@ protected:
     std::atomic<PlugInsManager*> mPlugins{nullptr};
     std::array<std::atomic<std::uint32_t>, kSlots> mFeedbackListBusy{};
     std::array<std::atomic<std::uint64_t>, kSlots> mDroppedCount{};
+    // Message thread: the counts the last report gave.
+    std::array<std::uint64_t, kSlots> mReportedDrops{};
     std::atomic<std::uint64_t> mLeakedDataBlocks{0};
 };
 } // namespace Veloran::WrapperLib

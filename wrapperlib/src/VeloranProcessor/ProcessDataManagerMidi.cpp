@@ -98,11 +98,13 @@ void ProcessDataManager::SetUpMidi(std::uint32_t slot, Steinberg::Vst::ProcessDa
         count = room;
     }
 
-    // The channel filter: 0 lets every channel through.
+    // The channel filter: 0 lets every channel through. The value is the
+    // message thread's copy of the parameter (the parameter itself belongs
+    // to the message thread).
     std::int32_t selected = 0;
-    if (mMidiChannelParam && mController != nullptr)
+    if (mMidiChannelParam)
     {
-        const float value = mController->GetParamValue(*mMidiChannelParam);
+        const float value = mMidiChannelValue.load(std::memory_order_relaxed);
         selected = value > 0.0f ? static_cast<std::int32_t>(value * 16.0f) : 0;
     }
 
@@ -117,8 +119,8 @@ void ProcessDataManager::SetUpMidi(std::uint32_t slot, Steinberg::Vst::ProcessDa
         MidiEvent event;
         if (!SteinbergToVeloranMIDIPacket(hostEvent, event))
             continue;
+        // No line per event: the audio thread logs only what goes wrong.
         const std::int32_t channel = event.mStatus & 0x0F;
-        PDM_LOG("midi", kLogInfo, "SetUpMidi", "Note on channel ", channel, " - selected channel = ", selected);
         if (selected != 0 && selected != channel + 1)
             continue;
         if (*holdState == kMidiHoldHolding)
@@ -214,7 +216,6 @@ bool ProcessDataManager::SteinbergToVeloranMIDIPacket(const Steinberg::Vst::Even
         out.mData1 = static_cast<std::uint8_t>(note.pitch);
         out.mData2 = ToMidiByte(note.velocity);
         out.mLength = 3;
-        VLOG("midi", kLogNotice, " send note ON ", static_cast<int>(out.mData1), " vel ", static_cast<int>(out.mData2));
         return true;
     }
     case Event::kNoteOffEvent:
@@ -226,7 +227,6 @@ bool ProcessDataManager::SteinbergToVeloranMIDIPacket(const Steinberg::Vst::Even
         out.mData1 = static_cast<std::uint8_t>(note.pitch);
         out.mData2 = ToMidiByte(note.velocity);
         out.mLength = 3;
-        VLOG("midi", kLogNotice, " send note OFF");
         return true;
     }
     case Event::kPolyPressureEvent:

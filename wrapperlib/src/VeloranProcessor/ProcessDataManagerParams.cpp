@@ -11,14 +11,18 @@
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManagerLog.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManagerPlugins.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace Veloran::WrapperLib
 {
@@ -68,6 +72,18 @@ PlugInHandler* ActiveHandler(PlugInsManager& plugins, std::uint32_t slot)
     return entry != nullptr ? entry->mHandler.get() : nullptr;
 }
 
+// Spins a 32-bit word from 0 to value with 1 ms sleeps.
+void SpinAcquire(std::atomic<std::uint32_t>& word, std::uint32_t value)
+{
+    for (;;)
+    {
+        std::uint32_t expected = 0;
+        if (word.compare_exchange_strong(expected, value, std::memory_order_acquire))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // The part whose values a processor slot uses: slot 3 lends its buffers to part 0.
 std::uint32_t PartOfSlot(std::uint32_t slot)
 {
@@ -82,14 +98,18 @@ void ProcessDataManager::PrepareSlot(std::uint32_t slot)
 {
     if (mController == nullptr || slot >= kSlots)
         return;
+    // Everything is read and allocated first; the blocks' copies are only
+    // exchanged while no block can read or write them (other parts' blocks
+    // reach this part's values through links and macros).
+    SlotValues values;
+    bool haveValues = false;
     if (slot < kParts)
     {
         const std::uint32_t instrument =
             mController->GetSlotInstrumentIdInTable(IProcessController::kPrimaryTable, slot);
         if (instrument == 0)
             return;
-        // The values: the part is being (re)loaded, so its blocks do not run.
-        SlotValues& values = mSlotValues[slot];
+        haveValues = true;
         const std::size_t vstCount = mController->mInstrumentParamDescProxy.GetNbVstParams(instrument);
         const std::size_t internalCount = mController->mInstrumentParamDescProxy.GetNbInternalParams(instrument);
         values.mVstValues.assign(vstCount, 0.0f);
@@ -108,19 +128,53 @@ void ProcessDataManager::PrepareSlot(std::uint32_t slot)
     }
 
     const auto& proxy = mController->mInstrumentParamDescProxy;
-    mAllSoundsOffParam = proxy.GetParamIdFromName(kOwnInstrumentId, "VST3_CtrlAllSoundsOff");
-    mAllNotesOffParam = proxy.GetParamIdFromName(kOwnInstrumentId, "VST3_CtrlAllNotesOff");
-
+    const std::optional<ParamId> allSoundsOff = proxy.GetParamIdFromName(kOwnInstrumentId, "VST3_CtrlAllSoundsOff");
+    const std::optional<ParamId> allNotesOff = proxy.GetParamIdFromName(kOwnInstrumentId, "VST3_CtrlAllNotesOff");
+    std::optional<ParamId> keyboardBase;
     if (slot < kParts)
     {
-        std::optional<ParamId> base =
+        keyboardBase =
             mController->GetGeneralParamIdInTable(mController->GetCurrentTable(), slot, kGeneralKeyboardNote1);
-        if (base && *base == kUnsetParamId)
-            base.reset();
-        mKeyboardBase[slot] = base;
+        if (keyboardBase && *keyboardBase == kUnsetParamId)
+            keyboardBase.reset();
     }
-    else
-        mKeyboardBase[slot].reset();
+
+    WithBlocksHeld([&] {
+        if (haveValues)
+            std::swap(mSlotValues[slot], values);
+        mAllSoundsOffParam = allSoundsOff;
+        mAllNotesOffParam = allNotesOff;
+        mKeyboardBase[slot] = keyboardBase;
+    });
+    // The previous lists go here, on the message thread.
+}
+
+void ProcessDataManager::WithBlocksHeld(const std::function<void()>& change)
+{
+    PlugInsManager* plugins = mPlugins.load(std::memory_order_acquire);
+    std::array<std::atomic<std::uint32_t>*, kParts> taken{};
+    if (plugins != nullptr)
+    {
+        for (std::uint32_t part = 0; part < kParts; ++part)
+        {
+            std::atomic<std::uint32_t>* lock = ProcessDataPlugins::GetProcessLock(*plugins, part);
+            std::atomic<std::uint8_t>* request = ProcessDataPlugins::GetProcessRequest(*plugins, part);
+            // 2: the message thread holds the part already (a preset being
+            // applied); the audio side stays out of it meanwhile.
+            if (lock == nullptr || lock->load(std::memory_order_acquire) == 2)
+                continue;
+            if (request != nullptr)
+                request->store(1, std::memory_order_release);
+            SpinAcquire(*lock, 2);
+            if (request != nullptr)
+                request->store(0, std::memory_order_release);
+            taken[part] = lock;
+        }
+    }
+    change();
+    for (std::atomic<std::uint32_t>* lock : taken)
+        if (lock != nullptr)
+            lock->store(0, std::memory_order_release);
 }
 
 bool ProcessDataManager::PushParamDataFromProcessorNotify(ParamId id, const void* bytes, std::uint64_t size,
@@ -151,6 +205,8 @@ bool ProcessDataManager::PushParamDataFromProcessorNotify(ParamId id, const void
     const bool hasFloat = bytes != nullptr && size >= sizeof(float);
     if (hasFloat)
         std::memcpy(&floatValue, bytes, sizeof(float));
+    if (hasFloat && mMidiChannelParam && id == *mMidiChannelParam)
+        mMidiChannelValue.store(floatValue, std::memory_order_relaxed);
 
     if (!IsBound(desc))
     {

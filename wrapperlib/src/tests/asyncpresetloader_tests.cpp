@@ -182,6 +182,9 @@ TEST_F(AsyncLoaderTest, DemoPresetAppliedOnTheWorkerWhileParametersAreRead)
             ++reads;
         }
     });
+    // The load starts once the reader runs: a loaded machine may start the thread late.
+    while (reads.load() == 0)
+        std::this_thread::yield();
     EXPECT_EQ(mManager->LoadPresetFromInfo(Request(path)), 0);
     ASSERT_TRUE(WaitUntil([&] { return mMessageThread->Pending() == 1; }));
     ASSERT_TRUE(WaitIdle());

@@ -26,6 +26,7 @@ public:
 };
 
 using Rows = std::set<std::pair<std::string, std::string>>;
+using OrderedRows = std::vector<std::pair<std::string, std::string>>;
 
 int PairCallback(void* data, int columnCount, char** values, char**)
 {
@@ -33,6 +34,23 @@ int PairCallback(void* data, int columnCount, char** values, char**)
         static_cast<Rows*>(data)->emplace(values[0] ? values[0] : "<null>", values[1] ? values[1] : "<null>");
     return 0;
 }
+
+int OrderedPairCallback(void* data, int columnCount, char** values, char**)
+{
+    if (columnCount >= 2)
+        static_cast<OrderedRows*>(data)->emplace_back(values[0] ? values[0] : "<null>",
+                                                      values[1] ? values[1] : "<null>");
+    return 0;
+}
+
+// The joins of every full preset query of the controller, before the panels' own.
+const std::string kFullJoins =
+    "INNER JOIN Types_V2 t ON t.key_id = pi.type_v2 LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
+    "INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER JOIN Packs p ON p.key_id = pi.pack INNER "
+    "JOIN Variations v ON v.key_id = pi.instrument_variation_key_id LEFT OUTER JOIN Variations v1 ON v1.key_id "
+    "= pi.instrument_variation_part1_key_id LEFT OUTER JOIN Variations v2 ON v2.key_id = "
+    "pi.instrument_variation_part2_key_id INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer LEFT "
+    "OUTER JOIN Featured f ON f.preset_key = pi.key_id AND f.instrument_key = 84 ";
 
 class GeneratedControllerTest : public ControllerTest
 {
@@ -53,6 +71,25 @@ protected:
         Rows rows;
         EXPECT_EQ(Model().mDatabase.execute(query, PairCallback, &rows), 0) << query;
         return rows;
+    }
+    OrderedRows RunInOrder(const std::string& query)
+    {
+        OrderedRows rows;
+        EXPECT_EQ(Model().mDatabase.execute(query, OrderedPairCallback, &rows), 0) << query;
+        return rows;
+    }
+    // (characteristic, type) rows by the characteristic's key.
+    OrderedRows InKeyOrder(const Rows& rows)
+    {
+        std::vector<std::pair<std::int32_t, std::pair<std::string, std::string>>> keyed;
+        for (const auto& row : rows)
+            keyed.push_back(
+                {Model().mDatabase.ExecuteInt("SELECT key_id FROM Characteristics WHERE name = ?", {row.first}), row});
+        std::sort(keyed.begin(), keyed.end());
+        OrderedRows ordered;
+        for (const auto& [key, row] : keyed)
+            ordered.push_back(row);
+        return ordered;
     }
     std::int32_t Count(const std::string& sql) { return Model().mDatabase.ExecuteInt(sql); }
 
@@ -117,42 +154,59 @@ TEST_F(GeneratedControllerTest, CharacteristicNamesQueryGivesThePlainJoinsRows)
         std::string joins;
         std::string where;
         std::string extra;
+        // The selection's joins: in the join list for the plain form, the
+        // preset source of the controller's form.
+        std::string characteristicJoins;
+        std::string source;
     };
     const std::string packs = "INNER JOIN Packs p ON p.key_id = pi.pack ";
     std::vector<Case> cases = {
-        {"names", packs, " WHERE (pi.hide_in_browser = 0) AND (pi.instrument_key=84)", ""},
-        {"user presets", packs, " WHERE (pi.hide_in_browser = 0) AND  (p.factory = 0)  AND (pi.instrument_key=84)", ""},
-        {"nothing", packs, " WHERE (0 = 1)", ""},
+        {"names", packs, " WHERE (pi.hide_in_browser = 0) AND (pi.instrument_key=84)", "", "", ""},
+        {"user presets", packs, " WHERE (pi.hide_in_browser = 0) AND  (p.factory = 0)  AND (pi.instrument_key=84)", "",
+         "", ""},
+        {"nothing", packs, " WHERE (0 = 1)", "", "", ""},
     };
 
-    // A full matching-names case: a characteristic (grouped), a type and a search.
+    // Full matching-names cases: a type and a search, and a characteristic (grouped) with them.
     auto& characteristics = *exposed.GetCharacteristicsFilter();
     exposed.SetBrowserOpen(true);
-    characteristics.SetSelection({characteristics.GetNames()[0]}, false);
     exposed.GetTypesFilter()->SetSelection({exposed.GetTypesFilter()->GetNames().front()}, false);
     exposed.SetSearchText("a");
-    exposed.RefreshResults();
-    FilterClauses clauses;
-    exposed.BuildFilterClauses("a", clauses, false);
-    const std::string fullJoins =
-        "INNER JOIN Types_V2 t ON t.key_id = pi.type_v2 LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
-        "INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER JOIN Packs p ON p.key_id = pi.pack INNER "
-        "JOIN Variations v ON v.key_id = pi.instrument_variation_key_id LEFT OUTER JOIN Variations v1 ON v1.key_id "
-        "= pi.instrument_variation_part1_key_id LEFT OUTER JOIN Variations v2 ON v2.key_id = "
-        "pi.instrument_variation_part2_key_id INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer LEFT "
-        "OUTER JOIN Featured f ON f.preset_key = pi.key_id AND f.instrument_key = 84 " +
-        clauses.joins;
-    ASSERT_NE(exposed.GetLastBaseCondition().find("GROUP BY"), std::string::npos);
-    cases.push_back({"matching", fullJoins, exposed.GetLastBaseCondition(), BuildSearchRankColumn("a")});
+    for (const bool grouped : {false, true})
+    {
+        if (grouped)
+            characteristics.SetSelection({characteristics.GetNames()[0]}, false);
+        exposed.RefreshResults();
+        FilterClauses clauses;
+        exposed.BuildFilterClauses("a", clauses, false);
+        std::string characteristicJoins, condition;
+        characteristics.AppendCondition(" AND ", condition, characteristicJoins);
+        ASSERT_EQ(exposed.GetLastBaseCondition().find("GROUP BY") != std::string::npos, grouped);
+        ASSERT_EQ(clauses.presetSource.empty(), !grouped);
+        cases.push_back({grouped ? "matching, grouped" : "matching", kFullJoins + clauses.joins,
+                         exposed.GetLastBaseCondition(), BuildSearchRankColumn("a"), characteristicJoins,
+                         clauses.presetSource});
+    }
 
     for (const Case& c : cases)
     {
-        const Rows expected = Run(plain.BuildNamesQuery(c.joins, c.where, "c", c.extra, ""));
-        const Rows rewritten = Run(exposed.BuildCharacteristicNamesQuery(c.joins, c.where, c.extra, ""));
-        EXPECT_EQ(rewritten, expected) << c.what;
+        SCOPED_TRACE(c.what);
+        const std::string plainJoins = c.characteristicJoins.empty()
+                                           ? c.joins
+                                           : kFullJoins + c.characteristicJoins + c.joins.substr(kFullJoins.size());
+        const Rows expected = Run(plain.BuildNamesQuery(plainJoins, c.where, "c", c.extra, ""));
         if (std::string(c.what) != "nothing")
         {
-            EXPECT_FALSE(expected.empty()) << c.what;
+            EXPECT_FALSE(expected.empty());
+        }
+        // Both forms, whatever the share of presets the condition selects.
+        for (const bool many : {false, true})
+        {
+            SCOPED_TRACE(many ? "many presets" : "few presets");
+            const auto rows =
+                RunInOrder(exposed.BuildCharacteristicNamesQuery(c.joins, c.where, c.extra, "", c.source, many));
+            EXPECT_EQ(Rows(rows.begin(), rows.end()), expected);
+            EXPECT_EQ(rows, InKeyOrder(expected));
         }
     }
 }
@@ -204,23 +258,32 @@ std::vector<std::string> ExecutedStatements(const std::string& logText)
     return statements;
 }
 
-// The preset table's line of a statement's query plan.
-std::string PresetTablePlan(Database& database, const std::string& statement)
+// A statement's query plan, one detail line after the other.
+std::string QueryPlan(Database& database, const std::string& statement)
 {
     std::string plan;
     Statement explain(database, "EXPLAIN QUERY PLAN " + statement);
     EXPECT_TRUE(explain.IsValid()) << explain.GetError();
     while (explain.Next())
-    {
-        const std::string detail = explain.ColumnText(3);
-        if (detail.rfind("SEARCH pi ", 0) == 0 || detail.rfind("SCAN pi", 0) == 0)
-            plan += (plan.empty() ? "" : "; ") + detail;
-    }
+        plan += (plan.empty() ? "" : "; ") + explain.ColumnText(3);
     return plan;
 }
 
+bool StartsWith(const std::string& text, const char* start)
+{
+    return text.rfind(start, 0) == 0;
+}
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 // The panels' queries of a click read the filter index alone, never the
-// preset rows, and the designers' counts read the designer index.
+// preset rows; with a characteristic selected every query starts from that
+// characteristic's links and reads the presets by key; the characteristics
+// panel, when it checks each characteristic, reads one characteristic's
+// links at a time; the designers' counts read the designer index.
 TEST_F(GeneratedControllerTest, PanelQueriesReadTheFilterIndexes)
 {
     for (SmartFilledController* panel : std::initializer_list<SmartFilledController*>{
@@ -230,6 +293,9 @@ TEST_F(GeneratedControllerTest, PanelQueriesReadTheFilterIndexes)
     auto& types = *mController->GetTypesFilter();
     auto& packs = *mController->GetPacksFilter();
     auto& designers = *mController->GetDesignersFilter();
+    auto& characteristics = *mController->GetCharacteristicsFilter();
+    const std::vector<std::string> characteristicNames = characteristics.GetNames();
+    ASSERT_GE(characteristicNames.size(), 2u);
 
     struct Click
     {
@@ -242,7 +308,20 @@ TEST_F(GeneratedControllerTest, PanelQueriesReadTheFilterIndexes)
         {"designer", [&] { designers.SetSelection({designers.GetNames().front()}, true); }},
         {"nothing selected", [&] { mController->RefreshResults(); }},
         {"names after a change", [&] { mController->UpdateSmartFilledControllers(false); }},
+        {"characteristic", [&] { characteristics.ToggleSelected(characteristicNames[0], false, true); }},
+        {"two characteristics and a type",
+         [&] {
+             characteristics.SetSelection({characteristicNames[0], characteristicNames[1]}, false);
+             types.SetSelection({types.GetNames().front()}, true);
+         }},
+        {"characteristic and a pack",
+         [&] {
+             characteristics.SetSelection({characteristicNames[1]}, false);
+             packs.SetSelection({packs.GetNames().front()}, true);
+         }},
     };
+    int linkChecks = 0;
+    int presetLookups = 0;
     for (const Click& click : clicks)
     {
         SCOPED_TRACE(click.what);
@@ -256,29 +335,339 @@ TEST_F(GeneratedControllerTest, PanelQueriesReadTheFilterIndexes)
         int panelQueries = 0;
         for (const std::string& statement : statements)
         {
-            const bool panel = statement.rfind("SELECT DISTINCT p.name AS packname", 0) == 0 ||
-                               statement.rfind("SELECT DISTINCT t.name", 0) == 0 ||
-                               statement.rfind("SELECT DISTINCT st.name", 0) == 0 ||
-                               statement.rfind("SELECT DISTINCT sd.name", 0) == 0 ||
-                               statement.rfind("SELECT DISTINCT v.display_name", 0) == 0 ||
-                               statement.rfind("SELECT DISTINCT c.name, ct.name", 0) == 0;
+            const std::string plan = QueryPlan(Model().mDatabase, statement);
+            const bool fromLinks = Has(statement, "CROSS JOIN Preset_Id pi ON pi.key_id = pc0.preset_key");
+            const bool panel = StartsWith(statement, "SELECT DISTINCT p.name AS packname") ||
+                               StartsWith(statement, "SELECT DISTINCT t.name") ||
+                               StartsWith(statement, "SELECT DISTINCT st.name") ||
+                               StartsWith(statement, "SELECT DISTINCT sd.name") ||
+                               StartsWith(statement, "SELECT DISTINCT v.display_name") ||
+                               StartsWith(statement, "SELECT DISTINCT c.name, ct.name");
             if (panel)
-            {
                 ++panelQueries;
-                EXPECT_NE(PresetTablePlan(Model().mDatabase, statement).find("USING COVERING INDEX pid_filters"),
-                          std::string::npos)
-                    << statement << "\n"
-                    << PresetTablePlan(Model().mDatabase, statement);
+            // Never the whole preset table or the whole link table.
+            if (panel || StartsWith(statement, "SELECT DISTINCT(pi.key_id)"))
+            {
+                for (const char* scan : {"SCAN pi", "SCAN pc", "SCAN pc0"})
+                {
+                    EXPECT_FALSE(Has(plan + "; ", std::string(scan) + "; ")) << statement << "\n" << plan;
+                }
             }
-            if (statement.rfind("SELECT sd.name, count(pi.key_id)", 0) == 0)
+            if (fromLinks)
+            {
+                EXPECT_TRUE(Has(plan, "SEARCH pc0 USING COVERING INDEX pc_characteristic")) << statement << "\n"
+                                                                                            << plan;
+                EXPECT_TRUE(Has(plan, "SEARCH pi USING INTEGER PRIMARY KEY")) << statement << "\n" << plan;
+                EXPECT_FALSE(Has(plan, "pid_filters")) << statement << "\n" << plan;
+            }
+            else if (panel && Has(statement, "WHERE EXISTS (SELECT pi.key_id AS pKey"))
+            {
+                ++linkChecks;
+                EXPECT_TRUE(Has(plan, "SEARCH pc USING COVERING INDEX pc_characteristic")) << statement << "\n" << plan;
+                EXPECT_TRUE(Has(plan, "SEARCH pi USING INTEGER PRIMARY KEY")) << statement << "\n" << plan;
+            }
+            else if (panel)
+            {
+                presetLookups += StartsWith(statement, "SELECT DISTINCT c.name, ct.name") ? 1 : 0;
+                EXPECT_TRUE(Has(plan, "pi USING COVERING INDEX pid_filters")) << statement << "\n" << plan;
+            }
+            if (StartsWith(statement, "SELECT sd.name, count(pi.key_id)"))
             {
                 ++panelQueries;
-                EXPECT_NE(PresetTablePlan(Model().mDatabase, statement).find("USING COVERING INDEX pid_designer"),
-                          std::string::npos)
-                    << PresetTablePlan(Model().mDatabase, statement);
+                EXPECT_TRUE(Has(plan, "USING COVERING INDEX pid_designer")) << plan;
             }
         }
         EXPECT_GE(panelQueries, 4);
+    }
+    // Both forms of the characteristics panel were planned.
+    EXPECT_GT(linkChecks, 0);
+    EXPECT_GT(presetLookups, 0);
+}
+
+// What a click shows: the result rows' keys in order and the matching names
+// of each panel.
+struct ClickRows
+{
+    std::vector<std::int32_t> results;
+    std::set<std::string> packs;
+    std::set<std::string> types;
+    std::set<std::string> subtypes;
+    std::set<std::string> characteristics;
+    std::set<std::string> variations;
+    std::set<std::string> designers;
+};
+
+int KeyCallback(void* data, int columnCount, char** values, char**)
+{
+    if (columnCount >= 1 && values[0] != nullptr)
+        static_cast<std::vector<std::int32_t>*>(data)->push_back(std::atoi(values[0]));
+    return 0;
+}
+
+int NamesCallback(void* data, int columnCount, char** values, char**)
+{
+    auto& names = *static_cast<std::pair<std::set<std::string>, std::set<std::string>>*>(data);
+    if (columnCount >= 1 && values[0] != nullptr)
+        names.first.insert(values[0]);
+    if (columnCount >= 2 && values[1] != nullptr)
+        names.second.insert(values[1]);
+    return 0;
+}
+
+class PlainFormsTest : public GeneratedControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        GeneratedControllerTest::SetUp();
+        // Characteristics only presets of another instrument carry, only
+        // hidden presets, only presets of a missing pack, and one of a missing type.
+        Model().AddCharacteristicsOfPreset({{"Styles", {"Elsewhere", "Hidden Only", "Packless"}}});
+        Exec("INSERT INTO Characteristics (name, type_key) VALUES ('Typeless', 999)");
+        Link("Elsewhere", "instrument_key = 2 AND key_id % 3 = 0");
+        Link("Hidden Only", "hide_in_browser = 1");
+        Link("Typeless", "instrument_key = 84 AND key_id % 11 = 0");
+        Exec("UPDATE Preset_Id SET pack = 99999 WHERE instrument_key = 84 AND key_id % 101 = 1");
+        Link("Packless", "pack = 99999");
+        mController->UpdateSmartFilledControllers(false);
+    }
+
+    void Exec(const std::string& sql) { ASSERT_EQ(Model().mDatabase.execute(sql, nullptr, nullptr), 0) << sql; }
+    void Link(const std::string& characteristic, const std::string& presets)
+    {
+        Exec("INSERT OR IGNORE INTO Preset_Characteristics (preset_key, characteristic_key) SELECT key_id, (SELECT "
+             "key_id FROM Characteristics WHERE name = " +
+             SqlText(characteristic) + ") FROM Preset_Id WHERE " + presets);
+    }
+
+    // The controller's rows after the last refresh.
+    ClickRows Shown()
+    {
+        ClickRows rows;
+        for (const PresetResultRow& row : Model().mResults)
+            rows.results.push_back(row.presetKey);
+        rows.packs = mController->GetPacksFilter()->GetMatchingNames();
+        rows.types = mController->GetTypesFilter()->GetMatchingNames();
+        rows.subtypes = mController->GetSubtypesFilter()->GetMatchingNames();
+        rows.characteristics = mController->GetCharacteristicsFilter()->GetMatchingNames();
+        rows.variations = mController->GetVariationsFilter()->GetMatchingNames();
+        rows.designers = mController->GetDesignersFilter()->GetMatchingNames();
+        return rows;
+    }
+
+    // The same rows by the plain query forms: the characteristics' joins in
+    // the join list after the preset table, the characteristics panel as
+    // FilterCharacteristicsController::BuildNamesQuery, each panel's
+    // condition as the matching-names table lists them.
+    ClickRows Plain()
+    {
+        ClickRows rows = Shown();
+        const std::string text = Model().mSearchText;
+        FilterClauses clauses;
+        mController->BuildFilterClauses(text, clauses, false);
+        std::string characteristicJoins, unused;
+        mController->GetCharacteristicsFilter()->AppendCondition(" AND ", unused, characteristicJoins);
+        const std::string joins = kFullJoins + characteristicJoins + clauses.joins;
+        const std::string extra = BuildSearchRankColumn(text);
+        const std::string& prefix = clauses.instrumentPrefix;
+        const auto with = [&](std::initializer_list<const std::string*> conditions) {
+            std::string where = clauses.where;
+            for (const std::string* condition : conditions)
+                if (!condition->empty())
+                    where += (where.empty() ? " WHERE " : " AND ") + *condition;
+            return where;
+        };
+        std::string base = with({&clauses.packsCondition, &clauses.typesCondition, &clauses.characteristicsCondition,
+                                 &clauses.instrumentCondition, &clauses.variationsCondition,
+                                 &clauses.designersCondition, &clauses.extraCondition});
+        if (const std::size_t selected = mController->GetCharacteristicsFilter()->GetSelectedSet().size())
+            base += " GROUP BY pi.key_id HAVING COUNT(pi.key_id) = " + std::to_string(selected) + " ";
+        EXPECT_EQ(base, mController->GetLastBaseCondition());
+
+        const auto names = [&](const std::string& query) {
+            std::pair<std::set<std::string>, std::set<std::string>> found;
+            EXPECT_EQ(Model().mDatabase.execute(query, NamesCallback, &found), 0) << query;
+            return found;
+        };
+        rows.results.clear();
+        const PresetBrowserModel& m = Model();
+        const std::string results =
+            prefix + BuildSearchColumns(text) + joins + base +
+            BuildOrderByClause(m.mFavoritesFirst, m.mFeaturedOrder, m.mSortColumn, m.mSortDescending,
+                               m.mSecondarySortColumn, m.mSecondarySortDescending, !text.empty());
+        EXPECT_EQ(Model().mDatabase.execute(results, KeyCallback, &rows.results), 0) << results;
+        rows.characteristics =
+            names(mController->GetCharacteristicsFilter()->BuildNamesQuery(joins, base, "c", extra, prefix)).first;
+        if (mController->GetVariationsFilter()->mOffered)
+            rows.variations =
+                names(mController->GetVariationsFilter()->BuildNamesQuery(
+                          joins,
+                          with({&clauses.packsCondition, &clauses.typesCondition, &clauses.characteristicsCondition,
+                                &clauses.instrumentCondition, &clauses.designersCondition, &clauses.extraCondition}),
+                          "v", extra, prefix))
+                    .first;
+        const auto types = names(mController->GetTypesFilter()->BuildNamesQuery(
+            joins,
+            with({&clauses.packsCondition, &clauses.characteristicsCondition, &clauses.instrumentCondition,
+                  &clauses.variationsCondition, &clauses.designersCondition, &clauses.extraCondition}),
+            "t", ", st.name " + extra, prefix));
+        rows.types = types.first;
+        if (mController->GetSubtypesFilter()->mOffered)
+            rows.subtypes = types.second;
+        rows.packs =
+            names(mController->GetPacksFilter()->BuildNamesQuery(
+                      joins,
+                      with({&clauses.typesCondition, &clauses.characteristicsCondition, &clauses.instrumentCondition,
+                            &clauses.variationsCondition, &clauses.designersCondition, &clauses.extraCondition}),
+                      "p", extra, prefix))
+                .first;
+        rows.designers =
+            names(mController->GetDesignersFilter()->BuildNamesQuery(
+                      joins,
+                      with({&clauses.packsCondition, &clauses.typesCondition, &clauses.characteristicsCondition,
+                            &clauses.instrumentCondition, &clauses.variationsCondition, &clauses.extraCondition}),
+                      "sd", extra, prefix))
+                .first;
+        return rows;
+    }
+
+    // The characteristics the names panels list, and the plain form's rows in key order.
+    std::pair<OrderedRows, OrderedRows> CharacteristicNames()
+    {
+        FilterClauses clauses;
+        mController->BuildFilterClauses("", clauses, true);
+        std::string where = clauses.where;
+        if (!clauses.instrumentCondition.empty())
+            where += (where.empty() ? " WHERE " : " AND ") + clauses.instrumentCondition;
+        const Rows plain = Run(mController->GetCharacteristicsFilter()->BuildNamesQuery(
+            "INNER JOIN Packs p ON p.key_id = pi.pack " + clauses.joins, where, "c", "", clauses.instrumentPrefix));
+        mController->UpdateSmartFilledControllers(false);
+        OrderedRows shown;
+        const auto& filter = *mController->GetCharacteristicsFilter();
+        for (const auto& [type, characteristics] : filter.GetNamesByType())
+            for (const std::string& name : characteristics)
+                shown.emplace_back(name, type);
+        // The panels' lists are per type; the names list keeps the query's order.
+        OrderedRows ordered;
+        for (const std::string& name : filter.GetNames())
+            for (const auto& row : shown)
+                if (row.first == name)
+                    ordered.push_back(row);
+        return {ordered, InKeyOrder(plain)};
+    }
+};
+
+void ExpectSameRows(const ClickRows& shown, const ClickRows& plain)
+{
+    EXPECT_EQ(shown.results, plain.results);
+    EXPECT_EQ(shown.packs, plain.packs);
+    EXPECT_EQ(shown.types, plain.types);
+    EXPECT_EQ(shown.subtypes, plain.subtypes);
+    EXPECT_EQ(shown.characteristics, plain.characteristics);
+    EXPECT_EQ(shown.variations, plain.variations);
+    EXPECT_EQ(shown.designers, plain.designers);
+}
+
+// Every click gives the rows of the plain query forms: the result list in
+// its order and each panel's matching names, with the links by
+// characteristic and without them (an older file that could not gain them).
+TEST_F(PlainFormsTest, ClicksGiveThePlainFormsRows)
+{
+    auto& types = *mController->GetTypesFilter();
+    auto& packs = *mController->GetPacksFilter();
+    auto& designers = *mController->GetDesignersFilter();
+    auto& characteristics = *mController->GetCharacteristicsFilter();
+    const std::vector<std::string> c = characteristics.GetNames();
+    const std::vector<std::string> t = types.GetNames();
+    const std::vector<std::string> p = packs.GetNames();
+    const std::vector<std::string> d = designers.GetNames();
+    ASSERT_GE(c.size(), 8u);
+    ASSERT_GE(t.size(), 2u);
+    ASSERT_GE(p.size(), 2u);
+    ASSERT_GE(d.size(), 1u);
+    EXPECT_EQ(std::count(c.begin(), c.end(), "Typeless"), 0);
+
+    struct Click
+    {
+        const char* what;
+        std::int32_t mode;
+        std::string search;
+        std::vector<std::string> characteristics;
+        std::vector<std::string> types;
+        std::vector<std::string> packs;
+        std::vector<std::string> designers;
+        // The result list's first sort column: by type many rows tie.
+        std::int32_t sortColumn = 1;
+    };
+    const Click clicks[] = {
+        {"nothing", 0, "", {}, {}, {}, {}},
+        {"type", 0, "", {}, {t[0]}, {}, {}},
+        {"two types", 0, "", {}, {t[0], t[1]}, {}, {}},
+        {"pack", 0, "", {}, {}, {p[1]}, {}},
+        {"designer", 0, "", {}, {}, {}, {d[0]}},
+        {"characteristic", 0, "", {c[0]}, {}, {}, {}},
+        {"two characteristics", 0, "", {c[0], c[1]}, {}, {}, {}},
+        {"two characteristics and a type", 0, "", {c[2], c[3]}, {t[0]}, {}, {}},
+        {"characteristic, pack and designer", 0, "", {c[4]}, {}, {p[0]}, {d[0]}},
+        {"six characteristics", 0, "", {c[0], c[1], c[2], c[3], c[4], c[5]}, {}, {}, {}},
+        {"search", 0, "dust", {}, {}, {}, {}},
+        {"search and characteristic", 0, "a", {c[6]}, {}, {}, {}},
+        {"liked", 1, "", {}, {}, {}, {}},
+        {"liked and characteristic", 1, "", {c[7]}, {}, {}, {}},
+        {"user presets", 3, "", {}, {}, {}, {}},
+        {"user presets and characteristic", 3, "", {c[1]}, {t[1]}, {}, {}},
+        {"tag", 2, "", {}, {}, {}, {}},
+        {"tag and characteristic", 2, "", {c[2]}, {}, {}, {}},
+        {"tag and two characteristics", 2, "", {c[2], c[3]}, {}, {}, {}},
+        {"by type", 0, "", {}, {}, {}, {}, 2},
+        {"by type, characteristic", 0, "", {c[3]}, {}, {}, {}, 2},
+        {"by pack, characteristic and type", 0, "", {c[5]}, {t[0]}, {}, {}, 5},
+        {"other instrument's characteristic", 0, "", {"Elsewhere"}, {}, {}, {}},
+        {"hidden presets' characteristic", 0, "", {"Hidden Only"}, {}, {}, {}},
+        {"characteristic of a missing pack", 0, "", {"Packless"}, {}, {}, {}},
+        {"characteristic of a missing type", 0, "", {"Typeless", c[0]}, {}, {}, {}},
+    };
+    for (const bool linkIndex : {true, false})
+    {
+        SCOPED_TRACE(linkIndex ? "link index" : "no link index");
+        if (!linkIndex)
+            Exec("DROP INDEX pc_characteristic");
+        bool nonEmpty = false;
+        for (const Click& click : clicks)
+        {
+            SCOPED_TRACE(click.what);
+            mController->ClearAllFilters(false);
+            Model().mBrowsingMode = click.mode;
+            Model().mSortColumn = click.sortColumn;
+            mController->GetTagListState().mCurrentTag = "Red";
+            mController->SetSearchText(click.search);
+            characteristics.SetSelection(click.characteristics, false);
+            types.SetSelection(click.types, false);
+            packs.SetSelection(click.packs, false);
+            designers.SetSelection(click.designers, false);
+            mController->RefreshResults();
+            const ClickRows shown = Shown();
+            ExpectSameRows(shown, Plain());
+            nonEmpty = nonEmpty || (!shown.results.empty() && !click.characteristics.empty());
+            const std::string single = click.characteristics.size() == 1 ? click.characteristics.front() : "";
+            if (single == "Elsewhere" || single == "Hidden Only" || single == "Packless")
+            {
+                EXPECT_TRUE(shown.results.empty());
+                EXPECT_TRUE(shown.types.empty());
+            }
+        }
+        EXPECT_TRUE(nonEmpty);
+        for (const std::int32_t mode : {0, 1, 3})
+        {
+            SCOPED_TRACE(mode);
+            mController->ClearAllFilters(false);
+            Model().mBrowsingMode = mode;
+            const auto [shown, plain] = CharacteristicNames();
+            EXPECT_EQ(shown, plain);
+            EXPECT_FALSE(shown.empty());
+        }
+        Model().mBrowsingMode = 0;
+        Model().mSortColumn = 1;
     }
 }
 } // namespace

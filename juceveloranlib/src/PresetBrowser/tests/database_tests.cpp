@@ -330,7 +330,9 @@ const std::vector<std::string>& ExpectedIndexes()
                                                      "instrument_variation_part1_key_id,"
                                                      "instrument_variation_part2_key_id,hide_in_browser,favorite,"
                                                      "mode,instrument_key_part1,instrument_key_part2)",
-                                                     "pid_designer:Preset_Id(sound_designer)"};
+                                                     "pid_designer:Preset_Id(sound_designer)",
+                                                     "pc_characteristic:Preset_Characteristics(characteristic_key,"
+                                                     "preset_key)"};
     return indexes;
 }
 
@@ -452,10 +454,10 @@ TEST_F(DatabaseTest, NewFileGetsTheWholeSchema)
     EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Created);
     ExpectCurrentSchema(db);
     EXPECT_EQ(OurTables(db).size(), 32u);
-    EXPECT_EQ(OurIndexes(db).size(), 8u);
+    EXPECT_EQ(OurIndexes(db).size(), 9u);
     EXPECT_EQ(Schema::Tables().size(), 32u);
     EXPECT_EQ(Schema::Indexes().size(), 6u);
-    EXPECT_EQ(Schema::FilterIndexes().size(), 2u);
+    EXPECT_EQ(Schema::FilterIndexes().size(), 3u);
 }
 
 TEST_F(DatabaseTest, CreationIsLoggedPerTable)
@@ -541,48 +543,81 @@ namespace
 // Every row of every table, and every schema entry but the filter indexes.
 std::vector<std::string> Contents(Database& db)
 {
+    std::string filterIndexes;
+    for (const auto& index : Schema::FilterIndexes())
+        filterIndexes += std::string(filterIndexes.empty() ? "'" : ", '") + index.mName + "'";
     std::vector<std::string> contents =
-        Rows(db, "SELECT type || ' ' || name || ' ' || IFNULL(sql, '') FROM sqlite_master WHERE name NOT IN "
-                 "('pid_filters', 'pid_designer') ORDER BY name");
+        Rows(db, "SELECT type || ' ' || name || ' ' || IFNULL(sql, '') FROM sqlite_master WHERE name NOT IN (" +
+                     filterIndexes + ") ORDER BY name");
     for (const std::string& table : OurTables(db))
         for (const std::string& row : Rows(db, "SELECT * FROM \"" + table + "\" ORDER BY rowid"))
             contents.push_back(table + ": " + row);
     return contents;
 }
+
+// Drops the named indexes, or all filter indexes for an empty list.
+void DropFilterIndexes(Database& db, std::vector<std::string> names = {})
+{
+    if (names.empty())
+        for (const auto& index : Schema::FilterIndexes())
+            names.emplace_back(index.mName);
+    for (const std::string& name : names)
+        ASSERT_EQ(db.execute("DROP INDEX " + name, nullptr, nullptr), Sqlite::kOk) << name;
+}
 } // namespace
 
-// A file of this version written before the filter indexes existed gains
-// them when opened; its rows and the rest of its schema stay as they were.
+// A file of this version written before the filter indexes existed, or by
+// the build that had only the preset indexes, gains the missing ones when
+// opened; its rows and the rest of its schema stay as they were.
 TEST_F(DatabaseTest, CurrentFileWithoutFilterIndexesGainsThem)
 {
-    std::vector<std::string> before;
+    const struct
     {
+        const char* what;
+        std::vector<std::string> dropped;
+        std::size_t indexesLeft;
+    } cases[] = {
+        {"none of them", {}, 6u},
+        {"no link index", {"pc_characteristic"}, 8u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        boost::filesystem::remove_all(mDir.Path());
+        boost::filesystem::create_directories(mDir.Path());
+        std::vector<std::string> before;
+        {
+            Database db(DbPath());
+            Schema::CheckSchemaVersion(db);
+            ASSERT_EQ(db.execute("INSERT INTO Packs (name, factory) VALUES ('Keep', 1);"
+                                 "INSERT INTO Sound_Designers (name) VALUES ('Someone');"
+                                 "INSERT INTO Characteristics (name, type_key) VALUES ('Warm', 1);"
+                                 "INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, file_path, "
+                                 "time_last_save) VALUES ('A', 84, 1, 1, '/p/A', '1'), ('B', 84, 1, 1, '/p/B', '2');"
+                                 "INSERT INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (2, 1)",
+                                 nullptr, nullptr),
+                      Sqlite::kOk);
+            DropFilterIndexes(db, c.dropped);
+            ASSERT_EQ(OurIndexes(db).size(), c.indexesLeft);
+            before = Contents(db);
+        }
+        ConfiguredLog log(kLogConf);
         Database db(DbPath());
-        Schema::CheckSchemaVersion(db);
-        ASSERT_EQ(db.execute("INSERT INTO Packs (name, factory) VALUES ('Keep', 1);"
-                             "INSERT INTO Sound_Designers (name) VALUES ('Someone');"
-                             "INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, file_path, "
-                             "time_last_save) VALUES ('A', 84, 1, 1, '/p/A', '1'), ('B', 84, 1, 1, '/p/B', '2');"
-                             "DROP INDEX pid_filters; DROP INDEX pid_designer",
-                             nullptr, nullptr),
-                  Sqlite::kOk);
-        ASSERT_EQ(OurIndexes(db).size(), 6u);
-        before = Contents(db);
-    }
-    ConfiguredLog log(kLogConf);
-    Database db(DbPath());
-    EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Kept);
-    ExpectCurrentSchema(db);
-    EXPECT_EQ(Contents(db), before);
-    EXPECT_EQ(Count(db, "Preset_Id"), 2);
-    EXPECT_TRUE(Contains(log.Text(), "Adding index pid_filters")) << log.Text();
+        EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Kept);
+        ExpectCurrentSchema(db);
+        EXPECT_EQ(Contents(db), before);
+        EXPECT_EQ(Count(db, "Preset_Id"), 2);
+        EXPECT_EQ(Count(db, "Preset_Characteristics"), 1);
+        EXPECT_TRUE(Contains(log.Text(), "Adding index pc_characteristic")) << log.Text();
+        EXPECT_EQ(Contains(log.Text(), "Adding index pid_filters"), c.dropped.empty()) << log.Text();
 
-    // Opening it again finds nothing to add.
-    log.Clear();
-    EXPECT_TRUE(Schema::AddFilterIndexes(db));
-    EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Kept);
-    EXPECT_FALSE(Contains(log.Text(), "Adding index")) << log.Text();
-    EXPECT_FALSE(Contains(log.Text(), "CREATE INDEX")) << log.Text();
+        // Opening it again finds nothing to add.
+        log.Clear();
+        EXPECT_TRUE(Schema::AddFilterIndexes(db));
+        EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Kept);
+        EXPECT_FALSE(Contains(log.Text(), "Adding index")) << log.Text();
+        EXPECT_FALSE(Contains(log.Text(), "CREATE INDEX")) << log.Text();
+    }
 }
 
 // While another connection holds the write lock the indexes cannot be added:
@@ -592,7 +627,7 @@ TEST_F(DatabaseTest, FilterIndexesWaitForAWriter)
     {
         Database db(DbPath());
         Schema::CheckSchemaVersion(db);
-        ASSERT_EQ(db.execute("DROP INDEX pid_filters; DROP INDEX pid_designer", nullptr, nullptr), Sqlite::kOk);
+        DropFilterIndexes(db);
     }
     Database writer(DbPath());
     ASSERT_EQ(writer.execute("BEGIN IMMEDIATE", nullptr, nullptr), Sqlite::kOk);

@@ -1,3 +1,4 @@
+#include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/Midi/tests/MidiTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -272,13 +273,23 @@ TEST(OutputMidiMessages, BuiltMessagesAreValid)
 
 TEST(OutputMidiQueues, ParameterRingHolds512)
 {
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nparameters warning\n");
     OutputMidiManager manager;
     OutputParamValue packet;
     for (int k = 0; k < 512; ++k)
         ASSERT_TRUE(manager.AddParameterPacketOnAudioMidiOutputQueue(packet)) << k;
     EXPECT_FALSE(manager.AddParameterPacketOnAudioMidiOutputQueue(packet));
+    EXPECT_FALSE(manager.AddParameterPacketOnAudioMidiOutputQueue(packet));
+    EXPECT_EQ(log.Text(), "") << "the audio side only counts";
     EXPECT_EQ(manager.DrainQueues(), 512u);
     EXPECT_FALSE(manager.HasQueuedData());
+    // The drain reports the drops once.
+    EXPECT_NE(log.Text().find("No more space available in the parameter outputqueue: 2 values dropped"),
+              std::string::npos)
+        << log.Text();
+    log.Clear();
+    EXPECT_EQ(manager.DrainQueues(), 0u);
+    EXPECT_EQ(log.Text(), "");
 }
 
 TEST(OutputMidiQueues, NoBackendListsNothingAndNothingFails)

@@ -406,6 +406,26 @@ TEST_F(InstrumentParamDescArrayTest, AddKeepsExistingDescriptions)
     EXPECT_EQ(Array().Find(85), nullptr);
 }
 
+// Find takes no lock: ids of the table and of the list beyond it both come
+// back as Get gives them, unknown ones as null.
+TEST_F(InstrumentParamDescArrayTest, FindAnswersEveryAddedId)
+{
+    const std::uint32_t ids[] = {0,
+                                 1,
+                                 InstrumentParamDescArray::kDirectIds - 1,
+                                 InstrumentParamDescArray::kDirectIds,
+                                 InstrumentParamDescArray::kDirectIds + 1,
+                                 100000,
+                                 0xFFFFFFFFu};
+    for (std::uint32_t id : ids)
+        Array().Add(id);
+    Array().Add(100000);
+    for (std::uint32_t id : ids)
+        EXPECT_EQ(Array().Find(id), &Array().Get(id)) << id;
+    for (std::uint32_t id : {2u, InstrumentParamDescArray::kDirectIds + 2, 99999u})
+        EXPECT_EQ(Array().Find(id), nullptr) << id;
+}
+
 TEST_F(InstrumentParamDescArrayTest, GetOfAnUnknownInstrumentThrowsOutOfRange)
 {
     Array().Add(1);
@@ -427,6 +447,8 @@ TEST_F(InstrumentParamDescArrayTest, InstrumentsAddedWhileOthersAreRead)
         {
             Array().Add(id);
             AddVst(Array().Get(id), MakeDescriptor("P"));
+            // Beyond the table of direct ids as well.
+            Array().Add(id + 1000);
         }
     });
     std::thread reader([&] {
@@ -436,6 +458,12 @@ TEST_F(InstrumentParamDescArrayTest, InstrumentsAddedWhileOthersAreRead)
             if (&Array().Get(1) != &loaded || proxy.GetParamIdFromName(1, "Volume") != 0u)
                 failed = true;
             (void)Array().Contains(static_cast<std::uint32_t>(2 + i % kAdded));
+            // A description found without a lock is the one Get returns.
+            const auto id = static_cast<std::uint32_t>(2 + i % kAdded);
+            for (std::uint32_t wanted : {id, id + 1000})
+                if (const InstrumentParamDesc* found = Array().Find(wanted);
+                    found != nullptr && found != &Array().Get(wanted))
+                    failed = true;
         }
     });
     writer.join();

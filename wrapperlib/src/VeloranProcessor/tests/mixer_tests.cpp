@@ -373,6 +373,15 @@ public:
     bool Process(P::EngineProcessData* data) override
     {
         mStart.store(gClock.fetch_add(1));
+        // Waits (5 s at most) until the other engine has started: it only
+        // can when the two run at the same time.
+        if (FakeEngine* other = mWaitFor.load())
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (other->mStart.load() < 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            mSawOtherStart.store(other->mStart.load() >= 0);
+        }
         char name[16] = {};
         pthread_getname_np(pthread_self(), name, sizeof name);
         int policy = 0;
@@ -461,6 +470,8 @@ public:
     std::atomic<float> mLevel;
     std::atomic<int> mStart{-1}, mEnd{-1}, mCalls{0}, mSetCalls{0};
     std::atomic<bool> mWritesNothing{false};
+    std::atomic<FakeEngine*> mWaitFor{nullptr};
+    std::atomic<bool> mSawOtherStart{false};
     std::mutex mMutex;
     std::string mThreadName;
     int mPolicy = -1, mPriority = -1, mNoteOns = 0, mNoteOffs = 0;
@@ -739,7 +750,9 @@ TEST_F(MixerTest, FastFadeOfAPartInAModeZeroBlock)
     EXPECT_EQ(mControl.fadeGain[1], 0.25f);
 }
 
-TEST_F(MixerTest, WorkerSlotBRunsPartTwoAfterPartOne)
+// The worker makes a block shorter: part 2 runs on it while part 1 runs on
+// the host's thread, and part 0 follows both.
+TEST_F(MixerTest, WorkerSlotBRunsPartTwoWhilePartOneRuns)
 {
     mControl.multiCore = 1;
     mMixer->SetActive(true);
@@ -747,14 +760,29 @@ TEST_F(MixerTest, WorkerSlotBRunsPartTwoAfterPartOne)
     char own[16] = {};
     pthread_getname_np(pthread_self(), own, sizeof own);
 
+    // Each of parts 1 and 2 waits until the other has started.
     HostBlock block(256);
+    for (int part : {1, 2})
+    {
+        mEngines[part]->mStart.store(-1);
+        mEngines[part]->mWaitFor.store(mEngines[3 - part]);
+    }
+    const std::uint64_t jobs = mMixer->GetWorkerJobCount(2);
+    const std::uint64_t missed = mMixer->GetWorkerMissedCount(2);
     ASSERT_TRUE(Run(block));
+    for (int part : {1, 2})
+        mEngines[part]->mWaitFor.store(nullptr);
+    EXPECT_EQ(mMixer->GetWorkerJobCount(2), jobs + 1);
+    EXPECT_EQ(mMixer->GetWorkerMissedCount(2), missed) << "the worker ran the job";
     EXPECT_FLOAT_EQ(block.mLeft[255], 3.5f);
     EXPECT_EQ(mEngines[2]->ThreadName(), "Slot B");
     EXPECT_EQ(mEngines[1]->ThreadName(), own);
     EXPECT_EQ(mEngines[0]->ThreadName(), own);
-    EXPECT_LT(mEngines[1]->mEnd.load(), mEngines[2]->mStart.load());
+    EXPECT_TRUE(mEngines[1]->mSawOtherStart.load()) << "part 2 did not start while part 1 ran";
+    EXPECT_TRUE(mEngines[2]->mSawOtherStart.load()) << "part 1 did not start while part 2 ran";
+    EXPECT_LT(mEngines[1]->mEnd.load(), mEngines[0]->mStart.load());
     EXPECT_LT(mEngines[2]->mEnd.load(), mEngines[0]->mStart.load());
+
     if (mMixer->GetWorkerScheduling(2) == PlugInsMixer::WorkerScheduling::kRealTimeHighest)
     {
         EXPECT_EQ(mEngines[2]->mPolicy, SCHED_FIFO);
@@ -762,6 +790,14 @@ TEST_F(MixerTest, WorkerSlotBRunsPartTwoAfterPartOne)
     }
     else
         EXPECT_EQ(mMixer->GetWorkerScheduling(2), PlugInsMixer::WorkerScheduling::kDefault);
+
+    // Block after block, part 2 on whichever thread takes it first.
+    for (int i = 0; i < 50; ++i)
+    {
+        ASSERT_TRUE(Run(block));
+        ASSERT_FLOAT_EQ(block.mLeft[0], 3.5f) << i;
+        ASSERT_LT(mEngines[2]->mEnd.load(), mEngines[0]->mStart.load()) << i;
+    }
 
     // Without the switch part 2 runs on the host's thread.
     mControl.multiCore = 0;
@@ -780,7 +816,15 @@ TEST_F(MixerTest, DeactivationJoinsTheWorkerAndActivationStartsItAgain)
     EXPECT_TRUE(mMixer->IsWorkerRunning(2));
     mControl.multiCore = 1;
     HostBlock block(64);
+    // Parts 1 and 2 wait for each other: only the worker can run part 2.
+    for (int part : {1, 2})
+    {
+        mEngines[part]->mStart.store(-1);
+        mEngines[part]->mWaitFor.store(mEngines[3 - part]);
+    }
     ASSERT_TRUE(Run(block));
+    for (int part : {1, 2})
+        mEngines[part]->mWaitFor.store(nullptr);
     EXPECT_EQ(mEngines[2]->ThreadName(), "Slot B");
     mMixer->StopWorker(2);
     EXPECT_FALSE(mMixer->IsWorkerRunning(2));
@@ -928,9 +972,11 @@ TEST_F(MixerTest, SwitchOfPartOneRunsBothInstancesIntoItsBlock)
     mMixer->SetActive(true);
     HostBlock block(64);
     ASSERT_TRUE(Run(block));
-    // Row 2 ran part 1's new engine on the worker, row 1 the previous one;
-    // part 2 is left out and part 0 hears part 1's two engines.
-    EXPECT_EQ(mEngines[1]->ThreadName(), "Slot B");
+    // Row 1 ran the previous engine of part 1, then row 2 its new one (on
+    // the worker when it took the job first, else on this thread); part 2
+    // is left out and part 0 hears part 1's two engines.
+    EXPECT_EQ(mEngines[1]->mCalls.load(), 1);
+    EXPECT_LT(previous->mEnd.load(), mEngines[1]->mStart.load());
     EXPECT_EQ(previous->mCalls.load(), 1);
     EXPECT_EQ(mEngines[2]->mCalls.load(), 0);
     EXPECT_GT(mControl.fadeKind[1], 0); // no held notes: the slow fade starts
@@ -968,15 +1014,23 @@ TEST_F(MixerTest, BlocksAllocateNothing)
         mMixer->SetActive(true);
         HostBlock block(256);
         ASSERT_TRUE(Run(block));
+        // With the worker, parts 1 and 2 wait for each other: part 2 runs
+        // on the worker in every block.
+        for (int part : {1, 2})
+            mEngines[part]->mWaitFor.store(multiCore != 0 ? mEngines[3 - part] : nullptr);
         for (int i = 0; i < 10; ++i)
         {
             block.mEvents.mEvents.clear();
             block.mEvents.AddNote(i % 2 == 0, 60 + i, 0.7f, i * 7);
+            for (int part : {1, 2})
+                mEngines[part]->mStart.store(-1);
             Testing::ScopedAllocationCount count;
             const bool ran = Run(block);
             EXPECT_EQ(count.Stop(), 0) << "block " << i << " multiCore " << int(multiCore);
             ASSERT_TRUE(ran);
         }
+        for (int part : {1, 2})
+            mEngines[part]->mWaitFor.store(nullptr);
         EXPECT_EQ(mEngines[2]->ThreadName(), multiCore != 0 ? "Slot B" : mEngines[1]->ThreadName());
         mMixer->SetActive(false);
     }

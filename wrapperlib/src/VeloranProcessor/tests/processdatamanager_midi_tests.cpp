@@ -219,7 +219,9 @@ TEST_F(ProcessDataManagerMidiTest, ChannelFilter)
     };
     for (const Case& test : cases)
     {
+        // The message thread reads the parameter at every tick.
         mController.mValues[kChannelParam] = test.mValue;
+        mManager->timerCallback();
         mHost.mInputEvents.mEvents = {NoteOn(0, 60, 1.0f), NoteOn(1, 61, 1.0f), NoteOn(2, 62, 1.0f),
                                       NoteOn(15, 63, 1.0f)};
         const auto events = SetUpBlock(0, kMidiHoldNormal);

@@ -404,6 +404,80 @@ TEST_F(ProcessDataManagerParamsTest, PrepareSlotOfAnEmptyPartChangesNothing)
     EXPECT_EQ(SlotValue(Vst(kGain, 2)), 0.9f);
 }
 
+// A block in progress keeps a part's values where they are: preparing a part
+// waits until the block has ended (the audio side only ever tries the lock).
+TEST_F(ProcessDataManagerParamsTest, PrepareSlotWaitsForTheBlockInProgress)
+{
+    mManager->SetPlugInsManager(mPlugins.get());
+    auto& locks = mPlugins->GetSlotLocks(0);
+    locks.mProcessLock.store(1); // part 0's block runs
+    std::atomic<bool> done{false};
+    std::thread message([&] {
+        mManager->PrepareSlot(1);
+        done.store(true);
+    });
+    while (locks.mProcessRequest.load() == 0)
+        std::this_thread::yield();
+    EXPECT_FALSE(done.load());
+    locks.mProcessLock.store(0);
+    message.join();
+    EXPECT_TRUE(done.load());
+    for (std::uint32_t part = 0; part < 3; ++part)
+    {
+        EXPECT_EQ(mPlugins->GetSlotLocks(part).mProcessLock.load(), 0u) << part;
+        EXPECT_EQ(mPlugins->GetSlotLocks(part).mProcessRequest.load(), 0) << part;
+    }
+}
+
+TEST_F(ProcessDataManagerParamsTest, PrepareSlotWhileTheMessageThreadHoldsAPart)
+{
+    mManager->SetPlugInsManager(mPlugins.get());
+    // A preset being applied holds part 1 (2 is the message thread's value).
+    mPlugins->GetSlotLocks(1).mProcessLock.store(2);
+    mController.mValues[Vst(kGain, 1)] = 0.375f;
+    mManager->PrepareSlot(1);
+    EXPECT_EQ(SlotValue(Vst(kGain, 1)), 0.375f);
+    EXPECT_EQ(mPlugins->GetSlotLocks(1).mProcessLock.load(), 2u);
+    mPlugins->GetSlotLocks(1).mProcessLock.store(0);
+}
+
+// Part 0's blocks write part 1's values (a linked parameter) while the message
+// thread prepares part 1 again and again (the thread sanitizer watches).
+TEST_F(ProcessDataManagerParamsTest, PreparingAPartWhileAnotherPartsBlocksWriteIntoIt)
+{
+    mManager->SetPlugInsManager(mPlugins.get());
+    mController.mParamLinks[Vst(kGain)].push_back(ParamLinkEntry{-1, false, Vst(kLinked, 1), true});
+    auto& locks = mPlugins->GetSlotLocks(0);
+    auto& lock = locks.mProcessLock;
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        FakeChanges changes;
+        changes.Add(Vst(kGain), {{0, 0.25}, {9, 0.5}});
+        while (!stop.load())
+        {
+            // As the mixer: a raised request keeps the block out.
+            std::uint32_t expected = 0;
+            if (locks.mProcessRequest.load() != 0 ||
+                !lock.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            Block(&changes);
+            lock.store(0, std::memory_order_release);
+            blocks.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 100; ++i)
+        mManager->PrepareSlot(1);
+    while (blocks.load() < 10)
+        std::this_thread::yield();
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(mManager->GetSlotValues(1)->mVstValues.size(), std::size_t{kVstCount});
+}
+
 // --- SetUpParams -----------------------------------------------------------
 
 TEST_F(ProcessDataManagerParamsTest, AllOffControlsArePulses)

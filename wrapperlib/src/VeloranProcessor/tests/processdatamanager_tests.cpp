@@ -3,6 +3,7 @@
 #include "AllocationCounter.h"
 #include "ProcessDataManagerTestSupport.h"
 #include "basictools/DyLib.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 
 #include <gtest/gtest.h>
@@ -639,6 +640,30 @@ TEST_F(ProcessDataManagerTest, ParameterOutputOverflowStopsUntilTheNextTick)
     values.resize(3);
     ASSERT_TRUE(RunBlock(2));
     EXPECT_EQ(ring.GetCount(), 3u);
+}
+
+// The audio side only counts what a full queue drops; the next tick says how
+// much, once.
+TEST_F(ProcessDataManagerTest, DropsAreReportedOnceByTheTimer)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nmessage warning\n");
+    mInstrument.Add("level", 4);
+    SetUpManager();
+    std::vector<ParameterPacket> values(600, ParameterPacket{4, 0, 0.5f});
+    mEngine = [&](EngineProcessData& record) {
+        record.mOutputParameters = values.data();
+        record.mOutputParameterCount = static_cast<std::uint32_t>(values.size());
+    };
+    ASSERT_TRUE(RunBlock(1));
+    ASSERT_TRUE(RunBlock(1));
+    EXPECT_EQ(mManager->GetDroppedCount(1), 88u + 600u);
+    EXPECT_EQ(log.Text().find("No more space"), std::string::npos) << "nothing logged by the audio side";
+    mManager->timerCallback();
+    EXPECT_NE(log.Text().find("No more space available in the queues of slot 1: 688 items dropped"), std::string::npos)
+        << log.Text();
+    log.Clear();
+    mManager->timerCallback();
+    EXPECT_EQ(log.Text().find("No more space"), std::string::npos);
 }
 
 TEST_F(ProcessDataManagerTest, RealTimeMidiParametersAlsoGoToTheHardwareOutput)
