@@ -1,0 +1,89 @@
+// Building a GUI file into a component tree, against parsing the same file
+// with the XML layer alone.
+
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+
+class BenchBuilder : public UI::UIBuilder
+{
+public:
+    explicit BenchBuilder(UI::SmartComponent* root) : UIBuilder(nullptr, nullptr, root, 0) {}
+    std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t, UI::SmartComponent*,
+                                                               UI::IViewControlled*) override
+    {
+        return nullptr;
+    }
+    void RebindController(UI::IParameterController*, std::uint32_t) override {}
+};
+
+// A GUI of 40 panels of 25 styled labels each, with constants, a template,
+// a loop and connections, written once.
+const std::string& GalleryFile()
+{
+    static const std::string path = [] {
+        const std::string file = (std::filesystem::temp_directory_path() / "veloran_bench_gui.xml").string();
+        std::ofstream out(file);
+        out << "<rootnode><constants><double name=\"GAP\" value=\"2\"/><string name=\"NAME\" value=\"Row\"/>"
+               "</constants><resolutions><resolution name=\"50%\" w=\"500\" h=\"400\"/><resolution name=\"100%\" "
+               "w=\"1000\" h=\"800\"/></resolutions><predefined-styles><predefined-style title=\"cell\" "
+               "bg-color=\"FF303030\" text-color=\"FFFFFFFF\"/></predefined-styles><templates><template id=\"cell\">"
+               "<attribute name=\"label\" type=\"string\" default=\"X\"/><label title=\"${label}\" x=\"PXE+GAP\" "
+               "y=\"0\" w=\"36\" h=\"PH\" predefined-style=\"cell\" text=\"${label}\"/></template></templates>"
+               "<components x=\"0\" y=\"0\" w=\"1000\" h=\"800\">";
+        for (int p = 0; p < 40; ++p)
+        {
+            out << "<smartcomponent title=\"NAME " << p << "\" x=\"0\" y=\"PYE\" w=\"PW\" h=\"20\">";
+            for (int c = 0; c < 20; ++c)
+                out << "<template:cell label=\"c" << p << "_" << c << "\"/>";
+            out << "<for src=\"%I%\" from=\"1\" to=\"5\"><smartcomponentover title=\"o" << p
+                << "_%I%\" x=\"PXE\" y=\"0\" w=\"10\" h=\"PH\" predefined-style=\"cell\"/></for>";
+            out << "</smartcomponent>";
+        }
+        out << "</components><actions>";
+        for (int p = 0; p < 40; ++p)
+            out << "<connect src=\"c" << p << "_0\" signal=\"TextChanged\" dest=\"c" << p << "_1\" slot=\"SetText\"/>";
+        out << "</actions></rootnode>";
+        return file;
+    }();
+    return path;
+}
+
+void BM_BuildGalleryGui(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const std::string& path = GalleryFile();
+    for (auto _ : state)
+    {
+        UI::ViewComp root;
+        BenchBuilder builder(&root);
+        if (!builder.BuildUI(path))
+            state.SkipWithError(builder.GetLastError().c_str());
+        benchmark::DoNotOptimize(root.GetSmartChildCount());
+        root.ClearSmartChildren();
+    }
+}
+BENCHMARK(BM_BuildGalleryGui)->Unit(benchmark::kMillisecond);
+
+void BM_ParseGalleryGuiOnly(benchmark::State& state)
+{
+    const std::string& path = GalleryFile();
+    for (auto _ : state)
+    {
+        std::unique_ptr<XmlTools::Document> document;
+        std::string text;
+        benchmark::DoNotOptimize(XmlTools::ParseFileRootNode(path, document, text));
+    }
+}
+BENCHMARK(BM_ParseGalleryGuiOnly)->Unit(benchmark::kMillisecond);
+} // namespace

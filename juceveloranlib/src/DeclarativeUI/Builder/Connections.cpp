@@ -1,0 +1,230 @@
+#include "basictools/ArithmeticExpression.h"
+#include "basictools/CException.h"
+#include "basictools/Log.h"
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+
+#include <cstdlib>
+
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+namespace
+{
+// The attribute's text with the string constants substituted.
+bool SubstitutedAttribute(const BuildContext& context, const XmlTools::Node* element, const char* name,
+                          std::string& text)
+{
+    const XmlTools::Attribute* attribute = element->first_attribute(name);
+    if (attribute == nullptr)
+        return false;
+    text = SubstituteConstants(ValueOf(attribute), context.mStringConstants);
+    return true;
+}
+
+std::string RequiredSubstituted(const BuildContext& context, const XmlTools::Node* element, const char* name)
+{
+    std::string text;
+    if (!SubstitutedAttribute(context, element, name, text))
+        VELORAN_THROW("Attribute (" + std::string(name) + ") required not defined");
+    return text;
+}
+
+// Leading decimal digits; 0 when there are none.
+long LeadingNumber(const std::string& text)
+{
+    return std::strtol(text.c_str(), nullptr, 10);
+}
+} // namespace
+
+SmartComponent* FindComponent(const BuildContext& context, const std::string& name)
+{
+    const auto found = context.mNamedComponents.find(name);
+    return found != context.mNamedComponents.end() ? found->second : nullptr;
+}
+
+ISmartComponentListener* FindAction(const BuildContext& context, const std::string& name)
+{
+    const auto found = context.mNamedActions.find(name);
+    return found != context.mNamedActions.end() ? found->second : nullptr;
+}
+
+Slots* FindSlotsOwner(const BuildContext& context, const std::string& name)
+{
+    if (SmartComponent* component = DeclarativeUI::FindComponent(context, name))
+        return component;
+    if (ISmartComponentListener* action = DeclarativeUI::FindAction(context, name))
+    {
+        if (auto* slots = dynamic_cast<Slots*>(action))
+            return slots;
+        VELORAN_THROW("Action '" + name + "' can't receive signals.");
+    }
+    VELORAN_THROW("'" + name + "' not found in components and actions.");
+}
+
+Signals* FindSignalsOwner(const BuildContext& context, const XmlTools::Node* element, std::string& signal,
+                          std::string& source)
+{
+    const bool hasSource = element->first_attribute("src") != nullptr;
+    const bool hasSignal = element->first_attribute("signal") != nullptr;
+    if (!hasSource && !hasSignal)
+        return nullptr;
+    const std::string name(NameOf(element));
+    if (!hasSignal)
+        VELORAN_THROW(name + ": can't have attribute src without attribute signal.");
+    if (!hasSource)
+        VELORAN_THROW(name + ": can't have attribute signal without attribute src.");
+    SubstitutedAttribute(context, element, "signal", signal);
+    SubstitutedAttribute(context, element, "src", source);
+    if (SmartComponent* component = DeclarativeUI::FindComponent(context, source))
+        return component;
+    if (ISmartComponentListener* action = DeclarativeUI::FindAction(context, source))
+    {
+        if (auto* signals = dynamic_cast<Signals*>(action))
+            return signals;
+        VELORAN_THROW("Action '" + source + "' can't send signals.");
+    }
+    VELORAN_THROW("'" + source + "' not found in components and actions.");
+}
+
+Slots* FindConnectorDest(const BuildContext& context, const XmlTools::Node* element, std::string& slot,
+                         std::string& destination)
+{
+    const bool hasDest = element->first_attribute("dest") != nullptr;
+    const bool hasSlot = element->first_attribute("slot") != nullptr;
+    if (!hasDest && !hasSlot)
+        return nullptr;
+    const std::string name(NameOf(element));
+    if (!hasSlot)
+        VELORAN_THROW(name + ": can't have attribute dest without attribute slot.");
+    if (!hasDest)
+        VELORAN_THROW(name + ": can't have attribute slot without attribute dest.");
+    SubstitutedAttribute(context, element, "slot", slot);
+    SubstitutedAttribute(context, element, "dest", destination);
+    return FindSlotsOwner(context, destination);
+}
+
+bool IsOptionalConnectionSource(const std::string& source)
+{
+    for (const char* optional :
+         {"Smart_preset_browser", "Toolbar_Preset_Lib", "Toolbar_MidiConfig_AssignOn", "Tutorial", "ProjectSavePopup"})
+        if (source == optional)
+            return true;
+    return false;
+}
+
+bool UIBuilder::BuildConnectNode(const XmlTools::Node* element)
+{
+    const BuildContext& context = mBuildContext;
+    if (GetSlotIndex() != 0)
+    {
+        std::string source;
+        if (SubstitutedAttribute(context, element, "src", source) && IsOptionalConnectionSource(source))
+            return true;
+    }
+    std::string signal;
+    std::string source;
+    Signals* signalsOwner = FindSignalsOwner(context, element, signal, source);
+    if (signalsOwner == nullptr)
+        VELORAN_THROW("attribute signal is required for <connect> node");
+    const std::string slot = RequiredSubstituted(context, element, "slot");
+    const std::string dest = RequiredSubstituted(context, element, "dest");
+    std::string subname;
+    const bool bySubname = SubstitutedAttribute(context, element, "subname", subname) && LeadingNumber(subname) > 0;
+    auto cannotConnect = [&](const std::string& name) {
+        VELORAN_THROW("Cannot connect signal " + signal + " from component  (" + source + ") to slot " + slot +
+                      " for component (" + name + ")");
+    };
+    if (dest == "*" || bySubname)
+    {
+        for (const auto& [name, component] : context.mNamedComponents)
+        {
+            if (component == nullptr || (dest != "*" && name.find(dest) == std::string::npos))
+                continue;
+            if (!SignalConnector(*signalsOwner, *component).Connect(signal, slot))
+                cannotConnect(name);
+        }
+        const std::string slotName = slot.substr(0, slot.find('('));
+        for (const auto& [name, action] : context.mNamedActions)
+        {
+            auto* slots = dynamic_cast<Slots*>(action);
+            if (slots == nullptr || (dest != "*" && name.find(dest) == std::string::npos))
+                continue;
+            SignalSlotEntry entry;
+            if (!slots->GetSlot(slotName, entry))
+                continue;
+            SignalConnector(*signalsOwner, *slots).Connect(signal, slot);
+        }
+        return true;
+    }
+    Slots* slots = DeclarativeUI::FindComponent(context, dest);
+    if (slots == nullptr)
+        slots = dynamic_cast<Slots*>(DeclarativeUI::FindAction(context, dest));
+    if (slots == nullptr)
+        VELORAN_THROW("Component dest (" + dest + ") not found on component or listener");
+    if (!SignalConnector(*signalsOwner, *slots).Connect(signal, slot))
+        cannotConnect(dest);
+    return true;
+}
+
+bool UIBuilder::BuildMultiConnectNode(const XmlTools::Node* element)
+{
+    const BuildContext& context = mBuildContext;
+    std::string signal;
+    if (!SubstitutedAttribute(context, element, "signal", signal))
+        VELORAN_THROW("Attribute (" + std::string("signal") + ") required not defined");
+    std::string slot;
+    if (!SubstitutedAttribute(context, element, "slot", slot))
+        VELORAN_THROW("Attribute (" + std::string("slot") + ") required not defined");
+    bool selfConnection = true;
+    std::string selfText;
+    if (SubstitutedAttribute(context, element, "self_connection", selfText))
+    {
+        // "true" and "false" in any case, else a number over the constants.
+        const juce::String text = juce::String(selfText).trim();
+        if (text.equalsIgnoreCase("true") || text.equalsIgnoreCase("false"))
+            selfConnection = text.equalsIgnoreCase("true");
+        else
+            selfConnection = ArithmeticExpression::evaluate(selfText, context.mNumericConstants) != 0.0;
+    }
+    std::vector<std::string> sources;
+    std::vector<std::string> destinations;
+    ForEachElement(element, [&](const XmlTools::Node* child) {
+        const std::string_view name = NameOf(child);
+        std::string text;
+        const bool named = SubstitutedAttribute(context, child, "name", text);
+        if (name == "src" && named)
+            sources.push_back(text);
+        else if (name == "dest" && named)
+            destinations.push_back(text);
+        else
+            VELORAN_THROW("[multi_connect] Unknown node " + std::string(name) + ", or missing name attribute");
+    });
+    if (sources.empty() || destinations.empty())
+        VELORAN_THROW("[multi_connect] Missing sources or destinations");
+    for (const std::string& source : sources)
+        for (const std::string& destination : destinations)
+        {
+            if (!selfConnection && source == destination)
+                continue;
+            Signals* signalsOwner = DeclarativeUI::FindComponent(context, source);
+            if (signalsOwner == nullptr)
+                signalsOwner = dynamic_cast<Signals*>(DeclarativeUI::FindAction(context, source));
+            if (GetSlotIndex() != 0 && IsOptionalConnectionSource(source))
+                return true;
+            if (signalsOwner == nullptr)
+                VELORAN_THROW("[multi_connect] Connector src (" + source + ") not found on component or listener");
+            Slots* slotsOwner = DeclarativeUI::FindComponent(context, destination);
+            if (slotsOwner == nullptr)
+                slotsOwner = dynamic_cast<Slots*>(DeclarativeUI::FindAction(context, destination));
+            if (slotsOwner == nullptr)
+                VELORAN_THROW("[multi_connect] Component dest (" + destination +
+                              ") not found on component or listener");
+            if (!SignalConnector(*signalsOwner, *slotsOwner).Connect(signal, slot))
+                VELORAN_THROW("[multi_connect] Cannot connect signal " + signal + " from component  (" + source +
+                              ") to slot " + slot + " for component (" + destination + ")");
+        }
+    return true;
+}
+} // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -1,0 +1,744 @@
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+
+#include "basictools/ArithmeticExpression.h"
+#include "basictools/CException.h"
+#include "basictools/Log.h"
+#include "basictools/Resources.h"
+#include "basictools/Timing.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+namespace
+{
+constexpr const char* kRootName = "View Component";
+
+// Microseconds of a steady clock.
+std::int64_t NowMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string ErrorPrefix(int line, const char* operation)
+{
+    return SourcePositionPrefix(__FILE__, line, operation);
+}
+
+// The number of a resolution name such as "90%"; false when it is not a
+// positive number followed by one character.
+bool ResolutionNumber(const std::string& name, int& value)
+{
+    if (name.size() < 2)
+        return false;
+    try
+    {
+        std::size_t used = 0;
+        const std::string digits = name.substr(0, name.size() - 1);
+        value = std::stoi(digits, &used);
+        return used == digits.size() && value > 0;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+// Clears a flag when the scope ends, also by an exception.
+class FlagScope
+{
+public:
+    explicit FlagScope(bool& flag) : mFlag(flag) { mFlag = true; }
+    ~FlagScope() { mFlag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& mFlag;
+};
+
+// The parsed GUI file of one build; the styles that point into it go with it.
+class BuildDocument
+{
+public:
+    explicit BuildDocument(ParsingContext& context) : mContext(context) {}
+    ~BuildDocument()
+    {
+        if (!mDocument)
+            return;
+        const XmlTools::Node* const document = mDocument.get();
+        for (auto it = mContext.mPredefinedStyles.begin(); it != mContext.mPredefinedStyles.end();)
+        {
+            const XmlTools::Node* top = it->second;
+            while (top != nullptr && top->parent() != nullptr)
+                top = top->parent();
+            it = top == document ? mContext.mPredefinedStyles.erase(it) : std::next(it);
+        }
+    }
+    BuildDocument(const BuildDocument&) = delete;
+    BuildDocument& operator=(const BuildDocument&) = delete;
+
+    std::unique_ptr<XmlTools::Document> mDocument;
+    std::string mText;
+
+private:
+    ParsingContext& mContext;
+};
+
+// Elements that belong to their parent widget, which reads them itself.
+bool IsOwnedByParentWidget(std::string_view name)
+{
+    for (std::string_view skipped : {"graphics", "multiple_params", "input-submenu", "output-submenu", "submenu",
+                                     "signals", "point", "project-save-popup"})
+        if (name == skipped)
+            return true;
+    return false;
+}
+} // namespace
+
+UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midiAssignmentManager, SmartComponent* root,
+                     unsigned slotIndex)
+    : UIBuilderBase(mBuildContext, slotIndex), mRootComponent(root), mPresetManager(presetManager),
+      mMidiAssignmentManager(midiAssignmentManager)
+{
+    BuildContext& context = mBuildContext;
+    context.mSizeParamIndex = ParsingContext::kNoParameter;
+    context.mSlotIndex = slotIndex;
+    context.mBuilder = this;
+    context.mRootView = root;
+    context.mControllerGenerator = this;
+    context.mResourcesFolder = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
+    context.mParamIdLookup = [this](const std::string& component, const std::string& name, bool& internal) {
+        return GetParamIdx(component, name, internal);
+    };
+    context.mHostNameTest = juce::JUCEApplicationBase::isStandaloneApp();
+    if (mMidiAssignmentManager != nullptr && !mMidiAssignmentManager->HasAssignmentTableSize(16, 130))
+        VELORAN_THROW("MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side");
+    context.mNamedComponents.clear();
+    if (root != nullptr)
+        context.mNamedComponents[kRootName] = root;
+    CSingleton<VeloranImageManager>::GetInstance()->InitSharedFolder();
+}
+
+UIBuilder::~UIBuilder()
+{
+    mBuildContext.mNamedActions.clear();
+    mOwnedActions.clear();
+}
+
+void UIBuilder::SetLegacyProductKeys(std::string first, std::string second)
+{
+    mLegacyProductKey = std::move(first);
+    mSecondProductKey = std::move(second);
+}
+
+void UIBuilder::SetFlags(std::uint32_t flags)
+{
+    mFlags = flags;
+    mBuildContext.mHostFlag = (flags & 2u) != 0;
+    mBuildContext.mRecordUsedComponents = (flags & 4u) != 0;
+    for (auto& [name, component] : mBuildContext.mNamedComponents)
+        if (component != nullptr)
+            component->mDebugFlags = static_cast<std::int32_t>(flags);
+}
+
+std::unique_ptr<IParameterController> UIBuilder::CreateParameterController(std::uint32_t parameterIndex)
+{
+    return CreateController(parameterIndex, nullptr, nullptr);
+}
+
+std::uint32_t UIBuilder::GetParamIdx(const std::string&, const std::string& text, bool&)
+{
+    return static_cast<std::uint32_t>(std::stoi(text));
+}
+
+// ---- The build ------------------------------------------------------------------
+
+bool UIBuilder::BuildUI(const std::string& path, const std::string& productKey, const std::string& alternativePath,
+                        bool addResourcePaths)
+{
+    CTiming timing("Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder::BuildUI", 2, true);
+    mGuiFilePath = path;
+    mProductKey = productKey;
+    bool result = false;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+    {
+        mLastError = "[XML] File not existing " + path;
+        VLOG("gui", 4, ErrorPrefix(__LINE__, __func__), mLastError);
+    }
+    else
+    {
+        VLOG("gui", 2, "[XML] Parse file " + path);
+        if (addResourcePaths)
+        {
+            Resources* resources = CSingleton<Resources>::GetInstance();
+            std::string folder = GetFolderFromPath(path);
+            if (productKey.empty())
+                resources->AddNewResourcesPath(folder);
+            else
+            {
+                const std::string instrumentFolder = folder + "/" + productKey + "/" + "resources";
+                VLOG("init", 2, "[BuildUI Slot] Ondine : instrument_resources_path : " + instrumentFolder);
+                resources->AddNewResourcesPath(instrumentFolder);
+            }
+        }
+        result = alternativePath.empty() ? BuildUIFromXML(mGuiFilePath) : UIBuilder::BuildUIFromXML(alternativePath);
+    }
+    RecordUsedComponents();
+    ReleaseIncludedDocuments();
+    return result;
+}
+
+bool UIBuilder::BuildUIFromXML(const std::string& path)
+{
+    BuildContext& context = mBuildContext;
+    bool result = true;
+    try
+    {
+        std::error_code sizeError;
+        const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+        if (!sizeError && size > kMaxGuiFileSize)
+            VELORAN_THROW("GUI file too large (" + std::to_string(size) + " bytes)");
+        BuildDocument document(context);
+        XmlTools::Node* rootNode = XmlTools::ParseFileRootNode(path, document.mDocument, document.mText);
+        if (rootNode == nullptr)
+        {
+            VLOG("gui", 4, " Error on opening XML document " + mGuiFilePath);
+            VELORAN_THROW("Node (" + std::string("rootnode") + ") required not defined ");
+        }
+        InitSkins();
+        if (GetSlotIndex() == 0)
+            result = CSingleton<ZLookAndFeel>::GetInstance()->InitFromXML(FindChildElement(rootNode, "lookandfeel"),
+                                                                          context) &&
+                     result;
+        const std::int64_t constantsStart = NowMicros();
+        result = BuildConstantsAndMacrosNode(FindChildElement(rootNode, "constants"), true) && result;
+        mConstantsTime += static_cast<std::int32_t>(NowMicros() - constantsStart);
+        BuildResolutionsNode(FindChildElement(rootNode, "resolutions"));
+        result = BuildPredefinedStylesNode(FindChildElement(rootNode, "predefined-styles")) && result;
+        result = BuildSharedComponentsNode(FindChildElement(rootNode, "sharedcomponents")) && result;
+        if (const XmlTools::Node* templates = FindChildElement(rootNode, "templates"))
+            BuildComponentTemplates(templates);
+        {
+            CTiming componentsTiming("BuildComponentsNode", 2, true);
+            const XmlTools::Node* components = FindChildElement(rootNode, "components");
+            if (components == nullptr)
+                VELORAN_THROW("Node (" + std::string("components") + ") required not defined ");
+            if (mRootComponent != nullptr)
+            {
+                if (mRootComponent->getParentComponent() == nullptr)
+                {
+                    if (mRootComponent->getWidth() != 0)
+                        context.mNumericConstants["PW"] = mRootComponent->getWidth();
+                    if (mRootComponent->getHeight() != 0)
+                        context.mNumericConstants["PH"] = mRootComponent->getHeight();
+                }
+                SmartComponent::GetSmartComponentAttribute(*components, *mRootComponent, context);
+            }
+            const XmlTools::Node* style = GetPredefinedStyle(components, context);
+            const std::string openGLBackground =
+                GetAttributeOrDefault("opengl-bg", components, style, std::string(), context.mStringConstants);
+            result = BuildChildrenNodes(components, mRootComponent, 0) && result;
+            if (auto* view = dynamic_cast<ViewComp*>(mRootComponent); view != nullptr && !openGLBackground.empty())
+                view->SetOpenGLBackground(
+                    dynamic_cast<IOpenGLBackground*>(mRootComponent->FindChild(openGLBackground, true)));
+        }
+        if (const XmlTools::Node* actions = FindChildElement(rootNode, "actions"))
+            result = BuildActionsNode(actions) && result;
+        context.mComponentTemplates.clear();
+        {
+            CTiming initTiming("InitAfterAllGUILoaded", 2, true);
+            for (auto& [name, component] : context.mNamedComponents)
+                if (component != nullptr)
+                    component->InitAfterAllGUILoaded(mRootComponent);
+            for (auto& [name, action] : context.mNamedActions)
+                if (action != nullptr)
+                    action->onAllGUILoaded();
+        }
+        {
+            CTiming asyncTiming("InitAsynchronouslyAtTheEnd (not asynchronous for now)", 2, true);
+            for (auto& [name, component] : context.mNamedComponents)
+                if (component != nullptr)
+                    component->InitAsynchronouslyAtTheEnd();
+        }
+        LogTimingReport();
+    }
+    catch (const std::exception& exception)
+    {
+        mLastError = "[XML] Error on parse file " + mGuiFilePath + " : " + exception.what();
+        VLOG("gui", 4, ErrorPrefix(__LINE__, __func__), mLastError);
+        result = false;
+    }
+    catch (...)
+    {
+        mLastError = "[XML] Error on parse file " + mGuiFilePath;
+        VLOG("gui", 4, ErrorPrefix(__LINE__, __func__), mLastError);
+        result = false;
+    }
+    return result;
+}
+
+void UIBuilder::LogTimingReport()
+{
+    std::int64_t sum = 0;
+    for (const auto* times : {&mComponentTimes, &mActionTimes})
+        for (const auto& [name, micros] : *times)
+        {
+            VLOG("timing", 1, "[" + name + "] BuildUI Loading time : " + std::to_string(micros / 1000) + " ms.");
+            sum += micros;
+        }
+    VLOG("timing", 1, "[CONSTANTS] BuildUI Loading time : " + std::to_string(mConstantsTime / 1000) + " ms.");
+    VLOG("timing", 1, "[COMPONENTS+ACTIONS] BuildUI Loading time : " + std::to_string(sum / 1000) + " ms.");
+    VLOG("timing", 2,
+         "[IMAGES] BuildUI Loading time : " +
+             std::to_string(CSingleton<VeloranImageManager>::GetInstance()->GetLoadingMicroseconds() / 1000) + " ms.");
+    VLOG("gui", 2, "[XML] Parse file OK. (" + std::to_string(mBuildContext.mNamedComponents.size()) + " Components)");
+}
+
+void UIBuilder::RecordUsedComponents()
+{
+    if (!mBuildContext.mRecordUsedComponents)
+        return;
+    const std::filesystem::path gui(mGuiFilePath);
+    const std::string name = GetFolderFromPath(mGuiFilePath) + "/" + "usedcomponents_" + gui.stem().string() + ".csv";
+    VLOG("description", 2, "Record all used components on file " + name);
+    const std::string temporary = name + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        for (const std::string& used : mBuildContext.mUsedComponents)
+            out << used << ',';
+        if (!out)
+            return;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, name, error);
+}
+
+// ---- Component nodes --------------------------------------------------------------
+
+void UIBuilder::BuildComponentNode(const XmlTools::Node* node, SmartComponent* parent, int depth)
+{
+    const std::string name(NameOf(node));
+    mBuildContext.RecordUsedComponent(name);
+    if (IsOwnedByParentWidget(name))
+        return;
+    if (depth > kMaxComponentDepth)
+        VELORAN_THROW("[XML] Components nested deeper than " + std::to_string(kMaxComponentDepth) + " levels at " +
+                      name);
+    if (name == "xmlfile_component")
+    {
+        BuildXMLFileComponentNode(parent, depth, node);
+        return;
+    }
+    const std::int64_t start = NowMicros();
+    const XmlTools::Attribute* titleAttribute = node->first_attribute("title");
+    if (titleAttribute == nullptr)
+        VELORAN_THROW(name + ": Attribute (" + "title" + ") required not defined." +
+                      " Parent: " + (parent != nullptr ? parent->GetName() : std::string()));
+    const std::string title = SubstituteConstants(ValueOf(titleAttribute), mBuildContext.mStringConstants);
+    bool buildChildren = true;
+    SmartComponent* component = CreateComponent(node, name, title, buildChildren);
+    if (component == nullptr)
+        VELORAN_THROW("[XML] " + std::string(static_cast<std::size_t>(depth) * 4, ' ') + "(" + std::to_string(depth) +
+                      ") Node not existing " + name + " title = " + title);
+    AddComponent(parent, component, node);
+    mComponentTimes[name] += NowMicros() - start;
+    if (buildChildren && !BuildChildrenNodes(node, component, depth + 1))
+        VELORAN_THROW("[XML] Error to build children of node " + name + " title = " + title);
+    const std::int64_t updateStart = NowMicros();
+    component->UpdateAfterChildrenLoading();
+    mComponentTimes[name] += NowMicros() - updateStart;
+}
+
+void UIBuilder::AddComponent(SmartComponent* parent, SmartComponent* component, const XmlTools::Node* node)
+{
+    std::unique_ptr<SmartComponent> owned(component);
+    if (parent == nullptr)
+        VELORAN_THROW("No parent for component " + component->GetName());
+    parent->addAndMakeVisible(component);
+    component->InheritViewContext();
+    ResetLayoutConstants();
+    try
+    {
+        SmartComponent::GetSmartComponentAttribute(*node, *component, mBuildContext);
+    }
+    catch (...)
+    {
+        parent->removeChildComponent(component);
+        throw;
+    }
+    const std::string name = component->GetName();
+    parent->AddSmartChild(owned.release());
+    SmartComponent* child = parent->FindChild(name, false);
+    if (mBuildContext.mNamedComponents.count(name) != 0)
+        VELORAN_THROW("Component " + name + " already found.");
+    mBuildContext.mNamedComponents[name] = child;
+}
+
+bool UIBuilder::BuildChildrenNodes(const XmlTools::Node* node, SmartComponent* component, int depth)
+{
+    auto& constants = mBuildContext.mNumericConstants;
+    auto setParentSize = [&] {
+        constants["PW"] = component->getWidth();
+        constants["PH"] = component->getHeight();
+    };
+    setParentSize();
+    ForEachChildNode(
+        node, mBuildContext,
+        [&](const XmlTools::Node* child) {
+            const std::string_view name = NameOf(child);
+            if (name == "components")
+                BuildChildrenNodes(child, component, depth);
+            else if (name != "params")
+                BuildComponentNode(child, component, depth);
+            setParentSize();
+            if (const SmartComponent* last = component->FindChild(component->GetLastChildName(), false))
+            {
+                const juce::Rectangle<int> b = last->getBounds();
+                constants["PXB"] = b.getX();
+                constants["PXE"] = b.getRight();
+                constants["PYB"] = b.getY();
+                constants["PYE"] = b.getBottom();
+                constants["PXC"] = b.getX() + b.getWidth() / 2;
+                constants["PYC"] = b.getY() + b.getHeight() / 2;
+            }
+        },
+        3);
+    return true;
+}
+
+bool UIBuilder::TryCreateSlider(SmartComponent*&, const XmlTools::Node*, const std::string& name,
+                                const std::string& title)
+{
+    if (!IsSliderElementName(name))
+        return false;
+    VELORAN_THROW("Element " + name + " (slider, title = " + title + ") is not available in this build");
+}
+
+void UIBuilder::RegisterComponent(SmartComponent* component)
+{
+    mBuildContext.mNamedComponents[kRootName] = component;
+}
+
+SmartComponent* UIBuilder::FindComponent(const std::string& name) const
+{
+    const auto found = mBuildContext.mNamedComponents.find(name);
+    return found != mBuildContext.mNamedComponents.end() ? found->second : nullptr;
+}
+
+ISmartComponentListener* UIBuilder::FindAction(const std::string& name) const
+{
+    const auto found = mBuildContext.mNamedActions.find(name);
+    return found != mBuildContext.mNamedActions.end() ? found->second : nullptr;
+}
+
+SmartComponent* UIBuilder::GetComponentOfAttribute(const XmlTools::Attribute* attribute,
+                                                   const std::string& attributeName, const std::string& nodeName,
+                                                   bool required) const
+{
+    if (attribute == nullptr)
+    {
+        if (required)
+            VELORAN_THROW("Attribute (" + attributeName + ") required not defined");
+        return nullptr;
+    }
+    const std::string text = SubstituteConstants(ValueOf(attribute), mBuildContext.mStringConstants);
+    SmartComponent* component = FindComponent(text);
+    if (component == nullptr)
+        VELORAN_THROW("Widget (" + text + ") not found on node " + nodeName);
+    return component;
+}
+
+SmartComponent* UIBuilder::CreateSpecificComponent(const XmlTools::Node*, const std::string&, bool& buildChildren)
+{
+    buildChildren = true;
+    return nullptr;
+}
+
+ISmartComponentListener* UIBuilder::CreateSpecificAction(const XmlTools::Node*, const std::string&)
+{
+    return nullptr;
+}
+
+// ---- Actions ------------------------------------------------------------------------
+
+void UIBuilder::RegisterAction(const std::string& title, std::unique_ptr<ISmartComponentListener> action)
+{
+    if (mBuildContext.mNamedComponents.count(title) != 0)
+        VELORAN_THROW("Name already used for component " + title + ".");
+    if (mBuildContext.mNamedActions.count(title) != 0)
+        VELORAN_THROW("ComponentListener " + title + " already found.");
+    mBuildContext.mNamedActions[title] = action.get();
+    mOwnedActions[title] = std::move(action);
+}
+
+bool UIBuilder::BuildActionsNode(const XmlTools::Node* actionsNode)
+{
+    bool result = true;
+    ForEachChildNode(
+        actionsNode, mBuildContext,
+        [&](const XmlTools::Node* child) {
+            std::string name(NameOf(child));
+            if (name == "actions")
+            {
+                BuildActionsNode(child);
+                return;
+            }
+            mBuildContext.RecordUsedComponent(name);
+            const std::int64_t start = NowMicros();
+            if (GetSlotIndex() != 0 && !mLegacyProductKey.empty() && mProductKey == mLegacyProductKey &&
+                name == "sliding_tabbed_group")
+                name = "tabbed_group";
+            if (name == "connect")
+                result = BuildConnectNode(child) && result;
+            else if (name == "multi_connect")
+                result = BuildMultiConnectNode(child) && result;
+            else
+            {
+                const std::string title = GetRequiredAttribute("title", child, nullptr, mBuildContext.mStringConstants);
+                VLOG("gui", 2, "[XML] Add actions " + name + " (" + title + ")");
+                if (name == "accessibilitylayer")
+                    VELORAN_THROW("Element accessibilitylayer (AccessibilityLayersManager, title = " + title +
+                                  ") is not available in this build");
+                std::unique_ptr<ISmartComponentListener> action(CreateAction(child, name, title));
+                if (action != nullptr)
+                    RegisterAction(title, std::move(action));
+                else if (name != "tuto_action")
+                    VELORAN_THROW("Actions - Node not existing " + name + " title = " + title);
+            }
+            mActionTimes[name] += NowMicros() - start;
+        },
+        1);
+    return result;
+}
+
+// ---- Resolutions ----------------------------------------------------------------------
+
+void UIBuilder::BuildResolutionsNode(const XmlTools::Node* resolutionsNode)
+{
+    BuildContext& context = mBuildContext;
+    context.mResolutions.clear();
+    if (resolutionsNode != nullptr)
+        for (const XmlTools::Node* child = resolutionsNode->first_node(); child != nullptr;
+             child = child->next_sibling())
+        {
+            if (child->type() != rapidxml::node_element)
+                continue;
+            if (NameOf(child) == "xmlfile")
+            {
+                ReadConstantsXmlFile(child);
+                break;
+            }
+            ResolutionEntry entry;
+            entry.mName = GetRequiredAttribute("name", child, nullptr, context.mStringConstants);
+            int number = 0;
+            if (!ResolutionNumber(entry.mName, number))
+                VELORAN_THROW("Resolution " + entry.mName + " Invalid name, should be of type 90% ");
+            entry.mPath = GetAttributeOrDefault("path", child, nullptr, entry.mName, context.mStringConstants);
+            if (!ResolutionNumber(entry.mPath, number))
+                VELORAN_THROW("Resolution path " + entry.mPath + " Invalid, should be of type 90% ");
+            entry.mWidth = GetRequiredAttributeAs<int>("w", child, nullptr, context.mNumericConstants, "resolution");
+            entry.mHeight = GetRequiredAttributeAs<int>("h", child, nullptr, context.mNumericConstants, "resolution");
+            context.mResolutions.push_back(entry);
+        }
+    if (context.mSizeParamIndex == ParsingContext::kNoParameter)
+        return;
+    if (!mSizeParamController)
+        mSizeParamController = CreateParameterController(context.mSizeParamIndex);
+    if (!mSizeParamController)
+        return;
+    if (!context.mResolutions.empty() && mImageSwitchingEnabled)
+        CSingleton<VeloranImageManager>::GetInstance()->SetSize(context.mResolutions.back().mPath);
+    const auto count = static_cast<std::size_t>(mSizeParamController->GetParamNbDiscreteValues());
+    if (count != context.mResolutions.size())
+        VELORAN_THROW("The resolutions node doesn't match the size parameter: The number of resolutions is not the "
+                      "same.");
+}
+
+int UIBuilder::ResolutionIndex(const std::string& name) const
+{
+    const auto& list = mBuildContext.mResolutions;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].mName == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void UIBuilder::ResizeRoot(int width, int height)
+{
+    if (mRootComponent != nullptr)
+        mRootComponent->SetSize(width, height);
+}
+
+void UIBuilder::SetResolution(const std::string& name)
+{
+    if (mResolutionChangeBusy)
+        return;
+    FlagScope busy(mResolutionChangeBusy);
+    auto* view = dynamic_cast<ViewComp*>(mRootComponent);
+    if (view != nullptr)
+        view->SetResolutionChanging(true);
+    BuildContext& context = mBuildContext;
+    context.mCurrentResolution = name;
+    const int index = ResolutionIndex(name);
+    try
+    {
+        if (index < 0)
+        {
+            if (!name.empty())
+                VLOG("gui", 4, ErrorPrefix(__LINE__, __func__), "Resolution " + name + " not found in UIBuilder");
+            if (!context.mResolutions.empty())
+                ResizeRoot(context.mResolutions.back().mWidth, context.mResolutions.back().mHeight);
+        }
+        else
+        {
+            if (context.mSizeParamIndex != ParsingContext::kNoParameter && GetSlotIndex() == 0)
+            {
+                if (!mSizeParamController)
+                    mSizeParamController = CreateParameterController(context.mSizeParamIndex);
+                if (mSizeParamController)
+                {
+                    const int n = mSizeParamController->GetParamNbDiscreteValues();
+                    const float target = n - 1 == 0 ? 0.0f : static_cast<float>(index) / static_cast<float>(n - 1);
+                    if (mSizeParamController->GetValue() != target)
+                        mSizeParamController->SetValue(target, false);
+                }
+            }
+            UpdateImagesForResolution();
+            UpdateRootCompSize();
+            for (IWindowResizer* listener : mResolutionListeners)
+                listener->OnResolutionChanged();
+        }
+    }
+    catch (const std::exception& exception)
+    {
+        // Called from shortcuts and host calls outside any build: logged, never thrown on.
+        VLOG("gui", 4, ErrorPrefix(__LINE__, __func__), std::string("Resolution change failed: ") + exception.what());
+    }
+    if (view != nullptr)
+        view->SetResolutionChanging(false);
+}
+
+void UIBuilder::UpdateRootCompSize()
+{
+    BuildContext& context = mBuildContext;
+    const int index = ResolutionIndex(context.mCurrentResolution);
+    if (index < 0)
+        return;
+    int current = 0;
+    int last = 0;
+    if (!ResolutionNumber(context.mCurrentResolution, current))
+    {
+        VLOG("gui", 4, ErrorPrefix(__LINE__, __func__),
+             "Resolution " + context.mCurrentResolution + " Invalid name, should be of type 90% ");
+        return;
+    }
+    if (GetSlotIndex() != 0)
+        return;
+    if (!ResolutionNumber(context.mResolutions.back().mName, last))
+        return;
+    context.mScaleFactor = static_cast<float>(current) / static_cast<float>(last);
+    const ResolutionEntry& entry = context.mResolutions[static_cast<std::size_t>(index)];
+    ResizeRoot(entry.mWidth, entry.mHeight);
+    ZLookAndFeel* lookAndFeel = CSingleton<ZLookAndFeel>::GetInstance();
+    juce::Font font = lookAndFeel->GetPopupMenuBaseFont();
+    font.setHeight(font.getHeight() * context.mScaleFactor);
+    lookAndFeel->SetPopupMenuFont(font);
+}
+
+void UIBuilder::UpdateImagesForResolution()
+{
+    BuildContext& context = mBuildContext;
+    const int index = ResolutionIndex(context.mCurrentResolution);
+    if (index < 0 || mRootComponent == nullptr)
+        return;
+    int target = 0;
+    if (!ResolutionNumber(context.mCurrentResolution, target))
+        return;
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Point<int> corner =
+        mRootComponent->isShowing() ? mRootComponent->getScreenPosition() : mRootComponent->getPosition();
+    const juce::Displays::Display* display = displays.getDisplayForPoint(corner);
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    const double scale = display->scale > 0.0 ? display->scale : 1.0;
+    const ResolutionEntry* chosen = &context.mResolutions.back();
+    for (const ResolutionEntry& entry : context.mResolutions)
+    {
+        int path = 0;
+        if (ResolutionNumber(entry.mPath, path) && path * (1.0 / scale) >= target)
+        {
+            chosen = &entry;
+            break;
+        }
+    }
+    if (mImageSwitchingEnabled)
+        CSingleton<VeloranImageManager>::GetInstance()->SetSize(chosen->mPath);
+}
+
+bool UIBuilder::SelectNextResolution()
+{
+    const auto& list = mBuildContext.mResolutions;
+    int index = ResolutionIndex(mBuildContext.mCurrentResolution);
+    if (index < 0)
+        index = static_cast<int>(list.size());
+    if (index >= static_cast<int>(list.size()) - 1)
+        return false;
+    SetResolution(list[static_cast<std::size_t>(index + 1)].mName);
+    return true;
+}
+
+bool UIBuilder::SelectPreviousResolution()
+{
+    const auto& list = mBuildContext.mResolutions;
+    int index = ResolutionIndex(mBuildContext.mCurrentResolution);
+    if (index < 0)
+        index = static_cast<int>(list.size());
+    if (index < 1)
+        return false;
+    SetResolution(list[static_cast<std::size_t>(index - 1)].mName);
+    return true;
+}
+
+void UIBuilder::FitResolution(int availableWidth, int availableHeight, float displayScale)
+{
+    const auto& list = mBuildContext.mResolutions;
+    if (list.empty())
+        return;
+    if (mBuildContext.mSizeParamIndex != ParsingContext::kNoParameter)
+    {
+        if (!mSizeParamController)
+            mSizeParamController = CreateParameterController(mBuildContext.mSizeParamIndex);
+        if (mSizeParamController)
+        {
+            const int count = static_cast<int>(list.size());
+            const int k = std::clamp(static_cast<int>(mSizeParamController->GetValue() * static_cast<float>(count)), 0,
+                                     count - 1);
+            const ResolutionEntry& entry = list[static_cast<std::size_t>(k)];
+            if (entry.mWidth < availableWidth && entry.mHeight < availableHeight)
+            {
+                SetResolution(entry.mName);
+                return;
+            }
+        }
+    }
+    std::string candidate = list.front().mName;
+    for (const ResolutionEntry& entry : list)
+        if (static_cast<float>(entry.mWidth) < static_cast<float>(availableWidth) * displayScale &&
+            entry.mHeight < availableHeight)
+            candidate = entry.mName;
+    SetResolution(candidate);
+}
+} // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -1,0 +1,234 @@
+#pragma once
+
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderBase.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+class IPresetManager;
+class IMidiAssignmentManager;
+} // namespace Veloran::JuceVeloranLib
+
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+class UIBuilder;
+
+// One size of the editor, from the "resolutions" section.
+struct ResolutionEntry
+{
+    std::string mName;
+    // Image folder of this size; the name when absent.
+    std::string mPath;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+
+// Told after every successful resolution change.
+class IWindowResizer
+{
+public:
+    virtual ~IWindowResizer() = default;
+    virtual void OnResolutionChanged() = 0;
+};
+
+// The record that every reader and creator of one editor build receives.
+struct BuildContext : UIBuilderContext
+{
+    std::vector<ResolutionEntry> mResolutions;
+    std::string mCurrentResolution;
+    float mScaleFactor = 1.0f;
+    unsigned mSlotIndex = 0;
+    SmartComponent* mRootView = nullptr;
+    SmartComponent* mComponentToReparent = nullptr;
+    // Every registered component by name (owned by the component tree).
+    std::map<std::string, SmartComponent*> mNamedComponents;
+    // Every registered action by name (owned by the builder).
+    std::map<std::string, ISmartComponentListener*> mNamedActions;
+    UIBuilder* mBuilder = nullptr;
+    // Bit 1 of the builder's flags, then the host's facts.
+    bool mHostFlag = false;
+    bool mHostSupportsNks = false;
+    bool mHostNameTest = false;
+    int mHostNumber = 0;
+};
+
+namespace Detail
+{
+// Keeps the context ahead of the builder's bases, which hold a reference to it.
+struct BuildContextHolder
+{
+    BuildContext mBuildContext;
+};
+} // namespace Detail
+
+// Turns one GUI XML file into a live tree of views under the root view it is
+// given: the sections of "rootnode" in a fixed order, every component through
+// the widget factory, every action through the action factory, then the
+// initialisation phases. A failed build keeps its text in GetLastError().
+// Message thread only. Subclasses supply the parameter controllers.
+class UIBuilder : private Detail::BuildContextHolder, public UIBuilderBase, public IParameterControllerGenerator
+{
+public:
+    // Nested component elements deeper than this end the build.
+    static constexpr int kMaxComponentDepth = 64;
+    // GUI files larger than this are refused before they are parsed.
+    static constexpr std::uintmax_t kMaxGuiFileSize = 64u * 1024u * 1024u;
+
+    UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midiAssignmentManager, SmartComponent* root,
+              unsigned slotIndex);
+    ~UIBuilder() override;
+
+    // ---- The build ----------------------------------------------------------
+    virtual bool BuildUI(const std::string& path, const std::string& productKey = std::string(),
+                         const std::string& alternativePath = std::string(), bool addResourcePaths = false);
+    virtual bool BuildUIFromXML(const std::string& path);
+    void SetFlags(std::uint32_t flags);
+    std::uint32_t GetFlags() const { return mFlags; }
+    const std::string& GetLastError() const { return mLastError; }
+    void RecordUsedComponents();
+    virtual void DumpParameters(bool /*withMidiHelpers*/) {}
+    IPresetManager* GetPresetManager() const { return mPresetManager; }
+    IMidiAssignmentManager* GetMidiAssignmentManager() const { return mMidiAssignmentManager; }
+    const std::string& GetProductKey() const { return mProductKey; }
+    const std::string& GetLegacyProductKey() const { return mLegacyProductKey; }
+    const std::string& GetGuiFilePath() const { return mGuiFilePath; }
+
+    // ---- Component nodes ----------------------------------------------------
+    virtual void BuildComponentNode(const XmlTools::Node* node, SmartComponent* parent, int depth);
+    virtual bool BuildChildrenNodes(const XmlTools::Node* node, SmartComponent* component, int depth);
+    virtual bool TryCreateSlider(SmartComponent*& slider, const XmlTools::Node* node, const std::string& name,
+                                 const std::string& title);
+    void AddComponent(SmartComponent* parent, SmartComponent* component, const XmlTools::Node* node);
+    void RegisterComponent(SmartComponent* component);
+    SmartComponent* FindComponent(const std::string& name) const;
+    ISmartComponentListener* FindAction(const std::string& name) const;
+    SmartComponent* GetComponentOfAttribute(const XmlTools::Attribute* attribute, const std::string& attributeName,
+                                            const std::string& nodeName, bool required) const;
+    virtual std::uint32_t GetParamIdx(const std::string& componentName, const std::string& text, bool& isInternal);
+
+    // ---- Factories -----------------------------------------------------------
+    SmartComponent* CreateComponent(const XmlTools::Node* node, const std::string& name, const std::string& title,
+                                    bool& buildChildren);
+    ISmartComponentListener* CreateAction(const XmlTools::Node* node, const std::string& name,
+                                          const std::string& title);
+    virtual SmartComponent* CreateSpecificComponent(const XmlTools::Node* node, const std::string& title,
+                                                    bool& buildChildren);
+    virtual ISmartComponentListener* CreateSpecificAction(const XmlTools::Node* node, const std::string& title);
+    virtual bool CreateSpecificSharedComponent(const XmlTools::Node* /*node*/) { return true; }
+
+    // ---- Shared components and XML-file components ----------------------------
+    bool BuildSharedComponentsNode(const XmlTools::Node* sharedNode);
+    void BuildSharedComponent(const XmlTools::Node* element);
+    virtual void BuildXMLFileComponentNode(SmartComponent* parent, int depth, const XmlTools::Node* element);
+
+    // ---- Actions -------------------------------------------------------------
+    bool BuildActionsNode(const XmlTools::Node* actionsNode);
+    bool BuildConnectNode(const XmlTools::Node* element);
+    bool BuildMultiConnectNode(const XmlTools::Node* element);
+
+    // ---- Resolutions ---------------------------------------------------------
+    void BuildResolutionsNode(const XmlTools::Node* resolutionsNode) override;
+    virtual void SetResolution(const std::string& name);
+    virtual void UpdateRootCompSize();
+    virtual void UpdateImagesForResolution();
+    bool SelectNextResolution();
+    bool SelectPreviousResolution();
+    void FitResolution(int availableWidth, int availableHeight, float displayScale);
+    void AddResolutionListener(IWindowResizer* listener) { mResolutionListeners.push_back(listener); }
+    void SetImageSwitchingEnabled(bool enabled) { mImageSwitchingEnabled = enabled; }
+
+    // ---- Skins ---------------------------------------------------------------
+    virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
+    // Lists the skin files of the skins folder and restores the slot's stored choice.
+    void InitSkins();
+    // True when the marker file mode + "mode.txt" opens in the maker's program-data folder.
+    bool IsModeMarkerPresent(const std::string& mode) const;
+    void OpenAboutBox();
+    // Puts one listener on every registered component (none detaches it).
+    void SetDebugController(ISmartComponentListener* controller);
+    void SetTutorialEditorListener(ISmartComponentListener* listener);
+    ISmartComponentListener* GetDebugController() const { return mDebugController; }
+
+    // ---- Access ---------------------------------------------------------------
+    BuildContext& GetBuildContext() { return mBuildContext; }
+    const BuildContext& GetBuildContext() const { return mBuildContext; }
+    SmartComponent* GetRootComponent() const { return mRootComponent; }
+    const std::map<std::string, std::int64_t>& GetComponentTimes() const { return mComponentTimes; }
+    // Product keys of the sibling instruments whose slot views keep older widgets.
+    void SetLegacyProductKeys(std::string first, std::string second);
+
+protected:
+    // The instrument slot's stored text value of a key; false when nothing is stored.
+    virtual bool GetSlotStringValue(const std::string& key, std::string& value) const;
+    void SetSlotStringValue(const std::string& key, const std::string& value, bool save, unsigned slotIndex) override;
+    std::unique_ptr<IParameterController> CreateParameterController(std::uint32_t parameterIndex) override;
+
+private:
+    void RegisterAction(const std::string& title, std::unique_ptr<ISmartComponentListener> action);
+    void LogTimingReport();
+    int ResolutionIndex(const std::string& name) const;
+    void ResizeRoot(int width, int height);
+
+    std::uint32_t mFlags = 0;
+    std::string mGuiFilePath;
+    std::string mProductKey;
+    std::string mLastError;
+    SmartComponent* mRootComponent = nullptr;
+    std::vector<IWindowResizer*> mResolutionListeners;
+    std::map<std::string, std::int64_t> mComponentTimes;
+    std::map<std::string, std::int64_t> mActionTimes;
+    std::map<std::string, std::unique_ptr<ISmartComponentListener>> mOwnedActions;
+    bool mResolutionChangeBusy = false;
+    bool mImageSwitchingEnabled = true;
+    IPresetManager* mPresetManager = nullptr;
+    IMidiAssignmentManager* mMidiAssignmentManager = nullptr;
+    std::string mLegacyProductKey;
+    std::string mSecondProductKey;
+    ISmartComponentListener* mDebugController = nullptr;
+    ISmartComponentListener* mTutorialEditorListener = nullptr;
+};
+
+// The connector attributes: the named objects of a build and their registries.
+// A component wins over an action of the same name.
+SmartComponent* FindComponent(const BuildContext& context, const std::string& name);
+ISmartComponentListener* FindAction(const BuildContext& context, const std::string& name);
+// Never null: a name without slots throws.
+Slots* FindSlotsOwner(const BuildContext& context, const std::string& name);
+// Null when the element has neither "src" nor "signal".
+Signals* FindSignalsOwner(const BuildContext& context, const XmlTools::Node* element, std::string& signal,
+                          std::string& source);
+// Null when the element has neither "dest" nor "slot".
+Slots* FindConnectorDest(const BuildContext& context, const XmlTools::Node* element, std::string& slot,
+                         std::string& destination);
+// Sources of the editor's own view that additional instrument slots do not have.
+bool IsOptionalConnectionSource(const std::string& source);
+
+// The extension of a path, dot included, lower-cased byte by byte; empty without one.
+std::string GetLowerCaseExtension(const std::string& path);
+
+// One row of a factory table: the name's hash, the name and the class it makes.
+struct FactoryRow
+{
+    std::uint64_t mHash = 0;
+    const char* mName = "";
+    const char* mClassName = "";
+    // False while the class is not in this build.
+    bool mAvailable = false;
+};
+
+// The widget factory's and the action factory's rows, in table order.
+std::vector<FactoryRow> WidgetFactoryRows();
+std::vector<FactoryRow> ActionFactoryRows();
+} // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -1,0 +1,272 @@
+// The editor's build as a host runs it: a GUI file in, the component tree's
+// names and bounds out; the errors that end a build and what they leave.
+
+#include "BuilderTestSupport.h"
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
+
+#include <set>
+
+using namespace BuilderTest;
+
+namespace
+{
+struct Built
+{
+    explicit Built(unsigned slot = 0) : mBuilder(&mRoot, slot) {}
+    ~Built() { mRoot.ClearSmartChildren(); }
+    UI::ViewComp mRoot;
+    TestBuilder mBuilder;
+};
+
+// The error of a build of the given rootnode text, without the file's path.
+std::string BuildError(const std::string& xml, const std::string& name)
+{
+    const std::string path = WriteFile(ScratchDir(name) + "gui.xml", xml);
+    Built built;
+    EXPECT_FALSE(built.mBuilder.BuildUI(path));
+    const std::string prefix = "[XML] Error on parse file " + path + " : ";
+    const std::string& error = built.mBuilder.GetLastError();
+    if (error.rfind(prefix, 0) != 0)
+        return error;
+    return error.substr(prefix.size());
+}
+} // namespace
+
+TEST(FactoryTables, EveryNameOnceWithoutCollisions)
+{
+    for (const auto& [rows, count] :
+         {std::pair{UI::WidgetFactoryRows(), std::size_t{197}}, std::pair{UI::ActionFactoryRows(), std::size_t{44}}})
+    {
+        EXPECT_EQ(rows.size(), count);
+        std::set<std::string> names;
+        std::set<std::uint64_t> hashes;
+        for (const UI::FactoryRow& row : rows)
+        {
+            EXPECT_TRUE(names.insert(row.mName).second) << row.mName;
+            EXPECT_TRUE(hashes.insert(row.mHash).second) << row.mName;
+            EXPECT_EQ(row.mHash, UI::ElementHash(row.mName)) << row.mName;
+            EXPECT_NE(std::string(row.mClassName), "") << row.mName;
+        }
+    }
+}
+
+TEST(FactoryTables, ElementHash)
+{
+    EXPECT_EQ(UI::ElementHash("led"), 193498042u);
+    EXPECT_EQ(UI::ElementHash("knob"), 6385409711u);
+    EXPECT_EQ(UI::ElementHash("label"), 210719225253u);
+    EXPECT_EQ(UI::ElementHash(""), 5381u);
+    EXPECT_NE(UI::ElementHash("Knob"), UI::ElementHash("knob"));
+    // A byte of 0x80 or more adds a negative number.
+    EXPECT_EQ(UI::ElementHash("\xff"), 5381u * 33u - 1u);
+}
+
+struct FactoryCase
+{
+    const char* name;
+    const char* element;
+    const char* message;
+};
+
+class FactoryFallBacks : public testing::TestWithParam<FactoryCase>
+{};
+
+TEST_P(FactoryFallBacks, Message)
+{
+    const FactoryCase& c = GetParam();
+    const std::string xml = std::string("<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"><smartcomponent "
+                                        "x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"A\">"
+                                        "<smartcomponent x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"B\">") +
+                            c.element + "</smartcomponent></smartcomponent></components></rootnode>";
+    const std::string error = BuildError(xml, std::string("fallback_") + c.name);
+    EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builder, FactoryFallBacks,
+    testing::Values(FactoryCase{"capitalKnob", "<Knob title=\"K\"/>",
+                                "[XML]         (2) Node not existing Knob title = K("},
+                    FactoryCase{"knob", "<knob x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"K\"/>",
+                                "Element knob (Slider, title = K) is not available in this build"},
+                    FactoryCase{"slider", "<slider x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"S\"/>",
+                                "Element slider (slider, title = S) is not available in this build"},
+                    FactoryCase{"resizer", "<windowresizerbutton x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"W\"/>",
+                                "Element windowresizerbutton (WindowResizerButton, title = "
+                                "W) is not available in this build"},
+                    FactoryCase{"presetbrowser", "<presetbrowser x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"P\"/>",
+                                "Element presetbrowser (PresetBrowser, title = P) is not available in this build"}),
+    [](const testing::TestParamInfo<FactoryCase>& info) { return std::string(info.param.name); });
+
+TEST(BuildWalk, SmallGuiTree)
+{
+    Built built;
+    ASSERT_TRUE(built.mBuilder.BuildUI(DataDir() + "small.xml")) << built.mBuilder.GetLastError();
+    EXPECT_EQ(built.mBuilder.GetLastError(), "");
+    std::ifstream in(DataDir() + "small.tree");
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Tree(built.mRoot), expected);
+    const auto& named = built.mBuilder.GetBuildContext().mNamedComponents;
+    EXPECT_EQ(named.size(), 7u);
+    EXPECT_EQ(built.mBuilder.FindComponent("View Component"), &built.mRoot);
+    EXPECT_EQ(built.mBuilder.FindComponent("Second"), built.mRoot.FindChild("Second", true));
+    EXPECT_NE(dynamic_cast<UI::SmartComponentOver*>(built.mBuilder.FindComponent("Grouped")), nullptr);
+    EXPECT_NE(dynamic_cast<UI::DropComponentMouseGroup*>(built.mBuilder.FindComponent("Drop")), nullptr);
+    EXPECT_EQ(built.mBuilder.FindComponent("Third"), nullptr);
+    EXPECT_EQ(built.mBuilder.FindAction("Third"), nullptr);
+    EXPECT_EQ(built.mBuilder.FindComponent("First")->GetText(), "First");
+    // Every element kind met is timed.
+    for (const char* kind : {"label", "smartcomponent", "smartcomponentover", "dropcomponentmousegroup"})
+        EXPECT_EQ(built.mBuilder.GetComponentTimes().count(kind), 1u) << kind;
+}
+
+struct BuildErrorCase
+{
+    const char* name;
+    const char* xml;
+    const char* message;
+};
+
+class BuildErrors : public testing::TestWithParam<BuildErrorCase>
+{};
+
+TEST_P(BuildErrors, Message)
+{
+    const BuildErrorCase& c = GetParam();
+    const std::string error = BuildError(c.xml, c.name);
+    EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builder, BuildErrors,
+    testing::Values(
+        BuildErrorCase{"norootnode", "<other/>", "Node (rootnode) required not defined "},
+        BuildErrorCase{"nocomponents", "<rootnode><constants/></rootnode>", "Node (components) required not defined "},
+        BuildErrorCase{"syntax", "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"></rootnode>", ""},
+        BuildErrorCase{"notitle",
+                       "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"><smartcomponent x=\"0\" y=\"0\" "
+                       "w=\"10\" h=\"10\" title=\"P\"><label x=\"1\"/></smartcomponent>"
+                       "</components></rootnode>",
+                       "label: Attribute (title) required not defined. Parent: P"},
+        BuildErrorCase{"duplicate",
+                       "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"><label x=\"0\" y=\"0\" w=\"10\" "
+                       "h=\"10\" title=\"A\"/><smartcomponent x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"B\"><label "
+                       "x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"A\"/>"
+                       "</smartcomponent></components></rootnode>",
+                       "Component A already found."},
+        BuildErrorCase{"unknownaction",
+                       "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"/><actions><nosuchaction x=\"0\" "
+                       "y=\"0\" w=\"10\" h=\"10\" title=\"X\"/></actions></rootnode>",
+                       "Actions - Node not existing nosuchaction title = X"},
+        BuildErrorCase{
+            "actionnotitle",
+            "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"/><actions><layout/></actions></rootnode>",
+            "Attribute (title) required not defined"},
+        BuildErrorCase{"laterclass",
+                       "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"/><actions><tabbed_group x=\"0\" "
+                       "y=\"0\" w=\"10\" h=\"10\" title=\"Tabs\"/></actions></rootnode>",
+                       "Action tabbed_group (TabbedGroupControlled, title = Tabs) is not available in this build"},
+        BuildErrorCase{"resolutionname",
+                       "<rootnode><resolutions><resolution w=\"1\" h=\"1\"/></resolutions><components x=\"0\" y=\"0\" "
+                       "w=\"100\" h=\"100\"/></rootnode>",
+                       "Attribute (name) required not defined"},
+        BuildErrorCase{"resolutionzero",
+                       "<rootnode><resolutions><resolution name=\"0%\" w=\"1\" h=\"1\"/></resolutions><components "
+                       "x=\"0\" y=\"0\" w=\"100\" h=\"100\"/>"
+                       "</rootnode>",
+                       "Resolution 0% Invalid name, should be of type 90% "}),
+    [](const testing::TestParamInfo<BuildErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(BuildWalk, MissingFile)
+{
+    Built built;
+    const std::string path = ScratchDir("missing") + "none.xml";
+    EXPECT_FALSE(built.mBuilder.BuildUI(path));
+    EXPECT_EQ(built.mBuilder.GetLastError(), "[XML] File not existing " + path);
+    EXPECT_EQ(built.mRoot.GetSmartChildCount(), 0u);
+}
+
+TEST(BuildWalk, WhatWasBuiltBeforeAnErrorStays)
+{
+    const std::string path = WriteFile(ScratchDir("partial") + "gui.xml",
+                                       "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"><label x=\"0\" "
+                                       "y=\"0\" w=\"10\" h=\"10\" title=\"Kept\"/>"
+                                       "<led x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"L\"/></components></rootnode>");
+    Built built;
+    EXPECT_FALSE(built.mBuilder.BuildUI(path));
+    EXPECT_NE(built.mBuilder.FindComponent("Kept"), nullptr);
+    EXPECT_NE(built.mRoot.FindChild("Kept", false), nullptr);
+}
+
+TEST(BuildWalk, DeepNestingEndsTheBuild)
+{
+    std::string xml = "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\">";
+    const int depth = UI::UIBuilder::kMaxComponentDepth + 5;
+    for (int i = 0; i < depth; ++i)
+        xml += "<smartcomponent x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"c" + std::to_string(i) + "\">";
+    for (int i = 0; i < depth; ++i)
+        xml += "</smartcomponent>";
+    xml += "</components></rootnode>";
+    const std::string error = BuildError(xml, "deep");
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+}
+
+TEST(BuildWalk, LargeFileBuilds)
+{
+    // About 10 MB of components in groups of 50, each with a unique title.
+    std::string xml = "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\">";
+    int count = 0;
+    while (xml.size() < 10u * 1024u * 1024u)
+    {
+        xml += "<smartcomponent x=\"0\" y=\"0\" w=\"100\" h=\"100\" title=\"group " + std::to_string(count++) + "\">";
+        for (int i = 0; i < 50; ++i)
+            xml += "<label title=\"component number " + std::to_string(count++) +
+                   "\" x=\"0\" y=\"0\" w=\"1\" h=\"1\" text=\"a label of some length to fill the file\"/>";
+        xml += "</smartcomponent>";
+    }
+    xml += "</components></rootnode>";
+    const std::string path = WriteFile(ScratchDir("large") + "gui.xml", xml);
+    Built built;
+    EXPECT_TRUE(built.mBuilder.BuildUI(path)) << built.mBuilder.GetLastError();
+    EXPECT_EQ(built.mBuilder.GetBuildContext().mNamedComponents.size(), static_cast<std::size_t>(count) + 1);
+}
+
+TEST(BuildWalk, UsedComponentsFile)
+{
+    const std::string folder = ScratchDir("used");
+    const std::string path =
+        WriteFile(folder + "my_gui.xml",
+                  "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"><smartcomponent x=\"0\" y=\"0\" w=\"10\" "
+                  "h=\"10\" title=\"A\"><label x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"B\"/>"
+                  "<label x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"C\"/><graphics/></smartcomponent><led x=\"0\" "
+                  "y=\"0\" w=\"10\" h=\"10\" title=\"L\"/>"
+                  "</components></rootnode>");
+    Built built;
+    built.mBuilder.SetFlags(6);
+    EXPECT_FALSE(built.mBuilder.BuildUI(path));
+    std::ifstream in(folder + "/usedcomponents_my_gui.csv");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The attribute readers record the keys they meet too; the element names are all there, once each.
+    for (const char* name : {"graphics,", "label,", "led,", "smartcomponent,"})
+        EXPECT_EQ(text.find(name), text.rfind(name)) << text;
+    for (const char* name : {"graphics,", "label,", "led,", "smartcomponent,"})
+        EXPECT_NE(text.find(name), std::string::npos) << text;
+}
+
+TEST(BuildWalk, SlotViewsGetPlaceholders)
+{
+    const std::string path =
+        WriteFile(ScratchDir("slot") + "gui.xml",
+                  "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"><presetbrowser x=\"0\" y=\"0\" w=\"10\" "
+                  "h=\"10\" title=\"P\"><led x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"Never\"/>"
+                  "</presetbrowser><preset-viewer x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"V\"/><toolbar_midiconfig "
+                  "x=\"0\" y=\"0\" w=\"10\" h=\"10\" title=\"T\"/>"
+                  "</components></rootnode>");
+    UI::ViewComp root;
+    TestBuilder builder(&root, 1);
+    EXPECT_TRUE(builder.BuildUI(path)) << builder.GetLastError();
+    for (const char* name : {"P", "V", "T"})
+        EXPECT_NE(root.FindChild(name, false), nullptr) << name;
+    EXPECT_EQ(builder.FindComponent("Never"), nullptr);
+    root.ClearSmartChildren();
+}

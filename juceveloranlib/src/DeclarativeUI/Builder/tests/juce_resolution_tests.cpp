@@ -1,0 +1,152 @@
+// Resolutions: the sizes of the editor, the size parameter that follows the
+// selection, the selectors and the choice of the largest size that fits.
+
+#include "BuilderTestSupport.h"
+
+#include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+
+using namespace BuilderTest;
+
+namespace
+{
+constexpr const char* kResolutions = R"(<rootnode>
+  <resolutions>
+    <resolution name="50%" w="600" h="400"/>
+    <resolution name="75%" w="900" h="600"/>
+    <resolution name="100%" w="1200" h="800"/>
+  </resolutions>
+  <components x="0" y="0" w="1200" h="800"><label title="L" x="0" y="0" w="PW" h="PH"/></components>
+</rootnode>)";
+
+class ResizeCounter : public UI::IWindowResizer
+{
+public:
+    void OnResolutionChanged() override { ++mCount; }
+    int mCount = 0;
+};
+
+struct Sized
+{
+    explicit Sized(const std::string& name, const char* xml = kResolutions) : mBuilder(&mRoot)
+    {
+        mBuilder.SetImageSwitchingEnabled(false);
+        EXPECT_TRUE(mBuilder.BuildUI(WriteFile(ScratchDir(name) + "gui.xml", xml))) << mBuilder.GetLastError();
+    }
+    ~Sized() { mRoot.ClearSmartChildren(); }
+    const std::string& Current() const { return mBuilder.GetBuildContext().mCurrentResolution; }
+    UI::ViewComp mRoot;
+    TestBuilder mBuilder;
+};
+} // namespace
+
+TEST(Resolutions, SetResolutionSizesTheRootAndTheFont)
+{
+    Sized sized("set");
+    ResizeCounter counter;
+    sized.mBuilder.AddResolutionListener(&counter);
+    auto* lookAndFeel = CSingleton<Veloran::JuceVeloranLib::ZLookAndFeel>::GetInstance();
+    const float baseHeight = lookAndFeel->GetPopupMenuBaseFont().getHeight();
+    sized.mBuilder.SetResolution("75%");
+    EXPECT_EQ(sized.mRoot.getBounds(), juce::Rectangle<int>(0, 0, 900, 600));
+    EXPECT_FLOAT_EQ(sized.mBuilder.GetBuildContext().mScaleFactor, 0.75f);
+    EXPECT_EQ(counter.mCount, 1);
+    EXPECT_EQ(sized.mBuilder.GetBuildContext().mResolutions.size(), 3u);
+    EXPECT_EQ(sized.mBuilder.GetBuildContext().mResolutions[0].mPath, "50%");
+    sized.mBuilder.SetResolution("50%");
+    EXPECT_EQ(sized.mRoot.getWidth(), 600);
+    // The base font is unchanged: the scaling never compounds.
+    EXPECT_FLOAT_EQ(lookAndFeel->GetPopupMenuBaseFont().getHeight(), baseHeight);
+
+    // An unlisted name sizes to the last entry and tells nobody.
+    sized.mBuilder.SetResolution("");
+    EXPECT_EQ(sized.mRoot.getWidth(), 1200);
+    EXPECT_EQ(counter.mCount, 2);
+}
+
+TEST(Resolutions, Selectors)
+{
+    Sized sized("selectors");
+    sized.mBuilder.SetResolution("100%");
+    EXPECT_FALSE(sized.mBuilder.SelectNextResolution());
+    EXPECT_TRUE(sized.mBuilder.SelectPreviousResolution());
+    EXPECT_EQ(sized.Current(), "75%");
+    sized.mBuilder.SetResolution("50%");
+    EXPECT_FALSE(sized.mBuilder.SelectPreviousResolution());
+    sized.mBuilder.SetResolution("33%");
+    EXPECT_TRUE(sized.mBuilder.SelectPreviousResolution());
+    EXPECT_EQ(sized.Current(), "100%");
+}
+
+TEST(Resolutions, FitResolution)
+{
+    Sized sized("fit");
+    sized.mBuilder.FitResolution(1000, 700, 1.0f);
+    EXPECT_EQ(sized.Current(), "75%");
+    sized.mBuilder.FitResolution(1000, 700, 2.0f);
+    EXPECT_EQ(sized.Current(), "75%");
+    sized.mBuilder.FitResolution(1000, 900, 2.0f);
+    EXPECT_EQ(sized.Current(), "100%");
+    sized.mBuilder.FitResolution(10, 10, 1.0f);
+    EXPECT_EQ(sized.Current(), "50%");
+
+    // Xvfb's screen: the largest size that fits its work area.
+    const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(display, nullptr);
+    const juce::Rectangle<int> area = display->userArea;
+    sized.mBuilder.FitResolution(area.getWidth(), area.getHeight(), static_cast<float>(display->scale));
+    std::string expected = "50%";
+    for (const auto& entry : sized.mBuilder.GetBuildContext().mResolutions)
+        if (entry.mWidth < area.getWidth() * display->scale && entry.mHeight < area.getHeight())
+            expected = entry.mName;
+    EXPECT_EQ(sized.Current(), expected);
+}
+
+TEST(Resolutions, ChildrenFollowTheRoot)
+{
+    Sized sized("follow");
+    sized.mBuilder.SetResolution("100%");
+    sized.mBuilder.SetResolution("50%");
+    EXPECT_EQ(sized.mRoot.FindChild("L", false)->getBounds(), juce::Rectangle<int>(0, 0, 600, 400));
+}
+
+TEST(Resolutions, SizeParameterFollowsTheSelection)
+{
+    const std::string gui = std::string(kResolutions)
+                                .replace(std::string(kResolutions).find("<resolutions>"), 0,
+                                         R"(<constants><string name="__SIZE__" param="7"/></constants>)");
+    Sized sized("sizeparam", gui.c_str());
+    EXPECT_EQ(sized.mBuilder.GetBuildContext().mSizeParamIndex, 7u);
+    sized.mBuilder.SetResolution("75%");
+    EXPECT_FLOAT_EQ(*sized.mBuilder.mSizeValue, 0.5f);
+    sized.mBuilder.SetResolution("100%");
+    EXPECT_FLOAT_EQ(*sized.mBuilder.mSizeValue, 1.0f);
+    // The host's value of the parameter picks the size when it fits.
+    sized.mBuilder.FitResolution(5000, 5000, 1.0f);
+    EXPECT_EQ(sized.Current(), "100%");
+}
+
+TEST(Resolutions, SizeParameterMustMatchTheList)
+{
+    const std::string gui = std::string(kResolutions)
+                                .replace(std::string(kResolutions).find("<resolutions>"), 0,
+                                         R"(<constants><string name="__SIZE__" param="7"/></constants>)");
+    UI::ViewComp root;
+    TestBuilder builder(&root);
+    builder.mSizeSteps = 2;
+    builder.SetImageSwitchingEnabled(false);
+    EXPECT_FALSE(builder.BuildUI(WriteFile(ScratchDir("sizemismatch") + "gui.xml", gui)));
+    EXPECT_NE(builder.GetLastError().find("The resolutions node doesn't match the size parameter: The number of "
+                                          "resolutions is not the same."),
+              std::string::npos)
+        << builder.GetLastError();
+}
+
+TEST(Resolutions, FlagsReachEveryComponent)
+{
+    Sized sized("flags");
+    sized.mBuilder.SetFlags(6);
+    EXPECT_EQ(sized.mRoot.FindChild("L", false)->mDebugFlags, 6);
+    EXPECT_EQ(sized.mRoot.mDebugFlags, 6);
+    EXPECT_TRUE(sized.mBuilder.GetBuildContext().mHostFlag);
+    EXPECT_TRUE(sized.mBuilder.GetBuildContext().mRecordUsedComponents);
+}
