@@ -15,6 +15,8 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -27,11 +29,13 @@ constexpr int kUnknownLevelThreshold = 4;
 const char* const kLevelNames[] = {"debug", "info", "notice", "warning", "error", "except", "assert"};
 
 // Serialises everything the loggers write to the standard streams and every
-// change of std::cout's buffer; never released to the OS because singletons
-// may still write while static objects are torn down.
+// change of std::cout's buffer; never destroyed because singletons may still
+// write while static objects are torn down. It lives in static storage, not
+// on the heap, so a library that is unloaded (a plug-in, a wrapper) leaks nothing.
 std::mutex& ConsoleMutex()
 {
-    static std::mutex* mutex = new std::mutex;
+    alignas(std::mutex) static unsigned char storage[sizeof(std::mutex)];
+    static std::mutex* mutex = ::new (storage) std::mutex;
     return *mutex;
 }
 

@@ -2,6 +2,10 @@
 
 #include "basictools/Resources.h"
 
+#include <locale.h>
+#include <pthread.h>
+#include <time.h>
+
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -12,11 +16,8 @@
 #include <iomanip>
 #include <iostream>
 #include <limits>
-#include <locale.h>
-#include <pthread.h>
 #include <sstream>
 #include <system_error>
-#include <time.h>
 
 namespace Veloran
 {

@@ -4,6 +4,7 @@
 #include "basictools/StringUtils.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace Veloran
 {

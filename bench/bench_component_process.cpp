@@ -19,7 +19,6 @@
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -1,10 +1,9 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/portable_binary_archive.hpp"
 
+#include <benchmark/benchmark.h>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,12 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 // Counts every allocation of the program, so that a benchmark can show that
 // its loop allocates nothing.

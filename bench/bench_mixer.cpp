@@ -10,7 +10,6 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
-
 #include <benchmark/benchmark.h>
 
 #include <memory>

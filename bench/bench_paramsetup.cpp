@@ -11,7 +11,6 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <deque>

@@ -6,13 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <cstdlib>
-#include <stdlib.h>
 
 namespace
 {

@@ -1,5 +1,4 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
-
 #include "wrapperlib/src/VeloranProcessor/tests/ProcessDataManagerTestSupport.h"
 
 #include <benchmark/benchmark.h>

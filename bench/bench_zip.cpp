@@ -1,7 +1,6 @@
 #include "ziptool/src/ZipFile.h"
 
 #include <benchmark/benchmark.h>
-
 #include <zlib.h>
 
 #include <sstream>

@@ -12,7 +12,6 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -39,3 +39,10 @@ set_target_properties(veloran_juce PROPERTIES
   VISIBILITY_INLINES_HIDDEN ON
   C_VISIBILITY_PRESET hidden
   CXX_VISIBILITY_PRESET hidden)
+
+if(VELORAN_SANITIZE)
+  # JUCE's GIF reader reads two bytes before its code buffer on a damaged file
+  # (inside its own object); the bounds check is off for that module's unit only.
+  set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
+    TARGET_DIRECTORY veloran_juce PROPERTIES COMPILE_OPTIONS "-fno-sanitize=bounds")
+endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test:
-# fuzz targets for a bounded time, the concurrency tests under ThreadSanitizer,
-# then the whole suite with ctest (its summary is the last thing printed).
+# fuzz targets for a bounded time, the whole suite under ThreadSanitizer, the
+# plain build (bundle, benchmarks, demonstration), then the whole suite under
+# AddressSanitizer and UBSan (its summary is the last thing printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -53,7 +54,20 @@ cmake -S . -B build-tsan -G Ninja -DVELORAN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDe
 cmake --build build-tsan -j "$JOBS"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/cmake/tsan.supp" xvfb-run -a ctest --test-dir build-tsan -j "$JOBS" --output-on-failure
 
-# Everything, then the whole suite.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Everything unsanitized: the bundle, the benchmarks and the demonstration's
+# programs. The suite runs below under the address sanitizer instead; only
+# tests labelled "plain_runtime" (they cannot run under a sanitizer) run here.
+# Every header is also compiled on its own there: it includes what it uses.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_CHECK_HEADERS=ON >/dev/null
 cmake --build build -j "$JOBS"
-xvfb-run -a ctest --test-dir build --output-on-failure -j "$JOBS"
+xvfb-run -a ctest --test-dir build -L plain_runtime --no-tests=ignore --output-on-failure -j "$JOBS"
+
+# The whole suite under AddressSanitizer and UBSan: a memory error, a leak,
+# a static initialised in the wrong order or undefined behaviour fails the run.
+# Exported before the build, which runs the test programs to list their tests.
+export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 check_initialization_order=1 strict_init_order=1"
+export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
+cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELORAN_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$JOBS"
+xvfb-run -a ctest --test-dir build-asan --output-on-failure -j "$JOBS"

@@ -4,7 +4,6 @@
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/common/pluginview.h"
 #include "public.sdk/source/vst/vstparameters.h"
-
 #include <gtest/gtest.h>
 
 using namespace Steinberg;

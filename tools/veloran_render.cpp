@@ -34,9 +34,9 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include <sndfile.h>
 
 #include <dlfcn.h>
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>

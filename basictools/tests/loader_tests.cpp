@@ -1,7 +1,6 @@
+#include "LogTestSupport.h"
 #include "basictools/DyLib.h"
 #include "basictools/MultiThreadLoader.h"
-
-#include "LogTestSupport.h"
 
 #include <gtest/gtest.h>
 

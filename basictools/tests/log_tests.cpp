@@ -1,7 +1,6 @@
+#include "LogTestSupport.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
-
-#include "LogTestSupport.h"
 
 #include <gtest/gtest.h>
 

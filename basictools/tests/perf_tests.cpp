@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <atomic>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <map>
 #include <optional>
 #include <sstream>

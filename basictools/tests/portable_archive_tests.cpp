@@ -5,7 +5,6 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>

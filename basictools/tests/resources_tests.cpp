@@ -1,8 +1,6 @@
-#include "basictools/Resources.h"
-
-#include "basictools/Log.h"
-
 #include "LogTestSupport.h"
+#include "basictools/Log.h"
+#include "basictools/Resources.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,6 @@
 #include <Poco/Net/HTTPSClientSession.h>
 #include <Poco/Net/SSLManager.h>
 #include <Poco/URI.h>
-
 #include <boost/property_tree/json_parser.hpp>
 
 #include <sstream>

@@ -1,6 +1,5 @@
-#include "updatemanager/src/UpdateManager.h"
-
 #include "basictools/StringUtils.h"
+#include "updatemanager/src/UpdateManager.h"
 
 namespace Veloran::UpdateManager
 {

@@ -1,8 +1,7 @@
-#include "updatemanager/src/UpdateManager.h"
-
 #include "basictools/Log.h"
 #include "updatemanager/src/InstallThread.h"
 #include "updatemanager/src/Safety.h"
+#include "updatemanager/src/UpdateManager.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,6 @@
-#include "updatemanager/src/UpdateManager.h"
-
 #include "basictools/Log.h"
 #include "updatemanager/src/InstallThread.h"
+#include "updatemanager/src/UpdateManager.h"
 
 namespace fs = std::filesystem;
 

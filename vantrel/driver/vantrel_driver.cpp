@@ -10,10 +10,9 @@
 // Exit status: 0 when every check passes, 1 when a render or a restored value
 // differs, 2 when the wrapper cannot be loaded or driven.
 
+#include "tools/hostkit/WavFile.h"
 #include "vantrel/driver/AaxHost.h"
 #include "vantrel/driver/DemoPhrase.h"
-
-#include "tools/hostkit/WavFile.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,9 +1,8 @@
 #include "vantrel/src/CWrapperGUI.h"
 
+#include "basictools/Log.h"
 #include "vantrel/src/VantrelGuard.h"
 #include "vantrel/src/Vantrel_Parameters.h"
-
-#include "basictools/Log.h"
 
 AAX_IEffectGUI* CWrapperGUI::Create()
 {

@@ -1,9 +1,8 @@
+#include "basictools/CException.h"
+#include "basictools/Log.h"
 #include "vantrel/src/IFakeHost.h"
 #include "vantrel/src/Vantrel_Describe.h"
 #include "vantrel/src/Vantrel_Parameters.h"
-
-#include "basictools/CException.h"
-#include "basictools/Log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,11 @@
 #include "vantrel/src/Vantrel_Describe.h"
 
+#include "basictools/Log.h"
+#include "basictools/Resources.h"
 #include "vantrel/src/CWrapperGUI.h"
 #include "vantrel/src/VantrelProduct.h"
 #include "vantrel/src/Vantrel_Parameters.h"
 #include "vantrel/src/aax/AAX_CHostServices.h"
-
-#include "basictools/Log.h"
-#include "basictools/Resources.h"
 
 #include <cstdio>
 

@@ -1,13 +1,12 @@
 #include "vantrel/src/Vantrel_Parameters.h"
 
+#include "basictools/Log.h"
+#include "basictools/Resources.h"
 #include "vantrel/src/VantrelGuard.h"
 #include "vantrel/src/VantrelProduct.h"
 #include "vantrel/src/aax/AAX_CHostServices.h"
 #include "vantrel/src/vst2/CFakeHostVST2.h"
 #include "vantrel/src/vst3/CFakeHostVST3.h"
-
-#include "basictools/Log.h"
-#include "basictools/Resources.h"
 
 #include <sys/stat.h>
 

@@ -3,10 +3,11 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 
+#include <zlib.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>

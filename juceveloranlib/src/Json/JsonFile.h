@@ -4,9 +4,8 @@
 // it lives, its parsed document and typed record, and the safe write that
 // replaces it.
 
-#include "juceveloranlib/src/Json/UserFilesController.h"
-
 #include "basictools/Log.h"
+#include "juceveloranlib/src/Json/UserFilesController.h"
 
 #include <boost/filesystem/path.hpp>
 #include <nlohmann/json.hpp>

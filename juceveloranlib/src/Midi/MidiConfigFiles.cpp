@@ -5,6 +5,8 @@
 #include "basictools/NumberText.h"
 #include "basictools/Resources.h"
 
+#include <utf8.h>
+
 #include <array>
 #include <charconv>
 #include <climits>
@@ -12,8 +14,6 @@
 #include <filesystem>
 #include <set>
 #include <string_view>
-
-#include <utf8.h>
 
 namespace Veloran::JuceVeloranLib
 {

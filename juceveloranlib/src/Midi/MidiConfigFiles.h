@@ -1,8 +1,7 @@
 #pragma once
 
-#include "juceveloranlib/src/Midi/MidiConfigManager.h"
-
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/Midi/MidiConfigManager.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,10 @@
 // Single presets and the slots of multi-part presets of the preset-host product.
 
+#include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetLogSupport.h"
 #include "juceveloranlib/src/Preset/PresetPartCatalogues.h"
-
-#include "basictools/Log.h"
 
 #include <array>
 #include <utility>

@@ -1,12 +1,11 @@
 // Deleting presets and banks, renaming user banks and the liked flag. Files
 // and rows change together: a file is only touched inside the presets root,
 // and a failure on either side puts the other back.
-#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
-
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 
 #include <boost/filesystem/path.hpp>
 #include <nlohmann/json.hpp>

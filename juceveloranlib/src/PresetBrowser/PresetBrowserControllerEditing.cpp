@@ -1,12 +1,11 @@
 // Writing presets into the database (saved and scanned presets), the
 // variation rows, the legacy row repair, the edits of the preset info view
 // and the time a preset was last opened.
-#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
-
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetInfoSelection.h"
 

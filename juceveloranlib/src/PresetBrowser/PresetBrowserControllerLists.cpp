@@ -1,11 +1,10 @@
 // Preset lists and single-preset lookups for the menus, the save checks and
 // the bank operations.
-#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
-
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 
 #include <algorithm>

@@ -1,11 +1,10 @@
 // Result filtering, the filter panels' names and matching names, and the
 // name lists of the menus.
-#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
-
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
-#include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
-
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,6 @@
-#include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
-
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <cstdlib>
 

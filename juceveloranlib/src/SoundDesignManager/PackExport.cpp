@@ -18,7 +18,6 @@
 
 #include <Poco/Path.h>
 #include <Poco/Zip/Compress.h>
-
 #include <boost/filesystem/path.hpp>
 
 #include <cctype>

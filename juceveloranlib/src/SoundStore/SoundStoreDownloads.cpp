@@ -4,12 +4,11 @@
 // store's temporary folder; installing copies it file by file, each file
 // through a temporary name and a rename, and takes everything back when one
 // step fails, so that a pack is either installed whole or not at all.
-#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
-
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
+#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,7 +1,6 @@
 // The current pack's state machine and the packs' status codes.
-#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
-
 #include "basictools/Log.h"
+#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 
 #include <filesystem>
 

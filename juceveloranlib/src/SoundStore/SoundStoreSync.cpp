@@ -2,11 +2,10 @@
 // transaction: packs no longer offered go, packs whose content hash is
 // unchanged stay untouched, changed packs are rewritten and new ones added.
 // Every value is bound; any failing statement takes the whole run back.
-#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
-
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
+#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 
 #include <set>
 #include <unordered_map>

@@ -1,10 +1,9 @@
 // The store's timers (closing, download retry, install queue, delayed
 // loading), the binding of the panel's lists, stepping through the store's
 // presets and the small queries of the views.
-#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
-
 #include "basictools/Log.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
+#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -10,6 +10,8 @@
 #include <boost/filesystem/operations.hpp>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -17,7 +19,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 namespace Veloran::JuceVeloranLib::PlaylistArchive
 {

@@ -2,13 +2,12 @@
 // top folder), the conversion of legacy concert projects into playlists,
 // and the one-time migration of the legacy projects.
 
-#include "juceveloranlib/src/UserPresets/PlaylistController.h"
-
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Json/JsonFile.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
+#include "juceveloranlib/src/UserPresets/PlaylistController.h"
 #include "juceveloranlib/src/UserPresets/PlaylistLegacyImporter.h"
 
 #include <boost/filesystem/operations.hpp>

@@ -4,13 +4,12 @@
 // which keeps the database rows in step; exceptions of the file layer end
 // the operation with a logged failure.
 
-#include "juceveloranlib/src/UserPresets/PlaylistController.h"
-
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Json/JsonFile.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/UserPresets/PlaylistController.h"
 
 #include <boost/filesystem/operations.hpp>
 

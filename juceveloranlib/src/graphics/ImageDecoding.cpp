@@ -2,13 +2,13 @@
 
 #include "juceveloranlib/src/graphics/ImageHeader.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <vector>
-
 #include <jerror.h>
 #include <jpeglib.h>
 #include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
 
 // The toolkit's PNG and JPEG readers, built against the system libpng and
 // libjpeg, return from the libraries' fatal-error callbacks, which the

@@ -1,9 +1,8 @@
 #include "quillon/src/controller/QuillonController.h"
 
+#include "basictools/Log.h"
 #include "quillon/src/controller/NaturalReleaseLinkConverter.h"
 #include "quillon/src/controller/QuillonPresetConverter.h"
-
-#include "basictools/Log.h"
 #include "wrapperlib/src/VST3/PluginCompatibility.h"
 #include "wrapperlib/src/VST3/PluginFactory.h"
 

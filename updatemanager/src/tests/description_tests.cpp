@@ -3,7 +3,6 @@
 #include "updatemanager/src/tests/TestSupport.h"
 
 #include <boost/property_tree/json_parser.hpp>
-
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -5,7 +5,6 @@
 #include "updatemanager/src/tests/TestSupport.h"
 
 #include <Poco/Zip/Compress.h>
-
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -1,12 +1,10 @@
+#include "basictools/CException.h"
 #include "updatemanager/src/scanner/PlatformQueries.h"
 #include "updatemanager/src/scanner/Scanner.h"
 #include "updatemanager/src/scanner/VersionFinder.h"
 #include "updatemanager/src/tests/TestSupport.h"
 
-#include "basictools/CException.h"
-
 #include <boost/property_tree/json_parser.hpp>
-
 #include <gtest/gtest.h>
 
 using namespace updatertest;

@@ -2,7 +2,6 @@
 #include "updatemanager/src/tests/TestSupport.h"
 
 #include <Poco/Zip/Compress.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>

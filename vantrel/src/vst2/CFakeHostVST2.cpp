@@ -1,9 +1,8 @@
 #include "vantrel/src/vst2/CFakeHostVST2.h"
 
+#include "basictools/Log.h"
 #include "vantrel/src/Vantrel_Parameters.h"
 #include "vantrel/src/aax/AAX_CHostServices.h"
-
-#include "basictools/Log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,9 +6,8 @@
 // processing functions. Transport, MIDI input and MIDI output pass between
 // the AAX context and the effect.
 
-#include "vantrel/src/IFakeHost.h"
-
 #include "basictools/DyLib.h"
+#include "vantrel/src/IFakeHost.h"
 #include "wrapperlib/src/VST2/Vst2Types.h"
 
 #include <memory>

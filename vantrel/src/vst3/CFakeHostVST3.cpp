@@ -1,9 +1,8 @@
 #include "vantrel/src/vst3/CFakeHostVST3.h"
 
+#include "basictools/Log.h"
 #include "vantrel/src/Vantrel_Parameters.h"
 #include "vantrel/src/vst3/PluginStateChunk.h"
-
-#include "basictools/Log.h"
 
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"

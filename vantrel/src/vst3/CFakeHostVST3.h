@@ -5,11 +5,10 @@
 // every fake-host operation goes through the loader. CPlugFrame is the frame
 // through which the plug-in's editor asks the AAX view container for a size.
 
+#include "basictools/DyLib.h"
 #include "vantrel/src/IFakeHost.h"
 #include "vantrel/src/vst3/CHandleMidi.h"
 #include "vantrel/src/vst3/CVST3Loader.h"
-
-#include "basictools/DyLib.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/gui/iplugview.h"

@@ -1,9 +1,8 @@
 #include "vantrel/src/vst3/CVST3Loader.h"
 
+#include "basictools/Log.h"
 #include "vantrel/src/Vantrel_Parameters.h"
 #include "vantrel/src/aax/AAX_CHostServices.h"
-
-#include "basictools/Log.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 

@@ -2,11 +2,10 @@
 // takes, the AAX parameters it publishes, how host and plug-in edits pass,
 // the two chunks, and what the process procedure writes.
 
+#include "vantrel/src/Vantrel_Parameters.h"
 #include "vantrel/tests/core/FakeHost.h"
 #include "vantrel/tests/core/Rig.h"
 #include "vantrel/tests/core/TestController.h"
-
-#include "vantrel/src/Vantrel_Parameters.h"
 
 #include <gtest/gtest.h>
 

@@ -3,17 +3,17 @@
 #include "basictools/Log.h"
 #include "wrapperlib/src/IPC/SocketFolder.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <sstream>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <sstream>
 
 namespace Veloran::IPC
 {

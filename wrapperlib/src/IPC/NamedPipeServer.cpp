@@ -3,13 +3,6 @@
 #include "basictools/Log.h"
 #include "wrapperlib/src/IPC/SocketFolder.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <exception>
-#include <sstream>
-#include <thread>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -17,6 +10,13 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <sstream>
+#include <thread>
 
 namespace Veloran::IPC
 {

@@ -3,6 +3,8 @@
 #include "wrapperlib/src/IPC/IPCFrame.h"
 #include "wrapperlib/src/IPC/MessageServer.h"
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <deque>
 #include <future>
@@ -11,8 +13,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace Veloran::IPC
 {

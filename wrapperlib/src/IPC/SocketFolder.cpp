@@ -1,14 +1,14 @@
 #include "wrapperlib/src/IPC/SocketFolder.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
-
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 namespace Veloran::IPC
 {

@@ -1,10 +1,9 @@
 // Reading the hardware controller definition file into OutputMidiManager.
-#include "wrapperlib/src/Midi/OutputMidiManager.h"
-
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 
 #include <algorithm>
 #include <climits>

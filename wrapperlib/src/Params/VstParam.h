@@ -4,7 +4,7 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 
-#include <public.sdk/source/vst/vstparameters.h>
+#include "public.sdk/source/vst/vstparameters.h"
 
 #include <atomic>
 #include <string>

@@ -4,6 +4,8 @@
 
 #include <boost/tokenizer.hpp>
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cctype>
 #include <clocale>
@@ -13,7 +15,6 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
-#include <locale.h>
 #include <unordered_set>
 
 namespace Veloran::WrapperLib

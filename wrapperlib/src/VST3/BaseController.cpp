@@ -23,6 +23,7 @@
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
+#include <utf8.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -33,7 +34,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <utf8.h>
 
 namespace Veloran::WrapperLib
 {

@@ -1,8 +1,6 @@
 // The parameter actions file of a slot: "rootnode", its constants, one element
 // per action, and further action files included with "xmlfile_actions".
 
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
@@ -14,6 +12,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMappingHosts.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"

@@ -15,7 +15,6 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <nlohmann/json.hpp>
 

@@ -16,7 +16,6 @@
 #include "wrapperlib/src/actions/PolyLimiter.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-
 #include <juce_events/juce_events.h>
 
 #include <algorithm>

@@ -2,8 +2,6 @@
 // component, its configuration and slot set-up at initialisation, and the
 // component's side of its services.
 
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
@@ -13,6 +11,7 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMappingHosts.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"

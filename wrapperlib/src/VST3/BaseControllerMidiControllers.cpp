@@ -21,7 +21,6 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
-
 #include <juce_events/juce_events.h>
 
 #include <algorithm>

@@ -2,13 +2,12 @@
 // controller, made with the component as its host; bank select and program
 // change through it; the playlist keys of the component's state.
 
-#include "wrapperlib/src/VST3/BaseController.h"
-#include "wrapperlib/src/VST3/BaseControllerInternals.h"
-
 #include "basictools/Log.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/IMidiPlaylistSelection.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 

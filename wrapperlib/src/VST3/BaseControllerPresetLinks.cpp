@@ -2,12 +2,8 @@
 // of the component, the state's path through the preset manager with its
 // reserved keys, and the preset-browser links.
 
-#include "wrapperlib/src/VST3/BaseController.h"
-#include "wrapperlib/src/VST3/BaseControllerInternals.h"
-
-#include "juceveloranlib/src/Midi/MidiConfigManager.h"
-
 #include "basictools/Log.h"
+#include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/PresetToLoadInfo.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
@@ -17,6 +13,8 @@
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"

@@ -2,9 +2,6 @@
 // manager, the preset database and its browser, the pending preset, the
 // initial state, the slot preferences and the session record.
 
-#include "wrapperlib/src/VST3/BaseController.h"
-
-
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
@@ -14,11 +11,13 @@
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
+#include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"

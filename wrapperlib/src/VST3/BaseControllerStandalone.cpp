@@ -1,8 +1,7 @@
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "basictools/Log.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/ComponentRemoteHost.h"
 
 #include <cmath>

@@ -2,14 +2,13 @@
 // reads it back (also from a VST 2 bank or from bytes that hold the archive
 // behind other data) and hands a copy to the message thread, which applies it.
 
-#include "wrapperlib/src/VST3/BaseController.h"
-#include "wrapperlib/src/VST3/BaseControllerInternals.h"
-
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/XMLReader.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerInternals.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/HostStateReader.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"

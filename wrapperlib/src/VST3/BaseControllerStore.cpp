@@ -1,10 +1,9 @@
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/actions/SamplesManager.h"

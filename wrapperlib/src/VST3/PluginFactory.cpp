@@ -2,10 +2,11 @@
 
 #include "basictools/Log.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <utf8.h>
 
 namespace Veloran::WrapperLib
 {

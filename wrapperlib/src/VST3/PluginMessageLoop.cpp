@@ -3,7 +3,6 @@
 #include "basictools/Log.h"
 
 #include "pluginterfaces/gui/iplugview.h"
-
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 

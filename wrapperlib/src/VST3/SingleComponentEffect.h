@@ -5,11 +5,10 @@
 // processor. What a subclass does not override keeps the documented default:
 // bus lists, parameter container, units, connection point.
 
-#include "public.sdk/source/vst/vstbus.h"
-#include "public.sdk/source/vst/vsteditcontroller.h"
-
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
+#include "public.sdk/source/vst/vstbus.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
 
 namespace Veloran::WrapperLib
 {

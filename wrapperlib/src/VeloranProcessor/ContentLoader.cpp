@@ -13,11 +13,12 @@
 
 #include <boost/filesystem.hpp>
 
+#include <locale.h>
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 #include <utility>
 
 namespace Veloran::WrapperLib

@@ -1,5 +1,3 @@
-#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
-
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
@@ -9,6 +7,7 @@
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParamHelpers.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
+#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 
 #include <cmath>
 #include <string_view>

@@ -1,5 +1,3 @@
-#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
-
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/NumberText.h"
@@ -8,6 +6,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamHelpers.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
+#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 
 #include <string_view>
 

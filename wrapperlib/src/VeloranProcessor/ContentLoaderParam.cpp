@@ -1,5 +1,3 @@
-#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
-
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
@@ -8,6 +6,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
+#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"

@@ -4,6 +4,8 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -14,7 +16,6 @@
 #include <exception>
 #include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 namespace Veloran::WrapperLib
 {

@@ -1,7 +1,6 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include "basictools/RealtimeLog.h"
-
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamValue.h"

@@ -2,10 +2,9 @@
 // into the engine's events, the hold states, and the engine's MIDI back to
 // the host, the KeyboardNote parameters and the hardware-controller output.
 // Everything here runs on the audio thread.
-#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
-
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManagerLog.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManagerPlugins.h"
 

@@ -1,8 +1,6 @@
 // The parameter path of the process data manager: edits from the message
 // thread and host automation on the audio side into engine packets, and the
 // manager's own copy of every part's parameter values.
-#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
-
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -10,6 +8,7 @@
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManagerLog.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManagerPlugins.h"
 

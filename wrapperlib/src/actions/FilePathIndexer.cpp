@@ -10,7 +10,6 @@
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
-
 #include <utf8.h>
 
 #include <algorithm>

@@ -6,11 +6,12 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 
+#include <locale.h>
+
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <exception>
-#include <locale.h>
 #include <utility>
 
 namespace Veloran::WrapperLib

@@ -9,7 +9,6 @@
 
 #include <Poco/DigestEngine.h>
 #include <Poco/MD5Engine.h>
-
 #include <boost/filesystem.hpp>
 
 #include <fcntl.h>

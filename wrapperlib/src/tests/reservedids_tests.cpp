@@ -1,7 +1,6 @@
-#include "wrapperlib/src/ReservedParamIdTable.h"
-
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamId.h"
+#include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,8 @@
-#include "wrapperlib/src/UndoSystem.h"
-
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
 #include "wrapperlib/src/ParameterUndoableChange.h"
 #include "wrapperlib/src/PresetUndoableChange.h"
+#include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include <gtest/gtest.h>

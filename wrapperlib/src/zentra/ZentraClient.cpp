@@ -3,17 +3,17 @@
 #include "basictools/Log.h"
 #include "wrapperlib/src/IPC/IPCFrame.h"
 
-#include <chrono>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
-#include <vector>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 extern char** environ;
 

@@ -1,8 +1,7 @@
 // Feeds arbitrary bytes to the ZIP reader: it must end, never read or allocate
 // past the input, and keep its data and directory consistent.
-#include "ziptool/src/ZipFile.h"
-
 #include "basictools/CException.h"
+#include "ziptool/src/ZipFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,6 @@
-#include "ziptool/src/ZipFile.h"
-
 #include "basictools/CException.h"
 #include "basictools/tests/LogTestSupport.h"
+#include "ziptool/src/ZipFile.h"
 
 #include <gtest/gtest.h>
 

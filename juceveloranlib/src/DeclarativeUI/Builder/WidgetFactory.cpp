@@ -1,7 +1,6 @@
-#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
-
 #include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 
 #include <algorithm>
 #include <array>

@@ -2,13 +2,14 @@
 
 #include "basictools/Log.h"
 
-#include <cctype>
 #include <fcntl.h>
-#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include <cctype>
+#include <mutex>
+#include <thread>
 
 extern char** environ;
 

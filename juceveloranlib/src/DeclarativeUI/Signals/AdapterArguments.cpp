@@ -2,11 +2,12 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalsLog.h"
 
+#include <locale.h>
+
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {

@@ -1,5 +1,4 @@
 #include "DeclUITestSupport.h"
-
 #include "juceveloranlib/src/DeclarativeUI/ComponentTemplate.h"
 
 using namespace DeclUITest;

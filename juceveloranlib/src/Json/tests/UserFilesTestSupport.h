@@ -4,9 +4,8 @@
 // for the browser controller: preset rows in Preset_Id, preset files as
 // plain text files holding the preset's name.
 
-#include "juceveloranlib/src/Json/UserFilesController.h"
-
 #include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/Json/UserFilesController.h"
 
 #include <gtest/gtest.h>
 

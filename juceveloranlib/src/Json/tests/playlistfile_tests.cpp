@@ -1,9 +1,7 @@
+#include "basictools/CException.h"
 #include "juceveloranlib/src/Json/PlaylistFile.h"
-
 #include "juceveloranlib/src/Json/tests/UserFilesTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
-
-#include "basictools/CException.h"
 
 #include <filesystem>
 #include <regex>

@@ -1,6 +1,5 @@
-#include "juceveloranlib/src/Midi/MidiConfigFiles.h"
-
 #include "basictools/CException.h"
+#include "juceveloranlib/src/Midi/MidiConfigFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
-#include "juceveloranlib/src/Preset/InstrumentsTable.h"
-#include "juceveloranlib/src/Preset/PresetData.h"
-
 #include "basictools/Log.h"
 #include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetData.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

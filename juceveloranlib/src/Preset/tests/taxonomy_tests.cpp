@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
 #include <set>
 #include <string>
 #include <thread>

@@ -1,11 +1,10 @@
 // The controller over a generated database of realistic shape: filter
 // clicks against direct counts, matching names, and the characteristics
 // names query against its plain join form.
-#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
-#include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
-
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
+#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,9 @@
 // The browser controller on real database files: filter clicks to result
 // rows and their order, search, browsing modes, clearing, orphan clean-up,
 // and the controller's own small operations.
+#include "basictools/CException.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
-
-#include "basictools/CException.h"
 
 #include <gtest/gtest.h>
 

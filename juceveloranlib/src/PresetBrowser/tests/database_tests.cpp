@@ -1,14 +1,12 @@
 // The preset database's access layer and schema, on real SQLite files in
 // temporary folders.
 
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 
-#include "basictools/tests/LogTestSupport.h"
-
-#include <gtest/gtest.h>
-
 #include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>

@@ -1,5 +1,4 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
-
 #include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
 
 using namespace Veloran::JuceVeloranLib;

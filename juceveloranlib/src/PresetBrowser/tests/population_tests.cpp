@@ -3,13 +3,12 @@
 // populator and by the population task, with the status rows that other
 // instances read.
 
-#include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
-
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Json/TagFile.h"
 #include "juceveloranlib/src/Json/UserFilesController.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
+#include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
-#include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
-
 #include "basictools/Log.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +89,7 @@ struct FakeHost : IPresetLoaderHost
         return true;
     }
     void NotifyPresetLoaded() override { ++mNotified; }
-    IPresetLoaderBrowser* GetBrowserController() override { return mBrowser; }
+    IPresetLoaderBrowser* GetBrowserController() override { return mHasBrowser ? &mBrowserObject : nullptr; }
 
     PresetData mCurrent;
     bool mModified = false;
@@ -101,7 +100,8 @@ struct FakeHost : IPresetLoaderHost
     int mNotified = 0;
     RecordingApplier mApplier;
     RecordingBrowser mBrowserObject;
-    IPresetLoaderBrowser* mBrowser = &mBrowserObject;
+    // A flag, not a pointer to the member: the host is copied between cases.
+    bool mHasBrowser = true;
 };
 
 class PresetLoaderTest : public ::testing::Test
@@ -399,7 +399,7 @@ TEST_F(PresetLoaderTest, SlotRequestPlacesThePresetInTheSlot)
 TEST_F(PresetLoaderTest, WithoutBrowserController)
 {
     const std::string path = Write(presettest::MakeDemoInstrumentPreset("No Browser"));
-    mHost.mBrowser = nullptr;
+    mHost.mHasBrowser = false;
     PresetLoader loader(mHost);
     try
     {

@@ -3,13 +3,13 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 using Veloran::JuceVeloranLib::GetSampleResultText;
 using Veloran::JuceVeloranLib::ISamplesManager;

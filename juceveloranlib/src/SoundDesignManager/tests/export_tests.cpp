@@ -7,7 +7,6 @@
 #include "juceveloranlib/src/SoundDesignManager/tests/YamlTree.h"
 
 #include <Poco/Zip/ZipArchive.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include <unistd.h>
 
 namespace Veloran::JuceVeloranLib::Testing
 {

@@ -5,10 +5,9 @@
 // and a recording view; helpers that build playlists through the
 // controller's own operations.
 
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
-
-#include "basictools/tests/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 

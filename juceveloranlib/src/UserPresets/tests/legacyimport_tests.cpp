@@ -2,11 +2,10 @@
 // population, the single steps of the legacy importer, and legacy projects
 // that arrive as bundles.
 
-#include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
-
 #include "juceveloranlib/src/Json/PlaylistFile.h"
 #include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
 #include "juceveloranlib/src/UserPresets/PlaylistLegacyImporter.h"
+#include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
 #include "ziptool/src/ZipFile.h"
 
 #include <map>

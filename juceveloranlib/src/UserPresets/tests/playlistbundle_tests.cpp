@@ -1,10 +1,9 @@
 // ".vplst" bundles: a playlist exported by one installation and imported by
 // another, and bundles that must import nothing (and say why).
 
-#include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
-
 #include "juceveloranlib/src/Json/PlaylistFile.h"
 #include "juceveloranlib/src/UserPresets/PlaylistArchive.h"
+#include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
 #include "ziptool/src/ZipFile.h"
 
 #include <fstream>

@@ -1,5 +1,4 @@
 #include "GraphicsTestSupport.h"
-
 #include "juceveloranlib/src/graphics/DrawableLine.h"
 
 // Hostile values from a GUI file: each element either reads with a clear

@@ -1,5 +1,4 @@
 #include "GraphicsTestSupport.h"
-
 #include "juceveloranlib/src/graphics/ImageDecoding.h"
 #include "juceveloranlib/src/graphics/ImageHeader.h"
 

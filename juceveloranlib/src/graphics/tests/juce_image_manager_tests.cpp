@@ -1,9 +1,9 @@
 #include "GraphicsTestSupport.h"
-
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
-#include <filesystem>
 #include <unistd.h>
+
+#include <filesystem>
 
 // The image cache over a resources folder made for each test: resolutions,
 // strips, SVG drawables, the shared folder and the path checks.

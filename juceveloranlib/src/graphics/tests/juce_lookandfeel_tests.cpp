@@ -1,5 +1,4 @@
 #include "GraphicsTestSupport.h"
-
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 

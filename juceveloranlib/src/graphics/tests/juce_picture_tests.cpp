@@ -1,5 +1,4 @@
 #include "GraphicsTestSupport.h"
-
 #include "juceveloranlib/src/graphics/DrawableImage.h"
 #include "juceveloranlib/src/graphics/DrawableLine.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"

@@ -2,14 +2,13 @@
 // instrument, attributes of GUI XML, mouse drags, clicks and double clicks
 // sent through the window, the automatic reset, the hit test and pictures.
 
+#include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/DoubleSlider.h"
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
-
-#include "basictools/math/mapping/PotardMappingUtils.h"
-#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <filesystem>
 #include <map>

@@ -9,7 +9,6 @@
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -15,7 +15,6 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/ivstunits.h"
-
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>

@@ -9,11 +9,10 @@
 #include "quillon/src/controller/QuillonController.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 #include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
-
-#include "wrapperlib/src/VST3/HostProcessData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
-#include "quillon/src/controller/NaturalReleaseLinkConverter.h"
-
 #include "basictools/CException.h"
+#include "quillon/src/controller/NaturalReleaseLinkConverter.h"
 #include "wrapperlib/src/actions/tests/ActionTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,8 @@
 #include "updatemanager/src/app/UpdateEngine.h"
 #include "updatemanager/src/app/UpdateSession.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
 #include <deque>

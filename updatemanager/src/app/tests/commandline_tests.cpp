@@ -1,8 +1,7 @@
+#include "basictools/tests/LogTestSupport.h"
 #include "updatemanager/src/app/CommandLine.h"
 #include "updatemanager/src/app/Relaunch.h"
 #include "updatemanager/src/app/UpdaterSettings.h"
-
-#include "basictools/tests/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 

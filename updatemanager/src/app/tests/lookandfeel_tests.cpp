@@ -1,5 +1,4 @@
 #include "AppTestSupport.h"
-
 #include "updatemanager/src/app/UpdaterLookAndFeel.h"
 
 using namespace updaterapptest;

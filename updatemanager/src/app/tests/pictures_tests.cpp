@@ -1,5 +1,4 @@
 #include "AppTestSupport.h"
-
 #include "updatemanager/src/app/UpdaterWindow.h"
 
 using namespace updaterapptest;

@@ -4,7 +4,6 @@
 // does: through the certificate file of its environment (SSL_CERT_FILE).
 
 #include "ProgramRun.h"
-
 #include "updatemanager/src/Safety.h"
 #include "updatemanager/src/app/CommandLine.h"
 #include "updatemanager/src/tests/TestSupport.h"

@@ -2,7 +2,6 @@
 // resources server in this process.
 
 #include "AppTestSupport.h"
-
 #include "updatemanager/src/app/UpdaterWindow.h"
 #include "updatemanager/src/tests/TestSupport.h"
 

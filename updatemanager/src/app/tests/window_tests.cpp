@@ -1,5 +1,4 @@
 #include "AppTestSupport.h"
-
 #include "updatemanager/src/app/UpdaterLookAndFeel.h"
 #include "updatemanager/src/app/UpdaterWindow.h"
 

@@ -1,5 +1,4 @@
 #include "IPCTestSupport.h"
-
 #include "wrapperlib/src/IPC/IPCClient.h"
 #include "wrapperlib/src/IPC/IPCServer.h"
 #include "wrapperlib/src/IPC/NamedPipeClient.h"
@@ -7,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <sys/fsuid.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 using namespace Veloran::IPC;
 using namespace Veloran::IPC::Testing;

@@ -1,6 +1,5 @@
-#include "wrapperlib/src/Macros/ParamMappingInstrumentData.h"
-
 #include "basictools/xml_tools.h"
+#include "wrapperlib/src/Macros/ParamMappingInstrumentData.h"
 
 #include <gtest/gtest.h>
 

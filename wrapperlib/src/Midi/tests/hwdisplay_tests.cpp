@@ -1,10 +1,9 @@
+#include "basictools/math/mapping/FormatFloat.h"
 #include "wrapperlib/src/Midi/DisplayText.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/tests/MidiTestSupport.h"
 
 #include <gmock/gmock.h>
-
-#include "basictools/math/mapping/FormatFloat.h"
 
 #include <atomic>
 #include <limits>

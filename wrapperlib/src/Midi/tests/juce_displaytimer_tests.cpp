@@ -1,8 +1,7 @@
 #include "wrapperlib/src/Midi/DisplayTimer.h"
 
-#include <juce_events/juce_events.h>
-
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 using namespace Veloran::WrapperLib;
 

@@ -1,6 +1,5 @@
-#include "wrapperlib/src/Params/InstrumentParamDesc.h"
-
 #include "basictools/CException.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
+#include "basictools/CException.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
-
-#include "basictools/CException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
-#include "wrapperlib/src/Params/Preferences.h"
-
 #include "basictools/tests/LogTestSupport.h"
+#include "wrapperlib/src/Params/Preferences.h"
 
 #include <gtest/gtest.h>
 

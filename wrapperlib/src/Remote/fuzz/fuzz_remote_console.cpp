@@ -3,14 +3,14 @@
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Remote/tests/FakeRemoteHost.h"
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

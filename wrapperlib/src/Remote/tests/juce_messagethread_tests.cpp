@@ -4,9 +4,8 @@
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Remote/tests/FakeRemoteHost.h"
 
-#include <juce_events/juce_events.h>
-
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <future>
 

@@ -11,7 +11,6 @@
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstunits.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,9 +1,8 @@
 // The component's state reader over arbitrary bytes: an unreadable state
 // leaves the target as it was; a readable one is written and reads back the
 // same.
-#include "wrapperlib/src/VST3/HostStateReader.h"
-
 #include "wrapperlib/src/VST2/Vst2Streams.h"
+#include "wrapperlib/src/VST3/HostStateReader.h"
 
 #include <cmath>
 #include <cstdlib>

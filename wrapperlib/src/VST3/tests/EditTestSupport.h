@@ -13,7 +13,6 @@
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,17 +1,14 @@
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
-#include <filesystem>
-#include <stdexcept>
-
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>

@@ -1,10 +1,9 @@
 // The component's reading of a slot's parameter actions file: constants,
 // includes, the element table, the product's own elements and the errors.
 
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"

@@ -1,15 +1,13 @@
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/NKS/NKSHostExtension.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
-#include "wrapperlib/src/NKS/NKSHostExtension.h"
-
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-
 #include <gtest/gtest.h>
 
 #include <array>

@@ -622,8 +622,8 @@ TEST_F(ComponentEditTest, SlotRefreshMarksPresetLoadingAndNotifies)
 
 #include "basictools/Resources.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
-
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+
 #include <filesystem>
 
 namespace Veloran::WrapperLib

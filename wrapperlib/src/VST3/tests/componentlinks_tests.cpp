@@ -1,14 +1,13 @@
 // The standalone application's console and the store link over the product's
 // instrument in a real component with its preset browser.
 
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
@@ -20,11 +19,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Veloran::WrapperLib

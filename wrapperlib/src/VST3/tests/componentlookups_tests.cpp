@@ -1,8 +1,6 @@
 #include "wrapperlib/src/VST3/BaseController.h"
-
-#include "wrapperlib/src/VST3/tests/FakeComponent.h"
-
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -2,24 +2,21 @@
 // a macro automated by the host reaching the engine host, and the GUI-building
 // hold of the mapping manager.
 
-#include "wrapperlib/src/VST3/BaseController.h"
-#include "wrapperlib/src/VST3/tests/ProductContent.h"
-
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/ProductContent.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-
 #include <gtest/gtest.h>
-
 
 #include <filesystem>
 #include <string>

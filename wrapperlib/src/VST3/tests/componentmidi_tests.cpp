@@ -2,20 +2,18 @@
 // MIDI configurations across terminate and initialize, the hardware
 // controller it publishes, the accessibility state file and the NKS host.
 
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/Midi/MidiOutputDevice.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
-
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -1,14 +1,12 @@
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IMidiPlaylistSelection.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -3,8 +3,6 @@
 // them, the playlist keys of the state, and the legacy playlists migrated at
 // initialize.
 
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
@@ -13,6 +11,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 #include "ziptool/src/ZipFile.h"

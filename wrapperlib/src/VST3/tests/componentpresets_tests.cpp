@@ -3,8 +3,6 @@
 // the manager, the state with the preset's identity, the slot preferences,
 // and the manager's end at terminate.
 
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
@@ -14,6 +12,7 @@
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"

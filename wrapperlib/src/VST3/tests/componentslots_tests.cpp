@@ -1,14 +1,14 @@
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
-#include "wrapperlib/src/VST3/PluginMessageLoop.h"
-
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -16,7 +16,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace Veloran::WrapperLib

@@ -1,10 +1,9 @@
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "wrapperlib/src/IPC/NamedPipeClient.h"
 #include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Midi/tests/MidiTestSupport.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 

@@ -1,18 +1,15 @@
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
-
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "wrapperlib/src/VST2/Vst2Records.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include "pluginterfaces/gui/iplugview.h"
-
 #include <gtest/gtest.h>
 
 #include <unistd.h>

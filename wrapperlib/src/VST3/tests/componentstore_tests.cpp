@@ -1,12 +1,10 @@
-#include "wrapperlib/src/VST3/BaseController.h"
-
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 
 #include <boost/property_tree/ptree.hpp>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,7 +1,6 @@
-#include "wrapperlib/src/VST3/tests/EditTestSupport.h"
-
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 
 #include <gtest/gtest.h>
 

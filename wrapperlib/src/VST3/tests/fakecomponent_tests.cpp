@@ -1,6 +1,5 @@
-#include "wrapperlib/src/VST3/tests/FakeComponent.h"
-
 #include "wrapperlib/src/Params/GuiParamController.h"
+#include "wrapperlib/src/VST3/tests/FakeComponent.h"
 
 #include <gtest/gtest.h>
 

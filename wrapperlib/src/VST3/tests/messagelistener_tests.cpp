@@ -1,6 +1,5 @@
-#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
-
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
 #include <gtest/gtest.h>

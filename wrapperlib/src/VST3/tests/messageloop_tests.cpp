@@ -1,9 +1,7 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
 #include "pluginterfaces/gui/iplugview.h"
-
 #include <gtest/gtest.h>
-
 #include <juce_events/juce_events.h>
 
 #include <atomic>

@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -8,19 +10,71 @@ namespace
 {
 std::atomic<bool> gCountAllocations{false};
 std::atomic<long> gAllocations{0};
-} // namespace
 
-void* operator new(std::size_t size)
+void* Allocate(std::size_t size, std::size_t alignment)
 {
     if (gCountAllocations.load(std::memory_order_relaxed))
         gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
+    if (size == 0)
+        size = 1;
+    void* p = nullptr;
+    if (alignment <= alignof(std::max_align_t))
+        p = std::malloc(size);
+    else if (::posix_memalign(&p, std::max(alignment, sizeof(void*)), size) != 0)
+        p = nullptr;
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* AllocateOrNull(std::size_t size, std::size_t alignment) noexcept
+{
+    try
+    {
+        return Allocate(size, alignment);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+} // namespace
+
+// Every form is replaced, each one malloc-based: a runtime whose own forms do
+// not go through the plain operator new (the address sanitizer's) would
+// otherwise hand out blocks that these deletes free, and allocations that the
+// counter never sees.
+void* operator new(std::size_t size)
+{
+    return Allocate(size, 0);
 }
 void* operator new[](std::size_t size)
 {
-    return operator new(size);
+    return Allocate(size, 0);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return AllocateOrNull(size, 0);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return AllocateOrNull(size, 0);
+}
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return Allocate(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return Allocate(size, static_cast<std::size_t>(alignment));
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return AllocateOrNull(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return AllocateOrNull(size, static_cast<std::size_t>(alignment));
 }
 // The replaced new above is malloc-based, which the compiler cannot see.
 #pragma GCC diagnostic push
@@ -38,6 +92,38 @@ void operator delete[](void* p) noexcept
     std::free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }

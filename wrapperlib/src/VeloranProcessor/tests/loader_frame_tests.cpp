@@ -1,8 +1,7 @@
-#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
-
 #include "basictools/math/mapping/PotardMapping.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
+#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,6 @@
 // The "param" element reader, item lists and mapping declarations, driven on
 // parsed elements with a hand-made parsing context.
 
-#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
-
 #include "basictools/CException.h"
 #include "basictools/NumberText.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
@@ -10,6 +8,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
+#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/HostDetection.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 

@@ -1,23 +1,20 @@
 // The plug-ins mixer: its building blocks (fades, routing, hold states, load
 // maths, lock words) and whole blocks run through the engine host.
 
-#include "wrapperlib/src/VST3/HostProcessData.h"
-#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
-
 #include "AllocationCounter.h"
-
 #include "basictools/DyLib.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInLibraries.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
-
 #include <gtest/gtest.h>
 
 #include <pthread.h>

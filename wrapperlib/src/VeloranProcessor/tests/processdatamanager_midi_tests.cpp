@@ -1,6 +1,5 @@
-#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
-
 #include "ProcessDataManagerTestSupport.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include <gtest/gtest.h>
 

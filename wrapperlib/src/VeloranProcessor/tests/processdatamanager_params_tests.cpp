@@ -15,7 +15,6 @@
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>

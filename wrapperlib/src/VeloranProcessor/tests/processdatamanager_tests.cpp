@@ -1,10 +1,9 @@
-#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
-
 #include "AllocationCounter.h"
 #include "ProcessDataManagerTestSupport.h"
 #include "basictools/DyLib.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include <gtest/gtest.h>
 

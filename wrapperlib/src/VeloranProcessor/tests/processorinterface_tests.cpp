@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <xmmintrin.h>
 
 using namespace Veloran::Processor;
 

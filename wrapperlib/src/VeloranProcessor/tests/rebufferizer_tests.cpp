@@ -1,6 +1,5 @@
-#include "wrapperlib/src/VeloranProcessor/Rebufferizer.h"
-
 #include "AllocationCounter.h"
+#include "wrapperlib/src/VeloranProcessor/Rebufferizer.h"
 
 #include <gtest/gtest.h>
 

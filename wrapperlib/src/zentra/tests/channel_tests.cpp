@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/wait.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <vector>
-
-#include <sys/socket.h>
-#include <sys/wait.h>
 
 using namespace Veloran::Zentra;
 using namespace Veloran::IPC;

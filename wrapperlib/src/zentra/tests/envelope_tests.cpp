@@ -1,9 +1,8 @@
 #include "wrapperlib/src/zentra/ZentraJson.h"
 #include "wrapperlib/src/zentra/ZentraMessage.h"
 
-#include <gtest/gtest.h>
-
 #include <boost/property_tree/ptree.hpp>
+#include <gtest/gtest.h>
 
 using namespace Veloran::Zentra;
 

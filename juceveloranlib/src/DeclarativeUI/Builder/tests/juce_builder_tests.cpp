@@ -2,7 +2,6 @@
 // names and bounds out; the errors that end a build and what they leave.
 
 #include "BuilderTestSupport.h"
-
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 
 #include <set>

@@ -2,7 +2,6 @@
 // selection, the selectors and the choice of the largest size that fits.
 
 #include "BuilderTestSupport.h"
-
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 
 using namespace BuilderTest;

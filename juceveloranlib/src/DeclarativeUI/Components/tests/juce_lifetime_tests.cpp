@@ -1,5 +1,4 @@
 #include "ComponentsTestSupport.h"
-
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 
 // A thousand components built, connected and destroyed: every destructor

@@ -1,5 +1,4 @@
 #include "ComponentsTestSupport.h"
-
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <filesystem>

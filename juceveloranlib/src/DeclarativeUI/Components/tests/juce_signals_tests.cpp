@@ -1,5 +1,4 @@
 #include "ComponentsTestSupport.h"
-
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 
 // The named signals and slots every component offers, created on demand,

@@ -1,5 +1,4 @@
 #include "ComponentsTestSupport.h"
-
 #include "juceveloranlib/src/DeclarativeUI/Components/UrlLauncher.h"
 
 // The component's children and layout, its listeners, visibility, mouse and

@@ -3,7 +3,6 @@
 // role lists and the MIDI-learn state of each binding.
 
 #include "ViewsTestSupport.h"
-
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 
 using namespace ViewsTest;

@@ -3,7 +3,6 @@
 // families, a parameter the instrument does not have, and the tooltips.
 
 #include "ViewsTestSupport.h"
-
 #include "juceveloranlib/src/DeclarativeUI/Views/ParamTooltipManager.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 

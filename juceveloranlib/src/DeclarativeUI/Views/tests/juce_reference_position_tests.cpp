@@ -3,7 +3,6 @@
 // screen's edges), the checks and the GUI XML attributes.
 
 #include "ViewsTestSupport.h"
-
 #include "juceveloranlib/src/DeclarativeUI/Views/ReferencePosition.h"
 
 using namespace ViewsTest;

@@ -3,7 +3,6 @@
 // template errors that end a build.
 
 #include "ViewsTestSupport.h"
-
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderBase.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 

@@ -37,15 +37,16 @@ constexpr int kDepth = 48;
 
 std::atomic<bool> gArmed{false};
 std::atomic<std::uint64_t> gCounts[kKinds];
-void* gTraces[kTraces][kDepth];
-int gTraceDepth[kTraces];
-Kind gTraceKind[kTraces];
+// Unused where a sanitizer owns the allocator and the hooks are left out.
+[[maybe_unused]] void* gTraces[kTraces][kDepth];
+[[maybe_unused]] int gTraceDepth[kTraces];
+[[maybe_unused]] Kind gTraceKind[kTraces];
 std::atomic<int> gTraceCount{0};
 
 // Plain thread-local words: no constructor runs on first use, so a hook can
 // read them from inside the allocator.
 __thread int tWatched = 0;
-__thread int tInside = 0;
+[[maybe_unused]] __thread int tInside = 0;
 } // namespace
 
 const char* KindName(Kind kind)

@@ -15,7 +15,6 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
-
 #include <gtest/gtest.h>
 
 #include <unistd.h>

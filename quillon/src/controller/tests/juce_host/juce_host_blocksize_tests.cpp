@@ -2,9 +2,8 @@
 // same notes sound the same whether the host plays them in blocks of 512
 // frames or of 4097, 8192 or 65536.
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
 #include <cmath>

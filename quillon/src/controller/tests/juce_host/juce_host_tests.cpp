@@ -3,9 +3,8 @@
 // automated from an audio thread, driven by learnt MIDI controllers and
 // created many times in a row.
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cmath>

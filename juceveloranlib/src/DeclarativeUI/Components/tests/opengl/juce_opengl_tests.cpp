@@ -1,5 +1,4 @@
 #include "ComponentsTestSupport.h"
-
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 
