@@ -146,6 +146,15 @@ bool ParseIssueDate(const std::string& text, boost::gregorian::date& date)
         date = boost::gregorian::date(text[0] == '-' ? boost::gregorian::neg_infin : boost::gregorian::pos_infin);
         return true;
     }
+    // Boost's reader multiplies its digits in int and overflows on a run of
+    // five or more; no valid year, month or day has that many.
+    std::size_t run = 0;
+    for (const char c : text)
+    {
+        run = (c >= '0' && c <= '9') ? run + 1 : 0;
+        if (run > 4)
+            return false;
+    }
     try
     {
         const boost::gregorian::date parsed = boost::gregorian::from_simple_string(text);

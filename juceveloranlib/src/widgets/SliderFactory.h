@@ -1,32 +1,11 @@
 #pragma once
 
-#include "basictools/xml_tools.h"
-#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/WidgetFactoryRow.h"
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib
 {
-class IMidiAssignmentManager;
-
-// One row of the GUI builder's widget factory: a GUI XML element name and
-// the creator of its component. The builder copies these rows into its own
-// table; a creator throws CException for a configuration error.
-struct WidgetFactoryRow
-{
-    using Creator = std::function<std::unique_ptr<DeclarativeUI::SmartComponent>(
-        const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midiManager,
-        DeclarativeUI::UIBuilderContext& context)>;
-
-    std::string_view mElement;
-    Creator mCreate;
-};
-
 // "knob", "fader", "double_knob", "double_fader" and "hoverable_knob".
 const std::vector<WidgetFactoryRow>& GetSliderFactoryRows();
 } // namespace Veloran::JuceVeloranLib

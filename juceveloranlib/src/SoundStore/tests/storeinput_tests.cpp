@@ -100,7 +100,9 @@ TEST(StorePackTexts, ParentsAndIssueDates)
     boost::gregorian::date date(boost::gregorian::not_a_date_time);
     ASSERT_TRUE(ParseIssueDate("2024-Mar-01", date));
     EXPECT_EQ(IssueDateToText(date), "2024-03-01");
-    for (const char* bad : {"", "yesterday", "2024-13-01", "2024-02-30", "-1-1-1", "99999999999-01-01"})
+    for (const std::string& bad : {std::string(""), std::string("yesterday"), std::string("2024-13-01"),
+                                   std::string("2024-02-30"), std::string("-1-1-1"), std::string("99999999999-01-01"),
+                                   std::string("2024-01-00001"), std::string(1, '\0') + "20001,0"})
     {
         boost::gregorian::date kept(2020, 5, 5);
         EXPECT_FALSE(ParseIssueDate(bad, kept)) << bad;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+class IMidiAssignmentManager;
+
+// One row of the GUI builder's widget factory: a GUI XML element name and
+// the creator of its component. Each widget family publishes its rows; the
+// builder copies them into its own table. A creator throws CException for a
+// configuration error.
+struct WidgetFactoryRow
+{
+    using Creator = std::function<std::unique_ptr<DeclarativeUI::SmartComponent>(
+        const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midiManager,
+        DeclarativeUI::UIBuilderContext& context)>;
+
+    std::string_view mElement;
+    Creator mCreate;
+};
+} // namespace Veloran::JuceVeloranLib
