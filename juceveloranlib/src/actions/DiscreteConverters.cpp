@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/actions/ParameterData.h"
+#include "juceveloranlib/src/graphics/ZColour.h"
 
 #include <cstdio>
 #include <functional>
@@ -116,7 +117,8 @@ void DiscreteSignalConverter::GetTypeAndChildrenInfo(const XmlTools::Node* node,
             break;
         case ConverterValueType::kColor:
             entry.mColour =
-                ColourText(UI::ColourFromString(context, ActionSupport::RequiredAttribute(child, "color", builder)));
+                ColourText(ZColour::ColourFromString(context, ActionSupport::RequiredAttribute(child, "color", builder))
+                               .getARGB());
             break;
         case ConverterValueType::kInt:
             entry.mInt1 = readInt(child, "int");
