@@ -4,6 +4,7 @@
 // the creation errors that end a build.
 
 #include "ActionsTestSupport.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/actions/MultiComponentListener.h"
 #include "juceveloranlib/src/actions/SignalDispatcher.h"
 
@@ -364,4 +365,30 @@ TEST(MultiComponentListenerTest, Errors)
     }
     Editor empty;
     EXPECT_TRUE(empty.Build("", R"(<multicomponentlistener title="M"/>)")) << empty.Error();
+}
+
+// Run-time problems are logged and ignored.
+TEST(SignalDispatcherFamilies, BadPositionsAreLogged)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nGUI error\n");
+    Editor editor;
+    ASSERT_TRUE(editor.Build("", std::string(kRecorders) + R"(
+        <signal_dispatcher title="D" slot_transfered="TransfertVoidToChildren"><target title="A" slot="Void"/><target/>
+          <target title="B" slot="Void"/></signal_dispatcher>
+        <signal_dispatcher title="R" slot_transfered="ReindexVoid" arguments="1"><target title="A" slot="Int"/></signal_dispatcher>
+        <signal_dispatcher title="R1" slot_transfered="ReindexInt1" arguments="1"><target title="A" slot="IntInt"/></signal_dispatcher>)"))
+        << editor.Error();
+    editor.Call<void(int)>("D", "TransfertVoidToChildren", 1);
+    EXPECT_EQ(log.Text().find("doesnt have"), std::string::npos) << "a placeholder receives nothing, silently";
+    editor.Call<void(int)>("D", "TransfertVoidToChildren", 3);
+    editor.Call<void(int)>("D", "TransfertVoidToChildren", -1);
+    editor.Call<void(int)>("R", "ReindexVoid", -1);
+    editor.Call<void(int, int)>("R1", "ReindexInt1", 2, 0);
+    const std::string text = log.Text();
+    for (const char* line :
+         {"The SignalDispatcher D doesnt have children index 3", "The SignalDispatcher D doesnt have children index -1",
+          "Index 18446744073709551615 out of range for SignalDispatcher R in Reindex mode.",
+          "Index 2 out of range for SignalDispatcher R1 in Reindex_IdxFirst mode."})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_TRUE(Calls(editor, "A").empty());
 }

@@ -4,6 +4,7 @@
 // converters between steps, signals and parameters.
 
 #include "ActionsTestSupport.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/actions/DataDispatcher.h"
 #include "juceveloranlib/src/actions/DiscreteConverters.h"
 #include "juceveloranlib/src/actions/LinkedComponentParamDispatcher.h"
@@ -113,6 +114,24 @@ TEST_F(DataDispatcherTest, DataModeCutsTheBytesIntoBlocks)
     editor.mGenerator.mCalls.clear();
     SetData(6, bytes);
     EXPECT_EQ(editor.Values(), Lines({"value 8 0.2", "value 9 1"}));
+}
+
+TEST_F(DataDispatcherTest, ALayoutLongerThanTheDataIsLogged)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nPARAMETERS error\n");
+    ASSERT_TRUE(editor.Build("", R"(<data_dispatcher title="D" param="data" build_data_when_children_changed="1">
+        <data_block skip="12"/><data_block forward_to="a"/></data_dispatcher>)"))
+        << editor.Error();
+    SetData(6, std::vector<std::uint8_t>(12, 0));
+    editor.HostSets(7, 0.5f);
+    const std::string text = log.Text();
+    for (const char* line :
+         {"[ Veloran::JuceVeloranLib::DataDispatcher::UpdateViewFromModel ] Data Dispatcher : there is more target "
+          "blocks than available data !",
+          "[ Veloran::JuceVeloranLib::DataDispatcher::UpdateViewWhenChildrenChange ] Data Dispatcher : there is more "
+          "target blocks than available data !"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(editor.Value(7), 0.5f);
 }
 
 TEST_F(DataDispatcherTest, DataModeWithoutCheckSetsEveryTime)
