@@ -1,0 +1,21 @@
+#include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/widgets/SliderFactory.h"
+
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+// One line per family, in any order: rows of one family never name another's elements.
+void AddAllWidgetFamilies(UIBuilder& builder)
+{
+    builder.AddWidgetFactoryRows(GetSliderFactoryRows());
+}
+
+void AddAllActionFamilies(UIBuilder& /*builder*/) {}
+
+void AddAllFamilies(UIBuilder& builder)
+{
+    AddAllWidgetFamilies(builder);
+    AddAllActionFamilies(builder);
+}
+} // namespace Veloran::JuceVeloranLib::DeclarativeUI
