@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
@@ -11,7 +12,10 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetSliderFactoryRows());
 }
 
-void AddAllActionFamilies(UIBuilder& /*builder*/) {}
+void AddAllActionFamilies(UIBuilder& builder)
+{
+    builder.AddActionFactoryRows(GetActionFactoryRows());
+}
 
 void AddAllFamilies(UIBuilder& builder)
 {

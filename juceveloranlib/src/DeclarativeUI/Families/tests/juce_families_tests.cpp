@@ -3,6 +3,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
+#include "juceveloranlib/src/actions/SignalDispatcher.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/DoubleSlider.h"
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
@@ -115,4 +116,22 @@ TEST_F(FamiliesFixture, GivingTheFamiliesTwiceKeepsOneRowEach)
     UI::AddAllActionFamilies(builder);
     ASSERT_TRUE(builder.BuildUI(mGui)) << builder.GetLastError();
     EXPECT_EQ(mRoot.GetSmartChildCount(), 4u);
+}
+
+TEST_F(FamiliesFixture, ActionsBuildThroughTheFamilies)
+{
+    const std::string gui = WriteFile(mFolder / "actions.xml", R"(<rootnode>
+  <components x="0" y="0" w="100" h="100"/>
+  <actions><signal_dispatcher title="Route" slot_transfered="SignalAllVoid"><target/></signal_dispatcher></actions>
+</rootnode>)");
+    TestBuilder without(&mRoot);
+    EXPECT_FALSE(without.BuildUI(gui));
+    EXPECT_NE(
+        without.GetLastError().find("Action signal_dispatcher (SignalDispatcher, title = Route) is not available"),
+        std::string::npos)
+        << without.GetLastError();
+    TestBuilder builder(&mRoot);
+    UI::AddAllFamilies(builder);
+    ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
+    EXPECT_NE(dynamic_cast<Veloran::JuceVeloranLib::SignalDispatcher*>(builder.FindAction("Route")), nullptr);
 }
