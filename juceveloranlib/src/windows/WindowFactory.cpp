@@ -1,0 +1,26 @@
+#include "juceveloranlib/src/windows/WindowFactory.h"
+
+#include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/windows/TopLevelComponent.h"
+
+namespace Veloran::JuceVeloranLib
+{
+const std::vector<WidgetFactoryRow>& GetWindowFactoryRows()
+{
+    static const std::vector<WidgetFactoryRow> rows = {
+        {"toplevel",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return ZTopLevelComponent::Create(node, name, context);
+         },
+         true},
+        {"message-popup",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return MessagePopup::Create(node, name, context);
+         },
+         true},
+    };
+    return rows;
+}
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,90 @@
+#include "WindowsTestSupport.h"
+
+#include <vector>
+
+namespace juce
+{
+// The toolkit's own dispatch step (its Linux messaging code defines it).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace WindowsTest
+{
+Editor::Editor() : mRoot("View Component"), mBuilder(std::make_unique<TestBuilder>(&mRoot))
+{
+    mBuilder->SetImageSwitchingEnabled(false);
+    mBuilder->AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
+    mBuilder->AddWidgetFactoryRows({{"button",
+                                     [](const XmlTools::Node*, const std::string& name, JVL::IMidiAssignmentManager*,
+                                        UI::UIBuilderContext&) -> std::unique_ptr<UI::SmartComponent> {
+                                         return std::make_unique<TestButton>(name);
+                                     },
+                                     false}});
+    mFolder = BuilderTest::ScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+Editor::~Editor()
+{
+    if (mRoot.isOnDesktop())
+        mRoot.removeFromDesktop();
+    mRoot.ClearSmartChildren();
+    mBuilder.reset();
+}
+
+bool Editor::Build(const std::string& components, const std::string& extra)
+{
+    const std::string xml = R"(<rootnode>
+  <resolutions><resolution name="100%" w="400" h="300"/></resolutions>
+  <components x="0" y="0" w="400" h="300">
+)" + components + R"(
+  </components>
+)" + extra + R"(
+</rootnode>)";
+    const std::string path = BuilderTest::WriteFile(mFolder + "gui.xml", xml);
+    const bool built = mBuilder->BuildUI(path);
+    mRoot.setBounds(20, 20, 400, 300);
+    mRoot.addToDesktop(0);
+    mRoot.setVisible(true);
+    Pump(30);
+    return built;
+}
+
+void Editor::Click(juce::Component& component, juce::Point<int> at)
+{
+    juce::ComponentPeer* peer = mRoot.getPeer();
+    if (peer == nullptr)
+        return;
+    const auto send = [&](juce::ModifierKeys mods) {
+        juce::ModifierKeys::currentModifiers = mods;
+        const juce::Point<float> local = peer->globalToLocal(component.localPointToGlobal(at).toFloat());
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, local, mods,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               juce::Time::currentTimeMillis());
+    };
+    send({});
+    send(juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    send({});
+    juce::ModifierKeys::currentModifiers = {};
+    Pump(5);
+}
+
+void Editor::Key(const juce::KeyPress& key)
+{
+    if (juce::ComponentPeer* peer = mRoot.getPeer())
+        peer->handleKeyPress(key);
+    Pump(5);
+}
+
+void Editor::Pump(int milliseconds)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+}
+
+juce::Font TestFont(float height)
+{
+    return GraphicsTest::InterFont(height);
+}
+} // namespace WindowsTest

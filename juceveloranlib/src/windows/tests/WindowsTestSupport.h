@@ -1,0 +1,65 @@
+#pragma once
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
+#include "juceveloranlib/src/windows/PopupButton.h"
+#include "juceveloranlib/src/windows/WindowFactory.h"
+
+#include <memory>
+#include <string>
+
+namespace WindowsTest
+{
+namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+namespace JVL = Veloran::JuceVeloranLib;
+using BuilderTest::TestBuilder;
+
+// A button of the GUI XML for the pop-ups' tests: text, clicks, a toggle state and an icon.
+class TestButton : public UI::SmartComponent, public JVL::IPopupButton
+{
+public:
+    using SmartComponent::SmartComponent;
+    void SetPopupToggleable(bool toggleable) override { mToggleable = toggleable; }
+    bool GetPopupToggleState() const override { return mToggleState; }
+    void SetPopupIconText(const std::string& icon) override { mIcon = icon; }
+    void mouseUp(const juce::MouseEvent& event) override
+    {
+        if (mToggleable && isEnabled())
+            mToggleState = !mToggleState;
+        SmartComponent::mouseUp(event);
+    }
+
+    bool mToggleable = false;
+    bool mToggleState = false;
+    std::string mIcon;
+};
+
+// The window family's rows and a "button" row, given to a test builder; the
+// root view sits in a window on the (bare) X display so that clicks and keys
+// go through the toolkit as a user's would.
+struct Editor
+{
+    Editor();
+    ~Editor();
+
+    // Builds a GUI whose components section is the given XML (root 400 x 300).
+    bool Build(const std::string& components, const std::string& extra = std::string());
+    template <class T = UI::SmartComponent>
+    T* Find(const std::string& name)
+    {
+        return dynamic_cast<T*>(mBuilder->FindComponent(name));
+    }
+    // Mouse press and release at a point of a component, through the window.
+    void Click(juce::Component& component, juce::Point<int> at);
+    void Click(juce::Component& component) { Click(component, component.getLocalBounds().getCentre()); }
+    // A key press as the window receives it (to the focused component).
+    void Key(const juce::KeyPress& key);
+    // Runs the message loop for a while (posted messages, asynchronous results).
+    static void Pump(int milliseconds);
+
+    UI::ViewComp mRoot;
+    std::unique_ptr<TestBuilder> mBuilder;
+    std::string mFolder;
+};
+
+juce::Font TestFont(float height);
+} // namespace WindowsTest
