@@ -1,7 +1,9 @@
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
+#include "juceveloranlib/src/windows/Dialog.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
+#include "juceveloranlib/src/windows/Window.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -20,6 +22,24 @@ const std::vector<WidgetFactoryRow>& GetWindowFactoryRows()
              return MessagePopup::Create(node, name, context);
          },
          true},
+        {"window",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return ZWindow::Create(node, name, context);
+         },
+         true},
+        {"dialog",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return VeloranDialog::Create(node, name, context, nullptr, false);
+         },
+         false},
+        {"okcanceldialog",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return OkCancelDialog::Create(node, name, context);
+         },
+         false},
     };
     return rows;
 }
