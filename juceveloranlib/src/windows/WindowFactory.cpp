@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/windows/Dialog.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
 #include "juceveloranlib/src/windows/Window.h"
 
@@ -40,6 +41,12 @@ const std::vector<WidgetFactoryRow>& GetWindowFactoryRows()
              return OkCancelDialog::Create(node, name, context);
          },
          false},
+        {"sample-missing-popup",
+         [](const XmlTools::Node* node, const std::string&, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return SampleMissingPopup::Create(node, context);
+         },
+         true},
     };
     return rows;
 }
