@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
 #include "juceveloranlib/src/windows/Dialog.h"
+#include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
@@ -45,6 +46,24 @@ const std::vector<WidgetFactoryRow>& GetWindowFactoryRows()
          [](const XmlTools::Node* node, const std::string&, IMidiAssignmentManager*,
             DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
              return SampleMissingPopup::Create(node, context);
+         },
+         true},
+        {"progressbar-popup",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return ProgressBarPopup::Create(node, name, context);
+         },
+         true},
+        {"text-input-popup",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return TextInputPopup::Create(node, name, context);
+         },
+         true},
+        {"combobox-popup",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return BrowserComboboxMessagePopup::Create(node, name, context);
          },
          true},
     };

@@ -6,7 +6,8 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "toplevel", "window", "message-popup", "dialog", "okcanceldialog" and
-// "sample-missing-popup".
+// "toplevel", "window", "message-popup", "dialog", "okcanceldialog",
+// "sample-missing-popup", "progressbar-popup", "text-input-popup" and
+// "combobox-popup".
 const std::vector<WidgetFactoryRow>& GetWindowFactoryRows();
 } // namespace Veloran::JuceVeloranLib

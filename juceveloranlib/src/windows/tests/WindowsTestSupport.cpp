@@ -10,16 +10,58 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace WindowsTest
 {
+bool TestTextBox::keyPressed(const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::returnKey)
+    {
+        NotifyListeners([this](UI::ISmartComponentListener* listener) { listener->OnTextReturnKey(this); });
+        return true;
+    }
+    const juce::juce_wchar c = key.getTextCharacter();
+    if (c < 32 || c > 126)
+        return SmartComponent::keyPressed(key);
+    const std::string text = GetText();
+    if (static_cast<int>(text.size()) < mMaximumLength &&
+        (mAllowed.empty() || mAllowed.find(static_cast<char>(c)) != std::string::npos))
+        SetText(text + static_cast<char>(c));
+    return true;
+}
+
+TestCombobox::TestCombobox(const std::string& name) : SmartComponent(name)
+{
+    auto box = std::make_unique<TestTextBox>(name + " TextBox");
+    mTextBox = box.get();
+    addAndMakeVisible(*mTextBox);
+    AddSmartChild(box.release());
+}
+
+void TestCombobox::resized()
+{
+    SmartComponent::resized();
+    mTextBox->setBounds(getLocalBounds());
+}
+
 Editor::Editor() : mRoot("View Component"), mBuilder(std::make_unique<TestBuilder>(&mRoot))
 {
     mBuilder->SetImageSwitchingEnabled(false);
     mBuilder->AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
-    mBuilder->AddWidgetFactoryRows({{"button",
-                                     [](const XmlTools::Node*, const std::string& name, JVL::IMidiAssignmentManager*,
-                                        UI::UIBuilderContext&) -> std::unique_ptr<UI::SmartComponent> {
-                                         return std::make_unique<TestButton>(name);
-                                     },
-                                     false}});
+    mBuilder->AddWidgetFactoryRows(
+        {{"button",
+          [](const XmlTools::Node*, const std::string& name, JVL::IMidiAssignmentManager*, UI::UIBuilderContext&)
+              -> std::unique_ptr<UI::SmartComponent> { return std::make_unique<TestButton>(name); },
+          false},
+         {"textbox",
+          [](const XmlTools::Node*, const std::string& name, JVL::IMidiAssignmentManager*, UI::UIBuilderContext&)
+              -> std::unique_ptr<UI::SmartComponent> { return std::make_unique<TestTextBox>(name); },
+          false},
+         {"progressbar",
+          [](const XmlTools::Node*, const std::string& name, JVL::IMidiAssignmentManager*, UI::UIBuilderContext&)
+              -> std::unique_ptr<UI::SmartComponent> { return std::make_unique<TestProgressBar>(name); },
+          false},
+         {"browsercombobox",
+          [](const XmlTools::Node*, const std::string& name, JVL::IMidiAssignmentManager*, UI::UIBuilderContext&)
+              -> std::unique_ptr<UI::SmartComponent> { return std::make_unique<TestCombobox>(name); },
+          false}});
     mFolder = BuilderTest::ScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 

@@ -33,6 +33,52 @@ public:
     std::string mIcon;
 };
 
+// A text box of the GUI XML for the input pop-ups' tests: typed characters
+// (within its restrictions) and Return, told to its listeners.
+class TestTextBox : public UI::SmartComponent, public JVL::IPopupTextEntry
+{
+public:
+    explicit TestTextBox(const std::string& name) : SmartComponent(name) { setWantsKeyboardFocus(true); }
+    std::string GetEntryText() const override { return GetText(); }
+    void SetEntryText(const std::string& text) override { SetText(text); }
+    void SetEntryRestrictions(int maximumLength, const std::string& allowed) override
+    {
+        mMaximumLength = maximumLength;
+        mAllowed = allowed;
+    }
+    void SetEntryActive(bool active) override
+    {
+        mActive = active;
+        if (active && isShowing())
+            grabKeyboardFocus();
+    }
+    void MoveCaretToEnd() override { mCaretAtEnd = true; }
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    int mMaximumLength = 1000;
+    std::string mAllowed;
+    bool mActive = false;
+    bool mCaretAtEnd = false;
+};
+
+class TestProgressBar : public UI::SmartComponent, public JVL::IPopupProgressBar
+{
+public:
+    using SmartComponent::SmartComponent;
+    void SetPopupProgress(float progress) override { mProgress = progress; }
+    float mProgress = 0.0f;
+};
+
+// An editable combobox: a text box of its own over the whole combobox.
+class TestCombobox : public UI::SmartComponent, public JVL::IPopupCombobox
+{
+public:
+    explicit TestCombobox(const std::string& name);
+    UI::SmartComponent* GetComboTextBox() const override { return mTextBox; }
+    void resized() override;
+    TestTextBox* mTextBox = nullptr;
+};
+
 // The window family's rows and a "button" row, given to a test builder; the
 // root view sits in a window on the (bare) X display so that clicks and keys
 // go through the toolkit as a user's would.
