@@ -28,11 +28,6 @@ void TopLevelPanel::paint(juce::Graphics& g)
     }
 }
 
-void TopLevelPanel::paintOverChildren(juce::Graphics& g)
-{
-    SmartComponent::paintOverChildren(g);
-}
-
 bool ReadBoolAttribute(const XmlTools::Attribute* attribute, const std::string& name,
                        const DeclarativeUI::UIBuilderContext& context)
 {

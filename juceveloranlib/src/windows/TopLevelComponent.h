@@ -21,7 +21,6 @@ class TopLevelPanel : public DeclarativeUI::SmartComponent
 public:
     using SmartComponent::SmartComponent;
     void paint(juce::Graphics& g) override;
-    void paintOverChildren(juce::Graphics& g) override;
     const juce::Colour& GetOverlayColour() const { return mOpenGLOverlayColour; }
 };
 
