@@ -4,6 +4,7 @@
 
 #include "WindowsTestSupport.h"
 #include "juceveloranlib/src/windows/Dialog.h"
+#include "juceveloranlib/src/windows/OpenPanels.h"
 #include "juceveloranlib/src/windows/Window.h"
 
 #include <boost/any.hpp>
@@ -415,4 +416,28 @@ TEST(OkCancelDialog, Picture)
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(editor.mRoot), "okcancel_dialog"));
     dialog.Hide();
     editor.Pump(20);
+}
+
+// ---- Open panels ------------------------------------------------------------------------------------------
+
+TEST(OpenPanels, ATestFindsAndDismissesEveryOpenPanel)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(kPanelStart +
+                             R"(<window title="Win" window-title="Settings" x="0" y="0" w="200" h="150"/>
+           <toplevel title="Top" x="0" y="0" w="100" h="80"/>
+           <dialog title="Ask" window-title="Question" x="0" y="0" w="300" h="120"/>)" +
+                             kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    EXPECT_TRUE(JVL::FindOpenPanels(editor.mRoot).empty());
+    editor.Find<ZWindow>("Win")->Show();
+    editor.Find<JVL::ZTopLevelComponent>("Top")->Show();
+    auto* dialog = editor.Find<VeloranDialog>("Ask");
+    dialog->ShowModal();
+    EXPECT_EQ(JVL::FindOpenPanels(editor.mRoot).size(), 3u);
+    EXPECT_EQ(JVL::DismissOpenPanels(editor.mRoot), 3);
+    editor.Pump(30);
+    EXPECT_TRUE(JVL::FindOpenPanels(editor.mRoot).empty());
+    EXPECT_EQ(dialog->GetModalResult(), -1);
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
