@@ -353,7 +353,7 @@ TEST(OkCancelDialog, NameEditorValidatesOnReturnAndOk)
     dialog.AddNameEditor("curve", "Name", "");
     dialog.ShowModal();
     juce::TextEditor& name = *dialog.GetTextEditor(0);
-    EXPECT_TRUE(name.hasKeyboardFocus(false));
+    EXPECT_EQ(editor.Focused(), &name);
     // Return in an empty editor does nothing.
     editor.Key(juce::KeyPress(juce::KeyPress::returnKey));
     editor.Pump(20);
@@ -367,7 +367,7 @@ TEST(OkCancelDialog, NameEditorValidatesOnReturnAndOk)
     EXPECT_EQ(dialog.GetDescription().findColour(juce::Label::textColourId), juce::Colour(0xFFFF0000u));
     // Typing enables Ok again; the red description stays.
     name.setText("", true);
-    name.grabKeyboardFocus();
+    editor.Focus(name);
     Type(editor, "..");
     EXPECT_TRUE(dialog.GetOkButton().isEnabled());
     editor.Key(juce::KeyPress(juce::KeyPress::returnKey));

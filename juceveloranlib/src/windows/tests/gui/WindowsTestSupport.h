@@ -99,11 +99,18 @@ struct Editor
     void Click(juce::Component& component) { Click(component, component.getLocalBounds().getCentre()); }
     // A key press as the window receives it (to the focused component).
     void Key(const juce::KeyPress& key);
+    // Other test programs on the same X display may take the X focus at any
+    // moment, and the toolkit then drops its focused component at the next
+    // event. The editor remembers what the toolkit focused last and gives it
+    // the focus back before each key, as a user's own window keeps it.
+    void Focus(juce::Component& component);
+    juce::Component* Focused();
     // Runs the message loop for a while (posted messages, asynchronous results).
     static void Pump(int milliseconds);
 
     UI::ViewComp mRoot;
     std::unique_ptr<TestBuilder> mBuilder;
+    juce::Component::SafePointer<juce::Component> mFocused;
     std::string mFolder;
 };
 

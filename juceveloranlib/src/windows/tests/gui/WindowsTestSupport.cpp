@@ -103,17 +103,36 @@ void Editor::Click(juce::Component& component, juce::Point<int> at)
                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                juce::Time::currentTimeMillis());
     };
+    Focused();
     send({});
     send(juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     send({});
     juce::ModifierKeys::currentModifiers = {};
+    Focused();
     Pump(5);
+}
+
+void Editor::Focus(juce::Component& component)
+{
+    component.grabKeyboardFocus();
+    Focused();
+}
+
+juce::Component* Editor::Focused()
+{
+    if (juce::Component* focused = juce::Component::getCurrentlyFocusedComponent())
+        mFocused = focused;
+    return mFocused.getComponent();
 }
 
 void Editor::Key(const juce::KeyPress& key)
 {
+    juce::Component* target = Focused();
+    for (int i = 0; i < 20 && target != nullptr && juce::Component::getCurrentlyFocusedComponent() == nullptr; ++i)
+        target->grabKeyboardFocus();
     if (juce::ComponentPeer* peer = mRoot.getPeer())
         peer->handleKeyPress(key);
+    Focused();
     Pump(5);
 }
 

@@ -59,11 +59,8 @@ struct Layers
             mError = error.what();
         }
     }
-    UI::SmartComponent* Focused() const
-    {
-        return dynamic_cast<UI::SmartComponent*>(juce::Component::getCurrentlyFocusedComponent());
-    }
-    std::string FocusedName() const { return Focused() != nullptr ? Focused()->GetName() : std::string("none"); }
+    UI::SmartComponent* Focused() { return dynamic_cast<UI::SmartComponent*>(mEditor.Focused()); }
+    std::string FocusedName() { return Focused() != nullptr ? Focused()->GetName() : std::string("none"); }
     // The names the focus visits with that many Tab presses.
     std::vector<std::string> Walk(int presses, bool backward = false)
     {
@@ -99,7 +96,7 @@ TEST(Accessibility, TabWalksTheLayersInDeclaredOrder)
     EXPECT_EQ(layers.mManager.GetFirstOrLast(true), layers.mEditor.Find("b1"));
     EXPECT_EQ(layers.mManager.GetFirstOrLast(false), layers.mEditor.Find("a2"));
 
-    layers.mEditor.Find("b1")->grabKeyboardFocus();
+    layers.mEditor.Focus(*layers.mEditor.Find("b1"));
     // A keeps the focus: from its last component Tab goes back to its first.
     EXPECT_EQ(layers.Walk(5), (std::vector<std::string>{"b2", "a1", "a2", "a1", "a2"}));
     EXPECT_EQ(layers.Walk(2, true), (std::vector<std::string>{"a1", "a2"}));
@@ -111,7 +108,7 @@ TEST(Accessibility, WithoutKeepFocusTheEndOfTheTreeWrapsToTheFirstComponent)
     xml.replace(xml.find(R"( keep-focus="1")"), 15, "");
     Layers layers(xml);
     ASSERT_TRUE(layers.mError.empty()) << layers.mError;
-    layers.mEditor.Find("a1")->grabKeyboardFocus();
+    layers.mEditor.Focus(*layers.mEditor.Find("a1"));
     EXPECT_EQ(layers.Walk(3), (std::vector<std::string>{"a2", "b1", "b2"}));
     EXPECT_EQ(layers.Walk(2, true), (std::vector<std::string>{"b1", "a2"}));
 }
@@ -120,7 +117,7 @@ TEST(Accessibility, ShortcutsMoveTheFocusAndNameTheComponentForScreenReaders)
 {
     Layers layers;
     ASSERT_TRUE(layers.mError.empty()) << layers.mError;
-    layers.mEditor.Find("a1")->grabKeyboardFocus();
+    layers.mEditor.Focus(*layers.mEditor.Find("a1"));
     layers.mEditor.Key(juce::KeyPress('A', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0));
     EXPECT_EQ(layers.FocusedName(), "b1");
     layers.mEditor.Key(juce::KeyPress('Q', juce::ModifierKeys::altModifier, 0));
@@ -180,7 +177,7 @@ TEST(Accessibility, ALayerInsideItselfIsLeftOutAndNestingIsBounded)
       <accessibilitylayer title="A"><smartcomponent title="a1"/><accessibilitylayer title="Main Layer"/></accessibilitylayer>
     </layers>)");
     ASSERT_TRUE(layers.mError.empty()) << layers.mError;
-    layers.mEditor.Find("b1")->grabKeyboardFocus();
+    layers.mEditor.Focus(*layers.mEditor.Find("b1"));
     const std::vector<std::string> walk = layers.Walk(4);
     EXPECT_EQ(walk.size(), 4u);
     std::string deep = "<layers>";
@@ -210,7 +207,7 @@ TEST(Accessibility, DeletingTheFocusedComponentMovesTheFocusOn)
     Layers layers;
     UI::SmartComponent* panel = layers.mEditor.Find("Panel");
     UI::SmartComponent* b2 = layers.mEditor.Find("b2");
-    layers.mEditor.Find("b1")->grabKeyboardFocus();
+    layers.mEditor.Focus(*layers.mEditor.Find("b1"));
     layers.Walk(1);
     ASSERT_EQ(layers.FocusedName(), "b2");
     layers.mEditor.mBuilder->GetBuildContext().mNamedComponents.erase("b2");

@@ -89,11 +89,11 @@ TEST(TextInputPopup, OkTrimsReturnDoesNotAndTheCallbackDecides)
     popup->timerCallback();
     EXPECT_TRUE(box->mActive);
     EXPECT_TRUE(box->mCaretAtEnd);
-    EXPECT_TRUE(box->hasKeyboardFocus(false));
+    EXPECT_EQ(editor.Focused(), box);
     editor.Click(*popup->GetButton(0));
     EXPECT_TRUE(popup->IsOpen());
     // Back in the text box, Return.
-    box->grabKeyboardFocus();
+    editor.Focus(*box);
     editor.Key(juce::KeyPress(juce::KeyPress::returnKey));
     EXPECT_TRUE(popup->IsOpen());
     EXPECT_EQ(asked, (std::vector<std::string>{"My Tag", "  My Tag  "}));
@@ -101,7 +101,7 @@ TEST(TextInputPopup, OkTrimsReturnDoesNotAndTheCallbackDecides)
     editor.Click(*box);
     EXPECT_TRUE(popup->IsOpen());
     accept = true;
-    box->grabKeyboardFocus();
+    editor.Focus(*box);
     editor.Key(juce::KeyPress(juce::KeyPress::returnKey));
     EXPECT_FALSE(popup->isVisible());
     EXPECT_FALSE(box->mActive);
@@ -157,7 +157,7 @@ TEST(ComboboxPopup, ValuesDefaultsAndKeys)
     editor.Click(popup->GetTransparentPanel(), {5, 5});
     editor.Click(box);
     EXPECT_TRUE(popup->IsOpen());
-    box.grabKeyboardFocus();
+    editor.Focus(box);
     for (const char c : std::string("My/Pack"))
         editor.Key(juce::KeyPress(0, {}, static_cast<juce::juce_wchar>(c)));
     EXPECT_EQ(box.GetEntryText(), "MyPack");

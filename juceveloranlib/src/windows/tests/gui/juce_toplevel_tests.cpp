@@ -58,7 +58,7 @@ TEST(TopLevel, PlainOneOpensCentredWithoutDarkeningAndIgnoresClicksAndEscape)
     EXPECT_EQ(top->getBounds(), juce::Rectangle<int>(150, 110, 100, 80));
     EXPECT_EQ(top->GetTransparentPanel().getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
     EXPECT_EQ(top->GetTransparentPanel().GetOverlayColour(), juce::Colour(0x00FFFFFFu));
-    EXPECT_TRUE(top->hasKeyboardFocus(true));
+    EXPECT_EQ(editor.Focused(), top);
     editor.Click(top->GetTransparentPanel(), {5, 5});
     EXPECT_TRUE(top->IsOpen());
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
@@ -129,13 +129,13 @@ TEST(TopLevel, ClosingHandsTheFocusBack)
         << editor.mBuilder->GetLastError();
     auto* behind = editor.Find("Behind");
     behind->setWantsKeyboardFocus(true);
-    behind->grabKeyboardFocus();
-    ASSERT_TRUE(behind->hasKeyboardFocus(false));
+    editor.Focus(*behind);
+    ASSERT_EQ(editor.Focused(), behind);
     auto* top = editor.Find<ZTopLevelComponent>("Top");
     top->Show();
-    EXPECT_TRUE(top->hasKeyboardFocus(false));
+    EXPECT_EQ(editor.Focused(), top);
     editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_TRUE(behind->hasKeyboardFocus(false));
+    EXPECT_EQ(editor.Focused(), behind);
 }
 
 TEST(TopLevel, ResizingTheParentRecentresAnOpenOne)
