@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/windows/WindowFactory.h"
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -10,6 +11,7 @@ namespace Veloran::JuceVeloranLib::DeclarativeUI
 void AddAllWidgetFamilies(UIBuilder& builder)
 {
     builder.AddWidgetFactoryRows(GetSliderFactoryRows());
+    builder.AddWidgetFactoryRows(GetWindowFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
