@@ -181,7 +181,13 @@ void ButtonControlled::WriteStateToParameter()
     if (mInvert)
         v = mToggleState ? mStateOffValue : mStateOnValue;
     if (v == ClampedValue(controller))
+    {
+        // Nothing is written (a radio button pressed again, whose on and off
+        // values are the same): the button keeps showing the parameter.
+        if (!mMidiOnly && ShownState() != mToggleState)
+            Button::SetToggleState(ShownState());
         return;
+    }
     if (!mMidiOnly)
     {
         controller.BeginEdit();
@@ -192,16 +198,26 @@ void ButtonControlled::WriteStateToParameter()
                                          mToggleState ? mStateOnValue : mStateOffValue);
 }
 
+bool ButtonControlled::Matches()
+{
+    const IParameterController& controller = GetParameterController(kNoParam);
+    const float x = ClampedValue(controller);
+    const std::int32_t n = ItemCount(controller);
+    return n > 0 ? ItemIndex(n, x) == ItemIndex(n, mStateOnValue) : x > 0.0f;
+}
+
+bool ButtonControlled::ShownState()
+{
+    return mInvert ? !Matches() : Matches();
+}
+
 void ButtonControlled::UpdateViewFromModel(std::uint32_t)
 {
     if (!HasMainController(*this))
         return;
-    const IParameterController& controller = GetParameterController(kNoParam);
-    const float x = ClampedValue(controller);
-    const std::int32_t n = ItemCount(controller);
-    const bool matched = n > 0 ? ItemIndex(n, x) == ItemIndex(n, mStateOnValue) : x > 0.0f;
+    const bool matched = Matches();
     if (matched != mToggleState)
-        EmitParameterValueChanged(x);
+        EmitParameterValueChanged(ClampedValue(GetParameterController(kNoParam)));
     const bool on = mInvert ? !matched : matched;
     if (on)
     {

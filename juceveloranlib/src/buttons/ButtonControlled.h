@@ -82,6 +82,9 @@ protected:
     // Paints the MIDI-learn overlay over the bounds or the state image's shape.
     void PaintLearnOverlay(juce::Graphics& g, bool evenWhenDisabled);
     bool ParentEnabled() const;
+    // Whether the parameter is at the on value, and the state that shows it.
+    bool Matches();
+    bool ShownState();
 
     ButtonTimerReset mResetTimer;
     bool mMouseDownTaken = false;

@@ -83,8 +83,9 @@ Combobox::~Combobox()
 
 void Combobox::Initialise()
 {
-    if (HasMainController(*this))
-        CheckParamIsDiscrete(kNoParam);
+    if (HasMainController(*this) && NbItems() == 0)
+        VLOG("parameters", kLogError, "IViewControlled - The parameter ", GetParamName(kNoParam),
+             " should be discrete but isn't, maybe you forgot to assign an item list for this parameter.");
     mClickOnMouseDown = true;
     const std::int32_t n = NbItems();
     mDisabledItems.assign(static_cast<std::size_t>(n), false);
@@ -132,7 +133,9 @@ std::unique_ptr<Combobox> Combobox::Create(const XmlTools::Node* node, const std
         params.mIds = ids;
         if (additional != DeclarativeUI::ParametersAttributes::kNoParam)
         {
-            box->CheckDiscreteValueCount(additional, 2);
+            const auto& second = box->GetParams();
+            if (second.size() < 2 || second[1]->mController == nullptr || ItemCount(*second[1]->mController) != 2)
+                VLOG("parameters", kLogError, "Combobox ", name, ": the additional parameter should have 2 values");
             box->mHasAdditionalParam = true;
         }
     }
@@ -217,6 +220,8 @@ void Combobox::SetComboboxAttributes(Combobox& box, const XmlTools::Node* node,
     box.mShowPopup = flag("show-popup", true);
     box.mUpdateSelectedText = flag("update-selected-text", true);
     box.mForceNotifyParam = flag("force-notify-param", false);
+    // The text shown at construction did not know the text attributes yet.
+    box.UpdateTextValue();
     DeclarativeUI::RegisterParamTooltip(&box, box, context.mTooltipManager, params);
 }
 
