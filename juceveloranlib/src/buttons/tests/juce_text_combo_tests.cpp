@@ -2,9 +2,11 @@
 // through the menu runner, keys typed into the window, clicks elsewhere, the
 // bound forms over an in-memory instrument with their gestures, and pictures.
 
+#include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/Combobox.h"
 #include "juceveloranlib/src/buttons/ComboboxCustom.h"
+#include "juceveloranlib/src/buttons/MidiAssignementCC.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 
@@ -669,4 +671,87 @@ TEST_F(Fixture, PicturesOfComboboxesAndTextBoxes)
     filled->SetText("Warm Pad");
     EXPECT_TRUE(MatchesGolden(Snapshot(*board), "combobox_textbox"));
     board->removeAllChildren();
+}
+
+// ---- The MIDI assignment list's controller-number cell ------------------------------------------------------------
+
+namespace
+{
+// The component's MIDI-learn side over the configuration manager, recording the edits.
+class MidiManager : public JVL::IMidiAssignmentManager
+{
+public:
+    MidiManager()
+    {
+        AddUserConfig("User");
+        SetCurrentMIDIConfig("User");
+    }
+    std::int32_t RemoveMIDIConfig(const std::string&) override { return -1; }
+    void SetMIDIAssignmentRelative(bool, std::int32_t, std::int32_t, bool) override {}
+    void SetMIDIAssignmentRange(float min, float max, std::int32_t controller, std::int32_t channel, bool) override
+    {
+        mCalls.push_back("range " + std::to_string(controller) + "/" + std::to_string(channel));
+        MidiConfigManager::SetMIDIAssignmentRange(min, max, controller, channel);
+    }
+    bool SetMIDICCAssigned(std::int32_t paramId, std::int32_t controller, std::int32_t channel, bool,
+                           bool notifyHost) override
+    {
+        mCalls.push_back("assign " + std::to_string(paramId) + " " + std::to_string(controller) + "/" +
+                         std::to_string(channel) + (notifyHost ? " host" : ""));
+        return MidiConfigManager::SetMIDICCAssigned(paramId, controller, channel);
+    }
+    bool IsAftertouchController(std::int32_t controller) override { return controller == 128; }
+    bool IsPitchBendController(std::int32_t controller) override { return controller == 129; }
+    bool HasAssignmentTableSize(std::uint32_t channels, std::uint32_t controllers) override
+    {
+        return channels == 16 && controllers == 130;
+    }
+    bool IsMidiLearnOn() override { return false; }
+    void SetMidiLearnMode(bool) override {}
+    std::int32_t GetSelectedParamForMidiLearn() override { return -1; }
+    void SetSelectedParamForMidiLearn(std::int32_t) override {}
+    std::uint32_t GetMidiAssignParamId() override { return 0; }
+    std::uint32_t GetAssignmentChangedParamId() override { return 0; }
+    std::string GetParameterName(std::uint32_t id) override { return "p" + std::to_string(id); }
+
+    std::vector<std::string> mCalls;
+};
+
+struct CellFixture : EditFixture
+{
+    MidiManager manager;
+};
+} // namespace
+
+TEST_F(CellFixture, ReturnMovesTheAssignmentAndFocusLossDoesNot)
+{
+    manager.SetMIDICCAssigned(5, 10, 3, false, true);
+    manager.SetMIDIAssignmentRange(0.25f, 0.75f, 10, 3, false);
+    TextBox::TextBoxAttributes attributes;
+    attributes.mEditable = true;
+    attributes.mImmediateTextUpdate = false;
+    TextBox& cell = Open(std::make_unique<JVL::MidiAssignementCC>("CC_Selector_5", &manager, 10, 3, attributes));
+    auto& cc = dynamic_cast<JVL::MidiAssignementCC&>(cell);
+    EXPECT_EQ(cell.GetStoredText(), "10");
+    manager.mCalls.clear();
+    screen.Click(cell, {40, 12});
+    Type("20");
+    screen.Click(*mOther, {10, 10});
+    Pump(100);
+    EXPECT_TRUE(manager.mCalls.empty()) << "losing the focus applies nothing";
+    EXPECT_EQ(cc.mControllerNumber, 10);
+    screen.Click(cell, {40, 12});
+    Type("200");
+    Key(juce::KeyPress::returnKey);
+    EXPECT_EQ(manager.mCalls, (std::vector<std::string>{"assign 5 -1/-1 host", "assign 5 127/3 host", "range 127/3"}));
+    EXPECT_EQ(cc.mControllerNumber, 127);
+    EXPECT_EQ(cc.mChannel, 3);
+    EXPECT_EQ(cell.GetStoredText(), "127") << "the cell shows the number it now has";
+    std::int32_t param = -1, mode = 0;
+    float min = 0.0f, max = 0.0f;
+    bool relative = false;
+    manager.GetMIDIAssignment(127, 3, param, min, max, relative, mode, false);
+    EXPECT_EQ(param, 5);
+    EXPECT_NEAR(min, 0.25f, 1.0f / 127.0f);
+    EXPECT_NEAR(max, 0.75f, 1.0f / 127.0f);
 }
