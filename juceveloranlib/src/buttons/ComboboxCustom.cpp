@@ -274,9 +274,6 @@ void ComboboxCustom::Forget()
 void ComboboxCustom::OnComponentDeleted(DeclarativeUI::SmartComponent*)
 {
     // The buttons go with the custom component: none of them is touched again.
-    for (Button* button : mItemButtons)
-        if (button != nullptr)
-            ForgetComponent(button);
     Forget();
 }
 

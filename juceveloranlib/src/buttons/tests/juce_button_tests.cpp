@@ -656,7 +656,7 @@ TEST_F(ButtonFixture, PicturesOfTheButtonStates)
         b.SetTextColour(juce::Colour(0xFFE0E0E0u));
     };
     auto board = std::make_unique<UI::SmartComponent>("board");
-    board->setSize(360, 50);
+    board->setSize(430, 50);
     board->mBackgroundColour = juce::Colour(0xFF1D1F23u);
     board->ResizeDrawables();
     std::vector<std::unique_ptr<Button>> buttons;
@@ -682,6 +682,16 @@ TEST_F(ButtonFixture, PicturesOfTheButtonStates)
     buttons[3]->mDisableColour = juce::Colour(0x80000000u);
     buttons[3]->setEnabled(false);
     buttons[4]->SetToggleState(true);
+    // An icon glyph of the icon font beside the text, on.
+    Xml iconXml("<icon-button icon-text=\"\xEF\x81\x8B\" icon-fontsize=\"12\" bg-active-color=\"ff2e7d32\"/>");
+    auto icon = Button::Create(iconXml.Root, "icon", context);
+    icon->setBounds(358, 10, 64, 30);
+    style(*icon, "Play");
+    icon->ResizeDrawables();
+    icon->UpdateAfterChildrenLoading();
+    icon->SetToggleState(true);
+    board->addAndMakeVisible(*icon);
+    buttons.push_back(std::move(icon));
     EXPECT_TRUE(MatchesGolden(Snapshot(*board), "button_states"));
     board->removeAllChildren();
 }
