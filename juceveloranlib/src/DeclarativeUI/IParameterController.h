@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -48,6 +49,10 @@ public:
     virtual std::string GetDescription() const { return std::string(); }
     // Byte size of a data parameter.
     virtual std::int32_t GetDataSize() const { return 0; }
+    // The block of a data parameter; empty for a value parameter.
+    virtual std::vector<std::uint8_t> GetData() const { return {}; }
+    // The texts of the parameter's item list, in order; empty without one.
+    virtual std::vector<std::string> GetItemTexts() const { return {}; }
     virtual std::string GetUnitText() const { return std::string(); }
     // Shown before the parameter's name in MIDI-learn lists.
     virtual std::string GetLabelPrefix() const { return std::string(); }

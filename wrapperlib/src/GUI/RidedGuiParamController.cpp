@@ -190,6 +190,31 @@ std::int32_t RidedGuiParamController::GetDataSize() const
     return value.IsFloat() ? 0 : static_cast<std::int32_t>(value.GetSize());
 }
 
+std::vector<std::uint8_t> RidedGuiParamController::GetData() const
+{
+    if (GuiParamController::mParamId == kNoParam)
+        return {};
+    try
+    {
+        const ParamValue& value = GetParamManager().GetParamInterface(GuiParamController::mParamId).GetValue();
+        if (value.IsFloat() || value.GetData() == nullptr)
+            return {};
+        return std::vector<std::uint8_t>(value.GetData(), value.GetData() + value.GetSize());
+    }
+    catch (const std::out_of_range&)
+    {
+        return {};
+    }
+}
+
+std::vector<std::string> RidedGuiParamController::GetItemTexts() const
+{
+    const ParameterDescriptor& descriptor = Descriptor();
+    if (descriptor.GetNbItems() == 0)
+        return {};
+    return descriptor.GetItemList().mItems;
+}
+
 std::string RidedGuiParamController::GetUnitText() const
 {
     return Descriptor().mUnit;

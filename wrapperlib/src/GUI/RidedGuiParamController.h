@@ -42,6 +42,8 @@ public:
     std::string GetValueText() const override;
     std::string GetDescription() const override;
     std::int32_t GetDataSize() const override;
+    std::vector<std::uint8_t> GetData() const override;
+    std::vector<std::string> GetItemTexts() const override;
     std::string GetUnitText() const override;
     std::string GetLabelPrefix() const override;
     ParamMapping GetParamMapping() const override;

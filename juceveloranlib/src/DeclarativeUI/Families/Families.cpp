@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
+#include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
@@ -12,6 +13,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
 {
     builder.AddWidgetFactoryRows(GetSliderFactoryRows());
     builder.AddWidgetFactoryRows(GetWindowFactoryRows());
+    builder.AddWidgetFactoryRows(GetButtonFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

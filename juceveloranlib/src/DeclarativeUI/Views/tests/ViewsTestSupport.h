@@ -23,6 +23,7 @@ struct MemoryParam
     std::int32_t mItems = 0;
     std::int32_t mDataSize = 0;
     std::vector<std::uint8_t> mData;
+    std::vector<std::string> mItemTexts;
     bool mLearnable = true;
     bool mMapAssignable = false;
 };
@@ -56,6 +57,8 @@ public:
     std::string GetValueText() const override;
     std::string GetDescription() const override { return Param().mName + " description"; }
     std::int32_t GetDataSize() const override { return Param().mDataSize; }
+    std::vector<std::uint8_t> GetData() const override { return Param().mData; }
+    std::vector<std::string> GetItemTexts() const override { return Param().mItemTexts; }
     bool IsMidiLearnable() const override { return Param().mLearnable; }
     bool IsMapAssignable() const override { return Param().mMapAssignable; }
     bool SetAssignmentSelection(bool unselect, bool flag) override;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+// Offers a press on a bound view to MIDI learn: while learning or assigning
+// is on for its main parameter, the press selects that parameter as the
+// target and is taken (the view then ignores it and its release).
+bool HandleMidiLearnClick(DeclarativeUI::IViewControlled& view);
+
+// Whether the view's main parameter has a controller.
+bool HasMainController(DeclarativeUI::IViewControlled& view);
+
+// The item count of a parameter: its texts, else its discrete values.
+std::int32_t ItemCount(const DeclarativeUI::IParameterController& controller);
+
+// trunc(count x value) limited to 0 .. count - 1; 0 for no items, NaN or
+// values far out of range.
+std::int32_t ItemIndex(std::int32_t count, float value);
+
+// Item index i as a normalised value: i / (count - 1), 0 with one item or none.
+float ItemValue(std::int32_t index, std::int32_t count);
+
+// The texts of a parameter's item list, padded with empty texts to its item count.
+std::vector<std::string> ItemTexts(const DeclarativeUI::IParameterController& controller);
+
+// The parameter's value limited to 0..1 (NaN reads 0).
+float ClampedValue(const DeclarativeUI::IParameterController& controller);
+} // namespace Veloran::JuceVeloranLib
