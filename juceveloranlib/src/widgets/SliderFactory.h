@@ -6,6 +6,7 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "knob", "fader", "double_knob", "double_fader" and "hoverable_knob".
+// "knob", "fader", "double_knob", "double_fader", "hoverable_knob" and the
+// composed sliders "slider", "softbar" and "softknob".
 const std::vector<WidgetFactoryRow>& GetSliderFactoryRows();
 } // namespace Veloran::JuceVeloranLib
