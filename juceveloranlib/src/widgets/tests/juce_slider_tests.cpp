@@ -822,8 +822,9 @@ TEST_F(SliderFixture, FactoryRowsCreateEachKind)
         {"hoverable_knob", R"(<hoverable_knob param="1" image="small.png" image-nb="4" hover-image="large.png"/>)"},
     };
     const auto& rows = Veloran::JuceVeloranLib::GetSliderFactoryRows();
-    ASSERT_EQ(rows.size(), cases.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    // The composed sliders follow (their tests are the builder's and the sliders' own).
+    ASSERT_EQ(rows.size(), cases.size() + 3);
+    for (std::size_t i = 0; i < cases.size(); ++i)
     {
         EXPECT_EQ(rows[i].mElement, cases[i].first);
         mXml = std::make_unique<Xml>(cases[i].second);
