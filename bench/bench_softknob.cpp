@@ -53,8 +53,8 @@ void BM_PaintTwoHundredSoftKnobs(benchmark::State& state)
     std::vector<std::unique_ptr<Knob>> knobs;
     for (std::uint32_t i = 0; i < 200; ++i)
     {
-        knobs.push_back(std::make_unique<Knob>("k", JVL::ISliderAttribute(), &generator,
-                                               std::vector<std::uint32_t>{i + 1}));
+        knobs.push_back(
+            std::make_unique<Knob>("k", JVL::ISliderAttribute(), &generator, std::vector<std::uint32_t>{i + 1}));
         Knob& knob = *knobs.back();
         knob.mBackgroundColour = juce::Colour(0xFF30343Au);
         knob.mForegroundColour = juce::Colour(0xFF55C1FFu);

@@ -37,12 +37,6 @@ std::int32_t ItemIndex(std::int32_t count, float value)
 const std::string ISlider::kValueScaledChanged = "ValueScaledChanged";
 const std::string ISlider::kMouseWheelMove = "MouseWheelMove";
 
-bool IsControllerResettable(const DeclarativeUI::IParameterController& controller)
-{
-    const auto* extras = dynamic_cast<const ISliderControllerExtras*>(&controller);
-    return extras == nullptr || extras->IsResettable();
-}
-
 float ISlider::GetFineRemainder(const ParamMapping& mapping, float value)
 {
     if (mapping.GetPrecision() < 0 && mapping.GetFineTunePrecision() < 0)
@@ -58,9 +52,8 @@ void ISliderTimerReset::timerCallback()
     const std::int32_t steps = static_cast<std::int32_t>(std::ceil(mDurationMs * 0.1));
     const float target = mSlider.DefaultViewValue(mSlider.MainParamId());
     const std::int32_t s = mStepsLeft;
-    const float value = steps > 0 ? target + (mStartValue - target) * static_cast<float>(s - 1) /
-                                                 static_cast<float>(steps)
-                                  : target;
+    const float value =
+        steps > 0 ? target + (mStartValue - target) * static_cast<float>(s - 1) / static_cast<float>(steps) : target;
     mSlider.ApplyNormalizedValue(value);
     if (s > 1)
     {
@@ -112,8 +105,7 @@ ISlider::ISlider(const std::string& name, const ISliderAttribute& record,
     if (mMappingPrecision != -1)
     {
         mMapping.SetPrecision(mMappingPrecision);
-        mMapping.SetFineTunePrecision(mMappingFineTunePrecision != -1 ? mMappingFineTunePrecision
-                                                                      : mMappingPrecision);
+        mMapping.SetFineTunePrecision(mMappingFineTunePrecision != -1 ? mMappingFineTunePrecision : mMappingPrecision);
     }
     if (mAutomaticResetMs != -1)
         mTimerReset.mDurationMs = mAutomaticResetMs;
@@ -418,11 +410,14 @@ void ISlider::StartGesture(const juce::MouseEvent& event, std::uint32_t paramId,
     IParameterController* controller = ControllerOf(paramId);
     if (controller == nullptr)
         return;
+    // A press that MIDI learn takes opens no gesture; its drag and release are ignored.
+    mPressTaken = OfferPressToMidiLearn(*controller, event.mods.isRightButtonDown());
+    if (mPressTaken)
+        return;
     controller->BeginEdit();
-    const ParamMapping m = mOwnMapping ? mMapping : (paramId == MainParamId() ? mMapping : controller->GetParamMapping());
+    const ParamMapping m =
+        mOwnMapping ? mMapping : (paramId == MainParamId() ? mMapping : controller->GetParamMapping());
     mFineRemainder = GetFineRemainder(m, m.NormalizedToMapped(Sane(controller->GetValue())));
-    if (auto* extras = dynamic_cast<ISliderControllerExtras*>(controller))
-        extras->SelectForMidiLearn(event.mods.isRightButtonDown());
     if (IsLearning(paramId))
         return;
     mGuiOldValueNormalized = v;
@@ -490,6 +485,7 @@ void ISlider::mouseDown(const juce::MouseEvent& event)
     mTimerReset.stopTimer();
     if (mUnboundedDrag && event.source.isMouse())
         event.source.enableUnboundedMouseMovement(true, false);
+    mPressTaken = false;
     std::uint32_t id = MainParamId();
     if (!OnMouseAction(kMouseDownPhase, event, id))
     {
@@ -504,7 +500,7 @@ void ISlider::mouseDrag(const juce::MouseEvent& event)
     if (!isEnabled())
         return;
     mDragged = true;
-    if (!mDragSuppressed && !IsLearning(kNoParam))
+    if (!mDragSuppressed && !mPressTaken && !IsLearning(kNoParam))
     {
         std::uint32_t id = MainParamId();
         if (!OnMouseAction(mDragPhase, event, id))
@@ -574,7 +570,11 @@ void ISlider::mouseUp(const juce::MouseEvent& event)
     if (!isEnabled())
         return;
     std::uint32_t id = MainParamId();
-    if (!OnMouseAction(kMouseUpPhase, event, id))
+    if (mPressTaken)
+    {
+        mPressTaken = false;
+    }
+    else if (!OnMouseAction(kMouseUpPhase, event, id))
     {
         if (IParameterController* controller = ControllerOf(id))
             controller->EndEdit();
@@ -640,8 +640,8 @@ void ISlider::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWhe
     const float a = mWheelAccumulator - d * 20.0f;
     // The displacement follows the slider's axis: upwards on a vertical
     // slider, to the right on a horizontal one.
-    const juce::Point<float> previous = IsHorizontal() ? juce::Point<float>(-mWheelAccumulator, 0.0f)
-                                                       : juce::Point<float>(0.0f, mWheelAccumulator);
+    const juce::Point<float> previous =
+        IsHorizontal() ? juce::Point<float>(-mWheelAccumulator, 0.0f) : juce::Point<float>(0.0f, mWheelAccumulator);
     const juce::Point<float> at = IsHorizontal() ? juce::Point<float>(-a, 0.0f)
                                                  : juce::Point<float>(0.0f, static_cast<float>(juce::roundToInt(a)));
     const juce::MouseEvent synthetic(event.source, at, event.mods, event.pressure, event.orientation, event.rotation,

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/graphics/AttributesHolder.h"
+#include "juceveloranlib/src/widgets/sliders/SliderControllerExtras.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,21 +18,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// What a parameter controller may offer a slider beyond IParameterController.
-// A controller without it counts as resetable and ignores learn selection.
-class ISliderControllerExtras
-{
-public:
-    virtual ~ISliderControllerExtras() = default;
-    // The parameter may be reset from a view (a double click).
-    virtual bool IsResettable() const = 0;
-    // A press on the view: the right button selects the parameter for MIDI learn.
-    virtual void SelectForMidiLearn(bool rightButton) = 0;
-};
-
-// Whether a double click may reset the controller's parameter.
-bool IsControllerResettable(const DeclarativeUI::IParameterController& controller);
-
 // The common slider attributes of GUI XML, copied into each slider.
 struct ISliderAttribute
 {
@@ -273,6 +259,8 @@ public:
     float mHoverAmount = 0.0f;
     bool mDragSuppressed = false;
     bool mDragged = false;
+    // MIDI learn took the current press.
+    bool mPressTaken = false;
     std::int32_t mReferenceHeight = 0;
     std::int32_t mPaintedIndex = 0;
     float mPaintedValue = -1.0f;

@@ -1,8 +1,7 @@
-#include "juceveloranlib/src/widgets/sliders/ISlider.h"
-
 #include "basictools/CException.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
 #include <cstdlib>
 #include <limits>
@@ -113,15 +112,14 @@ std::int32_t ISlider::ParseMouseModifiers(const std::string& text)
     return mask;
 }
 
-std::int32_t ISlider::ReadMouseModifiers(std::string_view name, const XmlTools::Node* node,
-                                         const XmlTools::Node* style, std::int32_t defaultValue,
-                                         DeclarativeUI::UIBuilderContext& context)
+std::int32_t ISlider::ReadMouseModifiers(std::string_view name, const XmlTools::Node* node, const XmlTools::Node* style,
+                                         std::int32_t defaultValue, DeclarativeUI::UIBuilderContext& context)
 {
     const XmlTools::Attribute* attribute = DeclarativeUI::FindAttribute(name, node, style);
     if (attribute == nullptr)
         return defaultValue;
-    const std::string text = DeclarativeUI::SubstituteConstants(DeclarativeUI::ValueOf(attribute),
-                                                                context.mStringConstants);
+    const std::string text =
+        DeclarativeUI::SubstituteConstants(DeclarativeUI::ValueOf(attribute), context.mStringConstants);
     return text.empty() ? defaultValue : ParseMouseModifiers(text);
 }
 
@@ -138,9 +136,8 @@ void ISlider::GetSliderAttribute(const XmlTools::Node* node, DeclarativeUI::UIBu
             field = XmlTools::GetBoolAttribute(attribute, nodeName, context.mNumericConstants);
     };
     const auto number = [&](std::string_view name, double fallback) {
-        return DeclarativeUI::GetAttributeOrDefault<double>(
-            name, node, style, fallback, context.mNumericConstants,
-            static_cast<double>(std::numeric_limits<float>::max()));
+        return DeclarativeUI::GetAttributeOrDefault<double>(name, node, style, fallback, context.mNumericConstants,
+                                                            static_cast<double>(std::numeric_limits<float>::max()));
     };
 
     record.mOrientation = 0;
@@ -186,9 +183,8 @@ void ISlider::GetSliderAttribute(const XmlTools::Node* node, DeclarativeUI::UIBu
     record.mMappingFineTunePrecision = finePrecision != nullptr ? LeadingInteger(ValueOf(finePrecision)) : -1;
     record.mPrecisionGiven = precision != nullptr || finePrecision != nullptr;
 
-    record.mAutomaticResetMs = DeclarativeUI::GetAttributeOrDefault<int>("automatic-reset-ms", node, style,
-                                                                         record.mAutomaticResetMs,
-                                                                         context.mNumericConstants);
+    record.mAutomaticResetMs = DeclarativeUI::GetAttributeOrDefault<int>(
+        "automatic-reset-ms", node, style, record.mAutomaticResetMs, context.mNumericConstants);
     record.mHoverAnimation =
         DeclarativeUI::GetAttributeOrDefault<double>("hover-animation", node, style, record.mHoverAnimation ? 1.0 : 0.0,
                                                      context.mNumericConstants) != 0.0;

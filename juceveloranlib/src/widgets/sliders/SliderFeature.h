@@ -75,50 +75,70 @@ protected:
 namespace SliderHooks
 {
 template <class F>
-concept HasAddAttributes = requires(AttributeDefinitions& schema) { F::AddAttributes(schema); };
+concept HasAddAttributes = requires(AttributeDefinitions& schema)
+{
+    F::AddAttributes(schema);
+};
 template <class F>
-concept HasInit = requires(F& f, const SliderFeatureInit& init) { f.Init(init); };
+concept HasInit = requires(F& f, const SliderFeatureInit& init)
+{
+    f.Init(init);
+};
 template <class F>
-concept HasUpdateViewFromModel = requires(F& f, std::uint32_t id) { f.UpdateViewFromModel(id); };
+concept HasUpdateViewFromModel = requires(F& f, std::uint32_t id)
+{
+    f.UpdateViewFromModel(id);
+};
 template <class F>
-concept HasPaint = requires(F& f, juce::Graphics& g) { f.Paint(g); };
+concept HasPaint = requires(F& f, juce::Graphics& g)
+{
+    f.Paint(g);
+};
 template <class F>
-concept HasHitTest = requires(F& f, int x) {
+concept HasHitTest = requires(F& f, int x)
+{
     {
         f.HitTest(x, x)
         } -> std::same_as<bool>;
 };
 template <class F>
-concept HasOnMouseAction = requires(F& f, const juce::MouseEvent& e, std::uint32_t& id) {
+concept HasOnMouseAction = requires(F& f, const juce::MouseEvent& e, std::uint32_t& id)
+{
     {
         f.OnMouseAction(std::int32_t{}, e, id)
         } -> std::same_as<bool>;
 };
 template <class F>
-concept HasOnMouseWheel = requires(F& f, const juce::MouseEvent& e, const juce::MouseWheelDetails& w,
-                                   std::uint32_t& id) {
+concept HasOnMouseWheel = requires(F& f, const juce::MouseEvent& e, const juce::MouseWheelDetails& w, std::uint32_t& id)
+{
     {
         f.OnMouseWheel(e, w, id)
         } -> std::same_as<bool>;
 };
 template <class F>
-concept HasGetDragSensitivity = requires(F& f, const juce::MouseEvent& e, std::uint32_t id) {
+concept HasGetDragSensitivity = requires(F& f, const juce::MouseEvent& e, std::uint32_t id)
+{
     {
         f.GetDragSensitivity(e, id)
         } -> std::same_as<float>;
 };
 template <class F>
-concept HasComputeNewValue = requires(F& f, float v, std::uint32_t id) {
+concept HasComputeNewValue = requires(F& f, float v, std::uint32_t id)
+{
     {
         f.ComputeNewValue(v, v, id)
         } -> std::same_as<ComputedValue>;
 };
 template <class F>
-concept HasCollectParamNames = requires(F& f, std::vector<DeclarativeUI::ParamTooltipInfo>& list) {
+concept HasCollectParamNames = requires(F& f, std::vector<DeclarativeUI::ParamTooltipInfo>& list)
+{
     f.CollectParamNames(list);
 };
 template <class F>
-concept HasSetGhostValue = requires(F& f, std::uint32_t id, float v) { f.SetGhostValue(id, v); };
+concept HasSetGhostValue = requires(F& f, std::uint32_t id, float v)
+{
+    f.SetGhostValue(id, v);
+};
 
 // The hooks a feature defines, found by name.
 template <class F>

@@ -58,9 +58,9 @@ bool TryCreate(std::string_view type, const XmlTools::Node* node, const std::str
 }
 
 template <class View, class... Set>
-bool TryCreateFromSets(std::tuple<Set...>*, std::string_view type, const XmlTools::Node* node,
-                       const std::string& name, IMidiAssignmentManager* midiManager,
-                       DeclarativeUI::UIBuilderContext& context, std::unique_ptr<ISlider>& slider)
+bool TryCreateFromSets(std::tuple<Set...>*, std::string_view type, const XmlTools::Node* node, const std::string& name,
+                       IMidiAssignmentManager* midiManager, DeclarativeUI::UIBuilderContext& context,
+                       std::unique_ptr<ISlider>& slider)
 {
     return (TryCreate<View, Set>(type, node, name, midiManager, context, slider) || ...);
 }
@@ -109,10 +109,9 @@ std::unique_ptr<ISlider> CreateSlider(const XmlTools::Node* node, const std::str
         type.clear();
     std::unique_ptr<ISlider> slider;
     bool viewFound = false;
-    const bool created =
-        TryView<ISlider>("slider", view, type, node, name, midiManager, context, slider, viewFound) ||
-        TryView<SoftBar>("softbar", view, type, node, name, midiManager, context, slider, viewFound) ||
-        TryView<SoftKnob>("softknob", view, type, node, name, midiManager, context, slider, viewFound);
+    const bool created = TryView<ISlider>("slider", view, type, node, name, midiManager, context, slider, viewFound) ||
+                         TryView<SoftBar>("softbar", view, type, node, name, midiManager, context, slider, viewFound) ||
+                         TryView<SoftKnob>("softknob", view, type, node, name, midiManager, context, slider, viewFound);
     if (!created)
     {
         if (noFeature && !viewFound)

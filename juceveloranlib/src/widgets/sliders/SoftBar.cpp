@@ -85,9 +85,8 @@ void SoftBar::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIBu
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
     const std::string nodeName(DeclarativeUI::NameOf(node));
     const auto pixels = [&](std::string_view name) {
-        return static_cast<float>(
-            static_cast<int>(DeclarativeUI::GetAttributeOrDefault<double>(name, node, style, 0.0,
-                                                                          context.mNumericConstants)));
+        return static_cast<float>(static_cast<int>(
+            DeclarativeUI::GetAttributeOrDefault<double>(name, node, style, 0.0, context.mNumericConstants)));
     };
     const auto number = [&](std::string_view name, float& field) {
         field = static_cast<float>(DeclarativeUI::GetAttributeOrDefault<double>(
@@ -129,8 +128,8 @@ void SoftBar::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIBu
     flag("inner-center", mInnerCenter);
     colour("center-color", mCenterColour);
     colour("border-hover-color", mBorderHoverColour);
-    mHoverBehavior = DeclarativeUI::GetAttributeOrDefault<int>("hover-behavior", node, style, 0,
-                                                              context.mNumericConstants);
+    mHoverBehavior =
+        DeclarativeUI::GetAttributeOrDefault<int>("hover-behavior", node, style, 0, context.mNumericConstants);
     number("feature-bar-thickness", mFeatureBarThickness);
     number("feature-bar-margin", mFeatureBarMargin);
     if (mFeatureBarMargin != 0.0f && mFeatureBarThickness == 0.0f)
@@ -248,9 +247,9 @@ juce::Rectangle<float> SoftBar::GetValueBounds(float x, float k)
         return IsHorizontal() ? juce::Rectangle<float>{(W - k) * x, 0.0f, k, H}
                               : juce::Rectangle<float>{0.0f, (H - k) * (1.0f - x), W, k};
     const juce::Rectangle<float> r = GetBarBounds();
-    return IsHorizontal() ? juce::Rectangle<float>{r.getX() + (r.getWidth() - k) * x, r.getY(), k, r.getHeight()}
-                          : juce::Rectangle<float>{r.getX(), r.getY() + (r.getHeight() - k) * (1.0f - x), r.getWidth(),
-                                                   k};
+    return IsHorizontal()
+               ? juce::Rectangle<float>{r.getX() + (r.getWidth() - k) * x, r.getY(), k, r.getHeight()}
+               : juce::Rectangle<float>{r.getX(), r.getY() + (r.getHeight() - k) * (1.0f - x), r.getWidth(), k};
 }
 
 // ---- Pointer -------------------------------------------------------------------------------------------------
@@ -404,11 +403,10 @@ void SoftBar::PaintBackground(juce::Graphics& g)
         FillRounded(g, {mInnerCenter ? R.getX() : 0.0f, H / 2.0f - 0.5f, mInnerCenter ? R.getWidth() : W, 1.0f}, c);
 
     const float b = BorderThickness();
-    DrawBorderPath(g, mHoverZone == 1 && !IsTransparent(mBorderHoverColour) ? mBorderHoverColour : mBorderColour, b,
-                   R);
+    DrawBorderPath(g, mHoverZone == 1 && !IsTransparent(mBorderHoverColour) ? mBorderHoverColour : mBorderColour, b, R);
     if (mFeatureBarThickness > 0.0f && !F.isEmpty())
-        DrawBorderPath(g, mHoverZone == 2 && !IsTransparent(mBorderHoverColour) ? mBorderHoverColour : mBorderColour,
-                       b, F);
+        DrawBorderPath(g, mHoverZone == 2 && !IsTransparent(mBorderHoverColour) ? mBorderHoverColour : mBorderColour, b,
+                       F);
 
     if (isEnabled())
     {
@@ -468,8 +466,7 @@ void SoftBar::FillValueSegment(juce::Graphics& g, float a, float e, float k)
     FillRounded(g, segment, CornerRadius());
 }
 
-void SoftBar::DrawValue(juce::Graphics& g, float a, float b, juce::Colour colourA, juce::Colour colourB,
-                        bool mirrored)
+void SoftBar::DrawValue(juce::Graphics& g, float a, float b, juce::Colour colourA, juce::Colour colourB, bool mirrored)
 {
     g.setColour(Over(colourA, colourB));
     if (b != 0.0f)

@@ -87,15 +87,13 @@ AttributeDefinitions SoftKnob::BuildSoftKnobAttributes(const AttributeDefinition
     AttributesHolder::DeclareMemberAttribute(schema, "show-span-outline", &SoftKnob::mShowSpanOutline,
                                              AttributeValue(false));
     AttributesHolder::DeclareMemberAttribute(schema, "span-glow", &SoftKnob::mSpanGlow, AttributeValue(0.0));
-    AttributesHolder::DeclareMemberAttribute(schema, "span-hover-glow", &SoftKnob::mSpanHoverGlow,
-                                             AttributeValue(0.0));
+    AttributesHolder::DeclareMemberAttribute(schema, "span-hover-glow", &SoftKnob::mSpanHoverGlow, AttributeValue(0.0));
     AttributesHolder::DeclareMemberAttribute(schema, "value-marker-width", &SoftKnob::mValueMarkerWidth,
                                              AttributeValue(0.03));
     AttributesHolder::DeclareMemberAttribute(schema, "value-marker-rounded", &SoftKnob::mValueMarkerRounded,
                                              AttributeValue(false));
     AttributesHolder::DeclareMemberAttribute(schema, "bipolar", &SoftKnob::mBipolar, AttributeValue(false));
-    AttributesHolder::DeclareMemberAttribute(schema, "border-hover-color", &SoftKnob::mBorderHoverColour,
-                                             transparent);
+    AttributesHolder::DeclareMemberAttribute(schema, "border-hover-color", &SoftKnob::mBorderHoverColour, transparent);
     AttributesHolder::DeclareMemberAttribute(schema, "hover-color-on-ring", &SoftKnob::mHoverColourOnRing,
                                              AttributeValue(true));
     AttributesHolder::DeclareMemberAttribute(schema, "max-angle-color", &SoftKnob::mMaxAngleColour, transparent);
@@ -118,10 +116,8 @@ AttributeDefinitions SoftKnob::BuildSoftKnobAttributes(const AttributeDefinition
     centreColour("center-color", &SoftKnob::mCenterColour);
     centreColour("center-hover-color", &SoftKnob::mCenterHoverColour);
     centreColour("center-value-color", &SoftKnob::mValueColour);
-    AttributesHolder::DeclareMemberAttribute(schema, "center-value-min-color", &SoftKnob::mValueMinColour,
-                                             transparent);
-    AttributesHolder::DeclareMemberAttribute(schema, "center-value-max-color", &SoftKnob::mValueMaxColour,
-                                             transparent);
+    AttributesHolder::DeclareMemberAttribute(schema, "center-value-min-color", &SoftKnob::mValueMinColour, transparent);
+    AttributesHolder::DeclareMemberAttribute(schema, "center-value-max-color", &SoftKnob::mValueMaxColour, transparent);
     AttributesHolder::DeclareMemberAttribute(schema, "center-value-thickness", &SoftKnob::mValueThickness,
                                              AttributeValue(0.2));
     AttributesHolder::DeclareMemberAttribute(schema, "center-value-width", &SoftKnob::mValueWidth, AttributeValue(0.6));
@@ -243,9 +239,8 @@ void SoftKnob::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIB
     if (!(mBackgroundSpanMax > 0.0f && mBackgroundSpanMax <= 1.0f))
         throw CException(nodeName + ": value of background-value-span-max should be in ]0;1]", kSource, __LINE__);
     if (!(mBackgroundSpanMax > mBackgroundSpanMin))
-        throw CException(nodeName +
-                             ": value of background-value-span-min should be strictly less than value of "
-                             "background-value-span-max",
+        throw CException(nodeName + ": value of background-value-span-min should be strictly less than value of "
+                                    "background-value-span-max",
                          kSource, __LINE__);
     if (mRingOutline3D && (mBackgroundSpanMin != 0.0f || mBackgroundSpanMax != 1.0f))
         throw CException(nodeName + ": background-value-span-min and background-value-span-maxcan't be used with "
@@ -598,8 +593,7 @@ void SoftKnob::DrawCenterValue(juce::Graphics& g, juce::Colour overlay)
     line.startNewSubPath(PointAt(theta, (1.0f - mValueStart) * r));
     line.lineTo(PointAt(theta, (1.0f - mValueStart - mValueWidth) * r));
     const juce::PathStrokeType stroke(r * mValueThickness, juce::PathStrokeType::mitered,
-                                      mRoundedCenterValue ? juce::PathStrokeType::rounded
-                                                          : juce::PathStrokeType::butt);
+                                      mRoundedCenterValue ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt);
     if (mValueGlow > 0.0f)
     {
         Look().StrokePathWithGlow(g, line, mValueGlow * ScaleToReference() + r * mValueThickness, base, stroke);
@@ -624,8 +618,8 @@ void SoftKnob::DrawCenterText(juce::Graphics& g)
     const std::string text =
         mTextShowsValue ? GetValueText(PaintedParamId(), mTextWithDisplayMapping, mTextWithUnit, 1) : mCenterText;
     if (mTextRotates)
-        g.addTransform(juce::AffineTransform::rotation(ClampAngle(AngleOf(ViewValue(PaintedParamId()))), W / 2.0f,
-                                                       H / 2.0f));
+        g.addTransform(
+            juce::AffineTransform::rotation(ClampAngle(AngleOf(ViewValue(PaintedParamId()))), W / 2.0f, H / 2.0f));
     g.drawText(juce::String::fromUTF8(text.c_str()), juce::Rectangle<float>(0.0f, (H - h) / 2.0f, W, h),
                juce::Justification::centred, false);
 }
@@ -739,8 +733,7 @@ void SoftKnob::PaintBackground(juce::Graphics& g)
         DrawCenter(g, centreHovered);
 }
 
-void SoftKnob::DrawValue(juce::Graphics& g, float a, float b, juce::Colour colourA, juce::Colour colourB,
-                         bool mirrored)
+void SoftKnob::DrawValue(juce::Graphics& g, float a, float b, juce::Colour colourA, juce::Colour colourB, bool mirrored)
 {
     const float t = GetRingThickness();
     const juce::Colour colour = DisabledOver(Over(colourA, colourB));
@@ -852,8 +845,8 @@ void SoftKnob::DrawModulation(juce::Graphics& g, const ModulationRange& range, j
     const float v = ClampAngle(AngleOf(range.mValue));
     const float o = ClampAngle(AngleOf(range.mTo));
     const auto scaled = [&](float factor) {
-        return a.withAlpha(static_cast<juce::uint8>(
-            std::clamp(juce::roundToInt(factor * static_cast<float>(a.getAlpha())), 0, 255)));
+        return a.withAlpha(
+            static_cast<juce::uint8>(std::clamp(juce::roundToInt(factor * static_cast<float>(a.getAlpha())), 0, 255)));
     };
     const juce::Colour c1 = scaled(range.mStartAlpha);
     const juce::Colour c2 = scaled(range.mEndAlpha);
@@ -973,8 +966,8 @@ bool SoftKnob::hitTest(int x, int y)
         return true;
     const float dx = static_cast<float>(x) - static_cast<float>(getWidth()) / 2.0f;
     const float dy = static_cast<float>(y) - static_cast<float>(getHeight()) / 2.0f;
-    const float limit = mHitTestRadius * std::min(static_cast<float>(getWidth()) / 2.0f,
-                                                  static_cast<float>(getHeight()) / 2.0f);
+    const float limit =
+        mHitTestRadius * std::min(static_cast<float>(getWidth()) / 2.0f, static_cast<float>(getHeight()) / 2.0f);
     return std::floor(std::sqrt(dx * dx + dy * dy)) <= limit;
 }
 } // namespace Veloran::JuceVeloranLib

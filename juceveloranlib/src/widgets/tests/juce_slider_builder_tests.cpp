@@ -1,8 +1,8 @@
 // The slider rows as the GUI builder takes them: GUI XML with knobs and the
 // composed sliders built into a component tree.
 
-#include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"

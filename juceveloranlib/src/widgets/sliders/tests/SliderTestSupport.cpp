@@ -4,13 +4,14 @@
 
 namespace SliderTest
 {
-void RichController::SelectForMidiLearn(bool right)
+bool RichController::HandleMidiLearnClick(bool right)
 {
     mGenerator.mCalls.push_back(std::string("learn-select ") + std::to_string(mParamId) + (right ? " right" : ""));
+    return mTakePresses || static_cast<RichGenerator&>(mGenerator).mLearnTakes.count(mParamId) != 0;
 }
 
 std::unique_ptr<UI::IParameterController> RichGenerator::CreateController(std::uint32_t id, UI::SmartComponent*,
-                                                                         UI::IViewControlled* view)
+                                                                          UI::IViewControlled* view)
 {
     const auto found = mMappings.find(id);
     return std::make_unique<RichController>(*this, id, view,

@@ -25,7 +25,8 @@ public:
     Veloran::ParamMapping GetParamMapping() const override { return mMapping; }
     std::string GetUnitText() const override { return "Hz"; }
     bool IsResettable() const override { return mResettable; }
-    void SelectForMidiLearn(bool right) override;
+    bool HandleMidiLearnClick(bool right) override;
+    bool mTakePresses = false;
 
     Veloran::ParamMapping mMapping;
     bool mResettable;
@@ -38,6 +39,8 @@ public:
                                                                UI::IViewControlled* view) override;
     std::map<std::uint32_t, Veloran::ParamMapping> mMappings;
     std::map<std::uint32_t, bool> mNotResettable;
+    // Parameters whose presses MIDI learn takes.
+    std::map<std::uint32_t, bool> mLearnTakes;
     // Calls whose text starts with the prefix.
     std::vector<std::string> CallsOf(const std::string& prefix) const;
 };

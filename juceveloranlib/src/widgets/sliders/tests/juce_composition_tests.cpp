@@ -45,11 +45,10 @@ template <int N>
 class Spy : public SliderFeature
 {
 public:
-    static constexpr std::uint32_t kHooks = JVL::kHookAddAttributes | JVL::kHookInit | JVL::kHookUpdateViewFromModel |
-                                            JVL::kHookPaint | JVL::kHookHitTest | JVL::kHookOnMouseAction |
-                                            JVL::kHookOnMouseWheel | JVL::kHookGetDragSensitivity |
-                                            JVL::kHookComputeNewValue | JVL::kHookCollectParamNames |
-                                            JVL::kHookSetGhostValue;
+    static constexpr std::uint32_t kHooks =
+        JVL::kHookAddAttributes | JVL::kHookInit | JVL::kHookUpdateViewFromModel | JVL::kHookPaint | JVL::kHookHitTest |
+        JVL::kHookOnMouseAction | JVL::kHookOnMouseWheel | JVL::kHookGetDragSensitivity | JVL::kHookComputeNewValue |
+        JVL::kHookCollectParamNames | JVL::kHookSetGhostValue;
 
     Spy() { Add("construct"); }
     ~Spy() { Add("destroy"); }
@@ -155,9 +154,8 @@ struct Composition : SliderFixture
     }
     juce::MouseEvent Event(ISlider& slider, juce::ModifierKeys mods = {})
     {
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, mods, 0.0f, 0.0f,
-                                0.0f, 0.0f, 0.0f, &slider, &slider, juce::Time(), {5.0f, 5.0f}, juce::Time(), 1,
-                                false);
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, mods, 0.0f, 0.0f, 0.0f,
+                                0.0f, 0.0f, &slider, &slider, juce::Time(), {5.0f, 5.0f}, juce::Time(), 1, false);
     }
 };
 } // namespace
@@ -209,11 +207,11 @@ TEST_P(MouseActionOrder, TheFirstFeatureThatTakesTheEventEndsTheChain)
     EXPECT_EQ(Log(), GetParam().asked);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sliders, MouseActionOrder,
-    testing::Values(ShortCircuitCase{true, true, {"1 mouse 0"}, true},
-                    ShortCircuitCase{false, true, {"1 mouse 0", "2 mouse 0"}, true},
-                    ShortCircuitCase{false, false, {"1 mouse 0", "2 mouse 0", "view mouse 0"}, false}));
+INSTANTIATE_TEST_SUITE_P(Sliders, MouseActionOrder,
+                         testing::Values(ShortCircuitCase{true, true, {"1 mouse 0"}, true},
+                                         ShortCircuitCase{false, true, {"1 mouse 0", "2 mouse 0"}, true},
+                                         ShortCircuitCase{
+                                             false, false, {"1 mouse 0", "2 mouse 0", "view mouse 0"}, false}));
 
 TEST_F(Composition, SensitivityAndNewValueTakeTheFirstAnswer)
 {
@@ -325,8 +323,7 @@ TEST_F(Composition, AFeatureThatTakesThePressOwnsTheGesture)
 
 TEST_F(Composition, AFeatureRedirectsTheDragToAnotherParameter)
 {
-    Show(Make(R"(<slider param="1"><multiple_params param="7" title="other"/></slider>)"),
-         40, 100);
+    Show(Make(R"(<slider param="1"><multiple_params param="7" title="other"/></slider>)"), 40, 100);
     Answers()[1].mRedirect = 7;
     generator.mCalls.clear();
     Drag({20, 50}, {20, 25});

@@ -17,14 +17,14 @@ namespace Sets = JVL::FeatureSets;
 
 namespace
 {
-using Varying = JVL::SliderComposer<JVL::SoftBar, Sets::HiddenAndVarying, JVL::WithHideOnDefaultValue,
-                                    JVL::WithVaryingColor>;
+using Varying =
+    JVL::SliderComposer<JVL::SoftBar, Sets::HiddenAndVarying, JVL::WithHideOnDefaultValue, JVL::WithVaryingColor>;
 using Mapped = JVL::SliderComposer<JVL::SoftBar, Sets::MappedSensitivity, JVL::WithMappedSensitivity>;
 using Constrained = JVL::SliderComposer<JVL::SoftBar, Sets::Constrained, JVL::WithParamConstrainer>;
 using CustomReset = JVL::SliderComposer<JVL::SoftBar, Sets::CustomReset, JVL::WithCustomResetValue>;
 using Discretized = JVL::SliderComposer<JVL::SoftBar, Sets::Discretized, JVL::WithDiscretization>;
-using DiscretizedMapped = JVL::SliderComposer<JVL::SoftBar, Sets::DiscretizedMappedSensitivity,
-                                              JVL::WithDiscretization, JVL::WithMappedSensitivity>;
+using DiscretizedMapped = JVL::SliderComposer<JVL::SoftBar, Sets::DiscretizedMappedSensitivity, JVL::WithDiscretization,
+                                              JVL::WithMappedSensitivity>;
 using Notifier = JVL::SliderComposer<JVL::SoftBar, Sets::MouseUpNotifier, JVL::WithNotifyOnMouseUp>;
 using MouseDown = JVL::SliderComposer<JVL::SoftBar, Sets::MouseDownParam, JVL::WithMouseDownParam>;
 
@@ -32,9 +32,8 @@ struct Features : SliderFixture
 {
     juce::MouseEvent Event(ISlider& slider, juce::ModifierKeys mods = {})
     {
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, mods, 0.0f, 0.0f,
-                                0.0f, 0.0f, 0.0f, &slider, &slider, juce::Time(), {5.0f, 5.0f}, juce::Time(), 1,
-                                false);
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, mods, 0.0f, 0.0f, 0.0f,
+                                0.0f, 0.0f, &slider, &slider, juce::Time(), {5.0f, 5.0f}, juce::Time(), 1, false);
     }
 };
 } // namespace
@@ -77,9 +76,7 @@ TEST_F(Features, VaryingColourRefusesBadAlphas)
                          Case{R"(min-alpha="0.5" max-alpha="0.4")", "(slider) WithVaryingColor: Invalid max alpha"},
                          Case{R"(max-alpha="1.5")", "(slider) WithVaryingColor: Invalid max alpha"},
                          Case{R"(alpha-origin="-0.1")", "(slider) WithVaryingColor: Invalid alpha origin"}})
-        EXPECT_EQ(AnyMessageOf([&] {
-                      FromXml<Varying>(std::string(R"(<softbar param="1" )") + c.attributes + "/>");
-                  }),
+        EXPECT_EQ(AnyMessageOf([&] { FromXml<Varying>(std::string(R"(<softbar param="1" )") + c.attributes + "/>"); }),
                   c.error)
             << c.attributes;
 }
@@ -153,7 +150,8 @@ TEST_F(Features, MappedSensitivityFollowsTheValue)
         generator.HostSets(c.id, c.value);
         auto slider =
             FromXml<Mapped>("<softbar param=\"" + std::to_string(c.id) + "\" " + std::string(c.attributes) + "/>");
-        const juce::ModifierKeys mods = c.ctrl ? juce::ModifierKeys(juce::ModifierKeys::ctrlModifier) : juce::ModifierKeys();
+        const juce::ModifierKeys mods =
+            c.ctrl ? juce::ModifierKeys(juce::ModifierKeys::ctrlModifier) : juce::ModifierKeys();
         EXPECT_NEAR(slider->GetEffectiveSensitivity(Event(*slider, mods), c.id), c.sensitivity, 1e-6f)
             << c.attributes << " id " << c.id << " at " << c.value;
     }
@@ -209,7 +207,8 @@ TEST_F(Features, ConstrainedBetweenTwoParameters)
 
 TEST_F(Features, ConstraintFollowsTheOtherParameterAndLeavesItFree)
 {
-    auto slider = FromXml<Constrained>(R"(<softbar param="1"><multiple_params param="4" title="constrain-upper"/></softbar>)");
+    auto slider =
+        FromXml<Constrained>(R"(<softbar param="1"><multiple_params param="4" title="constrain-upper"/></softbar>)");
     generator.HostSets(4, 0.4f);
     EXPECT_FLOAT_EQ(slider->ComputeNewValue(0.3f, 0.3f, 1).mValue, 0.4f);
     EXPECT_EQ(slider->ComputeNewValue(0.3f, 0.3f, 4).mValue, 0.6f) << "the constraining parameter moves freely";
@@ -277,8 +276,8 @@ TEST_F(Features, DiscretisationSnapsToTheShownGrid)
         generator.mMappings[1] = Range(c.min, c.max);
         auto slider = FromXml<Discretized>("<softbar param=\"1\" steps=\"" + std::to_string(c.steps) + "\"/>");
         const JVL::ComputedValue answer = slider->ComputeNewValue(c.value, c.delta, 1);
-        EXPECT_NEAR(answer.mValue, c.expected, 1e-5f) << c.min << ".." << c.max << " / " << c.steps << " at "
-                                                      << c.value << " + " << c.delta;
+        EXPECT_NEAR(answer.mValue, c.expected, 1e-5f)
+            << c.min << ".." << c.max << " / " << c.steps << " at " << c.value << " + " << c.delta;
         EXPECT_EQ(answer.mPinned, c.pinned) << c.min << ".." << c.max << " / " << c.steps;
     }
 }
@@ -303,8 +302,7 @@ TEST_F(Features, DiscretisedDragsAccumulateFromTheLastStep)
 TEST_F(Features, NotifyOnMouseUpWritesTheSecondaryOnceAtTheRelease)
 {
     generator.HostSets(1, 0.2f);
-    Show(FromXml<Notifier>(R"(<softbar param="1"><multiple_params param="7" title="secondary"/></softbar>)"), 40,
-         200);
+    Show(FromXml<Notifier>(R"(<softbar param="1"><multiple_params param="7" title="secondary"/></softbar>)"), 40, 200);
     generator.mCalls.clear();
     const juce::ModifierKeys button(juce::ModifierKeys::leftButtonModifier);
     Press({20, 150});

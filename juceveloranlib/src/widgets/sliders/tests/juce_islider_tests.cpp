@@ -80,15 +80,15 @@ TEST_P(SliderAttributeErrors, CreationFailsWithTheMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Sliders, SliderAttributeErrors,
-    testing::Values(ErrorCase{R"(<slider param="1" mapping-max="2"/>)", "Attribute (mapping-min) required not defined"},
-                    ErrorCase{R"(<slider param="1" mapping="linear" mapping-min="0"/>)",
-                              "Attribute (mapping-max) required not defined"},
-                    ErrorCase{R"(<softbar param="1" drag-release-pos="Middle"/>)",
-                              "softbar: unknown drag-release-pos : 'Middle'"},
-                    ErrorCase{R"(<slider param="1" reverse="yes"/>)",
-                              "Invalid argument for attribute reverse in node slider: required 0 or 1 instead of : yes"},
-                    ErrorCase{R"(<slider param="1" mapping="nosuch" mapping-min="0" mapping-max="1"/>)",
-                              "Potard Mapping not found nosuch"}));
+    testing::Values(
+        ErrorCase{R"(<slider param="1" mapping-max="2"/>)", "Attribute (mapping-min) required not defined"},
+        ErrorCase{R"(<slider param="1" mapping="linear" mapping-min="0"/>)",
+                  "Attribute (mapping-max) required not defined"},
+        ErrorCase{R"(<softbar param="1" drag-release-pos="Middle"/>)", "softbar: unknown drag-release-pos : 'Middle'"},
+        ErrorCase{R"(<slider param="1" reverse="yes"/>)",
+                  "Invalid argument for attribute reverse in node slider: required 0 or 1 instead of : yes"},
+        ErrorCase{R"(<slider param="1" mapping="nosuch" mapping-min="0" mapping-max="1"/>)",
+                  "Potard Mapping not found nosuch"}));
 
 TEST(SliderModifiers, WordsJoinedByPlus)
 {
@@ -154,12 +154,23 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"follow mouse", R"(<slider param="1" follow-mouse="1"/>)", {50, 80}, {50, 30}, {}, false, 1, 0.75f},
         DragCase{"5 items, 50 px an item", R"(<slider param="2"/>)", {50, 95}, {50, 0}, {}, false, 2, 0.5f},
         DragCase{"5 items, fine", R"(<slider param="2"/>)", {50, 95}, {50, 0}, kCtrl, false, 2, 0.0f},
-        DragCase{"30 items, 15 px an item", R"(<slider param="6"/>)", {50, 95}, {50, 50}, {}, false, 6,
-                 3.0f / 29.0f},
-        DragCase{"wrap past the top", R"(<slider param="1" value-wrap="1" sensitivity="0.01"/>)", {50, 95}, {50, 0}, {},
-                 false, 1, 0.2f},
-        DragCase{"own mapping with precision", R"(<slider param="3" mapping-precision="0"/>)", {50, 80}, {50, 30}, {},
-                 false, 3, 0.32f}),
+        DragCase{"30 items, 15 px an item", R"(<slider param="6"/>)", {50, 95}, {50, 50}, {}, false, 6, 3.0f / 29.0f},
+        DragCase{"wrap past the top",
+                 R"(<slider param="1" value-wrap="1" sensitivity="0.01"/>)",
+                 {50, 95},
+                 {50, 0},
+                 {},
+                 false,
+                 1,
+                 0.2f},
+        DragCase{"own mapping with precision",
+                 R"(<slider param="3" mapping-precision="0"/>)",
+                 {50, 80},
+                 {50, 30},
+                 {},
+                 false,
+                 3,
+                 0.32f}),
     [](const testing::TestParamInfo<DragCase>& info) {
         std::string name = info.param.name;
         for (char& c : name)
@@ -379,8 +390,8 @@ TEST_F(Base, HoverAnimationRisesAndFalls)
                                        0.0f, 0.0f, &slider, &slider, juce::Time(), {}, juce::Time(), 0, false));
     Pump(1000, [&] { return slider.mHoverAmount >= 1.0f && !slider.mTimerHover.isTimerRunning(); });
     EXPECT_FLOAT_EQ(slider.mHoverAmount, 1.0f);
-    slider.mouseExit(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
-                                      0.0f, 0.0f, &slider, &slider, juce::Time(), {}, juce::Time(), 0, false));
+    slider.mouseExit(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, &slider, &slider, juce::Time(), {}, juce::Time(), 0, false));
     Pump(1000, [&] { return slider.mHoverAmount <= 0.0f && !slider.mTimerHover.isTimerRunning(); });
     EXPECT_FLOAT_EQ(slider.mHoverAmount, 0.0f);
 }
@@ -401,4 +412,13 @@ TEST_F(Base, LearnSelectionAtThePress)
     generator.mCalls.clear();
     Drag({20, 50}, {20, 40}, {}, true);
     EXPECT_EQ(generator.CallsOf("learn-select"), (std::vector<std::string>{"learn-select 1 right"}));
+    EXPECT_NE(Value(1), 0.25f);
+    // A press that MIDI learn takes edits nothing.
+    generator.HostSets(1, 0.25f);
+    generator.mLearnTakes[1] = true;
+    generator.mCalls.clear();
+    Drag({20, 50}, {20, 40}, {}, true);
+    EXPECT_FLOAT_EQ(Value(1), 0.25f);
+    EXPECT_TRUE(generator.CallsOf("begin").empty()) << "no gesture is opened";
+    EXPECT_TRUE(generator.CallsOf("end").empty());
 }

@@ -1,11 +1,10 @@
 // The value bars bound to no parameter, and the range cells of the MIDI
 // assignment list built on them, with drags sent through a window.
 
+#include "basictools/math/mapping/FormatFloat.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/widgets/sliders/MidiMinMaxSlider.h"
 #include "juceveloranlib/src/widgets/sliders/tests/SliderTestSupport.h"
-
-#include "basictools/math/mapping/FormatFloat.h"
 
 using namespace SliderTest;
 

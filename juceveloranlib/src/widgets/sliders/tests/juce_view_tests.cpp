@@ -2,9 +2,9 @@
 // made into composed sliders, drags, the wheel and double clicks on each
 // view, their geometry and hit tests, and one picture per view.
 
+#include "juceveloranlib/src/widgets/sliders/Sliders.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
 #include "juceveloranlib/src/widgets/sliders/SoftKnob.h"
-#include "juceveloranlib/src/widgets/sliders/Sliders.h"
 #include "juceveloranlib/src/widgets/sliders/tests/SliderTestSupport.h"
 
 using namespace SliderTest;
@@ -84,10 +84,11 @@ TEST_F(Views, TheElementAndTypePickTheComposedSlider)
         << "only slider elements read the view";
     auto plain = Make(R"(<softbar type="slider" param="1"/>)");
     EXPECT_EQ(plain->GetAttribute("type").ToString(), "");
-    EXPECT_EQ(Make(R"(<softbar type="constrained" param="1"><multiple_params param="4" title="constrain-upper"/></softbar>)")
-                  ->GetAttribute("type")
-                  .ToString(),
-              "constrained");
+    EXPECT_EQ(
+        Make(R"(<softbar type="constrained" param="1"><multiple_params param="4" title="constrain-upper"/></softbar>)")
+            ->GetAttribute("type")
+            .ToString(),
+        "constrained");
     context.mStringConstants["KIND"] = "customreset";
     EXPECT_EQ(Make(R"(<softknob type="KIND" param="1"/>)")->GetAttribute("type").ToString(), "customreset");
     for (std::string_view set : JVL::GetComposedFeatureSetNames())
@@ -125,10 +126,17 @@ TEST_F(Views, SoftBarGeometry)
          {Case{R"(<softbar param="1" inner-width="0.8"/>)", 100, 20, {0, 0, 100, 20}, {}},
           Case{R"(<softbar param="1" inner-width="80"/>)", 100, 20, {10, 0, 80, 20}, {}},
           Case{R"(<softbar param="1" margin-width="10"/>)", 100, 20, {5, 0, 90, 20}, {}},
-          Case{R"(<softbar param="1" horizontal="1" feature-bar-thickness="4"/>)", 100, 20, {0, 0, 100, 19.2f},
+          Case{R"(<softbar param="1" horizontal="1" feature-bar-thickness="4"/>)",
+               100,
+               20,
+               {0, 0, 100, 19.2f},
                {0, 19.2f, 100, 0.8f}},
-          Case{R"(<softbar param="1" feature-bar-thickness="0.25" feature-bar-margin="0.05" is-feature-bar-first="1"/>)",
-               20, 100, {6, 0, 14, 100}, {0, 0, 5, 100}}})
+          Case{
+              R"(<softbar param="1" feature-bar-thickness="0.25" feature-bar-margin="0.05" is-feature-bar-first="1"/>)",
+              20,
+              100,
+              {6, 0, 14, 100},
+              {0, 0, 5, 100}}})
     {
         auto& bar = ShowView<SoftBar>(c.xml, c.width, c.height);
         bar.UpdateAfterChildrenLoading();
@@ -233,12 +241,12 @@ TEST_F(Views, SoftKnobSweepAndSizes)
         float ring;
         float centre;
     };
-    for (const Case c : {Case{R"(<softknob param="1"/>)", -2.6703539f, 2.6703539f, 0.4f, 0.54f},
-                         Case{R"(<softknob param="1" angle="2"/>)", -2.0f, 2.0f, 0.4f, 0.54f},
-                         Case{R"(<softknob param="1" angle="2" left-angle="1"/>)", -1.0f, 2.0f, 0.4f, 0.54f},
-                         Case{R"(<softknob param="1" center-size="0.5" ring-thickness="0"/>)", -2.6703539f, 2.6703539f,
-                              0.44f, 0.5f},
-                         Case{R"(<softknob param="1" ring-thickness="0.2"/>)", -2.6703539f, 2.6703539f, 0.2f, 0.74f}})
+    for (const Case c :
+         {Case{R"(<softknob param="1"/>)", -2.6703539f, 2.6703539f, 0.4f, 0.54f},
+          Case{R"(<softknob param="1" angle="2"/>)", -2.0f, 2.0f, 0.4f, 0.54f},
+          Case{R"(<softknob param="1" angle="2" left-angle="1"/>)", -1.0f, 2.0f, 0.4f, 0.54f},
+          Case{R"(<softknob param="1" center-size="0.5" ring-thickness="0"/>)", -2.6703539f, 2.6703539f, 0.44f, 0.5f},
+          Case{R"(<softknob param="1" ring-thickness="0.2"/>)", -2.6703539f, 2.6703539f, 0.2f, 0.74f}})
     {
         auto slider = Make(c.xml);
         auto& knob = dynamic_cast<SoftKnob&>(*slider);
@@ -367,8 +375,7 @@ TEST_F(Views, SoftKnobPicture)
               R"(background-value-span-min="0.25" background-value-span-max="0.75")" +
                   colours + "/>",
               0.6f, {10, 70, 50, 50});
-    board.Add(R"(<softknob fg-gradient="1" ring-gradient-color="FFE8C547" max-angle-color="FFFF5050")" + colours +
-                  "/>",
+    board.Add(R"(<softknob fg-gradient="1" ring-gradient-color="FFE8C547" max-angle-color="FFFF5050")" + colours + "/>",
               1.0f, {70, 70, 50, 50});
     board.Add(R"(<softknob center-color="FF4A505A" center-text-display="1" center-text-display-value="1" )"
               R"(center-text-font="Inter-Regular.ttf" center-text-size="11")" +
