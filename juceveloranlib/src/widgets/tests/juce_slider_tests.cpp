@@ -998,3 +998,12 @@ TEST_F(SliderFixture, ControllersDecideResetAndLearnPresses)
         << "every gesture opened is closed";
     EXPECT_TRUE(mPointerPlacements.empty()) << "its release is ignored";
 }
+
+TEST_F(SliderFixture, EachDragStepIsLoggedOnTheEventChannel)
+{
+    Show(Make(1), 40, 100);
+    ChannelLog log("gui_event");
+    Drag({20, 80}, {20, 30});
+    EXPECT_EQ(log.Count("Slider::MouseDrag mGuiOldValueNormalized="), 5);
+    EXPECT_EQ(log.Count("[LOG] ## sensitivity = 250"), 5);
+}

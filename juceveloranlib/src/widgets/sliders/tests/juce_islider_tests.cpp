@@ -422,3 +422,13 @@ TEST_F(Base, LearnSelectionAtThePress)
     EXPECT_TRUE(generator.CallsOf("begin").empty()) << "no gesture is opened";
     EXPECT_TRUE(generator.CallsOf("end").empty());
 }
+
+TEST_F(Base, EachDragStepIsLoggedOnTheEventChannel)
+{
+    ShowXml(R"(<slider param="1"/>)", 40, 100);
+    ChannelLog log("gui_event");
+    Drag({20, 80}, {20, 30});
+    EXPECT_EQ(log.Count("ISlider::MouseDrag mGuiOldValueNormalized=0.25 - mParamFloatValue="), 5);
+    EXPECT_EQ(log.Count("[LOG] ## inSensitivity = 0.004"), 5);
+    EXPECT_EQ(log.Count("[LOG] ## offset = 50"), 1);
+}
