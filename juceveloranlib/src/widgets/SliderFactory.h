@@ -7,6 +7,6 @@
 namespace Veloran::JuceVeloranLib
 {
 // "knob", "fader", "double_knob", "double_fader", "hoverable_knob" and the
-// composed sliders "slider", "softbar" and "softknob".
+// composed sliders "slider", "softbar", "softknob" and "curveslopeslider".
 const std::vector<WidgetFactoryRow>& GetSliderFactoryRows();
 } // namespace Veloran::JuceVeloranLib

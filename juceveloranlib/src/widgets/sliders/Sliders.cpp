@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
@@ -85,7 +86,7 @@ std::vector<std::string_view> SetNames(std::tuple<Set...>*)
 
 const std::vector<std::string_view>& GetComposedViewNames()
 {
-    static const std::vector<std::string_view> names = {"slider", "softbar", "softknob"};
+    static const std::vector<std::string_view> names = {"slider", "softbar", "softknob", "curveslopeslider"};
     return names;
 }
 
@@ -109,9 +110,11 @@ std::unique_ptr<ISlider> CreateSlider(const XmlTools::Node* node, const std::str
         type.clear();
     std::unique_ptr<ISlider> slider;
     bool viewFound = false;
-    const bool created = TryView<ISlider>("slider", view, type, node, name, midiManager, context, slider, viewFound) ||
-                         TryView<SoftBar>("softbar", view, type, node, name, midiManager, context, slider, viewFound) ||
-                         TryView<SoftKnob>("softknob", view, type, node, name, midiManager, context, slider, viewFound);
+    const bool created =
+        TryView<ISlider>("slider", view, type, node, name, midiManager, context, slider, viewFound) ||
+        TryView<SoftBar>("softbar", view, type, node, name, midiManager, context, slider, viewFound) ||
+        TryView<SoftKnob>("softknob", view, type, node, name, midiManager, context, slider, viewFound) ||
+        TryView<CurveSlopeSlider>("curveslopeslider", view, type, node, name, midiManager, context, slider, viewFound);
     if (!created)
     {
         if (noFeature && !viewFound)

@@ -2,6 +2,7 @@
 // made into composed sliders, drags, the wheel and double clicks on each
 // view, their geometry and hit tests, and one picture per view.
 
+#include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
 #include "juceveloranlib/src/widgets/sliders/Sliders.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
 #include "juceveloranlib/src/widgets/sliders/SoftKnob.h"
@@ -395,4 +396,58 @@ TEST_F(Views, PlainSliderPicture)
               0.5f, {5, 5, 60, 30});
     board.mBoard->setVisible(true);
     EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "slider"));
+}
+
+// ---- Curve slope ------------------------------------------------------------------------------------------
+
+TEST_F(Views, CurveSlopeControlPointFollowsTheValue)
+{
+    struct Case
+    {
+        const char* xml;
+        float value;
+        juce::Point<float> control;
+    };
+    // A 100 x 60 slider with the default margin of 6.
+    for (const Case c : {Case{R"(<curveslopeslider param="1"/>)", 0.0f, {6, 6}},
+                         Case{R"(<curveslopeslider param="1"/>)", 0.5f, {50, 30}},
+                         Case{R"(<curveslopeslider param="1"/>)", 1.0f, {94, 54}},
+                         Case{R"(<curveslopeslider param="1" rising="0"/>)", 0.0f, {6, 54}},
+                         Case{R"(<curveslopeslider param="1" rising="0" margin="10"/>)", 1.0f, {90, 10}}})
+    {
+        generator.HostSets(1, c.value);
+        auto& curve = ShowView<JVL::CurveSlopeSlider>(c.xml, 100, 60);
+        EXPECT_EQ(curve.mReverse, curve.mRising) << c.xml;
+        const juce::Path path = curve.GetCurve();
+        juce::Path::Iterator it(path);
+        ASSERT_TRUE(it.next());
+        ASSERT_TRUE(it.next());
+        ASSERT_EQ(it.elementType, juce::Path::Iterator::quadraticTo);
+        EXPECT_NEAR(it.x1, c.control.x, 1e-3f) << c.xml << " " << c.value;
+        EXPECT_NEAR(it.y1, c.control.y, 1e-3f) << c.xml << " " << c.value;
+    }
+    EXPECT_EQ(AnyMessageOf([&] { Make(R"(<curveslopeslider param="1" rising="2"/>)"); }),
+              "Invalid argument for attribute rising in node curveslopeslider: required 0 or 1 instead of : 2");
+}
+
+TEST_F(Views, CurveSlopeDragsLikeAReversedSlider)
+{
+    generator.HostSets(1, 0.25f);
+    auto& curve = ShowView<JVL::CurveSlopeSlider>(R"(<curveslopeslider param="1"/>)", 60, 60);
+    EXPECT_EQ(curve.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
+    Drag({30, 50}, {30, 25});
+    EXPECT_NEAR(Value(1), 0.15f, 1e-4f);
+    DoubleClick({30, 30});
+    EXPECT_FLOAT_EQ(Value(1), 0.5f);
+}
+
+TEST_F(Views, CurveSlopePicture)
+{
+    Board board(*this, 150, 60);
+    board.Add(R"(<curveslopeslider bg-color="FF30343A" text-color="FF55C1FF"/>)", 0.1f, {5, 5, 50, 50});
+    board.Add(R"(<curveslopeslider bg-color="FF30343A" text-color="FF55C1FF"/>)", 0.5f, {60, 5, 40, 50});
+    board.Add(R"(<curveslopeslider rising="0" bg-color="FF30343A" text-color="FFE8C547" curve-size="2"/>)", 0.9f,
+              {105, 5, 40, 50});
+    board.mBoard->setVisible(true);
+    EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "curveslopeslider"));
 }
