@@ -39,6 +39,7 @@ const std::vector<WidgetFactoryRow>& GetSliderFactoryRows()
         {"slider", ComposedCreator()},
         {"softbar", ComposedCreator()},
         {"softknob", ComposedCreator()},
+        {"slidingknob", ComposedCreator()},
         {"curveslopeslider", ComposedCreator()},
     };
     return rows;

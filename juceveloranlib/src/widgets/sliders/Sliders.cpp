@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
+#include "juceveloranlib/src/widgets/sliders/SlidingKnob.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
 #include "juceveloranlib/src/widgets/sliders/SoftKnob.h"
 #include "juceveloranlib/src/widgets/sliders/WithCustomResetValue.h"
@@ -86,7 +87,8 @@ std::vector<std::string_view> SetNames(std::tuple<Set...>*)
 
 const std::vector<std::string_view>& GetComposedViewNames()
 {
-    static const std::vector<std::string_view> names = {"slider", "softbar", "softknob", "curveslopeslider"};
+    static const std::vector<std::string_view> names = {"slider", "softbar", "softknob", "slidingknob",
+                                                        "curveslopeslider"};
     return names;
 }
 
@@ -114,6 +116,7 @@ std::unique_ptr<ISlider> CreateSlider(const XmlTools::Node* node, const std::str
         TryView<ISlider>("slider", view, type, node, name, midiManager, context, slider, viewFound) ||
         TryView<SoftBar>("softbar", view, type, node, name, midiManager, context, slider, viewFound) ||
         TryView<SoftKnob>("softknob", view, type, node, name, midiManager, context, slider, viewFound) ||
+        TryView<SlidingKnob>("slidingknob", view, type, node, name, midiManager, context, slider, viewFound) ||
         TryView<CurveSlopeSlider>("curveslopeslider", view, type, node, name, midiManager, context, slider, viewFound);
     if (!created)
     {

@@ -4,6 +4,7 @@
 
 #include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
 #include "juceveloranlib/src/widgets/sliders/Sliders.h"
+#include "juceveloranlib/src/widgets/sliders/SlidingKnob.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
 #include "juceveloranlib/src/widgets/sliders/SoftKnob.h"
 #include "juceveloranlib/src/widgets/sliders/tests/SliderTestSupport.h"
@@ -450,4 +451,44 @@ TEST_F(Views, CurveSlopePicture)
               {105, 5, 40, 50});
     board.mBoard->setVisible(true);
     EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "curveslopeslider"));
+}
+
+// ---- Sliding knob -----------------------------------------------------------------------------------------
+
+TEST_F(Views, SlidingThumbPositions)
+{
+    struct Case
+    {
+        const char* position;
+        float value;
+        float start;
+    };
+    // A sweep of 2 radians and a thumb of 0.2 radians: a tenth of the sweep.
+    for (const Case c : {Case{"standard", 0.0f, 0.0f}, Case{"standard", 1.0f, 0.9f}, Case{"standard", 0.5f, 0.45f},
+                         Case{"centered", 0.5f, 0.45f}, Case{"centered", 0.0f, -0.05f}, Case{"left", 0.5f, 0.4f},
+                         Case{"right", 0.5f, 0.5f}})
+    {
+        auto slider = Make(std::string(R"(<slidingknob param="1" angle="1" thumb-angle="0.2" thumb-position=")") +
+                           c.position + "\"/>");
+        auto& knob = dynamic_cast<JVL::SlidingKnob&>(*slider);
+        EXPECT_NEAR(knob.ThumbLength(), 0.1f, 1e-6f);
+        EXPECT_NEAR(knob.ThumbStart(c.value), c.start, 1e-6f) << c.position << " " << c.value;
+    }
+    EXPECT_EQ(AnyMessageOf([&] { Make(R"(<slidingknob param="1" thumb-position="Left"/>)"); }),
+              "slider: thumb-position unknown: 'Left'.");
+    EXPECT_EQ(AnyMessageOf([&] { Make(R"(<slidingknob param="1" bipolar="1"/>)"); }),
+              "slider: SlidingKnob can't be bipolar.");
+}
+
+TEST_F(Views, SlidingKnobDragAndPicture)
+{
+    ShowView<JVL::SlidingKnob>(R"(<slidingknob param="1"/>)", 60, 60);
+    Drag({30, 50}, {30, 25});
+    EXPECT_NEAR(Value(1), 0.35f, 1e-4f);
+    Board board(*this, 120, 60);
+    board.Add(R"(<slidingknob bg-color="FF30343A" fg-color="FF55C1FF"/>)", 0.2f, {5, 5, 50, 50});
+    board.Add(R"(<slidingknob bg-color="FF30343A" fg-color="FFE8C547" thumb-angle="0.8" thumb-position="centered"/>)",
+              0.7f, {65, 5, 50, 50});
+    board.mBoard->setVisible(true);
+    EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "slidingknob"));
 }
