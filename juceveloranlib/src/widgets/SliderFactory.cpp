@@ -39,6 +39,7 @@ const std::vector<WidgetFactoryRow>& GetSliderFactoryRows()
         {"slider", ComposedCreator()},
         {"softbar", ComposedCreator()},
         {"softknob", ComposedCreator()},
+        {"softimageknob", ComposedCreator()},
         {"slidingknob", ComposedCreator()},
         {"curveslopeslider", ComposedCreator()},
     };

@@ -7,7 +7,7 @@
 namespace Veloran::JuceVeloranLib
 {
 // "knob", "fader", "double_knob", "double_fader", "hoverable_knob" and the
-// composed sliders "slider", "softbar", "softknob", "slidingknob" and
-// "curveslopeslider".
+// composed sliders "slider", "softbar", "softknob", "softimageknob",
+// "slidingknob" and "curveslopeslider".
 const std::vector<WidgetFactoryRow>& GetSliderFactoryRows();
 } // namespace Veloran::JuceVeloranLib

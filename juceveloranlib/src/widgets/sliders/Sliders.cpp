@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
 #include "juceveloranlib/src/widgets/sliders/SlidingKnob.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
+#include "juceveloranlib/src/widgets/sliders/SoftImageKnob.h"
 #include "juceveloranlib/src/widgets/sliders/SoftKnob.h"
 #include "juceveloranlib/src/widgets/sliders/WithCustomResetValue.h"
 #include "juceveloranlib/src/widgets/sliders/WithDiscretization.h"
@@ -116,6 +117,7 @@ std::unique_ptr<ISlider> CreateSlider(const XmlTools::Node* node, const std::str
         TryView<ISlider>("slider", view, type, node, name, midiManager, context, slider, viewFound) ||
         TryView<SoftBar>("softbar", view, type, node, name, midiManager, context, slider, viewFound) ||
         TryView<SoftKnob>("softknob", view, type, node, name, midiManager, context, slider, viewFound) ||
+        TryView<SoftImageKnob>("softimageknob", view, type, node, name, midiManager, context, slider, viewFound) ||
         TryView<SlidingKnob>("slidingknob", view, type, node, name, midiManager, context, slider, viewFound) ||
         TryView<CurveSlopeSlider>("curveslopeslider", view, type, node, name, midiManager, context, slider, viewFound);
     if (!created)

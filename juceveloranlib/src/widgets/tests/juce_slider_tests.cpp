@@ -841,7 +841,7 @@ TEST_F(SliderFixture, FactoryRowsCreateEachKind)
     };
     const auto& rows = Veloran::JuceVeloranLib::GetSliderFactoryRows();
     // The composed sliders follow (their tests are the builder's and the sliders' own).
-    ASSERT_EQ(rows.size(), cases.size() + 5);
+    ASSERT_EQ(rows.size(), cases.size() + 6);
     for (std::size_t i = 0; i < cases.size(); ++i)
     {
         EXPECT_EQ(rows[i].mElement, cases[i].first);

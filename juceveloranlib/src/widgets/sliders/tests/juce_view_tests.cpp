@@ -2,10 +2,12 @@
 // made into composed sliders, drags, the wheel and double clicks on each
 // view, their geometry and hit tests, and one picture per view.
 
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
 #include "juceveloranlib/src/widgets/sliders/Sliders.h"
 #include "juceveloranlib/src/widgets/sliders/SlidingKnob.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
+#include "juceveloranlib/src/widgets/sliders/SoftImageKnob.h"
 #include "juceveloranlib/src/widgets/sliders/SoftKnob.h"
 #include "juceveloranlib/src/widgets/sliders/tests/SliderTestSupport.h"
 
@@ -491,4 +493,76 @@ TEST_F(Views, SlidingKnobDragAndPicture)
               0.7f, {65, 5, 50, 50});
     board.mBoard->setVisible(true);
     EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "slidingknob"));
+}
+
+// ---- Image knob -------------------------------------------------------------------------------------------
+
+namespace
+{
+void WritePicture(const std::string& path, juce::Colour colour, int size)
+{
+    juce::Image image(juce::Image::ARGB, size, size, true);
+    {
+        juce::Graphics g(image);
+        g.setColour(colour);
+        g.fillEllipse(1.0f, 1.0f, static_cast<float>(size) - 2.0f, static_cast<float>(size) - 2.0f);
+    }
+    juce::FileOutputStream stream{juce::File(juce::String(path))};
+    stream.setPosition(0);
+    stream.truncate();
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
+struct ImageKnobs : Views
+{
+    ImageKnobs()
+    {
+        CSingleton<JVL::VeloranImageManager>::DestroyInstance();
+        WritePicture(mFolder / "centre.png", juce::Colour(0xFF4A505Au), 20);
+        WritePicture(mFolder / "centre_hover.png", juce::Colour(0xFF8A909Au), 20);
+    }
+    ~ImageKnobs() override { CSingleton<JVL::VeloranImageManager>::DestroyInstance(); }
+};
+} // namespace
+
+TEST_F(ImageKnobs, CentreImagesAndTheirErrors)
+{
+    auto slider =
+        Make(R"(<softimageknob param="1" center-image="centre.png" center-image-x="15" center-image-y="15"/>)");
+    auto& knob = dynamic_cast<JVL::SoftImageKnob&>(*slider);
+    EXPECT_TRUE(knob.mCenterDrawn);
+    EXPECT_EQ(knob.GetImageEntryPath("center-hover-image"), knob.GetImageEntryPath("center-image"))
+        << "only a centre image: the same when hovered";
+    knob.setSize(50, 50);
+    knob.UpdateAfterChildrenLoading();
+    EXPECT_EQ(knob.GetCenterImageBounds(), juce::Rectangle<int>(15, 15, 20, 20));
+    knob.setSize(100, 100);
+    EXPECT_EQ(knob.GetCenterImageBounds(), juce::Rectangle<int>(30, 30, 40, 40)) << "follows the height";
+    struct Case
+    {
+        const char* xml;
+        const char* error;
+    };
+    for (const Case c : {Case{R"(<softimageknob param="1"/>)", "Can't find center-hover-image  for component slider"},
+                         Case{R"(<softimageknob param="1" center-image="nothing.png"/>)",
+                              "Can't find center-image nothing.png for component slider"},
+                         Case{R"(<softimageknob param="1" center-image="centre.png" span-hover-image="no.png"/>)",
+                              "Can't find span-hover-image no.png for component slider"}})
+        EXPECT_EQ(AnyMessageOf([&] { Make(c.xml); }), c.error) << c.xml;
+}
+
+TEST_F(ImageKnobs, DragAndPicture)
+{
+    ShowView<JVL::SoftImageKnob>(R"(<softimageknob param="1" center-image="centre.png"/>)", 50, 50);
+    Drag({25, 45}, {25, 20});
+    EXPECT_NEAR(Value(1), 0.35f, 1e-4f);
+    Board board(*this, 120, 60);
+    board.Add(R"(<softimageknob bg-color="FF30343A" fg-color="FF55C1FF" center-image="centre.png" )"
+              R"(center-image-x="15" center-image-y="15"/>)",
+              0.6f, {5, 5, 50, 50});
+    board.Add(R"(<softimageknob bg-color="FF30343A" fg-color="FFE8C547" center-image="centre_hover.png" )"
+              R"(center-image-x="15" center-image-y="15" center-value-color="FFFFFFFF"/>)",
+              0.3f, {65, 5, 50, 50});
+    board.mBoard->setVisible(true);
+    EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "softimageknob"));
 }
