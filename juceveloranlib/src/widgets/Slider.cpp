@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/graphics/ImageHeader.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/widgets/sliders/SliderControllerExtras.h"
 
 #include <algorithm>
 #include <cmath>
@@ -538,7 +539,9 @@ void Slider::mouseDown(const juce::MouseEvent& event)
         snapped = n == 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(n - 1);
     }
     mFineResidue = GetFineTuneResidue(mMapping, mMapping.NormalizedToMapped(snapped));
-    if (IsLearning())
+    // MIDI learn sees the press first; a press it takes is ignored, and so is its release.
+    mPressTaken = OfferPressToMidiLearn(controller, event.mods.isRightButtonDown());
+    if (mPressTaken || IsLearning())
         return;
     const juce::Point<int> screen = event.getScreenPosition();
     mLastMouseX = static_cast<float>(screen.x);
@@ -565,7 +568,7 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
-    if (mDragDisabled || IsLearning() || !HasMainController())
+    if (mDragDisabled || mPressTaken || IsLearning() || !HasMainController())
     {
         SmartComponent::mouseDrag(event);
         return;
@@ -681,6 +684,14 @@ void Slider::mouseUp(const juce::MouseEvent& event)
     }
     if (!HasMainController())
         return;
+    if (mPressTaken)
+    {
+        mPressTaken = false;
+        mHasMoved = false;
+        if (mUnboundedDrag && event.source.isMouse())
+            event.source.enableUnboundedMouseMovement(false, false);
+        return;
+    }
     const float v = GetParameterPosition();
     if (mNbDragSteps == 2 && !mHasMoved)
         SetValue(v > 0.0f ? 0.0f : 1.0f);
@@ -703,10 +714,15 @@ void Slider::mouseDoubleClick(const juce::MouseEvent& event)
 {
     if (IsLearning() || !HasMainController())
         return;
-    if (mStyle == kDraggableText && mTypeValue)
+    const bool resettable = IsControllerResettable(GetParameterController(kNoParam));
+    if (mStyle == kDraggableText && (mTypeValue || !resettable))
     {
         if (isEnabled())
             ShowTextEditor(true);
+    }
+    else if (!resettable)
+    {
+        // A parameter that may not be reset is left alone.
     }
     else if (event.mods.isCtrlDown())
     {

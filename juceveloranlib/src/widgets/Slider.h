@@ -183,6 +183,8 @@ public:
     std::int32_t mShiftPx = 0;
     std::int32_t mReferenceHeight = 0;
     bool mGestureStarted = false;
+    // MIDI learn took the current press.
+    bool mPressTaken = false;
 
 protected:
     // The last steps of every slider factory: the full parameter list, MIDI

@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/widgets/DoubleSlider.h"
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
+#include "juceveloranlib/src/widgets/sliders/Sliders.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -16,6 +17,15 @@ WidgetFactoryRow::Creator CreatorOf()
         return Kind::Create(node, name, midiManager, context);
     };
 }
+
+// The composed sliders: the element (or "view") names the view, "type" the features.
+WidgetFactoryRow::Creator ComposedCreator()
+{
+    return [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midiManager,
+              DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+        return CreateSlider(node, name, midiManager, context);
+    };
+}
 } // namespace
 
 const std::vector<WidgetFactoryRow>& GetSliderFactoryRows()
@@ -26,6 +36,12 @@ const std::vector<WidgetFactoryRow>& GetSliderFactoryRows()
         {"double_knob", CreatorOf<DoubleSlider>()},
         {"double_fader", CreatorOf<DoubleSlider>()},
         {"hoverable_knob", CreatorOf<HoverableSlider>()},
+        {"slider", ComposedCreator()},
+        {"softbar", ComposedCreator()},
+        {"softknob", ComposedCreator()},
+        {"softimageknob", ComposedCreator()},
+        {"slidingknob", ComposedCreator()},
+        {"curveslopeslider", ComposedCreator()},
     };
     return rows;
 }

@@ -6,6 +6,8 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "knob", "fader", "double_knob", "double_fader" and "hoverable_knob".
+// "knob", "fader", "double_knob", "double_fader", "hoverable_knob" and the
+// composed sliders "slider", "softbar", "softknob", "softimageknob",
+// "slidingknob" and "curveslopeslider".
 const std::vector<WidgetFactoryRow>& GetSliderFactoryRows();
 } // namespace Veloran::JuceVeloranLib

@@ -9,7 +9,9 @@
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/widgets/sliders/SliderControllerExtras.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -32,6 +34,17 @@ public:
     Veloran::ParamMapping mMapping;
 };
 
+// A controller that tells whether its parameter may be reset and takes presses for MIDI learn.
+class ExtrasController : public MappedController, public JVL::ISliderControllerExtras
+{
+public:
+    using MappedController::MappedController;
+    bool IsResettable() const override { return mResettable; }
+    bool HandleMidiLearnClick(bool) override { return mTakesPresses; }
+    bool mResettable = true;
+    bool mTakesPresses = false;
+};
+
 class MappedGenerator : public MemoryGenerator
 {
 public:
@@ -39,10 +52,15 @@ public:
                                                                UI::IViewControlled* view) override
     {
         const auto found = mMappings.find(id);
-        return std::make_unique<MappedController>(*this, id, view,
-                                                  found != mMappings.end() ? found->second : Veloran::ParamMapping());
+        auto controller = std::make_unique<ExtrasController>(
+            *this, id, view, found != mMappings.end() ? found->second : Veloran::ParamMapping());
+        controller->mResettable = mNotResettable.count(id) == 0;
+        controller->mTakesPresses = mLearnTakes.count(id) != 0;
+        return controller;
     }
     std::map<std::uint32_t, Veloran::ParamMapping> mMappings;
+    std::map<std::uint32_t, bool> mNotResettable;
+    std::map<std::uint32_t, bool> mLearnTakes;
 };
 
 Veloran::ParamMapping Range(float min, float max, int precision, int fine)
@@ -822,8 +840,9 @@ TEST_F(SliderFixture, FactoryRowsCreateEachKind)
         {"hoverable_knob", R"(<hoverable_knob param="1" image="small.png" image-nb="4" hover-image="large.png"/>)"},
     };
     const auto& rows = Veloran::JuceVeloranLib::GetSliderFactoryRows();
-    ASSERT_EQ(rows.size(), cases.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    // The composed sliders follow (their tests are the builder's and the sliders' own).
+    ASSERT_EQ(rows.size(), cases.size() + 6);
+    for (std::size_t i = 0; i < cases.size(); ++i)
     {
         EXPECT_EQ(rows[i].mElement, cases[i].first);
         mXml = std::make_unique<Xml>(cases[i].second);
@@ -950,4 +969,41 @@ TEST_F(SliderFixture, SingleImageFadersLogAndSkipTheAlphaHitTest)
         gui.Count("The Fader/Bar slider slider with only one image should have the attribute alpha-hit-test to 0."), 1);
     EXPECT_TRUE(fader->hitTest(0, 0));
     ASSERT_TRUE(fader->GetSlot("SetImage", *std::make_unique<UI::SignalSlotEntry>()));
+}
+
+// What the controller may offer: a parameter that may not be reset ignores a
+// double click (a text slider opens its entry instead), and a press that MIDI
+// learn takes moves nothing.
+TEST_F(SliderFixture, ControllersDecideResetAndLearnPresses)
+{
+    generator.mNotResettable[1] = true;
+    Show(Make(1), 40, 100);
+    const juce::ModifierKeys button(juce::ModifierKeys::leftButtonModifier);
+    for (int i = 0; i < 2; ++i)
+    {
+        Send({20, 50}, {});
+        Send({20, 50}, button);
+        Send({20, 50}, {});
+    }
+    Pump(10);
+    EXPECT_FLOAT_EQ(Value(1), 0.25f) << "not resetable";
+    generator.mNotResettable.clear();
+    generator.mLearnTakes[1] = true;
+    generator.mCalls.clear();
+    Show(Make(1), 40, 100);
+    Drag({20, 80}, {20, 30});
+    EXPECT_FLOAT_EQ(Value(1), 0.25f) << "the press went to MIDI learn";
+    EXPECT_EQ(std::count(generator.mCalls.begin(), generator.mCalls.end(), "begin 1"),
+              std::count(generator.mCalls.begin(), generator.mCalls.end(), "end 1"))
+        << "every gesture opened is closed";
+    EXPECT_TRUE(mPointerPlacements.empty()) << "its release is ignored";
+}
+
+TEST_F(SliderFixture, EachDragStepIsLoggedOnTheEventChannel)
+{
+    Show(Make(1), 40, 100);
+    ChannelLog log("gui_event");
+    Drag({20, 80}, {20, 30});
+    EXPECT_EQ(log.Count("Slider::MouseDrag mGuiOldValueNormalized="), 5);
+    EXPECT_EQ(log.Count("[LOG] ## sensitivity = 250"), 5);
 }

@@ -1,0 +1,40 @@
+#include "juceveloranlib/src/widgets/sliders/FeatureSupport.h"
+
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+
+#include <limits>
+
+namespace Veloran::JuceVeloranLib::FeatureSupport
+{
+const XmlTools::Node* StyleOf(const SliderFeatureInit& init)
+{
+    return DeclarativeUI::GetPredefinedStyle(init.mNode, init.mContext);
+}
+
+double Number(const SliderFeatureInit& init, std::string_view name, double fallback)
+{
+    return DeclarativeUI::GetAttributeOrDefault<double>(name, init.mNode, StyleOf(init), fallback,
+                                                        init.mContext.mNumericConstants,
+                                                        static_cast<double>(std::numeric_limits<float>::max()));
+}
+
+std::int32_t Integer(const SliderFeatureInit& init, std::string_view name, std::int32_t fallback)
+{
+    return DeclarativeUI::GetAttributeOrDefault<int>(name, init.mNode, StyleOf(init), fallback,
+                                                     init.mContext.mNumericConstants);
+}
+
+bool Flag(const SliderFeatureInit& init, std::string_view name, bool fallback)
+{
+    const XmlTools::Attribute* attribute = DeclarativeUI::FindAttribute(name, init.mNode, StyleOf(init));
+    if (attribute == nullptr)
+        return fallback;
+    return XmlTools::GetBoolAttribute(attribute, std::string(DeclarativeUI::NameOf(init.mNode)),
+                                      init.mContext.mNumericConstants);
+}
+
+std::string Message(const SliderFeatureInit& init, const std::string& feature, const std::string& text)
+{
+    return "(" + init.mName + ") " + feature + text;
+}
+} // namespace Veloran::JuceVeloranLib::FeatureSupport

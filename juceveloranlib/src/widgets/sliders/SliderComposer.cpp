@@ -1,0 +1,45 @@
+#include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
+
+#include "juceveloranlib/src/DeclarativeUI/Views/ParamTooltipManager.h"
+
+namespace Veloran::JuceVeloranLib::SliderComposition
+{
+void PutMainParameterFirst(DeclarativeUI::ParametersAttributes& params)
+{
+    if (params.mId == DeclarativeUI::ParametersAttributes::kNoParam)
+    {
+        if (!params.mIds.empty())
+            params.mId = params.mIds.front();
+        if (params.mTitles.size() < params.mIds.size())
+            params.mTitles.resize(params.mIds.size());
+        return;
+    }
+    if (params.mTitles.size() < params.mIds.size())
+        params.mTitles.resize(params.mIds.size());
+    if (params.mIds.empty() || params.mIds.front() != params.mId)
+    {
+        params.mIds.insert(params.mIds.begin(), params.mId);
+        params.mTitles.insert(params.mTitles.begin(), std::string());
+    }
+}
+
+void CompleteBinding(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midiManager,
+                     DeclarativeUI::UIBuilderContext& context, const DeclarativeUI::ParametersAttributes& params,
+                     ISlider& slider)
+{
+    // The list is already bound in the slider's order: no switch to a current parameter.
+    DeclarativeUI::ApplyParameterAttributes(node, name, context, params, slider, false);
+    slider.InitMidiAssignables(midiManager, &slider);
+    DeclarativeUI::RegisterParamTooltip(&slider, slider, context.mTooltipManager, params);
+}
+
+void HighlightActive(std::vector<DeclarativeUI::ParamTooltipInfo>& list, std::uint32_t activeParamId)
+{
+    for (auto& entry : list)
+        if (entry.mParamId == activeParamId)
+        {
+            entry.mFlags |= kHighlightedFlag;
+            return;
+        }
+}
+} // namespace Veloran::JuceVeloranLib::SliderComposition

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string_view>
+
+namespace Veloran::JuceVeloranLib::FeatureSets
+{
+// The feature-set tags built so far: the "type" text of each.
+struct NoFeature
+{
+    static constexpr std::string_view kName = "";
+};
+struct HiddenAndVarying
+{
+    static constexpr std::string_view kName = "hiddenandvarying";
+};
+struct MappedSensitivity
+{
+    static constexpr std::string_view kName = "mapped_sensitivity";
+};
+struct Constrained
+{
+    static constexpr std::string_view kName = "constrained";
+};
+struct CustomReset
+{
+    static constexpr std::string_view kName = "customreset";
+};
+struct Discretized
+{
+    static constexpr std::string_view kName = "discretized";
+};
+struct DiscretizedMappedSensitivity
+{
+    static constexpr std::string_view kName = "discretizedmappedsensitivity";
+};
+struct MouseUpNotifier
+{
+    static constexpr std::string_view kName = "mouseupnotifier";
+};
+struct MouseDownParam
+{
+    static constexpr std::string_view kName = "mousedownparam";
+};
+} // namespace Veloran::JuceVeloranLib::FeatureSets

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
+#include "juceveloranlib/src/widgets/sliders/ISlider.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace SliderTest
+{
+using namespace ViewsTest;
+using Veloran::JuceVeloranLib::ISlider;
+
+// A controller with the mapping, unit and reset flag of its parameter.
+class RichController : public MemoryController, public JVL::ISliderControllerExtras
+{
+public:
+    RichController(MemoryGenerator& generator, std::uint32_t id, UI::IViewControlled* view, Veloran::ParamMapping m,
+                   bool resettable)
+        : MemoryController(generator, id, view), mMapping(std::move(m)), mResettable(resettable)
+    {}
+    Veloran::ParamMapping GetParamMapping() const override { return mMapping; }
+    std::string GetUnitText() const override { return "Hz"; }
+    bool IsResettable() const override { return mResettable; }
+    bool HandleMidiLearnClick(bool right) override;
+    bool mTakePresses = false;
+
+    Veloran::ParamMapping mMapping;
+    bool mResettable;
+};
+
+class RichGenerator : public MemoryGenerator
+{
+public:
+    std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t id, UI::SmartComponent*,
+                                                               UI::IViewControlled* view) override;
+    std::map<std::uint32_t, Veloran::ParamMapping> mMappings;
+    std::map<std::uint32_t, bool> mNotResettable;
+    // Parameters whose presses MIDI learn takes.
+    std::map<std::uint32_t, bool> mLearnTakes;
+    // Calls whose text starts with the prefix.
+    std::vector<std::string> CallsOf(const std::string& prefix) const;
+};
+
+Veloran::ParamMapping Range(float min, float max, int precision = -1, int fine = -1);
+
+// A slider on a window of the screen, with mouse events sent through the window.
+struct SliderFixture : testing::Test
+{
+    SliderFixture();
+    ~SliderFixture() override;
+
+    // Builds a slider of a composed type from one element.
+    template <class Composed>
+    std::unique_ptr<Composed> FromXml(const std::string& xml)
+    {
+        mXmls.push_back(std::make_unique<Xml>(xml));
+        return Composed::Create(mXmls.back()->Root, "slider", nullptr, context);
+    }
+    // Puts the slider at (20, 20) of a window at (10, top).
+    template <class Kind>
+    Kind& Show(std::unique_ptr<Kind> slider, int width, int height, int top = 150)
+    {
+        Kind* raw = slider.get();
+        ShowSlider(std::unique_ptr<ISlider>(slider.release()), width, height, top);
+        return *raw;
+    }
+    void ShowSlider(std::unique_ptr<ISlider> slider, int width, int height, int top);
+
+    // Mouse events as the window hears them; positions in the slider's coordinates.
+    void Send(juce::Point<int> at, juce::ModifierKeys mods);
+    void Drag(juce::Point<int> from, juce::Point<int> to, juce::ModifierKeys keys = {}, bool right = false,
+              int steps = 5);
+    void Press(juce::Point<int> at, juce::ModifierKeys keys = {});
+    void Release(juce::Point<int> at, juce::ModifierKeys keys = {});
+    void DoubleClick(juce::Point<int> at, juce::ModifierKeys keys = {});
+    void Wheel(juce::Point<int> at, float deltaY, juce::ModifierKeys keys = {});
+    float Value(std::uint32_t id) { return generator.mParams[id].mValue; }
+
+    logtest::TempDir mFolder;
+    RichGenerator generator;
+    UI::UIBuilderContext context;
+    std::vector<std::unique_ptr<Xml>> mXmls;
+    std::unique_ptr<juce::Component> mWindow;
+    std::unique_ptr<ISlider> mSlider;
+    ISlider::PointerMover mRealMover;
+    std::vector<juce::Point<int>> mPointerPlacements;
+};
+} // namespace SliderTest
