@@ -246,6 +246,7 @@ public:
     const BuildContext& GetBuildContext() const { return mBuildContext; }
     SmartComponent* GetRootComponent() const { return mRootComponent; }
     const std::map<std::string, std::int64_t>& GetComponentTimes() const { return mComponentTimes; }
+    const std::map<std::string, std::int64_t>& GetActionTimes() const { return mActionTimes; }
     // Product keys of the sibling instruments whose slot views keep older widgets.
     void SetLegacyProductKeys(std::string first, std::string second);
 
