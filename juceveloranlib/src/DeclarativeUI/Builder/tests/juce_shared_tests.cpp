@@ -235,59 +235,6 @@ TEST(SharedComponents, AMemoryCreatorReplacesTheRecord)
 
 namespace
 {
-// A tabbed group as far as the builder sets it up; it records what it was told.
-class FakeGroup : public UI::ISmartComponentListener, public UI::Signals, public UI::Slots, public UI::ITabbedGroup
-{
-public:
-    FakeGroup(const std::string& title, bool setActiveOnShow)
-        : ISmartComponentListener(title), mSetActiveOnShow(setActiveOnShow)
-    {}
-    void OnClick(UI::SmartComponent*, const juce::MouseEvent&) override {}
-    bool AcceptsControl(const UI::SmartComponent& control) const override
-    {
-        return control.GetName().rfind("Button", 0) == 0;
-    }
-    void AddController(UI::SmartComponent* control, const std::vector<UI::SmartComponent*>& components,
-                       UI::SmartComponent* off) override
-    {
-        mControllers.push_back({control, components, off});
-    }
-    std::size_t GetControllerCount() const override { return mControllers.size(); }
-    bool ControllerShows(std::size_t index, const UI::SmartComponent* component) const override
-    {
-        const auto& shown = mControllers.at(index).mComponents;
-        return std::find(shown.begin(), shown.end(), component) != shown.end();
-    }
-    UI::SmartComponent* GetControllerOffComponent(std::size_t index) const override
-    {
-        return mControllers.at(index).mOff;
-    }
-    void Toggle(bool on) override { mEvents.push_back(on ? "on" : "off"); }
-    bool IsSetActiveOnShow() const override { return mSetActiveOnShow; }
-    void SelectIndex(int index) override { mEvents.push_back("select " + std::to_string(index)); }
-    void CheckParameterItems() override { mEvents.push_back("check"); }
-
-    struct Controller
-    {
-        UI::SmartComponent* mControl;
-        std::vector<UI::SmartComponent*> mComponents;
-        UI::SmartComponent* mOff;
-    };
-    std::vector<Controller> mControllers;
-    std::vector<std::string> mEvents;
-    bool mSetActiveOnShow;
-};
-
-std::vector<UI::ActionFactoryRow> FakeGroupRows()
-{
-    return {{"tabbed_group", [](const XmlTools::Node* node, const std::string& title, UI::UIBuilder& builder) {
-                 const XmlTools::Attribute* show = node->first_attribute("set-active-on-show");
-                 auto group = std::make_unique<FakeGroup>(title, show == nullptr || UI::ValueOf(show) != "0");
-                 builder.ConfigureTabbedGroup(group.get(), node, title);
-                 return std::unique_ptr<UI::ISmartComponentListener>(std::move(group));
-             }}};
-}
-
 const char* const kPages = "<smartcomponent title=\"Button A\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
                            "<smartcomponent title=\"Button B\" x=\"10\" y=\"0\" w=\"10\" h=\"10\"/>"
                            "<label title=\"Label\" x=\"20\" y=\"0\" w=\"10\" h=\"10\"/>"
@@ -312,12 +259,12 @@ TEST_P(TabbedGroupSetup, ControllersAndDefault)
 {
     UI::ViewComp root;
     TestBuilder builder(&root);
-    builder.AddActionFactoryRows(FakeGroupRows());
+    builder.AddActionFactoryRows(TestTabbedGroupRows());
     builder.SetFlags(GetParam().flags);
     ASSERT_TRUE(builder.BuildUI(
         WriteFile(ScratchDir(std::string("group_") + GetParam().name) + "gui.xml", Gui("", kPages, GetParam().group))))
         << builder.GetLastError();
-    auto* group = dynamic_cast<FakeGroup*>(builder.FindAction("Tabs"));
+    auto* group = dynamic_cast<TestTabbedGroup*>(builder.FindAction("Tabs"));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->mEvents, GetParam().events);
     root.ClearSmartChildren();
@@ -373,14 +320,14 @@ TEST(TabbedGroups, ControllersAreReadInOrder)
 {
     UI::ViewComp root;
     TestBuilder builder(&root);
-    builder.AddActionFactoryRows(FakeGroupRows());
+    builder.AddActionFactoryRows(TestTabbedGroupRows());
     ASSERT_TRUE(builder.BuildUI(WriteFile(
         ScratchDir("group_order") + "gui.xml",
         Gui("", kPages,
             "<tabbed_group title=\"Tabs\"><controller control=\"Button A\" component=\"Page A\"/>"
             "<controller component=\"Page B\" component=\"Page B2\" component_off=\"Closed\"/></tabbed_group>"))))
         << builder.GetLastError();
-    auto* group = dynamic_cast<FakeGroup*>(builder.FindAction("Tabs"));
+    auto* group = dynamic_cast<TestTabbedGroup*>(builder.FindAction("Tabs"));
     ASSERT_EQ(group->mControllers.size(), 2u);
     EXPECT_EQ(group->mControllers[0].mControl, builder.FindComponent("Button A"));
     EXPECT_EQ(group->mControllers[0].mComponents, std::vector<UI::SmartComponent*>{builder.FindComponent("Page A")});
@@ -403,7 +350,7 @@ TEST(TabbedGroups, Errors)
     {
         UI::ViewComp root;
         TestBuilder builder(&root);
-        builder.AddActionFactoryRows(FakeGroupRows());
+        builder.AddActionFactoryRows(TestTabbedGroupRows());
         EXPECT_FALSE(
             builder.BuildUI(WriteFile(ScratchDir("group_error") + "gui.xml",
                                       Gui("", kPages, "<tabbed_group title=\"Tabs\">" + group + "</tabbed_group>"))));
