@@ -164,8 +164,8 @@ void UIBuilder::SetDebugController(ISmartComponentListener* controller)
     if (controller == nullptr)
         return;
     if (auto* debug = dynamic_cast<IDebugController*>(controller);
-        debug != nullptr && debug->GetHostView() != mHostView)
-        debug->SetHostView(mHostView);
+        debug != nullptr && debug->GetHostView() != GetHostView())
+        debug->SetHostView(GetHostView());
     for (auto& [name, component] : mBuildContext.mNamedComponents)
         if (component != nullptr)
         {

@@ -235,7 +235,7 @@ public:
     }
     // The editor view that shows this build (set by the view).
     void SetHostView(juce::Component* view) { mHostView = view; }
-    juce::Component* GetHostView() const { return mHostView; }
+    juce::Component* GetHostView() const { return mHostView.getComponent(); }
     // Puts one listener on every registered component (none detaches it).
     void SetDebugController(ISmartComponentListener* controller);
     void SetTutorialEditorListener(ISmartComponentListener* listener);
@@ -287,7 +287,7 @@ private:
     std::string mSecondProductKey;
     ISmartComponentListener* mDebugController = nullptr;
     ISmartComponentListener* mTutorialEditorListener = nullptr;
-    juce::Component* mHostView = nullptr;
+    juce::Component::SafePointer<juce::Component> mHostView;
     std::unique_ptr<DebugWindow> mDebugWindow;
     std::function<std::unique_ptr<IDebugController>()> mDebugControllerCreator;
     std::map<std::string, SharedComponentRow, std::less<>> mSharedComponentRows;

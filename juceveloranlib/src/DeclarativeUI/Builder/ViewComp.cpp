@@ -101,7 +101,7 @@ bool ViewComp::HasFrameRendered() const
 void ViewComp::SetHostView(BaseView* host)
 {
     mHostView = host;
-    mErrorPopup = nullptr;
+    mErrorPopupComponent = nullptr;
     if (host == nullptr)
         return;
     setVisible(true);
@@ -110,13 +110,15 @@ void ViewComp::SetHostView(BaseView* host)
     UIBuilder* builder = host->GetBuilder();
     if (builder != nullptr && !builder->GetLastError().empty())
     {
-        mErrorPopup = dynamic_cast<ILoadingErrorPopup*>(FindChild("MessagePopup", true));
-        if (mErrorPopup == nullptr)
+        SmartComponent* found = FindChild("MessagePopup", true);
+        auto* popup = dynamic_cast<ILoadingErrorPopup*>(found);
+        if (popup == nullptr)
         {
             host->SetLoaded(false);
             return;
         }
-        mErrorPopup->ShowLoadingError("Error on GUI loading", builder->GetLastError());
+        mErrorPopupComponent = found;
+        popup->ShowLoadingError("Error on GUI loading", builder->GetLastError());
     }
     host->SetLoaded(true);
 }
@@ -130,8 +132,8 @@ void ViewComp::AttachOpenGL()
     mOpenGL->SetMultisampling(mMultisampling);
     ApplyRenderingEnabled();
     mOpenGL->Attach(*mHostView);
-    if (mErrorPopup != nullptr)
-        mErrorPopup->UpdateLayoutForOpenGL();
+    if (ILoadingErrorPopup* popup = GetErrorPopup())
+        popup->UpdateLayoutForOpenGL();
     mOwnViewContext.mRootComponent = this;
     VLOG("timing", 2,
          "[Images] Total Loading time : " +
@@ -231,8 +233,6 @@ BaseView::BaseView(ViewComp* rootView, UIBuilder* builder, bool loaded)
 BaseView::~BaseView()
 {
     mRebuildHelper.stopTimer();
-    if (mBuilder != nullptr && mBuilder->GetHostView() == this)
-        mBuilder->SetHostView(nullptr);
     if (mRootView != nullptr)
     {
         mRootView->DetachOpenGL();

@@ -117,7 +117,10 @@ public:
     virtual void OnDisplayScaleChanged(float scale);
 
     // ---- Errors and debugging ----------------------------------------------------------------
-    ILoadingErrorPopup* GetErrorPopup() const { return mErrorPopup; }
+    ILoadingErrorPopup* GetErrorPopup() const
+    {
+        return dynamic_cast<ILoadingErrorPopup*>(mErrorPopupComponent.getComponent());
+    }
     void SetDebugRepaint(bool on) { mDebugRepaint = on; }
     void paintOverChildren(juce::Graphics& g) override;
 
@@ -135,7 +138,7 @@ private:
     bool mInSizeUpdate = false;
     int mRequestedHeight = 0;
     bool mDebugRepaint = false;
-    ILoadingErrorPopup* mErrorPopup = nullptr;
+    juce::Component::SafePointer<juce::Component> mErrorPopupComponent;
     juce::Random mDebugColours;
 };
 
@@ -156,7 +159,7 @@ public:
     bool IsLoaded() const { return mLoaded; }
     void SetLoaded(bool loaded);
     std::string GetErrorText() const;
-    ViewComp* GetRootView() const { return mRootView; }
+    ViewComp* GetRootView() const { return mRootView.getComponent(); }
     UIBuilder* GetBuilder() const { return mBuilder; }
     // The editor host's rebuild hands over the new root view and builder.
     void SetRootViewAndBuilder(ViewComp* rootView, UIBuilder* builder);
@@ -187,7 +190,8 @@ private:
     };
     void RunRebuild();
 
-    ViewComp* mRootView = nullptr;
+    // The editor host may destroy the root view first.
+    juce::Component::SafePointer<ViewComp> mRootView;
     UIBuilder* mBuilder = nullptr;
     bool mLoaded = true;
     RebuildHelper mRebuildHelper;

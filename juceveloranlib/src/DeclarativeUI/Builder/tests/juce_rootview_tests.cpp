@@ -328,3 +328,50 @@ TEST(AboutBox, ShowsTheAboutPanelOrLogs)
     without.mBuilder.OpenAboutBox();
     EXPECT_EQ(log.Count("No component called AboutPanel"), 1);
 }
+
+TEST(RootView, TheHostMayDestroyItsPartsInAnyOrder)
+{
+    const std::string gui =
+        WriteFile(ScratchDir("destroy_order") + "gui.xml",
+                  Gui("<test_popup title=\"MessagePopup\" x=\"10\" y=\"10\" w=\"100\" h=\"50\"/>"
+                      "<label title=\"A\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/><label title=\"A\" x=\"0\" y=\"0\" "
+                      "w=\"10\" h=\"10\"/>"));
+    for (int order = 0; order < 3; ++order)
+    {
+        auto root = std::make_unique<UI::ViewComp>();
+        auto builder = std::make_unique<WidgetBuilder>(root.get());
+        EXPECT_FALSE(builder->BuildUI(gui));
+        auto view = std::make_unique<HostView>(root.get(), builder.get(), true);
+        view->SetHostView();
+        builder->OpenDebugWindow();
+        view->RequestRebuild();
+        if (order == 0)
+        {
+            root.reset();
+            EXPECT_EQ(view->GetRootView(), nullptr);
+            EXPECT_TRUE(view->IsWaitingForFirstFrame());
+            view.reset();
+            builder.reset();
+        }
+        else if (order == 1)
+        {
+            view.reset();
+            EXPECT_EQ(builder->GetHostView(), nullptr);
+            EXPECT_EQ(root->GetHostView(), nullptr);
+            root->AttachOpenGL();
+            EXPECT_EQ(root->GetOpenGLContextHolder(), nullptr);
+            builder.reset();
+            root.reset();
+        }
+        else
+        {
+            builder->CloseDebugWindow();
+            root->ClearSmartChildren();
+            EXPECT_EQ(root->GetErrorPopup(), nullptr) << "the pop-up went with the tree";
+            view.reset();
+            builder.reset();
+            root.reset();
+        }
+    }
+    Pump(UI::BaseView::kRebuildDelayMs + 100);
+}
