@@ -13,10 +13,11 @@ namespace
 // A host view on the desktop around a built GUI.
 struct GLEditor
 {
-    GLEditor() : mBuilder(&mRoot)
+    // Each test has a scratch folder of its own: ctest runs them side by side.
+    explicit GLEditor(const std::string& name) : mBuilder(&mRoot)
     {
         const std::string gui = WriteFile(
-            ScratchDir("opengl") + "gui.xml",
+            ScratchDir("opengl_" + name) + "gui.xml",
             "<rootnode><components x=\"0\" y=\"0\" w=\"160\" h=\"100\"><label title=\"Text\" x=\"10\" y=\"10\" "
             "w=\"100\" h=\"20\" text=\"OpenGL\"/></components></rootnode>");
         mResult = mBuilder.BuildUI(gui);
@@ -63,7 +64,7 @@ struct GLEditor
 
 TEST(RootViewOpenGL, FramesFollowTheRenderingSlot)
 {
-    GLEditor editor;
+    GLEditor editor("slot");
     ASSERT_TRUE(editor.mResult) << editor.mBuilder.GetLastError();
     EXPECT_TRUE(editor.mView->IsWaitingForFirstFrame());
     GraphicsTest::ChannelLog timing("timing");
@@ -97,7 +98,7 @@ TEST(RootViewOpenGL, AViewThatRefusesOpenGLGetsNoFrames)
         using BaseView::BaseView;
         bool AllowsOpenGLRendering() const override { return false; }
     };
-    GLEditor editor;
+    GLEditor editor("refusing");
     ASSERT_TRUE(editor.mResult);
     editor.mView->removeFromDesktop();
     editor.mView = std::make_unique<Refusing>(&editor.mRoot, &editor.mBuilder, true);
@@ -113,7 +114,7 @@ TEST(RootViewOpenGL, OpenedAndClosedRepeatedly)
 {
     for (int i = 0; i < 5; ++i)
     {
-        GLEditor editor;
+        GLEditor editor("repeated");
         ASSERT_TRUE(editor.mResult);
         ASSERT_TRUE(editor.Start()) << i;
         EXPECT_TRUE(editor.NewFrame(5000)) << i;
