@@ -233,6 +233,13 @@ public:
     {
         mDebugControllerCreator = std::move(creator);
     }
+    // Shows a loading error in the GUI's "MessagePopup" component when that
+    // component is no ILoadingErrorPopup itself (the pop-up family's class);
+    // false leaves the error to the host view's panel.
+    using LoadingErrorShower =
+        std::function<bool(SmartComponent& popup, const std::string& title, const std::string& message)>;
+    void SetLoadingErrorShower(LoadingErrorShower shower) { mLoadingErrorShower = std::move(shower); }
+    const LoadingErrorShower& GetLoadingErrorShower() const { return mLoadingErrorShower; }
     // The editor view that shows this build (set by the view).
     void SetHostView(juce::Component* view) { mHostView = view; }
     juce::Component* GetHostView() const { return mHostView.getComponent(); }
@@ -290,6 +297,7 @@ private:
     juce::Component::SafePointer<juce::Component> mHostView;
     std::unique_ptr<DebugWindow> mDebugWindow;
     std::function<std::unique_ptr<IDebugController>()> mDebugControllerCreator;
+    LoadingErrorShower mLoadingErrorShower;
     std::map<std::string, SharedComponentRow, std::less<>> mSharedComponentRows;
     std::map<std::string, std::any> mSharedObjects;
     bool mHasTextTooltipManager = false;

@@ -111,14 +111,18 @@ void ViewComp::SetHostView(BaseView* host)
     if (builder != nullptr && !builder->GetLastError().empty())
     {
         SmartComponent* found = FindChild("MessagePopup", true);
-        auto* popup = dynamic_cast<ILoadingErrorPopup*>(found);
-        if (popup == nullptr)
+        const char* const title = "Error on GUI loading";
+        if (auto* popup = dynamic_cast<ILoadingErrorPopup*>(found))
+        {
+            mErrorPopupComponent = found;
+            popup->ShowLoadingError(title, builder->GetLastError());
+        }
+        else if (found == nullptr || !builder->GetLoadingErrorShower() ||
+                 !builder->GetLoadingErrorShower()(*found, title, builder->GetLastError()))
         {
             host->SetLoaded(false);
             return;
         }
-        mErrorPopupComponent = found;
-        popup->ShowLoadingError("Error on GUI loading", builder->GetLastError());
     }
     host->SetLoaded(true);
 }
