@@ -3,6 +3,7 @@
 
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/Walk/RecordingBuildWalk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,4 +87,19 @@ void BM_ParseGalleryGuiOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ParseGalleryGuiOnly)->Unit(benchmark::kMillisecond);
+
+// The same walk without components: the share of the build that the XML
+// expansion (constants, styles, templates, loops) takes.
+void BM_WalkGalleryGuiWithoutDisplay(benchmark::State& state)
+{
+    const std::string text = XmlTools::ReadFile(GalleryFile());
+    for (auto _ : state)
+    {
+        UI::RecordingBuildWalk walk;
+        if (!walk.WalkText(text))
+            state.SkipWithError(walk.GetLastError().c_str());
+        benchmark::DoNotOptimize(walk.GetComponents().size());
+    }
+}
+BENCHMARK(BM_WalkGalleryGuiWithoutDisplay)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -6,7 +6,10 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -226,5 +229,57 @@ bool UIBuilder::BuildMultiConnectNode(const XmlTools::Node* element)
                               ") to slot " + slot + " for component (" + destination + ")");
         }
     return true;
+}
+} // namespace Veloran::JuceVeloranLib::DeclarativeUI
+
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+void UIBuilder::ConfigureTabbedGroup(ISmartComponentListener* object, const XmlTools::Node* element,
+                                     const std::string& title)
+{
+    auto* group = dynamic_cast<ITabbedGroup*>(object);
+    if (group == nullptr || element == nullptr)
+        return;
+    const XmlTools::Node* defaultElement = FindChildElement(element, "default");
+    BuildArrayNodes(
+        element, mBuildContext, "controller",
+        [&](const XmlTools::Node* controller) { BuildControllersNode(controller, title, *group); }, 0);
+    if (defaultElement != nullptr)
+    {
+        if (const XmlTools::Attribute* componentAttribute = defaultElement->first_attribute("component"))
+        {
+            SmartComponent* component = GetComponentOfAttribute(componentAttribute, "component", title, true);
+            if (group->GetControllerCount() == 1)
+                group->Toggle(component != group->GetControllerOffComponent(0));
+            else if (group->IsSetActiveOnShow())
+                for (std::size_t i = 0; i < group->GetControllerCount(); ++i)
+                    if (group->ControllerShows(i, component))
+                        group->SelectIndex(static_cast<int>(i));
+        }
+        else
+        {
+            const XmlTools::Attribute* idx = defaultElement->first_attribute("idx");
+            const long index = idx != nullptr ? LeadingNumber(ValueOf(idx)) : -1;
+            if (group->IsSetActiveOnShow())
+                group->SelectIndex(static_cast<int>(std::clamp<long>(index, INT_MIN, INT_MAX)));
+        }
+    }
+    if ((GetFlags() & 2u) != 0)
+        group->CheckParameterItems();
+}
+
+void UIBuilder::BuildControllersNode(const XmlTools::Node* element, const std::string& groupTitle, ITabbedGroup& group)
+{
+    SmartComponent* control =
+        GetComponentOfAttribute(element->first_attribute("control"), "control", groupTitle, false);
+    if (control != nullptr && !group.AcceptsControl(*control))
+        VELORAN_THROW("Controller (" + control->GetName() + ") on group " + groupTitle + " should be a toggle button");
+    std::vector<SmartComponent*> components;
+    for (const XmlTools::Attribute* attribute = element->first_attribute("component"); attribute != nullptr;
+         attribute = attribute->next_attribute("component"))
+        components.push_back(GetComponentOfAttribute(attribute, "component", groupTitle, false));
+    SmartComponent* off =
+        GetComponentOfAttribute(element->first_attribute("component_off"), "component_off", groupTitle, false);
+    group.AddController(control, components, off);
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

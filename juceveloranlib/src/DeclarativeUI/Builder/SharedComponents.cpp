@@ -3,6 +3,7 @@
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 
 #include <algorithm>
 
@@ -32,9 +33,58 @@ bool ActionsSkippedInSlotViews(const std::string& file)
 }
 } // namespace
 
+void UIBuilder::AddSharedComponentRows(const std::vector<SharedComponentRow>& rows)
+{
+    for (const SharedComponentRow& row : rows)
+    {
+        const bool known =
+            row.mElement == "text_tooltip" || row.mElement == "messagemanager" || row.mElement == "color_selector";
+        if (!known || !row.mCreate)
+            VELORAN_THROW("Shared component row for an unknown element: " + std::string(row.mElement));
+        mSharedComponentRows.insert_or_assign(std::string(row.mElement), row);
+    }
+}
+
+void UIBuilder::ReleaseSharedComponents()
+{
+    // The objects go before the message area they may be hosted by.
+    mSharedObjects.clear();
+    mHasTextTooltipManager = false;
+    mBuildContext.mTooltipManager = nullptr;
+    ReleaseMessageManager();
+}
+
+void UIBuilder::ReleaseMessageManager()
+{
+    if (mMessageManager != nullptr)
+    {
+        const auto named = mBuildContext.mNamedComponents.find("Message Manager");
+        if (named != mBuildContext.mNamedComponents.end() && named->second == mMessageManager)
+            mBuildContext.mNamedComponents.erase(named);
+        if (mBuildContext.mComponentToReparent == mMessageManager)
+            mBuildContext.mComponentToReparent = nullptr;
+        if (mDetachedMessageManager == nullptr)
+            if (auto* parent = dynamic_cast<SmartComponent*>(mMessageManager->getParentComponent()))
+                parent->DeleteSmartChild(mMessageManager);
+        mDetachedMessageManager.reset();
+        mMessageManager = nullptr;
+    }
+    mMessageManagerParent.clear();
+}
+
+void UIBuilder::TakeSharedParts(SharedComponentParts parts)
+{
+    for (auto& [key, object] : parts.mObjects)
+        mSharedObjects.insert_or_assign(key, std::move(object));
+    if (parts.mParamTooltipManager != nullptr)
+        mBuildContext.mTooltipManager = parts.mParamTooltipManager;
+    mHasTextTooltipManager = mHasTextTooltipManager || parts.mHasTextTooltipManager;
+}
+
 bool UIBuilder::BuildSharedComponentsNode(const XmlTools::Node* sharedNode)
 {
     CTiming timing("Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder::BuildSharedComponentsNode", 2, true);
+    ReleaseSharedComponents();
     if (sharedNode != nullptr)
         ForEachChildNode(
             sharedNode, mBuildContext, [&](const XmlTools::Node* child) { BuildSharedComponent(child); }, 0);
@@ -53,11 +103,94 @@ void UIBuilder::BuildSharedComponent(const XmlTools::Node* element)
         ReadTemplateXmlFile(element);
     else if (name == "dialog_midi_assign")
         return;
-    else if (name == "text_tooltip" || name == "messagemanager" || name == "color_selector" ||
-             name == "multi_sample_memory")
-        VELORAN_THROW("Shared component " + name + " is not available in this build");
+    else if (name == "multi_sample_memory")
+        BuildMultiSampleMemory(element);
+    else if (name == "text_tooltip" || name == "messagemanager" || name == "color_selector")
+    {
+        if (name == "messagemanager" && mHasTextTooltipManager)
+            VELORAN_THROW("Can't have both \"text_tooltip\" and \"messagemanager\".");
+        const auto row = mSharedComponentRows.find(name);
+        if (row == mSharedComponentRows.end())
+            VELORAN_THROW("Shared component " + name + " is not available in this build");
+        SharedComponentParts parts = row->second.mCreate(element, *this);
+        if (name == "messagemanager")
+            PlaceMessageManager(element, std::move(parts.mComponent));
+        TakeSharedParts(std::move(parts));
+    }
     else if (!CreateSpecificSharedComponent(element))
         VELORAN_THROW("sharedcomponent - Node not existing " + name);
+}
+
+void UIBuilder::PlaceMessageManager(const XmlTools::Node* element, std::unique_ptr<SmartComponent> component)
+{
+    if (component == nullptr || component->GetName() != "Message Manager")
+        VELORAN_THROW("Shared component messagemanager made no component named Message Manager");
+    // A second message area replaces the first.
+    ReleaseMessageManager();
+    mMessageManager = component.get();
+    mBuildContext.mComponentToReparent = mMessageManager;
+    mBuildContext.mNamedComponents.try_emplace("Message Manager", mMessageManager);
+    if (const XmlTools::Attribute* parent = element->first_attribute("parent"))
+    {
+        mMessageManagerParent = ValueOf(parent);
+        mDetachedMessageManager = std::move(component);
+        return;
+    }
+    if (mRootComponent == nullptr)
+    {
+        mDetachedMessageManager = std::move(component);
+        return;
+    }
+    mRootComponent->addAndMakeVisible(mMessageManager);
+    mMessageManager->InheritViewContext();
+    mRootComponent->AddSmartChild(component.release());
+}
+
+void UIBuilder::AttachMessageManager()
+{
+    if (mMessageManager == nullptr)
+        return;
+    if (!mMessageManagerParent.empty())
+    {
+        SmartComponent* parent = FindComponent(mMessageManagerParent);
+        if (parent == nullptr)
+            VELORAN_THROW("Couldn't find component " + mMessageManagerParent + " (parent of messagemanager)");
+        if (mBuildContext.mComponentToReparent != nullptr && mDetachedMessageManager != nullptr)
+        {
+            mDetachedMessageManager->setVisible(true);
+            parent->addAndMakeVisible(mDetachedMessageManager.get());
+            mDetachedMessageManager->InheritViewContext();
+            parent->AddSmartChild(mDetachedMessageManager.release());
+        }
+    }
+    mMessageManager->UpdateAfterChildrenLoading();
+}
+
+void UIBuilder::BuildMultiSampleMemory(const XmlTools::Node* element)
+{
+    BuildContext& context = mBuildContext;
+    MultiSampleMemorySettings settings;
+    settings.mTitle = GetRequiredAttribute("title", element, nullptr, context.mStringConstants);
+    settings.mParameters = GetParametersAttributes(element, settings.mTitle, context);
+    settings.mMemoryIndex =
+        GetRequiredAttributeAs<int>("memory-index", element, nullptr, context.mNumericConstants, "multi_sample_memory");
+    settings.mMaxDuration = GetAttributeOrDefault<std::uint64_t>(
+        "max-duration", element, nullptr, MultiSampleMemorySettings::kDefaultMaxDuration, context.mNumericConstants);
+    std::unique_ptr<IMultiSampleMemory> memory = mMultiSampleMemoryCreator
+                                                     ? mMultiSampleMemoryCreator(element, settings, *this)
+                                                     : std::make_unique<MultiSampleMemoryRecord>(settings);
+    if (memory != nullptr)
+        mMultiSampleMemories.push_back(std::move(memory));
+}
+
+IMultiSampleMemory* UIBuilder::FindMultiSampleMemory(const XmlTools::Node* element) const
+{
+    const int index = GetRequiredAttributeAs<int>("memory-index", element, nullptr, mBuildContext.mNumericConstants,
+                                                  std::string(NameOf(element)));
+    for (const auto& memory : mMultiSampleMemories)
+        if (memory->GetMemoryIndex() == index)
+            return memory.get();
+    return nullptr;
 }
 
 void UIBuilder::BuildXMLFileComponentNode(SmartComponent* parent, int depth, const XmlTools::Node* element)

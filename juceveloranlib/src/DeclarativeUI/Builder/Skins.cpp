@@ -8,6 +8,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <unordered_set>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -99,32 +101,84 @@ bool UIBuilder::IsModeMarkerPresent(const std::string& mode) const
 
 void UIBuilder::OpenAboutBox()
 {
-    // The about panel's class is not part of this build: no component is one.
+    SmartComponent* panel = FindComponent("AboutPanel");
+    if (panel != nullptr && dynamic_cast<IAboutPanel*>(panel) != nullptr)
+    {
+        panel->Show();
+        return;
+    }
     VLOG("gui", 4, SourcePositionPrefix(__FILE__, __LINE__, __func__), "No component called AboutPanel");
 }
+
+void UIBuilder::OpenDebugWindow()
+{
+    if (mDebugWindow != nullptr)
+        return;
+    std::unique_ptr<IDebugController> controller =
+        mDebugControllerCreator ? mDebugControllerCreator() : std::make_unique<BasicDebugController>();
+    if (controller == nullptr)
+        return;
+    mDebugWindow = std::make_unique<DebugWindow>(std::move(controller), [this] { CloseDebugWindow(); });
+    mDebugWindow->setBounds(100, 100, 500, 500);
+    mDebugWindow->setVisible(true);
+    SetDebugController(&mDebugWindow->GetController());
+}
+
+void UIBuilder::CloseDebugWindow()
+{
+    if (mDebugWindow == nullptr)
+        return;
+    SetDebugController(nullptr);
+    // The window may be closing from its own button: it goes once the call returns.
+    std::unique_ptr<DebugWindow> window = std::move(mDebugWindow);
+    juce::MessageManager::callAsync([closing = std::shared_ptr<DebugWindow>(window.release())] {});
+}
+
+namespace
+{
+// The debug bit of the components' option bits: frames and names painted, events logged.
+constexpr std::int32_t kDebugListenerFlag = 1;
+
+// Takes a listener off every component it listens to (its own record, which
+// stays right whatever was destroyed since).
+void DetachEverywhere(ISmartComponentListener* listener, bool clearDebugFlags)
+{
+    if (listener == nullptr)
+        return;
+    const std::unordered_set<SmartComponent*> components = listener->GetComponents();
+    for (SmartComponent* component : components)
+    {
+        component->RemoveListener(listener);
+        if (clearDebugFlags)
+            component->mDebugFlags &= ~kDebugListenerFlag;
+    }
+}
+} // namespace
 
 void UIBuilder::SetDebugController(ISmartComponentListener* controller)
 {
     if (controller == mDebugController)
         return;
-    for (auto& [name, component] : mBuildContext.mNamedComponents)
-        if (component != nullptr && mDebugController != nullptr)
-            component->RemoveListener(mDebugController);
+    DetachEverywhere(mDebugController, true);
     mDebugController = controller;
     if (controller == nullptr)
         return;
+    if (auto* debug = dynamic_cast<IDebugController*>(controller);
+        debug != nullptr && debug->GetHostView() != GetHostView())
+        debug->SetHostView(GetHostView());
     for (auto& [name, component] : mBuildContext.mNamedComponents)
         if (component != nullptr)
+        {
             component->AddListener(controller);
+            component->mDebugFlags |= kDebugListenerFlag;
+        }
 }
 
 void UIBuilder::SetTutorialEditorListener(ISmartComponentListener* listener)
 {
     if (listener == mTutorialEditorListener)
         return;
-    for (auto& [name, component] : mBuildContext.mNamedComponents)
-        if (component != nullptr && mTutorialEditorListener != nullptr)
-            component->RemoveListener(mTutorialEditorListener);
+    DetachEverywhere(mTutorialEditorListener, false);
     mTutorialEditorListener = listener;
     if (listener == nullptr)
         return;

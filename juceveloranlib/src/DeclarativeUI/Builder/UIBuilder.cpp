@@ -131,8 +131,22 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
 
 UIBuilder::~UIBuilder()
 {
+    if (mAccessibilityLayers != nullptr)
+    {
+        for (const std::string& layer : mAccessibilityLayers->GetLayerNames())
+            mBuildContext.mNamedActions.erase(layer);
+        mAccessibilityLayers->ClearLayers();
+    }
+    // The controllers unhook themselves from the components that still exist.
+    mDebugController = nullptr;
+    mDebugWindow.reset();
     mBuildContext.mNamedActions.clear();
     mOwnedActions.clear();
+    mSpecificObjects.clear();
+    mMultiSampleMemories.clear();
+    mSharedObjects.clear();
+    mBuildContext.mTooltipManager = nullptr;
+    mDetachedMessageManager.reset();
 }
 
 void UIBuilder::SetLegacyProductKeys(std::string first, std::string second)
@@ -256,6 +270,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
         if (const XmlTools::Node* actions = FindChildElement(rootNode, "actions"))
             result = BuildActionsNode(actions) && result;
         context.mComponentTemplates.clear();
+        AttachMessageManager();
         {
             CTiming initTiming("InitAfterAllGUILoaded", 2, true);
             for (auto& [name, component] : context.mNamedComponents)
@@ -264,6 +279,10 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
             for (auto& [name, action] : context.mNamedActions)
                 if (action != nullptr)
                     action->onAllGUILoaded();
+            if (mAccessibilityLayers != nullptr)
+                mAccessibilityLayers->CreateLayer(context);
+            if (!IsRunningInUILibTests() && !IsRunningInWrapperLibTests())
+                FindToolbarComponents();
         }
         {
             CTiming asyncTiming("InitAsynchronouslyAtTheEnd (not asynchronous for now)", 2, true);
@@ -508,8 +527,13 @@ bool UIBuilder::BuildActionsNode(const XmlTools::Node* actionsNode)
                 const std::string title = GetRequiredAttribute("title", child, nullptr, mBuildContext.mStringConstants);
                 VLOG("gui", 2, "[XML] Add actions " + name + " (" + title + ")");
                 if (name == "accessibilitylayer")
-                    VELORAN_THROW("Element accessibilitylayer (AccessibilityLayersManager, title = " + title +
-                                  ") is not available in this build");
+                {
+                    if (mAccessibilityLayers == nullptr)
+                        VELORAN_THROW("Element accessibilitylayer (AccessibilityLayersManager, title = " + title +
+                                      ") is not available in this build");
+                    mAccessibilityLayers->BuildFromXML(child, title, mBuildContext);
+                    return;
+                }
                 std::unique_ptr<ISmartComponentListener> action(CreateAction(child, name, title));
                 if (action != nullptr)
                     RegisterAction(title, std::move(action));
@@ -520,6 +544,24 @@ bool UIBuilder::BuildActionsNode(const XmlTools::Node* actionsNode)
         },
         1);
     return result;
+}
+
+void UIBuilder::SetAccessibilityLayersBuilder(std::unique_ptr<IAccessibilityLayersBuilder> layers)
+{
+    mAccessibilityLayers = std::move(layers);
+}
+
+void UIBuilder::FindToolbarComponents()
+{
+    const auto find = [this](SmartComponent*& cached, const char* name) {
+        if (cached == nullptr)
+            cached = FindComponent(name);
+    };
+    find(mToolbarComponents.mToolbarPreset, "ToolbarPreset");
+    find(mToolbarComponents.mSearchBar, "searchbar");
+    find(mToolbarComponents.mAllSoundsButton, "All Sounds Button");
+    find(mToolbarComponents.mPresetLibButton, "Toolbar_Preset_Lib");
+    find(mToolbarComponents.mTagsList, "Tags List");
 }
 
 // ---- Resolutions ----------------------------------------------------------------------

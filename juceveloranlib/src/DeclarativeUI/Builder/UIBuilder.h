@@ -1,7 +1,11 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/AccessibilityLayersBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ActionFactoryRow.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/DebugWindow.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/SharedComponentRow.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/TabbedGroupSetup.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
@@ -10,7 +14,9 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderBase.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 
+#include <any>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +41,24 @@ struct ResolutionEntry
     std::string mPath;
     int mWidth = 0;
     int mHeight = 0;
+};
+
+// The about panel of the editor (the component named "AboutPanel"); its class implements it.
+class IAboutPanel
+{
+public:
+    virtual ~IAboutPanel() = default;
+};
+
+// The preset browser's components that other parts of the editor reach
+// through the builder; none when the GUI has no such component.
+struct ToolbarComponents
+{
+    SmartComponent* mToolbarPreset = nullptr;
+    SmartComponent* mSearchBar = nullptr;
+    SmartComponent* mAllSoundsButton = nullptr;
+    SmartComponent* mPresetLibButton = nullptr;
+    SmartComponent* mTagsList = nullptr;
 };
 
 // Told after every successful resolution change.
@@ -138,12 +162,49 @@ public:
     // ---- Shared components and XML-file components ----------------------------
     bool BuildSharedComponentsNode(const XmlTools::Node* sharedNode);
     void BuildSharedComponent(const XmlTools::Node* element);
+    // The creators of "text_tooltip", "messagemanager" and "color_selector";
+    // without one the element is "not available in this build".
+    void AddSharedComponentRows(const std::vector<SharedComponentRow>& rows);
+    void SetMultiSampleMemoryCreator(MultiSampleMemoryCreator creator)
+    {
+        mMultiSampleMemoryCreator = std::move(creator);
+    }
+    // The first memory of the element's "memory-index", or none.
+    IMultiSampleMemory* FindMultiSampleMemory(const XmlTools::Node* element) const;
+    const std::vector<std::unique_ptr<IMultiSampleMemory>>& GetMultiSampleMemories() const
+    {
+        return mMultiSampleMemories;
+    }
+    // A shared object that a shared-component creator handed over under key; none when absent or of another type.
+    template <class T>
+    T* GetSharedObject(const std::string& key) const
+    {
+        const auto found = mSharedObjects.find(key);
+        if (found == mSharedObjects.end())
+            return nullptr;
+        const auto* object = std::any_cast<std::shared_ptr<T>>(&found->second);
+        return object != nullptr ? object->get() : nullptr;
+    }
+    SmartComponent* GetMessageManager() const { return mMessageManager.getComponent(); }
+    const std::string& GetMessageManagerParent() const { return mMessageManagerParent; }
+    // Owns a non-visual object of a subclass hook until the builder ends.
+    void AddSpecificObject(std::shared_ptr<void> object) { mSpecificObjects.push_back(std::move(object)); }
     virtual void BuildXMLFileComponentNode(SmartComponent* parent, int depth, const XmlTools::Node* element);
 
     // ---- Actions -------------------------------------------------------------
     bool BuildActionsNode(const XmlTools::Node* actionsNode);
     bool BuildConnectNode(const XmlTools::Node* element);
     bool BuildMultiConnectNode(const XmlTools::Node* element);
+    // The "controller" and "default" children of a tabbed group's element;
+    // nothing for an object that is no ITabbedGroup.
+    void ConfigureTabbedGroup(ISmartComponentListener* object, const XmlTools::Node* element, const std::string& title);
+    void BuildControllersNode(const XmlTools::Node* element, const std::string& groupTitle, ITabbedGroup& group);
+    // The accessibility family's layers; without them "accessibilitylayer" is not available.
+    void SetAccessibilityLayersBuilder(std::unique_ptr<IAccessibilityLayersBuilder> layers);
+    IAccessibilityLayersBuilder* GetAccessibilityLayersBuilder() const { return mAccessibilityLayers.get(); }
+    // Looks up the preset browser's components once per build.
+    virtual void FindToolbarComponents();
+    const ToolbarComponents& GetToolbarComponents() const { return mToolbarComponents; }
 
     // ---- Resolutions ---------------------------------------------------------
     void BuildResolutionsNode(const XmlTools::Node* resolutionsNode) override;
@@ -163,6 +224,25 @@ public:
     // True when the marker file mode + "mode.txt" opens in the maker's program-data folder.
     bool IsModeMarkerPresent(const std::string& mode) const;
     void OpenAboutBox();
+    // Opens the debug window once; its close button closes it again.
+    void OpenDebugWindow();
+    void CloseDebugWindow();
+    juce::DocumentWindow* GetDebugWindow() const { return mDebugWindow.get(); }
+    // The controller of the next debug window (the internal tools bring theirs).
+    void SetDebugControllerCreator(std::function<std::unique_ptr<IDebugController>()> creator)
+    {
+        mDebugControllerCreator = std::move(creator);
+    }
+    // Shows a loading error in the GUI's "MessagePopup" component when that
+    // component is no ILoadingErrorPopup itself (the pop-up family's class);
+    // false leaves the error to the host view's panel.
+    using LoadingErrorShower =
+        std::function<bool(SmartComponent& popup, const std::string& title, const std::string& message)>;
+    void SetLoadingErrorShower(LoadingErrorShower shower) { mLoadingErrorShower = std::move(shower); }
+    const LoadingErrorShower& GetLoadingErrorShower() const { return mLoadingErrorShower; }
+    // The editor view that shows this build (set by the view).
+    void SetHostView(juce::Component* view) { mHostView = view; }
+    juce::Component* GetHostView() const { return mHostView.getComponent(); }
     // Puts one listener on every registered component (none detaches it).
     void SetDebugController(ISmartComponentListener* controller);
     void SetTutorialEditorListener(ISmartComponentListener* listener);
@@ -173,6 +253,7 @@ public:
     const BuildContext& GetBuildContext() const { return mBuildContext; }
     SmartComponent* GetRootComponent() const { return mRootComponent; }
     const std::map<std::string, std::int64_t>& GetComponentTimes() const { return mComponentTimes; }
+    const std::map<std::string, std::int64_t>& GetActionTimes() const { return mActionTimes; }
     // Product keys of the sibling instruments whose slot views keep older widgets.
     void SetLegacyProductKeys(std::string first, std::string second);
 
@@ -183,6 +264,12 @@ protected:
     std::unique_ptr<IParameterController> CreateParameterController(std::uint32_t parameterIndex) override;
 
 private:
+    void ReleaseSharedComponents();
+    void ReleaseMessageManager();
+    void TakeSharedParts(SharedComponentParts parts);
+    void PlaceMessageManager(const XmlTools::Node* element, std::unique_ptr<SmartComponent> component);
+    void AttachMessageManager();
+    void BuildMultiSampleMemory(const XmlTools::Node* element);
     void RegisterAction(const std::string& title, std::unique_ptr<ISmartComponentListener> action);
     void LogTimingReport();
     int ResolutionIndex(const std::string& name) const;
@@ -207,6 +294,21 @@ private:
     std::string mSecondProductKey;
     ISmartComponentListener* mDebugController = nullptr;
     ISmartComponentListener* mTutorialEditorListener = nullptr;
+    juce::Component::SafePointer<juce::Component> mHostView;
+    std::unique_ptr<DebugWindow> mDebugWindow;
+    std::function<std::unique_ptr<IDebugController>()> mDebugControllerCreator;
+    LoadingErrorShower mLoadingErrorShower;
+    std::map<std::string, SharedComponentRow, std::less<>> mSharedComponentRows;
+    std::map<std::string, std::any> mSharedObjects;
+    bool mHasTextTooltipManager = false;
+    juce::Component::SafePointer<SmartComponent> mMessageManager;
+    std::unique_ptr<SmartComponent> mDetachedMessageManager;
+    std::string mMessageManagerParent;
+    MultiSampleMemoryCreator mMultiSampleMemoryCreator;
+    std::vector<std::unique_ptr<IMultiSampleMemory>> mMultiSampleMemories;
+    std::vector<std::shared_ptr<void>> mSpecificObjects;
+    std::unique_ptr<IAccessibilityLayersBuilder> mAccessibilityLayers;
+    ToolbarComponents mToolbarComponents;
 };
 
 // The connector attributes: the named objects of a build and their registries.

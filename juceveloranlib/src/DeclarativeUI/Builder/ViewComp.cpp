@@ -1,12 +1,54 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 
+#include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <optional>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
-ViewComp::ViewComp(const std::string& name) : SmartComponent(name) {}
+namespace
+{
+// The largest scale of the connected displays, at least 1.
+float LargestDisplayScale()
+{
+    double largest = 1.0;
+    for (const juce::Displays::Display& display : juce::Desktop::getInstance().getDisplays().displays)
+        largest = std::max(largest, display.scale);
+    return static_cast<float>(largest);
+}
 
-ViewComp::~ViewComp() = default;
+void ForEachSmartDescendant(SmartComponent& component, const std::function<void(SmartComponent&)>& call)
+{
+    for (unsigned i = 0; i < component.GetSmartChildCount(); ++i)
+        if (SmartComponent* child = component.GetSmartChild(i))
+        {
+            call(*child);
+            ForEachSmartDescendant(*child, call);
+        }
+}
+} // namespace
+
+// ---- ViewComp ---------------------------------------------------------------------------------
+
+ViewComp::ViewComp(const std::string& name) : SmartComponent(name)
+{
+    mViewContext = &mOwnViewContext;
+    mOwnViewContext.mRootComponent = this;
+    mBackgroundColour = juce::Colour(0xEE2A2A2Au);
+    setOpaque(true);
+}
+
+ViewComp::~ViewComp()
+{
+    DetachOpenGL();
+    // The tree goes before the record its components point to.
+    ClearSmartChildren();
+}
 
 bool ViewComp::CreateSignal(const std::string& name)
 {
@@ -20,35 +62,210 @@ bool ViewComp::CreateSignal(const std::string& name)
     return true;
 }
 
+bool ViewComp::CreateSlot(const std::string& name)
+{
+    if (name != "SetOpenGLRendering")
+        return SmartComponent::CreateSlot(name);
+    RegisterSlot(name, SlotType<e_void_int>([this](int value) { SetOpenGLRendering(value); }));
+    return true;
+}
+
 void ViewComp::NotifyGuiWillRebuild()
 {
-    if (mGuiWillRebuildSignal != nullptr)
-        (*mGuiWillRebuildSignal)();
+    if (mGuiWillRebuildSignal == nullptr)
+        CreateSignal("GuiWillRebuild");
+    (*mGuiWillRebuildSignal)();
 }
+
+void ViewComp::SetOpenGLRendering(int value)
+{
+    mRenderingEnabled.store(value == 0, std::memory_order_release);
+    ApplyRenderingEnabled();
+}
+
+void ViewComp::ApplyRenderingEnabled()
+{
+    if (mOpenGL == nullptr)
+        return;
+    const bool allowed = mHostView == nullptr || mHostView->AllowsOpenGLRendering();
+    mOpenGL->SetRenderingEnabled(allowed && mRenderingEnabled.load(std::memory_order_acquire));
+    if (mOpenGL->IsRendering())
+        repaint();
+}
+
+bool ViewComp::HasFrameRendered() const
+{
+    return mOpenGL != nullptr && mOpenGL->IsRendering() && mOpenGL->GetFramesRendered() > 0;
+}
+
+void ViewComp::SetHostView(BaseView* host)
+{
+    mHostView = host;
+    mErrorPopupComponent = nullptr;
+    if (host == nullptr)
+        return;
+    setVisible(true);
+    host->addAndMakeVisible(this);
+    setBounds(0, 0, getWidth(), getHeight());
+    UIBuilder* builder = host->GetBuilder();
+    if (builder != nullptr && !builder->GetLastError().empty())
+    {
+        SmartComponent* found = FindChild("MessagePopup", true);
+        const char* const title = "Error on GUI loading";
+        if (auto* popup = dynamic_cast<ILoadingErrorPopup*>(found))
+        {
+            mErrorPopupComponent = found;
+            popup->ShowLoadingError(title, builder->GetLastError());
+        }
+        else if (found == nullptr || !builder->GetLoadingErrorShower() ||
+                 !builder->GetLoadingErrorShower()(*found, title, builder->GetLastError()))
+        {
+            host->SetLoaded(false);
+            return;
+        }
+    }
+    host->SetLoaded(true);
+}
+
+void ViewComp::AttachOpenGL()
+{
+    if (mHostView == nullptr)
+        return;
+    mOwnViewContext.mDesktopScale = LargestDisplayScale();
+    mOpenGL = std::make_unique<OpenGLContextHolder>(mOwnViewContext, *this);
+    mOpenGL->SetMultisampling(mMultisampling);
+    ApplyRenderingEnabled();
+    mOpenGL->Attach(*mHostView);
+    if (ILoadingErrorPopup* popup = GetErrorPopup())
+        popup->UpdateLayoutForOpenGL();
+    mOwnViewContext.mRootComponent = this;
+    VLOG("timing", 2,
+         "[Images] Total Loading time : " +
+             std::to_string(CSingleton<VeloranImageManager>::GetInstance()->GetLoadingMicroseconds() / 1000) + " ms.");
+}
+
+void ViewComp::DetachOpenGL()
+{
+    if (mOpenGL == nullptr)
+        return;
+    mOpenGL->Detach();
+    mOpenGL.reset();
+    mOwnViewContext.mOpenGLContext = nullptr;
+}
+
+void ViewComp::ApplyPixelFormat()
+{
+    if (mOpenGL == nullptr || mHostView == nullptr)
+        return;
+    mOpenGL->SetMultisampling(mMultisampling);
+    mOpenGL->Attach(*mHostView);
+}
+
+void ViewComp::SetSize(int width, int height)
+{
+    mRequestedHeight = height;
+    const int clamped = std::min(height, GetMaxHeight());
+    if (mInSizeUpdate)
+    {
+        setBounds(getX(), getY(), width, clamped);
+        return;
+    }
+    mInSizeUpdate = true;
+    setBounds(getX(), getY(), width, clamped);
+    mInSizeUpdate = false;
+    ResizeHostView();
+}
+
+int ViewComp::GetMaxHeight() const
+{
+    const juce::Displays::Display* display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenPosition());
+    if (display == nullptr)
+        return INT_MAX;
+    int height = display->userArea.getHeight() - getY();
+    // Linux hosts draw their own window frame: only a native frame of the peer counts.
+    if (getParentComponent() != nullptr)
+        if (juce::ComponentPeer* peer = getPeer())
+            if (const auto frame = peer->getFrameSizeIfPresent())
+                height -= frame->getTopAndBottom();
+    return height;
+}
+
+void ViewComp::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    mOwnViewContext.UpdateSnapshotImage();
+    if (!mInSizeUpdate)
+        ResizeHostView();
+}
+
+void ViewComp::ResizeHostView()
+{
+    if (mHostView != nullptr)
+        mHostView->setBounds(0, 0, getWidth(), getHeight());
+}
+
+void ViewComp::OnDisplayScaleChanged(float scale)
+{
+    ForEachSmartDescendant(*this, [scale](SmartComponent& component) {
+        if (auto* listener = dynamic_cast<IDisplayScaleListener*>(&component))
+            listener->OnDisplayScaleChanged(scale);
+    });
+    mOwnViewContext.mDesktopScale = LargestDisplayScale();
+    mOwnViewContext.UpdateSnapshotImage();
+}
+
+void ViewComp::paintOverChildren(juce::Graphics& g)
+{
+    SmartComponent::paintOverChildren(g);
+    if (!mDebugRepaint)
+        return;
+    g.setColour(juce::Colour::fromHSV(mDebugColours.nextFloat(), 0.7f, 0.7f, 64.0f / 255.0f));
+    g.fillRect(g.getClipBounds());
+}
+
+// ---- BaseView ---------------------------------------------------------------------------------
 
 BaseView::BaseView(ViewComp* rootView, UIBuilder* builder, bool loaded)
     : SmartComponent("Base View"), mRootView(rootView), mBuilder(builder), mLoaded(loaded)
-{}
+{
+    if (mBuilder != nullptr)
+        mBuilder->SetHostView(this);
+    VLOG("gui", 2, "CTOR BaseView");
+}
 
 BaseView::~BaseView()
 {
-    // The root view belongs to whoever made it; it leaves this view first.
-    if (mRootView != nullptr && mRootView->getParentComponent() == this)
-        removeChildComponent(mRootView);
+    mRebuildHelper.stopTimer();
+    if (mRootView != nullptr)
+    {
+        mRootView->DetachOpenGL();
+        if (mRootView->GetHostView() == this)
+            mRootView->SetHostView(nullptr);
+        // The root view belongs to whoever made it; it leaves this view first.
+        if (mRootView->getParentComponent() == this)
+            removeChildComponent(mRootView);
+    }
+    VLOG("gui", 2, "DTOR BaseView");
+}
+
+void BaseView::SetRootViewAndBuilder(ViewComp* rootView, UIBuilder* builder)
+{
+    mRootView = rootView;
+    mBuilder = builder;
+    if (mBuilder != nullptr)
+        mBuilder->SetHostView(this);
 }
 
 void BaseView::SetHostView()
 {
-    if (mRootView != nullptr)
+    if (mRootView == nullptr)
     {
-        addAndMakeVisible(mRootView);
-        setSize(mRootView->getWidth(), mRootView->getHeight());
+        SetLoaded(mBuilder == nullptr || mBuilder->GetLastError().empty());
+        return;
     }
-    if (mBuilder != nullptr && !mBuilder->GetLastError().empty())
-    {
-        // The GUI's own message pop-up is not part of this build: the panel shows the error.
-        SetLoaded(false);
-    }
+    mRootView->SetHostView(this);
+    setSize(mRootView->getWidth(), mRootView->getHeight());
 }
 
 void BaseView::SetLoaded(bool loaded)
@@ -60,6 +277,59 @@ void BaseView::SetLoaded(bool loaded)
 std::string BaseView::GetErrorText() const
 {
     return mBuilder != nullptr ? mBuilder->GetLastError() : std::string("Unkwown error");
+}
+
+bool BaseView::IsWaitingForFirstFrame() const
+{
+    return mRootView == nullptr || !mRootView->HasFrameRendered();
+}
+
+void BaseView::RequestRebuild()
+{
+    if (mRootView != nullptr)
+        mRootView->NotifyGuiWillRebuild();
+    mRebuildHelper.mView = this;
+    mRebuildHelper.startTimer(kRebuildDelayMs);
+}
+
+void BaseView::RebuildHelper::timerCallback()
+{
+    stopTimer();
+    if (mView != nullptr)
+        mView->RunRebuild();
+}
+
+void BaseView::RunRebuild()
+{
+    std::optional<juce::Rectangle<int>> debugBounds;
+    if (mBuilder != nullptr)
+        if (juce::Component* window = mBuilder->GetDebugWindow())
+        {
+            debugBounds = window->getBounds();
+            mBuilder->CloseDebugWindow();
+        }
+    Rebuild();
+    if (debugBounds.has_value() && mBuilder != nullptr)
+    {
+        mBuilder->OpenDebugWindow();
+        if (juce::Component* window = mBuilder->GetDebugWindow())
+            window->setBounds(*debugBounds);
+        if (isShowing())
+            grabKeyboardFocus();
+    }
+}
+
+void BaseView::OnDisplayScaleChanged(float scale)
+{
+    for (unsigned i = 0; i < GetSmartChildCount(); ++i)
+        if (auto* listener = dynamic_cast<IDisplayScaleListener*>(GetSmartChild(i)))
+            listener->OnDisplayScaleChanged(scale);
+    if (mBuilder == nullptr)
+        return;
+    mBuilder->UpdateImagesForResolution();
+    if (mRootView != nullptr)
+        mRootView->OnDisplayScaleChanged(scale);
+    repaint();
 }
 
 void BaseView::resized()
@@ -75,10 +345,13 @@ void BaseView::paintOverChildren(juce::Graphics& g)
         return;
     const int w = getWidth();
     const int h = getHeight();
-    g.fillAll(juce::Colour(0xEE2A2A2Au));
-    g.setColour(juce::Colour(0xFF8B1E1Eu));
-    g.fillRect(w / 4, h / 4, w / 2, h / 8);
-    g.setColour(juce::Colours::white);
+    g.setColour(juce::Colour(0x80000000u));
+    g.fillRect(getLocalBounds());
+    const juce::Rectangle<int> panel(w / 4, h / 4, w / 2, h / 2);
+    g.setColour(juce::Colour(0xFF000000u));
+    g.fillRect(panel);
+    g.setColour(juce::Colour(0xFFFFFFFFu));
+    g.drawRect(panel, 1);
     g.drawText("Unexpected error on gui loading", juce::Rectangle<int>(w / 4, h / 4, w / 2, h / 8),
                juce::Justification::centred, false);
     const std::string message = GetErrorText();
@@ -91,7 +364,8 @@ void BaseView::paintOverChildren(juce::Graphics& g)
     juce::TextLayout layout;
     const float maxWidth = static_cast<float>(w / 2 - (2 * w) / 16);
     layout.createLayout(text, maxWidth);
-    layout.draw(g, juce::Rectangle<float>(static_cast<float>(x), static_cast<float>(h / 4 + h / 8), maxWidth,
-                                          static_cast<float>(h) - static_cast<float>(h / 4 + h / 8)));
+    const int top = h / 4 + h / 8;
+    layout.draw(g, juce::Rectangle<float>(static_cast<float>(x), static_cast<float>(top), maxWidth,
+                                          static_cast<float>(h - top)));
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 class UIBuilder;
+class BaseView;
 
 // An OpenGL background drawn in the renderer's background pass.
 class IOpenGLBackground
@@ -17,11 +22,48 @@ public:
     virtual void RenderBackground() = 0;
 };
 
-// The root component of a GUI built from XML: every other component hangs
-// below it.
-class ViewComp : public SmartComponent
+// What the root view asks of the GUI's message pop-up (the component named
+// "MessagePopup") to show a loading error. The pop-up class implements it.
+class ILoadingErrorPopup
 {
 public:
+    virtual ~ILoadingErrorPopup() = default;
+    // Resets the pop-up and shows the title and message with its first
+    // button hidden and its buttons laid out for a single one.
+    virtual void ShowLoadingError(const std::string& title, const std::string& message) = 0;
+    // Lays the pop-up out again once OpenGL draws the editor.
+    virtual void UpdateLayoutForOpenGL() {}
+};
+
+// A component of the editor that follows the display's scale.
+class IDisplayScaleListener
+{
+public:
+    virtual ~IDisplayScaleListener() = default;
+    virtual void OnDisplayScaleChanged(float scale) = 0;
+};
+
+namespace Detail
+{
+// Keeps the view's OpenGL record alive until the component tree is gone:
+// components read it while they are destroyed.
+struct ViewContextHolder
+{
+    ViewContext mOwnViewContext;
+};
+} // namespace Detail
+
+// The root component of a GUI built from XML: every other component hangs
+// below it. It owns the editor's OpenGL context (attached to the view that
+// hosts it), keeps its height within the screen, offers the signal
+// "GuiWillRebuild" and the slot "SetOpenGLRendering", and shows loading
+// errors in the GUI's message pop-up. Message thread, except what the
+// OpenGL context holder renders.
+class ViewComp : private Detail::ViewContextHolder, public SmartComponent, public juce::DragAndDropContainer
+{
+public:
+    static constexpr int kDefaultFrameRate = 50;
+
     explicit ViewComp(const std::string& name = "View Component");
     ~ViewComp() override;
 
@@ -32,20 +74,82 @@ public:
 
     // "GuiWillRebuild": sent before the editor view rebuilds the GUI.
     bool CreateSignal(const std::string& name) override;
+    // "SetOpenGLRendering" (int): 0 turns frames on, any other value off.
+    bool CreateSlot(const std::string& name) override;
     void NotifyGuiWillRebuild();
 
+    // ---- Host view and OpenGL ---------------------------------------------------------------
+    // Places the root view in its host and shows a loading error of the
+    // host's builder: in the GUI's "MessagePopup" when there is one, else the
+    // host paints its error panel. A null host only forgets the old one.
+    virtual void SetHostView(BaseView* host);
+    BaseView* GetHostView() const { return mHostView; }
+    // Creates the editor's context on the host view; nothing without a host.
+    // The editor paints in software until the context is accepted, and for
+    // good when none can be made.
+    virtual void AttachOpenGL();
+    virtual void DetachOpenGL();
+    // Takes the multisampling and pixel format to a context already attached
+    // (by attaching it again).
+    void ApplyPixelFormat();
+    void SetMultisampling(bool on) { mMultisampling = on; }
+    bool GetMultisampling() const { return mMultisampling; }
+    // The toolkit's context repaints on demand only: the rate is kept for
+    // hosts that ask, it drives nothing.
+    void SetFrameRate(std::int32_t framesPerSecond) { mFrameRate = framesPerSecond; }
+    std::int32_t GetFrameRate() const { return mFrameRate; }
+    void SetOpenGLRendering(int value);
+    bool IsRenderingEnabled() const { return mRenderingEnabled.load(std::memory_order_acquire); }
+    bool HasFrameRendered() const;
+    OpenGLContextHolder* GetOpenGLContextHolder() const { return mOpenGL.get(); }
+    ViewContext& GetViewContext() { return mOwnViewContext; }
+
+    // ---- Sizes ------------------------------------------------------------------------------
+    // Clamps the height to GetMaxHeight and has the host follow once.
+    void SetSize(int width, int height) override;
+    // The work area's height of the root's display below the root's top, less
+    // the host window's frame when the root sits in a window.
+    virtual int GetMaxHeight() const;
+    int GetRequestedHeight() const { return mRequestedHeight; }
+    void UpdateChildrenBounds() override;
+    virtual void ResizeHostView();
+    // Tells every component of the tree that follows the display's scale.
+    virtual void OnDisplayScaleChanged(float scale);
+
+    // ---- Errors and debugging ----------------------------------------------------------------
+    ILoadingErrorPopup* GetErrorPopup() const
+    {
+        return dynamic_cast<ILoadingErrorPopup*>(mErrorPopupComponent.getComponent());
+    }
+    void SetDebugRepaint(bool on) { mDebugRepaint = on; }
+    void paintOverChildren(juce::Graphics& g) override;
+
 private:
+    void ApplyRenderingEnabled();
+
     std::unique_ptr<VoidSignal> mGuiWillRebuildSignal;
     bool mResolutionChanging = false;
     IOpenGLBackground* mOpenGLBackground = nullptr;
+    std::unique_ptr<OpenGLContextHolder> mOpenGL;
+    std::atomic<bool> mRenderingEnabled{true};
+    bool mMultisampling = false;
+    std::int32_t mFrameRate = kDefaultFrameRate;
+    BaseView* mHostView = nullptr;
+    bool mInSizeUpdate = false;
+    int mRequestedHeight = 0;
+    bool mDebugRepaint = false;
+    juce::Component::SafePointer<juce::Component> mErrorPopupComponent;
+    juce::Random mDebugColours;
 };
 
 // The host-side view that holds the root view and the builder; when the GUI
 // failed to load it paints an error panel with the builder's error text over
-// whatever was built.
+// whatever was built. Rebuilds asked for within 200 ms of each other run once.
 class BaseView : public SmartComponent
 {
 public:
+    static constexpr int kRebuildDelayMs = 200;
+
     BaseView(ViewComp* rootView, UIBuilder* builder, bool loaded);
     ~BaseView() override;
 
@@ -55,13 +159,41 @@ public:
     bool IsLoaded() const { return mLoaded; }
     void SetLoaded(bool loaded);
     std::string GetErrorText() const;
+    ViewComp* GetRootView() const { return mRootView.getComponent(); }
+    UIBuilder* GetBuilder() const { return mBuilder; }
+    // The editor host's rebuild hands over the new root view and builder.
+    void SetRootViewAndBuilder(ViewComp* rootView, UIBuilder* builder);
+
+    // OpenGL may draw the editor (the editor host may refuse it).
+    virtual bool AllowsOpenGLRendering() const { return true; }
+    // Rebuilds the GUI; true when it did. The editor host does it.
+    virtual bool Rebuild() { return false; }
+    // True until the root view's context has drawn a frame: the view is
+    // painted in software until then.
+    bool IsWaitingForFirstFrame() const;
+
+    // Sends "GuiWillRebuild" and (re)starts the rebuild's 200 ms wait.
+    void RequestRebuild();
+    bool IsRebuildPending() const { return mRebuildHelper.isTimerRunning(); }
+    // Passes the change on to the root view and reloads the resolution's images.
+    virtual void OnDisplayScaleChanged(float scale);
 
     void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
 
 private:
-    ViewComp* mRootView = nullptr;
+    class RebuildHelper : public juce::Timer
+    {
+    public:
+        void timerCallback() override;
+        BaseView* mView = nullptr;
+    };
+    void RunRebuild();
+
+    // The editor host may destroy the root view first.
+    juce::Component::SafePointer<ViewComp> mRootView;
     UIBuilder* mBuilder = nullptr;
     bool mLoaded = true;
+    RebuildHelper mRebuildHelper;
 };
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

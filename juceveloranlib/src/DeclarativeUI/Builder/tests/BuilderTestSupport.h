@@ -3,10 +3,12 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace BuilderTest
 {
@@ -70,6 +72,73 @@ public:
     int mSizeSteps = 3;
     std::shared_ptr<float> mSizeValue = std::make_shared<float>(0.0f);
 };
+
+// A tabbed group as far as the builder sets it up: it records what it was
+// told and shows the components of the selected controller only.
+class TestTabbedGroup : public UI::ISmartComponentListener,
+                        public UI::Signals,
+                        public UI::Slots,
+                        public UI::ITabbedGroup
+{
+public:
+    TestTabbedGroup(const std::string& title, bool setActiveOnShow)
+        : ISmartComponentListener(title), mSetActiveOnShow(setActiveOnShow)
+    {}
+    void OnClick(UI::SmartComponent*, const juce::MouseEvent&) override {}
+    bool AcceptsControl(const UI::SmartComponent& control) const override
+    {
+        return control.GetName().rfind("Button", 0) == 0;
+    }
+    void AddController(UI::SmartComponent* control, const std::vector<UI::SmartComponent*>& components,
+                       UI::SmartComponent* off) override
+    {
+        mControllers.push_back({control, components, off});
+    }
+    std::size_t GetControllerCount() const override { return mControllers.size(); }
+    bool ControllerShows(std::size_t index, const UI::SmartComponent* component) const override
+    {
+        const auto& shown = mControllers.at(index).mComponents;
+        return std::find(shown.begin(), shown.end(), component) != shown.end();
+    }
+    UI::SmartComponent* GetControllerOffComponent(std::size_t index) const override
+    {
+        return mControllers.at(index).mOff;
+    }
+    void Toggle(bool on) override { mEvents.push_back(on ? "on" : "off"); }
+    bool IsSetActiveOnShow() const override { return mSetActiveOnShow; }
+    void SelectIndex(int index) override
+    {
+        mEvents.push_back("select " + std::to_string(index));
+        if (index < 0 || static_cast<std::size_t>(index) >= mControllers.size())
+            return;
+        for (std::size_t i = 0; i < mControllers.size(); ++i)
+            for (UI::SmartComponent* component : mControllers[i].mComponents)
+                if (component != nullptr)
+                    component->setVisible(i == static_cast<std::size_t>(index));
+    }
+    void CheckParameterItems() override { mEvents.push_back("check"); }
+
+    struct Controller
+    {
+        UI::SmartComponent* mControl;
+        std::vector<UI::SmartComponent*> mComponents;
+        UI::SmartComponent* mOff;
+    };
+    std::vector<Controller> mControllers;
+    std::vector<std::string> mEvents;
+    bool mSetActiveOnShow;
+};
+
+// The "tabbed_group" row of a tabbed-group family, with the test's group.
+inline std::vector<UI::ActionFactoryRow> TestTabbedGroupRows()
+{
+    return {{"tabbed_group", [](const XmlTools::Node* node, const std::string& title, UI::UIBuilder& builder) {
+                 const XmlTools::Attribute* show = node->first_attribute("set-active-on-show");
+                 auto group = std::make_unique<TestTabbedGroup>(title, show == nullptr || UI::ValueOf(show) != "0");
+                 builder.ConfigureTabbedGroup(group.get(), node, title);
+                 return std::unique_ptr<UI::ISmartComponentListener>(std::move(group));
+             }}};
+}
 
 inline std::string DataDir()
 {

@@ -29,6 +29,7 @@ struct Gallery
     Gallery() : mBuilder(&mRoot)
     {
         mBuilder.SetImageSwitchingEnabled(false);
+        mBuilder.AddActionFactoryRows(TestTabbedGroupRows());
         mResult = mBuilder.BuildUI(DataDir() + "gallery.xml");
     }
     ~Gallery() { mRoot.ClearSmartChildren(); }
@@ -68,6 +69,28 @@ TEST(Gallery, SignalsDelivered)
     for (int i = 1; i <= 8; ++i)
         EXPECT_EQ(gallery.mBuilder.FindComponent("Key " + std::to_string(i))->GetText(), "on") << i;
     EXPECT_EQ(gallery.mBuilder.FindComponent("Keys")->GetText(), "on");
+}
+
+TEST(Gallery, ArrayAndTabbedGroup)
+{
+    Gallery gallery;
+    ASSERT_TRUE(gallery.mResult) << gallery.mBuilder.GetLastError();
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string letter(1, static_cast<char>('A' + i));
+        UI::SmartComponent* swatch = gallery.mBuilder.FindComponent("Swatch " + letter);
+        ASSERT_NE(swatch, nullptr) << letter;
+        EXPECT_EQ(swatch->GetText(), letter);
+        EXPECT_EQ(swatch->getX(), i * 160) << letter;
+    }
+    EXPECT_EQ(gallery.mBuilder.FindComponent("Swatch E"), nullptr);
+    auto* pager = dynamic_cast<TestTabbedGroup*>(gallery.mBuilder.FindAction("Pager"));
+    ASSERT_NE(pager, nullptr);
+    ASSERT_EQ(pager->mControllers.size(), 2u);
+    EXPECT_EQ(pager->mControllers[1].mControl, gallery.mBuilder.FindComponent("Button Two"));
+    EXPECT_EQ(pager->mEvents, std::vector<std::string>{"select 1"});
+    EXPECT_FALSE(gallery.mBuilder.FindComponent("Page One")->isVisible());
+    EXPECT_TRUE(gallery.mBuilder.FindComponent("Page Two")->isVisible());
 }
 
 TEST(Gallery, Picture)

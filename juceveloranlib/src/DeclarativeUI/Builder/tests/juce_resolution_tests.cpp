@@ -2,6 +2,7 @@
 // selection, the selectors and the choice of the largest size that fits.
 
 #include "BuilderTestSupport.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 
 using namespace BuilderTest;
@@ -148,4 +149,83 @@ TEST(Resolutions, FlagsReachEveryComponent)
     EXPECT_EQ(sized.mRoot.mDebugFlags, 6);
     EXPECT_TRUE(sized.mBuilder.GetBuildContext().mHostFlag);
     EXPECT_TRUE(sized.mBuilder.GetBuildContext().mRecordUsedComponents);
+}
+
+// ---- Images per resolution -----------------------------------------------------------------------
+
+namespace
+{
+void WriteColourImage(const std::string& path, juce::Colour colour)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    juce::Image image(juce::Image::ARGB, 40, 20, true);
+    juce::Graphics(image).fillAll(colour);
+    juce::FileOutputStream stream{juce::File(juce::String(path))};
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+}
+
+// A resources folder of its own with one image per size folder.
+struct ImageFolders
+{
+    ImageFolders()
+    {
+        mFolder = ScratchDir("images_per_size");
+        WriteColourImage(mFolder + "50%/pad.png", juce::Colours::red);
+        WriteColourImage(mFolder + "100%/pad.png", juce::Colours::blue);
+        Veloran::Resources* resources = CSingleton<Veloran::Resources>::GetInstance();
+        mPrevious = resources->GetResourcesFolder();
+        resources->SetResourcesFolder(mFolder);
+        CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::DestroyInstance();
+        // The editor starts at its largest size.
+        CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance()->SetSize("100%");
+    }
+    ~ImageFolders()
+    {
+        CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::DestroyInstance();
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(mPrevious);
+    }
+    std::string mFolder;
+    std::string mPrevious;
+};
+} // namespace
+
+TEST(Resolutions, ImagesComeFromTheResolutionsFolder)
+{
+    ImageFolders folders;
+    UI::ViewComp root;
+    TestBuilder builder(&root);
+    ASSERT_TRUE(builder.BuildUI(WriteFile(folders.mFolder + "gui.xml", R"(<rootnode>
+  <resolutions>
+    <resolution name="50%" w="200" h="100"/>
+    <resolution name="75%" path="100%" w="300" h="150"/>
+    <resolution name="100%" w="400" h="200"/>
+  </resolutions>
+  <components x="0" y="0" w="400" h="200">
+    <smartcomponent title="Pad" x="0" y="0" w="40" h="20" bg-image="__SIZE__/pad.png"/>
+  </components>
+</rootnode>)")))
+        << builder.GetLastError();
+    auto* images = CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::GetInstance();
+    UI::SmartComponent* pad = builder.FindComponent("Pad");
+    ASSERT_NE(pad, nullptr);
+    struct Case
+    {
+        const char* resolution;
+        const char* folder;
+        juce::Colour colour;
+    };
+    for (const Case& c : {Case{"50%", "50%", juce::Colours::red}, Case{"75%", "100%", juce::Colours::blue},
+                          Case{"100%", "100%", juce::Colours::blue}, Case{"50%", "50%", juce::Colours::red}})
+    {
+        builder.SetResolution(c.resolution);
+        EXPECT_EQ(images->GetSizeName(), c.folder) << c.resolution;
+        const juce::Image picture = GraphicsTest::Snapshot(*pad);
+        EXPECT_EQ(picture.getPixelAt(picture.getWidth() / 2, picture.getHeight() / 2).toDisplayString(true),
+                  c.colour.toDisplayString(true))
+            << c.resolution;
+    }
+    builder.SetImageSwitchingEnabled(false);
+    builder.SetResolution("100%");
+    EXPECT_EQ(images->GetSizeName(), "50%") << "switching off keeps the folder";
+    root.ClearSmartChildren();
 }

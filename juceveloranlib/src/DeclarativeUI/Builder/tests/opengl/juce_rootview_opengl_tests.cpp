@@ -1,0 +1,122 @@
+// The root view's OpenGL context under Xvfb with Mesa: attached to the host
+// view, frames drawn only while the rendering slot allows them, the host
+// view waiting for the first frame, and detaching back to software.
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+
+using namespace BuilderTest;
+using ComponentsTest::Pump;
+
+namespace
+{
+// A host view on the desktop around a built GUI.
+struct GLEditor
+{
+    // Each test has a scratch folder of its own: ctest runs them side by side.
+    explicit GLEditor(const std::string& name) : mBuilder(&mRoot)
+    {
+        const std::string gui = WriteFile(
+            ScratchDir("opengl_" + name) + "gui.xml",
+            "<rootnode><components x=\"0\" y=\"0\" w=\"160\" h=\"100\"><label title=\"Text\" x=\"10\" y=\"10\" "
+            "w=\"100\" h=\"20\" text=\"OpenGL\"/></components></rootnode>");
+        mResult = mBuilder.BuildUI(gui);
+        mView = std::make_unique<UI::BaseView>(&mRoot, &mBuilder, true);
+        mView->SetHostView();
+        mView->addToDesktop(0);
+        mView->setVisible(true);
+    }
+    ~GLEditor()
+    {
+        mRoot.DetachOpenGL();
+        mView->removeFromDesktop();
+        mView.reset();
+        mRoot.ClearSmartChildren();
+    }
+    bool Start()
+    {
+        mRoot.AttachOpenGL();
+        UI::OpenGLContextHolder* holder = mRoot.GetOpenGLContextHolder();
+        if (holder == nullptr)
+            return false;
+        Pump(20000, [&] { return holder->IsRendering() || !holder->HasContext(); });
+        return holder->IsRendering();
+    }
+    int Frames()
+    {
+        return mRoot.GetOpenGLContextHolder() != nullptr ? mRoot.GetOpenGLContextHolder()->GetFramesRendered() : 0;
+    }
+    // Repaints and waits a while for a new frame; true when one came.
+    bool NewFrame(int waitMs)
+    {
+        const int before = Frames();
+        mRoot.repaint();
+        Pump(waitMs, [&] { return Frames() > before; });
+        return Frames() > before;
+    }
+
+    UI::ViewComp mRoot;
+    TestBuilder mBuilder;
+    std::unique_ptr<UI::BaseView> mView;
+    bool mResult = false;
+};
+} // namespace
+
+TEST(RootViewOpenGL, FramesFollowTheRenderingSlot)
+{
+    GLEditor editor("slot");
+    ASSERT_TRUE(editor.mResult) << editor.mBuilder.GetLastError();
+    EXPECT_TRUE(editor.mView->IsWaitingForFirstFrame());
+    GraphicsTest::ChannelLog timing("timing");
+    ASSERT_TRUE(editor.Start()) << "no OpenGL context under Xvfb";
+    EXPECT_EQ(timing.Count("[Images] Total Loading time : "), 1);
+    EXPECT_EQ(editor.mRoot.GetViewContext().mOpenGLContext, editor.mRoot.GetOpenGLContextHolder()->GetContext());
+    ASSERT_TRUE(editor.NewFrame(5000));
+    EXPECT_TRUE(editor.mRoot.HasFrameRendered());
+    EXPECT_FALSE(editor.mView->IsWaitingForFirstFrame());
+
+    editor.mRoot.SetOpenGLRendering(1);
+    Pump(100);
+    const int stopped = editor.Frames();
+    editor.mRoot.repaint();
+    Pump(300);
+    EXPECT_EQ(editor.Frames(), stopped) << "no frame is drawn while rendering is off";
+    editor.mRoot.SetOpenGLRendering(0);
+    EXPECT_TRUE(editor.NewFrame(5000));
+
+    editor.mRoot.DetachOpenGL();
+    EXPECT_EQ(editor.mRoot.GetOpenGLContextHolder(), nullptr);
+    EXPECT_EQ(editor.mRoot.GetViewContext().mOpenGLContext, nullptr);
+    EXPECT_FALSE(editor.mRoot.GetViewContext().IsOpenGLActive());
+    EXPECT_TRUE(editor.mView->IsWaitingForFirstFrame());
+}
+
+TEST(RootViewOpenGL, AViewThatRefusesOpenGLGetsNoFrames)
+{
+    struct Refusing : UI::BaseView
+    {
+        using BaseView::BaseView;
+        bool AllowsOpenGLRendering() const override { return false; }
+    };
+    GLEditor editor("refusing");
+    ASSERT_TRUE(editor.mResult);
+    editor.mView->removeFromDesktop();
+    editor.mView = std::make_unique<Refusing>(&editor.mRoot, &editor.mBuilder, true);
+    editor.mView->SetHostView();
+    editor.mView->addToDesktop(0);
+    editor.mView->setVisible(true);
+    ASSERT_TRUE(editor.Start());
+    EXPECT_FALSE(editor.NewFrame(500));
+    EXPECT_TRUE(editor.mView->IsWaitingForFirstFrame());
+}
+
+TEST(RootViewOpenGL, OpenedAndClosedRepeatedly)
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        GLEditor editor("repeated");
+        ASSERT_TRUE(editor.mResult);
+        ASSERT_TRUE(editor.Start()) << i;
+        EXPECT_TRUE(editor.NewFrame(5000)) << i;
+    }
+}
