@@ -103,9 +103,27 @@ std::vector<FactoryRow> ActionFactoryRows()
     return rows;
 }
 
+void UIBuilder::AddActionFactoryRows(const std::vector<ActionFactoryRow>& rows)
+{
+    for (const ActionFactoryRow& row : rows)
+    {
+        const ActionRow* tableRow = FindRow(ElementHash(row.mElement));
+        if (tableRow == nullptr || row.mElement != tableRow->mName || !row.mCreate)
+            VELORAN_THROW("Action factory row for an unknown element: " + std::string(row.mElement));
+        mActionFamilyRows.insert_or_assign(std::string(row.mElement), row);
+    }
+}
+
 ISmartComponentListener* UIBuilder::CreateAction(const XmlTools::Node* node, const std::string& name,
                                                  const std::string& title)
 {
+    if (const auto family = mActionFamilyRows.find(name); family != mActionFamilyRows.end())
+    {
+        std::unique_ptr<ISmartComponentListener> action = family->second.mCreate(node, title, *this);
+        if (action == nullptr)
+            VELORAN_THROW("Action " + name + " (title = " + title + ") was not created");
+        return action.release();
+    }
     if (name.empty())
         return CreateSpecificAction(node, title);
     const ActionRow* row = FindRow(ElementHash(name));

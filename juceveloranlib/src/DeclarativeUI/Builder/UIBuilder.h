@@ -1,9 +1,11 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/ActionFactoryRow.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/WidgetFactoryRow.h"
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderBase.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
@@ -119,6 +121,11 @@ public:
     virtual std::uint32_t GetParamIdx(const std::string& componentName, const std::string& text, bool& isInternal);
 
     // ---- Factories -----------------------------------------------------------
+    // The creators of a widget or action family. An element must be a name of
+    // the factory's table (widgets: or a slider name); a later row for the
+    // same element replaces an earlier one. Throws CException for an unknown name.
+    void AddWidgetFactoryRows(const std::vector<WidgetFactoryRow>& rows);
+    void AddActionFactoryRows(const std::vector<ActionFactoryRow>& rows);
     SmartComponent* CreateComponent(const XmlTools::Node* node, const std::string& name, const std::string& title,
                                     bool& buildChildren);
     ISmartComponentListener* CreateAction(const XmlTools::Node* node, const std::string& name,
@@ -190,6 +197,8 @@ private:
     std::map<std::string, std::int64_t> mComponentTimes;
     std::map<std::string, std::int64_t> mActionTimes;
     std::map<std::string, std::unique_ptr<ISmartComponentListener>> mOwnedActions;
+    std::map<std::string, WidgetFactoryRow, std::less<>> mWidgetFamilyRows;
+    std::map<std::string, ActionFactoryRow, std::less<>> mActionFamilyRows;
     bool mResolutionChangeBusy = false;
     bool mImageSwitchingEnabled = true;
     IPresetManager* mPresetManager = nullptr;

@@ -1,6 +1,7 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <array>
@@ -334,9 +335,30 @@ std::vector<FactoryRow> WidgetFactoryRows()
     return rows;
 }
 
+void UIBuilder::AddWidgetFactoryRows(const std::vector<WidgetFactoryRow>& rows)
+{
+    for (const WidgetFactoryRow& row : rows)
+    {
+        const WidgetRow* tableRow = FindRow(ElementHash(row.mElement));
+        const bool known = tableRow != nullptr ? row.mElement == tableRow->mName : IsSliderElementName(row.mElement);
+        if (!known || !row.mCreate)
+            VELORAN_THROW("Widget factory row for an unknown element: " + std::string(row.mElement));
+        mWidgetFamilyRows.insert_or_assign(std::string(row.mElement), row);
+    }
+}
+
 SmartComponent* UIBuilder::CreateComponent(const XmlTools::Node* node, const std::string& name,
                                            const std::string& title, bool& buildChildren)
 {
+    if (const auto family = mWidgetFamilyRows.find(name); family != mWidgetFamilyRows.end())
+    {
+        std::unique_ptr<SmartComponent> component =
+            family->second.mCreate(node, title, GetMidiAssignmentManager(), mBuildContext);
+        if (component == nullptr)
+            VELORAN_THROW("Element " + name + " (title = " + title + ") was not created");
+        buildChildren = family->second.mBuildsChildren;
+        return component.release();
+    }
     if (!name.empty())
         if (const WidgetRow* row = FindRow(ElementHash(name)))
             return row->mCreator(*this, node, row->mClassName, name, title, buildChildren);

@@ -15,9 +15,9 @@ namespace Veloran::JuceVeloranLib
 class IMidiAssignmentManager;
 
 // One row of the GUI builder's widget factory: a GUI XML element name and
-// the creator of its component. Each widget family publishes its rows; the
-// builder copies them into its own table. A creator throws CException for a
-// configuration error.
+// the creator of its component. Each widget family publishes its rows; a
+// builder takes them with AddWidgetFactoryRows. A creator throws CException
+// for a configuration error.
 struct WidgetFactoryRow
 {
     using Creator = std::function<std::unique_ptr<DeclarativeUI::SmartComponent>(
@@ -26,5 +26,7 @@ struct WidgetFactoryRow
 
     std::string_view mElement;
     Creator mCreate;
+    // True when the builder builds the element's child nodes into the component.
+    bool mBuildsChildren = false;
 };
 } // namespace Veloran::JuceVeloranLib

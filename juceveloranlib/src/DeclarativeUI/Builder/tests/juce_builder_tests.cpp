@@ -269,3 +269,56 @@ TEST(BuildWalk, SlotViewsGetPlaceholders)
     EXPECT_EQ(builder.FindComponent("Never"), nullptr);
     root.ClearSmartChildren();
 }
+
+// Widget and action families publish rows; a builder uses them before its own
+// table, for table names and slider names only.
+TEST(FactoryFamilies, RowsReplaceTheTablesCreators)
+{
+    Built built;
+    int windows = 0;
+    int actions = 0;
+    built.mBuilder.AddWidgetFactoryRows(
+        {{"window",
+          [&](const XmlTools::Node*, const std::string& title, Veloran::JuceVeloranLib::IMidiAssignmentManager*,
+              UI::UIBuilderContext&) {
+              ++windows;
+              return std::make_unique<UI::SmartComponentOver>(title);
+          },
+          true},
+         {"knob", [](const XmlTools::Node*, const std::string& title, Veloran::JuceVeloranLib::IMidiAssignmentManager*,
+                     UI::UIBuilderContext&) { return std::make_unique<UI::SmartComponent>(title); }}});
+    built.mBuilder.AddActionFactoryRows(
+        {{"signal_dispatcher", [&](const XmlTools::Node*, const std::string& title, UI::UIBuilder& builder) {
+              ++actions;
+              EXPECT_EQ(&builder, &built.mBuilder);
+              return std::make_unique<TestAction>(title);
+          }}});
+    const std::string path = WriteFile(ScratchDir("families") + "gui.xml", R"(<rootnode>
+  <components x="0" y="0" w="100" h="100">
+    <window x="0" y="0" w="50" h="50" title="Win">
+      <label x="0" y="0" w="10" h="10" title="Inside"/>
+    </window>
+    <knob x="50" y="0" w="10" h="10" title="Knob"/>
+  </components>
+  <actions><signal_dispatcher title="Dispatch"/></actions>
+</rootnode>)");
+    ASSERT_TRUE(built.mBuilder.BuildUI(path)) << built.mBuilder.GetLastError();
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(actions, 1);
+    EXPECT_NE(dynamic_cast<UI::SmartComponentOver*>(built.mBuilder.FindComponent("Win")), nullptr);
+    // The row asked for its child nodes to be built.
+    EXPECT_NE(built.mBuilder.FindComponent("Win")->FindChild("Inside", false), nullptr);
+    EXPECT_NE(built.mBuilder.FindComponent("Knob"), nullptr);
+    EXPECT_NE(dynamic_cast<TestAction*>(built.mBuilder.FindAction("Dispatch")), nullptr);
+
+    const auto make = [](const XmlTools::Node*, const std::string& title,
+                         Veloran::JuceVeloranLib::IMidiAssignmentManager*,
+                         UI::UIBuilderContext&) { return std::make_unique<UI::SmartComponent>(title); };
+    for (const char* unknown : {"Window", "no_such_element", ""})
+        EXPECT_THROW(built.mBuilder.AddWidgetFactoryRows({{unknown, make}}), Veloran::CException) << unknown;
+    EXPECT_THROW(built.mBuilder.AddWidgetFactoryRows({{"label", nullptr}}), Veloran::CException);
+    EXPECT_THROW(built.mBuilder.AddActionFactoryRows(
+                     {{"window", [](const XmlTools::Node*, const std::string& title,
+                                    UI::UIBuilder&) { return std::make_unique<TestAction>(title); }}}),
+                 Veloran::CException);
+}
