@@ -8,6 +8,7 @@
 // Release build.
 
 #include "basictools/Resources.h"
+#include "bench/BundleInstrument.h"
 #include "bench/DemoEngineHost.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "tools/hostkit/Vst3Host.h"
@@ -15,19 +16,14 @@
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 
-#include "pluginterfaces/vst/ivstaudioprocessor.h"
-#include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "pluginterfaces/vst/ivstprocesscontext.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -37,9 +33,7 @@ using Veloran::Bench::NotesOf;
 using Veloran::Bench::Now;
 
 constexpr int32 kHostBlock = 512;
-constexpr double kRate = 48000.0;
-
-const TUID kInstrumentCid = {'n', 'r', 'l', 'V', 'V', 'A', 'S', 'I', 'T', 'k', 'r', 'n', 'P', 'r', 'o', 'c'};
+constexpr double kRate = Veloran::Bench::BundleInstrument::kRate;
 
 std::string FindBundleModule()
 {
@@ -51,84 +45,6 @@ std::string FindBundleModule()
     return {};
 #endif
 }
-
-// The plug-in writes its preferences under the user's folders: a scratch
-// home for the benchmark's process.
-void UseScratchHome()
-{
-    static const bool done = [] {
-        char folder[] = "/tmp/veloran_bench_component_XXXXXX";
-        if (::mkdtemp(folder) == nullptr)
-            return false;
-        const std::string root = folder;
-        ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        ::setenv("XDG_DESKTOP_DIR", (root + "/desktop").c_str(), 1);
-        return true;
-    }();
-    (void)done;
-}
-
-// One instance of the bundle's instrument, initialised and active.
-class BundleInstrument
-{
-public:
-    explicit BundleInstrument(const std::string& module) : mModule(module)
-    {
-        if (!mModule.IsLoaded() || !mModule.Enter())
-            return;
-        mFactory = mModule.Factory();
-        if (mFactory == nullptr ||
-            mFactory->createInstance(kInstrumentCid, IComponent::iid, reinterpret_cast<void**>(&mComponent)) !=
-                kResultOk ||
-            mComponent == nullptr)
-            return;
-        if (mComponent->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&mProcessor)) != kResultOk ||
-            mComponent->queryInterface(IEditController::iid, reinterpret_cast<void**>(&mController)) != kResultOk ||
-            mComponent->initialize(&mHost) != kResultOk)
-            return;
-        SpeakerArrangement stereo = SpeakerArr::kStereo;
-        mProcessor->setBusArrangements(nullptr, 0, &stereo, 1);
-        ProcessSetup setup{kRealtime, kSample32, kHostBlock, kRate};
-        mReady = mProcessor->setupProcessing(setup) == kResultOk && mComponent->setActive(true) == kResultOk &&
-                 mProcessor->setProcessing(true) == kResultOk;
-    }
-    ~BundleInstrument()
-    {
-        if (mController != nullptr)
-            mController->release();
-        if (mProcessor != nullptr)
-        {
-            mProcessor->setProcessing(false);
-            mComponent->setActive(false);
-            mProcessor->release();
-        }
-        if (mComponent != nullptr)
-        {
-            mComponent->terminate();
-            mComponent->release();
-        }
-        if (mFactory != nullptr)
-            mFactory->release();
-    }
-    BundleInstrument(const BundleInstrument&) = delete;
-    BundleInstrument& operator=(const BundleInstrument&) = delete;
-
-    bool IsReady() const { return mReady; }
-    IAudioProcessor& Processor() { return *mProcessor; }
-    IEditController& Controller() { return *mController; }
-    Veloran::HostKit::HostRunLoop& RunLoop() { return mRunLoop; }
-
-private:
-    Veloran::HostKit::PluginModule mModule;
-    Veloran::HostKit::HostRunLoop mRunLoop;
-    Veloran::HostKit::HostApplication mHost{"Veloran Bench", &mRunLoop};
-    IPluginFactory* mFactory = nullptr;
-    IComponent* mComponent = nullptr;
-    IAudioProcessor* mProcessor = nullptr;
-    IEditController* mController = nullptr;
-    bool mReady = false;
-};
 
 // The engine host as the component builds it, with the values the bundle's
 // parameters hold: host-visible ones as the bundle answers them, internal
@@ -306,7 +222,7 @@ void FillEvents(Veloran::WrapperLib::HostEventList& events, std::uint64_t block)
 
 void BM_ComponentProcess(benchmark::State& state)
 {
-    UseScratchHome();
+    Veloran::Bench::UseScratchHome("veloran_bench_component");
     const std::string module = FindBundleModule();
     const std::string enginePath = Veloran::Bench::FindDemoEngine();
     if (module.empty() || !std::filesystem::exists(module) || enginePath.empty())
@@ -316,7 +232,7 @@ void BM_ComponentProcess(benchmark::State& state)
         return;
     }
     {
-        BundleInstrument instrument(module);
+        Veloran::Bench::BundleInstrument instrument(module, kHostBlock, "Veloran Bench");
         if (!instrument.IsReady())
         {
             state.SkipWithError("the bundle's instrument did not initialise");
@@ -328,44 +244,21 @@ void BM_ComponentProcess(benchmark::State& state)
             state.SkipWithError("the engine host alone could not be built from the content");
             return;
         }
-
-        std::vector<float> left(kHostBlock), right(kHostBlock);
-        float* channels[2] = {left.data(), right.data()};
-        AudioBusBuffers bus{};
-        bus.numChannels = 2;
-        bus.channelBuffers32 = channels;
-        Veloran::WrapperLib::HostEventList events;
-        events.mEvents.reserve(8);
-        Veloran::WrapperLib::HostParameterChanges changes;
-        ProcessContext transport{};
-        transport.state = ProcessContext::kPlaying | ProcessContext::kTempoValid;
-        transport.sampleRate = kRate;
-        transport.tempo = 120.0;
-        ProcessData data{};
-        data.processMode = kRealtime;
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = kHostBlock;
-        data.numOutputs = 1;
-        data.outputs = &bus;
-        data.inputEvents = &events;
-        data.inputParameterChanges = &changes;
-        data.processContext = &transport;
         Veloran::WrapperLib::SlotMixControl control;
 
         std::uint64_t block = 0, componentNs = 0, engineHostNs = 0;
         for (auto _ : state)
         {
-            FillEvents(events, block);
-            transport.projectTimeSamples = static_cast<TSamples>(block) * kHostBlock;
+            FillEvents(instrument.Events(), block);
             const std::uint64_t t0 = Now();
-            instrument.Processor().process(data);
+            instrument.Process(block);
             const std::uint64_t t1 = Now();
-            rig.Mixer().Process(data, control);
+            rig.Mixer().Process(instrument.Data(), control);
             const std::uint64_t t2 = Now();
             componentNs += t1 - t0;
             engineHostNs += t2 - t1;
             state.SetIterationTime(static_cast<double>(t1 - t0) * 1e-9);
-            benchmark::DoNotOptimize(left.data());
+            benchmark::DoNotOptimize(instrument.Left());
             ++block;
             // The message thread's work, outside the measured time: the
             // plug-in's timers on the host's run loop, the engine host's drain.

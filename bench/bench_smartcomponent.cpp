@@ -155,4 +155,37 @@ void BM_PaintPanelOfPlainComponents(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_PaintPanelOfPlainComponents)->Unit(benchmark::kMicrosecond);
+
+// One parent of N children added as the builder adds them: each child is
+// registered, then looked up by its name and as the last child (its
+// neighbour's place for the next one). The time per child should not grow
+// with N.
+void BM_AddManySiblings(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto count = static_cast<int>(state.range(0));
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back("child" + std::to_string(i));
+    for (auto _ : state)
+    {
+        auto rootOwner = std::make_unique<UI::SmartComponent>("root");
+        UI::SmartComponent& root = *rootOwner;
+        for (const std::string& name : names)
+        {
+            auto* child = new UI::SmartComponent(name);
+            root.addAndMakeVisible(child);
+            root.AddSmartChild(child);
+            benchmark::DoNotOptimize(root.FindChild(name, false));
+            benchmark::DoNotOptimize(root.FindChild(root.GetLastChildName(), false));
+        }
+        if (root.FindChild(names.front(), false) == nullptr)
+            state.SkipWithError("the first child is not found");
+        state.PauseTiming();
+        rootOwner.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_AddManySiblings)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 } // namespace

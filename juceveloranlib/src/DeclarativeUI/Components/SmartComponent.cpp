@@ -4,9 +4,11 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/UrlLauncher.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -119,8 +121,53 @@ void SmartComponent::AddSmartChild(SmartComponent* child)
     entry.mUnscaledBounds = {static_cast<double>(child->getX()), static_cast<double>(child->getY()),
                              static_cast<double>(child->getWidth()), static_cast<double>(child->getHeight())};
     entry.mChild.reset(child);
+    entry.mOrder = mNextChildOrder++;
+    IndexChild(entry);
     mSmartChildren.push_back(std::move(entry));
     mLastChildName = child->GetName();
+}
+
+void SmartComponent::IndexChild(const SmartChildEntry& entry)
+{
+    auto& named = mChildrenByName[entry.mName];
+    const std::pair<std::uint64_t, SmartComponent*> indexed(entry.mOrder, entry.mChild.get());
+    named.insert(std::lower_bound(named.begin(), named.end(), indexed,
+                                  [](const auto& a, const auto& b) { return a.first < b.first; }),
+                 indexed);
+}
+
+void SmartComponent::UnindexChild(const SmartChildEntry& entry)
+{
+    const auto found = mChildrenByName.find(entry.mName);
+    if (found == mChildrenByName.end())
+        return;
+    auto& named = found->second;
+    named.erase(std::remove_if(named.begin(), named.end(),
+                               [&](const auto& indexed) { return indexed.second == entry.mChild.get(); }),
+                named.end());
+    if (named.empty())
+        mChildrenByName.erase(found);
+}
+
+void SmartComponent::RenameChildEntry(const SmartComponent* child, const std::string& from, const std::string& to)
+{
+    const auto found = mChildrenByName.find(from);
+    if (from == to || found == mChildrenByName.end() ||
+        std::none_of(found->second.begin(), found->second.end(),
+                     [&](const auto& indexed) { return indexed.second == child; }))
+        return;
+    for (SmartChildEntry& entry : mSmartChildren)
+    {
+        if (entry.mChild.get() != child)
+            continue;
+        UnindexChild(entry);
+        entry.mName = to;
+        IndexChild(entry);
+        // The next sibling is placed after the last child added, under its new name.
+        if (entry.mOrder + 1 == mNextChildOrder && mLastChildName == from)
+            mLastChildName = to;
+        return;
+    }
 }
 
 void SmartComponent::SetChildBounds(SmartComponent* child, int x, int y, int width, int height)
@@ -171,6 +218,7 @@ void SmartComponent::DetachSmartChild(SmartComponent* child)
     {
         if (entry->mChild.get() == child)
         {
+            UnindexChild(*entry);
             (void)entry->mChild.release();
             mSmartChildren.erase(entry);
             return;
@@ -180,16 +228,21 @@ void SmartComponent::DetachSmartChild(SmartComponent* child)
 
 SmartComponent* SmartComponent::TakeSmartChild(const std::string& name)
 {
+    const auto found = mChildrenByName.find(name);
+    if (found == mChildrenByName.end())
+        return nullptr;
+    SmartComponent* const child = found->second.front().second;
     for (auto entry = mSmartChildren.begin(); entry != mSmartChildren.end(); ++entry)
     {
-        if (entry->mName == name)
+        if (entry->mChild.get() == child)
         {
-            SmartComponent* child = entry->mChild.release();
+            UnindexChild(*entry);
+            (void)entry->mChild.release();
             mSmartChildren.erase(entry);
-            return child;
+            break;
         }
     }
-    return nullptr;
+    return child;
 }
 
 void SmartComponent::DeleteSmartChild(SmartComponent* child)
@@ -199,6 +252,7 @@ void SmartComponent::DeleteSmartChild(SmartComponent* child)
         if (entry->mChild.get() == child)
         {
             // The entry goes first, so that the child's teardown does not find itself registered.
+            UnindexChild(*entry);
             std::unique_ptr<SmartComponent> owned = std::move(entry->mChild);
             mSmartChildren.erase(entry);
             return;
@@ -210,15 +264,13 @@ void SmartComponent::ClearSmartChildren()
 {
     std::vector<SmartChildEntry> children = std::move(mSmartChildren);
     mSmartChildren.clear();
+    mChildrenByName.clear();
 }
 
 SmartComponent* SmartComponent::FindChild(const std::string& name, bool recursive, int depth) const
 {
-    for (const SmartChildEntry& entry : mSmartChildren)
-    {
-        if (entry.mName == name)
-            return entry.mChild.get();
-    }
+    if (const auto found = mChildrenByName.find(name); found != mChildrenByName.end())
+        return found->second.front().second;
     if (recursive)
     {
         for (const SmartChildEntry& entry : mSmartChildren)
@@ -479,8 +531,10 @@ bool SmartComponent::IsHovered() const
 
 void SmartComponent::SetComponentName(const std::string& name)
 {
-    mName = name;
+    const std::string previous = std::exchange(mName, name);
     setName(juce::String::fromUTF8(name.c_str()));
+    if (SmartComponent* parent = FindSmartParent())
+        parent->RenameChildEntry(this, previous, name);
 }
 
 void SmartComponent::SetUrl(const std::string& url)

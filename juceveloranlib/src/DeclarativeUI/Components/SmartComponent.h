@@ -20,6 +20,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
@@ -97,6 +99,8 @@ public:
         std::unique_ptr<SmartComponent> mChild;
         std::array<double, 4> mRelativeBounds{};
         std::array<double, 4> mUnscaledBounds{};
+        // Grows with every child added: the entries are in this order.
+        std::uint64_t mOrder = 0;
     };
 
     struct ImageEntry
@@ -376,6 +380,11 @@ protected:
     float mRotation = 0.0f;
 
 private:
+    void IndexChild(const SmartChildEntry& entry);
+    void UnindexChild(const SmartChildEntry& entry);
+    // Keeps the entry of a registered child in step with its new name.
+    void RenameChildEntry(const SmartComponent* child, const std::string& from, const std::string& to);
+
     std::vector<ImageEntry>::iterator FindImageEntry(std::string_view entryName);
     std::vector<ImageEntry>::const_iterator FindImageEntry(std::string_view entryName) const;
 
@@ -383,6 +392,11 @@ private:
     std::unique_ptr<ComponentFXStack> mFXStack;
     std::set<ISmartComponentListener*> mListeners;
     IRegisterSignalSlotListener* mRegisterListener = nullptr;
+    // The registered children by entry name, each list in the entries'
+    // order: its front is the child a walk over the entries finds first.
+    // Declared before the entries, so it outlives the children's teardown.
+    std::unordered_map<std::string, std::vector<std::pair<std::uint64_t, SmartComponent*>>> mChildrenByName;
+    std::uint64_t mNextChildOrder = 0;
     std::vector<SmartChildEntry> mSmartChildren;
     std::string mLastChildName;
     // The painted area at the last move or resize, repainted with the new one.

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/graphics/Drawable.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
+#include "tests/picture/PictureTesting.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -166,20 +167,14 @@ public:
 
 // ---- Pictures --------------------------------------------------------------
 
-struct Tolerance
+using PictureTesting::Snapshot;
+using PictureTesting::Tolerance;
+
+// Compares a picture with the test program's committed "golden/<name>.png"
+// (see PictureTesting::MatchesGolden); mismatches go to its picture folder.
+inline testing::AssertionResult MatchesGolden(const juce::Image& actual, const std::string& name,
+                                              Tolerance tolerance = Tolerance())
 {
-    // Largest difference of a channel (premultiplied, 0..255) for a pixel to count as equal.
-    int mChannel = 24;
-    // Largest share of pixels that may differ.
-    double mShare = 0.01;
-};
-
-juce::Image Snapshot(juce::Component& component);
-
-// Compares a picture with the committed "golden/<name>.png". On a mismatch the
-// actual picture and a difference picture (differing pixels in red) are
-// written to the test's picture folder. With VELORAN_UPDATE_GOLDEN=1 the
-// golden picture is written instead.
-testing::AssertionResult MatchesGolden(const juce::Image& actual, const std::string& name,
-                                       Tolerance tolerance = Tolerance());
+    return PictureTesting::MatchesGolden(actual, name, {TEST_DATA_DIR "/golden", PICTURE_OUTPUT_DIR}, tolerance);
+}
 } // namespace GraphicsTest

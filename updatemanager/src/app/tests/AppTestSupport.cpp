@@ -3,7 +3,6 @@
 #include "updatemanager/src/app/UpdaterLookAndFeel.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <thread>
 
 namespace juce
@@ -50,28 +49,6 @@ void DispatchPending()
 {
     for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
     {}
-}
-
-juce::File PictureFile(const std::string& folder, const std::string& name)
-{
-    return juce::File(juce::String(folder)).getChildFile(juce::String(name) + ".png");
-}
-
-bool WritePng(const juce::Image& image, const juce::File& file)
-{
-    file.getParentDirectory().createDirectory();
-    const juce::File temporary = file.getSiblingFile(file.getFileName() + ".tmp");
-    {
-        juce::FileOutputStream stream(temporary);
-        if (!stream.openedOk())
-            return false;
-        stream.setPosition(0);
-        stream.truncate();
-        juce::PNGImageFormat png;
-        if (!png.writeImageToStream(image, stream))
-            return false;
-    }
-    return temporary.moveFileTo(file);
 }
 
 juce::Point<float> PeerPosition(juce::Component& component, juce::ComponentPeer& peer)
@@ -188,62 +165,5 @@ void Click(juce::Component& component)
     send(juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     send(juce::ModifierKeys());
     DispatchPending();
-}
-
-juce::Image Snapshot(juce::Component& component)
-{
-    return component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f)
-        .convertedToFormat(juce::Image::ARGB);
-}
-
-testing::AssertionResult MatchesGolden(const juce::Image& actualImage, const std::string& name, Tolerance tolerance)
-{
-    const juce::Image actual = actualImage.convertedToFormat(juce::Image::ARGB);
-    const juce::File golden = PictureFile(TEST_DATA_DIR "/golden", name);
-    if (const char* update = std::getenv("VELORAN_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1")
-    {
-        if (!WritePng(actual, golden))
-            return testing::AssertionFailure() << "could not write " << golden.getFullPathName();
-        return testing::AssertionSuccess();
-    }
-    const juce::Image expected = juce::ImageFileFormat::loadFrom(golden).convertedToFormat(juce::Image::ARGB);
-    const juce::File actualFile = PictureFile(PICTURE_OUTPUT_DIR, name + ".actual");
-    const juce::File differenceFile = PictureFile(PICTURE_OUTPUT_DIR, name + ".diff");
-    if (!expected.isValid() || expected.getWidth() != actual.getWidth() || expected.getHeight() != actual.getHeight())
-    {
-        WritePng(actual, actualFile);
-        return testing::AssertionFailure() << "no golden picture of this size: " << golden.getFullPathName()
-                                           << "; actual in " << actualFile.getFullPathName();
-    }
-    juce::Image difference(juce::Image::ARGB, actual.getWidth(), actual.getHeight(), true);
-    int differing = 0;
-    int worst = 0;
-    for (int y = 0; y < actual.getHeight(); ++y)
-    {
-        for (int x = 0; x < actual.getWidth(); ++x)
-        {
-            const juce::Colour a = actual.getPixelAt(x, y);
-            const juce::Colour e = expected.getPixelAt(x, y);
-            const int distance = std::max({std::abs(a.getAlpha() - e.getAlpha()), std::abs(a.getRed() - e.getRed()),
-                                           std::abs(a.getGreen() - e.getGreen()), std::abs(a.getBlue() - e.getBlue())});
-            worst = std::max(worst, distance);
-            if (distance > tolerance.channel)
-            {
-                ++differing;
-                difference.setPixelAt(x, y, juce::Colours::red);
-            }
-            else
-                difference.setPixelAt(x, y, juce::Colours::white.overlaidWith(e.withMultipliedAlpha(0.25f)));
-        }
-    }
-    const double share = static_cast<double>(differing) / (static_cast<double>(actual.getWidth()) * actual.getHeight());
-    if (share <= tolerance.share)
-        return testing::AssertionSuccess();
-    WritePng(actual, actualFile);
-    WritePng(difference, differenceFile);
-    return testing::AssertionFailure() << name << ": " << differing << " pixels (" << share * 100.0
-                                       << " %) differ by more than " << tolerance.channel << " (worst " << worst
-                                       << "); actual " << actualFile.getFullPathName() << ", difference "
-                                       << differenceFile.getFullPathName();
 }
 } // namespace updaterapptest

@@ -4,6 +4,7 @@
 // the updater's look as the default, a message pump, a scripted engine for
 // the window's session, synthesised mouse clicks and picture comparison.
 
+#include "tests/picture/PictureTesting.h"
 #include "updatemanager/src/app/UpdateEngine.h"
 #include "updatemanager/src/app/UpdateSession.h"
 
@@ -95,19 +96,14 @@ void Click(juce::Component& component);
 
 // ---- Pictures ---------------------------------------------------------------
 
-struct Tolerance
+using PictureTesting::Snapshot;
+using PictureTesting::Tolerance;
+
+// Compares with the committed "golden/<name>.png" (see
+// PictureTesting::MatchesGolden); mismatches go to the test's picture folder.
+inline testing::AssertionResult MatchesGolden(const juce::Image& actual, const std::string& name,
+                                              Tolerance tolerance = Tolerance())
 {
-    // Largest difference of a channel (0..255) for a pixel to count as equal.
-    int channel = 24;
-    // Largest share of pixels that may differ.
-    double share = 0.01;
-};
-
-juce::Image Snapshot(juce::Component& component);
-
-// Compares with the committed "golden/<name>.png"; on a mismatch writes the
-// actual picture and a difference picture to the test's picture folder. With
-// VELORAN_UPDATE_GOLDEN=1 the golden picture is written instead.
-testing::AssertionResult MatchesGolden(const juce::Image& actual, const std::string& name,
-                                       Tolerance tolerance = Tolerance());
+    return PictureTesting::MatchesGolden(actual, name, {TEST_DATA_DIR "/golden", PICTURE_OUTPUT_DIR}, tolerance);
+}
 } // namespace updaterapptest

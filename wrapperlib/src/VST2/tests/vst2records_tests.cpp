@@ -414,8 +414,10 @@ TEST(Vst2StateLoader, RefusesNullAndForeignStreams)
     EXPECT_EQ(error, "Not a VST 2 bank record");
     // A chunk size that the stream cannot hold is refused before anything is
     // allocated for it.
+    // The empty chunk's record ends with its size field, replaced by a lie.
     Bytes lying = ChunkBank(2, 1, "");
-    lying.data.resize(lying.data.size() - 4);
+    ASSERT_GE(lying.data.size(), 4u);
+    lying.data.erase(lying.data.end() - 4, lying.data.end());
     lying.Int(0x7FFFFFF0u).Raw("short");
     Vst2ReadStream lyingStream(lying.data.data(), lying.data.size());
     EXPECT_FALSE(LoadVst2BankState(&lyingStream, {}, &error));

@@ -4,6 +4,9 @@
 // real instrument. The component reads its resources and writes into the
 // user's data folders (preferences, "tmp", the presets folder with its
 // database), so these tests never run over the source tree or the home folder.
+// Every test of a program reads the description from this one copy: a path is
+// read once per process and the processors it declares are refused from any
+// other path ("Duplicate processor name").
 
 #include <stdlib.h>
 

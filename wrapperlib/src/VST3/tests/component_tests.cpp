@@ -2,6 +2,7 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include <gtest/gtest.h>
@@ -408,15 +409,16 @@ TEST(ComponentLifecycle, MissingDescriptionFailsAndStillTearsDown)
 
 TEST(ComponentLifecycle, InstrumentFilesCarryTheGivenName)
 {
-    CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+    const std::string content = Testing::ProductContent::Folder().string();
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(content);
     auto* component = new BaseController();
     component->SetInstrumentFileName("Corvane DORER.vst3");
     component->FindInstrumentFiles();
-    EXPECT_EQ(component->GetParamXmlPath(), std::string(CONTENT_DIR) + "/Corvane DORER.xml");
-    EXPECT_EQ(component->GetActionsXmlPath(), std::string(CONTENT_DIR) + "/Corvane DORER_actions.xml");
+    EXPECT_EQ(component->GetParamXmlPath(), content + "/Corvane DORER.xml");
+    EXPECT_EQ(component->GetActionsXmlPath(), content + "/Corvane DORER_actions.xml");
     EXPECT_EQ(component->GetControllerMidiXmlPath().empty(),
-              !std::filesystem::exists(std::string(CONTENT_DIR) + "/controllers/controllers.prefmidi.xml") &&
-                  !std::filesystem::exists(std::string(CONTENT_DIR) + "/controllers/controllers-common.prefmidi.xml"));
+              !std::filesystem::exists(content + "/controllers/controllers.prefmidi.xml") &&
+                  !std::filesystem::exists(content + "/controllers/controllers-common.prefmidi.xml"));
     EXPECT_NE(component->GetAccessibilityStatePath().find("/Veloran/AccessibilityState.txt"), std::string::npos);
     EXPECT_EQ(component->release(), 0u);
 }
@@ -442,7 +444,7 @@ public:
 
 TEST(ComponentLifecycle, ExceptionsStopAtTheHostBoundary)
 {
-    CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
     auto* component = new ThrowingComponent();
     component->SetInstrumentFileName("Corvane DORER");
     component->FindInstrumentFiles();
@@ -464,7 +466,7 @@ TEST(ComponentLifecycle, ExceptionsStopAtTheHostBoundary)
 // the list's freed address would notify the deleted component.
 TEST(ComponentLifecycle, TerminateLeavesNoDependencyBehind)
 {
-    CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
     Steinberg::UpdateHandler* updates = Steinberg::UpdateHandler::instance();
     const std::size_t before = updates->countDependencies();
     for (int round = 0; round < 2; ++round)

@@ -10,7 +10,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
-#include "wrapperlib/src/VST3/tests/ProductContent.h"
+#include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 #include "wrapperlib/src/zentra/ZentraClient.h"
 #include "wrapperlib/src/zentra/standin/StandinAgent.h"
@@ -32,19 +32,6 @@ namespace
 namespace fs = std::filesystem;
 using JuceVeloranLib::SoundStoreController;
 using JuceVeloranLib::StoreFolders;
-
-class NoHostContext final : public Steinberg::FUnknown
-{
-public:
-    virtual ~NoHostContext() = default;
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-};
 
 // A product with a store; the companion answers with one pack.
 class StoreProduct : public BaseController
@@ -113,50 +100,22 @@ void WritePackPresets(const fs::path& download, const std::string& pack)
     std::ofstream(download / "Presets" / (pack + ".json")) << R"({"version":"1.0"})";
 }
 
-class ComponentLinks : public ::testing::Test
+class ComponentLinks : public Testing::ProductComponentTest<BaseController>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The presets folder beside the resources, with the demo presets.
-        std::error_code error;
-        fs::copy(fs::path(CONTENT_DIR) / "Presets", Testing::ProductContent::Root() / "preset",
-                 fs::copy_options::recursive, error);
-    }
-    template <class Component>
-    Component* Initialized()
-    {
-        CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
-        auto* component = new Component();
-        component->SetInstrumentFileName("Corvane DORER");
-        component->FindInstrumentFiles();
-        EXPECT_EQ(component->initialize(&mContext), Steinberg::kResultOk);
-        mComponent = component;
-        return component;
-    }
-    void TearDown() override
-    {
-        if (mComponent == nullptr)
-            return;
-        EXPECT_EQ(mComponent->terminate(), Steinberg::kResultOk);
-        EXPECT_EQ(mComponent->release(), 0u);
-    }
     static std::string OnMessageThread(RemoteController& console, const std::string& line)
     {
         std::string reply;
         PluginMessageLoop::GetInstance().RunLocked([&] { reply = console.Execute(line); });
         return reply;
     }
-
-    NoHostContext mContext;
-    BaseController* mComponent = nullptr;
 };
 } // namespace
 
 TEST_F(ComponentLinks, ConsoleLoadsThePresetsOfTheBrowser)
 {
     IPC::Testing::TempSocketFolder sockets;
-    BaseController* component = Initialized<BaseController>();
+    BaseController* component = MakeInitialized<BaseController>();
     PluginMessageLoop::GetInstance().RunLocked([&] {
         component->OnStandaloneHostMessage(JuceVeloranLib::kStandaloneStartRemoteConsole, nullptr);
         component->GetPresetBrowserController()->UpdatePresetList(true, false);
@@ -176,7 +135,7 @@ TEST_F(ComponentLinks, ConsoleLoadsThePresetsOfTheBrowser)
 
 TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
 {
-    StoreProduct* component = Initialized<StoreProduct>();
+    StoreProduct* component = MakeInitialized<StoreProduct>();
     auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
     ASSERT_NE(store, nullptr);
 
@@ -260,7 +219,7 @@ TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
     Zentra::StandinAgent agent(options);
     ASSERT_TRUE(agent.Start());
 
-    LinkedStoreProduct* component = Initialized<LinkedStoreProduct>();
+    LinkedStoreProduct* component = MakeInitialized<LinkedStoreProduct>();
     auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
     ASSERT_NE(store, nullptr);
     component->WaitForContent();
@@ -324,7 +283,7 @@ TEST_F(ComponentLinks, StorePacksComeThroughTheCompanionLinkAndAreInstalled)
 
 TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
 {
-    StoreProduct* component = Initialized<StoreProduct>();
+    StoreProduct* component = MakeInitialized<StoreProduct>();
     auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
     ASSERT_NE(store, nullptr);
     component->WaitForContent();
@@ -384,7 +343,7 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
 
 TEST_F(ComponentLinks, ProductWithoutStoreIgnoresStoreEvents)
 {
-    BaseController* component = Initialized<BaseController>();
+    BaseController* component = MakeInitialized<BaseController>();
     ASSERT_NE(component->GetPresetBrowserController(), nullptr);
     EXPECT_EQ(dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController()), nullptr);
     PluginMessageLoop::GetInstance().RunLocked([&] {

@@ -10,7 +10,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
-#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -145,22 +145,17 @@ void OnMessageThread(F&& work)
     PluginMessageLoop::GetInstance().RunLocked(std::forward<F>(work));
 }
 
-// Real components over a copy of the demo content, with their own data
-// folders. One copy for the whole process: an instrument description is
-// loaded once per path, and its processors once per process.
+// Real components over the process's copy of the demo content, with data
+// folders of their own.
 class ComponentMidiTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        // The processors of an instrument are declared once per process: a
-        // description read from another folder before (when every test runs
-        // in one process) keeps this suite's copy from loading. ctest runs
-        // each test alone.
-        sOtherContentLoaded = ProcessorDescriptors::GetInstance()->HasDescriptorNamed("dorer");
+        // The copy is made (and points the user's folders beside it) before
+        // the fixture points them at its own.
+        Testing::ProductContent::Folder();
         sRoot = new TempFolder();
-        fs::copy(CONTENT_DIR, Content(), fs::copy_options::recursive);
-        fs::create_directory_symlink(fs::path(DEMOENGINE_DIR), Content() / "x64");
     }
     static void TearDownTestSuite()
     {
@@ -173,8 +168,6 @@ protected:
     {}
     void SetUp() override
     {
-        if (sOtherContentLoaded)
-            GTEST_SKIP() << "the demo instrument was loaded from another folder in this process";
         std::error_code error;
         fs::remove_all(Content() / "tmp", error);
         fs::remove_all(sRoot->Path() / "data", error);
@@ -182,9 +175,15 @@ protected:
         // The user's folders are read when the object is made.
         CSingleton<Resources>::DestroyInstance();
     }
-    void TearDown() override { CSingleton<Resources>::DestroyInstance(); }
+    void TearDown() override
+    {
+        // The content is shared with the other suites.
+        std::error_code error;
+        fs::remove_all(Content() / "tmp", error);
+        CSingleton<Resources>::DestroyInstance();
+    }
 
-    static fs::path Content() { return sRoot->Path() / "content"; }
+    static fs::path Content() { return Testing::ProductContent::Folder(); }
     // Where the component keeps what it writes (the content is only read).
     static fs::path UserTmp() { return sRoot->Path() / "data" / "Veloran" / "Corvane DORER" / "tmp"; }
     static fs::path AccessibilityFile() { return sRoot->Path() / "data" / "Veloran" / "AccessibilityState.txt"; }
@@ -229,13 +228,11 @@ protected:
     }
 
     static TempFolder* sRoot;
-    static bool sOtherContentLoaded;
     logtest::EnvGuard mData;
     logtest::EnvGuard mConfig;
     Host mHost;
 };
 TempFolder* ComponentMidiTest::sRoot = nullptr;
-bool ComponentMidiTest::sOtherContentLoaded = false;
 } // namespace
 
 TEST(ComponentMidiRecord, LayoutIsLittleEndianWithTheControllerFlag)

@@ -789,6 +789,7 @@ TEST_F(MidiControllerTest, HelperMovesFromAHostThreadArePosted)
 
 #include "basictools/Resources.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 namespace Veloran::WrapperLib
 {
@@ -818,7 +819,7 @@ public:
 // what the host is told about.
 TEST(ComponentMidiControllers, TheProductInstrumentNamesItsHelpers)
 {
-    CSingleton<Resources>::GetInstance()->SetResourcesFolder(CONTENT_DIR);
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
     auto* component = new NoEngineComponent();
     component->SetInstrumentFileName("Corvane DORER");
     component->FindInstrumentFiles();

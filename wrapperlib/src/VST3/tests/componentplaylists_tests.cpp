@@ -13,20 +13,15 @@
 #include "wrapperlib/src/VST2/Vst2Streams.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
-#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
 #include "ziptool/src/ZipFile.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,36 +35,6 @@ namespace fs = std::filesystem;
 using JuceVeloranLib::PlaylistController;
 using JuceVeloranLib::PresetData;
 using Steinberg::kResultOk;
-
-constexpr const char* kGuiWithDatabase = "<rootnode><database instruments=\"Corvane DORER\"/></rootnode>";
-
-fs::path FindDemoEngine()
-{
-    if (const char* path = std::getenv("VELORAN_DEMOENGINE_PATH"))
-        return path;
-    std::error_code error;
-    fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
-    for (int up = 0; up < 6 && !folder.empty(); ++up, folder = folder.parent_path())
-    {
-        const fs::path candidate = folder / "content" / "x64" / "demoengine.so";
-        if (fs::exists(candidate, error))
-            return candidate;
-    }
-    return {};
-}
-
-class EmptyContext final : public Steinberg::FUnknown
-{
-public:
-    virtual ~EmptyContext() = default;
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-};
 
 class PlaylistComponent : public BaseController
 {
@@ -93,80 +58,16 @@ std::vector<std::string> RowNames(const PlaylistController& controller)
     return names;
 }
 
-class ComponentPlaylistsTest : public ::testing::Test
+class ComponentPlaylistsTest : public Testing::ProductComponentTest<PlaylistComponent>
 {
 protected:
-    static void SetUpTestSuite()
+    void BeforeTerminate(PlaylistComponent& component) override
     {
-        std::random_device device;
-        sRoot = fs::temp_directory_path() /
-                ("componentplaylists_" + std::to_string(::getpid()) + "_" + std::to_string(device()));
-        const fs::path content = sRoot / "content";
-        fs::create_directories(sRoot / "data");
-        if (const char* previous = std::getenv("XDG_DATA_HOME"))
-            sPreviousDataHome = previous;
-        ::setenv("XDG_DATA_HOME", (sRoot / "data").c_str(), 1);
-        fs::copy(CONTENT_DIR, content, fs::copy_options::recursive);
-        std::error_code ignored;
-        fs::remove_all(content / "Presets", ignored);
-        const fs::path engine = FindDemoEngine();
-        if (!engine.empty())
-        {
-            fs::create_directories(content / "x64");
-            fs::copy_file(engine, content / "x64" / "demoengine.so", fs::copy_options::overwrite_existing);
-        }
-        CSingleton<ProcessorDescriptors>::DestroyInstance();
-        CSingleton<InstrumentParamDescArray>::DestroyInstance();
+        OnMessageThread([&] {
+            if (PlaylistController* playlists = component.GetPlaylistController())
+                playlists->SetPlaylistsMenu(nullptr);
+        });
     }
-    static void TearDownTestSuite()
-    {
-        if (sPreviousDataHome.empty())
-            ::unsetenv("XDG_DATA_HOME");
-        else
-            ::setenv("XDG_DATA_HOME", sPreviousDataHome.c_str(), 1);
-        std::error_code ignored;
-        fs::remove_all(sRoot, ignored);
-    }
-    void SetUp() override
-    {
-        ASSERT_FALSE(FindDemoEngine().empty()) << "demoengine.so not built";
-        mContent = sRoot / "content";
-        mPresets = sRoot / "preset";
-        std::error_code ignored;
-        fs::remove_all(mContent / "tmp", ignored);
-        fs::remove_all(mContent / "projects", ignored);
-        fs::remove_all(mContent / "ProjectsBackup.zip", ignored);
-        fs::remove_all(mPresets, ignored);
-        fs::create_directories(mPresets);
-        fs::copy(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER", mPresets / "Corvane DORER",
-                 fs::copy_options::recursive);
-        std::ofstream(mContent / "Corvane DORER_gui.xml", std::ios::trunc) << kGuiWithDatabase;
-        CSingleton<Resources>::DestroyInstance();
-    }
-    void TearDown() override
-    {
-        for (PlaylistComponent* component : mComponents)
-        {
-            OnMessageThread([&] {
-                if (PlaylistController* playlists = component->GetPlaylistController())
-                    playlists->SetPlaylistsMenu(nullptr);
-            });
-            component->terminate();
-            EXPECT_EQ(component->release(), 0u);
-        }
-        CSingleton<Resources>::DestroyInstance();
-    }
-    PlaylistComponent* MakeInitialized()
-    {
-        CSingleton<Resources>::GetInstance()->SetResourcesFolder(mContent.string());
-        auto* component = new PlaylistComponent();
-        component->SetInstrumentFileName("Corvane DORER");
-        component->FindInstrumentFiles();
-        mComponents.push_back(component);
-        EXPECT_EQ(component->initialize(&mContext), kResultOk);
-        return component;
-    }
-    static void OnMessageThread(const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); }
     // A value of the playlist controller, read where it is written.
     template <class Getter>
     static auto Read(Getter get)
@@ -179,7 +80,7 @@ protected:
     static fs::path UserPresets() { return fs::path(JuceVeloranLib::GetPresetsFolderPath()); }
     std::string Preset(const std::string& bank, const std::string& name) const
     {
-        return (mPresets / "Corvane DORER" / "Factory" / bank / name).string();
+        return (mShipped / "Corvane DORER" / "Factory" / bank / name).string();
     }
     // "Live": A (3 presets), B (none), C (2 presets); then "Other" (1 preset).
     void MakePlaylists(PlaylistController& playlists)
@@ -229,19 +130,6 @@ protected:
         }
         return current;
     }
-    static bool WaitApplied(BaseController& component)
-    {
-        for (int i = 0; i < 20000 && component.GetPendingHostStateCount() != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return component.GetPendingHostStateCount() == 0;
-    }
-
-    static inline fs::path sRoot;
-    static inline std::string sPreviousDataHome;
-    fs::path mContent;
-    fs::path mPresets;
-    EmptyContext mContext;
-    std::vector<PlaylistComponent*> mComponents;
 };
 } // namespace
 

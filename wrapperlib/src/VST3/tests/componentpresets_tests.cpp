@@ -15,21 +15,16 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
-#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -44,38 +39,6 @@ using JuceVeloranLib::PresetData;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
 
-constexpr const char* kGuiWithDatabase = "<rootnode><database instruments=\"Corvane DORER\"/></rootnode>";
-
-// The demo engine built beside the tests: <build>/content/x64/demoengine.so.
-fs::path FindDemoEngine()
-{
-    if (const char* path = std::getenv("VELORAN_DEMOENGINE_PATH"))
-        return path;
-    std::error_code error;
-    fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
-    for (int up = 0; up < 6 && !folder.empty(); ++up, folder = folder.parent_path())
-    {
-        const fs::path candidate = folder / "content" / "x64" / "demoengine.so";
-        if (fs::exists(candidate, error))
-            return candidate;
-    }
-    return {};
-}
-
-// A host context that offers nothing.
-class EmptyContext final : public Steinberg::FUnknown
-{
-public:
-    virtual ~EmptyContext() = default;
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-};
-
 class PresetComponent : public BaseController
 {
 public:
@@ -83,100 +46,14 @@ public:
     bool mAsyncPopulation = false;
 };
 
-class ComponentPresetsTest : public ::testing::Test
+class ComponentPresetsTest : public Testing::ProductComponentTest<PresetComponent>
 {
 protected:
-    // One copy of the content per process: the instrument description is
-    // read once per path and shared by every component of the process.
-    static void SetUpTestSuite()
-    {
-        std::random_device device;
-        sRoot = fs::temp_directory_path() /
-                ("componentpresets_" + std::to_string(::getpid()) + "_" + std::to_string(device()));
-        const fs::path content = sRoot / "content";
-        fs::create_directories(sRoot / "data");
-        if (const char* previous = std::getenv("XDG_DATA_HOME"))
-            sPreviousDataHome = previous;
-        ::setenv("XDG_DATA_HOME", (sRoot / "data").c_str(), 1);
-        fs::copy(CONTENT_DIR, content, fs::copy_options::recursive);
-        std::error_code ignored;
-        fs::remove_all(content / "Presets", ignored);
-        const fs::path engine = FindDemoEngine();
-        if (!engine.empty())
-        {
-            fs::create_directories(content / "x64");
-            fs::copy_file(engine, content / "x64" / "demoengine.so", fs::copy_options::overwrite_existing);
-        }
-        // Descriptions read from another folder by earlier tests give way.
-        CSingleton<ProcessorDescriptors>::DestroyInstance();
-        CSingleton<InstrumentParamDescArray>::DestroyInstance();
-    }
-    static void TearDownTestSuite()
-    {
-        if (sPreviousDataHome.empty())
-            ::unsetenv("XDG_DATA_HOME");
-        else
-            ::setenv("XDG_DATA_HOME", sPreviousDataHome.c_str(), 1);
-        std::error_code ignored;
-        fs::remove_all(sRoot, ignored);
-    }
     void SetUp() override
     {
-        ASSERT_FALSE(FindDemoEngine().empty()) << "demoengine.so not built";
-        mContent = sRoot / "content";
-        mShipped = sRoot / "preset";
-        mPresets = sRoot / "data" / "Veloran" / "Presets";
-        mUserFolder = sRoot / "data" / "Veloran" / "Corvane DORER";
-        std::error_code ignored;
-        fs::remove_all(mContent / "tmp", ignored);
-        fs::remove_all(mShipped, ignored);
-        fs::remove_all(sRoot / "data" / "Veloran", ignored);
-        // The shipped presets beside the resources folder; the user's presets
-        // folder takes them in (once per process on its own, so here for
-        // every test).
-        fs::create_directories(mShipped);
-        fs::copy(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER", mShipped / "Corvane DORER",
-                 fs::copy_options::recursive);
-        EXPECT_EQ(JuceVeloranLib::SyncShippedPresets(mShipped.string(), mPresets.string()).mFailed, 0u);
-        WriteGui(kGuiWithDatabase);
-        CSingleton<Resources>::DestroyInstance();
+        ProductComponentTest::SetUp();
+        mUserFolder = mUserData / "Corvane DORER";
     }
-    void TearDown() override
-    {
-        for (PresetComponent* component : mComponents)
-        {
-            component->terminate();
-            EXPECT_EQ(component->release(), 0u);
-        }
-        CSingleton<Resources>::DestroyInstance();
-    }
-    void WriteGui(const std::string& text)
-    {
-        std::ofstream file(mContent / "Corvane DORER_gui.xml", std::ios::trunc);
-        file << text;
-    }
-    PresetComponent* Make()
-    {
-        CSingleton<Resources>::GetInstance()->SetResourcesFolder(mContent.string());
-        auto* component = new PresetComponent();
-        component->SetInstrumentFileName("Corvane DORER");
-        component->FindInstrumentFiles();
-        mComponents.push_back(component);
-        return component;
-    }
-    PresetComponent* MakeInitialized()
-    {
-        PresetComponent* component = Make();
-        EXPECT_EQ(component->initialize(&mContext), kResultOk);
-        return component;
-    }
-    void Terminate(PresetComponent* component)
-    {
-        EXPECT_EQ(component->terminate(), kResultOk);
-        EXPECT_EQ(component->release(), 0u);
-        mComponents.erase(std::find(mComponents.begin(), mComponents.end(), component));
-    }
-    static void OnMessageThread(const std::function<void()>& work) { PluginMessageLoop::GetInstance().RunLocked(work); }
     static const InstrumentParamDesc& Demo()
     {
         return *CSingleton<InstrumentParamDescArray>::GetInstance()->Find(kInstrumentId);
@@ -227,21 +104,7 @@ protected:
         });
         return path;
     }
-    static bool WaitApplied(BaseController& component)
-    {
-        for (int i = 0; i < 5000 && component.GetPendingHostStateCount() != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return component.GetPendingHostStateCount() == 0;
-    }
-
-    static inline fs::path sRoot;
-    static inline std::string sPreviousDataHome;
-    fs::path mContent;
-    fs::path mShipped;
-    fs::path mPresets;
     fs::path mUserFolder;
-    EmptyContext mContext;
-    std::vector<PresetComponent*> mComponents;
 };
 } // namespace
 
@@ -252,11 +115,11 @@ TEST_F(ComponentPresetsTest, InitializeMakesTheManagerAndAPopulatedBrowser)
     ASSERT_NE(manager, nullptr);
     // The presets and the database live in the user's data folder; the
     // shipped folder is only read.
-    EXPECT_EQ(fs::path(manager->GetPresetsRoot()), mPresets);
+    EXPECT_EQ(fs::path(manager->GetPresetsRoot()), mUserPresets);
     JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->GetDatabaseFilePath(), (mPresets / "db.db3").string());
-    EXPECT_TRUE(fs::exists(mPresets / "db.db3"));
+    EXPECT_EQ(browser->GetDatabaseFilePath(), (mUserPresets / "db.db3").string());
+    EXPECT_TRUE(fs::exists(mUserPresets / "db.db3"));
     EXPECT_FALSE(fs::exists(mShipped / "db.db3"));
     OnMessageThread([&] { browser->UpdatePresetList(true, false); });
     EXPECT_EQ(browser->GetModel().mResults.size(), 12u);

@@ -167,6 +167,50 @@ TEST(SmartComponentChildren, FindChildLogsOnlyTheOutermostFailure)
     EXPECT_EQ(log.Count("Child nobody not found for component parent - recursive search : 1"), 1);
 }
 
+// The lookup by name answers what a walk over the children in their order
+// would: the first of children of one name, through removals and renames.
+TEST(SmartComponentChildren, LookupByNameFollowsAddingRemovingAndRenaming)
+{
+    Parented tree;
+    SmartComponent& parent = *tree.mParent;
+    SmartComponent* first = tree.Add(Child("twin", {0, 0, 10, 10}));
+    SmartComponent* other = tree.Add(Child("other", {0, 0, 10, 10}));
+    SmartComponent* second = tree.Add(Child("twin", {0, 0, 10, 10}));
+    SmartComponent* last = tree.Add(Child("last", {0, 0, 10, 10}));
+    EXPECT_EQ(parent.FindChild("twin", false), first);
+
+    // Renamed through its attribute: found under the new name only, and
+    // before a later child of that name.
+    other->SetAttribute("title", JVL::AttributeValue(std::string("twin")));
+    EXPECT_EQ(parent.FindChild("other", false), nullptr);
+    EXPECT_EQ(parent.FindEntry(other)->mName, "twin");
+    std::unique_ptr<SmartComponent> taken(parent.TakeSmartChild("twin"));
+    EXPECT_EQ(taken.get(), first);
+    EXPECT_EQ(parent.FindChild("twin", false), other);
+    parent.DeleteSmartChild(other);
+    EXPECT_EQ(parent.FindChild("twin", false), second);
+    parent.DetachSmartChild(second);
+    EXPECT_EQ(parent.FindChild("twin", false), nullptr);
+    std::unique_ptr<SmartComponent> detached(second);
+
+    // The last child renamed is still the previous sibling of the next one.
+    last->SetComponentName("renamed");
+    EXPECT_EQ(parent.GetLastChildName(), "renamed");
+    EXPECT_EQ(parent.FindChild(parent.GetLastChildName(), false), last);
+    // A component that is not registered is renamed alone.
+    taken->SetComponentName("last");
+    EXPECT_EQ(parent.FindChild("last", false), nullptr);
+
+    parent.AddSmartChild(detached.release());
+    EXPECT_EQ(parent.FindChild("twin", false), second);
+    EXPECT_EQ(parent.GetSmartChildCount(), 2u);
+    parent.ClearSmartChildren();
+    EXPECT_EQ(parent.FindChild("twin", false), nullptr);
+    EXPECT_EQ(parent.FindChild("renamed", false), nullptr);
+    SmartComponent* again = tree.Add(Child("twin", {0, 0, 10, 10}));
+    EXPECT_EQ(parent.FindChild("twin", false), again);
+}
+
 TEST(SmartComponentListeners, BothSidesForgetEachOther)
 {
     auto listener = std::make_unique<RecordingListener>();

@@ -1,0 +1,146 @@
+#pragma once
+
+// The built bundle's instrument as a VST 3 host drives it, for the benchmarks
+// that compare another audio path with it: loaded with dlopen, initialised,
+// a stereo output, processing at 48 kHz, and the host's data for one block
+// (output buffers, events, parameter changes, a playing transport).
+
+#include "tools/hostkit/Vst3Host.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Veloran::Bench
+{
+// The plug-in writes its preferences under the user's folders: a scratch
+// home for the benchmark's process, "/tmp/<prefix>_XXXXXX".
+inline void UseScratchHome(const std::string& prefix)
+{
+    static const bool done = [&prefix] {
+        std::string folder = "/tmp/" + prefix + "_XXXXXX";
+        if (::mkdtemp(folder.data()) == nullptr)
+            return false;
+        ::setenv("HOME", folder.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        ::setenv("XDG_DESKTOP_DIR", (folder + "/desktop").c_str(), 1);
+        return true;
+    }();
+    (void)done;
+}
+
+class BundleInstrument
+{
+public:
+    static constexpr double kRate = 48000.0;
+
+    BundleInstrument(const std::string& module, Steinberg::int32 blockSize, const std::string& hostName)
+        : mModule(module), mHost(hostName, &mRunLoop), mLeft(static_cast<std::size_t>(blockSize)),
+          mRight(static_cast<std::size_t>(blockSize))
+    {
+        using namespace Steinberg;
+        using namespace Steinberg::Vst;
+        static const TUID kInstrumentCid = {'n', 'r', 'l', 'V', 'V', 'A', 'S', 'I',
+                                            'T', 'k', 'r', 'n', 'P', 'r', 'o', 'c'};
+        if (!mModule.IsLoaded() || !mModule.Enter())
+            return;
+        mFactory = mModule.Factory();
+        if (mFactory == nullptr ||
+            mFactory->createInstance(kInstrumentCid, IComponent::iid, reinterpret_cast<void**>(&mComponent)) !=
+                kResultOk ||
+            mComponent == nullptr)
+            return;
+        if (mComponent->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&mProcessor)) != kResultOk ||
+            mComponent->queryInterface(IEditController::iid, reinterpret_cast<void**>(&mController)) != kResultOk ||
+            mComponent->initialize(&mHost) != kResultOk)
+            return;
+        SpeakerArrangement stereo = SpeakerArr::kStereo;
+        mProcessor->setBusArrangements(nullptr, 0, &stereo, 1);
+        mComponent->activateBus(kEvent, kInput, 0, true);
+        ProcessSetup setup{kRealtime, kSample32, blockSize, kRate};
+        mReady = mProcessor->setupProcessing(setup) == kResultOk && mComponent->setActive(true) == kResultOk &&
+                 mProcessor->setProcessing(true) == kResultOk;
+
+        mChannels[0] = mLeft.data();
+        mChannels[1] = mRight.data();
+        mBus.numChannels = 2;
+        mBus.channelBuffers32 = mChannels;
+        mEvents.mEvents.reserve(8);
+        mTransport.state = ProcessContext::kPlaying | ProcessContext::kTempoValid;
+        mTransport.sampleRate = kRate;
+        mTransport.tempo = 120.0;
+        mData.processMode = kRealtime;
+        mData.symbolicSampleSize = kSample32;
+        mData.numSamples = blockSize;
+        mData.numOutputs = 1;
+        mData.outputs = &mBus;
+        mData.inputEvents = &mEvents;
+        mData.inputParameterChanges = &mChanges;
+        mData.processContext = &mTransport;
+    }
+    ~BundleInstrument()
+    {
+        if (mController != nullptr)
+            mController->release();
+        if (mProcessor != nullptr)
+        {
+            mProcessor->setProcessing(false);
+            mComponent->setActive(false);
+            mProcessor->release();
+        }
+        if (mComponent != nullptr)
+        {
+            mComponent->terminate();
+            mComponent->release();
+        }
+        if (mFactory != nullptr)
+            mFactory->release();
+    }
+    BundleInstrument(const BundleInstrument&) = delete;
+    BundleInstrument& operator=(const BundleInstrument&) = delete;
+
+    bool IsReady() const { return mReady; }
+    Steinberg::Vst::IEditController& Controller() { return *mController; }
+    HostKit::HostRunLoop& RunLoop() { return mRunLoop; }
+
+    // The block's events; filled by the caller, kept by the next block.
+    WrapperLib::HostEventList& Events() { return mEvents; }
+    Steinberg::Vst::ProcessData& Data() { return mData; }
+    const float* Left() const { return mLeft.data(); }
+
+    // The component's process() for the block with this index.
+    void Process(std::uint64_t block)
+    {
+        mTransport.projectTimeSamples = static_cast<Steinberg::Vst::TSamples>(block) * mData.numSamples;
+        mProcessor->process(mData);
+    }
+
+private:
+    HostKit::PluginModule mModule;
+    HostKit::HostRunLoop mRunLoop;
+    HostKit::HostApplication mHost;
+    Steinberg::IPluginFactory* mFactory = nullptr;
+    Steinberg::Vst::IComponent* mComponent = nullptr;
+    Steinberg::Vst::IAudioProcessor* mProcessor = nullptr;
+    Steinberg::Vst::IEditController* mController = nullptr;
+    bool mReady = false;
+
+    std::vector<float> mLeft;
+    std::vector<float> mRight;
+    float* mChannels[2] = {};
+    Steinberg::Vst::AudioBusBuffers mBus{};
+    WrapperLib::HostEventList mEvents;
+    WrapperLib::HostParameterChanges mChanges;
+    Steinberg::Vst::ProcessContext mTransport{};
+    Steinberg::Vst::ProcessData mData{};
+};
+} // namespace Veloran::Bench
