@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
+#include "juceveloranlib/src/widgetbases/Flex.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 
 #include <filesystem>
@@ -109,11 +110,20 @@ inline std::string WriteGui(const std::string& folder, const std::string& xml)
     return path;
 }
 
+// The editor's root view, which can say that it is changing the resolution.
+class Root : public UI::SmartComponent, public UI::IResolutionState
+{
+public:
+    Root() : SmartComponent("root") {}
+    bool IsResolutionChanging() const override { return mChanging; }
+    bool mChanging = false;
+};
+
 // A root view of the given size with the GUI built from components XML.
 struct Built
 {
     Built(MemoryGenerator& generator, const std::string& components, int width = 400, int height = 300)
-        : mRoot(std::make_unique<UI::SmartComponent>("root")), mBuilder(mRoot.get(), generator)
+        : mRoot(std::make_unique<Root>()), mBuilder(mRoot.get(), generator)
     {
         mRoot->setSize(width, height);
         const std::string xml = "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
@@ -124,7 +134,7 @@ struct Built
     UI::SmartComponent* Find(const std::string& name) const { return mBuilder.FindComponent(name); }
 
     logtest::TempDir mFolder;
-    std::unique_ptr<UI::SmartComponent> mRoot;
+    std::unique_ptr<Root> mRoot;
     Builder mBuilder;
     bool mOk = false;
 };
