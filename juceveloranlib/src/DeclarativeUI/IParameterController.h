@@ -48,6 +48,8 @@ public:
     virtual std::string GetDescription() const { return std::string(); }
     // Byte size of a data parameter.
     virtual std::int32_t GetDataSize() const { return 0; }
+    // The bytes of a data parameter as text; empty for a value parameter.
+    virtual std::string GetDataAsText() const { return std::string(); }
     virtual std::string GetUnitText() const { return std::string(); }
     // Shown before the parameter's name in MIDI-learn lists.
     virtual std::string GetLabelPrefix() const { return std::string(); }

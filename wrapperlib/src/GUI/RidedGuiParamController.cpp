@@ -190,6 +190,23 @@ std::int32_t RidedGuiParamController::GetDataSize() const
     return value.IsFloat() ? 0 : static_cast<std::int32_t>(value.GetSize());
 }
 
+std::string RidedGuiParamController::GetDataAsText() const
+{
+    if (GuiParamController::mParamId == kNoParam)
+        return std::string();
+    try
+    {
+        const ParamValue& value = GetParamManager().GetParamInterface(GuiParamController::mParamId).GetValue();
+        if (value.IsFloat() || value.GetData() == nullptr)
+            return std::string();
+        return std::string(reinterpret_cast<const char*>(value.GetData()), static_cast<std::size_t>(value.GetSize()));
+    }
+    catch (const std::out_of_range&)
+    {
+        return std::string();
+    }
+}
+
 std::string RidedGuiParamController::GetUnitText() const
 {
     return Descriptor().mUnit;

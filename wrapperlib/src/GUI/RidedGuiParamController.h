@@ -42,6 +42,7 @@ public:
     std::string GetValueText() const override;
     std::string GetDescription() const override;
     std::int32_t GetDataSize() const override;
+    std::string GetDataAsText() const override;
     std::string GetUnitText() const override;
     std::string GetLabelPrefix() const override;
     ParamMapping GetParamMapping() const override;

@@ -56,6 +56,7 @@ public:
     std::string GetValueText() const override;
     std::string GetDescription() const override { return Param().mName + " description"; }
     std::int32_t GetDataSize() const override { return Param().mDataSize; }
+    std::string GetDataAsText() const override { return std::string(Param().mData.begin(), Param().mData.end()); }
     bool IsMidiLearnable() const override { return Param().mLearnable; }
     bool IsMapAssignable() const override { return Param().mMapAssignable; }
     bool SetAssignmentSelection(bool unselect, bool flag) override;
