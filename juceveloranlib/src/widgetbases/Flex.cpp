@@ -35,9 +35,10 @@ int IndexOf(const std::array<const char*, N>& names, const std::string& text)
     return -1;
 }
 
-[[noreturn]] void Unknown(const std::string& attribute, const std::string& value, int line)
+// The element's title first, then the text the GUI files' authors know.
+[[noreturn]] void Unknown(const std::string& title, const std::string& attribute, const std::string& value, int line)
 {
-    throw CException(attribute + ": '" + value + "' doesn't exist.", kSource, line);
+    throw CException(title + ": " + attribute + ": '" + value + "' doesn't exist.", kSource, line);
 }
 
 int Truncated(double value)
@@ -91,16 +92,16 @@ std::unique_ptr<Flex> Flex::Create(const XmlTools::Node* node, const std::string
 
     const int justify = IndexOf(kJustifyNames, mainText);
     if (justify < 0)
-        Unknown(mainName, mainText, __LINE__);
+        Unknown(name, mainName, mainText, __LINE__);
     if (IndexOf(kAlignContentNames, crossText) < 0)
-        Unknown(crossName, crossText, __LINE__);
+        Unknown(name, crossName, crossText, __LINE__);
     // The cross text sets both, so it must be an item alignment too.
     const int cross = IndexOf(kAlignItemsNames, crossText);
     if (cross < 0)
-        Unknown(crossName, crossText, __LINE__);
+        Unknown(name, crossName, crossText, __LINE__);
     const int wrap = IndexOf(kWrapNames, wrapText);
     if (wrap < 0)
-        Unknown("wrap", wrapText, __LINE__);
+        Unknown(name, "wrap", wrapText, __LINE__);
     const bool reverse = flag("reverse", false);
     const int direction = horizontal ? (reverse ? 1 : 0) : (reverse ? 3 : 2);
     const bool ignoreVisible = flag("ignore-visible-state", false);
