@@ -199,7 +199,10 @@ std::string RidedGuiParamController::GetDataAsText() const
         const ParamValue& value = GetParamManager().GetParamInterface(GuiParamController::mParamId).GetValue();
         if (value.IsFloat() || value.GetData() == nullptr)
             return std::string();
-        return std::string(reinterpret_cast<const char*>(value.GetData()), static_cast<std::size_t>(value.GetSize()));
+        // Text blocks may be padded with zeros after their text.
+        const char* begin = reinterpret_cast<const char*>(value.GetData());
+        const char* end = begin + value.GetSize();
+        return std::string(begin, std::find(begin, end, '\0'));
     }
     catch (const std::out_of_range&)
     {
