@@ -411,3 +411,32 @@ TEST(Easing, NamesAndCurves)
     EXPECT_FLOAT_EQ(ApplyEasing(0.4f, 31), 0.4f);
     EXPECT_FLOAT_EQ(ApplyEasing(0.4f, -1), 0.4f);
 }
+
+TEST(FlexPicture, RowsColumnsAndWrapping)
+{
+    MemoryGenerator generator;
+    const auto box = [](const std::string& title, const std::string& colour, int w, int h,
+                        const std::string& extra = "") {
+        return "<label title=\"" + title + "\" x=\"0\" y=\"0\" w=\"" + std::to_string(w) + "\" h=\"" +
+               std::to_string(h) + "\" bg-color=\"" + colour + "\"" + extra + "/>";
+    };
+    Built built(generator,
+                R"(<flex-horizontal title="row" x="5" y="5" w="190" h="30" horizontal-align="space-evenly"
+                     vertical-align="center" bg-color="FF30343A">)" +
+                    box("r1", "FF55C1FF", 30, 20) + box("r2", "FFE8C547", 40, 10) + box("r3", "FF4CAF50", 30, 26) +
+                    R"(</flex-horizontal>
+                   <flex-vertical title="column" x="5" y="40" w="60" h="95" vertical-align="flex-end"
+                     horizontal-align="center" bg-color="FF30343A">)" +
+                    box("c1", "FFFF5252", 40, 20) + box("c2", "FF55C1FF", 20, 20, R"( flex-margin-top="5")") +
+                    R"(</flex-vertical>
+                   <flex-horizontal title="wrapped" x="70" y="40" w="125" h="95" wrap="wrap"
+                     adapt-to-children-length="1" bg-color="FF30343A">)" +
+                    box("w1", "FF4CAF50", 40, 20) + box("w2", "FFE8C547", 40, 20) + box("w3", "FF55C1FF", 40, 20) +
+                    box("w4", "FFFF5252", 40, 20) + box("w5", "FF9C27B0", 40, 20, R"( flex="1")") +
+                    R"(</flex-horizontal>)",
+                200, 140);
+    ASSERT_TRUE(built.mOk) << built.mBuilder.GetLastError();
+    built.mRoot->mBackgroundColour = juce::Colour(0xFF23262Bu);
+    EXPECT_EQ(built.Find("wrapped")->getHeight(), 41);
+    EXPECT_TRUE(MatchesGolden(Snapshot(*built.mRoot), "flex_layouts"));
+}
