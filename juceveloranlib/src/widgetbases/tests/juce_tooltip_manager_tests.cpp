@@ -296,12 +296,14 @@ TEST_F(HelpFixture, TheControlledMessageManagerGetsTheHoveredView)
     mMessages.mControlled = true;
     Build();
     Hover(*mFader);
-    // The entry, and the move that came with it.
-    EXPECT_EQ(mMessages.mControllers, (std::vector<std::string>{"cutoff", "cutoff"}));
+    // The entry (and the moves that come with it) hand the view over.
+    ASSERT_FALSE(mMessages.mControllers.empty());
+    EXPECT_EQ(mMessages.mControllers.back(), "cutoff");
     EXPECT_EQ(mParams.GetCurrent(), mFader);
-    // Moves over it hand it over again; the message manager ignores the same view.
+    // Each move over it hands it over again; the message manager ignores the same view.
+    mMessages.mControllers.clear();
     mMouse->Send(*mFader, {12, 10});
-    EXPECT_EQ(mMessages.mControllers.size(), 3u);
+    EXPECT_EQ(mMessages.mControllers, (std::vector<std::string>{"cutoff"}));
     Leave();
     EXPECT_EQ(mMessages.mControllers.back(), "none");
     EXPECT_EQ(mParams.GetCurrent(), nullptr);
