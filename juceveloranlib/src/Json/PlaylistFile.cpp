@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/Json/PlaylistFile.h"
 
 #include "basictools/CException.h"
+#include "basictools/JsonInteger.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
 
@@ -23,7 +24,7 @@ void to_json(nlohmann::json& json, const PlaylistPreset& preset)
 
 void from_json(const nlohmann::json& json, PlaylistPreset& preset)
 {
-    json.at("idx").get_to(preset.idx);
+    GetIntegerTo(json.at("idx"), preset.idx);
     json.at("name").get_to(preset.name);
     json.at("path").get_to(preset.path);
     json.at("uuid").get_to(preset.uuid);
@@ -36,7 +37,7 @@ void to_json(nlohmann::json& json, const Song& song)
 
 void from_json(const nlohmann::json& json, Song& song)
 {
-    json.at("idx").get_to(song.idx);
+    GetIntegerTo(json.at("idx"), song.idx);
     json.at("name").get_to(song.name);
     json.at("presets").get_to(song.presets);
 }
@@ -52,10 +53,10 @@ void to_json(nlohmann::json& json, const Playlist& playlist)
 
 void from_json(const nlohmann::json& json, Playlist& playlist)
 {
-    json.at("version").get_to(playlist.version);
+    GetIntegerTo(json.at("version"), playlist.version);
     // Files of the first version have no index.
     if (playlist.version > 1)
-        json.at("idx").get_to(playlist.idx);
+        GetIntegerTo(json.at("idx"), playlist.idx);
     else
         playlist.idx = 0;
     json.at("instrument").get_to(playlist.instrument);

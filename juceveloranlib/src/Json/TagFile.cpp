@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/Json/TagFile.h"
 
 #include "basictools/CException.h"
+#include "basictools/JsonInteger.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -20,7 +21,7 @@ void to_json(nlohmann::json& json, const TagPreset& preset)
 
 void from_json(const nlohmann::json& json, TagPreset& preset)
 {
-    json.at("date_added").get_to(preset.date_added);
+    GetIntegerTo(json.at("date_added"), preset.date_added);
     json.at("name").get_to(preset.name);
     json.at("path").get_to(preset.path);
 }
@@ -36,11 +37,11 @@ void from_json(const nlohmann::json& json, Tag& tag)
 {
     json.at("color").get_to(tag.color);
     json.at("display_name").get_to(tag.display_name);
-    json.at("idx").get_to(tag.idx);
+    GetIntegerTo(json.at("idx"), tag.idx);
     json.at("name").get_to(tag.name);
     json.at("presets").get_to(tag.presets);
     json.at("show_in_menu").get_to(tag.show_in_menu);
-    json.at("version").get_to(tag.version);
+    GetIntegerTo(json.at("version"), tag.version);
 }
 } // namespace JsonData
 

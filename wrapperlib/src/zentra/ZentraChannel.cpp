@@ -1,9 +1,11 @@
 #include "wrapperlib/src/zentra/ZentraChannel.h"
 
+#include "basictools/JsonInteger.h"
 #include "basictools/Log.h"
 #include "wrapperlib/src/zentra/ZentraJson.h"
 
 #include <cctype>
+#include <cstdint>
 #include <mutex>
 #include <random>
 
@@ -24,7 +26,7 @@ void AddStatsCommand::SetStats(const nlohmann::json& document)
     mStatsArgs.put(kStatsMarkerKey, kStatsMarkerValue);
     try
     {
-        mSessionDuration = document.at("session_data").at("duration_s").get<int32_t>();
+        mSessionDuration = GetInteger<std::int32_t>(document.at("session_data").at("duration_s"));
     }
     catch (const nlohmann::json::exception& e)
     {

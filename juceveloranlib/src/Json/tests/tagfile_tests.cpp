@@ -102,6 +102,19 @@ TEST_F(TagFileTest, NumbersOfOtherJsonTypesAreAccepted)
     EXPECT_EQ(ReadFile(TagPath("Green")).find("extra"), std::string::npos);
 }
 
+TEST_F(TagFileTest, NumbersThatDoNotFitMakeTheFileInvalid)
+{
+    for (const char* idx : {"2e+77", "-1e300", "4294967296"})
+    {
+        WriteFile(TagPath("Green"), std::string(R"({"color":"2C8F06","display_name":"G","idx":)") + idx +
+                                        R"(,"name":"Green","presets":[],"show_in_menu":false,"version":1})");
+        ConfiguredLog log(kLogConf);
+        TagFile tag("Green", mController.get());
+        EXPECT_NE(log.Text().find("[INVALID JSON]"), std::string::npos) << idx;
+        EXPECT_EQ(tag.GetData().display_name, "Green") << idx;
+    }
+}
+
 TEST_F(TagFileTest, UnknownAndHostileNamesAreRefusedBeforeAnyFileIsTouched)
 {
     for (const std::string name : {"Pink", "../../outside", "red", "", "/etc/passwd"})

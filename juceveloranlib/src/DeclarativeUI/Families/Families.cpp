@@ -1,0 +1,27 @@
+#include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/actions/ActionFactory.h"
+#include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/windows/WindowFactory.h"
+
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+// One line per family, in any order: rows of one family never name another's elements.
+void AddAllWidgetFamilies(UIBuilder& builder)
+{
+    builder.AddWidgetFactoryRows(GetSliderFactoryRows());
+    builder.AddWidgetFactoryRows(GetWindowFactoryRows());
+}
+
+void AddAllActionFamilies(UIBuilder& builder)
+{
+    builder.AddActionFactoryRows(GetActionFactoryRows());
+}
+
+void AddAllFamilies(UIBuilder& builder)
+{
+    AddAllWidgetFamilies(builder);
+    AddAllActionFamilies(builder);
+}
+} // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -1,0 +1,137 @@
+// A builder given every family builds the families' real widgets from GUI
+// XML; one without them keeps the tables' "not available" errors.
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
+#include "juceveloranlib/src/actions/SignalDispatcher.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/widgets/DoubleSlider.h"
+#include "juceveloranlib/src/widgets/HoverableSlider.h"
+#include "juceveloranlib/src/widgets/Slider.h"
+
+#include <filesystem>
+
+using namespace BuilderTest;
+using Veloran::JuceVeloranLib::DoubleSlider;
+using Veloran::JuceVeloranLib::HoverableSlider;
+using Veloran::JuceVeloranLib::Slider;
+
+namespace
+{
+void WriteImage(const std::string& path, int width, int height)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    juce::Graphics(image).fillAll(juce::Colours::grey);
+    juce::FileOutputStream stream{juce::File(juce::String(path))};
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+}
+
+const char* const kSliderGui = R"(<rootnode>
+  <components x="0" y="0" w="400" h="200">
+    <knob title="Cutoff" x="10" y="10" w="40" h="40" param="1" image="dial_4.png"/>
+    <fader title="Level" x="60" y="10" w="40" h="120" param="2" style="kVerticalFader" image="cursor.png"/>
+    <double_knob title="Range" x="110" y="10" w="40" h="40" image="dial_4.png">
+      <multiple_params param="3"/><multiple_params param="4"/>
+    </double_knob>
+    <hoverable_knob title="Drive" x="160" y="10" w="60" h="60" param="5" image="small.png" image-nb="4"
+                    hover-image="large.png"/>
+  </components>
+</rootnode>)";
+
+struct FamiliesFixture : testing::Test
+{
+    FamiliesFixture()
+    {
+        std::filesystem::create_directory_symlink(GraphicsTest::ContentDir() + "fonts", mFolder / "fonts");
+        for (int frame = 1; frame <= 4; ++frame)
+        {
+            WriteImage(mFolder / ("dial_4" + std::to_string(frame) + ".png"), 40, 40);
+            WriteImage(mFolder / ("small" + std::to_string(frame) + ".png"), 30, 30);
+            WriteImage(mFolder / ("large" + std::to_string(frame) + ".png"), 60, 60);
+        }
+        WriteImage(mFolder / "cursor.png", 40, 20);
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(mFolder.Path() + "/");
+        CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::DestroyInstance();
+        mGui = WriteFile(mFolder / "gui.xml", kSliderGui);
+    }
+    ~FamiliesFixture() override
+    {
+        mRoot.ClearSmartChildren();
+        CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::DestroyInstance();
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(GraphicsTest::ContentDir());
+    }
+
+    logtest::TempDir mFolder;
+    std::string mGui;
+    UI::ViewComp mRoot;
+};
+} // namespace
+
+TEST_F(FamiliesFixture, SlidersBuildThroughTheFamilies)
+{
+    TestBuilder builder(&mRoot);
+    UI::AddAllFamilies(builder);
+    ASSERT_TRUE(builder.BuildUI(mGui)) << builder.GetLastError();
+
+    struct Expected
+    {
+        const char* title;
+        bool isDouble;
+        bool isHoverable;
+        unsigned params;
+        juce::Rectangle<int> bounds;
+    };
+    for (const Expected& e :
+         {Expected{"Cutoff", false, false, 1, {10, 10, 40, 40}}, Expected{"Level", false, false, 1, {60, 10, 40, 120}},
+          Expected{"Range", true, false, 2, {110, 10, 40, 40}}, Expected{"Drive", false, true, 1, {160, 10, 60, 60}}})
+    {
+        auto* slider = dynamic_cast<Slider*>(builder.FindComponent(e.title));
+        ASSERT_NE(slider, nullptr) << e.title;
+        EXPECT_EQ(dynamic_cast<DoubleSlider*>(slider) != nullptr, e.isDouble) << e.title;
+        EXPECT_EQ(dynamic_cast<HoverableSlider*>(slider) != nullptr, e.isHoverable) << e.title;
+        EXPECT_EQ(slider->GetParamCount(), e.params) << e.title;
+        EXPECT_EQ(slider->getBounds(), e.bounds) << e.title;
+        EXPECT_EQ(slider->getParentComponent(), &mRoot) << e.title;
+    }
+    // The knob's controller is the builder's own.
+    auto* knob = dynamic_cast<Slider*>(builder.FindComponent("Cutoff"));
+    knob->SetValue(1.0f);
+    EXPECT_FLOAT_EQ(*builder.mSizeValue, 1.0f);
+}
+
+TEST_F(FamiliesFixture, WithoutTheFamiliesTheSlidersAreNotAvailable)
+{
+    TestBuilder builder(&mRoot);
+    EXPECT_FALSE(builder.BuildUI(mGui));
+    EXPECT_NE(builder.GetLastError().find("Element knob (Slider, title = Cutoff) is not available in this build"),
+              std::string::npos)
+        << builder.GetLastError();
+}
+
+TEST_F(FamiliesFixture, GivingTheFamiliesTwiceKeepsOneRowEach)
+{
+    TestBuilder builder(&mRoot);
+    UI::AddAllFamilies(builder);
+    UI::AddAllWidgetFamilies(builder);
+    UI::AddAllActionFamilies(builder);
+    ASSERT_TRUE(builder.BuildUI(mGui)) << builder.GetLastError();
+    EXPECT_EQ(mRoot.GetSmartChildCount(), 4u);
+}
+
+TEST_F(FamiliesFixture, ActionsBuildThroughTheFamilies)
+{
+    const std::string gui = WriteFile(mFolder / "actions.xml", R"(<rootnode>
+  <components x="0" y="0" w="100" h="100"/>
+  <actions><signal_dispatcher title="Route" slot_transfered="SignalAllVoid"><target/></signal_dispatcher></actions>
+</rootnode>)");
+    TestBuilder without(&mRoot);
+    EXPECT_FALSE(without.BuildUI(gui));
+    EXPECT_NE(
+        without.GetLastError().find("Action signal_dispatcher (SignalDispatcher, title = Route) is not available"),
+        std::string::npos)
+        << without.GetLastError();
+    TestBuilder builder(&mRoot);
+    UI::AddAllFamilies(builder);
+    ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
+    EXPECT_NE(dynamic_cast<Veloran::JuceVeloranLib::SignalDispatcher*>(builder.FindAction("Route")), nullptr);
+}

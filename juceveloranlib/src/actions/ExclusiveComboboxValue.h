@@ -1,0 +1,54 @@
+#pragma once
+
+#include "juceveloranlib/src/actions/ActionSupport.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+// What the exclusive values action needs of a combobox: its item count and
+// one disabled flag per item (a disabled item is shown but cannot be
+// chosen). The combobox widget implements it beside SmartComponent.
+class IComboboxDisabledItems
+{
+public:
+    virtual ~IComboboxDisabledItems() = default;
+    virtual int GetNbItems() const = 0;
+    virtual void SetItemDisabled(int item, bool disabled) = 0;
+};
+
+// Keeps discrete parameters that share one item list from holding the same
+// item ("exclusive_combobox"): each item one of them holds is disabled in
+// every attached combobox, except the non-exclusive items.
+class ExclusiveComboboxValue : public UI::IViewControlled, public NonVisualAction
+{
+public:
+    ExclusiveComboboxValue(UI::IParameterControllerGenerator* generator, const std::string& title,
+                           const std::vector<std::uint32_t>& ids);
+
+    static std::unique_ptr<ExclusiveComboboxValue> Create(const XmlTools::Node* node, const std::string& title,
+                                                          UI::UIBuilder& builder);
+
+    void UpdateViewFromModel(std::uint32_t paramId) override;
+    void OnComponentDeleted(UI::SmartComponent* component) override;
+
+    void Attach(UI::SmartComponent* component);
+    void AddNonExclusive(int item) { mNonExclusive.insert(item); }
+    std::size_t GetAttachedCount() const;
+
+private:
+    struct Attached
+    {
+        UI::SmartComponent* mComponent = nullptr;
+        IComboboxDisabledItems* mItems = nullptr;
+    };
+
+    std::map<std::uint32_t, int> mCurrent;
+    std::vector<Attached> mComboboxes;
+    std::set<int> mNonExclusive;
+};
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,381 @@
+#include "juceveloranlib/src/windows/AccessibilityLayersManager.h"
+
+#include "basictools/CException.h"
+#include "basictools/Log.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Veloran::JuceVeloranLib
+{
+using DeclarativeUI::SmartComponent;
+
+namespace
+{
+// A walk over more steps than this has gone round a tree that cannot give a component.
+constexpr int kMaxSteps = 100000;
+
+char Lower(char c)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+} // namespace
+
+// ---- AccessibilityLayer --------------------------------------------------------------------------
+
+AccessibilityLayer::AccessibilityLayer(AccessibilityLayersManager& manager, const LayerDescription& description)
+    : ISmartComponentListener(description.mName), mManager(manager), mKeepFocus(description.mKeepFocus),
+      mPosition(description.mPosition), mParentName(description.mParentName),
+      mComponentNames(description.mComponentNames)
+{}
+
+AccessibilityLayer::~AccessibilityLayer()
+{
+    for (SmartComponent* component : mComponents)
+    {
+        component->RemoveListener(this);
+        component->setWantsKeyboardFocus(false);
+        if (component->mAccessibilityLayer == this)
+            component->mAccessibilityLayer = nullptr;
+    }
+}
+
+DeclarativeUI::IAccessibilityLayersManager* AccessibilityLayer::GetManager() const
+{
+    return &mManager;
+}
+
+bool AccessibilityLayer::AddComponent(SmartComponent* component, int position)
+{
+    if (component == nullptr || position < 0 || position > static_cast<int>(mComponents.size()))
+        return false;
+    if (std::find(mComponents.begin(), mComponents.end(), component) != mComponents.end())
+        VELORAN_THROW("[AccessibilityLayer] The component " + component->GetName() + " is already a child of " + mName);
+    // Inserted before the current component, which moves one place on.
+    if (position == mCurrentComponent && position < static_cast<int>(mComponents.size()))
+        ++mCurrentComponent;
+    mComponents.insert(mComponents.begin() + position, component);
+    component->mAccessibilityLayer = this;
+    component->AddListener(this);
+    component->setWantsKeyboardFocus(true);
+    return true;
+}
+
+void AccessibilityLayer::ResolveComponents(const std::function<SmartComponent*(const std::string&)>& lookup)
+{
+    for (const std::string& name : mComponentNames)
+    {
+        SmartComponent* component = lookup ? lookup(name) : nullptr;
+        if (component == nullptr)
+            VELORAN_THROW("[AccessibilityLayer] The component " + name + ", child of the accessibility layer " + mName +
+                          " has not been found.");
+        AddComponent(component, static_cast<int>(mComponents.size()));
+    }
+}
+
+void AccessibilityLayer::SetCurrentComponent(SmartComponent* component)
+{
+    const auto found = std::find(mComponents.begin(), mComponents.end(), component);
+    if (found != mComponents.end())
+        mCurrentComponent = static_cast<int>(found - mComponents.begin());
+    AccessibilityLayer* child = this;
+    for (AccessibilityLayer* parent = mParent; parent != nullptr; child = parent, parent = parent->mParent)
+    {
+        const auto position = std::find(parent->mChildren.begin(), parent->mChildren.end(), child);
+        if (position == parent->mChildren.end())
+            break;
+        parent->mCurrentChild = static_cast<int>(position - parent->mChildren.begin());
+    }
+}
+
+SmartComponent* AccessibilityLayer::FindNext(bool forward)
+{
+    AccessibilityLayer* layer = this;
+    bool fromStep3 = false;
+    for (int step = 0; step < kMaxSteps; ++step)
+    {
+        if (!fromStep3)
+        {
+            if (layer->mEnterAtComponent && !layer->mComponents.empty())
+            {
+                layer->mEnterAtComponent = false;
+                return forward ? layer->mComponents.front() : layer->mComponents.back();
+            }
+            if (layer->mEnterAtChild && !layer->mChildren.empty())
+            {
+                layer->mEnterAtChild = false;
+                AccessibilityLayer* child = forward ? layer->mChildren.front() : layer->mChildren.back();
+                if (!child->mComponents.empty())
+                    return forward ? child->mComponents.front() : child->mComponents.back();
+                if (!child->mChildren.empty())
+                {
+                    AccessibilityLayer* grandChild = forward ? child->mChildren.front() : child->mChildren.back();
+                    grandChild->mEnterAtComponent = grandChild->mEnterAtChild = true;
+                    layer = grandChild;
+                    continue;
+                }
+            }
+        }
+        fromStep3 = false;
+        const int count = static_cast<int>(layer->mComponents.size());
+        // Removed components leave the index where it was: it never points past the end here.
+        const int current = std::min(layer->mCurrentComponent, std::max(count - 1, 0));
+        const int children = static_cast<int>(layer->mChildren.size());
+        if (forward)
+        {
+            if (current + 1 < count)
+                return layer->mComponents[static_cast<std::size_t>(current + 1)];
+            if (layer->mCurrentChild + 1 < children)
+            {
+                AccessibilityLayer* next = layer->mChildren[static_cast<std::size_t>(++layer->mCurrentChild)];
+                next->mEnterAtComponent = next->mEnterAtChild = true;
+                layer = next;
+                continue;
+            }
+        }
+        else
+        {
+            if (current > 0 && current - 1 < count)
+                return layer->mComponents[static_cast<std::size_t>(current - 1)];
+            if (layer->mCurrentChild > 0 && layer->mCurrentChild - 1 < children)
+            {
+                AccessibilityLayer* next = layer->mChildren[static_cast<std::size_t>(--layer->mCurrentChild)];
+                next->mEnterAtComponent = next->mEnterAtChild = true;
+                layer = next;
+                continue;
+            }
+        }
+        const bool anyShowing = std::any_of(layer->mComponents.begin(), layer->mComponents.end(),
+                                            [](const SmartComponent* c) { return c->isShowing(); });
+        if (layer->mKeepFocus && anyShowing)
+        {
+            layer->mEnterAtComponent = layer->mEnterAtChild = true;
+            continue;
+        }
+        if (layer->mParent != nullptr)
+        {
+            layer = layer->mParent;
+            fromStep3 = true;
+            continue;
+        }
+        return mManager.GetFirstOrLast(forward);
+    }
+    return nullptr;
+}
+
+void AccessibilityLayer::OnComponentDeleted(SmartComponent* component)
+{
+    const auto found = std::find(mComponents.begin(), mComponents.end(), component);
+    if (found == mComponents.end())
+        return;
+    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && (focused == component || component->isParentOf(focused)))
+        component->keyPressed(juce::KeyPress(juce::KeyPress::tabKey));
+    component->setWantsKeyboardFocus(false);
+    if (component->mAccessibilityLayer == this)
+        component->mAccessibilityLayer = nullptr;
+    mComponents.erase(std::find(mComponents.begin(), mComponents.end(), component));
+}
+
+// ---- AccessibilityLayersManager ---------------------------------------------------------------------
+
+AccessibilityLayersManager::AccessibilityLayersManager() = default;
+
+AccessibilityLayersManager::~AccessibilityLayersManager() = default;
+
+void AccessibilityLayersManager::BuildFromXML(const XmlTools::Node* element, const std::string& name,
+                                              DeclarativeUI::UIBuilderContext& context, const ComponentLookup& lookup,
+                                              const std::string& parentName, int order, int depth)
+{
+    if (depth > kMaxDepth)
+        VELORAN_THROW("[AccessibilityLayersManager] Layers nested deeper than " + std::to_string(kMaxDepth) +
+                      " levels at " + name);
+    LayerDescription description;
+    description.mName = name;
+    description.mParentName = parentName;
+    description.mPosition = order;
+    if (const XmlTools::Attribute* keep = element->first_attribute("keep-focus"))
+        description.mKeepFocus = XmlTools::GetBoolAttribute(keep, name, context.mNumericConstants);
+    int nested = 0;
+    const auto text = [&](const XmlTools::Node* child, const char* attribute) {
+        return DeclarativeUI::GetAttributeOrDefault(attribute, child, nullptr, "", context.mStringConstants);
+    };
+    DeclarativeUI::ForEachElement(element, [&](const XmlTools::Node* child) {
+        const std::string_view childName = DeclarativeUI::NameOf(child);
+        if (childName == "smartcomponent")
+        {
+            const std::string title =
+                DeclarativeUI::GetRequiredAttribute("title", child, nullptr, context.mStringConstants);
+            description.mComponentNames.push_back(title);
+            SmartComponent* component = lookup ? lookup(title) : nullptr;
+            if (component == nullptr)
+                return;
+            std::string help = text(child, "help");
+            const std::string shortcut = text(child, "shortcut");
+            if (!shortcut.empty())
+            {
+                help = "Shortcut: " + shortcut + " . " + help;
+                ShortcutEntry entry{shortcut, component, 0, 0};
+                ParseShortcut(entry);
+                const std::string key = NormalizeShortcutKey(shortcut);
+                if (mShortcuts.count(key) != 0)
+                    VELORAN_THROW("[AccessibilityLayersManager] The shortcut " + shortcut + " is already used ");
+                mShortcuts.emplace(key, entry);
+            }
+            component->SetAccessibilityTexts(text(child, "name"), text(child, "description"), help, false);
+        }
+        else if (childName == "accessibilitylayer")
+        {
+            const std::string title =
+                DeclarativeUI::GetRequiredAttribute("title", child, nullptr, context.mStringConstants);
+            BuildFromXML(child, title, context, lookup, name, nested++, depth + 1);
+        }
+        else
+            VELORAN_THROW("[AccessibilityLayersManager] Unknown node " + std::string(childName) + " ");
+    });
+    const auto stored = mDescriptions.find(name);
+    if (stored == mDescriptions.end())
+    {
+        mDescriptions.emplace(name, std::move(description));
+        return;
+    }
+    if (!parentName.empty())
+    {
+        stored->second.mParentName = parentName;
+        stored->second.mPosition = order;
+    }
+    else
+    {
+        stored->second.mComponentNames = description.mComponentNames;
+        stored->second.mKeepFocus = stored->second.mKeepFocus || description.mKeepFocus;
+    }
+}
+
+void AccessibilityLayersManager::BuildLayers(const ComponentLookup& lookup)
+{
+    for (const auto& [name, description] : mDescriptions)
+    {
+        if (description.mParentName.empty() && name != mMainLayerName)
+            continue;
+        auto layer = std::make_unique<AccessibilityLayer>(*this, description);
+        if (mLayers.count(name) != 0)
+            VELORAN_THROW("[AccessibilityLayersManager] The name " + name + " is already taken by an other layer ");
+        mLayers.emplace(name, std::move(layer));
+    }
+    std::map<AccessibilityLayer*, std::vector<AccessibilityLayer*>> collected;
+    for (auto& [name, layer] : mLayers)
+    {
+        layer->ResolveComponents(lookup);
+        if (!layer->mParentName.empty())
+        {
+            AccessibilityLayer* parent = GetLayer(layer->mParentName);
+            // A parent link that would close a loop (a layer inside itself) is left out.
+            bool loop = parent == layer.get();
+            for (AccessibilityLayer* up = parent; up != nullptr && !loop; up = up->mParent)
+                loop = up == layer.get();
+            if (loop)
+                VLOG("gui", kLogError, "[AccessibilityLayersManager] The layer " + name + " cannot be inside itself");
+            else if (parent != nullptr)
+            {
+                layer->mParent = parent;
+                collected[parent].push_back(layer.get());
+            }
+        }
+        else if (name == mMainLayerName)
+            mMainLayer = layer.get();
+    }
+    for (auto& [parent, children] : collected)
+    {
+        std::stable_sort(
+            children.begin(), children.end(),
+            [](const AccessibilityLayer* a, const AccessibilityLayer* b) { return a->mPosition < b->mPosition; });
+        parent->mChildren.insert(parent->mChildren.end(), children.begin(), children.end());
+    }
+}
+
+AccessibilityLayer* AccessibilityLayersManager::GetLayer(const std::string& name) const
+{
+    const auto found = mLayers.find(name);
+    return found != mLayers.end() ? found->second.get() : nullptr;
+}
+
+SmartComponent* AccessibilityLayersManager::GetFirstOrLast(bool forward) const
+{
+    const AccessibilityLayer* layer = mMainLayer;
+    for (int depth = 0; layer != nullptr && depth < kMaxSteps; ++depth)
+    {
+        if (!layer->mComponents.empty())
+            return forward ? layer->mComponents.front() : layer->mComponents.back();
+        if (layer->mChildren.empty())
+            return nullptr;
+        layer = forward ? layer->mChildren.front() : layer->mChildren.back();
+    }
+    return nullptr;
+}
+
+void AccessibilityLayersManager::ParseShortcut(ShortcutEntry& entry)
+{
+    int flags = 0;
+    char key = 0;
+    std::size_t start = 0;
+    while (start <= entry.mText.size())
+    {
+        const std::size_t plus = entry.mText.find('+', start);
+        const std::string token =
+            entry.mText.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        if (token == "Ctrl" || token == "Cmd" || token == "Command")
+            flags += 2;
+        else if (token == "Shift")
+            flags += 1;
+        else if (token == "Alt")
+            flags += 4;
+        else if (token.size() == 1)
+            key = Lower(token[0]);
+        else
+        {
+            VLOG("common", kLogError, token + " : invalid token while parsing " + entry.mText + " as a shorcut string");
+            entry.mKey = key;
+            return;
+        }
+        if (plus == std::string::npos)
+            break;
+        start = plus + 1;
+    }
+    entry.mFlags = flags;
+    entry.mKey = key;
+}
+
+std::string AccessibilityLayersManager::ShortcutText(int flags, int keyCode)
+{
+    if (keyCode <= 0)
+    {
+        VLOG("common", kLogError, std::to_string(keyCode) + " : Invalid key code, cannot create a shortcut string");
+        return std::string();
+    }
+    std::string text;
+    if ((flags & 2) != 0)
+        text += "Ctrl+";
+    if ((flags & 1) != 0)
+        text += "Shift+";
+    if ((flags & 4) != 0)
+        text += "Alt+";
+    text += Lower(static_cast<char>(keyCode));
+    return text;
+}
+
+std::string AccessibilityLayersManager::NormalizeShortcutKey(const std::string& text)
+{
+    if (text.empty())
+        return text;
+    std::string normalized = text;
+    normalized.back() = Lower(normalized.back());
+    return normalized;
+}
+
+SmartComponent* AccessibilityLayersManager::FindShortcutComponent(const std::string& shortcut) const
+{
+    const auto found = mShortcuts.find(shortcut);
+    return found != mShortcuts.end() ? found->second.mComponent : nullptr;
+}
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,45 @@
+#include "juceveloranlib/src/windows/OpenPanels.h"
+
+#include "juceveloranlib/src/windows/Dialog.h"
+#include "juceveloranlib/src/windows/TopLevelComponent.h"
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+void Collect(juce::Component& component, std::vector<juce::Component*>& found)
+{
+    if (const auto* top = dynamic_cast<const ZTopLevelComponent*>(&component); top != nullptr && top->IsOpen())
+        found.push_back(&component);
+    else if (const auto* dialog = dynamic_cast<const VeloranDialog*>(&component);
+             dialog != nullptr && dialog->IsDialogOpen())
+        found.push_back(&component);
+    for (juce::Component* child : component.getChildren())
+        Collect(*child, found);
+}
+} // namespace
+
+std::vector<juce::Component*> FindOpenPanels(juce::Component& root)
+{
+    std::vector<juce::Component*> found;
+    Collect(root, found);
+    return found;
+}
+
+int DismissOpenPanels(juce::Component& root)
+{
+    const std::vector<juce::Component*> open = FindOpenPanels(root);
+    // The last opened lies on top: close from the top down.
+    std::vector<juce::Component::SafePointer<juce::Component>> panels(open.rbegin(), open.rend());
+    for (auto& panel : panels)
+    {
+        if (panel == nullptr)
+            continue;
+        if (auto* top = dynamic_cast<ZTopLevelComponent*>(panel.getComponent()))
+            top->Hide();
+        else if (auto* dialog = dynamic_cast<VeloranDialog*>(panel.getComponent()))
+            dialog->Hide();
+    }
+    return static_cast<int>(open.size());
+}
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,390 @@
+// Top-level components and message pop-ups built from GUI XML, opened,
+// clicked and closed through the window as a user would.
+
+#include "WindowsTestSupport.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/windows/TopLevelComponent.h"
+
+using namespace WindowsTest;
+using JVL::MessagePopup;
+using JVL::ZTopLevelComponent;
+
+namespace
+{
+const std::string kFont = R"( font="Inter-Regular.ttf" fontsize="14" text-color="FFE0E0E0")";
+
+std::string Popup(const std::string& name, const std::string& attributes, bool allButtons = true)
+{
+    std::string xml = "<message-popup title=\"" + name +
+                      "\" x=\"50\" y=\"50\" w=\"300\" h=\"150\" bg-color=\"FF2A2D33\" " + attributes + ">\n";
+    xml +=
+        "<label title=\"" + name + " Title\" x=\"0\" y=\"0\" w=\"300\" h=\"30\" bg-color=\"FF3A3F47\"" + kFont + "/>\n";
+    xml += "<label title=\"" + name + " Message\" x=\"10\" y=\"40\" w=\"280\" h=\"50\" text-justify=\"9\"" + kFont +
+           "/>\n";
+    xml += "<button title=\"" + name + " Buttons 1\" x=\"210\" y=\"110\" w=\"80\" h=\"30\" bg-color=\"FF55C1FF\"" +
+           kFont + "/>\n";
+    if (allButtons)
+        xml += "<button title=\"" + name + " Buttons 2\" x=\"120\" y=\"110\" w=\"80\" h=\"30\" bg-color=\"FF4CAF50\"" +
+               kFont + "/>\n";
+    xml += "<button title=\"" + name + " Buttons 3\" x=\"30\" y=\"110\" w=\"80\" h=\"30\" bg-color=\"FFE57373\"" +
+           kFont + "/>\n";
+    xml += "<button title=\"" + name + " Checkbox\" x=\"10\" y=\"95\" w=\"12\" h=\"12\" bg-color=\"FFFFFFFF\"/>\n";
+    xml += "<label title=\"" + name + " Checkbox Text\" x=\"26\" y=\"92\" w=\"200\" h=\"18\" text-justify=\"33\"" +
+           kFont + "/>\n";
+    return xml + "</message-popup>\n";
+}
+
+const std::string kPanelStart =
+    R"(<smartcomponent title="Panel" x="0" y="0" w="400" h="300" bg-color="FF30343A">
+  <button title="Behind" x="10" y="10" w="100" h="24" bg-color="FF5E5E62" text="Behind" font="Inter-Regular.ttf" fontsize="14"/>
+)";
+const std::string kPanelEnd = "</smartcomponent>\n";
+} // namespace
+
+// ---- Top-level component ---------------------------------------------------------------------------------
+
+TEST(TopLevel, PlainOneOpensCentredWithoutDarkeningAndIgnoresClicksAndEscape)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(kPanelStart + R"(<toplevel title="Top" x="0" y="0" w="100" h="80" bg-color="FF202328"/>)" +
+                             kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* top = editor.Find<ZTopLevelComponent>("Top");
+    ASSERT_NE(top, nullptr);
+    EXPECT_FALSE(top->isVisible());
+    EXPECT_EQ(top->GetBehaviourFlags(), ZTopLevelComponent::kCenterOnOpening);
+    top->Show();
+    EXPECT_TRUE(top->IsOpen());
+    EXPECT_EQ(top->getBounds(), juce::Rectangle<int>(150, 110, 100, 80));
+    EXPECT_EQ(top->GetTransparentPanel().getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
+    EXPECT_EQ(top->GetTransparentPanel().GetOverlayColour(), juce::Colour(0x00FFFFFFu));
+    EXPECT_EQ(editor.Focused(), top);
+    editor.Click(top->GetTransparentPanel(), {5, 5});
+    EXPECT_TRUE(top->IsOpen());
+    editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(top->IsOpen());
+}
+
+TEST(TopLevel, AttributesAsATable)
+{
+    struct Case
+    {
+        std::string attributes;
+        std::uint8_t flags;
+        juce::uint32 darkening;
+    };
+    const std::vector<Case> cases = {
+        {R"(darkening-parent="1")", 16 | 8, 0x80000000u},
+        {R"(darkening-parent="1" darkening-color="40FF0000")", 16 | 8, 0x40FF0000u},
+        // No darkening bit: the colour is not read.
+        {R"(darkening-color="40FF0000")", 16, 0x80000000u},
+        {R"(close-on-click="1" close-on-escape="1" center-on-opening="0")", 1 | 2, 0x80000000u},
+        {R"(predefined-style="closing")", 16 | 2, 0x80000000u},
+    };
+    for (const Case& c : cases)
+    {
+        Editor editor;
+        ASSERT_TRUE(editor.Build(
+            kPanelStart + "<toplevel title=\"Top\" x=\"0\" y=\"0\" w=\"100\" h=\"80\" " + c.attributes + "/>" +
+                kPanelEnd,
+            R"(<predefined-styles><predefined-style title="closing" close-on-escape="1"/></predefined-styles>)"))
+            << editor.mBuilder->GetLastError();
+        auto* top = editor.Find<ZTopLevelComponent>("Top");
+        ASSERT_NE(top, nullptr) << c.attributes;
+        EXPECT_EQ(top->GetBehaviourFlags(), c.flags) << c.attributes;
+        EXPECT_EQ(top->GetDarkeningColour(), juce::Colour(c.darkening)) << c.attributes;
+        top->Show();
+        EXPECT_EQ(top->GetTransparentPanel().GetOverlayColour(),
+                  juce::Colour((c.flags & 8) != 0 ? c.darkening : 0x00FFFFFFu))
+            << c.attributes;
+    }
+}
+
+TEST(TopLevel, EscapeAndPanelClicksCloseWhenAsked)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(
+        kPanelStart + R"(<toplevel title="Top" x="0" y="0" w="100" h="80" close-on-click="1" close-on-escape="1"/>)" +
+        kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* top = editor.Find<ZTopLevelComponent>("Top");
+    top->Show();
+    // Escape with shift held is used but does not close.
+    editor.Key(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_TRUE(top->IsOpen());
+    EXPECT_TRUE(top->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(top->isVisible());
+    EXPECT_FALSE(top->GetTransparentPanel().isVisible());
+    top->Show();
+    editor.Click(top->GetTransparentPanel(), {5, 5});
+    EXPECT_FALSE(top->isVisible());
+}
+
+TEST(TopLevel, ClosingHandsTheFocusBack)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(kPanelStart + R"(<toplevel title="Top" x="0" y="0" w="100" h="80" close-on-escape="1"/>)" +
+                             kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* behind = editor.Find("Behind");
+    behind->setWantsKeyboardFocus(true);
+    editor.Focus(*behind);
+    ASSERT_EQ(editor.Focused(), behind);
+    auto* top = editor.Find<ZTopLevelComponent>("Top");
+    top->Show();
+    EXPECT_EQ(editor.Focused(), top);
+    editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(editor.Focused(), behind);
+}
+
+TEST(TopLevel, ResizingTheParentRecentresAnOpenOne)
+{
+    Editor editor;
+    ASSERT_TRUE(
+        editor.Build(kPanelStart + R"(<toplevel title="Top" x="0" y="0" w="100" h="80" using-scale="1"/>)" + kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* top = editor.Find<ZTopLevelComponent>("Top");
+    auto* panel = editor.Find("Panel");
+    top->Show();
+    panel->setSize(300, 200);
+    EXPECT_EQ(top->getPosition(), juce::Point<int>(150 - top->getWidth() / 2, 100 - top->getHeight() / 2));
+    EXPECT_EQ(top->GetTransparentPanel().getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
+}
+
+TEST(TopLevel, ReferencePositionIsRestoredWhenHidden)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(
+        kPanelStart +
+        R"(<toplevel title="Top" x="0" y="0" w="100" h="80" rf-container-ref="Behind" rf-alignment="BL"/>)" +
+        kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* top = editor.Find<ZTopLevelComponent>("Top");
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->GetConfiguredPosition().mReference, nullptr);
+    top->Show();
+    const juce::Point<int> first = top->getPosition();
+    // Whatever a user of the component did to its working position, closing restores the XML's.
+    top->mReferencePosition.mX = 0.5f;
+    top->mReferencePosition.mY = 0.5f;
+    top->mReferencePosition.mAbsolute = true;
+    top->Hide();
+    EXPECT_FALSE(top->mReferencePosition.mAbsolute);
+    EXPECT_EQ(top->mReferencePosition.mReferenceName, "Behind");
+    top->Show();
+    EXPECT_EQ(top->getPosition(), first);
+}
+
+TEST(TopLevel, Errors)
+{
+    struct Case
+    {
+        std::string components;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {R"(<toplevel title="Top" x="0" y="0" w="10" h="10" rf-container-ref="Nowhere"/>)",
+         "The parent reference component Nowhere has not been found."},
+        {Popup("ErrorPopup", ""), "Popup title must have the format \"<some optional string> MessagePopup\""},
+        {R"(<message-popup title="Bare MessagePopup" x="0" y="0" w="10" h="10"/>)",
+         "Missing mandatory component in IMessagePopup"},
+    };
+    for (const Case& c : cases)
+    {
+        Editor editor;
+        EXPECT_FALSE(editor.Build(kPanelStart + c.components + kPanelEnd));
+        EXPECT_NE(editor.mBuilder->GetLastError().find(c.message), std::string::npos)
+            << editor.mBuilder->GetLastError();
+    }
+}
+
+// ---- Message pop-ups -------------------------------------------------------------------------------------
+
+TEST(MessagePopup, FindsItsPartsAndResetsToOneOkButton)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(kPanelStart + Popup("Error MessagePopup", "") + kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* popup = editor.Find<MessagePopup>("Error MessagePopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetTitleComponent(), editor.Find("Error MessagePopup Title"));
+    EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Info");
+    EXPECT_EQ(popup->GetBehaviourFlags(), ZTopLevelComponent::kDarkeningParent);
+    EXPECT_FALSE(popup->isVisible());
+    popup->Show();
+    EXPECT_TRUE(popup->GetButton(0)->isVisible());
+    EXPECT_EQ(popup->GetButton(0)->GetText(), "Ok");
+    EXPECT_FALSE(popup->GetButton(1)->isVisible());
+    EXPECT_FALSE(popup->GetButton(2)->isVisible());
+    EXPECT_FALSE(popup->GetCheckbox()->isVisible());
+    EXPECT_EQ(popup->GetTransparentPanel().GetOverlayColour(), juce::Colour(0x80000000u));
+    editor.Click(*popup->GetButton(0));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(popup->GetTransparentPanel().isVisible());
+}
+
+TEST(MessagePopup, ButtonsCallbacksDecideWhetherItCloses)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(kPanelStart + Popup("Ask MessagePopup", "") + kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* popup = editor.Find<MessagePopup>("Ask MessagePopup");
+    std::vector<int> calls;
+    popup->Reset();
+    popup->SetTitle("Question");
+    popup->SetMessage("Keep the change?");
+    popup->SetButton(
+        0, "Yes",
+        [&] {
+            calls.push_back(0);
+            return true;
+        },
+        true, true);
+    popup->SetButton(
+        1, "Not yet",
+        [&] {
+            calls.push_back(1);
+            return false;
+        },
+        true, true);
+    popup->SetButton(
+        2, "Stay",
+        [&] {
+            calls.push_back(2);
+            return true;
+        },
+        true, false);
+    popup->Show();
+    editor.Click(*popup->GetButton(1));
+    EXPECT_TRUE(popup->IsOpen());
+    editor.Click(*popup->GetButton(2));
+    EXPECT_TRUE(popup->IsOpen());
+    // A click beside the pop-up closes it unless it is kept open.
+    popup->mKeepOpenOnOutsideClick = true;
+    editor.Click(popup->GetTransparentPanel(), {5, 5});
+    EXPECT_TRUE(popup->IsOpen());
+    popup->mKeepOpenOnOutsideClick = false;
+    editor.Click(popup->GetTransparentPanel(), {5, 5});
+    EXPECT_FALSE(popup->isVisible());
+    popup->Show();
+    editor.Click(*popup->GetButton(0));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 0}));
+    EXPECT_THROW(popup->SetButton(3, "x", nullptr, true, true), std::out_of_range);
+}
+
+TEST(MessagePopup, CheckboxRunsItsCallbackForTheListedButtonsWhenTicked)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(kPanelStart + Popup("Ask MessagePopup", "") + kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* popup = editor.Find<MessagePopup>("Ask MessagePopup");
+    int ticked = 0;
+    popup->Reset();
+    popup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
+    popup->SetCheckbox("Don't ask again",
+                       [&] {
+                           ++ticked;
+                           return true;
+                       },
+                       {0});
+    popup->Show();
+    auto* box = dynamic_cast<TestButton*>(popup->GetCheckbox());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(editor.Find("Ask MessagePopup Checkbox Text")->GetText(), "Don't ask again");
+    editor.Click(*popup->GetButton(1));
+    EXPECT_EQ(ticked, 0);
+    popup->Show();
+    editor.Click(*box);
+    EXPECT_TRUE(box->GetPopupToggleState());
+    editor.Click(*popup->GetButton(1));
+    EXPECT_EQ(ticked, 0);
+    popup->Show();
+    editor.Click(*popup->GetButton(0));
+    EXPECT_EQ(ticked, 1);
+}
+
+TEST(MessagePopup, ResizesToItsMessageKeepingButtonsAtTheBottom)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(kPanelStart + Popup("Info MessagePopup", "", false) + kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* popup = editor.Find<MessagePopup>("Info MessagePopup");
+    // Reset laid out the empty message: 100 * 0.15 high.
+    EXPECT_EQ(popup->GetNonMessageHeight(), 100);
+    EXPECT_EQ(popup->GetMessageComponent()->getHeight(), 15);
+    EXPECT_EQ(popup->getHeight(), 115);
+    const int first = popup->getHeight() - popup->GetButton(0)->getY();
+    const int third = popup->getHeight() - popup->GetButton(2)->getY();
+    EXPECT_EQ(first, 40);
+    EXPECT_EQ(third, 40);
+    popup->SetMessage("One line.");
+    const int oneLine = popup->GetMessageComponent()->getHeight();
+    popup->SetMessage("A message long enough to be wrapped over several lines of the pop-up, so that the pop-up "
+                      "grows to show all of it and keeps its buttons at the bottom.");
+    const int wrapped = popup->GetMessageComponent()->getHeight();
+    EXPECT_GT(wrapped, oneLine + 20);
+    EXPECT_EQ(popup->getHeight(), wrapped + 100);
+    EXPECT_EQ(popup->getHeight() - popup->GetButton(0)->getY(), first);
+    EXPECT_EQ(popup->getHeight() - popup->GetButton(2)->getY(), third);
+    // Without resizing, only the text changes.
+    popup->mResizeToFitMessage = false;
+    popup->SetMessage("Short.");
+    EXPECT_EQ(popup->GetMessageComponent()->getHeight(), wrapped);
+    EXPECT_EQ(popup->GetMessageComponent()->GetText(), "Short.");
+}
+
+TEST(MessagePopup, AVeryLongMessageIsCutToTheParent)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(kPanelStart + Popup("Info MessagePopup", "") + kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* popup = editor.Find<MessagePopup>("Info MessagePopup");
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "<b>line</b> %s &amp; " + std::to_string(i) + "\n";
+    popup->ShowMessage("Error", text);
+    EXPECT_LE(popup->getHeight(), 300);
+    // Shown as it is: nothing is interpreted.
+    EXPECT_EQ(popup->GetMessageComponent()->GetText(), text);
+    EXPECT_TRUE(popup->GetButton(0)->isVisible());
+    EXPECT_LE(popup->GetButton(0)->getBottom(), popup->getHeight());
+}
+
+TEST(MessagePopup, StackedPopupsAreDismissedOneByOne)
+{
+    Editor editor;
+    ASSERT_TRUE(
+        editor.Build(kPanelStart + Popup("First MessagePopup", "") + Popup("Second MessagePopup", "") + kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* first = editor.Find<MessagePopup>("First MessagePopup");
+    auto* second = editor.Find<MessagePopup>("Second MessagePopup");
+    first->ShowMessage("First", "Under.");
+    second->ShowMessage("Second", "Over.");
+    auto* panel = editor.Find("Panel");
+    // The later one is on top: a click at the buttons' place reaches the second pop-up's button.
+    const juce::Point<int> okCentre = second->GetButton(0)->getBounds().getCentre() + second->getPosition();
+    EXPECT_EQ(panel->getComponentAt(okCentre), second->GetButton(0));
+    editor.Click(*second->GetButton(0));
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_TRUE(first->IsOpen());
+    EXPECT_EQ(panel->getComponentAt(okCentre), first->GetButton(0));
+    editor.Click(*first->GetButton(0));
+    EXPECT_FALSE(first->isVisible());
+}
+
+TEST(MessagePopup, Picture)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(kPanelStart + Popup("MessagePopup", R"(darkening-color="A0000000")") + kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* popup = JVL::FindMessagePopup(editor.mRoot);
+    ASSERT_NE(popup, nullptr);
+    popup->ShowMessage("Error", "The preset could not be loaded: the file is damaged.");
+    popup->SetButton(
+        1, "Retry", [] { return true; }, true, true);
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(editor.mRoot), "message_popup"));
+}
