@@ -3,7 +3,7 @@
 // resize driven by an injected clock, the run-time attributes, the errors and
 // the easing curves.
 
-#include "juceveloranlib/src/widgetbases/Easing.h"
+#include "juceveloranlib/src/actions/Easing.h"
 #include "juceveloranlib/src/widgetbases/tests/WidgetBasesTestSupport.h"
 
 #include <cmath>
@@ -352,7 +352,7 @@ TEST_F(AnimationFixture, NoTimerRateOrNoDurationAppliesAtOnce)
     EXPECT_EQ(mFlex->getWidth(), 200);
 }
 
-TEST(Easing, NamesAndCurves)
+TEST(FlexEasing, TheCurvesTheContainerAnimatesWith)
 {
     for (int i = 0; i < kEasingCount; ++i)
         EXPECT_EQ(EasingFromName(EasingName(i)), i) << i;
