@@ -2,6 +2,7 @@
 
 #include "basictools/math/mapping/ParamMapping.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,6 +54,13 @@ public:
     virtual std::vector<std::uint8_t> GetData() const { return {}; }
     // The texts of the parameter's item list, in order; empty without one.
     virtual std::vector<std::string> GetItemTexts() const { return {}; }
+    // The data block as text, up to the first zero byte that pads it.
+    std::string GetDataAsText() const
+    {
+        const std::vector<std::uint8_t> data = GetData();
+        const auto end = std::find(data.begin(), data.end(), std::uint8_t{0});
+        return std::string(data.begin(), end);
+    }
     virtual std::string GetUnitText() const { return std::string(); }
     // Shown before the parameter's name in MIDI-learn lists.
     virtual std::string GetLabelPrefix() const { return std::string(); }

@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
@@ -14,11 +15,13 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetSliderFactoryRows());
     builder.AddWidgetFactoryRows(GetWindowFactoryRows());
     builder.AddWidgetFactoryRows(GetButtonFactoryRows());
+    builder.AddWidgetFactoryRows(GetWidgetBasesFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
 {
     builder.AddActionFactoryRows(GetActionFactoryRows());
+    builder.AddActionFactoryRows(GetWidgetBasesActionRows());
 }
 
 void AddAllFamilies(UIBuilder& builder)

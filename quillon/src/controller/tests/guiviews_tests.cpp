@@ -255,3 +255,21 @@ TEST_F(GuiViewsTest, RebindingFollowsTheNewParameterAndAnswersFromItsDescription
     EXPECT_EQ(mView->Count(), 1u);
     EXPECT_FLOAT_EQ(mView->Last(), 1.0f);
 }
+
+TEST_F(GuiViewsTest, ADataParameterIsReadAsItsTextAndAValueParameterHasNone)
+{
+    const auto notes =
+        mComponent->GetInstrumentParamDescProxy().GetParamIdFromName(mComponent->GetSlotInstrumentId(0), "Patch Notes");
+    ASSERT_TRUE(notes.has_value());
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        KnobView view(mGenerator.get(), *notes);
+        UI::IParameterController& controller = view.GetParameterController(*notes);
+        EXPECT_GT(controller.GetDataSize(), 0);
+        EXPECT_EQ(controller.GetDataAsText(), "New patch");
+        const std::string text = "Warm pad";
+        controller.SetData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int32_t>(text.size()),
+                           false);
+        EXPECT_EQ(controller.GetDataAsText(), "Warm pad");
+        EXPECT_EQ(mView->GetParameterController(mCutoff).GetDataAsText(), "");
+    });
+}

@@ -135,3 +135,26 @@ TEST_F(FamiliesFixture, ActionsBuildThroughTheFamilies)
     ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
     EXPECT_NE(dynamic_cast<Veloran::JuceVeloranLib::SignalDispatcher*>(builder.FindAction("Route")), nullptr);
 }
+
+TEST_F(FamiliesFixture, SharedWidgetBasesBuildThroughTheFamilies)
+{
+    const std::string gui = WriteFile(mFolder / "bases.xml", R"(<rootnode>
+  <components x="0" y="0" w="300" h="100">
+    <flex-horizontal title="Row" x="0" y="0" w="300" h="40" adapt-to-children-length="1">
+      <paramtext title="Size Text" x="0" y="0" w="60" h="20" param="1"/>
+      <cpumeter title="Load" x="0" y="0" w="40" h="20" param="1"/>
+      <param-label title="Steps" x="0" y="0" w="50" h="20" param="1" min-val="0" max-val="2" unit="x"/>
+      <spinner title="Wait" x="0" y="0" w="20" h="20" period="2"/>
+    </flex-horizontal>
+  </components>
+  <actions><param_changed_notifier title="Changed" param="1"/></actions>
+</rootnode>)");
+    TestBuilder builder(&mRoot);
+    UI::AddAllFamilies(builder);
+    ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
+    // Laid out one after the other, the row as long as they need.
+    EXPECT_EQ(builder.FindComponent("Steps")->getX(), 100);
+    EXPECT_EQ(builder.FindComponent("Row")->getWidth(), 171);
+    EXPECT_EQ(builder.FindComponent("Steps")->GetText(), "0 x");
+    EXPECT_NE(builder.FindAction("Changed"), nullptr);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+
+namespace Veloran::JuceVeloranLib
+{
+// A waiting indicator: the text of its drawable (an icon glyph, as a rule)
+// turns about its centre, one turn per period, while it spins and is
+// visible ("spinner"; dialogs and the store views make it directly). Message
+// thread.
+class Spinner : public DeclarativeUI::SmartComponent, public juce::Timer
+{
+public:
+    static constexpr int kTickMs = 20;
+
+    // A period that is not above 0 gives a spinner that does not turn.
+    Spinner(const std::string& name, double periodSeconds);
+    ~Spinner() override;
+
+    // "period" is required and must be above 0.
+    static std::unique_ptr<Spinner> Create(const XmlTools::Node* node, const std::string& name,
+                                           DeclarativeUI::UIBuilderContext& context);
+
+    // The "SetSpinning" slot.
+    void SetSpinning(int on);
+    bool IsSpinning() const { return mSpinning; }
+    float GetStep() const { return mStep; }
+    float GetAngle() const { return mTextRotation; }
+
+    void visibilityChanged() override;
+    void timerCallback() override;
+
+private:
+    bool mSpinning = true;
+    float mStep;
+};
+} // namespace Veloran::JuceVeloranLib

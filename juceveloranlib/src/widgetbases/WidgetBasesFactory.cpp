@@ -1,0 +1,52 @@
+#include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/widgetbases/Flex.h"
+#include "juceveloranlib/src/widgetbases/ParamChangedNotifier.h"
+#include "juceveloranlib/src/widgetbases/ParameterTexts.h"
+#include "juceveloranlib/src/widgetbases/Spinner.h"
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+WidgetFactoryRow::Creator FlexCreator(bool horizontal)
+{
+    return [horizontal](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+                        DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+        return DeclarativeUI::Flex::Create(node, name, context, horizontal);
+    };
+}
+
+template <class Kind>
+WidgetFactoryRow::Creator CreatorOf()
+{
+    return [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+              DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+        return Kind::Create(node, name, context);
+    };
+}
+} // namespace
+
+const std::vector<WidgetFactoryRow>& GetWidgetBasesFactoryRows()
+{
+    static const std::vector<WidgetFactoryRow> rows = {
+        {"flex-horizontal", FlexCreator(true), true}, {"flex-vertical", FlexCreator(false), true},
+        {"paramtext", CreatorOf<ParamTextDisplay>()}, {"cpumeter", CreatorOf<CpuMeter>()},
+        {"param-label", CreatorOf<ParamLabel>()},     {"spinner", CreatorOf<Spinner>()},
+    };
+    return rows;
+}
+
+const std::vector<DeclarativeUI::ActionFactoryRow>& GetWidgetBasesActionRows()
+{
+    static const std::vector<DeclarativeUI::ActionFactoryRow> rows = {
+        {"param_changed_notifier",
+         [](const XmlTools::Node* node, const std::string& title,
+            DeclarativeUI::UIBuilder& builder) -> std::unique_ptr<DeclarativeUI::ISmartComponentListener> {
+             return ParamChangedNotifier::Create(node, title, builder.GetBuildContext(), &builder);
+         }},
+    };
+    return rows;
+}
+} // namespace Veloran::JuceVeloranLib
