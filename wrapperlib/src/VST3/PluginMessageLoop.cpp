@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -153,11 +154,46 @@ PluginMessageLoop::~PluginMessageLoop()
     mImpl->StopOwnThread();
 }
 
+void PluginMessageLoop::PrepareDisplayServer()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The X library is loaded at run time, as the toolkit loads it.
+        void* library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return;
+        using OpenDisplay = void* (*)(const char*);
+        using InternAtom = unsigned long (*)(void*, const char*, int);
+        using Sync = int (*)(void*, int);
+        using CloseDisplay = int (*)(void*);
+        const auto open = reinterpret_cast<OpenDisplay>(::dlsym(library, "XOpenDisplay"));
+        const auto intern = reinterpret_cast<InternAtom>(::dlsym(library, "XInternAtom"));
+        const auto sync = reinterpret_cast<Sync>(::dlsym(library, "XSync"));
+        const auto close = reinterpret_cast<CloseDisplay>(::dlsym(library, "XCloseDisplay"));
+        if (open != nullptr && intern != nullptr && sync != nullptr && close != nullptr)
+            if (void* display = open(nullptr))
+            {
+                for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_STATE",
+                                         "WM_CHANGE_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"})
+                    intern(display, name, 0);
+                sync(display, 0);
+                // Kept open: a server whose last client leaves resets and
+                // forgets its atoms.
+                static void* const kept = display;
+                (void)kept;
+                (void)close;
+                return;
+            }
+        ::dlclose(library);
+    });
+}
+
 void PluginMessageLoop::AddUser()
 {
     std::lock_guard lock(mImpl->mMutex);
     if (mImpl->mUsers++ == 0)
     {
+        PrepareDisplayServer();
         mImpl->mToolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         if (mImpl->mAttached == nullptr)
             mImpl->StartOwnThread();
