@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/PluginEditor.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "wrapperlib/src/GUI/HostApplicationDetection.h"
 #include "wrapperlib/src/GUI/RidedBaseView.h"
@@ -82,8 +83,11 @@ Steinberg::IPlugView* PluginEditor::CreateView()
     mView = view;
     mRoot->SetParentBaseView(view);
     view->SetHostView();
-    // Every widget shows the parameters' current values.
-    mController.RefreshSlotParameters(0, kChangeSourceInternal);
+    // Every widget shows the parameters' current values. The views are asked
+    // directly: notifying every parameter's listeners again would run the
+    // parameter actions, which recompute (and report to the host) values the
+    // user never touched.
+    RefreshViews();
     mRoot->FitParentToSize();
     if (mController.HasReservedInternalParam(kReservedInternalPluginHostType, 0))
     {
@@ -92,6 +96,18 @@ Steinberg::IPlugView* PluginEditor::CreateView()
                                 ParamValue(static_cast<float>(DetectHostApplication()) * (1.0f / 47.0f)));
     }
     return view;
+}
+
+void PluginEditor::RefreshViews()
+{
+    if (mBuilder == nullptr)
+        return;
+    for (const auto& [name, component] : mBuilder->GetBuildContext().mNamedComponents)
+        if (auto* view = dynamic_cast<JuceVeloranLib::DeclarativeUI::IViewControlled*>(component))
+            for (const auto& param : view->GetParams())
+                if (param != nullptr &&
+                    param->mParamId != JuceVeloranLib::DeclarativeUI::IParameterController::kNoParam)
+                    view->UpdateViewFromModel(param->mParamId);
 }
 
 void PluginEditor::ForgetView(Steinberg::IPlugView* view)

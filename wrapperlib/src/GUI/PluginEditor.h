@@ -33,6 +33,8 @@ public:
     // Builds the GUI from the instrument's GUI XML into a new root component;
     // false when the build reported an error (the error panel shows it).
     bool BuildGui();
+    // Every bound view shows its parameters' current values.
+    void RefreshViews();
     RidedViewComp* GetRootComponent() const { return mRoot.get(); }
     RidedUIBuilder* GetBuilder() const { return mBuilder.get(); }
     RidedBaseView* GetView() const { return mView; }

@@ -62,6 +62,9 @@ public:
     // Dispatches what is pending (called by the host loop's timer); answers
     // the number of messages handled.
     int DispatchPending();
+    // Registers the toolkit's file descriptors with the attached host run
+    // loop when they changed (the host loop's thread).
+    void SyncHostEventHandlers();
 
     // Makes sure the X server knows the window-manager atoms the toolkit puts
     // on its windows: on a server without a window manager they may be
