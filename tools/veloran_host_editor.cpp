@@ -1,6 +1,7 @@
 #include "tools/veloran_host_editor.h"
 
 #include "tools/hostkit/EditorWindow.h"
+#include "wrapperlib/src/VST2/Vst2Types.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 
 #include "pluginterfaces/gui/iplugview.h"
@@ -368,6 +369,100 @@ bool CheckPicture(X11HostWindow& window, const std::string& screenshot, const st
     return false;
 }
 
+// The VST 2 host's answers: its version, and the window sizes the editor asks for.
+std::atomic<int> gVst2Width{0};
+std::atomic<int> gVst2Height{0};
+std::atomic<int> gVst2Resizes{0};
+
+WrapperLib::Vst2::VstIntPtr Vst2HostCallback(WrapperLib::Vst2::AEffect*, WrapperLib::Vst2::VstInt32 opcode,
+                                             WrapperLib::Vst2::VstInt32 index, WrapperLib::Vst2::VstIntPtr value, void*,
+                                             float)
+{
+    namespace Vst2 = WrapperLib::Vst2;
+    switch (opcode)
+    {
+    case Vst2::audioMasterVersion:
+        return 2400;
+    case Vst2::audioMasterGetSampleRate:
+        return static_cast<Vst2::VstIntPtr>(kSampleRate);
+    case Vst2::audioMasterGetBlockSize:
+        return kBlockSize;
+    case Vst2::audioMasterSizeWindow:
+        gVst2Width = index;
+        gVst2Height = static_cast<int>(value);
+        ++gVst2Resizes;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The same editor through the VST 2 entry: its rectangle, opened in a window
+// of the host, painted, its picture, closed.
+int RunVst2Editor(HostKit::PluginModule& module, const EditorOptions& options)
+{
+    namespace Vst2 = WrapperLib::Vst2;
+    using Main = Vst2::AEffect* (*)(Vst2::HostCallback);
+    auto main = reinterpret_cast<Main>(module.Symbol("VSTPluginMain"));
+    Vst2::AEffect* effect = main != nullptr ? main(Vst2HostCallback) : nullptr;
+    if (effect == nullptr)
+    {
+        std::printf("the VST 2 entry gave no effect\n");
+        return 2;
+    }
+    const auto dispatch = [effect](Vst2::VstInt32 opcode, Vst2::VstInt32 index, Vst2::VstIntPtr value, void* ptr) {
+        return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
+    };
+    dispatch(Vst2::effOpen, 0, 0, nullptr);
+    int status = 0;
+    Vst2::ERect* rect = nullptr;
+    if ((effect->flags & Vst2::effFlagsHasEditor) == 0 || dispatch(Vst2::effEditGetRect, 0, 0, &rect) == 0 ||
+        rect == nullptr)
+    {
+        std::printf("the VST 2 effect offers no editor\n");
+        status = 2;
+    }
+    else
+    {
+        const int width = rect->right - rect->left;
+        const int height = rect->bottom - rect->top;
+        X11HostWindow window(width, height);
+        if (!window.IsOpen() || dispatch(Vst2::effEditOpen, 0, 0, window.Handle()) != 1)
+        {
+            std::printf("the VST 2 editor did not open\n");
+            status = 2;
+        }
+        else
+        {
+            const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+            bool painted = false;
+            while (!painted && Clock::now() < end)
+            {
+                dispatch(Vst2::effEditIdle, 0, 0, nullptr);
+                window.Pump();
+                const std::uint32_t pixel = window.PixelAt(8, 8);
+                painted = pixel != X11HostWindow::kBackground && pixel != 0xFF000000u;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            // The same picture as the VST 3 editor's before its automation.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            window.Pump();
+            std::printf("VST 2 editor %dx%d %s\n", width, height, painted ? "painted" : "never painted");
+            if (!painted)
+                status = 1;
+            else if (!options.mScreenshot.empty())
+            {
+                HostKit::Picture picture;
+                if (window.Snapshot(picture))
+                    HostKit::WritePng(WithSuffix(options.mScreenshot, "_vst2"), picture);
+            }
+            dispatch(Vst2::effEditClose, 0, 0, nullptr);
+        }
+    }
+    dispatch(Vst2::effClose, 0, 0, nullptr);
+    return status;
+}
+
 bool FindInstrumentClass(IPluginFactory& factory, TUID cid)
 {
     for (int32 i = 0; i < factory.countClasses(); ++i)
@@ -505,6 +600,8 @@ int RunEditor(HostKit::PluginModule& module, const EditorOptions& options)
         status = std::max(status, 1);
     }
     factory->release();
+    if (status == 0)
+        status = RunVst2Editor(module, options);
     return status;
 }
 } // namespace Veloran::HostTool
