@@ -542,9 +542,19 @@ bool Vst2Adapter::Create(IPluginFactory* factory, const TUID classId, VstInt32 u
     mEffect.numParams = static_cast<VstInt32>(mParamIds.size());
     mEffect.numInputs = inputs;
     mEffect.numOutputs = outputs;
-    // Any edit controller may offer a view: the effect announces an editor,
-    // and its opening answers 0 when the controller has none.
-    mEffect.flags = effFlagsCanReplacing | effFlagsProgramChunks | effFlagsHasEditor | (isSynth ? effFlagsIsSynth : 0);
+    // The editor: NKS hosts get one only when the controller gives a view
+    // (asked once, released at once); every other host is promised one, and
+    // its opening answers 0 when the controller has none.
+    bool hasEditor = true;
+    if (CanHostDoValue(kVst2NksHostCapability) != 0)
+    {
+        IPlugView* probe = mController->createView(ViewType::kEditor);
+        hasEditor = probe != nullptr;
+        if (probe != nullptr)
+            probe->release();
+    }
+    mEffect.flags = effFlagsCanReplacing | effFlagsProgramChunks | (hasEditor ? effFlagsHasEditor : 0) |
+                    (isSynth ? effFlagsIsSynth : 0);
     mEffect.uniqueID = uniqueId;
     mEffect.version = Vst2PackVendorVersion(versionText.c_str());
     mEffect.initialDelay = static_cast<VstInt32>(mProcessor->getLatencySamples());

@@ -419,7 +419,8 @@ int main(int argc, char** argv)
     // server has none until a client makes them.
     // The connection stays open: a server whose last client leaves resets
     // and forgets its atoms.
-    if (::Display* display = ::XOpenDisplay(nullptr))
+    static ::Display* const display = ::XOpenDisplay(nullptr);
+    if (display != nullptr)
     {
         for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE",
                                  "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"})
