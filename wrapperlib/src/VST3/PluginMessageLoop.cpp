@@ -206,8 +206,30 @@ PluginMessageLoop::~PluginMessageLoop()
     mImpl->StopOwnThread();
 }
 
+namespace
+{
+// The connection that made the atoms: kept open while the module is loaded,
+// since a server whose last client leaves resets and forgets its atoms;
+// closed when the module goes.
+struct AtomsConnection
+{
+    using CloseDisplay = int (*)(void*);
+    void* mLibrary = nullptr;
+    void* mDisplay = nullptr;
+    CloseDisplay mClose = nullptr;
+    ~AtomsConnection()
+    {
+        if (mDisplay != nullptr && mClose != nullptr)
+            mClose(mDisplay);
+        if (mLibrary != nullptr)
+            ::dlclose(mLibrary);
+    }
+};
+} // namespace
+
 void PluginMessageLoop::PrepareDisplayServer()
 {
+    static AtomsConnection connection;
     static std::once_flag once;
     std::call_once(once, [] {
         // The X library is loaded at run time, as the toolkit loads it.
@@ -217,26 +239,24 @@ void PluginMessageLoop::PrepareDisplayServer()
         using OpenDisplay = void* (*)(const char*);
         using InternAtom = unsigned long (*)(void*, const char*, int);
         using Sync = int (*)(void*, int);
-        using CloseDisplay = int (*)(void*);
         const auto open = reinterpret_cast<OpenDisplay>(::dlsym(library, "XOpenDisplay"));
         const auto intern = reinterpret_cast<InternAtom>(::dlsym(library, "XInternAtom"));
         const auto sync = reinterpret_cast<Sync>(::dlsym(library, "XSync"));
-        const auto close = reinterpret_cast<CloseDisplay>(::dlsym(library, "XCloseDisplay"));
-        if (open != nullptr && intern != nullptr && sync != nullptr && close != nullptr)
-            if (void* display = open(nullptr))
-            {
-                for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_STATE",
-                                         "WM_CHANGE_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"})
-                    intern(display, name, 0);
-                sync(display, 0);
-                // Kept open: a server whose last client leaves resets and
-                // forgets its atoms.
-                static void* const kept = display;
-                (void)kept;
-                (void)close;
-                return;
-            }
-        ::dlclose(library);
+        const auto close = reinterpret_cast<AtomsConnection::CloseDisplay>(::dlsym(library, "XCloseDisplay"));
+        void* display =
+            open != nullptr && intern != nullptr && sync != nullptr && close != nullptr ? open(nullptr) : nullptr;
+        if (display == nullptr)
+        {
+            ::dlclose(library);
+            return;
+        }
+        for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE",
+                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"})
+            intern(display, name, 0);
+        sync(display, 0);
+        connection.mLibrary = library;
+        connection.mDisplay = display;
+        connection.mClose = close;
     });
 }
 
