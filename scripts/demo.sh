@@ -3,7 +3,9 @@
 # the basic tools demo, then a phrase of the demo instrument rendered through
 # the engine host into build/demo.wav, then the plug-in bundle loaded by the
 # command-line host through VST 3 and VST 2 (build/demo_vst3.wav,
-# build/demo_vst2.wav) with its state round trips checked, then the AAX
+# build/demo_vst2.wav) with its state round trips checked, then its editor
+# opened by the same host in a window of a virtual display with audio playing
+# and "Cutoff" automated (its picture in build/editor.png), then the AAX
 # wrapper vantrel.so through its VST 3 and VST 2 fake hosts, compared with the
 # command-line host sample for sample, and last an update run of the updater
 # program against the stand-in resources server in a virtual display.
@@ -17,6 +19,10 @@ cmake --build build -j "$(nproc)"
 cmake --build build --target veloran_host
 ./build/tools/veloran_host --bundle "$(pwd)/build/corvanedorer_vst3.vst3" \
   --out "$(pwd)/build/demo_vst3.wav" --vst2-out "$(pwd)/build/demo_vst2.wav"
+# The editor in the host's window, through VST 3 and VST 2, its pictures
+# compared with the committed ones.
+xvfb-run -a ./build/tools/veloran_host --editor --bundle "$(pwd)/build/corvanedorer_vst3.vst3" \
+  --screenshot "$(pwd)/build/editor.png" --golden "$(pwd)/tools/tests/data/golden/demo_editor.png"
 # The AAX wrapper through both of its fake hosts, against the same notes
 # played by the command-line host.
 ./build/tools/veloran_host --bundle "$(pwd)/build/corvanedorer_vst3.vst3" --notes-only \

@@ -18,6 +18,8 @@ PACKAGES=(
   juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   libcurl4-gnutls-dev libjpeg-dev libpng-dev zlib1g-dev
+  # the editor's tests and the command-line host drive X input and read pictures back
+  libxtst-dev
   # libraries the code calls
   libboost-dev libboost-serialization-dev libboost-filesystem-dev libboost-system-dev
   libboost-date-time-dev

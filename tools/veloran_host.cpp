@@ -5,16 +5,27 @@
 // for sample.
 //
 //   veloran_host [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params] [--notes-only]
+//   veloran_host --editor [--bundle PATH] [--screenshot FILE.png] [--golden FILE.png] [--no-run-loop]
+//                [--timing N]
 //
 // With --notes-only the phrase is the notes alone, at velocities that MIDI
 // can carry (n/127), without the parameter edits and automation: what any
 // host that sends only MIDI can play, for comparing renders across hosts.
+//
+// With --editor it opens the instrument's editor in an X11 window of its own
+// instead (under xvfb-run without a display) while audio plays, automates
+// "Cutoff", writes the window's picture (and the smaller size's, "_small"),
+// compares them with golden pictures, shrinks and restores the editor through
+// its zoom keys and closes it; --no-run-loop offers the plug-in no run loop
+// (it runs a message thread of its own); --timing N also times N fresh
+// instances from createView to their first painted frame.
 //
 // Exit status: 0 when both round trips render identically, 1 when a render
 // differs, 2 when the plug-in cannot be loaded or driven.
 
 #include "tools/hostkit/Vst3Host.h"
 #include "tools/hostkit/WavFile.h"
+#include "tools/veloran_host_editor.h"
 #include "wrapperlib/src/VST2/Vst2Types.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 
@@ -30,6 +41,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -62,6 +74,8 @@ struct Options
     std::string vst2Out;
     bool listParams = false;
     bool notesOnly = false;
+    bool editor = false;
+    Veloran::HostTool::EditorOptions editorOptions;
 };
 
 // --- the phrase: notes in samples, one automated parameter ramp
@@ -929,6 +943,26 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.notesOnly = true;
             continue;
         }
+        if (arg == "--editor")
+        {
+            options.editor = true;
+            continue;
+        }
+        if (arg == "--no-run-loop")
+        {
+            options.editorOptions.mRunLoop = false;
+            continue;
+        }
+        if (arg == "--screenshot" && value(options.editorOptions.mScreenshot))
+            continue;
+        if (arg == "--golden" && value(options.editorOptions.mGolden))
+            continue;
+        std::string count;
+        if (arg == "--timing" && value(count))
+        {
+            options.editorOptions.mTimingRuns = std::clamp(std::atoi(count.c_str()), 0, 1000);
+            continue;
+        }
         return false;
     }
     return true;
@@ -937,12 +971,16 @@ bool ParseOptions(int argc, char** argv, Options& options)
 
 int main(int argc, char** argv)
 {
+    // Lines reach a log at once, also from a run that a test's timeout ends.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(
-            stderr, "usage: %s [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params] [--notes-only]\n",
-            argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params] [--notes-only]\n"
+                     "       %s --editor [--bundle PATH] [--screenshot FILE.png] [--golden FILE.png] [--no-run-loop] "
+                     "[--timing N]\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const std::string library = Veloran::HostKit::ModuleFileOfBundle(options.bundle);
@@ -960,8 +998,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "ModuleEntry is missing or refused\n");
             return 2;
         }
-        status = RunVst3(module, options);
-        if (status != 2)
+        if (options.editor)
+            status = Veloran::HostTool::RunEditor(module, options.editorOptions);
+        else
+            status = RunVst3(module, options);
+        if (status != 2 && !options.editor)
         {
             const int vst2 = RunVst2(module, options);
             status = std::max(status, vst2);

@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "quillon/src/controller/NaturalReleaseLinkConverter.h"
 #include "quillon/src/controller/QuillonPresetConverter.h"
+#include "wrapperlib/src/GUI/PluginEditor.h"
 #include "wrapperlib/src/VST3/PluginCompatibility.h"
 #include "wrapperlib/src/VST3/PluginFactory.h"
 
@@ -30,6 +31,11 @@ QuillonController::~QuillonController() = default;
 WrapperLib::VersionnedPresetConverter& QuillonController::GetPresetConverter()
 {
     return QuillonPresetConverter::GetInstance();
+}
+
+std::unique_ptr<WrapperLib::IEditorHost> QuillonController::CreateEditorHost()
+{
+    return std::make_unique<WrapperLib::PluginEditor>(*this);
 }
 
 std::unique_ptr<WrapperLib::IParamAction> QuillonController::CreateProductAction(

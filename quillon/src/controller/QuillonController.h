@@ -19,6 +19,8 @@ public:
     WrapperLib::VersionnedPresetConverter& GetPresetConverter() override;
     // "natural_release_link_converter"; nothing for any other element.
     std::unique_ptr<WrapperLib::IParamAction> CreateProductAction(const WrapperLib::ActionCreation& creation) override;
+    // The editor built from the instrument's GUI XML.
+    std::unique_ptr<WrapperLib::IEditorHost> CreateEditorHost() override;
 };
 
 // The component's class id: the 16 bytes of "nrlVVASITkrnProc".

@@ -299,9 +299,11 @@ TEST_P(Bundle, OddMidiOddBlocksAndAbsentChannelsAreTakenInStride)
               0.0f);
 }
 
-TEST_P(Bundle, TheEditorWindowStaysEmptyWhenThePluginHasNoView)
+TEST_P(Bundle, AWindowTheXServerDoesNotKnowGetsTheViewsSizeAndNothingElse)
 {
     auto instance = NewInstance();
+    // The plug-in's view refuses a window id that is no window; the wrapper
+    // still answers the view's size, and nothing ends the host.
     VantrelDriver::ViewContainer container(AAX_eViewContainer_Type_X11Window, reinterpret_cast<void*>(0x4242));
     for (int round = 0; round < 3; ++round)
     {
@@ -309,8 +311,8 @@ TEST_P(Bundle, TheEditorWindowStaysEmptyWhenThePluginHasNoView)
         ASSERT_NE(gui, nullptr);
         AAX_Point size{123.0f, 456.0f};
         EXPECT_EQ(gui->GetViewSize(&size), AAX_SUCCESS);
-        EXPECT_EQ(size.vert, 123.0f);
-        EXPECT_EQ(size.horz, 456.0f);
+        EXPECT_EQ(size.vert, 520.0f);
+        EXPECT_EQ(size.horz, 900.0f);
         for (int tick = 0; tick < 5; ++tick)
             EXPECT_EQ(gui->TimerWakeup(), AAX_SUCCESS);
         instance->CloseGUI();

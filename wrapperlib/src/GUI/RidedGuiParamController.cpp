@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -168,15 +170,51 @@ std::string RidedGuiParamController::GetParamDisplayName() const
     }
 }
 
+std::optional<std::string> FormatSecondsOrMilliseconds(const std::string& unit, double value)
+{
+    const bool secondsFirst = unit.rfind("s-ms", 0) == 0;
+    if (!secondsFirst && unit.rfind("ms-s", 0) != 0)
+        return std::nullopt;
+    int seconds = 3;
+    int milliseconds = 0;
+    const auto digit = [&](std::size_t at, int& out) {
+        if (at < unit.size() && unit[at] >= '0' && unit[at] <= '9')
+            out = unit[at] - '0';
+    };
+    if (unit.size() >= 11 && unit.compare(5, 5, "prec-") == 0)
+    {
+        digit(10, seconds);
+        if (unit.size() >= 13 && unit[11] == '-')
+            digit(12, milliseconds);
+    }
+    const auto fixed = [](double v, int decimals, const char* suffix) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f %s", decimals, v, suffix);
+        return std::string(text);
+    };
+    if (secondsFirst)
+        return value >= 1.0 ? fixed(value, seconds, "s") : fixed(value * 1000.0, milliseconds, "ms");
+    return value >= 1000.0 ? fixed(value * 0.001, seconds, "s") : fixed(value, milliseconds, "ms");
+}
+
 std::string RidedGuiParamController::GetValueText() const
 {
     const ParameterDescriptor& descriptor = Descriptor();
     const float value = GetValue();
+    const std::string& unit = descriptor.mUnit;
     if (descriptor.GetNbItems() > 0)
-        return descriptor.GetItemList().mItems[descriptor.GetItemIndexFromNormalized(value)];
+    {
+        const std::string& item = descriptor.GetItemList().mItems[descriptor.GetItemIndexFromNormalized(value)];
+        return unit.empty() ? item : item + " " + unit;
+    }
     const ParamMapping& mapping = descriptor.mMapping;
-    return FormatFloat(mapping.NormalizedToMapped(value), mapping.GetPrecision()) +
-           (descriptor.mUnit.empty() ? "" : " " + descriptor.mUnit);
+    const float mapped = mapping.NormalizedToMapped(value);
+    // The value as the view shows it: six decimals, read back.
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.6f", static_cast<double>(mapped));
+    if (std::optional<std::string> text = FormatSecondsOrMilliseconds(unit, std::strtod(shown, nullptr)))
+        return *text;
+    return FormatFloat(mapped, mapping.GetPrecision()) + (unit.empty() ? "" : " " + unit);
 }
 
 std::string RidedGuiParamController::GetDescription() const

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -16,6 +18,12 @@ class SmartComponent;
 namespace Veloran::WrapperLib
 {
 struct ParameterDescriptor;
+
+// A value in the units "s-ms" (seconds, milliseconds under 1 s) or "ms-s"
+// (milliseconds, seconds from 1000 ms), with the precisions a unit such as
+// "s-ms-prec-2-1" names (3 and 0 otherwise): the text, or nothing for any
+// other unit.
+std::optional<std::string> FormatSecondsOrMilliseconds(const std::string& unit, double value);
 
 // The plug-in's controller of one parameter of a view. Edits go to the
 // component (gestures, values, undo, the host); changes of the parameter

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VST3/HostProcessData.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -122,6 +124,40 @@ struct PendingValue
 {
     std::atomic<double> value{0.0};
     std::atomic<bool> dirty{false};
+};
+
+// The VST 2 host's window as the VST 3 view's frame: a resize request goes to
+// the host as audioMasterSizeWindow, then to the view.
+class Vst2EditorFrame final : public IPlugFrame
+{
+public:
+    using SizeWindow = std::function<bool(int width, int height)>;
+    explicit Vst2EditorFrame(SizeWindow sizeWindow) : mSizeWindow(std::move(sizeWindow)) {}
+    virtual ~Vst2EditorFrame() = default;
+    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* size) override
+    {
+        if (view == nullptr || size == nullptr)
+            return kInvalidArgument;
+        const bool accepted = mSizeWindow(size->getWidth(), size->getHeight());
+        view->onSize(size);
+        return accepted ? kResultTrue : kResultFalse;
+    }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+        {
+            *obj = static_cast<IPlugFrame*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    // Owned by the adapter, which outlives the view's use of it.
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    SizeWindow mSizeWindow;
 };
 
 class Vst2Adapter final : public IHostApplication, public IComponentHandler
@@ -298,6 +334,11 @@ private:
                mController->getParameterInfo(mParamInfoIndex[static_cast<std::size_t>(index)], info) == kResultOk;
     }
     void SetupBuses(BusDirection direction, std::vector<int32>& channelsPerBus, int32& total);
+    // The editor: the VST 3 view in the host's window.
+    VstIntPtr EditGetRect(ERect** rect);
+    VstIntPtr EditOpen(void* parent);
+    void EditClose();
+    bool EnsureView();
     void FindProgramList();
     std::string ProgramName(int32 program);
 
@@ -311,6 +352,11 @@ private:
     IPtr<IEditController> mController;
     IPtr<IMidiMapping> mMidiMapping;
     IPtr<IVst2NksLink> mNksLink;
+    IPtr<IPlugView> mView;
+    bool mViewAttached = false;
+    ERect mEditorRect{};
+    Vst2EditorFrame mEditorFrame{
+        [this](int width, int height) { return CallHost(audioMasterSizeWindow, width, height, nullptr, 0.0f) != 0; }};
     bool mSeparateController = false;
     bool mInitialized = false;
     TUID mClassId{};
@@ -496,13 +542,23 @@ bool Vst2Adapter::Create(IPluginFactory* factory, const TUID classId, VstInt32 u
     mEffect.numParams = static_cast<VstInt32>(mParamIds.size());
     mEffect.numInputs = inputs;
     mEffect.numOutputs = outputs;
-    mEffect.flags = effFlagsCanReplacing | effFlagsProgramChunks | (isSynth ? effFlagsIsSynth : 0);
+    // The editor: NKS hosts get one only when the controller gives a view
+    // (asked once, released at once); every other host is promised one, and
+    // its opening answers 0 when the controller has none.
+    bool hasEditor = true;
+    if (CanHostDoValue(kVst2NksHostCapability) != 0)
+    {
+        IPlugView* probe = mController->createView(ViewType::kEditor);
+        hasEditor = probe != nullptr;
+        if (probe != nullptr)
+            probe->release();
+    }
+    mEffect.flags = effFlagsCanReplacing | effFlagsProgramChunks | (hasEditor ? effFlagsHasEditor : 0) |
+                    (isSynth ? effFlagsIsSynth : 0);
     mEffect.uniqueID = uniqueId;
     mEffect.version = Vst2PackVendorVersion(versionText.c_str());
     mEffect.initialDelay = static_cast<VstInt32>(mProcessor->getLatencySamples());
 
-    // The editor is not offered under this entry yet: the effect announces
-    // none and its editor opcodes answer "no editor".
     mNksLink = FUnknownPtr<IVst2NksLink>(mController);
     if (mNksLink)
         mNksLink->SetVst2Host(&mEffect, mHost);
@@ -573,8 +629,74 @@ void Vst2Adapter::SetActive(bool active)
     mActive = active;
 }
 
+bool Vst2Adapter::EnsureView()
+{
+    if (mView)
+        return true;
+    if (!mController)
+        return false;
+    IPlugView* view = mController->createView(ViewType::kEditor);
+    if (view == nullptr)
+        return false;
+    // createView hands over one reference.
+    mView = owned(view);
+    if (mView->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue)
+    {
+        mView = nullptr;
+        return false;
+    }
+    return true;
+}
+
+VstIntPtr Vst2Adapter::EditGetRect(ERect** rect)
+{
+    if (rect == nullptr)
+        return 0;
+    *rect = nullptr;
+    if (!EnsureView())
+        return 0;
+    ViewRect size{};
+    if (mView->getSize(&size) != kResultTrue)
+        return 0;
+    const auto clamp16 = [](int32 v) { return static_cast<std::int16_t>(std::clamp<int32>(v, -32768, 32767)); };
+    mEditorRect.left = clamp16(size.left);
+    mEditorRect.top = clamp16(size.top);
+    mEditorRect.right = clamp16(size.right);
+    mEditorRect.bottom = clamp16(size.bottom);
+    *rect = &mEditorRect;
+    return 1;
+}
+
+VstIntPtr Vst2Adapter::EditOpen(void* parent)
+{
+    if (parent == nullptr || !EnsureView())
+        return 0;
+    if (mViewAttached)
+        EditClose();
+    if (!mView && !EnsureView())
+        return 0;
+    mView->setFrame(&mEditorFrame);
+    mViewAttached = mView->attached(parent, kPlatformTypeX11EmbedWindowID) == kResultOk;
+    if (!mViewAttached)
+        mView->setFrame(nullptr);
+    return mViewAttached ? 1 : 0;
+}
+
+void Vst2Adapter::EditClose()
+{
+    if (!mView)
+        return;
+    if (mViewAttached)
+        mView->removed();
+    mViewAttached = false;
+    mView->setFrame(nullptr);
+    // A later opening asks for a new view, as a VST 3 host would.
+    mView = nullptr;
+}
+
 void Vst2Adapter::Close()
 {
+    EditClose();
     SetActive(false);
     if (mController)
     {
@@ -1032,14 +1154,28 @@ VstIntPtr Vst2Adapter::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         SetActive(value != 0);
         return 0;
     case effEditGetRect:
-        if (ptr)
-            *static_cast<ERect**>(ptr) = nullptr;
-        return 0;
+        return EditGetRect(static_cast<ERect**>(ptr));
     case effEditOpen:
+        return EditOpen(ptr);
     case effEditClose:
+        EditClose();
+        return 0;
     case effEditIdle:
+        // The plug-in's message thread paints; the host's idle calls need nothing.
+        return 0;
     case effEditKeyDown:
+        // The character, the virtual key (the same codes as VST 3's) and the modifiers.
+        return mView && mViewAttached &&
+                       mView->onKeyDown(static_cast<char16>(index), static_cast<int16>(value),
+                                        static_cast<int16>(opt)) == kResultTrue
+                   ? 1
+                   : 0;
     case effEditKeyUp:
+        return mView && mViewAttached &&
+                       mView->onKeyUp(static_cast<char16>(index), static_cast<int16>(value), static_cast<int16>(opt)) ==
+                           kResultTrue
+                   ? 1
+                   : 0;
     case effSetEditKnobMode:
         return 0;
     case effGetChunk:

@@ -210,6 +210,11 @@ BaseController::~BaseController()
     // Deleted with the loop held still, so no message or timer callback is
     // being delivered to them.
     PluginMessageLoop::GetInstance().RunLocked([this] {
+        if (mEditorHost != nullptr)
+        {
+            mEditorHost->Release();
+            mEditorHost.reset();
+        }
         mMidiDrain.reset();
         mMessageListener.reset();
         mHWDisplay.reset();
@@ -493,6 +498,12 @@ tresult BaseController::DoTerminate()
 {
     VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::terminate"));
     mTerminating = true;
+    // The GUI goes first: its controllers listen to the parameters.
+    if (mEditorHost != nullptr)
+    {
+        mEditorHost->Release();
+        mEditorHost.reset();
+    }
     TerminateMidiBegin();
     StopPresetLoading();
     ReleaseProcessing();

@@ -24,6 +24,7 @@
 #include "wrapperlib/src/VST3/HostBlockSlicer.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
+#include "wrapperlib/src/VST3/IEditorHost.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VST3/IUndoSystemGetter.h"
@@ -172,6 +173,14 @@ public:
     // IEditController
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
                                                      Steinberg::Vst::ParamValue value) override;
+    // Builds the GUI at the first call, then a new view on it; null (logged)
+    // when the product has no editor or nothing could be built.
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+    // The view's notifications: attach and remove switch the GUI-visible
+    // state, destruction forgets the view.
+    void editorAttached(Steinberg::Vst::EditorView* editor) override;
+    void editorRemoved(Steinberg::Vst::EditorView* editor) override;
+    void editorDestroyed(Steinberg::Vst::EditorView* editor) override;
 
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return SingleComponentEffect::addRef(); }
@@ -318,7 +327,14 @@ public:
     virtual void ReleaseSwitchedProcessors();
     virtual void ToggleLike();
     // False when there is no editor to take the keyboard focus.
-    virtual bool GrabEditorKeyboardFocus() { return false; }
+    virtual bool GrabEditorKeyboardFocus() { return mEditorHost != nullptr && mEditorHost->GrabKeyboardFocus(); }
+    // The product's editor; none in the base (no view is offered).
+    virtual std::unique_ptr<IEditorHost> CreateEditorHost() { return nullptr; }
+    IEditorHost* GetEditorHost() const { return mEditorHost.get(); }
+    // The view the host holds (not add-ref'ed), or null.
+    Steinberg::IPlugView* GetPlugView() const { return mPlugView; }
+    // Slot 0's GUI-visible state and its "GUI Visible" parameter.
+    void SetGuiVisible(bool visible);
 
     bool IsRefreshPending(std::uint32_t slot) const { return slot < kSlotCount && mRefreshPending[slot]; }
     void SetRefreshPending(std::uint32_t slot, bool pending)
@@ -400,6 +416,9 @@ protected:
     std::atomic<bool> mProcessCalled{false};
     std::atomic<std::uint64_t> mProcessedBlocks{0};
     Steinberg::Linux::IRunLoop* mRunLoop = nullptr;
+    // The GUI and the view the host holds; message thread.
+    std::unique_ptr<IEditorHost> mEditorHost;
+    Steinberg::IPlugView* mPlugView = nullptr;
 
     struct SlotParams
     {
@@ -1359,7 +1378,11 @@ public:
     // edit is over, so that the host hears it last.
     void RequestFollowUpEdit(ChangeSource origin, ParamId id, ParamValue value);
     // Editor settings from the command parameters; nothing without an editor.
-    virtual void SetEditorResolution(const std::string& /*resolution*/) {}
+    virtual void SetEditorResolution(const std::string& resolution)
+    {
+        if (mEditorHost != nullptr)
+            mEditorHost->SetResolution(resolution);
+    }
     virtual void SetEditorAntiAliasing(bool /*on*/) {}
     virtual void SetEditorFrameLimit(std::int32_t /*swapInterval*/) {}
 

@@ -4,10 +4,13 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <juce_events/juce_events.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -30,6 +33,45 @@ constexpr Linux::TimerInterval kHostTimerMs = 10;
 // A burst of posted work does not hold the host's thread for long.
 constexpr int kMaxDispatchPerTick = 256;
 } // namespace
+
+// The toolkit's file descriptors (the X connection, its message queue) in
+// the host's run loop: their events are handled as soon as they come, not
+// only at the next timer tick.
+class HostEventHandler final : public Linux::IEventHandler
+{
+public:
+    virtual ~HostEventHandler() = default;
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (obj == nullptr)
+            return kInvalidArgument;
+        if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, Linux::IEventHandler::iid))
+        {
+            *obj = static_cast<Linux::IEventHandler*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+    void PLUGIN_API onFDIsSet(Linux::FileDescriptor fd) override
+    {
+        try
+        {
+            auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+            if (manager == nullptr)
+                return;
+            if (!manager->isThisTheMessageThread())
+                manager->setCurrentThreadAsMessageThread();
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+        }
+        catch (...)
+        {
+            VLOG("internal", 4, "exception in the host run loop's event handler");
+        }
+    }
+};
 
 class HostTimer final : public Linux::ITimerHandler
 {
@@ -58,6 +100,7 @@ public:
             auto* manager = juce::MessageManager::getInstanceWithoutCreating();
             if (manager != nullptr && !manager->isThisTheMessageThread())
                 manager->setCurrentThreadAsMessageThread();
+            mLoop.SyncHostEventHandlers();
             mLoop.DispatchPending();
         }
         catch (...)
@@ -82,6 +125,16 @@ struct PluginMessageLoop::Impl
     std::atomic<bool> mStop{false};
     std::atomic<bool> mThreadRunning{false};
     HostTimer mTimer;
+    HostEventHandler mEventHandler;
+    // The descriptors registered with the attached run loop.
+    std::vector<int> mHostFds;
+
+    void UnregisterHostFds()
+    {
+        if (mAttached != nullptr && !mHostFds.empty())
+            mAttached->unregisterEventHandler(&mEventHandler);
+        mHostFds.clear();
+    }
     // Counted with every other user of the toolkit in the module (the engine
     // host holds one too), so the toolkit goes down only with the last.
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mToolkit;
@@ -153,11 +206,66 @@ PluginMessageLoop::~PluginMessageLoop()
     mImpl->StopOwnThread();
 }
 
+namespace
+{
+// The connection that made the atoms: kept open while the module is loaded,
+// since a server whose last client leaves resets and forgets its atoms;
+// closed when the module goes.
+struct AtomsConnection
+{
+    using CloseDisplay = int (*)(void*);
+    void* mLibrary = nullptr;
+    void* mDisplay = nullptr;
+    CloseDisplay mClose = nullptr;
+    ~AtomsConnection()
+    {
+        if (mDisplay != nullptr && mClose != nullptr)
+            mClose(mDisplay);
+        if (mLibrary != nullptr)
+            ::dlclose(mLibrary);
+    }
+};
+} // namespace
+
+void PluginMessageLoop::PrepareDisplayServer()
+{
+    static AtomsConnection connection;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The X library is loaded at run time, as the toolkit loads it.
+        void* library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return;
+        using OpenDisplay = void* (*)(const char*);
+        using InternAtom = unsigned long (*)(void*, const char*, int);
+        using Sync = int (*)(void*, int);
+        const auto open = reinterpret_cast<OpenDisplay>(::dlsym(library, "XOpenDisplay"));
+        const auto intern = reinterpret_cast<InternAtom>(::dlsym(library, "XInternAtom"));
+        const auto sync = reinterpret_cast<Sync>(::dlsym(library, "XSync"));
+        const auto close = reinterpret_cast<AtomsConnection::CloseDisplay>(::dlsym(library, "XCloseDisplay"));
+        void* display =
+            open != nullptr && intern != nullptr && sync != nullptr && close != nullptr ? open(nullptr) : nullptr;
+        if (display == nullptr)
+        {
+            ::dlclose(library);
+            return;
+        }
+        for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE",
+                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"})
+            intern(display, name, 0);
+        sync(display, 0);
+        connection.mLibrary = library;
+        connection.mDisplay = display;
+        connection.mClose = close;
+    });
+}
+
 void PluginMessageLoop::AddUser()
 {
     std::lock_guard lock(mImpl->mMutex);
     if (mImpl->mUsers++ == 0)
     {
+        PrepareDisplayServer();
         mImpl->mToolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         if (mImpl->mAttached == nullptr)
             mImpl->StartOwnThread();
@@ -214,6 +322,7 @@ void PluginMessageLoop::DetachHostRunLoop(Linux::IRunLoop* runLoop)
     }
     if (mImpl->mAttached == runLoop && runLoop != nullptr)
     {
+        mImpl->UnregisterHostFds();
         runLoop->unregisterTimer(&mImpl->mTimer);
         mImpl->mAttached = nullptr;
         mImpl->AttachFirst();
@@ -281,6 +390,21 @@ void PluginMessageLoop::RunLocked(const std::function<void()>& work)
     }
     const juce::MessageManagerLock lock;
     work();
+}
+
+void PluginMessageLoop::SyncHostEventHandlers()
+{
+    std::lock_guard lock(mImpl->mMutex);
+    if (mImpl->mAttached == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+    std::vector<int> fds = juce::LinuxEventLoopInternal::getRegisteredFds();
+    std::sort(fds.begin(), fds.end());
+    if (fds == mImpl->mHostFds)
+        return;
+    mImpl->UnregisterHostFds();
+    for (const int fd : fds)
+        if (mImpl->mAttached->registerEventHandler(&mImpl->mEventHandler, fd) == kResultOk)
+            mImpl->mHostFds.push_back(fd);
 }
 
 int PluginMessageLoop::DispatchPending()

@@ -62,6 +62,16 @@ public:
     // Dispatches what is pending (called by the host loop's timer); answers
     // the number of messages handled.
     int DispatchPending();
+    // Registers the toolkit's file descriptors with the attached host run
+    // loop when they changed (the host loop's thread).
+    void SyncHostEventHandlers();
+
+    // Makes sure the X server knows the window-manager atoms the toolkit puts
+    // on its windows: on a server without a window manager they may be
+    // missing, the toolkit then sets a property named by atom 0, and the X
+    // error ends the host (a plug-in's toolkit installs no error handler).
+    // Once per process, before the toolkit opens its display.
+    static void PrepareDisplayServer();
 
     // The context's run loop, if it offers one (not add-ref'ed for the caller).
     static Steinberg::Linux::IRunLoop* QueryRunLoop(Steinberg::FUnknown* context);

@@ -663,7 +663,8 @@ TEST_F(Vst2AdapterTest, OpenDescribesTheComponent)
     EXPECT_TRUE(mEffect->flags & effFlagsIsSynth);
     EXPECT_TRUE(mEffect->flags & effFlagsCanReplacing);
     EXPECT_TRUE(mEffect->flags & effFlagsProgramChunks);
-    EXPECT_FALSE(mEffect->flags & effFlagsHasEditor);
+    // A host without the NKS callbacks is promised an editor without a probe.
+    EXPECT_TRUE(mEffect->flags & effFlagsHasEditor);
 
     FakeComponent& component = *FakeComponent::sLast;
     EXPECT_EQ(component.initializeCalls, 1);
@@ -1052,6 +1053,19 @@ TEST_F(Vst2AdapterTest, DisplayRefreshMovesParameterZeroForLive)
             ASSERT_EQ(calls.size(), 1u);
         }
         EXPECT_EQ(calls.back().opcode, audioMasterUpdateDisplay);
+        Dispatch(effClose);
+    }
+}
+
+TEST_F(Vst2AdapterTest, NksHostsGetAnEditorOnlyWhenTheControllerGivesAView)
+{
+    // The fake controller gives no view: probed for an NKS host, whatever
+    // non-zero answer it gives, so no editor is announced.
+    for (const VstIntPtr answer : {VstIntPtr{1}, VstIntPtr{-1}})
+    {
+        mHost.nksAnswer = answer;
+        ASSERT_TRUE(Open());
+        EXPECT_FALSE(mEffect->flags & effFlagsHasEditor) << answer;
         Dispatch(effClose);
     }
 }

@@ -1,0 +1,209 @@
+// The product's editor view as hosts use it, over the real component: the
+// platform type, size negotiation, a hostile host's calls (null arguments, a
+// window that does not exist, calls out of order), the GUI-visible state
+// following attach and remove, one view showing the GUI at a time, and the
+// plug-in builder's parameter names.
+
+#include "basictools/CException.h"
+#include "basictools/Resources.h"
+#include "quillon/src/controller/QuillonController.h"
+#include "tools/hostkit/EditorWindow.h"
+#include "wrapperlib/src/GUI/PluginEditor.h"
+#include "wrapperlib/src/GUI/RidedUIBuilder.h"
+#include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/EditTestSupport.h"
+#include "wrapperlib/src/VST3/tests/ProductContent.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace
+{
+using namespace Steinberg;
+using Veloran::WrapperLib::PluginMessageLoop;
+
+class EditorViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The content's fonts are made at build time: the bundle has them.
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path content = Veloran::WrapperLib::Testing::ProductContent::Folder();
+        fs::copy(fs::path(VELORAN_BUNDLE_DIR) / "Contents" / "resources" / "fonts", content / "fonts",
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(content.string());
+        mComponent = new Veloran::Quillon::QuillonController();
+        mComponent->SetInstrumentFileName("Corvane DORER");
+        mComponent->FindInstrumentFiles();
+        ASSERT_EQ(mComponent->initialize(&mContext), kResultOk);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(mComponent->terminate(), kResultOk);
+        EXPECT_EQ(mComponent->release(), 0u);
+    }
+    float GuiVisible()
+    {
+        float value = -1.0f;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            value = mComponent->GetReservedInternalParamInterface(Veloran::WrapperLib::kReservedInternalGUIVisible, 0)
+                        .GetValue()
+                        .GetFloat();
+        });
+        return value;
+    }
+    template <class Condition>
+    static bool WaitFor(Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    Veloran::Quillon::QuillonController* mComponent = nullptr;
+    Veloran::WrapperLib::Testing::RecordingHandler mContext;
+};
+
+TEST_F(EditorViewTest, EmbedsOnlyInX11Windows)
+{
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    struct Case
+    {
+        const char* mType;
+        tresult mAnswer;
+    };
+    for (const Case& c : {Case{kPlatformTypeX11EmbedWindowID, kResultTrue}, Case{"x11embedwindowid", kResultFalse},
+                          Case{"X11EmbedWindowID ", kResultFalse}, Case{kPlatformTypeHWND, kResultFalse},
+                          Case{kPlatformTypeNSView, kResultFalse}, Case{"", kResultFalse}})
+        EXPECT_EQ(view->isPlatformTypeSupported(c.mType), c.mAnswer) << '"' << c.mType << '"';
+    EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kResultFalse);
+    EXPECT_EQ(view->release(), 0u);
+    EXPECT_EQ(mComponent->GetPlugView(), nullptr) << "the component forgets the destroyed view";
+}
+
+TEST_F(EditorViewTest, TheSizeIsTheGuisOwn)
+{
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.getWidth(), 900);
+    EXPECT_EQ(size.getHeight(), 520);
+    EXPECT_EQ(view->getSize(nullptr), kResultFalse);
+    EXPECT_EQ(view->canResize(), kResultFalse);
+    ViewRect asked(10, 20, 300, 200);
+    EXPECT_EQ(view->checkSizeConstraint(&asked), kResultTrue);
+    EXPECT_EQ(asked.left, 10);
+    EXPECT_EQ(asked.top, 20);
+    EXPECT_EQ(asked.getWidth(), 900);
+    EXPECT_EQ(asked.getHeight(), 520);
+    EXPECT_EQ(view->checkSizeConstraint(nullptr), kResultFalse);
+    EXPECT_EQ(view->onSize(nullptr), kResultOk);
+    EXPECT_EQ(view->release(), 0u);
+}
+
+TEST_F(EditorViewTest, AHostileHostsCallsChangeNothing)
+{
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    // Removed before it was attached, attached to nothing, to another
+    // platform, and to a window id that the X server does not know: refused
+    // (the last would have left the editor invisible, or ended the host on
+    // the X error).
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->attached(nullptr, kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(0x1234), kPlatformTypeHWND), kResultFalse);
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(0x7FFFFF01), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(view->onKeyDown('a', 0, 0), kResultFalse) << "a view that is not shown uses no key";
+    EXPECT_EQ(view->setFrame(nullptr), kResultOk);
+    EXPECT_EQ(view->release(), 0u);
+}
+
+TEST_F(EditorViewTest, TheGuiVisibleStateFollowsAttachAndRemove)
+{
+    Veloran::HostKit::X11HostWindow window(900, 520);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    // Attached twice without removed: the native window moves to the
+    // second parent and stays one.
+    ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_TRUE(WaitFor([&] { return GuiVisible() == 1.0f; }));
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(WaitFor([&] { return GuiVisible() == 0.0f; }));
+    // And again: a host may show and hide the same view any number of times.
+    ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_TRUE(WaitFor([&] { return GuiVisible() == 1.0f; }));
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->release(), 0u);
+}
+
+TEST_F(EditorViewTest, OneViewShowsTheGuiAtATime)
+{
+    IPlugView* first = mComponent->createView(Vst::ViewType::kEditor);
+    IPlugView* second = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ViewRect size{};
+    EXPECT_EQ(second->getSize(&size), kResultTrue);
+    EXPECT_EQ(first->getSize(&size), kResultFalse) << "the older view lost the GUI to the newer one";
+    EXPECT_EQ(mComponent->GetPlugView(), second);
+    // The older view going away leaves the current one alone.
+    EXPECT_EQ(first->release(), 0u);
+    EXPECT_EQ(mComponent->GetPlugView(), second);
+    EXPECT_EQ(second->getSize(&size), kResultTrue);
+    EXPECT_EQ(second->release(), 0u);
+    EXPECT_EQ(mComponent->GetPlugView(), nullptr);
+}
+
+TEST_F(EditorViewTest, TheBuilderResolvesTheInstrumentsParameterNames)
+{
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
+    ASSERT_NE(editor, nullptr);
+    Veloran::WrapperLib::RidedUIBuilder& builder = *editor->GetBuilder();
+    EXPECT_TRUE(builder.GetLastError().empty()) << builder.GetLastError();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        bool internal = false;
+        const std::uint32_t cutoff = builder.GetParamIdx("Cutoff Bar", "Filter Cutoff", internal);
+        EXPECT_NE(cutoff, 0xFFFFFFFFu);
+        EXPECT_FALSE(internal);
+        // Strict mode (the editor's): a name the instrument lacks ends the build with its text.
+        try
+        {
+            builder.GetParamIdx("Knob1", "Cutoff Frequency", internal);
+            ADD_FAILURE() << "no error for an unknown name";
+        }
+        catch (const Veloran::CException& error)
+        {
+            EXPECT_NE(std::string(error.what())
+                          .find("Vst Parameter (name:Cutoff Frequency,idx:-1) not defined for "
+                                "component Knob1"),
+                      std::string::npos)
+                << error.what();
+        }
+        builder.SetFlags(0);
+        internal = true;
+        EXPECT_EQ(builder.GetParamIdx("Knob1", "Cutoff Frequency", internal), 0xFFFFFFFFu);
+        EXPECT_TRUE(internal) << "a name not found leaves the flag alone";
+        builder.SetFlags(Veloran::WrapperLib::RidedUIBuilder::kStrictParameters);
+    });
+    EXPECT_EQ(view->release(), 0u);
+}
+} // namespace

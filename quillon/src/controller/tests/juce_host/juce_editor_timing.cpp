@@ -1,0 +1,189 @@
+// Times an editor's opening in JUCE's own VST 3 host: from asking for the
+// editor to the first frame painted on the X server, for the plug-in's
+// editor (through the VST 3 view) and for a plain JUCE editor of the same
+// size, each opened 20 times on a fresh instance; prints the medians and
+// their ratio. Not a test: run it under xvfb-run by hand.
+//
+//   quillon_juce_editor_timing [runs]
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 900;
+constexpr int kHeight = 520;
+const juce::Colour kHostBackground(0xFFFF00FFu);
+
+// The plain editor: one opaque fill and a line of text, as small as an
+// editor gets.
+class PlainProcessor final : public juce::AudioProcessor
+{
+public:
+    const juce::String getName() const override { return "Plain"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+};
+
+class PlainEditor final : public juce::AudioProcessorEditor
+{
+public:
+    explicit PlainEditor(PlainProcessor& processor) : AudioProcessorEditor(processor)
+    {
+        setOpaque(true);
+        setSize(kWidth, kHeight);
+    }
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(juce::Colour(0xFF1A1E24u));
+        g.setColour(juce::Colours::white);
+        g.drawText("Plain editor", getLocalBounds(), juce::Justification::centred);
+    }
+};
+
+juce::AudioProcessorEditor* PlainProcessor::createEditor()
+{
+    return new PlainEditor(*this);
+}
+
+class HostBackground final : public juce::Component
+{
+public:
+    void paint(juce::Graphics& g) override { g.fillAll(kHostBackground); }
+};
+
+std::uint32_t ScreenPixel(::Display* display, int x, int y)
+{
+    XImage* image = ::XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return pixel;
+}
+
+// Opens the editor the maker gives in a host window and waits for its first
+// painted pixel; the milliseconds, or a negative number when it never came.
+double TimeOpening(::Display* display, const std::function<juce::AudioProcessorEditor*()>& make)
+{
+    HostBackground window;
+    window.setOpaque(true);
+    window.setBounds(0, 0, kWidth, kHeight);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    const Clock::time_point start = Clock::now();
+    std::unique_ptr<juce::AudioProcessorEditor> editor(make());
+    if (editor == nullptr)
+        return -1.0;
+    window.addAndMakeVisible(*editor);
+    const Clock::time_point end = start + std::chrono::seconds(10);
+    double elapsed = -1.0;
+    while (Clock::now() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        const std::uint32_t pixel = ScreenPixel(display, 8, 8);
+        if (pixel != (kHostBackground.getARGB() & 0xFFFFFFu) && pixel != 0)
+        {
+            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            break;
+        }
+    }
+    editor.reset();
+    window.removeFromDesktop();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    return elapsed;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 200) : 20;
+    ::Display* display = ::XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        std::fprintf(stderr, "no X display (run under xvfb-run)\n");
+        return 2;
+    }
+    // A bare X server has no window-manager atoms until a client makes them;
+    // this connection stays open so the server keeps them.
+    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE",
+                             "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"})
+        ::XInternAtom(display, name, False);
+    ::XSync(display, False);
+    int status = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile(found, VELORAN_BUNDLE_DIR);
+        if (found.isEmpty())
+        {
+            std::fprintf(stderr, "no plug-in in %s\n", VELORAN_BUNDLE_DIR);
+            return 2;
+        }
+        std::vector<double> plugin;
+        std::vector<double> plain;
+        for (int run = 0; run < runs; ++run)
+        {
+            juce::String error;
+            auto instance = format.createInstanceFromDescription(*found[0], 48000.0, 512, error);
+            if (instance == nullptr)
+            {
+                std::fprintf(stderr, "cannot create the plug-in: %s\n", error.toRawUTF8());
+                return 2;
+            }
+            const double ours = TimeOpening(display, [&] { return instance->createEditorIfNeeded(); });
+            instance.reset();
+            PlainProcessor processor;
+            const double theirs = TimeOpening(display, [&] { return processor.createEditorIfNeeded(); });
+            if (ours < 0.0 || theirs < 0.0)
+            {
+                std::fprintf(stderr, "run %d: an editor never painted\n", run);
+                status = 1;
+                continue;
+            }
+            plugin.push_back(ours);
+            plain.push_back(theirs);
+        }
+        const double a = Median(plugin);
+        const double b = Median(plain);
+        std::printf("asking for the editor to its first painted frame, median of %zu fresh instances:\n"
+                    "  the plug-in's editor through the VST 3 view  %.1f ms\n"
+                    "  a plain JUCE editor of the same size         %.1f ms\n"
+                    "  ratio                                        %.1f\n",
+                    plugin.size(), a, b, b > 0.0 ? a / b : 0.0);
+    }
+    ::XCloseDisplay(display);
+    return status;
+}

@@ -1,0 +1,438 @@
+// The plug-in's editor under JUCE's own VST 3 host, in a window on the X
+// server (Xvfb in CI): opened at its size, following the host's automation,
+// edited by a real mouse drag (X test events), resized from its own zoom
+// buttons, closed and opened again while audio plays, and two instances side
+// by side. Pictures are read back from the X server.
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <dirent.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+// The demo editor at its largest size, and a spot in its layout: the
+// "Cutoff" bar of the filter panel and the header's zoom buttons.
+constexpr int kEditorWidth = 900;
+constexpr int kEditorHeight = 520;
+constexpr int kSmallWidth = 675;
+constexpr int kSmallHeight = 390;
+constexpr int kCutoffBarLeft = 412;
+constexpr int kCutoffBarRight = 580;
+constexpr int kCutoffBarY = 130;
+constexpr int kZoomOutX = 900 - 2 * 40 - 2 * 12 + 20;
+constexpr int kZoomInX = 900 - 40 - 12 + 20;
+constexpr int kZoomY = 32;
+const juce::Colour kAccent(0xFFE0A030u);
+
+int ThreadCount()
+{
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/task"))
+    {
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.')
+                ++count;
+        ::closedir(dir);
+    }
+    return count;
+}
+
+// A connection of the test's own to the X server: input through the X test
+// extension, pictures through XGetImage.
+class XServer
+{
+public:
+    XServer() : mDisplay(::XOpenDisplay(nullptr)) {}
+    ~XServer()
+    {
+        if (mDisplay != nullptr)
+            ::XCloseDisplay(mDisplay);
+    }
+    bool IsOpen() const { return mDisplay != nullptr; }
+    void Move(int x, int y)
+    {
+        ::XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
+        ::XFlush(mDisplay);
+    }
+    void Button(bool down)
+    {
+        ::XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
+        ::XFlush(mDisplay);
+    }
+    // The screen's pixels of a rectangle, as ARGB.
+    juce::Image Grab(juce::Rectangle<int> area)
+    {
+        juce::Image image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        XImage* x = ::XGetImage(mDisplay, DefaultRootWindow(mDisplay), area.getX(), area.getY(),
+                                static_cast<unsigned>(area.getWidth()), static_cast<unsigned>(area.getHeight()),
+                                AllPlanes, ZPixmap);
+        if (x == nullptr)
+            return image;
+        for (int py = 0; py < area.getHeight(); ++py)
+            for (int px = 0; px < area.getWidth(); ++px)
+                image.setPixelAt(px, py, juce::Colour(static_cast<juce::uint32>(XGetPixel(x, px, py)) | 0xFF000000u));
+        XDestroyImage(x);
+        return image;
+    }
+
+private:
+    ::Display* mDisplay;
+};
+
+// Counts the host's view of one parameter's edits.
+class EditRecorder final : public juce::AudioProcessorParameter::Listener
+{
+public:
+    void parameterValueChanged(int, float value) override
+    {
+        ++mChanges;
+        mLast = value;
+    }
+    void parameterGestureChanged(int, bool starting) override { ++(starting ? mBegins : mEnds); }
+    std::atomic<int> mChanges{0};
+    std::atomic<int> mBegins{0};
+    std::atomic<int> mEnds{0};
+    std::atomic<float> mLast{-1.0f};
+};
+
+// A host window holding one plug-in editor.
+class HostWindow
+{
+public:
+    HostWindow(juce::AudioPluginInstance& instance, juce::Point<int> position)
+    {
+        mEditor.reset(instance.createEditorIfNeeded());
+        if (mEditor == nullptr)
+            return;
+        mWindow.setOpaque(true);
+        mWindow.addAndMakeVisible(*mEditor);
+        mWindow.setBounds(position.x, position.y, std::max(mEditor->getWidth(), 10),
+                          std::max(mEditor->getHeight(), 10));
+        mWindow.addToDesktop(0);
+        mWindow.setVisible(true);
+    }
+    ~HostWindow()
+    {
+        mEditor.reset();
+        mWindow.removeFromDesktop();
+    }
+    juce::AudioProcessorEditor* Editor() const { return mEditor.get(); }
+    juce::Point<int> Origin() const { return mEditor->getScreenPosition(); }
+
+private:
+    juce::Component mWindow;
+    std::unique_ptr<juce::AudioProcessorEditor> mEditor;
+};
+
+class JuceHostEditorTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sFormat = new juce::VST3PluginFormat();
+        juce::OwnedArray<juce::PluginDescription> found;
+        sFormat->findAllTypesForFile(found, VELORAN_BUNDLE_DIR);
+        for (auto* description : found)
+            sDescriptions.push_back(*description);
+    }
+    static void TearDownTestSuite()
+    {
+        delete sFormat;
+        sFormat = nullptr;
+        sDescriptions.clear();
+    }
+    static std::unique_ptr<juce::AudioPluginInstance> Create()
+    {
+        if (sDescriptions.empty())
+            return nullptr;
+        juce::String error;
+        auto instance = sFormat->createInstanceFromDescription(sDescriptions.front(), kRate, kBlock, error);
+        EXPECT_TRUE(error.isEmpty()) << error;
+        return instance;
+    }
+    static void Pump(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
+    // Pumps until done() holds or the time is up.
+    template <class Done>
+    static bool PumpUntil(Done done, int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            Pump(10);
+        }
+        return true;
+    }
+    static juce::AudioProcessorParameter* Find(juce::AudioPluginInstance& instance, const juce::String& name)
+    {
+        for (auto* parameter : instance.getParameters())
+            if (parameter->getName(128) == name)
+                return parameter;
+        return nullptr;
+    }
+    // The length of the accent-coloured run of the Cutoff bar, in pixels.
+    static int CutoffBarFill(XServer& x, juce::Point<int> origin)
+    {
+        const juce::Image row =
+            x.Grab({origin.x + kCutoffBarLeft, origin.y + kCutoffBarY, kCutoffBarRight - kCutoffBarLeft, 1});
+        int count = 0;
+        for (int px = 0; px < row.getWidth(); ++px)
+        {
+            const juce::Colour c = row.getPixelAt(px, 0);
+            if (std::abs(c.getRed() - kAccent.getRed()) < 40 && std::abs(c.getGreen() - kAccent.getGreen()) < 40 &&
+                std::abs(c.getBlue() - kAccent.getBlue()) < 40)
+                ++count;
+        }
+        return count;
+    }
+
+    static inline juce::VST3PluginFormat* sFormat = nullptr;
+    static inline std::vector<juce::PluginDescription> sDescriptions;
+};
+
+TEST_F(JuceHostEditorTest, OpensAtItsSizeAndFollowsTheHostsAutomation)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(instance->hasEditor());
+    instance->prepareToPlay(kRate, kBlock);
+    juce::AudioProcessorParameter* cutoff = Find(*instance, "Cutoff");
+    ASSERT_NE(cutoff, nullptr);
+    cutoff->setValueNotifyingHost(0.1f);
+    XServer x;
+    ASSERT_TRUE(x.IsOpen());
+    {
+        HostWindow window(*instance, {40, 40});
+        ASSERT_NE(window.Editor(), nullptr);
+        EXPECT_EQ(window.Editor()->getWidth(), kEditorWidth);
+        EXPECT_EQ(window.Editor()->getHeight(), kEditorHeight);
+        int low = 0;
+        ASSERT_TRUE(PumpUntil([&] { return (low = CutoffBarFill(x, window.Origin())) > 0; }, 5000))
+            << "the editor never showed its Cutoff bar";
+        EXPECT_LT(low, 40);
+        // The host automates: the bar follows at the editor's next frame.
+        cutoff->setValueNotifyingHost(0.9f);
+        int high = 0;
+        EXPECT_TRUE(PumpUntil([&] { return (high = CutoffBarFill(x, window.Origin())) > 120; }, 5000))
+            << "the bar stayed at " << high << " pixels";
+    }
+    Pump(50);
+    instance->releaseResources();
+}
+
+TEST_F(JuceHostEditorTest, AMouseDragOnABarIsTheHostsEdit)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(kRate, kBlock);
+    juce::AudioProcessorParameter* cutoff = Find(*instance, "Cutoff");
+    ASSERT_NE(cutoff, nullptr);
+    cutoff->setValueNotifyingHost(0.2f);
+    EditRecorder recorder;
+    cutoff->addListener(&recorder);
+    XServer x;
+    ASSERT_TRUE(x.IsOpen());
+    {
+        HostWindow window(*instance, {60, 60});
+        ASSERT_NE(window.Editor(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return CutoffBarFill(x, window.Origin()) > 0; }, 5000));
+        const juce::Point<int> origin = window.Origin();
+        const int y = origin.y + kCutoffBarY;
+        x.Move(origin.x + kCutoffBarLeft + 30, y);
+        Pump(50);
+        x.Button(true);
+        Pump(50);
+        for (int step = 1; step <= 10; ++step)
+        {
+            x.Move(origin.x + kCutoffBarLeft + 30 + step * 10, y);
+            Pump(20);
+        }
+        x.Button(false);
+        EXPECT_TRUE(PumpUntil([&] { return recorder.mEnds.load() > 0; }, 3000));
+        EXPECT_EQ(recorder.mBegins.load(), 1);
+        EXPECT_EQ(recorder.mEnds.load(), 1);
+        EXPECT_GT(recorder.mChanges.load(), 0);
+        EXPECT_GT(cutoff->getValue(), 0.25f) << "the drag to the right raised the parameter";
+        x.Move(0, 0);
+    }
+    cutoff->removeListener(&recorder);
+    Pump(50);
+    instance->releaseResources();
+}
+
+TEST_F(JuceHostEditorTest, ItsZoomButtonsResizeTheHostsWindow)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    XServer x;
+    ASSERT_TRUE(x.IsOpen());
+    {
+        HostWindow window(*instance, {20, 20});
+        ASSERT_NE(window.Editor(), nullptr);
+        Pump(200);
+        ASSERT_EQ(window.Editor()->getWidth(), kEditorWidth);
+        const juce::Point<int> origin = window.Origin();
+        x.Move(origin.x + kZoomOutX, origin.y + kZoomY);
+        Pump(50);
+        x.Button(true);
+        x.Button(false);
+        EXPECT_TRUE(PumpUntil([&] { return window.Editor()->getWidth() == kSmallWidth; }, 3000));
+        EXPECT_EQ(window.Editor()->getHeight(), kSmallHeight);
+        // Back to the largest size from the smaller layout's zoom-in button.
+        const int zoomIn = kZoomInX * kSmallWidth / kEditorWidth;
+        x.Move(origin.x + zoomIn, origin.y + kZoomY * kSmallHeight / kEditorHeight);
+        Pump(50);
+        x.Button(true);
+        x.Button(false);
+        EXPECT_TRUE(PumpUntil([&] { return window.Editor()->getWidth() == kEditorWidth; }, 3000));
+        EXPECT_EQ(window.Editor()->getHeight(), kEditorHeight);
+        x.Move(0, 0);
+    }
+    Pump(50);
+}
+
+TEST_F(JuceHostEditorTest, OpensAndClosesAHundredTimesWhileAudioPlays)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(kRate, kBlock);
+    // A first open and close leaves what stays for the process (the
+    // toolkit's X connection and its threads).
+    {
+        HostWindow window(*instance, {30, 30});
+        Pump(50);
+    }
+    Pump(100);
+    const int threadsBefore = ThreadCount();
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        int block = 0;
+        while (!stop.load())
+        {
+            juce::MidiBuffer midi;
+            if (block % 40 == 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+            if (block % 40 == 20)
+                midi.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+            buffer.clear();
+            instance->processBlock(buffer, midi);
+            ++block;
+            blocks = block;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    juce::AudioProcessorParameter* cutoff = Find(*instance, "Cutoff");
+    for (int i = 0; i < 100; ++i)
+    {
+        HostWindow window(*instance, {30 + (i % 5) * 10, 30});
+        ASSERT_NE(window.Editor(), nullptr) << i;
+        EXPECT_EQ(window.Editor()->getWidth(), kEditorWidth) << i;
+        if (cutoff != nullptr)
+            cutoff->setValueNotifyingHost(static_cast<float>(i % 10) / 10.0f);
+        Pump(5);
+    }
+    Pump(100);
+    stop = true;
+    audio.join();
+    EXPECT_GT(blocks.load(), 100);
+    EXPECT_EQ(ThreadCount(), threadsBefore) << "a thread was left behind";
+    instance->releaseResources();
+}
+
+TEST_F(JuceHostEditorTest, TwoInstancesWithOpenEditorsWorkSideBySide)
+{
+    auto first = Create();
+    auto second = Create();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    juce::AudioProcessorParameter* cutoffA = Find(*first, "Cutoff");
+    juce::AudioProcessorParameter* cutoffB = Find(*second, "Cutoff");
+    ASSERT_NE(cutoffA, nullptr);
+    ASSERT_NE(cutoffB, nullptr);
+    cutoffA->setValueNotifyingHost(0.1f);
+    cutoffB->setValueNotifyingHost(0.9f);
+    XServer x;
+    ASSERT_TRUE(x.IsOpen());
+    {
+        HostWindow a(*first, {0, 0});
+        HostWindow b(*second, {0, 540});
+        ASSERT_NE(a.Editor(), nullptr);
+        ASSERT_NE(b.Editor(), nullptr);
+        int fillA = 0;
+        int fillB = 0;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                fillA = CutoffBarFill(x, a.Origin());
+                fillB = CutoffBarFill(x, b.Origin());
+                return fillA > 0 && fillB > 120;
+            },
+            5000))
+            << fillA << " " << fillB;
+        EXPECT_LT(fillA, 40) << "each editor shows its own instance";
+        cutoffA->setValueNotifyingHost(0.95f);
+        cutoffB->setValueNotifyingHost(0.05f);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                fillA = CutoffBarFill(x, a.Origin());
+                fillB = CutoffBarFill(x, b.Origin());
+                return fillA > 120 && fillB < 20;
+            },
+            5000))
+            << fillA << " " << fillB;
+    }
+    Pump(50);
+}
+} // namespace
+
+// The plug-in writes preferences and logs under the user's folders: a
+// temporary home for the run. JUCE's message thread is this main thread.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    char folder[] = "/tmp/veloran_juce_editor_XXXXXX";
+    const bool haveFolder = ::mkdtemp(folder) != nullptr;
+    if (haveFolder)
+    {
+        const std::string root = folder;
+        ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        ::setenv("XDG_DESKTOP_DIR", (root + "/desktop").c_str(), 1);
+    }
+    // The window-manager atoms the toolkits put on their windows: a bare X
+    // server has none until a client makes them.
+    // The connection stays open: a server whose last client leaves resets
+    // and forgets its atoms.
+    static ::Display* const display = ::XOpenDisplay(nullptr);
+    if (display != nullptr)
+    {
+        for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE",
+                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"})
+            ::XInternAtom(display, name, False);
+        ::XSync(display, False);
+    }
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+    if (haveFolder)
+        juce::File(folder).deleteRecursively();
+    return result;
+}

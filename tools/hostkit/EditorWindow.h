@@ -1,0 +1,71 @@
+#pragma once
+
+// The host's side of a plug-in editor on X11: a top-level window of the
+// host's own that the plug-in's view is embedded into, the window's pixels
+// read back, and PNG pictures written, read and compared.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Veloran::HostKit
+{
+// A picture as 0xAARRGGBB pixels, row after row.
+struct Picture
+{
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<std::uint32_t> mPixels;
+
+    std::uint32_t At(int x, int y) const
+    {
+        return mPixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth) + static_cast<std::size_t>(x)];
+    }
+};
+
+bool WritePng(const std::string& path, const Picture& picture);
+bool ReadPng(const std::string& path, Picture& picture);
+
+// How two pictures of the same size differ: pixels whose largest channel
+// difference exceeds the tolerance, their share, and a picture that marks
+// them in red over a dimmed copy of the first.
+struct PictureComparison
+{
+    bool mSameSize = false;
+    int mDiffering = 0;
+    double mShare = 0.0;
+    int mLargest = 0;
+    Picture mDifference;
+};
+PictureComparison ComparePictures(const Picture& actual, const Picture& expected, int tolerance);
+
+class X11HostWindow
+{
+public:
+    // The background the window shows where the plug-in has not painted.
+    static constexpr std::uint32_t kBackground = 0xFFFF00FFu;
+
+    X11HostWindow(int width, int height);
+    ~X11HostWindow();
+    X11HostWindow(const X11HostWindow&) = delete;
+    X11HostWindow& operator=(const X11HostWindow&) = delete;
+
+    bool IsOpen() const { return mWindow != 0; }
+    // The window id, as the plug-in's view takes it.
+    void* Handle() const { return reinterpret_cast<void*>(mWindow); }
+    void Resize(int width, int height);
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    // Handles the window's own events.
+    void Pump();
+    // The window's pixels, the embedded plug-in window's included.
+    bool Snapshot(Picture& picture);
+    std::uint32_t PixelAt(int x, int y);
+
+private:
+    void* mDisplay = nullptr;
+    unsigned long mWindow = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+} // namespace Veloran::HostKit

@@ -1,0 +1,607 @@
+#include "tools/veloran_host_editor.h"
+
+#include "tools/hostkit/EditorWindow.h"
+#include "wrapperlib/src/VST2/Vst2Types.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace Veloran::HostTool
+{
+namespace
+{
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using HostKit::X11HostWindow;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kSampleRate = 48000.0;
+constexpr int32 kBlockSize = 512;
+// The interface's key codes and modifier bits for the zoom shortcuts.
+constexpr int16 kKeyAdd = 35;
+constexpr int16 kKeySubtract = 37;
+constexpr int16 kCommandModifier = 1 << 2;
+// How much two pictures of the editor may differ: a channel distance per
+// pixel, and the share of pixels beyond it.
+constexpr int kPixelTolerance = 40;
+constexpr double kDifferingShare = 0.005;
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The host's frame around the plug-in's view: resize requests are applied on
+// the host's thread (a plug-in on a message thread of its own asks from
+// there), and the run loop is offered when the host has one.
+class HostPlugFrame final : public IPlugFrame
+{
+public:
+    explicit HostPlugFrame(HostKit::HostRunLoop* runLoop) : mRunLoop(runLoop) {}
+    virtual ~HostPlugFrame() = default;
+    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* size) override
+    {
+        if (view == nullptr || size == nullptr || size->getWidth() <= 0 || size->getHeight() <= 0)
+            return kInvalidArgument;
+        std::lock_guard lock(mMutex);
+        mPending = *size;
+        ++mRequests;
+        return kResultTrue;
+    }
+    // The host's thread: the window takes the size, then the view.
+    void ApplyPending(X11HostWindow& window, IPlugView& view)
+    {
+        std::optional<ViewRect> pending;
+        {
+            std::lock_guard lock(mMutex);
+            pending.swap(mPending);
+        }
+        if (!pending)
+            return;
+        window.Resize(pending->getWidth(), pending->getHeight());
+        view.onSize(&*pending);
+    }
+    int Requests() const { return mRequests.load(); }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+        {
+            *obj = static_cast<IPlugFrame*>(this);
+            return kResultOk;
+        }
+        if (mRunLoop != nullptr && FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid))
+        {
+            *obj = static_cast<Linux::IRunLoop*>(mRunLoop);
+            mRunLoop->addRef();
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    HostKit::HostRunLoop* mRunLoop;
+    std::mutex mMutex;
+    std::optional<ViewRect> mPending;
+    std::atomic<int> mRequests{0};
+};
+
+struct Instance
+{
+    IComponent* component = nullptr;
+    IAudioProcessor* processor = nullptr;
+    IEditController* controller = nullptr;
+    bool initialized = false;
+
+    bool Create(IPluginFactory& factory, const TUID cid, FUnknown* host)
+    {
+        if (factory.createInstance(cid, IComponent::iid, reinterpret_cast<void**>(&component)) != kResultOk ||
+            component == nullptr)
+            return false;
+        component->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor));
+        component->queryInterface(IEditController::iid, reinterpret_cast<void**>(&controller));
+        if (processor == nullptr || controller == nullptr)
+            return false;
+        initialized = component->initialize(host) == kResultOk;
+        return initialized;
+    }
+    bool Prepare()
+    {
+        SpeakerArrangement stereo = SpeakerArr::kStereo;
+        component->activateBus(kAudio, kOutput, 0, true);
+        component->activateBus(kEvent, kInput, 0, true);
+        processor->setBusArrangements(nullptr, 0, &stereo, 1);
+        ProcessSetup setup{kRealtime, kSample32, kBlockSize, kSampleRate};
+        if (processor->setupProcessing(setup) != kResultOk || component->setActive(true) != kResultOk)
+            return false;
+        processor->setProcessing(true);
+        return true;
+    }
+    void Release()
+    {
+        if (initialized)
+            component->terminate();
+        for (FUnknown* object :
+             {static_cast<FUnknown*>(controller), static_cast<FUnknown*>(processor), static_cast<FUnknown*>(component)})
+            if (object != nullptr)
+                object->release();
+        *this = Instance{};
+    }
+};
+
+std::optional<ParamID> FindParameter(IEditController& controller, const char* title)
+{
+    for (int32 i = 0; i < controller.getParameterCount(); ++i)
+    {
+        ParameterInfo info{};
+        if (controller.getParameterInfo(i, info) == kResultOk && HostKit::ToUtf8(info.title, 128) == title)
+            return info.id;
+    }
+    return std::nullopt;
+}
+
+// Plays notes block after block on a thread of its own, as a host's audio
+// thread does, until stopped.
+class AudioThread
+{
+public:
+    explicit AudioThread(IAudioProcessor& processor) : mThread([this, &processor] { Run(processor); }) {}
+    ~AudioThread()
+    {
+        mStop = true;
+        mThread.join();
+    }
+    long Blocks() const { return mBlocks.load(); }
+
+private:
+    void Run(IAudioProcessor& processor)
+    {
+        std::vector<float> left(kBlockSize), right(kBlockSize);
+        float* buffers[2] = {left.data(), right.data()};
+        AudioBusBuffers output{};
+        output.numChannels = 2;
+        output.channelBuffers32 = buffers;
+        for (long block = 0; !mStop.load(); ++block)
+        {
+            WrapperLib::HostEventList events;
+            if (block % 40 == 0)
+                events.AddNote(true, 60 + static_cast<int>((block / 40) % 5) * 2, 0.8f, 0);
+            if (block % 40 == 30)
+                events.AddNote(false, 60 + static_cast<int>((block / 40) % 5) * 2, 0.0f, 0);
+            ProcessData data{};
+            data.processMode = kRealtime;
+            data.symbolicSampleSize = kSample32;
+            data.numSamples = kBlockSize;
+            data.numOutputs = 1;
+            data.outputs = &output;
+            data.inputEvents = &events;
+            processor.process(data);
+            mBlocks = block + 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    std::atomic<bool> mStop{false};
+    std::atomic<long> mBlocks{0};
+    std::thread mThread;
+};
+
+// One editor in one host window.
+class EditorSession
+{
+public:
+    EditorSession(IEditController& controller, HostKit::HostRunLoop* runLoop)
+        : mRunLoop(runLoop), mFrame(runLoop), mController(controller)
+    {}
+    ~EditorSession() { Close(); }
+
+    // createView to the first frame the plug-in painted in the window.
+    bool Open(double& milliseconds)
+    {
+        const Clock::time_point start = Clock::now();
+        mView = mController.createView(ViewType::kEditor);
+        if (mView == nullptr)
+        {
+            std::printf("the plug-in offers no editor\n");
+            return false;
+        }
+        if (mView->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue)
+        {
+            std::printf("the editor does not embed in X11 windows\n");
+            return false;
+        }
+        ViewRect size{};
+        if (mView->getSize(&size) != kResultTrue || size.getWidth() <= 0 || size.getHeight() <= 0)
+        {
+            std::printf("the editor has no size\n");
+            return false;
+        }
+        mWindow = std::make_unique<X11HostWindow>(size.getWidth(), size.getHeight());
+        if (!mWindow->IsOpen())
+        {
+            std::printf("no X display (run under xvfb-run)\n");
+            return false;
+        }
+        mView->setFrame(&mFrame);
+        if (mView->attached(mWindow->Handle(), kPlatformTypeX11EmbedWindowID) != kResultOk)
+        {
+            std::printf("the editor refused the host's window\n");
+            return false;
+        }
+        mAttached = true;
+        const bool painted = PumpUntil(
+            [&] {
+                const std::uint32_t pixel = mWindow->PixelAt(8, 8);
+                return pixel != X11HostWindow::kBackground && pixel != 0xFF000000u;
+            },
+            10000);
+        milliseconds = Milliseconds(Clock::now() - start);
+        if (!painted)
+            std::printf("the editor never painted its window\n");
+        return painted;
+    }
+    void Close()
+    {
+        if (mView == nullptr)
+            return;
+        if (mAttached)
+            mView->removed();
+        mAttached = false;
+        mView->setFrame(nullptr);
+        mView->release();
+        mView = nullptr;
+        Pump(20);
+        mWindow.reset();
+    }
+
+    // Runs the host's loop for a while (the run loop when there is one, the
+    // window's events and the resize requests).
+    void Pump(int milliseconds)
+    {
+        PumpUntil([] { return false; }, milliseconds);
+    }
+    template <class Done>
+    bool PumpUntil(Done done, int milliseconds)
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        Clock::time_point last = Clock::now();
+        while (!done())
+        {
+            const Clock::time_point now = Clock::now();
+            if (now > end)
+                return false;
+            if (mRunLoop != nullptr)
+                mRunLoop->Advance(Milliseconds(now - last));
+            last = now;
+            if (mWindow != nullptr)
+            {
+                mWindow->Pump();
+                if (mView != nullptr)
+                    mFrame.ApplyPending(*mWindow, *mView);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    IPlugView* View() const { return mView; }
+    X11HostWindow* Window() const { return mWindow.get(); }
+    const HostPlugFrame& Frame() const { return mFrame; }
+
+private:
+    HostKit::HostRunLoop* mRunLoop;
+    HostPlugFrame mFrame;
+    IEditController& mController;
+    IPlugView* mView = nullptr;
+    std::unique_ptr<X11HostWindow> mWindow;
+    bool mAttached = false;
+};
+
+std::string WithSuffix(const std::string& path, const std::string& suffix)
+{
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string::npos ? path + suffix : path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+// Writes the window's picture and compares it with the golden one; true
+// when it matches (or there is nothing to compare).
+bool CheckPicture(X11HostWindow& window, const std::string& screenshot, const std::string& golden)
+{
+    HostKit::Picture picture;
+    if (!window.Snapshot(picture))
+    {
+        std::printf("cannot read the window's pixels back\n");
+        return false;
+    }
+    if (!screenshot.empty())
+    {
+        if (!HostKit::WritePng(screenshot, picture))
+        {
+            std::printf("cannot write %s\n", screenshot.c_str());
+            return false;
+        }
+        std::printf("screenshot %dx%d: %s\n", picture.mWidth, picture.mHeight, screenshot.c_str());
+    }
+    if (golden.empty())
+        return true;
+    if (const char* update = std::getenv("VELORAN_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1")
+    {
+        std::printf("golden picture written: %s\n", golden.c_str());
+        return HostKit::WritePng(golden, picture);
+    }
+    HostKit::Picture expected;
+    if (!HostKit::ReadPng(golden, expected))
+    {
+        std::printf("cannot read the golden picture %s\n", golden.c_str());
+        return false;
+    }
+    const HostKit::PictureComparison comparison = HostKit::ComparePictures(picture, expected, kPixelTolerance);
+    if (!comparison.mSameSize)
+    {
+        std::printf("the picture is %dx%d, the golden one %dx%d\n", picture.mWidth, picture.mHeight, expected.mWidth,
+                    expected.mHeight);
+        return false;
+    }
+    std::printf("against %s: %d pixels differ (%.3f %%), largest channel difference %d\n", golden.c_str(),
+                comparison.mDiffering, comparison.mShare * 100.0, comparison.mLargest);
+    if (comparison.mShare <= kDifferingShare)
+        return true;
+    const std::string actual = screenshot.empty() ? WithSuffix(golden, ".actual") : screenshot;
+    if (screenshot.empty())
+        HostKit::WritePng(actual, picture);
+    HostKit::WritePng(WithSuffix(actual, ".diff"), comparison.mDifference);
+    std::printf("the picture differs: see %s and %s\n", actual.c_str(), WithSuffix(actual, ".diff").c_str());
+    return false;
+}
+
+// The VST 2 host's answers: its version, and the window sizes the editor asks for.
+std::atomic<int> gVst2Width{0};
+std::atomic<int> gVst2Height{0};
+std::atomic<int> gVst2Resizes{0};
+
+WrapperLib::Vst2::VstIntPtr Vst2HostCallback(WrapperLib::Vst2::AEffect*, WrapperLib::Vst2::VstInt32 opcode,
+                                             WrapperLib::Vst2::VstInt32 index, WrapperLib::Vst2::VstIntPtr value, void*,
+                                             float)
+{
+    namespace Vst2 = WrapperLib::Vst2;
+    switch (opcode)
+    {
+    case Vst2::audioMasterVersion:
+        return 2400;
+    case Vst2::audioMasterGetSampleRate:
+        return static_cast<Vst2::VstIntPtr>(kSampleRate);
+    case Vst2::audioMasterGetBlockSize:
+        return kBlockSize;
+    case Vst2::audioMasterSizeWindow:
+        gVst2Width = index;
+        gVst2Height = static_cast<int>(value);
+        ++gVst2Resizes;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The same editor through the VST 2 entry: its rectangle, opened in a window
+// of the host, painted, its picture, closed.
+int RunVst2Editor(HostKit::PluginModule& module, const EditorOptions& options)
+{
+    namespace Vst2 = WrapperLib::Vst2;
+    using Main = Vst2::AEffect* (*)(Vst2::HostCallback);
+    auto main = reinterpret_cast<Main>(module.Symbol("VSTPluginMain"));
+    Vst2::AEffect* effect = main != nullptr ? main(Vst2HostCallback) : nullptr;
+    if (effect == nullptr)
+    {
+        std::printf("the VST 2 entry gave no effect\n");
+        return 2;
+    }
+    const auto dispatch = [effect](Vst2::VstInt32 opcode, Vst2::VstInt32 index, Vst2::VstIntPtr value, void* ptr) {
+        return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
+    };
+    dispatch(Vst2::effOpen, 0, 0, nullptr);
+    int status = 0;
+    Vst2::ERect* rect = nullptr;
+    if ((effect->flags & Vst2::effFlagsHasEditor) == 0 || dispatch(Vst2::effEditGetRect, 0, 0, &rect) == 0 ||
+        rect == nullptr)
+    {
+        std::printf("the VST 2 effect offers no editor\n");
+        status = 2;
+    }
+    else
+    {
+        const int width = rect->right - rect->left;
+        const int height = rect->bottom - rect->top;
+        X11HostWindow window(width, height);
+        if (!window.IsOpen() || dispatch(Vst2::effEditOpen, 0, 0, window.Handle()) != 1)
+        {
+            std::printf("the VST 2 editor did not open\n");
+            status = 2;
+        }
+        else
+        {
+            const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+            bool painted = false;
+            while (!painted && Clock::now() < end)
+            {
+                dispatch(Vst2::effEditIdle, 0, 0, nullptr);
+                window.Pump();
+                const std::uint32_t pixel = window.PixelAt(8, 8);
+                painted = pixel != X11HostWindow::kBackground && pixel != 0xFF000000u;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            // The same picture as the VST 3 editor's before its automation.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            window.Pump();
+            std::printf("VST 2 editor %dx%d %s\n", width, height, painted ? "painted" : "never painted");
+            if (!painted)
+                status = 1;
+            else if (!options.mScreenshot.empty())
+            {
+                HostKit::Picture picture;
+                if (window.Snapshot(picture))
+                    HostKit::WritePng(WithSuffix(options.mScreenshot, "_vst2"), picture);
+            }
+            dispatch(Vst2::effEditClose, 0, 0, nullptr);
+        }
+    }
+    dispatch(Vst2::effClose, 0, 0, nullptr);
+    return status;
+}
+
+bool FindInstrumentClass(IPluginFactory& factory, TUID cid)
+{
+    for (int32 i = 0; i < factory.countClasses(); ++i)
+    {
+        PClassInfo info{};
+        if (factory.getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0)
+        {
+            std::memcpy(cid, info.cid, sizeof(TUID));
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+int RunEditor(HostKit::PluginModule& module, const EditorOptions& options)
+{
+    IPluginFactory* factory = module.Factory();
+    TUID cid{};
+    if (factory == nullptr || !FindInstrumentClass(*factory, cid))
+    {
+        std::fprintf(stderr, "no instrument class in the module\n");
+        if (factory != nullptr)
+            factory->release();
+        return 2;
+    }
+    HostKit::HostRunLoop runLoop;
+    HostKit::HostRunLoop* offered = options.mRunLoop ? &runLoop : nullptr;
+    HostKit::HostApplication host("Veloran Host", offered);
+    HostKit::RecordingComponentHandler handler;
+    int status = 0;
+    Instance instance;
+    if (!instance.Create(*factory, cid, &host) || !instance.Prepare())
+    {
+        std::fprintf(stderr, "cannot create, initialise and prepare the instrument\n");
+        instance.Release();
+        factory->release();
+        return 2;
+    }
+    instance.controller->setComponentHandler(&handler);
+    std::optional<ParamID> cutoff = FindParameter(*instance.controller, "Cutoff");
+    if (!cutoff)
+        cutoff = FindParameter(*instance.controller, "Filter Cutoff");
+    {
+        AudioThread audio(*instance.processor);
+        EditorSession session(*instance.controller, offered);
+        double opened = 0.0;
+        if (!session.Open(opened))
+            status = 2;
+        else
+        {
+            std::printf("editor %dx%d in the host's window (%s), first painted frame %.1f ms after createView\n",
+                        session.Window()->Width(), session.Window()->Height(),
+                        options.mRunLoop ? "the host's run loop" : "the plug-in's own message thread", opened);
+            // The host automates Cutoff while the editor is open; the bar follows.
+            if (cutoff)
+                for (int step = 0; step <= 40; ++step)
+                {
+                    instance.controller->setParamNormalized(*cutoff, 0.1 + 0.8 * step / 40.0);
+                    session.Pump(10);
+                }
+            session.Pump(300);
+            if (!CheckPicture(*session.Window(), options.mScreenshot, options.mGolden))
+                status = 1;
+            // Ctrl and the keypad's minus, handed over by the host: the
+            // editor takes its smaller size and asks the host to follow.
+            const int wide = session.Window()->Width();
+            session.View()->onKeyDown(0, kKeySubtract, kCommandModifier);
+            if (!session.PumpUntil([&] { return session.Window()->Width() < wide; }, 3000))
+            {
+                std::printf("the editor did not take its smaller size\n");
+                status = 1;
+            }
+            else
+            {
+                session.Pump(300);
+                std::printf("editor resized to %dx%d\n", session.Window()->Width(), session.Window()->Height());
+                const std::string small = options.mScreenshot.empty() ? "" : WithSuffix(options.mScreenshot, "_small");
+                const std::string smallGolden = options.mGolden.empty() ? "" : WithSuffix(options.mGolden, "_small");
+                if (!CheckPicture(*session.Window(), small, smallGolden))
+                    status = 1;
+                session.View()->onKeyDown(0, kKeyAdd, kCommandModifier);
+                if (!session.PumpUntil([&] { return session.Window()->Width() == wide; }, 3000))
+                {
+                    std::printf("the editor did not come back to its size\n");
+                    status = 1;
+                }
+            }
+            session.Close();
+            std::printf("editor closed after %ld audio blocks; %d resize requests; edits seen: %s\n", audio.Blocks(),
+                        session.Frame().Requests(), handler.Summary().c_str());
+        }
+    }
+    if (options.mRunLoop)
+        std::printf("run loop: %llu timer calls, %llu event calls, %zu timers and %zu event handlers left\n",
+                    static_cast<unsigned long long>(runLoop.TimerCalls()),
+                    static_cast<unsigned long long>(runLoop.EventCalls()), runLoop.TimerCount(),
+                    runLoop.HandlerCount());
+    instance.controller->setComponentHandler(nullptr);
+    instance.processor->setProcessing(false);
+    instance.component->setActive(false);
+    instance.Release();
+
+    // Fresh instances, each timed from createView to its first painted frame.
+    std::vector<double> times;
+    for (int run = 0; run < options.mTimingRuns && status == 0; ++run)
+    {
+        Instance fresh;
+        if (!fresh.Create(*factory, cid, &host))
+        {
+            fresh.Release();
+            status = 2;
+            break;
+        }
+        {
+            EditorSession session(*fresh.controller, offered);
+            double milliseconds = 0.0;
+            if (session.Open(milliseconds))
+                times.push_back(milliseconds);
+            else
+                status = 2;
+        }
+        fresh.Release();
+    }
+    if (!times.empty())
+    {
+        std::sort(times.begin(), times.end());
+        std::printf("createView to the first painted frame, %zu fresh instances: median %.1f ms (%.1f to %.1f)\n",
+                    times.size(), times[times.size() / 2], times.front(), times.back());
+    }
+    if (options.mRunLoop && (runLoop.TimerCount() != 0 || runLoop.HandlerCount() != 0))
+    {
+        std::printf("the plug-in left %zu timers and %zu event handlers in the host's run loop\n", runLoop.TimerCount(),
+                    runLoop.HandlerCount());
+        status = std::max(status, 1);
+    }
+    factory->release();
+    if (status == 0)
+        status = RunVst2Editor(module, options);
+    return status;
+}
+} // namespace Veloran::HostTool

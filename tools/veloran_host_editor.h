@@ -1,0 +1,29 @@
+#pragma once
+
+// The command-line host's editor session: the plug-in's editor in an X11
+// window of the host's own, with audio playing and a parameter automated.
+
+#include "tools/hostkit/Vst3Host.h"
+
+#include <string>
+
+namespace Veloran::HostTool
+{
+struct EditorOptions
+{
+    // Offer the host's run loop to the plug-in (through the host context and
+    // the plug frame); without it the plug-in runs its own message thread.
+    bool mRunLoop = true;
+    // Where the window's pictures go (the largest size, then the smaller one
+    // as "<name>_small.png"); nothing when empty.
+    std::string mScreenshot;
+    // Golden pictures to compare them with, in the same naming.
+    std::string mGolden;
+    // Open and close the editor this many times more, timing each opening.
+    int mTimingRuns = 0;
+};
+
+// 0 when the editor opened, followed the automation, resized and closed (and
+// its pictures matched), 1 when something differed, 2 when it could not run.
+int RunEditor(HostKit::PluginModule& module, const EditorOptions& options);
+} // namespace Veloran::HostTool

@@ -1,0 +1,448 @@
+#include "wrapperlib/src/GUI/RidedBaseView.h"
+
+#include "basictools/Log.h"
+#include "wrapperlib/src/GUI/HostApplicationDetection.h"
+#include "wrapperlib/src/GUI/RidedUIBuilder.h"
+#include "wrapperlib/src/GUI/RidedViewComp.h"
+#include "wrapperlib/src/GUI/X11Window.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstring>
+
+namespace Veloran::WrapperLib
+{
+using namespace Steinberg;
+
+namespace
+{
+// The interface's virtual key codes and modifier bits (its key-code header is
+// not in the toolkit's copy of the interfaces).
+enum VirtualKey : int16
+{
+    KEY_BACK = 1,
+    KEY_TAB = 2,
+    KEY_RETURN = 4,
+    KEY_ESCAPE = 6,
+    KEY_SPACE = 7,
+    KEY_LEFT = 11,
+    KEY_UP = 12,
+    KEY_RIGHT = 13,
+    KEY_DOWN = 14,
+    KEY_ENTER = 19,
+    KEY_DELETE = 22,
+    KEY_ADD = 35,
+    KEY_SUBTRACT = 37,
+};
+constexpr int16 kShiftKey = 1 << 0;
+constexpr int16 kAlternateKey = 1 << 1;
+constexpr int16 kCommandKey = 1 << 2;
+constexpr int16 kControlKey = 1 << 3;
+
+// Keys the host hands over: VST 3 virtual key codes to the toolkit's.
+int ToolkitKeyCode(char16 key, int16 keyCode)
+{
+    switch (keyCode)
+    {
+    case KEY_BACK:
+        return juce::KeyPress::backspaceKey;
+    case KEY_TAB:
+        return juce::KeyPress::tabKey;
+    case KEY_RETURN:
+    case KEY_ENTER:
+        return juce::KeyPress::returnKey;
+    case KEY_ESCAPE:
+        return juce::KeyPress::escapeKey;
+    case KEY_SPACE:
+        return juce::KeyPress::spaceKey;
+    case KEY_LEFT:
+        return juce::KeyPress::leftKey;
+    case KEY_RIGHT:
+        return juce::KeyPress::rightKey;
+    case KEY_UP:
+        return juce::KeyPress::upKey;
+    case KEY_DOWN:
+        return juce::KeyPress::downKey;
+    case KEY_DELETE:
+        return juce::KeyPress::deleteKey;
+    case KEY_ADD:
+        return juce::KeyPress::numberPadAdd;
+    case KEY_SUBTRACT:
+        return juce::KeyPress::numberPadSubtract;
+    default:
+        break;
+    }
+    return key != 0 ? static_cast<int>(key) : 0;
+}
+
+juce::ModifierKeys ToolkitModifiers(int16 modifiers)
+{
+    int flags = 0;
+    if ((modifiers & kShiftKey) != 0)
+        flags |= juce::ModifierKeys::shiftModifier;
+    if ((modifiers & kAlternateKey) != 0)
+        flags |= juce::ModifierKeys::altModifier;
+    if ((modifiers & (kCommandKey | kControlKey)) != 0)
+        flags |= juce::ModifierKeys::ctrlModifier;
+    return juce::ModifierKeys(flags);
+}
+} // namespace
+
+RidedBaseView::RidedBaseView(BaseController& controller, const ViewRect& rect, RidedUIBuilder* builder,
+                             RidedViewComp* root, bool loaded)
+    : EditorView(&controller, const_cast<ViewRect*>(&rect)), BaseView(root, builder, loaded), mController(controller),
+      mBuilder(builder), mRoot(root)
+{
+    SetComponentName("JUCE_BASE_VIEW");
+    VLOG("gui", 2, "CTOR BaseView");
+    setOpaque(true);
+    startTimer(kWatchPeriodMs);
+}
+
+RidedBaseView::~RidedBaseView()
+{
+    stopTimer();
+    if (isOnDesktop())
+        removeFromDesktop();
+    if (mRoot != nullptr)
+        mRoot->SetParentBaseView(nullptr);
+    mRoot = nullptr;
+    VLOG("gui", 2, "DTOR BaseView");
+}
+
+uint32 PLUGIN_API RidedBaseView::release()
+{
+    if (FUnknownPrivate::atomicAdd(refCount, -1) == 0)
+    {
+        refCount = -1000;
+        // The run loop goes back to the plug-in first: the hand-over stops
+        // or starts the own message thread, which must not be held.
+        DetachFrameRunLoop();
+        PluginMessageLoop::GetInstance().RunLocked([this] { delete this; });
+        return 0;
+    }
+    return static_cast<uint32>(refCount);
+}
+
+tresult PLUGIN_API RidedBaseView::queryInterface(const TUID iid, void** obj)
+{
+    if (obj == nullptr)
+        return kInvalidArgument;
+    if (FUnknownPrivate::iidEqual(iid, IPlugViewContentScaleSupport::iid))
+    {
+        addRef();
+        *obj = static_cast<IPlugViewContentScaleSupport*>(this);
+        return kResultOk;
+    }
+    return EditorView::queryInterface(iid, obj);
+}
+
+tresult PLUGIN_API RidedBaseView::isPlatformTypeSupported(FIDString type)
+{
+    return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API RidedBaseView::attached(void* parent, FIDString type)
+{
+    if (parent == nullptr)
+    {
+        VLOG("gui", 4, "RidedBaseView::attached called with a null parent.");
+        return kResultFalse;
+    }
+    if (isPlatformTypeSupported(type) != kResultTrue)
+    {
+        VLOG("gui", 4, "RidedBaseView::attached called with unsupported type ", type != nullptr ? type : "(null)");
+        return kResultFalse;
+    }
+    tresult result = kResultFalse;
+    try
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] { result = DoAttached(parent, type); });
+    }
+    catch (const std::exception& e)
+    {
+        VLOG("gui", 4, "RidedBaseView::attached failed: ", e.what());
+    }
+    return result;
+}
+
+tresult RidedBaseView::DoAttached(void* parent, FIDString type)
+{
+    VLOG("gui", 2, "In : ", "RidedBaseView::attached");
+    const auto window = reinterpret_cast<std::uintptr_t>(parent);
+    // A window that is not there would leave the editor invisible (or end
+    // the host on the X error): refused before anything changes.
+    if (!X11Window::Exists(window))
+    {
+        VLOG("gui", 4, "RidedBaseView::attached called with a window that does not exist: ", window);
+        return kResultFalse;
+    }
+    if (isOnDesktop())
+        removeFromDesktop();
+    mPlatformType = type;
+    setOpaque(true);
+    setVisible(false);
+    mParentWindow = window;
+    addToDesktop(0, parent);
+    systemWindow = parent;
+    attachedToParent();
+    setVisible(true);
+    if (mRoot != nullptr)
+    {
+        mRoot->ForgetAppliedScale();
+        mRoot->setVisible(true);
+        setSize(mRoot->getWidth(), mRoot->getHeight());
+        rect = ViewRect(0, 0, getWidth(), getHeight());
+        mRoot->SetOptimisePending(true);
+    }
+    VLOG("gui", 2, "Out : ", "RidedBaseView::attached");
+    return kResultOk;
+}
+
+tresult PLUGIN_API RidedBaseView::removed()
+{
+    try
+    {
+        PluginMessageLoop::GetInstance().RunLocked([this] { DoRemoved(); });
+    }
+    catch (const std::exception& e)
+    {
+        VLOG("gui", 4, "RidedBaseView::removed failed: ", e.what());
+    }
+    return kResultOk;
+}
+
+void RidedBaseView::DoRemoved()
+{
+    if (mRoot != nullptr)
+        mRoot->setVisible(false);
+    setVisible(false);
+    // The native window leaves the host's window before that one goes: a
+    // window destroyed under the toolkit's peer ends in X errors.
+    if (isOnDesktop())
+        removeFromDesktop();
+    const bool wasAttached = systemWindow != nullptr;
+    mParentWindow = 0;
+    systemWindow = nullptr;
+    if (wasAttached)
+        removedFromParent();
+}
+
+tresult PLUGIN_API RidedBaseView::onKeyDown(char16 key, int16 keyCode, int16 modifiers)
+{
+    bool used = false;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        if (mKeyHandledByHook)
+        {
+            mKeyHandledByHook = false;
+            used = true;
+            return;
+        }
+        const int code = ToolkitKeyCode(key, keyCode);
+        if (code == 0 || !isShowing())
+            return;
+        // The host handed the key over: the focused component of this editor
+        // gets it first, then its parents, as the toolkit would.
+        const juce::KeyPress press(code, ToolkitModifiers(modifiers), static_cast<juce::juce_wchar>(key));
+        juce::Component* target = juce::Component::getCurrentlyFocusedComponent();
+        if (target == nullptr || !isParentOf(target))
+            target = this;
+        for (juce::Component* c = target; c != nullptr && !used; c = c->getParentComponent())
+        {
+            used = c->keyPressed(press);
+            if (c == this)
+                break;
+        }
+    });
+    return used ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API RidedBaseView::getSize(ViewRect* size)
+{
+    if (size == nullptr)
+        return kResultFalse;
+    tresult result = kResultFalse;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        if (mRoot == nullptr)
+            return;
+        *size = ViewRect(0, 0, mRoot->getWidth(), mRoot->getHeight());
+        result = kResultTrue;
+    });
+    return result;
+}
+
+tresult PLUGIN_API RidedBaseView::onSize(ViewRect* newSize)
+{
+    if (newSize == nullptr)
+        return kResultOk;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        rect = *newSize;
+        setSize(newSize->getWidth(), newSize->getHeight());
+    });
+    return kResultOk;
+}
+
+tresult PLUGIN_API RidedBaseView::setFrame(IPlugFrame* frame)
+{
+    if (frame == nullptr)
+        DetachFrameRunLoop();
+    plugFrame = frame;
+    if (frame != nullptr)
+        AttachFrameRunLoop(frame);
+    PluginMessageLoop::GetInstance().RunLocked([this] {
+        if (mRoot == nullptr)
+            return;
+        setSize(mRoot->getWidth(), mRoot->getHeight());
+        mRoot->UpdateChildrenBounds();
+    });
+    return kResultOk;
+}
+
+void RidedBaseView::AttachFrameRunLoop(IPlugFrame* frame)
+{
+    if (mFrameRunLoop != nullptr)
+        return;
+    Linux::IRunLoop* loop = PluginMessageLoop::QueryRunLoop(frame);
+    if (loop != nullptr && PluginMessageLoop::GetInstance().AttachHostRunLoop(loop))
+        mFrameRunLoop = loop;
+}
+
+void RidedBaseView::DetachFrameRunLoop()
+{
+    if (mFrameRunLoop == nullptr)
+        return;
+    Linux::IRunLoop* loop = mFrameRunLoop;
+    mFrameRunLoop = nullptr;
+    PluginMessageLoop::GetInstance().DetachHostRunLoop(loop);
+}
+
+tresult PLUGIN_API RidedBaseView::checkSizeConstraint(ViewRect* size)
+{
+    if (size == nullptr)
+        return kResultFalse;
+    tresult result = kResultFalse;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        if (mRoot == nullptr)
+            return;
+        size->right = size->left + mRoot->getWidth();
+        size->bottom = size->top + mRoot->getHeight();
+        result = kResultTrue;
+    });
+    return result;
+}
+
+tresult PLUGIN_API RidedBaseView::setContentScaleFactor(ScaleFactor factor)
+{
+    if (!(factor > 0.0f) || factor > 8.0f)
+        return kResultFalse;
+    // The resolutions of the GUI already follow the display's own scale;
+    // the host's factor is kept for the size it is told.
+    mContentScale = factor;
+    return kResultOk;
+}
+
+void RidedBaseView::NotifyHostOfSize(bool force)
+{
+    if ((!mResizingFromChild && !force) || mRoot == nullptr)
+        return;
+    const int width = mRoot->getWidth();
+    const int height = mRoot->getHeight();
+    const int host = DetectHostApplication();
+    setSize(width, height);
+    if (plugFrame == nullptr)
+        return;
+    ViewRect wanted(0, 0, width, height);
+    rect = wanted;
+    const tresult answer = plugFrame->resizeView(this, &wanted);
+    if (answer == kResultFalse && IsCubaseHost(host) && mController.IsVst2WrapperHost())
+    {
+        onSize(&wanted);
+        if (mParentWindow != 0)
+            X11Window::Resize(mParentWindow, width, height);
+    }
+    if (IsWavelabHost(host))
+        setBounds(0, 0, width, height);
+}
+
+void RidedBaseView::ForgetRoot()
+{
+    if (mRoot != nullptr)
+        mRoot->SetParentBaseView(nullptr);
+    mRoot = nullptr;
+    mBuilder = nullptr;
+}
+
+void RidedBaseView::OpenAboutBox()
+{
+    if (mBuilder != nullptr)
+        mBuilder->OpenAboutBox();
+}
+
+void RidedBaseView::UpdateChildrenBounds()
+{
+    BaseView::UpdateChildrenBounds();
+    if (mResizingFromChild)
+        NotifyHostOfSize(false);
+    else if (mRoot != nullptr && mRoot->getParentComponent() == this)
+        mRoot->setBounds(0, 0, getWidth(), getHeight());
+}
+
+void RidedBaseView::timerCallback()
+{
+    const bool visible = mParentWindow != 0 && X11Window::IsOnScreen(mParentWindow);
+    const juce::ComponentPeer* peer = getPeer();
+    const bool focused = peer != nullptr && peer->isFocused();
+    if (visible != mEditorVisible.exchange(visible))
+        mController.SetGuiVisible(visible);
+    mEditorFocused.store(focused);
+}
+
+bool RidedBaseView::keyPressed(const juce::KeyPress& key)
+{
+    const juce::ModifierKeys modifiers = key.getModifiers();
+    const int code = key.getKeyCode();
+    const bool ctrlOnly = modifiers.getRawFlags() == juce::ModifierKeys::ctrlModifier;
+    // Escape: the GUI closes what it shows on top.
+    if (code == juce::KeyPress::escapeKey && !modifiers.isAnyModifierKeyDown())
+    {
+        if (mRoot != nullptr)
+            mRoot->EmitKeyPressedEscape();
+        return true;
+    }
+    // Undo and redo belong to the host, except in the standalone application.
+    if (mController.IsStandaloneHost() && mController.GetUndoSystem() != nullptr)
+    {
+        UndoSystem& undo = *mController.GetUndoSystem();
+        const bool z = code == 'z' || code == 'Z';
+        const bool y = code == 'y' || code == 'Y';
+        if (z && modifiers.isCtrlDown() && !modifiers.isShiftDown() && undo.CanUndo())
+        {
+            undo.Undo();
+            return true;
+        }
+        if (((y && ctrlOnly) || (z && modifiers.isCtrlDown() && modifiers.isShiftDown())) && undo.CanRedo())
+        {
+            undo.Redo();
+            return true;
+        }
+    }
+    if (mBuilder != nullptr)
+    {
+        const bool ctrlShift =
+            modifiers.getRawFlags() == (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
+        if (((code == '+' || code == juce::KeyPress::numberPadAdd) && ctrlOnly) || (code == '=' && ctrlShift))
+        {
+            mBuilder->SelectNextResolution();
+            return true;
+        }
+        if ((code == '-' || code == juce::KeyPress::numberPadSubtract) && ctrlOnly)
+        {
+            mBuilder->SelectPreviousResolution();
+            return true;
+        }
+    }
+    return BaseView::keyPressed(key);
+}
+} // namespace Veloran::WrapperLib

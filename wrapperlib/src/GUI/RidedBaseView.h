@@ -1,0 +1,113 @@
+#pragma once
+
+// The editor view that the component hands to the host: a VST 3 plug-in view
+// on the host's side, the root view of the declarative editor on the GUI's.
+// It is placed into the host's X11 window, keeps its size in step with the
+// host, watches the host window's visibility and its own keyboard focus, and
+// runs the editor's shortcuts. It shows the root component, which the
+// component owns. The host calls it on its GUI thread; every call runs on the
+// plug-in's message thread (the host's own thread once its run loop is used).
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace Steinberg::Linux
+{
+class IRunLoop;
+}
+
+namespace Veloran::WrapperLib
+{
+class BaseController;
+class RidedUIBuilder;
+class RidedViewComp;
+
+class RidedBaseView : public Steinberg::Vst::EditorView,
+                      public Steinberg::IPlugViewContentScaleSupport,
+                      public JuceVeloranLib::DeclarativeUI::BaseView,
+                      private juce::Timer
+{
+public:
+    static constexpr int kWatchPeriodMs = 100;
+
+    RidedBaseView(BaseController& controller, const Steinberg::ViewRect& rect, RidedUIBuilder* builder,
+                  RidedViewComp* root, bool loaded);
+    ~RidedBaseView() override;
+
+    // ---- IPlugView -------------------------------------------------------------------
+    Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
+    Steinberg::tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
+    Steinberg::tresult PLUGIN_API removed() override;
+    Steinberg::tresult PLUGIN_API onWheel(float) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode,
+                                            Steinberg::int16 modifiers) override;
+    Steinberg::tresult PLUGIN_API onKeyUp(Steinberg::char16, Steinberg::int16, Steinberg::int16) override
+    {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API getSize(Steinberg::ViewRect* size) override;
+    Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;
+    Steinberg::tresult PLUGIN_API onFocus(Steinberg::TBool) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API setFrame(Steinberg::IPlugFrame* frame) override;
+    Steinberg::tresult PLUGIN_API canResize() override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API checkSizeConstraint(Steinberg::ViewRect* rect) override;
+
+    // ---- IPlugViewContentScaleSupport ---------------------------------------------------
+    Steinberg::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
+
+    // ---- FUnknown -------------------------------------------------------------------------
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return Steinberg::Vst::EditorView::addRef(); }
+    // The last release destroys the view on the message thread.
+    Steinberg::uint32 PLUGIN_API release() override;
+
+    // ---- The editor's side ---------------------------------------------------------------
+    // Tells the host the root component's size (only while the root resizes
+    // this view, or when forced).
+    void NotifyHostOfSize(bool force);
+    bool IsEditorVisible() const { return mEditorVisible.load(); }
+    bool IsEditorFocused() const { return mEditorFocused.load(); }
+    bool IsResizingFromChild() const { return mResizingFromChild; }
+    void SetResizingFromChild(bool resizing) { mResizingFromChild = resizing; }
+    RidedUIBuilder* GetBuilder() const { return mBuilder; }
+    RidedViewComp* GetRootComponent() const { return mRoot; }
+    BaseController& GetController() const { return mController; }
+    // The component destroyed its GUI: the view shows nothing from now on.
+    void ForgetRoot();
+    std::uintptr_t GetParentWindow() const { return mParentWindow; }
+    float GetContentScale() const { return mContentScale; }
+    // The run loop this view took from its plug frame, if it attached one.
+    Steinberg::Linux::IRunLoop* GetFrameRunLoop() const { return mFrameRunLoop; }
+    void OpenAboutBox();
+
+    // ---- Toolkit overrides -----------------------------------------------------------------
+    bool keyPressed(const juce::KeyPress& key) override;
+    void UpdateChildrenBounds() override;
+
+private:
+    Steinberg::tresult DoAttached(void* parent, Steinberg::FIDString type);
+    void DoRemoved();
+    void timerCallback() override;
+    void AttachFrameRunLoop(Steinberg::IPlugFrame* frame);
+    void DetachFrameRunLoop();
+
+    BaseController& mController;
+    RidedUIBuilder* mBuilder = nullptr;
+    RidedViewComp* mRoot = nullptr;
+    std::uintptr_t mParentWindow = 0;
+    std::string mPlatformType;
+    bool mKeyHandledByHook = false;
+    bool mResizingFromChild = false;
+    std::atomic<bool> mEditorVisible{true};
+    std::atomic<bool> mEditorFocused{true};
+    float mContentScale = 1.0f;
+    Steinberg::Linux::IRunLoop* mFrameRunLoop = nullptr;
+};
+} // namespace Veloran::WrapperLib

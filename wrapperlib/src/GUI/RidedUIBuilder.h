@@ -1,0 +1,42 @@
+#pragma once
+
+// The part of the GUI builder that knows the plug-in component: parameter
+// names of the builder's instrument slot become ids, and every bound view gets
+// a controller over the component. The widget families the editor offers are
+// given to the builder here.
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Veloran::WrapperLib
+{
+class BaseController;
+
+class RidedUIBuilder : public JuceVeloranLib::DeclarativeUI::UIBuilder
+{
+public:
+    // Build flags: bit 1 makes a parameter name that is not found an error.
+    static constexpr std::uint32_t kStrictParameters = 2u;
+
+    RidedUIBuilder(BaseController& controller, JuceVeloranLib::DeclarativeUI::SmartComponent* root, unsigned slot);
+    ~RidedUIBuilder() override;
+
+    std::unique_ptr<JuceVeloranLib::DeclarativeUI::IParameterController> CreateController(
+        std::uint32_t paramId, JuceVeloranLib::DeclarativeUI::SmartComponent* component,
+        JuceVeloranLib::DeclarativeUI::IViewControlled* view) override;
+    void RebindController(JuceVeloranLib::DeclarativeUI::IParameterController* controller,
+                          std::uint32_t paramId) override;
+    // A parameter name of the slot's instrument to its id (slot * 1000000
+    // added; bit 31 for an internal one). Not found: 0xFFFFFFFF, or in strict
+    // mode a CException naming the parameter and the component.
+    std::uint32_t GetParamIdx(const std::string& componentName, const std::string& name, bool& isInternal) override;
+
+    BaseController& GetController() const { return mController; }
+
+private:
+    BaseController& mController;
+};
+} // namespace Veloran::WrapperLib

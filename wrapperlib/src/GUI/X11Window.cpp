@@ -1,0 +1,100 @@
+#include "wrapperlib/src/GUI/X11Window.h"
+
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+// The toolkit's display and its run-time loaded X library.
+#include <juce_gui_basics/native/x11/juce_linux_X11_Symbols.h>
+#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
+
+#include <atomic>
+
+namespace Veloran::WrapperLib::X11Window
+{
+namespace
+{
+std::atomic<int> gLastError{0};
+
+int RecordError(::Display*, XErrorEvent* event)
+{
+    gLastError = event != nullptr ? event->error_code : 1;
+    return 0;
+}
+
+::Display* ToolkitDisplay()
+{
+    PrepareServer();
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (system == nullptr)
+        system = juce::XWindowSystem::getInstance();
+    return system != nullptr && system->isX11Available() ? system->getDisplay() : nullptr;
+}
+
+// Runs one request with the errors recorded instead of ending the process
+// (the default handler exits); false when the request raised one.
+template <class Request>
+bool Checked(Request&& request)
+{
+    ::Display* display = ToolkitDisplay();
+    if (display == nullptr)
+        return false;
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    x->xSync(display, False);
+    gLastError = 0;
+    const XErrorHandler previous = x->xSetErrorHandler(RecordError);
+    const bool answered = request(*x, display);
+    x->xSync(display, False);
+    x->xSetErrorHandler(previous);
+    return answered && gLastError.load() == 0;
+}
+} // namespace
+
+void PrepareServer()
+{
+    PluginMessageLoop::PrepareDisplayServer();
+}
+
+bool Exists(std::uintptr_t window)
+{
+    if (window == 0)
+        return false;
+    return Checked([window](juce::X11Symbols& x, ::Display* display) {
+        XWindowAttributes attributes{};
+        return x.xGetWindowAttributes(display, static_cast<::Window>(window), &attributes) != 0;
+    });
+}
+
+bool IsOnScreen(std::uintptr_t window)
+{
+    if (window == 0)
+        return false;
+    bool viewable = false;
+    const bool ok = Checked([&](juce::X11Symbols& x, ::Display* display) {
+        XWindowAttributes attributes{};
+        if (x.xGetWindowAttributes(display, static_cast<::Window>(window), &attributes) == 0)
+            return false;
+        viewable = attributes.map_state == IsViewable;
+        return true;
+    });
+    return ok && viewable;
+}
+
+void Resize(std::uintptr_t window, int width, int height)
+{
+    if (window == 0 || width <= 0 || height <= 0)
+        return;
+    Checked([&](juce::X11Symbols& x, ::Display* display) {
+        x.xResizeWindow(display, static_cast<::Window>(window), static_cast<unsigned>(width),
+                        static_cast<unsigned>(height));
+        return true;
+    });
+}
+} // namespace Veloran::WrapperLib::X11Window

@@ -1,0 +1,22 @@
+#pragma once
+
+// What the editor asks of the host's X11 windows, through the toolkit's own
+// display connection. X errors of these calls are caught, never fatal.
+
+#include <cstdint>
+
+namespace Veloran::WrapperLib::X11Window
+{
+// Makes sure the X server knows the window-manager atoms the toolkit puts on
+// its windows. Without a window manager (a bare X server) they may not exist,
+// and the toolkit would set a property named by atom 0: the X error ends the
+// host, since a plug-in's toolkit installs no error handler. Once per
+// process, before the toolkit opens its display.
+void PrepareServer();
+// Whether the window exists on the toolkit's display.
+bool Exists(std::uintptr_t window);
+// Mapped with every ancestor (an iconified top level is unmapped).
+bool IsOnScreen(std::uintptr_t window);
+// Resizes the window without moving it.
+void Resize(std::uintptr_t window, int width, int height);
+} // namespace Veloran::WrapperLib::X11Window

@@ -1,0 +1,45 @@
+// The seconds and milliseconds value texts of the views' controllers.
+
+#include "wrapperlib/src/GUI/RidedGuiParamController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using Veloran::WrapperLib::FormatSecondsOrMilliseconds;
+
+struct Case
+{
+    const char* mUnit;
+    double mValue;
+    const char* mText;
+};
+
+TEST(ValueText, SecondsAndMilliseconds)
+{
+    const Case cases[] = {
+        {"s-ms-prec-2-1", 1.5, "1.50 s"},
+        {"s-ms-prec-2-1", 0.0375, "37.5 ms"},
+        {"s-ms", 1.0, "1.000 s"},
+        {"s-ms", 0.02, "20 ms"},
+        {"ms-s", 1500.0, "1.500 s"},
+        {"ms-s", 20.0, "20 ms"},
+        {"ms-s-prec-1-2", 999.5, "999.50 ms"},
+        // A precision that is no digit keeps the default.
+        {"s-ms-prec-x-y", 2.0, "2.000 s"},
+        // Only the seconds' precision named.
+        {"s-ms-prec-4", 0.5, "500 ms"},
+        {"s-ms-prec-4", 3.0, "3.0000 s"},
+    };
+    for (const Case& c : cases)
+    {
+        const auto text = FormatSecondsOrMilliseconds(c.mUnit, c.mValue);
+        ASSERT_TRUE(text.has_value()) << c.mUnit;
+        EXPECT_EQ(*text, c.mText) << c.mUnit << " " << c.mValue;
+    }
+    for (const char* other : {"s", "ms", "", "dB", "sms"})
+        EXPECT_FALSE(FormatSecondsOrMilliseconds(other, 1.0).has_value()) << other;
+}
+} // namespace

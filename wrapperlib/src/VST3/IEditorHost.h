@@ -1,0 +1,29 @@
+#pragma once
+
+// The component's editor: the GUI built from the instrument's GUI XML and the
+// views shown in the host's windows. The component owns one; the editor's
+// library makes it (the component's library knows nothing of the GUI).
+
+#include "pluginterfaces/gui/iplugview.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Veloran::WrapperLib
+{
+class IEditorHost
+{
+public:
+    virtual ~IEditorHost() = default;
+    // Builds the GUI when it is not built yet, then a new view on it (one
+    // reference for the caller); null when nothing could be built. Message
+    // thread. May throw: the component's createView catches.
+    virtual Steinberg::IPlugView* CreateView() = 0;
+    // The host released the view (it is being destroyed).
+    virtual void ForgetView(Steinberg::IPlugView* view) = 0;
+    // Destroys the GUI (message thread); a living view shows nothing after.
+    virtual void Release() = 0;
+    virtual bool GrabKeyboardFocus() { return false; }
+    virtual void SetResolution(const std::string& /*resolution*/) {}
+};
+} // namespace Veloran::WrapperLib
