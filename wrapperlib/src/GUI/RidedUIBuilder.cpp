@@ -1,7 +1,7 @@
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 
 #include "basictools/CException.h"
-#include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -19,7 +19,7 @@ RidedUIBuilder::RidedUIBuilder(BaseController& controller, UI::SmartComponent* r
     : UIBuilder(controller.GetPresetManager(), &controller, root, slot), mController(controller)
 {
     // The widget families of this build.
-    AddWidgetFactoryRows(JuceVeloranLib::GetSliderFactoryRows());
+    JuceVeloranLib::DeclarativeUI::AddAllFamilies(*this);
 }
 
 RidedUIBuilder::~RidedUIBuilder() = default;
