@@ -50,7 +50,10 @@ void UIBuilder::ReleaseSharedComponents()
     // The objects go before the message area they may be hosted by.
     mSharedObjects.clear();
     mHasTextTooltipManager = false;
-    mBuildContext.mTooltipManager = nullptr;
+    // A manager the editor set itself stays; only the released one is forgotten.
+    if (mBuildContext.mTooltipManager == mSharedTooltipManager)
+        mBuildContext.mTooltipManager = nullptr;
+    mSharedTooltipManager = nullptr;
     ReleaseMessageManager();
 }
 
@@ -77,7 +80,7 @@ void UIBuilder::TakeSharedParts(SharedComponentParts parts)
     for (auto& [key, object] : parts.mObjects)
         mSharedObjects.insert_or_assign(key, std::move(object));
     if (parts.mParamTooltipManager != nullptr)
-        mBuildContext.mTooltipManager = parts.mParamTooltipManager;
+        mBuildContext.mTooltipManager = mSharedTooltipManager = parts.mParamTooltipManager;
     mHasTextTooltipManager = mHasTextTooltipManager || parts.mHasTextTooltipManager;
 }
 

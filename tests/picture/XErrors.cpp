@@ -1,6 +1,7 @@
 // The toolkit installs its X error handler only in stand-alone programs; under
 // a bare X server (no window manager) some window properties name atoms that
-// do not exist, and Xlib's default handler would end the test program. This
+// do not exist, and a window destroyed while a request about it is on its way
+// gives BadWindow: Xlib's default handler would end the test program. This
 // handler reports the error and lets the program go on.
 
 #include <gtest/gtest.h>
