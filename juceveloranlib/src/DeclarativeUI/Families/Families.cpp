@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
@@ -14,6 +15,14 @@ void AddAllWidgetFamilies(UIBuilder& builder)
 {
     builder.AddWidgetFactoryRows(GetSliderFactoryRows());
     builder.AddWidgetFactoryRows(GetWindowFactoryRows());
+    // A GUI that failed to load shows its error in its own message pop-up.
+    builder.SetLoadingErrorShower([](SmartComponent& component, const std::string& title, const std::string& message) {
+        auto* popup = dynamic_cast<MessagePopup*>(&component);
+        if (popup == nullptr)
+            return false;
+        popup->ShowMessage(title, message);
+        return true;
+    });
     builder.AddWidgetFactoryRows(GetButtonFactoryRows());
     builder.AddWidgetFactoryRows(GetWidgetBasesFactoryRows());
 }

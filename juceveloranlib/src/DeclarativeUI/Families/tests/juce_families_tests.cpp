@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/widgets/DoubleSlider.h"
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <filesystem>
 
@@ -157,4 +158,24 @@ TEST_F(FamiliesFixture, SharedWidgetBasesBuildThroughTheFamilies)
     EXPECT_EQ(builder.FindComponent("Row")->getWidth(), 171);
     EXPECT_EQ(builder.FindComponent("Steps")->GetText(), "0 x");
     EXPECT_NE(builder.FindAction("Changed"), nullptr);
+}
+
+TEST_F(FamiliesFixture, ALoadingErrorGoesToTheMessagePopup)
+{
+    const std::string gui = WriteFile(mFolder / "broken.xml", R"(<rootnode>
+  <components x="0" y="0" w="300" h="200">
+    <message-popup title="MessagePopup" x="0" y="0" w="200" h="100"/>
+    <label title="A" x="0" y="0" w="10" h="10"/><label title="A" x="0" y="0" w="10" h="10"/>
+  </components>
+</rootnode>)");
+    TestBuilder builder(&mRoot);
+    UI::AddAllFamilies(builder);
+    ASSERT_FALSE(builder.BuildUI(gui));
+    auto* popup = dynamic_cast<Veloran::JuceVeloranLib::MessagePopup*>(builder.FindComponent("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(builder.GetLoadingErrorShower());
+    EXPECT_TRUE(builder.GetLoadingErrorShower()(*popup, "Error on GUI loading", builder.GetLastError()));
+    EXPECT_TRUE(popup->isVisible());
+    UI::SmartComponent plain("Other");
+    EXPECT_FALSE(builder.GetLoadingErrorShower()(plain, "t", "m")) << "another class leaves it to the panel";
 }
