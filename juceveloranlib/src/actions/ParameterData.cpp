@@ -21,16 +21,14 @@ bool HoldsData(const DeclarativeUI::IParameterController& controller)
 
 std::vector<std::uint8_t> ReadData(const DeclarativeUI::IParameterController& controller)
 {
-    if (const IParameterExtras* extras = Extras(controller))
-        return extras->GetDataBytes();
-    return {};
+    return controller.GetData();
 }
 
 std::vector<std::string> ReadItemNames(const DeclarativeUI::IParameterController& controller)
 {
-    if (const IParameterExtras* extras = Extras(controller))
-        if (auto names = extras->GetItemNames())
-            return *names;
+    std::vector<std::string> names = controller.GetItemTexts();
+    if (!names.empty())
+        return names;
     VELORAN_THROW("The item names of parameter " + controller.GetParamName() + " are not available");
 }
 

@@ -23,7 +23,7 @@ namespace ActionsTest
 using namespace ViewsTest;
 namespace JVL = Veloran::JuceVeloranLib;
 
-// The in-memory controller with the extras the actions read: bytes and item names.
+// The in-memory controller with the extras the actions read: the data flag and item names.
 class ExtrasController : public MemoryController, public JVL::IParameterExtras
 {
 public:
@@ -32,12 +32,9 @@ public:
         : MemoryController(generator, id, view), mNames(names)
     {}
     bool HoldsData() const override { return Param().mDataSize > 0; }
-    std::vector<std::uint8_t> GetDataBytes() const override { return Param().mData; }
-    std::optional<std::vector<std::string>> GetItemNames() const override
+    std::vector<std::string> GetItemTexts() const override
     {
-        if (mNames == nullptr)
-            return std::nullopt;
-        return *mNames;
+        return mNames != nullptr ? *mNames : MemoryController::GetItemTexts();
     }
     const std::vector<std::string>* mNames;
 };
