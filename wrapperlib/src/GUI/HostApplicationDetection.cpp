@@ -1,5 +1,7 @@
 #include "wrapperlib/src/GUI/HostApplicationDetection.h"
 
+#include "wrapperlib/src/VeloranProcessor/ReservedParameters.h"
+
 #include <unistd.h>
 
 #include <array>
@@ -11,56 +13,8 @@ namespace Veloran::WrapperLib
 {
 namespace
 {
-constexpr std::array<const char*, kHostApplicationCount> kHostNames = {
-    "Unknown Host",
-    "Ableton Live 6",
-    "Ableton Live 7",
-    "Ableton Live 8",
-    "Ableton Live",
-    "Adobe Audition",
-    "Adobe Premiere",
-    "Apple Logic",
-    "Ardour",
-    "Standalone Veloran",
-    "Bitwig Studio",
-    "Cakewalk Sonar 8",
-    "Cakewalk Sonar",
-    "ProTools",
-    "DigitalPerformer",
-    "FruityLoops",
-    "Garage Band",
-    "Magix Samplitude",
-    "Main Stage",
-    "Pyramix",
-    "Muse Receptor",
-    "Reaper",
-    "Steinberg Cubase 4",
-    "Steinberg Cubase 5",
-    "Steinberg Cubase 5 Bridged",
-    "Steinberg Cubase 6",
-    "Steinberg Cubase 7",
-    "Steinberg Cubase",
-    "Steinberg Nuendo 3",
-    "Steinberg Nuendo 4",
-    "Steinberg Nuendo 5",
-    "Steinberg Nuendo",
-    "Steinberg Wavelab 5",
-    "Steinberg Wavelab 6",
-    "Steinberg Wavelab 7",
-    "Steinberg Wavelab 8",
-    "Steinberg Wavelab",
-    "Steinberg TestHost",
-    "Studio One",
-    "Tracktion 3",
-    "Tracktion",
-    "WaveBurner",
-    "VBVSTScanner",
-    "Mixbus",
-    "Reason",
-    "Komplete Kontrol",
-    "Maschine",
-    "Waveform",
-};
+// The names are the component's host types, one list for both.
+static_assert(ReservedParameters::kPluginHostTypeNames.size() == kHostApplicationCount);
 
 struct Rule
 {
@@ -162,7 +116,7 @@ int DetectHostApplication()
 std::string GetHostApplicationName(int code)
 {
     if (code > 0 && code < kHostApplicationCount)
-        return kHostNames[static_cast<std::size_t>(code)];
+        return std::string(ReservedParameters::kPluginHostTypeNames[static_cast<std::size_t>(code)]);
     return FileNameOf(GetHostFullPath());
 }
 
