@@ -113,10 +113,33 @@ private:
     PluginMessageLoop& mLoop;
 };
 
+namespace
+{
+// The connection that made the atoms: kept open while the module is loaded,
+// since a server whose last client leaves resets and forgets its atoms;
+// closed when the module goes.
+struct AtomsConnection
+{
+    using CloseDisplay = int (*)(void*);
+    void* mLibrary = nullptr;
+    void* mDisplay = nullptr;
+    CloseDisplay mClose = nullptr;
+    ~AtomsConnection()
+    {
+        if (mDisplay != nullptr && mClose != nullptr)
+            mClose(mDisplay);
+        if (mLibrary != nullptr)
+            ::dlclose(mLibrary);
+    }
+};
+} // namespace
+
 struct PluginMessageLoop::Impl
 {
     explicit Impl(PluginMessageLoop& loop) : mTimer(loop) {}
 
+    // First, so that it goes last, with the instance.
+    AtomsConnection mAtoms;
     mutable std::recursive_mutex mMutex;
     int mUsers = 0;
     std::vector<Linux::IRunLoop*> mRunLoops;
@@ -195,8 +218,17 @@ struct PluginMessageLoop::Impl
 
 PluginMessageLoop& PluginMessageLoop::GetInstance()
 {
+#if defined(__SANITIZE_THREAD__)
+    // Under the thread sanitizer the destructors of this module's statics
+    // were seen to run at process exit, after the module was unloaded; there
+    // the instance lives for the process (its thread and toolkit still end
+    // with the last user).
+    static PluginMessageLoop* const instance = new PluginMessageLoop;
+    return *instance;
+#else
     static PluginMessageLoop instance;
     return instance;
+#endif
 }
 
 PluginMessageLoop::PluginMessageLoop() : mImpl(std::make_unique<Impl>(*this)) {}
@@ -206,32 +238,12 @@ PluginMessageLoop::~PluginMessageLoop()
     mImpl->StopOwnThread();
 }
 
-namespace
-{
-// The connection that made the atoms: kept open while the module is loaded,
-// since a server whose last client leaves resets and forgets its atoms;
-// closed when the module goes.
-struct AtomsConnection
-{
-    using CloseDisplay = int (*)(void*);
-    void* mLibrary = nullptr;
-    void* mDisplay = nullptr;
-    CloseDisplay mClose = nullptr;
-    ~AtomsConnection()
-    {
-        if (mDisplay != nullptr && mClose != nullptr)
-            mClose(mDisplay);
-        if (mLibrary != nullptr)
-            ::dlclose(mLibrary);
-    }
-};
-} // namespace
 
 void PluginMessageLoop::PrepareDisplayServer()
 {
-    static AtomsConnection connection;
     static std::once_flag once;
     std::call_once(once, [] {
+        AtomsConnection& connection = GetInstance().mImpl->mAtoms;
         // The X library is loaded at run time, as the toolkit loads it.
         void* library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr)
