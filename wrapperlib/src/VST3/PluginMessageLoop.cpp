@@ -113,33 +113,10 @@ private:
     PluginMessageLoop& mLoop;
 };
 
-namespace
-{
-// The connection that made the atoms: kept open while the module is loaded,
-// since a server whose last client leaves resets and forgets its atoms;
-// closed when the module goes.
-struct AtomsConnection
-{
-    using CloseDisplay = int (*)(void*);
-    void* mLibrary = nullptr;
-    void* mDisplay = nullptr;
-    CloseDisplay mClose = nullptr;
-    ~AtomsConnection()
-    {
-        if (mDisplay != nullptr && mClose != nullptr)
-            mClose(mDisplay);
-        if (mLibrary != nullptr)
-            ::dlclose(mLibrary);
-    }
-};
-} // namespace
-
 struct PluginMessageLoop::Impl
 {
     explicit Impl(PluginMessageLoop& loop) : mTimer(loop) {}
 
-    // First, so that it goes last, with the instance.
-    AtomsConnection mAtoms;
     mutable std::recursive_mutex mMutex;
     int mUsers = 0;
     std::vector<Linux::IRunLoop*> mRunLoops;
@@ -216,19 +193,20 @@ struct PluginMessageLoop::Impl
     }
 };
 
+// Under the thread sanitizer the destructors of this module's statics were
+// seen to run at process exit, after the module was unloaded; there the
+// instance and the atoms' connection live for the process (the thread and
+// the toolkit still end with the last user).
+#if defined(__SANITIZE_THREAD__)
+#define VELORAN_PROCESS_LIFETIME_STATIC(Type, name) static Type& name = *new Type
+#else
+#define VELORAN_PROCESS_LIFETIME_STATIC(Type, name) static Type name
+#endif
+
 PluginMessageLoop& PluginMessageLoop::GetInstance()
 {
-#if defined(__SANITIZE_THREAD__)
-    // Under the thread sanitizer the destructors of this module's statics
-    // were seen to run at process exit, after the module was unloaded; there
-    // the instance lives for the process (its thread and toolkit still end
-    // with the last user).
-    static PluginMessageLoop* const instance = new PluginMessageLoop;
-    return *instance;
-#else
-    static PluginMessageLoop instance;
+    VELORAN_PROCESS_LIFETIME_STATIC(PluginMessageLoop, instance);
     return instance;
-#endif
 }
 
 PluginMessageLoop::PluginMessageLoop() : mImpl(std::make_unique<Impl>(*this)) {}
@@ -238,12 +216,32 @@ PluginMessageLoop::~PluginMessageLoop()
     mImpl->StopOwnThread();
 }
 
+namespace
+{
+// The connection that made the atoms: kept open while the module is loaded,
+// since a server whose last client leaves resets and forgets its atoms;
+// closed when the module goes.
+struct AtomsConnection
+{
+    using CloseDisplay = int (*)(void*);
+    void* mLibrary = nullptr;
+    void* mDisplay = nullptr;
+    CloseDisplay mClose = nullptr;
+    ~AtomsConnection()
+    {
+        if (mDisplay != nullptr && mClose != nullptr)
+            mClose(mDisplay);
+        if (mLibrary != nullptr)
+            ::dlclose(mLibrary);
+    }
+};
+} // namespace
 
 void PluginMessageLoop::PrepareDisplayServer()
 {
+    VELORAN_PROCESS_LIFETIME_STATIC(AtomsConnection, connection);
     static std::once_flag once;
     std::call_once(once, [] {
-        AtomsConnection& connection = GetInstance().mImpl->mAtoms;
         // The X library is loaded at run time, as the toolkit loads it.
         void* library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr)
