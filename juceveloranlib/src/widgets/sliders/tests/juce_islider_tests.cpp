@@ -32,6 +32,10 @@ struct Base : SliderFixture
 
 // ---- Attributes ---------------------------------------------------------------------------------
 
+// How long a test waits for a timer-driven animation at most; it goes on as
+// soon as the animation is done, so only a loaded machine waits longer.
+constexpr int kAnimationWaitMs = 20000;
+
 TEST_F(Base, NoAttributeGivesTheDefaults)
 {
     const ISliderAttribute r = Read(R"(<slider param="1"/>)");
@@ -267,7 +271,7 @@ TEST_F(Base, AutomaticResetGlidesToTheDefaultInTenSteps)
     EXPECT_NEAR(Value(1), 0.45f, 1e-4f);
     generator.mCalls.clear();
     Release({20, 30});
-    Pump(1000, [&] { return generator.CallsOf("value").size() >= 10; });
+    Pump(kAnimationWaitMs, [&] { return generator.CallsOf("value").size() >= 10; });
     Pump(50);
     const auto values = generator.CallsOf("value");
     ASSERT_EQ(values.size(), 10u);
@@ -388,11 +392,11 @@ TEST_F(Base, HoverAnimationRisesAndFalls)
     auto& slider = ShowXml(R"(<slider param="1" hover-animation="1"/>)", 40, 100);
     slider.mouseEnter(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
                                        0.0f, 0.0f, &slider, &slider, juce::Time(), {}, juce::Time(), 0, false));
-    Pump(1000, [&] { return slider.mHoverAmount >= 1.0f && !slider.mTimerHover.isTimerRunning(); });
+    Pump(kAnimationWaitMs, [&] { return slider.mHoverAmount >= 1.0f && !slider.mTimerHover.isTimerRunning(); });
     EXPECT_FLOAT_EQ(slider.mHoverAmount, 1.0f);
     slider.mouseExit(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
                                       0.0f, &slider, &slider, juce::Time(), {}, juce::Time(), 0, false));
-    Pump(1000, [&] { return slider.mHoverAmount <= 0.0f && !slider.mTimerHover.isTimerRunning(); });
+    Pump(kAnimationWaitMs, [&] { return slider.mHoverAmount <= 0.0f && !slider.mTimerHover.isTimerRunning(); });
     EXPECT_FLOAT_EQ(slider.mHoverAmount, 0.0f);
 }
 
