@@ -218,56 +218,65 @@ PluginMessageLoop::~PluginMessageLoop()
 
 namespace
 {
-// The connection that made the atoms: kept open while the module is loaded,
+// The connection that made the atoms: kept open while the plug-in has users,
 // since a server whose last client leaves resets and forgets its atoms;
-// closed when the module goes.
+// closed with the last user, so that nothing of it is left at unload.
 struct AtomsConnection
 {
     using CloseDisplay = int (*)(void*);
     void* mLibrary = nullptr;
     void* mDisplay = nullptr;
     CloseDisplay mClose = nullptr;
-    ~AtomsConnection()
+    void Close()
     {
         if (mDisplay != nullptr && mClose != nullptr)
             mClose(mDisplay);
         if (mLibrary != nullptr)
             ::dlclose(mLibrary);
+        mDisplay = nullptr;
+        mLibrary = nullptr;
+        mClose = nullptr;
     }
+    ~AtomsConnection() { Close(); }
 };
+
+AtomsConnection& Atoms()
+{
+    VELORAN_PROCESS_LIFETIME_STATIC(AtomsConnection, connection);
+    return connection;
+}
 } // namespace
 
 void PluginMessageLoop::PrepareDisplayServer()
 {
-    VELORAN_PROCESS_LIFETIME_STATIC(AtomsConnection, connection);
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // The X library is loaded at run time, as the toolkit loads it.
-        void* library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return;
-        using OpenDisplay = void* (*)(const char*);
-        using InternAtom = unsigned long (*)(void*, const char*, int);
-        using Sync = int (*)(void*, int);
-        const auto open = reinterpret_cast<OpenDisplay>(::dlsym(library, "XOpenDisplay"));
-        const auto intern = reinterpret_cast<InternAtom>(::dlsym(library, "XInternAtom"));
-        const auto sync = reinterpret_cast<Sync>(::dlsym(library, "XSync"));
-        const auto close = reinterpret_cast<AtomsConnection::CloseDisplay>(::dlsym(library, "XCloseDisplay"));
-        void* display =
-            open != nullptr && intern != nullptr && sync != nullptr && close != nullptr ? open(nullptr) : nullptr;
-        if (display == nullptr)
-        {
-            ::dlclose(library);
-            return;
-        }
-        for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE",
-                                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"})
-            intern(display, name, 0);
-        sync(display, 0);
-        connection.mLibrary = library;
-        connection.mDisplay = display;
-        connection.mClose = close;
-    });
+    AtomsConnection& connection = Atoms();
+    if (connection.mDisplay != nullptr)
+        return;
+    // The X library is loaded at run time, as the toolkit loads it.
+    void* library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return;
+    using OpenDisplay = void* (*)(const char*);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    using Sync = int (*)(void*, int);
+    const auto open = reinterpret_cast<OpenDisplay>(::dlsym(library, "XOpenDisplay"));
+    const auto intern = reinterpret_cast<InternAtom>(::dlsym(library, "XInternAtom"));
+    const auto sync = reinterpret_cast<Sync>(::dlsym(library, "XSync"));
+    const auto close = reinterpret_cast<AtomsConnection::CloseDisplay>(::dlsym(library, "XCloseDisplay"));
+    void* display =
+        open != nullptr && intern != nullptr && sync != nullptr && close != nullptr ? open(nullptr) : nullptr;
+    if (display == nullptr)
+    {
+        ::dlclose(library);
+        return;
+    }
+    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_STATE", "WM_CHANGE_STATE",
+                             "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"})
+        intern(display, name, 0);
+    sync(display, 0);
+    connection.mLibrary = library;
+    connection.mDisplay = display;
+    connection.mClose = close;
 }
 
 void PluginMessageLoop::AddUser()
@@ -291,6 +300,7 @@ void PluginMessageLoop::RemoveUser()
     {
         mImpl->StopOwnThread();
         mImpl->mToolkit.reset();
+        Atoms().Close();
     }
 }
 
