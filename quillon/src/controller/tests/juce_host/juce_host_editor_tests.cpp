@@ -4,6 +4,8 @@
 // buttons, closed and opened again while audio plays, and two instances side
 // by side. Pictures are read back from the X server.
 
+#include "BundleHostTest.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,8 +24,6 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
 // The demo editor at its largest size, and a spot in its layout: the
 // "Cutoff" bar of the filter panel and the header's zoom buttons.
 constexpr int kEditorWidth = 900;
@@ -138,32 +138,9 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> mEditor;
 };
 
-class JuceHostEditorTest : public ::testing::Test
+class JuceHostEditorTest : public BundleHostTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        sFormat = new juce::VST3PluginFormat();
-        juce::OwnedArray<juce::PluginDescription> found;
-        sFormat->findAllTypesForFile(found, VELORAN_BUNDLE_DIR);
-        for (auto* description : found)
-            sDescriptions.push_back(*description);
-    }
-    static void TearDownTestSuite()
-    {
-        delete sFormat;
-        sFormat = nullptr;
-        sDescriptions.clear();
-    }
-    static std::unique_ptr<juce::AudioPluginInstance> Create()
-    {
-        if (sDescriptions.empty())
-            return nullptr;
-        juce::String error;
-        auto instance = sFormat->createInstanceFromDescription(sDescriptions.front(), kRate, kBlock, error);
-        EXPECT_TRUE(error.isEmpty()) << error;
-        return instance;
-    }
     static void Pump(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
     // Pumps until done() holds or the time is up.
     template <class Done>
@@ -200,9 +177,6 @@ protected:
         }
         return count;
     }
-
-    static inline juce::VST3PluginFormat* sFormat = nullptr;
-    static inline std::vector<juce::PluginDescription> sDescriptions;
 };
 
 TEST_F(JuceHostEditorTest, OpensAtItsSizeAndFollowsTheHostsAutomation)

@@ -3,6 +3,8 @@
 // automated from an audio thread, driven by learnt MIDI controllers and
 // created many times in a row.
 
+#include "BundleHostTest.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,38 +19,9 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
-
-class JuceHostTest : public ::testing::Test
+class JuceHostTest : public BundleHostTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        sFormat = new juce::VST3PluginFormat();
-        juce::OwnedArray<juce::PluginDescription> found;
-        sFormat->findAllTypesForFile(found, VELORAN_BUNDLE_DIR);
-        for (auto* description : found)
-            sDescriptions.push_back(*description);
-    }
-    static void TearDownTestSuite()
-    {
-        delete sFormat;
-        sFormat = nullptr;
-        sDescriptions.clear();
-    }
-
-    static std::unique_ptr<juce::AudioPluginInstance> Create()
-    {
-        if (sDescriptions.empty())
-            return nullptr;
-        juce::String error;
-        std::unique_ptr<juce::AudioPluginInstance> instance =
-            sFormat->createInstanceFromDescription(sDescriptions.front(), kRate, kBlock, error);
-        EXPECT_TRUE(error.isEmpty()) << error;
-        return instance;
-    }
-
     static void Pump(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
 
     static std::map<juce::String, juce::AudioProcessorParameter*> ByName(juce::AudioPluginInstance& instance)
@@ -162,12 +135,7 @@ protected:
         }
         return {};
     }
-
-    static juce::VST3PluginFormat* sFormat;
-    static std::vector<juce::PluginDescription> sDescriptions;
 };
-juce::VST3PluginFormat* JuceHostTest::sFormat = nullptr;
-std::vector<juce::PluginDescription> JuceHostTest::sDescriptions;
 
 TEST_F(JuceHostTest, FindsTheInstrumentInTheBundle)
 {
