@@ -1,9 +1,10 @@
-# veloran_add_library(<target> [DEPS <targets>...] [TEST_DEPS <targets>...]
+# veloran_add_library(<target> [GUI_TESTS] [DEPS <targets>...] [TEST_DEPS <targets>...]
 #                     [JUCE_ONLY <globs relative to the folder>...])
 # One static library per source folder: the folder's *.cpp, and when the folder
 # has a tests/ subfolder, one GoogleTest executable <target>_tests from it.
 # Sources and tests matching JUCE_ONLY are left out when the JUCE modules are
-# not built (the fuzz build); otherwise the library links them.
+# not built (the fuzz build); otherwise the library links them. GUI_TESTS: the
+# tests open windows, so each test runs on an X server of its own.
 # With FUZZ on, every fuzz/fuzz_*.cpp becomes a libFuzzer executable linked
 # with the library; its seeds are in fuzz/corpus/<name>/.
 
@@ -23,6 +24,14 @@ function(veloran_add_fuzzers target folder)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     file(APPEND "${VELORAN_FUZZER_LIST}" "${CMAKE_CURRENT_BINARY_DIR}/${name} ${folder}/fuzz/corpus/${name}\n")
   endforeach()
+endfunction()
+
+# veloran_own_display(<test program>)
+# Each test of the program runs on an X server of its own (scripts/own-display.sh):
+# windows of tests running in parallel on one display take each other's
+# keyboard focus. Call before gtest_discover_tests, which reads the property.
+function(veloran_own_display target)
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/own-display.sh)
 endfunction()
 
 # veloran_check_headers(<name> HEADERS <files>... LIBS <targets>...)
@@ -51,7 +60,7 @@ function(veloran_check_headers name)
 endfunction()
 
 function(veloran_add_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;JUCE_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "GUI_TESTS" "" "DEPS;TEST_DEPS;JUCE_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
@@ -85,6 +94,9 @@ function(veloran_add_library target)
     target_compile_definitions(${target}_tests PRIVATE
       TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+    if(ARG_GUI_TESTS)
+      veloran_own_display(${target}_tests)
+    endif()
     gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60)
     veloran_check_headers(${target}_tests HEADERS ${test_headers} LIBS ${target} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest)
   endif()

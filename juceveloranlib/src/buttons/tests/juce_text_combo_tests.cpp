@@ -438,9 +438,8 @@ struct EditFixture : Fixture
             mBox->RemoveListener(&mListener);
         screen.Close();
     }
-    // Keys go to the text editor's own key handling: the X keyboard focus is
-    // shared by every test that runs on the same X server at the same time,
-    // so a key sent through the window could land in another test's window.
+    // Keys go to the text editor's own key handling, the way the toolkit
+    // hands them on once the window has the X keyboard focus.
     void Type(const std::string& text)
     {
         mBox->GetEditor().insertTextAtCaret(juce::String::fromUTF8(text.c_str()));
