@@ -41,4 +41,8 @@ struct MouseDownParam
 {
     static constexpr std::string_view kName = "mousedownparam";
 };
+struct Fader
+{
+    static constexpr std::string_view kName = "fader";
+};
 } // namespace Veloran::JuceVeloranLib::FeatureSets
