@@ -45,4 +45,16 @@ struct Fader
 {
     static constexpr std::string_view kName = "fader";
 };
+struct Ghost
+{
+    static constexpr std::string_view kName = "ghost";
+};
+struct GhostFader
+{
+    static constexpr std::string_view kName = "ghostfader";
+};
+struct Double
+{
+    static constexpr std::string_view kName = "double";
+};
 } // namespace Veloran::JuceVeloranLib::FeatureSets

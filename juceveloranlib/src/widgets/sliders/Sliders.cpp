@@ -16,6 +16,8 @@
 #include "juceveloranlib/src/widgets/sliders/WithParamConstrainer.h"
 #include "juceveloranlib/src/widgets/sliders/WithVaryingColor.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFader.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithGhost.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
 
 #include <tuple>
 
