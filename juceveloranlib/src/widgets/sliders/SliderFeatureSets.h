@@ -57,4 +57,12 @@ struct Double
 {
     static constexpr std::string_view kName = "double";
 };
+struct Feedback
+{
+    static constexpr std::string_view kName = "feedback";
+};
+struct FaderFeedback
+{
+    static constexpr std::string_view kName = "faderfeedback";
+};
 } // namespace Veloran::JuceVeloranLib::FeatureSets

@@ -16,6 +16,7 @@
 #include "juceveloranlib/src/widgets/sliders/WithParamConstrainer.h"
 #include "juceveloranlib/src/widgets/sliders/WithVaryingColor.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFader.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithFeedback.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithGhost.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
 

@@ -1,5 +1,7 @@
 #include "juceveloranlib/src/widgets/sliders/features/tests/FeatureTestSupport.h"
 
+#include <sstream>
+
 namespace FeatureTest
 {
 namespace
@@ -33,6 +35,54 @@ juce::MouseEvent EventOn(juce::Component& component, juce::ModifierKeys mods, ju
 {
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                             &component, &component, juce::Time(), at, juce::Time(), 1, false);
+}
+
+namespace
+{
+std::string Hex(juce::Colour colour)
+{
+    std::ostringstream out;
+    out << std::hex << colour.getARGB();
+    return out.str();
+}
+
+template <class... Values>
+std::string Line(const char* what, Values... values)
+{
+    std::ostringstream out;
+    out << what;
+    ((out << " " << values), ...);
+    return out.str();
+}
+} // namespace
+
+void DrawingRecorder::DrawValue(juce::Graphics&, float start, float amount, juce::Colour a, juce::Colour, bool)
+{
+    mDrawn.push_back(Line("value", start, amount, Hex(a)));
+}
+
+void DrawingRecorder::DrawMarker(juce::Graphics&, float value, juce::Colour a, juce::Colour)
+{
+    mDrawn.push_back(Line("marker", value, Hex(a)));
+}
+
+void DrawingRecorder::DrawRange(juce::Graphics&, float from, float to, juce::Colour a, juce::Colour)
+{
+    mDrawn.push_back(Line("range", from, to, Hex(a)));
+}
+
+void DrawingRecorder::DrawModulation(juce::Graphics&, const JVL::ModulationRange& r, juce::Colour a, juce::Colour)
+{
+    mDrawn.push_back(Line("modulation", r.mFrom, r.mTo, r.mValue, r.mStartAlpha, r.mEndAlpha, Hex(a)));
+}
+
+std::vector<std::string> DrawingRecorder::Painted()
+{
+    mDrawn.clear();
+    juce::Image image(juce::Image::ARGB, 10, 10, true);
+    juce::Graphics g(image);
+    PaintBackground(g);
+    return mDrawn;
 }
 
 FeatureFixture::FeatureFixture()

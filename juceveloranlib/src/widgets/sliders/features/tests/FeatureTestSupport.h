@@ -33,6 +33,21 @@ void CallSlot(UI::SmartComponent& component, const std::string& name, Argument a
     boost::any_cast<std::function<void(Argument)>>(slot.mValue)(argument);
 }
 
+// A view that writes down what the features ask it to draw.
+class DrawingRecorder : public ISlider
+{
+public:
+    using ISlider::ISlider;
+    void DrawValue(juce::Graphics&, float start, float amount, juce::Colour a, juce::Colour, bool) override;
+    void DrawMarker(juce::Graphics&, float value, juce::Colour a, juce::Colour) override;
+    void DrawRange(juce::Graphics&, float from, float to, juce::Colour a, juce::Colour) override;
+    void DrawModulation(juce::Graphics&, const JVL::ModulationRange& range, juce::Colour a, juce::Colour) override;
+    // What one paint of the slider asked for.
+    std::vector<std::string> Painted();
+    std::vector<std::string> mDrawn;
+};
+using Strings = std::vector<std::string>;
+
 // The slider fixture with a fresh image manager over the test's folder.
 struct FeatureFixture : SliderFixture
 {

@@ -10,7 +10,6 @@
 #include "juceveloranlib/src/widgets/sliders/features/tests/FeatureTestSupport.h"
 
 #include <limits>
-#include <sstream>
 
 using namespace SliderTest;
 using namespace FeatureTest;
@@ -18,34 +17,6 @@ namespace Sets = JVL::FeatureSets;
 
 namespace
 {
-// A view that writes down what the features ask it to draw.
-class DrawingRecorder : public ISlider
-{
-public:
-    using ISlider::ISlider;
-    void DrawValue(juce::Graphics&, float start, float amount, juce::Colour a, juce::Colour, bool) override
-    {
-        std::ostringstream out;
-        out << "value " << start << " " << amount << " " << std::hex << a.getARGB();
-        mDrawn.push_back(out.str());
-    }
-    void DrawMarker(juce::Graphics&, float value, juce::Colour a, juce::Colour) override
-    {
-        std::ostringstream out;
-        out << "marker " << value << " " << std::hex << a.getARGB();
-        mDrawn.push_back(out.str());
-    }
-    std::vector<std::string> Painted()
-    {
-        mDrawn.clear();
-        juce::Image image(juce::Image::ARGB, 10, 10, true);
-        juce::Graphics g(image);
-        PaintBackground(g);
-        return mDrawn;
-    }
-    std::vector<std::string> mDrawn;
-};
-
 using Ghost = JVL::SliderComposer<DrawingRecorder, Sets::Ghost, JVL::WithGhost>;
 using Double = JVL::SliderComposer<DrawingRecorder, Sets::Double, JVL::WithSecondaryParam>;
 using DoubleBar = JVL::SliderComposer<JVL::SoftBar, Sets::Double, JVL::WithSecondaryParam>;
@@ -59,7 +30,6 @@ std::string DoubleXml(const std::string& attributes, const char* view = "slider"
            R"(><multiple_params param="7" title="secondary"/></)" + view + ">";
 }
 
-using Strings = std::vector<std::string>;
 } // namespace
 
 TEST_F(FeatureFixture, GhostSegmentFromTheValueToTheGhost)
