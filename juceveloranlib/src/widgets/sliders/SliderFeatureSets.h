@@ -65,4 +65,8 @@ struct FaderFeedback
 {
     static constexpr std::string_view kName = "faderfeedback";
 };
+struct Switch
+{
+    static constexpr std::string_view kName = "switch";
+};
 } // namespace Veloran::JuceVeloranLib::FeatureSets

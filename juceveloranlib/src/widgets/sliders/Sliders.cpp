@@ -19,6 +19,7 @@
 #include "juceveloranlib/src/widgets/sliders/features/WithFeedback.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithGhost.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithSwitch.h"
 
 #include <tuple>
 
