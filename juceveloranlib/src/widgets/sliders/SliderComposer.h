@@ -26,6 +26,8 @@ void CompleteBinding(const XmlTools::Node* node, const std::string& name, IMidiA
 // Marks the tooltip entry of the active parameter as highlighted.
 void HighlightActive(std::vector<DeclarativeUI::ParamTooltipInfo>& list, std::uint32_t activeParamId);
 constexpr std::int32_t kHighlightedFlag = 1;
+// The flags of the composed types' "type" declaration: read only (1) and not copied.
+constexpr std::uint32_t kTypeAttributeFlags = 1u | kAttributeNotCopied;
 } // namespace SliderComposition
 
 // A feature-set tag: the "type" text that selects the set in GUI XML.
@@ -75,6 +77,8 @@ public:
     {
         AttributeDefinitions schema = viewSchema;
         AttributesHolder::DeclareAttribute(schema, "type", AttributeValue(std::string(FeatureSet::kName)));
+        // Read only, and never copied onto a duplicate: the type is the class.
+        schema.mDefinitions.at("type").mFlags |= SliderComposition::kTypeAttributeFlags;
         (AddFeatureAttributes<Features>(schema), ...);
         return schema;
     }

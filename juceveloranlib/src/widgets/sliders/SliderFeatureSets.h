@@ -41,4 +41,32 @@ struct MouseDownParam
 {
     static constexpr std::string_view kName = "mousedownparam";
 };
+struct Fader
+{
+    static constexpr std::string_view kName = "fader";
+};
+struct Ghost
+{
+    static constexpr std::string_view kName = "ghost";
+};
+struct GhostFader
+{
+    static constexpr std::string_view kName = "ghostfader";
+};
+struct Double
+{
+    static constexpr std::string_view kName = "double";
+};
+struct Feedback
+{
+    static constexpr std::string_view kName = "feedback";
+};
+struct FaderFeedback
+{
+    static constexpr std::string_view kName = "faderfeedback";
+};
+struct Switch
+{
+    static constexpr std::string_view kName = "switch";
+};
 } // namespace Veloran::JuceVeloranLib::FeatureSets

@@ -15,6 +15,11 @@
 #include "juceveloranlib/src/widgets/sliders/WithMouseFeatures.h"
 #include "juceveloranlib/src/widgets/sliders/WithParamConstrainer.h"
 #include "juceveloranlib/src/widgets/sliders/WithVaryingColor.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithFader.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithFeedback.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithGhost.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithSwitch.h"
 
 #include <tuple>
 
@@ -38,15 +43,16 @@ struct SetEntry
     using Composed = SliderComposer<View, Tag, Features...>;
 };
 
-using Sets = std::tuple<SetEntry<FeatureSets::NoFeature, WithNoFeature>,
-                        SetEntry<FeatureSets::HiddenAndVarying, WithHideOnDefaultValue, WithVaryingColor>,
-                        SetEntry<FeatureSets::MappedSensitivity, WithMappedSensitivity>,
-                        SetEntry<FeatureSets::Constrained, WithParamConstrainer>,
-                        SetEntry<FeatureSets::CustomReset, WithCustomResetValue>,
-                        SetEntry<FeatureSets::Discretized, WithDiscretization>,
-                        SetEntry<FeatureSets::DiscretizedMappedSensitivity, WithDiscretization, WithMappedSensitivity>,
-                        SetEntry<FeatureSets::MouseUpNotifier, WithNotifyOnMouseUp>,
-                        SetEntry<FeatureSets::MouseDownParam, WithMouseDownParam>>;
+using Sets =
+    std::tuple<SetEntry<FeatureSets::NoFeature, WithNoFeature>,
+               SetEntry<FeatureSets::HiddenAndVarying, WithHideOnDefaultValue, WithVaryingColor>,
+               SetEntry<FeatureSets::MappedSensitivity, WithMappedSensitivity>,
+               SetEntry<FeatureSets::Constrained, WithParamConstrainer>,
+               SetEntry<FeatureSets::CustomReset, WithCustomResetValue>,
+               SetEntry<FeatureSets::Discretized, WithDiscretization>,
+               SetEntry<FeatureSets::DiscretizedMappedSensitivity, WithDiscretization, WithMappedSensitivity>,
+               SetEntry<FeatureSets::MouseUpNotifier, WithNotifyOnMouseUp>,
+               SetEntry<FeatureSets::MouseDownParam, WithMouseDownParam>, SetEntry<FeatureSets::Fader, WithFader>>;
 
 template <class View, class Set>
 bool TryCreate(std::string_view type, const XmlTools::Node* node, const std::string& name,

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "juceveloranlib/src/widgets/sliders/ISlider.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib::ComposedAttributes
+{
+// Reads or writes a declared attribute of a slider by name. A name that the
+// slider's schema does not list throws "Component: <title>, attribute
+// <name>: not declared by <schema kind> of type '<type>'".
+AttributeValue Get(const ISlider& slider, std::string_view name);
+void Set(ISlider& slider, std::string_view name, const AttributeValue& value);
+
+// One line per declaration, sorted by name: "<name> <type code> <default> <flags>".
+std::vector<std::string> Describe(const AttributeDefinitions& schema);
+} // namespace Veloran::JuceVeloranLib::ComposedAttributes

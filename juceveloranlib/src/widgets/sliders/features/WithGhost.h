@@ -1,0 +1,20 @@
+#pragma once
+
+#include "juceveloranlib/src/widgets/sliders/SliderFeature.h"
+
+namespace Veloran::JuceVeloranLib
+{
+// A translucent value segment from the main value to the slider's ghost
+// value (none while the ghost value is below 0).
+class WithGhost : public SliderFeature
+{
+public:
+    static constexpr std::uint32_t kHooks = kHookAddAttributes | kHookInit | kHookPaint;
+
+    static void AddAttributes(AttributeDefinitions& schema);
+    void Init(const SliderFeatureInit& init);
+    void Paint(juce::Graphics& g);
+
+    juce::Colour mGhostColour{0x3FFFFFFFu};
+};
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,214 @@
+// What every composed slider of these features shares: schemas made from the
+// features once per type (compared with committed lists), attributes by name
+// with their errors, and creations that fail half way leaving nothing behind.
+
+#include "juceveloranlib/src/DeclarativeUI/Views/ParamTooltipManager.h"
+#include "juceveloranlib/src/widgets/sliders/ComposedAttributes.h"
+#include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
+#include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
+#include "juceveloranlib/src/widgets/sliders/SoftBar.h"
+#include "juceveloranlib/src/widgets/sliders/WithDiscretization.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithFader.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithFeedback.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithGhost.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
+#include "juceveloranlib/src/widgets/sliders/features/tests/FeatureTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+using namespace SliderTest;
+using namespace FeatureTest;
+namespace Sets = JVL::FeatureSets;
+namespace Attributes = JVL::ComposedAttributes;
+
+namespace
+{
+using Fader = JVL::SliderComposer<ISlider, Sets::Fader, JVL::WithFader>;
+using FaderBar = JVL::SliderComposer<JVL::SoftBar, Sets::Fader, JVL::WithFader>;
+using Double = JVL::SliderComposer<ISlider, Sets::Double, JVL::WithSecondaryParam>;
+using Ghost = JVL::SliderComposer<ISlider, Sets::Ghost, JVL::WithGhost>;
+using GhostFader =
+    JVL::SliderComposer<ISlider, Sets::GhostFader, JVL::WithGhost, JVL::WithFader, JVL::WithDiscretization>;
+using Feedback = JVL::SliderComposer<ISlider, Sets::Feedback, JVL::WithFeedback>;
+using FaderFeedbackBar = JVL::SliderComposer<JVL::SoftBar, Sets::FaderFeedback, JVL::WithFeedback, JVL::WithFader>;
+
+std::set<std::string> NamesOf(const JVL::AttributeDefinitions& schema)
+{
+    std::set<std::string> names;
+    for (const auto& [name, definition] : schema.mDefinitions)
+        names.insert(name);
+    return names;
+}
+
+// The committed list of a schema; VELORAN_UPDATE_GOLDEN=1 writes it.
+testing::AssertionResult MatchesSchemaGolden(const JVL::AttributeDefinitions& schema, const std::string& name)
+{
+    const std::vector<std::string> lines = Attributes::Describe(schema);
+    const std::string path = std::string(TEST_DATA_DIR) + "/schemas/" + name + ".txt";
+    const char* update = std::getenv("VELORAN_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1")
+    {
+        std::ofstream out(path, std::ios::trunc);
+        for (const std::string& line : lines)
+            out << line << "\n";
+    }
+    std::ifstream in(path);
+    if (!in)
+        return testing::AssertionFailure() << "no schema list " << path;
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(in, line);)
+        expected.push_back(line);
+    if (expected == lines)
+        return testing::AssertionSuccess();
+    auto failure = testing::AssertionFailure() << name << " differs from " << path << ":";
+    for (const std::string& line : lines)
+        if (std::find(expected.begin(), expected.end(), line) == expected.end())
+            failure << "\n  + " << line;
+    for (const std::string& line : expected)
+        if (std::find(lines.begin(), lines.end(), line) == lines.end())
+            failure << "\n  - " << line;
+    return failure;
+}
+
+template <class Composed>
+const JVL::AttributeDefinitions& SchemaOf(FeatureFixture& fixture, const std::string& xml)
+{
+    auto slider = fixture.FromXml<Composed>(xml);
+    const JVL::AttributeDefinitions& schema = slider->GetAttributeDefinitions();
+    auto other = fixture.FromXml<Composed>(xml);
+    EXPECT_EQ(&schema, &other->GetAttributeDefinitions()) << "one schema per type, shared";
+    return schema;
+}
+
+const char* const kFaderXml = R"(<slider param="1" fader-size="8"/>)";
+const char* const kDoubleXml = R"(<slider param="1"><multiple_params param="7" title="secondary"/></slider>)";
+const char* const kFeedbackXml = R"(<slider param="1"><multiple_params param="3" title="feedback"/></slider>)";
+
+const std::set<std::string> kFaderNames = {"fader-image",
+                                           "fader-image-disabled",
+                                           "fader-size",
+                                           "fader-moustache-box-external-size",
+                                           "fader-shape",
+                                           "fader-hover-size-ratio",
+                                           "fader-color",
+                                           "fader-border-color",
+                                           "fader-glow",
+                                           "fader-glow-size",
+                                           "fader-inner-shadow-radius",
+                                           "fader-border-thickness",
+                                           "fader-corners-size",
+                                           "jump-to-mouse",
+                                           "fader-with-text",
+                                           "enable-hit-test"};
+const std::set<std::string> kFeedbackNames = {
+    "feedback-hide-main-param", "feedback-color",          "feedback-reverse",   "feedback-display-span",
+    "feedback-history-size",    "feedback-smooth-window",  "feedback-data-type", "feedback-data-offset",
+    "feedback-data-size",       "feedback-over-modulation"};
+} // namespace
+
+TEST_F(FeatureFixture, SchemasAreTheViewsPlusTypePlusTheFeatures)
+{
+    auto plain = FromXml<Fader>(kFaderXml);
+    const std::set<std::string> view = NamesOf(plain->ISlider::GetAttributeDefinitions());
+    struct Case
+    {
+        std::string name;
+        const JVL::AttributeDefinitions* schema;
+        std::string type;
+        std::set<std::string> added;
+    };
+    const auto with = [](std::set<std::string> a, const std::set<std::string>& b) {
+        a.insert(b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Case> cases = {
+        {"slider_fader", &SchemaOf<Fader>(*this, kFaderXml), "fader", kFaderNames},
+        {"slider_double",
+         &SchemaOf<Double>(*this, kDoubleXml),
+         "double",
+         {"show-both-params", "secondary-color", "hide-secondary-tooltip"}},
+        {"slider_ghost", &SchemaOf<Ghost>(*this, R"(<slider param="1"/>)"), "ghost", {"ghost-color"}},
+        {"slider_ghostfader", &SchemaOf<GhostFader>(*this, kFaderXml), "ghostfader",
+         with(with(kFaderNames, {"ghost-color"}), {"steps"})},
+        {"slider_feedback", &SchemaOf<Feedback>(*this, kFeedbackXml), "feedback", kFeedbackNames},
+    };
+    for (const Case& c : cases)
+    {
+        std::set<std::string> expected = with(view, c.added);
+        expected.insert("type");
+        EXPECT_EQ(NamesOf(*c.schema), expected) << c.name;
+        const JVL::AttributeDefinition& type = c.schema->mDefinitions.at("type");
+        EXPECT_EQ(type.mDefault.ToString(), c.type) << c.name;
+        EXPECT_EQ(type.mFlags, JVL::SliderComposition::kTypeAttributeFlags) << c.name;
+        EXPECT_TRUE(MatchesSchemaGolden(*c.schema, c.name));
+    }
+    // The soft bar's own schema is the start of its composed types.
+    const JVL::AttributeDefinitions& bar = SchemaOf<FaderFeedbackBar>(
+        *this, R"(<softbar param="1" fader-size="8"><multiple_params param="3" title="feedback"/></softbar>)");
+    EXPECT_TRUE(MatchesSchemaGolden(bar, "softbar_faderfeedback"));
+    EXPECT_TRUE(
+        MatchesSchemaGolden(SchemaOf<FaderBar>(*this, R"(<softbar param="1" fader-size="8"/>)"), "softbar_fader"));
+    EXPECT_NE(&bar, &SchemaOf<FaderBar>(*this, R"(<softbar param="1" fader-size="8"/>)"));
+}
+
+TEST_F(FeatureFixture, AttributesByNameAndTheirErrors)
+{
+    auto slider = FromXml<Fader>(R"(<slider param="1" fader-size="8" fader-color="FF102030"/>)");
+    EXPECT_EQ(Attributes::Get(*slider, "fader-size").ToDouble(), 8.0);
+    EXPECT_EQ(Attributes::Get(*slider, "type").ToString(), "fader");
+    Attributes::Set(*slider, "fader-color", JVL::AttributeValue(juce::Colour(0xFFE8C547u)));
+    EXPECT_EQ(slider->mColour.getARGB(), 0xFFE8C547u);
+    Attributes::Set(*slider, "type", JVL::AttributeValue(std::string("ghost")));
+    EXPECT_EQ(Attributes::Get(*slider, "type").ToString(), "fader") << "the type is read only";
+    struct Case
+    {
+        const char* name;
+    };
+    for (const Case c : {Case{"fader-sizes"}, Case{"Fader-size"}, Case{""}, Case{"ghost-color"}})
+    {
+        EXPECT_EQ(AnyMessageOf([&] { Attributes::Get(*slider, c.name); }),
+                  std::string("Component: slider, attribute ") + c.name + ": not declared by slider of type 'fader'")
+            << c.name;
+        EXPECT_EQ(AnyMessageOf([&] { Attributes::Set(*slider, c.name, JVL::AttributeValue(1)); }),
+                  std::string("Component: slider, attribute ") + c.name + ": not declared by slider of type 'fader'")
+            << c.name;
+    }
+    // A duplicate takes the features' values, never the type.
+    auto copy = FromXml<Fader>(R"(<slider param="1" fader-size="3"/>)");
+    copy->CopyAttributesFrom(*slider);
+    EXPECT_EQ(copy->mSize, 8.0f);
+    EXPECT_EQ(copy->mColour.getARGB(), 0xFFE8C547u);
+}
+
+TEST_F(FeatureFixture, AFailedCreationLeavesNothingRegistered)
+{
+    UI::ParamTooltipManager tooltips;
+    context.mTooltipManager = &tooltips;
+    struct Case
+    {
+        const char* xml;
+        const char* error;
+    };
+    // The feedback feature is set up before the fader fails; the secondary check fails first.
+    for (const Case c : {
+             Case{R"(<softbar param="1"><multiple_params param="3" title="feedback"/></softbar>)",
+                  "Fader slider needs a fader-image or a fader-size"},
+             Case{R"(<softbar param="1" fader-size="4" feedback-data-type="word"/>)",
+                  "slider: feedback-data-type unknown: word"},
+         })
+    {
+        EXPECT_EQ(AnyMessageOf([&] { FromXml<FaderFeedbackBar>(c.xml); }), c.error) << c.xml;
+        EXPECT_EQ(tooltips.GetCount(), 0u) << c.xml;
+    }
+    EXPECT_EQ(AnyMessageOf([&] { FromXml<Double>(R"(<slider param="1"/>)"); }),
+              "(slider) WithSecondaryParam requires a multiple-param with title \"secondary\" ");
+    EXPECT_EQ(tooltips.GetCount(), 0u);
+    {
+        auto built = FromXml<FaderFeedbackBar>(R"(<softbar param="1" fader-size="4"/>)");
+        EXPECT_TRUE(tooltips.IsRegistered(built.get()));
+    }
+    EXPECT_EQ(tooltips.GetCount(), 0u) << "a destroyed slider leaves the tooltip registry";
+    context.mTooltipManager = nullptr;
+}
