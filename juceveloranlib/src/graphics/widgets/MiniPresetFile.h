@@ -61,7 +61,8 @@ bool Save(const std::string& path, const std::vector<Entry>& entries);
 // Standard Base64 (RFC 4648) with "=" padding.
 std::string EncodeBase64(const std::vector<std::uint8_t>& bytes);
 // False for any character outside the alphabet, a wrong length or a padding
-// that is not at the end.
+// that is not at the end. Unused low bits of the last character are ignored,
+// as lenient decoders do.
 bool DecodeBase64(std::string_view text, std::vector<std::uint8_t>& bytes);
 
 // The whole text as one finite number, independent of the locale: no white

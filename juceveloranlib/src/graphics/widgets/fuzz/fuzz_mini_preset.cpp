@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const File::Entry& entry : read.mEntries)
     {
         std::vector<std::uint8_t> bytes;
-        if (File::DecodeBase64(entry.mValue, bytes) && File::EncodeBase64(bytes) != entry.mValue)
+        // Unused low bits of the last character are ignored, so only the bytes must come back.
+        std::vector<std::uint8_t> again;
+        if (File::DecodeBase64(entry.mValue, bytes) &&
+            (!File::DecodeBase64(File::EncodeBase64(bytes), again) || again != bytes))
             std::abort();
         double number = 0.0;
         (void)File::ParseNumber(entry.mValue, number);

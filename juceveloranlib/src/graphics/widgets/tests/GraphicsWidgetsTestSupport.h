@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/windows/WindowFactory.h"
 #include "wrapperlib/src/VST3/IUndoSystem.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>

@@ -7,6 +7,8 @@
 #include "juceveloranlib/src/graphics/widgets/ZoomRuler.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
+#include <limits>
+
 using namespace GraphicsWidgetsTest;
 using JVL::AutoScrollLabel;
 using JVL::HighlightOverlay;

@@ -53,9 +53,13 @@ TEST(MiniPresetFileTest, TextsThatAreNoMiniPresetAreRefusedWithTheirReason)
         const File::ReadResult read = File::Read(c.mText);
         EXPECT_EQ(read.mStatus, c.mStatus) << c.mText;
         if (c.mStatus == File::ReadStatus::kCorrupted || std::string(c.mReason).size() != 0)
+        {
             EXPECT_EQ(read.mError, c.mReason) << c.mText;
+        }
         if (c.mStatus != File::ReadStatus::kOk)
+        {
             EXPECT_TRUE(read.mEntries.empty()) << c.mText;
+        }
     }
 }
 
@@ -87,6 +91,10 @@ TEST(MiniPresetFileTest, Base64FollowsTheStandardAlphabetAndPadding)
         EXPECT_TRUE(File::DecodeBase64(c.mText, decoded)) << c.mText;
         EXPECT_EQ(decoded, c.mBytes) << c.mText;
     }
+    // Unused low bits of the last character are ignored, as lenient decoders do.
+    std::vector<std::uint8_t> loose;
+    EXPECT_TRUE(File::DecodeBase64("Zh==", loose));
+    EXPECT_EQ(loose, std::vector<std::uint8_t>{'f'});
     for (const char* bad : {"Zg", "Zg=", "Z===", "=Zg=", "Zg==Zg==", "Zm9v!", "Zm 9", "Zm-_", "Z=g="})
     {
         std::vector<std::uint8_t> decoded;
@@ -115,7 +123,9 @@ TEST(MiniPresetFileTest, NumbersAreWholeFiniteTextsWithoutWhiteSpace)
         double value = -99.0;
         EXPECT_EQ(File::ParseNumber(c.mText, value), c.mOk) << c.mText;
         if (c.mOk)
+        {
             EXPECT_DOUBLE_EQ(value, c.mValue) << c.mText;
+        }
     }
 }
 
@@ -152,7 +162,9 @@ TEST(MiniPresetFileTest, SamplePathsStayInsideTheSamplesFolder)
         EXPECT_EQ(File::ResolveStoredPath(base, c.mValue, path, why), c.mOk) << c.mValue;
         EXPECT_EQ(path, c.mPath) << c.mValue;
         if (!c.mOk)
+        {
             EXPECT_FALSE(why.empty()) << c.mValue;
+        }
     }
     std::string path;
     std::string why;
