@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
@@ -25,12 +26,14 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     });
     builder.AddWidgetFactoryRows(GetButtonFactoryRows());
     builder.AddWidgetFactoryRows(GetWidgetBasesFactoryRows());
+    builder.AddWidgetFactoryRows(GetGraphicsWidgetsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
 {
     builder.AddActionFactoryRows(GetActionFactoryRows());
     builder.AddActionFactoryRows(GetWidgetBasesActionRows());
+    builder.AddActionFactoryRows(GetGraphicsWidgetsActionRows());
 }
 
 void AddAllFamilies(UIBuilder& builder)

@@ -1,0 +1,237 @@
+#pragma once
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
+#include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
+#include "juceveloranlib/src/graphics/widgets/MsegPresetBrowser.h"
+#include "juceveloranlib/src/windows/WindowFactory.h"
+#include "wrapperlib/src/VST3/IUndoSystem.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace GraphicsWidgetsTest
+{
+using namespace ViewsTest;
+
+const std::string kFont = R"( font="Inter-Regular.ttf" fontsize="14")";
+
+// Controllers that say which parameters are resetable and hold file paths.
+class ExtrasController : public MemoryController, public JVL::IMiniPresetControllerExtras
+{
+public:
+    using MemoryController::MemoryController;
+    bool IsPresetResetable() const override { return mResetable; }
+    bool HoldsFilePath() const override { return mPath; }
+    bool mResetable = true;
+    bool mPath = false;
+};
+
+class ExtrasGenerator : public MemoryGenerator
+{
+public:
+    std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t id, UI::SmartComponent*,
+                                                               UI::IViewControlled* view) override
+    {
+        auto controller = std::make_unique<ExtrasController>(*this, id, view);
+        controller->mPath = mPathIds.count(id) != 0;
+        controller->mResetable = mFixedIds.count(id) == 0;
+        return controller;
+    }
+    std::set<std::uint32_t> mPathIds;
+    std::set<std::uint32_t> mFixedIds;
+};
+
+// An undo history that records what it is asked and keeps the changes.
+class RecordingUndo : public JVL::IUndoSystem
+{
+public:
+    void AddLambdaChange(std::function<bool()> redo, std::function<bool()> undo, const std::string& name) override
+    {
+        mCalls.push_back("change '" + name + "'");
+        mRedo.push_back(std::move(redo));
+        mUndo.push_back(std::move(undo));
+    }
+    bool IsEnabled() const override { return true; }
+    void SetEnabled(bool) override {}
+    int GetCurrentIndex() const override { return 0; }
+    std::size_t GetNbTransactions() const override { return 0; }
+    std::string GetTransactionName(unsigned) const override { return std::string(); }
+    void Undo() override {}
+    bool CanUndo() const override { return false; }
+    void Redo() override {}
+    bool CanRedo() const override { return false; }
+    bool IsBusy() const override { return false; }
+    void Clear() override {}
+    void GoToTransaction(unsigned) override {}
+    void BeginTransaction(const std::string& name, bool newestFirst) override
+    {
+        mOpen = true;
+        mCalls.push_back("begin '" + name + "' " + (newestFirst ? "1" : "0"));
+    }
+    void EndTransaction(bool merge) override
+    {
+        mOpen = false;
+        mCalls.push_back(std::string("end ") + (merge ? "1" : "0"));
+    }
+    void SetPendingTransactionName(const std::string&) override {}
+    void HoldTransaction() override {}
+    void TouchLastChangeTime() override {}
+    bool IsInTransaction() const override { return mOpen; }
+    bool IsPendingTransactionOpen() const override { return false; }
+    bool ShouldCloseTransaction() const override { return false; }
+    void SetUndoNewestFirst(bool) override {}
+
+    bool mOpen = false;
+    std::vector<std::string> mCalls;
+    std::vector<std::function<bool()>> mRedo;
+    std::vector<std::function<bool()>> mUndo;
+};
+
+class FakePresetManager : public JVL::IPresetManager
+{
+public:
+    bool IsLoadingPreset() const override { return mLoading; }
+    bool IsLoadingPresetOrState() const override { return mLoading; }
+    JVL::IUndoSystem* GetUndoSystem() override { return &mUndo; }
+
+    bool mLoading = false;
+    RecordingUndo mUndo;
+};
+
+// The local presets of the tests: a list of names; loads are recorded and
+// fail for the names in mFailing.
+class FakePresetSource : public UI::ISmartComponentListener, public JVL::ILocalPresetSource
+{
+public:
+    explicit FakePresetSource(const std::string& title) : ISmartComponentListener(title) {}
+    void OnClick(UI::SmartComponent*, const juce::MouseEvent&) override {}
+    std::size_t GetPresetCount() const override { return mNames.size(); }
+    std::string GetPresetName(std::size_t index) const override { return mNames.at(index); }
+    bool LoadPresetByIndex(std::size_t index, std::size_t target) override
+    {
+        mLoads.push_back(std::to_string(index) + "->" + std::to_string(target));
+        return std::find(mFailing.begin(), mFailing.end(), index) == mFailing.end();
+    }
+    std::string GetErrorMessage() const override { return "Could not read file."; }
+
+    std::vector<std::string> mNames;
+    std::vector<std::size_t> mFailing;
+    std::vector<std::string> mLoads;
+};
+
+// The builder of the tests: the in-memory instrument's parameters by name,
+// the family's rows, the window family (for the message pop-up) and a
+// "test_presets" action that links itself to the handler it names, as the
+// local preset manager does.
+class Builder : public UI::UIBuilder
+{
+public:
+    Builder(UI::SmartComponent* root, MemoryGenerator& generator, JVL::IPresetManager* presets)
+        : UIBuilder(presets, nullptr, root, 0), mGenerator(generator)
+    {
+        SetImageSwitchingEnabled(false);
+        AddWidgetFactoryRows(JVL::GetGraphicsWidgetsFactoryRows());
+        AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
+        AddActionFactoryRows(JVL::GetGraphicsWidgetsActionRows());
+        GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
+    }
+    std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t id, UI::SmartComponent* component,
+                                                               UI::IViewControlled* view) override
+    {
+        return mGenerator.CreateController(id, component, view);
+    }
+    void RebindController(UI::IParameterController* controller, std::uint32_t id) override
+    {
+        mGenerator.RebindController(controller, id);
+    }
+    std::uint32_t GetParamIdx(const std::string&, const std::string& text, bool&) override
+    {
+        for (const auto& [id, param] : mGenerator.mParams)
+            if (param.mName == text)
+                return id;
+        return kNone;
+    }
+    UI::ISmartComponentListener* CreateSpecificAction(const XmlTools::Node* node, const std::string& title) override
+    {
+        if (UI::NameOf(node) != "test_presets")
+            return nullptr;
+        auto* source = new FakePresetSource(title);
+        source->mNames = mPresetNames;
+        mSource = source;
+        if (const XmlTools::Attribute* handler = node->first_attribute("handler"))
+            if (auto* widget = dynamic_cast<JVL::LocalPresetGuiHandler*>(FindComponent(UI::ValueOf(handler))))
+                widget->LinkPresetSource(source);
+        return source;
+    }
+
+    MemoryGenerator& mGenerator;
+    std::vector<std::string> mPresetNames;
+    FakePresetSource* mSource = nullptr;
+};
+
+// The editor's message pop-up, with its title and message parts.
+inline std::string MessagePopupXml()
+{
+    return R"(<message-popup title="MessagePopup" x="60" y="60" w="280" h="120" bg-color="FF2A2D33">
+  <label title="MessagePopup Title" x="0" y="0" w="280" h="26" bg-color="FF3A3F47")" +
+           kFont + R"( text-color="FFE0E0E0"/>
+  <label title="MessagePopup Message" x="10" y="34" w="260" h="60" text-justify="9")" +
+           kFont + R"( text-color="FFE0E0E0"/>
+</message-popup>
+)";
+}
+
+// One editor of a given size built from a GUI XML text, shown in a window on
+// the X display so that mouse events go through the toolkit as a user's do.
+struct Editor
+{
+    explicit Editor(int width = 400, int height = 300);
+    ~Editor();
+
+    // components and actions are the inner texts of the two sections.
+    bool Build(const std::string& components, const std::string& actions = std::string());
+    // The build's error without the file part.
+    std::string Error() const;
+    template <class T = UI::SmartComponent>
+    T* Find(const std::string& name)
+    {
+        return dynamic_cast<T*>(mBuilder->FindComponent(name));
+    }
+    template <class T>
+    T* Action(const std::string& title)
+    {
+        return dynamic_cast<T*>(mBuilder->FindAction(title));
+    }
+    // Mouse events at a point of a component, through the window's peer.
+    void Move(juce::Component& target, juce::Point<int> at);
+    void Press(juce::Component& target, juce::Point<int> at);
+    void DragTo(juce::Component& target, juce::Point<int> at);
+    void Release(juce::Component& target, juce::Point<int> at);
+    void Click(juce::Component& target, juce::Point<int> at);
+    void Click(juce::Component& target) { Click(target, target.getLocalBounds().getCentre()); }
+    void DoubleClick(juce::Component& target, juce::Point<int> at);
+    // The pointer leaves the window.
+    void Leave();
+    static void Pump(int milliseconds);
+
+    ExtrasGenerator mGenerator;
+    FakePresetManager mPresets;
+    int mWidth;
+    int mHeight;
+    std::unique_ptr<UI::SmartComponent> mRoot;
+    std::unique_ptr<Builder> mBuilder;
+    std::string mFolder;
+    juce::int64 mTime = 0;
+};
+} // namespace GraphicsWidgetsTest
