@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
+#include "juceveloranlib/src/actions/LayoutActionRows.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
@@ -30,6 +31,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
 void AddAllActionFamilies(UIBuilder& builder)
 {
     builder.AddActionFactoryRows(GetActionFactoryRows());
+    builder.AddActionFactoryRows(GetLayoutActionFactoryRows());
     builder.AddActionFactoryRows(GetWidgetBasesActionRows());
 }
 
