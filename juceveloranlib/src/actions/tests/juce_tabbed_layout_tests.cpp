@@ -304,6 +304,26 @@ TEST(TabbedGroups, AllOffIndexPreviousAndSharedComponents)
     EXPECT_EQ(editor.Pages(3), "100");
 }
 
+TEST(TabbedGroups, MouseEntrySelectsAndBringToFrontRaises)
+{
+    LayoutEditor editor;
+    ASSERT_TRUE(editor.Build(kThreeTabs, R"(<tabbed_group title="Tabs" select-on-mouse-entry="1" bring-to-front="1">)" +
+                                             Controllers(3) + "</tabbed_group>"))
+        << editor.Error();
+    Screen screen;
+    screen.Show(editor.mRoot);
+    UI::SmartComponent* tab = editor.Component("T2");
+    const juce::Point<int> centre = tab->getLocalBounds().getCentre();
+    juce::Desktop::setMousePosition(tab->localPointToGlobal(centre));
+    screen.Send(*tab, centre, {});
+    Pump(10);
+    // Pages are raised, never hidden.
+    EXPECT_EQ(editor.Pages(3), "111");
+    EXPECT_EQ(editor.Buttons(3), "001");
+    const int last = editor.mRoot.getNumChildComponents() - 1;
+    EXPECT_EQ(editor.mRoot.getChildComponent(last), editor.Component("P2"));
+}
+
 TEST(TabbedGroups, OnePageTogglesWithItsOffComponent)
 {
     for (const bool inverted : {false, true})
