@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
+#include "juceveloranlib/src/actions/LayoutActionRows.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
@@ -32,6 +33,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
 void AddAllActionFamilies(UIBuilder& builder)
 {
     builder.AddActionFactoryRows(GetActionFactoryRows());
+    builder.AddActionFactoryRows(GetLayoutActionFactoryRows());
     builder.AddActionFactoryRows(GetWidgetBasesActionRows());
     builder.AddActionFactoryRows(GetGraphicsWidgetsActionRows());
 }

@@ -1,0 +1,786 @@
+#include "juceveloranlib/src/actions/TabbedGroup.h"
+
+#include "basictools/CException.h"
+#include "basictools/Log.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/actions/Easing.h"
+#include "juceveloranlib/src/buttons/Button.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+bool Contains(const std::vector<UI::SmartComponent*>& list, const UI::SmartComponent* component)
+{
+    return std::find(list.begin(), list.end(), component) != list.end();
+}
+
+// "0" or "1" (or a numeric constant's name) on the element, else on its predefined style.
+bool StyledBool(const XmlTools::Node* node, const XmlTools::Node* style, const char* name, const std::string& title,
+                UI::UIBuilder& builder, bool defaultValue)
+{
+    const XmlTools::Attribute* attribute = UI::FindAttribute(name, node, style);
+    if (attribute == nullptr)
+        return defaultValue;
+    return XmlTools::GetBoolAttribute(attribute, title, builder.GetBuildContext().mNumericConstants);
+}
+
+double StyledNumber(const XmlTools::Node* node, const XmlTools::Node* style, const char* name, double defaultValue,
+                    UI::UIBuilder& builder)
+{
+    return UI::GetAttributeOrDefault<double>(name, node, style, defaultValue,
+                                             builder.GetBuildContext().mNumericConstants);
+}
+
+// The bound parameter of a group: the "param" attributes of its first "default" child.
+std::uint32_t DefaultParameter(const XmlTools::Node* node, const std::string& title, UI::UIBuilder& builder)
+{
+    const XmlTools::Node* defaultNode = UI::FindChildElement(node, "default");
+    if (defaultNode == nullptr)
+        VELORAN_THROW(title + ": a parameter-bound tabbed group needs a \"default\" child with a parameter");
+    const std::vector<std::uint32_t> ids =
+        ActionSupport::ParameterIds(ActionSupport::ReadParameters(defaultNode, title, builder), title);
+    if (ids.empty())
+        VELORAN_THROW(title + ": a parameter-bound tabbed group needs a \"default\" child with a parameter");
+    return ids.front();
+}
+
+bool HasDefaultParam(const XmlTools::Node* node)
+{
+    const XmlTools::Node* defaultNode = UI::FindChildElement(node, "default");
+    return defaultNode != nullptr && defaultNode->first_attribute("param") != nullptr;
+}
+
+// The rest of a creation: attributes, then the builder's "controller" and "default" children.
+template <class Group>
+std::unique_ptr<UI::ISmartComponentListener> Configure(std::unique_ptr<Group> group, const XmlTools::Node* node,
+                                                       const std::string& title, UI::UIBuilder& builder)
+{
+    group->InitFromXML(node, title, builder);
+    if constexpr (std::is_base_of_v<ResizableTabbedGroupBase, Group>)
+        group->ReadBaseAttributes(node, builder);
+    builder.ConfigureTabbedGroup(group.get(), node, title);
+    return group;
+}
+} // namespace
+
+// ---- TabbedGroup ---------------------------------------------------------------------------------------
+
+TabbedGroup::TabbedGroup(const std::string& title) : NonVisualAction(title)
+{
+    RegisterSignal("SwitchVisible", &mSwitchVisible);
+    RegisterSignal("SwitchVisibleByClick", &mSwitchVisibleByClick);
+    RegisterSignal("ChangeFinished", &mChangeFinished);
+    RegisterSignal("ChangeFinishedForComponent", &mChangeFinishedForComponent);
+    RegisterSlot("AllVisible", std::function<void()>([this] { Guarded("AllVisible", [this] { AllVisible(); }); }));
+    RegisterSlot("SetActive", std::function<void(int)>([this](int page) {
+                     Guarded("SetActive", [this, page] { SetActive(page, false); });
+                 }));
+    RegisterSlot("HidePage", std::function<void(int)>([this](int page) { HidePage(page); }));
+    RegisterSlot("ShowPage", std::function<void(int)>([this](int page) { ShowPage(page); }));
+    RegisterSlot("SetPrevious", std::function<void()>([this] {
+                     Guarded("SetPrevious", [this] {
+                         if (mPreviousIndex == -1)
+                             return;
+                         const int previous = mPreviousIndex;
+                         SetActive(previous, false);
+                         mPreviousIndex = -1;
+                     });
+                 }));
+    RegisterSlot("ResetActive",
+                 std::function<void()>([this] { Guarded("ResetActive", [this] { SetActive(0, false); }); }));
+}
+
+TabbedGroup::~TabbedGroup()
+{
+    // No slot may run while the group is torn down.
+    EndSlotConnections();
+}
+
+std::unique_ptr<UI::ISmartComponentListener> TabbedGroup::Create(const XmlTools::Node* node, const std::string& title,
+                                                                 UI::UIBuilder& builder)
+{
+    if (HasDefaultParam(node))
+        return Configure(std::make_unique<TabbedGroupControlled>(builder.GetBuildContext().mControllerGenerator, title,
+                                                                 DefaultParameter(node, title, builder)),
+                         node, title, builder);
+    return Configure(std::make_unique<TabbedGroup>(title), node, title, builder);
+}
+
+void TabbedGroup::Guarded(const char* where, const std::function<void()>& function) const
+{
+    try
+    {
+        function();
+    }
+    catch (const std::exception& error)
+    {
+        VLOG("gui", kLogError, "TabbedGroup ", mName, " (", where, "): ", error.what());
+    }
+}
+
+void TabbedGroup::InitFromXML(const XmlTools::Node* node, const std::string& name, UI::UIBuilder& builder)
+{
+    const XmlTools::Node* style = UI::GetPredefinedStyle(node, builder.GetBuildContext());
+    mSelectOnMouseEntry = ActionSupport::BoolAttribute(node, "select-on-mouse-entry", name, builder, false);
+    mSetActiveOnShow = ActionSupport::BoolAttribute(node, "set-active-on-show", name, builder, true);
+    mAllOffIndex = ActionSupport::PlainIntAttribute(node, "all-off-idx", -1);
+    mBringToFront = StyledBool(node, style, "bring-to-front", name, builder, false);
+    mCloseInsteadOfOpen = StyledBool(node, style, "close-instead-of-open", name, builder, false);
+    if (mBringToFront && mCloseInsteadOfOpen)
+        VELORAN_THROW("Attributes bring-to-front and close-instead-of-open are exclusives");
+}
+
+bool TabbedGroup::AcceptsControl(const UI::SmartComponent& control) const
+{
+    return dynamic_cast<const Button*>(&control) != nullptr;
+}
+
+void TabbedGroup::AddController(UI::SmartComponent* control, const std::vector<UI::SmartComponent*>& components,
+                                UI::SmartComponent* off)
+{
+    std::vector<UI::SmartComponent*> present;
+    for (UI::SmartComponent* component : components)
+        if (component != nullptr)
+            present.push_back(component);
+    AddConnection(control, present, off);
+}
+
+bool TabbedGroup::ControllerShows(std::size_t index, const UI::SmartComponent* component) const
+{
+    return index < mPages.size() && Contains(mPages[index].mComponents, component);
+}
+
+void TabbedGroup::RegisterSlotOnce(const std::string& name, const std::function<void()>& slot)
+{
+    UI::SignalSlotEntry entry;
+    if (!GetSlot(name, entry))
+        RegisterSlot(name, slot);
+}
+
+void TabbedGroup::AddConnection(UI::SmartComponent* button, const std::vector<UI::SmartComponent*>& components,
+                                UI::SmartComponent* offComponent)
+{
+    mPages.push_back({button, components});
+    const int i = static_cast<int>(mPages.size()) - 1;
+    const std::size_t n = mPages.size();
+    const std::string index = std::to_string(i);
+    RegisterSlotOnce("HidePage_" + index, [this, i] { HidePage(i); });
+    RegisterSlotOnce("SetActivePage_" + index,
+                     [this, i] { Guarded("SetActivePage", [this, i] { SetActive(i, false); }); });
+    if (button != nullptr)
+    {
+        RegisterSlotOnce("SetActivePage_" + button->GetName(),
+                         [this, i] { Guarded("SetActivePage", [this, i] { SetActive(i, false); }); });
+        button->AddListener(this);
+        SetButton(button, n == 1);
+    }
+    for (UI::SmartComponent* component : components)
+    {
+        component->AddListener(this);
+        if (!mBringToFront)
+            Reveal(component, n == 1);
+        else if (n == 1)
+            component->toFront(false);
+    }
+    if (mOffComponent != nullptr)
+        VELORAN_THROW(
+            "Cannot add another connection when using a tabbed group controlled by one toggle for component " + mName);
+    if (offComponent != nullptr)
+    {
+        mOffComponent = offComponent;
+        offComponent->AddListener(this);
+        RegisterSlotOnce("HidePage_1", [this] { HidePage(1); });
+        RegisterSlotOnce("SetActivePage_1", [this] { Guarded("SetActivePage", [this] { SetActive(1, false); }); });
+    }
+}
+
+void TabbedGroup::Reveal(UI::SmartComponent* component, bool show) const
+{
+    if (component != nullptr)
+        component->setVisible(mCloseInsteadOfOpen ? !show : show);
+}
+
+void TabbedGroup::SetButton(UI::SmartComponent* button, bool on)
+{
+    if (auto* toggle = dynamic_cast<Button*>(button))
+        toggle->SetToggleState(on);
+}
+
+bool TabbedGroup::ButtonIsOn(const UI::SmartComponent* button)
+{
+    const auto* toggle = dynamic_cast<const Button*>(button);
+    return toggle != nullptr && toggle->GetToggleState();
+}
+
+UI::SmartComponent* TabbedGroup::FirstComponentOf(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= mPages.size() || mPages[index].mComponents.empty())
+        return nullptr;
+    return mPages[index].mComponents.front();
+}
+
+void TabbedGroup::SetActive(int index, bool byClick)
+{
+    const int n = static_cast<int>(mPages.size());
+    if (n == 1)
+    {
+        SetOpen(index > 0);
+        return;
+    }
+    if (index < 0 || index >= n)
+        VELORAN_THROW("Idx " + std::to_string(index) + " not valid for tabbed button group " + mName);
+    // Copies: a toggle listener may change the group.
+    const std::vector<Page> pages = mPages;
+    const Page& target = pages[static_cast<std::size_t>(index)];
+    bool buttonWasOn = false;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i == index)
+            continue;
+        const Page& page = pages[static_cast<std::size_t>(i)];
+        if (page.mButton != nullptr)
+        {
+            if (ButtonIsOn(page.mButton))
+            {
+                mPreviousIndex = i;
+                buttonWasOn = true;
+            }
+            SetButton(page.mButton, false);
+        }
+        if (!mBringToFront)
+            for (UI::SmartComponent* component : page.mComponents)
+                if (!Contains(target.mComponents, component))
+                    Reveal(component, false);
+    }
+    if (!buttonWasOn && mAllOffIndex != -1)
+        mPreviousIndex = mAllOffIndex;
+    SetButton(target.mButton, true);
+    for (UI::SmartComponent* component : target.mComponents)
+    {
+        if (mBringToFront)
+            component->toFront(false);
+        else
+            Reveal(component, true);
+    }
+    if (byClick)
+        UI::EmitSignal(&mSwitchVisibleByClick, index);
+    UI::EmitSignal(&mSwitchVisible, index);
+    UI::EmitSignal(&mChangeFinishedForComponent, index);
+}
+
+void TabbedGroup::SetOpen(bool open)
+{
+    const bool shown = mCloseInsteadOfOpen ? !open : open;
+    if (mOffComponent != nullptr)
+        mOffComponent->setVisible(!shown);
+    if (!mPages.empty())
+    {
+        const Page page = mPages.front();
+        SetButton(page.mButton, open);
+        for (UI::SmartComponent* component : page.mComponents)
+        {
+            if (!mBringToFront)
+                component->setVisible(shown);
+            else if (shown)
+                component->toFront(false);
+        }
+    }
+    UI::EmitSignal(&mChangeFinished);
+}
+
+void TabbedGroup::OnButtonClicked(UI::SmartComponent* component)
+{
+    const auto* button = dynamic_cast<Button*>(component);
+    if (button == nullptr)
+        return;
+    if (mPages.size() == 1)
+    {
+        SetOpen(button->GetToggleState());
+        return;
+    }
+    for (std::size_t i = 0; i < mPages.size(); ++i)
+        if (mPages[i].mButton == component)
+            SetActive(mAllOffIndex == -1 || button->GetToggleState() ? static_cast<int>(i) : mAllOffIndex, true);
+}
+
+void TabbedGroup::OnClick(UI::SmartComponent* component, const juce::MouseEvent&)
+{
+    if (mSelectOnMouseEntry)
+        return;
+    for (const Page& page : mPages)
+        if (page.mButton == component)
+        {
+            Guarded("click", [this, component] { OnButtonClicked(component); });
+            return;
+        }
+}
+
+void TabbedGroup::OnMouseEnter(UI::SmartComponent* component, const juce::MouseEvent&)
+{
+    if (mSelectOnMouseEntry)
+        Guarded("mouse entry", [this, component] { OnButtonClicked(component); });
+}
+
+void TabbedGroup::OnComponentDeleted(UI::SmartComponent*)
+{
+    mPages.clear();
+    mOffComponent = nullptr;
+}
+
+void TabbedGroup::ShowPage(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= mPages.size())
+    {
+        VLOG("gui", kLogError, "Invalid index for TabbedGroup::ShowPage inIdx=", index, " mName=", mName);
+        return;
+    }
+    const Page page = mPages[static_cast<std::size_t>(index)];
+    Reveal(page.mButton, true);
+    for (UI::SmartComponent* component : page.mComponents)
+    {
+        if (mBringToFront)
+            component->toFront(false);
+        else
+            Reveal(component, true);
+    }
+}
+
+void TabbedGroup::HidePage(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= mPages.size())
+    {
+        VLOG("gui", kLogError, "Inavlid index for TabbedGroup::HidePage inIdx=", index, " mName=", mName);
+        return;
+    }
+    const Page page = mPages[static_cast<std::size_t>(index)];
+    Reveal(page.mButton, false);
+    if (!mBringToFront)
+        for (UI::SmartComponent* component : page.mComponents)
+            Reveal(component, false);
+}
+
+void TabbedGroup::AllVisible()
+{
+    const std::vector<Page> pages = mPages;
+    for (const Page& page : pages)
+    {
+        Reveal(page.mButton, true);
+        for (UI::SmartComponent* component : page.mComponents)
+            Reveal(component, true);
+    }
+}
+
+// ---- TabbedGroupControlled ---------------------------------------------------------------------------
+
+TabbedGroupControlled::TabbedGroupControlled(UI::IParameterControllerGenerator* generator, const std::string& title,
+                                             std::uint32_t id)
+    : TabbedGroup(title), IViewControlled(generator, std::vector<std::uint32_t>{id}, nullptr), mParamId(id)
+{
+    RegisterSlot("ActivateParameter", std::function<void(int)>([this](int page) {
+                     Guarded("ActivateParameter", [this, page] {
+                         if (GetParameterPage() != page)
+                             WritePage(page);
+                     });
+                 }));
+    const std::int32_t items = GetParameterController(mParamId).GetParamNbDiscreteValues();
+    for (std::int32_t i = 0; i < items; ++i)
+        RegisterSlot("ActivateParameterIdx_" + std::to_string(i), std::function<void()>([this, i] {
+                         Guarded("ActivateParameterIdx", [this, i] { WritePage(i); });
+                     }));
+    RegisterSlot("ResetParameter", std::function<void()>([this] {
+                     Guarded("ResetParameter", [this] {
+                         UI::IParameterController& controller = GetParameterController(mParamId);
+                         ActionSupport::EditValue(*this, mParamId, controller.GetDefaultValue(), true);
+                         TabbedGroup::SetActive(GetParameterPage(), false);
+                     });
+                 }));
+    RegisterSlot("RefreshParameter", std::function<void()>([this] {
+                     Guarded("RefreshParameter", [this] { TabbedGroup::SetActive(GetParameterPage(), false); });
+                 }));
+}
+
+void TabbedGroupControlled::InitFromXML(const XmlTools::Node* node, const std::string& name, UI::UIBuilder& builder)
+{
+    TabbedGroup::InitFromXML(node, name, builder);
+    mNoChangeAfterInit = ActionSupport::BoolAttribute(node, "no-change-after-init", name, builder, false);
+}
+
+int TabbedGroupControlled::GetParameterPage()
+{
+    const UI::IParameterController& controller = GetParameterController(mParamId);
+    const std::int32_t n = controller.GetParamNbDiscreteValues();
+    if (n < 1)
+        return 0;
+    const double product = static_cast<double>(n) * static_cast<double>(controller.GetValue());
+    if (!(product >= -2147483648.0 && product < 2147483648.0))
+        return 0;
+    return std::clamp(static_cast<int>(product), 0, n - 1);
+}
+
+void TabbedGroupControlled::WritePage(int page)
+{
+    const std::int32_t items = GetParameterController(mParamId).GetParamNbDiscreteValues();
+    ActionSupport::EditValue(*this, mParamId, ActionSupport::ValueOfStep(page, items), true);
+    TabbedGroup::SetActive(page, false);
+}
+
+void TabbedGroupControlled::UpdateViewFromModel(std::uint32_t)
+{
+    if (!Frozen())
+        Guarded("parameter change", [this] { TabbedGroup::SetActive(GetParameterPage(), false); });
+}
+
+void TabbedGroupControlled::SetActive(int, bool)
+{
+    if (!Frozen())
+        TabbedGroup::SetActive(GetParameterPage(), false);
+}
+
+void TabbedGroupControlled::OnButtonClicked(UI::SmartComponent* component)
+{
+    const auto* button = dynamic_cast<Button*>(component);
+    if (button == nullptr)
+        return;
+    const std::int32_t items = GetParameterController(mParamId).GetParamNbDiscreteValues();
+    if (mPages.size() == 1)
+    {
+        const bool on = button->GetToggleState();
+        SetOpen(on);
+        ActionSupport::EditValue(*this, mParamId, on ? 1.0f : 0.0f, true);
+        return;
+    }
+    for (std::size_t i = 0; i < mPages.size(); ++i)
+    {
+        if (mPages[i].mButton != component)
+            continue;
+        const int target = mAllOffIndex == -1 || button->GetToggleState() ? static_cast<int>(i) : mAllOffIndex;
+        TabbedGroup::SetActive(target, true);
+        ActionSupport::EditValue(*this, mParamId, ActionSupport::ValueOfStep(target, items), true);
+    }
+}
+
+void TabbedGroupControlled::ValidateParameter()
+{
+    const std::int32_t items = GetParameterController(mParamId).GetParamNbDiscreteValues();
+    if (mPages.size() == 1)
+    {
+        if (items != 2)
+            VELORAN_THROW("Parameter used for tabbed group '" + mName +
+                          "' with 2 elements should have 2 items instead of " + std::to_string(items));
+        return;
+    }
+    if (static_cast<std::size_t>(items) != mPages.size())
+        VELORAN_THROW("There is not as many parameter id as buttons in the tabbed group '" + mName +
+                      "'. comp: " + std::to_string(mPages.size()) + " param: " + std::to_string(items));
+}
+
+void TabbedGroupControlled::onAllGUILoaded()
+{
+    UI::EmitSignal(&mSwitchVisible, GetParameterPage());
+    mLoaded = true;
+}
+
+// ---- SlidingTabbedGroupControlled ---------------------------------------------------------------------
+
+SlidingTabbedGroupControlled::SlidingTabbedGroupControlled(UI::IParameterControllerGenerator* generator,
+                                                           const std::string& title, std::uint32_t id)
+    : TabbedGroupControlled(generator, title, id)
+{}
+
+SlidingTabbedGroupControlled::~SlidingTabbedGroupControlled()
+{
+    stopTimer();
+}
+
+std::unique_ptr<UI::ISmartComponentListener> SlidingTabbedGroupControlled::Create(const XmlTools::Node* node,
+                                                                                  const std::string& title,
+                                                                                  UI::UIBuilder& builder)
+{
+    return Configure(std::make_unique<SlidingTabbedGroupControlled>(builder.GetBuildContext().mControllerGenerator,
+                                                                    title, DefaultParameter(node, title, builder)),
+                     node, title, builder);
+}
+
+void SlidingTabbedGroupControlled::InitFromXML(const XmlTools::Node* node, const std::string& name,
+                                               UI::UIBuilder& builder)
+{
+    TabbedGroupControlled::InitFromXML(node, name, builder);
+    const XmlTools::Node* style = UI::GetPredefinedStyle(node, builder.GetBuildContext());
+    mCircularOrder = StyledNumber(node, style, "circular-order", 0.0, builder) != 0.0;
+    mHorizontalSliding = StyledNumber(node, style, "horizontal-sliding", 0.0, builder) != 0.0;
+    if (UI::FindAttribute("time-ms", node, style) != nullptr)
+    {
+        const double ms = StyledNumber(node, style, "time-ms", 0.0, builder);
+        mDurationMs = UI::TruncateToInt(ms, name + ": time-ms");
+        // At least one step: a slide of no steps would never show its target.
+        const float steps = static_cast<float>(mDurationMs) / static_cast<float>(kTickMs);
+        mStepCount = std::max(1, static_cast<int>(std::clamp(steps, 0.0f, 100000.0f)));
+    }
+    std::string easing;
+    if (const XmlTools::Attribute* attribute = UI::FindAttribute("easing", node, style))
+        mEasing =
+            EasingFromName(UI::SubstituteConstants(UI::ValueOf(attribute), builder.GetBuildContext().mStringConstants));
+}
+
+void SlidingTabbedGroupControlled::onAllGUILoaded()
+{
+    TabbedGroupControlled::onAllGUILoaded();
+    for (const Page& page : mPages)
+        if (page.mComponents.size() > 1)
+            VELORAN_THROW("SlidingTabbedGroupControlled can only deal with 1 component per controller. Name:" + mName);
+}
+
+void SlidingTabbedGroupControlled::UpdateViewFromModel(std::uint32_t)
+{
+    Guarded("parameter change", [this] { SetActive(GetParameterPage(), false); });
+}
+
+void SlidingTabbedGroupControlled::SetActive(int, bool)
+{
+    const int p = GetParameterPage();
+    const int count = static_cast<int>(mPages.size());
+    if ((isTimerRunning() && p == mTarget) || (!isTimerRunning() && p == mCurrent))
+    {
+        mShown = true;
+        return;
+    }
+    if (isTimerRunning())
+        mCurrent = mTarget;
+    mTarget = p;
+    if (p < 0 || p >= count || mCurrent < 0 || mCurrent >= count)
+        return;
+    if (UI::SmartComponent* current = SlidingComponentOf(mCurrent))
+        current->setVisible(true);
+    for (int i = 0; i < count; ++i)
+        if (i != mCurrent)
+            if (UI::SmartComponent* other = SlidingComponentOf(i); other != nullptr && other->isVisible())
+                other->setVisible(false);
+    mStep = 0;
+    if (mCircularOrder)
+    {
+        const int forward = ((mTarget - mCurrent) % count + count) % count;
+        const int backward = count - forward;
+        mBackwards = forward > backward;
+    }
+    else
+        mBackwards = mCurrent > mTarget;
+    if (isTimerRunning())
+        return;
+    if (mShown)
+    {
+        mLastEased = mBackwards ? 0.0f : 1.0f;
+        startTimer(kTickMs);
+        return;
+    }
+    mShown = true;
+    for (int i = 0; i < count; ++i)
+        if (UI::SmartComponent* component = SlidingComponentOf(i))
+            component->setVisible(i == mTarget);
+    mCurrent = mTarget;
+}
+
+void SlidingTabbedGroupControlled::timerCallback()
+{
+    ++mStep;
+    UI::SmartComponent* outgoing = SlidingComponentOf(mCurrent);
+    if (outgoing == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+    UI::SmartComponent* incoming = SlidingComponentOf(mTarget);
+    if (mStep < mStepCount)
+    {
+        const float e = ApplyEasing(static_cast<float>(mStep) / static_cast<float>(mStepCount), mEasing);
+        const int W = outgoing->getWidth();
+        const int H = outgoing->getHeight();
+        const int X = mBackwards ? static_cast<int>(static_cast<float>(W) * e)
+                                 : static_cast<int>(static_cast<float>(W) - static_cast<float>(W) * e);
+        const int Y = mBackwards ? static_cast<int>(static_cast<float>(H) * e)
+                                 : static_cast<int>(static_cast<float>(H) - static_cast<float>(H) * e);
+        if (incoming == nullptr)
+            return;
+        mLastEased = e;
+        if (mHorizontalSliding)
+        {
+            outgoing->setTopLeftPosition(mBackwards ? X : X - W, 0);
+            incoming->setTopLeftPosition(mBackwards ? X - W : X, 0);
+        }
+        else
+        {
+            outgoing->setTopLeftPosition(0, mBackwards ? Y : Y - H);
+            incoming->setTopLeftPosition(0, mBackwards ? Y - H : Y);
+        }
+        if (!outgoing->isVisible())
+            outgoing->setVisible(true);
+        if (!incoming->isVisible())
+            incoming->setVisible(true);
+    }
+    if (mStep == mStepCount)
+    {
+        UI::EmitSignal(&mSwitchVisible, mTarget);
+        UI::EmitSignal(&mChangeFinishedForComponent, mTarget);
+        if (UI::SmartComponent* out = SlidingComponentOf(mCurrent))
+            out->setVisible(false);
+    }
+    if (mStep > mStepCount)
+    {
+        stopTimer();
+        if (incoming != nullptr)
+        {
+            incoming->setTopLeftPosition(0, 0);
+            incoming->repaint();
+            mCurrent = mTarget;
+        }
+        UI::EmitSignal(&mChangeFinished);
+    }
+}
+
+// ---- Resizable groups -----------------------------------------------------------------------------------
+
+void ResizableTabbedGroupBase::SetBaseComponent(UI::SmartComponent* component, int width, int height)
+{
+    mBase = component;
+    mBaseWidth = width > 0 || component == nullptr ? width : component->getWidth();
+    mBaseHeight = height > 0 || component == nullptr ? height : component->getHeight();
+}
+
+void ResizableTabbedGroupBase::ReadBaseAttributes(const XmlTools::Node* node, UI::UIBuilder& builder)
+{
+    const auto& numbers = builder.GetBuildContext().mNumericConstants;
+    const auto integer = [&](const char* name, int defaultValue) {
+        return UI::TruncateToInt(UI::GetAttributeOrDefault<double>(name, node, nullptr, defaultValue, numbers), name);
+    };
+    std::string name;
+    if (ActionSupport::SubstitutedAttribute(node, "base-component", builder, name))
+        mBase = builder.FindComponent(name);
+    mBaseWidth = integer("base-w", 0);
+    mBaseHeight = integer("base-h", 0);
+    mResizeFlags = integer("resize-flags", 2);
+}
+
+void ResizableTabbedGroupBase::ResizeBase(UI::SmartComponent* component)
+{
+    mCurrent = component;
+    if (mBase == nullptr)
+        return;
+    const int width =
+        (mResizeFlags & 1) != 0 ? (component != nullptr ? component->getWidth() : 0) + mBaseWidth : mBase->getWidth();
+    const int height = (mResizeFlags & 2) != 0 ? (component != nullptr ? component->getHeight() : 0) + mBaseHeight
+                                               : mBase->getHeight();
+    mBase->setBounds(mBase->getX(), mBase->getY(), width, height);
+}
+
+UI::SmartComponent* ResizableTabbedGroupBase::ComponentOnShow(const TabbedGroup& group)
+{
+    if (group.GetOffComponent() != nullptr && group.GetOffComponent()->isVisible())
+        return group.GetOffComponent();
+    for (const TabbedGroup::Page& page : group.GetPages())
+        if (!page.mComponents.empty() && page.mComponents.front()->isVisible())
+            return page.mComponents.front();
+    return nullptr;
+}
+
+ResizableTabbedGroup::~ResizableTabbedGroup() = default;
+
+std::unique_ptr<UI::ISmartComponentListener> ResizableTabbedGroup::Create(const XmlTools::Node* node,
+                                                                          const std::string& title,
+                                                                          UI::UIBuilder& builder)
+{
+    if (HasDefaultParam(node))
+        return Configure(
+            std::make_unique<ResizableTabbedGroupControlled>(builder.GetBuildContext().mControllerGenerator, title,
+                                                             DefaultParameter(node, title, builder)),
+            node, title, builder);
+    return Configure(std::make_unique<ResizableTabbedGroup>(title), node, title, builder);
+}
+
+void ResizableTabbedGroup::SetBaseComponent(UI::SmartComponent* component, int width, int height)
+{
+    ResizableTabbedGroupBase::SetBaseComponent(component, width, height);
+    if (component != nullptr)
+        component->AddListener(this);
+}
+
+void ResizableTabbedGroup::OnResized(UI::SmartComponent* component)
+{
+    UI::SmartComponent* shown = ComponentOnShow(*this);
+    if (shown != nullptr && shown == component)
+        ResizeBase(shown);
+}
+
+void ResizableTabbedGroup::OnComponentDeleted(UI::SmartComponent* component)
+{
+    if (component == mBase)
+    {
+        mBase = nullptr;
+        return;
+    }
+    mCurrent = nullptr;
+    TabbedGroup::OnComponentDeleted(component);
+}
+
+void ResizableTabbedGroup::onAllGUILoaded()
+{
+    for (const Page& page : mPages)
+        if (page.mComponents.size() > 1)
+            VELORAN_THROW("ResizableTabbedGroup can only deal with 1 component per controller. Name:" + mName);
+}
+
+void ResizableTabbedGroup::SetActive(int index, bool byClick)
+{
+    TabbedGroup::SetActive(index, byClick);
+    if (mPages.size() != 1)
+        ResizeBase(FirstComponentOf(index));
+}
+
+void ResizableTabbedGroup::SetOpen(bool open)
+{
+    TabbedGroup::SetOpen(open);
+    ResizeBase(open ? FirstComponentOf(0) : mOffComponent);
+}
+
+ResizableTabbedGroupControlled::~ResizableTabbedGroupControlled() = default;
+
+void ResizableTabbedGroupControlled::SetBaseComponent(UI::SmartComponent* component, int width, int height)
+{
+    ResizableTabbedGroupBase::SetBaseComponent(component, width, height);
+    if (component != nullptr)
+        component->AddListener(this);
+}
+
+void ResizableTabbedGroupControlled::OnResized(UI::SmartComponent* component)
+{
+    UI::SmartComponent* shown = ComponentOnShow(*this);
+    if (shown != nullptr && shown == component)
+        ResizeBase(shown);
+}
+
+void ResizableTabbedGroupControlled::OnComponentDeleted(UI::SmartComponent* component)
+{
+    if (component == mBase)
+    {
+        mBase = nullptr;
+        return;
+    }
+    mCurrent = nullptr;
+    TabbedGroup::OnComponentDeleted(component);
+}
+
+void ResizableTabbedGroupControlled::UpdateViewFromModel(std::uint32_t paramId)
+{
+    TabbedGroupControlled::UpdateViewFromModel(paramId);
+    Guarded("parameter change", [this] {
+        const int p = GetParameterPage();
+        if (mPages.size() == 1)
+            ResizeBase(p == 0 ? mOffComponent : FirstComponentOf(0));
+        else
+            ResizeBase(FirstComponentOf(p));
+    });
+}
+} // namespace Veloran::JuceVeloranLib
