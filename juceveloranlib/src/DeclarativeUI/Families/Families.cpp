@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
@@ -25,6 +26,8 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     });
     builder.AddWidgetFactoryRows(GetButtonFactoryRows());
     builder.AddWidgetFactoryRows(GetWidgetBasesFactoryRows());
+    builder.AddWidgetFactoryRows(GetDialogsFactoryRows());
+    builder.AddSharedComponentRows(GetDialogsSharedComponentRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
