@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/dialogs/DynaList.h"
 #include "juceveloranlib/src/dialogs/MessageBoard.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/dialogs/SCList.h"
@@ -39,6 +40,12 @@ const std::vector<WidgetFactoryRow>& GetDialogsFactoryRows()
          [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
             DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<SmartComponent> {
              return SCList::Create(node, name, context);
+         },
+         true},
+        {"dynalist",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<SmartComponent> {
+             return DynaList::Create(node, name, context);
          },
          true},
         {"statusbar", row(&CreateStatusBar)},
