@@ -81,7 +81,7 @@ public:
     // Shows the help of the component (the current one) on the display.
     virtual void ShowTooltipOf(DeclarativeUI::SmartComponent* component) = 0;
     DeclarativeUI::SmartComponent* GetCurrent() const { return mCurrent; }
-    juce::Component* GetDisplay() const { return mDisplay; }
+    juce::Component* GetDisplay() const { return mDisplay.getComponent(); }
 
     // The refresh: shows the current component's help, then again in 50 ms.
     void timerCallback() override;
@@ -96,13 +96,14 @@ public:
     bool mEnabled = true;
 
 protected:
-    ITooltipWindow* Window() const { return dynamic_cast<ITooltipWindow*>(mDisplay); }
-    ITooltipMessageDisplay* Messages() const { return dynamic_cast<ITooltipMessageDisplay*>(mDisplay); }
+    ITooltipWindow* Window() const { return dynamic_cast<ITooltipWindow*>(mDisplay.getComponent()); }
+    ITooltipMessageDisplay* Messages() const { return dynamic_cast<ITooltipMessageDisplay*>(mDisplay.getComponent()); }
     void MakeCurrentAndShow(DeclarativeUI::SmartComponent* component);
     // Points the bubble at the component and restarts its show delay.
     void ScheduleBubble(ITooltipMessageDisplay& messages, DeclarativeUI::SmartComponent* component);
 
-    juce::Component* mDisplay;
+    // The display may go first when the editor is torn down.
+    juce::Component::SafePointer<juce::Component> mDisplay;
     DeclarativeUI::SmartComponent* mCurrent = nullptr;
 };
 

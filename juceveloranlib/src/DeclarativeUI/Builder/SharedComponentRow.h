@@ -34,6 +34,10 @@ struct SharedComponentParts
     // True when the parts hold a text tooltip manager ("text_tooltip" and
     // "messagemanager" make one; a GUI cannot have both elements).
     bool mHasTextTooltipManager = false;
+    // Called for every component built after this section whose "tooltip"
+    // text is not empty (the text tooltip manager registers it); a later
+    // section's replaces it.
+    std::function<void(SmartComponent&)> mComponentTooltipRegistrar;
 };
 
 // The creator of one "sharedcomponents" child whose class a widget family

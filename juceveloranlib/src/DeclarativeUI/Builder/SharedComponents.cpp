@@ -48,6 +48,7 @@ void UIBuilder::AddSharedComponentRows(const std::vector<SharedComponentRow>& ro
 void UIBuilder::ReleaseSharedComponents()
 {
     // The objects go before the message area they may be hosted by.
+    mComponentTooltipRegistrar = nullptr;
     mSharedObjects.clear();
     mHasTextTooltipManager = false;
     // A manager the editor set itself stays; only the released one is forgotten.
@@ -82,6 +83,8 @@ void UIBuilder::TakeSharedParts(SharedComponentParts parts)
     if (parts.mParamTooltipManager != nullptr)
         mBuildContext.mTooltipManager = mSharedTooltipManager = parts.mParamTooltipManager;
     mHasTextTooltipManager = mHasTextTooltipManager || parts.mHasTextTooltipManager;
+    if (parts.mComponentTooltipRegistrar)
+        mComponentTooltipRegistrar = std::move(parts.mComponentTooltipRegistrar);
 }
 
 bool UIBuilder::BuildSharedComponentsNode(const XmlTools::Node* sharedNode)

@@ -402,6 +402,8 @@ void UIBuilder::AddComponent(SmartComponent* parent, SmartComponent* component, 
     if (mBuildContext.mNamedComponents.count(name) != 0)
         VELORAN_THROW("Component " + name + " already found.");
     mBuildContext.mNamedComponents[name] = child;
+    if (mComponentTooltipRegistrar && child != nullptr && !child->mTooltipText.empty())
+        mComponentTooltipRegistrar(*child);
 }
 
 bool UIBuilder::BuildChildrenNodes(const XmlTools::Node* node, SmartComponent* component, int depth)

@@ -301,6 +301,7 @@ private:
     std::map<std::string, SharedComponentRow, std::less<>> mSharedComponentRows;
     std::map<std::string, std::any> mSharedObjects;
     bool mHasTextTooltipManager = false;
+    std::function<void(SmartComponent&)> mComponentTooltipRegistrar;
     ParamTooltipManager* mSharedTooltipManager = nullptr;
     juce::Component::SafePointer<SmartComponent> mMessageManager;
     std::unique_ptr<SmartComponent> mDetachedMessageManager;

@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
@@ -28,6 +29,8 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetButtonFactoryRows());
     builder.AddWidgetFactoryRows(GetWidgetBasesFactoryRows());
     builder.AddWidgetFactoryRows(GetGraphicsWidgetsFactoryRows());
+    builder.AddWidgetFactoryRows(GetDialogsFactoryRows());
+    builder.AddSharedComponentRows(GetDialogsSharedComponentRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
