@@ -38,9 +38,16 @@ std::uint64_t MessageBoard::GetDroppedCount() const
     return mDropped;
 }
 
-void MessageBoard::SetReader(Reader reader)
+void MessageBoard::Detach(const void* owner)
+{
+    if (owner != nullptr && owner == mOwner)
+        SetReader(nullptr, nullptr);
+}
+
+void MessageBoard::SetReader(Reader reader, const void* owner)
 {
     mReader = std::move(reader);
+    mOwner = mReader ? owner : nullptr;
     mHasReader.store(static_cast<bool>(mReader), std::memory_order_release);
     if (mReader)
         triggerAsyncUpdate();

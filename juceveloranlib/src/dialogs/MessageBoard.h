@@ -49,7 +49,11 @@ public:
 
     // Message thread: the reader of the board (one; null detaches). The
     // waiting messages reach a new reader asynchronously, in order.
-    void SetReader(Reader reader);
+    void SetReader(Reader reader) { SetReader(std::move(reader), nullptr); }
+    // The same for a reader that owner detaches with Detach: an owner that
+    // has been replaced by another (a second editor) detaches nothing.
+    void SetReader(Reader reader, const void* owner);
+    void Detach(const void* owner);
     bool HasReader() const { return mHasReader.load(std::memory_order_acquire); }
     // Message thread: delivers the waiting messages now (tests, teardown).
     void Deliver();
@@ -64,6 +68,7 @@ private:
     std::atomic<bool> mHasReader{false};
     // Message thread only.
     Reader mReader;
+    const void* mOwner = nullptr;
     bool mDelivering = false;
 };
 } // namespace Veloran::JuceVeloranLib

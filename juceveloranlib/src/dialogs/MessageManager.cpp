@@ -242,10 +242,10 @@ void MessageManager::PlacePopupFor(SmartComponent* component)
 void MessageManager::ReadMessagesOf(MessageBoard* board)
 {
     if (mBoard != nullptr)
-        mBoard->SetReader(nullptr);
+        mBoard->Detach(this);
     mBoard = board;
     if (mBoard != nullptr)
-        mBoard->SetReader([this](const MessageBoard::Message& message) { ReadPosted(message); });
+        mBoard->SetReader([this](const MessageBoard::Message& message) { ReadPosted(message); }, this);
 }
 
 void MessageManager::ReadPosted(const MessageBoard::Message& message)

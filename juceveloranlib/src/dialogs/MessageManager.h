@@ -50,7 +50,8 @@ public:
     void PlacePopupFor(DeclarativeUI::SmartComponent* component);
 
     // ---- Messages of the subsystems ----------------------------------------------------
-    // Reads the board's messages from now on (null: none); each is shown as the notification.
+    // Reads the board's messages from now on (null: none); each is shown as
+    // the notification. A later manager on the same board takes it over.
     void ReadMessagesOf(MessageBoard* board);
     const std::deque<std::string>& GetMessageHistory() const { return mHistory; }
 

@@ -150,6 +150,21 @@ TEST(MessageManagerGui, TheManagerReadsTheProcessBoardByDefaultAndStopsWhenTheEd
     EXPECT_EQ(ManagerOf(again)->GetMessageHistory().back(), "Download finished");
 }
 
+TEST(MessageManagerGui, ASecondEditorTakesTheBoardAndTheFirstClosingLeavesIt)
+{
+    MemoryGenerator generator;
+    MessageBoard board;
+    auto first =
+        std::make_unique<DialogsGui>(generator, R"(<messagemanager x="0" y="0" w="300" h="30"/>)", kStatusLine, &board);
+    DialogsGui second(generator, R"(<messagemanager x="0" y="0" w="300" h="30"/>)", kStatusLine, &board);
+    ASSERT_TRUE(first->mOk && second.mOk);
+    first.reset();
+    EXPECT_TRUE(board.HasReader());
+    board.Post("Still shown");
+    board.Deliver();
+    EXPECT_EQ(ManagerOf(second)->GetMessageHistory().back(), "Still shown");
+}
+
 TEST(MessageManagerGui, NotificationTextsFollowTheParentWidthAndRepeatsChangeNothing)
 {
     MemoryGenerator generator;

@@ -179,3 +179,29 @@ TEST_F(FamiliesFixture, ALoadingErrorGoesToTheMessagePopup)
     UI::SmartComponent plain("Other");
     EXPECT_FALSE(builder.GetLoadingErrorShower()(plain, "t", "m")) << "another class leaves it to the panel";
 }
+
+TEST_F(FamiliesFixture, TheDialogsBuildThroughTheFamilies)
+{
+    const std::string gui = WriteFile(mFolder / "dialogs.xml", R"(<rootnode>
+  <sharedcomponents><messagemanager parent="Status" x="0" y="0" w="300" h="20"/></sharedcomponents>
+  <components x="0" y="0" w="300" h="200">
+    <label title="Status" x="0" y="180" w="300" h="20"/>
+    <label title="Help" x="0" y="0" w="50" h="20" tooltip="Opens the browser"/>
+    <progressbar title="Download" x="0" y="30" w="200" h="20"/>
+    <statusbar title="Install" x="0" y="60" w="200" h="20"/>
+    <circularstatusbar title="Busy" x="210" y="30" w="40" h="40" radius="15" thickness="3"/>
+    <sclist title="Presets" x="0" y="90" w="200" h="40"><label title="Presets_Item_1" x="0" y="0" w="200" h="20"/></sclist>
+    <dynalist title="Rows" x="0" y="140" w="200" h="30" template-comp="Row" initial-nb-elem="2">
+      <label title="Row" x="0" y="0" w="200" h="10"/>
+    </dynalist>
+  </components>
+</rootnode>)");
+    TestBuilder builder(&mRoot);
+    UI::AddAllFamilies(builder);
+    ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
+    ASSERT_NE(builder.GetMessageManager(), nullptr);
+    EXPECT_EQ(builder.GetMessageManager()->getParentComponent(), builder.FindComponent("Status"));
+    for (const char* name : {"Download", "Install", "Busy", "Presets", "Rows"})
+        EXPECT_NE(builder.FindComponent(name), nullptr) << name;
+    EXPECT_EQ(builder.FindComponent("Rows")->FindChild("1Row", false)->GetName(), "1Row");
+}
