@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeature.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,15 +124,29 @@ public:
 
     float GetDragSensitivity(const juce::MouseEvent& event, std::uint32_t paramId) override
     {
+        // 1000 and NaN are no opinion: a NaN must never become the drag's rate.
         float answer = ISlider::kNoSensitivity;
-        static_cast<void>((((answer = SensitivityOf<Features>(event, paramId)) != ISlider::kNoSensitivity) || ...));
+        const auto opinion = [&answer](float s) {
+            if (s == ISlider::kNoSensitivity || std::isnan(s))
+                return false;
+            answer = s;
+            return true;
+        };
+        static_cast<void>((opinion(SensitivityOf<Features>(event, paramId)) || ...));
         return answer;
     }
 
     ComputedValue ComputeNewValue(float value, float delta, std::uint32_t paramId) override
     {
+        // -1 and NaN are no opinion: a NaN must never reach the parameter.
         ComputedValue answer;
-        if ((((answer = NewValueOf<Features>(value, delta, paramId)).mValue != ISlider::kNoValue) || ...))
+        const auto opinion = [&answer](const ComputedValue& v) {
+            if (v.mValue == ISlider::kNoValue || std::isnan(v.mValue))
+                return false;
+            answer = v;
+            return true;
+        };
+        if ((opinion(NewValueOf<Features>(value, delta, paramId)) || ...))
             return answer;
         return {value + delta, false};
     }

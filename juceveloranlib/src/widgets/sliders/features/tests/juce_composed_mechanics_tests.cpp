@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <set>
 
 using namespace SliderTest;
@@ -211,4 +212,60 @@ TEST_F(FeatureFixture, AFailedCreationLeavesNothingRegistered)
     }
     EXPECT_EQ(tooltips.GetCount(), 0u) << "a destroyed slider leaves the tooltip registry";
     context.mTooltipManager = nullptr;
+}
+
+namespace
+{
+// Features that answer what a test tells them.
+struct Answering : JVL::SliderFeature
+{
+    float mSensitivity = ISlider::kNoSensitivity;
+    float mValue = ISlider::kNoValue;
+};
+struct FirstAnswer : Answering
+{
+    static constexpr std::uint32_t kHooks = JVL::kHookGetDragSensitivity | JVL::kHookComputeNewValue;
+    float GetDragSensitivity(const juce::MouseEvent&, std::uint32_t) { return mSensitivity; }
+    JVL::ComputedValue ComputeNewValue(float, float, std::uint32_t) { return {mValue, false}; }
+};
+struct SecondAnswer : Answering
+{
+    static constexpr std::uint32_t kHooks = JVL::kHookGetDragSensitivity | JVL::kHookComputeNewValue;
+    float GetDragSensitivity(const juce::MouseEvent&, std::uint32_t) { return mSensitivity; }
+    JVL::ComputedValue ComputeNewValue(float, float, std::uint32_t) { return {mValue, true}; }
+};
+struct AnswerSet
+{
+    static constexpr std::string_view kName = "answers";
+};
+using Answers = JVL::SliderComposer<ISlider, AnswerSet, FirstAnswer, SecondAnswer>;
+} // namespace
+
+TEST_F(FeatureFixture, NotANumberIsNoOpinion)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float first;
+        float second;
+        float sensitivity;
+        float value;
+    };
+    // The first answer that is neither the sentinel nor NaN wins; none: the slider's own.
+    for (const Case c : {
+             Case{ISlider::kNoSensitivity, ISlider::kNoSensitivity, ISlider::kNoSensitivity, 0.5f},
+             Case{0.01f, 0.02f, 0.01f, 0.01f},
+             Case{nan, 0.02f, 0.02f, 0.02f},
+             Case{nan, nan, ISlider::kNoSensitivity, 0.5f},
+             Case{ISlider::kNoSensitivity, nan, ISlider::kNoSensitivity, 0.5f},
+         })
+    {
+        auto slider = FromXml<Answers>(R"(<slider param="1"/>)");
+        slider->FirstAnswer::mSensitivity = c.first;
+        slider->SecondAnswer::mSensitivity = c.second;
+        slider->FirstAnswer::mValue = c.first == ISlider::kNoSensitivity ? ISlider::kNoValue : c.first;
+        slider->SecondAnswer::mValue = c.second == ISlider::kNoSensitivity ? ISlider::kNoValue : c.second;
+        EXPECT_EQ(slider->GetDragSensitivity(EventOn(*slider, {}), 1), c.sensitivity) << c.first << " " << c.second;
+        EXPECT_EQ(slider->ComputeNewValue(0.4f, 0.1f, 1).mValue, c.value) << c.first << " " << c.second;
+    }
 }
