@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <type_traits>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -144,6 +146,61 @@ AttributeDefinitions SoftKnob::BuildSoftKnobAttributes(const AttributeDefinition
     AttributesHolder::DeclareMemberAttribute(schema, "center-shadow-position", &SoftKnob::mShadowPosition,
                                              AttributeValue(0));
     AttributesHolder::DeclareMemberAttribute(schema, "center-position", &SoftKnob::mCenterPosition, AttributeValue(2));
+    AttributesHolder::DeclareMemberAttribute(schema, "center-gradient", &SoftKnob::mCenterGradient,
+                                             AttributeValue(false));
+    AttributesHolder::DeclareMemberAttribute(schema, "center-value-display-as-icon", &SoftKnob::mValueAsIcon,
+                                             AttributeValue(false));
+    AttributesHolder::DeclareMemberAttribute(schema, "center-value-icon-text", &SoftKnob::mIconText,
+                                             AttributeValue(std::string()));
+    AttributesHolder::DeclareMemberAttribute(schema, "center-value-icon-color", &SoftKnob::mIconColour, transparent);
+    AttributesHolder::DeclareMemberAttribute(schema, "center-value-icon-position", &SoftKnob::mIconPosition,
+                                             AttributeValue(1.0));
+    AttributesHolder::DeclareMemberAttribute(schema, "center-shadow", &SoftKnob::mShadow, AttributeValue(false));
+    AttributesHolder::DeclareMemberAttribute(schema, "center-hover-shadow", &SoftKnob::mHoverShadow,
+                                             AttributeValue(false));
+    const auto shadow = AttributeValue(juce::Colour(0x90000000u));
+    AttributesHolder::DeclareMemberAttribute(schema, "shadow-color", &SoftKnob::mShadowColour, shadow);
+    AttributesHolder::DeclareMemberAttribute(schema, "shadow-hover-color", &SoftKnob::mShadowHoverColour, shadow);
+    AttributesHolder::DeclareMemberAttribute(schema, "shadow-offset-x-factor", &SoftKnob::mShadowOffsetXFactor,
+                                             AttributeValue(4.0));
+    AttributesHolder::DeclareMemberAttribute(schema, "shadow-offset-y-factor", &SoftKnob::mShadowOffsetYFactor,
+                                             AttributeValue(4.0));
+    // The ten entries of each outline, on the outline's own fields.
+    const auto outlineField = [&]<class Field>(const std::string& name, CenterOutline SoftKnob::*outline,
+                                               Field CenterOutline::*field, AttributeValue fallback) {
+        AttributeDefinition definition;
+        definition.mType = std::is_same_v<Field, bool> ? kBool : std::is_same_v<Field, float> ? kDouble : kColour;
+        definition.mDefault = fallback;
+        definition.mGetter = [outline, field](const AttributesHolder& holder) {
+            return AttributeValue(dynamic_cast<const SoftKnob&>(holder).*outline.*field);
+        };
+        definition.mSetter = [outline, field](AttributesHolder& holder, const AttributeValue& value) {
+            Field& target = dynamic_cast<SoftKnob&>(holder).*outline.*field;
+            if constexpr (std::is_same_v<Field, bool>)
+                target = value.ToBool();
+            else if constexpr (std::is_same_v<Field, float>)
+                target = value.ToFloat();
+            else
+                target = value.ToColour();
+        };
+        AttributesHolder::Declare(schema, name, std::move(definition));
+    };
+    for (const auto& [prefix, outline, gradient] :
+         {std::tuple<std::string, CenterOutline SoftKnob::*, bool>{"center-outline", &SoftKnob::mCenterOutline, true},
+          {"center-outer-outline", &SoftKnob::mOuterOutline, false},
+          {"center-extra-outline", &SoftKnob::mExtraOutline, false}})
+    {
+        outlineField(prefix, outline, &CenterOutline::mThickness, AttributeValue(0.0));
+        outlineField(prefix + "-contrast", outline, &CenterOutline::mContrast, AttributeValue(0.1));
+        outlineField(prefix + "-gradient", outline, &CenterOutline::mGradient, AttributeValue(gradient));
+        outlineField(prefix + "-gradient-follow-value", outline, &CenterOutline::mFollowsValue, AttributeValue(false));
+        outlineField(prefix + "-gradient-size", outline, &CenterOutline::mGradientSize, AttributeValue(1.0));
+        outlineField(prefix + "-gradient-angle", outline, &CenterOutline::mGradientAngle, AttributeValue(0.0));
+        outlineField(prefix + "-gradient-start-color", outline, &CenterOutline::mStartColour, transparent);
+        outlineField(prefix + "-gradient-end-color", outline, &CenterOutline::mEndColour, transparent);
+        outlineField(prefix + "-color", outline, &CenterOutline::mColour, transparent);
+        outlineField(prefix + "-hover-color", outline, &CenterOutline::mHoverColour, transparent);
+    }
     for (const char* layer : {"center-shadow-position", "center-position"})
     {
         AttributeDefinition definition = schema.mDefinitions.at(layer);
@@ -227,6 +284,7 @@ void SoftKnob::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIB
     mHoverRingThickness = number("hover-ring-thickness", mRingThickness);
     mInnerRingThickness = number("inner-ring-thickness", mInnerRingThickness);
     mBipolar = flag("bipolar", false);
+    mBipolarGiven = find("bipolar") != nullptr;
     mShowSpanOutline = flag("show-span-outline", false);
     mSpanGlow = number("span-glow", 0.0f);
     mSpanHoverGlow = number("span-hover-glow", mSpanGlow);
@@ -794,9 +852,32 @@ void SoftKnob::DrawCenter(juce::Graphics& g, bool centreHovered)
     DrawCenterValue(g, overlay);
 }
 
+namespace
+{
+bool ZeroInside(const ParamMapping& mapping)
+{
+    return std::min(mapping.GetMin(), mapping.GetMax()) < 0.0f && std::max(mapping.GetMin(), mapping.GetMax()) > 0.0f;
+}
+} // namespace
+
+bool SoftKnob::IsBipolar() const
+{
+    return mBipolarGiven ? mBipolar : ZeroInside(mMapping);
+}
+
+float SoftKnob::BipolarCentre() const
+{
+    if (!ZeroInside(mMapping))
+        return 0.5f;
+    const float centre = std::clamp(mMapping.MappedToNormalized(0.0f), 0.0f, 1.0f);
+    return mReverse ? 1.0f - centre : centre;
+}
+
 void SoftKnob::PaintBackground(juce::Graphics& g)
 {
     const float t = GetRingThickness();
+    const bool bipolar = IsBipolar();
+    const float centre = bipolar ? BipolarCentre() : 0.5f;
     DrawBackgroundImage(g);
     if (mMaxAngleColour.getAlpha() != 0)
     {
@@ -804,7 +885,7 @@ void SoftKnob::PaintBackground(juce::Graphics& g)
         mark.mColour = mMaxAngleColour;
         mark.mRadiusFactor = 1.5f * t + 1.15f;
         mark.mThickness = 1.5f * t;
-        mark.mCentredGradient = mBipolar;
+        mark.mCentredGradient = bipolar;
         mark.mLength = 0.016f;
         for (const float start : {0.0f, 0.984f})
         {
@@ -830,7 +911,7 @@ void SoftKnob::PaintBackground(juce::Graphics& g)
     const float v = ViewValue(PaintedParamId());
     Arc ring;
     ring.mThickness = t;
-    ring.mCentredGradient = mBipolar;
+    ring.mCentredGradient = bipolar;
     if (mBorder)
     {
         ring.mLength = 1.0f;
@@ -846,16 +927,20 @@ void SoftKnob::PaintBackground(juce::Graphics& g)
     if (mFeatureDisplayState != 2)
     {
         Arc value;
-        value.mStart = mBipolar ? 0.5f : 0.0f;
-        value.mLength = mBipolar ? v - 0.5f : v;
+        value.mStart = bipolar ? centre : 0.0f;
+        value.mLength = bipolar ? v - centre : v;
         value.mColour = mForegroundColour;
         value.mThickness = t;
-        value.mCentredGradient = mBipolar;
+        value.mCentredGradient = bipolar;
         value.mGlow = mSpanGlow;
         value.mGradient = mForegroundGradientOn;
         value.mGradientColour = mRingGradientColour;
         value.mSwap = true;
         DrawArc(g, value);
+        // A knob that is bipolar by its parameter marks its zero when at rest
+        // there, so that it never shows as empty.
+        if (bipolar && !mBipolarGiven && v == centre)
+            SoftKnob::DrawMarker(g, centre, mForegroundColour, juce::Colour(0x00000000u));
     }
     juce::Colour overlay(0x00000000u);
     if (enabled)
@@ -894,7 +979,7 @@ void SoftKnob::DrawValue(juce::Graphics& g, float a, float b, juce::Colour colou
         inner.mColour = colour;
         inner.mRadiusFactor = 1.0f - (t - mInnerRingThickness) / 2.0f;
         inner.mThickness = mInnerRingThickness;
-        inner.mCentredGradient = mBipolar;
+        inner.mCentredGradient = IsBipolar();
         inner.mGlow = glow;
         if (!mirrored)
         {
@@ -950,7 +1035,7 @@ void SoftKnob::DrawRange(juce::Graphics& g, float a, float b, juce::Colour colou
     range.mRadiusFactor = 1.0f - t - 0.02f;
     const float w = mCenterDrawn ? 1.0f - t - GetCenterSize() : t;
     range.mThickness = w / 2.0f;
-    range.mCentredGradient = mBipolar;
+    range.mCentredGradient = IsBipolar();
     DrawArc(g, range);
 }
 

@@ -85,7 +85,13 @@ public:
     void mouseExit(const juce::MouseEvent& event) override;
     bool hitTest(int x, int y) override;
     void PaintBackground(juce::Graphics& g) override;
-    std::int32_t GetDisplayMode() override { return mBipolar ? 1 : 0; }
+    std::int32_t GetDisplayMode() override { return IsBipolar() ? 1 : 0; }
+    // "bipolar" when given; otherwise whether the painted parameter's range
+    // has its zero inside (a pan, an amount of -100..100).
+    virtual bool IsBipolar() const;
+    // Where a bipolar arc starts, in view orientation: the position of the
+    // parameter's zero, or the middle for a range without one.
+    float BipolarCentre() const;
     juce::Rectangle<float> GetValueBounds(float value, float size) override;
     void DrawValue(juce::Graphics& g, float start, float amount, juce::Colour a, juce::Colour b,
                    bool mirrored) override;
@@ -118,6 +124,8 @@ public:
     float mRingDiscreteValuesRadius = 10.0f;
     float mInnerRingThickness = 0.133f;
     bool mBipolar = false;
+    // The element said "bipolar" (either way).
+    bool mBipolarGiven = false;
     bool mHoverColourOnRing = true;
     bool mShowSpanOutline = false;
     float mSpanGlow = 0.0f;

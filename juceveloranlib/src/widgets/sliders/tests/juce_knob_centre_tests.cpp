@@ -154,3 +154,46 @@ TEST_F(KnobCentre, CentrePicture)
     board.mBoard->setVisible(true);
     EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "softknob_centre"));
 }
+
+// ---- Bipolar knobs ------------------------------------------------------------------------------------------
+
+TEST_F(KnobCentre, AKnobOnARangeAroundZeroStartsAtItsZero)
+{
+    struct Case
+    {
+        const char* xml;
+        Veloran::ParamMapping mapping;
+        bool bipolar;
+        float centre;
+    };
+    for (const Case& c : {Case{R"(<softknob param="9"/>)", Range(-100.0f, 100.0f), true, 0.5f},
+                          Case{R"(<softknob param="9"/>)", Range(-1.0f, 3.0f), true, 0.25f},
+                          Case{R"(<softknob param="9"/>)", Range(0.0f, 10.0f), false, 0.5f},
+                          Case{R"(<softknob param="9" bipolar="0"/>)", Range(-1.0f, 1.0f), false, 0.5f},
+                          Case{R"(<softknob param="9" bipolar="1"/>)", Range(0.0f, 10.0f), true, 0.5f},
+                          Case{R"(<slidingknob param="9"/>)", Range(-1.0f, 1.0f), false, 0.5f}})
+    {
+        generator.mParams[9] = MakeParam("pan", 0.5f, 0.5f);
+        generator.mMappings[9] = c.mapping;
+        SoftKnob& knob = Make(c.xml);
+        EXPECT_EQ(knob.IsBipolar(), c.bipolar) << c.xml << " " << c.mapping.GetMin();
+        EXPECT_EQ(knob.GetDisplayMode(), c.bipolar ? 1 : 0) << c.xml;
+        if (c.bipolar)
+        {
+            EXPECT_FLOAT_EQ(knob.BipolarCentre(), c.centre) << c.xml << " " << c.mapping.GetMin();
+        }
+    }
+}
+
+TEST_F(KnobCentre, BipolarKnobPicture)
+{
+    Board board(*this, 180, 60);
+    const std::string colours = R"( bg-color="FF30343A" fg-color="FF55C1FF")";
+    for (const auto& [value, x] : {std::pair{0.5f, 5}, std::pair{0.2f, 65}, std::pair{0.9f, 125}})
+    {
+        generator.mMappings[board.mNextId] = Range(-100.0f, 100.0f);
+        board.Add("<softknob" + colours + "/>", value, {x, 5, 50, 50});
+    }
+    board.mBoard->setVisible(true);
+    EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "softknob_bipolar"));
+}
