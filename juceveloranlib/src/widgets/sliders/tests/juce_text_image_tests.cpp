@@ -474,6 +474,28 @@ TEST_F(TextImageViews, TypedNumbersChooseItems)
     }
 }
 
+TEST_F(TextImageViews, OddTypedTextsGiveValuesInRange)
+{
+    struct Case
+    {
+        const char* typed;
+        float value;
+    };
+    // A range of -50..50: the typed number is the shown value.
+    for (const Case c : {Case{"-", 0.5f}, Case{".", 0.5f}, Case{"--1", 0.5f}, Case{"-.5", 0.495f}, Case{"999999", 1.0f},
+                         Case{"-99999", 0.0f}, Case{"1.2.3", 0.512f}})
+    {
+        const std::uint32_t id = AddParam(0.0f, {}, Range(-50.0f, 50.0f, 3, 3));
+        auto& slider = ShowView<TextSlider>("<textslider param=\"" + std::to_string(id) + "\"" + kText + "/>", 80, 20);
+        Click({5, 10});
+        for (const char* p = c.typed; *p != '\0'; ++p)
+            Type(*p);
+        Key(juce::KeyPress(juce::KeyPress::returnKey));
+        EXPECT_FALSE(slider.IsEditing()) << c.typed;
+        EXPECT_NEAR(Value(id), c.value, 1e-4f) << c.typed;
+    }
+}
+
 TEST_F(TextImageViews, TextSliderDragsWheelsAndResets)
 {
     const std::uint32_t id = AddParam(0.25f, {}, Range(0.0f, 100.0f, 1, 2));
