@@ -48,7 +48,21 @@ AttributeDefinitions SoftBar::BuildSoftBarAttributes(const AttributeDefinitions&
     schema.mKindName = "softbar";
     AttributesHolder::DeclareMemberAttribute(schema, "inner-width", &SoftBar::mInnerWidth, AttributeValue(1.0));
     AttributesHolder::DeclareMemberAttribute(schema, "inner-height", &SoftBar::mInnerHeight, AttributeValue(1.0));
-    AttributesHolder::DeclareMemberAttribute(schema, "bipolar", &SoftBar::mBipolar, AttributeValue(false));
+    {
+        // Setting "bipolar" decides it, as the element's attribute does.
+        AttributeDefinition bipolar;
+        bipolar.mType = kBool;
+        bipolar.mDefault = AttributeValue(false);
+        bipolar.mGetter = [](const AttributesHolder& holder) {
+            return AttributeValue(dynamic_cast<const SoftBar&>(holder).mBipolar);
+        };
+        bipolar.mSetter = [](AttributesHolder& holder, const AttributeValue& value) {
+            auto& view = dynamic_cast<SoftBar&>(holder);
+            view.mBipolar = value.ToBool();
+            view.mBipolarGiven = true;
+        };
+        AttributesHolder::Declare(schema, "bipolar", std::move(bipolar));
+    }
     AttributesHolder::DeclareMemberAttribute(schema, "bipolar-equal-thickness", &SoftBar::mBipolarEqualThickness,
                                              AttributeValue(false));
     AttributesHolder::DeclareMemberAttribute(schema, "center-color", &SoftBar::mCenterColour,

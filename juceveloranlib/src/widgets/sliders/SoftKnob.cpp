@@ -94,7 +94,21 @@ AttributeDefinitions SoftKnob::BuildSoftKnobAttributes(const AttributeDefinition
                                              AttributeValue(0.03));
     AttributesHolder::DeclareMemberAttribute(schema, "value-marker-rounded", &SoftKnob::mValueMarkerRounded,
                                              AttributeValue(false));
-    AttributesHolder::DeclareMemberAttribute(schema, "bipolar", &SoftKnob::mBipolar, AttributeValue(false));
+    {
+        // Setting "bipolar" decides it, as the element's attribute does.
+        AttributeDefinition bipolar;
+        bipolar.mType = kBool;
+        bipolar.mDefault = AttributeValue(false);
+        bipolar.mGetter = [](const AttributesHolder& holder) {
+            return AttributeValue(dynamic_cast<const SoftKnob&>(holder).mBipolar);
+        };
+        bipolar.mSetter = [](AttributesHolder& holder, const AttributeValue& value) {
+            auto& view = dynamic_cast<SoftKnob&>(holder);
+            view.mBipolar = value.ToBool();
+            view.mBipolarGiven = true;
+        };
+        AttributesHolder::Declare(schema, "bipolar", std::move(bipolar));
+    }
     AttributesHolder::DeclareMemberAttribute(schema, "border-hover-color", &SoftKnob::mBorderHoverColour, transparent);
     AttributesHolder::DeclareMemberAttribute(schema, "hover-color-on-ring", &SoftKnob::mHoverColourOnRing,
                                              AttributeValue(true));

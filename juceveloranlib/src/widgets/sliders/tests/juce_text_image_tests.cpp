@@ -584,6 +584,17 @@ TEST_F(TextImageViews, ABarOnARangeAroundZeroFillsFromItsCentre)
     }
 }
 
+TEST_F(TextImageViews, SettingBipolarDecidesIt)
+{
+    const std::uint32_t id = AddParam(0.5f, {}, Range(-1.0f, 1.0f));
+    auto slider = Make("<softbar param=\"" + std::to_string(id) + "\"/>");
+    auto& bar = dynamic_cast<SoftBar&>(*slider);
+    ASSERT_TRUE(bar.IsBipolar());
+    bar.SetAttribute("bipolar", JVL::AttributeValue(false));
+    EXPECT_FALSE(bar.IsBipolar());
+    EXPECT_EQ(bar.GetAttribute("bipolar").ToBool(), false);
+}
+
 TEST_F(TextImageViews, BipolarBarPicture)
 {
     Board board(*this, 140, 130);
