@@ -42,6 +42,9 @@ const std::vector<WidgetFactoryRow>& GetSliderFactoryRows()
         {"softimageknob", ComposedCreator()},
         {"slidingknob", ComposedCreator()},
         {"curveslopeslider", ComposedCreator()},
+        {"textslider", ComposedCreator()},
+        {"imageslider", ComposedCreator()},
+        {"imagetextslider", ComposedCreator()},
     };
     return rows;
 }

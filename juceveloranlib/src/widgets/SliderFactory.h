@@ -8,6 +8,7 @@ namespace Veloran::JuceVeloranLib
 {
 // "knob", "fader", "double_knob", "double_fader", "hoverable_knob" and the
 // composed sliders "slider", "softbar", "softknob", "softimageknob",
-// "slidingknob" and "curveslopeslider".
+// "slidingknob", "curveslopeslider", "textslider", "imageslider" and
+// "imagetextslider".
 const std::vector<WidgetFactoryRow>& GetSliderFactoryRows();
 } // namespace Veloran::JuceVeloranLib

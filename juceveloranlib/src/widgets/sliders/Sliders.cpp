@@ -3,12 +3,14 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
+#include "juceveloranlib/src/widgets/sliders/ImageSlider.h"
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
 #include "juceveloranlib/src/widgets/sliders/SlidingKnob.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
 #include "juceveloranlib/src/widgets/sliders/SoftImageKnob.h"
 #include "juceveloranlib/src/widgets/sliders/SoftKnob.h"
+#include "juceveloranlib/src/widgets/sliders/TextSlider.h"
 #include "juceveloranlib/src/widgets/sliders/WithCustomResetValue.h"
 #include "juceveloranlib/src/widgets/sliders/WithDiscretization.h"
 #include "juceveloranlib/src/widgets/sliders/WithMappedSensitivity.h"
@@ -94,8 +96,9 @@ std::vector<std::string_view> SetNames(std::tuple<Set...>*)
 
 const std::vector<std::string_view>& GetComposedViewNames()
 {
-    static const std::vector<std::string_view> names = {"slider", "softbar", "softknob", "slidingknob",
-                                                        "curveslopeslider"};
+    static const std::vector<std::string_view> names = {"slider",      "softbar",          "softknob",
+                                                        "slidingknob", "curveslopeslider", "textslider",
+                                                        "imageslider", "imagetextslider"};
     return names;
 }
 
@@ -125,7 +128,11 @@ std::unique_ptr<ISlider> CreateSlider(const XmlTools::Node* node, const std::str
         TryView<SoftKnob>("softknob", view, type, node, name, midiManager, context, slider, viewFound) ||
         TryView<SoftImageKnob>("softimageknob", view, type, node, name, midiManager, context, slider, viewFound) ||
         TryView<SlidingKnob>("slidingknob", view, type, node, name, midiManager, context, slider, viewFound) ||
-        TryView<CurveSlopeSlider>("curveslopeslider", view, type, node, name, midiManager, context, slider, viewFound);
+        TryView<CurveSlopeSlider>("curveslopeslider", view, type, node, name, midiManager, context, slider,
+                                  viewFound) ||
+        TryView<TextSlider>("textslider", view, type, node, name, midiManager, context, slider, viewFound) ||
+        TryView<ImageSlider>("imageslider", view, type, node, name, midiManager, context, slider, viewFound) ||
+        TryView<ImageTextSlider>("imagetextslider", view, type, node, name, midiManager, context, slider, viewFound);
     if (!created)
     {
         if (noFeature && !viewFound)

@@ -22,6 +22,8 @@ public:
     static AttributeDefinitions BuildSlidingKnobAttributes(const AttributeDefinitions& knobSchema);
     const AttributeDefinitions& GetAttributeDefinitions() const override;
     static std::int32_t ParseThumbPosition(const std::string& text, const std::string& componentName);
+    // A thumb has no fill to start from a centre, whatever its parameter's range.
+    bool IsBipolar() const override { return false; }
 
     void InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context) override;
     void PaintBackground(juce::Graphics& g) override;

@@ -48,7 +48,21 @@ AttributeDefinitions SoftBar::BuildSoftBarAttributes(const AttributeDefinitions&
     schema.mKindName = "softbar";
     AttributesHolder::DeclareMemberAttribute(schema, "inner-width", &SoftBar::mInnerWidth, AttributeValue(1.0));
     AttributesHolder::DeclareMemberAttribute(schema, "inner-height", &SoftBar::mInnerHeight, AttributeValue(1.0));
-    AttributesHolder::DeclareMemberAttribute(schema, "bipolar", &SoftBar::mBipolar, AttributeValue(false));
+    {
+        // Setting "bipolar" decides it, as the element's attribute does.
+        AttributeDefinition bipolar;
+        bipolar.mType = kBool;
+        bipolar.mDefault = AttributeValue(false);
+        bipolar.mGetter = [](const AttributesHolder& holder) {
+            return AttributeValue(dynamic_cast<const SoftBar&>(holder).mBipolar);
+        };
+        bipolar.mSetter = [](AttributesHolder& holder, const AttributeValue& value) {
+            auto& view = dynamic_cast<SoftBar&>(holder);
+            view.mBipolar = value.ToBool();
+            view.mBipolarGiven = true;
+        };
+        AttributesHolder::Declare(schema, "bipolar", std::move(bipolar));
+    }
     AttributesHolder::DeclareMemberAttribute(schema, "bipolar-equal-thickness", &SoftBar::mBipolarEqualThickness,
                                              AttributeValue(false));
     AttributesHolder::DeclareMemberAttribute(schema, "center-color", &SoftBar::mCenterColour,
@@ -122,6 +136,7 @@ void SoftBar::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIBu
     number("main-param-handle-size", mMainParamHandleSize);
     number("span-thickness", mSpanThickness);
     number("span-gap", mSpanGap);
+    mBipolarGiven = DeclarativeUI::FindAttribute("bipolar", node, style) != nullptr;
     flag("bipolar", mBipolar);
     flag("bipolar-equal-thickness", mBipolarEqualThickness);
     flag("full-position", mFullPosition);
@@ -168,6 +183,27 @@ void SoftBar::UpdateAfterChildrenLoading()
 }
 
 // ---- Geometry ----------------------------------------------------------------------------------------------
+
+namespace
+{
+bool ZeroInside(const ParamMapping& mapping)
+{
+    return std::min(mapping.GetMin(), mapping.GetMax()) < 0.0f && std::max(mapping.GetMin(), mapping.GetMax()) > 0.0f;
+}
+} // namespace
+
+bool SoftBar::IsBipolar() const
+{
+    return mBipolarGiven ? mBipolar : ZeroInside(mMapping);
+}
+
+float SoftBar::BipolarCentre() const
+{
+    if (!ZeroInside(mMapping))
+        return 0.5f;
+    const float centre = std::clamp(mMapping.MappedToNormalized(0.0f), 0.0f, 1.0f);
+    return mReverse ? 1.0f - centre : centre;
+}
 
 float SoftBar::CornerRadius() const
 {
@@ -334,6 +370,11 @@ void SoftBar::PaintBackground(juce::Graphics& g)
     const float c = CornerRadius();
     const auto W = static_cast<float>(getWidth());
     const auto H = static_cast<float>(getHeight());
+    const bool bipolar = IsBipolar();
+    const float centre = bipolar ? BipolarCentre() : 0.5f;
+    // The bar is centred in the component, so a centre of 0.5 is the component's middle.
+    const float centreX = centre == 0.5f ? W / 2.0f : R.getX() + R.getWidth() * centre;
+    const float centreY = centre == 0.5f ? H / 2.0f : R.getBottom() - R.getHeight() * centre;
 
     g.setColour(MainBarHovered() && !IsTransparent(mHoverColour) ? mHoverColour : mBackgroundColour);
     FillRounded(g, R, c);
@@ -375,32 +416,36 @@ void SoftBar::PaintBackground(juce::Graphics& g)
         juce::Rectangle<float> value;
         if (IsHorizontal())
         {
-            if (!mBipolar)
+            if (!bipolar)
                 value = {R.getX(), R.getY(), R.getWidth() * v, R.getHeight()};
             else
             {
-                const float d = std::abs(v - 0.5f) * R.getWidth();
-                value = {v > 0.5f ? W / 2.0f : W / 2.0f - d, R.getY(), d, R.getHeight()};
+                const float d = std::abs(v - centre) * R.getWidth();
+                value = {v > centre ? centreX : centreX - d, R.getY(), d, R.getHeight()};
             }
         }
         else
         {
-            if (!mBipolar)
+            if (!bipolar)
                 value = {R.getX(), R.getBottom() - R.getHeight() * v, R.getWidth(), R.getHeight() * v};
             else
             {
-                const float d = std::abs(v - 0.5f) * R.getHeight();
-                value = {R.getX(), v > 0.5f ? H / 2.0f - d : H / 2.0f, R.getWidth(), d};
+                const float d = std::abs(v - centre) * R.getHeight();
+                value = {R.getX(), v > centre ? centreY - d : centreY, R.getWidth(), d};
             }
         }
         FillRounded(g, value, c);
     }
 
-    g.setColour(mCenterColour);
+    // A bar that is bipolar by its parameter marks its centre in the value
+    // colour when at rest there, so that it never shows as empty.
+    const bool markCentre =
+        bipolar && !mBipolarGiven && IsTransparent(mCenterColour) && v == centre && mFeatureDisplayState != 2;
+    g.setColour(markCentre ? mForegroundColour : mCenterColour);
     if (IsHorizontal())
-        FillRounded(g, {W / 2.0f - 0.5f, mInnerCenter ? R.getY() : 0.0f, 1.0f, mInnerCenter ? R.getHeight() : H}, c);
+        FillRounded(g, {centreX - 0.5f, mInnerCenter ? R.getY() : 0.0f, 1.0f, mInnerCenter ? R.getHeight() : H}, c);
     else
-        FillRounded(g, {mInnerCenter ? R.getX() : 0.0f, H / 2.0f - 0.5f, mInnerCenter ? R.getWidth() : W, 1.0f}, c);
+        FillRounded(g, {mInnerCenter ? R.getX() : 0.0f, centreY - 0.5f, mInnerCenter ? R.getWidth() : W, 1.0f}, c);
 
     const float b = BorderThickness();
     DrawBorderPath(g, mHoverZone == 1 && !IsTransparent(mBorderHoverColour) ? mBorderHoverColour : mBorderColour, b, R);

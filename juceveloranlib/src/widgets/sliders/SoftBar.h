@@ -29,7 +29,7 @@ public:
     void mouseExit(const juce::MouseEvent& event) override;
     void UpdateAfterChildrenLoading() override;
     void PaintBackground(juce::Graphics& g) override;
-    std::int32_t GetDisplayMode() override { return mBipolar ? 1 : 0; }
+    std::int32_t GetDisplayMode() override { return IsBipolar() ? 1 : 0; }
     juce::Rectangle<float> GetValueBounds(float value, float thickness) override;
     void DrawValue(juce::Graphics& g, float start, float amount, juce::Colour a, juce::Colour b,
                    bool mirrored) override;
@@ -42,6 +42,12 @@ public:
     bool IsHovered() const override { return mHoverZone == 2; }
     // Whether the main bar shows its hover look.
     bool MainBarHovered() const;
+    // "bipolar" when given; otherwise whether the painted parameter's range
+    // has its zero inside (a pan, an amount of -100..100).
+    bool IsBipolar() const;
+    // Where a bipolar fill starts, in view orientation: the position of the
+    // parameter's zero, or the middle for a range without one.
+    float BipolarCentre() const;
 
     // 0 outside, 1 over the main bar (or the main handle), 2 over the feature bar.
     std::int32_t mHoverZone = 0;
@@ -52,6 +58,8 @@ public:
     float mMarkerSize = 1.0f;
     float mMainParamHandleSize = 0.0f;
     bool mBipolar = false;
+    // The element said "bipolar" (either way).
+    bool mBipolarGiven = false;
     bool mBipolarEqualThickness = false;
     bool mFullPosition = true;
     juce::Colour mCenterColour{0x00FFFFFFu};

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <type_traits>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -92,7 +94,21 @@ AttributeDefinitions SoftKnob::BuildSoftKnobAttributes(const AttributeDefinition
                                              AttributeValue(0.03));
     AttributesHolder::DeclareMemberAttribute(schema, "value-marker-rounded", &SoftKnob::mValueMarkerRounded,
                                              AttributeValue(false));
-    AttributesHolder::DeclareMemberAttribute(schema, "bipolar", &SoftKnob::mBipolar, AttributeValue(false));
+    {
+        // Setting "bipolar" decides it, as the element's attribute does.
+        AttributeDefinition bipolar;
+        bipolar.mType = kBool;
+        bipolar.mDefault = AttributeValue(false);
+        bipolar.mGetter = [](const AttributesHolder& holder) {
+            return AttributeValue(dynamic_cast<const SoftKnob&>(holder).mBipolar);
+        };
+        bipolar.mSetter = [](AttributesHolder& holder, const AttributeValue& value) {
+            auto& view = dynamic_cast<SoftKnob&>(holder);
+            view.mBipolar = value.ToBool();
+            view.mBipolarGiven = true;
+        };
+        AttributesHolder::Declare(schema, "bipolar", std::move(bipolar));
+    }
     AttributesHolder::DeclareMemberAttribute(schema, "border-hover-color", &SoftKnob::mBorderHoverColour, transparent);
     AttributesHolder::DeclareMemberAttribute(schema, "hover-color-on-ring", &SoftKnob::mHoverColourOnRing,
                                              AttributeValue(true));
@@ -144,6 +160,61 @@ AttributeDefinitions SoftKnob::BuildSoftKnobAttributes(const AttributeDefinition
     AttributesHolder::DeclareMemberAttribute(schema, "center-shadow-position", &SoftKnob::mShadowPosition,
                                              AttributeValue(0));
     AttributesHolder::DeclareMemberAttribute(schema, "center-position", &SoftKnob::mCenterPosition, AttributeValue(2));
+    AttributesHolder::DeclareMemberAttribute(schema, "center-gradient", &SoftKnob::mCenterGradient,
+                                             AttributeValue(false));
+    AttributesHolder::DeclareMemberAttribute(schema, "center-value-display-as-icon", &SoftKnob::mValueAsIcon,
+                                             AttributeValue(false));
+    AttributesHolder::DeclareMemberAttribute(schema, "center-value-icon-text", &SoftKnob::mIconText,
+                                             AttributeValue(std::string()));
+    AttributesHolder::DeclareMemberAttribute(schema, "center-value-icon-color", &SoftKnob::mIconColour, transparent);
+    AttributesHolder::DeclareMemberAttribute(schema, "center-value-icon-position", &SoftKnob::mIconPosition,
+                                             AttributeValue(1.0));
+    AttributesHolder::DeclareMemberAttribute(schema, "center-shadow", &SoftKnob::mShadow, AttributeValue(false));
+    AttributesHolder::DeclareMemberAttribute(schema, "center-hover-shadow", &SoftKnob::mHoverShadow,
+                                             AttributeValue(false));
+    const auto shadow = AttributeValue(juce::Colour(0x90000000u));
+    AttributesHolder::DeclareMemberAttribute(schema, "shadow-color", &SoftKnob::mShadowColour, shadow);
+    AttributesHolder::DeclareMemberAttribute(schema, "shadow-hover-color", &SoftKnob::mShadowHoverColour, shadow);
+    AttributesHolder::DeclareMemberAttribute(schema, "shadow-offset-x-factor", &SoftKnob::mShadowOffsetXFactor,
+                                             AttributeValue(4.0));
+    AttributesHolder::DeclareMemberAttribute(schema, "shadow-offset-y-factor", &SoftKnob::mShadowOffsetYFactor,
+                                             AttributeValue(4.0));
+    // The ten entries of each outline, on the outline's own fields.
+    const auto outlineField = [&]<class Field>(const std::string& name, CenterOutline SoftKnob::*outline,
+                                               Field CenterOutline::*field, AttributeValue fallback) {
+        AttributeDefinition definition;
+        definition.mType = std::is_same_v<Field, bool> ? kBool : std::is_same_v<Field, float> ? kDouble : kColour;
+        definition.mDefault = fallback;
+        definition.mGetter = [outline, field](const AttributesHolder& holder) {
+            return AttributeValue(dynamic_cast<const SoftKnob&>(holder).*outline.*field);
+        };
+        definition.mSetter = [outline, field](AttributesHolder& holder, const AttributeValue& value) {
+            Field& target = dynamic_cast<SoftKnob&>(holder).*outline.*field;
+            if constexpr (std::is_same_v<Field, bool>)
+                target = value.ToBool();
+            else if constexpr (std::is_same_v<Field, float>)
+                target = value.ToFloat();
+            else
+                target = value.ToColour();
+        };
+        AttributesHolder::Declare(schema, name, std::move(definition));
+    };
+    for (const auto& [prefix, outline, gradient] :
+         {std::tuple<std::string, CenterOutline SoftKnob::*, bool>{"center-outline", &SoftKnob::mCenterOutline, true},
+          {"center-outer-outline", &SoftKnob::mOuterOutline, false},
+          {"center-extra-outline", &SoftKnob::mExtraOutline, false}})
+    {
+        outlineField(prefix, outline, &CenterOutline::mThickness, AttributeValue(0.0));
+        outlineField(prefix + "-contrast", outline, &CenterOutline::mContrast, AttributeValue(0.1));
+        outlineField(prefix + "-gradient", outline, &CenterOutline::mGradient, AttributeValue(gradient));
+        outlineField(prefix + "-gradient-follow-value", outline, &CenterOutline::mFollowsValue, AttributeValue(false));
+        outlineField(prefix + "-gradient-size", outline, &CenterOutline::mGradientSize, AttributeValue(1.0));
+        outlineField(prefix + "-gradient-angle", outline, &CenterOutline::mGradientAngle, AttributeValue(0.0));
+        outlineField(prefix + "-gradient-start-color", outline, &CenterOutline::mStartColour, transparent);
+        outlineField(prefix + "-gradient-end-color", outline, &CenterOutline::mEndColour, transparent);
+        outlineField(prefix + "-color", outline, &CenterOutline::mColour, transparent);
+        outlineField(prefix + "-hover-color", outline, &CenterOutline::mHoverColour, transparent);
+    }
     for (const char* layer : {"center-shadow-position", "center-position"})
     {
         AttributeDefinition definition = schema.mDefinitions.at(layer);
@@ -227,6 +298,7 @@ void SoftKnob::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIB
     mHoverRingThickness = number("hover-ring-thickness", mRingThickness);
     mInnerRingThickness = number("inner-ring-thickness", mInnerRingThickness);
     mBipolar = flag("bipolar", false);
+    mBipolarGiven = find("bipolar") != nullptr;
     mShowSpanOutline = flag("show-span-outline", false);
     mSpanGlow = number("span-glow", 0.0f);
     mSpanHoverGlow = number("span-hover-glow", mSpanGlow);
@@ -249,6 +321,8 @@ void SoftKnob::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIB
 
     // The centre.
     mCenterColour = colour("center-color", mCenterColour);
+    mCenterGradient = flag("center-gradient", false);
+    mCenterGradientDescription.ReadAttributes(node, style, context, GetName(), "center-");
     mCenterHoverColour = colour("center-hover-color", mCenterHoverColour);
     if (IsTransparentWhite(mCenterHoverColour))
         mCenterHoverColour = mCenterColour;
@@ -268,6 +342,13 @@ void SoftKnob::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIB
     mCenterTextColour = colour("center-text-color", mCenterTextColour);
     mCenterTextFont = CSingleton<ZFont>::GetInstance()->GetFont(text("center-text-font", "Veloran.ttf"));
     mCenterText = text("center-text", std::string());
+    mValueAsIcon = flag("center-value-display-as-icon", false);
+    mIconColour = colour("center-value-icon-color", mIconColour);
+    if (mValueAsIcon)
+        mIconFont = CSingleton<ZFont>::GetInstance()->GetFont("Veloran.ttf");
+    mIconText = text("center-value-icon-text", juce::String::charToString(0xE913).toStdString());
+    mIconSize = number("center-value-icon-size", mIconSize);
+    mIconPosition = number("center-value-icon-position", mIconPosition);
     mRoundedCenterValue = flag("rounded-center-value", mRoundedCenterValue);
     mCenterSize = number("center-size", 0.0f);
     mHoverCenterSize = number("hover-center-size", mCenterSize);
@@ -286,6 +367,42 @@ void SoftKnob::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIB
     };
     resolve(mCenterSize, mRingThickness);
     resolve(mHoverCenterSize, mHoverRingThickness);
+    const auto outline = [&](const std::string& prefix, CenterOutline& o, bool gradientDefault,
+                             juce::Colour startFallback) {
+        o.mThickness = number(prefix, o.mThickness);
+        o.mContrast = number(prefix + "-contrast", o.mContrast);
+        o.mGradient = flag(prefix + "-gradient", gradientDefault);
+        o.mFollowsValue = flag(prefix + "-gradient-follow-value", false);
+        o.mGradientSize = number(prefix + "-gradient-size", o.mGradientSize);
+        o.mGradientAngle = number(prefix + "-gradient-angle", o.mGradientAngle);
+        o.mStartColour = colour(prefix + "-gradient-start-color", startFallback);
+        o.mEndColour = colour(prefix + "-gradient-end-color", o.mEndColour);
+        o.mColour = colour(prefix + "-color", o.mColour);
+        o.mHoverColour =
+            colour(prefix + "-hover-color",
+                   find(prefix + "-hover-color") == nullptr && &o == &mCenterOutline ? o.mColour : o.mHoverColour);
+    };
+    outline("center-outline", mCenterOutline, true, mCenterOutline.mStartColour);
+    outline("center-outer-outline", mOuterOutline, false, mOuterOutline.mStartColour);
+    outline("center-extra-outline", mExtraOutline, false, mOuterOutline.mStartColour);
+    mShadow = flag("center-shadow", false);
+    mHoverShadow = flag("center-hover-shadow", mShadow);
+    mShadowColour = colour("shadow-color", mShadowColour);
+    mShadowHoverColour = colour("shadow-hover-color", mShadowColour);
+    mShadowOffsetXFactor = number("shadow-offset-x-factor", mShadowOffsetXFactor);
+    mShadowOffsetYFactor = number("shadow-offset-y-factor", mShadowOffsetYFactor);
+    // A radius past 50 pixels makes one paint blur for seconds.
+    mShadowSize = std::min(number("center-shadow-size", mShadowSize), 50.0f);
+    mCenterNoise = flag("center-noise", false);
+    if (mCenterNoise)
+    {
+        const std::string texture = DeclarativeUI::GetRequiredAttribute("center-noise-texture", node, style,
+                                                                        context.mStringConstants, nodeName);
+        if (!SetDrawableImage("center-noise-texture", texture, true))
+            throw CException("Can't find center-noise-texture " + texture + " for component " + GetName(), kSource,
+                             __LINE__);
+        mCenterNoiseAlpha = number("center-noise-alpha", 1.0f);
+    }
     if (const XmlTools::Attribute* layer = find("center-shadow-position"))
         mShadowPosition = ParseCenterLayer(DeclarativeUI::ValueOf(layer), nodeName, "center-shadow-position");
     if (const XmlTools::Attribute* layer = find("center-position"))
@@ -589,6 +706,19 @@ void SoftKnob::DrawCenterValue(juce::Graphics& g, juce::Colour overlay)
     const juce::Colour base = x >= 0.5f ? mValueColour.interpolatedWith(mValueMaxColour, 2.0f * x - 1.0f)
                                         : mValueColour.interpolatedWith(mValueMinColour, 1.0f - 2.0f * x);
     const juce::Colour colour = DisabledOver(Over(base, overlay));
+    if (mValueAsIcon)
+    {
+        const float z = mIconSize >= 0.0f ? GetScaleFactor() * mIconSize : static_cast<float>(getWidth());
+        const juce::Point<float> centre = PointAt(theta, r * mIconPosition);
+        const juce::Graphics::ScopedSaveState state(g);
+        g.setFont(mIconFont.withHeight(z));
+        g.setColour(mIconColour);
+        g.addTransform(juce::AffineTransform::rotation(ClampAngle(theta), centre.x, centre.y));
+        g.drawText(juce::String::fromUTF8(mIconText.c_str()),
+                   juce::Rectangle<float>(centre.x - z / 2.0f, centre.y - z / 2.0f, z, z), juce::Justification::centred,
+                   false);
+        return;
+    }
     juce::Path line;
     line.startNewSubPath(PointAt(theta, (1.0f - mValueStart) * r));
     line.lineTo(PointAt(theta, (1.0f - mValueStart - mValueWidth) * r));
@@ -624,6 +754,76 @@ void SoftKnob::DrawCenterText(juce::Graphics& g)
                juce::Justification::centred, false);
 }
 
+juce::Rectangle<float> SoftKnob::DiscBounds() const
+{
+    const float cr = GetCenterSize() * GetRadius() * HalfSize();
+    return {static_cast<float>(getWidth()) / 2.0f - cr, static_cast<float>(getHeight()) / 2.0f - cr, 2.0f * cr,
+            2.0f * cr};
+}
+
+void SoftKnob::DrawCenterOutline(juce::Graphics& g, const CenterOutline& outline, float thickness,
+                                 juce::Colour centreColour, bool hovered)
+{
+    const juce::Rectangle<float> disc = DiscBounds();
+    const float cr = disc.getWidth() / 2.0f;
+    if (!outline.mGradient)
+    {
+        g.setColour(hovered ? outline.mHoverColour : outline.mColour);
+    }
+    else
+    {
+        const float q = outline.mContrast + 1.0f;
+        const auto channel = [q](juce::uint8 c, bool lighter) {
+            const float value = lighter ? 255.0f - (255.0f - static_cast<float>(c)) / q : static_cast<float>(c) / q;
+            return static_cast<juce::uint8>(std::clamp(static_cast<int>(value), 0, 255));
+        };
+        const auto shaded = [&](bool lighter) {
+            return juce::Colour(channel(centreColour.getRed(), lighter), channel(centreColour.getGreen(), lighter),
+                                channel(centreColour.getBlue(), lighter), centreColour.getAlpha());
+        };
+        const juce::Colour start = IsTransparentWhite(outline.mStartColour) ? shaded(true) : outline.mStartColour;
+        const juce::Colour end = IsTransparentWhite(outline.mEndColour) ? shaded(false) : outline.mEndColour;
+        const float x = outline.mFollowsValue ? std::clamp(ViewValue(MainParamId()), 0.0f, 1.0f) : 0.5f;
+        const float phi = juce::MathConstants<float>::pi * outline.mGradientAngle + ClampAngle(AngleOf(x));
+        g.setGradientFill(juce::ColourGradient(start, PointAt(phi, cr), end,
+                                               PointAt(phi + juce::MathConstants<float>::pi, cr), false));
+    }
+    g.drawEllipse(disc, cr * thickness);
+}
+
+void SoftKnob::DrawOuterOutlines(juce::Graphics& g, bool hovered, juce::Colour centreColour)
+{
+    const float inner = mCenterOutline.mThickness;
+    if (mExtraOutline.mThickness > 0.0f)
+        DrawCenterOutline(g, mExtraOutline, mExtraOutline.mThickness + mOuterOutline.mThickness + inner, centreColour,
+                          hovered);
+    if (mOuterOutline.mThickness > 0.0f)
+        DrawCenterOutline(g, mOuterOutline, mOuterOutline.mThickness + inner, centreColour, hovered);
+}
+
+void SoftKnob::DrawShadow(juce::Graphics& g, bool hovered, juce::Colour centreColour)
+{
+    if (!(mShadow || (hovered && mHoverShadow)))
+        return;
+    const float s = GetScaleFactor();
+    const int ox = static_cast<int>(std::round(s * mShadowOffsetXFactor));
+    const int oy = static_cast<int>(std::round(s * mShadowOffsetYFactor));
+    const int radius = mShadowSize > 0.0f ? static_cast<int>(std::trunc(mShadowSize) * s) : std::max((ox + oy) / 2, 1);
+    juce::Path disc;
+    disc.addEllipse(DiscBounds());
+    const juce::Graphics::ScopedSaveState state(g);
+    if (centreColour.getAlpha() < 255)
+    {
+        // The shadow never shows through a see-through disc.
+        juce::Path outside;
+        outside.addRectangle(getLocalBounds().toFloat());
+        outside.addPath(disc);
+        outside.setUsingNonZeroWinding(false);
+        g.reduceClipRegion(outside);
+    }
+    juce::DropShadow(hovered ? mShadowHoverColour : mShadowColour, std::max(radius, 1), {ox, oy}).drawForPath(g, disc);
+}
+
 void SoftKnob::DrawCenter(juce::Graphics& g, bool centreHovered)
 {
     const MidiAssignable* learn = mPaintedIndex >= 0 && static_cast<std::size_t>(mPaintedIndex) < mParams.size()
@@ -632,21 +832,66 @@ void SoftKnob::DrawCenter(juce::Graphics& g, bool centreHovered)
     const juce::Colour overlay =
         !isEnabled() || learn == nullptr ? juce::Colour(0x00000000u) : learn->GetOverlayColour();
     const juce::Colour c = centreHovered ? mCenterHoverColour : mCenterColour;
-    if (c.getAlpha() != 0)
+    const bool gradientShows =
+        mCenterGradient &&
+        (mCenterGradientDescription.mStops.empty() ||
+         std::any_of(mCenterGradientDescription.mStops.begin(), mCenterGradientDescription.mStops.end(),
+                     [](const GradientStop& stop) { return stop.mColour.getAlpha() != 0; }));
+    if (c.getAlpha() != 0 || gradientShows)
     {
         const juce::Colour fillColour = DisabledOver(Over(c, overlay));
-        const float cr = GetCenterSize() * GetRadius() * HalfSize();
-        g.setColour(fillColour);
-        g.fillEllipse(static_cast<float>(getWidth()) / 2.0f - cr, static_cast<float>(getHeight()) / 2.0f - cr,
-                      2.0f * cr, 2.0f * cr);
+        const juce::Rectangle<float> disc = DiscBounds();
+        if (mCenterGradient)
+            g.setGradientFill(mCenterGradientDescription.MakeColourGradient(disc, fillColour, centreHovered));
+        else
+            g.setColour(fillColour);
+        g.fillEllipse(disc);
+        const juce::Image& noise = GetDrawableImage("center-noise-texture");
+        if (mCenterNoise && noise.isValid())
+        {
+            const juce::Graphics::ScopedSaveState state(g);
+            juce::Path clip;
+            clip.addEllipse(disc);
+            g.reduceClipRegion(clip);
+            g.setOpacity(mCenterNoiseAlpha);
+            const juce::Rectangle<int> area = disc.getSmallestIntegerContainer();
+            g.drawImage(noise, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
+                        std::min(area.getWidth(), noise.getWidth()), std::min(area.getHeight(), noise.getHeight()));
+            g.setOpacity(1.0f);
+        }
+        if (mCenterOutline.mThickness > 0.0f)
+            DrawCenterOutline(g, mCenterOutline, mCenterOutline.mThickness, fillColour, centreHovered);
     }
     DrawCenterText(g);
     DrawCenterValue(g, overlay);
 }
 
+namespace
+{
+bool ZeroInside(const ParamMapping& mapping)
+{
+    return std::min(mapping.GetMin(), mapping.GetMax()) < 0.0f && std::max(mapping.GetMin(), mapping.GetMax()) > 0.0f;
+}
+} // namespace
+
+bool SoftKnob::IsBipolar() const
+{
+    return mBipolarGiven ? mBipolar : ZeroInside(mMapping);
+}
+
+float SoftKnob::BipolarCentre() const
+{
+    if (!ZeroInside(mMapping))
+        return 0.5f;
+    const float centre = std::clamp(mMapping.MappedToNormalized(0.0f), 0.0f, 1.0f);
+    return mReverse ? 1.0f - centre : centre;
+}
+
 void SoftKnob::PaintBackground(juce::Graphics& g)
 {
     const float t = GetRingThickness();
+    const bool bipolar = IsBipolar();
+    const float centre = bipolar ? BipolarCentre() : 0.5f;
     DrawBackgroundImage(g);
     if (mMaxAngleColour.getAlpha() != 0)
     {
@@ -654,7 +899,7 @@ void SoftKnob::PaintBackground(juce::Graphics& g)
         mark.mColour = mMaxAngleColour;
         mark.mRadiusFactor = 1.5f * t + 1.15f;
         mark.mThickness = 1.5f * t;
-        mark.mCentredGradient = mBipolar;
+        mark.mCentredGradient = bipolar;
         mark.mLength = 0.016f;
         for (const float start : {0.0f, 0.984f})
         {
@@ -680,7 +925,7 @@ void SoftKnob::PaintBackground(juce::Graphics& g)
     const float v = ViewValue(PaintedParamId());
     Arc ring;
     ring.mThickness = t;
-    ring.mCentredGradient = mBipolar;
+    ring.mCentredGradient = bipolar;
     if (mBorder)
     {
         ring.mLength = 1.0f;
@@ -696,16 +941,20 @@ void SoftKnob::PaintBackground(juce::Graphics& g)
     if (mFeatureDisplayState != 2)
     {
         Arc value;
-        value.mStart = mBipolar ? 0.5f : 0.0f;
-        value.mLength = mBipolar ? v - 0.5f : v;
+        value.mStart = bipolar ? centre : 0.0f;
+        value.mLength = bipolar ? v - centre : v;
         value.mColour = mForegroundColour;
         value.mThickness = t;
-        value.mCentredGradient = mBipolar;
+        value.mCentredGradient = bipolar;
         value.mGlow = mSpanGlow;
         value.mGradient = mForegroundGradientOn;
         value.mGradientColour = mRingGradientColour;
         value.mSwap = true;
         DrawArc(g, value);
+        // A knob that is bipolar by its parameter marks its zero when at rest
+        // there, so that it never shows as empty.
+        if (bipolar && !mBipolarGiven && v == centre)
+            SoftKnob::DrawMarker(g, centre, mForegroundColour, juce::Colour(0x00000000u));
     }
     juce::Colour overlay(0x00000000u);
     if (enabled)
@@ -744,7 +993,7 @@ void SoftKnob::DrawValue(juce::Graphics& g, float a, float b, juce::Colour colou
         inner.mColour = colour;
         inner.mRadiusFactor = 1.0f - (t - mInnerRingThickness) / 2.0f;
         inner.mThickness = mInnerRingThickness;
-        inner.mCentredGradient = mBipolar;
+        inner.mCentredGradient = IsBipolar();
         inner.mGlow = glow;
         if (!mirrored)
         {
@@ -800,7 +1049,7 @@ void SoftKnob::DrawRange(juce::Graphics& g, float a, float b, juce::Colour colou
     range.mRadiusFactor = 1.0f - t - 0.02f;
     const float w = mCenterDrawn ? 1.0f - t - GetCenterSize() : t;
     range.mThickness = w / 2.0f;
-    range.mCentredGradient = mBipolar;
+    range.mCentredGradient = IsBipolar();
     DrawArc(g, range);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "juceveloranlib/src/graphics/Gradient.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
 namespace Veloran::JuceVeloranLib
@@ -30,6 +31,23 @@ public:
         float mGradientSpan = 1.0f;
     };
 
+    // One of the centre's concentric outlines.
+    struct CenterOutline
+    {
+        float mThickness = 0.0f;
+        float mContrast = 0.1f;
+        bool mGradient = false;
+        bool mFollowsValue = false;
+        // Stored and declared; the drawing does not use it.
+        float mGradientSize = 1.0f;
+        // Multiples of pi.
+        float mGradientAngle = 0.0f;
+        juce::Colour mStartColour{0x00FFFFFFu};
+        juce::Colour mEndColour{0x00FFFFFFu};
+        juce::Colour mColour{0x00FFFFFFu};
+        juce::Colour mHoverColour{0x00FFFFFFu};
+    };
+
     SoftKnob(const std::string& name, const ISliderAttribute& record,
              DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<std::uint32_t>& ids);
 
@@ -52,8 +70,11 @@ public:
     virtual void DrawBackgroundImage(juce::Graphics& g);
     virtual void DrawCenter(juce::Graphics& g, bool centreHovered);
     virtual void DrawCenterText(juce::Graphics& g);
-    virtual void DrawOuterOutlines(juce::Graphics&, bool, juce::Colour) {}
-    virtual void DrawShadow(juce::Graphics&, bool, juce::Colour) {}
+    virtual void DrawOuterOutlines(juce::Graphics& g, bool hovered, juce::Colour centreColour);
+    virtual void DrawShadow(juce::Graphics& g, bool hovered, juce::Colour centreColour);
+    // Outlines the disc; thickness is a fraction of the centre radius.
+    void DrawCenterOutline(juce::Graphics& g, const CenterOutline& outline, float thickness, juce::Colour centreColour,
+                           bool hovered);
     virtual void AddRingSegment(juce::Path& path, float x, float y, float width, float height, float from, float to,
                                 float innerProportion);
     virtual void DrawRingBackground(juce::Graphics& g);
@@ -64,7 +85,13 @@ public:
     void mouseExit(const juce::MouseEvent& event) override;
     bool hitTest(int x, int y) override;
     void PaintBackground(juce::Graphics& g) override;
-    std::int32_t GetDisplayMode() override { return mBipolar ? 1 : 0; }
+    std::int32_t GetDisplayMode() override { return IsBipolar() ? 1 : 0; }
+    // "bipolar" when given; otherwise whether the painted parameter's range
+    // has its zero inside (a pan, an amount of -100..100).
+    virtual bool IsBipolar() const;
+    // Where a bipolar arc starts, in view orientation: the position of the
+    // parameter's zero, or the middle for a range without one.
+    float BipolarCentre() const;
     juce::Rectangle<float> GetValueBounds(float value, float size) override;
     void DrawValue(juce::Graphics& g, float start, float amount, juce::Colour a, juce::Colour b,
                    bool mirrored) override;
@@ -97,6 +124,8 @@ public:
     float mRingDiscreteValuesRadius = 10.0f;
     float mInnerRingThickness = 0.133f;
     bool mBipolar = false;
+    // The element said "bipolar" (either way).
+    bool mBipolarGiven = false;
     bool mHoverColourOnRing = true;
     bool mShowSpanOutline = false;
     float mSpanGlow = 0.0f;
@@ -138,9 +167,30 @@ public:
     juce::Colour mCenterTextColour{0xFFFFFFFFu};
     float mCenterTextSize = 20.0f;
     juce::Font mCenterTextFont;
+    bool mCenterGradient = false;
+    Gradient mCenterGradientDescription;
+    bool mCenterNoise = false;
+    float mCenterNoiseAlpha = 1.0f;
+    CenterOutline mCenterOutline{0.0f, 0.1f, true};
+    CenterOutline mOuterOutline;
+    CenterOutline mExtraOutline;
+    bool mShadow = false;
+    bool mHoverShadow = false;
+    juce::Colour mShadowColour{0x90000000u};
+    juce::Colour mShadowHoverColour{0x90000000u};
+    float mShadowOffsetXFactor = 4.0f;
+    float mShadowOffsetYFactor = 4.0f;
+    float mShadowSize = 0.0f;
+    bool mValueAsIcon = false;
+    juce::Font mIconFont;
+    std::string mIconText;
+    juce::Colour mIconColour{0x00FFFFFFu};
+    float mIconSize = 20.0f;
+    float mIconPosition = 1.0f;
 
 protected:
     void DrawCenterValue(juce::Graphics& g, juce::Colour overlay);
+    juce::Rectangle<float> DiscBounds() const;
     float ScaleToReference() const;
     juce::Colour DisabledOver(juce::Colour colour) const;
 };

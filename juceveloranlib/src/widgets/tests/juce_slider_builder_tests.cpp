@@ -1,12 +1,16 @@
 // The slider rows as the GUI builder takes them: GUI XML with knobs and the
-// composed sliders built into a component tree.
+// composed sliders built into a component tree and used.
 
+#include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/widgets/sliders/ImageSlider.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
 #include "juceveloranlib/src/widgets/sliders/SoftKnob.h"
+#include "juceveloranlib/src/widgets/sliders/TextSlider.h"
 
 using namespace BuilderTest;
 namespace JVL = Veloran::JuceVeloranLib;
@@ -49,14 +53,96 @@ TEST(SliderRows, TheBuilderMakesEveryComposedView)
     EXPECT_EQ(dynamic_cast<JVL::SoftBar*>(plain), nullptr);
 }
 
-TEST(SliderRows, ViewsOfLaterBuildsAreRefusedByName)
+namespace
 {
-    const std::string path = WriteFile(ScratchDir("slider_rows_missing") + "gui.xml", R"(<rootnode>
+void SaveFrame(const std::string& path, juce::Colour colour, int width, int height)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    juce::Graphics(image).fillAll(colour);
+    juce::File file{juce::String(path)};
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
+// Mouse events as the root's window hears them, at a point of a component.
+void SendMouse(juce::Component& root, juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
+{
+    juce::ComponentPeer* peer = root.getPeer();
+    ASSERT_NE(peer, nullptr);
+    juce::ModifierKeys::currentModifiers = mods;
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
+                           peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           juce::Time::currentTimeMillis());
+}
+} // namespace
+
+TEST(SliderRows, TheTextAndImageViewsAreBuiltAndUsed)
+{
+    const std::string folder = ScratchDir("slider_rows_views");
+    for (int n = 1; n <= 4; ++n)
+        SaveFrame(folder + "knob_4" + std::to_string(n) + ".png", juce::Colour(0xFF55C1FFu), 20, 20);
+    for (int n = 0; n <= 11; ++n)
+        SaveFrame(folder + "digits" + std::to_string(n) + ".png", juce::Colour(0xFFE8C547u), 6, 10);
+    auto* resources = CSingleton<Veloran::Resources>::GetInstance();
+    const std::string previous = resources->GetResourcesFolder();
+    resources->SetResourcesFolder(folder);
+    const std::string path = WriteFile(folder + "gui.xml", R"(<rootnode>
+  <components x="0" y="0" w="200" h="60">
+    <textslider x="10" y="10" w="60" h="20" title="Text" param="1" display-mapping="0" precision-displayed="2"/>
+    <imageslider x="80" y="10" title="Image" param="2" image="knob_4.png"/>
+    <imagetextslider x="110" y="10" w="40" h="20" title="Digits" param="3" image="digits.png"/>
+    <slider x="160" y="10" w="30" h="20" title="Generic" param="4" view="textslider" type="customreset"/>
+  </components>
+</rootnode>)");
+    {
+        Built built;
+        ASSERT_TRUE(built.mBuilder.BuildUI(path)) << built.mBuilder.GetLastError();
+        auto* text = dynamic_cast<JVL::TextSlider*>(built.mBuilder.FindComponent("Text"));
+        auto* image = dynamic_cast<JVL::ImageSlider*>(built.mBuilder.FindComponent("Image"));
+        auto* digits = dynamic_cast<JVL::ImageTextSlider*>(built.mBuilder.FindComponent("Digits"));
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(digits, nullptr);
+        EXPECT_NE(dynamic_cast<JVL::TextSlider*>(built.mBuilder.FindComponent("Generic")), nullptr);
+        EXPECT_EQ(image->getBounds(), juce::Rectangle<int>(80, 10, 20, 20)) << "the size of the strip's first frame";
+        EXPECT_EQ(image->mFrameCount, 4);
+        EXPECT_EQ(text->GetText(), "0.00");
+        ASSERT_NE(text->GetEditor(), nullptr) << "the builder ran the children-loaded step";
+
+        built.mRoot.setBounds(10, 150, 200, 60);
+        built.mRoot.addToDesktop(0);
+        built.mRoot.setVisible(true);
+        ComponentsTest::Pump(50);
+        // A press arms typing; "2" and Return choose the last of the three steps.
+        SendMouse(built.mRoot, *text, {5, 10}, {});
+        SendMouse(built.mRoot, *text, {5, 10}, juce::ModifierKeys::leftButtonModifier);
+        SendMouse(built.mRoot, *text, {5, 10}, {});
+        juce::ModifierKeys::currentModifiers = {};
+        ComponentsTest::Pump(20);
+        ASSERT_TRUE(text->IsArmed());
+        juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+        (focused != nullptr ? focused : text)->keyPressed(juce::KeyPress('2', {}, '2'));
+        ComponentsTest::Pump(20);
+        ASSERT_TRUE(text->IsEditing());
+        text->GetEditor()->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        ComponentsTest::Pump(20);
+        EXPECT_FALSE(text->IsEditing());
+        EXPECT_FLOAT_EQ(*built.mBuilder.mSizeValue, 1.0f);
+        built.mRoot.removeFromDesktop();
+    }
+    resources->SetResourcesFolder(previous);
+}
+
+TEST(SliderRows, UnknownSliderViewsAreRefused)
+{
+    const std::string path = WriteFile(ScratchDir("slider_rows_unknown") + "gui.xml", R"(<rootnode>
   <components x="0" y="0" w="300" h="100">
-    <textslider x="10" y="10" w="50" h="20" title="Text" param="1"/>
+    <slider x="10" y="10" w="50" h="20" title="Text" param="1" view="knob"/>
   </components>
 </rootnode>)");
     Built built;
     EXPECT_FALSE(built.mBuilder.BuildUI(path));
-    EXPECT_NE(built.mBuilder.GetLastError().find("textslider"), std::string::npos) << built.mBuilder.GetLastError();
+    EXPECT_NE(built.mBuilder.GetLastError().find("view unknown"), std::string::npos) << built.mBuilder.GetLastError();
 }

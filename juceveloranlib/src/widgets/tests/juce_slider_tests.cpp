@@ -3,6 +3,7 @@
 // sent through the window, the automatic reset, the hit test and pictures.
 
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/DoubleSlider.h"
@@ -840,8 +841,10 @@ TEST_F(SliderFixture, FactoryRowsCreateEachKind)
         {"hoverable_knob", R"(<hoverable_knob param="1" image="small.png" image-nb="4" hover-image="large.png"/>)"},
     };
     const auto& rows = Veloran::JuceVeloranLib::GetSliderFactoryRows();
-    // The composed sliders follow (their tests are the builder's and the sliders' own).
-    ASSERT_EQ(rows.size(), cases.size() + 6);
+    // The nine composed views follow (their tests are the builder's and the sliders' own).
+    ASSERT_EQ(rows.size(), cases.size() + 9);
+    for (std::size_t i = cases.size(); i < rows.size(); ++i)
+        EXPECT_TRUE(UI::IsSliderElementName(rows[i].mElement)) << rows[i].mElement;
     for (std::size_t i = 0; i < cases.size(); ++i)
     {
         EXPECT_EQ(rows[i].mElement, cases[i].first);

@@ -1,0 +1,199 @@
+// The soft knob's centre as a user sees it: its outlines, gradient, noise,
+// shadow and icon pointer read from GUI XML and painted.
+
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/widgets/sliders/Sliders.h"
+#include "juceveloranlib/src/widgets/sliders/SoftKnob.h"
+#include "juceveloranlib/src/widgets/sliders/tests/SliderTestSupport.h"
+
+using namespace SliderTest;
+using JVL::SoftKnob;
+
+namespace
+{
+struct KnobCentre : SliderFixture
+{
+    KnobCentre()
+    {
+        CSingleton<JVL::VeloranImageManager>::DestroyInstance();
+        // A fixed speckle, so that the picture does not change between runs.
+        juce::Image noise(juce::Image::ARGB, 64, 64, true);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                noise.setPixelAt(x, y, ((x * 7 + y * 13) % 5) == 0 ? juce::Colours::white : juce::Colours::black);
+        juce::File file{juce::String(mFolder / "noise.png")};
+        juce::FileOutputStream stream(file);
+        juce::PNGImageFormat().writeImageToStream(noise, stream);
+    }
+    ~KnobCentre() override { CSingleton<JVL::VeloranImageManager>::DestroyInstance(); }
+
+    SoftKnob& Make(const std::string& xml)
+    {
+        mXmls.push_back(std::make_unique<Xml>(xml));
+        mMade.push_back(JVL::CreateSlider(mXmls.back()->Root, "slider", nullptr, context));
+        return dynamic_cast<SoftKnob&>(*mMade.back());
+    }
+    std::vector<std::unique_ptr<ISlider>> mMade;
+};
+
+struct Board
+{
+    Board(KnobCentre& fixture, int width, int height)
+        : mFixture(fixture), mBoard(std::make_unique<UI::SmartComponent>("b"))
+    {
+        mBoard->setSize(width, height);
+        mBoard->mBackgroundColour = juce::Colour(0xFF23262Bu);
+        mBoard->ResizeDrawables();
+    }
+    ~Board()
+    {
+        for (auto& slider : mSliders)
+            mBoard->removeChildComponent(slider.get());
+    }
+    SoftKnob& Add(std::string xml, float value, juce::Rectangle<int> bounds)
+    {
+        const std::uint32_t id = mNextId++;
+        mFixture.generator.mParams[id] = MakeParam("p", value, 0.5f);
+        xml.insert(xml.find(' '), " param=\"" + std::to_string(id) + "\" x=\"" + std::to_string(bounds.getX()) +
+                                      "\" y=\"" + std::to_string(bounds.getY()) + "\" w=\"" +
+                                      std::to_string(bounds.getWidth()) + "\" h=\"" +
+                                      std::to_string(bounds.getHeight()) + "\"");
+        mFixture.mXmls.push_back(std::make_unique<Xml>(xml));
+        std::unique_ptr<ISlider> slider =
+            JVL::CreateSlider(mFixture.mXmls.back()->Root, "slider", nullptr, mFixture.context);
+        mBoard->addAndMakeVisible(*slider);
+        UI::SmartComponent::GetSmartComponentAttribute(*mFixture.mXmls.back()->Root, *slider, mFixture.context);
+        slider->setBounds(bounds);
+        slider->ResizeDrawables();
+        slider->UpdateAfterChildrenLoading();
+        mSliders.push_back(std::move(slider));
+        return dynamic_cast<SoftKnob&>(*mSliders.back());
+    }
+    KnobCentre& mFixture;
+    std::unique_ptr<UI::SmartComponent> mBoard;
+    std::vector<std::unique_ptr<ISlider>> mSliders;
+    std::uint32_t mNextId = 200;
+};
+} // namespace
+
+TEST_F(KnobCentre, OutlineAndShadowAttributes)
+{
+    SoftKnob& plain = Make(R"(<softknob param="1" center-color="FF4A505A"/>)");
+    EXPECT_TRUE(plain.mCenterOutline.mGradient) << "the centre outline is a gradient unless told";
+    EXPECT_FALSE(plain.mOuterOutline.mGradient);
+    EXPECT_FALSE(plain.mShadow);
+    EXPECT_EQ(plain.mShadowColour, juce::Colour(0x90000000u));
+
+    SoftKnob& set =
+        Make(R"(<softknob param="1" center-color="FF4A505A" center-outline="0.1" )"
+             R"(center-outline-color="FFFF0000" center-outer-outline="0.05" )"
+             R"(center-outer-outline-color="FF00FF00" center-outer-outline-gradient-start-color="FF0000FF" )"
+             R"(center-extra-outline="0.02" center-shadow="1" shadow-color="80102030" )"
+             R"(shadow-offset-x-factor="2" center-shadow-size="500"/>)");
+    EXPECT_EQ(set.mCenterOutline.mHoverColour, juce::Colour(0xFFFF0000u)) << "hover follows the colour";
+    EXPECT_EQ(set.mOuterOutline.mHoverColour, juce::Colour(0x00FFFFFFu)) << "the outer outline hides when hovered";
+    EXPECT_EQ(set.mExtraOutline.mStartColour, juce::Colour(0xFF0000FFu)) << "the outer outline's start colour";
+    EXPECT_TRUE(set.mShadow);
+    EXPECT_TRUE(set.mHoverShadow) << "the hover shadow follows the shadow";
+    EXPECT_EQ(set.mShadowHoverColour, juce::Colour(0x80102030u));
+    EXPECT_FLOAT_EQ(set.mShadowOffsetXFactor, 2.0f);
+    EXPECT_FLOAT_EQ(set.mShadowOffsetYFactor, 4.0f);
+    EXPECT_FLOAT_EQ(set.mShadowSize, 50.0f) << "a blur radius is bounded";
+
+    SoftKnob& icon = Make(R"(<softknob param="1" center-value-color="FFFFFFFF" center-value-display-as-icon="1"/>)");
+    EXPECT_TRUE(icon.mValueAsIcon);
+    EXPECT_EQ(icon.mIconText, juce::String::charToString(0xE913).toStdString());
+
+    EXPECT_FALSE(AnyMessageOf([&] { Make(R"(<softknob param="1" center-noise="1"/>)"); }).empty());
+    EXPECT_EQ(AnyMessageOf([&] { Make(R"(<softknob param="1" center-noise="1" center-noise-texture="none.png"/>)"); }),
+              "Can't find center-noise-texture none.png for component slider");
+    EXPECT_TRUE(Make(R"(<softknob param="1" center-noise="1" center-noise-texture="noise.png"/>)").mCenterNoise);
+}
+
+TEST_F(KnobCentre, TheShadowStaysOutsideASeeThroughDisc)
+{
+    Board board(*this, 60, 60);
+    board.Add(R"(<softknob bg-color="00000000" fg-color="00000000" center-color="40FFFFFF" center-shadow="1" )"
+              R"(shadow-color="FF000000" ring-thickness="0.2"/>)",
+              0.5f, {0, 0, 60, 60});
+    board.mBoard->setVisible(true);
+    const juce::Image picture = Snapshot(*board.mBoard);
+    const juce::Colour board0(0xFF23262Bu);
+    // The disc's middle shows the board through the disc, not the shadow.
+    const juce::Colour middle = picture.getPixelAt(30, 30);
+    const juce::Colour expected = board0.overlaidWith(juce::Colour(0x40FFFFFFu));
+    EXPECT_NEAR(middle.getRed(), expected.getRed(), 2);
+    EXPECT_NEAR(middle.getGreen(), expected.getGreen(), 2);
+    EXPECT_NEAR(middle.getBlue(), expected.getBlue(), 2);
+    // Below and right of the disc the shadow darkens the board.
+    EXPECT_LT(picture.getPixelAt(48, 52).getBrightness(), board0.getBrightness());
+}
+
+TEST_F(KnobCentre, CentrePicture)
+{
+    Board board(*this, 250, 70);
+    const std::string ring = R"( bg-color="FF30343A" fg-color="FF55C1FF" ring-thickness="0.2")";
+    board.Add(
+        R"(<softknob center-color="FF4A505A" center-size="0.6" center-outline="0.08" center-outer-outline="0.1" )"
+        R"(center-outer-outline-color="FFE8C547" center-extra-outline="0.1" center-extra-outline-color="FF8050FF")" +
+            ring + "/>",
+        0.7f, {5, 10, 50, 50});
+    board.Add(R"(<softknob center-color="FF4A505A" center-gradient="1" center-gradient-color="0,FF8A909A;1,FF20242A" )"
+              R"(center-value-color="FFFFFFFF")" +
+                  ring + "/>",
+              0.3f, {65, 10, 50, 50});
+    board.Add(R"(<softknob center-color="FF4A505A" center-noise="1" center-noise-texture="noise.png" )"
+              R"(center-noise-alpha="0.3" center-shadow="1" center-shadow-position="over-outlines")" +
+                  ring + "/>",
+              0.5f, {125, 10, 50, 50});
+    board.Add(R"(<softknob center-color="FF4A505A" center-value-color="FFE8C547" center-value-display-as-icon="1" )"
+              R"(center-value-icon-color="FFE8C547" center-value-icon-size="12" center-value-icon-position="0.6" )"
+              R"(center-outline="0.06" center-outline-gradient-follow-value="1")" +
+                  ring + "/>",
+              0.2f, {185, 10, 50, 50});
+    board.mBoard->setVisible(true);
+    EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "softknob_centre"));
+}
+
+// ---- Bipolar knobs ------------------------------------------------------------------------------------------
+
+TEST_F(KnobCentre, AKnobOnARangeAroundZeroStartsAtItsZero)
+{
+    struct Case
+    {
+        const char* xml;
+        Veloran::ParamMapping mapping;
+        bool bipolar;
+        float centre;
+    };
+    for (const Case& c : {Case{R"(<softknob param="9"/>)", Range(-100.0f, 100.0f), true, 0.5f},
+                          Case{R"(<softknob param="9"/>)", Range(-1.0f, 3.0f), true, 0.25f},
+                          Case{R"(<softknob param="9"/>)", Range(0.0f, 10.0f), false, 0.5f},
+                          Case{R"(<softknob param="9" bipolar="0"/>)", Range(-1.0f, 1.0f), false, 0.5f},
+                          Case{R"(<softknob param="9" bipolar="1"/>)", Range(0.0f, 10.0f), true, 0.5f},
+                          Case{R"(<slidingknob param="9"/>)", Range(-1.0f, 1.0f), false, 0.5f}})
+    {
+        generator.mParams[9] = MakeParam("pan", 0.5f, 0.5f);
+        generator.mMappings[9] = c.mapping;
+        SoftKnob& knob = Make(c.xml);
+        EXPECT_EQ(knob.IsBipolar(), c.bipolar) << c.xml << " " << c.mapping.GetMin();
+        EXPECT_EQ(knob.GetDisplayMode(), c.bipolar ? 1 : 0) << c.xml;
+        if (c.bipolar)
+        {
+            EXPECT_FLOAT_EQ(knob.BipolarCentre(), c.centre) << c.xml << " " << c.mapping.GetMin();
+        }
+    }
+}
+
+TEST_F(KnobCentre, BipolarKnobPicture)
+{
+    Board board(*this, 180, 60);
+    const std::string colours = R"( bg-color="FF30343A" fg-color="FF55C1FF")";
+    for (const auto& [value, x] : {std::pair{0.5f, 5}, std::pair{0.2f, 65}, std::pair{0.9f, 125}})
+    {
+        generator.mMappings[board.mNextId] = Range(-100.0f, 100.0f);
+        board.Add("<softknob" + colours + "/>", value, {x, 5, 50, 50});
+    }
+    board.mBoard->setVisible(true);
+    EXPECT_TRUE(MatchesGolden(Snapshot(*board.mBoard), "softknob_bipolar"));
+}
