@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/actions/Animation.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
+#include "juceveloranlib/src/actions/MultipleStepComponentAnimator.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -24,6 +25,7 @@ const std::vector<ActionFactoryRow>& GetMotionActionRows()
     static const std::vector<ActionFactoryRow> rows{
         Row<ComponentFlasher>("component-flasher"),
         Row<Animation>("animation"),
+        Row<MultipleStepComponentAnimator>("ms-component-animator"),
     };
     return rows;
 }
