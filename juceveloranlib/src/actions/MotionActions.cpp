@@ -2,6 +2,8 @@
 
 #include "juceveloranlib/src/actions/Animation.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
+#include "juceveloranlib/src/actions/KnobMover.h"
+#include "juceveloranlib/src/actions/MouseActions.h"
 #include "juceveloranlib/src/actions/MultipleStepComponentAnimator.h"
 
 namespace Veloran::JuceVeloranLib
@@ -26,6 +28,9 @@ const std::vector<ActionFactoryRow>& GetMotionActionRows()
         Row<ComponentFlasher>("component-flasher"),
         Row<Animation>("animation"),
         Row<MultipleStepComponentAnimator>("ms-component-animator"),
+        Row<KnobMover>("knob-mover"),
+        Row<MouseDispatcher>("mouse_dispatcher"),
+        Row<ClickAndDragSelector>("click_and_drag_selector"),
     };
     return rows;
 }

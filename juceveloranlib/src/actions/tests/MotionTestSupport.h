@@ -97,6 +97,46 @@ inline juce::Image SnapshotOf(juce::Component& component, int width, int height)
     return component.createComponentSnapshot({0, 0, width, height}, true, 1.0f).convertedToFormat(juce::Image::ARGB);
 }
 
+// The editor's root in a window on this test's X server; mouse events go in
+// through the window's peer as the toolkit delivers them.
+struct Desk
+{
+    explicit Desk(juce::Component& root) : mRoot(root)
+    {
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+        ComponentsTest::Pump(30);
+    }
+    ~Desk()
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        mRoot.removeFromDesktop();
+    }
+    // at is in target's coordinates.
+    void Send(juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        juce::ComponentPeer* peer = mRoot.getPeer();
+        ASSERT_NE(peer, nullptr);
+        juce::ModifierKeys::currentModifiers = mods;
+        const juce::Point<float> local = peer->globalToLocal(target.localPointToGlobal(at).toFloat());
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, local, mods,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               juce::Time::currentTimeMillis());
+    }
+    // A press at from, a drag through every point, a release at the last one.
+    void Drag(juce::Component& target, const std::vector<juce::Point<int>>& points,
+              juce::ModifierKeys buttons = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier))
+    {
+        juce::Desktop::setMousePosition(target.localPointToGlobal(points.front()));
+        Send(target, points.front(), {});
+        for (const juce::Point<int>& point : points)
+            Send(target, point, buttons);
+        Send(target, points.back(), {});
+        juce::ModifierKeys::currentModifiers = {};
+    }
+    juce::Component& mRoot;
+};
+
 // Runs the message loop for a while, so that any timer still alive fires.
 inline void RunMessageLoop(int milliseconds)
 {
