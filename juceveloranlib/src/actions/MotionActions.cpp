@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
 #include "juceveloranlib/src/actions/KnobMover.h"
 #include "juceveloranlib/src/actions/MouseActions.h"
+#include "juceveloranlib/src/actions/MouseBoundsScroll.h"
 #include "juceveloranlib/src/actions/MultipleStepComponentAnimator.h"
 
 namespace Veloran::JuceVeloranLib
@@ -31,6 +32,8 @@ const std::vector<ActionFactoryRow>& GetMotionActionRows()
         Row<KnobMover>("knob-mover"),
         Row<MouseDispatcher>("mouse_dispatcher"),
         Row<ClickAndDragSelector>("click_and_drag_selector"),
+        Row<MouseBoundsScroll>("mouseboundsscroll"),
+        Row<MultiEnvAutoZoom>("multienvautozoom"),
     };
     return rows;
 }
