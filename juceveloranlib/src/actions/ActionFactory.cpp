@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/actions/ExclusiveComboboxValue.h"
 #include "juceveloranlib/src/actions/FunctionGenerator.h"
 #include "juceveloranlib/src/actions/LinkedComponentParamDispatcher.h"
+#include "juceveloranlib/src/actions/MotionActions.h"
 #include "juceveloranlib/src/actions/MultiComponentListener.h"
 #include "juceveloranlib/src/actions/PanelManagers.h"
 #include "juceveloranlib/src/actions/ParamCopier.h"
@@ -57,6 +58,13 @@ const std::vector<ActionFactoryRow>& GetActionFactoryRows()
         Row<DiscreteConstantConverter>("discrete_constant_converter"),
         Row<DiscreteParamConverter>("discrete_param_converter"),
     };
-    return rows;
+    // The timed and mouse actions keep their rows in a file of their own.
+    static const std::vector<ActionFactoryRow> all = [] {
+        std::vector<ActionFactoryRow> joined = rows;
+        const std::vector<ActionFactoryRow>& motion = GetMotionActionRows();
+        joined.insert(joined.end(), motion.begin(), motion.end());
+        return joined;
+    }();
+    return all;
 }
 } // namespace Veloran::JuceVeloranLib

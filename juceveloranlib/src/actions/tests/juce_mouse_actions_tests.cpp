@@ -1,0 +1,229 @@
+#include "MotionTestSupport.h"
+#include "juceveloranlib/src/actions/MouseActions.h"
+#include "juceveloranlib/src/buttons/Button.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace MotionTest;
+using Lines = std::vector<std::string>;
+
+// ---- Mouse dispatcher ----------------------------------------------------------------------------------
+
+const char* const kMaskOverTargets = R"(<smartcomponent title="R1" x="0" y="0" w="100" h="50"/>
+    <smartcomponent title="R2" x="0" y="50" w="100" h="50"/>
+    <smartcomponent title="L1" x="100" y="0" w="100" h="100"/>
+    <smartcomponent title="Mask" x="0" y="0" w="200" h="100"/>)";
+
+struct MouseDispatcherTest : testing::Test
+{
+    void Build(const std::string& children)
+    {
+        ASSERT_TRUE(editor.Build(kMaskOverTargets,
+                                 R"(<mouse_dispatcher title="D" mask-name="Mask">)" + children + "</mouse_dispatcher>"))
+            << editor.Error();
+        for (const char* name : {"R1", "R2", "L1"})
+            editor.Component(name)->AddListener(&recorder);
+    }
+    MotionEditor editor;
+    ComponentsTest::RecordingListener recorder;
+};
+
+TEST_F(MouseDispatcherTest, EachButtonGoesToItsTargetsInOrder)
+{
+    Build(R"(<smartcomponent title="R1" event_type="right_click"/><smartcomponent title="L1" event_type="left_click"/>
+        <smartcomponent title="R2" event_type="right_click"/>)");
+    editor.Component("Mask")->mClickOnMouseDown = true;
+    Desk desk(editor.mRoot);
+    UI::SmartComponent& mask = *editor.Component("Mask");
+    desk.Drag(mask, {{10, 10}, {30, 10}}, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
+    // The toolkit sends no drag for the press point itself.
+    const Lines right{"down R1", "down R2", "drag R1", "drag R2", "up R1", "up R2"};
+    Lines seen;
+    for (const std::string& line : recorder.mEvents)
+        if (line.rfind("down", 0) == 0 || line.rfind("drag", 0) == 0 || line.rfind("up", 0) == 0)
+            seen.push_back(line.substr(0, line.find(' ')) + line.substr(line.rfind(' ')));
+    EXPECT_EQ(seen, right);
+    // The mask ends on top after each forwarded drag.
+    EXPECT_EQ(editor.mRoot.getIndexOfChildComponent(&mask), editor.mRoot.getNumChildComponents() - 1);
+    recorder.mEvents.clear();
+    desk.Drag(mask, {{10, 10}, {12, 10}});
+    seen.clear();
+    for (const std::string& line : recorder.mEvents)
+        if (line.rfind("down", 0) == 0 || line.rfind("up", 0) == 0)
+            seen.push_back(line.substr(0, line.find(' ')) + line.substr(line.rfind(' ')));
+    EXPECT_EQ(seen, (Lines{"down L1", "up L1"}));
+}
+
+TEST_F(MouseDispatcherTest, BothButtonsGoFirstToTheRightButtonTargets)
+{
+    Build(R"(<smartcomponent title="L1" event_type=""/><smartcomponent title="R1" event_type="right_click"/>)");
+    JVL::MouseDispatcher* dispatcher = editor.Find<JVL::MouseDispatcher>("D");
+    const juce::ModifierKeys both(juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::leftButtonModifier);
+    UI::SmartComponent& mask = *editor.Component("Mask");
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, both,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &mask, &mask,
+                                 juce::Time::getCurrentTime(), {5.0f, 5.0f}, juce::Time::getCurrentTime(), 1, false);
+    dispatcher->OnClick(&mask, press);
+    Lines downs;
+    for (const std::string& line : recorder.mEvents)
+        if (line.rfind("down", 0) == 0)
+            downs.push_back(line);
+    EXPECT_EQ(downs, (Lines{"down R1", "down L1"}));
+}
+
+TEST(MouseDispatcherTypes, AnythingButRightClickIsTheLeftButton)
+{
+    MotionEditor editor;
+    ASSERT_TRUE(editor.Build(kMaskOverTargets, R"(<mouse_dispatcher title="D" mask-name="Mask">
+        <smartcomponent title="R1" event_type="left_click"/><smartcomponent title="R2" event_type="middle"/>
+        <smartcomponent title="L1" event_type=""/><smartcomponent title="Mask" event_type="right_click"/>
+        </mouse_dispatcher>)"))
+        << editor.Error();
+    std::vector<int> types;
+    for (const auto& target : editor.Find<JVL::MouseDispatcher>("D")->GetTargets())
+        types.push_back(target.mEventType);
+    EXPECT_EQ(types, (std::vector<int>{1, 1, 1, 0}));
+}
+
+TEST(MouseDispatcherErrors, CreationErrors)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {R"(<mouse_dispatcher title="D"/>)", "Attribute (mask-name) required not defined"},
+        {R"(<mouse_dispatcher title="D" mask-name="Nope"/>)", "Maskcomponent Nope not found for MouseDispatcher D"},
+        {R"(<mouse_dispatcher title="D" mask-name="Mask"><target title="R1"/></mouse_dispatcher>)",
+         "[MOUSE DISPATCHER] Unknown node target"},
+        {R"(<mouse_dispatcher title="D" mask-name="Mask"><smartcomponent event_type="x"/></mouse_dispatcher>)",
+         "Attribute (title) required not defined"},
+        {R"(<mouse_dispatcher title="D" mask-name="Mask"><smartcomponent title="Zed" event_type="x"/></mouse_dispatcher>)",
+         "The MouseDispatcher target component Zed has not been found."},
+        {R"(<mouse_dispatcher title="D" mask-name="Mask"><smartcomponent title="R1"/></mouse_dispatcher>)",
+         "Attribute (event_type) required not defined"},
+    };
+    for (const auto& [actions, message] : cases)
+    {
+        MotionEditor editor;
+        EXPECT_FALSE(editor.Build(kMaskOverTargets, actions)) << actions;
+        EXPECT_NE(editor.Error().find(message), std::string::npos) << editor.Error();
+    }
+}
+
+TEST_F(MouseDispatcherTest, ADeletedTargetOrMaskIsForgotten)
+{
+    Build(R"(<smartcomponent title="R1" event_type="right_click"/>)");
+    JVL::MouseDispatcher* dispatcher = editor.Find<JVL::MouseDispatcher>("D");
+    UI::SmartComponent* mask = editor.Component("Mask");
+    editor.mRoot.DeleteSmartChild(editor.Component("R1"));
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, right,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, mask, mask,
+                                 juce::Time::getCurrentTime(), {5.0f, 5.0f}, juce::Time::getCurrentTime(), 1, false);
+    dispatcher->OnClick(mask, press);
+    dispatcher->OnMouseDrag(mask, press);
+    editor.mRoot.DeleteSmartChild(mask);
+    EXPECT_TRUE(dispatcher->GetTargets().empty());
+}
+
+// ---- Click and drag selector -----------------------------------------------------------------------------
+
+struct ClickAndDragTest : testing::Test
+{
+    void Build(const std::string& buttons = std::string())
+    {
+        std::string components = R"(<smartcomponent title="Row" x="0" y="0" w="400" h="60">)";
+        for (int i = 0; i < 5; ++i)
+            components += "<button title=\"B" + std::to_string(i) + "\" x=\"" + std::to_string(10 + 40 * i) +
+                          R"(" y="10" w="30" h="30" istrigonmousedown="1" text="B"/>)";
+        components += buttons + "</smartcomponent>";
+        std::string actions = R"(<click_and_drag_selector title="S" parent-name="Row">)";
+        for (int i = 0; i < 5; ++i)
+            actions += "<children component=\"B" + std::to_string(i) + "\"/>";
+        ASSERT_TRUE(editor.Build(components, actions + "</click_and_drag_selector>")) << editor.Error();
+    }
+    // A press, drags and a release as the toolkit gives them to the pressed
+    // control (points in its coordinates; the pointer itself is never moved).
+    static void DragOver(UI::SmartComponent& pressed, const std::vector<juce::Point<int>>& points)
+    {
+        const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+        const auto event = [&](juce::Point<int> at, juce::ModifierKeys mods) {
+            return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), mods,
+                                    juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &pressed, &pressed,
+                                    juce::Time::getCurrentTime(), points.front().toFloat(),
+                                    juce::Time::getCurrentTime(), 1, false);
+        };
+        pressed.mouseDown(event(points.front(), left));
+        for (const juce::Point<int>& point : points)
+            pressed.mouseDrag(event(point, left));
+        pressed.mouseUp(event(points.back(), left));
+    }
+    JVL::Button& B(int i) { return dynamic_cast<JVL::Button&>(*editor.Component("B" + std::to_string(i))); }
+    std::string States()
+    {
+        std::string text;
+        for (int i = 0; i < 5; ++i)
+            text += B(i).GetToggleState() ? "1" : "0";
+        return text;
+    }
+    MotionEditor editor;
+};
+
+TEST_F(ClickAndDragTest, PressingAnOffButtonAndDraggingSwitchesTheOthersOff)
+{
+    Build();
+    for (int i = 1; i < 5; ++i)
+        B(i).SetToggleState(i != 2);
+    ASSERT_EQ(States(), "01011");
+    GraphicsTest::ChannelLog log("gui");
+    // Press on B0 (off): the press itself toggles it on, so the value taken is on.
+    DragOver(B(0), {{15, 15}, {55, 15}, {95, 15}, {135, 15}, {175, 15}});
+    EXPECT_EQ(States(), "11111");
+    EXPECT_EQ(log.Count("Drag on button B0->B2 on the ClickAndDragSelector : 1"), 1); // only B2 was off
+    EXPECT_EQ(log.Count("Drag on button"), 1);
+}
+
+TEST_F(ClickAndDragTest, TheStateOfThePressGoesToEveryButtonPassed)
+{
+    Build();
+    for (int i = 0; i < 5; ++i)
+        B(i).SetToggleState(true);
+    // The press turns B1 off; dragging right carries "off" over B2..B4.
+    DragOver(B(1), {{15, 15}, {55, 15}, {95, 15}, {135, 15}, {160, 15}});
+    EXPECT_EQ(States(), "10000");
+}
+
+TEST(ClickAndDragErrors, CreationErrors)
+{
+    const std::string components = R"(<smartcomponent title="Row" x="0" y="0" w="400" h="60">
+        <button title="B0" x="0" y="0" w="30" h="30" istrigonmousedown="1"/>
+        <button title="Slow" x="40" y="0" w="30" h="30" istrigonmousedown="0"/></smartcomponent>)";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {R"(<click_and_drag_selector title="S"/>)", "Attribute (parent-name) required not defined"},
+        {R"(<click_and_drag_selector title="S" parent-name="Nope"/>)",
+         "Parentcomponent Nope not found for ClickAndDragSelector S"},
+        {R"(<click_and_drag_selector title="S" parent-name="Row"><children/></click_and_drag_selector>)",
+         "Attribute (component) required not defined"},
+        {R"(<click_and_drag_selector title="S" parent-name="Row"><children component="Zed"/></click_and_drag_selector>)",
+         "Child component Zed not found for ClickAndDragSelector S"},
+        {R"(<click_and_drag_selector title="S" parent-name="Row"><children component="Slow"/></click_and_drag_selector>)",
+         "Button Slow should be trigonmousedown to be used on ClickAndDragSelector"},
+    };
+    for (const auto& [actions, message] : cases)
+    {
+        MotionEditor editor;
+        EXPECT_FALSE(editor.Build(components, actions)) << actions;
+        EXPECT_NE(editor.Error().find(message), std::string::npos) << editor.Error();
+    }
+}
+
+TEST_F(ClickAndDragTest, ADeletedParentIsForgotten)
+{
+    Build();
+    JVL::ClickAndDragSelector* selector = editor.Find<JVL::ClickAndDragSelector>("S");
+    const juce::MouseEvent event = UI::SmartComponent::MakeSyntheticMouseEvent(&editor.mRoot);
+    editor.mRoot.ClearSmartChildren();
+    selector->OnMouseDrag(&editor.mRoot, event);
+    selector->OnMouseUp(&editor.mRoot, event);
+    EXPECT_EQ(selector->GetTouchedSliderCount(), 0u);
+}
+} // namespace
