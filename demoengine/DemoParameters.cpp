@@ -102,6 +102,7 @@ constexpr ParamSpec kSpecs[] = {
     F("Voice4_Tune", 0.5f),
     D("Polyphony", 5, 0.75f),
     {"Algorithm Routing", 0, 0.0f, ParamKind::kData, kAlgorithmRoutingSize},
+    D("Vibrato On", 2, 1.0f),
 };
 static_assert(sizeof(kSpecs) / sizeof(kSpecs[0]) == kParamCount, "one entry per engine parameter");
 } // namespace

@@ -96,6 +96,7 @@ enum ParamIndex : std::uint32_t
     kVoice4Tune = kVoice1Tune + 3,
     kPolyphony,
     kAlgorithmRouting,
+    kVibratoOn,
     kParamCount,
 };
 

@@ -164,7 +164,8 @@ void DemoSynth::UpdateDerived()
     mBreath = 0.3f * std::max(p(kBreath), p(kBreathController));
     const float vr = p(kVibratoRate);
     mVibratoRateHz = 0.1f + 11.9f * vr * vr;
-    mVibratoCents = 100.0f * std::min(1.0f, p(kVibratoDepth) + 0.5f * p(kModWheel) + 0.3f * p(kAfterTouch));
+    mVibratoCents =
+        100.0f * std::min(1.0f, p(kVibratoDepth) + 0.5f * p(kModWheel) + 0.3f * p(kAfterTouch)) * Discrete(kVibratoOn);
     const float vd = p(kVibratoDelay);
     mVibratoDelay = 2.0f * vd * vd;
     mGrowl = 0.5f * p(kGrowl);

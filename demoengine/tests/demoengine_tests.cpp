@@ -766,6 +766,30 @@ TEST(DemoEngineSound, ANotePlaysAtItsPitch)
     }
 }
 
+// The vibrato switch silences every vibrato source: a deep, wheel-driven
+// vibrato switched off renders sample for sample as no vibrato at all.
+TEST(DemoEngineSound, TheVibratoSwitchTurnsEveryVibratoOff)
+{
+    const auto render = [](float depth, float modWheel, float on) {
+        Engine engine(6);
+        engine.Set(D::kVibratoDepth, depth);
+        engine.Set(D::kVibratoDelay, 0.0f);
+        engine.Set(D::kModWheel, modWheel);
+        engine.Set(D::kVibratoOn, on);
+        engine.Midi(0x90, 60, 100);
+        std::vector<float> samples;
+        for (int b = 0; b < BlocksFor(0.5f); ++b)
+        {
+            engine.Run(1);
+            samples.insert(samples.end(), engine.mBlock.mLeft.begin(), engine.mBlock.mLeft.end());
+        }
+        return samples;
+    };
+    const std::vector<float> plain = render(0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(render(1.0f, 1.0f, 0.0f), plain);
+    EXPECT_NE(render(1.0f, 1.0f, 1.0f), plain) << "switched on, the same settings do move the pitch";
+}
+
 // The description's library text "x64\\demoengine.dll" finds the built module
 // in the content folder of the build tree, and the plug-in's binding by name
 // reaches every engine parameter of the description.

@@ -1133,6 +1133,12 @@ void Button::SetIconText(const std::string& text)
     UpdateLayout();
 }
 
+void Button::SetPopupIconText(const std::string& icon)
+{
+    SetIconText(icon);
+    repaint();
+}
+
 void Button::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();

@@ -3,6 +3,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/windows/PopupButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,8 +20,9 @@ namespace Veloran::JuceVeloranLib
 // states with their own images, texts, colours and effects, a hover and a
 // disabled look, an optional icon glyph and an optional switch knob. Some
 // thirty widgets derive from it and use its readers and the protected
-// operations. Message thread.
-class Button : public DeclarativeUI::SmartComponent
+// operations. The pop-ups use it as their buttons, checkboxes and title
+// icons. Message thread.
+class Button : public DeclarativeUI::SmartComponent, public IPopupButton
 {
 public:
     // What the toggle attributes of an element say, before they are applied.
@@ -119,6 +121,11 @@ public:
     bool GetToggleState() const { return mToggleState; }
     bool IsToggle() const { return mIsToggle; }
     void SetIsToggle(bool toggle) { mIsToggle = toggle; }
+
+    // ---- The pop-ups' view of it ----------------------------------------------------
+    void SetPopupToggleable(bool toggleable) override { SetIsToggle(toggleable); }
+    bool GetPopupToggleState() const override { return GetToggleState(); }
+    void SetPopupIconText(const std::string& icon) override;
 
     // ---- Toolkit and component overrides ---------------------------------------------
     void mouseEnter(const juce::MouseEvent& event) override;

@@ -665,6 +665,18 @@ bool Combobox::CreateSignal(const std::string& name)
     return SmartComponent::CreateSignal(name);
 }
 
+void Combobox::SetItemDisabled(int item, bool disabled)
+{
+    if (item >= 0 && static_cast<std::size_t>(item) < mDisabledItems.size())
+        mDisabledItems[static_cast<std::size_t>(item)] = disabled;
+}
+
+bool Combobox::IsItemDisabled(int item) const
+{
+    return item >= 0 && static_cast<std::size_t>(item) < mDisabledItems.size() &&
+           mDisabledItems[static_cast<std::size_t>(item)];
+}
+
 bool Combobox::CreateSlot(const std::string& name)
 {
     if (name == "SetNextItem")
@@ -674,10 +686,7 @@ bool Combobox::CreateSlot(const std::string& name)
     else if (name == "SwitchToIdx")
         RegisterSlot<void(int)>(name, [this](int index) { SwitchToParamIdx(index); });
     else if (name == "SetItemDisabled")
-        RegisterSlot<void(int, int)>(name, [this](int index, int on) {
-            if (index >= 0 && static_cast<std::size_t>(index) < mDisabledItems.size())
-                mDisabledItems[static_cast<std::size_t>(index)] = on != 0;
-        });
+        RegisterSlot<void(int, int)>(name, [this](int index, int on) { SetItemDisabled(index, on != 0); });
     else if (name == "SetAllItemDisabled")
         RegisterSlot<void(int)>(name,
                                 [this](int on) { std::fill(mDisabledItems.begin(), mDisabledItems.end(), on != 0); });

@@ -4,7 +4,9 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
+#include "juceveloranlib/src/actions/ExclusiveComboboxValue.h"
 #include "juceveloranlib/src/buttons/ComboboxView.h"
+#include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,8 +40,13 @@ public:
 // text of the parameter's item and opens a menu of the items; a choice
 // writes the item's value. The GUI XML orders, leaves out, greys, renames and
 // groups the items; a second, two-valued parameter can be an on/off entry at
-// the menu's end. The menu opens without waiting (GetMenuRunner). Message thread.
-class Combobox : public ComboboxView, public DeclarativeUI::IViewControlled
+// the menu's end. The menu opens without waiting (GetMenuRunner). Its
+// items can be disabled by the exclusive values action, and a click on it
+// hides the help bubble, which would cover its menu. Message thread.
+class Combobox : public ComboboxView,
+                 public DeclarativeUI::IViewControlled,
+                 public IComboboxDisabledItems,
+                 public IHidesTooltipOnClick
 {
 public:
     class ComboboxAH : public SmartComponentAH
@@ -96,6 +103,11 @@ public:
     bool CreateSignal(const std::string& name) override;
     bool CreateSlot(const std::string& name) override;
     const AttributeDefinitions& GetAttributeDefinitions() const override;
+
+    // ---- Disabled items (item indices of the parameter) ------------------------------------
+    int GetNbItems() const override { return static_cast<int>(mDisabledItems.size()); }
+    void SetItemDisabled(int item, bool disabled) override;
+    bool IsItemDisabled(int item) const;
 
     // The parameter's item texts and count (main parameter).
     std::vector<std::string> Texts();

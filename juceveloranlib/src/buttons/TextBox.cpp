@@ -322,6 +322,12 @@ void TextBox::SetInputRestrictions(int maxLength, const std::string& allowed)
     mEditor.setInputFilter(new juce::TextEditor::LengthAndCharacterRestriction(maxLength, FromUtf8(allowed)), true);
 }
 
+std::string TextBox::GetEntryText() const
+{
+    // While an edit is open the typed text may not be committed yet.
+    return mEditorOpen ? mEditor.getText().toStdString() : mText;
+}
+
 bool TextBox::EditorHasFocus() const
 {
     return mEditor.hasKeyboardFocus(true);

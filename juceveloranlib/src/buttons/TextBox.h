@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
+#include "juceveloranlib/src/windows/PopupButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -43,9 +44,9 @@ public:
 // the component, which keeps the committed text as its drawable text,
 // filters and normalises input by a data type, and runs an edit: opened by a
 // click, a double click or a slot, committed by Return, a click elsewhere
-// followed by focus loss or the end of editing, cancelled by Escape.
-// Message thread.
-class TextBox : public DeclarativeUI::SmartComponent, public juce::TextEditor::Listener
+// followed by focus loss or the end of editing, cancelled by Escape. The
+// text-input pop-ups use it as their entry. Message thread.
+class TextBox : public DeclarativeUI::SmartComponent, public juce::TextEditor::Listener, public IPopupTextEntry
 {
 public:
     enum DataType : std::int32_t
@@ -107,10 +108,19 @@ public:
     void SetHighlighted(bool highlighted);
     void GrabFocusAndSelectAll();
     void CloseEditor();
-    void MoveCaretToEnd();
+    void MoveCaretToEnd() override;
     void SetEmptyText(const std::string& text);
     bool EditorHasFocus() const;
     juce::TextEditor& GetEditor() { return mEditor; }
+
+    // ---- The pop-ups' view of it -------------------------------------------------------
+    std::string GetEntryText() const override;
+    void SetEntryText(const std::string& text) override { SetText(text); }
+    void SetEntryRestrictions(int maximumLength, const std::string& allowedCharacters) override
+    {
+        SetInputRestrictions(maximumLength, allowedCharacters);
+    }
+    void SetEntryActive(bool active) override { SetActive(active); }
 
     virtual void SetValidateOnFocusLoss(bool validate) { mValidateOnFocusLoss = validate; }
     virtual void NotifyEditing(bool validated);

@@ -29,7 +29,7 @@ constexpr std::uint32_t kDemoInstrument = JuceVeloranLib::OwnInstrumentIndex;
 constexpr std::size_t kMacros = 3;
 constexpr std::size_t kMacroEntries = 4;
 constexpr std::size_t kParamsPerMacroEntry = 6 + 9;
-constexpr std::size_t kDeclaredVst = 78 + kMacros;
+constexpr std::size_t kDeclaredVst = 79 + kMacros;
 constexpr std::size_t kDeclaredInternal = 23 + 128 + kMacros * (1 + kMacroEntries * kParamsPerMacroEntry);
 
 class DemoDescriptionTest : public ::testing::Test

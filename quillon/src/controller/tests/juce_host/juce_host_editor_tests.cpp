@@ -1,7 +1,7 @@
 // The plug-in's editor under JUCE's own VST 3 host, in a window on the X
 // server (Xvfb in CI): opened at its size, following the host's automation,
-// edited by a real mouse drag (X test events), resized from its own zoom
-// buttons, closed and opened again while audio plays, and two instances side
+// edited by a real mouse drag on a knob, a click on a switch and a choice in a
+// menu (X test events), resized from its own zoom buttons, closed and opened again while audio plays, and two instances side
 // by side. Pictures are read back from the X server.
 
 #include "BundleHostTest.h"
@@ -24,15 +24,16 @@
 
 namespace
 {
-// The demo editor at its largest size, and a spot in its layout: the
-// "Cutoff" bar of the filter panel and the header's zoom buttons.
+// The demo editor at its largest size, and spots in its layout: the
+// "Cutoff" knob of the filter panel, the vibrato panel's switch, the "Mute"
+// menu of the character panel and the header's zoom buttons.
 constexpr int kEditorWidth = 900;
 constexpr int kEditorHeight = 520;
 constexpr int kSmallWidth = 675;
 constexpr int kSmallHeight = 390;
-constexpr int kCutoffBarLeft = 412;
-constexpr int kCutoffBarRight = 580;
-constexpr int kCutoffBarY = 130;
+const juce::Rectangle<int> kCutoffKnob{347, 138, 56, 56};
+const juce::Point<int> kVibratoSwitch{856, 98};
+const juce::Point<int> kMuteMenu{212, 301};
 constexpr int kZoomOutX = 900 - 2 * 40 - 2 * 12 + 20;
 constexpr int kZoomInX = 900 - 40 - 12 + 20;
 constexpr int kZoomY = 32;
@@ -72,6 +73,26 @@ public:
     {
         ::XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
         ::XFlush(mDisplay);
+    }
+    // The bounds of the mapped top-level windows, in stacking order.
+    std::vector<juce::Rectangle<int>> TopLevelWindows()
+    {
+        std::vector<juce::Rectangle<int>> found;
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (::XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count) == 0)
+            return found;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes{};
+            if (::XGetWindowAttributes(mDisplay, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                found.emplace_back(attributes.x, attributes.y, attributes.width, attributes.height);
+        }
+        if (children != nullptr)
+            ::XFree(children);
+        return found;
     }
     // The screen's pixels of a rectangle, as ARGB.
     juce::Image Grab(juce::Rectangle<int> area)
@@ -162,20 +183,30 @@ protected:
                 return parameter;
         return nullptr;
     }
-    // The length of the accent-coloured run of the Cutoff bar, in pixels.
-    static int CutoffBarFill(XServer& x, juce::Point<int> origin)
+    // How many pixels of the Cutoff knob's ring show the accent colour: the
+    // ring's arc grows with the value.
+    static int CutoffRing(XServer& x, juce::Point<int> origin)
     {
-        const juce::Image row =
-            x.Grab({origin.x + kCutoffBarLeft, origin.y + kCutoffBarY, kCutoffBarRight - kCutoffBarLeft, 1});
+        const juce::Image knob = x.Grab(kCutoffKnob + origin);
         int count = 0;
-        for (int px = 0; px < row.getWidth(); ++px)
-        {
-            const juce::Colour c = row.getPixelAt(px, 0);
-            if (std::abs(c.getRed() - kAccent.getRed()) < 40 && std::abs(c.getGreen() - kAccent.getGreen()) < 40 &&
-                std::abs(c.getBlue() - kAccent.getBlue()) < 40)
-                ++count;
-        }
+        for (int py = 0; py < knob.getHeight(); ++py)
+            for (int px = 0; px < knob.getWidth(); ++px)
+            {
+                const juce::Colour c = knob.getPixelAt(px, py);
+                if (std::abs(c.getRed() - kAccent.getRed()) < 40 && std::abs(c.getGreen() - kAccent.getGreen()) < 40 &&
+                    std::abs(c.getBlue() - kAccent.getBlue()) < 40)
+                    ++count;
+            }
         return count;
+    }
+    static void Click(XServer& x, juce::Point<int> at)
+    {
+        x.Move(at.x, at.y);
+        Pump(50);
+        x.Button(true);
+        Pump(30);
+        x.Button(false);
+        Pump(30);
     }
 };
 
@@ -196,20 +227,19 @@ TEST_F(JuceHostEditorTest, OpensAtItsSizeAndFollowsTheHostsAutomation)
         EXPECT_EQ(window.Editor()->getWidth(), kEditorWidth);
         EXPECT_EQ(window.Editor()->getHeight(), kEditorHeight);
         int low = 0;
-        ASSERT_TRUE(PumpUntil([&] { return (low = CutoffBarFill(x, window.Origin())) > 0; }, 5000))
-            << "the editor never showed its Cutoff bar";
-        EXPECT_LT(low, 40);
-        // The host automates: the bar follows at the editor's next frame.
+        ASSERT_TRUE(PumpUntil([&] { return (low = CutoffRing(x, window.Origin())) > 0; }, 5000))
+            << "the editor never showed its Cutoff knob";
+        // The host automates: the ring follows at the editor's next frame.
         cutoff->setValueNotifyingHost(0.9f);
         int high = 0;
-        EXPECT_TRUE(PumpUntil([&] { return (high = CutoffBarFill(x, window.Origin())) > 120; }, 5000))
-            << "the bar stayed at " << high << " pixels";
+        EXPECT_TRUE(PumpUntil([&] { return (high = CutoffRing(x, window.Origin())) > 4 * low; }, 5000))
+            << "the ring went from " << low << " to " << high << " pixels";
     }
     Pump(50);
     instance->releaseResources();
 }
 
-TEST_F(JuceHostEditorTest, AMouseDragOnABarIsTheHostsEdit)
+TEST_F(JuceHostEditorTest, AMouseDragOnAKnobIsTheHostsEdit)
 {
     auto instance = Create();
     ASSERT_NE(instance, nullptr);
@@ -224,16 +254,16 @@ TEST_F(JuceHostEditorTest, AMouseDragOnABarIsTheHostsEdit)
     {
         HostWindow window(*instance, {60, 60});
         ASSERT_NE(window.Editor(), nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return CutoffBarFill(x, window.Origin()) > 0; }, 5000));
-        const juce::Point<int> origin = window.Origin();
-        const int y = origin.y + kCutoffBarY;
-        x.Move(origin.x + kCutoffBarLeft + 30, y);
+        ASSERT_TRUE(PumpUntil([&] { return CutoffRing(x, window.Origin()) > 0; }, 5000));
+        // Up from the knob's centre raises it.
+        const juce::Point<int> centre = window.Origin() + kCutoffKnob.getCentre();
+        x.Move(centre.x, centre.y);
         Pump(50);
         x.Button(true);
         Pump(50);
         for (int step = 1; step <= 10; ++step)
         {
-            x.Move(origin.x + kCutoffBarLeft + 30 + step * 10, y);
+            x.Move(centre.x, centre.y - step * 5);
             Pump(20);
         }
         x.Button(false);
@@ -241,12 +271,79 @@ TEST_F(JuceHostEditorTest, AMouseDragOnABarIsTheHostsEdit)
         EXPECT_EQ(recorder.mBegins.load(), 1);
         EXPECT_EQ(recorder.mEnds.load(), 1);
         EXPECT_GT(recorder.mChanges.load(), 0);
-        EXPECT_GT(cutoff->getValue(), 0.25f) << "the drag to the right raised the parameter";
+        EXPECT_GT(cutoff->getValue(), 0.25f) << "the drag upwards raised the parameter";
         x.Move(0, 0);
     }
     cutoff->removeListener(&recorder);
     Pump(50);
     instance->releaseResources();
+}
+
+TEST_F(JuceHostEditorTest, AClickOnTheVibratoSwitchTogglesItsParameter)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* vibrato = Find(*instance, "Vibrato");
+    ASSERT_NE(vibrato, nullptr);
+    EXPECT_FLOAT_EQ(vibrato->getValue(), 1.0f) << "on by default";
+    EditRecorder recorder;
+    vibrato->addListener(&recorder);
+    XServer x;
+    ASSERT_TRUE(x.IsOpen());
+    {
+        HostWindow window(*instance, {40, 40});
+        ASSERT_NE(window.Editor(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return CutoffRing(x, window.Origin()) > 0; }, 5000));
+        Click(x, window.Origin() + kVibratoSwitch);
+        EXPECT_TRUE(PumpUntil([&] { return vibrato->getValue() < 0.5f; }, 3000)) << "the switch turned it off";
+        EXPECT_EQ(recorder.mBegins.load(), 1);
+        EXPECT_EQ(recorder.mEnds.load(), 1);
+        Click(x, window.Origin() + kVibratoSwitch);
+        EXPECT_TRUE(PumpUntil([&] { return vibrato->getValue() > 0.5f; }, 3000)) << "and on again";
+        // The host switches it: nothing of it comes back as an edit.
+        const int begins = recorder.mBegins.load();
+        vibrato->setValueNotifyingHost(0.0f);
+        Pump(200);
+        EXPECT_EQ(recorder.mBegins.load(), begins);
+        x.Move(0, 0);
+    }
+    vibrato->removeListener(&recorder);
+    Pump(50);
+}
+
+TEST_F(JuceHostEditorTest, ChoosingAnItemOfTheMuteMenuSetsTheMute)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* mute = Find(*instance, "Mute Type");
+    ASSERT_NE(mute, nullptr);
+    EXPECT_FLOAT_EQ(mute->getValue(), 0.0f) << "Straight by default";
+    XServer x;
+    ASSERT_TRUE(x.IsOpen());
+    {
+        HostWindow window(*instance, {40, 40});
+        ASSERT_NE(window.Editor(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return CutoffRing(x, window.Origin()) > 0; }, 5000));
+        const std::size_t before = x.TopLevelWindows().size();
+        Click(x, window.Origin() + kMuteMenu);
+        // The menu is a window of its own: the parameter's name, then its four items.
+        std::vector<juce::Rectangle<int>> windows;
+        ASSERT_TRUE(PumpUntil([&] { return (windows = x.TopLevelWindows()).size() > before; }, 3000))
+            << "no menu opened";
+        const juce::Rectangle<int> menu = windows.back();
+        const int item = (menu.getHeight() - 8) / 5;
+        ASSERT_GT(item, 10) << menu.toString();
+        // "Harmon", the third item: the pointer rests on it a moment before the click, as a hand does.
+        const juce::Point<int> harmon{menu.getCentreX(), menu.getY() + 4 + item * 3 + item / 2};
+        x.Move(harmon.x - 10, harmon.y);
+        Pump(300);
+        Click(x, harmon);
+        EXPECT_TRUE(PumpUntil([&] { return std::abs(mute->getValue() - 2.0f / 3.0f) < 1e-3f; }, 3000))
+            << "the mute is at " << mute->getValue() << ", the menu " << menu.toString().toStdString();
+        EXPECT_TRUE(PumpUntil([&] { return x.TopLevelWindows().size() == before; }, 3000)) << "the menu closed";
+        x.Move(0, 0);
+    }
+    Pump(50);
 }
 
 TEST_F(JuceHostEditorTest, ItsZoomButtonsResizeTheHostsWindow)
@@ -349,27 +446,26 @@ TEST_F(JuceHostEditorTest, TwoInstancesWithOpenEditorsWorkSideBySide)
         HostWindow b(*second, {0, 540});
         ASSERT_NE(a.Editor(), nullptr);
         ASSERT_NE(b.Editor(), nullptr);
-        int fillA = 0;
-        int fillB = 0;
+        int ringA = 0;
+        int ringB = 0;
         EXPECT_TRUE(PumpUntil(
             [&] {
-                fillA = CutoffBarFill(x, a.Origin());
-                fillB = CutoffBarFill(x, b.Origin());
-                return fillA > 0 && fillB > 120;
+                ringA = CutoffRing(x, a.Origin());
+                ringB = CutoffRing(x, b.Origin());
+                return ringA > 0 && ringB > 4 * ringA;
             },
             5000))
-            << fillA << " " << fillB;
-        EXPECT_LT(fillA, 40) << "each editor shows its own instance";
+            << ringA << " " << ringB << ": each editor shows its own instance";
         cutoffA->setValueNotifyingHost(0.95f);
         cutoffB->setValueNotifyingHost(0.05f);
         EXPECT_TRUE(PumpUntil(
             [&] {
-                fillA = CutoffBarFill(x, a.Origin());
-                fillB = CutoffBarFill(x, b.Origin());
-                return fillA > 120 && fillB < 20;
+                ringA = CutoffRing(x, a.Origin());
+                ringB = CutoffRing(x, b.Origin());
+                return ringB > 0 && ringA > 4 * ringB;
             },
             5000))
-            << fillA << " " << fillB;
+            << ringA << " " << ringB;
     }
     Pump(50);
 }
