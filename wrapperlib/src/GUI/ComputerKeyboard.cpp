@@ -3,6 +3,7 @@
 #include "wrapperlib/src/GUI/X11Window.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace Veloran::WrapperLib
@@ -59,7 +60,6 @@ ComputerKeyboard::ComputerKeyboard(BaseController& controller, juce::Component& 
         mKeys[i] = Key{kTable[i].mScanCode, kTable[i].mNote, false, -1};
     mScanCodeDown = [](int scanCode) { return X11Window::IsScanCodeDown(scanCode); };
     mModifiers = [] { return juce::ModifierKeys::getCurrentModifiersRealtime(); };
-    mKeyCodeDown = [](int keyCode) { return juce::KeyPress::isKeyCurrentlyDown(keyCode); };
     juce::Desktop::getInstance().addFocusChangeListener(&mFocusListener);
     startTimer(kPollPeriodMs);
 }
@@ -70,11 +70,10 @@ ComputerKeyboard::~ComputerKeyboard()
     stopTimer();
 }
 
-void ComputerKeyboard::SetReaders(ScanCodeReader scanCodes, ModifierReader modifiers, KeyCodeReader keyCodes)
+void ComputerKeyboard::SetReaders(ScanCodeReader scanCodes, ModifierReader modifiers)
 {
     mScanCodeDown = std::move(scanCodes);
     mModifiers = std::move(modifiers);
-    mKeyCodeDown = std::move(keyCodes);
 }
 
 bool ComputerKeyboard::IsModifierHeld() const
@@ -103,8 +102,10 @@ void ComputerKeyboard::ReleaseKeysNoLongerDown()
 {
     if (!mEnabled || IsModifierHeld())
         return;
+    // The X server's key map, not the toolkit's record of the key events it
+    // saw: a release it never saw still ends the note.
     for (Key& key : mKeys)
-        if (key.mPressed && !mKeyCodeDown(key.mKeyCode))
+        if (key.mPressed && !mScanCodeDown(key.mScanCode))
             Release(key);
     for (int i = 0; i < 2; ++i)
         if (mOctaveKeyHeld[i] && !mScanCodeDown(i == 0 ? kOctaveDownScanCode : kOctaveUpScanCode))
@@ -113,7 +114,10 @@ void ComputerKeyboard::ReleaseKeysNoLongerDown()
 
 void ComputerKeyboard::timerCallback()
 {
-    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+    // Key releases do not reach the editor while a modal component runs, nor
+    // when the host takes them: a held note is checked against the keys.
+    const bool anyPressed = std::any_of(mKeys.begin(), mKeys.end(), [](const Key& key) { return key.mPressed; });
+    if (anyPressed || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
         ReleaseKeysNoLongerDown();
 }
 

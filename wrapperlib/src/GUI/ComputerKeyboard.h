@@ -50,8 +50,6 @@ public:
     using ScanCodeReader = std::function<bool(int scanCode)>;
     // The modifiers held now (the toolkit's state by default).
     using ModifierReader = std::function<juce::ModifierKeys()>;
-    // Whether a key code is held down now (the toolkit's state by default).
-    using KeyCodeReader = std::function<bool(int keyCode)>;
 
     // editor: the component whose descendants keep the notes when they take
     // the focus.
@@ -71,7 +69,7 @@ public:
     void ReleaseKeysNoLongerDown();
 
     // Stand-ins for the machine's key state (tests).
-    void SetReaders(ScanCodeReader scanCodes, ModifierReader modifiers, KeyCodeReader keyCodes);
+    void SetReaders(ScanCodeReader scanCodes, ModifierReader modifiers);
 
 private:
     void timerCallback() override;
@@ -88,7 +86,6 @@ private:
     bool mOctaveKeyHeld[2] = {false, false};
     ScanCodeReader mScanCodeDown;
     ModifierReader mModifiers;
-    KeyCodeReader mKeyCodeDown;
     GlobalMouseHandler mFocusListener;
 };
 } // namespace Veloran::WrapperLib

@@ -35,7 +35,29 @@ private:
     PluginEditor& mEditor;
 };
 
+// Refreshes the views once, a while after a view opened in a host with the
+// vendor callbacks.
+class NksRefreshTimer final : public juce::Timer
+{
+public:
+    explicit NksRefreshTimer(PluginEditor& editor) : mEditor(editor) {}
+    ~NksRefreshTimer() override { stopTimer(); }
+    void timerCallback() override
+    {
+        stopTimer();
+        mEditor.RefreshViews();
+    }
+
+private:
+    PluginEditor& mEditor;
+};
+
 PluginEditor::PluginEditor(BaseController& controller) : mController(controller) {}
+
+bool PluginEditor::IsNksRefreshPending() const
+{
+    return mNksRefresh != nullptr && mNksRefresh->isTimerRunning();
+}
 
 PluginEditor::~PluginEditor()
 {
@@ -55,6 +77,8 @@ bool PluginEditor::BuildGui()
         mResizer = std::make_unique<PluginEditorResizer>(*this);
     mBuilder->AddResolutionListener(mResizer.get());
     mBuilder->SetFlags(RidedUIBuilder::kStrictParameters);
+    // Hosts with the vendor callbacks show the editor in their compact frame.
+    mBuilder->GetBuildContext().mHostSupportsNks = mController.GetNksHostNotifier().HostOffersVendorCallbacks();
     mGuiFile = mGuiFileOverride.empty() ? mController.GetGuiXmlPath() : mGuiFileOverride;
     if (mGuiFile.empty())
         VLOG("description", 4, "[XML] File not found ", "_gui.xml");
@@ -183,6 +207,11 @@ Steinberg::IPlugView* PluginEditor::CreateView()
         mController.performEdit(kChangeSourceInternal, id,
                                 ParamValue(static_cast<float>(DetectHostApplication()) * (1.0f / 47.0f)));
     }
+    if (mBuilder->GetBuildContext().mHostSupportsNks)
+    {
+        mNksRefresh = std::make_unique<NksRefreshTimer>(*this);
+        mNksRefresh->startTimer(kNksRefreshDelayMs);
+    }
     if (!mController.IsSampleRateSupported())
         ShowSampleRateWarning();
     return view;
@@ -246,6 +275,7 @@ void PluginEditor::ForgetView(Steinberg::IPlugView* view)
 
 void PluginEditor::Release()
 {
+    mNksRefresh.reset();
     if (mView != nullptr)
     {
         mView->ForgetRoot();

@@ -17,6 +17,7 @@ class RidedBaseView;
 class RidedUIBuilder;
 class RidedViewComp;
 class PluginEditorResizer;
+class NksRefreshTimer;
 
 class PluginEditor final : public IEditorHost
 {
@@ -38,6 +39,10 @@ public:
     // Shows a message in the GUI's "MessagePopup" (texts shown as they are);
     // false when the GUI has none.
     bool ShowMessage(const std::string& title, const std::string& text);
+    // Hosts with the vendor callbacks see the views refreshed once more this
+    // long after a view opens (their colours arrive late).
+    static constexpr int kNksRefreshDelayMs = 500;
+    bool IsNksRefreshPending() const;
     // The resolution the user chose last, kept in slot 0's preferences.
     static constexpr const char* kGuiSizePreference = "GUI Size";
 
@@ -63,6 +68,7 @@ private:
     BaseController& mController;
     std::unique_ptr<JuceVeloranLib::ZLookAndFeel::EditorScope> mLookAndFeel;
     std::unique_ptr<PluginEditorResizer> mResizer;
+    std::unique_ptr<NksRefreshTimer> mNksRefresh;
     std::unique_ptr<RidedViewComp> mRoot;
     std::unique_ptr<RidedUIBuilder> mBuilder;
     RidedBaseView* mView = nullptr;

@@ -21,6 +21,7 @@
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
+#include "wrapperlib/src/NKS/NKSHostExtension.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
@@ -488,6 +489,74 @@ TEST_F(EditorServicesTest, DebugKeysNeedTheDebugMarker)
     });
 }
 
+// ---- Hosts with the vendor callbacks ----------------------------------------------------------------------
+
+// A host context that offers the vendor callbacks' interface beside the application's.
+class VendorCallbacksHost final : public Vst::IHostApplication, public nks::INKS1Host
+{
+public:
+    tresult PLUGIN_API getName(Vst::String128 name) override
+    {
+        const std::string text = "Veloran Test Host";
+        for (std::size_t i = 0; i <= text.size(); ++i)
+            name[i] = i < text.size() ? static_cast<char16>(text[i]) : 0;
+        return kResultOk;
+    }
+    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNotImplemented;
+    }
+    TPtrInt PLUGIN_API NotifyPlugInCode(int32, int32, void*, float) override { return 1; }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, nks::INKS1Host::iid))
+        {
+            *obj = static_cast<nks::INKS1Host*>(this);
+            return kResultOk;
+        }
+        if (FUnknownPrivate::iidEqual(iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+        {
+            *obj = static_cast<Vst::IHostApplication*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+};
+
+TEST_F(EditorServicesTest, AHostWithTheVendorCallbacksGetsTheCompactEditorAndALateRefresh)
+{
+    Stop();
+    // The component keeps the host's interface until it is terminated.
+    static VendorCallbacksHost host;
+    mComponent = new Veloran::Quillon::QuillonController();
+    mComponent->SetInstrumentFileName("Corvane DORER");
+    mComponent->FindInstrumentFiles();
+    ASSERT_EQ(mComponent->initialize(static_cast<Vst::IHostApplication*>(&host)), kResultOk);
+    Veloran::HostKit::X11HostWindow window(400, 320);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    RidedBaseView& view = OpenView();
+    auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
+    EXPECT_TRUE(OnMessageThread([&] { return editor.GetBuilder()->GetBuildContext().mHostSupportsNks; }));
+    EXPECT_TRUE(OnMessageThread([&] { return editor.IsNksRefreshPending(); }));
+    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    // The host's frame takes 68 pixels of the screen, and the editor may be
+    // as small as the screen leaves it.
+    ASSERT_TRUE(WaitFor([&] { return OnMessageThread([&] { return view.isShowing(); }); }));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        const juce::Displays::Display* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForPoint(Root().getScreenPosition());
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(Root().GetMaxHeight(), std::max(0, display->userArea.getBottom() - view.getScreenY() - 68));
+    });
+    // The late refresh comes, once.
+    EXPECT_TRUE(WaitFor([&] { return !OnMessageThread([&] { return editor.IsNksRefreshPending(); }); }));
+    EXPECT_EQ(view.removed(), kResultOk);
+}
+
 // ---- The computer keyboard -------------------------------------------------------------------------------
 
 class ComputerKeyboardTest : public EditorServicesTest
@@ -513,17 +582,10 @@ protected:
     void UseStandIns(RidedBaseView& view)
     {
         PluginMessageLoop::GetInstance().RunLocked([&] {
-            view.GetComputerKeyboard().SetReaders(
-                [this](int scanCode) { return mDown.count(scanCode) != 0; }, [] { return juce::ModifierKeys(); },
-                [this](int keyCode) {
-                    for (const auto& [scan, letter] : kLetters)
-                        if (mDown.count(scan) != 0 && (letter == keyCode || letter + 32 == keyCode))
-                            return true;
-                    return false;
-                });
+            view.GetComputerKeyboard().SetReaders([this](int scanCode) { return mDown.count(scanCode) != 0; },
+                                                  [] { return juce::ModifierKeys(); });
         });
     }
-    static constexpr std::pair<int, int> kLetters[] = {{30, 'A'}, {17, 'W'}, {31, 'S'}, {44, 'Z'}, {45, 'X'}};
     std::set<int> mDown;
 };
 
@@ -613,6 +675,8 @@ TEST_F(ComputerKeyboardTest, KeysTypedOnTheXServerPlayTheEditorsNotes)
     ::XSetInputFocus(display, reinterpret_cast<::Window>(native), RevertToParent, CurrentTime);
     ::XSync(display, False);
     PluginMessageLoop::GetInstance().RunLocked([&] { view.grabKeyboardFocus(); });
+    // A key held longer than the repeat delay on a loaded machine would repeat.
+    ::XAutoRepeatOff(display);
     const unsigned keyA = 30 + 8;
     ::XTestFakeKeyEvent(display, keyA, True, CurrentTime);
     ::XSync(display, False);
@@ -621,6 +685,7 @@ TEST_F(ComputerKeyboardTest, KeysTypedOnTheXServerPlayTheEditorsNotes)
     ::XSync(display, False);
     EXPECT_TRUE(played) << "the press reached the editor";
     EXPECT_TRUE(WaitFor([&] { return ParamValue(KeyboardNote(48)) == 0.0f; }, 10)) << "the release too";
+    ::XAutoRepeatOn(display);
     ::XCloseDisplay(display);
     EXPECT_EQ(view.removed(), kResultOk);
 }
