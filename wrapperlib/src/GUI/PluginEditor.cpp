@@ -2,7 +2,10 @@
 
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "wrapperlib/src/GUI/HostApplicationDetection.h"
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
@@ -25,6 +28,24 @@ public:
     {
         if (RidedViewComp* root = mEditor.GetRootComponent())
             root->FitParentToSize();
+        mEditor.SaveGuiSize();
+    }
+
+private:
+    PluginEditor& mEditor;
+};
+
+// Refreshes the views once, a while after a view opened in a host with the
+// vendor callbacks.
+class NksRefreshTimer final : public juce::Timer
+{
+public:
+    explicit NksRefreshTimer(PluginEditor& editor) : mEditor(editor) {}
+    ~NksRefreshTimer() override { stopTimer(); }
+    void timerCallback() override
+    {
+        stopTimer();
+        mEditor.RefreshViews();
     }
 
 private:
@@ -32,6 +53,11 @@ private:
 };
 
 PluginEditor::PluginEditor(BaseController& controller) : mController(controller) {}
+
+bool PluginEditor::IsNksRefreshPending() const
+{
+    return mNksRefresh != nullptr && mNksRefresh->isTimerRunning();
+}
 
 PluginEditor::~PluginEditor()
 {
@@ -51,14 +77,66 @@ bool PluginEditor::BuildGui()
         mResizer = std::make_unique<PluginEditorResizer>(*this);
     mBuilder->AddResolutionListener(mResizer.get());
     mBuilder->SetFlags(RidedUIBuilder::kStrictParameters);
-    mGuiFile = mController.GetGuiXmlPath();
+    // Hosts with the vendor callbacks show the editor in their compact frame.
+    mBuilder->GetBuildContext().mHostSupportsNks = mController.GetNksHostNotifier().HostOffersVendorCallbacks();
+    mGuiFile = mGuiFileOverride.empty() ? mController.GetGuiXmlPath() : mGuiFileOverride;
     if (mGuiFile.empty())
         VLOG("description", 4, "[XML] File not found ", "_gui.xml");
     const bool built = mBuilder->BuildUI(mGuiFile);
-    // The first editor of the GUI takes the largest size that fits the screen.
-    const auto& resolutions = mBuilder->GetBuildContext().mResolutions;
-    if (!resolutions.empty())
+    LinkSamplesManagers();
+    mRoot->EmitGuiLoaded();
+    return built;
+}
+
+void PluginEditor::LinkSamplesManagers()
+{
+    JuceVeloranLib::SampleMissingPopup* popup = JuceVeloranLib::FindSampleMissingPopup(*mRoot);
+    if (popup == nullptr)
+        return;
+    for (std::uint32_t slot = 0; slot < 3; ++slot)
     {
+        SlotRecord* record = mController.GetSlotRecord(slot);
+        auto* samples =
+            record != nullptr ? dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get()) : nullptr;
+        if (samples == nullptr)
+            continue;
+        // A sample that went missing before the editor opened is listed too.
+        popup->AddSamplesManager(samples);
+        popup->ReportAllSamples(*samples);
+    }
+}
+
+void PluginEditor::ApplyGuiSize()
+{
+    const auto& resolutions = mBuilder->GetBuildContext().mResolutions;
+    if (resolutions.empty())
+        return;
+    const bool previous = mApplyingGuiSize;
+    mApplyingGuiSize = true;
+    Preferences& preferences = mController.GetSlotPreferences(0);
+    bool applied = false;
+    // A product with the "GUI Size" parameter: the parameter's command applies it.
+    if (const std::optional<ParamId> id = mController.GetReservedIds().GetGeneralParamId(0, kGeneralGUISize))
+        for (const ParamPref& preference : preferences.mParamPrefs)
+            if (preference.mName == kGuiSizePreference)
+            {
+                mController.performEdit(kChangeSourceInternal, *id, ParamValue(preference.mValue));
+                applied = true;
+            }
+    if (!applied)
+    {
+        const auto saved = preferences.mGuiStrPrefs.find(kGuiSizePreference);
+        if (saved != preferences.mGuiStrPrefs.end())
+            for (const auto& resolution : resolutions)
+                if (!applied && resolution.mName == saved->second)
+                {
+                    mBuilder->SetResolution(resolution.mName);
+                    applied = true;
+                }
+    }
+    if (!applied)
+    {
+        // The largest size that fits the screen.
         const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
         if (display != nullptr)
             mBuilder->FitResolution(display->userArea.getWidth(), display->userArea.getHeight(),
@@ -66,8 +144,41 @@ bool PluginEditor::BuildGui()
         else
             mBuilder->SetResolution(resolutions.back().mName);
     }
-    mRoot->EmitGuiLoaded();
-    return built;
+    mApplyingGuiSize = previous;
+}
+
+void PluginEditor::SaveGuiSize()
+{
+    if (mApplyingGuiSize || mBuilder == nullptr)
+        return;
+    const std::string& current = mBuilder->GetBuildContext().mCurrentResolution;
+    if (current.empty())
+        return;
+    Preferences& preferences = mController.GetSlotPreferences(0);
+    auto saved = preferences.mGuiStrPrefs.find(kGuiSizePreference);
+    if (saved != preferences.mGuiStrPrefs.end() && saved->second == current)
+        return;
+    preferences.mGuiStrPrefs[kGuiSizePreference] = current;
+    if (!preferences.Save())
+        VLOG("gui", 4, "The editor's size could not be saved in the preferences");
+}
+
+bool PluginEditor::ShowMessage(const std::string& title, const std::string& text)
+{
+    JuceVeloranLib::MessagePopup* popup = mRoot != nullptr ? JuceVeloranLib::FindMessagePopup(*mRoot) : nullptr;
+    if (popup == nullptr)
+    {
+        VLOG("gui", 4, "Mandatory component MessagePopup not found");
+        return false;
+    }
+    popup->ShowMessage(title, text);
+    return true;
+}
+
+void PluginEditor::ShowSampleRateWarning()
+{
+    ShowMessage("Warning", "This audio engine doesn't support sample rates higher than 96kHz. The sound can be "
+                           "degraded.");
 }
 
 Steinberg::IPlugView* PluginEditor::CreateView()
@@ -87,6 +198,7 @@ Steinberg::IPlugView* PluginEditor::CreateView()
     // directly: notifying every parameter's listeners again would run the
     // parameter actions, which recompute (and report to the host) values the
     // user never touched.
+    ApplyGuiSize();
     RefreshViews();
     mRoot->FitParentToSize();
     if (mController.HasReservedInternalParam(kReservedInternalPluginHostType, 0))
@@ -95,7 +207,52 @@ Steinberg::IPlugView* PluginEditor::CreateView()
         mController.performEdit(kChangeSourceInternal, id,
                                 ParamValue(static_cast<float>(DetectHostApplication()) * (1.0f / 47.0f)));
     }
+    if (mBuilder->GetBuildContext().mHostSupportsNks)
+    {
+        mNksRefresh = std::make_unique<NksRefreshTimer>(*this);
+        mNksRefresh->startTimer(kNksRefreshDelayMs);
+    }
+    if (!mController.IsSampleRateSupported())
+        ShowSampleRateWarning();
     return view;
+}
+
+bool PluginEditor::RebuildGui()
+{
+    if (mController.GetPresetManager() == nullptr)
+        return false;
+    JuceVeloranLib::PresetBrowserController* browser = mController.GetPresetBrowserController();
+    if (browser == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    // The browser's views go with the old GUI (closing the browser forgets
+    // them; the new GUI's views register again).
+    browser->SetBrowserOpen(false);
+    RidedBaseView* view = mView;
+    if (view != nullptr)
+        view->ForgetRoot();
+    mController.SetGuiBuilding(true);
+    struct BuildingMark
+    {
+        BaseController& mController;
+        ~BuildingMark() { mController.SetGuiBuilding(false); }
+    } mark{mController};
+    mBuildResult = BuildGui();
+    if (view == nullptr)
+        return mBuildResult;
+    view->ReplaceRoot(mRoot.get(), mBuilder.get(), mBuildResult);
+    mRoot->SetParentBaseView(view);
+    view->SetHostView();
+    ApplyGuiSize();
+    RefreshViews();
+    mRoot->FitParentToSize();
+    view->NotifyHostOfSize(true);
+    if (view->IsAttached())
+    {
+        mRoot->AttachOpenGL();
+        mRoot->setVisible(true);
+    }
+    mRoot->EmitSetAudioSettingsEnabled(view->IsAudioSettingsEnabled() ? 1 : 0);
+    return mBuildResult;
 }
 
 void PluginEditor::RefreshViews()
@@ -118,6 +275,7 @@ void PluginEditor::ForgetView(Steinberg::IPlugView* view)
 
 void PluginEditor::Release()
 {
+    mNksRefresh.reset();
     if (mView != nullptr)
     {
         mView->ForgetRoot();

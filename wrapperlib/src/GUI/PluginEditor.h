@@ -17,6 +17,7 @@ class RidedBaseView;
 class RidedUIBuilder;
 class RidedViewComp;
 class PluginEditorResizer;
+class NksRefreshTimer;
 
 class PluginEditor final : public IEditorHost
 {
@@ -29,6 +30,21 @@ public:
     void Release() override;
     bool GrabKeyboardFocus() override;
     void SetResolution(const std::string& resolution) override;
+    void ShowSampleRateWarning() override;
+    bool RebuildGui() override;
+
+    // A GUI file of its own in place of the instrument's (empty: the
+    // instrument's); taken by the next build.
+    void SetGuiFile(std::string path) { mGuiFileOverride = std::move(path); }
+    // Shows a message in the GUI's "MessagePopup" (texts shown as they are);
+    // false when the GUI has none.
+    bool ShowMessage(const std::string& title, const std::string& text);
+    // Hosts with the vendor callbacks see the views refreshed once more this
+    // long after a view opens (their colours arrive late).
+    static constexpr int kNksRefreshDelayMs = 500;
+    bool IsNksRefreshPending() const;
+    // The resolution the user chose last, kept in slot 0's preferences.
+    static constexpr const char* kGuiSizePreference = "GUI Size";
 
     // Builds the GUI from the instrument's GUI XML into a new root component;
     // false when the build reported an error (the error panel shows it).
@@ -41,13 +57,24 @@ public:
     const std::string& GetGuiFile() const { return mGuiFile; }
 
 private:
+    friend class PluginEditorResizer;
+    // The editor's size when a view opens: the saved "GUI Size", else the
+    // largest resolution that fits the display.
+    void ApplyGuiSize();
+    void SaveGuiSize();
+    // The samples managers of the slots reach the missing-sample pop-up.
+    void LinkSamplesManagers();
+
     BaseController& mController;
     std::unique_ptr<JuceVeloranLib::ZLookAndFeel::EditorScope> mLookAndFeel;
     std::unique_ptr<PluginEditorResizer> mResizer;
+    std::unique_ptr<NksRefreshTimer> mNksRefresh;
     std::unique_ptr<RidedViewComp> mRoot;
     std::unique_ptr<RidedUIBuilder> mBuilder;
     RidedBaseView* mView = nullptr;
     std::string mGuiFile;
+    std::string mGuiFileOverride;
     bool mBuildResult = false;
+    bool mApplyingGuiSize = false;
 };
 } // namespace Veloran::WrapperLib

@@ -1,11 +1,14 @@
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 
 #include "basictools/Log.h"
+#include "wrapperlib/src/GUI/ComputerKeyboard.h"
 #include "wrapperlib/src/GUI/HostApplicationDetection.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/GUI/X11Window.h"
+#include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/IEditorHost.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -98,12 +101,14 @@ RidedBaseView::RidedBaseView(BaseController& controller, const ViewRect& rect, R
     SetComponentName("JUCE_BASE_VIEW");
     VLOG("gui", 2, "CTOR BaseView");
     setOpaque(true);
+    mComputerKeyboard = std::make_unique<ComputerKeyboard>(controller, *this);
     startTimer(kWatchPeriodMs);
 }
 
 RidedBaseView::~RidedBaseView()
 {
     stopTimer();
+    mComputerKeyboard.reset();
     if (isOnDesktop())
         removeFromDesktop();
     if (mRoot != nullptr)
@@ -191,6 +196,10 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
     setVisible(true);
     if (mRoot != nullptr)
     {
+        // The root's context draws the editor once the native window exists;
+        // until then (or for good, where no context can be made) it paints in
+        // software.
+        mRoot->AttachOpenGL();
         mRoot->ForgetAppliedScale();
         mRoot->setVisible(true);
         setSize(mRoot->getWidth(), mRoot->getHeight());
@@ -216,8 +225,12 @@ tresult PLUGIN_API RidedBaseView::removed()
 
 void RidedBaseView::DoRemoved()
 {
+    mComputerKeyboard->ReleaseAllNotes();
     if (mRoot != nullptr)
+    {
+        mRoot->DetachOpenGL();
         mRoot->setVisible(false);
+    }
     setVisible(false);
     // The native window leaves the host's window before that one goes: a
     // window destroyed under the toolkit's peer ends in X errors.
@@ -369,9 +382,54 @@ void RidedBaseView::NotifyHostOfSize(bool force)
 void RidedBaseView::ForgetRoot()
 {
     if (mRoot != nullptr)
+    {
+        mRoot->DetachOpenGL();
         mRoot->SetParentBaseView(nullptr);
+    }
     mRoot = nullptr;
     mBuilder = nullptr;
+    // The builder goes with the GUI: the base keeps no pointer to it.
+    SetRootViewAndBuilder(nullptr, nullptr);
+}
+
+void RidedBaseView::ReplaceRoot(RidedViewComp* root, RidedUIBuilder* builder, bool loaded)
+{
+    ForgetRoot();
+    mRoot = root;
+    mBuilder = builder;
+    SetRootViewAndBuilder(root, builder);
+    SetLoaded(loaded);
+}
+
+bool RidedBaseView::Rebuild()
+{
+    IEditorHost* editor = mController.GetEditorHost();
+    try
+    {
+        return editor != nullptr && editor->RebuildGui();
+    }
+    catch (const std::exception& e)
+    {
+        // Out of a timer: nothing may reach the host.
+        VLOG("gui", 4, "The GUI could not be rebuilt: ", e.what());
+    }
+    return false;
+}
+
+void RidedBaseView::SetStandaloneHost(JuceVeloranLib::IStandaloneHost* host)
+{
+    StandaloneHostNotifier::SetStandaloneHost(host);
+    mAudioSettingsEnabled = host != nullptr;
+    if (mRoot != nullptr)
+        mRoot->EmitSetAudioSettingsEnabled(mAudioSettingsEnabled ? 1 : 0);
+}
+
+bool RidedBaseView::OpenAudioSettings()
+{
+    if (!HasStandaloneHost())
+        return false;
+    NotifyStandaloneHost(kOpenAudioSettingsNotification, nullptr);
+    return true;
 }
 
 void RidedBaseView::OpenAboutBox()
@@ -399,11 +457,67 @@ void RidedBaseView::timerCallback()
     mEditorFocused.store(focused);
 }
 
+bool RidedBaseView::keyStateChanged(bool isKeyDown)
+{
+    if (!isKeyDown)
+        mComputerKeyboard->ReleaseKeysNoLongerDown();
+    return false;
+}
+
+void RidedBaseView::focusLost(FocusChangeType cause)
+{
+    mComputerKeyboard->ReleaseAllNotes();
+    BaseView::focusLost(cause);
+}
+
+void RidedBaseView::focusOfChildComponentChanged(FocusChangeType cause)
+{
+    mComputerKeyboard->ReleaseAllNotes();
+    BaseView::focusOfChildComponentChanged(cause);
+}
+
 bool RidedBaseView::keyPressed(const juce::KeyPress& key)
+{
+    // Nothing of a shortcut may reach the toolkit or the host as an exception.
+    try
+    {
+        return HandleKey(key);
+    }
+    catch (const std::exception& e)
+    {
+        VLOG("gui", 4, "Key ", key.getTextDescription().toStdString(), " failed: ", e.what());
+    }
+    return false;
+}
+
+bool RidedBaseView::HandleDebugKey(const juce::KeyPress& key)
+{
+    if (mBuilder == nullptr || !mBuilder->IsModeMarkerPresent("debug"))
+        return false;
+    const int code = key.getKeyCode();
+    if (code == 'D' || code == 'd')
+    {
+        if (mBuilder->GetDebugWindow() != nullptr)
+            mBuilder->CloseDebugWindow();
+        else
+            mBuilder->OpenDebugWindow();
+        if (isShowing())
+            grabKeyboardFocus();
+        return true;
+    }
+    // Sends "GuiWillRebuild", then rebuilds 200 ms later.
+    RequestRebuild();
+    return true;
+}
+
+bool RidedBaseView::HandleKey(const juce::KeyPress& key)
 {
     const juce::ModifierKeys modifiers = key.getModifiers();
     const int code = key.getKeyCode();
     const bool ctrlOnly = modifiers.getRawFlags() == juce::ModifierKeys::ctrlModifier;
+    // Debug tools, with the debug marker file only.
+    if ((code == 'R' || code == 'r' || code == 'D' || code == 'd') && modifiers.isShiftDown())
+        return HandleDebugKey(key);
     // Escape: the GUI closes what it shows on top.
     if (code == juce::KeyPress::escapeKey && !modifiers.isAnyModifierKeyDown())
     {
@@ -428,6 +542,9 @@ bool RidedBaseView::keyPressed(const juce::KeyPress& key)
             return true;
         }
     }
+    // The computer keyboard (the standalone application's).
+    if (mComputerKeyboard->HandleKeyPress(key))
+        return true;
     if (mBuilder != nullptr)
     {
         const bool ctrlShift =

@@ -9,6 +9,7 @@
 // plug-in's message thread (the host's own thread once its run loop is used).
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/Midi/StandaloneHost.h"
 
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Steinberg::Linux
@@ -26,16 +28,21 @@ class IRunLoop;
 namespace Veloran::WrapperLib
 {
 class BaseController;
+class ComputerKeyboard;
 class RidedUIBuilder;
 class RidedViewComp;
 
 class RidedBaseView : public Steinberg::Vst::EditorView,
                       public Steinberg::IPlugViewContentScaleSupport,
                       public JuceVeloranLib::DeclarativeUI::BaseView,
+                      public JuceVeloranLib::StandaloneHostNotifier,
                       private juce::Timer
 {
 public:
     static constexpr int kWatchPeriodMs = 100;
+    // The notification that asks the standalone application for its audio
+    // settings window (no data).
+    static constexpr std::int32_t kOpenAudioSettingsNotification = 6;
 
     RidedBaseView(BaseController& controller, const Steinberg::ViewRect& rect, RidedUIBuilder* builder,
                   RidedViewComp* root, bool loaded);
@@ -81,6 +88,19 @@ public:
     BaseController& GetController() const { return mController; }
     // The component destroyed its GUI: the view shows nothing from now on.
     void ForgetRoot();
+    // A rebuilt GUI: the view shows the new root (the component's).
+    void ReplaceRoot(RidedViewComp* root, RidedUIBuilder* builder, bool loaded);
+    // Rebuilds the GUI in place (the delayed rebuild of Shift+R); false when
+    // nothing was rebuilt.
+    bool Rebuild() override;
+    ComputerKeyboard& GetComputerKeyboard() const { return *mComputerKeyboard; }
+    bool IsAttached() const { return mParentWindow != 0; }
+    // ---- The standalone application ---------------------------------------------------
+    // The application registers: the GUI offers its audio settings.
+    void SetStandaloneHost(JuceVeloranLib::IStandaloneHost* host) override;
+    bool IsAudioSettingsEnabled() const { return mAudioSettingsEnabled; }
+    // Asks the application for its audio settings window; false without one.
+    bool OpenAudioSettings();
     std::uintptr_t GetParentWindow() const { return mParentWindow; }
     float GetContentScale() const { return mContentScale; }
     // The run loop this view took from its plug frame, if it attached one.
@@ -89,6 +109,9 @@ public:
 
     // ---- Toolkit overrides -----------------------------------------------------------------
     bool keyPressed(const juce::KeyPress& key) override;
+    bool keyStateChanged(bool isKeyDown) override;
+    void focusLost(FocusChangeType cause) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
     void UpdateChildrenBounds() override;
 
 private:
@@ -97,6 +120,8 @@ private:
     void timerCallback() override;
     void AttachFrameRunLoop(Steinberg::IPlugFrame* frame);
     void DetachFrameRunLoop();
+    bool HandleKey(const juce::KeyPress& key);
+    bool HandleDebugKey(const juce::KeyPress& key);
 
     BaseController& mController;
     RidedUIBuilder* mBuilder = nullptr;
@@ -109,5 +134,7 @@ private:
     std::atomic<bool> mEditorFocused{true};
     float mContentScale = 1.0f;
     Steinberg::Linux::IRunLoop* mFrameRunLoop = nullptr;
+    bool mAudioSettingsEnabled = false;
+    std::unique_ptr<ComputerKeyboard> mComputerKeyboard;
 };
 } // namespace Veloran::WrapperLib

@@ -3,7 +3,11 @@
 #include "basictools/Log.h"
 #include "basictools/math/mapping/FormatFloat.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
+#include "wrapperlib/src/VST3/IProcessController.h"
 
 #include <juce_events/juce_events.h>
 
@@ -101,10 +105,12 @@ RidedGuiParamController::RidedGuiParamController(IParamManager& manager, ParamId
       mAlive(std::make_shared<std::atomic<bool>>(true))
 {
     ViewRefreshClock::Acquire();
+    RegisterMarks();
 }
 
 RidedGuiParamController::~RidedGuiParamController()
 {
+    UnregisterMarks();
     mAlive->store(false);
     // The last controller takes the clock with it.
     if (ViewRefreshClock* clock = ViewRefreshClock::Current())
@@ -382,9 +388,208 @@ void RidedGuiParamController::Rebind(ParamId id)
     const ParamId old = GuiParamController::mParamId;
     if (old == id)
         return;
+    // The marks the new parameter needs may differ from the old one's.
+    UnregisterMarks();
     GetParamManager().ChangeRegisteredController(this, old, id);
     GuiParamController::mParamId = id;
     IParameterController::mParamId = id;
+    RegisterMarks();
+}
+
+void RidedGuiParamController::RegisterMarks()
+{
+    const ParamId id = GuiParamController::mParamId;
+    if (id == kNoParam)
+        return;
+    IParamManager& manager = GetParamManager();
+    const std::uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
+    bool midi = false, mappable = false;
+    try
+    {
+        midi = IsMidiLearnable();
+        mappable = IsMappable() || IsMapAssignable();
+    }
+    catch (const std::exception&)
+    {
+        return; // no descriptor: no marks
+    }
+    const auto internal = [&](unsigned entry, Mark mark) {
+        if (!manager.HasReservedInternalParam(entry, slot))
+            return;
+        const ParamId reserved = manager.GetReservedInternalParamInterface(entry, slot).GetId();
+        manager.RegisterController(reserved, this);
+        mMarkParams.push_back(reserved);
+        mMarkKinds.push_back(mark);
+    };
+    auto* process = dynamic_cast<IProcessController*>(&manager);
+    const auto general = [&](unsigned position, Mark mark) {
+        const std::optional<ParamId> reserved =
+            process != nullptr ? process->GetGeneralParamIdInTable(IProcessController::kPrimaryTable, slot, position)
+                               : std::nullopt;
+        if (!reserved)
+            return;
+        manager.RegisterController(*reserved, this);
+        mMarkParams.push_back(*reserved);
+        mMarkKinds.push_back(mark);
+    };
+    if (midi || mappable)
+        internal(kReservedInternalCurrentParamIdSelectedForMidiCCAssignment, Mark::kSelectedForMidiLearn);
+    if (midi)
+    {
+        internal(kReservedInternalParamIdMidiAssignmentChanged, Mark::kMidiAssignmentChanged);
+        internal(kReservedInternalMIDIAssign, Mark::kMidiAssign);
+    }
+    if (mappable)
+    {
+        general(kGeneralMapAssignModeOn, Mark::kMapAssignMode);
+        general(kGeneralCurrentMapAssignTargetParamId, Mark::kMapAssignTarget);
+        general(kGeneralMacroAssignedParamIdChanged, Mark::kMacroAssignmentChanged);
+    }
+}
+
+void RidedGuiParamController::UnregisterMarks()
+{
+    for (const ParamId reserved : mMarkParams)
+        GetParamManager().UnregisterController(reserved, this);
+    mMarkParams.clear();
+    mMarkKinds.clear();
+}
+
+void RidedGuiParamController::ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source)
+{
+    const auto found = std::find(mMarkParams.begin(), mMarkParams.end(), id);
+    if (found == mMarkParams.end() || id == GuiParamController::mParamId)
+    {
+        GuiParamController::ParamChangedNotification(id, value, source);
+        return;
+    }
+    // Source 6 shows a value without changing the marks.
+    if (source == 6)
+        return;
+    const Mark mark = mMarkKinds[static_cast<std::size_t>(found - mMarkParams.begin())];
+    if (IsMessageThreadOrLocked())
+    {
+        UpdateMarks(mark, value);
+        return;
+    }
+    std::weak_ptr<std::atomic<bool>> alive = mAlive;
+    juce::MessageManager::callAsync([this, alive, mark, copy = value] {
+        const auto token = alive.lock();
+        if (token && token->load())
+            UpdateMarks(mark, copy);
+    });
+}
+
+std::optional<std::int32_t> RidedGuiParamController::MappedMacro() const
+{
+    auto* process = dynamic_cast<IProcessController*>(&GetParamManager());
+    ParamMappingMgr* mapping = process != nullptr ? process->GetParamMappingMgr() : nullptr;
+    std::int32_t macro = -1;
+    if (mapping == nullptr || !IsMappable() ||
+        !mapping->FindMappingOfParam(static_cast<std::int32_t>(GuiParamController::mParamId), macro))
+        return std::nullopt;
+    return macro;
+}
+
+void RidedGuiParamController::UpdateMarks(Mark mark, const ParamValue& value)
+{
+    JuceVeloranLib::MidiAssignable* marks = IParameterController::mMidiAssignable;
+    if (marks == nullptr)
+        return;
+    const ParamId id = GuiParamController::mParamId;
+    const auto number = [&] { return value.IsFloat() ? value.GetFloat() : 0.0f; };
+    // A little-endian 32-bit integer of a data notice.
+    const auto field = [&](std::size_t offset) {
+        std::uint32_t bits = 0;
+        const std::uint8_t* bytes = value.GetData();
+        for (std::size_t i = 0; i < 4; ++i)
+            bits |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
+        return static_cast<std::int32_t>(bits);
+    };
+    const bool midiMarks = marks->mIsAssignable;
+    const bool mapMarks = marks->mIsMappable;
+    const bool macroMarks = marks->mCanBeMapDestination;
+    switch (mark)
+    {
+    case Mark::kMidiAssign:
+        if (midiMarks)
+            marks->mMidiLearnOn = number() > 0.0f;
+        break;
+    case Mark::kSelectedForMidiLearn:
+    {
+        if (!midiMarks && !mapMarks)
+            break;
+        const double selected = number();
+        const std::int32_t chosen =
+            selected >= -2147483648.0 && selected <= 2147483647.0 ? static_cast<std::int32_t>(selected) : -1;
+        if (marks->mMapAssignOn || marks->mMapAssignOnUnmapped)
+        {
+            const std::optional<std::int32_t> macro = MappedMacro();
+            marks->mIsSelected = macro.has_value() && *macro == chosen;
+        }
+        else
+            marks->mIsSelected = chosen == static_cast<std::int32_t>(id);
+        break;
+    }
+    case Mark::kMidiAssignmentChanged:
+    {
+        // A notice shorter than its format is skipped (reading it would run
+        // past its end).
+        if (value.IsFloat() || value.GetData() == nullptr || value.GetSize() != kMidiAssignmentNoticeSize)
+        {
+            VLOG("gui", 4, "ParamIdMidiAssignmentChanged data value size is wrong for param :", id, ", is ",
+                 value.IsFloat() ? 0 : value.GetSize(), " should be :", kMidiAssignmentNoticeSize);
+            return;
+        }
+        const std::int32_t target = field(0);
+        const std::optional<std::int32_t> macro = MappedMacro();
+        if (target == -1 || target == static_cast<std::int32_t>(id) || (macro && *macro == target))
+        {
+            if (midiMarks)
+            {
+                marks->mControllerNumber = field(4);
+                marks->mChannel = field(8);
+            }
+            marks->RepaintView();
+            if (mView != nullptr)
+                mView->UpdateViewFromNotifiedValue(id, -1.0f);
+        }
+        return;
+    }
+    case Mark::kMacroAssignmentChanged:
+    {
+        if (value.IsFloat() || value.GetData() == nullptr || value.GetSize() != kMacroAssignmentNoticeSize)
+        {
+            VLOG("gui", 4, "MacroAssignedParamIdChanged data value size is wrong for param :", id, ", is ",
+                 value.IsFloat() ? 0 : value.GetSize(), " should be :", kMacroAssignmentNoticeSize);
+            return;
+        }
+        const std::int32_t target = field(0);
+        if (macroMarks && target == static_cast<std::int32_t>(id))
+            marks->mIsMacroDestination = field(4) != 0;
+        else if (macroMarks && target == -1)
+            marks->mIsMacroDestination = false;
+        break;
+    }
+    case Mark::kMapAssignTarget:
+        if (macroMarks)
+            marks->mIsMapAssignTarget = static_cast<std::int64_t>(number()) == static_cast<std::int64_t>(id);
+        break;
+    case Mark::kMapAssignMode:
+    {
+        auto* process = dynamic_cast<IProcessController*>(&GetParamManager());
+        ParamMappingMgr* mapping = process != nullptr ? process->GetParamMappingMgr() : nullptr;
+        const bool on = number() > 0.0f;
+        const bool mapped =
+            MappedMacro().has_value() && mapping != nullptr && mapping->IsMappedParam(static_cast<std::int32_t>(id));
+        if (mapMarks || macroMarks)
+            marks->mMapAssignOnUnmapped = on && !mapped;
+        if (macroMarks)
+            marks->mMapAssignOn = on;
+        break;
+    }
+    }
+    marks->RepaintView();
 }
 
 std::unique_ptr<JuceVeloranLib::DeclarativeUI::IParameterController> GuiParamControllerGenerator::CreateController(

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
@@ -67,6 +68,9 @@ public:
     void SetData(const std::uint8_t* bytes, std::int32_t length, bool notify) override;
 
     // ---- Parameter changes ---------------------------------------------------------
+    // The reserved parameters of MIDI learn and macro mapping update the
+    // view's assignment marks; the bound parameter goes to the base.
+    void ParamChangedNotification(ParamId id, const ParamValue& value, ChangeSource source) override;
     void OnValueChanged(const ParamValue& value, ChangeSource source) override;
     void OnValueShown(const ParamValue& value) override;
 
@@ -77,14 +81,40 @@ public:
     // Refreshes the view now when a refresh is waiting (the frame's work).
     void RefreshView();
 
+    // The reserved parameters this controller listens to for the marks.
+    const std::vector<ParamId>& GetMarkParams() const { return mMarkParams; }
+
+    // Sizes of the data notices.
+    static constexpr std::uint64_t kMidiAssignmentNoticeSize = 24;
+    static constexpr std::uint64_t kMacroAssignmentNoticeSize = 8;
+
 private:
+    enum class Mark
+    {
+        kMidiAssign,
+        kSelectedForMidiLearn,
+        kMidiAssignmentChanged,
+        kMapAssignMode,
+        kMapAssignTarget,
+        kMacroAssignmentChanged,
+    };
     const ParameterDescriptor& Descriptor() const;
     void MarkPending();
+    // Registers on the reserved parameters the bound parameter's kind needs,
+    // and remembers exactly those, so that a rebind or the destructor
+    // undoes what was done.
+    void RegisterMarks();
+    void UnregisterMarks();
+    void UpdateMarks(Mark mark, const ParamValue& value);
+    // The macro that drives the bound parameter, when one does.
+    std::optional<std::int32_t> MappedMacro() const;
 
     JuceVeloranLib::DeclarativeUI::IViewControlled* mView;
     JuceVeloranLib::DeclarativeUI::SmartComponent* mComponent;
     bool mPending = false;
     std::shared_ptr<std::atomic<bool>> mAlive;
+    std::vector<ParamId> mMarkParams;
+    std::vector<Mark> mMarkKinds;
 };
 
 // Creates the plug-in's controllers for the views of an editor.

@@ -1,10 +1,16 @@
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 
 #include "basictools/CException.h"
+#include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
+#include "wrapperlib/src/GUI/EditorAccessibilityLayers.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+
+#include <juce_core/juce_core.h>
+
+#include <fstream>
 
 namespace Veloran::WrapperLib
 {
@@ -20,6 +26,8 @@ RidedUIBuilder::RidedUIBuilder(BaseController& controller, UI::SmartComponent* r
 {
     // The widget families of this build.
     JuceVeloranLib::DeclarativeUI::AddAllFamilies(*this);
+    // The GUI XML's accessibility layers take effect in the editor.
+    SetAccessibilityLayersBuilder(std::make_unique<EditorAccessibilityLayers>());
 }
 
 RidedUIBuilder::~RidedUIBuilder() = default;
@@ -51,5 +59,58 @@ std::uint32_t RidedUIBuilder::GetParamIdx(const std::string& componentName, cons
         VELORAN_THROW(std::string(isInternal ? "Internal" : "Vst") + " Parameter (name:" + name +
                       ",idx:-1) not defined for component " + componentName);
     return UI::IParameterController::kNoParam;
+}
+
+std::string RidedUIBuilder::DumpLine(const std::string& name, std::uint32_t id, float value,
+                                     const std::vector<std::string>& items)
+{
+    const auto padded = [](std::string text) {
+        if (text.size() < 20)
+            text.append(20 - text.size(), ' ');
+        return text;
+    };
+    std::string line = "Param: " + padded(name) + " - Id:" + padded(std::to_string(id)) +
+                       " - Val: " + padded(juce::String(value).toStdString()) + "\n";
+    for (const std::string& item : items)
+        line += " ---- " + item + "\n";
+    return line;
+}
+
+bool RidedUIBuilder::DumpParameters(bool includeAll, const std::string& path)
+{
+    const std::string file =
+        !path.empty()
+            ? path
+            : juce::File::getSpecialLocation(juce::File::userDesktopDirectory).getFullPathName().toStdString() +
+                  "/param.txt";
+    std::ofstream out(file, std::ios::trunc);
+    if (!out)
+        return false;
+    VLOG("gui", 2, "Parameters Infos");
+    const unsigned slot = GetSlotIndex();
+    const InstrumentParamDesc* descriptions =
+        mController.GetInstrumentParamDescProxy().GetInstrumentParamDesc(mController.GetSlotInstrumentId(slot));
+    if (descriptions != nullptr)
+    {
+        const auto dump = [&](const ParameterDescriptorList& list, std::uint32_t base, bool skipHelpers) {
+            for (std::uint32_t k = 0; k < list.size(); ++k)
+            {
+                const ParameterDescriptor& descriptor = list[k];
+                if (skipHelpers && descriptor.mName.find("MIDI CC helper ") != std::string::npos)
+                    continue;
+                float value = 0.0f;
+                if (ParamInterface* parameter = mController.FindParamInterface(base + k + slot * 1000000u))
+                    if (parameter->GetValue().IsFloat())
+                        value = parameter->GetValue().GetFloat();
+                const std::vector<std::string> items =
+                    descriptor.GetNbItems() > 0 ? descriptor.GetItemList().mItems : std::vector<std::string>();
+                out << DumpLine(descriptor.mName, base + k, value, items);
+            }
+        };
+        dump(descriptions->mVstParamDescriptors, 0, !includeAll);
+        dump(descriptions->mInternalParamDescriptors, kInternalBit, false);
+    }
+    VLOG("gui", 2, "Parameters Infos Done");
+    return static_cast<bool>(out.flush());
 }
 } // namespace Veloran::WrapperLib

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Veloran::WrapperLib
 {
@@ -35,6 +36,14 @@ public:
     std::uint32_t GetParamIdx(const std::string& componentName, const std::string& name, bool& isInternal) override;
 
     BaseController& GetController() const { return mController; }
+    // Writes every parameter of the slot's instrument (name, id inside the
+    // instrument, value, items) to "param.txt" in the user's desktop folder,
+    // or to path when one is given; the MIDI controller helpers only with
+    // includeAll. False when the file cannot be written.
+    bool DumpParameters(bool includeAll, const std::string& path = std::string());
+    // The dump's line of one parameter, its items on lines of their own.
+    static std::string DumpLine(const std::string& name, std::uint32_t id, float value,
+                                const std::vector<std::string>& items);
 
 private:
     BaseController& mController;

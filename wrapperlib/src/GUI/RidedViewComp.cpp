@@ -2,6 +2,8 @@
 
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 
 #include <algorithm>
 
@@ -103,9 +105,16 @@ bool RidedViewComp::CreateSlot(const std::string& name)
     if (name == "FocusSearchBar")
         return slot(
             [](RidedBaseView& view) { view.keyPressed(juce::KeyPress('f', juce::ModifierKeys::ctrlModifier, 'f')); });
-    if (name == "OpenAudioSettings" || name == "OpenZentra" || name == "Automap")
-        // The standalone host, the companion application and the macro
-        // mapping reach the editor in later steps; the names connect.
+    if (name == "OpenAudioSettings")
+        return slot([](RidedBaseView& view) { view.OpenAudioSettings(); });
+    if (name == "Automap")
+        return slot([](RidedBaseView& view) {
+            if (ParamMappingMgr* mapping = view.GetController().GetParamMappingMgr())
+                mapping->LoadCurrentSlot(2, true, true, 0, std::nullopt, false, false, false, false);
+        });
+    if (name == "OpenZentra")
+        // The companion application's window is not reachable from here yet;
+        // the name connects.
         return slot([](RidedBaseView&) {});
     return ViewComp::CreateSlot(name);
 }

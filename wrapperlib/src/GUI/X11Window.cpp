@@ -14,6 +14,8 @@
 #include <juce_gui_basics/native/x11/juce_linux_X11_Symbols.h>
 #include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 
 namespace Veloran::WrapperLib::X11Window
@@ -54,6 +56,20 @@ bool Checked(Request&& request)
     x->xSync(display, False);
     x->xSetErrorHandler(previous);
     return answered && gLastError.load() == 0;
+}
+using QueryKeymapFunction = int (*)(::Display*, char[32]);
+
+// The toolkit loads the X library at run time; the key map query is taken
+// from the same copy.
+QueryKeymapFunction QueryKeymap()
+{
+    static const QueryKeymapFunction function = [] {
+        void* library = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (library == nullptr)
+            library = ::dlopen("libX11.so.6", RTLD_LAZY);
+        return library != nullptr ? reinterpret_cast<QueryKeymapFunction>(::dlsym(library, "XQueryKeymap")) : nullptr;
+    }();
+    return function;
 }
 } // namespace
 
@@ -96,5 +112,16 @@ void Resize(std::uintptr_t window, int width, int height)
                         static_cast<unsigned>(height));
         return true;
     });
+}
+
+bool IsScanCodeDown(int scanCode)
+{
+    const int keyCode = scanCode + 8;
+    const QueryKeymapFunction query = QueryKeymap();
+    if (scanCode < 0 || keyCode > 255 || query == nullptr)
+        return false;
+    char keys[32] = {};
+    const bool ok = Checked([&](juce::X11Symbols&, ::Display* display) { return query(display, keys) != 0; });
+    return ok && (static_cast<unsigned char>(keys[keyCode / 8]) & (1u << (keyCode % 8))) != 0;
 }
 } // namespace Veloran::WrapperLib::X11Window

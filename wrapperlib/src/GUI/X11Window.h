@@ -19,4 +19,7 @@ bool Exists(std::uintptr_t window);
 bool IsOnScreen(std::uintptr_t window);
 // Resizes the window without moving it.
 void Resize(std::uintptr_t window, int width, int height);
+// Whether the key of a hardware scan code (the kernel's key number, the X
+// key code less 8) is held down now; false without a display.
+bool IsScanCodeDown(int scanCode);
 } // namespace Veloran::WrapperLib::X11Window

@@ -73,6 +73,16 @@ void NKSHostNotifier::NotifyHostCode22(std::uint8_t a)
     SendToHost(22, data, 1);
 }
 
+bool NKSHostNotifier::HostOffersVendorCallbacks() const
+{
+    if (mVst3Host != nullptr)
+        return true;
+    if (mVst2HostCallback == nullptr || mVst2Effect == nullptr)
+        return false;
+    return mVst2HostCallback(mVst2Effect->GetEffectRecord(), NKS::kVst2OpcodeCanDo, 0, 0,
+                             const_cast<char*>(NKS::kVst2VendorCallbacksCanDo), 0.0f) > 0;
+}
+
 bool NKSHostNotifier::SendToHost(std::int32_t code, void* data, std::int32_t size)
 {
     const auto sentCode = static_cast<std::int32_t>((static_cast<std::uint32_t>(kTagPlugIn) << 16) |

@@ -34,6 +34,9 @@ public:
     void SetVst3HostInterface(nks::INKS1Host* host);
     nks::INKS1Host* GetVst3HostInterface() const { return mVst3Host; }
     bool IsViewModeSet() const { return mViewModeSet; }
+    // The host offers the vendor callbacks: the VST 3 host interface, or a
+    // VST 2 host that says it can do them.
+    bool HostOffersVendorCallbacks() const;
 
 private:
     NKS::IVst2Effect* mVst2Effect = nullptr;

@@ -315,7 +315,14 @@ public:
     // Work of the message listener's messages and timers; the subsystems that
     // own the work fill it in.
     virtual void ApplyHostState();
-    virtual void ShowSampleRateWarning() {}
+    virtual void ShowSampleRateWarning()
+    {
+        if (mEditorHost != nullptr)
+            mEditorHost->ShowSampleRateWarning();
+    }
+    // False while the host's sample rate is above what the engines play (96 kHz).
+    bool IsSampleRateSupported() const { return mSampleRateSupported.load(std::memory_order_acquire); }
+    static constexpr double kMaxSupportedSampleRate = 96000.0;
     virtual void RefreshSlotParameters(std::uint32_t slot, ChangeSource origin);
     virtual void OnSlotPresetApplied(std::uint32_t slot);
     // Tells the preset manager that the slot's preset load has ended.
@@ -397,6 +404,7 @@ public:
 
 protected:
     std::string mHostName;
+    std::atomic<bool> mSampleRateSupported{true};
     std::int32_t mHostKind = 0;
     std::string mInstrumentFileName;
     std::string mParamXML;

@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "basictools/RealtimeLog.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
@@ -81,6 +82,10 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
         const tresult result = SingleComponentEffect::setupProcessing(setup);
         if (result == kResultOk)
             StartMidiControllerDrain();
+        const bool supported = setup.sampleRate <= kMaxSupportedSampleRate;
+        // An editor already open says so at once; one opened later, when it opens.
+        if (mSampleRateSupported.exchange(supported) && !supported && mPlugView != nullptr)
+            PostControllerMessage(BaseControllerMessageListener::kSampleRateWarning, 0, 0, ParamValue());
         if (result != kResultOk || mMixer == nullptr)
             return result;
         const auto rate = static_cast<float>(setup.sampleRate);

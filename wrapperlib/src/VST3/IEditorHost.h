@@ -25,5 +25,10 @@ public:
     virtual void Release() = 0;
     virtual bool GrabKeyboardFocus() { return false; }
     virtual void SetResolution(const std::string& /*resolution*/) {}
+    // Builds the GUI again into the open view (the debug tools' rebuild);
+    // false when nothing was rebuilt. May throw.
+    virtual bool RebuildGui() { return false; }
+    // The engine cannot play at the host's sample rate: the editor says so.
+    virtual void ShowSampleRateWarning() {}
 };
 } // namespace Veloran::WrapperLib

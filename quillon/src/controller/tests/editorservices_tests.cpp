@@ -1,0 +1,692 @@
+// The editor's services over the real component, as a host and a user meet
+// them: the sample-rate warning and a missing sample shown in the GUI's own
+// pop-ups, the GUI XML's accessibility layers walked with Tab, the editor's
+// size kept in the preferences, the GUI rebuilt in place, the standalone
+// application's link, and the computer keyboard played through the editor's
+// key handling and through the X server's keys.
+
+#include "basictools/Resources.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/windows/SampleMissingPopup.h"
+#include "quillon/src/controller/QuillonController.h"
+#include "tools/hostkit/EditorWindow.h"
+#include "tools/hostkit/Vst3Host.h"
+#include "wrapperlib/src/GUI/ComputerKeyboard.h"
+#include "wrapperlib/src/GUI/PluginEditor.h"
+#include "wrapperlib/src/GUI/RidedBaseView.h"
+#include "wrapperlib/src/GUI/RidedGuiParamController.h"
+#include "wrapperlib/src/GUI/RidedUIBuilder.h"
+#include "wrapperlib/src/GUI/RidedViewComp.h"
+#include "wrapperlib/src/NKS/NKSHostExtension.h"
+#include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/ProductContent.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+// The X names that clash with the toolkit's.
+#undef KeyPress
+#undef KeyRelease
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace
+{
+namespace fs = std::filesystem;
+namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+using namespace Steinberg;
+using Veloran::WrapperLib::ComputerKeyboard;
+using Veloran::WrapperLib::PluginEditor;
+using Veloran::WrapperLib::PluginMessageLoop;
+using Veloran::WrapperLib::RidedBaseView;
+
+constexpr const char* kFont = R"( font="Inter-Regular.ttf" fontsize="13" text-color="FFE0E0E0")";
+
+// A small editor with the GUI's own pop-ups and two accessibility layers.
+std::string TestGui()
+{
+    std::string xml = R"(<rootnode>
+  <resolutions>
+    <resolution name="75%" w="300" h="240"/>
+    <resolution name="100%" w="400" h="320"/>
+  </resolutions>
+  <components x="0" y="0" w="400" h="320" bg-color="FF14171C">
+    <fader title="Cutoff Bar" param="Filter Cutoff" style="kHorizontalBar" alpha-hit-test="0" x="10" y="10" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
+    <fader title="Level Bar" param="Level" style="kHorizontalBar" alpha-hit-test="0" x="10" y="40" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
+    <fader title="Pan Bar" param="Pan" style="kHorizontalBar" alpha-hit-test="0" x="10" y="70" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
+    <message-popup title="MessagePopup" x="50" y="50" w="300" h="150" bg-color="FF2A2D33">
+      <label title="MessagePopup Title" x="0" y="0" w="300" h="30")";
+    xml += kFont;
+    xml += R"(/>
+      <label title="MessagePopup Message" x="10" y="40" w="280" h="50" text-justify="9")";
+    xml += kFont;
+    xml += R"(/>
+      <button title="MessagePopup Buttons 1" x="210" y="110" w="80" h="30" bg-color="FF55C1FF")";
+    xml += kFont;
+    xml += R"(/>
+      <button title="MessagePopup Buttons 2" x="120" y="110" w="80" h="30" bg-color="FF4CAF50")";
+    xml += kFont;
+    xml += R"(/>
+      <button title="MessagePopup Buttons 3" x="30" y="110" w="80" h="30" bg-color="FFE57373")";
+    xml += kFont;
+    xml += R"(/>
+    </message-popup>
+    <sample-missing-popup title="SampleMissingPopup" x="0" y="0" w="380" h="200" bg-color="FF202328" sample-bg-color="FF3A3F47" sample-text-color="FFE0E0E0" sample-font="Inter-Regular.ttf" sample-textbox-fontsize="12" sample-button-fontsize="12" sample-button-hover="FF55C1FF">
+      <label title="SampleMissingPopup Top" x="0" y="0" w="380" h="50" text="Some samples could not be found")";
+    xml += kFont;
+    xml += R"(/>
+      <smartcomponent title="SampleMissingPopup Bottom" x="0" y="150" w="380" h="50">
+        <label title="SampleMissingPopup Ok Button" x="10" y="10" w="80" h="30" bg-color="FF55C1FF" text="Ok")";
+    xml += kFont;
+    xml += R"(/>
+      </smartcomponent>
+    </sample-missing-popup>
+  </components>
+  <actions>
+    <accessibilitylayer title="Main Layer">
+      <accessibilitylayer title="Tone">
+        <smartcomponent title="Level Bar" name="Level" description="The instrument's level" shortcut="Alt+l"/>
+        <smartcomponent title="Pan Bar" name="Pan"/>
+      </accessibilitylayer>
+      <accessibilitylayer title="Filter">
+        <smartcomponent title="Cutoff Bar" name="Cutoff"/>
+      </accessibilitylayer>
+    </accessibilitylayer>
+  </actions>
+</rootnode>
+)";
+    return xml;
+}
+
+template <class Condition>
+bool WaitFor(Condition condition, int seconds = 20)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Runs on the message thread and answers what it returns.
+template <class Work>
+auto OnMessageThread(Work work)
+{
+    decltype(work()) result{};
+    PluginMessageLoop::GetInstance().RunLocked([&] { result = work(); });
+    return result;
+}
+
+class EditorServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Start("Veloran Test Host"); }
+    void TearDown() override { Stop(); }
+    void Start(const std::string& hostName)
+    {
+        std::error_code error;
+        const fs::path content = Veloran::WrapperLib::Testing::ProductContent::Folder();
+        fs::copy(fs::path(VELORAN_BUNDLE_DIR) / "Contents" / "resources" / "fonts", content / "fonts",
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(content.string());
+        mGuiFile = content / "editorservices_gui.xml";
+        std::ofstream(mGuiFile) << TestGui();
+        mHost = std::make_unique<Veloran::HostKit::HostApplication>(hostName);
+        mComponent = new Veloran::Quillon::QuillonController();
+        mComponent->SetInstrumentFileName("Corvane DORER");
+        mComponent->FindInstrumentFiles();
+        ASSERT_EQ(mComponent->initialize(mHost.get()), kResultOk);
+    }
+    void Stop()
+    {
+        if (mView != nullptr)
+        {
+            mView->removed();
+            EXPECT_EQ(mView->release(), 0u);
+            mView = nullptr;
+        }
+        if (mComponent != nullptr)
+        {
+            EXPECT_EQ(mComponent->terminate(), kResultOk);
+            EXPECT_EQ(mComponent->release(), 0u);
+            mComponent = nullptr;
+        }
+    }
+    // The editor of the component on the test's GUI file.
+    PluginEditor& Editor()
+    {
+        if (mComponent->GetEditorHost() == nullptr)
+        {
+            // The first view makes the component's editor.
+            IPlugView* first = mComponent->createView(Vst::ViewType::kEditor);
+            EXPECT_NE(first, nullptr);
+            if (first != nullptr)
+                first->release();
+        }
+        auto* editor = dynamic_cast<PluginEditor*>(mComponent->GetEditorHost());
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            editor->Release();
+            editor->SetGuiFile(mGuiFile.string());
+        });
+        return *editor;
+    }
+    RidedBaseView& OpenView()
+    {
+        Editor();
+        mView = mComponent->createView(Vst::ViewType::kEditor);
+        EXPECT_NE(mView, nullptr);
+        return *dynamic_cast<RidedBaseView*>(mView);
+    }
+    Veloran::WrapperLib::RidedViewComp& Root()
+    {
+        return *dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetRootComponent();
+    }
+    Veloran::JuceVeloranLib::MessagePopup* Popup() { return Veloran::JuceVeloranLib::FindMessagePopup(Root()); }
+    float ParamValue(Veloran::WrapperLib::ParamId id)
+    {
+        return OnMessageThread([&] { return mComponent->GetParamInterface(id).GetValue().GetFloat(); });
+    }
+    Veloran::WrapperLib::ParamId ParamIdOf(const std::string& name)
+    {
+        const auto id =
+            mComponent->GetInstrumentParamDescProxy().GetParamIdFromName(mComponent->GetSlotInstrumentId(0), name);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id.value_or(0xFFFFFFFFu);
+    }
+    Veloran::WrapperLib::ParamId KeyboardNote(int key)
+    {
+        const auto first =
+            mComponent->GetReservedIds().GetGeneralParamId(0, Veloran::WrapperLib::kGeneralKeyboardNote1);
+        EXPECT_TRUE(first.has_value());
+        return first.value_or(0) + static_cast<Veloran::WrapperLib::ParamId>(key);
+    }
+
+    std::unique_ptr<Veloran::HostKit::HostApplication> mHost;
+    Veloran::Quillon::QuillonController* mComponent = nullptr;
+    IPlugView* mView = nullptr;
+    fs::path mGuiFile;
+};
+
+// ---- The GUI's own pop-ups -------------------------------------------------------------------------------
+
+TEST_F(EditorServicesTest, TheSampleRateWarningShowsWhenTheEditorOpensAboveNinetySixKilohertz)
+{
+    struct Case
+    {
+        double mRate;
+        bool mWarned;
+    };
+    for (const Case& c : {Case{48000.0, false}, Case{96000.0, false}, Case{192000.0, true}})
+    {
+        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, c.mRate};
+        ASSERT_EQ(mComponent->setupProcessing(setup), kResultOk);
+        OpenView();
+        const bool shown = OnMessageThread([&] { return Popup() != nullptr && Popup()->isVisible(); });
+        EXPECT_EQ(shown, c.mWarned) << c.mRate;
+        if (c.mWarned)
+            PluginMessageLoop::GetInstance().RunLocked([&] {
+                auto* title = Popup()->GetTitleComponent();
+                auto* message = Popup()->GetMessageComponent();
+                ASSERT_NE(title, nullptr);
+                ASSERT_NE(message, nullptr);
+                EXPECT_EQ(title->GetText(), "Warning");
+                EXPECT_EQ(message->GetText(), "This audio engine doesn't support sample rates higher than 96kHz. "
+                                              "The sound can be degraded.");
+                // One "Ok" button closes it.
+                ASSERT_NE(Popup()->GetButton(0), nullptr);
+                EXPECT_TRUE(Popup()->GetButton(0)->isVisible());
+                EXPECT_FALSE(Popup()->GetButton(1) != nullptr && Popup()->GetButton(1)->isVisible());
+                Popup()->OnComponentClicked(Popup()->GetButton(0));
+                EXPECT_FALSE(Popup()->isVisible());
+            });
+        EXPECT_EQ(mView->release(), 0u);
+        mView = nullptr;
+    }
+}
+
+TEST_F(EditorServicesTest, AnOpenEditorWarnsWhenTheHostRaisesTheSampleRate)
+{
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, 44100.0};
+    ASSERT_EQ(mComponent->setupProcessing(setup), kResultOk);
+    OpenView();
+    EXPECT_FALSE(OnMessageThread([&] { return Popup()->isVisible(); }));
+    setup.sampleRate = 176400.0;
+    ASSERT_EQ(mComponent->setupProcessing(setup), kResultOk);
+    EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return Popup()->isVisible(); }); }));
+}
+
+TEST_F(EditorServicesTest, ASampleMissingBeforeTheEditorOpensIsListedInItsPopup)
+{
+    using Veloran::JuceVeloranLib::ISamplesManager;
+    const Veloran::WrapperLib::ParamId sample = ParamIdOf("Breath Sample");
+    const std::string missing =
+        (Veloran::WrapperLib::Testing::ProductContent::Root() / "moved" / "breath.wav").string();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        const std::string record = Veloran::JuceVeloranLib::SaveAudioSample(ISamplesManager::AudioSample(missing));
+        mComponent->performEdit(
+            Veloran::WrapperLib::kChangeSourceInternal, sample,
+            Veloran::WrapperLib::ParamValue(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()));
+    });
+    OpenView();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Veloran::JuceVeloranLib::SampleMissingPopup* popup = Veloran::JuceVeloranLib::FindSampleMissingPopup(Root());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->isVisible());
+        ASSERT_EQ(popup->GetRows().size(), 1u);
+        EXPECT_EQ(popup->GetRows()[0].mSampleId, sample);
+        EXPECT_EQ(popup->GetRows()[0].mPath, missing);
+    });
+}
+
+// ---- MIDI-learn marks -------------------------------------------------------------------------------
+
+TEST_F(EditorServicesTest, MidiLearnMarksFollowTheComponentsReservedParameters)
+{
+    using Veloran::WrapperLib::ParamValue;
+    OpenView();
+    const Veloran::WrapperLib::ParamId cutoff = ParamIdOf("Filter Cutoff");
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        auto* builder = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder();
+        auto* view = dynamic_cast<UI::IViewControlled*>(builder->FindComponent("Cutoff Bar"));
+        ASSERT_NE(view, nullptr);
+        Veloran::JuceVeloranLib::MidiAssignable& marks = view->GetMidiAssignable(cutoff);
+        ASSERT_TRUE(marks.mIsAssignable);
+        const auto reserved = [&](unsigned entry) {
+            return mComponent->GetReservedInternalParamInterface(entry, 0).GetId();
+        };
+        const auto set = [&](unsigned entry, ParamValue value) {
+            mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, reserved(entry), value);
+        };
+        set(Veloran::WrapperLib::kReservedInternalMIDIAssign, ParamValue(1.0f));
+        EXPECT_TRUE(marks.mMidiLearnOn);
+        set(Veloran::WrapperLib::kReservedInternalCurrentParamIdSelectedForMidiCCAssignment,
+            ParamValue(static_cast<float>(cutoff)));
+        EXPECT_TRUE(marks.mIsSelected);
+        // A new assignment: the parameter's id, then the controller and the channel.
+        const auto notice = [](std::int32_t id, std::int32_t controller, std::int32_t channel, std::size_t size) {
+            std::vector<std::uint8_t> bytes(size, 0);
+            const std::int32_t fields[3] = {id, controller, channel};
+            for (std::size_t f = 0; f < 3; ++f)
+                for (std::size_t b = 0; b < 4 && f * 4 + b < size; ++b)
+                    bytes[f * 4 + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(fields[f]) >> (8 * b));
+            return ParamValue(bytes.data(), bytes.size());
+        };
+        set(Veloran::WrapperLib::kReservedInternalParamIdMidiAssignmentChanged,
+            notice(static_cast<std::int32_t>(cutoff), 74, 3, 24));
+        EXPECT_EQ(marks.mControllerNumber, 74);
+        EXPECT_EQ(marks.mChannel, 3);
+        // Another parameter's notice, and a short one (read past its end
+        // before): nothing changes.
+        set(Veloran::WrapperLib::kReservedInternalParamIdMidiAssignmentChanged,
+            notice(static_cast<std::int32_t>(cutoff) + 1, 20, 1, 24));
+        set(Veloran::WrapperLib::kReservedInternalParamIdMidiAssignmentChanged,
+            notice(static_cast<std::int32_t>(cutoff), 21, 2, 10));
+        EXPECT_EQ(marks.mControllerNumber, 74);
+        EXPECT_EQ(marks.mChannel, 3);
+        set(Veloran::WrapperLib::kReservedInternalCurrentParamIdSelectedForMidiCCAssignment,
+            ParamValue(static_cast<float>(cutoff + 1)));
+        EXPECT_FALSE(marks.mIsSelected);
+        set(Veloran::WrapperLib::kReservedInternalMIDIAssign, ParamValue(0.0f));
+        EXPECT_FALSE(marks.mMidiLearnOn);
+        // Rebound to another parameter, the controller listens for that one's marks only once.
+        UI::IParameterController& controller = view->GetParameterController(cutoff);
+        auto& own = dynamic_cast<Veloran::WrapperLib::RidedGuiParamController&>(controller);
+        const std::size_t registered = own.GetMarkParams().size();
+        EXPECT_GE(registered, 3u);
+        view->SetParamIdForIndex(0, ParamIdOf("Filter Resonance"));
+        EXPECT_EQ(own.GetMarkParams().size(), registered);
+    });
+}
+
+// ---- Accessibility -----------------------------------------------------------------------------------
+
+TEST_F(EditorServicesTest, TabWalksTheGuiXmlsAccessibilityLayersInTheEditor)
+{
+    Veloran::HostKit::X11HostWindow window(400, 320);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    RidedBaseView& view = OpenView();
+    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    const auto focusedName = [] {
+        auto* focused = dynamic_cast<UI::SmartComponent*>(juce::Component::getCurrentlyFocusedComponent());
+        return focused != nullptr ? focused->GetName() : std::string("none");
+    };
+    std::vector<std::string> visited;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        auto* builder = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder();
+        EXPECT_TRUE(builder->GetLastError().empty()) << builder->GetLastError();
+        UI::SmartComponent* level = builder->FindComponent("Level Bar");
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(level->getWantsKeyboardFocus()) << "a layer's component takes the focus";
+        EXPECT_EQ(level->getTitle().toStdString(), "Level");
+        level->grabKeyboardFocus();
+        for (int i = 0; i < 3; ++i)
+        {
+            juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+            ASSERT_NE(focused, nullptr);
+            focused->keyPressed(juce::KeyPress(juce::KeyPress::tabKey));
+            visited.push_back(focusedName());
+        }
+    });
+    EXPECT_EQ(visited, (std::vector<std::string>{"Pan Bar", "Cutoff Bar", "Level Bar"}));
+    // The editor leaves the host's window before the window goes.
+    EXPECT_EQ(view.removed(), kResultOk);
+}
+
+// ---- The editor's size ------------------------------------------------------------------------------------
+
+TEST_F(EditorServicesTest, TheChosenSizeIsKeptInThePreferencesAndComesBackAtTheNextOpening)
+{
+    RidedBaseView& view = OpenView();
+    ViewRect size{};
+    ASSERT_EQ(mView->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.getWidth(), 400) << "the largest size that fits the display";
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { EXPECT_TRUE(view.keyPressed(juce::KeyPress('-', juce::ModifierKeys::ctrlModifier, '-'))); });
+    ASSERT_EQ(mView->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.getWidth(), 300);
+    EXPECT_EQ(mView->release(), 0u);
+    mView = nullptr;
+    // The preferences file holds the choice: a new instance opens small.
+    Stop();
+    Start("Veloran Test Host");
+    OpenView();
+    ASSERT_EQ(mView->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.getWidth(), 300);
+    EXPECT_EQ(size.getHeight(), 240);
+    // Back to large for the tests after.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        dynamic_cast<RidedBaseView*>(mView)->keyPressed(juce::KeyPress('+', juce::ModifierKeys::ctrlModifier, '+'));
+    });
+    ASSERT_EQ(mView->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.getWidth(), 400);
+}
+
+// ---- The parameter dump ----------------------------------------------------------------------------------
+
+TEST_F(EditorServicesTest, TheParameterDumpListsEveryParameterWithItsItems)
+{
+    OpenView();
+    const fs::path dump = Veloran::WrapperLib::Testing::ProductContent::Root() / "param.txt";
+    std::string text;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        auto* builder = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder();
+        ASSERT_TRUE(builder->DumpParameters(false, dump.string()));
+        std::ifstream in(dump);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    EXPECT_EQ(Veloran::WrapperLib::RidedUIBuilder::DumpLine("Unison", 17, 0.5f, {"Off", "2", "4"}),
+              "Param: Unison               - Id:17                   - Val: 0.5                 \n"
+              " ---- Off\n ---- 2\n ---- 4\n");
+    EXPECT_NE(text.find("Param: Filter Cutoff        - Id:"), std::string::npos);
+    EXPECT_EQ(text.find("MIDI CC helper "), std::string::npos) << "helpers only with includeAll";
+    // A name longer than the column keeps all of its characters.
+    EXPECT_EQ(Veloran::WrapperLib::RidedUIBuilder::DumpLine(std::string(30, 'n'), 1, 0.0f, {}).substr(7, 30),
+              std::string(30, 'n'));
+}
+
+// ---- Rebuild and the standalone application ------------------------------------------------------------
+
+class RecordingApplication final : public Veloran::JuceVeloranLib::IStandaloneHost
+{
+public:
+    void OnPluginNotification(std::int32_t code, const void*) override { mCodes.push_back(code); }
+    std::vector<std::int32_t> mCodes;
+};
+
+TEST_F(EditorServicesTest, ARebuiltGuiReplacesTheOldOneInTheOpenViewAndKeepsTheApplicationsLink)
+{
+    RidedBaseView& view = OpenView();
+    RecordingApplication application;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FALSE(view.OpenAudioSettings()) << "no application yet";
+        view.SetStandaloneHost(&application);
+        EXPECT_TRUE(view.IsAudioSettingsEnabled());
+        EXPECT_TRUE(view.OpenAudioSettings());
+    });
+    EXPECT_EQ(application.mCodes, std::vector<std::int32_t>{RidedBaseView::kOpenAudioSettingsNotification});
+    auto* oldRoot = OnMessageThread([&] { return &Root(); });
+    juce::Component::SafePointer<juce::Component> oldBar =
+        OnMessageThread([&] { return static_cast<juce::Component*>(Root().FindChild("Cutoff Bar", true)); });
+    ASSERT_NE(oldBar.getComponent(), nullptr);
+    EXPECT_TRUE(OnMessageThread([&] { return view.Rebuild(); }));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(oldBar.getComponent(), nullptr) << "the old GUI is gone";
+        EXPECT_EQ(view.GetRootComponent(), &Root());
+        EXPECT_EQ(Root().getParentComponent(), &view);
+        EXPECT_NE(Root().FindChild("Cutoff Bar", true), nullptr);
+        EXPECT_EQ(view.GetBuilder(), dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder());
+        EXPECT_TRUE(view.IsAudioSettingsEnabled());
+    });
+    (void)oldRoot;
+    ViewRect size{};
+    EXPECT_EQ(mView->getSize(&size), kResultTrue);
+    PluginMessageLoop::GetInstance().RunLocked([&] { view.SetStandaloneHost(nullptr); });
+}
+
+TEST_F(EditorServicesTest, DebugKeysNeedTheDebugMarker)
+{
+    RidedBaseView& view = OpenView();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        for (const int key : {'R', 'D'})
+            EXPECT_FALSE(view.keyPressed(juce::KeyPress(key, juce::ModifierKeys::shiftModifier, key)));
+        EXPECT_FALSE(view.IsRebuildPending());
+    });
+}
+
+// ---- Hosts with the vendor callbacks ----------------------------------------------------------------------
+
+// A host context that offers the vendor callbacks' interface beside the application's.
+class VendorCallbacksHost final : public Vst::IHostApplication, public nks::INKS1Host
+{
+public:
+    tresult PLUGIN_API getName(Vst::String128 name) override
+    {
+        const std::string text = "Veloran Test Host";
+        for (std::size_t i = 0; i <= text.size(); ++i)
+            name[i] = i < text.size() ? static_cast<char16>(text[i]) : 0;
+        return kResultOk;
+    }
+    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNotImplemented;
+    }
+    TPtrInt PLUGIN_API NotifyPlugInCode(int32, int32, void*, float) override { return 1; }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, nks::INKS1Host::iid))
+        {
+            *obj = static_cast<nks::INKS1Host*>(this);
+            return kResultOk;
+        }
+        if (FUnknownPrivate::iidEqual(iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+        {
+            *obj = static_cast<Vst::IHostApplication*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+};
+
+TEST_F(EditorServicesTest, AHostWithTheVendorCallbacksGetsTheCompactEditorAndALateRefresh)
+{
+    Stop();
+    // The component keeps the host's interface until it is terminated.
+    static VendorCallbacksHost host;
+    mComponent = new Veloran::Quillon::QuillonController();
+    mComponent->SetInstrumentFileName("Corvane DORER");
+    mComponent->FindInstrumentFiles();
+    ASSERT_EQ(mComponent->initialize(static_cast<Vst::IHostApplication*>(&host)), kResultOk);
+    Veloran::HostKit::X11HostWindow window(400, 320);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    RidedBaseView& view = OpenView();
+    auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
+    EXPECT_TRUE(OnMessageThread([&] { return editor.GetBuilder()->GetBuildContext().mHostSupportsNks; }));
+    EXPECT_TRUE(OnMessageThread([&] { return editor.IsNksRefreshPending(); }));
+    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    // The host's frame takes 68 pixels of the screen, and the editor may be
+    // as small as the screen leaves it.
+    ASSERT_TRUE(WaitFor([&] { return OnMessageThread([&] { return view.isShowing(); }); }));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        const juce::Displays::Display* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForPoint(Root().getScreenPosition());
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(Root().GetMaxHeight(), std::max(0, display->userArea.getBottom() - view.getScreenY() - 68));
+    });
+    // The late refresh comes, once.
+    EXPECT_TRUE(WaitFor([&] { return !OnMessageThread([&] { return editor.IsNksRefreshPending(); }); }));
+    EXPECT_EQ(view.removed(), kResultOk);
+}
+
+// ---- The computer keyboard -------------------------------------------------------------------------------
+
+class ComputerKeyboardTest : public EditorServicesTest
+{
+protected:
+    void SetUp() override { Start("Standalone Veloran"); }
+    // Presses and releases through the editor's key handling, with the
+    // machine's key state standing in.
+    bool Press(RidedBaseView& view, int scanCode, int keyCode, juce::ModifierKeys modifiers = {})
+    {
+        mDown.insert(scanCode);
+        bool used = false;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            used = view.keyPressed(juce::KeyPress(keyCode, modifiers, static_cast<juce::juce_wchar>(keyCode)));
+        });
+        return used;
+    }
+    void Release(RidedBaseView& view, int scanCode)
+    {
+        mDown.erase(scanCode);
+        PluginMessageLoop::GetInstance().RunLocked([&] { view.keyStateChanged(false); });
+    }
+    void UseStandIns(RidedBaseView& view)
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            view.GetComputerKeyboard().SetReaders([this](int scanCode) { return mDown.count(scanCode) != 0; },
+                                                  [] { return juce::ModifierKeys(); });
+        });
+    }
+    std::set<int> mDown;
+};
+
+TEST_F(ComputerKeyboardTest, LetterKeysPlayNotesByScanCodeAndRepeatsPlayNothingMore)
+{
+    RidedBaseView& view = OpenView();
+    UseStandIns(view);
+    ASSERT_TRUE(view.GetComputerKeyboard().IsEnabled()) << "the standalone application's keyboard";
+    EXPECT_TRUE(Press(view, 30, 'a'));
+    EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(48)), 100.0f / 127.0f);
+    EXPECT_TRUE(Press(view, 30, 'a')) << "a repeat is the keyboard's";
+    EXPECT_TRUE(Press(view, 17, 'w'));
+    EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(49)), 100.0f / 127.0f);
+    Release(view, 30);
+    EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(48)), 0.0f);
+    EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(49)), 100.0f / 127.0f) << "W is still held";
+    Release(view, 17);
+    EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(49)), 0.0f);
+    // With a modifier held the letters are shortcuts, not notes.
+    EXPECT_FALSE(Press(view, 31, 's', juce::ModifierKeys::altModifier));
+    EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(50)), 0.0f);
+}
+
+TEST_F(ComputerKeyboardTest, OctaveKeysStopAtTheirLimitsAndReleaseTheNotesPlayed)
+{
+    RidedBaseView& view = OpenView();
+    UseStandIns(view);
+    ComputerKeyboard& keyboard = view.GetComputerKeyboard();
+    // A, then octave up, then releasing A: the note played is released.
+    EXPECT_TRUE(Press(view, 30, 'a'));
+    EXPECT_TRUE(Press(view, 45, 'x'));
+    Release(view, 45);
+    EXPECT_EQ(keyboard.GetOctave(), 1);
+    EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(48)), 0.0f) << "changing the octave releases the notes";
+    Release(view, 30);
+    EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(60)), 0.0f);
+    // Up to 2, then X is not the keyboard's; down to -3, then Z is not.
+    EXPECT_TRUE(Press(view, 45, 'x'));
+    Release(view, 45);
+    EXPECT_EQ(keyboard.GetOctave(), 2);
+    EXPECT_FALSE(Press(view, 45, 'x'));
+    Release(view, 45);
+    EXPECT_EQ(keyboard.GetOctave(), 2);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_TRUE(Press(view, 44, 'z'));
+        Release(view, 44);
+    }
+    EXPECT_EQ(keyboard.GetOctave(), -3);
+    EXPECT_FALSE(Press(view, 44, 'z'));
+    Release(view, 44);
+    EXPECT_EQ(keyboard.GetOctave(), -3);
+    // At octave -3, A plays 48 - 36.
+    EXPECT_TRUE(Press(view, 30, 'a'));
+    EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(12)), 100.0f / 127.0f);
+    // Losing the focus releases it.
+    PluginMessageLoop::GetInstance().RunLocked([&] { view.focusLost(juce::Component::focusChangedDirectly); });
+    EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(12)), 0.0f);
+}
+
+TEST_F(EditorServicesTest, InADawTheLettersAreNotNotes)
+{
+    RidedBaseView& view = OpenView();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_FALSE(view.GetComputerKeyboard().IsEnabled());
+        EXPECT_FALSE(view.keyPressed(juce::KeyPress('a', {}, 'a')));
+    });
+}
+
+// The X server's own keys (X test events) reach the editor in its window.
+TEST_F(ComputerKeyboardTest, KeysTypedOnTheXServerPlayTheEditorsNotes)
+{
+    Veloran::HostKit::X11HostWindow window(400, 320);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    RidedBaseView& view = OpenView();
+    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ::Display* display = ::XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    ASSERT_TRUE(::XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor));
+    // The editor takes the keyboard focus as a click would give it.
+    ASSERT_TRUE(WaitFor([&] {
+        window.Pump();
+        return OnMessageThread([&] { return view.isShowing(); });
+    }));
+    const auto native = OnMessageThread([&] { return view.getWindowHandle(); });
+    ::XSetInputFocus(display, reinterpret_cast<::Window>(native), RevertToParent, CurrentTime);
+    ::XSync(display, False);
+    PluginMessageLoop::GetInstance().RunLocked([&] { view.grabKeyboardFocus(); });
+    // A key held longer than the repeat delay on a loaded machine would repeat.
+    ::XAutoRepeatOff(display);
+    const unsigned keyA = 30 + 8;
+    ::XTestFakeKeyEvent(display, keyA, True, CurrentTime);
+    ::XSync(display, False);
+    const bool played = WaitFor([&] { return ParamValue(KeyboardNote(48)) > 0.5f; }, 10);
+    ::XTestFakeKeyEvent(display, keyA, False, CurrentTime);
+    ::XSync(display, False);
+    EXPECT_TRUE(played) << "the press reached the editor";
+    EXPECT_TRUE(WaitFor([&] { return ParamValue(KeyboardNote(48)) == 0.0f; }, 10)) << "the release too";
+    ::XAutoRepeatOn(display);
+    ::XCloseDisplay(display);
+    EXPECT_EQ(view.removed(), kResultOk);
+}
+} // namespace

@@ -1,0 +1,47 @@
+#include "wrapperlib/src/GUI/EditorAccessibilityLayers.h"
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+
+namespace Veloran::WrapperLib
+{
+namespace UI = JuceVeloranLib::DeclarativeUI;
+
+namespace
+{
+JuceVeloranLib::AccessibilityLayersManager::ComponentLookup LookupIn(UI::BuildContext& context)
+{
+    return [&context](const std::string& name) { return UI::FindComponent(context, name); };
+}
+} // namespace
+
+EditorAccessibilityLayers::EditorAccessibilityLayers()
+    : mManager(std::make_unique<JuceVeloranLib::AccessibilityLayersManager>())
+{}
+
+EditorAccessibilityLayers::~EditorAccessibilityLayers() = default;
+
+void EditorAccessibilityLayers::BuildFromXML(const XmlTools::Node* node, const std::string& title,
+                                             UI::BuildContext& context)
+{
+    mManager->BuildFromXML(node, title, context, LookupIn(context));
+}
+
+void EditorAccessibilityLayers::CreateLayer(UI::BuildContext& context)
+{
+    mManager->BuildLayers(LookupIn(context));
+}
+
+std::vector<std::string> EditorAccessibilityLayers::GetLayerNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, description] : mManager->GetDescriptions())
+        names.push_back(name);
+    return names;
+}
+
+void EditorAccessibilityLayers::ClearLayers()
+{
+    // The layers unhook themselves from the components that still exist.
+    mManager = std::make_unique<JuceVeloranLib::AccessibilityLayersManager>();
+}
+} // namespace Veloran::WrapperLib
