@@ -247,10 +247,7 @@ bool PluginEditor::RebuildGui()
     mRoot->FitParentToSize();
     view->NotifyHostOfSize(true);
     if (view->IsAttached())
-    {
-        mRoot->AttachOpenGL();
         mRoot->setVisible(true);
-    }
     mRoot->EmitSetAudioSettingsEnabled(view->IsAudioSettingsEnabled() ? 1 : 0);
     return mBuildResult;
 }

@@ -196,10 +196,6 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
     setVisible(true);
     if (mRoot != nullptr)
     {
-        // The root's context draws the editor once the native window exists;
-        // until then (or for good, where no context can be made) it paints in
-        // software.
-        mRoot->AttachOpenGL();
         mRoot->ForgetAppliedScale();
         mRoot->setVisible(true);
         setSize(mRoot->getWidth(), mRoot->getHeight());
@@ -227,10 +223,7 @@ void RidedBaseView::DoRemoved()
 {
     mComputerKeyboard->ReleaseAllNotes();
     if (mRoot != nullptr)
-    {
-        mRoot->DetachOpenGL();
         mRoot->setVisible(false);
-    }
     setVisible(false);
     // The native window leaves the host's window before that one goes: a
     // window destroyed under the toolkit's peer ends in X errors.
