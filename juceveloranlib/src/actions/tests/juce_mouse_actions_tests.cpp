@@ -196,7 +196,8 @@ TEST(ClickAndDragErrors, CreationErrors)
 {
     const std::string components = R"(<smartcomponent title="Row" x="0" y="0" w="400" h="60">
         <button title="B0" x="0" y="0" w="30" h="30" istrigonmousedown="1"/>
-        <button title="Slow" x="40" y="0" w="30" h="30" istrigonmousedown="0"/></smartcomponent>)";
+        <button title="Slow" x="40" y="0" w="30" h="30" istrigonmousedown="0"/>
+        <knob title="K" param="cutoff" x="80" y="0" w="30" h="30"/></smartcomponent>)";
     const std::vector<std::pair<std::string, std::string>> cases{
         {R"(<click_and_drag_selector title="S"/>)", "Attribute (parent-name) required not defined"},
         {R"(<click_and_drag_selector title="S" parent-name="Nope"/>)",
@@ -207,10 +208,14 @@ TEST(ClickAndDragErrors, CreationErrors)
          "Child component Zed not found for ClickAndDragSelector S"},
         {R"(<click_and_drag_selector title="S" parent-name="Row"><children component="Slow"/></click_and_drag_selector>)",
          "Button Slow should be trigonmousedown to be used on ClickAndDragSelector"},
+        // A knob does not click on mouse down either.
+        {R"(<click_and_drag_selector title="S" parent-name="Row"><children component="K"/></click_and_drag_selector>)",
+         "Button K should be trigonmousedown to be used on ClickAndDragSelector"},
     };
     for (const auto& [actions, message] : cases)
     {
         MotionEditor editor;
+        editor.mGenerator.mParams[1] = MakeParam("cutoff", 0.5f, 0.5f);
         EXPECT_FALSE(editor.Build(components, actions)) << actions;
         EXPECT_NE(editor.Error().find(message), std::string::npos) << editor.Error();
     }
