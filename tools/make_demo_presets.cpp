@@ -282,6 +282,8 @@ int main(int argc, char** argv)
     std::map<std::string, float> defaults = ReadDefaults(description);
     if (!ApplyLoadedDefaults(content, defaults))
         return 1;
+    // The macro being edited is editor state that no preset stores.
+    defaults.erase("Macro Edited");
     if (defaults.empty())
     {
         std::cerr << "no parameters in " << (content / "Corvane DORER.xml").string() << "\n";
