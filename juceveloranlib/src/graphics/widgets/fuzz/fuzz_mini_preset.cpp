@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string why;
         if (File::ResolveStoredPath("/samples", entry.mValue, path, why) &&
             (path.size() > File::kMaxPathLength || path.find("/../") != std::string::npos ||
-             path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0))
+             (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0)))
             std::abort();
     }
     std::string text;
