@@ -20,13 +20,6 @@ namespace
 using DeclarativeUI::ActionFactoryRow;
 using Listener = std::unique_ptr<DeclarativeUI::ISmartComponentListener>;
 
-template <class Action>
-ActionFactoryRow Row(std::string_view element)
-{
-    return {element, [](const XmlTools::Node* node, const std::string& title, DeclarativeUI::UIBuilder& builder) {
-                return Listener(Action::Create(node, title, builder));
-            }};
-}
 
 ActionFactoryRow LinkedViewRow(std::string_view element, bool controlled)
 {
@@ -40,23 +33,23 @@ ActionFactoryRow LinkedViewRow(std::string_view element, bool controlled)
 const std::vector<ActionFactoryRow>& GetActionFactoryRows()
 {
     static const std::vector<ActionFactoryRow> rows{
-        Row<MultiComponentListener>("multicomponentlistener"),
-        Row<SignalDispatcher>("signal_dispatcher"),
-        Row<DataDispatcher>("data_dispatcher"),
-        Row<LinkedComponentParamDispatcher>("linkedcompparamdispatcher"),
-        Row<ParamCopier>("param_copier"),
-        Row<ExclusiveComboboxValue>("exclusive_combobox"),
-        Row<ViewLinkedGroup>("view_linked_group"),
-        Row<EnvelopePanelManager>("envelopepanelmanager"),
-        Row<MsegPanelManager>("msegpanelmanager"),
-        Row<UnisonPolyConstrainer>("unisonpolyconstrainer"),
-        Row<EnvelopeTabbedGroup>("env_tabbed_group"),
+        ActionFactoryRow::Of<MultiComponentListener>("multicomponentlistener"),
+        ActionFactoryRow::Of<SignalDispatcher>("signal_dispatcher"),
+        ActionFactoryRow::Of<DataDispatcher>("data_dispatcher"),
+        ActionFactoryRow::Of<LinkedComponentParamDispatcher>("linkedcompparamdispatcher"),
+        ActionFactoryRow::Of<ParamCopier>("param_copier"),
+        ActionFactoryRow::Of<ExclusiveComboboxValue>("exclusive_combobox"),
+        ActionFactoryRow::Of<ViewLinkedGroup>("view_linked_group"),
+        ActionFactoryRow::Of<EnvelopePanelManager>("envelopepanelmanager"),
+        ActionFactoryRow::Of<MsegPanelManager>("msegpanelmanager"),
+        ActionFactoryRow::Of<UnisonPolyConstrainer>("unisonpolyconstrainer"),
+        ActionFactoryRow::Of<EnvelopeTabbedGroup>("env_tabbed_group"),
         LinkedViewRow("view_linked_controlled", true),
         LinkedViewRow("view_linked", false),
-        Row<FunctionGenerator>("function-generator"),
-        Row<DiscreteSignalConverter>("discrete_signal_converter"),
-        Row<DiscreteConstantConverter>("discrete_constant_converter"),
-        Row<DiscreteParamConverter>("discrete_param_converter"),
+        ActionFactoryRow::Of<FunctionGenerator>("function-generator"),
+        ActionFactoryRow::Of<DiscreteSignalConverter>("discrete_signal_converter"),
+        ActionFactoryRow::Of<DiscreteConstantConverter>("discrete_constant_converter"),
+        ActionFactoryRow::Of<DiscreteParamConverter>("discrete_param_converter"),
     };
     // The timed and mouse actions keep their rows in a file of their own.
     static const std::vector<ActionFactoryRow> all = [] {

@@ -9,31 +9,19 @@
 
 namespace Veloran::JuceVeloranLib
 {
-namespace
-{
 using DeclarativeUI::ActionFactoryRow;
-using Listener = std::unique_ptr<DeclarativeUI::ISmartComponentListener>;
-
-template <class Action>
-ActionFactoryRow Row(std::string_view element)
-{
-    return {element, [](const XmlTools::Node* node, const std::string& title, DeclarativeUI::UIBuilder& builder) {
-                return Listener(Action::Create(node, title, builder));
-            }};
-}
-} // namespace
 
 const std::vector<ActionFactoryRow>& GetMotionActionRows()
 {
     static const std::vector<ActionFactoryRow> rows{
-        Row<ComponentFlasher>("component-flasher"),
-        Row<Animation>("animation"),
-        Row<MultipleStepComponentAnimator>("ms-component-animator"),
-        Row<KnobMover>("knob-mover"),
-        Row<MouseDispatcher>("mouse_dispatcher"),
-        Row<ClickAndDragSelector>("click_and_drag_selector"),
-        Row<MouseBoundsScroll>("mouseboundsscroll"),
-        Row<MultiEnvAutoZoom>("multienvautozoom"),
+        ActionFactoryRow::Of<ComponentFlasher>("component-flasher"),
+        ActionFactoryRow::Of<Animation>("animation"),
+        ActionFactoryRow::Of<MultipleStepComponentAnimator>("ms-component-animator"),
+        ActionFactoryRow::Of<KnobMover>("knob-mover"),
+        ActionFactoryRow::Of<MouseDispatcher>("mouse_dispatcher"),
+        ActionFactoryRow::Of<ClickAndDragSelector>("click_and_drag_selector"),
+        ActionFactoryRow::Of<MouseBoundsScroll>("mouseboundsscroll"),
+        ActionFactoryRow::Of<MultiEnvAutoZoom>("multienvautozoom"),
     };
     return rows;
 }

@@ -17,23 +17,17 @@ WidgetFactoryRow::Creator FlexCreator(bool horizontal)
         return DeclarativeUI::Flex::Create(node, name, context, horizontal);
     };
 }
-
-template <class Kind>
-WidgetFactoryRow::Creator CreatorOf()
-{
-    return [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
-              DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
-        return Kind::Create(node, name, context);
-    };
-}
 } // namespace
 
 const std::vector<WidgetFactoryRow>& GetWidgetBasesFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
-        {"flex-horizontal", FlexCreator(true), true}, {"flex-vertical", FlexCreator(false), true},
-        {"paramtext", CreatorOf<ParamTextDisplay>()}, {"cpumeter", CreatorOf<CpuMeter>()},
-        {"param-label", CreatorOf<ParamLabel>()},     {"spinner", CreatorOf<Spinner>()},
+        {"flex-horizontal", FlexCreator(true), true},
+        {"flex-vertical", FlexCreator(false), true},
+        {"paramtext", WidgetFactoryRow::CreatorOf<ParamTextDisplay>()},
+        {"cpumeter", WidgetFactoryRow::CreatorOf<CpuMeter>()},
+        {"param-label", WidgetFactoryRow::CreatorOf<ParamLabel>()},
+        {"spinner", WidgetFactoryRow::CreatorOf<Spinner>()},
     };
     return rows;
 }

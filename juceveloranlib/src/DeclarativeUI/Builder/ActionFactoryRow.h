@@ -24,5 +24,14 @@ struct ActionFactoryRow
 
     std::string_view mElement;
     Creator mCreate;
+
+    // The row of an action class whose static Create(node, title, builder) makes it.
+    template <class Action>
+    static ActionFactoryRow Of(std::string_view element)
+    {
+        return {element, [](const XmlTools::Node* node, const std::string& title, UIBuilder& builder) {
+                    return std::unique_ptr<ISmartComponentListener>(Action::Create(node, title, builder));
+                }};
+    }
 };
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -28,5 +28,15 @@ struct WidgetFactoryRow
     Creator mCreate;
     // True when the builder builds the element's child nodes into the component.
     bool mBuildsChildren = false;
+
+    // The creator of a class whose static Create(node, name, context) makes it.
+    template <class Kind>
+    static Creator CreatorOf()
+    {
+        return [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+                  DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+            return Kind::Create(node, name, context);
+        };
+    }
 };
 } // namespace Veloran::JuceVeloranLib

@@ -9,25 +9,13 @@
 
 namespace Veloran::JuceVeloranLib
 {
-namespace
-{
-template <class Kind>
-WidgetFactoryRow::Creator CreatorOf()
-{
-    return [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
-              DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
-        return Kind::Create(node, name, context);
-    };
-}
-} // namespace
-
 const std::vector<WidgetFactoryRow>& GetGraphicsWidgetsFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
-        {"autoscroll-label", CreatorOf<AutoScrollLabel>()},
-        {"highlight_overlay", CreatorOf<HighlightOverlay>()},
-        {"msegpresetbrowser", CreatorOf<MsegPresetBrowser>(), true},
-        {"zoomruler", CreatorOf<ZoomRuler>()},
+        {"autoscroll-label", WidgetFactoryRow::CreatorOf<AutoScrollLabel>()},
+        {"highlight_overlay", WidgetFactoryRow::CreatorOf<HighlightOverlay>()},
+        {"msegpresetbrowser", WidgetFactoryRow::CreatorOf<MsegPresetBrowser>(), true},
+        {"zoomruler", WidgetFactoryRow::CreatorOf<ZoomRuler>()},
     };
     return rows;
 }
