@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -159,8 +160,9 @@ TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
         ASSERT_TRUE(undo->CanUndo());
         undo->Undo();
     });
-    ASSERT_TRUE(WaitFor([&] { return mView->Count() >= 1; }));
-    EXPECT_FLOAT_EQ(mView->Last(), before);
+    // A frame already under way may still show the drag's last value first.
+    EXPECT_TRUE(WaitFor([&] { return mView->Count() >= 1 && std::abs(mView->Last() - before) < 1e-6f; }))
+        << "the view shows " << mView->Last() << ", not " << before;
 
     // A click (one value with its own refresh) is a gesture of its own.
     PluginMessageLoop::GetInstance().RunLocked([&] {
