@@ -9,8 +9,30 @@ if ! command -v Xvfb >/dev/null || ! command -v xauth >/dev/null; then
 fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/own-display.XXXXXX")
 server=
+number=
+running() {
+  local state
+  state=$(awk '/^State:/ { print $2 }' "/proc/$server/status" 2>/dev/null)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
 cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null
+    # Xvfb can miss a SIGTERM that comes as it goes to sleep, and then waits
+    # for ever: after five seconds it is killed and its files removed.
+    for _ in $(seq 50); do
+      running || break
+      sleep 0.1
+    done
+    if running; then
+      kill -KILL "$server" 2>/dev/null
+      wait "$server" 2>/dev/null
+      if [ -n "$number" ] && [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$number-lock")" = "$server" ]; then
+        rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+      fi
+    fi
+    wait "$server" 2>/dev/null
+  fi
   rm -rf "$tmp"
 }
 trap cleanup EXIT
