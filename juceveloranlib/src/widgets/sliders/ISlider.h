@@ -40,6 +40,12 @@ struct ISliderAttribute
     static AttributeDefinitions& DeclareInt(AttributeDefinitions& schema, std::string_view name,
                                             std::int32_t ISliderAttribute::*field, std::int32_t defaultValue);
 
+    // True when the mapped range has zero strictly inside it (a pan, say).
+    bool RangeHoldsZero() const;
+    // Where zero sits on the slider's travel (0..1, "reverse" followed);
+    // 0.5 when the range does not hold it.
+    float ZeroPosition() const;
+
     // 1 horizontal, 0 vertical, anything else neither.
     std::int32_t mOrientation = 0;
     ParamMapping mMapping;

@@ -184,25 +184,9 @@ void SoftBar::UpdateAfterChildrenLoading()
 
 // ---- Geometry ----------------------------------------------------------------------------------------------
 
-namespace
-{
-bool ZeroInside(const ParamMapping& mapping)
-{
-    return std::min(mapping.GetMin(), mapping.GetMax()) < 0.0f && std::max(mapping.GetMin(), mapping.GetMax()) > 0.0f;
-}
-} // namespace
-
 bool SoftBar::IsBipolar() const
 {
-    return mBipolarGiven ? mBipolar : ZeroInside(mMapping);
-}
-
-float SoftBar::BipolarCentre() const
-{
-    if (!ZeroInside(mMapping))
-        return 0.5f;
-    const float centre = std::clamp(mMapping.MappedToNormalized(0.0f), 0.0f, 1.0f);
-    return mReverse ? 1.0f - centre : centre;
+    return mBipolarGiven ? mBipolar : RangeHoldsZero();
 }
 
 float SoftBar::CornerRadius() const
@@ -371,7 +355,7 @@ void SoftBar::PaintBackground(juce::Graphics& g)
     const auto W = static_cast<float>(getWidth());
     const auto H = static_cast<float>(getHeight());
     const bool bipolar = IsBipolar();
-    const float centre = bipolar ? BipolarCentre() : 0.5f;
+    const float centre = bipolar ? ZeroPosition() : 0.5f;
     // The bar is centred in the component, so a centre of 0.5 is the component's middle.
     const float centreX = centre == 0.5f ? W / 2.0f : R.getX() + R.getWidth() * centre;
     const float centreY = centre == 0.5f ? H / 2.0f : R.getBottom() - R.getHeight() * centre;

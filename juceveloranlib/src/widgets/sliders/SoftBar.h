@@ -45,9 +45,6 @@ public:
     // "bipolar" when given; otherwise whether the painted parameter's range
     // has its zero inside (a pan, an amount of -100..100).
     bool IsBipolar() const;
-    // Where a bipolar fill starts, in view orientation: the position of the
-    // parameter's zero, or the middle for a range without one.
-    float BipolarCentre() const;
 
     // 0 outside, 1 over the main bar (or the main handle), 2 over the feature bar.
     std::int32_t mHoverZone = 0;

@@ -866,32 +866,16 @@ void SoftKnob::DrawCenter(juce::Graphics& g, bool centreHovered)
     DrawCenterValue(g, overlay);
 }
 
-namespace
-{
-bool ZeroInside(const ParamMapping& mapping)
-{
-    return std::min(mapping.GetMin(), mapping.GetMax()) < 0.0f && std::max(mapping.GetMin(), mapping.GetMax()) > 0.0f;
-}
-} // namespace
-
 bool SoftKnob::IsBipolar() const
 {
-    return mBipolarGiven ? mBipolar : ZeroInside(mMapping);
-}
-
-float SoftKnob::BipolarCentre() const
-{
-    if (!ZeroInside(mMapping))
-        return 0.5f;
-    const float centre = std::clamp(mMapping.MappedToNormalized(0.0f), 0.0f, 1.0f);
-    return mReverse ? 1.0f - centre : centre;
+    return mBipolarGiven ? mBipolar : RangeHoldsZero();
 }
 
 void SoftKnob::PaintBackground(juce::Graphics& g)
 {
     const float t = GetRingThickness();
     const bool bipolar = IsBipolar();
-    const float centre = bipolar ? BipolarCentre() : 0.5f;
+    const float centre = bipolar ? ZeroPosition() : 0.5f;
     DrawBackgroundImage(g);
     if (mMaxAngleColour.getAlpha() != 0)
     {

@@ -89,9 +89,6 @@ public:
     // "bipolar" when given; otherwise whether the painted parameter's range
     // has its zero inside (a pan, an amount of -100..100).
     virtual bool IsBipolar() const;
-    // Where a bipolar arc starts, in view orientation: the position of the
-    // parameter's zero, or the middle for a range without one.
-    float BipolarCentre() const;
     juce::Rectangle<float> GetValueBounds(float value, float size) override;
     void DrawValue(juce::Graphics& g, float start, float amount, juce::Colour a, juce::Colour b,
                    bool mirrored) override;

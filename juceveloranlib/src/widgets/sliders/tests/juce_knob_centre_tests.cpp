@@ -180,7 +180,7 @@ TEST_F(KnobCentre, AKnobOnARangeAroundZeroStartsAtItsZero)
         EXPECT_EQ(knob.GetDisplayMode(), c.bipolar ? 1 : 0) << c.xml;
         if (c.bipolar)
         {
-            EXPECT_FLOAT_EQ(knob.BipolarCentre(), c.centre) << c.xml << " " << c.mapping.GetMin();
+            EXPECT_FLOAT_EQ(knob.ZeroPosition(), c.centre) << c.xml << " " << c.mapping.GetMin();
         }
     }
 }

@@ -579,7 +579,7 @@ TEST_F(TextImageViews, ABarOnARangeAroundZeroFillsFromItsCentre)
         EXPECT_EQ(bar.GetDisplayMode(), c.bipolar ? 1 : 0);
         if (c.bipolar)
         {
-            EXPECT_FLOAT_EQ(bar.BipolarCentre(), c.centre) << c.attributes << " " << c.mapping.GetMin();
+            EXPECT_FLOAT_EQ(bar.ZeroPosition(), c.centre) << c.attributes << " " << c.mapping.GetMin();
         }
     }
 }
