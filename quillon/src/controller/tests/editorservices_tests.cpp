@@ -671,9 +671,21 @@ TEST_F(ComputerKeyboardTest, KeysTypedOnTheXServerPlayTheEditorsNotes)
         window.Pump();
         return OnMessageThread([&] { return view.isShowing(); });
     }));
-    const auto native = OnMessageThread([&] { return view.getWindowHandle(); });
-    ::XSetInputFocus(display, reinterpret_cast<::Window>(native), RevertToParent, CurrentTime);
-    ::XSync(display, False);
+    // Only a mapped window takes the X focus (and asking for it before is an
+    // X error): wait until the server has mapped it and gives it the focus.
+    const auto target = reinterpret_cast<::Window>(OnMessageThread([&] { return view.getWindowHandle(); }));
+    ASSERT_TRUE(WaitFor([&] {
+        window.Pump();
+        ::XWindowAttributes attributes{};
+        if (::XGetWindowAttributes(display, target, &attributes) == 0 || attributes.map_state != IsViewable)
+            return false;
+        ::XSetInputFocus(display, target, RevertToParent, CurrentTime);
+        ::XSync(display, False);
+        ::Window focused = 0;
+        int revert = 0;
+        ::XGetInputFocus(display, &focused, &revert);
+        return focused == target;
+    })) << "the editor's window takes the X focus";
     PluginMessageLoop::GetInstance().RunLocked([&] { view.grabKeyboardFocus(); });
     // A key held longer than the repeat delay on a loaded machine would repeat.
     ::XAutoRepeatOff(display);
