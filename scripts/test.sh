@@ -7,6 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 JOBS=$(nproc)
+# VELORAN_DROP_BUILDS=1 removes each build tree once its tests have passed, so
+# the disk holds one tree at a time (CI sets it; a developer keeps warm trees).
+drop_tree() {
+  if [ "${VELORAN_DROP_BUILDS:-0}" = 1 ]; then
+    echo "== removing $1 ($(du -sh "$1" | cut -f1))"
+    rm -rf "$1"
+  fi
+}
 
 bash scripts/install-deps.sh
 
@@ -45,6 +53,7 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
   fuzz_failed=0
   for pid in "${pids[@]}"; do wait "$pid" || fuzz_failed=1; done
   [ "$fuzz_failed" -eq 0 ] || exit 1
+  drop_tree build-fuzz
 fi
 
 # Every test under ThreadSanitizer (the logger, the
@@ -53,6 +62,7 @@ cmake -S . -B build-tsan -G Ninja -DVELORAN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDe
   -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$JOBS"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/cmake/tsan.supp" xvfb-run -a ctest --test-dir build-tsan -j "$JOBS" --output-on-failure
+drop_tree build-tsan
 
 # Everything unsanitized: the bundle, the benchmarks and the demonstration's
 # programs. The suite runs below under the address sanitizer instead; only
@@ -61,6 +71,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/cmake/t
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_CHECK_HEADERS=ON >/dev/null
 cmake --build build -j "$JOBS"
 xvfb-run -a ctest --test-dir build -L plain_runtime --no-tests=ignore --output-on-failure -j "$JOBS"
+drop_tree build
 
 # The whole suite under AddressSanitizer and UBSan: a memory error, a leak,
 # a static initialised in the wrong order or undefined behaviour fails the run.
