@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/actions/FunctionGenerator.h"
 #include "juceveloranlib/src/actions/GroupActions.h"
 #include "juceveloranlib/src/actions/LinkedComponentParamDispatcher.h"
+#include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/actions/MotionActions.h"
 #include "juceveloranlib/src/actions/MultiComponentListener.h"
 #include "juceveloranlib/src/actions/PanelManagers.h"
@@ -57,6 +58,7 @@ const std::vector<ActionFactoryRow>& GetActionFactoryRows()
         ActionFactoryRow::Of<CopySelector>("copyselector"),
         ActionFactoryRow::Of<GroupDispatcher>("group_dispatcher"),
         ActionFactoryRow::Of<GroupVoiceManager>("groupvoicemanager"),
+        ActionFactoryRow::Of<ModulationManager>("modulationmanager"),
     };
     // The timed and mouse actions keep their rows in a file of their own.
     static const std::vector<ActionFactoryRow> all = [] {
