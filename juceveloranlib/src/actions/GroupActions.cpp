@@ -161,8 +161,8 @@ void CopySelector::OnClick(UI::SmartComponent* component, const juce::MouseEvent
         undo->BeginTransaction(name, true);
         mTransactionHeld = true;
     }
-    else if (!mTransactionHeld)
-        mTransactionHeld = false;
+    // A second destination before "PasteDone" keeps the transaction held, so
+    // that "PasteDone" still ends it.
     UI::EmitSignal(&mTrigPaste);
 }
 

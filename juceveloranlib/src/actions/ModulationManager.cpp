@@ -332,6 +332,8 @@ ModulationManager::ModulationManager(UI::UIBuilder& builder, const std::string& 
                               " should be a buttoncontrolled connected to the current-mod-src param.");
             entry.mTitle->mStateOnValue =
                 srcValues > 1 ? static_cast<float>(entry.mIndex + 1) / static_cast<float>(srcValues - 1) : 0.0f;
+            // The button shows on exactly while its source is current.
+            entry.mTitle->RefreshFromModel();
             if (mDecl.mHoverOnSrc)
                 entry.mTitle->AddListener(this);
         }
@@ -373,6 +375,7 @@ ModulationManager::ModulationManager(UI::UIBuilder& builder, const std::string& 
                                   " should be a buttoncontrolled connected to the current-mod-dest param.");
                 button->mStateOnValue =
                     destValues > 1 ? static_cast<float>(entry.mIndex + 1) / static_cast<float>(destValues - 1) : 0.0f;
+                button->RefreshFromModel();
             }
             entry.mComponent->AddListener(this);
         }

@@ -454,6 +454,17 @@ TEST_F(CopySelectorTest, MultiSelectionHighlightsAndFlashesTheSelectedItems)
     EXPECT_FLOAT_EQ(V(200), 0.5f) << "the index keeps the destination";
 }
 
+TEST_F(CopySelectorTest, ASecondDestinationBeforeThePasteEndsKeepsOneTransaction)
+{
+    Build("");
+    Click(Icon(1));
+    Click(Icon(2));
+    Click(Icon(3));
+    EXPECT_EQ(editor.Rec("R").mCalls, Lines({"Int(1)", "Int(2)", "Int(2)"}));
+    editor.Call<void()>("C", "PasteDone");
+    EXPECT_EQ(presets.mUndo.mCalls, Lines({"begin C newest-first", "end 0"})) << "no transaction is left open";
+}
+
 TEST_F(CopySelectorTest, TooManyParametersAreRefused)
 {
     EXPECT_FALSE(editor.Build("", R"(<copyselector title="C" nb-components="1">

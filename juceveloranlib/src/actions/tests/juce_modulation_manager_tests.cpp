@@ -234,6 +234,8 @@ TEST_F(ModulationTest, FocusingASourceRebindsEveryDestinationToItsPairs)
     EXPECT_EQ(Dest(1).Amount(), 54u);
     EXPECT_TRUE(Dest(0).mShown);
     EXPECT_EQ(Signals(), Lines({"Int(2)"}));
+    EXPECT_TRUE(dynamic_cast<JVL::Button&>(C("S1")).GetToggleState()) << "a source button is on while it is current";
+    EXPECT_FALSE(dynamic_cast<JVL::Button&>(C("S0")).GetToggleState());
     editor.HostSets(1, 0.0f);
     EXPECT_FALSE(Dest(0).mShown);
     EXPECT_EQ(Signals(), Lines({"Int(0)"}));
