@@ -352,6 +352,23 @@ TEST_F(BlocksTest, APartnerOfAnotherKindIsLeftAndReported)
     EXPECT_TRUE(editor.Rec("R").mCalls.empty());
 }
 
+TEST_F(BlocksTest, AlphabeticalBlockNames)
+{
+    auto& params = editor.mGenerator.mParams;
+    for (std::uint32_t k = 0; k < 3; ++k)
+        for (std::uint32_t j = 0; j < 2; ++j)
+            params[500 + 2 * k + j] =
+                MakeParam("c" + std::string(1, static_cast<char>('A' + k)) + std::to_string(j), 0.1f * (k + 1), 0.0f);
+    ASSERT_TRUE(editor.Build(
+        "",
+        R"(<param_block_modifier title="M" max-block="3" use-alphabetical-index="1" block-start-param="cBLOCK_IDX0"/>)"))
+        << editor.Error();
+    editor.Call<void(int, int)>("M", "CopyPasteBlock", 0, 2);
+    EXPECT_FLOAT_EQ(V(504), 0.1f);
+    EXPECT_FLOAT_EQ(V(505), 0.1f);
+    EXPECT_FLOAT_EQ(V(502), 0.2f);
+}
+
 TEST_F(BlocksTest, ModifierErrors)
 {
     const std::string start = R"(<param_block_modifier title="M" )";

@@ -409,6 +409,35 @@ TEST_F(ModulationTest, AssignmentSignalsFollowTheCurrentDestination)
     EXPECT_TRUE(Signals().empty()) << "another destination's amount says nothing here";
 }
 
+TEST_F(ModulationTest, ASourceReachingADestinationThroughASidechainCountsAsAssigned)
+{
+    auto& params = editor.mGenerator.mParams;
+    for (std::uint32_t i = 0; i < 6; ++i)
+    {
+        params[80 + i] = MakeParam("side" + std::to_string(i), 0.0f, 0.0f, 4);
+        params[90 + i] = MakeParam("scamount" + std::to_string(i), 0.0f, 0.0f);
+    }
+    Build(R"(signal-assigned-to-dst="1")", "",
+          R"(<multiple_params param="amount0"/><multiple_params param="modsrc"/><multiple_params param="moddest"/>
+             <multiple_params param="active0"/><multiple_params param="idle"/><multiple_params param="side0"/>
+             <multiple_params param="scamount0"/>)");
+    ASSERT_TRUE(UI::SignalConnector(*manager, editor.Rec("R")).Connect("SrcAssignedToCurrentDst", "IntInt"));
+    ASSERT_TRUE(
+        UI::SignalConnector(*manager, editor.Rec("R")).Connect("AtLeastOneSrcAssignedToCurrentDst", "IntInt($1, 9)"));
+    // Source 0 on destination 1 takes its sidechain from item 3 (the wheel) at a non-zero amount.
+    editor.HostSets(83, 1.0f);
+    editor.HostSets(93, 0.5f);
+    // Source 1 names no source through its sidechain (item 0): nothing is marked.
+    editor.HostSets(94, 0.5f);
+    Signals();
+    editor.HostSets(2, 1.0f);
+    EXPECT_EQ(Signals(), Lines({"IntInt(0,0)", "IntInt(1,9)", "IntInt(0,0)", "IntInt(0,1)", "IntInt(1,2)"}));
+    editor.HostSets(93, 0.0f);
+    editor.Call<void(int, float)>("M", "SrcSCAmountChanged", 93, 0.0f);
+    const Lines after = Signals();
+    EXPECT_EQ(after, Lines({"IntInt(0,9)", "IntInt(0,0)", "IntInt(0,1)", "IntInt(0,2)"}));
+}
+
 TEST_F(ModulationTest, GroupSlotsAndCombinedSignals)
 {
     Build("", R"(<misc title="A0" group="1"/>
