@@ -185,6 +185,20 @@ TEST_F(BlocksTest, SelectorSignalsAndChildrenWithExclusions)
     EXPECT_EQ(Bound(editor, "G1"), 12u);
 }
 
+TEST_F(BlocksTest, ATargetDeletedFirstIsForgotten)
+{
+    ASSERT_TRUE(editor.Build(kFaders, R"(<param_block_selector title="S" param="sel" block-start-param="aBLOCK_IDX_x"
+        block-start-param="bBLOCK_IDX_x"><smartcomponent title="FA"/><smartcomponent title="FB"/></param_block_selector>)"))
+        << editor.Error();
+    UI::SmartComponent* fa = editor.Component("FA");
+    auto* parent = dynamic_cast<UI::SmartComponent*>(fa->getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    parent->DeleteSmartChild(fa);
+    editor.HostSets(1, 1.0f);
+    EXPECT_EQ(Bound(editor, "FB"), 107u);
+    EXPECT_EQ(editor.Find<JVL::ParamBlockSelector>("S")->GetTargets().size(), 1u);
+}
+
 TEST_F(BlocksTest, SelectorErrors)
 {
     const std::string start = R"(<param_block_selector title="S" param="sel" )";
