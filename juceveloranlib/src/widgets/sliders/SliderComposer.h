@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeature.h"
+#include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
 
 #include <cmath>
 #include <memory>
@@ -77,6 +78,9 @@ public:
     static AttributeDefinitions BuildAttributes(const AttributeDefinitions& viewSchema)
     {
         AttributeDefinitions schema = viewSchema;
+        // Named after the view's element, also where the view borrows another's table.
+        if constexpr (!kSliderViewName<View>.empty())
+            schema.mKindName = std::string(kSliderViewName<View>);
         AttributesHolder::DeclareAttribute(schema, "type", AttributeValue(std::string(FeatureSet::kName)));
         // Read only, and never copied onto a duplicate: the type is the class.
         schema.mDefinitions.at("type").mFlags |= SliderComposition::kTypeAttributeFlags;
