@@ -161,10 +161,10 @@ void ReadDest(const XmlTools::Node* node, std::uint64_t index, const std::string
             UI::IViewControlled* view = Bound(component);
             if (view == nullptr)
                 VELORAN_THROW(title + ": Component " + name + " doesn't control a parameter.");
-            auto* dest = dynamic_cast<IModulationManagerDest*>(component);
+            auto* dest = dynamic_cast<ModulationManagerDest*>(component);
             if (dest == nullptr)
                 VELORAN_THROW(title + ": Component " + name + " doesn't have a parameter for modulation amount.");
-            dest->SetDestIndex(static_cast<std::int64_t>(index));
+            dest->SetDestinationIndex(static_cast<std::int32_t>(index));
             decl.mDests.push_back({index, component, view, dest, onlyOne, groups});
         }
     for (const std::string& name : Texts(node, "select", builder))
@@ -503,18 +503,18 @@ void ModulationManager::FocusSrcOnDests(std::int64_t source, std::int64_t only)
             continue;
         if (source < 0)
         {
-            entry.mDest->SetModulationShown(false);
+            entry.mDest->SetModulated(false);
             continue;
         }
         if (entry.mView == nullptr)
             continue;
         const auto d = static_cast<std::int64_t>(entry.mIndex);
         Rebind(*entry.mView, entry.mDest->GetAmountParamIndex(), GetPairParamId(mBases[kFirstAmount], source, d));
-        const std::int32_t activated = entry.mDest->GetActivatedParamIndex();
+        const std::int32_t activated = entry.mDest->GetActivationParamIndex();
         if (mBases[kFirstActivated] != kNone && activated != -1)
             Rebind(*entry.mView, activated, GetPairParamId(mBases[kFirstActivated], source, d));
         entry.mView->RefreshFromModel();
-        entry.mDest->SetModulationShown(CanAssignSrcToDest(source, entry));
+        entry.mDest->SetModulated(CanAssignSrcToDest(source, entry));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/actions/ActionSupport.h"
-#include "juceveloranlib/src/actions/ModulationManagerDest.h"
+#include "juceveloranlib/src/widgets/sliders/features/ModulationManagerDest.h"
 
 #include <juce_events/juce_events.h>
 
@@ -74,7 +74,8 @@ public:
         std::uint64_t mIndex = 0;
         UI::SmartComponent* mComponent = nullptr;
         UI::IViewControlled* mView = nullptr;
-        IModulationManagerDest* mDest = nullptr;
+        // The destination control's side (sliders with the modulation display).
+        ModulationManagerDest* mDest = nullptr;
         bool mOnlyOneSrc = false;
         std::array<int, kMaxDestGroups> mGroups{};
     };

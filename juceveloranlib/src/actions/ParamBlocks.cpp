@@ -248,6 +248,7 @@ void ParamBlockSelector::AddTarget(UI::IViewControlled& view, const std::string&
     Target target;
     target.mView = &view;
     target.mTitle = title;
+    target.mComponent = view.GetComponent();
     const char quote = '"';
     for (std::size_t entry = 0; entry < view.GetParamCount(); ++entry)
     {
@@ -308,7 +309,7 @@ void ParamBlockSelector::onAllGUILoaded()
 void ParamBlockSelector::OnComponentDeleted(UI::SmartComponent* component)
 {
     mTargets.erase(std::remove_if(mTargets.begin(), mTargets.end(),
-                                  [component](const Target& t) { return t.mView->GetComponent() == component; }),
+                                  [component](const Target& t) { return t.mComponent == component; }),
                    mTargets.end());
 }
 

@@ -52,6 +52,8 @@ public:
         // The family of each binding entry, -1 for an entry without parameter.
         std::vector<int> mBlockOfEntry;
         std::string mTitle;
+        // The view's component, kept to recognise it as it is deleted.
+        UI::SmartComponent* mComponent = nullptr;
     };
 
     ParamBlockSelector(UI::UIBuilder& builder, const std::string& title, std::uint32_t selector,

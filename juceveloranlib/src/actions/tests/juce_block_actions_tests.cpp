@@ -185,6 +185,20 @@ TEST_F(BlocksTest, SelectorSignalsAndChildrenWithExclusions)
     EXPECT_EQ(Bound(editor, "G1"), 12u);
 }
 
+TEST_F(BlocksTest, ATargetDeletedFirstIsForgotten)
+{
+    ASSERT_TRUE(editor.Build(kFaders, R"(<param_block_selector title="S" param="sel" block-start-param="aBLOCK_IDX_x"
+        block-start-param="bBLOCK_IDX_x"><smartcomponent title="FA"/><smartcomponent title="FB"/></param_block_selector>)"))
+        << editor.Error();
+    UI::SmartComponent* fa = editor.Component("FA");
+    auto* parent = dynamic_cast<UI::SmartComponent*>(fa->getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    parent->DeleteSmartChild(fa);
+    editor.HostSets(1, 1.0f);
+    EXPECT_EQ(Bound(editor, "FB"), 107u);
+    EXPECT_EQ(editor.Find<JVL::ParamBlockSelector>("S")->GetTargets().size(), 1u);
+}
+
 TEST_F(BlocksTest, SelectorErrors)
 {
     const std::string start = R"(<param_block_selector title="S" param="sel" )";
@@ -350,6 +364,23 @@ TEST_F(BlocksTest, APartnerOfAnotherKindIsLeftAndReported)
     editor.Call<void(int, int)>("M", "CopyPasteBlock", 0, 1);
     EXPECT_TRUE(modifier->GetLastSkipped().empty());
     EXPECT_TRUE(editor.Rec("R").mCalls.empty());
+}
+
+TEST_F(BlocksTest, AlphabeticalBlockNames)
+{
+    auto& params = editor.mGenerator.mParams;
+    for (std::uint32_t k = 0; k < 3; ++k)
+        for (std::uint32_t j = 0; j < 2; ++j)
+            params[500 + 2 * k + j] =
+                MakeParam("c" + std::string(1, static_cast<char>('A' + k)) + std::to_string(j), 0.1f * (k + 1), 0.0f);
+    ASSERT_TRUE(editor.Build(
+        "",
+        R"(<param_block_modifier title="M" max-block="3" use-alphabetical-index="1" block-start-param="cBLOCK_IDX0"/>)"))
+        << editor.Error();
+    editor.Call<void(int, int)>("M", "CopyPasteBlock", 0, 2);
+    EXPECT_FLOAT_EQ(V(504), 0.1f);
+    EXPECT_FLOAT_EQ(V(505), 0.1f);
+    EXPECT_FLOAT_EQ(V(502), 0.2f);
 }
 
 TEST_F(BlocksTest, ModifierErrors)

@@ -11,6 +11,8 @@
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/widgets/sliders/ISlider.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 
 #include <map>
 
@@ -31,7 +33,7 @@ juce::MouseEvent EventOn(juce::Component& component, juce::ModifierKeys mods, ju
 // A destination knob: its binding holds its own parameter and the amount the
 // manager rebinds; a vertical drag edits the amount entry through its
 // controller, one gesture per drag, as the slider's modulation display does.
-class TestDest : public UI::SmartComponent, public UI::IViewControlled, public JVL::IModulationManagerDest
+class TestDest : public UI::SmartComponent, public UI::IViewControlled, public JVL::ModulationManagerDest
 {
 public:
     TestDest(const std::string& name, UI::IParameterControllerGenerator* generator, std::uint32_t own,
@@ -39,9 +41,12 @@ public:
         : SmartComponent(name), IViewControlled(generator, std::vector<std::uint32_t>{own, amount}, this)
     {}
     void UpdateViewFromModel(std::uint32_t id) override { mUpdates.push_back(id); }
-    std::int32_t GetAmountParamIndex() const override { return 1; }
-    void SetDestIndex(std::int64_t index) override { mIndex = index; }
-    void SetModulationShown(bool shown) override { mShown = shown; }
+    std::int32_t GetAmountParamIndex() override { return 1; }
+    std::int32_t GetActivationParamIndex() override { return -1; }
+    std::int32_t GetAssignedParamIndex() override { return -1; }
+    float GetNeutralAmount() override { return 0.5f; }
+    void SetDestinationIndex(std::int32_t index) override { mIndex = index; }
+    void SetModulated(bool shown) override { mShown = shown; }
 
     void mouseDown(const juce::MouseEvent& event) override
     {
@@ -409,6 +414,35 @@ TEST_F(ModulationTest, AssignmentSignalsFollowTheCurrentDestination)
     EXPECT_TRUE(Signals().empty()) << "another destination's amount says nothing here";
 }
 
+TEST_F(ModulationTest, ASourceReachingADestinationThroughASidechainCountsAsAssigned)
+{
+    auto& params = editor.mGenerator.mParams;
+    for (std::uint32_t i = 0; i < 6; ++i)
+    {
+        params[80 + i] = MakeParam("side" + std::to_string(i), 0.0f, 0.0f, 4);
+        params[90 + i] = MakeParam("scamount" + std::to_string(i), 0.0f, 0.0f);
+    }
+    Build(R"(signal-assigned-to-dst="1")", "",
+          R"(<multiple_params param="amount0"/><multiple_params param="modsrc"/><multiple_params param="moddest"/>
+             <multiple_params param="active0"/><multiple_params param="idle"/><multiple_params param="side0"/>
+             <multiple_params param="scamount0"/>)");
+    ASSERT_TRUE(UI::SignalConnector(*manager, editor.Rec("R")).Connect("SrcAssignedToCurrentDst", "IntInt"));
+    ASSERT_TRUE(
+        UI::SignalConnector(*manager, editor.Rec("R")).Connect("AtLeastOneSrcAssignedToCurrentDst", "IntInt($1, 9)"));
+    // Source 0 on destination 1 takes its sidechain from item 3 (the wheel) at a non-zero amount.
+    editor.HostSets(83, 1.0f);
+    editor.HostSets(93, 0.5f);
+    // Source 1 names no source through its sidechain (item 0): nothing is marked.
+    editor.HostSets(94, 0.5f);
+    Signals();
+    editor.HostSets(2, 1.0f);
+    EXPECT_EQ(Signals(), Lines({"IntInt(0,0)", "IntInt(1,9)", "IntInt(0,0)", "IntInt(0,1)", "IntInt(1,2)"}));
+    editor.HostSets(93, 0.0f);
+    editor.Call<void(int, float)>("M", "SrcSCAmountChanged", 93, 0.0f);
+    const Lines after = Signals();
+    EXPECT_EQ(after, Lines({"IntInt(0,9)", "IntInt(0,0)", "IntInt(0,1)", "IntInt(0,2)"}));
+}
+
 TEST_F(ModulationTest, GroupSlotsAndCombinedSignals)
 {
     Build("", R"(<misc title="A0" group="1"/>
@@ -462,4 +496,80 @@ TEST_F(ModulationTest, DeclarationErrors)
         EXPECT_FALSE(other.Build(Components(), actions + "</modulationmanager>")) << actions;
         EXPECT_NE(other.Error().find(message), std::string::npos) << other.Error();
     }
+}
+
+// The product's own knob with the modulation display as a destination: a
+// hovered source rebinds its amount, and a user's drag on it (events through
+// its window) edits the pair as one gesture while its own value stays.
+TEST_F(ModulationTest, ARealModulationKnobEditsThePairItShows)
+{
+    std::string components = R"(<softknob x="0" y="0" w="60" h="60" title="K0" type="modulation" param="pitch">
+          <multiple_params param="idle" title="mod-amount"/></softknob>
+        <softknob x="100" y="0" w="60" h="60" title="K1" type="modulation" param="cutoff">
+          <multiple_params param="idle" title="mod-amount"/></softknob>)";
+    std::string actions = R"(<modulationmanager title="M" hover-on-src="1"><multiple_params param="amount0"/>
+        <multiple_params param="modsrc"/><dest title="K0"/><dest title="K1"/>)";
+    for (int s = 0; s < 3; ++s)
+    {
+        components += "<buttoncontrolled x=\"" + std::to_string(s * 20) + "\" y=\"100\" w=\"20\" h=\"10\" title=\"S" +
+                      std::to_string(s) + "\" param=\"modsrc\"/>";
+        actions += "<src title=\"S" + std::to_string(s) + "\"/>";
+    }
+    if (!editor.Build(components, actions + "</modulationmanager>"))
+    {
+        // Runs once the slider catalogue composes knobs with the modulation display.
+        if (editor.Error().find("not available in this build") != std::string::npos)
+            GTEST_SKIP() << editor.Error();
+        FAIL() << editor.Error();
+    }
+    manager = editor.Find<ModulationManager>("M");
+    auto& knob = dynamic_cast<JVL::WithModulationDisplay&>(C("K1"));
+    auto& view = dynamic_cast<UI::IViewControlled&>(C("K1"));
+    EXPECT_FALSE(knob.mModulated);
+    Enter("S1");
+    timers.Advance(*manager, 50);
+    EXPECT_EQ(view.GetParamIdFromIdx(knob.GetAmountParamIndex()), 54u);
+    EXPECT_TRUE(knob.mModulated);
+
+    // A drag as the toolkit delivers it to the knob's window; the pointer is never moved.
+    auto& mover = JVL::ISlider::GetPointerMover();
+    const JVL::ISlider::PointerMover real = mover;
+    mover = [](juce::MouseInputSource&, juce::Point<float>) {};
+    editor.mRoot.setBounds(10, 10, 400, 300);
+    editor.mRoot.addToDesktop(0);
+    editor.mRoot.setVisible(true);
+    Pump(50);
+    juce::ComponentPeer* peer = editor.mRoot.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto send = [&](juce::Point<int> at, juce::ModifierKeys mods) {
+        juce::ModifierKeys::currentModifiers = mods;
+        const juce::Point<float> local = peer->globalToLocal(C("K1").localPointToGlobal(at).toFloat());
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, local, mods,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               juce::Time::currentTimeMillis());
+    };
+    editor.mGenerator.mCalls.clear();
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    send({30, 40}, {});
+    send({30, 40}, left);
+    for (int y : {35, 30, 25, 20, 10})
+        send({30, y}, left);
+    send({30, 10}, {});
+    juce::ModifierKeys::currentModifiers = {};
+    Pump(10);
+    mover = real;
+    editor.mRoot.removeFromDesktop();
+    EXPECT_GT(editor.Value(54), 0.5f) << "the drag moved the pair's amount";
+    EXPECT_FLOAT_EQ(editor.Value(11), 0.6f) << "the knob's own value stays";
+    Lines begins;
+    Lines ends;
+    for (const std::string& call : editor.mGenerator.mCalls)
+    {
+        if (call.rfind("begin", 0) == 0)
+            begins.push_back(call);
+        if (call.rfind("end", 0) == 0)
+            ends.push_back(call);
+    }
+    EXPECT_EQ(begins, Lines({"begin 54"}));
+    EXPECT_EQ(ends, Lines({"end 54"}));
 }

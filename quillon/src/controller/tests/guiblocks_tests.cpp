@@ -32,16 +32,19 @@ using Veloran::WrapperLib::Testing::RecordingHandler;
 // entry 1 of its binding is the amount the manager rebinds.
 class TestDest : public UI::SmartComponent,
                  public UI::IViewControlled,
-                 public Veloran::JuceVeloranLib::IModulationManagerDest
+                 public Veloran::JuceVeloranLib::ModulationManagerDest
 {
 public:
     TestDest(const std::string& name, UI::IParameterControllerGenerator* generator, std::uint32_t own)
         : SmartComponent(name), IViewControlled(generator, std::vector<std::uint32_t>{own, own}, this)
     {}
     void UpdateViewFromModel(std::uint32_t) override {}
-    std::int32_t GetAmountParamIndex() const override { return 1; }
-    void SetDestIndex(std::int64_t) override {}
-    void SetModulationShown(bool shown) override { mShown = shown; }
+    std::int32_t GetAmountParamIndex() override { return 1; }
+    std::int32_t GetActivationParamIndex() override { return -1; }
+    std::int32_t GetAssignedParamIndex() override { return -1; }
+    float GetNeutralAmount() override { return 0.5f; }
+    void SetDestinationIndex(std::int32_t) override {}
+    void SetModulated(bool shown) override { mShown = shown; }
     // A drag on the amount: one gesture of several values.
     void DragAmount(const std::vector<float>& values)
     {
