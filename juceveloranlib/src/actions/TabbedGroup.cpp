@@ -429,8 +429,27 @@ void TabbedGroupControlled::WritePage(int page)
     TabbedGroup::SetActive(page, false);
 }
 
+bool TabbedGroupControlled::CreateSignal(const std::string& name)
+{
+    return TabbedGroup::CreateSignal(name) || CreateParameterSignalIn(*this, name);
+}
+
+bool TabbedGroupControlled::CreateSlot(const std::string& name)
+{
+    return TabbedGroup::CreateSlot(name) || CreateParameterSlotIn(*this, name);
+}
+
+void TabbedGroupControlled::EmitParameterSignals()
+{
+    const float value = GetParameterController(mParamId).GetValue();
+    EmitParameterValueChanged(value);
+    EmitParameterValueChangedWithParamId(static_cast<int>(mParamId), value);
+    EmitDiscreteParameterValueChanged(GetParameterPage());
+}
+
 void TabbedGroupControlled::UpdateViewFromModel(std::uint32_t)
 {
+    EmitParameterSignals();
     if (!Frozen())
         Guarded("parameter change", [this] { TabbedGroup::SetActive(GetParameterPage(), false); });
 }
@@ -537,6 +556,7 @@ void SlidingTabbedGroupControlled::onAllGUILoaded()
 
 void SlidingTabbedGroupControlled::UpdateViewFromModel(std::uint32_t)
 {
+    EmitParameterSignals();
     Guarded("parameter change", [this] { SetActive(GetParameterPage(), false); });
 }
 

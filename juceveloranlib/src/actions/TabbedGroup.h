@@ -105,6 +105,10 @@ public:
     void SetActive(int index, bool byClick) override;
     void OnButtonClicked(UI::SmartComponent* component) override;
     void InitFromXML(const XmlTools::Node* node, const std::string& name, UI::UIBuilder& builder) override;
+    // The standard parameter signals and slots ("SetParamValue", "ResetParam",
+    // "ParameterValueChanged" and their kin), on the group itself.
+    bool CreateSignal(const std::string& name) override;
+    bool CreateSlot(const std::string& name) override;
 
     // trunc(n * v) clamped to 0 .. n - 1; 0 when n < 1.
     int GetParameterPage();
@@ -114,6 +118,8 @@ public:
 protected:
     // Writes page p into the parameter as one edit, then shows it.
     void WritePage(int page);
+    // The parameter signals that connections asked for: the value and the page.
+    void EmitParameterSignals();
     bool Frozen() const { return mLoaded && mNoChangeAfterInit; }
 
     std::uint32_t mParamId;

@@ -67,24 +67,27 @@ std::string IViewControlled::ComponentName() const
 
 bool IViewControlled::CreateSignal(const std::string& name)
 {
-    if (mComponent == nullptr)
-        return false;
+    return mComponent != nullptr && CreateParameterSignalIn(*mComponent, name);
+}
+
+bool IViewControlled::CreateParameterSignalIn(Signals& registry, const std::string& name)
+{
     if (name == kParameterValueChanged)
     {
         mParameterValueChanged = std::make_unique<DoubleSignal>();
-        mComponent->RegisterSignal(name, mParameterValueChanged.get());
+        registry.RegisterSignal(name, mParameterValueChanged.get());
         return true;
     }
     if (name == kParameterValueChangedWithParamId)
     {
         mParameterValueChangedWithParamId = std::make_unique<IntFloatSignal>();
-        mComponent->RegisterSignal(name, mParameterValueChangedWithParamId.get());
+        registry.RegisterSignal(name, mParameterValueChangedWithParamId.get());
         return true;
     }
     if (name == kDiscreteParameterValueChanged)
     {
         mDiscreteParameterValueChanged = std::make_unique<IntSignal>();
-        mComponent->RegisterSignal(name, mDiscreteParameterValueChanged.get());
+        registry.RegisterSignal(name, mDiscreteParameterValueChanged.get());
         return true;
     }
     return false;
@@ -92,9 +95,11 @@ bool IViewControlled::CreateSignal(const std::string& name)
 
 bool IViewControlled::CreateSlot(const std::string& name)
 {
-    if (mComponent == nullptr)
-        return false;
-    SmartComponent& c = *mComponent;
+    return mComponent != nullptr && CreateParameterSlotIn(*mComponent, name);
+}
+
+bool IViewControlled::CreateParameterSlotIn(Slots& c, const std::string& name)
+{
     if (name == "SwitchParam")
         c.RegisterSlot(name, std::function<void(int)>([this](int index) { SwitchParam(index); }));
     else if (name == "ResetParam")

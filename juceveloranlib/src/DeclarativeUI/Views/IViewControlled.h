@@ -20,6 +20,8 @@ class IMidiAssignmentManager;
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 class SmartComponent;
+class Signals;
+class Slots;
 
 // One entry of a parameter tooltip.
 struct ParamTooltipInfo
@@ -75,6 +77,10 @@ public:
     virtual bool CreateSlot(const std::string& name);
     bool CreateSignalFor(SmartComponent* component, const std::string& name) override;
     bool CreateSlotFor(SmartComponent* component, const std::string& name) override;
+    // The same signals and slots registered in another registry: an action
+    // bound to parameters answers them itself, having no component.
+    bool CreateParameterSignalIn(Signals& registry, const std::string& name);
+    bool CreateParameterSlotIn(Slots& registry, const std::string& name);
 
     // ---- What the controllers call ------------------------------------------------
     virtual void UpdateViewFromModel(std::uint32_t paramId) = 0;

@@ -234,6 +234,27 @@ TEST_F(BoundTabs, ParameterSlotsWriteAndGenericSlotsReapply)
     EXPECT_EQ(editor.Pages(3), "100");
 }
 
+// The standard parameter slots and signals that connections of the GUI XML
+// name are answered by the group itself, as a bound widget answers them.
+TEST_F(BoundTabs, StandardParameterSlotsAndSignals)
+{
+    Build();
+    const auto pages = Record(*group, "DiscreteParameterValueChanged");
+    editor.Call<void(double)>("Tabs", "SetParamValue", 1.0);
+    EXPECT_FLOAT_EQ(editor.Value(7), 1.0f);
+    EXPECT_EQ(editor.Pages(3), "001");
+    editor.HostSets(7, 0.5f);
+    EXPECT_EQ(editor.Pages(3), "010");
+    editor.Call<void(const std::string&)>("Tabs", "ResetParam", std::string());
+    EXPECT_FLOAT_EQ(editor.Value(7), 0.0f);
+    EXPECT_EQ(editor.Pages(3), "100");
+    EXPECT_EQ(*pages, (Lines{"DiscreteParameterValueChanged(2)", "DiscreteParameterValueChanged(1)",
+                             "DiscreteParameterValueChanged(0)"}));
+    UI::SignalSlotEntry entry;
+    EXPECT_TRUE(group->GetSignal("ParameterValueChanged", entry));
+    EXPECT_FALSE(group->GetSlot("NoSuchSlot", entry));
+}
+
 TEST_F(BoundTabs, NoChangeAfterInitIgnoresAutomationOnly)
 {
     Build("no-change-after-init=\"1\"");
