@@ -20,7 +20,7 @@ const std::map<std::string, Needs, std::less<>>& FeatureNeeds()
 {
     static const std::map<std::string, Needs, std::less<>> needs = {
         {"WithNoFeature", {}},
-        {"WithFader", {R"( fader-size="8")", {}}},
+        {"WithFader", {R"( fader-size="8" fader-color="FF55C1FF")", {}}},
         {"WithSecondaryParam", {"", {{"secondary", kSecondary}}}},
         {"WithFeedback", {"", {{"feedback", kFeedback}}}},
         {"WithGhost", {}},
@@ -92,7 +92,7 @@ std::string ElementFor(std::string_view view, const JVL::SliderFeatureSetRow& ro
     }
     std::ostringstream out;
     out << "<" << view << " title=\"" << TitleFor(view, row) << "\" x=\"" << x << "\" y=\"" << y
-        << R"(" w="40" h="40" param=")" << id << "\"";
+        << R"(" w="40" h="40" bg-color="FF30343A" param=")" << id << "\"";
     if (!row.mType.empty())
         out << " type=\"" << row.mType << "\"";
     out << attributes;

@@ -85,6 +85,7 @@ TEST_F(Gallery, EveryComposedTypeIsBuiltPaintedDraggedAndDestroyed)
         root.addToDesktop(0);
         root.setVisible(true);
         ComponentsTest::Pump(50);
+        EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(root), "catalogue"));
 
         std::size_t made = 0;
         for (const auto& [title, id] : mMain)
