@@ -165,6 +165,12 @@ public:
                            bool /*mirrored*/)
     {}
     virtual void DrawRange(juce::Graphics&, float /*from*/, float /*to*/, juce::Colour, juce::Colour) {}
+    // A range with end marks and a hover halo, for the views that draw them.
+    virtual void DrawMarkedRange(juce::Graphics& g, float from, float to, juce::Colour a, juce::Colour b,
+                                 bool /*endMarks*/, bool /*halo*/)
+    {
+        DrawRange(g, from, to, a, b);
+    }
     virtual void DrawMarker(juce::Graphics&, float /*value*/, juce::Colour, juce::Colour) {}
     virtual void RepaintRange(float, float) { repaint(); }
     virtual void RepaintValue(float) { repaint(); }

@@ -1037,6 +1037,44 @@ void SoftKnob::DrawRange(juce::Graphics& g, float a, float b, juce::Colour colou
     DrawArc(g, range);
 }
 
+void SoftKnob::DrawMarkedRange(juce::Graphics& g, float a, float b, juce::Colour colourA, juce::Colour colourB,
+                               bool endMarks, bool halo)
+{
+    if (a > b)
+        return;
+    const float t = GetRingThickness();
+    const juce::Colour colour = DisabledOver(Over(colourA, colourB));
+    if (halo)
+    {
+        // A soft glow just outside the ring, as far as the knob's radius leaves room.
+        const float reach = std::min(1.0f / std::max(mRadius, 0.01f), 2.0f * t + 1.0f);
+        Arc glow;
+        glow.mStart = a;
+        glow.mLength = b - a;
+        glow.mColour = colour.withAlpha(static_cast<juce::uint8>(std::min(255, (colour.getAlpha() + 1) / 2)));
+        glow.mThickness = 0.0f;
+        glow.mRadiusFactor = (1.0f - 2.0f * t + reach) / 2.0f;
+        glow.mGlow = GetRadius() * HalfSize() * (reach - (1.0f - 2.0f * t));
+        DrawArc(g, glow);
+    }
+    DrawRange(g, a, b, colourA, colourB);
+    if (endMarks && mRadius < 1.0f)
+    {
+        const float w = mCenterDrawn ? 1.0f - t - GetCenterSize() : t;
+        for (const float end : {a, b})
+        {
+            Arc mark;
+            mark.mStart = end - 0.01f;
+            mark.mLength = 0.02f;
+            mark.mColour = colour;
+            mark.mRadiusFactor = 0.75f * w + 1.1f;
+            mark.mThickness = 0.75f * w;
+            mark.mClamp = false;
+            DrawArc(g, mark);
+        }
+    }
+}
+
 void SoftKnob::DrawMarker(juce::Graphics& g, float x, juce::Colour a, juce::Colour b)
 {
     const float t = GetRingThickness();

@@ -93,6 +93,8 @@ public:
     void DrawValue(juce::Graphics& g, float start, float amount, juce::Colour a, juce::Colour b,
                    bool mirrored) override;
     void DrawRange(juce::Graphics& g, float from, float to, juce::Colour a, juce::Colour b) override;
+    void DrawMarkedRange(juce::Graphics& g, float from, float to, juce::Colour a, juce::Colour b, bool endMarks,
+                         bool halo) override;
     void DrawMarker(juce::Graphics& g, float value, juce::Colour a, juce::Colour b) override;
     void RepaintRange(float a, float b) override;
     void DrawModulation(juce::Graphics& g, const ModulationRange& range, juce::Colour a, juce::Colour b) override;
