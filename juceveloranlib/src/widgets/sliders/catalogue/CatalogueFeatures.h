@@ -7,8 +7,12 @@
 #include "juceveloranlib/src/widgets/sliders/WithParamConstrainer.h"
 #include "juceveloranlib/src/widgets/sliders/WithVaryingColor.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFader.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithFaderRandom.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFeedback.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithGhost.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithHighlightedRegion.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithMagnetism.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithSwitch.h"
 
@@ -25,14 +29,19 @@ namespace Veloran::JuceVeloranLib::SliderCatalogue
 using JuceVeloranLib::WithCustomResetValue;
 using JuceVeloranLib::WithDiscretization;
 using JuceVeloranLib::WithFader;
+using JuceVeloranLib::WithFaderRandom;
 using JuceVeloranLib::WithFeedback;
 using JuceVeloranLib::WithGhost;
 using JuceVeloranLib::WithHideOnDefaultValue;
+using JuceVeloranLib::WithHighlightedRegion;
+using JuceVeloranLib::WithMagnetism;
 using JuceVeloranLib::WithMappedSensitivity;
+using JuceVeloranLib::WithModulationDisplay;
 using JuceVeloranLib::WithMouseDownParam;
 using JuceVeloranLib::WithNoFeature;
 using JuceVeloranLib::WithNotifyOnMouseUp;
 using JuceVeloranLib::WithParamConstrainer;
+using JuceVeloranLib::WithParamSum;
 using JuceVeloranLib::WithSecondaryParam;
 using JuceVeloranLib::WithSwitch;
 using JuceVeloranLib::WithVaryingColor;
@@ -44,11 +53,7 @@ struct MissingFeature
     {                                                                                                                  \
         static constexpr std::string_view kMissingName = #Feature;                                                     \
     };
-VELORAN_SLIDER_MISSING_FEATURE(WithModulationDisplay)
-VELORAN_SLIDER_MISSING_FEATURE(WithMagnetism)
-VELORAN_SLIDER_MISSING_FEATURE(WithFaderRandom)
-VELORAN_SLIDER_MISSING_FEATURE(WithParamSum)
-VELORAN_SLIDER_MISSING_FEATURE(WithHighlightedRegion)
+// The instrument's modulation feature belongs to the instrument's editor.
 VELORAN_SLIDER_MISSING_FEATURE(WithQuillonModulation)
 #undef VELORAN_SLIDER_MISSING_FEATURE
 

@@ -14,13 +14,15 @@ struct Needs
 {
     std::string mAttributes;
     std::vector<std::pair<const char*, std::uint32_t>> mTitled;
+    // Child elements other than the parameters.
+    std::string mChildren;
 };
 
 const std::map<std::string, Needs, std::less<>>& FeatureNeeds()
 {
     static const std::map<std::string, Needs, std::less<>> needs = {
         {"WithNoFeature", {}},
-        {"WithFader", {R"( fader-size="8")", {}}},
+        {"WithFader", {R"( fader-size="8" fader-color="FF55C1FF")", {}}},
         {"WithSecondaryParam", {"", {{"secondary", kSecondary}}}},
         {"WithFeedback", {"", {{"feedback", kFeedback}}}},
         {"WithGhost", {}},
@@ -33,6 +35,11 @@ const std::map<std::string, Needs, std::less<>>& FeatureNeeds()
         {"WithSwitch", {"", {{"Switch", kSwitch}}}},
         {"WithNotifyOnMouseUp", {"", {{"secondary", kSecondary}}}},
         {"WithMouseDownParam", {"", {{"mouse-down-param", kMouseDown}}}},
+        {"WithModulationDisplay", {"", {{"mod-amount", kModAmount}}}},
+        {"WithHighlightedRegion", {"", {{"highlighted-region", kRegion}}}},
+        {"WithFaderRandom", {R"( fader-size="8" fader-color="FF55C1FF")", {}}},
+        {"WithParamSum", {"", {{"sum-base", kSumBase}, {"sum-offset", kSumOffset}}}},
+        {"WithMagnetism", {"", {}, R"(<zone from="0.8" to="0.9" val="0.85"/>)"}},
     };
     return needs;
 }
@@ -57,6 +64,13 @@ void AddTitledParameters(MemoryGenerator& generator)
     generator.mParams[kSwitch] = MakeParam("switch", 0.0f, 0.0f, 2);
     generator.mParams[kUpper] = MakeParam("upper", 0.9f, 0.9f);
     generator.mParams[kMouseDown] = MakeParam("mouse down", 0.0f, 0.0f);
+    generator.mParams[kModAmount] = MakeParam("amount", 0.5f, 0.5f);
+    generator.mParams[kRegion] = MakeParam("region", 0.0f, 0.0f, 0, 8);
+    const float none[2] = {-1.0f, -1.0f};
+    generator.mParams[kRegion].mData.assign(reinterpret_cast<const std::uint8_t*>(none),
+                                            reinterpret_cast<const std::uint8_t*>(none) + sizeof(none));
+    generator.mParams[kSumBase] = MakeParam("base", 0.2f, 0.2f);
+    generator.mParams[kSumOffset] = MakeParam("offset", 0.1f, 0.1f);
 }
 
 std::vector<std::string> FeaturesOf(const JVL::SliderFeatureSetRow& row)
@@ -81,29 +95,31 @@ std::string ElementFor(std::string_view view, const JVL::SliderFeatureSetRow& ro
 {
     std::string attributes = ViewAttributes(view);
     std::map<std::string, std::uint32_t> titled;
+    std::string children;
     for (const std::string& feature : FeaturesOf(row))
     {
         const auto found = FeatureNeeds().find(feature);
         if (found == FeatureNeeds().end())
             continue;
         attributes += found->second.mAttributes;
+        children += found->second.mChildren;
         for (const auto& [title, param] : found->second.mTitled)
             titled[title] = param;
     }
     std::ostringstream out;
     out << "<" << view << " title=\"" << TitleFor(view, row) << "\" x=\"" << x << "\" y=\"" << y
-        << R"(" w="40" h="40" param=")" << id << "\"";
+        << R"(" w="40" h="40" bg-color="FF30343A" param=")" << id << "\"";
     if (!row.mType.empty())
         out << " type=\"" << row.mType << "\"";
     out << attributes;
-    if (titled.empty())
+    if (titled.empty() && children.empty())
         out << "/>";
     else
     {
         out << ">";
         for (const auto& [title, param] : titled)
             out << "<multiple_params param=\"" << param << "\" title=\"" << title << "\"/>";
-        out << "</" << view << ">";
+        out << children << "</" << view << ">";
     }
     return out.str();
 }

@@ -19,6 +19,10 @@ constexpr std::uint32_t kFeedback = 902;
 constexpr std::uint32_t kSwitch = 903;
 constexpr std::uint32_t kUpper = 904;
 constexpr std::uint32_t kMouseDown = 905;
+constexpr std::uint32_t kModAmount = 906;
+constexpr std::uint32_t kRegion = 907;
+constexpr std::uint32_t kSumBase = 908;
+constexpr std::uint32_t kSumOffset = 909;
 void AddTitledParameters(MemoryGenerator& generator);
 
 // The features of a catalogue row, from its text.

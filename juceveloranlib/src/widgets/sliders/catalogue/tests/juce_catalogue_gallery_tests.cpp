@@ -85,6 +85,7 @@ TEST_F(Gallery, EveryComposedTypeIsBuiltPaintedDraggedAndDestroyed)
         root.addToDesktop(0);
         root.setVisible(true);
         ComponentsTest::Pump(50);
+        EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(root), "catalogue"));
 
         std::size_t made = 0;
         for (const auto& [title, id] : mMain)
@@ -167,9 +168,9 @@ TEST_F(Refusals, TypesWhoseFeaturesAreMissingAreListedButRefused)
             EXPECT_EQ(ErrorOf(xml), "ISlider: slider unknown. view:'softknob', type='" + std::string(row.mType) + "'");
             EXPECT_NE(ErrorOf(xml, true).find("not available in this build"), std::string::npos) << xml;
         }
-    EXPECT_EQ(ErrorOf(R"(<softknob type="magneticfeedback" param="1"/>)"),
-              "ISlider: slider not available in this build. view:'softknob', type='magneticfeedback' (needs "
-              "WithMagnetism)");
+    EXPECT_EQ(ErrorOf(R"(<softknob type="quilmodulation" param="1"/>)", true),
+              "ISlider: slider not available in this build. view:'softknob', type='quilmodulation' (needs "
+              "WithQuillonModulation)");
 }
 
 TEST_F(Refusals, NamesOutsideTheCatalogue)
@@ -198,17 +199,16 @@ TEST_F(Refusals, NamesOutsideTheCatalogue)
         EXPECT_EQ(ErrorOf(c.xml), c.error) << c.xml;
 }
 
-TEST_F(Gallery, TheBuilderReportsARefusedType)
+TEST_F(Gallery, TheBuilderReportsTheFactorysRefusal)
 {
     const std::string path = mFolder.Path() + "/refused.xml";
     std::ofstream(path) << R"(<rootnode><components x="0" y="0" w="60" h="60">
-<softknob title="K" x="0" y="0" w="40" h="40" param="901" type="magnetic"/></components></rootnode>)";
+<softknob title="K" x="0" y="0" w="40" h="40" param="901" type="quilmodfader"/></components></rootnode>)";
     UI::ViewComp root;
     CatalogueBuilder builder(&root, mGenerator);
     builder.AddWidgetFactoryRows(JVL::GetSliderFactoryRows());
     EXPECT_FALSE(builder.BuildUI(path));
-    EXPECT_NE(builder.GetLastError().find("ISlider: slider not available in this build. view:'softknob', "
-                                          "type='magnetic' (needs WithMagnetism)"),
+    EXPECT_NE(builder.GetLastError().find("ISlider: slider unknown. view:'softknob', type='quilmodfader'"),
               std::string::npos)
         << builder.GetLastError();
     root.ClearSmartChildren();
