@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+#include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
@@ -93,14 +94,18 @@ bool PluginEditor::BuildGui()
 
 void PluginEditor::LinkMiniPresetManagers()
 {
-    // Sample paths in mini presets are kept relative to slot 0's samples folder.
+    // Sample paths in mini and local presets are kept relative to slot 0's samples folder.
     SlotRecord* record = mController.GetSlotRecord(0);
     auto* samples =
         record != nullptr ? dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get()) : nullptr;
     const std::string folder = samples != nullptr ? samples->GetSamplesFolder() : std::string();
     for (const auto& [name, action] : mBuilder->GetBuildContext().mNamedActions)
+    {
         if (auto* manager = dynamic_cast<JuceVeloranLib::MiniPresetManager*>(action))
             manager->SetBaseFolder(folder);
+        if (auto* manager = dynamic_cast<JuceVeloranLib::LocalPresetManager*>(action))
+            manager->SetSamplesRoot(folder);
+    }
 }
 
 void PluginEditor::LinkSamplesManagers()

@@ -64,7 +64,7 @@ private:
     void SaveGuiSize();
     // The samples managers of the slots reach the missing-sample pop-up.
     void LinkSamplesManagers();
-    // The mini preset managers of the GUI store sample paths relative to the samples folder.
+    // The mini and local preset managers of the GUI store sample paths relative to the samples folder.
     void LinkMiniPresetManagers();
 
     BaseController& mController;

@@ -556,6 +556,9 @@ bool LocalPresetManager::LoadPreset(std::size_t presetIndex, std::size_t target)
         return false;
     const std::string name = GetPresetNameFromIdx(presetIndex);
     IUndoSystem* undo = mPresetManager != nullptr ? mPresetManager->GetUndoSystem() : nullptr;
+    // Inside a caller's step (the MSEG browser's click) the load joins it.
+    if (undo != nullptr && undo->IsInTransaction())
+        undo = nullptr;
     if (undo != nullptr)
         undo->BeginTransaction(
             (mSettings.mHistoryDescription.empty() ? std::string("Load") : mSettings.mHistoryDescription) + " " + name,

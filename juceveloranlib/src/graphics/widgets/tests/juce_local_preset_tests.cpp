@@ -313,7 +313,11 @@ TEST(LocalPresetManager, TheMsegBrowserLoadsTheManagersPresetsIntoTheChosenEnvel
     editor.mGenerator.mParams[kTarget].mValue = 2.0f / 3.0f;
     browser->UpdateViewFromModel(kTarget);
     ASSERT_EQ(browser->GetTargetIndex(), 1);
+    editor.mPresets.mUndo.mCalls.clear();
     editor.Click(*browser->GetPresetButton(1));
+    EXPECT_EQ(editor.mPresets.mUndo.mCalls,
+              (std::vector<std::string>{"begin 'MSEG Envelope : Preset Load' 0", "change ''", "end 1"}))
+        << "the load is part of the browser's one step";
     EXPECT_FLOAT_EQ(editor.Value(kAttack2), 0.33f);
     EXPECT_FLOAT_EQ(editor.Value(kRelease2), 0.44f);
     EXPECT_FLOAT_EQ(editor.Value(kAttack1), 0.2f) << "the first envelope is untouched";
