@@ -116,6 +116,12 @@ void PresetBrowserController::SetBrowserOpen(bool open)
     EnsureFilterCountsReady();
 }
 
+void PresetBrowserController::ForgetViews()
+{
+    SetBrowserOpen(false);
+    mToolbar = nullptr;
+}
+
 void PresetBrowserController::EnsureFilterCountsReady()
 {
     if (mFilterCountsReady)

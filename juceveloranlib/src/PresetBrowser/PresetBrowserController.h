@@ -114,6 +114,10 @@ public:
     virtual void RefreshResults();
     // Throws std::runtime_error for a null toolbar.
     virtual void SetToolbarBrowser(IPresetToolbarView* toolbar);
+    IPresetToolbarView* GetToolbar() const { return mToolbar; }
+    // The GUI that showed the views is gone: the browser page, its panels
+    // and the toolbar are forgotten (the next GUI's views register again).
+    virtual void ForgetViews();
     // Stores the view and wires its filter panels; throws std::runtime_error
     // for a null view and CException when a mandatory panel group is missing.
     virtual void setBrowserComponent(IPresetBrowserView* view);

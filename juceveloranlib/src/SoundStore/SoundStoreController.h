@@ -63,6 +63,12 @@ public:
     void SetPackInfoViewer(IPackInfoView* viewer) { mPackInfoViewer = viewer; }
     // The editor view is rebuilt or goes: the panel, the viewer and every list binding are forgotten.
     void ForgetStoreViews();
+    // The browser's views and the store's go with the GUI.
+    void ForgetViews() override
+    {
+        PresetBrowserController::ForgetViews();
+        ForgetStoreViews();
+    }
     bool mPanelInitialised = false;
 
     // Moves the store to other folders; the temporary folder is made again there.

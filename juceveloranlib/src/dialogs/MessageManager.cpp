@@ -62,6 +62,7 @@ MessageManager::~MessageManager()
 {
     ReadMessagesOf(nullptr);
     stopTimer(0);
+    stopTimer(kTimedNotificationTimer);
     if (mPopup != nullptr)
     {
         mPopup->stopTimer();
@@ -188,6 +189,25 @@ void MessageManager::ShowNotificationNow(const std::string& text)
     mNotificationArea->mText.clear();
     SetNotificationAreaText(text);
     mNotificationArea->setVisible(true);
+}
+
+void MessageManager::ShowNotificationFor(const std::string& text, int durationMs)
+{
+    if (mParent == nullptr)
+        return;
+    ShowNotificationNow(text);
+    mTimedText = text;
+    startTimer(kTimedNotificationTimer, std::max(1, durationMs));
+}
+
+void MessageManager::timerCallback(int id)
+{
+    if (id != kTimedNotificationTimer)
+        return;
+    stopTimer(kTimedNotificationTimer);
+    if (mNotificationArea->GetText() == mTimedText)
+        SetNotificationAreaText({});
+    mTimedText.clear();
 }
 
 void MessageManager::ShowPopup(const std::vector<ParamTooltipInfo>& entries)
@@ -329,6 +349,8 @@ void MessageManagerControlled::timerCallback(int id)
 {
     if (id == kRequestTimer)
         SendRequest();
+    else
+        MessageManager::timerCallback(id);
 }
 
 void MessageManagerControlled::SendRequest()

@@ -45,6 +45,9 @@ public:
     void SetNotificationAreaText(const std::string& text);
     // The same, refitting even when the text is unchanged, and shows the area.
     void ShowNotificationNow(const std::string& text);
+    // Shows the text for that long, then clears it (unless another text came meanwhile).
+    void ShowNotificationFor(const std::string& text, int durationMs);
+    static constexpr int kTimedNotificationTimer = 7;
     virtual void ShowPopup(const std::vector<DeclarativeUI::ParamTooltipInfo>& entries);
     void HideAll();
     void PlacePopupFor(DeclarativeUI::SmartComponent* component);
@@ -70,7 +73,7 @@ public:
     // ---- Component overrides -----------------------------------------------------------
     void parentHierarchyChanged() override;
     void UpdateAfterChildrenLoading() override;
-    void timerCallback(int) override {}
+    void timerCallback(int id) override;
 
     DeclarativeUI::SmartComponent& GetNotificationArea() { return *mNotificationArea; }
     DeclarativeUI::SmartComponent* GetAttachedParent() const { return mParent.getComponent(); }
@@ -98,6 +101,7 @@ private:
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mParent;
     MessageBoard* mBoard = nullptr;
     std::deque<std::string> mHistory;
+    std::string mTimedText;
 };
 
 // The message manager that asks the engine to describe the parameter under

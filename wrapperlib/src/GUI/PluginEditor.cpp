@@ -3,7 +3,10 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+#include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
+#include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "wrapperlib/src/GUI/HostApplicationDetection.h"
@@ -84,8 +87,25 @@ bool PluginEditor::BuildGui()
         VLOG("description", 4, "[XML] File not found ", "_gui.xml");
     const bool built = mBuilder->BuildUI(mGuiFile);
     LinkSamplesManagers();
+    LinkMiniPresetManagers();
     mRoot->EmitGuiLoaded();
     return built;
+}
+
+void PluginEditor::LinkMiniPresetManagers()
+{
+    // Sample paths in mini and local presets are kept relative to slot 0's samples folder.
+    SlotRecord* record = mController.GetSlotRecord(0);
+    auto* samples =
+        record != nullptr ? dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get()) : nullptr;
+    const std::string folder = samples != nullptr ? samples->GetSamplesFolder() : std::string();
+    for (const auto& [name, action] : mBuilder->GetBuildContext().mNamedActions)
+    {
+        if (auto* manager = dynamic_cast<JuceVeloranLib::MiniPresetManager*>(action))
+            manager->SetBaseFolder(folder);
+        if (auto* manager = dynamic_cast<JuceVeloranLib::LocalPresetManager*>(action))
+            manager->SetSamplesRoot(folder);
+    }
 }
 
 void PluginEditor::LinkSamplesManagers()
@@ -224,9 +244,9 @@ bool PluginEditor::RebuildGui()
     JuceVeloranLib::PresetBrowserController* browser = mController.GetPresetBrowserController();
     if (browser == nullptr)
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-    // The browser's views go with the old GUI (closing the browser forgets
-    // them; the new GUI's views register again).
-    browser->SetBrowserOpen(false);
+    // The browser's and the store's views go with the old GUI; the new GUI's
+    // views register again.
+    browser->ForgetViews();
     RidedBaseView* view = mView;
     if (view != nullptr)
         view->ForgetRoot();
@@ -273,6 +293,10 @@ void PluginEditor::ForgetView(Steinberg::IPlugView* view)
 void PluginEditor::Release()
 {
     mNksRefresh.reset();
+    // The views the browser holds are the GUI's, which goes now.
+    if (mRoot != nullptr)
+        if (JuceVeloranLib::PresetBrowserController* browser = mController.GetPresetBrowserController())
+            browser->ForgetViews();
     if (mView != nullptr)
     {
         mView->ForgetRoot();

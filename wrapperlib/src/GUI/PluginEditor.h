@@ -64,6 +64,8 @@ private:
     void SaveGuiSize();
     // The samples managers of the slots reach the missing-sample pop-up.
     void LinkSamplesManagers();
+    // The mini and local preset managers of the GUI store sample paths relative to the samples folder.
+    void LinkMiniPresetManagers();
 
     BaseController& mController;
     std::unique_ptr<JuceVeloranLib::ZLookAndFeel::EditorScope> mLookAndFeel;

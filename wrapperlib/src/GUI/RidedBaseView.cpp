@@ -1,7 +1,12 @@
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/dialogs/DialogsFactory.h"
+#include "juceveloranlib/src/dialogs/MessageManager.h"
+#include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
+#include "wrapperlib/src/GUI/EditorShortcutViews.h"
 #include "wrapperlib/src/GUI/HostApplicationDetection.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
@@ -447,7 +452,11 @@ void RidedBaseView::timerCallback()
     const bool focused = peer != nullptr && peer->isFocused();
     if (visible != mEditorVisible.exchange(visible))
         mController.SetGuiVisible(visible);
-    mEditorFocused.store(focused);
+    // A tooltip must not stay over the host's window once the editor lost the focus.
+    if (focused != mEditorFocused.exchange(focused) && !focused && mBuilder != nullptr)
+        if (auto* tooltips =
+                mBuilder->GetSharedObject<JuceVeloranLib::TextTooltipManager>(JuceVeloranLib::kTextTooltipManagerKey))
+            tooltips->HideTooltip(kTooltipHideDelayMs);
 }
 
 bool RidedBaseView::keyStateChanged(bool isKeyDown)
@@ -503,17 +512,108 @@ bool RidedBaseView::HandleDebugKey(const juce::KeyPress& key)
     return true;
 }
 
+std::string UndoRedoMessage(const std::string& transactionName, const std::string& suffix)
+{
+    std::string quoted = "\"" + transactionName;
+    if (quoted.size() > kUndoMessageMaxLength)
+        quoted = quoted.substr(0, kUndoMessageMaxLength - 3) + "...";
+    return quoted + "\"" + suffix;
+}
+
+JuceVeloranLib::PresetBrowserController& RidedBaseView::BrowserForShortcut() const
+{
+    JuceVeloranLib::PresetBrowserController* browser = mController.GetPresetBrowserController();
+    if (browser == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return *browser;
+}
+
+namespace
+{
+void PressToolbarBrowserButton(JuceVeloranLib::PresetBrowserController& browser)
+{
+    if (auto* toolbar = dynamic_cast<IToolbarShortcutView*>(browser.GetToolbar()))
+        toolbar->PressBrowserButton();
+}
+
+// The page as it is once the toolbar's button opened it.
+IBrowserShortcutView* BrowserPage(JuceVeloranLib::PresetBrowserController& browser)
+{
+    return dynamic_cast<IBrowserShortcutView*>(browser.GetBrowser());
+}
+} // namespace
+
+bool RidedBaseView::HandleBrowserKey(const juce::KeyPress& key)
+{
+    const juce::ModifierKeys modifiers = key.getModifiers();
+    const int code = key.getKeyCode();
+    const bool ctrlOnly = modifiers.getRawFlags() == juce::ModifierKeys::ctrlModifier;
+    const bool ctrlAlt = modifiers.isCtrlDown() && modifiers.isAltDown();
+    const bool search = (code == 'F' || code == 'f') && ctrlOnly;
+    const bool liked = (code == 'L' || code == 'l') && ctrlAlt;
+    const bool tag = code >= '1' && code <= '9' && ctrlAlt;
+    const bool save = (code == 'S' || code == 's') && ctrlAlt;
+    if (!search && !liked && !tag && !save)
+        return false;
+    if (mBuilder == nullptr)
+        return true;
+    JuceVeloranLib::PresetBrowserController& browser = BrowserForShortcut();
+    if (save)
+    {
+        if (IBrowserShortcutView* page = BrowserPage(browser); page != nullptr && page->IsSaveViewAvailable())
+            page->OpenSaveAs(modifiers.isShiftDown());
+        return true;
+    }
+    PressToolbarBrowserButton(browser);
+    if (search)
+    {
+        if (IBrowserShortcutView* page = BrowserPage(browser))
+        {
+            page->PressSearchButton();
+            page->FocusSearchBox();
+        }
+        return true;
+    }
+    browser.SetBrowsingMode(liked ? 1 : 2, true);
+    if (IBrowserShortcutView* page = BrowserPage(browser); page != nullptr && page->HasTagsList())
+    {
+        if (liked)
+        {
+            page->PressTagsButton();
+            page->SelectLikedTag();
+        }
+        else
+            page->SelectTag(code - '1');
+    }
+    browser.UpdatePresetList(true, true);
+    return true;
+}
+
+void RidedBaseView::ShowTimedMessage(const std::string& text)
+{
+    if (mBuilder == nullptr)
+        return;
+    if (auto* messages = dynamic_cast<JuceVeloranLib::MessageManager*>(mBuilder->GetMessageManager()))
+        messages->ShowNotificationFor(text, kUndoMessageMs);
+}
+
 bool RidedBaseView::HandleKey(const juce::KeyPress& key)
 {
     const juce::ModifierKeys modifiers = key.getModifiers();
     const int code = key.getKeyCode();
     const bool ctrlOnly = modifiers.getRawFlags() == juce::ModifierKeys::ctrlModifier;
+    // The preset browser's shortcuts.
+    if (HandleBrowserKey(key))
+        return true;
     // Debug tools, with the debug marker file only.
     if ((code == 'R' || code == 'r' || code == 'D' || code == 'd') && modifiers.isShiftDown())
         return HandleDebugKey(key);
     // Escape: the GUI closes what it shows on top.
     if (code == juce::KeyPress::escapeKey && !modifiers.isAnyModifierKeyDown())
     {
+        if (mBuilder != nullptr)
+            if (auto* store = dynamic_cast<IStoreShortcutView*>(mBuilder->FindComponent("Sound Store")))
+                store->CloseStore();
         if (mRoot != nullptr)
             mRoot->EmitKeyPressedEscape();
         return true;
@@ -524,13 +624,16 @@ bool RidedBaseView::HandleKey(const juce::KeyPress& key)
         UndoSystem& undo = *mController.GetUndoSystem();
         const bool z = code == 'z' || code == 'Z';
         const bool y = code == 'y' || code == 'Y';
+        const auto current = static_cast<unsigned>(undo.GetCurrentIndex());
         if (z && modifiers.isCtrlDown() && !modifiers.isShiftDown() && undo.CanUndo())
         {
+            ShowTimedMessage(UndoRedoMessage(undo.GetTransactionName(current), " Undone !"));
             undo.Undo();
             return true;
         }
         if (((y && ctrlOnly) || (z && modifiers.isCtrlDown() && modifiers.isShiftDown())) && undo.CanRedo())
         {
+            ShowTimedMessage(UndoRedoMessage(undo.GetTransactionName(current + 1), " Redone !"));
             undo.Redo();
             return true;
         }

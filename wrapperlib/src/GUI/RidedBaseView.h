@@ -16,6 +16,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,12 +26,23 @@ namespace Steinberg::Linux
 class IRunLoop;
 }
 
+namespace Veloran::JuceVeloranLib
+{
+class PresetBrowserController;
+}
+
 namespace Veloran::WrapperLib
 {
 class BaseController;
 class ComputerKeyboard;
 class RidedUIBuilder;
 class RidedViewComp;
+
+// The text shown on the message display when a shortcut undoes or redoes a
+// transaction: the name in double quotes, cut to 150 characters with the
+// opening quote, then the suffix (" Undone !", " Redone !").
+constexpr std::size_t kUndoMessageMaxLength = 150;
+std::string UndoRedoMessage(const std::string& transactionName, const std::string& suffix);
 
 class RidedBaseView : public Steinberg::Vst::EditorView,
                       public Steinberg::IPlugViewContentScaleSupport,
@@ -43,6 +55,10 @@ public:
     // The notification that asks the standalone application for its audio
     // settings window (no data).
     static constexpr std::int32_t kOpenAudioSettingsNotification = 6;
+    // The tooltip goes this long after the editor lost the keyboard focus.
+    static constexpr int kTooltipHideDelayMs = 50;
+    // How long the undo and redo texts stay on the message display.
+    static constexpr int kUndoMessageMs = 2000;
 
     RidedBaseView(BaseController& controller, const Steinberg::ViewRect& rect, RidedUIBuilder* builder,
                   RidedViewComp* root, bool loaded);
@@ -122,6 +138,10 @@ private:
     void DetachFrameRunLoop();
     bool HandleKey(const juce::KeyPress& key);
     bool HandleDebugKey(const juce::KeyPress& key);
+    // Ctrl+F, Ctrl+Alt+L, Ctrl+Alt+1..9, Ctrl+Alt+S; throws without a browser controller.
+    bool HandleBrowserKey(const juce::KeyPress& key);
+    JuceVeloranLib::PresetBrowserController& BrowserForShortcut() const;
+    void ShowTimedMessage(const std::string& text);
 
     BaseController& mController;
     RidedUIBuilder* mBuilder = nullptr;

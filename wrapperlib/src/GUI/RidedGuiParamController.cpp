@@ -298,16 +298,42 @@ bool RidedGuiParamController::SetAssignmentSelection(bool unselect, bool flag)
     return true;
 }
 
+bool RidedGuiParamController::IsPresetResetable() const
+{
+    return Descriptor().mResetable;
+}
+
+bool RidedGuiParamController::HoldsFilePath() const
+{
+    return (Descriptor().mFlags & kParamFlagIsAudioSamplePath) != 0;
+}
+
 void RidedGuiParamController::BeginEdit()
 {
-    if (GuiParamController::mParamId != kNoParam)
-        GetParamManager().beginEdit(GetChangeSource(), GuiParamController::mParamId);
+    const ParamId id = GuiParamController::mParamId;
+    if (id == kNoParam)
+        return;
+    GetParamManager().beginEdit(GetChangeSource(), id);
+    if (IEditObserver* observer = GetParamManager().GetEditObserver())
+        observer->OnEditBegin(id, mComponent);
 }
 
 void RidedGuiParamController::EndEdit()
 {
-    if (GuiParamController::mParamId != kNoParam)
-        GetParamManager().endEdit(GetChangeSource(), GuiParamController::mParamId);
+    const ParamId id = GuiParamController::mParamId;
+    if (id == kNoParam)
+        return;
+    GetParamManager().endEdit(GetChangeSource(), id);
+    if (IEditObserver* observer = GetParamManager().GetEditObserver())
+        observer->OnEditEnd(id, mComponent);
+}
+
+void RidedGuiParamController::NotifyShownEdit(ParamId id)
+{
+    if (IEditObserver* observer = GetParamManager().GetEditObserver())
+        observer->OnValueEdited(id, mComponent);
+    if (mView != nullptr)
+        mView->UpdateViewFromModel(id);
 }
 
 void RidedGuiParamController::SetValue(float value, bool notify)
@@ -317,8 +343,8 @@ void RidedGuiParamController::SetValue(float value, bool notify)
         return;
     VLOG("gui", 1, "Gui change to ", value, " - update value for ", Descriptor().mName, " id:", id);
     GetParamManager().performEdit(GetChangeSource(), id, ParamValue(value));
-    if (notify && mView != nullptr)
-        mView->UpdateViewFromModel(id);
+    if (notify)
+        NotifyShownEdit(id);
 }
 
 void RidedGuiParamController::SetData(const std::uint8_t* bytes, std::int32_t length, bool notify)
@@ -328,8 +354,8 @@ void RidedGuiParamController::SetData(const std::uint8_t* bytes, std::int32_t le
         return;
     GetParamManager().performEdit(GetChangeSource(), id,
                                   ParamValue(bytes, static_cast<std::uint64_t>(bytes != nullptr ? length : 0)));
-    if (notify && mView != nullptr)
-        mView->UpdateViewFromModel(id);
+    if (notify)
+        NotifyShownEdit(id);
 }
 
 void RidedGuiParamController::MarkPending()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
+#include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 
 #include <atomic>
@@ -31,7 +32,9 @@ std::optional<std::string> FormatSecondsOrMilliseconds(const std::string& unit, 
 // from elsewhere (the host's automation, presets, the engine) reach the
 // view on the message thread at the editor's refresh rate, however often
 // they come: a burst of changes is one refresh per frame.
-class RidedGuiParamController : public GuiParamController, public JuceVeloranLib::DeclarativeUI::IParameterController
+class RidedGuiParamController : public GuiParamController,
+                                public JuceVeloranLib::DeclarativeUI::IParameterController,
+                                public JuceVeloranLib::IMiniPresetControllerExtras
 {
 public:
     // Frames per second of the views' refresh.
@@ -60,6 +63,10 @@ public:
     bool IsMappable() const override;
     bool IsMapAssignable() const override;
     bool SetAssignmentSelection(bool unselect, bool flag) override;
+    // What a mini preset asks: the description's resetable flag, and whether
+    // the data is a sample file path.
+    bool IsPresetResetable() const override;
+    bool HoldsFilePath() const override;
 
     // ---- Edits -------------------------------------------------------------------
     void BeginEdit() override;
@@ -78,6 +85,8 @@ public:
     void Rebind(ParamId id);
     // Whether a refresh of the view is waiting for the next frame.
     bool IsRefreshPending() const { return mPending; }
+    // The user data the edit observer gets with this controller's notices.
+    void* GetUserData() const { return mComponent; }
     // Refreshes the view now when a refresh is waiting (the frame's work).
     void RefreshView();
 
@@ -89,6 +98,8 @@ public:
     static constexpr std::uint64_t kMacroAssignmentNoticeSize = 8;
 
 private:
+    // The observer's value notice, then the view shows the value.
+    void NotifyShownEdit(ParamId id);
     enum class Mark
     {
         kMidiAssign,

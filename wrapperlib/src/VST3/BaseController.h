@@ -256,6 +256,9 @@ public:
         return IProcessController::GetParamDescriptor(id);
     }
     bool GetPresetManagerFlag() override;
+    // Whoever wants to hear of the views' edits (not owned; null: nobody).
+    void SetEditObserver(IEditObserver* observer) { mEditObserver = observer; }
+    IEditObserver* GetEditObserver() override { return mEditObserver; }
     bool IsProcessCalled() override { return mProcessCalled.load(); }
     void GetParamData(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData, bool& outMark) override;
     void GetParamDataOnly(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData) override;
@@ -456,6 +459,7 @@ protected:
     std::unique_ptr<ParamMappingMgr> mMappingMgr;
     std::unique_ptr<OutputHWDisplay> mHWDisplay;
     std::unique_ptr<UndoSystem> mUndoSystem;
+    IEditObserver* mEditObserver = nullptr;
     // Instrument ids the preset browser shows (initialize step 14).
     std::vector<std::uint32_t> mBrowserInstrumentIds;
 

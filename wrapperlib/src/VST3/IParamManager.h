@@ -19,6 +19,18 @@ class IMidiAssignmentManager;
 
 namespace Veloran::WrapperLib
 {
+// Told of the views' gestures and edits: the parameter and the user data of
+// the view's controller (the view's component). Message thread.
+class IEditObserver
+{
+public:
+    virtual ~IEditObserver() = default;
+    virtual void OnEditBegin(ParamId id, void* userData) = 0;
+    virtual void OnEditEnd(ParamId id, void* userData) = 0;
+    // A value or data edit that the view asked to be shown.
+    virtual void OnValueEdited(ParamId id, void* userData) = 0;
+};
+
 // The component as the editor, its parameter controllers, the parameter
 // actions and the preset manager see it: every parameter change goes through
 // performEdit. Message thread, except where an operation says otherwise.
@@ -83,6 +95,8 @@ public:
     virtual const ParameterDescriptor& GetParamDescriptor(ParamId id) = 0;
     virtual bool IsAnythingLoading() = 0;
     virtual bool GetPresetManagerFlag() = 0;
+    // The observer of the views' edits; null when none is set.
+    virtual IEditObserver* GetEditObserver() { return nullptr; }
 
     // Removes the listener from the notifier it registered with for the id;
     // nothing when it is not registered for it.

@@ -365,3 +365,29 @@ TEST(MessageManagerGui, AControlledManagerNeedsTwoParameters)
     EXPECT_NE(gui.mBuilder.GetLastError().find("request and an answer"), std::string::npos)
         << gui.mBuilder.GetLastError();
 }
+
+// The shortcuts' undo texts: shown for a while, then cleared, unless another
+// text took their place meanwhile.
+TEST(MessageManagerGui, ATimedTextGoesWhenItsTimeIsUpButNotALaterOne)
+{
+    MemoryGenerator generator;
+    MessageBoard board;
+    DialogsGui gui(generator, R"(<messagemanager parent="status" x="0" y="0" w="300" h="30"/>)", kStatusLine, &board);
+    ASSERT_TRUE(gui.mOk) << gui.mBuilder.GetLastError();
+    MessageManager* manager = ManagerOf(gui);
+    ASSERT_NE(manager, nullptr);
+    const auto expired = [&] { return !manager->isTimerRunning(MessageManager::kTimedNotificationTimer); };
+
+    manager->ShowNotificationFor("\"Cutoff\" Undone !", 40);
+    EXPECT_EQ(manager->GetNotificationArea().GetText(), "\"Cutoff\" Undone !");
+    EXPECT_TRUE(manager->GetNotificationArea().isVisible());
+    Pump(10000, expired);
+    ASSERT_TRUE(expired());
+    EXPECT_EQ(manager->GetNotificationArea().GetText(), "");
+
+    manager->ShowNotificationFor("\"Cutoff\" Redone !", 40);
+    manager->ShowNotification("Preset Warm Pad loaded");
+    Pump(10000, expired);
+    ASSERT_TRUE(expired());
+    EXPECT_EQ(manager->GetNotificationArea().GetText(), "Preset Warm Pad loaded");
+}

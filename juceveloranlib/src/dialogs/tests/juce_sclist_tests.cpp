@@ -1,9 +1,17 @@
-// The item selection list built from GUI XML and clicked with the mouse:
-// plain, shift and ctrl clicks, the signals it emits, the clean buttons,
-// the active colour and the stacking of its items.
+// The item selection list built from GUI XML, clicked with the mouse and
+// typed on with the X server's keys: plain, shift and ctrl clicks, the keys
+// that move the selection, the signals it emits, the clean buttons, the
+// active colour and the stacking of its items.
 
 #include "juceveloranlib/src/dialogs/SCList.h"
 #include "juceveloranlib/src/dialogs/tests/DialogsTestSupport.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// The X names that clash with the toolkit's.
+#undef KeyPress
+#undef KeyRelease
 
 using namespace DialogsTest;
 using JVL::SCList;
@@ -178,4 +186,128 @@ TEST_F(ListFixture, Picture)
     Click(1);
     Click(3, kCtrl);
     EXPECT_TRUE(MatchesGolden(Snapshot(*gui->mRoot), "sclist"));
+}
+
+// ---- Keys typed on the X server -----------------------------------------------------------------------------
+
+namespace
+{
+// Types on the test's own X server (its test extension), as a user would.
+class XKeyboard
+{
+public:
+    XKeyboard() : mDisplay(::XOpenDisplay(nullptr))
+    {
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        mUsable = mDisplay != nullptr && ::XTestQueryExtension(mDisplay, &eventBase, &errorBase, &major, &minor);
+        if (mUsable)
+            ::XAutoRepeatOff(mDisplay);
+    }
+    ~XKeyboard()
+    {
+        if (mDisplay == nullptr)
+            return;
+        ::XAutoRepeatOn(mDisplay);
+        ::XCloseDisplay(mDisplay);
+    }
+    // Gives the window the X focus once the server has mapped it.
+    bool Focus(juce::Component& window)
+    {
+        const auto target = reinterpret_cast<::Window>(window.getWindowHandle());
+        bool focused = false;
+        Pump(5000, [&] {
+            ::XWindowAttributes attributes{};
+            if (::XGetWindowAttributes(mDisplay, target, &attributes) == 0 || attributes.map_state != IsViewable)
+                return false;
+            ::XSetInputFocus(mDisplay, target, RevertToParent, CurrentTime);
+            ::XSync(mDisplay, False);
+            ::Window current = 0;
+            int revert = 0;
+            ::XGetInputFocus(mDisplay, &current, &revert);
+            focused = current == target;
+            return focused;
+        });
+        return focused;
+    }
+    void Press(::KeySym key, bool down)
+    {
+        ::XTestFakeKeyEvent(mDisplay, ::XKeysymToKeycode(mDisplay, key), down ? True : False, CurrentTime);
+        ::XSync(mDisplay, False);
+    }
+    ::Display* mDisplay;
+    bool mUsable = false;
+};
+} // namespace
+
+// The list moves its selection with the arrow and page keys only: Home, End,
+// Return and typed letters leave it where it is. Each key that is no list key
+// is followed by a down arrow, whose move shows where the selection was.
+TEST_F(ListFixture, TheArrowAndPageKeysMoveTheSelectionAndOtherKeysLeaveIt)
+{
+    XKeyboard keyboard;
+    ASSERT_TRUE(keyboard.mUsable) << "run under xvfb-run";
+    Build("", Items(25));
+    Click(5);
+    ASSERT_EQ(list->GetLastActive(), 5);
+    ASSERT_TRUE(keyboard.Focus(*gui->mWindow->mWindow));
+    list->grabKeyboardFocus();
+    Pump(20);
+    struct Case
+    {
+        const char* name;
+        ::KeySym key;
+        int expected;
+    };
+    // 25 items page by ceil(2.5) = 3.
+    const std::vector<Case> cases = {
+        {"down", XK_Down, 6},       {"up", XK_Up, 5},      {"page down", XK_Page_Down, 8},
+        {"page up", XK_Page_Up, 5}, {"home", XK_Home, 6},  {"end", XK_End, 7},
+        {"return", XK_Return, 8},   {"a letter", XK_p, 9}, {"up", XK_Up, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int before = list->GetLastActive();
+        signals.clear();
+        keyboard.Press(c.key, true);
+        const bool listKey = c.expected != before + 1 || c.key == XK_Down;
+        if (!listKey)
+        {
+            Pump(30);
+            keyboard.Press(c.key, false);
+            keyboard.Press(XK_Down, true);
+        }
+        Pump(5000, [&] { return list->GetLastActive() != before; });
+        keyboard.Press(listKey ? c.key : XK_Down, false);
+        Pump(20);
+        EXPECT_EQ(list->GetLastActive(), c.expected);
+        EXPECT_EQ(list->GetSelection(), std::vector<int>{c.expected}) << "the key selects one item";
+        EXPECT_EQ(signals, std::vector<std::string>{"L " + std::to_string(c.expected)});
+    }
+}
+
+TEST_F(ListFixture, KeysStopAtBothEndsOfTheList)
+{
+    XKeyboard keyboard;
+    ASSERT_TRUE(keyboard.mUsable) << "run under xvfb-run";
+    Build("", Items(10));
+    Click(1);
+    ASSERT_TRUE(keyboard.Focus(*gui->mWindow->mWindow));
+    list->grabKeyboardFocus();
+    Pump(20);
+    const auto type = [&](::KeySym key) {
+        signals.clear();
+        keyboard.Press(key, true);
+        Pump(5000, [&] { return !signals.empty(); });
+        keyboard.Press(key, false);
+        Pump(20);
+        return list->GetLastActive();
+    };
+    // 10 items page by one.
+    EXPECT_EQ(type(XK_Page_Up), 0);
+    EXPECT_EQ(type(XK_Up), 0) << "nothing above the first item";
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_EQ(type(XK_Down), i);
+    EXPECT_EQ(type(XK_Down), 9) << "nothing below the last item";
+    EXPECT_EQ(type(XK_Page_Down), 9);
 }

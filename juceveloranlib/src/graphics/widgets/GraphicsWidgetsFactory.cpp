@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/graphics/widgets/AutoScrollLabel.h"
 #include "juceveloranlib/src/graphics/widgets/HighlightOverlay.h"
+#include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
 #include "juceveloranlib/src/graphics/widgets/MsegPresetBrowser.h"
 #include "juceveloranlib/src/graphics/widgets/ZoomRuler.h"
@@ -27,6 +28,11 @@ const std::vector<DeclarativeUI::ActionFactoryRow>& GetGraphicsWidgetsActionRows
          [](const XmlTools::Node* node, const std::string& title,
             DeclarativeUI::UIBuilder& builder) -> std::unique_ptr<DeclarativeUI::ISmartComponentListener> {
              return MiniPresetManager::Create(node, title, builder);
+         }},
+        {"localpresetmanager",
+         [](const XmlTools::Node* node, const std::string& title,
+            DeclarativeUI::UIBuilder& builder) -> std::unique_ptr<DeclarativeUI::ISmartComponentListener> {
+             return LocalPresetManager::Create(node, title, builder);
          }},
     };
     return rows;

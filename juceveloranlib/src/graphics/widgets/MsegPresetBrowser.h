@@ -30,13 +30,14 @@ public:
     virtual std::string GetErrorMessage() const = 0;
 };
 
-// A widget that a local preset source drives. The link is cleared from both
-// sides: a source that goes unlinks its widgets, a widget that goes is
-// forgotten by its source.
+// A widget that a local preset source drives. Neither side calls the other
+// once it went: a source that goes unlinks its widgets, and a source checks a
+// widget's lifetime token (expired once the widget went) before calling it.
 class LocalPresetGuiHandler
 {
 public:
     virtual ~LocalPresetGuiHandler() = default;
+    std::weak_ptr<const void> GetLifetimeToken() const { return mLifetime; }
     void LinkPresetSource(ILocalPresetSource* source) { mPresetSource = source; }
     ILocalPresetSource* GetPresetSource() const { return mPresetSource; }
     // The name shown for a target changed.
@@ -44,6 +45,9 @@ public:
 
 protected:
     ILocalPresetSource* mPresetSource = nullptr;
+
+private:
+    std::shared_ptr<const void> mLifetime = std::make_shared<int>(0);
 };
 
 // The strip of preset buttons of the multi-segment envelope editor

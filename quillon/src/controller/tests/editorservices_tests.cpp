@@ -9,13 +9,19 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/dialogs/DialogsFactory.h"
+#include "juceveloranlib/src/dialogs/MessageManager.h"
+#include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
+#include "juceveloranlib/src/widgetbases/TooltipManagers.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "quillon/src/controller/QuillonController.h"
 #include "tools/hostkit/EditorWindow.h"
 #include "tools/hostkit/Vst3Host.h"
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
+#include "wrapperlib/src/GUI/EditorShortcutViews.h"
 #include "wrapperlib/src/GUI/PluginEditor.h"
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
@@ -23,6 +29,7 @@
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/NKS/NKSHostExtension.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
@@ -39,6 +46,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -63,8 +72,11 @@ std::string TestGui()
     <resolution name="75%" w="300" h="240"/>
     <resolution name="100%" w="400" h="320"/>
   </resolutions>
+  <sharedcomponents>
+    <messagemanager x="10" y="290" w="380" h="24" text-color="FFE0E0E0"/>
+  </sharedcomponents>
   <components x="0" y="0" w="400" h="320" bg-color="FF14171C">
-    <fader title="Cutoff Bar" param="Filter Cutoff" style="kHorizontalBar" alpha-hit-test="0" x="10" y="10" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
+    <fader title="Cutoff Bar" param="Filter Cutoff" tooltip="The filter's cutoff" style="kHorizontalBar" alpha-hit-test="0" x="10" y="10" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
     <fader title="Level Bar" param="Level" style="kHorizontalBar" alpha-hit-test="0" x="10" y="40" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
     <fader title="Pan Bar" param="Pan" style="kHorizontalBar" alpha-hit-test="0" x="10" y="70" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
     <message-popup title="MessagePopup" x="50" y="50" w="300" h="150" bg-color="FF2A2D33">
@@ -96,6 +108,10 @@ std::string TestGui()
     </sample-missing-popup>
   </components>
   <actions>
+    <mini_preset_manager title="Tone Presets">
+      <param key="level" name="Level"/>
+      <param key="pan" name="Pan"/>
+    </mini_preset_manager>
     <accessibilitylayer title="Main Layer">
       <accessibilitylayer title="Tone">
         <smartcomponent title="Level Bar" name="Level" description="The instrument's level" shortcut="Alt+l"/>
@@ -702,3 +718,391 @@ TEST_F(ComputerKeyboardTest, KeysTypedOnTheXServerPlayTheEditorsNotes)
     EXPECT_EQ(view.removed(), kResultOk);
 }
 } // namespace
+
+// ---- The preset browser's shortcuts and the views it holds -----------------------------------------------
+
+namespace
+{
+namespace JVL = Veloran::JuceVeloranLib;
+using Veloran::WrapperLib::IBrowserShortcutView;
+using Veloran::WrapperLib::IStoreShortcutView;
+using Veloran::WrapperLib::IToolbarShortcutView;
+
+// A filter panel of the stand-in browser page: keeps what it is given.
+class StandInPanel final : public JVL::IFilterPanel
+{
+public:
+    void SetController(JVL::SmartFilledController*) override {}
+    void FillWithNames(const std::vector<std::string>& names) override { mNames = names; }
+    void HighlightElement(std::int32_t, std::int32_t) override {}
+    void ScrollToElement(std::int32_t) override {}
+    void UpdateElement(std::int32_t) override {}
+    std::string GetElementImagePath(const std::string&, bool, bool) override { return {}; }
+    bool IsEnabledInTree() const override { return true; }
+    void ShowIf(bool) override {}
+    void SetVisible(bool) override {}
+    void SetShowSelectedOnly(bool) override {}
+    void UpdateListenersColour() override {}
+    void RemoveFromParent() override {}
+    std::vector<std::string> GetNames() const override { return mNames; }
+    std::vector<std::string> GetSelectedNames() const override { return {}; }
+    bool IsSelected(const std::string&) const override { return false; }
+    bool IsNameDisabled(const std::string&) const override { return false; }
+    std::vector<std::string> mNames;
+};
+
+// The preset toolbar and the browser page as a GUI with a preset browser
+// registers them with the browser controller; both write what they are
+// asked into one list.
+class StandInToolbar final : public JVL::IPresetToolbarView, public IToolbarShortcutView
+{
+public:
+    explicit StandInToolbar(std::vector<std::string>& calls) : mCalls(calls) {}
+    bool IsSavePopupShowing() const override { return mSavePopup; }
+    bool IsMessagePopupShowing() const override { return false; }
+    void PressBrowserButton() override { mCalls.push_back("browser button"); }
+    std::vector<std::string>& mCalls;
+    bool mSavePopup = false;
+};
+
+class StandInPage final : public JVL::IPresetBrowserView, public IBrowserShortcutView
+{
+public:
+    explicit StandInPage(std::vector<std::string>& calls) : mCalls(calls) {}
+    JVL::IFilterPanel* FindFilterPanel(const std::string& name) override
+    {
+        auto& panel = mPanels[name];
+        if (panel == nullptr)
+            panel = std::make_unique<StandInPanel>();
+        return panel.get();
+    }
+    JVL::IActiveFiltersPanel* FindActiveFiltersPanel(const std::string&) override { return nullptr; }
+    JVL::IPresetResultView* GetResultList() override { return nullptr; }
+    void BuildResultRows(const std::vector<JVL::PresetResultRow>& results) override { mRows = results.size(); }
+    void RevealCurrentPreset() override {}
+    void SelectResultIndex(std::int32_t) override {}
+    void ClearSearchBar() override {}
+    void EmitBankSelected(std::int32_t) override {}
+    void ShowHideResultButton(bool) override {}
+    void CloseFilterPanels() override {}
+    bool IsCtrlDown() const override { return false; }
+
+    void PressSearchButton() override { mCalls.push_back("search button"); }
+    bool FocusSearchBox() override
+    {
+        mCalls.push_back("search box");
+        return true;
+    }
+    bool HasTagsList() const override { return mHasTags; }
+    void PressTagsButton() override { mCalls.push_back("tags button"); }
+    void SelectLikedTag() override { mCalls.push_back("liked"); }
+    void SelectTag(std::int32_t index) override { mCalls.push_back("tag " + std::to_string(index)); }
+    bool IsSaveViewAvailable() const override { return mSaveAvailable; }
+    void OpenSaveAs(bool shiftHeld) override { mCalls.push_back(shiftHeld ? "save as shift" : "save as"); }
+
+    std::vector<std::string>& mCalls;
+    std::map<std::string, std::unique_ptr<StandInPanel>> mPanels;
+    std::size_t mRows = 0;
+    bool mHasTags = true;
+    bool mSaveAvailable = true;
+};
+
+// The GUI's "Sound Store" component.
+class StandInStore final : public UI::SmartComponent, public IStoreShortcutView
+{
+public:
+    StandInStore() : SmartComponent("Sound Store") {}
+    void CloseStore() override { ++mClosed; }
+    int mClosed = 0;
+};
+
+constexpr int kCtrl = juce::ModifierKeys::ctrlModifier;
+constexpr int kAlt = juce::ModifierKeys::altModifier;
+constexpr int kShift = juce::ModifierKeys::shiftModifier;
+} // namespace
+
+class BrowserShortcutsTest : public EditorServicesTest
+{
+protected:
+    JVL::PresetBrowserController& Browser()
+    {
+        JVL::PresetBrowserController* browser = mComponent->GetPresetBrowserController();
+        EXPECT_NE(browser, nullptr);
+        return *browser;
+    }
+    // The views register as the GUI's would.
+    void Register(StandInToolbar& toolbar, StandInPage& page)
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            Browser().SetToolbarBrowser(&toolbar);
+            Browser().SetBrowserOpen(true);
+            Browser().setBrowserComponent(&page);
+        });
+    }
+    bool Press(RidedBaseView& view, int key, int modifiers)
+    {
+        return OnMessageThread([&] {
+            return view.keyPressed(
+                juce::KeyPress(key, juce::ModifierKeys(modifiers), static_cast<juce::juce_wchar>(key)));
+        });
+    }
+};
+
+TEST_F(BrowserShortcutsTest, EachShortcutPressesItsButtonsAndSetsItsBrowsingMode)
+{
+    struct Case
+    {
+        const char* name;
+        int key;
+        int modifiers;
+        bool hasTags;
+        bool saveAvailable;
+        std::vector<std::string> calls;
+        std::int32_t mode; // -1: unchanged
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+F", 'f', kCtrl, true, true, {"browser button", "search button", "search box"}, -1},
+        {"Ctrl+F upper case", 'F', kCtrl, true, true, {"browser button", "search button", "search box"}, -1},
+        {"Ctrl+Alt+L", 'l', kCtrl | kAlt, true, true, {"browser button", "tags button", "liked"}, 1},
+        {"Ctrl+Alt+L without tags", 'L', kCtrl | kAlt, false, true, {"browser button"}, 1},
+        {"Ctrl+Alt+1", '1', kCtrl | kAlt, true, true, {"browser button", "tag 0"}, 2},
+        {"Ctrl+Alt+9", '9', kCtrl | kAlt, true, true, {"browser button", "tag 8"}, 2},
+        {"Ctrl+Alt+S", 's', kCtrl | kAlt, true, true, {"save as"}, -1},
+        {"Ctrl+Alt+Shift+S", 'S', kCtrl | kAlt | kShift, true, true, {"save as shift"}, -1},
+        {"Ctrl+Alt+S without a save view", 's', kCtrl | kAlt, true, false, {}, -1},
+    };
+    RidedBaseView& view = OpenView();
+    std::vector<std::string> calls;
+    StandInToolbar toolbar(calls);
+    StandInPage page(calls);
+    Register(toolbar, page);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PluginMessageLoop::GetInstance().RunLocked([&] { Browser().SetBrowsingMode(0, false); });
+        calls.clear();
+        page.mHasTags = c.hasTags;
+        page.mSaveAvailable = c.saveAvailable;
+        EXPECT_TRUE(Press(view, c.key, c.modifiers)) << "the editor keeps the shortcut";
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(OnMessageThread([&] { return Browser().GetBrowsingMode(); }), c.mode < 0 ? 0 : c.mode);
+    }
+    // Near misses are no shortcuts of the browser.
+    for (const auto& [key, modifiers] :
+         std::vector<std::pair<int, int>>{{'f', kCtrl | kShift}, {'f', kAlt}, {'l', kCtrl}, {'0', kCtrl | kAlt}})
+    {
+        calls.clear();
+        Press(view, key, modifiers);
+        EXPECT_TRUE(calls.empty()) << static_cast<char>(key) << " with modifiers " << modifiers;
+    }
+    PluginMessageLoop::GetInstance().RunLocked([&] { Browser().ForgetViews(); });
+}
+
+TEST_F(BrowserShortcutsTest, EscapeClosesTheSoundStoreOfTheGui)
+{
+    RidedBaseView& view = OpenView();
+    StandInStore store;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())
+            .GetBuilder()
+            ->GetBuildContext()
+            .mNamedComponents["Sound Store"] = &store;
+    });
+    EXPECT_TRUE(Press(view, juce::KeyPress::escapeKey, 0));
+    EXPECT_EQ(store.mClosed, 1);
+    Press(view, juce::KeyPress::escapeKey, kShift);
+    EXPECT_EQ(store.mClosed, 1) << "Escape with a modifier leaves the store open";
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())
+            .GetBuilder()
+            ->GetBuildContext()
+            .mNamedComponents.erase("Sound Store");
+    });
+}
+
+// The toolbar and the page are the GUI's: once the GUI is rebuilt or goes,
+// the browser must hold neither (it would call freed views).
+TEST_F(BrowserShortcutsTest, ARebuiltOrReleasedGuiLeavesTheBrowserNoViewOfTheOldOne)
+{
+    RidedBaseView& view = OpenView();
+    for (const bool rebuild : {true, false})
+    {
+        SCOPED_TRACE(rebuild ? "rebuilt" : "released");
+        std::vector<std::string> calls;
+        auto toolbar = std::make_unique<StandInToolbar>(calls);
+        auto page = std::make_unique<StandInPage>(calls);
+        toolbar->mSavePopup = true;
+        Register(*toolbar, *page);
+        EXPECT_TRUE(OnMessageThread([&] { return Browser().IsToolbarPopupShowing(); }));
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            if (rebuild)
+                EXPECT_TRUE(view.Rebuild());
+            else
+                dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).Release();
+        });
+        // The old GUI's views are gone.
+        toolbar.reset();
+        page.reset();
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            EXPECT_EQ(Browser().GetToolbar(), nullptr);
+            EXPECT_EQ(Browser().GetBrowser(), nullptr);
+            EXPECT_FALSE(Browser().IsToolbarPopupShowing());
+            Browser().RefreshResults();
+            Browser().SetBrowsingMode(1, true);
+        });
+        if (!rebuild)
+            continue;
+        // The shortcuts of the new GUI find no view and change nothing but the mode.
+        EXPECT_TRUE(Press(view, 'f', kCtrl));
+        EXPECT_TRUE(Press(view, '2', kCtrl | kAlt));
+        EXPECT_TRUE(calls.empty());
+    }
+}
+
+TEST_F(ComputerKeyboardTest, UndoAndRedoShowTheTransactionsNameOnTheMessageDisplay)
+{
+    RidedBaseView& view = OpenView();
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    const std::string longName(200, 'n');
+    const int base = OnMessageThread([&] { return undo->GetCurrentIndex(); });
+    for (const std::string& name : {std::string("Cutoff"), longName})
+        // The history records nothing for a while after it was cleared (the
+        // preset the component started with): try until it takes the step.
+        ASSERT_TRUE(WaitFor([&] {
+            return OnMessageThread([&] {
+                const int before = undo->GetCurrentIndex();
+                undo->BeginTransaction(name, false);
+                undo->AddLambdaChange([] { return true; }, [] { return true; }, name);
+                undo->EndTransaction(false);
+                return undo->GetCurrentIndex() > before;
+            });
+        }));
+    ASSERT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), base + 2);
+    const auto shown = [&] {
+        return OnMessageThread([&] {
+            auto* messages = dynamic_cast<Veloran::JuceVeloranLib::MessageManager*>(
+                dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder()->GetMessageManager());
+            return messages != nullptr ? messages->GetNotificationArea().GetText() : std::string("no message display");
+        });
+    };
+    EXPECT_TRUE(Press(view, 0, 'z', juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ(shown(), "\"" + std::string(146, 'n') + "...\" Undone !");
+    EXPECT_TRUE(Press(view, 0, 'z', juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ(shown(), "\"Cutoff\" Undone !");
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), base);
+    EXPECT_TRUE(Press(view, 0, 'y', juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ(shown(), "\"Cutoff\" Redone !");
+    EXPECT_TRUE(Press(view, 0, 'z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ(shown(), "\"" + std::string(146, 'n') + "...\" Redone !");
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), base + 2);
+}
+
+// ---- The GUI's mini presets ---------------------------------------------------------------------------------
+
+TEST_F(EditorServicesTest, TheGuisMiniPresetsComeBackThroughThePluginsControllers)
+{
+    OpenView();
+    const Veloran::WrapperLib::ParamId level = ParamIdOf("Level");
+    const Veloran::WrapperLib::ParamId pan = ParamIdOf("Pan");
+    const fs::path file = mGuiFile.parent_path() / "tone_mini_preset.xml";
+    fs::remove(file);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        auto& editor = dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost());
+        auto* manager =
+            dynamic_cast<Veloran::JuceVeloranLib::MiniPresetManager*>(editor.GetBuilder()->FindAction("Tone Presets"));
+        ASSERT_NE(manager, nullptr);
+        // The plug-in's controllers answer the manager's questions.
+        auto& controller = manager->GetParameterController(level);
+        const auto* extras = dynamic_cast<const Veloran::JuceVeloranLib::IMiniPresetControllerExtras*>(&controller);
+        ASSERT_NE(extras, nullptr);
+        EXPECT_EQ(extras->IsPresetResetable(), mComponent->GetParamDescriptor(level).mResetable);
+        EXPECT_FALSE(extras->HoldsFilePath());
+        // The folder sample paths are kept under is the samples manager's.
+        auto* record = mComponent->GetSlotRecord(0);
+        auto* samples = record != nullptr
+                            ? dynamic_cast<Veloran::JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get())
+                            : nullptr;
+        EXPECT_EQ(manager->GetBaseFolder(), samples != nullptr ? samples->GetSamplesFolder() : std::string());
+
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, level,
+                                Veloran::WrapperLib::ParamValue(0.25f));
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, pan,
+                                Veloran::WrapperLib::ParamValue(0.75f));
+        ASSERT_EQ(manager->SaveInternal(file.string()), 0) << manager->GetLastErrorDetail();
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, level,
+                                Veloran::WrapperLib::ParamValue(0.9f));
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, pan, Veloran::WrapperLib::ParamValue(0.1f));
+        ASSERT_EQ(manager->LoadInternal(file.string()), 0) << manager->GetLastErrorDetail();
+    });
+    EXPECT_NEAR(ParamValue(level), 0.25f, 1e-5f);
+    EXPECT_NEAR(ParamValue(pan), 0.75f, 1e-5f);
+    fs::remove(file);
+}
+
+// ---- The tooltip when the editor loses the focus ----------------------------------------------------------
+
+namespace
+{
+// Gives an X window the input focus once the server has mapped it.
+bool FocusXWindow(::Display* display, ::Window target, Veloran::HostKit::X11HostWindow& pumped)
+{
+    return WaitFor([&] {
+        pumped.Pump();
+        ::XWindowAttributes attributes{};
+        if (::XGetWindowAttributes(display, target, &attributes) == 0 || attributes.map_state != IsViewable)
+            return false;
+        ::XSetInputFocus(display, target, RevertToParent, CurrentTime);
+        ::XSync(display, False);
+        ::Window focused = 0;
+        int revert = 0;
+        ::XGetInputFocus(display, &focused, &revert);
+        return focused == target;
+    });
+}
+} // namespace
+
+TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
+{
+    Veloran::HostKit::X11HostWindow window(400, 320);
+    Veloran::HostKit::X11HostWindow other(100, 100);
+    ASSERT_TRUE(window.IsOpen() && other.IsOpen()) << "run under xvfb-run";
+    RidedBaseView& view = OpenView();
+    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ::Display* display = ::XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        window.Pump();
+        return OnMessageThread([&] { return view.isShowing(); });
+    }));
+    const auto target = reinterpret_cast<::Window>(OnMessageThread([&] { return view.getWindowHandle(); }));
+    ASSERT_TRUE(FocusXWindow(display, target, window));
+    ASSERT_TRUE(WaitFor([&] { return view.IsEditorFocused(); })) << "the view sees its focus";
+
+    // The pointer over the cutoff bar shows its tooltip on the message display.
+    auto* tooltips = OnMessageThread([&] {
+        return dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())
+            .GetBuilder()
+            ->GetSharedObject<Veloran::JuceVeloranLib::TextTooltipManager>(
+                Veloran::JuceVeloranLib::kTextTooltipManagerKey);
+    });
+    ASSERT_NE(tooltips, nullptr);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        auto* bar = Root().FindChild("Cutoff Bar", true);
+        ASSERT_NE(bar, nullptr);
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {},
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, bar, bar,
+                                     juce::Time::getCurrentTime(), {5.0f, 5.0f}, juce::Time::getCurrentTime(), 0,
+                                     false);
+        tooltips->OnMouseEnter(bar, event);
+        EXPECT_EQ(tooltips->GetCurrent(), bar);
+    });
+
+    // Another window takes the focus: the tooltip goes with it.
+    ASSERT_TRUE(FocusXWindow(display, reinterpret_cast<::Window>(other.Handle()), other));
+    EXPECT_TRUE(WaitFor([&] { return !view.IsEditorFocused(); }));
+    EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return tooltips->GetCurrent() == nullptr; }); }))
+        << "the tooltip is hidden";
+    ::XCloseDisplay(display);
+    EXPECT_EQ(view.removed(), kResultOk);
+}

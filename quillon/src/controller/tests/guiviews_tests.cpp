@@ -275,3 +275,47 @@ TEST_F(GuiViewsTest, ADataParameterIsReadAsItsTextAndAValueParameterHasNone)
         EXPECT_EQ(mView->GetParameterController(mCutoff).GetDataAsText(), "");
     });
 }
+
+namespace
+{
+// What an edit observer set on the component hears.
+class RecordingObserver final : public Veloran::WrapperLib::IEditObserver
+{
+public:
+    void OnEditBegin(Veloran::WrapperLib::ParamId id, void* userData) override { Add("begin", id, userData); }
+    void OnEditEnd(Veloran::WrapperLib::ParamId id, void* userData) override { Add("end", id, userData); }
+    void OnValueEdited(Veloran::WrapperLib::ParamId id, void* userData) override { Add("value", id, userData); }
+    void Add(const std::string& what, Veloran::WrapperLib::ParamId id, void* userData)
+    {
+        mNotices.push_back(what + " " + std::to_string(id));
+        mUserData.push_back(userData);
+    }
+    std::vector<std::string> mNotices;
+    std::vector<void*> mUserData;
+};
+} // namespace
+
+TEST_F(GuiViewsTest, TheEditObserverHearsAViewsGesturesAndShownEditsWithTheViewAsItsData)
+{
+    const std::string id = std::to_string(mCutoff);
+    RecordingObserver observer;
+    mComponent->SetEditObserver(&observer);
+    const auto gesture = [&] {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            mView->BeginNotifiedParamsEdit();
+            mView->SetNotifiedParamsValue(0.2f, false);
+            mView->SetNotifiedParamsValue(0.3f, true);
+            mView->EndNotifiedParamsEdit();
+        });
+    };
+    gesture();
+    // A value the view keeps to itself is no notice; one it asked to show is.
+    EXPECT_EQ(observer.mNotices, (std::vector<std::string>{"begin " + id, "value " + id, "end " + id}));
+    for (void* data : observer.mUserData)
+        EXPECT_EQ(data, static_cast<UI::SmartComponent*>(mView.get()));
+    EXPECT_EQ(Calls().front(), "begin " + id) << "the host's gesture comes first";
+
+    mComponent->SetEditObserver(nullptr);
+    gesture();
+    EXPECT_EQ(observer.mNotices.size(), 3u) << "an observer taken away hears nothing more";
+}

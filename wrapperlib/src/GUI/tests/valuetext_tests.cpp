@@ -1,10 +1,12 @@
-// The seconds and milliseconds value texts of the views' controllers.
+// The seconds and milliseconds value texts of the views' controllers, and the text the undo shortcuts show.
 
+#include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -43,3 +45,22 @@ TEST(ValueText, SecondsAndMilliseconds)
         EXPECT_FALSE(FormatSecondsOrMilliseconds(other, 1.0).has_value()) << other;
 }
 } // namespace
+
+TEST(UndoRedoMessage, TheNameIsQuotedAndCutToOneHundredAndFiftyCharactersWithItsQuote)
+{
+    struct Case
+    {
+        std::size_t nameLength;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {0, "\"\" Undone !"},
+        {5, "\"nnnnn\" Undone !"},
+        {149, "\"" + std::string(149, 'n') + "\" Undone !"},
+        {150, "\"" + std::string(146, 'n') + "...\" Undone !"},
+        {200, "\"" + std::string(146, 'n') + "...\" Undone !"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Veloran::WrapperLib::UndoRedoMessage(std::string(c.nameLength, 'n'), " Undone !"), c.expected)
+            << c.nameLength;
+}

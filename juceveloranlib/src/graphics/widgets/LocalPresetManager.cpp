@@ -1,0 +1,710 @@
+#include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
+
+#include "basictools/CException.h"
+#include "basictools/Log.h"
+#include "basictools/Resources.h"
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/graphics/widgets/MiniPresetFile.h"
+#include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
+#include "wrapperlib/src/VST3/IUndoSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace Veloran::JuceVeloranLib
+{
+namespace UI = DeclarativeUI;
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* kSource = "LocalPresetManager.cpp";
+constexpr const char* kChannel = "Local Preset Manager";
+constexpr const char* kFactory = "Factory";
+constexpr const char* kUser = "User";
+
+std::string Text(const XmlTools::Attribute* attribute)
+{
+    return attribute != nullptr ? std::string(attribute->value(), attribute->value_size()) : std::string();
+}
+
+std::string Name(const XmlTools::Node* node)
+{
+    return std::string(node->name(), node->name_size());
+}
+
+const XmlTools::Node* Child(const XmlTools::Node* node, const std::string& name)
+{
+    for (const XmlTools::Node* child = node->first_node(); child != nullptr; child = child->next_sibling())
+        if (child->type() == rapidxml::node_element && Name(child) == name)
+            return child;
+    return nullptr;
+}
+
+// An optional sign and the leading digits; 0 when there are none; false
+// when the number does not fit.
+bool LeadingInteger(const std::string& text, long long& value)
+{
+    std::size_t i = 0;
+    const bool negative = i < text.size() && (text[i] == '-' || text[i] == '+') && text[i++] == '-';
+    value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    {
+        if (value > (1LL << 40))
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    if (negative)
+        value = -value;
+    return true;
+}
+
+bool ReadBool(const XmlTools::Node* node, const char* name, UI::UIBuilderContext& context)
+{
+    const XmlTools::Attribute* attribute = UI::FindAttribute(name, node, nullptr);
+    return attribute != nullptr && XmlTools::GetBoolAttribute(attribute, Name(node), context.mNumericConstants);
+}
+
+// A preset name is the user's: one plain file name, nothing that leaves the folder.
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+           name.find('\0') == std::string::npos && name.size() <= 200;
+}
+} // namespace
+
+std::string LocalPresetManager::ErrorText(std::int32_t error)
+{
+    switch (error)
+    {
+    case kNoError:
+        return "No error.";
+    case kParamsError:
+        return "Could not load/save parameters.";
+    case kFileNotFound:
+        return "File not found.";
+    case kCannotOpenFile:
+        return "Could not open file.";
+    case kCorruptedFile:
+        return "Corrupted file.";
+    case kCannotReadFile:
+        return "Could not read file.";
+    case kPresetAlreadyExists:
+        return "Preset already existing. Please choose another name.";
+    case kCannotCreateFile:
+        return "Could not create file.";
+    case kInvalidFileName:
+        return "Invalid file name.";
+    case kCannotWriteFile:
+        return "Could not write in file.";
+    case kFactoryRemovalForbidden:
+        return "Removing factory presets is not allowed.";
+    default:
+        return {};
+    }
+}
+
+LocalPresetManager::LocalPresetManager(const std::string& title, UI::IParameterControllerGenerator* generator,
+                                       const std::vector<std::uint32_t>& ids, Settings settings,
+                                       IPresetManager* presetManager)
+    : IViewControlled(generator, ids, nullptr), ISmartComponentListener(title), mSettings(std::move(settings)),
+      mPresetManager(presetManager), mTargetPresetNames(mSettings.mTargets.size())
+{
+    mSettings.mNameParamIds.resize(mSettings.mTargets.size(), kNoParam);
+    RegisterSignal("LocalPresetLoading", &mLoadingSignal);
+    RegisterSlot<void()>("LoadPrevious", [this] {
+        const std::size_t count = GetPresetCount();
+        const std::size_t index = mCurrentPreset == 0 || mCurrentPreset > count ? count : mCurrentPreset;
+        if (index > 0)
+            LoadPreset(index - 1, mCurrentTarget);
+        else
+            LoadPreset(0, mCurrentTarget);
+    });
+    RegisterSlot<void()>("LoadNext", [this] {
+        if (const std::size_t count = GetPresetCount(); count > 0)
+            LoadPreset((mCurrentPreset + 1) % count, mCurrentTarget);
+    });
+    RegisterSlot<void(int)>("LoadIdx", [this](int index) {
+        if (index >= 0 && static_cast<std::size_t>(index) < GetPresetCount())
+            LoadPreset(static_cast<std::size_t>(index), mCurrentTarget);
+    });
+}
+
+LocalPresetManager::~LocalPresetManager()
+{
+    EndSlotConnections();
+    for (LocalPresetGuiHandler* handler : LiveHandlers())
+        handler->LinkPresetSource(nullptr);
+}
+
+std::vector<LocalPresetGuiHandler*> LocalPresetManager::LiveHandlers()
+{
+    mHandlers.erase(
+        std::remove_if(mHandlers.begin(), mHandlers.end(), [](const auto& entry) { return entry.second.expired(); }),
+        mHandlers.end());
+    std::vector<LocalPresetGuiHandler*> live;
+    for (const auto& entry : mHandlers)
+        live.push_back(entry.first);
+    return live;
+}
+
+void LocalPresetManager::AddHandler(LocalPresetGuiHandler* handler)
+{
+    if (handler == nullptr)
+        return;
+    const std::vector<LocalPresetGuiHandler*> live = LiveHandlers();
+    if (std::find(live.begin(), live.end(), handler) != live.end())
+        return;
+    mHandlers.emplace_back(handler, handler->GetLifetimeToken());
+    handler->LinkPresetSource(this);
+}
+
+// ---- The declaration ------------------------------------------------------------------------------
+
+std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const XmlTools::Node* node, const std::string& title,
+                                                               UI::UIBuilder& builder)
+{
+    UI::BuildContext& context = builder.GetBuildContext();
+    Settings settings;
+    std::vector<std::uint32_t> ids;
+    const auto resolve = [&](const std::string& name) {
+        bool internal = false;
+        const std::uint32_t id = context.mParamIdLookup ? context.mParamIdLookup(title, name, internal) : kNoParam;
+        if (id == kNoParam)
+            throw CException("Local Preset Manager : unknown parameter " + name + " [" + title + "]", kSource,
+                             __LINE__);
+        return id;
+    };
+    const auto addView = [&](std::vector<TargetEntry>& target, UI::IViewControlled* view) {
+        if (view == nullptr)
+            return;
+        target.push_back({view, kNoParam});
+        for (std::size_t i = 0; i < view->GetParamCount(); ++i)
+            ids.push_back(view->GetParamIdFromIdx(static_cast<std::uint32_t>(i)));
+    };
+    std::function<void(std::vector<TargetEntry>&, UI::SmartComponent*)> addRecursively =
+        [&](std::vector<TargetEntry>& target, UI::SmartComponent* component) {
+            if (component == nullptr)
+                return;
+            addView(target, dynamic_cast<UI::IViewControlled*>(component));
+            for (int i = 0; i < component->getNumChildComponents(); ++i)
+                addRecursively(target, dynamic_cast<UI::SmartComponent*>(component->getChildComponent(i)));
+        };
+
+    UI::BuildArrayNodes(node, context, "controlled-block", [&](const XmlTools::Node* block) {
+        std::vector<TargetEntry>& target = settings.mTargets.emplace_back();
+        const std::string nameParam =
+            UI::GetAttributeOrDefault("preset-name-param", block, nullptr, "", context.mStringConstants);
+        if (!nameParam.empty())
+        {
+            const std::uint32_t id = resolve(nameParam);
+            ids.push_back(id);
+            settings.mNameParamIds.push_back(id);
+        }
+        else
+            settings.mNameParamIds.push_back(kNoParam);
+        UI::BuildArrayNodes(block, context, "controlled", [&](const XmlTools::Node* entry) {
+            const std::string name = UI::GetAttributeOrDefault("name", entry, nullptr, "", context.mStringConstants);
+            const std::string param = UI::GetAttributeOrDefault("param", entry, nullptr, "", context.mStringConstants);
+            if (!name.empty() && !param.empty())
+                throw CException(title + ": controlled can't have both 'name' and 'param' attribute.", kSource,
+                                 __LINE__);
+            if (name.empty() && param.empty())
+                throw CException(title + ": controlled requires either 'name' or 'param' attribute.", kSource,
+                                 __LINE__);
+            if (!param.empty())
+            {
+                const std::uint32_t id = resolve(param);
+                ids.push_back(id);
+                target.push_back({nullptr, id});
+                return;
+            }
+            if (UI::SmartComponent* component = UI::FindComponent(context, name))
+            {
+                if (ReadBool(entry, "recursive", context))
+                    addRecursively(target, component);
+                else
+                    addView(target, dynamic_cast<UI::IViewControlled*>(component));
+            }
+            else if (UI::ISmartComponentListener* action = UI::FindAction(context, name))
+                addView(target, dynamic_cast<UI::IViewControlled*>(action));
+        });
+    });
+    settings.mExtension = UI::GetRequiredAttribute("extension", node, nullptr, context.mStringConstants, title);
+    const std::string path = UI::GetRequiredAttribute("path", node, nullptr, context.mStringConstants, title);
+    if (path.empty())
+        throw CException("Local Preset Manager : The preset path is empty.", kSource, __LINE__);
+    settings.mShowSubfolders = ReadBool(node, "show-subfolders", context);
+    settings.mReverseUndo = ReadBool(node, "reverse-undo", context);
+    settings.mVerboseSave = ReadBool(node, "verbose-save", context);
+    settings.mHistoryDescription =
+        UI::GetAttributeOrDefault("history-description", node, nullptr, "", context.mStringConstants);
+
+    std::vector<std::uint32_t> bound = ids;
+    auto manager = std::make_unique<LocalPresetManager>(title, context.mControllerGenerator, bound, std::move(settings),
+                                                        builder.GetPresetManager());
+    // The folder "resources" beside the resources folder, then the path.
+    std::string root = GetFolderFromPath(context.mResourcesFolder);
+    manager->SetPresetPath(root + "/resources/" + path);
+
+    for (const XmlTools::Attribute* attribute = node->first_attribute(); attribute != nullptr;
+         attribute = attribute->next_attribute())
+    {
+        if (std::string(attribute->name(), attribute->name_size()) != "handler")
+            continue;
+        const std::string name = UI::SubstituteConstants(Text(attribute), context.mStringConstants);
+        UI::SmartComponent* component = UI::FindComponent(context, name);
+        if (component == nullptr)
+            throw CException("Local Preset Manager : handler " + name + " not found.", kSource, __LINE__);
+        auto* handler = dynamic_cast<LocalPresetGuiHandler*>(component);
+        if (handler == nullptr)
+            throw CException("Local Preset Manager : handler " + name + " not a GuiHandler.", kSource, __LINE__);
+        manager->AddHandler(handler);
+    }
+    return manager;
+}
+
+// ---- Folders and lists -------------------------------------------------------------------------
+
+void LocalPresetManager::SetPresetPath(const std::string& folder)
+{
+    mPresetPath = MiniPresetFile::NormalizeSeparators(folder);
+    if (mPresetPath.empty() || mPresetPath.back() != '/')
+        mPresetPath += '/';
+    std::error_code error;
+    for (const char* sub : {"", kFactory, kUser})
+    {
+        fs::create_directories(fs::path(mPresetPath) / sub, error);
+        if (error)
+            VLOG(kChannel, 4, "Cannot create the preset folder ", mPresetPath, sub, ": ", error.message());
+    }
+    Refresh();
+}
+
+void LocalPresetManager::ListFolder(const std::string& folder, std::vector<std::string>& names,
+                                    const std::string& prefix) const
+{
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        std::error_code status;
+        if (!it->is_regular_file(status) || it->path().extension().string() != "." + mSettings.mExtension)
+            continue;
+        const std::string stem = it->path().stem().string();
+        names.push_back(prefix.empty() ? stem : prefix + "/" + stem);
+    }
+}
+
+void LocalPresetManager::Refresh()
+{
+    mFactoryPresets.clear();
+    mUserPresets.clear();
+    for (const bool factory : {true, false})
+    {
+        std::vector<std::string>& names = factory ? mFactoryPresets : mUserPresets;
+        const std::string folder = mPresetPath + (factory ? kFactory : kUser);
+        ListFolder(folder, names, {});
+        std::sort(names.begin(), names.end());
+        if (factory)
+            if (auto found = std::find(names.begin(), names.end(), "Default"); found != names.end())
+            {
+                names.erase(found);
+                names.insert(names.begin(), "Default");
+            }
+        if (!mSettings.mShowSubfolders)
+            continue;
+        const std::size_t top = names.size();
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        {
+            std::error_code status;
+            if (it->is_directory(status))
+                ListFolder(it->path().string(), names, it->path().filename().string());
+        }
+        std::sort(names.begin() + static_cast<std::ptrdiff_t>(top), names.end());
+    }
+}
+
+std::string LocalPresetManager::GetPresetName(std::size_t index) const
+{
+    const std::size_t factory = mFactoryPresets.size();
+    if (index >= GetPresetCount())
+        return {};
+    const std::string& entry = index < factory ? mFactoryPresets[index] : mUserPresets[index - factory];
+    const std::size_t slash = entry.find('/');
+    return mSettings.mShowSubfolders && slash != std::string::npos ? entry.substr(slash + 1) : entry;
+}
+
+std::string LocalPresetManager::GetPresetNameFromIdx(std::size_t presetIndex)
+{
+    if (presetIndex >= GetPresetCount())
+    {
+        Fail(kFileNotFound, "Preset idx out of bounds.");
+        return {};
+    }
+    return GetPresetName(presetIndex);
+}
+
+std::string LocalPresetManager::GetPresetPathFromIdx(std::size_t presetIndex)
+{
+    const std::size_t factory = mFactoryPresets.size();
+    if (presetIndex >= GetPresetCount())
+    {
+        Fail(kFileNotFound, "Preset idx out of bounds.");
+        return {};
+    }
+    const bool isFactory = presetIndex < factory;
+    const std::string& entry = isFactory ? mFactoryPresets[presetIndex] : mUserPresets[presetIndex - factory];
+    const std::string path = mPresetPath + (isFactory ? kFactory : kUser) + "/" + entry + "." + mSettings.mExtension;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+    {
+        Fail(kCorruptedFile, path + " is no longer there");
+        return {};
+    }
+    return path;
+}
+
+// ---- Parameters ----------------------------------------------------------------------------------
+
+bool LocalPresetManager::IsData(std::uint32_t id)
+{
+    return GetParameterController(id).GetDataSize() > 0;
+}
+
+bool LocalPresetManager::HoldsFilePath(std::uint32_t id)
+{
+    const auto* extras = dynamic_cast<const IMiniPresetControllerExtras*>(&GetParameterController(id));
+    return extras != nullptr && extras->HoldsFilePath();
+}
+
+bool LocalPresetManager::Fail(std::int32_t error, const std::string& detail)
+{
+    mLastError = error;
+    mLastErrorDetail = detail;
+    VLOG(kChannel, 4, detail);
+    return false;
+}
+
+bool LocalPresetManager::WorkingList(std::size_t target, std::vector<std::uint32_t>& ids)
+{
+    if (target >= mSettings.mTargets.size())
+        return Fail(kParamsError, "Trying to set param ids from an out of bounds target");
+    ids.clear();
+    for (const TargetEntry& entry : mSettings.mTargets[target])
+    {
+        if (entry.mView == nullptr)
+        {
+            ids.push_back(entry.mParamId);
+            continue;
+        }
+        for (std::size_t i = 0; i < entry.mView->GetParamCount(); ++i)
+            ids.push_back(entry.mView->GetParamIdFromIdx(static_cast<std::uint32_t>(i)));
+    }
+    // Only what this manager is bound to can be read or written.
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [this](std::uint32_t id) {
+                                 for (std::size_t i = 0; i < GetParamCount(); ++i)
+                                     if (GetParamIdFromIdx(static_cast<std::uint32_t>(i)) == id)
+                                         return false;
+                                 return true;
+                             }),
+              ids.end());
+    return true;
+}
+
+// ---- Loading -----------------------------------------------------------------------------------------
+
+bool LocalPresetManager::ReadFile(const std::string& path, const std::vector<std::uint32_t>& ids,
+                                  std::vector<Change>& changes)
+{
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error || size == 0)
+        return Fail(kCannotOpenFile, "Error on opening XML file (" + path + ")");
+    if (size > kMaxFileSize)
+        return Fail(kCorruptedFile, path + ": larger than " + std::to_string(kMaxFileSize) + " bytes");
+    std::unique_ptr<XmlTools::XmlFileDocument> document;
+    try
+    {
+        document = std::make_unique<XmlTools::XmlFileDocument>(XmlTools::ReadFile(path), path);
+    }
+    catch (const std::exception& parse)
+    {
+        return Fail(kCorruptedFile, path + ": " + parse.what());
+    }
+    const XmlTools::Node* root = Child(&document->mDocument, "rootnode");
+    if (root == nullptr)
+        return Fail(kCannotOpenFile, "Error on opening XML file (" + path + ")");
+    const XmlTools::Node* sizeNode = Child(root, "size");
+    if (sizeNode == nullptr)
+        return Fail(kCorruptedFile, "Invalid preset : no size node found. (" + path + ")");
+    const XmlTools::Attribute* count = sizeNode->first_attribute("nb-params");
+    long long declared = 0;
+    if (count == nullptr || !LeadingInteger(Text(count), declared))
+        return Fail(kCorruptedFile, "Invalid preset : invalid size node format. (" + path + ")");
+    std::vector<const XmlTools::Node*> params;
+    for (const XmlTools::Node* child = root->first_node(); child != nullptr; child = child->next_sibling())
+        if (child->type() == rapidxml::node_element && Name(child) == "param")
+            params.push_back(child);
+    if (declared < 0 || static_cast<std::size_t>(declared) != params.size())
+        return Fail(kCorruptedFile,
+                    "Invalid preset : inconsistent nb of param between size node and param nodes. (" + path + ")");
+
+    changes.clear();
+    std::vector<bool> covered(ids.size(), false);
+    for (std::size_t j = 0; j < params.size(); ++j)
+    {
+        const XmlTools::Attribute* value = params[j]->first_attribute("value");
+        if (value == nullptr)
+            return Fail(kCorruptedFile, path + ": param " + std::to_string(j) + " has no value");
+        long long position = static_cast<long long>(j);
+        if (const XmlTools::Attribute* id = params[j]->first_attribute("id"))
+            if (!LeadingInteger(Text(id), position))
+                position = -1;
+        // A position outside the target names nothing of it.
+        if (position < 0 || static_cast<unsigned long long>(position) >= ids.size())
+            continue;
+        const std::uint32_t id = ids[static_cast<std::size_t>(position)];
+        covered[static_cast<std::size_t>(position)] = true;
+        Change change;
+        change.mParamId = id;
+        const std::string text = Text(value);
+        if (IsData(id))
+        {
+            change.mIsData = true;
+            const auto dataSize = static_cast<std::size_t>(std::max(0, GetParameterController(id).GetDataSize()));
+            if (HoldsFilePath(id))
+            {
+                std::string sample;
+                std::string why;
+                if (!text.empty() && !MiniPresetFile::ResolveStoredPath(mSamplesRoot, text, sample, why))
+                    return Fail(kCorruptedFile, path + ": param " + std::to_string(j) + ": " + why);
+                change.mData.assign(sample.begin(), sample.end());
+            }
+            else
+            {
+                if (!MiniPresetFile::DecodeBase64(text, change.mData))
+                    return Fail(kCorruptedFile, "Error while reading preset (bad data for param index " +
+                                                    std::to_string(j) + " - name " +
+                                                    GetParameterController(id).GetParamName() + ") " + path);
+                // Cut to or filled up to the parameter's size.
+                change.mData.resize(dataSize, 0);
+            }
+        }
+        else
+        {
+            double number = 0.0;
+            if (!MiniPresetFile::ParseNumber(text, number))
+                return Fail(kCorruptedFile,
+                            path + ": param " + std::to_string(j) + " value \"" + text + "\" is not a number");
+            change.mValue = static_cast<float>(std::clamp(number, 0.0, 1.0));
+        }
+        changes.push_back(std::move(change));
+    }
+    // What the file does not name returns to its default (data keeps its bytes).
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (!covered[i] && !IsData(ids[i]))
+        {
+            Change reset;
+            reset.mParamId = ids[i];
+            reset.mValue = GetParameterController(ids[i]).GetDefaultValue();
+            changes.push_back(std::move(reset));
+        }
+    return true;
+}
+
+bool LocalPresetManager::LoadPreset(std::size_t presetIndex, std::size_t target)
+{
+    if (mIsLoading)
+        return false;
+    struct Loading
+    {
+        LocalPresetManager& mManager;
+        explicit Loading(LocalPresetManager& manager) : mManager(manager)
+        {
+            if (mManager.mPresetManager != nullptr)
+                mManager.mPresetManager->SetClientFlag(true);
+            mManager.mIsLoading = true;
+            mManager.mLoadingSignal(1);
+        }
+        ~Loading()
+        {
+            mManager.mIsLoading = false;
+            mManager.mLoadingSignal(0);
+            if (mManager.mPresetManager != nullptr)
+                mManager.mPresetManager->SetClientFlag(false);
+        }
+    } loading(*this);
+    mLastError = kNoError;
+    mLastErrorDetail.clear();
+    std::vector<std::uint32_t> ids;
+    if (!WorkingList(target, ids))
+        return false;
+    const std::string path = GetPresetPathFromIdx(presetIndex);
+    if (path.empty())
+        return false;
+    // The whole file is checked first: a bad one changes nothing.
+    std::vector<Change> changes;
+    if (!ReadFile(path, ids, changes))
+        return false;
+    const std::string name = GetPresetNameFromIdx(presetIndex);
+    IUndoSystem* undo = mPresetManager != nullptr ? mPresetManager->GetUndoSystem() : nullptr;
+    // Inside a caller's step (the MSEG browser's click) the load joins it.
+    if (undo != nullptr && undo->IsInTransaction())
+        undo = nullptr;
+    if (undo != nullptr)
+        undo->BeginTransaction(
+            (mSettings.mHistoryDescription.empty() ? std::string("Load") : mSettings.mHistoryDescription) + " " + name,
+            mSettings.mReverseUndo);
+    for (const Change& change : changes)
+    {
+        if (change.mIsData)
+            SetParamData(change.mParamId, change.mData.data(), static_cast<std::int32_t>(change.mData.size()), true);
+        else
+            SetParamValue(change.mParamId, change.mValue, true);
+    }
+    SetTargetPresetName(target, name);
+    mCurrentTarget = target;
+    mCurrentPreset = presetIndex;
+    if (undo != nullptr)
+        undo->EndTransaction(false);
+    return true;
+}
+
+// ---- Saving and removing --------------------------------------------------------------------------------
+
+bool LocalPresetManager::SavePreset(const std::string& name, std::size_t target, bool failIfExists)
+{
+    mLastError = kNoError;
+    mLastErrorDetail.clear();
+    if (!IsPlainName(name))
+        return Fail(kInvalidFileName, "Invalid preset name \"" + name + "\"");
+    std::vector<std::uint32_t> ids;
+    if (!WorkingList(target, ids))
+    {
+        mLastError = kCannotCreateFile;
+        return false;
+    }
+    const std::string path = mPresetPath + kUser + "/" + name + "." + mSettings.mExtension;
+    std::error_code error;
+    if (failIfExists && fs::exists(path, error))
+        return Fail(kPresetAlreadyExists, path + " exists");
+    try
+    {
+        auto document = std::make_unique<XmlTools::Document>();
+        XmlTools::Node* root = XmlTools::CreateDocument(document);
+        if (root == nullptr)
+            return Fail(kCannotCreateFile, "Error on creating XML document.");
+        XmlTools::AddAttribute(*document, XmlTools::AddChildNode(*document, "protection", root), "flag", kUser);
+        XmlTools::AddAttribute(*document, XmlTools::AddChildNode(*document, "size", root), "nb-params",
+                               std::to_string(ids.size()));
+        for (std::size_t i = 0; i < ids.size(); ++i)
+        {
+            UI::IParameterController& controller = GetParameterController(ids[i]);
+            XmlTools::Node* param = XmlTools::AddChildNode(*document, "param", root);
+            if (mSettings.mVerboseSave)
+                XmlTools::AddAttribute(*document, param, "param-name", controller.GetParamName());
+            std::string value;
+            if (IsData(ids[i]))
+            {
+                if (HoldsFilePath(ids[i]))
+                    value = MiniPresetFile::ToStoredPath(mSamplesRoot, controller.GetDataAsText());
+                else
+                    value = MiniPresetFile::EncodeBase64(controller.GetData());
+            }
+            else
+            {
+                char text[64];
+                std::snprintf(text, sizeof(text), "%f", static_cast<double>(controller.GetValue()));
+                value = text;
+                if (mSettings.mVerboseSave)
+                    XmlTools::AddAttribute(*document, param, "mapped-value", controller.GetValueText());
+            }
+            XmlTools::AddAttribute(*document, param, "id", std::to_string(i));
+            XmlTools::AddAttribute(*document, param, "value", value);
+        }
+        // Written to a temporary file renamed over the old one.
+        if (!XmlTools::SaveDocument(path, document))
+            return Fail(kCannotCreateFile, "Failed to save preset " + path);
+    }
+    catch (const std::exception& failure)
+    {
+        return Fail(kCannotWriteFile, "[XML] Error on write preset file " + path + " : " + failure.what());
+    }
+    Refresh();
+    SetTargetPresetName(target, name);
+    return true;
+}
+
+bool LocalPresetManager::RemovePreset(std::size_t presetIndex)
+{
+    mLastError = kNoError;
+    mLastErrorDetail.clear();
+    const std::string path = GetPresetPathFromIdx(presetIndex);
+    if (path.empty())
+        return false;
+    bool factory = false;
+    try
+    {
+        XmlTools::XmlFileDocument document(XmlTools::ReadFile(path), path);
+        if (const XmlTools::Node* root = Child(&document.mDocument, "rootnode"))
+            if (const XmlTools::Node* protection = Child(root, "protection"))
+            {
+                const std::string flag = Text(protection->first_attribute("flag"));
+                factory = flag == kFactory;
+                if (!flag.empty() && flag != kFactory && flag != kUser)
+                    VLOG(kChannel, 4, "Unkonwn protection flag. Set to User by default");
+            }
+    }
+    catch (const std::exception& parse)
+    {
+        // A damaged file can still be removed; its flag is unknown, so it counts as the user's.
+        VLOG(kChannel, 4, path, ": ", parse.what());
+    }
+    if (factory)
+        return Fail(kFactoryRemovalForbidden, path + " is a factory preset");
+    std::error_code error;
+    if (!fs::remove(path, error) || error)
+        return Fail(kCannotWriteFile, "Cannot remove " + path + (error ? ": " + error.message() : std::string()));
+    Refresh();
+    return true;
+}
+
+// ---- Names shown for targets ---------------------------------------------------------------------------
+
+void LocalPresetManager::SetTargetPresetName(std::size_t target, const std::string& name)
+{
+    if (target >= mTargetPresetNames.size())
+        return;
+    mTargetPresetNames[target] = name;
+    const std::uint32_t id = mSettings.mNameParamIds[target];
+    if (id == kNoParam)
+        return;
+    std::vector<std::uint8_t> bytes(name.begin(), name.end());
+    bytes.resize(static_cast<std::size_t>(std::max(0, GetParameterController(id).GetDataSize())), 0);
+    SetParamData(id, bytes.data(), static_cast<std::int32_t>(bytes.size()), false);
+}
+
+void LocalPresetManager::UpdateViewFromModel(std::uint32_t paramId)
+{
+    const std::vector<LocalPresetGuiHandler*> handlers = LiveHandlers();
+    if (handlers.empty() || paramId == kNoParam)
+        return;
+    const auto found = std::find(mSettings.mNameParamIds.begin(), mSettings.mNameParamIds.end(), paramId);
+    if (found == mSettings.mNameParamIds.end())
+        return;
+    const auto target = static_cast<std::size_t>(found - mSettings.mNameParamIds.begin());
+    std::string name = GetParameterController(paramId).GetDataAsText();
+    name = name.substr(0, name.find('\0'));
+    mTargetPresetNames[target] = name;
+    for (LocalPresetGuiHandler* handler : handlers)
+        handler->OnTargetPresetNameChanged(target, name);
+}
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/graphics/widgets/MsegPresetBrowser.h"
+
+#include <boost/signals2.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+class IPresetManager;
+
+namespace DeclarativeUI
+{
+class UIBuilder;
+}
+
+// Local presets ("localpresetmanager"): small files holding the values of a
+// group of parameters (one envelope, say), apart from the instrument's
+// presets. Each "controlled-block" of the declaration is a target, an
+// ordered list of parameters; a file goes into any target of the same layout,
+// by position. The files lie in "Factory" and "User" below the preset folder.
+// A load checks the whole file before it changes anything, as one undoable
+// step; a save goes to a temporary file renamed over the old one. The
+// handlers it names (the MSEG preset browser) show and load its presets.
+// Message thread.
+class LocalPresetManager : public DeclarativeUI::IViewControlled,
+                           public DeclarativeUI::ISmartComponentListener,
+                           public DeclarativeUI::Slots,
+                           public DeclarativeUI::Signals,
+                           public ILocalPresetSource
+{
+public:
+    enum Error : std::int32_t
+    {
+        kNoError = 0,
+        kParamsError = 1,
+        kFileNotFound = 2,
+        kCannotOpenFile = 3,
+        kCorruptedFile = 4,
+        kCannotReadFile = 5,
+        kPresetAlreadyExists = 6,
+        kCannotCreateFile = 7,
+        kInvalidFileName = 8,
+        kCannotWriteFile = 9,
+        kFactoryRemovalForbidden = 10,
+    };
+    static std::string ErrorText(std::int32_t error);
+    // Larger files are refused before they are parsed.
+    static constexpr std::size_t kMaxFileSize = 4u * 1024u * 1024u;
+    static constexpr std::size_t kMaxSamplePathLength = 256;
+
+    // One entry of a target: a parameter, or a view standing for all the
+    // parameters bound to it when the target is used.
+    struct TargetEntry
+    {
+        DeclarativeUI::IViewControlled* mView = nullptr;
+        std::uint32_t mParamId = kNoParam;
+    };
+    struct Settings
+    {
+        std::vector<std::vector<TargetEntry>> mTargets;
+        // One per target; kNoParam: none.
+        std::vector<std::uint32_t> mNameParamIds;
+        std::string mExtension;
+        std::string mHistoryDescription;
+        bool mShowSubfolders = false;
+        bool mReverseUndo = false;
+        bool mVerboseSave = false;
+    };
+
+    LocalPresetManager(const std::string& title, DeclarativeUI::IParameterControllerGenerator* generator,
+                       const std::vector<std::uint32_t>& ids, Settings settings, IPresetManager* presetManager);
+    ~LocalPresetManager() override;
+
+    // Reads the declaration; configuration errors throw CException.
+    static std::unique_ptr<LocalPresetManager> Create(const XmlTools::Node* node, const std::string& title,
+                                                      DeclarativeUI::UIBuilder& builder);
+
+    // The folder that holds "Factory" and "User" (made when missing); lists it.
+    void SetPresetPath(const std::string& folder);
+    const std::string& GetPresetPath() const { return mPresetPath; }
+    // Sample paths are stored relative to this folder (empty: stored empty).
+    void SetSamplesRoot(const std::string& root) { mSamplesRoot = root; }
+    void Refresh();
+
+    bool LoadPreset(std::size_t presetIndex, std::size_t target);
+    bool SavePreset(const std::string& name, std::size_t target, bool failIfExists);
+    bool RemovePreset(std::size_t presetIndex);
+    std::string GetPresetNameFromIdx(std::size_t presetIndex);
+    std::string GetPresetPathFromIdx(std::size_t presetIndex);
+    void SetTargetPresetName(std::size_t target, const std::string& name);
+    std::int32_t GetLastError() const { return mLastError; }
+    // What went wrong beyond the error's text (the file and the reason).
+    const std::string& GetLastErrorDetail() const { return mLastErrorDetail; }
+
+    const std::vector<std::string>& GetFactoryPresets() const { return mFactoryPresets; }
+    const std::vector<std::string>& GetUserPresets() const { return mUserPresets; }
+    const std::vector<std::string>& GetTargetPresetNames() const { return mTargetPresetNames; }
+    std::size_t GetCurrentPreset() const { return mCurrentPreset; }
+    std::size_t GetCurrentTarget() const { return mCurrentTarget; }
+
+    // Links a handler (the manager unlinks it when it goes).
+    void AddHandler(LocalPresetGuiHandler* handler);
+
+    // ---- ILocalPresetSource -------------------------------------------------------------
+    std::size_t GetPresetCount() const override { return mFactoryPresets.size() + mUserPresets.size(); }
+    std::string GetPresetName(std::size_t index) const override;
+    bool LoadPresetByIndex(std::size_t index, std::size_t target) override { return LoadPreset(index, target); }
+    std::string GetErrorMessage() const override { return ErrorText(mLastError); }
+
+    void UpdateViewFromModel(std::uint32_t paramId) override;
+    void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
+
+private:
+    // A value read from a file, checked before anything is applied.
+    struct Change
+    {
+        std::uint32_t mParamId = kNoParam;
+        bool mIsData = false;
+        std::vector<std::uint8_t> mData;
+        float mValue = 0.0f;
+    };
+
+    bool WorkingList(std::size_t target, std::vector<std::uint32_t>& ids);
+    bool IsData(std::uint32_t id);
+    bool HoldsFilePath(std::uint32_t id);
+    bool Fail(std::int32_t error, const std::string& detail);
+    bool ReadFile(const std::string& path, const std::vector<std::uint32_t>& ids, std::vector<Change>& changes);
+    void ListFolder(const std::string& folder, std::vector<std::string>& names, const std::string& prefix) const;
+
+    Settings mSettings;
+    IPresetManager* mPresetManager;
+    std::vector<std::string> mTargetPresetNames;
+    std::string mPresetPath;
+    std::string mSamplesRoot;
+    std::vector<std::string> mFactoryPresets;
+    std::vector<std::string> mUserPresets;
+    // With each handler's lifetime token: a handler that went is skipped.
+    std::vector<std::pair<LocalPresetGuiHandler*, std::weak_ptr<const void>>> mHandlers;
+    // The handlers still there.
+    std::vector<LocalPresetGuiHandler*> LiveHandlers();
+    std::int32_t mLastError = kNoError;
+    std::string mLastErrorDetail;
+    std::size_t mCurrentTarget = 0;
+    std::size_t mCurrentPreset = 0;
+    bool mIsLoading = false;
+    boost::signals2::signal<void(int)> mLoadingSignal;
+};
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,373 @@
+// The local preset manager built from GUI XML: its folders and lists, saves
+// and loads between targets, damaged files that change nothing and leave the
+// other presets usable, removal, and the MSEG preset browser it drives.
+
+#include "GraphicsWidgetsTestSupport.h"
+#include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace GraphicsWidgetsTest;
+using JVL::LocalPresetManager;
+namespace fs = std::filesystem;
+
+namespace
+{
+// Two envelopes of the same layout (attack, release, shape data) and one
+// data parameter that names the preset shown for the first.
+constexpr std::uint32_t kAttack1 = 1;
+constexpr std::uint32_t kRelease1 = 2;
+constexpr std::uint32_t kShape1 = 3;
+constexpr std::uint32_t kAttack2 = 4;
+constexpr std::uint32_t kRelease2 = 5;
+constexpr std::uint32_t kShape2 = 6;
+constexpr std::uint32_t kName1 = 7;
+constexpr std::uint32_t kTarget = 8;
+
+const std::string kManager =
+    R"(<localpresetmanager title="Envelopes" extension="env" path="Presets/Env" handler="Mseg" history-description="Envelope">
+  <controlled-block preset-name-param="Env 1 Name">
+    <controlled param="Attack 1"/>
+    <controlled param="Release 1"/>
+    <controlled param="Shape 1"/>
+  </controlled-block>
+  <controlled-block>
+    <controlled param="Attack 2"/>
+    <controlled param="Release 2"/>
+    <controlled param="Shape 2"/>
+  </controlled-block>
+</localpresetmanager>
+)";
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string PresetFile(const std::string& flag, const std::vector<std::string>& params)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n";
+    if (!flag.empty())
+        xml += "<protection flag=\"" + flag + "\"/>\n";
+    xml += "<size nb-params=\"" + std::to_string(params.size()) + "\"/>\n";
+    for (const std::string& param : params)
+        xml += "<param " + param + "/>\n";
+    return xml + "</rootnode>\n";
+}
+
+std::string MsegBrowser(int presets)
+{
+    std::string xml =
+        R"(<msegpresetbrowser title="Mseg" x="10" y="100" w="380" h="40" bg-color="FF23262B" param="Target">)";
+    xml += R"(<label title="Mseg_ScrollLeft" x="0" y="5" w="30" h="30"/>)";
+    xml += R"(<label title="Mseg_ScrollRight" x="350" y="5" w="30" h="30"/>)";
+    for (int i = 1; i <= 2; ++i)
+        xml += "<label title=\"Mseg_Slot" + std::to_string(i) + "\" x=\"" + std::to_string(40 + (i - 1) * 78) +
+               "\" y=\"5\" w=\"70\" h=\"30\"/>";
+    for (int i = 1; i <= presets; ++i)
+        xml += "<label title=\"Mseg_Preset" + std::to_string(i) + "\" x=\"0\" y=\"0\" w=\"70\" h=\"30\" " +
+               "bg-color=\"FF46C6F5\" text=\"P" + std::to_string(i) + "\"" + kFont + "/>";
+    return xml + "</msegpresetbrowser>\n" + MessagePopupXml();
+}
+
+// A resources folder of the test's own (the fonts stay the build's).
+struct ResourcesFolder
+{
+    // fresh: what an earlier run or the test left there goes.
+    explicit ResourcesFolder(bool fresh = true)
+    {
+        mScratch = fs::path(PICTURE_OUTPUT_DIR) / "scratch" / "localpresets" /
+                   testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (fresh)
+            fs::remove_all(mScratch);
+        fs::create_directories(mScratch / "resources");
+    }
+    // The resources folder the builder gives the manager.
+    std::string Resources() const { return (mScratch / "resources").string() + "/"; }
+    fs::path mScratch;
+};
+
+struct LocalEditor : ResourcesFolder, Editor
+{
+    explicit LocalEditor(bool fresh = true) : ResourcesFolder(fresh)
+    {
+        auto& params = mGenerator.mParams;
+        params[kAttack1] = MakeParam("Attack 1", 0.2f, 0.1f);
+        params[kRelease1] = MakeParam("Release 1", 0.4f, 0.3f);
+        params[kShape1] = MakeParam("Shape 1", 0.0f, 0.0f, 0, 4);
+        params[kShape1].mData = {1, 2, 3, 4};
+        params[kAttack2] = MakeParam("Attack 2", 0.6f, 0.1f);
+        params[kRelease2] = MakeParam("Release 2", 0.8f, 0.3f);
+        params[kShape2] = MakeParam("Shape 2", 0.0f, 0.0f, 0, 4);
+        params[kShape2].mData = {9, 9, 9, 9};
+        params[kName1] = MakeParam("Env 1 Name", 0.0f, 0.0f, 0, 16);
+        params[kTarget] = MakeParam("Target", 0.0f, 0.0f, 3);
+        mBuilder->GetBuildContext().mResourcesFolder = Resources();
+    }
+    fs::path Folder() const { return mScratch / "resources" / "Presets" / "Env"; }
+    LocalPresetManager* Make(int buttons = 0)
+    {
+        if (!Build(MsegBrowser(buttons), kManager))
+            return nullptr;
+        return Action<LocalPresetManager>("Envelopes");
+    }
+    float Value(std::uint32_t id) { return mGenerator.mParams[id].mValue; }
+    std::vector<std::uint8_t> Data(std::uint32_t id) { return mGenerator.mParams[id].mData; }
+};
+} // namespace
+
+TEST(LocalPresetManager, ListsFactoryThenUserPresetsWithDefaultFirstAndOnlyItsExtension)
+{
+    // The folders exist before the editor is built, as an installation has them.
+    ResourcesFolder scratch;
+    const fs::path folder = scratch.mScratch / "resources" / "Presets" / "Env";
+    for (const char* name : {"Soft.env", "Default.env", "Attack.env", "notes.txt", "Upper.ENV"})
+        Write(folder / "Factory" / name, PresetFile("Factory", {}));
+    Write(folder / "Factory" / "Pads" / "Warm.env", PresetFile("Factory", {}));
+    for (const char* name : {"Mine.env", "Default.env", "Another.env"})
+        Write(folder / "User" / name, PresetFile("User", {}));
+    LocalEditor editor(false);
+    LocalPresetManager* manager = editor.Make(6);
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    EXPECT_EQ(manager->GetFactoryPresets(), (std::vector<std::string>{"Default", "Attack", "Soft"}));
+    EXPECT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Another", "Default", "Mine"}))
+        << "Default comes first only among the factory presets";
+    EXPECT_EQ(manager->GetPresetCount(), 6u);
+    EXPECT_EQ(manager->GetPresetName(3), "Another");
+    EXPECT_EQ(manager->GetPresetNameFromIdx(6), "");
+    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kFileNotFound);
+    EXPECT_EQ(manager->GetErrorMessage(), "File not found.");
+}
+
+TEST(LocalPresetManager, AMissingFolderIsMadeWithItsTwoSubfolders)
+{
+    LocalEditor editor;
+    LocalPresetManager* manager = editor.Make();
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    EXPECT_TRUE(fs::is_directory(editor.Folder() / "Factory"));
+    EXPECT_TRUE(fs::is_directory(editor.Folder() / "User"));
+    EXPECT_EQ(manager->GetPresetPath(), editor.Folder().string() + "/");
+    EXPECT_EQ(manager->GetPresetCount(), 0u);
+}
+
+TEST(LocalPresetManager, APresetSavedFromOneTargetLoadsIntoTheOtherAsOneUndoableStep)
+{
+    LocalEditor editor;
+    LocalPresetManager* manager = editor.Make();
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    ASSERT_TRUE(manager->SavePreset("Pluck", 0, true)) << manager->GetLastErrorDetail();
+    const fs::path file = editor.Folder() / "User" / "Pluck.env";
+    const std::string text = Slurp(file);
+    EXPECT_NE(text.find("<protection flag=\"User\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<size nb-params=\"3\""), std::string::npos) << text;
+    EXPECT_NE(text.find("id=\"2\" value=\"AQIDBA==\""), std::string::npos) << "data in Base64: " << text;
+    for (const auto& entry : fs::directory_iterator(editor.Folder() / "User"))
+        EXPECT_EQ(entry.path().filename(), "Pluck.env") << "no temporary file is left";
+    EXPECT_EQ(manager->GetUserPresets(), std::vector<std::string>{"Pluck"});
+    EXPECT_EQ(manager->GetTargetPresetNames()[0], "Pluck");
+
+    editor.mPresets.mUndo.mCalls.clear();
+    ASSERT_TRUE(manager->LoadPreset(0, 1)) << manager->GetLastErrorDetail();
+    EXPECT_FLOAT_EQ(editor.Value(kAttack2), 0.2f);
+    EXPECT_FLOAT_EQ(editor.Value(kRelease2), 0.4f);
+    EXPECT_EQ(editor.Data(kShape2), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(editor.mPresets.mUndo.mCalls, (std::vector<std::string>{"begin 'Envelope Pluck' 0", "end 0"}));
+    EXPECT_EQ(manager->GetCurrentTarget(), 1u);
+    EXPECT_EQ(manager->GetTargetPresetNames()[1], "Pluck");
+
+    // The same name again: refused when asked, replaced otherwise.
+    EXPECT_FALSE(manager->SavePreset("Pluck", 0, true));
+    EXPECT_EQ(manager->GetErrorMessage(), "Preset already existing. Please choose another name.");
+    EXPECT_TRUE(manager->SavePreset("Pluck", 1, false));
+}
+
+TEST(LocalPresetManager, NamesThatWouldLeaveTheUserFolderAreRefused)
+{
+    LocalEditor editor;
+    LocalPresetManager* manager = editor.Make();
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    for (const std::string& name :
+         std::vector<std::string>{"", ".", "..", "../escape", "Pads/Warm", "a\\b", std::string("nul\0x", 5)})
+    {
+        EXPECT_FALSE(manager->SavePreset(name, 0, false)) << name;
+        EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kInvalidFileName) << name;
+    }
+    EXPECT_FALSE(fs::exists(editor.Folder() / "escape.env"));
+    EXPECT_FALSE(manager->SavePreset("Fine", 5, false)) << "no such target";
+    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCannotCreateFile);
+}
+
+// Each damaged file is refused whole: no parameter moves, the error says
+// why, and the good preset beside it still loads.
+TEST(LocalPresetManager, ADamagedFileChangesNothingAndTheOthersStillLoad)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::int32_t error;
+    };
+    const std::vector<Case> cases = {
+        {"not xml", "<rootnode><size", LocalPresetManager::kCorruptedFile},
+        {"no rootnode", "<?xml version=\"1.0\"?><other/>", LocalPresetManager::kCannotOpenFile},
+        {"no size", "<rootnode><param value=\"0.5\"/></rootnode>", LocalPresetManager::kCorruptedFile},
+        {"size without count", "<rootnode><size/></rootnode>", LocalPresetManager::kCorruptedFile},
+        {"bad base64",
+         PresetFile("User", {"id=\"0\" value=\"0.5\"", "id=\"1\" value=\"0.5\"", "id=\"2\" value=\"A*==\""}),
+         LocalPresetManager::kCorruptedFile},
+        {"not a number", PresetFile("User", {"id=\"0\" value=\"abc\""}), LocalPresetManager::kCorruptedFile},
+        {"nan", PresetFile("User", {"id=\"0\" value=\"nan\""}), LocalPresetManager::kCorruptedFile},
+        {"no value", PresetFile("User", {"id=\"0\""}), LocalPresetManager::kCorruptedFile},
+        {"empty file", "", LocalPresetManager::kCannotOpenFile},
+    };
+    LocalEditor editor;
+    LocalPresetManager* manager = editor.Make();
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    Write(editor.Folder() / "User" / "Good.env",
+          PresetFile("User", {"id=\"0\" value=\"0.9\"", "id=\"1\" value=\"0.7\"", "id=\"2\" value=\"BQYHCA==\""}));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write(editor.Folder() / "User" / "Bad.env", c.text);
+        manager->Refresh();
+        ASSERT_EQ(manager->GetUserPresets(), (std::vector<std::string>{"Bad", "Good"}));
+        EXPECT_FALSE(manager->LoadPreset(0, 0));
+        EXPECT_EQ(manager->GetLastError(), c.error) << manager->GetLastErrorDetail();
+        EXPECT_NE(manager->GetLastErrorDetail().find("Bad.env"), std::string::npos) << manager->GetLastErrorDetail();
+        EXPECT_FLOAT_EQ(editor.Value(kAttack1), 0.2f);
+        EXPECT_FLOAT_EQ(editor.Value(kRelease1), 0.4f);
+        EXPECT_EQ(editor.Data(kShape1), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+        EXPECT_TRUE(manager->LoadPreset(1, 1)) << "the good preset still loads: " << manager->GetLastErrorDetail();
+        EXPECT_FLOAT_EQ(editor.Value(kAttack2), 0.9f);
+        editor.mGenerator.mParams[kAttack2].mValue = 0.6f;
+    }
+    // A count that disagrees with the params is refused too.
+    Write(editor.Folder() / "User" / "Bad.env", "<rootnode><size nb-params=\"3\"/><param value=\"0.5\"/></rootnode>");
+    EXPECT_FALSE(manager->LoadPreset(0, 0));
+    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kCorruptedFile);
+    // A listed file removed behind the manager's back.
+    fs::remove(editor.Folder() / "User" / "Bad.env");
+    EXPECT_FALSE(manager->LoadPreset(0, 0));
+    EXPECT_EQ(manager->GetErrorMessage(), "Corrupted file.");
+}
+
+TEST(LocalPresetManager, AShortFileResetsTheRestValuesOutOfRangeAreClampedAndStrayIdsSkipped)
+{
+    LocalEditor editor;
+    LocalPresetManager* manager = editor.Make();
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    Write(editor.Folder() / "User" / "Short.env",
+          PresetFile("User", {"id=\"0\" value=\"7.0\"", "id=\"-1\" value=\"0.5\"", "id=\"99\" value=\"0.5\""}));
+    manager->Refresh();
+    ASSERT_TRUE(manager->LoadPreset(0, 0)) << manager->GetLastErrorDetail();
+    EXPECT_FLOAT_EQ(editor.Value(kAttack1), 1.0f) << "clamped to the normalised range";
+    EXPECT_FLOAT_EQ(editor.Value(kRelease1), 0.3f) << "not in the file: its default";
+    EXPECT_EQ(editor.Data(kShape1), (std::vector<std::uint8_t>{1, 2, 3, 4})) << "data keeps its bytes";
+}
+
+TEST(LocalPresetManager, FactoryPresetsCannotBeRemovedUserOnesCan)
+{
+    ResourcesFolder scratch;
+    const fs::path folder = scratch.mScratch / "resources" / "Presets" / "Env";
+    Write(folder / "Factory" / "Locked.env", PresetFile("Factory", {}));
+    Write(folder / "Factory" / "Unmarked.env", PresetFile("", {}));
+    Write(folder / "User" / "Marked.env", PresetFile("Factory", {}));
+    Write(folder / "User" / "Mine.env", PresetFile("User", {}));
+    LocalEditor editor(false);
+    LocalPresetManager* manager = editor.Make(4);
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    ASSERT_EQ(manager->GetPresetCount(), 4u);
+    EXPECT_FALSE(manager->RemovePreset(0)) << "Locked";
+    EXPECT_EQ(manager->GetErrorMessage(), "Removing factory presets is not allowed.");
+    EXPECT_TRUE(manager->RemovePreset(1)) << "Unmarked: only the flag decides";
+    EXPECT_FALSE(manager->RemovePreset(1)) << "Marked";
+    EXPECT_TRUE(manager->RemovePreset(2)) << "Mine";
+    EXPECT_EQ(manager->GetFactoryPresets(), std::vector<std::string>{"Locked"});
+    EXPECT_EQ(manager->GetUserPresets(), std::vector<std::string>{"Marked"});
+    EXPECT_FALSE(manager->RemovePreset(7));
+    EXPECT_EQ(manager->GetLastError(), LocalPresetManager::kFileNotFound);
+}
+
+TEST(LocalPresetManager, TheMsegBrowserLoadsTheManagersPresetsIntoTheChosenEnvelope)
+{
+    ResourcesFolder scratch;
+    const fs::path folder = scratch.mScratch / "resources" / "Presets" / "Env";
+    Write(folder / "Factory" / "A.env", PresetFile("Factory", {"value=\"0.11\"", "value=\"0.22\""}));
+    Write(folder / "Factory" / "B.env", PresetFile("Factory", {"value=\"0.33\"", "value=\"0.44\""}));
+    LocalEditor editor(false);
+    LocalPresetManager* manager = editor.Make(2);
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    auto* browser = editor.Find<JVL::MsegPresetBrowser>("Mseg");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->GetPresetSource(), manager);
+    // "Target" at index 2 chooses the second envelope (index minus one).
+    editor.mGenerator.mParams[kTarget].mValue = 2.0f / 3.0f;
+    browser->UpdateViewFromModel(kTarget);
+    ASSERT_EQ(browser->GetTargetIndex(), 1);
+    editor.mPresets.mUndo.mCalls.clear();
+    editor.Click(*browser->GetPresetButton(1));
+    EXPECT_EQ(editor.mPresets.mUndo.mCalls,
+              (std::vector<std::string>{"begin 'MSEG Envelope : Preset Load' 0", "change ''", "end 1"}))
+        << "the load is part of the browser's one step";
+    EXPECT_FLOAT_EQ(editor.Value(kAttack2), 0.33f);
+    EXPECT_FLOAT_EQ(editor.Value(kRelease2), 0.44f);
+    EXPECT_FLOAT_EQ(editor.Value(kAttack1), 0.2f) << "the first envelope is untouched";
+}
+
+TEST(LocalPresetManager, NeitherSideCallsTheOtherAfterItWent)
+{
+    LocalEditor editor;
+    LocalPresetManager* manager = editor.Make(0);
+    ASSERT_NE(manager, nullptr) << editor.Error();
+    {
+        // A handler that goes first is forgotten by the manager.
+        auto handler = std::make_unique<JVL::LocalPresetGuiHandler>();
+        manager->AddHandler(handler.get());
+        EXPECT_EQ(handler->GetPresetSource(), manager);
+    }
+    // Name changes reach the remaining handler only (the browser).
+    editor.mGenerator.mParams[kName1].mData = {'W', 'a', 'r', 'm'};
+    manager->UpdateViewFromModel(kName1);
+    EXPECT_EQ(manager->GetTargetPresetNames()[0], "Warm");
+    auto* browser = editor.Find<JVL::MsegPresetBrowser>("Mseg");
+    ASSERT_NE(browser, nullptr);
+    // The builder goes with its actions: the browser then holds no source.
+    editor.mBuilder.reset();
+    EXPECT_EQ(browser->GetPresetSource(), nullptr);
+}
+
+TEST(LocalPresetManager, DeclarationErrorsAsTheBuilderReportsThem)
+{
+    struct Case
+    {
+        std::string xml;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {R"(<localpresetmanager title="E" path="p"/>)", "Attribute (extension) required not defined"},
+        {R"(<localpresetmanager title="E" extension="env"/>)", "Attribute (path) required not defined"},
+        {R"(<localpresetmanager title="E" extension="env" path="p" handler="Nobody"/>)",
+         "Local Preset Manager : handler Nobody not found."},
+        {R"(<localpresetmanager title="E" extension="env" path="p" handler="Plain"/>)",
+         "Local Preset Manager : handler Plain not a GuiHandler."},
+        {R"(<localpresetmanager title="E" extension="env" path="p"><controlled-block><controlled name="Plain" param="Attack 1"/></controlled-block></localpresetmanager>)",
+         "E: controlled can't have both 'name' and 'param' attribute."},
+        {R"(<localpresetmanager title="E" extension="env" path="p"><controlled-block><controlled/></controlled-block></localpresetmanager>)",
+         "E: controlled requires either 'name' or 'param' attribute."},
+    };
+    for (const Case& c : cases)
+    {
+        LocalEditor editor;
+        EXPECT_FALSE(editor.Build(R"(<label title="Plain" x="0" y="0" w="10" h="10"/>)", c.xml)) << c.xml;
+        EXPECT_NE(editor.Error().find(c.error), std::string::npos) << editor.Error();
+    }
+}
