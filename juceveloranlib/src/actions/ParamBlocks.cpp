@@ -544,16 +544,23 @@ void ParamBlockModifier::Paste(int source, int destination, bool cut)
     ReportSkipped(cut ? "cut" : "copy", source, destination);
 }
 
-void ParamBlockModifier::CopyPasteBlock(int source, int destination)
+bool ParamBlockModifier::UsablePair(int source, int destination) const
 {
     if (!Usable(source) || !Usable(destination))
-        return;
+        return false;
     if (source == destination)
     {
         VLOG("gui", 4,
              "inSrcIdx: " + std::to_string(source) + "must be different than inDestIdx:" + std::to_string(destination));
-        return;
+        return false;
     }
+    return true;
+}
+
+void ParamBlockModifier::CopyPasteBlock(int source, int destination)
+{
+    if (!UsablePair(source, destination))
+        return;
     UI::EmitSignal(&mBeforePaste);
     Paste(source, destination, false);
     UI::EmitSignal(&mAfterPaste);
@@ -561,14 +568,8 @@ void ParamBlockModifier::CopyPasteBlock(int source, int destination)
 
 void ParamBlockModifier::CutPasteBlock(int source, int destination)
 {
-    if (!Usable(source) || !Usable(destination))
+    if (!UsablePair(source, destination))
         return;
-    if (source == destination)
-    {
-        VLOG("gui", 4,
-             "inSrcIdx: " + std::to_string(source) + "must be different than inDestIdx:" + std::to_string(destination));
-        return;
-    }
     Paste(source, destination, true);
 }
 

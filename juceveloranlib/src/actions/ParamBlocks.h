@@ -118,6 +118,8 @@ public:
 
 private:
     bool Usable(int block) const;
+    // Both usable and distinct (a block never pastes onto itself).
+    bool UsablePair(int source, int destination) const;
     std::int32_t Handled(const ParamBlock& family) const;
     bool SameKind(std::uint32_t a, std::uint32_t b);
     void Reset(std::uint32_t id);
