@@ -3,8 +3,10 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeature.h"
+#include "juceveloranlib/src/widgets/sliders/features/FeatureAttributeCheck.h"
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +26,16 @@ void PutMainParameterFirst(DeclarativeUI::ParametersAttributes& params);
 void CompleteBinding(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midiManager,
                      DeclarativeUI::UIBuilderContext& context, const DeclarativeUI::ParametersAttributes& params,
                      ISlider& slider);
+// The name of a view's composed schemas: its element name where it declares
+// one (a view that reuses another view's schema), else its schema's.
+template <class View>
+std::string ElementNameOf(const AttributeDefinitions& viewSchema)
+{
+    if constexpr (requires { View::kElementName; })
+        return std::string(View::kElementName);
+    else
+        return viewSchema.mKindName;
+}
 // Marks the tooltip entry of the active parameter as highlighted.
 void HighlightActive(std::vector<DeclarativeUI::ParamTooltipInfo>& list, std::uint32_t activeParamId);
 constexpr std::int32_t kHighlightedFlag = 1;
@@ -70,6 +82,7 @@ public:
         slider->InitFromAttributes(node, context);
         const SliderFeatureInit init{node, name, context, params};
         (slider->template InitFeature<Features>(init), ...);
+        FeatureAttributeCheck::ReportUndeclared(node, name, slider->GetAttributeDefinitions(), ReadAttributes());
         slider->UpdateViewFromModel(slider->MainParamId());
         return slider;
     }
@@ -77,6 +90,7 @@ public:
     static AttributeDefinitions BuildAttributes(const AttributeDefinitions& viewSchema)
     {
         AttributeDefinitions schema = viewSchema;
+        schema.mKindName = SliderComposition::ElementNameOf<View>(viewSchema);
         AttributesHolder::DeclareAttribute(schema, "type", AttributeValue(std::string(FeatureSet::kName)));
         // Read only, and never copied onto a duplicate: the type is the class.
         schema.mDefinitions.at("type").mFlags |= SliderComposition::kTypeAttributeFlags;
@@ -170,7 +184,21 @@ public:
         SliderComposition::HighlightActive(list, this->mActiveParamId);
     }
 
+    // What the features read without declaring it in the schema.
+    static std::vector<std::string_view> ReadAttributes()
+    {
+        std::vector<std::string_view> names;
+        (AppendReadAttributes<Features>(names), ...);
+        return names;
+    }
+
 private:
+    template <class F>
+    static void AppendReadAttributes(std::vector<std::string_view>& names)
+    {
+        if constexpr (requires { F::kReadAttributes; })
+            names.insert(names.end(), std::begin(F::kReadAttributes), std::end(F::kReadAttributes));
+    }
     template <class F>
     void InitFeature(const SliderFeatureInit& init)
     {
