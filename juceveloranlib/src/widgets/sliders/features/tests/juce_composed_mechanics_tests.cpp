@@ -16,6 +16,9 @@
 #include "juceveloranlib/src/widgets/sliders/features/WithFaderRandom.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFeedback.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithGhost.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithHighlightedRegion.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithMagnetism.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
 #include "juceveloranlib/src/widgets/sliders/features/tests/FeatureTestSupport.h"
 
@@ -338,4 +341,74 @@ TEST_F(FeatureFixture, ComposedSchemasAreNamedAfterTheViewsElement)
     auto curve = FromXml<CurveFader>(R"(<curveslopeslider param="1" fader-size="8"/>)");
     EXPECT_EQ(AnyMessageOf([&] { Attributes::Get(*curve, "fader-sise"); }),
               "Component: slider, attribute fader-sise: not declared by curveslopeslider of type 'fader'");
+}
+
+namespace
+{
+struct ModulationSet
+{
+    static constexpr std::string_view kName = "modulation";
+};
+struct HighlightSet
+{
+    static constexpr std::string_view kName = "highlight";
+};
+struct MagneticSet
+{
+    static constexpr std::string_view kName = "magnetic";
+};
+struct ParameterSumSet
+{
+    static constexpr std::string_view kName = "parametersum";
+};
+struct MagneticModFaderSet
+{
+    static constexpr std::string_view kName = "magneticmodfader";
+};
+using ModulationBar = JVL::SliderComposer<JVL::SoftBar, ModulationSet, JVL::WithModulationDisplay>;
+using HighlightBar = JVL::SliderComposer<JVL::SoftBar, HighlightSet, JVL::WithHighlightedRegion>;
+using MagneticFaderSlider =
+    JVL::SliderComposer<ISlider, MagneticModFaderSet, JVL::WithMagnetism, JVL::WithModulationDisplay, JVL::WithFader>;
+using MagneticSlider = JVL::SliderComposer<ISlider, MagneticSet, JVL::WithMagnetism>;
+using SumSlider = JVL::SliderComposer<ISlider, ParameterSumSet, JVL::WithParamSum>;
+} // namespace
+
+TEST_F(FeatureFixture, SchemasOfTheModulationHighlightMagnetismAndSumFeatures)
+{
+    JVL::AttributeDefinitions view;
+    view.mKindName = "slider";
+    const auto names = [](const JVL::AttributeDefinitions& schema) { return NamesOf(schema); };
+    // The modulation display declares the feedback's attributes first, then its own.
+    const std::set<std::string> modulation = names(ModulationBar::BuildAttributes(view));
+    std::set<std::string> expected = kFeedbackNames;
+    expected.insert({"type", "mod-color", "mod-inactive-color", "mod-no-amount-color", "mod-hover-color",
+                     "mod-amount-click", "mod-base-click", "mod-reverse", "mod-range-multiplier", "mod-dead-zone",
+                     "show-empty-amount", "use-dest-index-as-feedback-offset", "mod-assign-always-on"});
+    EXPECT_EQ(modulation, expected);
+    EXPECT_EQ(
+        names(HighlightBar::BuildAttributes(view)),
+        (std::set<std::string>{"type", "highlight-color", "highlight-edit-range", "highlight-display-extremities"}));
+    // Magnetism, the random fader and the sum declare nothing.
+    EXPECT_EQ(names(MagneticSlider::BuildAttributes(view)), std::set<std::string>{"type"});
+    EXPECT_EQ(names(SumSlider::BuildAttributes(view)), std::set<std::string>{"type"});
+    EXPECT_EQ(names(RandomFader::BuildAttributes(view)), std::set<std::string>{"type"});
+    // The composed types' whole lists, views included.
+    const std::string bar = R"(<softbar param="1"><multiple_params param="3" title="mod-amount"/></softbar>)";
+    EXPECT_TRUE(MatchesSchemaGolden(SchemaOf<ModulationBar>(*this, bar), "softbar_modulation"));
+    generator.mParams[9] = MakeParam("region", 0.0f, 0.0f, 0, 8);
+    generator.mParams[9].mData.assign(8, 0);
+    EXPECT_TRUE(MatchesSchemaGolden(
+        SchemaOf<HighlightBar>(
+            *this, R"(<softbar param="1"><multiple_params param="9" title="highlighted-region"/></softbar>)"),
+        "softbar_highlight"));
+    EXPECT_TRUE(MatchesSchemaGolden(
+        SchemaOf<MagneticFaderSlider>(*this, R"(<slider param="1" fader-size="8"><zone from="0" to="1" val-from="0" )"
+                                             R"(val-to="1"/><multiple_params param="3" title="mod-amount"/></slider>)"),
+        "slider_magneticmodfader"));
+    // The modulation's modifier masks read their text as the slider does.
+    auto slider = FromXml<ModulationBar>(bar);
+    const JVL::AttributeDefinition& click = slider->GetAttributeDefinitions().mDefinitions.at("mod-amount-click");
+    ASSERT_TRUE(static_cast<bool>(click.mParser));
+    EXPECT_EQ(click.mParser("ctrl+right", "slider").ToInt(), 0x22);
+    EXPECT_EQ(AnyMessageOf([&] { click.mParser("meta", "slider"); }), "unknown mouse modifier 'meta'");
 }
