@@ -4,10 +4,13 @@
 #include "juceveloranlib/src/actions/DiscreteConverters.h"
 #include "juceveloranlib/src/actions/ExclusiveComboboxValue.h"
 #include "juceveloranlib/src/actions/FunctionGenerator.h"
+#include "juceveloranlib/src/actions/GroupActions.h"
 #include "juceveloranlib/src/actions/LinkedComponentParamDispatcher.h"
+#include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/actions/MotionActions.h"
 #include "juceveloranlib/src/actions/MultiComponentListener.h"
 #include "juceveloranlib/src/actions/PanelManagers.h"
+#include "juceveloranlib/src/actions/ParamBlocks.h"
 #include "juceveloranlib/src/actions/ParamCopier.h"
 #include "juceveloranlib/src/actions/SignalDispatcher.h"
 #include "juceveloranlib/src/actions/UnisonPolyConstrainer.h"
@@ -50,6 +53,12 @@ const std::vector<ActionFactoryRow>& GetActionFactoryRows()
         ActionFactoryRow::Of<DiscreteSignalConverter>("discrete_signal_converter"),
         ActionFactoryRow::Of<DiscreteConstantConverter>("discrete_constant_converter"),
         ActionFactoryRow::Of<DiscreteParamConverter>("discrete_param_converter"),
+        ActionFactoryRow::Of<ParamBlockSelector>("param_block_selector"),
+        ActionFactoryRow::Of<ParamBlockModifier>("param_block_modifier"),
+        ActionFactoryRow::Of<CopySelector>("copyselector"),
+        ActionFactoryRow::Of<GroupDispatcher>("group_dispatcher"),
+        ActionFactoryRow::Of<GroupVoiceManager>("groupvoicemanager"),
+        ActionFactoryRow::Of<ModulationManager>("modulationmanager"),
     };
     // The timed and mouse actions keep their rows in a file of their own.
     static const std::vector<ActionFactoryRow> all = [] {

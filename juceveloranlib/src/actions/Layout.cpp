@@ -157,9 +157,7 @@ LayoutDescription Layout::GetLayoutAttribute(const XmlTools::Node* node, UI::UIB
 
 std::unique_ptr<Layout> Layout::Create(const XmlTools::Node* node, const std::string& title, UI::UIBuilder& builder)
 {
-    auto layout = std::make_unique<Layout>(title, GetLayoutAttribute(node, builder));
-    layout->SetResolutionScale(&builder.GetBuildContext().mScaleFactor);
-    return layout;
+    return std::make_unique<Layout>(title, GetLayoutAttribute(node, builder));
 }
 
 int Layout::AxisSize(const UI::SmartComponent& component) const
@@ -183,10 +181,7 @@ float Layout::FixedLength(const LayoutItem& item, bool useCurrent) const
 
 float Layout::ScaleOf(const UI::SmartComponent& component) const
 {
-    // The components' own scale stays 1 while the builder's resolutions scale
-    // the editor; the layout then takes the builder's.
-    const float own = component.GetScaleFactor();
-    return own == 1.0f && mResolutionScale != nullptr ? *mResolutionScale : own;
+    return component.GetScaleFactor();
 }
 
 void Layout::onAllGUILoaded()

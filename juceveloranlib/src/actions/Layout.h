@@ -62,8 +62,6 @@ public:
     virtual void SetLayoutSize(int width, int height);
     virtual int GetLayoutHeight() const;
     virtual int GetLayoutWidth() const;
-    // The editor's resolution scale, used where a component reports none of its own.
-    void SetResolutionScale(const float* scale) { mResolutionScale = scale; }
 
     const std::vector<LayoutItem>& GetItems() const { return mItems; }
     UI::SmartComponent* GetRoot() const { return mRoot; }
@@ -86,7 +84,6 @@ protected:
     bool mListenComps;
     std::int32_t mFixedHeight;
     std::int32_t mFixedWidth;
-    const float* mResolutionScale = nullptr;
     bool mAllLoadedPass = false;
     bool mUpdating = false;
     bool mResizing = false;

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
 
+#include "juceveloranlib/src/actions/AnimatedLayout.h"
 #include "juceveloranlib/src/actions/Layout.h"
 #include "juceveloranlib/src/actions/Positionner.h"
 #include "juceveloranlib/src/actions/TabbedGroup.h"
@@ -15,6 +16,8 @@ const std::vector<ActionFactoryRow>& GetLayoutActionFactoryRows()
         ActionFactoryRow::Of<ResizableTabbedGroup>("resizable_tabbed_group"),
         ActionFactoryRow::Of<SlidingTabbedGroupControlled>("sliding_tabbed_group"),
         ActionFactoryRow::Of<Layout>("layout"),
+        ActionFactoryRow::Of<AnimatedLayout>("animated-layout"),
+        ActionFactoryRow::Of<ComponentAnimator>("component-animator"),
         ActionFactoryRow::Of<Positionner>("positionner"),
         ActionFactoryRow::Of<RelativePositionner>("relative-positionner"),
     };

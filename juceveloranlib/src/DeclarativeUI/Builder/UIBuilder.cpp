@@ -692,6 +692,10 @@ void UIBuilder::UpdateRootCompSize()
     if (!ResolutionNumber(context.mResolutions.back().mName, last))
         return;
     context.mScaleFactor = static_cast<float>(current) / static_cast<float>(last);
+    // Every component of the editor reads the GUI scale from the root's record;
+    // it is set before the resize so that the children placed by it see it.
+    if (mRootComponent != nullptr && mRootComponent->mViewContext != nullptr)
+        mRootComponent->mViewContext->mScale = context.mScaleFactor;
     const ResolutionEntry& entry = context.mResolutions[static_cast<std::size_t>(index)];
     ResizeRoot(entry.mWidth, entry.mHeight);
     ZLookAndFeel* lookAndFeel = CSingleton<ZLookAndFeel>::GetInstance();

@@ -547,6 +547,53 @@ TEST(Layouts, BoundsAtTwoResolutions)
     }
 }
 
+// The editor at twice its reference size: every component reads the scale
+// of the chosen resolution, so scaled children and a layout's declared
+// sizes and minimums follow it.
+TEST(Layouts, TheChosenResolutionScalesEveryComponent)
+{
+    LayoutEditor editor;
+    ASSERT_TRUE(editor.BuildFile(R"(
+      <resolutions><resolution name="200%" w="800" h="600"/><resolution name="100%" w="400" h="300"/></resolutions>
+      <components x="0" y="0" w="400" h="300">
+        <smartcomponent title="Scaled" x="10" y="250" w="30" h="40" using-scale="1"/>
+        <smartcomponent title="Row" x="0" y="0" w="300" h="40">
+          <smartcomponent title="A" x="0" y="0" w="100" h="40"/>
+          <smartcomponent title="B" x="0" y="0" w="50" h="40"/>
+          <smartcomponent title="C" x="0" y="0" w="100" h="40"/>
+        </smartcomponent>
+      </components>
+      <actions>
+        <layout title="L" component="Row" horizontal="1" fixed-width="1">
+          <smartcomponent title="A" min-length="200"/><smartcomponent title="B" fixed-length="1"/>
+          <smartcomponent title="C"/>
+        </layout>
+      </actions>)"))
+        << editor.Error();
+    struct Case
+    {
+        const char* mResolution;
+        float mScale;
+        Lines mBounds;
+    };
+    for (const Case& c : {
+             // A's minimum of 200 holds at 100 % ...
+             Case{"100%", 1.0f, {"10,250,30,40", "0,0,300,40", "0,0,200,40", "200,0,50,40", "250,0,50,40"}},
+             // ... and is 400 at 200 %; B is its declared 50 wide times 2.
+             Case{"200%", 2.0f, {"20,500,60,80", "0,0,600,80", "0,0,400,80", "400,0,100,80", "500,0,100,80"}},
+             Case{"100%", 1.0f, {"10,250,30,40", "0,0,300,40", "0,0,200,40", "200,0,50,40", "250,0,50,40"}},
+         })
+    {
+        editor.mBuilder->SetResolution(c.mResolution);
+        for (const char* name : {"Scaled", "Row", "A", "B", "C"})
+            EXPECT_FLOAT_EQ(editor.Component(name)->GetScaleFactor(), c.mScale) << name << " " << c.mResolution;
+        Lines bounds;
+        for (const char* name : {"Scaled", "Row", "A", "B", "C"})
+            bounds.push_back(Bounds(*editor.Component(name)));
+        EXPECT_EQ(bounds, c.mBounds) << c.mResolution;
+    }
+}
+
 TEST(Layouts, HidingAnItemRepacksAndShrinksTheRoot)
 {
     LayoutEditor editor;

@@ -10,8 +10,6 @@ namespace Veloran::JuceVeloranLib
 class CurveSlopeSlider : public ISlider
 {
 public:
-    // Its composed schemas are named after its element, not after the slider's schema.
-    static constexpr std::string_view kElementName = "curveslopeslider";
     using ISlider::ISlider;
 
     void InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context) override;

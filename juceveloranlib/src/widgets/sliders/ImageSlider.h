@@ -63,8 +63,6 @@ protected:
 class ImageTextSlider : public ImageSlider
 {
 public:
-    // Its composed schemas are named after its element, not after the image slider's schema.
-    static constexpr std::string_view kElementName = "imagetextslider";
     using ImageSlider::ImageSlider;
 
     // The sign, tens and units frames of an item text; false when the text is no such number.

@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeature.h"
+#include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
 #include "juceveloranlib/src/widgets/sliders/features/FeatureAttributeCheck.h"
 
 #include <cmath>
@@ -26,16 +27,6 @@ void PutMainParameterFirst(DeclarativeUI::ParametersAttributes& params);
 void CompleteBinding(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midiManager,
                      DeclarativeUI::UIBuilderContext& context, const DeclarativeUI::ParametersAttributes& params,
                      ISlider& slider);
-// The name of a view's composed schemas: its element name where it declares
-// one (a view that reuses another view's schema), else its schema's.
-template <class View>
-std::string ElementNameOf(const AttributeDefinitions& viewSchema)
-{
-    if constexpr (requires { View::kElementName; })
-        return std::string(View::kElementName);
-    else
-        return viewSchema.mKindName;
-}
 // Marks the tooltip entry of the active parameter as highlighted.
 void HighlightActive(std::vector<DeclarativeUI::ParamTooltipInfo>& list, std::uint32_t activeParamId);
 constexpr std::int32_t kHighlightedFlag = 1;
@@ -90,7 +81,9 @@ public:
     static AttributeDefinitions BuildAttributes(const AttributeDefinitions& viewSchema)
     {
         AttributeDefinitions schema = viewSchema;
-        schema.mKindName = SliderComposition::ElementNameOf<View>(viewSchema);
+        // Named after the view's element, also where the view borrows another's table.
+        if constexpr (!kSliderViewName<View>.empty())
+            schema.mKindName = std::string(kSliderViewName<View>);
         AttributesHolder::DeclareAttribute(schema, "type", AttributeValue(std::string(FeatureSet::kName)));
         // Read only, and never copied onto a duplicate: the type is the class.
         schema.mDefinitions.at("type").mFlags |= SliderComposition::kTypeAttributeFlags;

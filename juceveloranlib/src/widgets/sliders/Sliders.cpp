@@ -2,28 +2,9 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
-#include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
-#include "juceveloranlib/src/widgets/sliders/ImageSlider.h"
-#include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
-#include "juceveloranlib/src/widgets/sliders/SlidingKnob.h"
-#include "juceveloranlib/src/widgets/sliders/SoftBar.h"
-#include "juceveloranlib/src/widgets/sliders/SoftImageKnob.h"
-#include "juceveloranlib/src/widgets/sliders/SoftKnob.h"
-#include "juceveloranlib/src/widgets/sliders/TextSlider.h"
-#include "juceveloranlib/src/widgets/sliders/WithCustomResetValue.h"
-#include "juceveloranlib/src/widgets/sliders/WithDiscretization.h"
-#include "juceveloranlib/src/widgets/sliders/WithMappedSensitivity.h"
-#include "juceveloranlib/src/widgets/sliders/WithMouseFeatures.h"
-#include "juceveloranlib/src/widgets/sliders/WithParamConstrainer.h"
-#include "juceveloranlib/src/widgets/sliders/WithVaryingColor.h"
-#include "juceveloranlib/src/widgets/sliders/features/WithFader.h"
-#include "juceveloranlib/src/widgets/sliders/features/WithFeedback.h"
-#include "juceveloranlib/src/widgets/sliders/features/WithGhost.h"
-#include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
-#include "juceveloranlib/src/widgets/sliders/features/WithSwitch.h"
-
-#include <tuple>
+#include "juceveloranlib/src/widgets/sliders/catalogue/CatalogueFeatures.h"
+#include "juceveloranlib/src/widgets/sliders/catalogue/CatalogueUnits.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -31,114 +12,105 @@ namespace
 {
 constexpr const char* kSource = "juceveloranlib/src/widgets/sliders/Sliders";
 
-template <class View>
-struct ViewEntry
-{
-    std::string_view mName;
-};
+using SliderCatalogue::Factory;
 
-// A feature set: its tag and its features in order.
-template <class Tag, class... Features>
-struct SetEntry
+// The view steps: the first view of that name decides, null after the last.
+std::unique_ptr<ISlider> DispatchSliderCreation(std::string_view view, std::string_view type, Factory factory,
+                                                const SliderCatalogue::CreateArguments& arguments)
 {
-    template <class View>
-    using Composed = SliderComposer<View, Tag, Features...>;
-};
-
-using Sets =
-    std::tuple<SetEntry<FeatureSets::NoFeature, WithNoFeature>,
-               SetEntry<FeatureSets::HiddenAndVarying, WithHideOnDefaultValue, WithVaryingColor>,
-               SetEntry<FeatureSets::MappedSensitivity, WithMappedSensitivity>,
-               SetEntry<FeatureSets::Constrained, WithParamConstrainer>,
-               SetEntry<FeatureSets::CustomReset, WithCustomResetValue>,
-               SetEntry<FeatureSets::Discretized, WithDiscretization>,
-               SetEntry<FeatureSets::DiscretizedMappedSensitivity, WithDiscretization, WithMappedSensitivity>,
-               SetEntry<FeatureSets::MouseUpNotifier, WithNotifyOnMouseUp>,
-               SetEntry<FeatureSets::MouseDownParam, WithMouseDownParam>, SetEntry<FeatureSets::Fader, WithFader>>;
-
-template <class View, class Set>
-bool TryCreate(std::string_view type, const XmlTools::Node* node, const std::string& name,
-               IMidiAssignmentManager* midiManager, DeclarativeUI::UIBuilderContext& context,
-               std::unique_ptr<ISlider>& slider)
-{
-    using Composed = typename Set::template Composed<View>;
-    if (type != Composed::kTypeName)
-        return false;
-    slider = Composed::Create(node, name, midiManager, context);
-    return true;
+#define VELORAN_SLIDER_VIEW_STEP(row, name, View)                                                                      \
+    if (view == name)                                                                                                  \
+        return SliderCatalogue::Dispatch##View(type, factory, arguments);
+    VELORAN_SLIDER_VIEWS(VELORAN_SLIDER_VIEW_STEP)
+#undef VELORAN_SLIDER_VIEW_STEP
+    return nullptr;
 }
 
-template <class View, class... Set>
-bool TryCreateFromSets(std::tuple<Set...>*, std::string_view type, const XmlTools::Node* node, const std::string& name,
-                       IMidiAssignmentManager* midiManager, DeclarativeUI::UIBuilderContext& context,
-                       std::unique_ptr<ISlider>& slider)
+std::unique_ptr<ISlider> Create(const XmlTools::Node* node, const std::string& name,
+                                IMidiAssignmentManager* midiManager, DeclarativeUI::UIBuilderContext& context,
+                                Factory factory)
 {
-    return (TryCreate<View, Set>(type, node, name, midiManager, context, slider) || ...);
+    const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
+    const XmlTools::Attribute* typeAttribute = DeclarativeUI::FindAttribute("type", node, style);
+    std::string view(DeclarativeUI::NameOf(node));
+    if (view == "slider")
+        if (const XmlTools::Attribute* viewAttribute = DeclarativeUI::FindAttribute("view", node, style))
+            view = DeclarativeUI::SubstituteConstants(DeclarativeUI::ValueOf(viewAttribute), context.mStringConstants);
+    const std::string type =
+        typeAttribute != nullptr
+            ? DeclarativeUI::SubstituteConstants(DeclarativeUI::ValueOf(typeAttribute), context.mStringConstants)
+            : std::string();
+    const bool noFeature = type.empty() || type == "slider";
+    const SliderCatalogue::CreateArguments arguments{node, name, midiManager, context, view};
+    std::unique_ptr<ISlider> slider =
+        DispatchSliderCreation(view, noFeature ? std::string_view() : std::string_view(type), factory, arguments);
+    if (slider == nullptr)
+    {
+        if (noFeature)
+            throw CException("ISlider: view unknown:'" + view + "'", kSource, __LINE__);
+        throw CException("ISlider: slider unknown. view:'" + view + "', type='" + type + "'", kSource, __LINE__);
+    }
+    context.RecordUsedComponent("ISlider");
+    context.RecordUsedComponent(type.empty() ? view : type + "_" + view);
+    if (factory == Factory::kInstrument)
+        context.RecordUsedComponent("custom_slider_features");
+    return slider;
 }
 
-template <class View>
-bool TryView(std::string_view viewName, std::string_view wanted, std::string_view type, const XmlTools::Node* node,
-             const std::string& name, IMidiAssignmentManager* midiManager, DeclarativeUI::UIBuilderContext& context,
-             std::unique_ptr<ISlider>& slider, bool& viewFound)
-{
-    if (viewName != wanted)
-        return false;
-    viewFound = true;
-    return TryCreateFromSets<View>(static_cast<Sets*>(nullptr), type, node, name, midiManager, context, slider);
-}
-
-template <class... Set>
-std::vector<std::string_view> SetNames(std::tuple<Set...>*)
-{
-    return {Set::template Composed<ISlider>::kTypeName...};
-}
+template <class... Features>
+constexpr bool kAllBuilt = (SliderCatalogue::kFeatureBuilt<Features> && ...);
 } // namespace
-
-const std::vector<std::string_view>& GetComposedViewNames()
-{
-    static const std::vector<std::string_view> names = {"slider",      "softbar",          "softknob",
-                                                        "slidingknob", "curveslopeslider", "textslider",
-                                                        "imageslider", "imagetextslider"};
-    return names;
-}
-
-const std::vector<std::string_view>& GetComposedFeatureSetNames()
-{
-    static const std::vector<std::string_view> names = SetNames(static_cast<Sets*>(nullptr));
-    return names;
-}
 
 std::unique_ptr<ISlider> CreateSlider(const XmlTools::Node* node, const std::string& name,
                                       IMidiAssignmentManager* midiManager, DeclarativeUI::UIBuilderContext& context)
 {
-    const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
-    std::string view(DeclarativeUI::NameOf(node));
-    if (view == "slider")
-        if (DeclarativeUI::FindAttribute("view", node, style) != nullptr)
-            view = DeclarativeUI::GetAttributeOrDefault("view", node, style, "", context.mStringConstants);
-    std::string type = DeclarativeUI::GetAttributeOrDefault("type", node, style, "", context.mStringConstants);
-    const bool noFeature = type.empty() || type == "slider";
-    if (noFeature)
-        type.clear();
-    std::unique_ptr<ISlider> slider;
-    bool viewFound = false;
-    const bool created =
-        TryView<ISlider>("slider", view, type, node, name, midiManager, context, slider, viewFound) ||
-        TryView<SoftBar>("softbar", view, type, node, name, midiManager, context, slider, viewFound) ||
-        TryView<SoftKnob>("softknob", view, type, node, name, midiManager, context, slider, viewFound) ||
-        TryView<SoftImageKnob>("softimageknob", view, type, node, name, midiManager, context, slider, viewFound) ||
-        TryView<SlidingKnob>("slidingknob", view, type, node, name, midiManager, context, slider, viewFound) ||
-        TryView<CurveSlopeSlider>("curveslopeslider", view, type, node, name, midiManager, context, slider,
-                                  viewFound) ||
-        TryView<TextSlider>("textslider", view, type, node, name, midiManager, context, slider, viewFound) ||
-        TryView<ImageSlider>("imageslider", view, type, node, name, midiManager, context, slider, viewFound) ||
-        TryView<ImageTextSlider>("imagetextslider", view, type, node, name, midiManager, context, slider, viewFound);
-    if (!created)
-    {
-        if (noFeature && !viewFound)
-            throw CException("ISlider: view unknown:'" + view + "'", kSource, __LINE__);
-        throw CException("ISlider: slider unknown. view:'" + view + "', type='" + type + "'", kSource, __LINE__);
-    }
-    return slider;
+    return Create(node, name, midiManager, context, Factory::kLibrary);
+}
+
+std::unique_ptr<ISlider> CreateInstrumentSlider(const XmlTools::Node* node, const std::string& name,
+                                                IMidiAssignmentManager* midiManager,
+                                                DeclarativeUI::UIBuilderContext& context)
+{
+    return Create(node, name, midiManager, context, Factory::kInstrument);
+}
+
+const std::vector<std::string_view>& GetSliderViewNames()
+{
+#define VELORAN_SLIDER_VIEW_NAME_ROW(row, name, View) name,
+    static const std::vector<std::string_view> names = {VELORAN_SLIDER_VIEWS(VELORAN_SLIDER_VIEW_NAME_ROW)};
+#undef VELORAN_SLIDER_VIEW_NAME_ROW
+    return names;
+}
+
+const std::vector<SliderFeatureSetRow>& GetSliderFeatureSets()
+{
+    using namespace SliderCatalogue;
+#define VELORAN_SLIDER_LIBRARY_ROW(row, tag, type, ...) {row, type, #tag, #__VA_ARGS__, false, kAllBuilt<__VA_ARGS__>},
+#define VELORAN_SLIDER_INSTRUMENT_ROW(row, tag, type, ...)                                                             \
+    {row, type, #tag, #__VA_ARGS__, true, kAllBuilt<__VA_ARGS__>},
+    static const std::vector<SliderFeatureSetRow> rows = {
+        {0, "", "NoFeature", "WithNoFeature", false, true},
+        VELORAN_SLIDER_LIBRARY_SETS(VELORAN_SLIDER_LIBRARY_ROW)
+            VELORAN_SLIDER_INSTRUMENT_SETS(VELORAN_SLIDER_INSTRUMENT_ROW)};
+#undef VELORAN_SLIDER_LIBRARY_ROW
+#undef VELORAN_SLIDER_INSTRUMENT_ROW
+    return rows;
+}
+
+const std::vector<std::string_view>& GetComposedViewNames()
+{
+    return GetSliderViewNames();
+}
+
+const std::vector<std::string_view>& GetComposedFeatureSetNames()
+{
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> available;
+        for (const SliderFeatureSetRow& row : GetSliderFeatureSets())
+            if (row.mAvailable && !row.mInstrumentOnly)
+                available.push_back(row.mType);
+        return available;
+    }();
+    return names;
 }
 } // namespace Veloran::JuceVeloranLib

@@ -12,13 +12,41 @@ namespace Veloran::JuceVeloranLib
 class IMidiAssignmentManager;
 
 // The composed slider of a slider element: the element name (or, on
-// "slider", its "view" attribute) picks the view, "type" the feature set.
-// Throws "ISlider: view unknown:'…'" or "ISlider: slider unknown. view:'…',
-// type='…'" for names this build does not know.
+// "slider", its "view" attribute) picks the view, "type" the feature set,
+// both after constant substitution and compared exactly. Throws "ISlider:
+// view unknown:'…'" (no type) or "ISlider: slider unknown. view:'…',
+// type='…'" for names outside the catalogue, and "ISlider: slider not
+// available in this build. …" for a set whose features this build lacks.
+// With the context's used-components switch on, records "ISlider" and the
+// composed name (type + "_" + view, or the view alone without a type).
 std::unique_ptr<ISlider> CreateSlider(const XmlTools::Node* node, const std::string& name,
                                       IMidiAssignmentManager* midiManager, DeclarativeUI::UIBuilderContext& context);
+// The instrument's factory: the library's sets and the instrument's three
+// after them; it also records "custom_slider_features".
+std::unique_ptr<ISlider> CreateInstrumentSlider(const XmlTools::Node* node, const std::string& name,
+                                                IMidiAssignmentManager* midiManager,
+                                                DeclarativeUI::UIBuilderContext& context);
 
-// The view names and feature-set names this build composes.
+// One row of the catalogue's feature-set table.
+struct SliderFeatureSetRow
+{
+    // 0 for the set without features, then the dispatch order.
+    int mRow;
+    std::string_view mType;
+    std::string_view mTag;
+    // The features in order, as one text ("WithGhost, WithFader, WithDiscretization").
+    std::string_view mFeatures;
+    bool mInstrumentOnly;
+    // False while a feature of the set is not in this build.
+    bool mAvailable;
+};
+
+// The catalogue: the nine view names in dispatch order, and the 43 feature
+// sets (the set without features first).
+const std::vector<std::string_view>& GetSliderViewNames();
+const std::vector<SliderFeatureSetRow>& GetSliderFeatureSets();
+
+// The view names and the library's feature-set names this build composes.
 const std::vector<std::string_view>& GetComposedViewNames();
 const std::vector<std::string_view>& GetComposedFeatureSetNames();
 } // namespace Veloran::JuceVeloranLib

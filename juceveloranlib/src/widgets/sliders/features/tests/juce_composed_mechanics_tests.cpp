@@ -337,7 +337,7 @@ TEST_F(FeatureFixture, ComposedSchemasAreNamedAfterTheViewsElement)
     EXPECT_EQ(ImageTextFader::BuildAttributes(imageSchema).mKindName, "imagetextslider");
     EXPECT_EQ(CurveFader::BuildAttributes(sliderSchema).mKindName, "curveslopeslider");
     EXPECT_EQ(Fader::BuildAttributes(sliderSchema).mKindName, "slider");
-    EXPECT_EQ(FaderBar::BuildAttributes(sliderSchema).mKindName, "slider") << "a view with a schema of its own";
+    EXPECT_EQ(FaderBar::BuildAttributes(sliderSchema).mKindName, "softbar");
     auto curve = FromXml<CurveFader>(R"(<curveslopeslider param="1" fader-size="8"/>)");
     EXPECT_EQ(AnyMessageOf([&] { Attributes::Get(*curve, "fader-sise"); }),
               "Component: slider, attribute fader-sise: not declared by curveslopeslider of type 'fader'");

@@ -1,0 +1,5 @@
+// The composed types of the view ImageSlider: one per feature set of the catalogue.
+#include "juceveloranlib/src/widgets/sliders/ImageSlider.h"
+#include "juceveloranlib/src/widgets/sliders/catalogue/CatalogueDispatch.h"
+
+VELORAN_SLIDER_VIEW_UNIT(ImageSlider)

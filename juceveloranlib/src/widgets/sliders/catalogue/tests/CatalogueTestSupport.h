@@ -1,0 +1,59 @@
+#pragma once
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
+#include "juceveloranlib/src/widgets/sliders/Sliders.h"
+#include "juceveloranlib/src/widgets/sliders/tests/SliderTestSupport.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace CatalogueTest
+{
+using namespace SliderTest;
+
+// The parameters a catalogue element binds besides its own main one: one
+// per title that a feature looks for.
+constexpr std::uint32_t kSecondary = 901;
+constexpr std::uint32_t kFeedback = 902;
+constexpr std::uint32_t kSwitch = 903;
+constexpr std::uint32_t kUpper = 904;
+constexpr std::uint32_t kMouseDown = 905;
+void AddTitledParameters(MemoryGenerator& generator);
+
+// The features of a catalogue row, from its text.
+std::vector<std::string> FeaturesOf(const JVL::SliderFeatureSetRow& row);
+
+// The smallest element of a view and a set that its features accept, with
+// main parameter id, at (x, y); title "<type or slider>_<view>".
+std::string ElementFor(std::string_view view, const JVL::SliderFeatureSetRow& row, std::uint32_t id, int x = 0,
+                       int y = 0);
+std::string TitleFor(std::string_view view, const JVL::SliderFeatureSetRow& row);
+
+// Frame strips of the image views in a resources folder: "strip_4.png" (4
+// frames of 20 x 20), "digits.png" (12 glyphs) and the knob centre "centre.png".
+void WriteStrips(const std::string& folder);
+
+// The catalogue's rows that this build composes, or does not, for the library factory.
+std::vector<JVL::SliderFeatureSetRow> LibraryRows(bool available);
+
+// The builder of the catalogue's GUI files: its controllers are those of an in-memory instrument.
+class CatalogueBuilder : public BuilderTest::TestBuilder
+{
+public:
+    CatalogueBuilder(UI::SmartComponent* root, RichGenerator& generator) : TestBuilder(root), mGenerator(generator) {}
+    std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t id, UI::SmartComponent* component,
+                                                               UI::IViewControlled* view) override
+    {
+        return mGenerator.CreateController(id, component, view);
+    }
+    void RebindController(UI::IParameterController* controller, std::uint32_t id) override
+    {
+        mGenerator.RebindController(controller, id);
+    }
+    RichGenerator& mGenerator;
+};
+
+// The committed text of a golden file; VELORAN_UPDATE_GOLDEN=1 writes it first.
+testing::AssertionResult MatchesTextGolden(const std::string& text, const std::string& relativePath);
+} // namespace CatalogueTest
