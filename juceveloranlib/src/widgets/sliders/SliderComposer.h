@@ -4,8 +4,10 @@
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeature.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
+#include "juceveloranlib/src/widgets/sliders/features/FeatureAttributeCheck.h"
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +73,7 @@ public:
         slider->InitFromAttributes(node, context);
         const SliderFeatureInit init{node, name, context, params};
         (slider->template InitFeature<Features>(init), ...);
+        FeatureAttributeCheck::ReportUndeclared(node, name, slider->GetAttributeDefinitions(), ReadAttributes());
         slider->UpdateViewFromModel(slider->MainParamId());
         return slider;
     }
@@ -174,7 +177,21 @@ public:
         SliderComposition::HighlightActive(list, this->mActiveParamId);
     }
 
+    // What the features read without declaring it in the schema.
+    static std::vector<std::string_view> ReadAttributes()
+    {
+        std::vector<std::string_view> names;
+        (AppendReadAttributes<Features>(names), ...);
+        return names;
+    }
+
 private:
+    template <class F>
+    static void AppendReadAttributes(std::vector<std::string_view>& names)
+    {
+        if constexpr (requires { F::kReadAttributes; })
+            names.insert(names.end(), std::begin(F::kReadAttributes), std::end(F::kReadAttributes));
+    }
     template <class F>
     void InitFeature(const SliderFeatureInit& init)
     {

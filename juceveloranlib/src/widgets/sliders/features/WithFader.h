@@ -2,7 +2,9 @@
 
 #include "juceveloranlib/src/widgets/sliders/SliderFeature.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -16,6 +18,10 @@ class WithFader : public SliderFeature
 public:
     static constexpr std::uint32_t kHooks =
         kHookAddAttributes | kHookInit | kHookPaint | kHookHitTest | kHookOnMouseAction | kHookGetDragSensitivity;
+    // Read by Init, not declared in the schema.
+    static constexpr std::array<std::string_view, 7> kReadAttributes = {
+        "fader-hover-color", "fader-shadow-color",     "fader-shadow-size",           "fader-shadow-x",
+        "fader-shadow-y",    "fader-with-static-text", "fader-force-drag-release-pos"};
 
     enum Shape : std::int32_t
     {

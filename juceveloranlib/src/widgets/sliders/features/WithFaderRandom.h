@@ -12,6 +12,32 @@ class WithFaderRandom : public WithFader
 {
 public:
     static constexpr std::uint32_t kHooks = WithFader::kHooks | kHookUpdateViewFromModel;
+    // Everything it reads: the fader's attributes are not declared either.
+    static constexpr std::array<std::string_view, 25> kReadAttributes = {"fader-image",
+                                                                         "fader-image-disabled",
+                                                                         "fader-size",
+                                                                         "fader-moustache-box-external-size",
+                                                                         "fader-shape",
+                                                                         "fader-hover-size-ratio",
+                                                                         "fader-color",
+                                                                         "fader-border-color",
+                                                                         "fader-glow",
+                                                                         "fader-glow-size",
+                                                                         "fader-inner-shadow-radius",
+                                                                         "fader-border-thickness",
+                                                                         "fader-corners-size",
+                                                                         "jump-to-mouse",
+                                                                         "fader-with-text",
+                                                                         "enable-hit-test",
+                                                                         "fader-hover-color",
+                                                                         "fader-shadow-color",
+                                                                         "fader-shadow-size",
+                                                                         "fader-shadow-x",
+                                                                         "fader-shadow-y",
+                                                                         "fader-with-static-text",
+                                                                         "fader-force-drag-release-pos",
+                                                                         "rand-color",
+                                                                         "triangle-random"};
 
     // The fader's attributes are read, not declared: the composed schema keeps none of them.
     static void AddAttributes(AttributeDefinitions&) {}
@@ -48,6 +74,8 @@ class WithParamSum : public SliderFeature
 {
 public:
     static constexpr std::uint32_t kHooks = kHookInit | kHookUpdateViewFromModel;
+    // Read by Init; the schema declares none of them.
+    static constexpr std::array<std::string_view, 2> kReadAttributes = {"sum-mapped-values", "sum-offset-type"};
     // The value standing for "never written" (the smallest normal float).
     static constexpr float kNeverWritten = 1.17549435e-38f;
 

@@ -2,7 +2,9 @@
 
 #include "juceveloranlib/src/widgets/sliders/SliderFeature.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -15,6 +17,8 @@ class WithSwitch : public SliderFeature
 public:
     static constexpr std::uint32_t kHooks = kHookAddAttributes | kHookInit | kHookUpdateViewFromModel | kHookPaint |
                                             kHookOnMouseAction | kHookCollectParamNames;
+    // Read by Init, not declared in the schema.
+    static constexpr std::array<std::string_view, 1> kReadAttributes = {"switch-on-max"};
 
     static void AddAttributes(AttributeDefinitions& schema);
     void Init(const SliderFeatureInit& init);

@@ -2,15 +2,23 @@
 // features once per type (compared with committed lists), attributes by name
 // with their errors, and creations that fail half way leaving nothing behind.
 
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParamTooltipManager.h"
 #include "juceveloranlib/src/widgets/sliders/ComposedAttributes.h"
+#include "juceveloranlib/src/widgets/sliders/CurveSlopeSlider.h"
+#include "juceveloranlib/src/widgets/sliders/ImageSlider.h"
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/SliderFeatureSets.h"
 #include "juceveloranlib/src/widgets/sliders/SoftBar.h"
 #include "juceveloranlib/src/widgets/sliders/WithDiscretization.h"
+#include "juceveloranlib/src/widgets/sliders/features/FeatureAttributeCheck.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFader.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithFaderRandom.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFeedback.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithGhost.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithHighlightedRegion.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithMagnetism.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
 #include "juceveloranlib/src/widgets/sliders/features/tests/FeatureTestSupport.h"
 
@@ -268,4 +276,139 @@ TEST_F(FeatureFixture, NotANumberIsNoOpinion)
         EXPECT_EQ(slider->GetDragSensitivity(EventOn(*slider, {}), 1), c.sensitivity) << c.first << " " << c.second;
         EXPECT_EQ(slider->ComputeNewValue(0.4f, 0.1f, 1).mValue, c.value) << c.first << " " << c.second;
     }
+}
+
+namespace
+{
+struct RandomFaderSet
+{
+    static constexpr std::string_view kName = "randomfader";
+};
+using RandomFader = JVL::SliderComposer<ISlider, RandomFaderSet, JVL::WithFaderRandom>;
+using CurveFader = JVL::SliderComposer<JVL::CurveSlopeSlider, Sets::Fader, JVL::WithFader>;
+using ImageTextFader = JVL::SliderComposer<JVL::ImageTextSlider, Sets::Fader, JVL::WithFader>;
+} // namespace
+
+TEST_F(FeatureFixture, FeatureAttributesNoFeatureKnowsAreReportedAtCreation)
+{
+    struct Case
+    {
+        const char* attributes;
+        Strings reported;
+    };
+    for (const Case& c : {
+             Case{R"(fader-size="8")", {}},
+             // Read by the fader though not in its schema.
+             Case{R"(fader-size="8" fader-shadow-x="2" fader-with-static-text="0")", {}},
+             // A misspelt fader attribute, and a modulation attribute on a slider without modulation.
+             Case{R"(fader-size="8" fader-colour="FF000000")", {"fader-colour"}},
+             Case{R"(fader-size="8" mod-color="FF000000" show-empty-amount="1")", {"mod-color", "show-empty-amount"}},
+             // Attributes of the component and the slider are not the features' to judge.
+             Case{R"(fader-size="8" bg-color="FF000000" x="3" reverse="1" unknown="1")", {}},
+         })
+    {
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ngui debug\n");
+        auto slider = FromXml<Fader>(std::string(R"(<slider param="1" )") + c.attributes + "/>");
+        for (const std::string& name : c.reported)
+            EXPECT_NE(
+                log.Text().find("Component: slider, attribute " + name + ": not declared by slider of type 'fader'"),
+                std::string::npos)
+                << c.attributes << "\n"
+                << log.Text();
+        const Strings found = JVL::FeatureAttributeCheck::ReportUndeclared(
+            mXmls.back()->Root, "slider", slider->GetAttributeDefinitions(), Fader::ReadAttributes());
+        EXPECT_EQ(found, c.reported) << c.attributes;
+    }
+    // A random fader reads the fader's attributes without declaring them.
+    auto random =
+        FromXml<RandomFader>(R"(<slider param="1" fader-size="8" fader-color="FF000000" rand-color="FF102030"/>)");
+    EXPECT_EQ(JVL::FeatureAttributeCheck::ReportUndeclared(
+                  mXmls.back()->Root, "slider", random->GetAttributeDefinitions(), RandomFader::ReadAttributes()),
+              Strings{});
+    EXPECT_EQ(random->GetAttributeDefinitions().mDefinitions.count("fader-size"), 0u);
+}
+
+TEST_F(FeatureFixture, ComposedSchemasAreNamedAfterTheViewsElement)
+{
+    JVL::AttributeDefinitions imageSchema;
+    imageSchema.mKindName = "imageslider";
+    JVL::AttributeDefinitions sliderSchema;
+    sliderSchema.mKindName = "slider";
+    EXPECT_EQ(ImageTextFader::BuildAttributes(imageSchema).mKindName, "imagetextslider");
+    EXPECT_EQ(CurveFader::BuildAttributes(sliderSchema).mKindName, "curveslopeslider");
+    EXPECT_EQ(Fader::BuildAttributes(sliderSchema).mKindName, "slider");
+    EXPECT_EQ(FaderBar::BuildAttributes(sliderSchema).mKindName, "softbar");
+    auto curve = FromXml<CurveFader>(R"(<curveslopeslider param="1" fader-size="8"/>)");
+    EXPECT_EQ(AnyMessageOf([&] { Attributes::Get(*curve, "fader-sise"); }),
+              "Component: slider, attribute fader-sise: not declared by curveslopeslider of type 'fader'");
+}
+
+namespace
+{
+struct ModulationSet
+{
+    static constexpr std::string_view kName = "modulation";
+};
+struct HighlightSet
+{
+    static constexpr std::string_view kName = "highlight";
+};
+struct MagneticSet
+{
+    static constexpr std::string_view kName = "magnetic";
+};
+struct ParameterSumSet
+{
+    static constexpr std::string_view kName = "parametersum";
+};
+struct MagneticModFaderSet
+{
+    static constexpr std::string_view kName = "magneticmodfader";
+};
+using ModulationBar = JVL::SliderComposer<JVL::SoftBar, ModulationSet, JVL::WithModulationDisplay>;
+using HighlightBar = JVL::SliderComposer<JVL::SoftBar, HighlightSet, JVL::WithHighlightedRegion>;
+using MagneticFaderSlider =
+    JVL::SliderComposer<ISlider, MagneticModFaderSet, JVL::WithMagnetism, JVL::WithModulationDisplay, JVL::WithFader>;
+using MagneticSlider = JVL::SliderComposer<ISlider, MagneticSet, JVL::WithMagnetism>;
+using SumSlider = JVL::SliderComposer<ISlider, ParameterSumSet, JVL::WithParamSum>;
+} // namespace
+
+TEST_F(FeatureFixture, SchemasOfTheModulationHighlightMagnetismAndSumFeatures)
+{
+    JVL::AttributeDefinitions view;
+    view.mKindName = "slider";
+    const auto names = [](const JVL::AttributeDefinitions& schema) { return NamesOf(schema); };
+    // The modulation display declares the feedback's attributes first, then its own.
+    const std::set<std::string> modulation = names(ModulationBar::BuildAttributes(view));
+    std::set<std::string> expected = kFeedbackNames;
+    expected.insert({"type", "mod-color", "mod-inactive-color", "mod-no-amount-color", "mod-hover-color",
+                     "mod-amount-click", "mod-base-click", "mod-reverse", "mod-range-multiplier", "mod-dead-zone",
+                     "show-empty-amount", "use-dest-index-as-feedback-offset", "mod-assign-always-on"});
+    EXPECT_EQ(modulation, expected);
+    EXPECT_EQ(
+        names(HighlightBar::BuildAttributes(view)),
+        (std::set<std::string>{"type", "highlight-color", "highlight-edit-range", "highlight-display-extremities"}));
+    // Magnetism, the random fader and the sum declare nothing.
+    EXPECT_EQ(names(MagneticSlider::BuildAttributes(view)), std::set<std::string>{"type"});
+    EXPECT_EQ(names(SumSlider::BuildAttributes(view)), std::set<std::string>{"type"});
+    EXPECT_EQ(names(RandomFader::BuildAttributes(view)), std::set<std::string>{"type"});
+    // The composed types' whole lists, views included.
+    const std::string bar = R"(<softbar param="1"><multiple_params param="3" title="mod-amount"/></softbar>)";
+    EXPECT_TRUE(MatchesSchemaGolden(SchemaOf<ModulationBar>(*this, bar), "softbar_modulation"));
+    generator.mParams[9] = MakeParam("region", 0.0f, 0.0f, 0, 8);
+    generator.mParams[9].mData.assign(8, 0);
+    EXPECT_TRUE(MatchesSchemaGolden(
+        SchemaOf<HighlightBar>(
+            *this, R"(<softbar param="1"><multiple_params param="9" title="highlighted-region"/></softbar>)"),
+        "softbar_highlight"));
+    EXPECT_TRUE(MatchesSchemaGolden(
+        SchemaOf<MagneticFaderSlider>(*this, R"(<slider param="1" fader-size="8"><zone from="0" to="1" val-from="0" )"
+                                             R"(val-to="1"/><multiple_params param="3" title="mod-amount"/></slider>)"),
+        "slider_magneticmodfader"));
+    // The modulation's modifier masks read their text as the slider does.
+    auto slider = FromXml<ModulationBar>(bar);
+    const JVL::AttributeDefinition& click = slider->GetAttributeDefinitions().mDefinitions.at("mod-amount-click");
+    ASSERT_TRUE(static_cast<bool>(click.mParser));
+    EXPECT_EQ(click.mParser("ctrl+right", "slider").ToInt(), 0x22);
+    EXPECT_EQ(AnyMessageOf([&] { click.mParser("meta", "slider"); }), "unknown mouse modifier 'meta'");
 }
