@@ -190,14 +190,6 @@ void WithModulationDisplay::SetDestinationIndex(std::int32_t index)
         GetSlider().repaint();
 }
 
-void WithModulationDisplay::SetDestIndex(std::int64_t index)
-{
-    // An index past what the destination can number leaves the window where it is.
-    if (index < 0 || index > std::numeric_limits<std::int32_t>::max())
-        return;
-    static_cast<ModulationManagerDest&>(*this).SetDestinationIndex(static_cast<std::int32_t>(index));
-}
-
 void WithModulationDisplay::Paint(juce::Graphics& g)
 {
     if (!mModulated)

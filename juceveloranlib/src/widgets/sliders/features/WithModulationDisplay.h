@@ -1,6 +1,5 @@
 #pragma once
 
-#include "juceveloranlib/src/actions/ModulationManagerDest.h"
 #include "juceveloranlib/src/widgets/sliders/features/ModulationManagerDest.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFeedback.h"
 
@@ -14,8 +13,8 @@ namespace Veloran::JuceVeloranLib
 // click modifiers keep the main value), the amount sticks at its centre and
 // where the modulated range touches 0 or 1, and the tooltip shows it. When
 // not modulated the feedback display is shown.
-// The modulation manager of the actions reaches it through IModulationManagerDest.
-class WithModulationDisplay : public WithFeedback, public ModulationManagerDest, public IModulationManagerDest
+// The modulation manager reaches it through ModulationManagerDest.
+class WithModulationDisplay : public WithFeedback, public ModulationManagerDest
 {
 public:
     static constexpr std::uint32_t kHooks = kHookAddAttributes | kHookInit | kHookUpdateViewFromModel | kHookPaint |
@@ -49,14 +48,6 @@ public:
     void SetDestinationIndex(std::int32_t index) override;
     float GetNeutralAmount() override { return 0.5f; }
     void SetModulated(bool modulated) override;
-
-    // ---- IModulationManagerDest (the actions' modulation manager) -----------------------------------
-    std::int32_t GetAmountParamIndex() const override { return mAmountIndex; }
-    std::int32_t GetActivatedParamIndex() const override { return mActivationIndex; }
-    std::int32_t GetAssignedParamIndex() const override { return mAssignedIndex; }
-    void SetDestIndex(std::int64_t index) override;
-    float GetNeutralAmount() const override { return 0.5f; }
-    void SetModulationShown(bool shown) override { static_cast<ModulationManagerDest&>(*this).SetModulated(shown); }
 
     // The amount in -1..1 (0: none), "mod-reverse" followed.
     float Amount();

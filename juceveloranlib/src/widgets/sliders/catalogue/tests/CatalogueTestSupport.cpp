@@ -12,6 +12,10 @@ namespace
 // What each feature needs of its element: attributes and the titled parameters.
 struct Needs
 {
+    Needs(std::string attributes = {}, std::vector<std::pair<const char*, std::uint32_t>> titled = {},
+          std::string children = {})
+        : mAttributes(std::move(attributes)), mTitled(std::move(titled)), mChildren(std::move(children))
+    {}
     std::string mAttributes;
     std::vector<std::pair<const char*, std::uint32_t>> mTitled;
     // Child elements other than the parameters.

@@ -408,26 +408,26 @@ TEST_F(Modulations, TheModulationManagersSide)
     EXPECT_EQ(always->mFeatureDisplayState, 2);
 }
 
-TEST_F(Modulations, TheActionsModulationManagerDrivesItToo)
+TEST_F(Modulations, TheModulationManagerDrivesItThroughItsInterface)
 {
     generator.mParams[kFeedback] = MakeParam("level", 0.0f, 0.0f, 0, 64);
     generator.mParams[kFeedback].mData.assign(64, 0);
     generator.mParams[kAmount].mValue = 0.75f;
     auto slider = Make(R"(use-dest-index-as-feedback-offset="1" feedback-data-size="8" feedback-data-offset="4")",
                        std::string(kWithFeedback) + kActivation);
-    JVL::IModulationManagerDest& destination = *slider;
+    JVL::ModulationManagerDest& destination = *slider;
     EXPECT_EQ(destination.GetAmountParamIndex(), 1);
-    EXPECT_EQ(destination.GetActivatedParamIndex(), 3);
+    EXPECT_EQ(destination.GetActivationParamIndex(), 3);
     EXPECT_EQ(destination.GetAssignedParamIndex(), -1);
     EXPECT_EQ(destination.GetNeutralAmount(), 0.5f);
-    destination.SetModulationShown(true);
+    destination.SetModulated(true);
     EXPECT_TRUE(slider->mModulated);
     EXPECT_EQ(slider->Painted(), Strings{"value 0.5 0.5 ffe88723"});
-    destination.SetDestIndex(2);
+    destination.SetDestinationIndex(2);
     EXPECT_EQ(slider->mDataOffset, 20u);
-    destination.SetDestIndex(std::int64_t{1} << 40);
-    EXPECT_EQ(slider->mDataOffset, 20u) << "an index out of range leaves the window";
-    destination.SetModulationShown(false);
+    destination.SetDestinationIndex(-1);
+    EXPECT_EQ(slider->mDataOffset, 20u) << "a negative index leaves the window";
+    destination.SetModulated(false);
     EXPECT_FALSE(slider->mModulated);
 }
 
