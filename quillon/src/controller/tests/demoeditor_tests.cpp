@@ -2,10 +2,12 @@
 // opens it, and met as a user meets it: the controls a screen reader reaches
 // with their names, roles and values; the keyboard's way through them (Tab,
 // Shift+Tab, the panels' shortcuts); a value set by a screen reader reaching
-// the host as one edit.
+// the host as one edit; the help of the control under the pointer, pictured
+// as the host's window shows it.
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "quillon/src/controller/QuillonController.h"
 #include "tools/hostkit/EditorWindow.h"
 #include "tools/hostkit/Vst3Host.h"
@@ -21,7 +23,15 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+// The X names that clash with the toolkit's.
+#undef KeyPress
+#undef KeyRelease
+
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -129,6 +139,7 @@ protected:
         PluginMessageLoop::GetInstance().RunLocked([&] { result = work(); });
         return result;
     }
+    ::testing::AssertionResult MatchesGolden(const std::string& name);
     // What a screen reader names: the focused component's own handler.
     static std::string Title(juce::Component* component)
     {
@@ -347,4 +358,127 @@ TEST_F(DemoEditorTest, AValueSetByAScreenReaderIsOneEditOfTheHosts)
     ASSERT_EQ(last.count(cutoff), 1u) << mHandler.Summary();
     EXPECT_NEAR(last.at(cutoff), 0.25, 1e-3);
     EXPECT_NE(text, "14550 Hz") << "the screen reader reads the new value: " << text;
+}
+
+// ---- Tooltips and pictures ---------------------------------------------------------------------------
+
+namespace
+{
+// The test's own connection to the X server: the pointer through the X test
+// extension, as a user's mouse moves it.
+class Pointer
+{
+public:
+    Pointer() : mDisplay(::XOpenDisplay(nullptr)) {}
+    ~Pointer()
+    {
+        if (mDisplay != nullptr)
+            ::XCloseDisplay(mDisplay);
+    }
+    bool IsOpen() const { return mDisplay != nullptr; }
+    // Where a window's top left corner is on the screen.
+    juce::Point<int> OriginOf(void* window)
+    {
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        ::XTranslateCoordinates(mDisplay, static_cast<::Window>(reinterpret_cast<std::uintptr_t>(window)),
+                                DefaultRootWindow(mDisplay), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
+    void Move(juce::Point<int> at)
+    {
+        ::XTestFakeMotionEvent(mDisplay, -1, at.x, at.y, CurrentTime);
+        ::XSync(mDisplay, False);
+    }
+    void Click(juce::Point<int> at)
+    {
+        Move(at);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ::XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+        ::XSync(mDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ::XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+        ::XSync(mDisplay, False);
+    }
+
+private:
+    ::Display* mDisplay;
+};
+
+constexpr int kPixelTolerance = 40;
+constexpr double kDifferingShare = 0.005;
+
+std::string GoldenPath(const std::string& name)
+{
+    return std::string(VELORAN_GOLDEN_DIR) + "/" + name + ".png";
+}
+} // namespace
+
+// The window's picture against a committed one; VELORAN_UPDATE_GOLDEN=1
+// writes it instead. The window is read again until it matches: painting
+// follows the events by a frame or two.
+::testing::AssertionResult DemoEditorTest::MatchesGolden(const std::string& name)
+{
+    const std::string golden = GoldenPath(name);
+    Veloran::HostKit::Picture picture;
+    if (const char* update = std::getenv("VELORAN_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1")
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        mWindow->Pump();
+        if (!mWindow->Snapshot(picture) || !Veloran::HostKit::WritePng(golden, picture))
+            return ::testing::AssertionFailure() << "cannot write " << golden;
+        return ::testing::AssertionSuccess() << "written";
+    }
+    Veloran::HostKit::Picture expected;
+    if (!Veloran::HostKit::ReadPng(golden, expected))
+        return ::testing::AssertionFailure() << "cannot read " << golden;
+    Veloran::HostKit::PictureComparison comparison;
+    const bool matched = WaitFor(
+        [&] {
+            mWindow->Pump();
+            if (!mWindow->Snapshot(picture))
+                return false;
+            comparison = Veloran::HostKit::ComparePictures(picture, expected, kPixelTolerance);
+            return comparison.mSameSize && comparison.mShare <= kDifferingShare;
+        },
+        10);
+    if (matched)
+        return ::testing::AssertionSuccess();
+    const std::string actual = std::string(PICTURE_OUTPUT_DIR) + "/" + name + ".actual.png";
+    Veloran::HostKit::WritePng(actual, picture);
+    Veloran::HostKit::WritePng(std::string(PICTURE_OUTPUT_DIR) + "/" + name + ".diff.png", comparison.mDifference);
+    return ::testing::AssertionFailure() << comparison.mDiffering << " pixels differ (" << comparison.mShare * 100.0
+                                         << " %), see " << actual;
+}
+
+TEST_F(DemoEditorTest, HoveringAKnobShowsItsHelpInTheStatusLineUntilThePointerLeaves)
+{
+    Open();
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    juce::Point<int> knob;
+    juce::Point<int> outside;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(Find("Status").GetText(), "Ready");
+        EXPECT_EQ(Find("CPU Meter").GetText(), "0%") << "the meter at rest shows its load";
+        // Places in the editor's own window, which sits at the top left of the host's.
+        const juce::Point<int> editor = Root().getTopLevelComponent()->getScreenPosition();
+        knob = Find("Cutoff Knob").getScreenBounds().getCentre() - editor;
+        outside = Find("Filter Title").getScreenBounds().getCentre() - editor;
+    });
+    const auto shown = [&] {
+        return OnMessageThread([&] {
+            auto* manager = dynamic_cast<Veloran::JuceVeloranLib::MessageManager*>(Builder().GetMessageManager());
+            auto& area = manager->GetNotificationArea();
+            return area.isVisible() ? area.GetText() : std::string();
+        });
+    };
+    pointer.Move(origin + outside);
+    pointer.Move(origin + knob);
+    ASSERT_TRUE(WaitFor([&] { return shown() == "Cutoff: the cutoff frequency of the filter"; })) << shown();
+    EXPECT_TRUE(MatchesGolden("demo_editor_tooltip"));
+    pointer.Move(origin + outside);
+    EXPECT_TRUE(WaitFor([&] { return shown().empty(); })) << "the help goes with the pointer: " << shown();
 }
