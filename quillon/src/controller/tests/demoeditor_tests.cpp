@@ -2,11 +2,12 @@
 // opens it, and met as a user meets it: the controls a screen reader reaches
 // with their names, roles and values; the keyboard's way through them (Tab,
 // Shift+Tab, the panels' shortcuts); a value set by a screen reader reaching
-// the host as one edit; the help of the control under the pointer, pictured
-// as the host's window shows it.
+// the host as one edit; the help of the control under the pointer and the
+// pages of the lower row, pictured as the host's window shows them.
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "quillon/src/controller/QuillonController.h"
 #include "tools/hostkit/EditorWindow.h"
@@ -99,6 +100,12 @@ protected:
         auto& view = *dynamic_cast<RidedBaseView*>(mView);
         PluginMessageLoop::GetInstance().RunLocked(
             [&] { EXPECT_TRUE(Builder().GetLastError().empty()) << Builder().GetLastError(); });
+        // The pointer's events reach the editor once the X server shows it painted.
+        EXPECT_TRUE(WaitFor([&] {
+            mWindow->Pump();
+            const std::uint32_t pixel = mWindow->PixelAt(8, 8);
+            return pixel != Veloran::HostKit::X11HostWindow::kBackground && pixel != 0xFF000000u;
+        })) << "the editor never painted";
         return view;
     }
     void Close()
@@ -140,6 +147,15 @@ protected:
         return result;
     }
     ::testing::AssertionResult MatchesGolden(const std::string& name);
+    int ShownPage();
+    // Whether the status line shows a help text over "Ready".
+    bool HelpShows()
+    {
+        return OnMessageThread([&] {
+            auto* manager = dynamic_cast<Veloran::JuceVeloranLib::MessageManager*>(Builder().GetMessageManager());
+            return manager != nullptr && manager->GetNotificationArea().isVisible();
+        });
+    }
     // What a screen reader names: the focused component's own handler.
     static std::string Title(juce::Component* component)
     {
@@ -182,7 +198,7 @@ std::ostream& operator<<(std::ostream& out, const Reached& reached)
     return out << "{" << reached.mName << ", role " << static_cast<int>(reached.mRole) << "}";
 }
 
-// The controls of the editor in the Tab order, as the screen reader names them.
+// The controls of the editor's first page in the Tab order, as the screen reader names them.
 const std::vector<Reached>& Controls()
 {
     static const std::vector<Reached> controls = {
@@ -198,6 +214,9 @@ const std::vector<Reached>& Controls()
         {"Vibrato Rate", Role::slider},
         {"Vibrato Depth", Role::slider},
         {"Vibrato Delay", Role::slider},
+        {"Sound Page", Role::button},
+        {"Modulation Page", Role::button},
+        {"Effects Page", Role::button},
         {"Mute", Role::comboBox},
         {"Mute Amount", Role::slider},
         {"Growl", Role::slider},
@@ -475,10 +494,112 @@ TEST_F(DemoEditorTest, HoveringAKnobShowsItsHelpInTheStatusLineUntilThePointerLe
             return area.isVisible() ? area.GetText() : std::string();
         });
     };
+    // Onto the knob from outside it; the pointer keeps moving a little over
+    // it, as a hand does, until the editor has heard it enter.
     pointer.Move(origin + outside);
+    int step = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        pointer.Move(origin + knob + juce::Point<int>(step++ % 3, 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return shown() == "Cutoff: the cutoff frequency of the filter";
+    })) << shown();
     pointer.Move(origin + knob);
-    ASSERT_TRUE(WaitFor([&] { return shown() == "Cutoff: the cutoff frequency of the filter"; })) << shown();
     EXPECT_TRUE(MatchesGolden("demo_editor_tooltip"));
     pointer.Move(origin + outside);
-    EXPECT_TRUE(WaitFor([&] { return shown().empty(); })) << "the help goes with the pointer: " << shown();
+    EXPECT_TRUE(WaitFor([&] { return !HelpShows(); })) << "the help goes with the pointer: " << shown();
+}
+
+// ---- Pages -----------------------------------------------------------------------------------------------
+
+namespace
+{
+// The panels of each page of the lower row, and its tab.
+struct Page
+{
+    const char* mTab;
+    std::vector<const char*> mPanels;
+};
+
+const std::vector<Page>& Pages()
+{
+    static const std::vector<Page> pages = {
+        {"Sound Tab", {"Character Panel", "Play Panel", "Velocity Panel"}},
+        {"Modulation Tab", {"Amp Envelope Panel", "Filter Envelope Panel", "LFO Panel"}},
+        {"Effects Tab", {"Reverb Panel", "Chorus Panel", "Ensemble Panel"}},
+    };
+    return pages;
+}
+} // namespace
+
+// Which page shows: its panels visible, the others hidden, only its tab on; -1 for anything else.
+int DemoEditorTest::ShownPage()
+{
+    return OnMessageThread([&] {
+        int shown = -1;
+        for (std::size_t i = 0; i < Pages().size(); ++i)
+        {
+            bool all = true;
+            bool none = true;
+            for (const char* panel : Pages()[i].mPanels)
+            {
+                const bool visible = Find(panel).isVisible();
+                all = all && visible;
+                none = none && !visible;
+            }
+            auto* tab = dynamic_cast<Veloran::JuceVeloranLib::Button*>(&Find(Pages()[i].mTab));
+            const bool on = tab != nullptr && tab->GetToggleState();
+            if (all && on)
+            {
+                if (shown != -1)
+                    return -1;
+                shown = static_cast<int>(i);
+            }
+            else if (!none || on)
+                return -1;
+        }
+        return shown;
+    });
+}
+
+TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
+{
+    Open();
+    EXPECT_EQ(ShownPage(), 0) << "the sound page first";
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    const auto centreOf = [&](const char* name) {
+        return OnMessageThread([&] {
+            return Find(name).getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    };
+    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    const auto lastTab = [&] {
+        return OnMessageThread(
+            [&] { return mComponent->GetParamInterface(ParamIdOf("Last Tab")).GetValue().GetFloat(); });
+    };
+    pointer.Click(origin + centreOf("Modulation Tab"));
+    ASSERT_TRUE(WaitFor([&] { return ShownPage() == 1; })) << ShownPage();
+    EXPECT_FLOAT_EQ(lastTab(), 0.5f) << "the page is the parameter's";
+    pointer.Move(origin + juce::Point<int>(450, 40));
+    ASSERT_TRUE(WaitFor([&] { return !HelpShows(); })) << "the tab's help goes with the pointer";
+    EXPECT_TRUE(MatchesGolden("demo_editor_modulation"));
+    // Tab walks the page shown: from its tabs to its first control.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Find("Effects Tab").grabKeyboardFocus();
+        Press(juce::KeyPress(juce::KeyPress::tabKey));
+        EXPECT_EQ(FocusedTitle(), "Amp Attack");
+    });
+    // Closed and opened again, the editor shows the same page.
+    Close();
+    Open();
+    EXPECT_EQ(ShownPage(), 1);
+    pointer.Click(origin + centreOf("Effects Tab"));
+    ASSERT_TRUE(WaitFor([&] { return ShownPage() == 2; })) << ShownPage();
+    EXPECT_FLOAT_EQ(lastTab(), 1.0f);
+    // The parameter moved from elsewhere (a preset load brings the first page back): the editor follows.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, ParamIdOf("Last Tab"),
+                                Veloran::WrapperLib::ParamValue(0.0f));
+    });
+    EXPECT_TRUE(WaitFor([&] { return ShownPage() == 0; })) << ShownPage();
 }
