@@ -596,6 +596,9 @@ TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
     pointer.Click(origin + centreOf("Effects Tab"));
     ASSERT_TRUE(WaitFor([&] { return ShownPage() == 2; })) << ShownPage();
     EXPECT_FLOAT_EQ(lastTab(), 1.0f);
+    pointer.Move(origin + juce::Point<int>(450, 40));
+    ASSERT_TRUE(WaitFor([&] { return !HelpShows(); }));
+    EXPECT_TRUE(MatchesGolden("demo_editor_effects"));
     // The parameter moved from elsewhere (a preset load brings the first page back): the editor follows.
     PluginMessageLoop::GetInstance().RunLocked([&] {
         mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, ParamIdOf("Last Tab"),
