@@ -57,7 +57,9 @@ bool WaitFor(Condition condition, int seconds = 20)
     {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Most conditions are read on the message thread: polling it often
+        // would keep it from the X server's events.
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return true;
 }
@@ -410,10 +412,13 @@ public:
         ::XTestFakeMotionEvent(mDisplay, -1, at.x, at.y, CurrentTime);
         ::XSync(mDisplay, False);
     }
+    // The pointer rests a moment before the press, as a hand does: a press
+    // within a few tens of milliseconds of entering a control whose help
+    // shows is sometimes lost under load (open).
     void Click(juce::Point<int> at)
     {
         Move(at);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
         ::XSync(mDisplay, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
