@@ -527,6 +527,13 @@ void TextBox::NotifyEditing(bool validated)
 
 void TextBox::UpdateEditorTitle()
 {
+    // A box named for screen readers keeps its name while it is edited (the
+    // editor's text is read as its value); only an unnamed box is named by its text.
+    if (getTitle().isNotEmpty())
+    {
+        mEditor.setTitle(getTitle());
+        return;
+    }
     mEditor.setTitle(FromUtf8(mText));
 }
 

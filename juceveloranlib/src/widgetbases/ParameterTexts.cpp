@@ -95,14 +95,29 @@ void CpuMeter::UpdateViewFromModel(std::uint32_t)
     DeclarativeUI::IParameterController* controller = MainController(*this);
     if (controller == nullptr)
         return;
-    const float value = controller->GetValue();
-    // A value that is no number or far outside 0..1 shows its nearest bound.
-    const float percent = std::isfinite(value) ? std::clamp(value * 100.0f, -1.0e6f, 1.0e6f) : 0.0f;
-    const int shown = static_cast<int>(std::trunc(percent));
+    const int shown = PercentageOf(controller->GetValue());
     if (shown == mShownPercentage)
         return;
     mShownPercentage = shown;
     SetText(std::to_string(shown) + "%");
+    repaint();
+}
+
+int CpuMeter::PercentageOf(float value) const
+{
+    // A value that is no number or far outside 0..1 shows its nearest bound.
+    const float percent = std::isfinite(value) ? std::clamp(value * 100.0f, -1.0e6f, 1.0e6f) : 0.0f;
+    return static_cast<int>(std::trunc(percent));
+}
+
+void CpuMeter::UpdateAfterChildrenLoading()
+{
+    SmartComponent::UpdateAfterChildrenLoading();
+    if (!GetText().empty())
+        return;
+    DeclarativeUI::IParameterController* controller = MainController(*this);
+    mShownPercentage = controller != nullptr ? PercentageOf(controller->GetValue()) : 0;
+    SetText(std::to_string(mShownPercentage) + "%");
     repaint();
 }
 

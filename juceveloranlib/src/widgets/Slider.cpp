@@ -461,6 +461,30 @@ void Slider::UpdateViewFromModel(std::uint32_t)
             SetText(text);
     }
     repaint();
+    NotifyAccessibleValueChanged(*this);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Slider::createAccessibilityHandler()
+{
+    return CreateSliderAccessibilityHandler(*this, *this);
+}
+
+IParameterController* Slider::AccessibleController()
+{
+    return HasMainController() ? &GetParameterController(kNoParam) : nullptr;
+}
+
+void Slider::SetAccessibleValue(float normalised)
+{
+    IParameterController* controller = AccessibleController();
+    if (controller == nullptr || !isEnabled())
+        return;
+    // One edit of the user's, quantised like a drag's.
+    mTimerReset.stopTimer();
+    mFineResidue = 0.0f;
+    controller->BeginEdit();
+    SetValue(mReversed ? 1.0f - normalised : normalised);
+    controller->EndEdit();
 }
 
 void Slider::SetGhostValue(std::int32_t, float ghost)

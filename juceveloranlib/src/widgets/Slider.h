@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
+#include "juceveloranlib/src/widgets/sliders/SliderAccessibility.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,7 +73,8 @@ public:
 // Positions are 0..1 on the control, after reversal. Message thread.
 class Slider : public DeclarativeUI::SmartComponent,
                public DeclarativeUI::IViewControlled,
-               public juce::TextEditor::Listener
+               public juce::TextEditor::Listener,
+               public ISliderAccess
 {
 public:
     enum Style : std::int32_t
@@ -124,6 +126,11 @@ public:
     void textEditorFocusLost(juce::TextEditor& editor) override;
     void UpdateChildrenBounds() override;
     void UpdateAfterChildrenLoading() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    // ---- Screen readers ------------------------------------------------------------------------
+    IParameterController* AccessibleController() override;
+    void SetAccessibleValue(float normalised) override;
 
     // ---- Drawing ----------------------------------------------------------------------------
     void PaintBackground(juce::Graphics& g) override;

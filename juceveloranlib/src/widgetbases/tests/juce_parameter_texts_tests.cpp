@@ -174,6 +174,28 @@ TEST_F(TextsFixture, TheCpuMeterChangesOnlyWithTheWholePercentage)
     EXPECT_EQ(counted(std::nanf("")), "0%");
 }
 
+TEST_F(TextsFixture, WithoutATextOfItsOwnTheCpuMeterStartsWithTheLoadItReads)
+{
+    struct Case
+    {
+        float load;
+        const char* text;
+    };
+    for (const Case c : {Case{0.0f, "0%"}, Case{0.004f, "0%"}, Case{0.37f, "37%"}})
+    {
+        mGenerator.mParams[5].mValue = c.load;
+        Built built(mGenerator, R"(<cpumeter title="cpu" param="5" x="0" y="0" w="60" h="20"/>)");
+        ASSERT_TRUE(built.mOk) << built.mBuilder.GetLastError();
+        auto* meter = dynamic_cast<CpuMeter*>(built.Find("cpu"));
+        ASSERT_NE(meter, nullptr);
+        EXPECT_EQ(meter->GetText(), c.text) << "before any change of the load";
+        mGenerator.HostSets(5, 0.5f);
+        EXPECT_EQ(meter->GetText(), "50%");
+        mGenerator.HostSets(5, c.load);
+        EXPECT_EQ(meter->GetText(), c.text) << "and back";
+    }
+}
+
 TEST_F(TextsFixture, TheCpuMeterShowsTheLoadOfAProcessingLoop)
 {
     Built built(mGenerator, R"(<cpumeter title="cpu" param="5" x="0" y="0" w="60" h="20"/>)");

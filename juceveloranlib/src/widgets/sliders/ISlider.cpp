@@ -325,8 +325,28 @@ void ISlider::UpdateViewFromModel(std::uint32_t paramId)
             MoveInParent(x);
         mPaintedValue = x;
         repaint();
+        NotifyAccessibleValueChanged(*this);
     }
     EmitParameterValueChanged(x);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ISlider::createAccessibilityHandler()
+{
+    return CreateSliderAccessibilityHandler(*this, *this);
+}
+
+void ISlider::SetAccessibleValue(float normalised)
+{
+    IParameterController* controller = ControllerOf(kNoParam);
+    if (controller == nullptr || !isEnabled())
+        return;
+    // A value set by a screen reader is one edit of the user's, quantised like a drag's.
+    mTimerReset.stopTimer();
+    mFineRemainder = 0.0f;
+    controller->BeginEdit();
+    ApplyNormalizedValueOfParam(mReverse ? 1.0f - normalised : normalised, MainParamId(), false, false);
+    controller->EndEdit();
+    UpdateViewFromModel(PaintedParamId());
 }
 
 void ISlider::SetGhostValue(std::uint32_t, float value)

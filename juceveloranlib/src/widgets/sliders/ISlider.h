@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/graphics/AttributesHolder.h"
+#include "juceveloranlib/src/widgets/sliders/SliderAccessibility.h"
 #include "juceveloranlib/src/widgets/sliders/SliderControllerExtras.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -133,7 +134,10 @@ public:
 // Values inside the gesture code are in view orientation (1 - v when
 // "reverse"). Views override the drawing operations, features reach the
 // slider through SliderFeature::GetSlider. Message thread.
-class ISlider : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled, public ISliderAttribute
+class ISlider : public DeclarativeUI::SmartComponent,
+                public DeclarativeUI::IViewControlled,
+                public ISliderAttribute,
+                public ISliderAccess
 {
 public:
     static constexpr float kNoSensitivity = 1000.0f;
@@ -249,6 +253,11 @@ public:
     void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void PaintBackground(juce::Graphics& g) override;
     void UpdateAfterChildrenLoading() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    // ---- Screen readers ----------------------------------------------------------------------------
+    IParameterController* AccessibleController() override { return ControllerOf(kNoParam); }
+    void SetAccessibleValue(float normalised) override;
 
     // Where a release puts the pointer, in screen coordinates. Tests replace
     // it: the pointer is shared by every program on the display.

@@ -33,7 +33,7 @@ constexpr int kSmallWidth = 675;
 constexpr int kSmallHeight = 390;
 const juce::Rectangle<int> kCutoffKnob{347, 138, 56, 56};
 const juce::Point<int> kVibratoSwitch{856, 98};
-const juce::Point<int> kMuteMenu{212, 301};
+const juce::Point<int> kMuteMenu{212, 337};
 constexpr int kZoomOutX = 900 - 2 * 40 - 2 * 12 + 20;
 constexpr int kZoomInX = 900 - 40 - 12 + 20;
 constexpr int kZoomY = 32;
@@ -257,8 +257,9 @@ TEST_F(JuceHostEditorTest, AMouseDragOnAKnobIsTheHostsEdit)
         ASSERT_TRUE(PumpUntil([&] { return CutoffRing(x, window.Origin()) > 0; }, 5000));
         // Up from the knob's centre raises it.
         const juce::Point<int> centre = window.Origin() + kCutoffKnob.getCentre();
+        // The pointer rests on the knob a moment before the press, as a hand does.
         x.Move(centre.x, centre.y);
-        Pump(50);
+        Pump(300);
         x.Button(true);
         Pump(50);
         for (int step = 1; step <= 10; ++step)
@@ -355,21 +356,16 @@ TEST_F(JuceHostEditorTest, ItsZoomButtonsResizeTheHostsWindow)
     {
         HostWindow window(*instance, {20, 20});
         ASSERT_NE(window.Editor(), nullptr);
-        Pump(200);
+        // A click before the editor shows on the screen goes nowhere.
+        ASSERT_TRUE(PumpUntil([&] { return CutoffRing(x, window.Origin()) > 0; }, 5000));
         ASSERT_EQ(window.Editor()->getWidth(), kEditorWidth);
         const juce::Point<int> origin = window.Origin();
-        x.Move(origin.x + kZoomOutX, origin.y + kZoomY);
-        Pump(50);
-        x.Button(true);
-        x.Button(false);
+        Click(x, origin + juce::Point<int>(kZoomOutX, kZoomY));
         EXPECT_TRUE(PumpUntil([&] { return window.Editor()->getWidth() == kSmallWidth; }, 3000));
         EXPECT_EQ(window.Editor()->getHeight(), kSmallHeight);
         // Back to the largest size from the smaller layout's zoom-in button.
         const int zoomIn = kZoomInX * kSmallWidth / kEditorWidth;
-        x.Move(origin.x + zoomIn, origin.y + kZoomY * kSmallHeight / kEditorHeight);
-        Pump(50);
-        x.Button(true);
-        x.Button(false);
+        Click(x, origin + juce::Point<int>(zoomIn, kZoomY * kSmallHeight / kEditorHeight));
         EXPECT_TRUE(PumpUntil([&] { return window.Editor()->getWidth() == kEditorWidth; }, 3000));
         EXPECT_EQ(window.Editor()->getHeight(), kEditorHeight);
         x.Move(0, 0);

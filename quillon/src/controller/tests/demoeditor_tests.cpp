@@ -1,0 +1,613 @@
+// The demo instrument's own editor, opened over the real component as a host
+// opens it, and met as a user meets it: the controls a screen reader reaches
+// with their names, roles and values; the keyboard's way through them (Tab,
+// Shift+Tab, the panels' shortcuts); a value set by a screen reader reaching
+// the host as one edit; the help of the control under the pointer and the
+// pages of the lower row, pictured as the host's window shows them.
+
+#include "basictools/Resources.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/dialogs/MessageManager.h"
+#include "quillon/src/controller/QuillonController.h"
+#include "tools/hostkit/EditorWindow.h"
+#include "tools/hostkit/Vst3Host.h"
+#include "wrapperlib/src/GUI/PluginEditor.h"
+#include "wrapperlib/src/GUI/RidedBaseView.h"
+#include "wrapperlib/src/GUI/RidedUIBuilder.h"
+#include "wrapperlib/src/GUI/RidedViewComp.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/VST3/PluginMessageLoop.h"
+#include "wrapperlib/src/VST3/tests/ProductContent.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+// The X names that clash with the toolkit's.
+#undef KeyPress
+#undef KeyRelease
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+using namespace Steinberg;
+using Veloran::WrapperLib::PluginEditor;
+using Veloran::WrapperLib::PluginMessageLoop;
+using Veloran::WrapperLib::RidedBaseView;
+using Role = juce::AccessibilityRole;
+
+template <class Condition>
+bool WaitFor(Condition condition, int seconds = 20)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        // Most conditions are read on the message thread: polling it often
+        // would keep it from the X server's events.
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return true;
+}
+
+class DemoEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::error_code error;
+        const fs::path content = Veloran::WrapperLib::Testing::ProductContent::Folder();
+        fs::copy(fs::path(VELORAN_BUNDLE_DIR) / "Contents" / "resources" / "fonts", content / "fonts",
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(content.string());
+        mHost = std::make_unique<Veloran::HostKit::HostApplication>("Veloran Test Host");
+        mComponent = new Veloran::Quillon::QuillonController();
+        mComponent->SetInstrumentFileName("Corvane DORER");
+        mComponent->FindInstrumentFiles();
+        ASSERT_EQ(mComponent->initialize(mHost.get()), kResultOk);
+        mComponent->setComponentHandler(&mHandler);
+    }
+    void TearDown() override
+    {
+        Close();
+        if (mComponent != nullptr)
+        {
+            EXPECT_EQ(mComponent->terminate(), kResultOk);
+            EXPECT_EQ(mComponent->release(), 0u);
+            mComponent = nullptr;
+        }
+    }
+    // The editor in a window of the host's, at its full size.
+    RidedBaseView& Open()
+    {
+        mWindow = std::make_unique<Veloran::HostKit::X11HostWindow>(900, 520);
+        EXPECT_TRUE(mWindow->IsOpen()) << "run under xvfb-run";
+        mView = mComponent->createView(Vst::ViewType::kEditor);
+        EXPECT_NE(mView, nullptr);
+        EXPECT_EQ(mView->attached(mWindow->Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+        auto& view = *dynamic_cast<RidedBaseView*>(mView);
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { EXPECT_TRUE(Builder().GetLastError().empty()) << Builder().GetLastError(); });
+        // The pointer's events reach the editor once the X server shows it painted.
+        EXPECT_TRUE(WaitFor([&] {
+            mWindow->Pump();
+            const std::uint32_t pixel = mWindow->PixelAt(8, 8);
+            return pixel != Veloran::HostKit::X11HostWindow::kBackground && pixel != 0xFF000000u;
+        })) << "the editor never painted";
+        return view;
+    }
+    void Close()
+    {
+        if (mView == nullptr)
+            return;
+        EXPECT_EQ(mView->removed(), kResultOk);
+        EXPECT_EQ(mView->release(), 0u);
+        mView = nullptr;
+        mWindow.reset();
+    }
+    Veloran::WrapperLib::RidedUIBuilder& Builder()
+    {
+        return *dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetBuilder();
+    }
+    UI::SmartComponent& Find(const std::string& name)
+    {
+        UI::SmartComponent* component = Builder().FindComponent(name);
+        EXPECT_NE(component, nullptr) << name;
+        return *component;
+    }
+    Veloran::WrapperLib::ParamId ParamIdOf(const std::string& name)
+    {
+        const auto id =
+            mComponent->GetInstrumentParamDescProxy().GetParamIdFromName(mComponent->GetSlotInstrumentId(0), name);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id.value_or(0xFFFFFFFFu);
+    }
+    Veloran::WrapperLib::RidedViewComp& Root()
+    {
+        return *dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetRootComponent();
+    }
+    // Runs on the message thread and answers what it returns.
+    template <class Work>
+    static auto OnMessageThread(Work work)
+    {
+        decltype(work()) result{};
+        PluginMessageLoop::GetInstance().RunLocked([&] { result = work(); });
+        return result;
+    }
+    ::testing::AssertionResult MatchesGolden(const std::string& name);
+    int ShownPage();
+    // Whether the status line shows a help text over "Ready".
+    bool HelpShows()
+    {
+        return OnMessageThread([&] {
+            auto* manager = dynamic_cast<Veloran::JuceVeloranLib::MessageManager*>(Builder().GetMessageManager());
+            return manager != nullptr && manager->GetNotificationArea().isVisible();
+        });
+    }
+    // What a screen reader names: the focused component's own handler.
+    static std::string Title(juce::Component* component)
+    {
+        if (component == nullptr)
+            return "none";
+        juce::AccessibilityHandler* handler = component->getAccessibilityHandler();
+        return handler != nullptr ? handler->getTitle().toStdString() : "no handler";
+    }
+    static std::string FocusedTitle() { return Title(juce::Component::getCurrentlyFocusedComponent()); }
+    // A key as the window hears it: the focused component first, then its parents.
+    static bool Press(const juce::KeyPress& key)
+    {
+        juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == nullptr || focused->getPeer() == nullptr)
+            return false;
+        return focused->getPeer()->handleKeyPress(key);
+    }
+
+    std::unique_ptr<Veloran::HostKit::HostApplication> mHost;
+    Veloran::HostKit::RecordingComponentHandler mHandler;
+    Veloran::Quillon::QuillonController* mComponent = nullptr;
+    IPlugView* mView = nullptr;
+    std::unique_ptr<Veloran::HostKit::X11HostWindow> mWindow;
+};
+
+// What a screen reader says of a control: its name and role.
+struct Reached
+{
+    std::string mName;
+    Role mRole;
+};
+
+bool operator==(const Reached& a, const Reached& b)
+{
+    return a.mName == b.mName && a.mRole == b.mRole;
+}
+
+std::ostream& operator<<(std::ostream& out, const Reached& reached)
+{
+    return out << "{" << reached.mName << ", role " << static_cast<int>(reached.mRole) << "}";
+}
+
+// The controls of the editor's first page in the Tab order, as the screen reader names them.
+const std::vector<Reached>& Controls()
+{
+    static const std::vector<Reached> controls = {
+        {"Level", Role::slider},
+        {"Brightness", Role::slider},
+        {"Breath Noise", Role::slider},
+        {"Pan", Role::slider},
+        {"Cutoff", Role::slider},
+        {"Resonance", Role::slider},
+        {"Filter Envelope Amount", Role::slider},
+        {"Key Tracking", Role::slider},
+        {"Vibrato", Role::button},
+        {"Vibrato Rate", Role::slider},
+        {"Vibrato Depth", Role::slider},
+        {"Vibrato Delay", Role::slider},
+        {"Sound Page", Role::button},
+        {"Modulation Page", Role::button},
+        {"Effects Page", Role::button},
+        {"Mute", Role::comboBox},
+        {"Mute Amount", Role::slider},
+        {"Growl", Role::slider},
+        {"Growl Rate", Role::slider},
+        {"Unison Detune", Role::slider},
+        {"Glide", Role::comboBox},
+        {"Glide Time", Role::slider},
+        {"Unison Voices", Role::comboBox},
+        {"Bend Range", Role::editableText},
+        {"Amp Velocity", Role::slider},
+        {"Filter Velocity", Role::slider},
+        {"Velocity Link", Role::button},
+    };
+    return controls;
+}
+
+// The controls that take the focus as the editor opens: the glide time
+// waits for a glide mode.
+std::vector<Reached> ReachableControls()
+{
+    std::vector<Reached> reachable;
+    for (const Reached& control : Controls())
+        if (control.mName != "Glide Time")
+            reachable.push_back(control);
+    return reachable;
+}
+
+// Every handler under a handler, depth first, in the toolkit's order.
+void Walk(juce::AccessibilityHandler& handler, std::vector<juce::AccessibilityHandler*>& found, int depth = 0)
+{
+    if (depth > 64)
+        return;
+    for (juce::AccessibilityHandler* child : handler.getChildren())
+    {
+        found.push_back(child);
+        Walk(*child, found, depth + 1);
+    }
+}
+} // namespace
+
+TEST_F(DemoEditorTest, AScreenReaderReachesEveryControlByItsNameRoleAndValue)
+{
+    RidedBaseView& view = Open();
+    std::map<std::string, std::string> values;
+    // The handlers under the editor's, by name, as the screen reader lists them.
+    const auto reach = [&] {
+        std::map<std::string, Reached> named;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            juce::AccessibilityHandler* top = view.getAccessibilityHandler();
+            ASSERT_NE(top, nullptr);
+            std::vector<juce::AccessibilityHandler*> handlers;
+            Walk(*top, handlers);
+            for (juce::AccessibilityHandler* handler : handlers)
+            {
+                const std::string name = handler->getTitle().toStdString();
+                if (name.empty())
+                    continue;
+                named.emplace(name, Reached{name, handler->getRole()});
+                if (juce::AccessibilityValueInterface* value = handler->getValueInterface())
+                    values[name] = value->getCurrentValueAsString().toStdString();
+            }
+        });
+        return named;
+    };
+    std::map<std::string, Reached> named = reach();
+    for (const Reached& control : ReachableControls())
+    {
+        const auto found = named.find(control.mName);
+        ASSERT_NE(found, named.end()) << control.mName << " is out of the screen reader's reach";
+        EXPECT_EQ(found->second, control);
+    }
+    EXPECT_EQ(named.count("Glide Time"), 0u) << "disabled while glide is off";
+    // The sliders read their parameters' own display, units included.
+    for (const auto& [name, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"Cutoff", "Cutoff Value"}, {"Vibrato Rate", "Rate Value"}, {"Level", "Level Value"}})
+    {
+        const std::string text = OnMessageThread([&] { return Find(shown).GetText(); });
+        EXPECT_FALSE(text.empty()) << shown;
+        EXPECT_EQ(values[name], text) << "what the editor shows under the knob";
+    }
+    // With a glide mode the glide time comes within reach.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, ParamIdOf("Glide Mode"),
+                                Veloran::WrapperLib::ParamValue(0.5f));
+    });
+    ASSERT_TRUE(WaitFor([&] { return OnMessageThread([&] { return Find("Glide Time Bar").isEnabled(); }); }));
+    named = reach();
+    ASSERT_EQ(named.count("Glide Time"), 1u);
+    EXPECT_EQ(named.at("Glide Time"), (Reached{"Glide Time", Role::slider}));
+}
+
+TEST_F(DemoEditorTest, TabWalksThePanelsInOrderAndShiftTabWalksBack)
+{
+    Open();
+    std::vector<std::string> forward;
+    std::vector<std::string> backward;
+    const std::vector<Reached> controls = ReachableControls();
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Find("Level Knob").grabKeyboardFocus();
+        forward.push_back(FocusedTitle());
+        for (std::size_t i = 0; i < controls.size(); ++i)
+        {
+            EXPECT_TRUE(Press(juce::KeyPress(juce::KeyPress::tabKey))) << "the Tab is used after " << FocusedTitle();
+            forward.push_back(FocusedTitle());
+        }
+        for (std::size_t i = 0; i < 2; ++i)
+        {
+            Press(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+            backward.push_back(FocusedTitle());
+        }
+    });
+    std::vector<std::string> expected;
+    for (const Reached& control : controls)
+        expected.push_back(control.mName);
+    expected.push_back(controls.front().mName); // round again at the end
+    EXPECT_EQ(forward, expected);
+    EXPECT_EQ(backward, (std::vector<std::string>{controls.back().mName, controls[controls.size() - 2].mName}));
+}
+
+TEST_F(DemoEditorTest, EachPanelsShortcutTakesTheFocusToItsFirstControl)
+{
+    Open();
+    const std::vector<std::pair<char, std::string>> shortcuts = {
+        {'f', "Cutoff"}, {'v', "Vibrato"}, {'c', "Mute"}, {'p', "Glide"}, {'e', "Amp Velocity"}, {'t', "Level"}};
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Find("Pan Knob").grabKeyboardFocus();
+        for (const auto& [key, name] : shortcuts)
+        {
+            EXPECT_TRUE(
+                Press(juce::KeyPress(key, juce::ModifierKeys::altModifier, static_cast<juce::juce_wchar>(key))));
+            EXPECT_EQ(FocusedTitle(), name) << "Alt+" << key;
+            juce::AccessibilityHandler* handler =
+                juce::Component::getCurrentlyFocusedComponent()->getAccessibilityHandler();
+            ASSERT_NE(handler, nullptr);
+            EXPECT_EQ(handler->getHelp().toStdString().rfind(std::string("Shortcut: Alt+") + key, 0), 0u)
+                << "the help tells the shortcut";
+        }
+    });
+}
+
+TEST_F(DemoEditorTest, AValueSetByAScreenReaderIsOneEditOfTheHosts)
+{
+    Open();
+    const auto cutoff = ParamIdOf("Filter Cutoff");
+    const std::uint64_t begins = mHandler.mBegins;
+    const std::uint64_t ends = mHandler.mEnds;
+    std::string text;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        juce::AccessibilityHandler* handler = Find("Cutoff Knob").getAccessibilityHandler();
+        ASSERT_NE(handler, nullptr);
+        ASSERT_NE(handler->getValueInterface(), nullptr);
+        handler->getValueInterface()->setValue(0.25);
+        text = handler->getValueInterface()->getCurrentValueAsString().toStdString();
+    });
+    EXPECT_EQ(mHandler.mBegins - begins, 1u);
+    EXPECT_EQ(mHandler.mEnds - ends, 1u);
+    const auto last = mHandler.LastValues();
+    ASSERT_EQ(last.count(cutoff), 1u) << mHandler.Summary();
+    EXPECT_NEAR(last.at(cutoff), 0.25, 1e-3);
+    EXPECT_NE(text, "14550 Hz") << "the screen reader reads the new value: " << text;
+}
+
+// ---- Tooltips and pictures ---------------------------------------------------------------------------
+
+namespace
+{
+// The test's own connection to the X server: the pointer through the X test
+// extension, as a user's mouse moves it.
+class Pointer
+{
+public:
+    Pointer() : mDisplay(::XOpenDisplay(nullptr)) {}
+    ~Pointer()
+    {
+        if (mDisplay != nullptr)
+            ::XCloseDisplay(mDisplay);
+    }
+    bool IsOpen() const { return mDisplay != nullptr; }
+    // Where a window's top left corner is on the screen.
+    juce::Point<int> OriginOf(void* window)
+    {
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        ::XTranslateCoordinates(mDisplay, static_cast<::Window>(reinterpret_cast<std::uintptr_t>(window)),
+                                DefaultRootWindow(mDisplay), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
+    void Move(juce::Point<int> at)
+    {
+        ::XTestFakeMotionEvent(mDisplay, -1, at.x, at.y, CurrentTime);
+        ::XSync(mDisplay, False);
+    }
+    // The pointer rests a moment before the press, as a hand does: a press
+    // within a few tens of milliseconds of entering a control whose help
+    // shows is sometimes lost under load (open).
+    void Click(juce::Point<int> at)
+    {
+        Move(at);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+        ::XSync(mDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ::XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+        ::XSync(mDisplay, False);
+    }
+
+private:
+    ::Display* mDisplay;
+};
+
+constexpr int kPixelTolerance = 40;
+constexpr double kDifferingShare = 0.005;
+
+std::string GoldenPath(const std::string& name)
+{
+    return std::string(VELORAN_GOLDEN_DIR) + "/" + name + ".png";
+}
+} // namespace
+
+// The window's picture against a committed one; VELORAN_UPDATE_GOLDEN=1
+// writes it instead. The window is read again until it matches: painting
+// follows the events by a frame or two.
+::testing::AssertionResult DemoEditorTest::MatchesGolden(const std::string& name)
+{
+    const std::string golden = GoldenPath(name);
+    Veloran::HostKit::Picture picture;
+    if (const char* update = std::getenv("VELORAN_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1")
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        mWindow->Pump();
+        if (!mWindow->Snapshot(picture) || !Veloran::HostKit::WritePng(golden, picture))
+            return ::testing::AssertionFailure() << "cannot write " << golden;
+        return ::testing::AssertionSuccess() << "written";
+    }
+    Veloran::HostKit::Picture expected;
+    if (!Veloran::HostKit::ReadPng(golden, expected))
+        return ::testing::AssertionFailure() << "cannot read " << golden;
+    Veloran::HostKit::PictureComparison comparison;
+    const bool matched = WaitFor(
+        [&] {
+            mWindow->Pump();
+            if (!mWindow->Snapshot(picture))
+                return false;
+            comparison = Veloran::HostKit::ComparePictures(picture, expected, kPixelTolerance);
+            return comparison.mSameSize && comparison.mShare <= kDifferingShare;
+        },
+        10);
+    if (matched)
+        return ::testing::AssertionSuccess();
+    const std::string actual = std::string(PICTURE_OUTPUT_DIR) + "/" + name + ".actual.png";
+    Veloran::HostKit::WritePng(actual, picture);
+    Veloran::HostKit::WritePng(std::string(PICTURE_OUTPUT_DIR) + "/" + name + ".diff.png", comparison.mDifference);
+    return ::testing::AssertionFailure() << comparison.mDiffering << " pixels differ (" << comparison.mShare * 100.0
+                                         << " %), see " << actual;
+}
+
+TEST_F(DemoEditorTest, HoveringAKnobShowsItsHelpInTheStatusLineUntilThePointerLeaves)
+{
+    Open();
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    juce::Point<int> knob;
+    juce::Point<int> outside;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(Find("Status").GetText(), "Ready");
+        EXPECT_EQ(Find("CPU Meter").GetText(), "0%") << "the meter at rest shows its load";
+        // Places in the editor's own window, which sits at the top left of the host's.
+        const juce::Point<int> editor = Root().getTopLevelComponent()->getScreenPosition();
+        knob = Find("Cutoff Knob").getScreenBounds().getCentre() - editor;
+        outside = Find("Filter Title").getScreenBounds().getCentre() - editor;
+    });
+    const auto shown = [&] {
+        return OnMessageThread([&] {
+            auto* manager = dynamic_cast<Veloran::JuceVeloranLib::MessageManager*>(Builder().GetMessageManager());
+            auto& area = manager->GetNotificationArea();
+            return area.isVisible() ? area.GetText() : std::string();
+        });
+    };
+    // Onto the knob from outside it; the pointer keeps moving a little over
+    // it, as a hand does, until the editor has heard it enter.
+    pointer.Move(origin + outside);
+    int step = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        pointer.Move(origin + knob + juce::Point<int>(step++ % 3, 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return shown() == "Cutoff: the cutoff frequency of the filter";
+    })) << shown();
+    pointer.Move(origin + knob);
+    EXPECT_TRUE(MatchesGolden("demo_editor_tooltip"));
+    pointer.Move(origin + outside);
+    EXPECT_TRUE(WaitFor([&] { return !HelpShows(); })) << "the help goes with the pointer: " << shown();
+}
+
+// ---- Pages -----------------------------------------------------------------------------------------------
+
+namespace
+{
+// The panels of each page of the lower row, and its tab.
+struct Page
+{
+    const char* mTab;
+    std::vector<const char*> mPanels;
+};
+
+const std::vector<Page>& Pages()
+{
+    static const std::vector<Page> pages = {
+        {"Sound Tab", {"Character Panel", "Play Panel", "Velocity Panel"}},
+        {"Modulation Tab", {"Amp Envelope Panel", "Filter Envelope Panel", "LFO Panel"}},
+        {"Effects Tab", {"Reverb Panel", "Chorus Panel", "Ensemble Panel"}},
+    };
+    return pages;
+}
+} // namespace
+
+// Which page shows: its panels visible, the others hidden, only its tab on; -1 for anything else.
+int DemoEditorTest::ShownPage()
+{
+    return OnMessageThread([&] {
+        int shown = -1;
+        for (std::size_t i = 0; i < Pages().size(); ++i)
+        {
+            bool all = true;
+            bool none = true;
+            for (const char* panel : Pages()[i].mPanels)
+            {
+                const bool visible = Find(panel).isVisible();
+                all = all && visible;
+                none = none && !visible;
+            }
+            auto* tab = dynamic_cast<Veloran::JuceVeloranLib::Button*>(&Find(Pages()[i].mTab));
+            const bool on = tab != nullptr && tab->GetToggleState();
+            if (all && on)
+            {
+                if (shown != -1)
+                    return -1;
+                shown = static_cast<int>(i);
+            }
+            else if (!none || on)
+                return -1;
+        }
+        return shown;
+    });
+}
+
+TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
+{
+    Open();
+    EXPECT_EQ(ShownPage(), 0) << "the sound page first";
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    const auto centreOf = [&](const char* name) {
+        return OnMessageThread([&] {
+            return Find(name).getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    };
+    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    const auto lastTab = [&] {
+        return OnMessageThread(
+            [&] { return mComponent->GetParamInterface(ParamIdOf("Last Tab")).GetValue().GetFloat(); });
+    };
+    pointer.Click(origin + centreOf("Modulation Tab"));
+    ASSERT_TRUE(WaitFor([&] { return ShownPage() == 1; })) << ShownPage();
+    EXPECT_FLOAT_EQ(lastTab(), 0.5f) << "the page is the parameter's";
+    pointer.Move(origin + juce::Point<int>(450, 40));
+    ASSERT_TRUE(WaitFor([&] { return !HelpShows(); })) << "the tab's help goes with the pointer";
+    EXPECT_TRUE(MatchesGolden("demo_editor_modulation"));
+    // Tab walks the page shown: from its tabs to its first control.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Find("Effects Tab").grabKeyboardFocus();
+        Press(juce::KeyPress(juce::KeyPress::tabKey));
+        EXPECT_EQ(FocusedTitle(), "Amp Attack");
+    });
+    // Closed and opened again, the editor shows the same page.
+    Close();
+    Open();
+    EXPECT_EQ(ShownPage(), 1);
+    pointer.Click(origin + centreOf("Effects Tab"));
+    ASSERT_TRUE(WaitFor([&] { return ShownPage() == 2; })) << ShownPage();
+    EXPECT_FLOAT_EQ(lastTab(), 1.0f);
+    pointer.Move(origin + juce::Point<int>(450, 40));
+    ASSERT_TRUE(WaitFor([&] { return !HelpShows(); }));
+    EXPECT_TRUE(MatchesGolden("demo_editor_effects"));
+    // The parameter moved from elsewhere (a preset load brings the first page back): the editor follows.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, ParamIdOf("Last Tab"),
+                                Veloran::WrapperLib::ParamValue(0.0f));
+    });
+    EXPECT_TRUE(WaitFor([&] { return ShownPage() == 0; })) << ShownPage();
+}
