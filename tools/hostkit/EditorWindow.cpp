@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -172,6 +173,23 @@ void X11HostWindow::Pump()
         XEvent event;
         XNextEvent(display, &event);
     }
+}
+
+bool X11HostWindow::Focus(void* window)
+{
+    if (mDisplay == nullptr || window == nullptr)
+        return false;
+    Display* display = AsDisplay(mDisplay);
+    const auto target = static_cast<Window>(reinterpret_cast<std::uintptr_t>(window));
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, target, &attributes) == 0 || attributes.map_state != IsViewable)
+        return false;
+    XSetInputFocus(display, target, RevertToParent, CurrentTime);
+    XSync(display, False);
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focused, &revert);
+    return focused == target;
 }
 
 bool X11HostWindow::Snapshot(Picture& picture)

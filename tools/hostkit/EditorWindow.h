@@ -61,6 +61,10 @@ public:
     // The window's pixels, the embedded plug-in window's included.
     bool Snapshot(Picture& picture);
     std::uint32_t PixelAt(int x, int y);
+    // Gives the X keyboard focus to a window (the plug-in's, inside this
+    // one), as a click would; true once it holds it. Only a mapped window
+    // takes it (asking before is an X error), so callers ask until true.
+    bool Focus(void* window);
 
 private:
     void* mDisplay = nullptr;

@@ -481,17 +481,38 @@ TEST_F(DemoEditorTest, HoveringAKnobShowsItsHelpInTheStatusLineUntilThePointerLe
     Open();
     Pointer pointer;
     ASSERT_TRUE(pointer.IsOpen());
-    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    juce::Point<int> origin;
     juce::Point<int> knob;
     juce::Point<int> outside;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         EXPECT_EQ(Find("Status").GetText(), "Ready");
         EXPECT_EQ(Find("CPU Meter").GetText(), "0%") << "the meter at rest shows its load";
-        // Places in the editor's own window, which sits at the top left of the host's.
-        const juce::Point<int> editor = Root().getTopLevelComponent()->getScreenPosition();
-        knob = Find("Cutoff Knob").getScreenBounds().getCentre() - editor;
-        outside = Find("Filter Title").getScreenBounds().getCentre() - editor;
     });
+    // Where the knob is on the screen, read again at each step: on a loaded
+    // machine the embedded window can still be settling when the test starts.
+    const auto locate = [&] {
+        origin = pointer.OriginOf(mWindow->Handle());
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            // Places in the editor's own window, which sits at the top left of the host's.
+            const juce::Point<int> editor = Root().getTopLevelComponent()->getScreenPosition();
+            knob = Find("Cutoff Knob").getScreenBounds().getCentre() - editor;
+            outside = Find("Filter Title").getScreenBounds().getCentre() - editor;
+        });
+    };
+    locate();
+    // The editor holds the keyboard focus from the start, as after a click:
+    // an editor losing it hides its tooltip, and on a display without a
+    // window manager the focus may otherwise move while the test hovers.
+    const auto editorWindow = OnMessageThread([&] { return Root().getTopLevelComponent()->getWindowHandle(); });
+    ASSERT_TRUE(WaitFor([&] {
+        mWindow->Pump();
+        return mWindow->Focus(editorWindow) && OnMessageThread([&] {
+                   const juce::ComponentPeer* peer = Root().getPeer();
+                   return peer != nullptr && peer->isFocused();
+               });
+    })) << "the editor's window takes the X focus";
+    // The editor's focus watch looks every 100 ms: let it see the focus first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     const auto shown = [&] {
         return OnMessageThread([&] {
             auto* manager = dynamic_cast<Veloran::JuceVeloranLib::MessageManager*>(Builder().GetMessageManager());
@@ -504,6 +525,7 @@ TEST_F(DemoEditorTest, HoveringAKnobShowsItsHelpInTheStatusLineUntilThePointerLe
     pointer.Move(origin + outside);
     int step = 0;
     ASSERT_TRUE(WaitFor([&] {
+        locate();
         pointer.Move(origin + knob + juce::Point<int>(step++ % 3, 0));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return shown() == "Cutoff: the cutoff frequency of the filter";
