@@ -103,6 +103,15 @@ constexpr ParamSpec kSpecs[] = {
     D("Polyphony", 5, 0.75f),
     {"Algorithm Routing", 0, 0.0f, ParamKind::kData, kAlgorithmRoutingSize},
     D("Vibrato On", 2, 1.0f),
+    F("ModPairAmount1", 0.5f),
+    F("ModPairAmount2", 0.5f),
+    F("ModPairAmount3", 0.5f),
+    F("ModPairAmount4", 0.5f),
+    F("ModPairAmount5", 0.5f),
+    F("ModPairAmount6", 0.5f),
+    F("ModPairAmount7", 0.5f),
+    F("ModPairAmount8", 0.5f),
+    F("ModPairAmount9", 0.5f),
 };
 static_assert(sizeof(kSpecs) / sizeof(kSpecs[0]) == kParamCount, "one entry per engine parameter");
 } // namespace

@@ -97,7 +97,22 @@ enum ParamIndex : std::uint32_t
     kPolyphony,
     kAlgorithmRouting,
     kVibratoOn,
+    // Source-destination pairs, three sources per destination (see kModSources).
+    kModPairAmount1,
+    kModPairAmount9 = kModPairAmount1 + 8,
     kParamCount,
+};
+
+// The modulation matrix: sources LFO 1, LFO 2, Mod Wheel; destinations Pitch,
+// Cutoff, Level. Pair (source s, destination d) sits at d * kModSources + s
+// in ModPairAmount, as in the editor's ModEngineAmount grid.
+constexpr std::uint32_t kModSources = 3;
+constexpr std::uint32_t kModDestinations = 3;
+enum ModDestination : std::uint32_t
+{
+    kModToPitch,
+    kModToCutoff,
+    kModToLevel,
 };
 
 constexpr std::uint32_t kBreathCurveSize = 32;

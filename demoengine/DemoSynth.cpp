@@ -182,6 +182,73 @@ void DemoSynth::UpdateDerived()
     mPolyphony = kPolyphonies[static_cast<int>(Discrete(kPolyphony))];
     mAmpVelocity = p(kAmpVelocity);
     mFilterVelocity = p(kFilterVelocity);
+    static constexpr std::uint32_t kLfoParams[2][3] = {{kLfo1Rate, kLfo1Depth, kLfo1Shape},
+                                                       {kLfo2Rate, kLfo2Depth, kLfo2Shape}};
+    for (std::size_t l = 0; l < 2; ++l)
+    {
+        const float rate = p(kLfoParams[l][0]);
+        mLfoRateHz[l] = 0.05f + 19.95f * rate * rate;
+        mLfoDepth[l] = p(kLfoParams[l][1]);
+        mLfoShape[l] = static_cast<int>(Discrete(kLfoParams[l][2]));
+    }
+}
+
+ModDestinationValues DemoSynth::Modulation(const std::array<float, kParamCount>& params, const ModSourceValues& sources)
+{
+    ModDestinationValues out{};
+    for (std::uint32_t d = 0; d < kModDestinations; ++d)
+        for (std::uint32_t s = 0; s < kModSources; ++s)
+        {
+            const std::uint32_t pair = d * kModSources + s;
+            const float amount = 2.0f * params[kModPairAmount1 + pair] - 1.0f;
+            out[d] += sources[s] * amount;
+        }
+    return out;
+}
+
+ModSourceValues DemoSynth::NextModSources(std::uint32_t samples)
+{
+    ModSourceValues sources{};
+    const float elapsed = static_cast<float>(samples) / mSampleRate;
+    for (std::size_t l = 0; l < 2; ++l)
+    {
+        float& phase = mLfoPhase[l];
+        phase += mLfoRateHz[l] * elapsed;
+        if (phase >= 1.0f)
+        {
+            phase -= std::floor(phase);
+            // A new random step per cycle, from a generator of its own so that
+            // the breath noise stays the same whatever the LFOs do.
+            std::uint32_t x = mLfoNoiseState;
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            mLfoNoiseState = x;
+            mLfoHeld[l] = static_cast<float>(x) * (2.0f / 4294967296.0f) - 1.0f;
+        }
+        float value = 0.0f;
+        switch (mLfoShape[l])
+        {
+        case 0:
+            value = std::sin(kTwoPi * phase);
+            break;
+        case 1:
+            value = 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+            break;
+        case 2:
+            value = phase < 0.5f ? 1.0f : -1.0f;
+            break;
+        case 3:
+            value = 2.0f * phase - 1.0f;
+            break;
+        default:
+            value = mLfoHeld[l];
+            break;
+        }
+        sources[l] = value * mLfoDepth[l];
+    }
+    sources[2] = mParams[kModWheel];
+    return sources;
 }
 
 float DemoSynth::Noise()
@@ -236,6 +303,16 @@ void DemoSynth::NoteOn(int note, int velocity)
             lastPitch = v.mPitch;
             lastOrder = v.mOrder;
         }
+
+    if (ActiveVoiceCount() == 0)
+    {
+        // A note out of silence restarts the LFOs: what a note plays then does
+        // not depend on how long the instrument has run.
+        mLfoPhase = {};
+        mLfoHeld = {};
+        mLfoNoiseState = kLfoNoiseSeed;
+        mModulation = Modulation(mParams, NextModSources(0));
+    }
 
     Voice* voice = FindVoiceFor(note);
     const bool wasActive = voice->mActive;
@@ -363,6 +440,10 @@ void DemoSynth::Render(float* left, float* right, std::uint32_t frames)
         if (mGrowlPhase > kTwoPi)
             mGrowlPhase -= kTwoPi;
         const bool control = (mControlCounter++ % kControlInterval) == 0;
+        if (control)
+            mModulation = Modulation(mParams, NextModSources(kControlInterval));
+        const float modPitch = mModulation[kModToPitch] * kModPitchSemitones;
+        const float modOctaves = mModulation[kModToCutoff] * kModCutoffOctaves;
         const float vibrato = std::sin(mVibratoPhase);
         const float growl = 1.0f - mGrowl * (0.5f + 0.5f * std::sin(mGrowlPhase));
 
@@ -380,7 +461,7 @@ void DemoSynth::Render(float* left, float* right, std::uint32_t frames)
             if (control || v.mA1 == 0.0f)
             {
                 const float onset = mVibratoDelay > 0.0f ? std::min(1.0f, v.mAge / mVibratoDelay) : 1.0f;
-                const float pitch = v.mPitch + mBendSemitones + vibrato * onset * mVibratoCents * 0.01f;
+                const float pitch = v.mPitch + mBendSemitones + vibrato * onset * mVibratoCents * 0.01f + modPitch;
                 const float baseHz = 440.0f * std::exp2((pitch - 69.0f) / 12.0f);
                 for (int u = 0; u < mUnison; ++u)
                 {
@@ -390,7 +471,7 @@ void DemoSynth::Render(float* left, float* right, std::uint32_t frames)
                 }
                 const float velFilter = 1.0f - mFilterVelocity + mFilterVelocity * v.mVelocity;
                 const float octaves = mFilterEnvAmount * fenv * velFilter + mKeyTracking * (target - 60.0f) / 12.0f +
-                                      (mBrightness - 0.5f) * 2.0f;
+                                      (mBrightness - 0.5f) * 2.0f + modOctaves;
                 const float fc = std::clamp(mCutoffHz * std::exp2(octaves), 20.0f, nyquistGuard);
                 const float g = std::tan(kPi * fc * invSr);
                 v.mA1 = 1.0f / (1.0f + g * (g + k));
@@ -428,7 +509,7 @@ void DemoSynth::Render(float* left, float* right, std::uint32_t frames)
                 v = Voice{};
         }
 
-        const float out = mix * 0.25f * mGain;
+        const float out = mix * 0.25f * mGain * std::max(0.0f, 1.0f + mModulation[kModToLevel]);
         const float l = SoftClip(out * mPanLeft * 1.414f);
         const float r = SoftClip(out * mPanRight * 1.414f);
         peak = std::max(peak, std::max(std::fabs(l), std::fabs(r)));

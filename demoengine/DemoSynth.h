@@ -58,10 +58,24 @@ struct Voice
     float mFilterEnvValue = 0.0f;
 };
 
+using ModSourceValues = std::array<float, kModSources>;
+using ModDestinationValues = std::array<float, kModDestinations>;
+
 class DemoSynth
 {
 public:
     DemoSynth();
+
+    // What the modulation matrix adds to each destination for these source
+    // values (LFOs -1 .. 1, the wheel 0 .. 1): per destination, the sum of
+    // source x amount over the sources, a pair's amount being its
+    // ModPairAmount (-1 .. 1, neutral at 0.5 normalised). The editor's row
+    // matrix and its ModEngineAmount grid play no part in the sound.
+    static ModDestinationValues Modulation(const std::array<float, kParamCount>& params,
+                                           const ModSourceValues& sources);
+    // Units of a full modulation of 1.
+    static constexpr float kModPitchSemitones = 12.0f;
+    static constexpr float kModCutoffOctaves = 4.0f;
 
     void SetSampleRate(float sampleRate);
     float GetSampleRate() const { return mSampleRate; }
@@ -89,6 +103,7 @@ private:
     void UpdateDerived();
     Voice* FindVoiceFor(int note);
     float Noise();
+    ModSourceValues NextModSources(std::uint32_t samples);
 
     float mSampleRate = 44100.0f;
     std::array<float, kParamCount> mParams{};
@@ -101,6 +116,11 @@ private:
     float mVibratoPhase = 0.0f;
     float mGrowlPhase = 0.0f;
     std::uint32_t mControlCounter = 0;
+    std::array<float, 2> mLfoPhase{};
+    std::array<float, 2> mLfoHeld{}; // the random shape's current step
+    static constexpr std::uint32_t kLfoNoiseSeed = 0x9E3779B9u;
+    std::uint32_t mLfoNoiseState = kLfoNoiseSeed;
+    ModDestinationValues mModulation{};
 
     // Derived once per block after parameter changes.
     float mGain = 1.0f;
@@ -126,5 +146,8 @@ private:
     int mPolyphony = kMaxVoices;
     float mAmpVelocity = 0.7f;
     float mFilterVelocity = 0.7f;
+    std::array<float, 2> mLfoRateHz{};
+    std::array<float, 2> mLfoDepth{};
+    std::array<int, 2> mLfoShape{};
 };
 } // namespace Veloran::DemoEngine

@@ -282,8 +282,10 @@ int main(int argc, char** argv)
     std::map<std::string, float> defaults = ReadDefaults(description);
     if (!ApplyLoadedDefaults(content, defaults))
         return 1;
-    // The macro being edited is editor state that no preset stores.
+    // The macro being edited and the modulation source in focus are editor
+    // state that no preset stores.
     defaults.erase("Macro Edited");
+    defaults.erase("Mod Focus Source");
     if (defaults.empty())
     {
         std::cerr << "no parameters in " << (content / "Corvane DORER.xml").string() << "\n";

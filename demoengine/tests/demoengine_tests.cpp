@@ -790,6 +790,143 @@ TEST(DemoEngineSound, TheVibratoSwitchTurnsEveryVibratoOff)
     EXPECT_NE(render(1.0f, 1.0f, 1.0f), plain) << "switched on, the same settings do move the pitch";
 }
 
+// The modulation matrix as a table: each pair adds source x amount to its
+// destination, a neutral amount (0.5) adds nothing, the pairs of a destination
+// sum, and the editor's row-matrix grid (ModEngineAmount) adds nothing.
+TEST(DemoEngineModulation, PairsAddSourceTimesAmountToTheirDestination)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::vector<std::pair<P::uint32, float>> mSettings;
+        D::ModSourceValues mSources;
+        D::ModDestinationValues mExpected;
+    };
+    const P::uint32 pair = D::kModPairAmount1;
+    const P::uint32 engine = D::kModEngineAmount1;
+    const auto at = [](P::uint32 first, P::uint32 dest, P::uint32 source) {
+        return first + dest * D::kModSources + source;
+    };
+    const Case cases[] = {
+        {"all neutral", {}, {1.0f, -1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+        {"LFO 1 to pitch, full", {{at(pair, D::kModToPitch, 0), 1.0f}}, {0.5f, 1.0f, 1.0f}, {0.5f, 0.0f, 0.0f}},
+        {"LFO 2 to cutoff, negative", {{at(pair, D::kModToCutoff, 1), 0.25f}}, {1.0f, 0.8f, 1.0f}, {0.0f, -0.4f, 0.0f}},
+        {"wheel to level", {{at(pair, D::kModToLevel, 2), 0.75f}}, {1.0f, 1.0f, 0.6f}, {0.0f, 0.0f, 0.3f}},
+        {"a silent source moves nothing",
+         {{at(pair, D::kModToLevel, 2), 1.0f}},
+         {1.0f, 1.0f, 0.0f},
+         {0.0f, 0.0f, 0.0f}},
+        {"the three sources of cutoff sum",
+         {{at(pair, D::kModToCutoff, 0), 1.0f},
+          {at(pair, D::kModToCutoff, 1), 0.0f},
+          {at(pair, D::kModToCutoff, 2), 0.75f}},
+         {0.5f, 0.25f, 1.0f},
+         {0.0f, 0.5f - 0.25f + 0.5f, 0.0f}},
+        {"one source to every destination",
+         {{at(pair, D::kModToPitch, 1), 0.75f},
+          {at(pair, D::kModToCutoff, 1), 1.0f},
+          {at(pair, D::kModToLevel, 1), 0.0f}},
+         {0.0f, 0.5f, 0.0f},
+         {0.25f, 0.5f, -0.5f}},
+        {"the row matrix's grid plays no part",
+         {{at(engine, D::kModToPitch, 0), 1.0f}, {at(engine, D::kModToLevel, 2), 0.0f}},
+         {1.0f, 1.0f, 1.0f},
+         {0.0f, 0.0f, 0.0f}},
+        {"beside a pair, the grid still adds nothing",
+         {{at(pair, D::kModToPitch, 0), 0.75f}, {at(engine, D::kModToPitch, 0), 1.0f}},
+         {1.0f, 0.0f, 0.0f},
+         {0.5f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        std::array<float, D::kParamCount> params{};
+        for (P::uint32 i = 0; i < D::kParamCount; ++i)
+            params[i] = D::GetParamSpecs()[i].mDefault;
+        for (const auto& [index, value] : c.mSettings)
+            params[index] = value;
+        const D::ModDestinationValues out = D::DemoSynth::Modulation(params, c.mSources);
+        for (P::uint32 d = 0; d < D::kModDestinations; ++d)
+            EXPECT_NEAR(out[d], c.mExpected[d], 1e-6f) << "destination " << d;
+    }
+}
+
+namespace
+{
+// Upward zero crossings per second of a held middle C, dark and without
+// vibrato, after the given settings; and the peak.
+struct Heard
+{
+    float mHz = 0.0f;
+    float mPeak = 0.0f;
+    std::vector<float> mSamples;
+};
+Heard HearNote(const std::vector<std::pair<P::uint32, float>>& settings)
+{
+    Engine engine(6);
+    engine.Set(D::kVibratoDepth, 0.0f);
+    engine.Set(D::kVibratoOn, 0.0f);
+    engine.Set(D::kBreath, 0.0f);
+    engine.Set(D::kFilterCutoff, 0.2f);
+    engine.Set(D::kFilterEnvAmount, 0.5f);
+    engine.Set(D::kFilterKeyTracking, 0.0f);
+    engine.Set(D::kBrightness, 0.5f);
+    for (const auto& [index, value] : settings)
+        engine.Set(index, value);
+    engine.Midi(0x90, 60, 100);
+    engine.Run(BlocksFor(0.3f));
+    Heard heard;
+    int crossings = 0;
+    float previous = 0.0f;
+    const int blocks = BlocksFor(0.5f);
+    for (int b = 0; b < blocks; ++b)
+    {
+        heard.mPeak = std::max(heard.mPeak, engine.Run(1).mPeak);
+        for (float x : engine.mBlock.mLeft)
+        {
+            crossings += (previous < 0.0f && x >= 0.0f) ? 1 : 0;
+            previous = x;
+            heard.mSamples.push_back(x);
+        }
+    }
+    heard.mHz = static_cast<float>(crossings) * kSampleRate / static_cast<float>(blocks * D::kEngineBlockSize);
+    return heard;
+}
+} // namespace
+
+// The engine applies the pairs: moving sources with neutral amounts render
+// sample for sample as no modulation; the wheel at full with a full pitch
+// pair plays an octave up; a full negative level pair silences; a cutoff pair
+// changes the tone and leaves the pitch.
+TEST(DemoEngineModulation, TheEngineAppliesEachPairToItsDestination)
+{
+    const P::uint32 pair = D::kModPairAmount1;
+    const auto at = [pair](P::uint32 dest, P::uint32 source) { return pair + dest * D::kModSources + source; };
+    const std::vector<std::pair<P::uint32, float>> sources = {{D::kLfo1Depth, 1.0f},
+                                                              {D::kLfo1Rate, 0.5f},
+                                                              {D::kLfo2Depth, 1.0f},
+                                                              {D::kLfo2Shape, 0.5f},
+                                                              {D::kModWheel, 1.0f}};
+    const Heard plain = HearNote({});
+    ASSERT_NEAR(plain.mHz, 261.6f, 261.6f * 0.03f);
+    EXPECT_EQ(HearNote(sources).mSamples, plain.mSamples) << "neutral amounts modulate nothing";
+
+    auto with = [&](P::uint32 index, float value) {
+        auto settings = sources;
+        settings.push_back({index, value});
+        return HearNote(settings);
+    };
+    EXPECT_NEAR(with(at(D::kModToPitch, 2), 1.0f).mHz, 523.3f, 523.3f * 0.03f);
+    EXPECT_NEAR(with(at(D::kModToPitch, 2), 0.0f).mHz, 130.8f, 130.8f * 0.03f);
+    EXPECT_LT(with(at(D::kModToLevel, 2), 0.0f).mPeak, 1e-6f);
+    EXPECT_GT(with(at(D::kModToLevel, 2), 1.0f).mPeak, plain.mPeak * 1.2f);
+    const Heard bright = with(at(D::kModToCutoff, 2), 1.0f);
+    EXPECT_NE(bright.mSamples, plain.mSamples);
+    EXPECT_NEAR(bright.mHz, plain.mHz, plain.mHz * 0.03f);
+    // An LFO's pair moves the pitch over time: the note no longer repeats its plain samples.
+    EXPECT_NE(with(at(D::kModToPitch, 0), 0.75f).mSamples, plain.mSamples);
+}
+
 // The description's library text "x64\\demoengine.dll" finds the built module
 // in the content folder of the build tree, and the plug-in's binding by name
 // reaches every engine parameter of the description.

@@ -49,8 +49,10 @@ std::set<std::string> DescriptionParameterNames()
     std::set<std::string> names;
     for (const auto& [name, value] : presettest::MakeDemoInstrumentPreset().mFloatValues)
         names.insert(name);
-    // The macro being edited is editor state that no preset stores.
+    // The macro being edited and the modulation source in focus are editor
+    // state that no preset stores.
     names.erase("Macro Edited");
+    names.erase("Mod Focus Source");
     return names;
 }
 } // namespace

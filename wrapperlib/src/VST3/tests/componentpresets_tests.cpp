@@ -509,4 +509,61 @@ TEST_F(ComponentPresetsTest, TerminateWhilePopulatingEndsCleanly)
     OnMessageThread([&] { component->GetPresetBrowserController()->UpdatePresetList(true, false); });
     EXPECT_EQ(component->GetPresetBrowserController()->GetModel().mResults.size(), 12u);
 }
+
+// A preset saved before the modulation pairs existed holds no ModPairAmount:
+// it loads with every pair neutral, whatever the pairs were before, and its
+// row matrix still drives the engine grid.
+TEST_F(ComponentPresetsTest, APresetWithoutPairAmountsLoadsWithNoPairModulation)
+{
+    PresetComponent* component = MakeInitialized();
+    const auto idOf = [](const std::string& name) { return *Demo().GetParamIdFromName(name); };
+    const auto set = [&](const std::string& name, float value) {
+        OnMessageThread([&] { component->performEdit(kChangeSourceHost, idOf(name), ParamValue(value)); });
+    };
+    // The row matrix: LFO 1 to Cutoff at full; engine pair (LFO 1, Cutoff) is amount 4.
+    set("ModSource1", 1.0f / 3.0f);
+    set("ModDest1", 2.0f / 3.0f);
+    set("ModAmount1", 1.0f);
+    // What the state holds now, less the pairs: a preset from before they existed.
+    PresetData old;
+    OnMessageThread([&] { old = component->GatherStateData(); });
+    std::size_t erased = 0;
+    for (auto it = old.mFloatValues.begin(); it != old.mFloatValues.end();)
+    {
+        if (it->first.rfind("ModPairAmount", 0) == 0)
+        {
+            it = old.mFloatValues.erase(it);
+            ++erased;
+        }
+        else if (it->first.rfind("ModEngineAmount", 0) == 0) // kept in the state only, never in a preset
+            it = old.mFloatValues.erase(it);
+        else
+            ++it;
+    }
+    ASSERT_EQ(erased, 9u) << "a state made now holds the nine pairs";
+
+    for (int k = 1; k <= 9; ++k)
+        set("ModPairAmount" + std::to_string(k), 0.1f * static_cast<float>(k));
+    // Loaded from its file as the browser loads a preset.
+    old.mId.mName = "Old Matrix";
+    old.mId.mPackName = "Older";
+    old.mId.mFactory = false;
+    const fs::path file = mUserFolder / "User" / "Older" / "Old Matrix";
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(old.SaveToFileFromFullPath(file.string()));
+    OnMessageThread([&] {
+        JuceVeloranLib::PresetToLoadInfo request;
+        request.mPresetPathToLoad = file.string();
+        request.mTargetInstrument = static_cast<std::int32_t>(kInstrumentId);
+        EXPECT_EQ(component->GetPresetManager()->LoadPresetFromInfo(request), 1);
+    });
+    ASSERT_EQ(component->GetPresetManager()->GetEditedIdentity().mName, "Old Matrix");
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_FLOAT_EQ(component->GetParamValue(idOf("ModPairAmount" + std::to_string(k))), 0.5f) << k;
+    EXPECT_NEAR(component->GetParamValue(idOf("ModAmount1")), 1.0f, 1e-6f);
+    EXPECT_NEAR(component->GetParamValue(idOf("ModSource1")), 1.0f / 3.0f, 1e-6f);
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_FLOAT_EQ(component->GetParamValue(idOf("ModEngineAmount" + std::to_string(k))), k == 4 ? 1.0f : 0.5f)
+            << k;
+}
 } // namespace Veloran::WrapperLib

@@ -29,8 +29,8 @@ constexpr std::uint32_t kDemoInstrument = JuceVeloranLib::OwnInstrumentIndex;
 constexpr std::size_t kMacros = 3;
 constexpr std::size_t kMacroEntries = 4;
 constexpr std::size_t kParamsPerMacroEntry = 6 + 9;
-constexpr std::size_t kDeclaredVst = 79 + kMacros;
-constexpr std::size_t kDeclaredInternal = 23 + 128 + kMacros * (1 + kMacroEntries * kParamsPerMacroEntry);
+constexpr std::size_t kDeclaredVst = 79 + 9 + kMacros;
+constexpr std::size_t kDeclaredInternal = 24 + 128 + kMacros * (1 + kMacroEntries * kParamsPerMacroEntry);
 
 class DemoDescriptionTest : public ::testing::Test
 {
@@ -318,6 +318,31 @@ TEST_F(DemoDescriptionTest, ActionParameters)
         EXPECT_EQ(amount.mName, "ModEngineAmount" + std::to_string(k + 1));
         EXPECT_EQ(amount.mFlags & kParamFlagSavedInPreset, 0u) << amount.mName;
     }
+    // The pair amounts of the modulation manager: saved, automatable, bipolar,
+    // neutral at 0.5, right after the last automatable parameter so that no
+    // automatable parameter before them moved.
+    const std::uint32_t firstPair = IndexOf("ModPairAmount1");
+    EXPECT_EQ(firstPair, IndexOf("Vibrato On") + 1);
+    EXPECT_EQ(Descriptions().GetDescriptor(firstPair + 9).mName, "Output Meter");
+    for (std::uint32_t k = 0; k < 9; ++k)
+    {
+        const ParameterDescriptor& pair = Descriptions().GetDescriptor(firstPair + k);
+        EXPECT_EQ(pair.mName, "ModPairAmount" + std::to_string(k + 1));
+        EXPECT_NE(pair.mFlags & kParamFlagSavedInPreset, 0u) << pair.mName;
+        EXPECT_NE(pair.mFlags & kParamFlagSavedInState, 0u) << pair.mName;
+        EXPECT_NE(pair.mVstFlags, 0) << pair.mName;
+        EXPECT_TRUE(pair.mTransmittedToProcessor) << pair.mName;
+        EXPECT_EQ(pair.mMapping.GetMin(), -1.0) << pair.mName;
+        EXPECT_EQ(pair.mMapping.GetMax(), 1.0) << pair.mName;
+        EXPECT_FLOAT_EQ(pair.mDefaultValue.GetFloat(), 0.5f) << pair.mName;
+    }
+    // The manager's source selector: none and the three sources, an editor setting.
+    const ParameterDescriptor& focus = ByName("Mod Focus Source");
+    EXPECT_TRUE(IsInternalParamId(IndexOf("Mod Focus Source")));
+    EXPECT_EQ(focus.GetNbItems(), 4u);
+    EXPECT_EQ(focus.GetItemList().mItems, (std::vector<std::string>{"None", "LFO 1", "LFO 2", "Mod Wheel"}));
+    EXPECT_EQ(focus.mFlags & kParamFlagSavedInPreset, 0u);
+    EXPECT_FALSE(focus.mTransmittedToProcessor);
     EXPECT_EQ(IndexOf("ModAmount1") + 3, IndexOf("ModAmount4"));
     EXPECT_EQ(IndexOf("ModSource1") + 1, IndexOf("ModSource2"));
     EXPECT_EQ(IndexOf("ModDest1") + 1, IndexOf("ModDest2"));

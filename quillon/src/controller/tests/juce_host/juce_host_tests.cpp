@@ -307,6 +307,61 @@ TEST_F(JuceHostTest, RestoredStateComesBackAtOnceAndExactly)
     other->releaseResources();
 }
 
+// The modulation pairs as a host sees them: nine automatable amounts, neutral
+// at their default; set, saved, overwritten and restored, they read back at
+// once and are what the next block plays. The editor's focus source is not a
+// host parameter.
+TEST_F(JuceHostTest, ModulationPairAmountsAreAutomatableAndRestored)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(kRate, kBlock);
+    const auto byName = ByName(*instance);
+    std::vector<juce::AudioProcessorParameter*> pairs;
+    for (int k = 1; k <= 9; ++k)
+    {
+        const auto it = byName.find("Mod Pair Amount " + juce::String(k));
+        ASSERT_NE(it, byName.end()) << k;
+        EXPECT_TRUE(it->second->isAutomatable());
+        EXPECT_NEAR(it->second->getDefaultValue(), 0.5f, 1e-6f);
+        EXPECT_NEAR(it->second->getValue(), 0.5f, 1e-6f);
+        pairs.push_back(it->second);
+    }
+    EXPECT_EQ(byName.count("Mod Focus Source"), 0u);
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+        pairs[k]->setValueNotifyingHost(0.1f * static_cast<float>(k));
+    // Sources that move, so that the pairs are heard.
+    byName.at("Level")->setValueNotifyingHost(0.95f);
+    int depths = 0;
+    for (const auto& [name, parameter] : byName)
+        if (name.startsWith("LFO") && name.contains("Depth"))
+        {
+            parameter->setValueNotifyingHost(0.8f);
+            ++depths;
+        }
+    EXPECT_EQ(depths, 2);
+    juce::MemoryBlock state;
+    instance->getStateInformation(state);
+    const std::vector<float> saved = Values(*instance);
+    for (auto* pair : pairs)
+        pair->setValueNotifyingHost(0.5f);
+    instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+        EXPECT_NEAR(pairs[k]->getValue(), 0.1f * static_cast<float>(k), 1e-6f) << k;
+    EXPECT_EQ(Differences(saved, *instance), "");
+
+    auto fresh = Create();
+    ASSERT_NE(fresh, nullptr);
+    fresh->prepareToPlay(kRate, kBlock);
+    fresh->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(Differences(saved, *fresh), "");
+    const std::vector<float> restoredSound = RenderPhrase(*instance);
+    EXPECT_GT(Peak(restoredSound), 0.001f);
+    EXPECT_EQ(FirstDifference(restoredSound, RenderPhrase(*fresh)), "");
+    instance->releaseResources();
+    fresh->releaseResources();
+}
+
 TEST_F(JuceHostTest, AudioThreadAutomatesWhileTheMessageThreadReads)
 {
     auto instance = Create();
