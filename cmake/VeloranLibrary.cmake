@@ -1,10 +1,12 @@
-# veloran_add_library(<target> [GUI_TESTS] [DEPS <targets>...] [TEST_DEPS <targets>...]
+# veloran_add_library(<target> [GUI_TESTS] [MESSAGE_THREAD_TESTS] [DEPS <targets>...] [TEST_DEPS <targets>...]
 #                     [JUCE_ONLY <globs relative to the folder>...])
 # One static library per source folder: the folder's *.cpp, and when the folder
 # has a tests/ subfolder, one GoogleTest executable <target>_tests from it.
 # Sources and tests matching JUCE_ONLY are left out when the JUCE modules are
 # not built (the fuzz build); otherwise the library links them. GUI_TESTS: the
 # tests open windows, so each test runs on an X server of its own.
+# MESSAGE_THREAD_TESTS: the tests run the code on one thread, so the
+# thread-sanitizer build leaves them out (VELORAN_BUILD_MESSAGE_THREAD_TESTS).
 # With FUZZ on, every fuzz/fuzz_*.cpp becomes a libFuzzer executable linked
 # with the library; its seeds are in fuzz/corpus/<name>/.
 
@@ -60,7 +62,7 @@ function(veloran_check_headers name)
 endfunction()
 
 function(veloran_add_library target)
-  cmake_parse_arguments(ARG "GUI_TESTS" "" "DEPS;TEST_DEPS;JUCE_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "GUI_TESTS;MESSAGE_THREAD_TESTS" "" "DEPS;TEST_DEPS;JUCE_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
@@ -88,7 +90,11 @@ function(veloran_add_library target)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
 
-  if(VELORAN_BUILD_TESTS AND test_sources)
+  set(build_tests ${VELORAN_BUILD_TESTS})
+  if(ARG_MESSAGE_THREAD_TESTS)
+    set(build_tests ${VELORAN_BUILD_MESSAGE_THREAD_TESTS})
+  endif()
+  if(build_tests AND test_sources)
     add_executable(${target}_tests ${test_sources})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest GTest::gtest_main veloran_warnings)
     target_compile_definitions(${target}_tests PRIVATE
