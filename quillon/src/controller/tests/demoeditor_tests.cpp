@@ -108,6 +108,26 @@ protected:
             const std::uint32_t pixel = mWindow->PixelAt(8, 8);
             return pixel != Veloran::HostKit::X11HostWindow::kBackground && pixel != 0xFF000000u;
         })) << "the editor never painted";
+        // The editor holds the keyboard focus from the start, as after a
+        // user's click: an editor losing it hides its tooltip, and on a
+        // display without a window manager the focus could otherwise move
+        // while a test hovers or clicks.
+        void* editorWindow = nullptr;
+        PluginMessageLoop::GetInstance().RunLocked(
+            [&] { editorWindow = Root().getTopLevelComponent()->getWindowHandle(); });
+        EXPECT_TRUE(WaitFor([&] {
+            mWindow->Pump();
+            if (!mWindow->Focus(editorWindow))
+                return false;
+            bool focused = false;
+            PluginMessageLoop::GetInstance().RunLocked([&] {
+                const juce::ComponentPeer* peer = Root().getPeer();
+                focused = peer != nullptr && peer->isFocused();
+            });
+            return focused;
+        })) << "the editor's window takes the X focus";
+        // The editor's focus watch looks every 100 ms: let it see the focus first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
         return view;
     }
     void Close()
@@ -500,19 +520,6 @@ TEST_F(DemoEditorTest, HoveringAKnobShowsItsHelpInTheStatusLineUntilThePointerLe
         });
     };
     locate();
-    // The editor holds the keyboard focus from the start, as after a click:
-    // an editor losing it hides its tooltip, and on a display without a
-    // window manager the focus may otherwise move while the test hovers.
-    const auto editorWindow = OnMessageThread([&] { return Root().getTopLevelComponent()->getWindowHandle(); });
-    ASSERT_TRUE(WaitFor([&] {
-        mWindow->Pump();
-        return mWindow->Focus(editorWindow) && OnMessageThread([&] {
-                   const juce::ComponentPeer* peer = Root().getPeer();
-                   return peer != nullptr && peer->isFocused();
-               });
-    })) << "the editor's window takes the X focus";
-    // The editor's focus watch looks every 100 ms: let it see the focus first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     const auto shown = [&] {
         return OnMessageThread([&] {
             auto* manager = dynamic_cast<Veloran::JuceVeloranLib::MessageManager*>(Builder().GetMessageManager());
