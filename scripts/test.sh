@@ -2,13 +2,15 @@
 # Installs what is needed, builds everything and runs every test:
 # fuzz targets for a bounded time, the whole suite under ThreadSanitizer, the
 # plain build (bundle, benchmarks, demonstration), then the whole suite under
-# AddressSanitizer and UBSan (its summary is the last thing printed).
+# AddressSanitizer and UBSan (its summary is printed last, then the total time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 JOBS=$(nproc)
 # VELORAN_DROP_BUILDS=1 removes each build tree once its tests have passed, so
 # the disk holds one tree at a time (CI sets it; a developer keeps warm trees).
+# Each phase's time goes to the log, to keep CI's run within its budget.
+phase() { echo "== [$(date -u +%H:%M:%S), ${SECONDS}s] $*"; }
 drop_tree() {
   if [ "${VELORAN_DROP_BUILDS:-0}" = 1 ]; then
     echo "== removing $1 ($(du -sh "$1" | cut -f1))"
@@ -16,15 +18,22 @@ drop_tree() {
   fi
 }
 
+phase "installing packages"
 bash scripts/install-deps.sh
 
+# The sanitizer trees are optimised with -O1: their compile takes about 40%
+# less time than with -O2, their tests run as fast, and the reports keep lines.
+SANITIZER_FLAGS=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+
 # Formatting first: it takes seconds and a misformatted file fails the run.
+phase "format check"
 bash scripts/check-format.sh
 
 # Fuzz targets, built with clang and run briefly over their seed corpora.
 FUZZ_SECONDS=${FUZZ_SECONDS:-15}
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
-  cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  phase "fuzz build"
+  cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_TESTS=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$JOBS"
@@ -44,6 +53,7 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
       return 1
     fi
   }
+  phase "fuzzing"
   pids=()
   while read -r fuzzer corpus; do
     while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do sleep 1; done
@@ -58,9 +68,11 @@ fi
 
 # Every test under ThreadSanitizer (the logger, the
 # profiler, the loaders and the process-wide tables are used from many threads).
-cmake -S . -B build-tsan -G Ninja -DVELORAN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+phase "thread-sanitizer build"
+cmake -S . -B build-tsan -G Ninja -DVELORAN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" \
   -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$JOBS"
+phase "thread-sanitizer tests"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/cmake/tsan.supp" xvfb-run -a ctest --test-dir build-tsan -j "$JOBS" --output-on-failure
 drop_tree build-tsan
 
@@ -68,8 +80,14 @@ drop_tree build-tsan
 # programs. The suite runs below under the address sanitizer instead; only
 # tests labelled "plain_runtime" (they cannot run under a sanitizer) run here.
 # Every header is also compiled on its own there: it includes what it uses.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_CHECK_HEADERS=ON >/dev/null
+# VELORAN_PLAIN_TESTS=0 (CI) builds no other test there: the sanitizer trees
+# build them all, and a developer's plain tree keeps them (the default).
+phase "plain build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_CHECK_HEADERS=ON \
+  -DVELORAN_BUILD_TESTS="$([ "${VELORAN_PLAIN_TESTS:-1}" = 0 ] && echo OFF || echo ON)" \
+  -DVELORAN_BUILD_PLAIN_RUNTIME_TESTS=ON >/dev/null
 cmake --build build -j "$JOBS"
+phase "plain tests"
 xvfb-run -a ctest --test-dir build -L plain_runtime --no-tests=ignore --output-on-failure -j "$JOBS"
 drop_tree build
 
@@ -78,7 +96,10 @@ drop_tree build
 # Exported before the build, which runs the test programs to list their tests.
 export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 check_initialization_order=1 strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
-cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+phase "address-sanitizer build"
+cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" \
   -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
+phase "address-sanitizer tests"
 xvfb-run -a ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+phase "done"
