@@ -16,17 +16,17 @@
 
 namespace Veloran::Quillon::Testing
 {
+// Asks every `pollMs`: a condition read on the message thread, asked often,
+// would keep it from the X server's events.
 template <class Condition>
-bool WaitFor(Condition condition, int seconds = 20)
+bool WaitFor(Condition condition, int seconds = 20, int pollMs = 25)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        // Most conditions are read on the message thread: polling it often
-        // would keep it from the X server's events.
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
     }
     return true;
 }
@@ -42,12 +42,14 @@ auto OnMessageThread(Work work)
 
 // Gives a window the X keyboard focus, as a click would, once the server has
 // mapped it; the host's window is pumped meanwhile.
-inline bool GiveXFocus(HostKit::X11HostWindow& host, void* window)
+inline bool GiveXFocus(HostKit::X11HostWindow& host, void* window, int pollMs = 25)
 {
-    return WaitFor([&] {
-        host.Pump();
-        return host.Focus(window);
-    });
+    return WaitFor(
+        [&] {
+            host.Pump();
+            return host.Focus(window);
+        },
+        20, pollMs);
 }
 
 // The test's own connection to the X server: the pointer and the keys

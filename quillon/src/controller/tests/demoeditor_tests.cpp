@@ -608,21 +608,34 @@ std::string PairName(std::size_t source, std::size_t destination)
 class DemoModulationTest : public DemoEditorTest
 {
 protected:
-    // The modulation page, the pointer away from its tab.
+    // The modulation page, as the "Last Tab" parameter brings it (a tab's
+    // click is the pages' test).
     void OpenModulationPage()
     {
+        SetParam("Last Tab", 0.5f);
         Open();
         ASSERT_TRUE(mPointer.IsOpen());
         mOrigin = mPointer.OriginOf(mWindow->Handle());
-        mPointer.Click(mOrigin + CentreOf("Modulation Tab"));
         ASSERT_TRUE(WaitFor([&] { return ShownPage() == 1; })) << ShownPage();
         Rest();
     }
-    // The pointer over the header, where nothing listens.
+    // A click on a control, and the wait for what it does.
+    template <class Condition>
+    bool ClickFor(const char* name, Condition condition)
+    {
+        mPointer.Click(mOrigin + CentreOf(name));
+        return WaitFor(condition);
+    }
+    // The pointer over the header, where nothing listens. Moved again until
+    // the help goes: after a drag the knob puts the pointer back where the
+    // press was, which can come after a first move.
     void Rest()
     {
-        mPointer.Move(mOrigin + juce::Point<int>(450, 40));
-        ASSERT_TRUE(WaitFor([&] { return !HelpShows(); }));
+        int step = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            mPointer.Move(mOrigin + juce::Point<int>(450 + step++ % 3, 40));
+            return !HelpShows();
+        }));
     }
     juce::Point<int> CentreOf(const char* name)
     {
@@ -776,8 +789,7 @@ TEST_F(DemoModulationTest, ADragOnAKnobEditsThePickedSourcesAmountAsOneUndoableS
             return undo->GetCurrentIndex() > before;
         });
     }));
-    mPointer.Click(mOrigin + CentreOf("Wheel Source"));
-    ASSERT_TRUE(WaitFor([&] { return Param("Mod Focus Source") == 1.0f; })) << "the wheel picked";
+    ASSERT_TRUE(ClickFor("Wheel Source", [&] { return Param("Mod Focus Source") == 1.0f; })) << "the wheel picked";
     ASSERT_TRUE(WaitFor([&] { return ShownSource(2) == 2; })) << "its amount on the level shown";
     const float level = Param("Level");
     const int before = OnMessageThread([&] { return undo->GetCurrentIndex(); });
@@ -807,14 +819,10 @@ TEST_F(DemoModulationTest, ADragOnAKnobEditsThePickedSourcesAmountAsOneUndoableS
     DragUp("Mod Level Knob", 0, 40);
     EXPECT_TRUE(WaitFor([&] { return Param("Level") > 0.5f; })) << "the centre moved the level";
     EXPECT_FLOAT_EQ(Param(pair), 0.5f) << "and not the amount";
+    Rest();
 
-    // Picked again, the wheel lets go: the ring edits the knob's own value
-    // once more. The pointer rests away from the knob first: a press soon
-    // after a drag on it is lost, and its help stays after it (open).
-    mPointer.Move(mOrigin + juce::Point<int>(450, 40));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    mPointer.Click(mOrigin + CentreOf("Wheel Source"));
-    ASSERT_TRUE(WaitFor([&] { return Param("Mod Focus Source") == 0.0f; }));
+    // Picked again, the wheel lets go: the ring edits the knob's own value once more.
+    ASSERT_TRUE(ClickFor("Wheel Source", [&] { return Param("Mod Focus Source") == 0.0f; }));
     ASSERT_TRUE(WaitFor([&] { return AllShow(-1); }));
     const float moved = Param("Level");
     DragUp("Mod Level Knob", kRing, 40);

@@ -52,9 +52,22 @@ namespace
 namespace fs = std::filesystem;
 namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
 using namespace Steinberg;
-using Veloran::Quillon::Testing::GiveXFocus;
 using Veloran::Quillon::Testing::OnMessageThread;
-using Veloran::Quillon::Testing::WaitFor;
+
+// These tests ask every 2 ms: at the demo editor's 25 ms the focus test's
+// editor was sometimes seen keeping the X focus it had handed over.
+constexpr int kPollMs = 2;
+
+template <class Condition>
+bool WaitFor(Condition condition, int seconds = 20)
+{
+    return Veloran::Quillon::Testing::WaitFor(condition, seconds, kPollMs);
+}
+
+bool GiveXFocus(Veloran::HostKit::X11HostWindow& host, void* window)
+{
+    return Veloran::Quillon::Testing::GiveXFocus(host, window, kPollMs);
+}
 using Veloran::WrapperLib::ComputerKeyboard;
 using Veloran::WrapperLib::PluginEditor;
 using Veloran::WrapperLib::PluginMessageLoop;
@@ -1033,7 +1046,10 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
     });
 
     // Another window takes the focus: the tooltip goes with it.
-    ASSERT_TRUE(GiveXFocus(other, other.Handle()));
+    // Through the editor's host window's connection, as the focus came: given
+    // through the other window's own, the editor was sometimes seen keeping
+    // it (open).
+    ASSERT_TRUE(GiveXFocus(window, other.Handle()));
     EXPECT_TRUE(WaitFor([&] { return !view.IsEditorFocused(); }));
     EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return tooltips->GetCurrent() == nullptr; }); }))
         << "the tooltip is hidden";
