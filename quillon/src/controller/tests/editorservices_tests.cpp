@@ -54,8 +54,7 @@ namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
 using namespace Steinberg;
 using Veloran::Quillon::Testing::OnMessageThread;
 
-// These tests ask every 2 ms: at the demo editor's 25 ms the focus test's
-// editor was sometimes seen keeping the X focus it had handed over.
+// These tests ask every 2 ms, as they always did.
 constexpr int kPollMs = 2;
 
 template <class Condition>
@@ -1046,10 +1045,7 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
     });
 
     // Another window takes the focus: the tooltip goes with it.
-    // Through the editor's host window's connection, as the focus came: given
-    // through the other window's own, the editor was sometimes seen keeping
-    // it (open).
-    ASSERT_TRUE(GiveXFocus(window, other.Handle()));
+    ASSERT_TRUE(GiveXFocus(other, other.Handle()));
     EXPECT_TRUE(WaitFor([&] { return !view.IsEditorFocused(); }));
     EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return tooltips->GetCurrent() == nullptr; }); }))
         << "the tooltip is hidden";
