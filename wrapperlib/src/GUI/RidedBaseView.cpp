@@ -450,6 +450,8 @@ void RidedBaseView::timerCallback()
     const bool visible = mParentWindow != 0 && X11Window::IsOnScreen(mParentWindow);
     const juce::ComponentPeer* peer = getPeer();
     const bool focused = peer != nullptr && peer->isFocused();
+    // Both questions went to the X server and back.
+    X11Window::HandQueuedEventsToToolkit();
     if (visible != mEditorVisible.exchange(visible))
         mController.SetGuiVisible(visible);
     // A tooltip must not stay over the host's window once the editor lost the focus.

@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xcursor/Xcursor.h>
@@ -55,7 +56,9 @@ bool Checked(Request&& request)
     const bool answered = request(*x, display);
     x->xSync(display, False);
     x->xSetErrorHandler(previous);
-    return answered && gLastError.load() == 0;
+    const bool ok = answered && gLastError.load() == 0;
+    HandQueuedEventsToToolkit();
+    return ok;
 }
 using QueryKeymapFunction = int (*)(::Display*, char[32]);
 
@@ -72,6 +75,29 @@ QueryKeymapFunction QueryKeymap()
     return function;
 }
 } // namespace
+
+void HandQueuedEventsToToolkit()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = system != nullptr && system->isX11Available() ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+    static std::atomic<bool> posted{false};
+    int queued = 0;
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        queued = juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready);
+    }
+    if (queued <= 0 || posted.exchange(true))
+        return;
+    // Later, from the loop: the caller may be inside the toolkit's own event handling.
+    const int fd = juce::X11Symbols::getInstance()->xConnectionNumber(display);
+    if (!juce::MessageManager::callAsync([fd] {
+            posted = false;
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+        }))
+        posted = false;
+}
 
 void PrepareServer()
 {

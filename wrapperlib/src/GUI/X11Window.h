@@ -13,6 +13,12 @@ namespace Veloran::WrapperLib::X11Window
 // host, since a plug-in's toolkit installs no error handler. Once per
 // process, before the toolkit opens its display.
 void PrepareServer();
+// Events that a request on the toolkit's display read off its connection
+// wait in the X library's queue, where the toolkit (which reads only when
+// the connection has data) would not see them until the next event: a
+// press or a release could wait for seconds. This hands them to the
+// toolkit's handler from the message loop. Any thread.
+void HandQueuedEventsToToolkit();
 // Whether the window exists on the toolkit's display.
 bool Exists(std::uintptr_t window);
 // Mapped with every ancestor (an iconified top level is unmapped).

@@ -7,9 +7,12 @@
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "quillon/src/controller/QuillonController.h"
+#include "quillon/src/controller/tests/EditorTestSupport.h"
 #include "tools/hostkit/EditorWindow.h"
 #include "tools/hostkit/Vst3Host.h"
 #include "wrapperlib/src/GUI/PluginEditor.h"
@@ -17,18 +20,13 @@
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-// The X names that clash with the toolkit's.
-#undef KeyPress
-#undef KeyRelease
 
 #include <chrono>
 #include <cstdint>
@@ -48,21 +46,9 @@ using Veloran::WrapperLib::PluginEditor;
 using Veloran::WrapperLib::PluginMessageLoop;
 using Veloran::WrapperLib::RidedBaseView;
 using Role = juce::AccessibilityRole;
-
-template <class Condition>
-bool WaitFor(Condition condition, int seconds = 20)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        // Most conditions are read on the message thread: polling it often
-        // would keep it from the X server's events.
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return true;
-}
+using Veloran::Quillon::Testing::OnMessageThread;
+using Veloran::Quillon::Testing::WaitFor;
+using Pointer = Veloran::Quillon::Testing::XUser;
 
 class DemoEditorTest : public ::testing::Test
 {
@@ -159,14 +145,6 @@ protected:
     Veloran::WrapperLib::RidedViewComp& Root()
     {
         return *dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost()).GetRootComponent();
-    }
-    // Runs on the message thread and answers what it returns.
-    template <class Work>
-    static auto OnMessageThread(Work work)
-    {
-        decltype(work()) result{};
-        PluginMessageLoop::GetInstance().RunLocked([&] { result = work(); });
-        return result;
     }
     ::testing::AssertionResult MatchesGolden(const std::string& name);
     int ShownPage();
@@ -405,51 +383,6 @@ TEST_F(DemoEditorTest, AValueSetByAScreenReaderIsOneEditOfTheHosts)
 
 namespace
 {
-// The test's own connection to the X server: the pointer through the X test
-// extension, as a user's mouse moves it.
-class Pointer
-{
-public:
-    Pointer() : mDisplay(::XOpenDisplay(nullptr)) {}
-    ~Pointer()
-    {
-        if (mDisplay != nullptr)
-            ::XCloseDisplay(mDisplay);
-    }
-    bool IsOpen() const { return mDisplay != nullptr; }
-    // Where a window's top left corner is on the screen.
-    juce::Point<int> OriginOf(void* window)
-    {
-        int x = 0;
-        int y = 0;
-        ::Window child = 0;
-        ::XTranslateCoordinates(mDisplay, static_cast<::Window>(reinterpret_cast<std::uintptr_t>(window)),
-                                DefaultRootWindow(mDisplay), 0, 0, &x, &y, &child);
-        return {x, y};
-    }
-    void Move(juce::Point<int> at)
-    {
-        ::XTestFakeMotionEvent(mDisplay, -1, at.x, at.y, CurrentTime);
-        ::XSync(mDisplay, False);
-    }
-    // The pointer rests a moment before the press, as a hand does: a press
-    // within a few tens of milliseconds of entering a control whose help
-    // shows is sometimes lost under load (open).
-    void Click(juce::Point<int> at)
-    {
-        Move(at);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ::XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
-        ::XSync(mDisplay, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        ::XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
-        ::XSync(mDisplay, False);
-    }
-
-private:
-    ::Display* mDisplay;
-};
-
 constexpr int kPixelTolerance = 40;
 constexpr double kDifferingShare = 0.005;
 
@@ -558,7 +491,7 @@ const std::vector<Page>& Pages()
 {
     static const std::vector<Page> pages = {
         {"Sound Tab", {"Character Panel", "Play Panel", "Velocity Panel"}},
-        {"Modulation Tab", {"Amp Envelope Panel", "Filter Envelope Panel", "LFO Panel"}},
+        {"Modulation Tab", {"Envelopes Panel", "LFO Panel", "Mod Matrix Panel"}},
         {"Effects Tab", {"Reverb Panel", "Chorus Panel", "Ensemble Panel"}},
     };
     return pages;
@@ -639,4 +572,260 @@ TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
                                 Veloran::WrapperLib::ParamValue(0.0f));
     });
     EXPECT_TRUE(WaitFor([&] { return ShownPage() == 0; })) << ShownPage();
+}
+
+// ---- The modulation matrix -------------------------------------------------------------------------------
+
+namespace
+{
+// The matrix's destinations in the manager's order, with their own parameters.
+struct Destination
+{
+    const char* mKnob;
+    const char* mParam;
+};
+
+const std::vector<Destination>& Destinations()
+{
+    static const std::vector<Destination> destinations = {
+        {"Mod Pitch Knob", "Voice Edit Tune"}, {"Mod Cutoff Knob", "Filter Cutoff"}, {"Mod Level Knob", "Level"}};
+    return destinations;
+}
+
+const std::vector<const char*>& Sources()
+{
+    static const std::vector<const char*> sources = {"LFO 1 Source", "LFO 2 Source", "Wheel Source"};
+    return sources;
+}
+
+// The amount of source s on destination d: the sources of one destination are adjacent.
+std::string PairName(std::size_t source, std::size_t destination)
+{
+    return "ModPairAmount" + std::to_string(1 + 3 * destination + source);
+}
+} // namespace
+
+class DemoModulationTest : public DemoEditorTest
+{
+protected:
+    // The modulation page, as the "Last Tab" parameter brings it (a tab's
+    // click is the pages' test).
+    void OpenModulationPage()
+    {
+        SetParam("Last Tab", 0.5f);
+        Open();
+        ASSERT_TRUE(mPointer.IsOpen());
+        mOrigin = mPointer.OriginOf(mWindow->Handle());
+        ASSERT_TRUE(WaitFor([&] { return ShownPage() == 1; })) << ShownPage();
+        Rest();
+    }
+    // A click on a control, and the wait for what it does.
+    template <class Condition>
+    bool ClickFor(const char* name, Condition condition)
+    {
+        mPointer.Click(mOrigin + CentreOf(name));
+        return WaitFor(condition);
+    }
+    // The pointer over the header, where nothing listens. Moved again until
+    // the help goes: after a drag the knob puts the pointer back where the
+    // press was, which can come after a first move.
+    void Rest()
+    {
+        int step = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            mPointer.Move(mOrigin + juce::Point<int>(450 + step++ % 3, 40));
+            return !HelpShows();
+        }));
+    }
+    juce::Point<int> CentreOf(const char* name)
+    {
+        return OnMessageThread([&] {
+            return Find(name).getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    }
+    // Onto a control from where the pointer is, moving a little over it, as
+    // a hand does, until the condition holds.
+    template <class Condition>
+    bool HoverUntil(const char* name, Condition condition)
+    {
+        int step = 0;
+        return WaitFor([&] {
+            mPointer.Move(mOrigin + CentreOf(name) + juce::Point<int>(step++ % 3, 0));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return condition();
+        });
+    }
+    // A press on a control (`above` pixels over its centre), a drag upwards
+    // by `distance` pixels in small steps, and the release.
+    void DragUp(const char* name, int above, int distance)
+    {
+        const juce::Point<int> from = mOrigin + CentreOf(name) - juce::Point<int>(0, above);
+        mPointer.Move(from);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        mPointer.Button(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        for (int moved = 4; moved <= distance; moved += 4)
+        {
+            mPointer.Move(from - juce::Point<int>(0, moved));
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        mPointer.Button(false);
+    }
+    float Param(const std::string& name)
+    {
+        const auto id = ParamIdOf(name);
+        return OnMessageThread([&] { return mComponent->GetParamInterface(id).GetValue().GetFloat(); });
+    }
+    void SetParam(const std::string& name, float value)
+    {
+        const auto id = ParamIdOf(name);
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, id,
+                                    Veloran::WrapperLib::ParamValue(value));
+        });
+    }
+    // The source a destination knob shows: its amount's pair, -1 while it shows none.
+    int ShownSource(std::size_t destination)
+    {
+        std::vector<std::uint32_t> pairs;
+        for (std::size_t s = 0; s < Sources().size(); ++s)
+            pairs.push_back(ParamIdOf(PairName(s, destination)));
+        return OnMessageThread([&] {
+            auto& knob =
+                dynamic_cast<Veloran::JuceVeloranLib::WithModulationDisplay&>(Find(Destinations()[destination].mKnob));
+            auto& view = dynamic_cast<UI::IViewControlled&>(knob);
+            if (!knob.mModulated)
+                return -1;
+            const std::uint32_t bound = view.GetParamIdFromIdx(knob.GetAmountParamIndex());
+            for (std::size_t s = 0; s < pairs.size(); ++s)
+                if (pairs[s] == bound)
+                    return static_cast<int>(s);
+            return -2;
+        });
+    }
+    // What the modulation manager holds: the sources picked and hovered.
+    std::string ManagerState()
+    {
+        return OnMessageThread([&] {
+                   auto* manager =
+                       dynamic_cast<Veloran::JuceVeloranLib::ModulationManager*>(Builder().FindAction("Mod Manager"));
+                   if (manager == nullptr)
+                       return std::string("no manager");
+                   return "current " + std::to_string(manager->GetCurrentSrc()) + ", hovered " +
+                          std::to_string(manager->GetHoveredSrc());
+               }) +
+               ", shown " + std::to_string(ShownSource(0)) + " " + std::to_string(ShownSource(1)) + " " +
+               std::to_string(ShownSource(2));
+    }
+    bool AllShow(int source)
+    {
+        for (std::size_t d = 0; d < Destinations().size(); ++d)
+            if (ShownSource(d) != source)
+                return false;
+        return true;
+    }
+    // The parameter each knob edits as its own value.
+    bool KnobsKeepTheirOwnParameters()
+    {
+        bool kept = true;
+        for (const Destination& destination : Destinations())
+        {
+            const auto id = ParamIdOf(destination.mParam);
+            kept = kept && OnMessageThread([&] {
+                       return dynamic_cast<UI::IViewControlled&>(Find(destination.mKnob)).GetParamIdFromIdx(0) == id;
+                   });
+        }
+        return kept;
+    }
+
+    Pointer mPointer;
+    juce::Point<int> mOrigin;
+};
+
+TEST_F(DemoModulationTest, HoveringASourceShowsItsAmountsOnTheKnobsUntilThePointerLeaves)
+{
+    // LFO 2 moves the pitch down a little and the cutoff up; the level not at all.
+    SetParam(PairName(1, 0), 0.3f);
+    SetParam(PairName(1, 1), 0.85f);
+    OpenModulationPage();
+    EXPECT_TRUE(AllShow(-1)) << "no source in focus, no amount shown";
+    ASSERT_TRUE(HoverUntil("LFO 2 Source", [&] { return AllShow(1); })) << ManagerState();
+    EXPECT_TRUE(KnobsKeepTheirOwnParameters());
+    EXPECT_FLOAT_EQ(Param("Mod Focus Source"), 0.0f) << "a hover picks nothing";
+    EXPECT_TRUE(MatchesGolden("demo_editor_modulation_lfo2"));
+    // From one source to the next: the knobs follow.
+    ASSERT_TRUE(HoverUntil("LFO 1 Source", [&] { return AllShow(0); })) << ManagerState();
+    Rest();
+    EXPECT_TRUE(WaitFor([&] { return AllShow(-1); })) << "the knobs show their own values again: " << ManagerState();
+    EXPECT_TRUE(KnobsKeepTheirOwnParameters());
+}
+
+TEST_F(DemoModulationTest, HoveringAKnobLightsTheSourcesThatMoveIt)
+{
+    SetParam(PairName(1, 1), 0.85f);
+    SetParam(PairName(2, 1), 0.2f);
+    OpenModulationPage();
+    ASSERT_TRUE(HoverUntil("Mod Cutoff Knob", [&] { return HelpShows(); }));
+    EXPECT_TRUE(MatchesGolden("demo_editor_modulation_cutoff"));
+    Rest();
+}
+
+TEST_F(DemoModulationTest, ADragOnAKnobEditsThePickedSourcesAmountAsOneUndoableStep)
+{
+    const std::string pair = PairName(2, 2); // the wheel on the level
+    const auto pairId = ParamIdOf(pair);
+    OpenModulationPage();
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    // The history records nothing for a while after it was cleared (the
+    // preset the component started with): wait until it takes a step.
+    ASSERT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            const int before = undo->GetCurrentIndex();
+            undo->BeginTransaction("probe", false);
+            undo->AddLambdaChange([] { return true; }, [] { return true; }, "probe");
+            undo->EndTransaction(false);
+            return undo->GetCurrentIndex() > before;
+        });
+    }));
+    ASSERT_TRUE(ClickFor("Wheel Source", [&] { return Param("Mod Focus Source") == 1.0f; })) << "the wheel picked";
+    ASSERT_TRUE(WaitFor([&] { return ShownSource(2) == 2; })) << "its amount on the level shown";
+    const float level = Param("Level");
+    const int before = OnMessageThread([&] { return undo->GetCurrentIndex(); });
+    const std::uint64_t begins = mHandler.mBegins;
+    const std::uint64_t ends = mHandler.mEnds;
+
+    // On the ring: the amount. The knob is 56 pixels across, its ring the outer fifth.
+    constexpr int kRing = 24;
+    DragUp("Mod Level Knob", kRing, 80);
+    ASSERT_TRUE(WaitFor([&] { return mHandler.mEnds > ends; })) << mHandler.Summary();
+    EXPECT_GT(Param(pair), 0.6f) << "the drag moved the wheel's amount on the level";
+    EXPECT_FLOAT_EQ(Param("Level"), level) << "and not the level itself";
+    EXPECT_EQ(mHandler.mBegins - begins, 1u) << "one gesture of the host's";
+    EXPECT_EQ(mHandler.mEnds - ends, 1u);
+    const auto last = mHandler.LastValues();
+    ASSERT_EQ(last.count(pairId), 1u) << mHandler.Summary();
+    EXPECT_NEAR(last.at(pairId), Param(pair), 1e-6);
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), before + 1) << "one step of the history";
+
+    PluginMessageLoop::GetInstance().RunLocked([&] { undo->Undo(); });
+    EXPECT_FLOAT_EQ(Param(pair), 0.5f) << "one undo takes the whole drag back";
+    EXPECT_FLOAT_EQ(Param("Level"), level);
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), before);
+
+    // The centre keeps the knob's own value, the source in focus or not.
+    SetParam("Level", 0.5f);
+    DragUp("Mod Level Knob", 0, 40);
+    EXPECT_TRUE(WaitFor([&] { return Param("Level") > 0.5f; })) << "the centre moved the level";
+    EXPECT_FLOAT_EQ(Param(pair), 0.5f) << "and not the amount";
+    Rest();
+
+    // Picked again, the wheel lets go: the ring edits the knob's own value once more.
+    ASSERT_TRUE(ClickFor("Wheel Source", [&] { return Param("Mod Focus Source") == 0.0f; }));
+    ASSERT_TRUE(WaitFor([&] { return AllShow(-1); }));
+    const float moved = Param("Level");
+    DragUp("Mod Level Knob", kRing, 40);
+    EXPECT_TRUE(WaitFor([&] { return Param("Level") > moved; })) << "the ring moved the level";
+    EXPECT_FLOAT_EQ(Param(pair), 0.5f) << "the amount stayed";
 }

@@ -18,6 +18,7 @@
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "quillon/src/controller/QuillonController.h"
+#include "quillon/src/controller/tests/EditorTestSupport.h"
 #include "tools/hostkit/EditorWindow.h"
 #include "tools/hostkit/Vst3Host.h"
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
@@ -37,12 +38,6 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-// The X names that clash with the toolkit's.
-#undef KeyPress
-#undef KeyRelease
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +52,21 @@ namespace
 namespace fs = std::filesystem;
 namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
 using namespace Steinberg;
+using Veloran::Quillon::Testing::OnMessageThread;
+
+// These tests ask every 2 ms, as they always did.
+constexpr int kPollMs = 2;
+
+template <class Condition>
+bool WaitFor(Condition condition, int seconds = 20)
+{
+    return Veloran::Quillon::Testing::WaitFor(condition, seconds, kPollMs);
+}
+
+bool GiveXFocus(Veloran::HostKit::X11HostWindow& host, void* window)
+{
+    return Veloran::Quillon::Testing::GiveXFocus(host, window, kPollMs);
+}
 using Veloran::WrapperLib::ComputerKeyboard;
 using Veloran::WrapperLib::PluginEditor;
 using Veloran::WrapperLib::PluginMessageLoop;
@@ -125,28 +135,6 @@ std::string TestGui()
 </rootnode>
 )";
     return xml;
-}
-
-template <class Condition>
-bool WaitFor(Condition condition, int seconds = 20)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-// Runs on the message thread and answers what it returns.
-template <class Work>
-auto OnMessageThread(Work work)
-{
-    decltype(work()) result{};
-    PluginMessageLoop::GetInstance().RunLocked([&] { result = work(); });
-    return result;
 }
 
 class EditorServicesTest : public ::testing::Test
@@ -678,43 +666,24 @@ TEST_F(ComputerKeyboardTest, KeysTypedOnTheXServerPlayTheEditorsNotes)
     ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
     RidedBaseView& view = OpenView();
     ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
-    ::Display* display = ::XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    ASSERT_TRUE(::XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor));
+    Veloran::Quillon::Testing::XUser user;
+    ASSERT_TRUE(user.IsOpen());
     // The editor takes the keyboard focus as a click would give it.
     ASSERT_TRUE(WaitFor([&] {
         window.Pump();
         return OnMessageThread([&] { return view.isShowing(); });
     }));
-    // Only a mapped window takes the X focus (and asking for it before is an
-    // X error): wait until the server has mapped it and gives it the focus.
-    const auto target = reinterpret_cast<::Window>(OnMessageThread([&] { return view.getWindowHandle(); }));
-    ASSERT_TRUE(WaitFor([&] {
-        window.Pump();
-        ::XWindowAttributes attributes{};
-        if (::XGetWindowAttributes(display, target, &attributes) == 0 || attributes.map_state != IsViewable)
-            return false;
-        ::XSetInputFocus(display, target, RevertToParent, CurrentTime);
-        ::XSync(display, False);
-        ::Window focused = 0;
-        int revert = 0;
-        ::XGetInputFocus(display, &focused, &revert);
-        return focused == target;
-    })) << "the editor's window takes the X focus";
+    ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return view.getWindowHandle(); })))
+        << "the editor's window takes the X focus";
     PluginMessageLoop::GetInstance().RunLocked([&] { view.grabKeyboardFocus(); });
-    // A key held longer than the repeat delay on a loaded machine would repeat.
-    ::XAutoRepeatOff(display);
+    user.AutoRepeat(false);
     const unsigned keyA = 30 + 8;
-    ::XTestFakeKeyEvent(display, keyA, True, CurrentTime);
-    ::XSync(display, False);
+    user.Key(keyA, true);
     const bool played = WaitFor([&] { return ParamValue(KeyboardNote(48)) > 0.5f; }, 10);
-    ::XTestFakeKeyEvent(display, keyA, False, CurrentTime);
-    ::XSync(display, False);
+    user.Key(keyA, false);
     EXPECT_TRUE(played) << "the press reached the editor";
     EXPECT_TRUE(WaitFor([&] { return ParamValue(KeyboardNote(48)) == 0.0f; }, 10)) << "the release too";
-    ::XAutoRepeatOn(display);
-    ::XCloseDisplay(display);
+    user.AutoRepeat(true);
     EXPECT_EQ(view.removed(), kResultOk);
 }
 } // namespace
@@ -1042,26 +1011,6 @@ TEST_F(EditorServicesTest, TheGuisMiniPresetsComeBackThroughThePluginsController
 
 // ---- The tooltip when the editor loses the focus ----------------------------------------------------------
 
-namespace
-{
-// Gives an X window the input focus once the server has mapped it.
-bool FocusXWindow(::Display* display, ::Window target, Veloran::HostKit::X11HostWindow& pumped)
-{
-    return WaitFor([&] {
-        pumped.Pump();
-        ::XWindowAttributes attributes{};
-        if (::XGetWindowAttributes(display, target, &attributes) == 0 || attributes.map_state != IsViewable)
-            return false;
-        ::XSetInputFocus(display, target, RevertToParent, CurrentTime);
-        ::XSync(display, False);
-        ::Window focused = 0;
-        int revert = 0;
-        ::XGetInputFocus(display, &focused, &revert);
-        return focused == target;
-    });
-}
-} // namespace
-
 TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
 {
     Veloran::HostKit::X11HostWindow window(400, 320);
@@ -1069,14 +1018,11 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
     ASSERT_TRUE(window.IsOpen() && other.IsOpen()) << "run under xvfb-run";
     RidedBaseView& view = OpenView();
     ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
-    ::Display* display = ::XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
     ASSERT_TRUE(WaitFor([&] {
         window.Pump();
         return OnMessageThread([&] { return view.isShowing(); });
     }));
-    const auto target = reinterpret_cast<::Window>(OnMessageThread([&] { return view.getWindowHandle(); }));
-    ASSERT_TRUE(FocusXWindow(display, target, window));
+    ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return view.getWindowHandle(); })));
     ASSERT_TRUE(WaitFor([&] { return view.IsEditorFocused(); })) << "the view sees its focus";
 
     // The pointer over the cutoff bar shows its tooltip on the message display.
@@ -1099,10 +1045,9 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
     });
 
     // Another window takes the focus: the tooltip goes with it.
-    ASSERT_TRUE(FocusXWindow(display, reinterpret_cast<::Window>(other.Handle()), other));
+    ASSERT_TRUE(GiveXFocus(other, other.Handle()));
     EXPECT_TRUE(WaitFor([&] { return !view.IsEditorFocused(); }));
     EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return tooltips->GetCurrent() == nullptr; }); }))
         << "the tooltip is hidden";
-    ::XCloseDisplay(display);
     EXPECT_EQ(view.removed(), kResultOk);
 }

@@ -1,8 +1,8 @@
 // The plug-in's editor under JUCE's own VST 3 host, in a window on the X
 // server (Xvfb in CI): opened at its size, following the host's automation,
 // edited by a real mouse drag on a knob, a click on a switch and a choice in a
-// menu (X test events), resized from its own zoom buttons, closed and opened again while audio plays, and two instances side
-// by side. Pictures are read back from the X server.
+// menu (X test events), resized from its own zoom buttons, closed and opened again while audio plays, a modulation
+// source hovered on the modulation page while audio plays, and two instances side by side. Pictures are read back from the X server.
 
 #include "BundleHostTest.h"
 
@@ -26,7 +26,9 @@ namespace
 {
 // The demo editor at its largest size, and spots in its layout: the
 // "Cutoff" knob of the filter panel, the vibrato panel's switch, the "Mute"
-// menu of the character panel and the header's zoom buttons.
+// menu of the character panel, the header's zoom buttons, and on the
+// modulation page its tab, the matrix's "LFO 2" source and its "Cutoff"
+// destination knob.
 constexpr int kEditorWidth = 900;
 constexpr int kEditorHeight = 520;
 constexpr int kSmallWidth = 675;
@@ -38,6 +40,12 @@ constexpr int kZoomOutX = 900 - 2 * 40 - 2 * 12 + 20;
 constexpr int kZoomInX = 900 - 40 - 12 + 20;
 constexpr int kZoomY = 32;
 const juce::Colour kAccent(0xFFE0A030u);
+const juce::Point<int> kModulationTab{172, 262};
+const juce::Point<int> kLfo2Source{738, 337};
+const juce::Rectangle<int> kModCutoffKnob{710, 384, 56, 56};
+const juce::Point<int> kRestingSpot{450, 40};
+// The colour a destination knob draws a source's amount in.
+const juce::Colour kModColour(0xFF55C1FFu);
 
 int ThreadCount()
 {
@@ -183,22 +191,24 @@ protected:
                 return parameter;
         return nullptr;
     }
-    // How many pixels of the Cutoff knob's ring show the accent colour: the
-    // ring's arc grows with the value.
-    static int CutoffRing(XServer& x, juce::Point<int> origin)
+    // How many pixels of an area show a colour.
+    static int Pixels(XServer& x, juce::Rectangle<int> area, juce::Colour colour)
     {
-        const juce::Image knob = x.Grab(kCutoffKnob + origin);
+        const juce::Image image = x.Grab(area);
         int count = 0;
-        for (int py = 0; py < knob.getHeight(); ++py)
-            for (int px = 0; px < knob.getWidth(); ++px)
+        for (int py = 0; py < image.getHeight(); ++py)
+            for (int px = 0; px < image.getWidth(); ++px)
             {
-                const juce::Colour c = knob.getPixelAt(px, py);
-                if (std::abs(c.getRed() - kAccent.getRed()) < 40 && std::abs(c.getGreen() - kAccent.getGreen()) < 40 &&
-                    std::abs(c.getBlue() - kAccent.getBlue()) < 40)
+                const juce::Colour c = image.getPixelAt(px, py);
+                if (std::abs(c.getRed() - colour.getRed()) < 40 && std::abs(c.getGreen() - colour.getGreen()) < 40 &&
+                    std::abs(c.getBlue() - colour.getBlue()) < 40)
                     ++count;
             }
         return count;
     }
+    // How many pixels of the Cutoff knob's ring show the accent colour: the
+    // ring's arc grows with the value.
+    static int CutoffRing(XServer& x, juce::Point<int> origin) { return Pixels(x, kCutoffKnob + origin, kAccent); }
     static void Click(XServer& x, juce::Point<int> at)
     {
         x.Move(at.x, at.y);
@@ -420,6 +430,66 @@ TEST_F(JuceHostEditorTest, OpensAndClosesAHundredTimesWhileAudioPlays)
     audio.join();
     EXPECT_GT(blocks.load(), 100);
     EXPECT_EQ(ThreadCount(), threadsBefore) << "a thread was left behind";
+    instance->releaseResources();
+}
+
+// The modulation page while audio plays: hovering a source shows its amount
+// on the matrix's destination knob, in the modulation's colour, until the
+// pointer leaves it.
+TEST_F(JuceHostEditorTest, HoveringAModulationSourceShowsItsAmountWhileAudioPlays)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(kRate, kBlock);
+    juce::AudioProcessorParameter* pair = Find(*instance, "Mod Pair Amount 5"); // LFO 2 on the cutoff
+    ASSERT_NE(pair, nullptr);
+    pair->setValueNotifyingHost(0.9f);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        for (int block = 0; !stop.load(); ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block % 40 == 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+            if (block % 40 == 20)
+                midi.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+            buffer.clear();
+            instance->processBlock(buffer, midi);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    XServer x;
+    ASSERT_TRUE(x.IsOpen());
+    {
+        HostWindow window(*instance, {40, 40});
+        ASSERT_NE(window.Editor(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return CutoffRing(x, window.Origin()) > 0; }, 5000));
+        const juce::Point<int> origin = window.Origin();
+        const auto shown = [&] { return Pixels(x, kModCutoffKnob + origin, kModColour); };
+        Click(x, origin + kModulationTab);
+        x.Move(origin.x + kRestingSpot.x, origin.y + kRestingSpot.y);
+        // The page shows its matrix: the knob in its own colours only.
+        EXPECT_TRUE(PumpUntil([&] { return Pixels(x, kModCutoffKnob + origin, kAccent) > 0; }, 5000))
+            << "the modulation page shows";
+        EXPECT_EQ(shown(), 0);
+        // Onto the source, moving a little over it as a hand does.
+        int step = 0;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                x.Move(origin.x + kLfo2Source.x + step++ % 3, origin.y + kLfo2Source.y);
+                Pump(20);
+                return shown() > 20;
+            },
+            5000))
+            << "the hovered source's amount shows on the knob";
+        x.Move(origin.x + kRestingSpot.x, origin.y + kRestingSpot.y);
+        EXPECT_TRUE(PumpUntil([&] { return shown() == 0; }, 5000)) << "and goes with the pointer";
+        x.Move(0, 0);
+    }
+    stop = true;
+    audio.join();
+    Pump(50);
     instance->releaseResources();
 }
 
