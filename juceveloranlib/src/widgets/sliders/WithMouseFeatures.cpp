@@ -89,7 +89,9 @@ bool WithHideOnDefaultValue::IsAtDefault()
     ISlider& slider = GetSlider();
     const std::uint32_t painted = slider.PaintedParamId();
     const IParameterController* controller = slider.ControllerOf(painted);
-    return controller != nullptr && slider.ViewValue(painted) == controller->GetDefaultValue();
+    // The parameter's own value against its own default: a reversed slider
+    // must not hide at the mirror of its default.
+    return controller != nullptr && controller->GetValue() == controller->GetDefaultValue();
 }
 
 void WithHideOnDefaultValue::UpdateViewFromModel(std::uint32_t)

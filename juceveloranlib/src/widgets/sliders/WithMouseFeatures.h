@@ -40,7 +40,7 @@ public:
     void Init(const SliderFeatureInit& init);
     void UpdateViewFromModel(std::uint32_t paramId);
     void Paint(juce::Graphics& g);
-    // The painted value equals the parameter's stored default.
+    // The painted parameter sits exactly at its stored default (reversed or not).
     bool IsAtDefault();
 
     juce::Colour mHidingColour{0xFF555555u};

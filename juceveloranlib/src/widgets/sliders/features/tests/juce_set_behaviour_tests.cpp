@@ -1,0 +1,326 @@
+// What each feature set of the catalogue adds to its view, on sliders the
+// factory builds from GUI XML: which feature answers a drag's new value and
+// its rate, which set-up error a faulty element reports first, and the
+// gestures a user makes on them through a window.
+
+#include "juceveloranlib/src/widgets/sliders/Sliders.h"
+#include "juceveloranlib/src/widgets/sliders/WithDiscretization.h"
+#include "juceveloranlib/src/widgets/sliders/WithMouseFeatures.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithFaderRandom.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithHighlightedRegion.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithMagnetism.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
+#include "juceveloranlib/src/widgets/sliders/features/WithSwitch.h"
+#include "juceveloranlib/src/widgets/sliders/features/tests/FeatureTestSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace SliderTest;
+using namespace FeatureTest;
+
+namespace
+{
+constexpr std::uint32_t kSecondary = 80;
+constexpr std::uint32_t kMouseDown = 81;
+constexpr std::uint32_t kAmount = 82;
+constexpr std::uint32_t kRegion = 83;
+constexpr std::uint32_t kSwitch = 84;
+constexpr std::uint32_t kOther = 85;
+constexpr std::uint32_t kEdit = 86;
+
+const std::string kZone = R"(<zone from="0" to="1" val="0.5"/>)";
+const std::string kAmountParam = R"(<multiple_params param="82" title="mod-amount"/>)";
+const std::string kRegionParam = R"(<multiple_params param="83" title="highlighted-region"/>)";
+const std::string kSwitchParam = R"(<multiple_params param="84" title="Switch"/>)";
+const std::string kOtherParam = R"(<multiple_params param="85" title="other"/>)";
+const std::string kEditParam = R"(<multiple_params param="86" title="highlight-edit"/>)";
+const std::string kSecondaryParam = R"(<multiple_params param="80" title="secondary"/>)";
+const std::string kMouseDownParam = R"(<multiple_params param="81" title="mouse-down-param"/>)";
+const std::string kSumParams =
+    R"(<multiple_params param="85" title="sum-base"/><multiple_params param="86" title="sum-offset"/>)";
+
+std::vector<std::uint8_t> Bytes(float lo, float hi)
+{
+    std::vector<std::uint8_t> bytes(8);
+    std::memcpy(bytes.data(), &lo, 4);
+    std::memcpy(bytes.data() + 4, &hi, 4);
+    return bytes;
+}
+
+// What each view needs of its element besides the set's needs.
+std::string ViewNeeds(std::string_view view)
+{
+    if (view == "imageslider")
+        return R"( image="strip_4.png")";
+    if (view == "imagetextslider")
+        return R"( image="digits.png")";
+    if (view == "softimageknob")
+        return R"( center-image="centre.png")";
+    return "";
+}
+
+struct SetBehaviours : FeatureFixture
+{
+    SetBehaviours()
+    {
+        generator.mParams[1] = MakeParam("cutoff", 0.5f, 0.5f);
+        generator.mParams[kSecondary] = MakeParam("secondary", 0.0f, 0.0f);
+        generator.mParams[kMouseDown] = MakeParam("held", 0.0f, 0.0f);
+        generator.mParams[kAmount] = MakeParam("amount", 0.5f, 0.5f);
+        generator.mParams[kRegion] = MakeParam("region", 0.0f, 0.0f, 0, 8);
+        generator.mParams[kRegion].mData = Bytes(-1.0f, -1.0f);
+        generator.mParams[kSwitch] = MakeParam("power", 0.0f, 0.0f, 2);
+        generator.mParams[kOther] = MakeParam("other", 0.5f, 0.5f);
+        generator.mParams[kEdit] = MakeParam("edit", 1.0f, 1.0f, 2);
+        for (int n = 1; n <= 4; ++n)
+            WriteBox(mFolder / ("strip_4" + std::to_string(n) + ".png"), juce::Colour(0xFF3A6EA5u), 20, 20);
+        for (int n = 0; n <= 11; ++n)
+            WriteBox(mFolder / ("digits" + std::to_string(n) + ".png"), juce::Colour(0xFFE8C547u), 6, 10);
+        WriteBox(mFolder / "centre.png", juce::Colour(0xFF8A8F98u), 16, 16);
+    }
+    static std::string Element(std::string_view view, const std::string& type, const std::string& attributes,
+                               const std::string& children)
+    {
+        return "<" + std::string(view) + R"( param="1" type=")" + type + "\" " + attributes + ViewNeeds(view) + ">" +
+               children + "</" + std::string(view) + ">";
+    }
+    // A slider as the library's factory makes it.
+    std::unique_ptr<ISlider> Make(std::string_view view, const std::string& type, const std::string& attributes,
+                                  const std::string& children)
+    {
+        mXmls.push_back(std::make_unique<Xml>(Element(view, type, attributes, children)));
+        return JVL::CreateSlider(mXmls.back()->Root, "slider", nullptr, context);
+    }
+    std::string ErrorOf(const std::string& type, const std::string& attributes, const std::string& children)
+    {
+        return AnyMessageOf([&] { Make("softbar", type, attributes, children); });
+    }
+};
+} // namespace
+
+// Every set's chain of new values, on every view: the painted parameter is
+// the magnetism's alone, a claimed amount the modulation display's, every
+// other drag the steps' where the set has them and value + delta (unclamped)
+// where it has none.
+TEST_F(SetBehaviours, WhoAnswersADragsNewValue)
+{
+    struct Case
+    {
+        const char* type;
+        std::string attributes;
+        std::string children;
+        std::uint32_t id;
+        float value;
+        float delta;
+        float expected;
+    };
+    const std::string magneticHighlight = kZone + kAmountParam + kRegionParam + kOtherParam;
+    const std::string noDeadZone = R"(mod-dead-zone="0" steps="5")";
+    for (const Case& c : {
+             // Reset, switch and step sets.
+             Case{"customreset", "", "", 1, 0.9f, 0.2f, 1.1f},
+             Case{"switch", "", kSwitchParam, 1, 0.9f, 0.2f, 1.1f},
+             Case{"discretized", "", "", 1, 0.5f, 0.1f, 0.6f},
+             Case{"discretized", R"(steps="1")", "", 1, 0.5f, 0.1f, 0.6f},
+             Case{"discretized", R"(steps="5")", "", 1, 0.5f, 0.1f, 0.5f},
+             Case{"discretizedmappedsensitivity", R"(steps="5")", "", 1, 0.5f, 0.2f, 0.75f},
+             // Highlighted-region sets: a region bound is stepped on the main parameter's grid.
+             Case{"highlight", "", kRegionParam, kRegion, 0.5f, 0.2f, 0.7f},
+             Case{"modulationhighlight", R"(mod-dead-zone="0")", kAmountParam + kRegionParam, kRegion, 0.5f, 0.2f,
+                  0.7f},
+             Case{"modulationhighlightdiscretized", R"(steps="5")", kAmountParam + kRegionParam, kRegion, 0.5f, 0.2f,
+                  0.75f},
+             Case{"modulationhighlightdiscretized", R"(steps="5")", kAmountParam + kRegionParam, 1, 0.5f, 0.1f, 0.5f},
+             Case{"modulationhighlightdiscretized", noDeadZone, kAmountParam + kRegionParam, kAmount, 0.5f, 0.2f,
+                  0.75f},
+             // Magnetic modulation-highlight sets: zones first, never stepped.
+             Case{"magneticmodulationhighlightdiscretized", R"(steps="4")", magneticHighlight, 1, 0.2f, 0.3f, 0.5f},
+             Case{"magneticmodulationhighlightdiscretized", noDeadZone, magneticHighlight, kAmount, 0.5f, 0.2f, 0.75f},
+             Case{"magneticmodulationhighlightdiscretized", R"(steps="5")", magneticHighlight, kRegion, 0.5f, 0.2f,
+                  0.75f},
+             Case{"magneticmodulationhighlightdiscretized", R"(steps="5")", magneticHighlight, kOther, 0.3f, 0.0f,
+                  0.3f},
+             Case{"magneticmodulationhighlight", "", magneticHighlight, 1, 0.2f, 0.3f, 0.5f},
+             Case{"magneticmodulationhighlight", R"(mod-dead-zone="0")", magneticHighlight, kAmount, 0.5f, 0.2f, 0.7f},
+             Case{"magneticmodulationhighlight", "", magneticHighlight, kRegion, 0.5f, 0.2f, 0.7f},
+             // Mouse-up notifier and mouse-down parameter: nothing but value + delta.
+             Case{"mouseupnotifier", "", kSecondaryParam, 1, 0.9f, 0.2f, 1.1f},
+             Case{"mousedownparam", "", kMouseDownParam, 1, 0.9f, 0.2f, 1.1f},
+             // Magnetic switch sets: only the painted parameter is magnetised.
+             Case{"magneticswitch", "", kZone + kSwitchParam, 1, 0.9f, 0.2f, 0.5f},
+             Case{"magneticswitch", "", kZone + kSwitchParam, kSwitch, 0.9f, 0.2f, 1.1f},
+             Case{"magneticfaderswitch", R"(fader-size="8")", kZone + kSwitchParam, 1, 0.2f, 0.1f, 0.5f},
+             Case{"magneticfaderswitch", R"(fader-size="8")", kZone + kSwitchParam, kSwitch, 0.9f, 0.2f, 1.1f},
+             // Discretized modulation and magnetic sets.
+             Case{"modulationdiscretized", R"(steps="5")", kAmountParam, 1, 0.5f, 0.1f, 0.5f},
+             Case{"modulationdiscretized", R"(steps="5")", kAmountParam, 1, 0.5f, 0.2f, 0.75f},
+             Case{"modulationdiscretized", R"(steps="5")", kAmountParam, 1, 0.33f, 0.0f, 0.33f},
+             Case{"modulationdiscretized", "", kAmountParam, 1, 0.5f, 0.1f, 0.6f},
+             Case{"modulationdiscretized", noDeadZone, kAmountParam, kAmount, 0.5f, 0.2f, 0.75f},
+             Case{"magneticdiscretized", R"(steps="4")", kZone + kOtherParam, 1, 0.2f, 0.3f, 0.5f},
+             Case{"magneticdiscretized", R"(steps="5")", kZone + kOtherParam, kOther, 0.5f, 0.2f, 0.75f},
+             // Parameter sum and random faders.
+             Case{"parametersum", "", kSumParams, 1, 0.9f, 0.2f, 1.1f},
+             Case{"randomfader", R"(fader-size="8")", "", 1, 0.9f, 0.2f, 1.1f},
+             Case{"magneticrandomfader", R"(fader-size="8")", kZone + kOtherParam, 1, 0.9f, 0.2f, 0.5f},
+             Case{"magneticrandomfader", R"(fader-size="8")", kZone + kOtherParam, kOther, 0.9f, 0.2f, 1.1f},
+             // Magnetic feedback sets.
+             Case{"magneticfeedback", "", kZone + kOtherParam, 1, 0.9f, 0.2f, 0.5f},
+             Case{"magneticfeedback", "", kZone + kOtherParam, kOther, 0.9f, 0.2f, 1.1f},
+             Case{"magnetichiddenandvaryingfeedback", "", kZone + kOtherParam, 1, 0.9f, 0.2f, 0.5f},
+             Case{"magnetichiddenandvaryingfeedback", "", kZone + kOtherParam, kOther, 0.9f, 0.2f, 1.1f},
+         })
+        for (const std::string_view view : JVL::GetSliderViewNames())
+        {
+            auto slider = Make(view, c.type, c.attributes, c.children);
+            const JVL::ComputedValue answer = slider->ComputeNewValue(c.value, c.delta, c.id);
+            EXPECT_NEAR(answer.mValue, c.expected, 1e-5f)
+                << c.type << " on " << view << " " << c.attributes << ", parameter " << c.id << ": " << c.value << " + "
+                << c.delta;
+        }
+}
+
+// A claimed amount's new value is the modulation display's in every set that
+// has one, with or without steps after it.
+TEST_F(SetBehaviours, AClaimedAmountIsTheModulationDisplays)
+{
+    const std::string plain = kAmountParam + kRegionParam;
+    const std::string magnetic = kZone + plain;
+    auto reference = Make("softbar", "modulation", "", kAmountParam);
+    const float expected = reference->ComputeNewValue(0.6f, 0.07f, kAmount).mValue;
+    ASSERT_NE(expected, ISlider::kNoValue);
+    ASSERT_NE(expected, 0.5f) << "a value the steps would not give";
+    ASSERT_NE(expected, 0.75f) << "a value the steps would not give";
+    for (const auto& [type, children] : std::vector<std::pair<std::string, std::string>>{
+             {"modulationhighlight", plain},
+             {"modulationhighlightdiscretized", plain},
+             {"magneticmodulationhighlight", magnetic},
+             {"magneticmodulationhighlightdiscretized", magnetic},
+             {"modulationdiscretized", kAmountParam},
+         })
+    {
+        auto slider = Make("softbar", type, R"(steps="5")", children);
+        EXPECT_FLOAT_EQ(slider->ComputeNewValue(0.6f, 0.07f, kAmount).mValue, expected) << type;
+    }
+}
+
+// The drag's rate: only the modulation display (for its amount) and the
+// fader (a list on a vertical slider) have an opinion; 1000 is none.
+TEST_F(SetBehaviours, WhoSetsTheDragsRate)
+{
+    generator.mParams[1].mItems = 5;
+    struct Case
+    {
+        const char* type;
+        std::string attributes;
+        std::string children;
+        std::uint32_t id;
+        bool modulated;
+        juce::ModifierKeys mods;
+        float expected;
+    };
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier);
+    const std::string highlight = kAmountParam + kRegionParam;
+    for (const Case& c : {
+             Case{"modulationhighlight", "", highlight, kAmount, true, {}, 1.0f / 375.0f},
+             Case{"modulationhighlight", R"(mod-reverse="1")", highlight, kAmount, true, {}, -1.0f / 375.0f},
+             Case{"modulationhighlight", "", highlight, kAmount, true, ctrl, 1000.0f},
+             Case{"modulationhighlight", "", highlight, kAmount, false, {}, 1000.0f},
+             Case{"modulationhighlight", "", highlight, 1, true, {}, 1000.0f},
+             Case{"highlight", "", kRegionParam, 1, false, {}, 1000.0f},
+             Case{"magneticmodulationhighlightdiscretized", "", kZone + highlight, kAmount, true, {}, 1.0f / 375.0f},
+             Case{"magneticmodulationhighlightdiscretized", "", kZone + highlight, 1, true, {}, 1000.0f},
+             Case{"modulationdiscretized", "", kAmountParam, kAmount, true, {}, 1.0f / 375.0f},
+             Case{"modulationdiscretized", R"(mod-reverse="1")", kAmountParam, kAmount, true, {}, -1.0f / 375.0f},
+             Case{"magneticdiscretized", "", kZone, 1, false, {}, 1000.0f},
+             // A list fader on a vertical slider of 200 px drags at 0.5 / 200.
+             Case{"magneticfaderswitch", R"(fader-size="8")", kZone + kSwitchParam, 1, false, {}, 0.0025f},
+             Case{"magneticfaderswitch", R"(fader-size="8")", kZone + kSwitchParam, 1, false, ctrl, 1000.0f},
+             Case{"magneticswitch", "", kZone + kSwitchParam, 1, false, {}, 1000.0f},
+             Case{"randomfader", R"(fader-size="8")", "", 1, false, {}, 0.0025f},
+             Case{"magneticrandomfader", R"(fader-size="8")", kZone, 1, false, {}, 0.0025f},
+             Case{"magneticrandomfader", R"(fader-size="8" horizontal="1")", kZone, 1, false, {}, 1000.0f},
+             Case{"mouseupnotifier", "", kSecondaryParam, 1, false, {}, 1000.0f},
+             Case{"mousedownparam", "", kMouseDownParam, 1, false, {}, 1000.0f},
+             Case{"parametersum", "", kSumParams, 1, false, {}, 1000.0f},
+             Case{"magneticfeedback", "", kZone, 1, false, {}, 1000.0f},
+             Case{"magnetichiddenandvaryingfeedback", "", kZone, 1, false, {}, 1000.0f},
+         })
+    {
+        auto slider = Make("slider", c.type, c.attributes, c.children);
+        slider->setSize(40, 200);
+        slider->UpdateAfterChildrenLoading();
+        if (c.modulated)
+            dynamic_cast<JVL::WithModulationDisplay&>(*slider).SetModulated(true);
+        EXPECT_NEAR(slider->GetDragSensitivity(EventOn(*slider, c.mods), c.id), c.expected, 1e-7f)
+            << c.type << " " << c.attributes << " parameter " << c.id << " modulated " << c.modulated;
+    }
+}
+
+// Elements with several faults report the first set-up that fails, in the
+// order of the set's features.
+TEST_F(SetBehaviours, TheFirstFailingSetUpIsReported)
+{
+    generator.mParams[kOther].mDataSize = 4;
+    const std::string zones = "(slider) WithMagnetism: need at least one <zone>.";
+    const std::string amount = "(slider) : WithModulationDisplay requires a multiple-param with title \"mod-amount\" ";
+    const std::string regionMissing =
+        "WithHighlightedRegion: Can't find highlighted-region parameter for component slider";
+    const std::string regionSize =
+        "WithHighlightedRegion: highlighted-region parameter must be a data of size 8. (min value & max value)slider";
+    const std::string smallRegion = R"(<multiple_params param="85" title="highlighted-region"/>)";
+    struct Case
+    {
+        const char* type;
+        std::string attributes;
+        std::string children;
+        std::string error;
+    };
+    for (const Case& c : {
+             Case{"highlight", "", "", regionMissing},
+             Case{"highlight", "", smallRegion, regionSize},
+             Case{"modulationhighlight", "", "", amount},
+             Case{"modulationhighlightdiscretized", "", kRegionParam, amount},
+             Case{"magneticmodulationhighlight", "", "", zones},
+             Case{"magneticmodulationhighlightdiscretized", "", kAmountParam + kRegionParam, zones},
+             Case{"magneticmodulationhighlight", "", kZone + kRegionParam, amount},
+             Case{"magneticmodulationhighlight", "", kZone + kAmountParam + smallRegion, regionSize},
+             Case{"magneticswitch", "", "", zones},
+             Case{"magneticswitch", "", kZone, "Can't find switch parameter for component slider"},
+             Case{"magneticfaderswitch", "", kSwitchParam, zones},
+             Case{"magneticfaderswitch", "", kZone, "Fader slider needs a fader-image or a fader-size"},
+             Case{"switch", "", R"(<multiple_params param="84" title="switch"/>)",
+                  "Can't find switch parameter for component slider"},
+             Case{"modulationdiscretized", R"(steps="-3")", "", amount},
+             Case{"magneticdiscretized", "", kAmountParam, zones},
+             Case{"magneticrandomfader", "", "", zones},
+             Case{"randomfader", R"(triangle-random="yes")", "", "*"},
+             Case{"magneticfeedback", R"(feedback-data-type="double")", "", zones},
+             Case{"magnetichiddenandvaryingfeedback", R"(min-alpha="2")", "", zones},
+             Case{"magnetichiddenandvaryingfeedback", R"(min-alpha="2")", kZone,
+                  "(slider) WithVaryingColor: Invalid min alpha"},
+             Case{"mouseupnotifier", "", R"(<multiple_params param="80" title="Secondary"/>)",
+                  "(slider) WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" "},
+             Case{"mousedownparam", "", kSecondaryParam,
+                  "(slider) WithMouseDownParam requires a multiple-param with title \"mouse-down-param\" "},
+             Case{"parametersum", R"(sum-offset-type="unipolar")", kSumParams,
+                  "(slider) WithParamSum invalid offset type unipolar"},
+             Case{"discretizedmappedsensitivity", R"(min-sensitivity="0")", "",
+                  "(slider) WithMappedSensitivity: Invalid min sensitivity"},
+             Case{"discretizedmappedsensitivity", R"(max-sensitivity="-1")", "",
+                  "(slider) WithMappedSensitivity: Invalid max sensitivity"},
+             Case{"customreset", R"(custom-reset-value="a")", "", "Unknown character in expression a"},
+         })
+    {
+        const std::string error = ErrorOf(c.type, c.attributes, c.children);
+        if (c.error == "*")
+            EXPECT_FALSE(error.empty()) << c.type << " " << c.attributes;
+        else
+            EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.type << " " << c.attributes << " " << c.children;
+    }
+    // Sets without the features need none of their parameters.
+    EXPECT_NO_THROW(Make("softbar", "highlight", "", kRegionParam));
+    EXPECT_NO_THROW(Make("softbar", "modulationdiscretized", R"(steps="0")", kAmountParam));
+}
