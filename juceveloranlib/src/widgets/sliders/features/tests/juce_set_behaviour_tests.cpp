@@ -29,13 +29,15 @@ constexpr std::uint32_t kRegion = 83;
 constexpr std::uint32_t kSwitch = 84;
 constexpr std::uint32_t kOther = 85;
 constexpr std::uint32_t kEdit = 86;
+constexpr std::uint32_t kOn = 87;
 
 const std::string kZone = R"(<zone from="0" to="1" val="0.5"/>)";
 const std::string kAmountParam = R"(<multiple_params param="82" title="mod-amount"/>)";
 const std::string kRegionParam = R"(<multiple_params param="83" title="highlighted-region"/>)";
 const std::string kSwitchParam = R"(<multiple_params param="84" title="Switch"/>)";
 const std::string kOtherParam = R"(<multiple_params param="85" title="other"/>)";
-const std::string kEditParam = R"(<multiple_params param="86" title="highlight-edit"/>)";
+const std::string kEditParams =
+    R"(<multiple_params param="86" title="highlight-edit"/><multiple_params param="87" title="highlight-on"/>)";
 const std::string kSecondaryParam = R"(<multiple_params param="80" title="secondary"/>)";
 const std::string kMouseDownParam = R"(<multiple_params param="81" title="mouse-down-param"/>)";
 const std::string kSumParams =
@@ -74,6 +76,7 @@ struct SetBehaviours : FeatureFixture
         generator.mParams[kSwitch] = MakeParam("power", 0.0f, 0.0f, 2);
         generator.mParams[kOther] = MakeParam("other", 0.5f, 0.5f);
         generator.mParams[kEdit] = MakeParam("edit", 1.0f, 1.0f, 2);
+        generator.mParams[kOn] = MakeParam("on", 1.0f, 1.0f, 2);
         for (int n = 1; n <= 4; ++n)
             WriteBox(mFolder / ("strip_4" + std::to_string(n) + ".png"), juce::Colour(0xFF3A6EA5u), 20, 20);
         for (int n = 0; n <= 11; ++n)
@@ -323,4 +326,172 @@ TEST_F(SetBehaviours, TheFirstFailingSetUpIsReported)
     // Sets without the features need none of their parameters.
     EXPECT_NO_THROW(Make("softbar", "highlight", "", kRegionParam));
     EXPECT_NO_THROW(Make("softbar", "modulationdiscretized", R"(steps="0")", kAmountParam));
+}
+
+namespace
+{
+enum class Gesture
+{
+    kPress,
+    kClick,
+    kDoubleClick,
+    kDragUp,
+    kShiftDragUp,
+};
+
+// A vertical slider of 40 x 200 on a window (0.004 a pixel); its main
+// parameter starts at the value, its default 0.3 (mirrored 0.7).
+struct Gestures : SetBehaviours
+{
+    ISlider& At(std::string_view view, const std::string& type, const std::string& attributes,
+                const std::string& children, float value)
+    {
+        mSlider.reset();
+        generator.mParams[1].mDefault = 0.3f;
+        generator.HostSets(1, value);
+        return Show(Make(view, type, attributes, children), 40, 200);
+    }
+    void Make(Gesture gesture, juce::Point<int> at)
+    {
+        switch (gesture)
+        {
+        case Gesture::kPress:
+            Press(at);
+            break;
+        case Gesture::kClick:
+            Press(at);
+            Release(at);
+            break;
+        case Gesture::kDoubleClick:
+            DoubleClick(at);
+            break;
+        case Gesture::kDragUp:
+            Drag(at, at - juce::Point<int>(0, 50));
+            break;
+        case Gesture::kShiftDragUp:
+            Drag(at, at - juce::Point<int>(0, 50), juce::ModifierKeys::shiftModifier);
+            break;
+        }
+    }
+    using SetBehaviours::Make;
+};
+
+constexpr juce::Point<int> kCentre{20, 100};
+// Beside a text slider's text.
+constexpr juce::Point<int> kCorner{3, 3};
+} // namespace
+
+// The gestures of the notifier, mouse-down and custom-reset sets, also on a
+// text slider whose text takes the press for its editor.
+TEST_F(Gestures, ReleasePressAndResetSets)
+{
+    struct Case
+    {
+        const char* type;
+        const char* view;
+        const char* attributes;
+        float start;
+        Gesture gesture;
+        juce::Point<int> at;
+        float main;
+        std::uint32_t other;
+        float otherValue;
+    };
+    for (const Case& c : {
+             // The release writes the edited value into "secondary" (its own value, not the mirror).
+             Case{"mouseupnotifier", "slider", "", 0.2f, Gesture::kDragUp, kCentre, 0.4f, kSecondary, 0.4f},
+             Case{"mouseupnotifier", "slider", R"(reverse="1")", 0.4f, Gesture::kDragUp, kCentre, 0.2f, kSecondary,
+                  0.2f},
+             Case{"mouseupnotifier", "softknob", "", 0.2f, Gesture::kClick, kCentre, 0.2f, kSecondary, 0.2f},
+             // A double click leaves both at the default, reversed or not.
+             Case{"mouseupnotifier", "slider", "", 0.8f, Gesture::kDoubleClick, kCentre, 0.3f, kSecondary, 0.3f},
+             Case{"mouseupnotifier", "slider", R"(reverse="1")", 0.8f, Gesture::kDoubleClick, kCentre, 0.3f, kSecondary,
+                  0.3f},
+             // A press on a text slider's text goes to its editor alone.
+             Case{"mouseupnotifier", "textslider", "", 0.2f, Gesture::kClick, kCentre, 0.2f, kSecondary, 0.0f},
+             Case{"mouseupnotifier", "textslider", "", 0.2f, Gesture::kClick, kCorner, 0.2f, kSecondary, 0.2f},
+             // The mouse-down parameter is 1 while the button is down.
+             Case{"mousedownparam", "slider", "", 0.2f, Gesture::kPress, kCentre, 0.2f, kMouseDown, 1.0f},
+             Case{"mousedownparam", "softknob", "", 0.2f, Gesture::kDragUp, kCentre, 0.4f, kMouseDown, 0.0f},
+             Case{"mousedownparam", "textslider", "", 0.2f, Gesture::kPress, kCentre, 0.2f, kMouseDown, 0.0f},
+             Case{"mousedownparam", "textslider", "", 0.2f, Gesture::kPress, kCorner, 0.2f, kMouseDown, 1.0f},
+             // A double click resets to the custom value, but on a text slider's text to the default.
+             Case{"customreset", "slider", R"(custom-reset-value="0.9")", 0.2f, Gesture::kDoubleClick, kCentre, 0.9f,
+                  kSecondary, 0.0f},
+             Case{"customreset", "textslider", R"(custom-reset-value="0.9")", 0.2f, Gesture::kDoubleClick, kCorner,
+                  0.9f, kSecondary, 0.0f},
+             Case{"customreset", "textslider", R"(custom-reset-value="0.9")", 0.2f, Gesture::kDoubleClick, kCentre,
+                  0.3f, kSecondary, 0.0f},
+         })
+    {
+        const std::string children = std::string(c.type) == "mousedownparam" ? kMouseDownParam : kSecondaryParam;
+        At(c.view, c.type, c.attributes, children, c.start);
+        generator.HostSets(kSecondary, 0.0f);
+        generator.HostSets(kMouseDown, 0.0f);
+        Make(c.gesture, c.at);
+        EXPECT_NEAR(Value(1), c.main, 1e-4f) << c.type << " on " << c.view << " " << c.attributes << " at " << c.at.x;
+        EXPECT_NEAR(Value(c.other), c.otherValue, 1e-4f)
+            << c.type << " on " << c.view << " " << c.attributes << " at " << c.at.x;
+        if (c.gesture == Gesture::kPress)
+            Release(c.at);
+    }
+}
+
+// The notifier ends the gesture itself: a slider that resets itself after a
+// release does not start its reset.
+TEST_F(Gestures, TheNotifierStartsNoAutomaticReset)
+{
+    for (const auto& [type, children, resetting] : std::vector<std::tuple<std::string, std::string, bool>>{
+             {"", "", true},
+             {"mouseupnotifier", kSecondaryParam, false},
+         })
+    {
+        ISlider& slider = At("slider", type, R"(automatic-reset-ms="500")", children, 0.2f);
+        Make(Gesture::kDragUp, kCentre);
+        EXPECT_EQ(slider.mTimerReset.isTimerRunning(), resetting) << "'" << type << "'";
+        slider.mTimerReset.stopTimer();
+    }
+}
+
+// A magnetic modulation destination with a region: which parameter a drag
+// edits, by modulation and modifier keys.
+TEST_F(Gestures, TheMagneticModulationHighlightSetsDrags)
+{
+    struct Case
+    {
+        const char* type;
+        bool modulated;
+        bool region;
+        Gesture gesture;
+        float main;
+        bool amountMoved;
+        float lower;
+    };
+    for (const Case& c : {
+             // Not modulated: the value, pulled into the zone.
+             Case{"magneticmodulationhighlight", false, false, Gesture::kDragUp, 0.5f, false, -1.0f},
+             // Modulated: a plain drag edits the amount, Shift the value.
+             Case{"magneticmodulationhighlight", true, false, Gesture::kDragUp, 0.2f, true, -1.0f},
+             Case{"magneticmodulationhighlight", true, false, Gesture::kShiftDragUp, 0.5f, false, -1.0f},
+             // With a region being edited, Shift drags its lower end instead, stepped in the discretized set.
+             Case{"magneticmodulationhighlight", true, true, Gesture::kShiftDragUp, 0.2f, false, 0.4f},
+             Case{"magneticmodulationhighlightdiscretized", true, true, Gesture::kShiftDragUp, 0.2f, false, 0.5f},
+             Case{"magneticmodulationhighlight", true, true, Gesture::kDragUp, 0.2f, true, 0.2f},
+         })
+    {
+        generator.mParams[kAmount].mValue = 0.5f;
+        generator.mParams[kRegion].mData = c.region ? Bytes(0.2f, 0.8f) : Bytes(-1.0f, -1.0f);
+        ISlider& slider = At("slider", c.type, R"(steps="5")", kZone + kAmountParam + kRegionParam + kEditParams, 0.2f);
+        dynamic_cast<JVL::WithModulationDisplay&>(slider).SetModulated(c.modulated);
+        Make(c.gesture, kCentre);
+        const auto what = [&] {
+            return std::string(c.type) + " modulated " + std::to_string(c.modulated) + " region " +
+                   std::to_string(c.region) + " gesture " + std::to_string(static_cast<int>(c.gesture));
+        };
+        EXPECT_NEAR(Value(1), c.main, 1e-4f) << what();
+        EXPECT_EQ(Value(kAmount) != 0.5f, c.amountMoved) << what() << " amount " << Value(kAmount);
+        float lower = 0.0f;
+        std::memcpy(&lower, generator.mParams[kRegion].mData.data(), 4);
+        EXPECT_NEAR(lower, c.lower, 1e-4f) << what();
+    }
 }
