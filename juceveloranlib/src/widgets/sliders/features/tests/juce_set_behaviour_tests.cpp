@@ -495,3 +495,73 @@ TEST_F(Gestures, TheMagneticModulationHighlightSetsDrags)
         EXPECT_NEAR(lower, c.lower, 1e-4f) << what();
     }
 }
+
+namespace
+{
+juce::Image PaintedImage(ISlider& slider)
+{
+    juce::Image image(juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true);
+    juce::Graphics g(image);
+    slider.PaintBackground(g);
+    return image;
+}
+
+bool SameImage(const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+} // namespace
+
+// The region and the modulation amount exist on every view but only the
+// views that can draw a range or a value show them; on the others the
+// region's parameter still follows a double click.
+TEST_F(Gestures, WhichViewsShowTheRegionAndTheAmount)
+{
+    struct Case
+    {
+        const char* view;
+        bool drawsRegion;
+        bool drawsAmount;
+        // Where a click edits the region: beside a text's editor, on a knob's ring around its centre.
+        juce::Point<int> at = kCentre;
+        // A rising curve is a reversed slider, which reads its switch parameters mirrored.
+        const char* attributes = "";
+    };
+    const std::string children = kAmountParam + kRegionParam + kEditParams;
+    for (const Case& c : {
+             Case{"slider", false, false},
+             Case{"softbar", true, true},
+             Case{"softknob", true, true},
+             Case{"softimageknob", true, true, {20, 84}},
+             Case{"slidingknob", true, true},
+             Case{"imageslider", false, false},
+             Case{"textslider", false, true, kCorner},
+             Case{"imagetextslider", false, false},
+             Case{"curveslopeslider", false, false, kCentre, R"(rising="0")"},
+         })
+    {
+        generator.mParams[kRegion].mData = Bytes(0.2f, 0.8f);
+        generator.mParams[kAmount].mValue = 0.9f;
+        ISlider& slider = At(c.view, "modulationhighlight",
+                             std::string(R"(highlight-color="FFFFFF00" )") + c.attributes, children, 0.5f);
+        const juce::Image withRegion = PaintedImage(slider);
+        generator.mParams[kRegion].mData = Bytes(-1.0f, -1.0f);
+        generator.HostSets(kRegion, 0.0f);
+        EXPECT_EQ(!SameImage(withRegion, PaintedImage(slider)), c.drawsRegion) << c.view << ": region";
+        const juce::Image unmodulated = PaintedImage(slider);
+        dynamic_cast<JVL::WithModulationDisplay&>(slider).SetModulated(true);
+        EXPECT_EQ(!SameImage(unmodulated, PaintedImage(slider)), c.drawsAmount) << c.view << ": amount";
+        dynamic_cast<JVL::WithModulationDisplay&>(slider).SetModulated(false);
+        // Drawn or not, a double click moves an existing region to the value.
+        generator.mParams[kRegion].mData = Bytes(0.1f, 0.2f);
+        DoubleClick(c.at);
+        float bounds[2] = {0.0f, 0.0f};
+        std::memcpy(bounds, generator.mParams[kRegion].mData.data(), 8);
+        EXPECT_NEAR(bounds[0], 0.5f, 1e-5f) << c.view;
+        EXPECT_NEAR(bounds[1], 0.75f, 1e-5f) << c.view;
+    }
+}
