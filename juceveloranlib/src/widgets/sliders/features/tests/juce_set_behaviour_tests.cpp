@@ -86,8 +86,8 @@ struct SetBehaviours : FeatureFixture
     static std::string Element(std::string_view view, const std::string& type, const std::string& attributes,
                                const std::string& children)
     {
-        return "<" + std::string(view) + R"( param="1" type=")" + type + "\" " + attributes + ViewNeeds(view) + ">" +
-               children + "</" + std::string(view) + ">";
+        return "<" + std::string(view) + R"( param="1" x="20" y="20" w="40" h="200" type=")" + type + "\" " +
+               attributes + ViewNeeds(view) + ">" + children + "</" + std::string(view) + ">";
     }
     // A slider as the library's factory makes it.
     std::unique_ptr<ISlider> Make(std::string_view view, const std::string& type, const std::string& attributes,
@@ -349,7 +349,13 @@ struct Gestures : SetBehaviours
         mSlider.reset();
         generator.mParams[1].mDefault = 0.3f;
         generator.HostSets(1, value);
-        return Show(Make(view, type, attributes, children), 40, 200);
+        ISlider& slider = Show(Make(view, type, attributes, children), 40, 200);
+        // As the builder leaves it: the component's attributes and drawables in place.
+        UI::SmartComponent::GetSmartComponentAttribute(*mXmls.back()->Root, slider, context);
+        slider.ResizeDrawables();
+        slider.UpdateChildrenBounds();
+        slider.UpdateAfterChildrenLoading();
+        return slider;
     }
     void Make(Gesture gesture, juce::Point<int> at)
     {
@@ -498,12 +504,17 @@ TEST_F(Gestures, TheMagneticModulationHighlightSetsDrags)
 
 namespace
 {
+// The slider as the window paints it, its children included.
 juce::Image PaintedImage(ISlider& slider)
 {
-    juce::Image image(juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true);
-    juce::Graphics g(image);
-    slider.PaintBackground(g);
-    return image;
+    return slider.createComponentSnapshot(slider.getLocalBounds(), true, 1.0f);
+}
+
+// A rising curve is a reversed slider, which reads every bound parameter
+// mirrored, its switches included: these tables want it falling.
+std::string Unreversed(std::string_view view)
+{
+    return view == "curveslopeslider" ? R"(rising="0" )" : "";
 }
 
 bool SameImage(const juce::Image& a, const juce::Image& b)
@@ -528,8 +539,6 @@ TEST_F(Gestures, WhichViewsShowTheRegionAndTheAmount)
         bool drawsAmount;
         // Where a click edits the region: beside a text's editor, on a knob's ring around its centre.
         juce::Point<int> at = kCentre;
-        // A rising curve is a reversed slider, which reads its switch parameters mirrored.
-        const char* attributes = "";
     };
     const std::string children = kAmountParam + kRegionParam + kEditParams;
     for (const Case& c : {
@@ -541,13 +550,13 @@ TEST_F(Gestures, WhichViewsShowTheRegionAndTheAmount)
              Case{"imageslider", false, false},
              Case{"textslider", false, true, kCorner},
              Case{"imagetextslider", false, false},
-             Case{"curveslopeslider", false, false, kCentre, R"(rising="0")"},
+             Case{"curveslopeslider", false, false},
          })
     {
         generator.mParams[kRegion].mData = Bytes(0.2f, 0.8f);
         generator.mParams[kAmount].mValue = 0.9f;
-        ISlider& slider = At(c.view, "modulationhighlight",
-                             std::string(R"(highlight-color="FFFFFF00" )") + c.attributes, children, 0.5f);
+        ISlider& slider =
+            At(c.view, "modulationhighlight", R"(highlight-color="FFFFFF00" )" + Unreversed(c.view), children, 0.5f);
         const juce::Image withRegion = PaintedImage(slider);
         generator.mParams[kRegion].mData = Bytes(-1.0f, -1.0f);
         generator.HostSets(kRegion, 0.0f);
@@ -564,4 +573,119 @@ TEST_F(Gestures, WhichViewsShowTheRegionAndTheAmount)
         EXPECT_NEAR(bounds[0], 0.5f, 1e-5f) << c.view;
         EXPECT_NEAR(bounds[1], 0.75f, 1e-5f) << c.view;
     }
+}
+
+namespace
+{
+bool Empty(const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() != 0)
+                return false;
+    return true;
+}
+} // namespace
+
+// A slider is created with its switch off whatever the switch parameter
+// holds; once the switch parameter reports on, the view's body is no longer
+// painted, only the features (a fader's cap, the switch image).
+TEST_F(Gestures, TheSwitchHidesTheBodyFromItsFirstReport)
+{
+    const char* const cap = R"(fader-size="8" fader-color="FF55C1FF" )";
+    for (const std::string_view view : JVL::GetSliderViewNames())
+        for (const auto& [type, attributes, children] : std::vector<std::tuple<std::string, std::string, std::string>>{
+                 {"switch", "", kSwitchParam},
+                 {"magneticswitch", "", kZone + kSwitchParam},
+                 {"magneticfaderswitch", cap, kZone + kSwitchParam},
+             })
+        {
+            const bool fader = type == "magneticfaderswitch";
+            generator.mParams[kSwitch].mValue = 1.0f;
+            ISlider& slider = At(view, type, attributes + Unreversed(view) + R"(bg-color="FF30343A")", children, 0.5f);
+            EXPECT_EQ(slider.mFeatureDisplayState, 0) << type << " on " << view;
+            // The image text slider shows item texts only: nothing here.
+            EXPECT_EQ(Empty(PaintedImage(slider)), view == "imagetextslider" && !fader) << type << " on " << view;
+            generator.HostSets(kSwitch, 1.0f);
+            EXPECT_EQ(slider.mFeatureDisplayState, 1) << type << " on " << view;
+            EXPECT_EQ(Empty(PaintedImage(slider)), !fader) << type << " on " << view << ": only the cap is left";
+            generator.HostSets(kSwitch, 0.0f);
+            EXPECT_EQ(slider.mFeatureDisplayState, 0) << type << " on " << view;
+        }
+}
+
+// Where a slider takes clicks: the view's shape, narrowed to the fader's
+// cap when the fader asks for it, and everywhere without the alpha test.
+TEST_F(Gestures, WhereTheSlidersTakeClicks)
+{
+    struct Case
+    {
+        const char* type;
+        std::string attributes;
+        std::string children;
+        bool onCap;
+        bool offCap;
+    };
+    const std::string capOnly = R"(fader-size="8" enable-hit-test="1" )";
+    const std::string coloured = capOnly + R"(fader-color="FF55C1FF")";
+    for (const Case& c : {
+             Case{"magneticfaderswitch", coloured, kZone + kSwitchParam, true, false},
+             Case{"magneticfaderswitch", coloured + R"( alpha-hit-test="0")", kZone + kSwitchParam, true, true},
+             Case{"magneticfaderswitch", R"(fader-size="8")", kZone + kSwitchParam, true, true},
+             Case{"randomfader", coloured, "", true, false},
+             Case{"magneticrandomfader", coloured, kZone, true, false},
+             // A cap without colour or image is no cap: nothing takes the click.
+             Case{"randomfader", capOnly, "", false, false},
+             Case{"randomfader", capOnly + R"(alpha-hit-test="0")", "", true, true},
+             Case{"mousedownparam", "", kMouseDownParam, true, true},
+             Case{"magneticswitch", "", kZone + kSwitchParam, true, true},
+         })
+    {
+        ISlider& slider = At("softbar", c.type, c.attributes, c.children, 0.5f);
+        EXPECT_EQ(slider.hitTest(20, 100), c.onCap) << c.type << " " << c.attributes << " on the cap";
+        EXPECT_EQ(slider.hitTest(20, 20), c.offCap) << c.type << " " << c.attributes << " off the cap";
+    }
+}
+
+// Hidden at the default: a block in the hiding colour inside the border, or
+// a transparent component; a reversed slider hides at its own default.
+TEST_F(Gestures, TheHiddenAndVaryingFeedbackSetHidesAtTheDefault)
+{
+    struct Case
+    {
+        const char* view;
+        std::string attributes;
+        float value;
+        bool hidden;
+    };
+    const std::string reversed = R"(reverse="1" )";
+    for (const Case& c : {
+             Case{"softbar", "", 0.3f, true},
+             Case{"softbar", "", 0.31f, false},
+             Case{"softbar", "", std::nextafter(0.3f, 1.0f), false},
+             Case{"softbar", reversed, 0.3f, true},
+             Case{"softbar", reversed, 0.7f, false},
+             Case{"slider", "", 0.3f, true},
+             Case{"softknob", "", 0.3f, true},
+             Case{"textslider", "", 0.3f, true},
+             Case{"curveslopeslider", "", 0.3f, true},
+         })
+        for (const bool componentMode : {false, true})
+        {
+            const std::string attributes =
+                c.attributes + R"(hidding-color="FFFF0000" )" + (componentMode ? R"(hide-component-mode="1")" : "");
+            ISlider& slider = At(c.view, "magnetichiddenandvaryingfeedback", attributes, kZone, c.value);
+            const juce::Colour centre = PaintedImage(slider).getPixelAt(kCorner.x, kCorner.y);
+            const auto what = [&] { return std::string(c.view) + " " + attributes + " at " + std::to_string(c.value); };
+            if (componentMode)
+            {
+                EXPECT_EQ(slider.getAlpha(), c.hidden ? 0.0f : 1.0f) << what();
+                EXPECT_NE(centre, juce::Colour(0xFFFF0000u)) << what() << ": no block in component mode";
+            }
+            else
+            {
+                EXPECT_EQ(slider.getAlpha(), 1.0f) << what();
+                EXPECT_EQ(centre == juce::Colour(0xFFFF0000u), c.hidden) << what();
+            }
+        }
 }
