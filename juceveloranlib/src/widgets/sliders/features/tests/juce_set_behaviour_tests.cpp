@@ -689,3 +689,27 @@ TEST_F(Gestures, TheHiddenAndVaryingFeedbackSetHidesAtTheDefault)
             }
         }
 }
+
+// The mouse-down parameter never stays at 1: a slider closed while its
+// button is down lets it go as a release would, as a gesture of its own.
+TEST_F(Gestures, TheMouseDownParameterIsLetGoWhenTheSliderGoesWhilePressed)
+{
+    for (const bool released : {false, true})
+    {
+        At("softbar", "mousedownparam", "", kMouseDownParam, 0.2f);
+        Press(kCentre);
+        ASSERT_FLOAT_EQ(Value(kMouseDown), 1.0f);
+        if (released)
+            Release(kCentre);
+        generator.mCalls.clear();
+        mSlider.reset();
+        juce::ModifierKeys::currentModifiers = {};
+        EXPECT_FLOAT_EQ(Value(kMouseDown), 0.0f) << "released " << released;
+        Strings calls;
+        for (const std::string& call : generator.mCalls)
+            if (call.find(" 81") != std::string::npos)
+                calls.push_back(call);
+        EXPECT_EQ(calls, released ? Strings{} : (Strings{"begin 81", "value 81 0", "end 81"}))
+            << "released " << released;
+    }
+}
