@@ -3,7 +3,9 @@
 // its rate, which set-up error a faulty element reports first, and the
 // gestures a user makes on them through a window.
 
+#include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/Sliders.h"
+#include "juceveloranlib/src/widgets/sliders/TextSlider.h"
 #include "juceveloranlib/src/widgets/sliders/WithDiscretization.h"
 #include "juceveloranlib/src/widgets/sliders/WithMouseFeatures.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFaderRandom.h"
@@ -30,6 +32,8 @@ constexpr std::uint32_t kSwitch = 84;
 constexpr std::uint32_t kOther = 85;
 constexpr std::uint32_t kEdit = 86;
 constexpr std::uint32_t kOn = 87;
+constexpr std::uint32_t kSumBase = 88;
+constexpr std::uint32_t kSumOffset = 89;
 
 const std::string kZone = R"(<zone from="0" to="1" val="0.5"/>)";
 const std::string kAmountParam = R"(<multiple_params param="82" title="mod-amount"/>)";
@@ -41,7 +45,7 @@ const std::string kEditParams =
 const std::string kSecondaryParam = R"(<multiple_params param="80" title="secondary"/>)";
 const std::string kMouseDownParam = R"(<multiple_params param="81" title="mouse-down-param"/>)";
 const std::string kSumParams =
-    R"(<multiple_params param="85" title="sum-base"/><multiple_params param="86" title="sum-offset"/>)";
+    R"(<multiple_params param="88" title="sum-base"/><multiple_params param="89" title="sum-offset"/>)";
 
 std::vector<std::uint8_t> Bytes(float lo, float hi)
 {
@@ -77,6 +81,8 @@ struct SetBehaviours : FeatureFixture
         generator.mParams[kOther] = MakeParam("other", 0.5f, 0.5f);
         generator.mParams[kEdit] = MakeParam("edit", 1.0f, 1.0f, 2);
         generator.mParams[kOn] = MakeParam("on", 1.0f, 1.0f, 2);
+        generator.mParams[kSumBase] = MakeParam("base", 0.0f, 0.0f);
+        generator.mParams[kSumOffset] = MakeParam("offset", 0.5f, 0.5f);
         for (int n = 1; n <= 4; ++n)
             WriteBox(mFolder / ("strip_4" + std::to_string(n) + ".png"), juce::Colour(0xFF3A6EA5u), 20, 20);
         for (int n = 0; n <= 11; ++n)
@@ -711,5 +717,82 @@ TEST_F(Gestures, TheMouseDownParameterIsLetGoWhenTheSliderGoesWhilePressed)
                 calls.push_back(call);
         EXPECT_EQ(calls, released ? Strings{} : (Strings{"begin 81", "value 81 0", "end 81"}))
             << "released " << released;
+    }
+}
+
+// The sum's two directions undo each other for every offset type: the
+// offset written back from a result gives that result again, unless the
+// offset had to be clamped.
+TEST_F(Gestures, TheSumsTwoDirectionsUndoEachOther)
+{
+    struct Case
+    {
+        const char* offsetType;
+        float base;
+        float result;
+        float offset;
+        float again;
+    };
+    for (const Case& c : {
+             Case{"positive", 0.25f, 0.5f, 0.25f, 0.5f},
+             Case{"positive", 0.6f, 0.9f, 0.3f, 0.9f},
+             Case{"positive", 0.6f, 0.4f, 0.0f, 0.6f},
+             Case{"negative", 0.75f, 0.5f, 0.75f, 0.5f},
+             Case{"negative", 0.25f, 0.25f, 1.0f, 0.25f},
+             Case{"negative", 0.25f, 0.5f, 1.0f, 0.25f},
+             Case{"bipolar", 0.6f, 0.4f, 0.4f, 0.4f},
+             Case{"bipolar", 0.25f, 0.9f, 0.825f, 0.9f},
+             Case{"", 0.2f, 0.7f, 0.75f, 0.7f},
+         })
+    {
+        generator.mParams[kSumBase].mValue = c.base;
+        At("slider", "parametersum", std::string(R"(sum-offset-type=")") + c.offsetType + "\"", kSumParams, c.result);
+        generator.HostSets(1, c.result);
+        EXPECT_NEAR(Value(kSumOffset), c.offset, 1e-6f) << c.offsetType << " " << c.base << " " << c.result;
+        generator.HostSets(kSumOffset, Value(kSumOffset));
+        EXPECT_NEAR(Value(1), c.again, 1e-6f) << c.offsetType << " " << c.base << " " << c.result;
+    }
+}
+
+// The instrument editor's sum slider is built without an element: it gives
+// the roles itself and makes the first synchronisation go from base and
+// offset to the result, never into the offset.
+TEST_F(Gestures, ASumSliderBuiltWithoutAnElement)
+{
+    using SumText = JVL::SliderComposer<JVL::TextSlider, JVL::FeatureSets::ParameterSum, JVL::WithParamSum>;
+    struct Case
+    {
+        float base;
+        float offset;
+        float result;
+    };
+    for (const Case& c : {Case{0.2f, 0.75f, 0.7f}, Case{0.8f, 0.75f, 1.0f}, Case{0.5f, 0.0f, 0.0f}})
+    {
+        generator.mParams[kSumBase].mValue = c.base;
+        generator.mParams[kSumOffset].mValue = c.offset;
+        generator.mParams[1].mValue = 0.123f;
+        const JVL::ISliderAttribute record;
+        mSlider.reset();
+        auto made = std::make_unique<SumText>("editor_Max", record, &generator,
+                                              std::vector<std::uint32_t>{1, kSumBase, kSumOffset});
+        made->mBaseIndex = 1;
+        made->mOffsetIndex = 2;
+        made->mResultIndex = 0;
+        made->ForgetWrittenValues();
+        SumText& slider = Show(std::move(made), 60, 20);
+        slider.UpdateAfterChildrenLoading();
+        generator.mCalls.clear();
+        slider.mBackPropagation = false;
+        slider.ForgetWrittenValues();
+        slider.UpdateViewFromModel(slider.PaintedParamId());
+        slider.JVL::TextSlider::UpdateViewFromModel(kSumOffset);
+        slider.JVL::WithParamSum::UpdateViewFromModel(kSumOffset);
+        slider.mBackPropagation = true;
+        slider.ForgetWrittenValues();
+        EXPECT_NEAR(Value(1), c.result, 1e-6f) << c.base << " + " << c.offset;
+        EXPECT_EQ(generator.CallsOf("value 89"), Strings{}) << c.base << " + " << c.offset;
+        // From then on it keeps the sum both ways.
+        generator.HostSets(1, 0.5f);
+        EXPECT_NEAR(Value(kSumOffset), (0.5f - c.base + 1.0f) / 2.0f, 1e-6f) << c.base << " + " << c.offset;
     }
 }
