@@ -89,11 +89,12 @@ struct SetBehaviours : FeatureFixture
             WriteBox(mFolder / ("digits" + std::to_string(n) + ".png"), juce::Colour(0xFFE8C547u), 6, 10);
         WriteBox(mFolder / "centre.png", juce::Colour(0xFF8A8F98u), 16, 16);
     }
-    static std::string Element(std::string_view view, const std::string& type, const std::string& attributes,
-                               const std::string& children)
+    std::string Element(std::string_view view, const std::string& type, const std::string& attributes,
+                        const std::string& children) const
     {
-        return "<" + std::string(view) + R"( param="1" x="20" y="20" w="40" h="200" type=")" + type + "\" " +
-               attributes + ViewNeeds(view) + ">" + children + "</" + std::string(view) + ">";
+        return "<" + std::string(view) + R"( param="1" x="20" y="20" w=")" + std::to_string(mWidth) + R"(" h=")" +
+               std::to_string(mHeight) + R"(" type=")" + type + "\" " + attributes + ViewNeeds(view) + ">" + children +
+               "</" + std::string(view) + ">";
     }
     // A slider as the library's factory makes it.
     std::unique_ptr<ISlider> Make(std::string_view view, const std::string& type, const std::string& attributes,
@@ -102,6 +103,8 @@ struct SetBehaviours : FeatureFixture
         mXmls.push_back(std::make_unique<Xml>(Element(view, type, attributes, children)));
         return JVL::CreateSlider(mXmls.back()->Root, "slider", nullptr, context);
     }
+    int mWidth = 40;
+    int mHeight = 200;
     std::string ErrorOf(const std::string& type, const std::string& attributes, const std::string& children)
     {
         return AnyMessageOf([&] { Make("softbar", type, attributes, children); });
@@ -345,8 +348,9 @@ enum class Gesture
     kShiftDragUp,
 };
 
-// A vertical slider of 40 x 200 on a window (0.004 a pixel); its main
-// parameter starts at the value, its default 0.3 (mirrored 0.7).
+// A slider on a window, vertical and 40 x 200 (0.004 a pixel) unless a
+// test says otherwise; its main parameter starts at the value, its default
+// 0.3 (mirrored 0.7).
 struct Gestures : SetBehaviours
 {
     ISlider& At(std::string_view view, const std::string& type, const std::string& attributes,
@@ -355,7 +359,7 @@ struct Gestures : SetBehaviours
         mSlider.reset();
         generator.mParams[1].mDefault = 0.3f;
         generator.HostSets(1, value);
-        ISlider& slider = Show(Make(view, type, attributes, children), 40, 200);
+        ISlider& slider = Show(Make(view, type, attributes, children), mWidth, mHeight);
         // As the builder leaves it: the component's attributes and drawables in place.
         UI::SmartComponent::GetSmartComponentAttribute(*mXmls.back()->Root, slider, context);
         slider.ResizeDrawables();
@@ -795,4 +799,35 @@ TEST_F(Gestures, ASumSliderBuiltWithoutAnElement)
         generator.HostSets(1, 0.5f);
         EXPECT_NEAR(Value(kSumOffset), (0.5f - c.base + 1.0f) / 2.0f, 1e-6f) << c.base << " + " << c.offset;
     }
+}
+
+// The random band runs from the lower end's cap to the upper end's, on a
+// vertical slider and on a horizontal one.
+TEST_F(Gestures, TheRandomBandSpansTheRangeEitherWay)
+{
+    const juce::Colour green(0xFF00FF00u);
+    struct Case
+    {
+        bool horizontal;
+        juce::Point<int> inBand;
+        juce::Point<int> beyond;
+    };
+    for (const Case& c : {Case{false, {20, 70}, {20, 20}}, Case{false, {20, 130}, {20, 180}},
+                          Case{true, {70, 20}, {20, 20}}, Case{true, {130, 20}, {180, 20}}})
+        for (const char* type : {"randomfader", "magneticrandomfader"})
+        {
+            mWidth = c.horizontal ? 200 : 40;
+            mHeight = c.horizontal ? 40 : 200;
+            const std::string attributes = std::string(c.horizontal ? R"(horizontal="1" )" : "") +
+                                           R"(fader-size="8" fader-color="FF55C1FF" rand-color="FF00FF00")";
+            const std::string zones = std::string(type) == "randomfader" ? "" : R"(<zone from="0" to="1" val="0.5"/>)";
+            generator.mParams[kOther].mValue = 0.0f;
+            ISlider& slider =
+                At("slider", type, attributes, zones + R"(<multiple_params param="85" title="rand-amount"/>)", 0.5f);
+            EXPECT_NE(PaintedImage(slider).getPixelAt(c.inBand.x, c.inBand.y), green) << "no amount yet";
+            generator.HostSets(kOther, 0.25f);
+            const juce::Image image = PaintedImage(slider);
+            EXPECT_EQ(image.getPixelAt(c.inBand.x, c.inBand.y), green) << type << " horizontal " << c.horizontal;
+            EXPECT_NE(image.getPixelAt(c.beyond.x, c.beyond.y), green) << type << " horizontal " << c.horizontal;
+        }
 }
