@@ -234,6 +234,8 @@ TEST_F(SetBehaviours, WhoSetsTheDragsRate)
         float expected;
     };
     const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier);
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    const std::string same = R"(min-sensitivity="0.01" max-sensitivity="0.01")";
     const std::string highlight = kAmountParam + kRegionParam;
     for (const Case& c : {
              Case{"modulationhighlight", "", highlight, kAmount, true, {}, 1.0f / 375.0f},
@@ -247,6 +249,17 @@ TEST_F(SetBehaviours, WhoSetsTheDragsRate)
              Case{"modulationdiscretized", "", kAmountParam, kAmount, true, {}, 1.0f / 375.0f},
              Case{"modulationdiscretized", R"(mod-reverse="1")", kAmountParam, kAmount, true, {}, -1.0f / 375.0f},
              Case{"magneticdiscretized", "", kZone, 1, false, {}, 1000.0f},
+             // Mapped sensitivity: sixteen times finer with ctrl or the right button; 1000 is no opinion.
+             Case{"discretizedmappedsensitivity", same, "", 1, false, {}, 0.01f},
+             Case{"discretizedmappedsensitivity", same, "", 1, false, ctrl, 0.01f / 16.0f},
+             Case{"discretizedmappedsensitivity", same, "", 1, false, right, 0.01f / 16.0f},
+             Case{"discretizedmappedsensitivity",
+                  R"(min-sensitivity="1000" max-sensitivity="1000")",
+                  "",
+                  1,
+                  false,
+                  {},
+                  1000.0f},
              // A list fader on a vertical slider of 200 px drags at 0.5 / 200.
              Case{"magneticfaderswitch", R"(fader-size="8")", kZone + kSwitchParam, 1, false, {}, 0.0025f},
              Case{"magneticfaderswitch", R"(fader-size="8")", kZone + kSwitchParam, 1, false, ctrl, 1000.0f},
@@ -482,6 +495,8 @@ TEST_F(Gestures, TheMagneticModulationHighlightSetsDrags)
         float main;
         bool amountMoved;
         float lower;
+        const char* view = "slider";
+        juce::Point<int> at = kCentre;
     };
     for (const Case& c : {
              // Not modulated: the value, pulled into the zone.
@@ -493,15 +508,27 @@ TEST_F(Gestures, TheMagneticModulationHighlightSetsDrags)
              Case{"magneticmodulationhighlight", true, true, Gesture::kShiftDragUp, 0.2f, false, 0.4f},
              Case{"magneticmodulationhighlightdiscretized", true, true, Gesture::kShiftDragUp, 0.2f, false, 0.5f},
              Case{"magneticmodulationhighlight", true, true, Gesture::kDragUp, 0.2f, true, 0.2f},
+             // A knob with a centre gives its centre to the value (no feature is asked) and its ring to the features.
+             Case{"magneticmodulationhighlight", true, true, Gesture::kDragUp, 0.5f, false, 0.2f, "softimageknob"},
+             Case{"magneticmodulationhighlight", true, true, Gesture::kShiftDragUp, 0.5f, false, 0.2f, "softimageknob"},
+             Case{"magneticmodulationhighlight",
+                  true,
+                  true,
+                  Gesture::kDragUp,
+                  0.2f,
+                  true,
+                  0.2f,
+                  "softimageknob",
+                  {20, 84}},
          })
     {
         generator.mParams[kAmount].mValue = 0.5f;
         generator.mParams[kRegion].mData = c.region ? Bytes(0.2f, 0.8f) : Bytes(-1.0f, -1.0f);
-        ISlider& slider = At("slider", c.type, R"(steps="5")", kZone + kAmountParam + kRegionParam + kEditParams, 0.2f);
+        ISlider& slider = At(c.view, c.type, R"(steps="5")", kZone + kAmountParam + kRegionParam + kEditParams, 0.2f);
         dynamic_cast<JVL::WithModulationDisplay&>(slider).SetModulated(c.modulated);
-        Make(c.gesture, kCentre);
+        Make(c.gesture, c.at);
         const auto what = [&] {
-            return std::string(c.type) + " modulated " + std::to_string(c.modulated) + " region " +
+            return std::string(c.type) + " on " + c.view + " modulated " + std::to_string(c.modulated) + " region " +
                    std::to_string(c.region) + " gesture " + std::to_string(static_cast<int>(c.gesture));
         };
         EXPECT_NEAR(Value(1), c.main, 1e-4f) << what();
@@ -830,4 +857,42 @@ TEST_F(Gestures, TheRandomBandSpansTheRangeEitherWay)
             EXPECT_EQ(image.getPixelAt(c.inBand.x, c.inBand.y), green) << type << " horizontal " << c.horizontal;
             EXPECT_NE(image.getPixelAt(c.beyond.x, c.beyond.y), green) << type << " horizontal " << c.horizontal;
         }
+}
+// The wheel: the magnetic sets step from zone to zone (or swallow it), the
+// others turn it into drag steps that go through their value chain.
+TEST_F(Gestures, WhatTheWheelDoes)
+{
+    const std::string threeZones =
+        R"(<zone from="0" to="0.2" val="0"/><zone from="0.4" to="0.6" val="0.5"/><zone from="0.8" to="1" val="1"/>)";
+    struct Case
+    {
+        const char* type;
+        std::string attributes;
+        std::string children;
+        int ticks;
+        float expected;
+    };
+    for (const Case& c : {
+             // 2 px a tick at 0.004 a pixel: 16 ticks pass half a step of 0.25.
+             Case{"discretized", R"(steps="5")", "", 15, 0.5f},
+             Case{"discretized", R"(steps="5")", "", 16, 0.75f},
+             Case{"modulationdiscretized", R"(steps="5")", kAmountParam, 15, 0.5f},
+             Case{"modulationdiscretized", R"(steps="5")", kAmountParam, 16, 0.75f},
+             Case{"modulationhighlightdiscretized", R"(steps="5")", kAmountParam + kRegionParam, 16, 0.75f},
+             Case{"modulationhighlight", "", kAmountParam + kRegionParam, 5, 0.54f},
+             Case{"mouseupnotifier", "", kSecondaryParam, 5, 0.54f},
+             // Zone to zone, one tick each; no zone beyond swallows the wheel.
+             Case{"magneticdiscretized", R"(steps="5")", threeZones, 1, 1.0f},
+             Case{"magneticdiscretized", R"(steps="5")", kZone, 3, 0.5f},
+             Case{"magneticmodulationhighlight", "", threeZones + kAmountParam + kRegionParam, 1, 1.0f},
+             Case{"magneticswitch", "", threeZones + kSwitchParam, 1, 1.0f},
+             Case{"magneticrandomfader", R"(fader-size="8")", threeZones, 1, 1.0f},
+             Case{"magneticfeedback", "", threeZones, 1, 1.0f},
+         })
+    {
+        At("slider", c.type, R"(use-wheel="1" )" + c.attributes, c.children, 0.5f);
+        for (int i = 0; i < c.ticks; ++i)
+            Wheel(kCentre, 0.1f);
+        EXPECT_NEAR(Value(1), c.expected, 1e-5f) << c.type << " " << c.attributes << " after " << c.ticks;
+    }
 }
