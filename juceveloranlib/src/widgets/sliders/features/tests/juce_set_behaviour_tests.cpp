@@ -896,3 +896,39 @@ TEST_F(Gestures, WhatTheWheelDoes)
         EXPECT_NEAR(Value(1), c.expected, 1e-5f) << c.type << " " << c.attributes << " after " << c.ticks;
     }
 }
+
+// What uncovers a slider hidden at its default: a press on it, the focus in
+// its text editor; in component mode it is transparent but still takes drags.
+TEST_F(Gestures, WhatUncoversAHiddenSlider)
+{
+    const juce::Colour red(0xFFFF0000u);
+    const char* const type = "magnetichiddenandvaryingfeedback";
+    const std::string free = R"(<zone from="0" to="1" val-from="0" val-to="1"/>)";
+    {
+        ISlider& slider = At("softbar", type, R"(hidding-color="FFFF0000")", free, 0.3f);
+        EXPECT_EQ(PaintedImage(slider).getPixelAt(kCorner.x, kCorner.y), red);
+        Press(kCentre);
+        EXPECT_NE(PaintedImage(slider).getPixelAt(kCorner.x, kCorner.y), red) << "pressed";
+        Release(kCentre);
+        EXPECT_EQ(PaintedImage(slider).getPixelAt(kCorner.x, kCorner.y), red) << "released";
+    }
+    {
+        ISlider& slider = At("textslider", type, R"(hidding-color="FFFF0000")", free, 0.3f);
+        EXPECT_EQ(PaintedImage(slider).getPixelAt(kCorner.x, kCorner.y), red);
+        // A click on the text arms the editor, a digit opens it with the focus.
+        Press(kCentre);
+        Release(kCentre);
+        Pump(20);
+        slider.keyPressed(juce::KeyPress('5', {}, static_cast<juce::juce_wchar>('5')));
+        Pump(20);
+        ASSERT_TRUE(slider.hasKeyboardFocus(true) && !slider.hasKeyboardFocus(false));
+        EXPECT_NE(PaintedImage(slider).getPixelAt(kCorner.x, kCorner.y), red) << "its editor has the focus";
+    }
+    {
+        ISlider& slider = At("slider", type, R"(hide-component-mode="1")", free, 0.3f);
+        EXPECT_EQ(slider.getAlpha(), 0.0f);
+        Make(Gesture::kDragUp, kCentre);
+        EXPECT_NEAR(Value(1), 0.5f, 1e-4f) << "a transparent slider still drags";
+        EXPECT_EQ(slider.getAlpha(), 1.0f);
+    }
+}
