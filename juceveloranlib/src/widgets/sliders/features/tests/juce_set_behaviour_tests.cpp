@@ -497,6 +497,8 @@ TEST_F(Gestures, TheMagneticModulationHighlightSetsDrags)
         float lower;
         const char* view = "slider";
         juce::Point<int> at = kCentre;
+        // On a soft bar's handle of the main value.
+        bool onHandle = false;
     };
     for (const Case& c : {
              // Not modulated: the value, pulled into the zone.
@@ -520,13 +522,21 @@ TEST_F(Gestures, TheMagneticModulationHighlightSetsDrags)
                   0.2f,
                   "softimageknob",
                   {20, 84}},
+             // A soft bar gives the modulated drag to the amount, except on its handle of the main value.
+             Case{"magneticmodulationhighlight", true, false, Gesture::kDragUp, 0.2f, true, -1.0f, "softbar"},
+             Case{"magneticmodulationhighlight", true, false, Gesture::kDragUp, 0.5f, false, -1.0f, "softbar", kCentre,
+                  true},
          })
     {
         generator.mParams[kAmount].mValue = 0.5f;
         generator.mParams[kRegion].mData = c.region ? Bytes(0.2f, 0.8f) : Bytes(-1.0f, -1.0f);
-        ISlider& slider = At(c.view, c.type, R"(steps="5")", kZone + kAmountParam + kRegionParam + kEditParams, 0.2f);
+        ISlider& slider = At(c.view, c.type, R"(steps="5" main-param-handle-size="10")",
+                             kZone + kAmountParam + kRegionParam + kEditParams, 0.2f);
         dynamic_cast<JVL::WithModulationDisplay&>(slider).SetModulated(c.modulated);
-        Make(c.gesture, c.at);
+        juce::Point<int> at = c.at;
+        if (c.onHandle)
+            at = slider.GetValueBounds(slider.ViewValue(1), 10.0f).getCentre().roundToInt();
+        Make(c.gesture, at);
         const auto what = [&] {
             return std::string(c.type) + " on " + c.view + " modulated " + std::to_string(c.modulated) + " region " +
                    std::to_string(c.region) + " gesture " + std::to_string(static_cast<int>(c.gesture));
