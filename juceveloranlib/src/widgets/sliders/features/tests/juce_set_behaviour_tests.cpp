@@ -6,18 +6,15 @@
 #include "juceveloranlib/src/widgets/sliders/SliderComposer.h"
 #include "juceveloranlib/src/widgets/sliders/Sliders.h"
 #include "juceveloranlib/src/widgets/sliders/TextSlider.h"
-#include "juceveloranlib/src/widgets/sliders/WithDiscretization.h"
-#include "juceveloranlib/src/widgets/sliders/WithMouseFeatures.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFaderRandom.h"
-#include "juceveloranlib/src/widgets/sliders/features/WithHighlightedRegion.h"
-#include "juceveloranlib/src/widgets/sliders/features/WithMagnetism.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
-#include "juceveloranlib/src/widgets/sliders/features/WithSwitch.h"
 #include "juceveloranlib/src/widgets/sliders/features/tests/FeatureTestSupport.h"
 
 #include <cmath>
 #include <cstring>
-#include <limits>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace SliderTest;
 using namespace FeatureTest;
@@ -103,12 +100,12 @@ struct SetBehaviours : FeatureFixture
         mXmls.push_back(std::make_unique<Xml>(Element(view, type, attributes, children)));
         return JVL::CreateSlider(mXmls.back()->Root, "slider", nullptr, context);
     }
-    int mWidth = 40;
-    int mHeight = 200;
     std::string ErrorOf(const std::string& type, const std::string& attributes, const std::string& children)
     {
         return AnyMessageOf([&] { Make("softbar", type, attributes, children); });
     }
+    int mWidth = 40;
+    int mHeight = 200;
 };
 } // namespace
 
@@ -241,6 +238,8 @@ TEST_F(SetBehaviours, WhoSetsTheDragsRate)
              Case{"modulationhighlight", "", highlight, kAmount, true, {}, 1.0f / 375.0f},
              Case{"modulationhighlight", R"(mod-reverse="1")", highlight, kAmount, true, {}, -1.0f / 375.0f},
              Case{"modulationhighlight", "", highlight, kAmount, true, ctrl, 1000.0f},
+             // Reversed, the slider's own fine rate with its sign: an opinion the chain passes on.
+             Case{"modulationhighlight", R"(mod-reverse="1")", highlight, kAmount, true, ctrl, -1000.0f},
              Case{"modulationhighlight", "", highlight, kAmount, false, {}, 1000.0f},
              Case{"modulationhighlight", "", highlight, 1, true, {}, 1000.0f},
              Case{"highlight", "", kRegionParam, 1, false, {}, 1000.0f},
@@ -940,5 +939,36 @@ TEST_F(Gestures, WhatUncoversAHiddenSlider)
         Make(Gesture::kDragUp, kCentre);
         EXPECT_NEAR(Value(1), 0.5f, 1e-4f) << "a transparent slider still drags";
         EXPECT_EQ(slider.getAlpha(), 1.0f);
+    }
+}
+
+// A click beside a fader's cap jumps there, through the set's value chain:
+// pulled into the zone under the pointer on the magnetic sets.
+TEST_F(Gestures, AFadersJumpGoesThroughTheZones)
+{
+    const std::string threeZones =
+        R"(<zone from="0" to="0.2" val="0"/><zone from="0.4" to="0.6" val="0.5"/><zone from="0.8" to="1" val="1"/>)";
+    const std::string fader = R"(fader-size="8" fader-color="FF55C1FF")";
+    struct Case
+    {
+        const char* type;
+        std::string children;
+        juce::Point<int> at;
+        float expected;
+        float tolerance;
+    };
+    for (const Case& c : {
+             Case{"magneticfaderswitch", threeZones + kSwitchParam, {20, 20}, 1.0f, 0.0f},
+             Case{"magneticfaderswitch", threeZones + kSwitchParam, {20, 180}, 0.0f, 0.0f},
+             Case{"magneticrandomfader", threeZones, {20, 20}, 1.0f, 0.0f},
+             Case{"magneticrandomfader", threeZones, {20, 180}, 0.0f, 0.0f},
+             // Without zones the value lands where the pointer is, about 0.9 and 0.1.
+             Case{"randomfader", "", {20, 20}, 0.9f, 0.03f},
+             Case{"randomfader", "", {20, 180}, 0.1f, 0.03f},
+         })
+    {
+        At("slider", c.type, fader, c.children, 0.5f);
+        Make(Gesture::kClick, c.at);
+        EXPECT_NEAR(Value(1), c.expected, c.tolerance + 1e-5f) << c.type << " at " << c.at.y;
     }
 }
