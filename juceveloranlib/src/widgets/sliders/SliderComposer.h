@@ -56,7 +56,8 @@ public:
                    DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<std::uint32_t>& ids)
         : View(name, record, generator, ids), Features()...
     {}
-    ~SliderComposer() override = default;
+    // Features let go of what they hold on other parameters while the slider is whole.
+    ~SliderComposer() override { (ReleaseOf<Features>(), ...); }
 
     // Creates the slider of an element; a throw on the way leaves nothing built.
     static std::unique_ptr<SliderComposer> Create(const XmlTools::Node* node, const std::string& name,
@@ -261,6 +262,12 @@ private:
     {
         if constexpr (SliderHooks::HasSetGhostValue<F>)
             F::SetGhostValue(paramId, value);
+    }
+    template <class F>
+    void ReleaseOf()
+    {
+        if constexpr (SliderHooks::HasRelease<F>)
+            F::Release();
     }
     template <class F>
     void CollectOf(std::vector<DeclarativeUI::ParamTooltipInfo>& list)

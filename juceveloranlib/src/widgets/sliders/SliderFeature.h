@@ -37,6 +37,7 @@ struct SliderFeatureInit
 // |                      |   -> ComputedValue                                     |                    |                                        |
 // | CollectParamNames    | (std::vector<ParamTooltipInfo>&)                       | tooltips           | slider first, then all                 |
 // | SetGhostValue        | (std::uint32_t id, float value)                        | ghost values       | slider first, then all                 |
+// | Release              | ()                                                     | destruction        | all, while every part is still whole   |
 //
 // A feature lists the hooks it defines in `static constexpr std::uint32_t
 // kHooks`; the composition refuses to compile when the list and the
@@ -54,6 +55,7 @@ enum SliderHook : std::uint32_t
     kHookComputeNewValue = 1u << 8,
     kHookCollectParamNames = 1u << 9,
     kHookSetGhostValue = 1u << 10,
+    kHookRelease = 1u << 11,
 };
 
 // The base of every slider feature mixin. The composed slider returns itself.
@@ -139,6 +141,11 @@ concept HasSetGhostValue = requires(F& f, std::uint32_t id, float v)
 {
     f.SetGhostValue(id, v);
 };
+template <class F>
+concept HasRelease = requires(F& f)
+{
+    f.Release();
+};
 
 // The hooks a feature defines, found by name.
 template <class F>
@@ -156,6 +163,7 @@ constexpr std::uint32_t Detected()
     hooks |= HasComputeNewValue<F> ? kHookComputeNewValue : 0u;
     hooks |= HasCollectParamNames<F> ? kHookCollectParamNames : 0u;
     hooks |= HasSetGhostValue<F> ? kHookSetGhostValue : 0u;
+    hooks |= HasRelease<F> ? kHookRelease : 0u;
     return hooks;
 }
 } // namespace SliderHooks

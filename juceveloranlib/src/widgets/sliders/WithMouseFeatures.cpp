@@ -60,14 +60,26 @@ void WithMouseDownParam::Init(const SliderFeatureInit& init)
 
 bool WithMouseDownParam::OnMouseAction(std::int32_t phase, const juce::MouseEvent&, std::uint32_t&)
 {
-    ISlider& slider = GetSlider();
-    if (slider.GetParamCount() < 2 || (phase != kMouseDownPhase && phase != kMouseUpPhase))
+    if (GetSlider().GetParamCount() < 2 || (phase != kMouseDownPhase && phase != kMouseUpPhase))
         return false;
-    const float x = phase == kMouseDownPhase ? 1.0f : 0.0f;
-    const std::uint32_t target = slider.GetParamIdFromIdx(mMouseDownIndex);
-    const float r = slider.ComputeNewValue(x, 0.0f, target).mValue;
-    WriteAsGesture(slider, target, r);
+    mHeld = phase == kMouseDownPhase;
+    Write(mHeld ? 1.0f : 0.0f);
     return false;
+}
+
+void WithMouseDownParam::Release()
+{
+    if (!mHeld)
+        return;
+    mHeld = false;
+    Write(0.0f);
+}
+
+void WithMouseDownParam::Write(float value)
+{
+    ISlider& slider = GetSlider();
+    const std::uint32_t target = slider.GetParamIdFromIdx(mMouseDownIndex);
+    WriteAsGesture(slider, target, slider.ComputeNewValue(value, 0.0f, target).mValue);
 }
 
 void WithHideOnDefaultValue::AddAttributes(AttributeDefinitions& schema)
@@ -89,7 +101,9 @@ bool WithHideOnDefaultValue::IsAtDefault()
     ISlider& slider = GetSlider();
     const std::uint32_t painted = slider.PaintedParamId();
     const IParameterController* controller = slider.ControllerOf(painted);
-    return controller != nullptr && slider.ViewValue(painted) == controller->GetDefaultValue();
+    // The parameter's own value against its own default: a reversed slider
+    // must not hide at the mirror of its default.
+    return controller != nullptr && controller->GetValue() == controller->GetDefaultValue();
 }
 
 void WithHideOnDefaultValue::UpdateViewFromModel(std::uint32_t)

@@ -21,12 +21,19 @@ public:
 class WithMouseDownParam : public SliderFeature
 {
 public:
-    static constexpr std::uint32_t kHooks = kHookInit | kHookOnMouseAction;
+    static constexpr std::uint32_t kHooks = kHookInit | kHookOnMouseAction | kHookRelease;
 
     void Init(const SliderFeatureInit& init);
     bool OnMouseAction(std::int32_t phase, const juce::MouseEvent& event, std::uint32_t& paramId);
+    // A slider destroyed while pressed does not leave the parameter at 1.
+    void Release();
 
     std::int32_t mMouseDownIndex = 0;
+    // A press set the parameter and no release has cleared it yet.
+    bool mHeld = false;
+
+private:
+    void Write(float value);
 };
 
 // Hides the slider while its value sits at the default: an overlay in the
@@ -40,7 +47,7 @@ public:
     void Init(const SliderFeatureInit& init);
     void UpdateViewFromModel(std::uint32_t paramId);
     void Paint(juce::Graphics& g);
-    // The painted value equals the parameter's stored default.
+    // The painted parameter sits exactly at its stored default (reversed or not).
     bool IsAtDefault();
 
     juce::Colour mHidingColour{0xFF555555u};

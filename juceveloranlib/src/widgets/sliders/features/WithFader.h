@@ -1,6 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/widgets/sliders/SliderFeature.h"
+#include "juceveloranlib/src/widgets/sliders/features/FeatureAttributeCheck.h"
 
 #include <array>
 #include <string>
@@ -18,10 +19,34 @@ class WithFader : public SliderFeature
 public:
     static constexpr std::uint32_t kHooks =
         kHookAddAttributes | kHookInit | kHookPaint | kHookHitTest | kHookOnMouseAction | kHookGetDragSensitivity;
-    // Read by Init, not declared in the schema.
-    static constexpr std::array<std::string_view, 7> kReadAttributes = {
-        "fader-hover-color", "fader-shadow-color",     "fader-shadow-size",           "fader-shadow-x",
-        "fader-shadow-y",    "fader-with-static-text", "fader-force-drag-release-pos"};
+    // Every attribute Init reads, the declared ones first; the features built
+    // on the fader that declare none of them read all of these.
+    static constexpr std::array<std::string_view, 23> kAttributeNames = {"fader-image",
+                                                                         "fader-image-disabled",
+                                                                         "fader-size",
+                                                                         "fader-moustache-box-external-size",
+                                                                         "fader-shape",
+                                                                         "fader-hover-size-ratio",
+                                                                         "fader-color",
+                                                                         "fader-border-color",
+                                                                         "fader-glow",
+                                                                         "fader-glow-size",
+                                                                         "fader-inner-shadow-radius",
+                                                                         "fader-border-thickness",
+                                                                         "fader-corners-size",
+                                                                         "jump-to-mouse",
+                                                                         "fader-with-text",
+                                                                         "enable-hit-test",
+                                                                         "fader-hover-color",
+                                                                         "fader-shadow-color",
+                                                                         "fader-shadow-size",
+                                                                         "fader-shadow-x",
+                                                                         "fader-shadow-y",
+                                                                         "fader-with-static-text",
+                                                                         "fader-force-drag-release-pos"};
+    // Read by Init, not declared in the schema: the tail of the list above.
+    static constexpr std::size_t kDeclaredAttributeCount = 16;
+    static constexpr auto kReadAttributes = FeatureAttributeCheck::Tail<kDeclaredAttributeCount>(kAttributeNames);
 
     enum Shape : std::int32_t
     {

@@ -107,7 +107,8 @@ void WithFaderRandom::Paint(juce::Graphics& g)
         const juce::Rectangle<float> low = slider.GetValueBounds(Unit(v - A), T);
         const juce::Rectangle<float> high = slider.GetValueBounds(Unit(v + A), T);
         g.setColour(mRandomColour);
-        g.fillRect(juce::Rectangle<float>(low.getX(), high.getY(), low.getWidth(), low.getBottom() - high.getY()));
+        // From one end's cap to the other's, along the slider whichever way it runs.
+        g.fillRect(low.getUnion(high));
         g.setColour(mColour.withAlpha(static_cast<juce::uint8>(76)));
         const float p = MarkerPosition(v, slider.ItemCount(painted));
         const juce::Rectangle<float> marker = slider.GetValueBounds(p, T);

@@ -13,31 +13,8 @@ class WithFaderRandom : public WithFader
 public:
     static constexpr std::uint32_t kHooks = WithFader::kHooks | kHookUpdateViewFromModel;
     // Everything it reads: the fader's attributes are not declared either.
-    static constexpr std::array<std::string_view, 25> kReadAttributes = {"fader-image",
-                                                                         "fader-image-disabled",
-                                                                         "fader-size",
-                                                                         "fader-moustache-box-external-size",
-                                                                         "fader-shape",
-                                                                         "fader-hover-size-ratio",
-                                                                         "fader-color",
-                                                                         "fader-border-color",
-                                                                         "fader-glow",
-                                                                         "fader-glow-size",
-                                                                         "fader-inner-shadow-radius",
-                                                                         "fader-border-thickness",
-                                                                         "fader-corners-size",
-                                                                         "jump-to-mouse",
-                                                                         "fader-with-text",
-                                                                         "enable-hit-test",
-                                                                         "fader-hover-color",
-                                                                         "fader-shadow-color",
-                                                                         "fader-shadow-size",
-                                                                         "fader-shadow-x",
-                                                                         "fader-shadow-y",
-                                                                         "fader-with-static-text",
-                                                                         "fader-force-drag-release-pos",
-                                                                         "rand-color",
-                                                                         "triangle-random"};
+    static constexpr auto kReadAttributes = FeatureAttributeCheck::Join(
+        WithFader::kAttributeNames, std::array<std::string_view, 2>{"rand-color", "triangle-random"});
 
     // The fader's attributes are read, not declared: the composed schema keeps none of them.
     static void AddAttributes(AttributeDefinitions&) {}

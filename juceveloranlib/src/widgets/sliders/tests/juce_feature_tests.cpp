@@ -98,9 +98,11 @@ TEST_F(Features, HideOnDefaultInComponentMode)
     EXPECT_EQ(slider->getAlpha(), 0.0f) << "at the default";
     generator.HostSets(1, 0.6f);
     EXPECT_EQ(slider->getAlpha(), 1.0f);
-    // A reversed slider compares 1 - v with the stored default.
+    // A reversed slider hides at its default too, not at the default's mirror.
     generator.HostSets(4, 0.2f);
     auto reversed = FromXml<Varying>(R"(<softbar param="4" reverse="1" hide-component-mode="1"/>)");
+    EXPECT_EQ(reversed->getAlpha(), 1.0f) << "0.2 mirrors the default 0.8";
+    generator.HostSets(4, 0.8f);
     EXPECT_EQ(reversed->getAlpha(), 0.0f);
 }
 

@@ -22,6 +22,7 @@
 #include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
 #include "juceveloranlib/src/widgets/sliders/features/tests/FeatureTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -326,6 +327,17 @@ TEST_F(FeatureFixture, FeatureAttributesNoFeatureKnowsAreReportedAtCreation)
                   mXmls.back()->Root, "slider", random->GetAttributeDefinitions(), RandomFader::ReadAttributes()),
               Strings{});
     EXPECT_EQ(random->GetAttributeDefinitions().mDefinitions.count("fader-size"), 0u);
+    // The fader's one list of names: what its schema declares is the head of it, in order.
+    JVL::AttributeDefinitions declared;
+    JVL::WithFader::AddAttributes(declared);
+    Strings names;
+    for (const auto& [name, definition] : declared.mDefinitions)
+        names.emplace_back(name);
+    Strings head(JVL::WithFader::kAttributeNames.begin(),
+                 JVL::WithFader::kAttributeNames.begin() + JVL::WithFader::kDeclaredAttributeCount);
+    std::sort(names.begin(), names.end());
+    std::sort(head.begin(), head.end());
+    EXPECT_EQ(names, head);
 }
 
 TEST_F(FeatureFixture, ComposedSchemasAreNamedAfterTheViewsElement)
