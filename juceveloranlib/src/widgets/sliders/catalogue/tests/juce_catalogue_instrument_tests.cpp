@@ -397,6 +397,34 @@ TEST_F(Instrument, AlwaysAssignedStartsModulatedInItsModulatedLook)
     }
 }
 
+TEST_F(Instrument, TheModulatedLookAsTheUserSeesIt)
+{
+    // Top row not modulated, bottom row modulated, with an amount to draw.
+    generator.HostSets(1, 0.3f);
+    generator.HostSets(kModAmount, 0.7f);
+    const std::string looks[] = {
+        R"(type="quilmodulation" bg-color="FF30343A" bg-color-on-mod-on="FF5A3A20" show-span-outline="1" )"
+        R"(show-span-outline-on-mod-on="0")",
+        R"(type="quilmodfader" fader-size="6" fader-color="FF55C1FF" bg-color="FF30343A" )"
+        R"(bg-color-on-mod-on="FF203A5A")",
+        R"(type="quilmodulation" bg-color="FF30343A" text-color="FFD0D0D0" text-color-on-mod-on="FFFF8800")",
+    };
+    const char* const views[] = {"softknob", "softbar", "textslider"};
+    juce::Component panel;
+    panel.setSize(3 * 44, 2 * 44);
+    std::vector<std::unique_ptr<ISlider>> sliders;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            auto slider = Make(On(views[column], looks[column]));
+            slider->setBounds(column * 44 + 2, row * 44 + 2, 40, 40);
+            Modulate(*slider, row == 1);
+            panel.addAndMakeVisible(*slider);
+            sliders.push_back(std::move(slider));
+        }
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(panel), "instrument_look"));
+}
+
 // ---- Everything else is the library's modulation sets' -----------------------------------------------------
 
 TEST_F(Instrument, WithoutALookEachSetDrawsAndDragsAsItsLibraryTwin)
