@@ -460,9 +460,11 @@ TEST_F(Instrument, WithoutALookEachSetDrawsAndDragsAsItsLibraryTwin)
                         instrument);
                     JVL::ModulationManagerDest* destination = dynamic_cast<JVL::ModulationManagerDest*>(slider.get());
                     destination->SetModulated(modulated);
-                    auto& shown = Show(std::move(slider), 40, 120);
+                    // Pictured off screen, where no pointer hovers it.
+                    slider->setSize(40, 120);
                     Outcome outcome;
-                    outcome.picture = GraphicsTest::Snapshot(shown);
+                    outcome.picture = GraphicsTest::Snapshot(*slider);
+                    Show(std::move(slider), 40, 120);
                     Drag({20, 60}, {20, 30}, {}, false, 5);
                     outcome.main = Value(1);
                     outcome.amount = Value(kModAmount);
