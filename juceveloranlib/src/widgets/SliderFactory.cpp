@@ -26,6 +26,14 @@ WidgetFactoryRow::Creator ComposedCreator()
         return CreateSlider(node, name, midiManager, context);
     };
 }
+
+WidgetFactoryRow::Creator InstrumentComposedCreator()
+{
+    return [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midiManager,
+              DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+        return CreateInstrumentSlider(node, name, midiManager, context);
+    };
+}
 } // namespace
 
 const std::vector<WidgetFactoryRow>& GetSliderFactoryRows()
@@ -46,6 +54,17 @@ const std::vector<WidgetFactoryRow>& GetSliderFactoryRows()
         {"imageslider", ComposedCreator()},
         {"imagetextslider", ComposedCreator()},
     };
+    return rows;
+}
+
+const std::vector<WidgetFactoryRow>& GetInstrumentSliderFactoryRows()
+{
+    static const std::vector<WidgetFactoryRow> rows = [] {
+        std::vector<WidgetFactoryRow> composed;
+        for (std::string_view view : GetSliderViewNames())
+            composed.push_back({view, InstrumentComposedCreator()});
+        return composed;
+    }();
     return rows;
 }
 } // namespace Veloran::JuceVeloranLib

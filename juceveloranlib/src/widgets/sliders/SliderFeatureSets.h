@@ -107,9 +107,10 @@ struct NoFeature
 };
 VELORAN_SLIDER_LIBRARY_SETS(VELORAN_SLIDER_SET_TAG)
 } // namespace FeatureSets
-} // namespace Veloran::JuceVeloranLib
 
-namespace Veloran::Quillon
+// The instrument's sets, beside its own features.
+namespace Quillon
 {
 VELORAN_SLIDER_INSTRUMENT_SETS(VELORAN_SLIDER_SET_TAG)
-} // namespace Veloran::Quillon
+} // namespace Quillon
+} // namespace Veloran::JuceVeloranLib

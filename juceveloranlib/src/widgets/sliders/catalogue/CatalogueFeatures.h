@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithSecondaryParam.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithSwitch.h"
+#include "juceveloranlib/src/widgets/sliders/instrument/WithQuillonModulation.h"
 
 #include <string_view>
 #include <type_traits>
@@ -45,17 +46,12 @@ using JuceVeloranLib::WithParamSum;
 using JuceVeloranLib::WithSecondaryParam;
 using JuceVeloranLib::WithSwitch;
 using JuceVeloranLib::WithVaryingColor;
+using Quillon::WithQuillonModulation;
 
 struct MissingFeature
 {};
-#define VELORAN_SLIDER_MISSING_FEATURE(Feature)                                                                        \
-    struct Feature : MissingFeature                                                                                    \
-    {                                                                                                                  \
-        static constexpr std::string_view kMissingName = #Feature;                                                     \
-    };
-// The instrument's modulation feature belongs to the instrument's editor.
-VELORAN_SLIDER_MISSING_FEATURE(WithQuillonModulation)
-#undef VELORAN_SLIDER_MISSING_FEATURE
+// A stand-in: struct WithSomething : MissingFeature { static constexpr
+// std::string_view kMissingName = "WithSomething"; }; (none at present).
 
 template <class Feature>
 inline constexpr bool kFeatureBuilt = !std::is_base_of_v<MissingFeature, Feature>;

@@ -40,6 +40,7 @@ const std::map<std::string, Needs, std::less<>>& FeatureNeeds()
         {"WithNotifyOnMouseUp", {"", {{"secondary", kSecondary}}}},
         {"WithMouseDownParam", {"", {{"mouse-down-param", kMouseDown}}}},
         {"WithModulationDisplay", {"", {{"mod-amount", kModAmount}}}},
+        {"WithQuillonModulation", {"", {{"mod-amount", kModAmount}}}},
         {"WithHighlightedRegion", {"", {{"highlighted-region", kRegion}}}},
         {"WithFaderRandom", {R"( fader-size="8" fader-color="FF55C1FF")", {}}},
         {"WithParamSum", {"", {{"sum-base", kSumBase}, {"sum-offset", kSumOffset}}}},
@@ -150,6 +151,15 @@ std::vector<JVL::SliderFeatureSetRow> LibraryRows(bool available)
     std::vector<JVL::SliderFeatureSetRow> rows;
     for (const JVL::SliderFeatureSetRow& row : JVL::GetSliderFeatureSets())
         if (!row.mInstrumentOnly && row.mAvailable == available)
+            rows.push_back(row);
+    return rows;
+}
+
+std::vector<JVL::SliderFeatureSetRow> InstrumentRows()
+{
+    std::vector<JVL::SliderFeatureSetRow> rows;
+    for (const JVL::SliderFeatureSetRow& row : JVL::GetSliderFeatureSets())
+        if (row.mInstrumentOnly)
             rows.push_back(row);
     return rows;
 }

@@ -40,6 +40,8 @@ void WriteStrips(const std::string& folder);
 
 // The catalogue's rows that this build composes, or does not, for the library factory.
 std::vector<JVL::SliderFeatureSetRow> LibraryRows(bool available);
+// The sets only the instrument's factory knows.
+std::vector<JVL::SliderFeatureSetRow> InstrumentRows();
 
 // The builder of the catalogue's GUI files: its controllers are those of an in-memory instrument.
 class CatalogueBuilder : public BuilderTest::TestBuilder

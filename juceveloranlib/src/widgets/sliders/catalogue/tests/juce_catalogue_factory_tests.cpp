@@ -153,13 +153,19 @@ TEST_F(Factory, EverySchemaIsItsViewsThenTypeThenItsFeatures)
         viewLines[view] = lines;
     }
     std::string catalogue;
-    for (const JVL::SliderFeatureSetRow& row : LibraryRows(true))
+    // The library's sets, then the instrument's (through its factory).
+    std::vector<JVL::SliderFeatureSetRow> rows = LibraryRows(true);
+    for (const JVL::SliderFeatureSetRow& row : InstrumentRows())
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), 43u);
+    for (const JVL::SliderFeatureSetRow& row : rows)
         for (std::string_view view : JVL::GetSliderViewNames())
         {
             const std::string xml = ElementFor(view, row, 1);
-            auto slider = Make(xml);
+            auto slider = Make(xml, row.mInstrumentOnly);
             const JVL::AttributeDefinitions& schema = slider->GetAttributeDefinitions();
-            EXPECT_EQ(&schema, &Make(xml)->GetAttributeDefinitions()) << "one schema per type: " << xml;
+            EXPECT_EQ(&schema, &Make(xml, row.mInstrumentOnly)->GetAttributeDefinitions())
+                << "one schema per type: " << xml;
             EXPECT_EQ(schema.mKindName, view);
             const JVL::AttributeDefinition& type = schema.mDefinitions.at("type");
             EXPECT_EQ(type.mDefault.ToString(), row.mType) << xml;

@@ -1,8 +1,8 @@
-// Every composed slider type of the catalogue that this build composes, from
-// one generated GUI file through the builder and the slider rows: each is
-// created, painted once, dragged with the mouse and destroyed with the tree.
-// The types whose features are missing, and names outside the catalogue,
-// are refused with the factory's texts.
+// Every composed slider type of the catalogue, from generated GUI files
+// through a builder and the slider rows (the library's sets through the
+// library's, the instrument's through the instrument's): each is created,
+// painted once, dragged with the mouse and destroyed with the tree. Names
+// outside a factory's list are refused with its texts.
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
@@ -30,10 +30,9 @@ struct Gallery : testing::Test
     ~Gallery() override { CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(ContentDir()); }
 
     // The GUI file: one row per feature set, one column per view.
-    std::string GenerateGui()
+    std::string GenerateGui(const std::vector<JVL::SliderFeatureSetRow>& rows)
     {
         const std::vector<std::string_view>& views = JVL::GetSliderViewNames();
-        const std::vector<JVL::SliderFeatureSetRow> rows = LibraryRows(true);
         std::ostringstream xml;
         xml << "<rootnode>\n  <components x=\"0\" y=\"0\" w=\"" << views.size() * kCell << "\" h=\""
             << rows.size() * kCell << "\">\n";
@@ -49,6 +48,71 @@ struct Gallery : testing::Test
             }
         xml << "  </components>\n</rootnode>\n";
         return xml.str();
+    }
+
+    // Builds the file of the sets through a builder with the rows given, and
+    // checks every type it names as a user would meet it.
+    void BuildPaintDragAndDestroy(const std::vector<JVL::SliderFeatureSetRow>& rows, bool instrument,
+                                  const std::string& golden)
+    {
+        const std::string gui = GenerateGui(rows);
+        EXPECT_TRUE(MatchesTextGolden(gui, golden + "_gui.xml"));
+        const std::string path = mFolder.Path() + "/" + golden + "_gui.xml";
+        std::ofstream(path) << gui;
+
+        UI::ViewComp root;
+        {
+            CatalogueBuilder builder(&root, mGenerator);
+            builder.AddWidgetFactoryRows(JVL::GetSliderFactoryRows());
+            if (instrument)
+                builder.AddWidgetFactoryRows(JVL::GetInstrumentSliderFactoryRows());
+            builder.SetFlags(4u);
+            ASSERT_TRUE(builder.BuildUI(path)) << builder.GetLastError();
+            root.setBounds(10, 150, root.getWidth(), root.getHeight());
+            root.addToDesktop(0);
+            root.setVisible(true);
+            ComponentsTest::Pump(50);
+            EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(root), golden));
+
+            std::size_t made = 0;
+            for (const auto& [title, id] : mMain)
+            {
+                SCOPED_TRACE(title);
+                auto* slider = dynamic_cast<ISlider*>(builder.FindComponent(title));
+                ASSERT_NE(slider, nullptr);
+                ++made;
+                const std::string view = title.substr(title.rfind('_') + 1);
+                const std::string type = title.substr(0, title.rfind('_'));
+                EXPECT_EQ(slider->GetAttributeDefinitions().mKindName, view);
+                EXPECT_EQ(slider->GetAttribute("type").ToString(), type == "slider" ? "" : type);
+                const auto& used = builder.GetBuildContext().mUsedComponents;
+                EXPECT_EQ(used.count(title == "slider_" + view ? view : title), 1u);
+
+                // Once painted as the window would.
+                juce::Image picture(juce::Image::ARGB, std::max(1, slider->getWidth()),
+                                    std::max(1, slider->getHeight()), true);
+                juce::Graphics g(picture);
+                slider->paintEntireComponent(g, false);
+
+                // A drag upwards from the middle moves the main parameter.
+                const float before = mGenerator.mParams[id].mValue;
+                const juce::Point<int> centre(slider->getWidth() / 2, slider->getHeight() / 2);
+                const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+                SendMouse(root, *slider, centre, {});
+                SendMouse(root, *slider, centre, left);
+                for (int step = 1; step <= 5; ++step)
+                    SendMouse(root, *slider, centre.translated(0, -4 * step), left);
+                SendMouse(root, *slider, centre.translated(0, -20), {});
+                juce::ModifierKeys::currentModifiers = {};
+                EXPECT_NE(mGenerator.mParams[id].mValue, before);
+            }
+            EXPECT_EQ(made, JVL::GetSliderViewNames().size() * rows.size());
+            const auto& used = builder.GetBuildContext().mUsedComponents;
+            EXPECT_EQ(used.count("ISlider"), 1u);
+            EXPECT_EQ(used.count("custom_slider_features"), instrument ? 1u : 0u);
+            root.ClearSmartChildren();
+        }
+        EXPECT_TRUE(mGenerator.mLive.empty()) << "every slider let its controllers go";
     }
 
     void SendMouse(juce::Component& root, juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
@@ -68,61 +132,16 @@ struct Gallery : testing::Test
 };
 } // namespace
 
-TEST_F(Gallery, EveryComposedTypeIsBuiltPaintedDraggedAndDestroyed)
+TEST_F(Gallery, EveryLibraryTypeIsBuiltPaintedDraggedAndDestroyed)
 {
-    const std::string gui = GenerateGui();
-    EXPECT_TRUE(MatchesTextGolden(gui, "catalogue_gui.xml"));
-    const std::string path = mFolder.Path() + "/catalogue_gui.xml";
-    std::ofstream(path) << gui;
+    ASSERT_EQ(LibraryRows(true).size(), 40u);
+    BuildPaintDragAndDestroy(LibraryRows(true), false, "catalogue");
+}
 
-    UI::ViewComp root;
-    {
-        CatalogueBuilder builder(&root, mGenerator);
-        builder.AddWidgetFactoryRows(JVL::GetSliderFactoryRows());
-        builder.SetFlags(4u);
-        ASSERT_TRUE(builder.BuildUI(path)) << builder.GetLastError();
-        root.setBounds(10, 150, root.getWidth(), root.getHeight());
-        root.addToDesktop(0);
-        root.setVisible(true);
-        ComponentsTest::Pump(50);
-        EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(root), "catalogue"));
-
-        std::size_t made = 0;
-        for (const auto& [title, id] : mMain)
-        {
-            SCOPED_TRACE(title);
-            auto* slider = dynamic_cast<ISlider*>(builder.FindComponent(title));
-            ASSERT_NE(slider, nullptr);
-            ++made;
-            const std::string view = title.substr(title.rfind('_') + 1);
-            const std::string type = title.substr(0, title.rfind('_'));
-            EXPECT_EQ(slider->GetAttributeDefinitions().mKindName, view);
-            EXPECT_EQ(slider->GetAttribute("type").ToString(), type == "slider" ? "" : type);
-            EXPECT_EQ(builder.GetBuildContext().mUsedComponents.count(title == "slider_" + view ? view : title), 1u);
-
-            // Once painted as the window would.
-            juce::Image picture(juce::Image::ARGB, std::max(1, slider->getWidth()), std::max(1, slider->getHeight()),
-                                true);
-            juce::Graphics g(picture);
-            slider->paintEntireComponent(g, false);
-
-            // A drag upwards from the middle moves the main parameter.
-            const float before = mGenerator.mParams[id].mValue;
-            const juce::Point<int> centre(slider->getWidth() / 2, slider->getHeight() / 2);
-            const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
-            SendMouse(root, *slider, centre, {});
-            SendMouse(root, *slider, centre, left);
-            for (int step = 1; step <= 5; ++step)
-                SendMouse(root, *slider, centre.translated(0, -4 * step), left);
-            SendMouse(root, *slider, centre.translated(0, -20), {});
-            juce::ModifierKeys::currentModifiers = {};
-            EXPECT_NE(mGenerator.mParams[id].mValue, before);
-        }
-        EXPECT_EQ(made, JVL::GetSliderViewNames().size() * LibraryRows(true).size());
-        EXPECT_EQ(builder.GetBuildContext().mUsedComponents.count("ISlider"), 1u);
-        root.ClearSmartChildren();
-    }
-    EXPECT_TRUE(mGenerator.mLive.empty()) << "every slider let its controllers go";
+TEST_F(Gallery, EveryInstrumentTypeIsBuiltPaintedDraggedAndDestroyed)
+{
+    ASSERT_EQ(InstrumentRows().size(), 3u);
+    BuildPaintDragAndDestroy(InstrumentRows(), true, "instrument");
 }
 
 namespace
@@ -145,32 +164,23 @@ struct Refusals : SliderFixture
 };
 } // namespace
 
-TEST_F(Refusals, TypesWhoseFeaturesAreMissingAreListedButRefused)
+TEST_F(Refusals, EverySetIsComposedAndTheInstrumentsOnlyByItsFactory)
 {
+    WriteStrips(mFolder.Path() + "/");
     AddTitledParameters(generator);
-    const std::vector<JVL::SliderFeatureSetRow> missing = LibraryRows(false);
-    EXPECT_EQ(missing.size() + LibraryRows(true).size(), 40u);
-    for (const JVL::SliderFeatureSetRow& row : missing)
+    EXPECT_TRUE(LibraryRows(false).empty());
+    for (const JVL::SliderFeatureSetRow& row : JVL::GetSliderFeatureSets())
+        EXPECT_TRUE(row.mAvailable) << row.mType;
+    for (const JVL::SliderFeatureSetRow& row : InstrumentRows())
         for (std::string_view view : JVL::GetSliderViewNames())
         {
-            const std::string error = ErrorOf(ElementFor(view, row, 1));
-            EXPECT_EQ(error.rfind("ISlider: slider not available in this build. view:'" + std::string(view) +
-                                      "', type='" + std::string(row.mType) + "' (needs With",
-                                  0),
-                      0u)
-                << error;
+            const std::string xml = ElementFor(view, row, 1);
+            EXPECT_EQ(ErrorOf(xml), "ISlider: slider unknown. view:'" + std::string(view) + "', type='" +
+                                        std::string(row.mType) + "'");
+            mXmls.push_back(std::make_unique<Xml>(xml));
+            EXPECT_NE(JVL::CreateInstrumentSlider(mXmls.back()->Root, "slider", nullptr, context), nullptr) << xml;
+            context.mUsedComponents.clear();
         }
-    for (const JVL::SliderFeatureSetRow& row : JVL::GetSliderFeatureSets())
-        if (row.mInstrumentOnly)
-        {
-            EXPECT_FALSE(row.mAvailable) << row.mType;
-            const std::string xml = ElementFor("softknob", row, 1);
-            EXPECT_EQ(ErrorOf(xml), "ISlider: slider unknown. view:'softknob', type='" + std::string(row.mType) + "'");
-            EXPECT_NE(ErrorOf(xml, true).find("not available in this build"), std::string::npos) << xml;
-        }
-    EXPECT_EQ(ErrorOf(R"(<softknob type="quilmodulation" param="1"/>)", true),
-              "ISlider: slider not available in this build. view:'softknob', type='quilmodulation' (needs "
-              "WithQuillonModulation)");
 }
 
 TEST_F(Refusals, NamesOutsideTheCatalogue)
