@@ -1023,6 +1023,14 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
         return OnMessageThread([&] { return view.isShowing(); });
     }));
     ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return view.getWindowHandle(); })));
+    // The toolkit has handled the focus coming in: handled after the focus
+    // moved on, it would take the focus back for a button of the editor.
+    ASSERT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused != nullptr && view.isParentOf(focused);
+        });
+    })) << "the editor takes the focus in";
     ASSERT_TRUE(WaitFor([&] { return view.IsEditorFocused(); })) << "the view sees its focus";
 
     // The pointer over the cutoff bar shows its tooltip on the message display.
