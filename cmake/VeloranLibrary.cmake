@@ -109,3 +109,45 @@ function(veloran_add_library target)
   veloran_check_headers(${target} HEADERS ${headers} LIBS ${target})
   veloran_add_fuzzers(${target} ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
+
+# The test programs' own code (targets named *_tests or *_test_support) gets
+# VELORAN_TEST_COMPILE_OPTIONS after the tree's flags: the sanitizer trees
+# build it unoptimised, where most of their compile time went, while the
+# code under test keeps the tree's optimisation.
+set(VELORAN_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources")
+function(veloran_apply_test_options dir)
+  if(NOT VELORAN_TEST_COMPILE_OPTIONS)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    if(target MATCHES "_tests$|_test_support$")
+      target_compile_options(${target} PRIVATE ${VELORAN_TEST_COMPILE_OPTIONS})
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    veloran_apply_test_options(${subdirectory})
+  endforeach()
+endfunction()
+
+# veloran_add_test_support(<name> SOURCES <files>... LIBS <targets>...)
+# Helpers that several test programs share, compiled once: an object library
+# (the helpers register test environments from static initialisers, which a
+# static library would leave out), built only for the programs that link it.
+# Its programs' own folders differ, so it gets no folder of theirs: golden
+# pictures are compared in the programs' code, not in the helpers'.
+function(veloran_add_test_support name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT VELORAN_BUILD_TESTS OR NOT TARGET veloran_juce)
+    return()
+  endif()
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gmock GTest::gtest PRIVATE veloran_warnings)
+  target_compile_definitions(${name} PRIVATE
+    CONTENT_DIR="${PROJECT_SOURCE_DIR}/content"
+    VELORAN_BUILD_CONTENT_DIR="${VELORAN_CONTENT_BUILD_DIR}"
+    TEST_DATA_DIR="/no-golden-pictures-in-shared-test-helpers"
+    PICTURE_OUTPUT_DIR="/no-golden-pictures-in-shared-test-helpers")
+  add_dependencies(${name} veloran_content_fonts)
+endfunction()

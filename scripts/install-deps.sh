@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  g++ clang clang-format cmake ninja-build ccache pkg-config git
+  g++ clang clang-format cmake ninja-build ccache mold pkg-config git
   # locales for the tests that check numbers are read the same under a comma locale
   locales-all
   # tests and benchmarks; Mesa's software OpenGL for the editor's OpenGL under Xvfb

@@ -21,9 +21,15 @@ drop_tree() {
 phase "installing packages"
 bash scripts/install-deps.sh
 
-# The sanitizer trees are optimised with -O1: their compile takes about 40%
-# less time than with -O2, their tests run as fast, and the reports keep lines.
-SANITIZER_FLAGS=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+# The sanitizer trees are built with clang, the code under test optimised
+# with -O1 and the test programs' own code unoptimised: most of these trees'
+# compile time went into the test programs, which clang builds at -O0 in a
+# third of the time g++ took at -O1; the tests spend their time in the code
+# under test, and the reports keep files and lines. The plain tree, which
+# builds the bundle as it ships, stays with g++ at -O2.
+SANITIZER_FLAGS=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+  -DVELORAN_TEST_COMPILE_OPTIONS=-O0)
 
 # Formatting first: it takes seconds and a misformatted file fails the run.
 phase "format check"
@@ -34,9 +40,10 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-15}
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
   phase "fuzz build"
   cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_TESTS=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j "$JOBS"
+  # The fuzzers and what they link, not the tree's other programs.
+  mapfile -t fuzz_targets < <(awk '{ n = split($1, p, "/"); print p[n] }' build-fuzz/fuzzers.txt)
+  cmake --build build-fuzz -j "$JOBS" --target "${fuzz_targets[@]}"
   # One fuzzer per core at a time; crash inputs land in each fuzzer's own folder.
   run_fuzzer() {
     local fuzzer=$1 corpus=$2 name work

@@ -199,8 +199,8 @@ TEST(StringUtilsUtf, InvalidUtf8Throws)
         "\xF4\x90\x80\x80", // above U+10FFFF
         "\xED\xA0\x80",     // an encoded surrogate
         "\xFF",             // never valid
-        "\xE2\x82"
-        "x", // sequence cut by an ASCII byte
+        ("\xE2\x82"
+         "x"), // sequence cut by an ASCII byte
     };
     for (const char* text : bad)
     {

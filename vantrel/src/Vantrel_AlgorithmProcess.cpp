@@ -67,10 +67,11 @@ void ProcessContext(AlgorithmContext& context, std::int32_t n)
 }
 } // namespace
 
-void Vantrel_AlgorithmProcessProc(AlgorithmContext* const instancesBegin[], const void* instancesEnd)
+void Vantrel_AlgorithmProcessProc(void* const instancesBegin[], const void* instancesEnd)
 {
+    const auto* begin = reinterpret_cast<AlgorithmContext* const*>(instancesBegin);
     const auto* end = static_cast<AlgorithmContext* const*>(instancesEnd);
-    for (AlgorithmContext* const* walk = instancesBegin; walk < end; ++walk)
+    for (AlgorithmContext* const* walk = begin; walk < end; ++walk)
     {
         AlgorithmContext* context = *walk;
         if (context == nullptr || context->mOutputs == nullptr || context->mOutputs[0] == nullptr ||

@@ -68,7 +68,7 @@ void Vantrel_DescribeAlgorithmComponent(AAX_IComponentDescriptor& component)
     properties->AddProperty(AAX_eProperty_PlugInID_Native, static_cast<AAX_CPropertyValue>(cWrapper_ProductID));
     properties->AddProperty(AAX_eProperty_116, 0);
     properties->AddProperty(AAX_eProperty_58, 0x7FFFFFFF);
-    Check(component.AddProcessProc_Native<AlgorithmContext>(&Vantrel_AlgorithmProcessProc, properties), __LINE__);
+    Check(component.AddProcessProc_Native(&Vantrel_AlgorithmProcessProc, properties, nullptr, nullptr), __LINE__);
 }
 
 AAX_Result GetEffectDescriptions(AAX_ICollection* collection)

@@ -40,4 +40,7 @@ constexpr int kVantrelNumOutputChannels = kVantrelNumMainOutputChannels + 2 * kV
 
 AAX_Result GetEffectDescriptions(AAX_ICollection* collection);
 void Vantrel_DescribeAlgorithmComponent(AAX_IComponentDescriptor& component);
-void Vantrel_AlgorithmProcessProc(AlgorithmContext* const instancesBegin[], const void* instancesEnd);
+// The host's process procedure: instancesBegin holds AlgorithmContext
+// pointers up to instancesEnd. Its type is the host's, since the host calls
+// it through that type.
+void Vantrel_AlgorithmProcessProc(void* const instancesBegin[], const void* instancesEnd);

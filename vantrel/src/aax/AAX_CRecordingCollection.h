@@ -161,7 +161,6 @@ public:
         }
         return result;
     }
-    using AAX_IComponentDescriptor::AddProcessProc_Native;
 
     const AAX_CFieldRecord* FindField(AAX_CFieldIndex field) const
     {

@@ -121,15 +121,6 @@ public:
     virtual AAX_IPropertyMap* NewPropertyMap() = 0;
     virtual AAX_Result AddProcessProc_Native(AAX_CProcessProc proc, AAX_IPropertyMap* properties,
                                              AAX_CInstanceInitProc instanceInit, AAX_CBackgroundProc background) = 0;
-
-    // The typed form: a procedure over the plug-in's own context type.
-    template <class Context>
-    AAX_Result AddProcessProc_Native(void (*proc)(Context* const instancesBegin[], const void* instancesEnd),
-                                     AAX_IPropertyMap* properties, AAX_CInstanceInitProc instanceInit = nullptr,
-                                     AAX_CBackgroundProc background = nullptr)
-    {
-        return AddProcessProc_Native(reinterpret_cast<AAX_CProcessProc>(proc), properties, instanceInit, background);
-    }
 };
 
 class AAX_IEffectDescriptor

@@ -518,9 +518,10 @@ VstIntPtr CFakeHostVST2::staticHostCallback(VstInt32 opcode, VstInt32 index, Vst
         AlgorithmContext* context = mContext;
         if (events == nullptr || context == nullptr || context->mMidiOutput == nullptr)
             return 0;
+        VstEvent* const* entries = EntriesOf(*events);
         for (VstInt32 i = 0; i < events->numEvents; ++i)
         {
-            const VstEvent* event = events->events[i];
+            const VstEvent* event = entries[i];
             // Only MIDI messages have the layout read here.
             if (event == nullptr || event->type != kVstMidiType)
                 continue;

@@ -38,7 +38,7 @@ struct Rig
         for (auto& c : outputs)
             std::fill(c.begin(), c.end(), 7.0f);
         AlgorithmContext* contexts[] = {&context};
-        Vantrel_AlgorithmProcessProc(contexts, contexts + 1);
+        Vantrel_AlgorithmProcessProc(reinterpret_cast<void* const*>(contexts), contexts + 1);
     }
 
     bool All(int channel, float value) const

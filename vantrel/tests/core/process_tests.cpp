@@ -137,7 +137,7 @@ TEST(Process, AnExceptionSilencesItsInstanceAndTheOthersGoOn)
             for (auto& c : rig->outputs)
                 std::fill(c.begin(), c.end(), 7.0f);
         AlgorithmContext* contexts[] = {&failing.rig.context, &next.rig.context};
-        EXPECT_NO_THROW(Vantrel_AlgorithmProcessProc(contexts, contexts + 2));
+        EXPECT_NO_THROW(Vantrel_AlgorithmProcessProc(reinterpret_cast<void* const*>(contexts), contexts + 2));
         for (int c = 0; c < kVantrelNumOutputChannels; ++c)
             EXPECT_TRUE(failing.rig.All(c, 0.0f)) << "channel " << c;
         EXPECT_TRUE(next.rig.All(0, 0.5f));

@@ -856,9 +856,10 @@ void Vst2Adapter::ProcessEvents(const VstEvents* events)
 {
     if (!events || !mHasEventInput)
         return;
+    VstEvent* const* entries = EntriesOf(*events);
     for (VstInt32 i = 0; i < events->numEvents; ++i)
     {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = entries[i];
         if (!event)
             continue;
         if (event->type == kVstMidiType)

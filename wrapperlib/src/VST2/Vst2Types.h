@@ -206,6 +206,13 @@ struct VstEvents
     VstEvent* events[2]; // numEvents entries in fact
 };
 
+// The entries of a host's list: it holds numEvents of them, past the two that
+// the layout declares, so they are read through a pointer, not the array.
+inline VstEvent* const* EntriesOf(const VstEvents& list)
+{
+    return list.events;
+}
+
 struct VstMidiEvent
 {
     VstInt32 type;

@@ -289,11 +289,11 @@ std::string ChildrenOf(const XmlTools::Node* node)
 
 TEST_F(BuilderFixture, InheritedStyleIsMerged)
 {
-    FakeBuilder builder(context);
     Xml xml(R"(<predefined-styles>
         <predefined-style title="knob" w="40" h="40" image="k.png"><a/><b/></predefined-style>
         <predefined-style title="knobBig:knob" w="80" label="big"><c/></predefined-style>
       </predefined-styles>)");
+    FakeBuilder builder(context);
     builder.BuildPredefinedStylesNode(xml.Root);
     const XmlTools::Node* big = context.mPredefinedStyles.at("knobBig");
     EXPECT_EQ(UI::NameOf(big), "predefined-style");
@@ -330,8 +330,8 @@ TEST_F(BuilderFixture, StyleErrors)
     {
         UI::ParsingContext local;
         local.mStringConstants["%A%"] = "";
-        FakeBuilder builder(local);
         Xml xml(c.xml);
+        FakeBuilder builder(local);
         EXPECT_EQ(MessageOf([&] { builder.BuildPredefinedStylesNode(xml.Root); }), c.message) << c.xml;
     }
 }
@@ -339,7 +339,6 @@ TEST_F(BuilderFixture, StyleErrors)
 TEST_F(BuilderFixture, GeneratedStyles)
 {
     context.mStringConstants["%A%"] = "";
-    FakeBuilder builder(context);
     Xml xml(R"(<s>
         <if constant="0.7"><predefined-style title="never"/></if>
         <if constant="2" positive_or_negative=""><predefined-style title="positive"/></if>
@@ -348,6 +347,7 @@ TEST_F(BuilderFixture, GeneratedStyles)
         <array><replace src="%A%" from="x" to="y"/><predefined-styles><predefined-style title="arr_%A%"/></predefined-styles></array>
         <predef-xml-file filename="missing.xml"/>
       </s>)");
+    FakeBuilder builder(context);
     builder.BuildPredefinedStylesNode(xml.Root);
     std::string names;
     for (const auto& style : context.mPredefinedStyles)

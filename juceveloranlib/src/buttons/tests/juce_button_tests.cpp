@@ -306,7 +306,7 @@ TEST_F(ButtonFixture, ReadingFlagsEffectsAndErrors)
     };
     for (const auto& [text, message] : errors)
     {
-        const std::string got = AnyMessageOf([&] {
+        const std::string got = AnyMessageOf([&, &text = text] {
             Xml bad(text);
             Button::Create(bad.Root, "b", context);
         });
@@ -477,7 +477,7 @@ TEST_F(ButtonFixture, BoundButtonAttributeErrors)
         {R"(<buttoncontrolled param="2" automatic-reset-ms="abc"/>)", "stoi"},
     };
     for (const auto& [xml, message] : cases)
-        EXPECT_EQ(AnyMessageOf([&] { Make<ButtonControlled>("buttoncontrolled", xml); }), message) << xml;
+        EXPECT_EQ(AnyMessageOf([&, &xml = xml] { Make<ButtonControlled>("buttoncontrolled", xml); }), message) << xml;
 }
 
 TEST_F(ButtonFixture, TheResetFadesAnOnButtonBackToOff)

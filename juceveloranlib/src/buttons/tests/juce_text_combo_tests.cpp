@@ -277,7 +277,7 @@ TEST_F(Fixture, ComboboxConfigurationErrors)
          "Incompatible attributes ('dropdown-icon-offset-x' and 'responsive-drop-down') on component box"},
     };
     for (const auto& [xml, message] : cases)
-        EXPECT_EQ(AnyMessageOf([&] { Make<Combobox>("combobox", xml); }), message) << xml;
+        EXPECT_EQ(AnyMessageOf([&, &xml = xml] { Make<Combobox>("combobox", xml); }), message) << xml;
 }
 
 TEST_F(Fixture, MidiLearnTakesTheClickWithoutAMenu)
@@ -412,7 +412,7 @@ TEST_F(Fixture, TextBoxAttributeErrors)
     };
     generator.mParams[99] = MakeParam("plain", 0.0f, 0.0f);
     for (const auto& [xml, message] : cases)
-        EXPECT_EQ(AnyMessageOf([&] { Make<UI::SmartComponent>("textbox", xml); }), message) << xml;
+        EXPECT_EQ(AnyMessageOf([&, &xml = xml] { Make<UI::SmartComponent>("textbox", xml); }), message) << xml;
 }
 
 // ---- Text box: the edit ---------------------------------------------------------------------------------------

@@ -293,7 +293,7 @@ TEST_F(DemoEditorTest, AScreenReaderReachesEveryControlByItsNameRoleAndValue)
     for (const auto& [name, shown] : std::vector<std::pair<std::string, std::string>>{
              {"Cutoff", "Cutoff Value"}, {"Vibrato Rate", "Rate Value"}, {"Level", "Level Value"}})
     {
-        const std::string text = OnMessageThread([&] { return Find(shown).GetText(); });
+        const std::string text = OnMessageThread([&, &shown = shown] { return Find(shown).GetText(); });
         EXPECT_FALSE(text.empty()) << shown;
         EXPECT_EQ(values[name], text) << "what the editor shows under the knob";
     }

@@ -104,7 +104,8 @@ TEST(ParamSplitterPattern, RefusesLongAndSplitPatterns)
         {"ab1a", "[param_splitter] pattern for variable a is not continguous: ab1a"},
     };
     for (const auto& [pattern, message] : cases)
-        EXPECT_EQ(ThrownMessage([&] { ParamSplitter::ParseBitPattern(pattern); }), message) << pattern;
+        EXPECT_EQ(ThrownMessage([&, &pattern = pattern] { ParamSplitter::ParseBitPattern(pattern); }), message)
+            << pattern;
 }
 
 TEST(ParamSplitterPattern, ExtractsVariableValues)

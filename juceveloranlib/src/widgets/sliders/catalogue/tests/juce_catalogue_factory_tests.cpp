@@ -131,7 +131,11 @@ TEST_F(Factory, BothFactoriesMakeTheSameLibraryTypes)
         for (std::string_view view : JVL::GetSliderViewNames())
         {
             const std::string xml = ElementFor(view, row, 1);
-            EXPECT_EQ(typeid(*Make(xml)), typeid(*Make(xml, true))) << xml;
+            const auto fromLibrary = Make(xml);
+            const auto fromInstrument = Make(xml, true);
+            const auto& libraryType = *fromLibrary;
+            const auto& instrumentType = *fromInstrument;
+            EXPECT_EQ(typeid(libraryType), typeid(instrumentType)) << xml;
         }
 }
 

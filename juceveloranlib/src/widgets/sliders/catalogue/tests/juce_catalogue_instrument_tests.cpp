@@ -179,8 +179,9 @@ TEST_F(Instrument, EveryViewMakesTheComposedTypeOfEachSet)
     }
     // The layout order, as the class names it.
     auto fader = Make(On("softknob", R"(type="quilmodfader" fader-size="8")"));
-    EXPECT_EQ(typeid(*fader), typeid(JVL::SliderComposer<JVL::SoftKnob, JVL::Quillon::QuillonModulationFader,
-                                                         WithQuillonModulation, JVL::WithFader>));
+    const auto& composed = *fader;
+    EXPECT_EQ(typeid(composed), typeid(JVL::SliderComposer<JVL::SoftKnob, JVL::Quillon::QuillonModulationFader,
+                                                           WithQuillonModulation, JVL::WithFader>));
 }
 
 TEST_F(Instrument, TheFactoryFindsItsNamesExactlyAndRecordsThem)
