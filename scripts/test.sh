@@ -21,15 +21,17 @@ drop_tree() {
 phase "installing packages"
 bash scripts/install-deps.sh
 
-# The sanitizer trees are built with clang, the code under test optimised
-# with -O1 and the test programs' own code unoptimised: most of these trees'
-# compile time went into the test programs, which clang builds at -O0 in a
-# third of the time g++ took at -O1; the tests spend their time in the code
-# under test, and the reports keep files and lines. The plain tree, which
-# builds the bundle as it ships, stays with g++ at -O2.
-SANITIZER_FLAGS=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+# The sanitizer trees optimise the code under test with -O1 and build the
+# test programs' own code unoptimised: most of their compile time went into
+# the test programs, while the tests spend their time in the code under test;
+# the reports keep files and lines. The address-sanitizer and fuzz trees are
+# built with clang, which compiles the test programs at -O0 in a third of the
+# time g++ took at -O1. The thread-sanitizer tree stays with g++: clang's
+# runtime there brings its own operator new, which the programs that count
+# allocations replace. The plain tree builds the bundle as it ships, with g++.
+SANITIZER_FLAGS=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
   -DVELORAN_TEST_COMPILE_OPTIONS=-O0)
+CLANG=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
 # Formatting first: it takes seconds and a misformatted file fails the run.
 phase "format check"
@@ -39,7 +41,7 @@ bash scripts/check-format.sh
 FUZZ_SECONDS=${FUZZ_SECONDS:-15}
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
   phase "fuzz build"
-  cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" \
+  cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" "${CLANG[@]}" \
     -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_TESTS=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
   # The fuzzers and what they link, not the tree's other programs.
   mapfile -t fuzz_targets < <(awk '{ n = split($1, p, "/"); print p[n] }' build-fuzz/fuzzers.txt)
@@ -104,7 +106,7 @@ drop_tree build
 export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 check_initialization_order=1 strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 phase "address-sanitizer build"
-cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" \
+cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" "${CLANG[@]}" \
   -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
 phase "address-sanitizer tests"
