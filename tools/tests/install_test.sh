@@ -5,10 +5,11 @@
 # prefix (the system's: lib/vst3, lib/vst, lib/aax, lib/Veloran). The installed
 # copies are played by the command-line host (VST 3, and VST 2 through its
 # link), found and played by JUCE's scan of the VST 3 folders and by the AAX
-# wrappers; the updater starts. A second install replaces the first and drops
-# what only the first had; a manifest naming anything outside the install is
-# refused with nothing removed; the uninstall leaves each folder as it was
-# before, apart from what the instrument wrote into the user's data folder.
+# wrappers, and put on a MIDI track by Ardour 7 where it is installed; the
+# updater starts. A second install replaces the first and drops what only the
+# first had; a manifest naming anything outside the install is refused with
+# nothing removed; the uninstall leaves each folder as it was before, apart
+# from what the instrument (and Ardour) wrote into the user's folders.
 #
 #   install_test.sh CMAKE BUILD_TREE HOST JUCE_CHECK AAX_DRIVER
 set -euo pipefail
@@ -108,6 +109,19 @@ status=0
 "$home/.local/lib/Veloran/updater" >"$work/updater.log" 2>&1 || status=$?
 [ "$status" -eq 1 ] && grep -q "^Usage: updater --product-sku" "$work/updater.log" ||
   fail "the installed updater did not start (status $status): $(cat "$work/updater.log")"
+# Ardour 7, where it is installed: its VST 3 scanner indexes the installed
+# bundle, and its session without a window puts the instrument on a MIDI track.
+ardour_libs=/usr/lib/ardour7
+if command -v ardour7-lua >/dev/null && [ -x "$ardour_libs/ardour-vst3-scanner" ]; then
+  play ardour_scan env LD_LIBRARY_PATH="$ardour_libs" "$ardour_libs/ardour-vst3-scanner" -v -f "$bundle"
+  grep -q "Found Plugin: Corvane DORER" "$work/ardour_scan.log" || fail "Ardour's VST 3 scanner did not find the instrument"
+  play ardour_session env SESSION="$work/ardour_session" ardour7-lua "$source_dir/tools/tests/ardour_install_check.lua"
+  grep -q "ARDOUR CHECK PASSED" "$work/ardour_session.log" ||
+    fail "Ardour did not put the instrument on a track: $(tail -5 "$work/ardour_session.log")"
+  echo "Ardour 7: scanned, listed and put on a MIDI track"
+else
+  echo "Ardour 7 is not installed: the install is not tried in it"
+fi
 for file in "$home/.local/share/Veloran/Presets/db.db3" "$home/.local/share/Veloran/Corvane DORER/tmp/plugin.pref.xml"; do
   [ -s "$file" ] || fail "the runs left no $file"
 done
