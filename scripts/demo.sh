@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the demonstration:
+# Installs what is needed, builds the programs of the demonstration (and
+# nothing else: no test or benchmark; scripts/test.sh builds everything) and
+# runs it:
 # the basic tools demo, then a phrase of the demo instrument rendered through
 # the engine host into build/demo.wav, then the plug-in bundle loaded by the
 # command-line host through VST 3 and VST 2 (build/demo_vst3.wav,
@@ -13,10 +15,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+# The demonstration's own targets; each brings what it links and loads (the
+# engine, the bundle with its content, the wrappers, the updater program).
+DEMO_TARGETS=(basictools_demo veloran_render demoengine corvanedorer_vst3 veloran_host
+  vantrel vantrel_vst2 vantrel_driver updater updater_demo)
+cmake --build build -j "$(nproc)" --target "${DEMO_TARGETS[@]}"
 ./build/tools/basictools_demo "$(pwd)/content"
 ./build/tools/veloran_render "$(pwd)/content" "$(pwd)/build/content" "$(pwd)/build/demo.wav"
-cmake --build build --target veloran_host
 ./build/tools/veloran_host --bundle "$(pwd)/build/corvanedorer_vst3.vst3" \
   --out "$(pwd)/build/demo_vst3.wav" --vst2-out "$(pwd)/build/demo_vst2.wav"
 # The editor in the host's window, through VST 3 and VST 2, its pictures
