@@ -2,6 +2,7 @@
 // loader made of it matches what the XML declares.
 
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
@@ -664,6 +665,48 @@ TEST_F(DemoDescriptionTest, HostIdsNeverMove)
             out << id << '\t' << HostKind(loaded[id].mVstFlags) << '\t' << loaded[id].mName << '\n';
         ADD_FAILURE() << "the ids that load are in " << actual.string();
     }
+}
+
+// Each factory preset holds what a preset of the instrument saves, under the
+// names the description gives: every float parameter that presets save, and
+// nothing that presets leave out or that the instrument does not have.
+TEST_F(DemoDescriptionTest, FactoryPresetsHoldWhatPresetsSave)
+{
+    constexpr std::uint32_t kNotWritten =
+        kParamFlagResetOnLoad | kParamFlagOptimizeSave | kParamFlagSavedInPresetIfUserChangeMacro;
+    std::vector<std::string> saved;
+    for (const ParameterDescriptorList* list :
+         {&Descriptions().mVstParamDescriptors, &Descriptions().mInternalParamDescriptors})
+        for (const ParameterDescriptor& descriptor : *list)
+            if ((descriptor.mFlags & kParamFlagSavedInPreset) != 0 && (descriptor.mFlags & kNotWritten) == 0 &&
+                descriptor.mDefaultValue.IsFloat())
+                saved.push_back(descriptor.mName);
+    ASSERT_FALSE(saved.empty());
+
+    const std::filesystem::path factory = std::filesystem::path(CONTENT_DIR) / "Presets" / "Corvane DORER" / "Factory";
+    std::size_t presets = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(factory))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        ++presets;
+        JuceVeloranLib::PresetData preset;
+        ASSERT_TRUE(JuceVeloranLib::PresetData::ReadPresetFile(entry.path().string(), preset, 0));
+        for (const auto& [name, value] : preset.mFloatValues)
+        {
+            const std::optional<std::uint32_t> id = Descriptions().GetParamIdFromName(name);
+            ASSERT_TRUE(id.has_value()) << "\"" << name << "\" is no parameter of the instrument";
+            const ParameterDescriptor& descriptor = Descriptions().GetDescriptor(*id);
+            EXPECT_NE(descriptor.mFlags & kParamFlagSavedInPreset, 0u) << "\"" << name << "\" is not saved in presets";
+            EXPECT_TRUE(descriptor.mDefaultValue.IsFloat()) << "\"" << name << "\" holds data, not a float";
+            EXPECT_GE(value, 0.0f) << name;
+            EXPECT_LE(value, 1.0f) << name;
+        }
+        for (const std::string& name : saved)
+            EXPECT_EQ(preset.mFloatValues.count(name), 1u) << "\"" << name << "\" is missing";
+    }
+    EXPECT_EQ(presets, 12u);
 }
 } // namespace
 } // namespace Veloran::WrapperLib
