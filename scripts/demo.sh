@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds what the demonstration runs and runs it:
+# Installs what is needed, builds the programs of the demonstration (and
+# nothing else: no test or benchmark; scripts/test.sh builds everything) and
+# runs it:
 # the basic tools demo, then a phrase of the demo instrument rendered through
 # the engine host into build/demo.wav, then the plug-in bundle loaded by the
 # command-line host through VST 3 and VST 2 (build/demo_vst3.wav,
@@ -13,9 +15,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# Only the programs run below, and what they load (the bundle, the engine,
-# the wrappers, the updater): the tests are test.sh's.
-cmake --build build -j "$(nproc)" --target basictools_demo veloran_render veloran_host vantrel_driver updater_demo
+# The demonstration's own targets; each brings what it links and loads (the
+# engine, the bundle with its content, the wrappers, the updater program).
+DEMO_TARGETS=(basictools_demo veloran_render demoengine corvanedorer_vst3 veloran_host
+  vantrel vantrel_vst2 vantrel_driver updater updater_demo)
+cmake --build build -j "$(nproc)" --target "${DEMO_TARGETS[@]}"
 ./build/tools/basictools_demo "$(pwd)/content"
 ./build/tools/veloran_render "$(pwd)/content" "$(pwd)/build/content" "$(pwd)/build/demo.wav"
 ./build/tools/veloran_host --bundle "$(pwd)/build/corvanedorer_vst3.vst3" \

@@ -21,13 +21,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <locale>
 #include <map>
 #include <memory>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -98,7 +94,7 @@ const std::vector<PresetRecipe>& Recipes()
          {{"Characteristics", {"Slow Attack", "Noise", "Long"}},
           {"Styles", {"Airy", "Atmospheric"}},
           {"Genres", {"Ambient"}}},
-         {{"Breath", 0.75f}, {"Attack", 0.6f}, {"Release", 0.65f}, {"Sustain", 0.9f}, {"Brightness", 0.5f}},
+         {{"Breath", 0.75f}, {"Brightness", 0.5f}},
          "Slow swell with plenty of air."},
         {"Stage",
          "Growl Bass",
@@ -106,11 +102,7 @@ const std::vector<PresetRecipe>& Recipes()
          "Bass",
          "Hard Bass",
          {{"Characteristics", {"Distorted", "Synth"}}, {"Styles", {"Dirty", "Punchy"}}, {"Genres", {"Funk"}}},
-         {{"Growl", 0.7f},
-          {"Growl Rate", 0.4f},
-          {"Filter Cutoff", 0.35f},
-          {"Filter Resonance", 0.45f},
-          {"Release", 0.1f}},
+         {{"Growl", 0.7f}, {"Growl Rate", 0.4f}, {"Filter Cutoff", 0.35f}, {"Filter Resonance", 0.45f}},
          "Play it low; velocity opens the growl."},
         {"Stage",
          "Punchy Stab",
@@ -118,7 +110,7 @@ const std::vector<PresetRecipe>& Recipes()
          "Dorer & Winds",
          "Dorer Hybrid",
          {{"Characteristics", {"Stab", "Short"}}, {"Styles", {"Punchy", "Hard"}}, {"Genres", {"Funk", "Disco"}}},
-         {{"Attack", 0.02f}, {"Decay", 0.25f}, {"Sustain", 0.3f}, {"Release", 0.12f}, {"Brightness", 0.75f}},
+         {{"Brightness", 0.75f}},
          "Short horn hits."},
         {"Stage",
          "Big Unison Lead",
@@ -142,7 +134,7 @@ const std::vector<PresetRecipe>& Recipes()
          "Dorer & Winds",
          "Winds Acoustic",
          {{"Characteristics", {"Natural", "Dry"}}, {"Styles", {"Mellow", "Deep"}}, {"Genres", {"Downtempo"}}},
-         {{"Brightness", 0.38f}, {"Breath", 0.3f}, {"Vibrato Depth", 0.08f}, {"Release", 0.35f}},
+         {{"Brightness", 0.38f}, {"Breath", 0.3f}, {"Vibrato Depth", 0.08f}},
          "Close and dry, like a late take."},
         {"Studio",
          "Synth Brass Keys",
@@ -150,7 +142,7 @@ const std::vector<PresetRecipe>& Recipes()
          "Keys",
          "Classic Synth Keys",
          {{"Characteristics", {"Synth", "Analog"}}, {"Styles", {"Classic", "Warm"}}, {"Genres", {"80s"}}},
-         {{"Filter Env Amount", 0.75f}, {"Filter Cutoff", 0.45f}, {"Decay", 0.4f}, {"Sustain", 0.6f}},
+         {{"Filter Env Amount", 0.75f}, {"Filter Cutoff", 0.45f}},
          "An analog brass keyboard sound."},
         {"Studio",
          "Evolving Choir",
@@ -160,7 +152,7 @@ const std::vector<PresetRecipe>& Recipes()
          {{"Characteristics", {"Evolving", "Slow Attack"}},
           {"Styles", {"Soundscape", "Sad"}},
           {"Genres", {"Cinematic"}}},
-         {{"Attack", 0.7f}, {"Release", 0.75f}, {"Depth", 0.4f}, {"Rate", 0.2f}, {"Breath", 0.45f}},
+         {{"Breath", 0.45f}},
          "The modulation slowly moves the tone."},
         {"Studio",
          "Soft Flute Air",
@@ -174,46 +166,11 @@ const std::vector<PresetRecipe>& Recipes()
     return recipes;
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Each named parameter of the description at its normalised default (0 when
-// the description gives none).
-std::map<std::string, float> ReadDefaults(const std::string& description)
-{
-    std::map<std::string, float> values;
-    const std::regex param(R"re(<param\s+name="([^"]+)"([^>]*))re");
-    const std::regex defaultValue(R"re(defaultvalnorm="([^"]+)")re");
-    for (auto it = std::sregex_iterator(description.begin(), description.end(), param); it != std::sregex_iterator();
-         ++it)
-    {
-        float value = 0.0f;
-        std::smatch found;
-        const std::string attributes = (*it)[2].str();
-        // Sample records, their paths and indexes are no float values of a preset.
-        if (attributes.find("is_audio_sample_") != std::string::npos ||
-            attributes.find("is_file_indexer") != std::string::npos)
-            continue;
-        if (std::regex_search(attributes, found, defaultValue))
-        {
-            std::istringstream number(found[1].str());
-            number.imbue(std::locale::classic());
-            number >> value;
-        }
-        values[(*it)[1].str()] = value;
-    }
-    return values;
-}
-
-// The defaults as the description loader computes them (items, mapped
-// defaults and expressions included): a float parameter takes its loaded
-// default; the others keep the value read above.
-bool ApplyLoadedDefaults(const fs::path& content, std::map<std::string, float>& values)
+// What the component writes when it saves a preset of a new patch: each
+// float parameter that presets save, at its default, under the name the
+// loaded description gives it (block parameters included). Data parameters
+// are left out: a preset without them loads their defaults.
+bool ReadSavedDefaults(const fs::path& content, std::map<std::string, float>& values)
 {
     using namespace Veloran::WrapperLib;
     const std::uint32_t instrument = Veloran::JuceVeloranLib::OwnInstrumentIndex;
@@ -227,15 +184,16 @@ bool ApplyLoadedDefaults(const fs::path& content, std::map<std::string, float>& 
         return false;
     }
     const InstrumentParamDesc& descriptions = CSingleton<InstrumentParamDescArray>::GetInstance()->Get(instrument);
-    for (auto& [name, value] : values)
-    {
-        const auto id = descriptions.GetParamIdFromName(name);
-        if (!id)
-            continue;
-        const ParameterDescriptor& descriptor = descriptions.GetDescriptor(*id);
-        if (descriptor.mDefaultValue.IsFloat())
-            value = descriptor.mDefaultValue.GetFloat();
-    }
+    // The component leaves these out of a preset as well, or writes them only
+    // once the user changed a macro.
+    constexpr std::uint32_t kNotWritten =
+        kParamFlagResetOnLoad | kParamFlagOptimizeSave | kParamFlagSavedInPresetIfUserChangeMacro;
+    for (const ParameterDescriptorList* list :
+         {&descriptions.mVstParamDescriptors, &descriptions.mInternalParamDescriptors})
+        for (const ParameterDescriptor& descriptor : *list)
+            if ((descriptor.mFlags & kParamFlagSavedInPreset) != 0 && (descriptor.mFlags & kNotWritten) == 0 &&
+                descriptor.mDefaultValue.IsFloat())
+                values.emplace(descriptor.mName, descriptor.mDefaultValue.GetFloat());
     return true;
 }
 
@@ -278,17 +236,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path content = argv[1];
-    const std::string description = ReadFile(content / "Corvane DORER.xml");
-    std::map<std::string, float> defaults = ReadDefaults(description);
-    if (!ApplyLoadedDefaults(content, defaults))
+    std::map<std::string, float> defaults;
+    if (!ReadSavedDefaults(content, defaults))
         return 1;
-    // The macro being edited and the modulation source in focus are editor
-    // state that no preset stores.
-    defaults.erase("Macro Edited");
-    defaults.erase("Mod Focus Source");
     if (defaults.empty())
     {
-        std::cerr << "no parameters in " << (content / "Corvane DORER.xml").string() << "\n";
+        std::cerr << "no preset parameters in " << (content / "Corvane DORER.xml").string() << "\n";
         return 1;
     }
 

@@ -5,7 +5,11 @@
 // host blocks, and the result is written to a WAV file. The engine values
 // that the message thread would deliver to the editor are printed.
 //
-//   veloran_render [--macro] <content folder> <engine folder> <output.wav>
+//   veloran_render [--macro] [--preset FILE] <content folder> <engine folder> <output.wav>
+//
+// With --preset the phrase starts from the preset file's values, as a preset
+// load gives them to the engine: each float parameter that presets save
+// takes the file's value, or its default when the file has none.
 //
 // With --macro the host also automates the first macro ("Brightness" of the
 // content's mapping.pref.xml) from 0 up to 1 and back over the phrase: the
@@ -18,9 +22,11 @@
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Macros/ParamMappingDescriptionsHost.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
@@ -341,13 +347,26 @@ int Fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    const bool moveMacro = argc == 5 && std::string(argv[1]) == "--macro";
-    if (argc != 4 && !moveMacro)
+    bool moveMacro = false;
+    std::optional<std::string> presetPath;
+    int first = 1;
+    for (; first < argc && std::string(argv[first]).rfind("--", 0) == 0; ++first)
     {
-        std::cerr << "usage: veloran_render [--macro] <content folder> <engine folder> <output.wav>" << std::endl;
+        const std::string option = argv[first];
+        if (option == "--macro")
+            moveMacro = true;
+        else if (option == "--preset" && first + 1 < argc)
+            presetPath = argv[++first];
+        else
+            break;
+    }
+    if (argc - first != 3)
+    {
+        std::cerr << "usage: veloran_render [--macro] [--preset FILE] <content folder> <engine folder> <output.wav>"
+                  << std::endl;
         return 2;
     }
-    char** const args = argv + (moveMacro ? 1 : 0);
+    char** const args = argv + first - 1;
     const std::filesystem::path contentFolder = args[1];
     const std::string engineFolder = std::filesystem::absolute(args[2]).string();
     const std::string outputPath = args[3];
@@ -371,6 +390,26 @@ int main(int argc, char** argv)
 
     // 2. The engine host: the demo engine in slot 0, bound to the parameters.
     RenderController controller(descriptions);
+    if (presetPath)
+    {
+        JuceVeloranLib::PresetData preset;
+        if (!JuceVeloranLib::PresetData::ReadPresetFile(*presetPath, preset, 0))
+            return Fail("could not read the preset " + *presetPath);
+        for (const bool internal : {false, true})
+        {
+            const auto& list = internal ? descriptions.mInternalParamDescriptors : descriptions.mVstParamDescriptors;
+            for (std::uint32_t k = 0; k < list.size(); ++k)
+            {
+                const ParameterDescriptor& descriptor = list[k];
+                if ((descriptor.mFlags & kParamFlagSavedInPreset) == 0 || !descriptor.mDefaultValue.IsFloat())
+                    continue;
+                const auto found = preset.mFloatValues.find(descriptor.mName);
+                controller.mValues[internal ? (k | kInternalBit) : k] =
+                    found != preset.mFloatValues.end() ? found->second : descriptor.mDefaultValue.GetFloat();
+            }
+        }
+        std::cout << "preset: " << preset.mId.mName << " (" << preset.mFloatValues.size() << " values)" << std::endl;
+    }
 
     // The macros, as a new patch has them: the content's default macros.
     std::unique_ptr<RenderMappingHost> mappingHost;

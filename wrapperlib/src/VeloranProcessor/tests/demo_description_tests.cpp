@@ -2,6 +2,7 @@
 // loader made of it matches what the XML declares.
 
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
@@ -11,8 +12,11 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,10 @@ constexpr std::uint32_t kDemoInstrument = JuceVeloranLib::OwnInstrumentIndex;
 constexpr std::size_t kMacros = 3;
 constexpr std::size_t kMacroEntries = 4;
 constexpr std::size_t kParamsPerMacroEntry = 6 + 9;
-constexpr std::size_t kDeclaredVst = 79 + 9 + kMacros;
+// The spares that keep the ids of what follows them when a parameter is added.
+constexpr std::size_t kSpareAutomatable = 46;
+constexpr std::size_t kSpareFixed = 23;
+constexpr std::size_t kDeclaredVst = 79 + 9 + kMacros + kSpareAutomatable + kSpareFixed;
 constexpr std::size_t kDeclaredInternal = 24 + 128 + kMacros * (1 + kMacroEntries * kParamsPerMacroEntry);
 
 class DemoDescriptionTest : public ::testing::Test
@@ -101,7 +108,8 @@ TEST_F(DemoDescriptionTest, Counts)
     EXPECT_EQ(descriptions.mVstParamDescriptors.back().mName, "MIDI CC helper 129 [16]");
     // The reserved parameters follow the declared ones of each section.
     EXPECT_EQ(IndexOf("VST_ProgramChange_0"), kDeclaredVst);
-    EXPECT_EQ(descriptions.mVstParamDescriptors[kDeclaredVst - 1].mName, "VST3_CtrlAllSoundsOff");
+    EXPECT_EQ(descriptions.mVstParamDescriptors[kDeclaredVst - 1].mName, "SpareFixed23");
+    EXPECT_EQ(kDeclaredVst, 160u);
     EXPECT_EQ(IndexOf("CPU"), kInternalBit | kDeclaredInternal);
     EXPECT_EQ(IndexOf("EnableAccessibility"), kInternalBit | (kDeclaredInternal + 56));
     EXPECT_EQ(descriptions.mInstrumentVersionGenerated, "1.1.0");
@@ -323,7 +331,7 @@ TEST_F(DemoDescriptionTest, ActionParameters)
     // automatable parameter before them moved.
     const std::uint32_t firstPair = IndexOf("ModPairAmount1");
     EXPECT_EQ(firstPair, IndexOf("Vibrato On") + 1);
-    EXPECT_EQ(Descriptions().GetDescriptor(firstPair + 9).mName, "Output Meter");
+    EXPECT_EQ(Descriptions().GetDescriptor(firstPair + 9).mName, "Spare1");
     for (std::uint32_t k = 0; k < 9; ++k)
     {
         const ParameterDescriptor& pair = Descriptions().GetDescriptor(firstPair + k);
@@ -489,6 +497,216 @@ TEST_F(DemoDescriptionTest, SecondLoadOfTheSamePathReadsNothing)
     EXPECT_EQ(loader->Load(sPath, const_cast<std::string*>(&host)), kLoadRead);
     EXPECT_EQ(CSingleton<ProcessorDescriptors>::GetInstance()->GetDescriptorCount(), processors);
     EXPECT_EQ(Descriptions().mVstParamDescriptors.size(), kDeclaredVst + 82 + 2080);
+}
+
+// The spares hold ids for parameters to come and do nothing meanwhile.
+TEST_F(DemoDescriptionTest, Spares)
+{
+    struct Series
+    {
+        const char* prefix;
+        const char* displayPrefix;
+        std::size_t count;
+        const char* follows;
+        std::int32_t hostFlags;
+    };
+    const Series series[] = {
+        {"Spare", "Spare ", kSpareAutomatable, "ModPairAmount9", 0x1},
+        {"SpareFixed", "Spare Fixed ", kSpareFixed, "VST3_CtrlAllSoundsOff", 0x0},
+    };
+    for (const Series& spares : series)
+        for (std::size_t k = 1; k <= spares.count; ++k)
+        {
+            const std::string name = spares.prefix + std::to_string(k);
+            SCOPED_TRACE(name);
+            EXPECT_EQ(IndexOf(name), IndexOf(spares.follows) + k);
+            const ParameterDescriptor& spare = ByName(name);
+            EXPECT_EQ(spare.mDisplayName, spares.displayPrefix + std::to_string(k));
+            EXPECT_EQ(spare.mVstFlags, spares.hostFlags);
+            EXPECT_FALSE(spare.mTransmittedToProcessor);
+            EXPECT_EQ(spare.mFlags & (kParamFlagSavedInState | kParamFlagSavedInPreset | kParamFlagMidiAssignable), 0u);
+            EXPECT_NE(spare.mFlags & kParamFlagNotSetModified, 0u);
+            EXPECT_NE(spare.mFlags & kParamFlagIgnoreOnLoad, 0u);
+        }
+    EXPECT_EQ(IndexOf("Spare46") + 1, IndexOf("Output Meter"));
+    EXPECT_EQ(IndexOf("SpareFixed23") + 1, IndexOf("VST_ProgramChange_0"));
+}
+
+// What a host is told of a parameter besides its id and name.
+std::string HostKind(std::int32_t hostFlags)
+{
+    switch (hostFlags)
+    {
+    case 0x0:
+        return "fixed";
+    case 0x1:
+        return "automatable";
+    case 0x2:
+        return "read-only";
+    case 0x400:
+        return "midi-cc-helper";
+    case 0x802:
+        return "meter";
+    case 0x8000:
+        return "program-change";
+    case 0x10001:
+        return "bypass";
+    default:
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "flags-0x%x", static_cast<unsigned>(hostFlags));
+        return text;
+    }
+    }
+}
+
+struct HostIdRow
+{
+    std::uint32_t id;
+    std::string kind;
+    std::string name;
+};
+
+// The committed table: one "id<TAB>kind<TAB>name" line per host-visible
+// parameter; lines starting with "#" are comments.
+std::vector<HostIdRow> ReadHostIdTable(const std::filesystem::path& path, std::string& error)
+{
+    std::vector<HostIdRow> rows;
+    std::ifstream in(path);
+    if (!in)
+    {
+        error = "cannot read " + path.string();
+        return rows;
+    }
+    std::string line;
+    for (std::size_t number = 1; std::getline(in, line); ++number)
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::size_t first = line.find('\t');
+        const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (second == std::string::npos)
+        {
+            error = path.string() + ":" + std::to_string(number) + ": not id<TAB>kind<TAB>name";
+            return {};
+        }
+        HostIdRow row;
+        row.id = static_cast<std::uint32_t>(std::stoul(line.substr(0, first)));
+        row.kind = line.substr(first + 1, second - first - 1);
+        row.name = line.substr(second + 1);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// A host's saved automation and MIDI mappings name parameters by host id:
+// every id of the committed table keeps its parameter and kind. A parameter
+// added takes a spare's id (see the description), and its row is updated.
+TEST_F(DemoDescriptionTest, HostIdsNeverMove)
+{
+    const std::filesystem::path tablePath = std::filesystem::path(TEST_DATA_DIR) / "demo_host_ids.tsv";
+    std::string error;
+    const std::vector<HostIdRow> table = ReadHostIdTable(tablePath, error);
+    ASSERT_TRUE(error.empty()) << error;
+
+    const ParameterDescriptorList& loaded = Descriptions().mVstParamDescriptors;
+    bool same = table.size() == loaded.size();
+    for (std::size_t row = 0; row < table.size(); ++row)
+    {
+        const HostIdRow& expected = table[row];
+        if (expected.id != row)
+        {
+            ADD_FAILURE() << tablePath.string() << ": row " << row << " has id " << expected.id
+                          << "; rows are in id order, one per id";
+            same = false;
+            continue;
+        }
+        if (expected.id >= loaded.size())
+        {
+            ADD_FAILURE() << "\"" << expected.name << "\" (id " << expected.id << ") is gone: the description has "
+                          << loaded.size() << " host-visible parameters";
+            same = false;
+            continue;
+        }
+        const ParameterDescriptor& found = loaded[expected.id];
+        if (found.mName != expected.name)
+        {
+            same = false;
+            const std::optional<std::uint32_t> now = Descriptions().GetParamIdFromName(expected.name);
+            if (now && !IsInternalParamId(*now))
+                ADD_FAILURE() << "\"" << expected.name << "\" moved from id " << expected.id << " to id " << *now;
+            else if (expected.name.rfind("Spare", 0) == 0)
+                ADD_FAILURE() << "\"" << found.mName << "\" takes the id " << expected.id << " of \"" << expected.name
+                              << "\": a new parameter does, and that row of the table then names it";
+            else
+                ADD_FAILURE() << "id " << expected.id << " was \"" << expected.name << "\" and is now \"" << found.mName
+                              << "\"";
+            continue;
+        }
+        if (HostKind(found.mVstFlags) != expected.kind)
+        {
+            same = false;
+            ADD_FAILURE() << "\"" << expected.name << "\" (id " << expected.id << ") was " << expected.kind
+                          << " and is now " << HostKind(found.mVstFlags);
+        }
+    }
+    for (std::size_t id = table.size(); id < loaded.size() && id < table.size() + 10; ++id)
+        ADD_FAILURE() << "new parameter \"" << loaded[id].mName << "\" at id " << id
+                      << " is not in the table: append it";
+    if (loaded.size() > table.size() + 10)
+        ADD_FAILURE() << "and " << loaded.size() - table.size() - 10 << " more new parameters";
+
+    if (!same)
+    {
+        // What loads, in the table's form, for a person to compare.
+        const std::filesystem::path actual = std::filesystem::path(testing::TempDir()) / "demo_host_ids.actual.tsv";
+        std::ofstream out(actual);
+        for (std::size_t id = 0; id < loaded.size(); ++id)
+            out << id << '\t' << HostKind(loaded[id].mVstFlags) << '\t' << loaded[id].mName << '\n';
+        ADD_FAILURE() << "the ids that load are in " << actual.string();
+    }
+}
+
+// Each factory preset holds what a preset of the instrument saves, under the
+// names the description gives: every float parameter that presets save, and
+// nothing that presets leave out or that the instrument does not have.
+TEST_F(DemoDescriptionTest, FactoryPresetsHoldWhatPresetsSave)
+{
+    constexpr std::uint32_t kNotWritten =
+        kParamFlagResetOnLoad | kParamFlagOptimizeSave | kParamFlagSavedInPresetIfUserChangeMacro;
+    std::vector<std::string> saved;
+    for (const ParameterDescriptorList* list :
+         {&Descriptions().mVstParamDescriptors, &Descriptions().mInternalParamDescriptors})
+        for (const ParameterDescriptor& descriptor : *list)
+            if ((descriptor.mFlags & kParamFlagSavedInPreset) != 0 && (descriptor.mFlags & kNotWritten) == 0 &&
+                descriptor.mDefaultValue.IsFloat())
+                saved.push_back(descriptor.mName);
+    ASSERT_FALSE(saved.empty());
+
+    const std::filesystem::path factory = std::filesystem::path(CONTENT_DIR) / "Presets" / "Corvane DORER" / "Factory";
+    std::size_t presets = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(factory))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        ++presets;
+        JuceVeloranLib::PresetData preset;
+        ASSERT_TRUE(JuceVeloranLib::PresetData::ReadPresetFile(entry.path().string(), preset, 0));
+        for (const auto& [name, value] : preset.mFloatValues)
+        {
+            const std::optional<std::uint32_t> id = Descriptions().GetParamIdFromName(name);
+            ASSERT_TRUE(id.has_value()) << "\"" << name << "\" is no parameter of the instrument";
+            const ParameterDescriptor& descriptor = Descriptions().GetDescriptor(*id);
+            EXPECT_NE(descriptor.mFlags & kParamFlagSavedInPreset, 0u) << "\"" << name << "\" is not saved in presets";
+            EXPECT_TRUE(descriptor.mDefaultValue.IsFloat()) << "\"" << name << "\" holds data, not a float";
+            EXPECT_GE(value, 0.0f) << name;
+            EXPECT_LE(value, 1.0f) << name;
+        }
+        for (const std::string& name : saved)
+            EXPECT_EQ(preset.mFloatValues.count(name), 1u) << "\"" << name << "\" is missing";
+    }
+    EXPECT_EQ(presets, 12u);
 }
 } // namespace
 } // namespace Veloran::WrapperLib
