@@ -7,8 +7,8 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/actions/ParameterData.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <algorithm>
 #include <functional>

@@ -3,8 +3,8 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/actions/ParameterData.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <functional>
 

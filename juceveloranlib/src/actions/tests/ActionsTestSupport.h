@@ -5,10 +5,10 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/ParameterData.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,9 +7,9 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetFile.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <algorithm>
 #include <cmath>

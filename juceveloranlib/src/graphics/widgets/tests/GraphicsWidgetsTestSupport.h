@@ -3,13 +3,13 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
 #include "juceveloranlib/src/graphics/widgets/MsegPresetBrowser.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <algorithm>
 #include <filesystem>
