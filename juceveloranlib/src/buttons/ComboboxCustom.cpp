@@ -191,7 +191,8 @@ void ComboboxCustom::OpenCustomComponent()
 
 void ComboboxCustom::mouseDown(const juce::MouseEvent& event)
 {
-    if (HandleMidiLearnClick(*this))
+    if (HasMainController(*this) &&
+        GetParameterController(kNoParam).HandleMidiLearnClick(event.mods.isRightButtonDown(), false))
         return;
     const juce::Component* parent = getParentComponent();
     const bool enabled = isEnabled() && (parent == nullptr || parent->isEnabled());

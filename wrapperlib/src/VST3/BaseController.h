@@ -380,6 +380,7 @@ public:
 
     void SetGuiBuilding(bool flag);
     bool IsAnythingLoading() override;
+    bool IsLoadingPreset() override { return mPresetLoadingMark.load() || mPresetLoading.load(); }
 
     // Services the component owns; null before they are created.
     PresetManager* GetPresetManager() const { return mPresetManager.get(); }

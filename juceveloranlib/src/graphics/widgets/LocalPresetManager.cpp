@@ -380,8 +380,7 @@ bool LocalPresetManager::IsData(std::uint32_t id)
 
 bool LocalPresetManager::HoldsFilePath(std::uint32_t id)
 {
-    const auto* extras = dynamic_cast<const IMiniPresetControllerExtras*>(&GetParameterController(id));
-    return extras != nullptr && extras->HoldsFilePath();
+    return GetParameterController(id).IsAudioSamplePath();
 }
 
 bool LocalPresetManager::Fail(std::int32_t error, const std::string& detail)

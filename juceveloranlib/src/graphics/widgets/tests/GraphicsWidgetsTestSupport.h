@@ -27,12 +27,12 @@ using namespace ViewsTest;
 const std::string kFont = R"( font="Inter-Regular.ttf" fontsize="14")";
 
 // Controllers that say which parameters are resetable and hold file paths.
-class ExtrasController : public MemoryController, public JVL::IMiniPresetControllerExtras
+class ExtrasController : public MemoryController
 {
 public:
     using MemoryController::MemoryController;
-    bool IsPresetResetable() const override { return mResetable; }
-    bool HoldsFilePath() const override { return mPath; }
+    bool IsResettable() const override { return mResetable; }
+    bool IsAudioSamplePath() const override { return mPath; }
     bool mResetable = true;
     bool mPath = false;
 };
