@@ -1,7 +1,7 @@
 #pragma once
 
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "wrapperlib/src/UndoableChange.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -65,6 +65,18 @@ public:
     // Shown before the parameter's name in MIDI-learn lists.
     virtual std::string GetLabelPrefix() const { return std::string(); }
     virtual ParamMapping GetParamMapping() const { return ParamMapping(); }
+    // The value is a block of bytes rather than a float.
+    virtual bool IsDataParameter() const { return GetDataSize() > 0; }
+    // The description's resetable flag: a view may reset the parameter (a
+    // double click), and a mini preset restores it.
+    virtual bool IsResettable() const { return true; }
+    // The parameter has a reset value that a copy with reset may take.
+    virtual bool HasResetValue() const { return true; }
+    // A data parameter whose bytes are a sample file path.
+    virtual bool IsAudioSamplePath() const { return false; }
+    // While the component applies a preset (views then leave derived
+    // parameters alone).
+    virtual bool IsLoadingPreset() const { return false; }
 
     // MIDI learn and macro assignment.
     virtual bool IsMidiLearnable() const { return false; }
@@ -73,6 +85,12 @@ public:
     // Selects (unselect false) or deselects the parameter as the target of a
     // controller assignment.
     virtual bool SetAssignmentSelection(bool /*unselect*/, bool /*flag*/) { return false; }
+    // Every press on a bound view is offered here first: the parameter is
+    // reported as the one the user picked (the right button removes its
+    // assignment while learning; toggleLearn switches learning with it).
+    // True when MIDI learn or macro assignment took the press: the view then
+    // ignores it and its release.
+    virtual bool HandleMidiLearnClick(bool /*rightButton*/, bool /*toggleLearn*/) { return false; }
 
     // Edits. A gesture (a drag) is BeginEdit, any number of values, EndEdit;
     // the host hears each once. With notify, the view is refreshed at once.

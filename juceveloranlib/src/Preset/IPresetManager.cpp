@@ -3,10 +3,10 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetLogSupport.h"
 #include "juceveloranlib/src/Preset/PresetPartCatalogues.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <exception>
 #include <stdexcept>

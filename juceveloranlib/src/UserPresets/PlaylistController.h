@@ -221,6 +221,9 @@ public:
     // The legacy projects' folder is below it; empty: the Resources folder.
     void SetResourcesFolder(const std::string& folder) { mResourcesFolder = folder; }
     std::string GetResourcesFolder() const;
+    // Where the legacy projects' backup goes; empty: the instrument's folder
+    // in the user's data folder.
+    void SetUserFolder(const std::string& folder) { mUserFolder = folder; }
 
     // Tests stop the legacy migration or a bundle import at a named step
     // ("bundle:moved", "legacy:staged", "legacy:playlist <name>", ...): the
@@ -291,6 +294,7 @@ private:
     bool mPlaylistMode = false;
     std::string mCurrentPlaylist;
     std::string mResourcesFolder;
+    std::string mUserFolder;
     std::function<bool(const std::string&)> mFaultHook;
     // Posted work runs only while the controller lives.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);

@@ -263,7 +263,8 @@ bool PlaylistController::ImportUnpacked(const fs::path& unpacked, std::string st
                                   GetPresetsRoot().string(),
                                   mInstrumentName,
                                   [this](const std::string& name) { return PlaylistExists(name); },
-                                  {}});
+                                  {},
+                                  mUserFolder});
     std::string unique = stem;
     names.MakeProjectNameUnique(unique);
 
@@ -388,7 +389,8 @@ bool PlaylistController::ImportLegacy(const std::string& projectName, const std:
     auto lock = mUserFiles.LockFiles();
     const fs::path concert = fs::path(folder) / UserPresets::kLegacyPlaylistFolder / UserPresets::kConcertFile;
     PlaylistLegacyImporter importer({GetResourcesFolder(), GetPresetsRoot().string(), mInstrumentName,
-                                     [this](const std::string& name) { return PlaylistExists(name); }, mFaultHook});
+                                     [this](const std::string& name) { return PlaylistExists(name); }, mFaultHook,
+                                     mUserFolder});
     std::vector<LegacyPlaylistInfo> playlists;
     if (!IsSafePathComponent(projectName) || !importer.ParseFromFile(playlists, concert.string()))
     {
@@ -536,7 +538,7 @@ bool PlaylistController::ImportLegacyPlaylists()
              [this](const std::string& name) {
                  return !mBrowser.GetModel().GetPlaylistKeyId(name, InstrumentKeyOfName()).empty();
              },
-             mFaultHook});
+             mFaultHook, mUserFolder});
         if (!importer.ImportLegacyZFV())
             return false;
         if (!importer.HasMarker())

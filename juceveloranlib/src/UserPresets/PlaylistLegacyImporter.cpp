@@ -117,6 +117,16 @@ std::string PlaylistLegacyImporter::GetResourcesFolder() const
     return folder;
 }
 
+std::string PlaylistLegacyImporter::GetUserFolder() const
+{
+    std::string folder = mOptions.userFolder;
+    if (folder.empty())
+        folder = CSingleton<Resources>::GetInstance()->GetInstrumentUserFolder(mOptions.instrumentName);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
 fs::path PlaylistLegacyImporter::GetInstrumentPlaylists() const
 {
     return fs::path(mOptions.presetsRoot) / mOptions.instrumentName / kPlaylistsFolderName;
@@ -158,7 +168,15 @@ bool PlaylistLegacyImporter::ImportLegacyZFV()
 
     // The backup comes before anything else: from here on every state of
     // the projects folder can be got back.
-    const fs::path backup = fs::path(resources) / kProjectsBackupFile;
+    const std::string user = GetUserFolder();
+    if (user.empty())
+    {
+        Log(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] No user folder for the backup of ", projects.string());
+        return false;
+    }
+    boost::system::error_code code;
+    fs::create_directories(user, code);
+    const fs::path backup = fs::path(user) / kProjectsBackupFile;
     if (!BackupFolder(backup.string(), projects.string()))
         return false;
 

@@ -9,7 +9,8 @@
 //
 // The migration is staged so that a failure anywhere leaves the legacy
 // projects and the existing playlists as they were: the projects folder is
-// archived into "ProjectsBackup.zip" before anything else happens, the
+// archived into "ProjectsBackup.zip" in the instrument's user folder (the
+// resources may be a read-only install) before anything else happens, the
 // projects are unpacked and their presets copied into a staging folder of
 // the presets root's "tmp", and only the caller's commit (which moves the
 // staged playlists into place and writes their files and rows) is followed
@@ -80,6 +81,8 @@ public:
         std::function<bool(const std::string&)> nameTaken;
         // Tests fail a named step ("legacy:backup", "legacy:copy <project>").
         std::function<bool(const std::string&)> fault;
+        // Where the backup goes; empty: the instrument's folder in the user's data folder.
+        std::string userFolder;
     };
 
     explicit PlaylistLegacyImporter(Options options);
@@ -122,6 +125,8 @@ public:
     boost::filesystem::path MakeStagingFolder(const std::string& prefix);
 
     std::string GetResourcesFolder() const;
+    // Without a final separator; empty when there is none.
+    std::string GetUserFolder() const;
     boost::filesystem::path GetInstrumentPlaylists() const;
 
     std::map<std::string, std::vector<LegacyPlaylistInfo>> mProjects;

@@ -7,8 +7,8 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/actions/ParameterData.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <algorithm>
 #include <functional>
@@ -469,15 +469,16 @@ bool ParamBlockModifier::SameKind(std::uint32_t a, std::uint32_t b)
 {
     UI::IParameterController& qa = GetParameterController(a);
     UI::IParameterController& qb = GetParameterController(b);
-    return HoldsData(qa) == HoldsData(qb) && qa.GetParamNbDiscreteValues() == qb.GetParamNbDiscreteValues();
+    return qa.IsDataParameter() == qb.IsDataParameter() &&
+           qa.GetParamNbDiscreteValues() == qb.GetParamNbDiscreteValues();
 }
 
 void ParamBlockModifier::Reset(std::uint32_t id)
 {
     UI::IParameterController& q = GetParameterController(id);
-    if (!HasResetValue(q))
+    if (!q.HasResetValue())
         return;
-    if (HoldsData(q))
+    if (q.IsDataParameter())
         ActionSupport::EditData(*this, id, nullptr, 0, true);
     else
         ActionSupport::EditValue(*this, id, q.GetDefaultValue(), true);
@@ -486,7 +487,7 @@ void ParamBlockModifier::Reset(std::uint32_t id)
 void ParamBlockModifier::CopyOne(std::uint32_t from, std::uint32_t to)
 {
     UI::IParameterController& q = GetParameterController(from);
-    if (HoldsData(q))
+    if (q.IsDataParameter())
     {
         const std::vector<std::uint8_t> bytes = ReadData(q);
         ActionSupport::EditData(*this, to, bytes.data(), static_cast<std::int32_t>(bytes.size()), true);
@@ -606,7 +607,7 @@ void ParamBlockModifier::SwapBlock(int left, int right)
                 }
                 UI::IParameterController& qi = GetParameterController(i);
                 UI::IParameterController& qp = GetParameterController(partner);
-                if (HoldsData(qi))
+                if (qi.IsDataParameter())
                 {
                     data.emplace_back(partner, ReadData(qi));
                     data.emplace_back(i, ReadData(qp));

@@ -3,8 +3,8 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/actions/ParameterData.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <functional>
 
@@ -95,7 +95,7 @@ bool ParamCopier::CopyBlock(int block, bool reset, bool emitVoid)
         UI::IParameterController& q = GetParameterController(ParamOf(block, k));
         if (mSettings.mIsData)
         {
-            if (!HoldsData(q))
+            if (!q.IsDataParameter())
                 return false;
             std::vector<std::uint8_t> bytes = ReadData(q);
             if (bytes.size() > kMaxDataSize)
@@ -107,9 +107,9 @@ bool ParamCopier::CopyBlock(int block, bool reset, bool emitVoid)
         }
         else
         {
-            if (HoldsData(q))
+            if (q.IsDataParameter())
                 return false;
-            mValues[mCopiedCount++] = reset && HasResetValue(q) ? q.GetDefaultValue() : q.GetValue();
+            mValues[mCopiedCount++] = reset && q.HasResetValue() ? q.GetDefaultValue() : q.GetValue();
         }
     }
     UI::EmitSignal(&mCopySignal, block);

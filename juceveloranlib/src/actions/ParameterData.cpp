@@ -4,21 +4,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-namespace
-{
-const IParameterExtras* Extras(const DeclarativeUI::IParameterController& controller)
-{
-    return dynamic_cast<const IParameterExtras*>(&controller);
-}
-} // namespace
-
-bool HoldsData(const DeclarativeUI::IParameterController& controller)
-{
-    if (const IParameterExtras* extras = Extras(controller))
-        return extras->HoldsData();
-    return controller.GetDataSize() > 0;
-}
-
 std::vector<std::uint8_t> ReadData(const DeclarativeUI::IParameterController& controller)
 {
     return controller.GetData();
@@ -30,11 +15,5 @@ std::vector<std::string> ReadItemNames(const DeclarativeUI::IParameterController
     if (!names.empty())
         return names;
     VELORAN_THROW("The item names of parameter " + controller.GetParamName() + " are not available");
-}
-
-bool HasResetValue(const DeclarativeUI::IParameterController& controller)
-{
-    const IParameterExtras* extras = Extras(controller);
-    return extras == nullptr || extras->HasResetValue();
 }
 } // namespace Veloran::JuceVeloranLib

@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 
 #include <algorithm>
 #include <functional>

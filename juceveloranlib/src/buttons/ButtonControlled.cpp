@@ -247,7 +247,8 @@ void ButtonControlled::mouseDown(const juce::MouseEvent& event)
 {
     if (!isEnabled() || !ParentEnabled())
         return;
-    mMouseDownTaken = HandleMidiLearnClick(*this);
+    mMouseDownTaken = HasMainController(*this) &&
+                      GetParameterController(kNoParam).HandleMidiLearnClick(event.mods.isRightButtonDown(), false);
     if (mMouseDownTaken)
         return;
     const juce::Component::SafePointer<Button> alive(this);
@@ -412,7 +413,8 @@ void CircularButton::mouseDown(const juce::MouseEvent& event)
     const juce::Component* parent = getParentComponent();
     if (!isEnabled() || (parent != nullptr && !parent->isEnabled()))
         return;
-    mMouseDownTaken = HandleMidiLearnClick(*this);
+    mMouseDownTaken = HasMainController(*this) &&
+                      GetParameterController(kNoParam).HandleMidiLearnClick(event.mods.isRightButtonDown(), false);
     if (mMouseDownTaken)
         return;
     const juce::Component::SafePointer<Button> alive(this);

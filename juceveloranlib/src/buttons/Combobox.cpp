@@ -482,7 +482,8 @@ void Combobox::StepDisplay(int direction)
 
 void Combobox::mouseDown(const juce::MouseEvent& event)
 {
-    const bool taken = HandleMidiLearnClick(*this);
+    const bool taken = HasMainController(*this) &&
+                       GetParameterController(kNoParam).HandleMidiLearnClick(event.mods.isRightButtonDown(), false);
     const bool valid = HasMainController(*this);
     const bool assignable = valid && GetParameterController(kNoParam).IsMidiLearnable();
     const juce::Component* parent = getParentComponent();

@@ -6,9 +6,9 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/buttons/ParameterClicks.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,7 +191,8 @@ void ComboboxCustom::OpenCustomComponent()
 
 void ComboboxCustom::mouseDown(const juce::MouseEvent& event)
 {
-    if (HandleMidiLearnClick(*this))
+    if (HasMainController(*this) &&
+        GetParameterController(kNoParam).HandleMidiLearnClick(event.mods.isRightButtonDown(), false))
         return;
     const juce::Component* parent = getParentComponent();
     const bool enabled = isEnabled() && (parent == nullptr || parent->isEnabled());

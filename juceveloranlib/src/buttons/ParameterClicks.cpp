@@ -15,19 +15,6 @@ bool HasMainController(DeclarativeUI::IViewControlled& view)
     return index < params.size() && params[index]->mController != nullptr;
 }
 
-bool HandleMidiLearnClick(DeclarativeUI::IViewControlled& view)
-{
-    if (!HasMainController(view))
-        return false;
-    const auto& params = view.GetParams();
-    const std::int32_t current = view.GetCurrentIndex();
-    const auto& param = *params[current >= 0 ? static_cast<std::size_t>(current) : 0];
-    if (!param.mMidiAssignable.IsAnyModeOn())
-        return false;
-    param.mController->SetAssignmentSelection(false, true);
-    return true;
-}
-
 std::int32_t ItemCount(const DeclarativeUI::IParameterController& controller)
 {
     const std::vector<std::string> texts = controller.GetItemTexts();

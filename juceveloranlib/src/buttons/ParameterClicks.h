@@ -8,11 +8,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// Offers a press on a bound view to MIDI learn: while learning or assigning
-// is on for its main parameter, the press selects that parameter as the
-// target and is taken (the view then ignores it and its release).
-bool HandleMidiLearnClick(DeclarativeUI::IViewControlled& view);
-
 // Whether the view's main parameter has a controller.
 bool HasMainController(DeclarativeUI::IViewControlled& view);
 

@@ -10,7 +10,6 @@
 #include "juceveloranlib/src/graphics/ImageHeader.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
-#include "juceveloranlib/src/widgets/sliders/SliderControllerExtras.h"
 
 #include <algorithm>
 #include <cmath>
@@ -564,7 +563,7 @@ void Slider::mouseDown(const juce::MouseEvent& event)
     }
     mFineResidue = GetFineTuneResidue(mMapping, mMapping.NormalizedToMapped(snapped));
     // MIDI learn sees the press first; a press it takes is ignored, and so is its release.
-    mPressTaken = OfferPressToMidiLearn(controller, event.mods.isRightButtonDown());
+    mPressTaken = controller.HandleMidiLearnClick(event.mods.isRightButtonDown(), false);
     if (mPressTaken || IsLearning())
         return;
     const juce::Point<int> screen = event.getScreenPosition();
@@ -738,7 +737,7 @@ void Slider::mouseDoubleClick(const juce::MouseEvent& event)
 {
     if (IsLearning() || !HasMainController())
         return;
-    const bool resettable = IsControllerResettable(GetParameterController(kNoParam));
+    const bool resettable = GetParameterController(kNoParam).IsResettable();
     if (mStyle == kDraggableText && (mTypeValue || !resettable))
     {
         if (isEnabled())

@@ -3,6 +3,7 @@
 #include "basictools/Log.h"
 #include "basictools/math/mapping/FormatFloat.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
@@ -298,14 +299,57 @@ bool RidedGuiParamController::SetAssignmentSelection(bool unselect, bool flag)
     return true;
 }
 
-bool RidedGuiParamController::IsPresetResetable() const
+bool RidedGuiParamController::HandleMidiLearnClick(bool rightButton, bool toggleLearn)
+{
+    const ParamId id = GuiParamController::mParamId;
+    if (id == kNoParam)
+        return false;
+    IParamManager& manager = GetParamManager();
+    const std::uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
+    // Read before the pick: picking a macro's destination ends map-assign mode.
+    bool mapMode = false;
+    if (auto* process = dynamic_cast<IProcessController*>(&manager))
+        if (const std::optional<ParamId> reserved =
+                process->GetGeneralParamIdInTable(IProcessController::kPrimaryTable, slot, kGeneralMapAssignModeOn))
+        {
+            const ParamValue& value = manager.GetParamInterface(*reserved).GetValue();
+            mapMode = value.IsFloat() && value.GetFloat() > 0.0f;
+        }
+    JuceVeloranLib::IMidiAssignmentManager* midi = manager.GetMidiAssignmentManager();
+    // An ordinary press, with no mode on, is not the component's business (it
+    // would only log the refusal of an internal parameter at every click).
+    if (!mapMode && !toggleLearn && (midi == nullptr || !midi->IsMidiLearnOn()))
+        return false;
+    manager.SetLastSelectedParameterId(id, rightButton, toggleLearn);
+    if (midi != nullptr && midi->IsMidiLearnOn())
+    {
+        // The "MIDI Assign" switch itself still works as a switch.
+        const bool isLearnSwitch =
+            manager.HasReservedInternalParam(kReservedInternalMIDIAssign, slot) &&
+            manager.GetReservedInternalParamInterface(kReservedInternalMIDIAssign, slot).GetId() == id;
+        return !isLearnSwitch;
+    }
+    return mapMode && IsMapAssignable();
+}
+
+bool RidedGuiParamController::IsDataParameter() const
+{
+    return !Descriptor().mDefaultValue.IsFloat();
+}
+
+bool RidedGuiParamController::IsResettable() const
 {
     return Descriptor().mResetable;
 }
 
-bool RidedGuiParamController::HoldsFilePath() const
+bool RidedGuiParamController::IsAudioSamplePath() const
 {
     return (Descriptor().mFlags & kParamFlagIsAudioSamplePath) != 0;
+}
+
+bool RidedGuiParamController::IsLoadingPreset() const
+{
+    return GetParamManager().IsLoadingPreset();
 }
 
 void RidedGuiParamController::BeginEdit()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "juceveloranlib/src/DeclarativeUI/IParameterController.h"
-#include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 
 #include <atomic>
@@ -32,9 +31,7 @@ std::optional<std::string> FormatSecondsOrMilliseconds(const std::string& unit, 
 // from elsewhere (the host's automation, presets, the engine) reach the
 // view on the message thread at the editor's refresh rate, however often
 // they come: a burst of changes is one refresh per frame.
-class RidedGuiParamController : public GuiParamController,
-                                public JuceVeloranLib::DeclarativeUI::IParameterController,
-                                public JuceVeloranLib::IMiniPresetControllerExtras
+class RidedGuiParamController : public GuiParamController, public JuceVeloranLib::DeclarativeUI::IParameterController
 {
 public:
     // Frames per second of the views' refresh.
@@ -63,10 +60,15 @@ public:
     bool IsMappable() const override;
     bool IsMapAssignable() const override;
     bool SetAssignmentSelection(bool unselect, bool flag) override;
-    // What a mini preset asks: the description's resetable flag, and whether
-    // the data is a sample file path.
-    bool IsPresetResetable() const override;
-    bool HoldsFilePath() const override;
+    // The press picks the parameter at the component (learn target, or the
+    // macro assignment's destination); taken while MIDI learn is on, unless
+    // the parameter is "MIDI Assign" itself, and during map-assign mode when
+    // the parameter can become a macro's destination.
+    bool HandleMidiLearnClick(bool rightButton, bool toggleLearn) override;
+    bool IsDataParameter() const override;
+    bool IsResettable() const override;
+    bool IsAudioSamplePath() const override;
+    bool IsLoadingPreset() const override;
 
     // ---- Edits -------------------------------------------------------------------
     void BeginEdit() override;

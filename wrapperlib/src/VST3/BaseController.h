@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/Midi/StandaloneHost.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/IUndoSystemGetter.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "wrapperlib/src/IPresetManagerHost.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
@@ -27,7 +28,6 @@
 #include "wrapperlib/src/VST3/IEditorHost.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
-#include "wrapperlib/src/VST3/IUndoSystemGetter.h"
 #include "wrapperlib/src/VST3/SharedValue.h"
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
 #include "wrapperlib/src/VST3/SlotRecord.h"
@@ -380,6 +380,7 @@ public:
 
     void SetGuiBuilding(bool flag);
     bool IsAnythingLoading() override;
+    bool IsLoadingPreset() override { return mPresetLoadingMark.load() || mPresetLoading.load(); }
 
     // Services the component owns; null before they are created.
     PresetManager* GetPresetManager() const { return mPresetManager.get(); }

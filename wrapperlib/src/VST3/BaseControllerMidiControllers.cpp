@@ -15,6 +15,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/IMidiPlaylistSelection.h"
@@ -545,11 +546,67 @@ void BaseController::LearnMidiController(std::int32_t controller, std::int32_t c
     if (oldController == controller && oldChannel == channel)
         return;
     const std::int32_t previous = FindMidiAssignedParam(controller, channel, false);
-    if (previous != -1 && static_cast<ParamId>(previous) != selected)
-        SetMIDICCAssigned(previous, -1, -1, false, false);
-    if ((oldController != -1 && oldController != controller) || oldChannel != channel)
-        SetMIDICCAssigned(static_cast<std::int32_t>(selected), -1, -1, false, false);
-    SetMIDICCAssigned(static_cast<std::int32_t>(selected), controller, channel, false, true);
+    const JuceVeloranLib::MidiAssignmentConfig& table = config->GetCurrentMIDIConfig(false);
+    // What the learning replaces, for its undo: the controller's former
+    // parameter and the parameter's former controller, ranges included.
+    const JuceVeloranLib::MidiAssignment replaced = table.GetAssignment(controller, channel);
+    const JuceVeloranLib::MidiAssignment former =
+        oldController != -1 ? table.GetAssignment(oldController, oldChannel) : JuceVeloranLib::MidiAssignment{};
+    const auto param = static_cast<std::int32_t>(selected);
+    const auto learn = [this, param, previous, controller, channel, oldController, oldChannel] {
+        if (previous != -1 && previous != param)
+            SetMIDICCAssigned(previous, -1, -1, false, false);
+        if ((oldController != -1 && oldController != controller) || oldChannel != channel)
+            SetMIDICCAssigned(param, -1, -1, false, false);
+        SetMIDICCAssigned(param, controller, channel, false, true);
+    };
+    learn();
+    const auto restore = [this](std::int32_t id, std::int32_t number, std::int32_t on,
+                                const JuceVeloranLib::MidiAssignment& entry, bool notifyHost) {
+        SetMIDICCAssigned(id, number, on, false, notifyHost);
+        SetMIDIAssignmentRange(entry.GetMin(), entry.GetMax(), number, on, false);
+        SetMIDIAssignmentRelative(entry.mRelative, number, on, false);
+        // The take-over mode has no setter of its own: the entry comes back whole.
+        if (JuceVeloranLib::MidiAssignmentConfig* current = GetCurrentConfig())
+            current->SetAssignment(number, on, entry);
+    };
+    const auto unlearn = [this, restore, param, previous, replaced, controller, channel, oldController, oldChannel,
+                          former] {
+        const bool gaveBack = previous != -1 && previous != param;
+        SetMIDICCAssigned(param, -1, -1, false, !gaveBack && oldController == -1);
+        if (gaveBack)
+            restore(previous, controller, channel, replaced, oldController == -1);
+        if (oldController != -1)
+            restore(param, oldController, oldChannel, former, true);
+    };
+    // One step of the history: the history lives on the message thread.
+    const auto record = [this, learn, unlearn] {
+        UndoSystem* undo = mUndoSystem.get();
+        if (undo == nullptr || !undo->IsEnabled() || undo->IsBusy())
+            return;
+        undo->AddLambdaChange(
+            [learn] {
+                learn();
+                return true;
+            },
+            [unlearn] {
+                unlearn();
+                return true;
+            },
+            "MIDI Learn");
+    };
+    PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+    if (loop.IsMessageThreadOrLocked())
+    {
+        record();
+        return;
+    }
+    // The posted call holds a reference, so the component outlives it.
+    addRef();
+    loop.Post([this, record] {
+        record();
+        release();
+    });
 }
 
 std::int32_t BaseController::FindMidiAssignedParam(std::int32_t controller, std::int32_t channel, bool controllerConfig)

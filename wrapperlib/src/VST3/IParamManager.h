@@ -94,6 +94,8 @@ public:
     // Never fails.
     virtual const ParameterDescriptor& GetParamDescriptor(ParamId id) = 0;
     virtual bool IsAnythingLoading() = 0;
+    // While the component or one of its slots applies a preset.
+    virtual bool IsLoadingPreset() { return false; }
     virtual bool GetPresetManagerFlag() = 0;
     // The observer of the views' edits; null when none is set.
     virtual IEditObserver* GetEditObserver() { return nullptr; }

@@ -6,8 +6,8 @@
 #include "basictools/NumberText.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "wrapperlib/src/VST3/IParamManager.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <algorithm>
 #include <cmath>

@@ -53,7 +53,7 @@ class LegacyTest : public testing::Test
 protected:
     LegacyTest()
         : mBase(fs::canonical(mDir.Path()).string()), mResources(mBase + "/resources"),
-          mProjects(mResources + "/projects")
+          mProjects(mResources + "/projects"), mUser(mBase + "/user"), mBackup(mUser + "/ProjectsBackup.zip")
     {
         fs::create_directories(mProjects);
     }
@@ -90,6 +90,7 @@ protected:
     {
         mInstallation = std::make_unique<Installation>(mBase + "/presets", [this, fault](PlaylistController& c) {
             c.SetResourcesFolder(mResources);
+            c.SetUserFolder(mUser);
             c.SetFaultHook(fault);
         });
         return *mInstallation;
@@ -104,6 +105,9 @@ protected:
     std::string mBase;
     std::string mResources;
     std::string mProjects;
+    // The user's folder of the instrument, where the backup goes.
+    std::string mUser;
+    std::string mBackup;
     std::unique_ptr<Installation> mInstallation;
 };
 
@@ -145,9 +149,12 @@ TEST_F(LegacyTest, ProjectsBecomePlaylistsOnceWithTheirBackup)
     EXPECT_NE(log.Text().find("[ImportLegacyZFV::UpdatePathPresetToMove] Preset "), std::string::npos);
     EXPECT_NE(log.Text().find("Missing One could not be read"), std::string::npos);
 
-    // The whole projects folder went into the backup, then away.
+    // The whole projects folder went into the backup in the user's folder,
+    // then away: nothing was written into the resources (an install may be
+    // read-only).
     EXPECT_FALSE(fs::exists(mProjects));
-    const std::vector<std::string> backup = EntryNames(mResources + "/ProjectsBackup.zip");
+    EXPECT_TRUE(Snapshot(mResources).empty());
+    const std::vector<std::string> backup = EntryNames(mBackup);
     std::set<std::string> expected{"projects"};
     for (const auto& [relative, content] : before)
         expected.insert("projects/" + relative);
@@ -193,7 +200,7 @@ TEST_F(LegacyTest, AFailureHalfWayLeavesProjectsPlaylistsAndDatabaseAsTheyWere)
         EXPECT_EQ(inst.Controller().GetPlaylistNames(), std::vector<std::string>{"Live"}) << step;
         EXPECT_TRUE(Snapshot(root + "/tmp").empty()) << step;
         // The backup was written before anything else.
-        EXPECT_TRUE(fs::exists(mResources + "/ProjectsBackup.zip")) << step;
+        EXPECT_TRUE(fs::exists(mBackup)) << step;
         mInstallation.reset();
     }
 
@@ -212,7 +219,7 @@ TEST_F(LegacyTest, FailuresBeforeAnythingIsStagedChangeNothing)
     Open();
     EXPECT_NE(log.Text().find("No project detected"), std::string::npos);
     EXPECT_TRUE(fs::exists(mProjects + "/project_info.xml"));
-    EXPECT_FALSE(fs::exists(mResources + "/ProjectsBackup.zip"));
+    EXPECT_FALSE(fs::exists(mBackup));
     mInstallation.reset();
 
     // The backup cannot be written.
@@ -221,7 +228,7 @@ TEST_F(LegacyTest, FailuresBeforeAnythingIsStagedChangeNothing)
     Installation& inst = Open([](const std::string& at) { return at == "legacy:backup"; });
     EXPECT_NE(log.Text().find("[ImportLegacyZFV::BackupFolder] Couldn't archive : \n"), std::string::npos);
     EXPECT_EQ(Snapshot(mProjects), projects);
-    EXPECT_FALSE(fs::exists(mResources + "/ProjectsBackup.zip"));
+    EXPECT_FALSE(fs::exists(mBackup));
     EXPECT_TRUE(inst.Controller().GetPlaylistNames().empty());
 }
 
@@ -254,7 +261,7 @@ TEST_F(LegacyTest, ClashingNamesSkippedAndHostileProjects)
     EXPECT_FALSE(fs::exists(mResources + "/evil"));
     // Every project went into the backup and away with the folder.
     EXPECT_FALSE(fs::exists(mProjects));
-    const std::vector<std::string> backup = EntryNames(mResources + "/ProjectsBackup.zip");
+    const std::vector<std::string> backup = EntryNames(mBackup);
     for (const char* archive :
          {"projects/Gig.vplst", "projects/Escape.vplst", "projects/Bare.vplst", "projects/Copy.vplst"})
         EXPECT_NE(std::find(backup.begin(), backup.end(), archive), backup.end()) << archive;
@@ -264,7 +271,7 @@ TEST_F(LegacyTest, ClashingNamesSkippedAndHostileProjects)
 TEST_F(LegacyTest, PlaylistFilesAreReadAsTheOldFormatSays)
 {
     logtest::ConfiguredLog log(kLogConf);
-    PlaylistLegacyImporter importer({mResources, mBase + "/presets", kInstrument, {}, {}});
+    PlaylistLegacyImporter importer({mResources, mBase + "/presets", kInstrument, {}, {}, mUser});
     const struct
     {
         std::string label;

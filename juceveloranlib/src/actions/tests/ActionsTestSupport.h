@@ -5,10 +5,10 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/ParameterData.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -23,15 +23,14 @@ namespace ActionsTest
 using namespace ViewsTest;
 namespace JVL = Veloran::JuceVeloranLib;
 
-// The in-memory controller with the extras the actions read: the data flag and item names.
-class ExtrasController : public MemoryController, public JVL::IParameterExtras
+// The in-memory controller with the item names the actions read.
+class ExtrasController : public MemoryController
 {
 public:
     ExtrasController(MemoryGenerator& generator, std::uint32_t id, UI::IViewControlled* view,
                      const std::vector<std::string>* names)
         : MemoryController(generator, id, view), mNames(names)
     {}
-    bool HoldsData() const override { return Param().mDataSize > 0; }
     std::vector<std::string> GetItemTexts() const override
     {
         return mNames != nullptr ? *mNames : MemoryController::GetItemTexts();

@@ -7,9 +7,9 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetFile.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -380,8 +380,7 @@ bool LocalPresetManager::IsData(std::uint32_t id)
 
 bool LocalPresetManager::HoldsFilePath(std::uint32_t id)
 {
-    const auto* extras = dynamic_cast<const IMiniPresetControllerExtras*>(&GetParameterController(id));
-    return extras != nullptr && extras->HoldsFilePath();
+    return GetParameterController(id).IsAudioSamplePath();
 }
 
 bool LocalPresetManager::Fail(std::int32_t error, const std::string& detail)

@@ -208,14 +208,12 @@ bool MiniPresetManager::IsData(std::uint32_t id)
 
 bool MiniPresetManager::HoldsFilePath(std::uint32_t id)
 {
-    const auto* extras = dynamic_cast<const IMiniPresetControllerExtras*>(&GetParameterController(id));
-    return extras != nullptr && extras->HoldsFilePath();
+    return GetParameterController(id).IsAudioSamplePath();
 }
 
 bool MiniPresetManager::IsResetable(std::uint32_t id)
 {
-    const auto* extras = dynamic_cast<const IMiniPresetControllerExtras*>(&GetParameterController(id));
-    return extras == nullptr || extras->IsPresetResetable();
+    return GetParameterController(id).IsResettable();
 }
 
 std::string MiniPresetManager::CurrentValueName(std::uint32_t id)

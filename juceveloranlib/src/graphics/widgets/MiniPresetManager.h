@@ -21,19 +21,6 @@ class SmartComponent;
 class UIBuilder;
 } // namespace DeclarativeUI
 
-// What a parameter controller may tell the mini preset manager beyond
-// IParameterController. A controller without it is resetable and its data
-// holds no file path.
-class IMiniPresetControllerExtras
-{
-public:
-    virtual ~IMiniPresetControllerExtras() = default;
-    // The description's resetable flag.
-    virtual bool IsPresetResetable() const = 0;
-    // A data parameter whose bytes are a sample file path.
-    virtual bool HoldsFilePath() const = 0;
-};
-
 // Saves a chosen group of parameters to a small XML file and loads them back
 // ("mini_preset_manager"): a small preset of one section of the instrument.
 // Each parameter is stored under a key of its own and may be saved only

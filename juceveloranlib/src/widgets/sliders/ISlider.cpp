@@ -431,7 +431,7 @@ void ISlider::StartGesture(const juce::MouseEvent& event, std::uint32_t paramId,
     if (controller == nullptr)
         return;
     // A press that MIDI learn takes opens no gesture; its drag and release are ignored.
-    mPressTaken = OfferPressToMidiLearn(*controller, event.mods.isRightButtonDown());
+    mPressTaken = controller->HandleMidiLearnClick(event.mods.isRightButtonDown(), false);
     if (mPressTaken)
         return;
     controller->BeginEdit();
@@ -619,7 +619,7 @@ void ISlider::mouseDoubleClick(const juce::MouseEvent& event)
     if (!OnMouseAction(kDoubleClickPhase, event, id))
     {
         IParameterController* controller = ControllerOf(id);
-        if (controller != nullptr && IsControllerResettable(*controller))
+        if (controller != nullptr && controller->IsResettable())
         {
             mFineRemainder = 0.0f;
             float value = 0.0f;

@@ -7,7 +7,6 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/graphics/AttributesHolder.h"
 #include "juceveloranlib/src/widgets/sliders/SliderAccessibility.h"
-#include "juceveloranlib/src/widgets/sliders/SliderControllerExtras.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

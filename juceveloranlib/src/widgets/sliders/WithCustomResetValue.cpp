@@ -22,7 +22,7 @@ bool WithCustomResetValue::OnMouseAction(std::int32_t phase, const juce::MouseEv
         return false;
     ISlider& slider = GetSlider();
     const IParameterController* controller = slider.ControllerOf(paramId);
-    if (controller == nullptr || !IsControllerResettable(*controller) || event.mods.isCtrlDown())
+    if (controller == nullptr || !controller->IsResettable() || event.mods.isCtrlDown())
         return false;
     slider.ApplyNormalizedValueOfParam(mResetValue, paramId, true, false);
     return true;

@@ -51,7 +51,7 @@ float WithMappedSensitivity::SensitivityAt(float v, std::uint32_t paramId)
     ISlider& slider = GetSlider();
     float x = v;
     const IParameterController* controller = slider.ControllerOf(paramId);
-    if (mBipolarSensitivity && controller != nullptr && IsControllerResettable(*controller))
+    if (mBipolarSensitivity && controller != nullptr && controller->IsResettable())
     {
         const float d = controller->GetDefaultValue();
         // A default at an end leaves one side empty: the distance there is 0.

@@ -10,7 +10,6 @@
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
-#include "juceveloranlib/src/widgets/sliders/SliderControllerExtras.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,12 +35,12 @@ public:
 };
 
 // A controller that tells whether its parameter may be reset and takes presses for MIDI learn.
-class ExtrasController : public MappedController, public JVL::ISliderControllerExtras
+class ExtrasController : public MappedController
 {
 public:
     using MappedController::MappedController;
     bool IsResettable() const override { return mResettable; }
-    bool HandleMidiLearnClick(bool) override { return mTakesPresses; }
+    bool HandleMidiLearnClick(bool, bool) override { return mTakesPresses; }
     bool mResettable = true;
     bool mTakesPresses = false;
 };

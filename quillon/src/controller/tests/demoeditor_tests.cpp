@@ -3,10 +3,12 @@
 // with their names, roles and values; the keyboard's way through them (Tab,
 // Shift+Tab, the panels' shortcuts); a value set by a screen reader reaching
 // the host as one edit; the help of the control under the pointer and the
-// pages of the lower row, pictured as the host's window shows them.
+// pages of the lower row, pictured as the host's window shows them; MIDI
+// learn from a press on a knob.
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
@@ -20,7 +22,9 @@
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
@@ -29,12 +33,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -828,4 +834,186 @@ TEST_F(DemoModulationTest, ADragOnAKnobEditsThePickedSourcesAmountAsOneUndoableS
     DragUp("Mod Level Knob", kRing, 40);
     EXPECT_TRUE(WaitFor([&] { return Param("Level") > moved; })) << "the ring moved the level";
     EXPECT_FLOAT_EQ(Param(pair), 0.5f) << "the amount stayed";
+}
+
+// ---- MIDI learn ----------------------------------------------------------------------------------------------
+
+namespace
+{
+using Veloran::WrapperLib::ParamId;
+constexpr ParamId kNoParamId = 0xFFFFFFFFu;
+} // namespace
+
+class DemoMidiLearnTest : public DemoEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoEditorTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Set up for processing as a host is before its first block.
+        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, 48000.0};
+        ASSERT_EQ(mComponent->setupProcessing(setup), kResultOk);
+        Open();
+        ASSERT_TRUE(mPointer.IsOpen());
+        mOrigin = mPointer.OriginOf(mWindow->Handle());
+    }
+    // The host's parameter that carries a controller of the first channel.
+    Vst::ParamID HelperOf(int16 controller)
+    {
+        return OnMessageThread([&] {
+            Vst::ParamID id = kNoParamId;
+            return mComponent->getMidiControllerAssignment(0, 0, controller, id) == kResultTrue ? id : kNoParamId;
+        });
+    }
+    // One audio block that carries a controller's value, as a host sends it.
+    void SendController(Vst::ParamID helper, double value)
+    {
+        Veloran::WrapperLib::HostParameterChanges changes;
+        changes.Add(helper, {{0, value}});
+        Vst::ProcessData data{};
+        data.inputParameterChanges = &changes;
+        EXPECT_EQ(mComponent->process(data), kResultOk);
+    }
+    float Param(ParamId id)
+    {
+        return OnMessageThread([&] { return mComponent->GetParamInterface(id).GetValue().GetFloat(); });
+    }
+    // The controller and channel learnt for a parameter; -1 for none.
+    std::pair<int, int> Assignment(ParamId id)
+    {
+        return OnMessageThread([&] { return AssignmentHere(id); });
+    }
+    // The same, on the message thread.
+    std::pair<int, int> AssignmentHere(ParamId id)
+    {
+        std::int32_t controller = -1;
+        std::int32_t channel = -1;
+        mComponent->GetMIDIAssignmentOfParam(static_cast<std::int32_t>(id),
+                                             Veloran::JuceVeloranLib::MidiConfigManager::kUserConfig, controller,
+                                             channel);
+        return std::make_pair(static_cast<int>(controller), static_cast<int>(channel));
+    }
+    // The "MIDI Assign" switch, as the header's button sets it.
+    void SetLearning(bool on)
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            const ParamId learn =
+                mComponent->GetReservedInternalParamInterface(Veloran::WrapperLib::kReservedInternalMIDIAssign, 0)
+                    .GetId();
+            mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, learn,
+                                    Veloran::WrapperLib::ParamValue(on ? 1.0f : 0.0f));
+        });
+    }
+    // What the knob shows: the value its screen reader reads.
+    double KnobValue()
+    {
+        return OnMessageThread([&] {
+            juce::AccessibilityHandler* handler = Find("Cutoff Knob").getAccessibilityHandler();
+            return handler != nullptr && handler->getValueInterface() != nullptr
+                       ? handler->getValueInterface()->getCurrentValue()
+                       : -1.0;
+        });
+    }
+    bool KnobLearning()
+    {
+        return OnMessageThread([&] {
+            auto& view = dynamic_cast<UI::IViewControlled&>(Find("Cutoff Knob"));
+            return !view.GetParams().empty() && view.GetParams().front()->mMidiAssignable.mMidiLearnOn;
+        });
+    }
+    // The value a controller byte stands for.
+    static double Byte(int byte) { return static_cast<double>(byte) / 127.0; }
+    // Parameter and knob both at the value.
+    bool Shows(ParamId id, double value)
+    {
+        return std::abs(Param(id) - value) < 1e-4 && std::abs(KnobValue() - value) < 1e-4;
+    }
+
+    Pointer mPointer;
+    juce::Point<int> mOrigin;
+};
+
+TEST_F(DemoMidiLearnTest, APressOnTheCutoffKnobLearnsTheNextControllerForGood)
+{
+    const ParamId cutoff = ParamIdOf("Filter Cutoff");
+    const Vst::ParamID cc74 = HelperOf(74);
+    ASSERT_NE(cc74, kNoParamId);
+    // The factory configuration gives CC 74 to the cutoff: the user's is without it.
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { mComponent->SetMIDICCAssigned(static_cast<std::int32_t>(cutoff), -1, -1, false, true); });
+    ASSERT_EQ(Assignment(cutoff), std::make_pair(-1, -1));
+    const float unmoved = Param(cutoff);
+    SendController(cc74, Byte(10));
+    OnMessageThread([&] { return mComponent->DrainMidiControllerChanges(); });
+    ASSERT_FLOAT_EQ(Param(cutoff), unmoved) << "CC 74 moves the cutoff only once learnt";
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    // The history records nothing for a while after it was cleared (the
+    // preset the component started with): wait until it takes a step.
+    ASSERT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            const int before = undo->GetCurrentIndex();
+            undo->BeginTransaction("probe", false);
+            undo->AddLambdaChange([] { return true; }, [] { return true; }, "probe");
+            undo->EndTransaction(false);
+            return undo->GetCurrentIndex() > before;
+        });
+    }));
+    const int steps = OnMessageThread([&] { return undo->GetCurrentIndex(); });
+
+    SetLearning(true);
+    ASSERT_TRUE(WaitFor([&] { return KnobLearning(); })) << "the knob shows that learning is on";
+    const float before = Param(cutoff);
+    const juce::Point<int> knob = OnMessageThread([&] { return Find("Cutoff Knob").getScreenBounds().getCentre(); }) -
+                                  OnMessageThread([&] { return Root().getTopLevelComponent()->getScreenPosition(); });
+    mPointer.Click(mOrigin + knob);
+    ASSERT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] { return mComponent->MIDICCAssignmentParamChanged(); }) == cutoff;
+    })) << "the press picks the cutoff for learning";
+    EXPECT_FLOAT_EQ(Param(cutoff), before) << "the press is learning's, not an edit";
+
+    // The next controller is learnt and moves the cutoff and its knob.
+    SendController(cc74, Byte(32));
+    ASSERT_TRUE(WaitFor([&] { return Assignment(cutoff) == std::make_pair(74, 0); }));
+    EXPECT_TRUE(WaitFor([&] { return Shows(cutoff, Byte(32)); })) << Param(cutoff) << " " << KnobValue();
+    SetLearning(false);
+    ASSERT_TRUE(WaitFor([&] { return !KnobLearning(); }));
+    SendController(cc74, Byte(96));
+    EXPECT_TRUE(WaitFor([&] { return Shows(cutoff, Byte(96)); })) << Param(cutoff) << " " << KnobValue();
+
+    // Undo takes the learning back, redo brings it again.
+    ASSERT_GT(OnMessageThread([&] { return undo->GetCurrentIndex(); }), steps);
+    ASSERT_TRUE(WaitFor([&] {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            if (AssignmentHere(cutoff) == std::make_pair(74, 0) && undo->CanUndo() && !undo->IsBusy())
+                undo->Undo();
+        });
+        return Assignment(cutoff) != std::make_pair(74, 0);
+    })) << "an undo forgets the controller";
+    EXPECT_GE(OnMessageThread([&] { return undo->GetCurrentIndex(); }), steps) << "and no more than the learning";
+    const float left = Param(cutoff);
+    SendController(cc74, Byte(10));
+    OnMessageThread([&] { return mComponent->DrainMidiControllerChanges(); });
+    EXPECT_FLOAT_EQ(Param(cutoff), left) << "the controller no longer moves the cutoff";
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        while (AssignmentHere(cutoff) != std::make_pair(74, 0) && undo->CanRedo())
+            undo->Redo();
+    });
+    ASSERT_EQ(Assignment(cutoff), std::make_pair(74, 0)) << "a redo learns it again";
+
+    // Saved with the host's state and restored, the learning holds.
+    Veloran::HostKit::MemoryStream state;
+    ASSERT_EQ(OnMessageThread([&] { return mComponent->getState(&state); }), kResultOk);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, cutoff,
+                                Veloran::WrapperLib::ParamValue(0.5f));
+    });
+    state.Rewind();
+    ASSERT_EQ(OnMessageThread([&] { return mComponent->setState(&state); }), kResultOk);
+    ASSERT_TRUE(WaitFor([&] { return mComponent->GetPendingHostStateCount() == 0; }));
+    EXPECT_EQ(Assignment(cutoff), std::make_pair(74, 0));
+    SendController(cc74, Byte(64));
+    EXPECT_TRUE(WaitFor([&] { return Shows(cutoff, Byte(64)); })) << Param(cutoff) << " " << KnobValue();
 }

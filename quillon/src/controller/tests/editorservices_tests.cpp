@@ -8,6 +8,7 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
@@ -356,6 +357,57 @@ TEST_F(EditorServicesTest, MidiLearnMarksFollowTheComponentsReservedParameters)
         view->SetParamIdForIndex(0, ParamIdOf("Filter Resonance"));
         EXPECT_EQ(own.GetMarkParams().size(), registered);
     });
+}
+
+// A press offered to the plug-in's controller: taken only while learning,
+// and then it picks the parameter, or takes its controller away with the
+// right button; the learn switch itself stays a switch.
+TEST_F(EditorServicesTest, APressGoesToMidiLearnOnlyWhileLearning)
+{
+    using Veloran::WrapperLib::ParamId;
+    using Veloran::WrapperLib::ParamValue;
+    const ParamId cutoff = ParamIdOf("Filter Cutoff");
+    const ParamId learn = OnMessageThread([&] {
+        return mComponent->GetReservedInternalParamInterface(Veloran::WrapperLib::kReservedInternalMIDIAssign, 0)
+            .GetId();
+    });
+    constexpr std::int32_t kNone = -1;
+    const struct
+    {
+        const char* mWhat;
+        bool mLearning;
+        ParamId mParam;
+        bool mRight;
+        bool mTaken;
+        std::int32_t mSelected;
+        std::int32_t mController;
+    } cases[] = {
+        {"learning off", false, cutoff, false, false, kNone, 74},
+        {"learning off, right button", false, cutoff, true, false, kNone, 74},
+        {"learning", true, cutoff, false, true, static_cast<std::int32_t>(cutoff), 74},
+        {"learning, right button", true, cutoff, true, true, kNone, kNone},
+        {"the learn switch", true, learn, false, false, kNone, 74},
+    };
+    for (const auto& c : cases)
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            mComponent->ClearLastSelectedParameterId();
+            mComponent->SetMIDICCAssigned(static_cast<std::int32_t>(cutoff), 74, 0, false, false);
+            mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, learn,
+                                    ParamValue(c.mLearning ? 1.0f : 0.0f));
+            Veloran::WrapperLib::GuiParamControllerGenerator generator(*mComponent);
+            auto controller = generator.CreateController(c.mParam, nullptr, nullptr);
+            EXPECT_EQ(controller->HandleMidiLearnClick(c.mRight, false), c.mTaken) << c.mWhat;
+            EXPECT_EQ(mComponent->GetSelectedParamForMidiLearn(), c.mSelected) << c.mWhat;
+            EXPECT_EQ(mComponent->IsMidiLearnOn(), c.mLearning) << c.mWhat << ": a press never switches learning";
+            std::int32_t controllerNumber = kNone;
+            std::int32_t channel = kNone;
+            mComponent->GetMIDIAssignmentOfParam(static_cast<std::int32_t>(cutoff),
+                                                 Veloran::JuceVeloranLib::MidiConfigManager::kUserConfig,
+                                                 controllerNumber, channel);
+            EXPECT_EQ(controllerNumber, c.mController) << c.mWhat;
+        });
+    }
 }
 
 // ---- Accessibility -----------------------------------------------------------------------------------
@@ -983,10 +1035,8 @@ TEST_F(EditorServicesTest, TheGuisMiniPresetsComeBackThroughThePluginsController
         ASSERT_NE(manager, nullptr);
         // The plug-in's controllers answer the manager's questions.
         auto& controller = manager->GetParameterController(level);
-        const auto* extras = dynamic_cast<const Veloran::JuceVeloranLib::IMiniPresetControllerExtras*>(&controller);
-        ASSERT_NE(extras, nullptr);
-        EXPECT_EQ(extras->IsPresetResetable(), mComponent->GetParamDescriptor(level).mResetable);
-        EXPECT_FALSE(extras->HoldsFilePath());
+        EXPECT_EQ(controller.IsResettable(), mComponent->GetParamDescriptor(level).mResetable);
+        EXPECT_FALSE(controller.IsAudioSamplePath());
         // The folder sample paths are kept under is the samples manager's.
         auto* record = mComponent->GetSlotRecord(0);
         auto* samples = record != nullptr

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IMidiPlaylistSelection.h"
@@ -617,6 +618,69 @@ TEST_F(MidiControllerTest, MidiLearnTakesTheNextController)
     EXPECT_FALSE(mComponent->IsMidiLearnOn());
     Cc(4, 41, 10);
     EXPECT_EQ(mComponent->FindMidiAssignedParam(41, 4, false), -1);
+}
+
+// A learnt controller is one step of the history: undone, the controller and
+// the parameter get back what they had (ranges included); redone, the
+// learning again.
+TEST_F(MidiControllerTest, ALearntControllerIsOneStepOfTheHistory)
+{
+    const struct
+    {
+        const char* mWhat;
+        const char* mOwner; // the controller's parameter before, or none
+        int mOwnChannel;    // the learner's own controller before, or none
+        int mOwnController;
+    } cases[] = {
+        {"a free controller", nullptr, -1, -1},
+        {"another parameter's controller", "Level", -1, -1},
+        {"the parameter's controller replaced", nullptr, 3, 40},
+    };
+    for (const auto& c : cases)
+    {
+        TearDown();
+        SetUp();
+        const ParamId volume = Id("Volume");
+        JuceVeloranLib::MidiConfigManager& midi = mComponent->Midi();
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            if (c.mOwner != nullptr)
+            {
+                mComponent->SetMIDICCAssigned(static_cast<std::int32_t>(Id(c.mOwner)), 20, 2, false, false);
+                mComponent->SetMIDIAssignmentRange(0.2f, 0.8f, 20, 2, false);
+            }
+            if (c.mOwnController != -1)
+                mComponent->SetMIDICCAssigned(static_cast<std::int32_t>(volume), c.mOwnController, c.mOwnChannel, false,
+                                              false);
+            mComponent->SetLastSelectedParameterId(volume, false, true);
+        });
+        ASSERT_TRUE(mComponent->IsMidiLearnOn()) << c.mWhat;
+        UndoSystem& undo = *mComponent->GetUndoSystem();
+        const int before = undo.GetCurrentIndex();
+        Cc(2, 20, 10);
+        EXPECT_EQ(mComponent->FindMidiAssignedParam(20, 2, false), static_cast<std::int32_t>(volume)) << c.mWhat;
+        EXPECT_GT(undo.GetCurrentIndex(), before) << c.mWhat;
+
+        PluginMessageLoop::GetInstance().RunLocked([&] { undo.Undo(); });
+        const std::int32_t owner = c.mOwner != nullptr ? static_cast<std::int32_t>(Id(c.mOwner)) : -1;
+        EXPECT_EQ(mComponent->FindMidiAssignedParam(20, 2, false), owner) << c.mWhat;
+        if (c.mOwner != nullptr)
+        {
+            EXPECT_NEAR(User().GetAssignment(20, 2).GetMin(), 0.2f, 0.01f) << c.mWhat;
+            EXPECT_NEAR(User().GetAssignment(20, 2).GetMax(), 0.8f, 0.01f) << c.mWhat;
+        }
+        std::int32_t controller = -2;
+        std::int32_t channel = -2;
+        midi.GetMIDIAssignmentOfParam(static_cast<std::int32_t>(volume), 0, controller, channel);
+        EXPECT_EQ(controller, c.mOwnController) << c.mWhat;
+        EXPECT_EQ(channel, c.mOwnChannel) << c.mWhat;
+
+        PluginMessageLoop::GetInstance().RunLocked([&] { undo.Redo(); });
+        EXPECT_EQ(mComponent->FindMidiAssignedParam(20, 2, false), static_cast<std::int32_t>(volume)) << c.mWhat;
+        if (c.mOwnController != -1)
+        {
+            EXPECT_EQ(mComponent->FindMidiAssignedParam(c.mOwnController, c.mOwnChannel, false), -1) << c.mWhat;
+        }
+    }
 }
 
 TEST_F(MidiControllerTest, MidiLearnRefusals)

@@ -300,7 +300,10 @@ TEST_F(ComponentPlaylistsTest, LegacyProjectsAreMigratedAtInitialize)
         EXPECT_EQ(RowNames(*playlists), (std::vector<std::string>{"#Opener", "Pad"}));
     });
     EXPECT_FALSE(fs::exists(projects));
-    EXPECT_TRUE(fs::exists(mContent / "ProjectsBackup.zip"));
+    // The backup is the user's, beside the instrument's other data: the
+    // resources may be a read-only install.
+    EXPECT_FALSE(fs::exists(mContent / "ProjectsBackup.zip"));
+    EXPECT_TRUE(fs::exists(mUserData / "Corvane DORER" / "ProjectsBackup.zip"));
     // A second instance finds nothing more to migrate.
     PlaylistComponent* second = MakeInitialized();
     OnMessageThread(

@@ -7,7 +7,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/ParsingContext.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "wrapperlib/src/VST3/SlotRecord.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"

@@ -34,6 +34,13 @@ bool MemoryController::SetAssignmentSelection(bool unselect, bool)
     return true;
 }
 
+bool MemoryController::HandleMidiLearnClick(bool, bool)
+{
+    if (mMidiAssignable == nullptr || !mMidiAssignable->IsAnyModeOn())
+        return false;
+    return SetAssignmentSelection(false, true);
+}
+
 void MemoryController::BeginEdit()
 {
     mGenerator.mCalls.push_back("begin " + std::to_string(mParamId));

@@ -62,6 +62,9 @@ public:
     bool IsMidiLearnable() const override { return Param().mLearnable; }
     bool IsMapAssignable() const override { return Param().mMapAssignable; }
     bool SetAssignmentSelection(bool unselect, bool flag) override;
+    // While the binding's learn or assign mode is on, a press selects the
+    // parameter and is taken.
+    bool HandleMidiLearnClick(bool rightButton, bool toggleLearn) override;
     void BeginEdit() override;
     void EndEdit() override;
     void SetValue(float value, bool notify) override;

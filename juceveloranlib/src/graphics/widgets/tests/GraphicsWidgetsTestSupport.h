@@ -3,13 +3,13 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
 #include "juceveloranlib/src/graphics/widgets/MsegPresetBrowser.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
-#include "wrapperlib/src/VST3/IUndoSystem.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -27,12 +27,12 @@ using namespace ViewsTest;
 const std::string kFont = R"( font="Inter-Regular.ttf" fontsize="14")";
 
 // Controllers that say which parameters are resetable and hold file paths.
-class ExtrasController : public MemoryController, public JVL::IMiniPresetControllerExtras
+class ExtrasController : public MemoryController
 {
 public:
     using MemoryController::MemoryController;
-    bool IsPresetResetable() const override { return mResetable; }
-    bool HoldsFilePath() const override { return mPath; }
+    bool IsResettable() const override { return mResetable; }
+    bool IsAudioSamplePath() const override { return mPath; }
     bool mResetable = true;
     bool mPath = false;
 };

@@ -199,8 +199,7 @@ void WithParamSum::UpdateViewFromModel(std::uint32_t paramId)
         return;
     }
     const IParameterController* main = slider.ControllerOf(ISlider::kNoParam);
-    const auto* loading = dynamic_cast<const IPresetLoadingController*>(main);
-    if (loading != nullptr && loading->IsLoadingPreset())
+    if (main != nullptr && main->IsLoadingPreset())
         return;
     if ((paramId != B && paramId != R) || !mBackPropagation)
         return;

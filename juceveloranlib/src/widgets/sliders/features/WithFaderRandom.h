@@ -36,14 +36,6 @@ public:
     juce::Colour mRandomColour{0x00000000u};
 };
 
-// The parameter a preset load is running on, as a controller may tell it.
-class IPresetLoadingController
-{
-public:
-    virtual ~IPresetLoadingController() = default;
-    virtual bool IsLoadingPreset() const = 0;
-};
-
 // Three bound parameters with result = base + offset ("sum-result",
 // "sum-base", "sum-offset"): a change of the offset rewrites the result, a
 // change of the base or the result rewrites the offset.

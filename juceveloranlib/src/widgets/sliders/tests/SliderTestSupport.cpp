@@ -4,7 +4,7 @@
 
 namespace SliderTest
 {
-bool RichController::HandleMidiLearnClick(bool right)
+bool RichController::HandleMidiLearnClick(bool right, bool)
 {
     mGenerator.mCalls.push_back(std::string("learn-select ") + std::to_string(mParamId) + (right ? " right" : ""));
     return mTakePresses || static_cast<RichGenerator&>(mGenerator).mLearnTakes.count(mParamId) != 0;

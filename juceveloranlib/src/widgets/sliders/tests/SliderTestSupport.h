@@ -15,7 +15,7 @@ using namespace ViewsTest;
 using Veloran::JuceVeloranLib::ISlider;
 
 // A controller with the mapping, unit and reset flag of its parameter.
-class RichController : public MemoryController, public JVL::ISliderControllerExtras
+class RichController : public MemoryController
 {
 public:
     RichController(MemoryGenerator& generator, std::uint32_t id, UI::IViewControlled* view, Veloran::ParamMapping m,
@@ -25,7 +25,7 @@ public:
     Veloran::ParamMapping GetParamMapping() const override { return mMapping; }
     std::string GetUnitText() const override { return "Hz"; }
     bool IsResettable() const override { return mResettable; }
-    bool HandleMidiLearnClick(bool right) override;
+    bool HandleMidiLearnClick(bool right, bool toggleLearn) override;
     bool mTakePresses = false;
 
     Veloran::ParamMapping mMapping;

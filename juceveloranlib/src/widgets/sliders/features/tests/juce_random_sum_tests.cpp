@@ -188,7 +188,7 @@ TEST_F(Randoms, Picture)
 namespace
 {
 // A main controller that reports a preset load.
-class LoadingController : public RichController, public JVL::IPresetLoadingController
+class LoadingController : public RichController
 {
 public:
     using RichController::RichController;
