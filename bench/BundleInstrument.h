@@ -5,6 +5,7 @@
 // a stereo output, processing at 48 kHz, and the host's data for one block
 // (output buffers, events, parameter changes, a playing transport).
 
+#include "bench/ScratchHome.h"
 #include "tools/hostkit/Vst3Host.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 
@@ -13,31 +14,12 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Veloran::Bench
 {
-// The plug-in writes its preferences under the user's folders: a scratch
-// home for the benchmark's process, "/tmp/<prefix>_XXXXXX".
-inline void UseScratchHome(const std::string& prefix)
-{
-    static const bool done = [&prefix] {
-        std::string folder = "/tmp/" + prefix + "_XXXXXX";
-        if (::mkdtemp(folder.data()) == nullptr)
-            return false;
-        ::setenv("HOME", folder.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-        ::setenv("XDG_DESKTOP_DIR", (folder + "/desktop").c_str(), 1);
-        return true;
-    }();
-    (void)done;
-}
-
 class BundleInstrument
 {
 public:
