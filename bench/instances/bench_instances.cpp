@@ -1,16 +1,14 @@
 // What an instance of the plug-in costs in a host that runs many: 16
 // instances made through the bundle's factory one after the other, as a
-// host's plug-in scanner-free load of a project does (create, initialise,
-// stereo output, set up at 48 kHz, activate, process on). Counters: the
+// host opening a project with 16 of them does (create, initialise, stereo
+// output, set up at 48 kHz, activate, process on). Counters: the
 // first instance's time and resident growth, and the mean of the 15 later
 // ones (first_ms, later_ms, first_mb, later_mb, later_max_ms). Its own
 // program, so the process holds nothing of the plug-in before it starts.
 
-#include "bench/ScratchHome.h"
+#include "bench/BundleInstrument.h"
 #include "tools/hostkit/Vst3Host.h"
 
-#include "pluginterfaces/vst/ivstaudioprocessor.h"
-#include "pluginterfaces/vst/ivstcomponent.h"
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -26,21 +24,9 @@
 
 namespace
 {
-using namespace Steinberg;
-using namespace Steinberg::Vst;
-
 constexpr int kInstances = 16;
 
-std::string FindBundleModule()
-{
-    if (const char* path = std::getenv("VELORAN_BUNDLE_PATH"))
-        return Veloran::HostKit::ModuleFileOfBundle(path);
-#ifdef VELORAN_BUNDLE_DIR
-    return Veloran::HostKit::ModuleFileOfBundle(VELORAN_BUNDLE_DIR);
-#else
-    return {};
-#endif
-}
+using Veloran::Bench::FindBundleModule;
 
 double ResidentMb()
 {
@@ -60,50 +46,7 @@ double NowMs()
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-class Instance
-{
-public:
-    Instance(IPluginFactory& factory, FUnknown& host)
-    {
-        static const TUID kInstrumentCid = {'n', 'r', 'l', 'V', 'V', 'A', 'S', 'I',
-                                            'T', 'k', 'r', 'n', 'P', 'r', 'o', 'c'};
-        if (factory.createInstance(kInstrumentCid, IComponent::iid, reinterpret_cast<void**>(&mComponent)) !=
-                kResultOk ||
-            mComponent == nullptr)
-            return;
-        if (mComponent->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&mProcessor)) != kResultOk ||
-            mComponent->initialize(&host) != kResultOk)
-            return;
-        SpeakerArrangement stereo = SpeakerArr::kStereo;
-        mProcessor->setBusArrangements(nullptr, 0, &stereo, 1);
-        mComponent->activateBus(kEvent, kInput, 0, true);
-        ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
-        mReady = mProcessor->setupProcessing(setup) == kResultOk && mComponent->setActive(true) == kResultOk &&
-                 mProcessor->setProcessing(true) == kResultOk;
-    }
-    ~Instance()
-    {
-        if (mProcessor != nullptr)
-        {
-            mProcessor->setProcessing(false);
-            mComponent->setActive(false);
-            mProcessor->release();
-        }
-        if (mComponent != nullptr)
-        {
-            mComponent->terminate();
-            mComponent->release();
-        }
-    }
-    Instance(const Instance&) = delete;
-    Instance& operator=(const Instance&) = delete;
-    bool IsReady() const { return mReady; }
-
-private:
-    IComponent* mComponent = nullptr;
-    IAudioProcessor* mProcessor = nullptr;
-    bool mReady = false;
-};
+using Veloran::Bench::InstrumentInstance;
 
 void BM_SixteenInstances(benchmark::State& state)
 {
@@ -122,18 +65,18 @@ void BM_SixteenInstances(benchmark::State& state)
     }
     Veloran::HostKit::HostRunLoop runLoop;
     Veloran::HostKit::HostApplication host("Veloran Instances Bench", &runLoop);
-    IPluginFactory* factory = module.Factory();
+    Steinberg::IPluginFactory* factory = module.Factory();
     double firstMs = 0.0, firstMb = 0.0, laterMs = 0.0, laterMb = 0.0, laterMaxMs = 0.0;
     bool first = true;
     std::uint64_t later = 0;
     for (auto _ : state)
     {
-        std::vector<std::unique_ptr<Instance>> instances;
+        std::vector<std::unique_ptr<InstrumentInstance>> instances;
         for (int i = 0; i < kInstances; ++i)
         {
             const double mb = ResidentMb();
             const double t0 = NowMs();
-            instances.push_back(std::make_unique<Instance>(*factory, host));
+            instances.push_back(std::make_unique<InstrumentInstance>(*factory, host, 512, 48000.0));
             const double ms = NowMs() - t0;
             const double grown = ResidentMb() - mb;
             if (!instances.back()->IsReady())
