@@ -5,6 +5,7 @@
 // a stereo output, processing at 48 kHz, and the host's data for one block
 // (output buffers, events, parameter changes, a playing transport).
 
+#include "bench/ScratchHome.h"
 #include "tools/hostkit/Vst3Host.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 
@@ -13,30 +14,83 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
-#include <stdlib.h>
-
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Veloran::Bench
 {
-// The plug-in writes its preferences under the user's folders: a scratch
-// home for the benchmark's process, "/tmp/<prefix>_XXXXXX".
-inline void UseScratchHome(const std::string& prefix)
+// The bundle's module file: VELORAN_BUNDLE_PATH's, else the built one.
+inline std::string FindBundleModule()
 {
-    static const bool done = [&prefix] {
-        std::string folder = "/tmp/" + prefix + "_XXXXXX";
-        if (::mkdtemp(folder.data()) == nullptr)
-            return false;
-        ::setenv("HOME", folder.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-        ::setenv("XDG_DESKTOP_DIR", (folder + "/desktop").c_str(), 1);
-        return true;
-    }();
-    (void)done;
+    if (const char* path = std::getenv("VELORAN_BUNDLE_PATH"))
+        return HostKit::ModuleFileOfBundle(path);
+#ifdef VELORAN_BUNDLE_DIR
+    return HostKit::ModuleFileOfBundle(VELORAN_BUNDLE_DIR);
+#else
+    return {};
+#endif
 }
+
+// One instance of the instrument made through the module's factory as a
+// host makes it: created, initialised with the host's context, a stereo
+// output, set up at 48 kHz for blocks of that size, active and processing.
+class InstrumentInstance
+{
+public:
+    InstrumentInstance(Steinberg::IPluginFactory& factory, Steinberg::FUnknown& host, Steinberg::int32 blockSize,
+                       double rate)
+    {
+        using namespace Steinberg;
+        using namespace Steinberg::Vst;
+        static const TUID kInstrumentCid = {'n', 'r', 'l', 'V', 'V', 'A', 'S', 'I',
+                                            'T', 'k', 'r', 'n', 'P', 'r', 'o', 'c'};
+        if (factory.createInstance(kInstrumentCid, IComponent::iid, reinterpret_cast<void**>(&mComponent)) !=
+                kResultOk ||
+            mComponent == nullptr)
+            return;
+        if (mComponent->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&mProcessor)) != kResultOk ||
+            mComponent->queryInterface(IEditController::iid, reinterpret_cast<void**>(&mController)) != kResultOk ||
+            mComponent->initialize(&host) != kResultOk)
+            return;
+        SpeakerArrangement stereo = SpeakerArr::kStereo;
+        mProcessor->setBusArrangements(nullptr, 0, &stereo, 1);
+        mComponent->activateBus(kEvent, kInput, 0, true);
+        ProcessSetup setup{kRealtime, kSample32, blockSize, rate};
+        mReady = mProcessor->setupProcessing(setup) == kResultOk && mComponent->setActive(true) == kResultOk &&
+                 mProcessor->setProcessing(true) == kResultOk;
+    }
+    ~InstrumentInstance()
+    {
+        if (mController != nullptr)
+            mController->release();
+        if (mProcessor != nullptr)
+        {
+            mProcessor->setProcessing(false);
+            mComponent->setActive(false);
+            mProcessor->release();
+        }
+        if (mComponent != nullptr)
+        {
+            mComponent->terminate();
+            mComponent->release();
+        }
+    }
+    InstrumentInstance(const InstrumentInstance&) = delete;
+    InstrumentInstance& operator=(const InstrumentInstance&) = delete;
+
+    bool IsReady() const { return mReady; }
+    Steinberg::Vst::IAudioProcessor& Processor() { return *mProcessor; }
+    Steinberg::Vst::IEditController& Controller() { return *mController; }
+
+private:
+    Steinberg::Vst::IComponent* mComponent = nullptr;
+    Steinberg::Vst::IAudioProcessor* mProcessor = nullptr;
+    Steinberg::Vst::IEditController* mController = nullptr;
+    bool mReady = false;
+};
 
 class BundleInstrument
 {
@@ -49,26 +103,13 @@ public:
     {
         using namespace Steinberg;
         using namespace Steinberg::Vst;
-        static const TUID kInstrumentCid = {'n', 'r', 'l', 'V', 'V', 'A', 'S', 'I',
-                                            'T', 'k', 'r', 'n', 'P', 'r', 'o', 'c'};
         if (!mModule.IsLoaded() || !mModule.Enter())
             return;
         mFactory = mModule.Factory();
-        if (mFactory == nullptr ||
-            mFactory->createInstance(kInstrumentCid, IComponent::iid, reinterpret_cast<void**>(&mComponent)) !=
-                kResultOk ||
-            mComponent == nullptr)
+        if (mFactory == nullptr)
             return;
-        if (mComponent->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&mProcessor)) != kResultOk ||
-            mComponent->queryInterface(IEditController::iid, reinterpret_cast<void**>(&mController)) != kResultOk ||
-            mComponent->initialize(&mHost) != kResultOk)
-            return;
-        SpeakerArrangement stereo = SpeakerArr::kStereo;
-        mProcessor->setBusArrangements(nullptr, 0, &stereo, 1);
-        mComponent->activateBus(kEvent, kInput, 0, true);
-        ProcessSetup setup{kRealtime, kSample32, blockSize, kRate};
-        mReady = mProcessor->setupProcessing(setup) == kResultOk && mComponent->setActive(true) == kResultOk &&
-                 mProcessor->setProcessing(true) == kResultOk;
+        mInstance = std::make_unique<InstrumentInstance>(*mFactory, mHost, blockSize, kRate);
+        mReady = mInstance->IsReady();
 
         mChannels[0] = mLeft.data();
         mChannels[1] = mRight.data();
@@ -89,19 +130,7 @@ public:
     }
     ~BundleInstrument()
     {
-        if (mController != nullptr)
-            mController->release();
-        if (mProcessor != nullptr)
-        {
-            mProcessor->setProcessing(false);
-            mComponent->setActive(false);
-            mProcessor->release();
-        }
-        if (mComponent != nullptr)
-        {
-            mComponent->terminate();
-            mComponent->release();
-        }
+        mInstance.reset();
         if (mFactory != nullptr)
             mFactory->release();
     }
@@ -109,7 +138,7 @@ public:
     BundleInstrument& operator=(const BundleInstrument&) = delete;
 
     bool IsReady() const { return mReady; }
-    Steinberg::Vst::IEditController& Controller() { return *mController; }
+    Steinberg::Vst::IEditController& Controller() { return mInstance->Controller(); }
     HostKit::HostRunLoop& RunLoop() { return mRunLoop; }
 
     // The block's events; filled by the caller, kept by the next block.
@@ -121,7 +150,7 @@ public:
     void Process(std::uint64_t block)
     {
         mTransport.projectTimeSamples = static_cast<Steinberg::Vst::TSamples>(block) * mData.numSamples;
-        mProcessor->process(mData);
+        mInstance->Processor().process(mData);
     }
 
 private:
@@ -129,9 +158,7 @@ private:
     HostKit::HostRunLoop mRunLoop;
     HostKit::HostApplication mHost;
     Steinberg::IPluginFactory* mFactory = nullptr;
-    Steinberg::Vst::IComponent* mComponent = nullptr;
-    Steinberg::Vst::IAudioProcessor* mProcessor = nullptr;
-    Steinberg::Vst::IEditController* mController = nullptr;
+    std::unique_ptr<InstrumentInstance> mInstance;
     bool mReady = false;
 
     std::vector<float> mLeft;

@@ -35,16 +35,7 @@ using Veloran::Bench::Now;
 constexpr int32 kHostBlock = 512;
 constexpr double kRate = Veloran::Bench::BundleInstrument::kRate;
 
-std::string FindBundleModule()
-{
-    if (const char* path = std::getenv("VELORAN_BUNDLE_PATH"))
-        return Veloran::HostKit::ModuleFileOfBundle(path);
-#ifdef VELORAN_BUNDLE_DIR
-    return Veloran::HostKit::ModuleFileOfBundle(VELORAN_BUNDLE_DIR);
-#else
-    return {};
-#endif
-}
+using Veloran::Bench::FindBundleModule;
 
 // The engine host as the component builds it, with the values the bundle's
 // parameters hold: host-visible ones as the bundle answers them, internal

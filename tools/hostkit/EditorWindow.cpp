@@ -177,9 +177,14 @@ void X11HostWindow::Pump()
 
 bool X11HostWindow::Focus(void* window)
 {
-    if (mDisplay == nullptr || window == nullptr)
+    return Focus(mDisplay, window);
+}
+
+bool X11HostWindow::Focus(void* connection, void* window)
+{
+    if (connection == nullptr || window == nullptr)
         return false;
-    Display* display = AsDisplay(mDisplay);
+    Display* display = AsDisplay(connection);
     const auto target = static_cast<Window>(reinterpret_cast<std::uintptr_t>(window));
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, target, &attributes) == 0 || attributes.map_state != IsViewable)

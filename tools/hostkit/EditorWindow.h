@@ -65,6 +65,8 @@ public:
     // one), as a click would; true once it holds it. Only a mapped window
     // takes it (asking before is an X error), so callers ask until true.
     bool Focus(void* window);
+    // The same on any connection to the X server (a Display*).
+    static bool Focus(void* display, void* window);
 
 private:
     void* mDisplay = nullptr;

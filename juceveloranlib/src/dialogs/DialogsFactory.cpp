@@ -78,6 +78,7 @@ std::vector<DeclarativeUI::SharedComponentRow> GetDialogsSharedComponentRows(Mes
              manager->ReadMessagesOf(board != nullptr ? board : &MessageBoard::GetShared());
              auto params = std::make_shared<ParamTooltipManager>(manager.get());
              auto text = std::make_shared<TextTooltipManager>(manager.get());
+             text->SetParameterHelp(params.get());
              parts.mParamTooltipManager = params.get();
              parts.mComponentTooltipRegistrar = RegistrarOf(text);
              parts.mObjects[kParamTooltipManagerKey] = params;

@@ -74,6 +74,9 @@ public:
     void parentHierarchyChanged() override;
     void UpdateAfterChildrenLoading() override;
     void timerCallback(int id) override;
+    // The manager's "bg-color" is the notification area's, shown with a text:
+    // painted by the manager itself it would cover its parent while idle.
+    void PaintBackground(juce::Graphics&) override {}
 
     DeclarativeUI::SmartComponent& GetNotificationArea() { return *mNotificationArea; }
     DeclarativeUI::SmartComponent* GetAttachedParent() const { return mParent.getComponent(); }

@@ -127,9 +127,14 @@ void TooltipManagerBase::OnComponentDeleted(SmartComponent* component)
 
 // ---- Text tooltips -------------------------------------------------------------------------------------
 
+bool TextTooltipManager::LeftToParameterHelp(SmartComponent* component) const
+{
+    return mParams != nullptr && component != nullptr && mParams->ShowsHelpOf(component);
+}
+
 void TextTooltipManager::ShowTooltipOf(SmartComponent* component)
 {
-    if (!mEnabled || component == nullptr)
+    if (!mEnabled || component == nullptr || LeftToParameterHelp(component))
         return;
     const std::string& text = component->mTooltipText;
     if (ITooltipMessageDisplay* messages = Messages())
@@ -149,6 +154,8 @@ void TextTooltipManager::ShowTooltipOf(SmartComponent* component)
 
 void TextTooltipManager::OnMouseEnter(SmartComponent* component, const juce::MouseEvent& event)
 {
+    if (LeftToParameterHelp(component))
+        return;
     if (ITooltipMessageDisplay* messages = Messages(); messages != nullptr && messages->IsBubbleMode())
     {
         if (component != nullptr && IsRegistered(component))
@@ -190,6 +197,15 @@ IViewControlled* ParamTooltipManager::ViewOf(SmartComponent* component) const
     return FindView(component);
 }
 
+bool ParamTooltipManager::ShowsHelpOf(SmartComponent* component) const
+{
+    const ITooltipMessageDisplay* messages = Messages();
+    if (!mEnabled || messages == nullptr || !IsRegistered(component))
+        return false;
+    const IViewControlled* view = ViewOf(component);
+    return view != nullptr && view->mTooltipEnabled && (messages->IsParameterHelpMode() || messages->IsControlled());
+}
+
 void ParamTooltipManager::ShowTooltipOf(SmartComponent* component)
 {
     ShowTooltip(FindView(component));
@@ -202,7 +218,10 @@ void ParamTooltipManager::ShowTooltip(IViewControlled* view)
         return;
     if (view == nullptr || !view->mTooltipEnabled)
     {
-        messages->ClearHelp();
+        // The text tooltip manager shows a component's own text.
+        const SmartComponent* component = view != nullptr ? view->GetComponent() : nullptr;
+        if (component == nullptr || component->mTooltipText.empty())
+            messages->ClearHelp();
         return;
     }
     if (!messages->IsParameterHelpMode())

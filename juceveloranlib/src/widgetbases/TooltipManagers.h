@@ -12,6 +12,7 @@
 namespace Veloran::JuceVeloranLib
 {
 class TooltipComponent;
+class ParamTooltipManager;
 
 // What the tooltip managers need of the small tooltip window of the
 // "text_tooltip" element; the window itself belongs to the editor's dialogs.
@@ -116,10 +117,18 @@ public:
 
     // Registers a component with tooltip text (it is its own source).
     void AddComponent(DeclarativeUI::SmartComponent* component) { Register(component, nullptr); }
+    // The parameter help on the same display: a component whose parameters
+    // it shows is left to it, so that one manager writes the status area.
+    void SetParameterHelp(const JuceVeloranLib::ParamTooltipManager* params) { mParams = params; }
 
     void ShowTooltipOf(DeclarativeUI::SmartComponent* component) override;
     void OnMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseDrag(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
+
+private:
+    bool LeftToParameterHelp(DeclarativeUI::SmartComponent* component) const;
+
+    const JuceVeloranLib::ParamTooltipManager* mParams = nullptr;
 };
 
 // Shows the parameters of a parameter-bound view on the message manager:
@@ -131,8 +140,11 @@ class ParamTooltipManager : public TooltipManagerBase
 public:
     explicit ParamTooltipManager(juce::Component* display) : TooltipManagerBase(display) {}
 
-    // The help of a view (none: clears the help).
+    // The help of a view (none: clears the help; a view whose help is off
+    // clears it unless its component has a text of its own to show).
     void ShowTooltip(DeclarativeUI::IViewControlled* view);
+    // Whether it shows the help of the component's parameters.
+    bool ShowsHelpOf(DeclarativeUI::SmartComponent* component) const;
     void ShowTooltipOf(DeclarativeUI::SmartComponent* component) override;
     void OnMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;

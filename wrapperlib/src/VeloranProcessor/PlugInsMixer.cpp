@@ -14,11 +14,13 @@
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -292,16 +294,28 @@ void PlugInsMixer::StopWorker(uint32 part)
     worker.mAlive.store(false, std::memory_order_release);
 }
 
-void PlugInsMixer::Sleep(Worker& worker, std::int64_t ns)
+bool PlugInsMixer::Sleep(Worker& worker, std::int64_t ns)
 {
     const std::uint32_t seen = worker.mWake.load(std::memory_order_acquire);
     if (worker.mStop.load(std::memory_order_acquire) || ns <= 0)
-        return;
+        return false;
     timespec timeout{};
     timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
     timeout.tv_nsec = static_cast<long>(ns % 1000000000);
-    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&worker.mWake), FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr,
-              0);
+    const long result = ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&worker.mWake), FUTEX_WAIT_PRIVATE, seen,
+                                  &timeout, nullptr, 0);
+    return result != 0 && errno == ETIMEDOUT;
+}
+
+void PlugInsMixer::SleepUntil(Worker& worker, std::int64_t until)
+{
+    const std::int64_t before = NowNs();
+    if (!Sleep(worker, until - before))
+        return;
+    // The scheduler's wake-up latency: a sleep that ends late makes the
+    // worker miss the hand-over and the audio thread run its row itself.
+    const std::int64_t late = std::clamp<std::int64_t>(NowNs() - until, 0, kWorkerLateNs);
+    worker.mWakeLateNs = late > worker.mWakeLateNs ? late : (worker.mWakeLateNs * 15 + late) / 16;
 }
 
 void PlugInsMixer::SpinForJob(Worker& worker, std::int64_t until)
@@ -342,6 +356,10 @@ void PlugInsMixer::WorkerBody(uint32 part)
         VLOG("process", kLogWarning, "PlugInsMixer : real-time priority refused for worker ", kWorkerNames[part - 1]);
     }
 
+    // A thread of the default policy wakes up to 50 us after its time
+    // otherwise; a real-time one has no slack anyway.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+
     // The worker runs nothing but engine blocks.
     const RealtimeLog::Scope realtime;
     while (!worker.mStop.load(std::memory_order_acquire))
@@ -350,7 +368,12 @@ void PlugInsMixer::WorkerBody(uint32 part)
         if (worker.mJob.load(std::memory_order_acquire) == kJobPending &&
             worker.mJob.compare_exchange_strong(pending, kJobOnWorker, std::memory_order_acq_rel))
         {
-            RunSlot(part);
+            // Timed here and recorded by the audio thread: the probe's
+            // records of the rows share lines that both threads would write.
+            const std::uint64_t started = PerfProbe::ReadCounter();
+            if (mRows[part].mHandler != nullptr)
+                mRows[part].mHandler->Process(&mRows[part].mRecord);
+            worker.mRunTicks = PerfProbe::ReadCounter() - started;
             worker.mJob.store(kJobDone, std::memory_order_release);
             continue;
         }
@@ -362,13 +385,13 @@ void PlugInsMixer::WorkerBody(uint32 part)
             Sleep(worker, kWorkerIdleNs);
             continue;
         }
-        const std::int64_t lead = std::min(kWorkerLeadNs, period / 4);
+        const std::int64_t lead = std::min(std::min(kWorkerLeadNs, period / 4) + worker.mWakeLateNs, period / 2);
         std::int64_t next = start + period;
         const std::int64_t late = std::min(kWorkerLateNs, period / 2);
         while (next + late < now)
             next += period;
         if (next - lead > now)
-            Sleep(worker, next - lead - now);
+            SleepUntil(worker, next - lead);
         else
             SpinForJob(worker, next + late);
     }
@@ -412,6 +435,7 @@ void PlugInsMixer::WaitForWorker(uint32 row)
         // The worker has the job and finishes it before it looks at anything else.
         while (worker.mJob.load(std::memory_order_acquire) != kJobDone)
             VELORAN_SPIN_PAUSE();
+        mProbe->Record(SlotProbe(row), static_cast<std::int64_t>(mProbe->TicksToNanoseconds(worker.mRunTicks)));
     }
     worker.mJob.store(kJobNone, std::memory_order_relaxed);
     mProbe->EndInterval(kProbeSlot2Wait);
@@ -923,13 +947,18 @@ void PlugInsMixer::SlotMidi(uint32 row, int32 holdState, ProcessData& host, Slot
     }
 }
 
+uint32_t PlugInsMixer::SlotProbe(uint32 row) const
+{
+    const SlotRunner& runner = mRows[row];
+    return (runner.mAlternate ? kProbeSlot0Alt : kProbeSlot0) + (runner.mPosition < kParts ? runner.mPosition : 0);
+}
+
 void PlugInsMixer::RunSlot(uint32 row)
 {
     SlotRunner& runner = mRows[row];
     if (runner.mHandler == nullptr)
         return;
-    const uint32 probe =
-        (runner.mAlternate ? kProbeSlot0Alt : kProbeSlot0) + (runner.mPosition < kParts ? runner.mPosition : 0);
+    const uint32 probe = SlotProbe(row);
     mProbe->BeginInterval(probe);
     runner.mHandler->Process(&runner.mRecord);
     mProbe->EndInterval(probe);

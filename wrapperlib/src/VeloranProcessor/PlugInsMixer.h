@@ -190,7 +190,8 @@ public:
     static bool Release(std::atomic<uint32>& word, uint32 expected);
 
 private:
-    struct SlotRunner
+    // Rows 1 and 2 run on two threads at once: each row on lines of its own.
+    struct alignas(64) SlotRunner
     {
         uint32 mPosition = 0;
         bool mAlternate = false;
@@ -218,21 +219,32 @@ private:
     // thread neither waits for it to wake nor wakes it (no system call, no
     // lock on the audio side). A worker that is not awake in time simply
     // leaves its row to the audio thread.
-    struct Worker
+    //
+    // Laid out by who writes: the hand-over line (the audio thread and the
+    // worker, once each per block), the worker's own line, the audio
+    // thread's counters, and the message thread's. Nothing the worker reads
+    // while it spins shares a line with what the audio thread writes between
+    // two hand-overs.
+    struct alignas(64) Worker
     {
-        std::thread mThread;
-        std::atomic<bool> mStop{false};
-        std::atomic<bool> mAlive{false};
-        std::atomic<int32> mScheduling{static_cast<int32>(WorkerScheduling::kNotStarted)};
         std::atomic<uint32> mJob{kJobNone};
-        // Futex word: the message thread raises it to wake the worker (stop).
-        std::atomic<uint32> mWake{0};
+        std::atomic<bool> mStop{false};
         // Written by the audio thread at each job: its time and the smoothed
         // time between jobs (nanoseconds of the steady clock).
         std::atomic<std::int64_t> mBlockStart{0};
         std::atomic<std::int64_t> mBlockPeriod{0};
-        std::atomic<std::uint64_t> mJobs{0};
+        // The worker's: how long its last job ran (handed over with the job's
+        // end), and how late its timed sleeps end (smoothed), which it wakes
+        // that much earlier for.
+        alignas(64) std::uint64_t mRunTicks = 0;
+        std::int64_t mWakeLateNs = 0;
+        alignas(64) std::atomic<std::uint64_t> mJobs{0};
         std::atomic<std::uint64_t> mMissed{0};
+        alignas(64) std::thread mThread;
+        std::atomic<bool> mAlive{false};
+        std::atomic<int32> mScheduling{static_cast<int32>(WorkerScheduling::kNotStarted)};
+        // Futex word: the message thread raises it to wake the worker (stop).
+        std::atomic<uint32> mWake{0};
     };
 
     bool ProcessBlock(Steinberg::Vst::ProcessData& host, SlotMixControl& control);
@@ -244,6 +256,8 @@ private:
     void SetUpTransport(SlotRunner& runner, const Steinberg::Vst::ProcessData& host, uint32 version);
     void SlotMidi(uint32 row, int32 holdState, Steinberg::Vst::ProcessData& host, SlotMixControl& control);
     void RunSlot(uint32 row);
+    // The probe of a row's engine call.
+    uint32 SlotProbe(uint32 row) const;
     void FinishSlot(uint32 row, Steinberg::Vst::ProcessData& host, SlotMixControl& control);
     void MixParts(const SlotMixControl& control, uint32 samples);
     void ReleaseRows();
@@ -256,8 +270,12 @@ private:
     // started it) by this thread.
     void WaitForWorker(uint32 row);
     void WorkerBody(uint32 part);
-    // Worker: sleeps in the kernel for at most ns (a stop wakes it).
-    static void Sleep(Worker& worker, std::int64_t ns);
+    // Worker: sleeps in the kernel for at most ns (a stop wakes it); false
+    // when woken before the time.
+    static bool Sleep(Worker& worker, std::int64_t ns);
+    // Worker: sleeps until shortly before the time, learning how late its
+    // sleeps end.
+    static void SleepUntil(Worker& worker, std::int64_t until);
     // Worker: spins until a job is pending, a stop is asked or the time is up.
     static void SpinForJob(Worker& worker, std::int64_t until);
     bool HasInitialisedEngine(uint32 part, bool pending) const;
@@ -269,7 +287,7 @@ private:
     // Blocks of rows 1, 2 and 3: two channels of kMaxBlockSamples each.
     std::array<std::unique_ptr<float[]>, 3> mPartBuffers;
     std::unique_ptr<float[]> mSilence;
-    struct RowPointers
+    struct alignas(64) RowPointers
     {
         float* mOutputs[2] = {};
         float* mInputs[4] = {};

@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
@@ -122,37 +123,19 @@ public:
 // The editor's builder with the in-memory instrument: parameter names of
 // the GUI XML are looked up in the generator, "recorder" elements of the
 // actions section make Recorders, and the actions' rows are given.
-class ActionsBuilder : public UI::UIBuilder
+class ActionsBuilder : public MemoryBuilder
 {
 public:
     ActionsBuilder(UI::SmartComponent* root, ExtrasGenerator& generator, JVL::IPresetManager* presets)
-        : UIBuilder(presets, nullptr, root, 0), mGenerator(generator)
+        : MemoryBuilder(root, generator, presets, kByName)
     {
         AddActionFactoryRows(JVL::GetActionFactoryRows());
         AddWidgetFactoryRows(JVL::GetSliderFactoryRows());
-    }
-    std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t id, UI::SmartComponent* component,
-                                                               UI::IViewControlled* view) override
-    {
-        return mGenerator.CreateController(id, component, view);
-    }
-    void RebindController(UI::IParameterController* controller, std::uint32_t id) override
-    {
-        mGenerator.RebindController(controller, id);
-    }
-    std::uint32_t GetParamIdx(const std::string&, const std::string& text, bool&) override
-    {
-        for (const auto& [id, param] : mGenerator.mParams)
-            if (param.mName == text)
-                return id;
-        return kNone;
     }
     UI::ISmartComponentListener* CreateSpecificAction(const XmlTools::Node* node, const std::string& title) override
     {
         return UI::NameOf(node) == "recorder" ? new Recorder(title) : nullptr;
     }
-
-    ExtrasGenerator& mGenerator;
 };
 
 // One editor built from a GUI XML text: components first, then actions.

@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 
@@ -196,25 +197,6 @@ void CallSlot(UI::SmartComponent& component, const std::string& name, Args&&... 
     ASSERT_TRUE(component.GetSlot(name, entry)) << name;
     boost::any_cast<std::function<Function>>(entry.mValue)(std::forward<Args>(args)...);
 }
-
-// The builder over the in-memory instrument.
-class MemoryBuilder : public UI::UIBuilder
-{
-public:
-    MemoryBuilder(UI::SmartComponent* root, MemoryGenerator& generator)
-        : UIBuilder(nullptr, nullptr, root, 0), mGenerator(generator)
-    {}
-    std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t id, UI::SmartComponent* component,
-                                                               UI::IViewControlled* view) override
-    {
-        return mGenerator.CreateController(id, component, view);
-    }
-    void RebindController(UI::IParameterController* controller, std::uint32_t id) override
-    {
-        mGenerator.RebindController(controller, id);
-    }
-    MemoryGenerator& mGenerator;
-};
 
 inline std::string ScratchFile(const std::string& name, const std::string& text)
 {

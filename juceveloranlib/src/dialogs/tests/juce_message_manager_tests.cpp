@@ -132,6 +132,24 @@ TEST(MessageManagerGui, PostedMessagesShowInTheNotificationAreaOfItsParent)
     EXPECT_TRUE(MatchesGolden(Snapshot(*gui.mRoot), "message_manager"));
 }
 
+// The manager's background colour shows behind a notification only: idle,
+// its parent shows through.
+TEST(MessageManagerGui, ABackgroundColourShowsOnlyBehindANotification)
+{
+    MemoryGenerator generator;
+    DialogsGui gui(generator, R"(<messagemanager parent="status" x="0" y="0" w="300" h="30" bg-color="FF3050A0"/>)",
+                   kStatusLine);
+    ASSERT_TRUE(gui.mOk) << gui.mBuilder.GetLastError();
+    MessageManager* manager = ManagerOf(gui);
+    ASSERT_NE(manager, nullptr);
+    const juce::Colour status(0xFF202020u), own(0xFF3050A0u);
+    EXPECT_EQ(Snapshot(*gui.mRoot).getPixelAt(296, 116), status) << "idle";
+    manager->ShowNotification("Preset saved");
+    EXPECT_EQ(Snapshot(*gui.mRoot).getPixelAt(296, 116), own) << "behind a notification";
+    manager->HideAll();
+    EXPECT_EQ(Snapshot(*gui.mRoot).getPixelAt(296, 116), status) << "idle again";
+}
+
 TEST(MessageManagerGui, TheManagerReadsTheProcessBoardByDefaultAndStopsWhenTheEditorCloses)
 {
     MemoryGenerator generator;

@@ -5,6 +5,7 @@
 
 #include "juceveloranlib/src/dialogs/SCList.h"
 #include "juceveloranlib/src/dialogs/tests/DialogsTestSupport.h"
+#include "tools/hostkit/EditorWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -213,20 +214,9 @@ public:
     // Gives the window the X focus once the server has mapped it.
     bool Focus(juce::Component& window)
     {
-        const auto target = reinterpret_cast<::Window>(window.getWindowHandle());
         bool focused = false;
-        Pump(5000, [&] {
-            ::XWindowAttributes attributes{};
-            if (::XGetWindowAttributes(mDisplay, target, &attributes) == 0 || attributes.map_state != IsViewable)
-                return false;
-            ::XSetInputFocus(mDisplay, target, RevertToParent, CurrentTime);
-            ::XSync(mDisplay, False);
-            ::Window current = 0;
-            int revert = 0;
-            ::XGetInputFocus(mDisplay, &current, &revert);
-            focused = current == target;
-            return focused;
-        });
+        Pump(5000,
+             [&] { return focused = Veloran::HostKit::X11HostWindow::Focus(mDisplay, window.getWindowHandle()); });
         return focused;
     }
     void Press(::KeySym key, bool down)

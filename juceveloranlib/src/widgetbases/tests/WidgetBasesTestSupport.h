@@ -1,6 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/widgetbases/Flex.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
@@ -80,27 +81,15 @@ struct Window
 
 // The builder of the tests: the in-memory instrument's parameters, the
 // family's factory rows, and the tree of a GUI XML text under a root view.
-class Builder : public UI::UIBuilder
+class Builder : public MemoryBuilder
 {
 public:
-    Builder(UI::SmartComponent* root, MemoryGenerator& generator)
-        : UIBuilder(nullptr, nullptr, root, 0), mGenerator(generator)
+    Builder(UI::SmartComponent* root, MemoryGenerator& generator) : MemoryBuilder(root, generator)
     {
         AddWidgetFactoryRows(Veloran::JuceVeloranLib::GetWidgetBasesFactoryRows());
         AddActionFactoryRows(Veloran::JuceVeloranLib::GetWidgetBasesActionRows());
         GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
     }
-    std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t id, UI::SmartComponent* component,
-                                                               UI::IViewControlled* view) override
-    {
-        return mGenerator.CreateController(id, component, view);
-    }
-    void RebindController(UI::IParameterController* controller, std::uint32_t id) override
-    {
-        mGenerator.RebindController(controller, id);
-    }
-
-    MemoryGenerator& mGenerator;
 };
 
 inline std::string WriteGui(const std::string& folder, const std::string& xml)

@@ -247,6 +247,42 @@ TEST_F(HelpFixture, TextTooltipsGoToTheNotificationAndInBubbleModeToTheBubble)
     EXPECT_EQ(mText.GetCurrent(), nullptr);
 }
 
+// A parameter view with a text of its own: one manager writes the status
+// area, the parameter help while it is on, the text while it is off.
+TEST_F(HelpFixture, AViewWithATextOfItsOwnHasOneWriterOfTheStatusArea)
+{
+    Build();
+    mText.SetParameterHelp(&mParams);
+    mFader->mTooltipText = "The filter's cutoff";
+    mText.AddComponent(mFader);
+    Hover(*mFader);
+    EXPECT_EQ(mParams.GetCurrent(), mFader);
+    EXPECT_EQ(mText.GetCurrent(), nullptr) << "left to the parameter help";
+    for (int refresh = 0; refresh < 3; ++refresh)
+    {
+        mText.timerCallback();
+        mParams.timerCallback();
+        EXPECT_EQ(mMessages.mNotification, "Cutoff") << refresh;
+    }
+    Leave();
+    EXPECT_FALSE(mMessages.mVisible);
+
+    // Its parameter help off, the text shows and stays.
+    dynamic_cast<UI::IViewControlled*>(mFader)->mTooltipEnabled = false;
+    Hover(*mFader);
+    EXPECT_EQ(mText.GetCurrent(), mFader);
+    for (int refresh = 0; refresh < 3; ++refresh)
+    {
+        mParams.timerCallback();
+        mText.timerCallback();
+        mParams.timerCallback();
+        EXPECT_EQ(mMessages.mNotification, "The filter's cutoff") << refresh;
+    }
+    Leave();
+    EXPECT_FALSE(mMessages.mVisible);
+    EXPECT_EQ(mText.GetCurrent(), nullptr);
+}
+
 TEST(TooltipWindowHelp, TheWindowShowsTheTextAndFadesAfterTheDelay)
 {
     TipWindow window;

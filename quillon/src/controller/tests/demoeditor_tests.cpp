@@ -107,10 +107,9 @@ protected:
         void* editorWindow = nullptr;
         PluginMessageLoop::GetInstance().RunLocked(
             [&] { editorWindow = Root().getTopLevelComponent()->getWindowHandle(); });
+        EXPECT_TRUE(Veloran::Quillon::Testing::GiveXFocus(*mWindow, editorWindow));
         EXPECT_TRUE(WaitFor([&] {
             mWindow->Pump();
-            if (!mWindow->Focus(editorWindow))
-                return false;
             bool focused = false;
             PluginMessageLoop::GetInstance().RunLocked([&] {
                 const juce::ComponentPeer* peer = Root().getPeer();

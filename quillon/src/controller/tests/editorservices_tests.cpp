@@ -53,6 +53,7 @@ namespace
 namespace fs = std::filesystem;
 namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
 using namespace Steinberg;
+using Veloran::Quillon::Testing::GiveXFocus;
 using Veloran::Quillon::Testing::OnMessageThread;
 
 // These tests ask every 2 ms, as they always did.
@@ -64,10 +65,6 @@ bool WaitFor(Condition condition, int seconds = 20)
     return Veloran::Quillon::Testing::WaitFor(condition, seconds, kPollMs);
 }
 
-bool GiveXFocus(Veloran::HostKit::X11HostWindow& host, void* window)
-{
-    return Veloran::Quillon::Testing::GiveXFocus(host, window, kPollMs);
-}
 using Veloran::WrapperLib::ComputerKeyboard;
 using Veloran::WrapperLib::PluginEditor;
 using Veloran::WrapperLib::PluginMessageLoop;
@@ -725,7 +722,7 @@ TEST_F(ComputerKeyboardTest, KeysTypedOnTheXServerPlayTheEditorsNotes)
         window.Pump();
         return OnMessageThread([&] { return view.isShowing(); });
     }));
-    ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return view.getWindowHandle(); })))
+    ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return view.getWindowHandle(); }), kPollMs))
         << "the editor's window takes the X focus";
     PluginMessageLoop::GetInstance().RunLocked([&] { view.grabKeyboardFocus(); });
     user.AutoRepeat(false);
@@ -1072,7 +1069,7 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
         window.Pump();
         return OnMessageThread([&] { return view.isShowing(); });
     }));
-    ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return view.getWindowHandle(); })));
+    ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return view.getWindowHandle(); }), kPollMs));
     // The toolkit has handled the focus coming in: handled after the focus
     // moved on, it would take the focus back for a button of the editor.
     ASSERT_TRUE(WaitFor([&] {
@@ -1103,7 +1100,7 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
     });
 
     // Another window takes the focus: the tooltip goes with it.
-    ASSERT_TRUE(GiveXFocus(other, other.Handle()));
+    ASSERT_TRUE(GiveXFocus(other, other.Handle(), kPollMs));
     EXPECT_TRUE(WaitFor([&] { return !view.IsEditorFocused(); }));
     EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return tooltips->GetCurrent() == nullptr; }); }))
         << "the tooltip is hidden";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
@@ -134,33 +135,17 @@ public:
 // the family's rows, the window family (for the message pop-up) and a
 // "test_presets" action that links itself to the handler it names, as the
 // local preset manager does.
-class Builder : public UI::UIBuilder
+class Builder : public MemoryBuilder
 {
 public:
     Builder(UI::SmartComponent* root, MemoryGenerator& generator, JVL::IPresetManager* presets)
-        : UIBuilder(presets, nullptr, root, 0), mGenerator(generator)
+        : MemoryBuilder(root, generator, presets, kByName)
     {
         SetImageSwitchingEnabled(false);
         AddWidgetFactoryRows(JVL::GetGraphicsWidgetsFactoryRows());
         AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
         AddActionFactoryRows(JVL::GetGraphicsWidgetsActionRows());
         GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
-    }
-    std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t id, UI::SmartComponent* component,
-                                                               UI::IViewControlled* view) override
-    {
-        return mGenerator.CreateController(id, component, view);
-    }
-    void RebindController(UI::IParameterController* controller, std::uint32_t id) override
-    {
-        mGenerator.RebindController(controller, id);
-    }
-    std::uint32_t GetParamIdx(const std::string&, const std::string& text, bool&) override
-    {
-        for (const auto& [id, param] : mGenerator.mParams)
-            if (param.mName == text)
-                return id;
-        return kNone;
     }
     UI::ISmartComponentListener* CreateSpecificAction(const XmlTools::Node* node, const std::string& title) override
     {
@@ -175,7 +160,6 @@ public:
         return source;
     }
 
-    MemoryGenerator& mGenerator;
     std::vector<std::string> mPresetNames;
     FakePresetSource* mSource = nullptr;
 };

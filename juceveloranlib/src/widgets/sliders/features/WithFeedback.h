@@ -2,8 +2,10 @@
 
 #include "juceveloranlib/src/widgets/sliders/SliderFeature.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib
@@ -29,6 +31,11 @@ class WithFeedback : public SliderFeature
 {
 public:
     static constexpr std::uint32_t kHooks = kHookAddAttributes | kHookInit | kHookUpdateViewFromModel | kHookPaint;
+    // What AddAttributes declares, for the features that read them undeclared.
+    static constexpr std::array<std::string_view, 10> kAttributeNames = {
+        "feedback-hide-main-param", "feedback-color",          "feedback-reverse",   "feedback-display-span",
+        "feedback-history-size",    "feedback-smooth-window",  "feedback-data-type", "feedback-data-offset",
+        "feedback-data-size",       "feedback-over-modulation"};
 
     enum DataType : std::int32_t
     {

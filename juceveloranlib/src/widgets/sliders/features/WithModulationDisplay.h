@@ -1,5 +1,6 @@
 #pragma once
 
+#include "juceveloranlib/src/widgets/sliders/features/FeatureAttributeCheck.h"
 #include "juceveloranlib/src/widgets/sliders/features/ModulationManagerDest.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithFeedback.h"
 
@@ -20,6 +21,13 @@ public:
     static constexpr std::uint32_t kHooks = kHookAddAttributes | kHookInit | kHookUpdateViewFromModel | kHookPaint |
                                             kHookOnMouseAction | kHookGetDragSensitivity | kHookComputeNewValue |
                                             kHookCollectParamNames;
+    // What AddAttributes declares: the feedback display's, then its own.
+    static constexpr auto kAttributeNames = FeatureAttributeCheck::Join(
+        WithFeedback::kAttributeNames,
+        std::array<std::string_view, 12>{"mod-color", "mod-inactive-color", "mod-no-amount-color", "mod-hover-color",
+                                         "mod-amount-click", "mod-base-click", "mod-reverse", "mod-range-multiplier",
+                                         "mod-dead-zone", "show-empty-amount", "use-dest-index-as-feedback-offset",
+                                         "mod-assign-always-on"});
     static const std::string kHasModulation;
 
     WithModulationDisplay();

@@ -23,31 +23,9 @@ class WithQuillonModulation : public WithModulationDisplay
 public:
     static constexpr std::uint32_t kHooks = WithModulationDisplay::kHooks;
     // What the set-up reads: the modulation display's attributes and the look's.
-    static constexpr std::array<std::string_view, 25> kReadAttributes = {"feedback-hide-main-param",
-                                                                         "feedback-color",
-                                                                         "feedback-reverse",
-                                                                         "feedback-display-span",
-                                                                         "feedback-history-size",
-                                                                         "feedback-smooth-window",
-                                                                         "feedback-data-type",
-                                                                         "feedback-data-offset",
-                                                                         "feedback-data-size",
-                                                                         "feedback-over-modulation",
-                                                                         "mod-color",
-                                                                         "mod-inactive-color",
-                                                                         "mod-no-amount-color",
-                                                                         "mod-hover-color",
-                                                                         "mod-amount-click",
-                                                                         "mod-base-click",
-                                                                         "mod-reverse",
-                                                                         "mod-range-multiplier",
-                                                                         "mod-dead-zone",
-                                                                         "show-empty-amount",
-                                                                         "use-dest-index-as-feedback-offset",
-                                                                         "mod-assign-always-on",
-                                                                         "show-span-outline-on-mod-on",
-                                                                         "bg-color-on-mod-on",
-                                                                         "text-color-on-mod-on"};
+    static constexpr auto kReadAttributes = FeatureAttributeCheck::Join(
+        WithModulationDisplay::kAttributeNames,
+        std::array<std::string_view, 3>{"show-span-outline-on-mod-on", "bg-color-on-mod-on", "text-color-on-mod-on"});
 
     static void AddAttributes(AttributeDefinitions&) {}
     // The composed slider's set-up hook.

@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/widgets/sliders/ISlider.h"
+#include "juceveloranlib/src/widgets/sliders/Sliders.h"
 
 #include <filesystem>
 #include <map>
@@ -69,6 +70,28 @@ struct SliderFixture : testing::Test
         return *raw;
     }
     void ShowSlider(std::unique_ptr<ISlider> slider, int width, int height, int top);
+    // A slider of any type from one element, as the slider factory makes it.
+    std::unique_ptr<ISlider> Make(const std::string& xml)
+    {
+        mXmls.push_back(std::make_unique<Xml>(xml));
+        return JVL::CreateSlider(mXmls.back()->Root, "slider", nullptr, context);
+    }
+    // Made from the element with its component attributes, shown at its
+    // size; childrenLoaded: also set up as after the builder's children.
+    template <class View>
+    View& ShowView(std::string xml, int width, int height, bool childrenLoaded = false)
+    {
+        xml.insert(xml.find(' '), R"( x="0" y="0" w="10" h="10")");
+        std::unique_ptr<ISlider> slider = Make(xml);
+        View* view = dynamic_cast<View*>(slider.get());
+        EXPECT_NE(view, nullptr) << xml;
+        UI::SmartComponent::GetSmartComponentAttribute(*mXmls.back()->Root, *slider, context);
+        ShowSlider(std::move(slider), width, height, 150);
+        mSlider->ResizeDrawables();
+        if (childrenLoaded)
+            mSlider->UpdateAfterChildrenLoading();
+        return *view;
+    }
 
     // Mouse events as the window hears them; positions in the slider's coordinates.
     void Send(juce::Point<int> at, juce::ModifierKeys mods);

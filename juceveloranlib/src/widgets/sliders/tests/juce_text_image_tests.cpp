@@ -81,23 +81,10 @@ struct TextImageViews : SliderFixture
     }
     ~TextImageViews() override { CSingleton<JVL::VeloranImageManager>::DestroyInstance(); }
 
-    std::unique_ptr<ISlider> Make(const std::string& xml)
-    {
-        mXmls.push_back(std::make_unique<Xml>(xml));
-        return JVL::CreateSlider(mXmls.back()->Root, "slider", nullptr, context);
-    }
     template <class View>
     View& ShowView(std::string xml, int width, int height)
     {
-        xml.insert(xml.find(' '), R"( x="0" y="0" w="10" h="10")");
-        std::unique_ptr<ISlider> slider = Make(xml);
-        View* view = dynamic_cast<View*>(slider.get());
-        EXPECT_NE(view, nullptr) << xml;
-        UI::SmartComponent::GetSmartComponentAttribute(*mXmls.back()->Root, *slider, context);
-        ShowSlider(std::move(slider), width, height, 150);
-        mSlider->ResizeDrawables();
-        mSlider->UpdateAfterChildrenLoading();
-        return *view;
+        return SliderFixture::ShowView<View>(std::move(xml), width, height, true);
     }
     // Keys reach the focused component, as the toolkit delivers them.
     bool Key(const juce::KeyPress& key)

@@ -278,6 +278,14 @@ TEST_F(Instrument, SchemasDeclareNoneOfTheModulationDisplaysEntries)
     const auto& read = WithQuillonModulation::kReadAttributes;
     for (const auto& [name, definition] : modulation.mDefinitions)
         EXPECT_NE(std::find(read.begin(), read.end(), name), read.end()) << name;
+    // The display's list of names is its schema, no more and no less.
+    const auto& names = JVL::WithModulationDisplay::kAttributeNames;
+    std::vector<std::string> declared, listed(names.begin(), names.end());
+    for (const auto& [name, definition] : modulation.mDefinitions)
+        declared.push_back(name);
+    std::sort(declared.begin(), declared.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(declared, listed);
 }
 
 // ---- The look while modulated ------------------------------------------------------------------------------
