@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -376,8 +377,8 @@ PictureMatch ComparePicture(X11HostWindow& window, const std::string& screenshot
     }
     const HostKit::PictureComparison comparison = HostKit::ComparePictures(picture, expected, kPixelTolerance);
     const bool matches = comparison.mSameSize && comparison.mShare <= kDifferingShare;
-    if (!report && !matches)
-        return PictureMatch::kDiffers;
+    if (!report)
+        return matches ? PictureMatch::kMatches : PictureMatch::kDiffers;
     if (!writeScreenshot())
         return PictureMatch::kFailed;
     if (!comparison.mSameSize)
@@ -533,17 +534,49 @@ double CpuSecondsOf(const std::string& pid)
     return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// The X server of $DISPLAY, from its lock file; empty when unknown.
+// The X server of $DISPLAY: from its lock file, or (a server started with
+// -displayfd keeps none) the process holding its listening socket; empty
+// when unknown.
 std::string XServerPid()
 {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] != ':')
         return {};
     const std::string number(display + 1, std::strcspn(display + 1, "."));
-    std::ifstream lock("/tmp/.X" + number + "-lock");
     std::string pid;
-    lock >> pid;
-    return pid;
+    std::ifstream("/tmp/.X" + number + "-lock") >> pid;
+    if (!pid.empty())
+        return pid;
+    const std::string socket = "/tmp/.X11-unix/X" + number;
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::string inode;
+    while (inode.empty() && std::getline(table, line))
+    {
+        const std::size_t at = line.rfind(' ');
+        const std::string path = at == std::string::npos ? std::string() : line.substr(at + 1);
+        if (path != socket && path != "@" + socket)
+            continue;
+        // Num RefCount Protocol Flags Type St Inode Path
+        std::istringstream fields(line);
+        std::string field;
+        for (int index = 0; index < 7 && fields >> field; ++index)
+            inode = field;
+    }
+    if (inode.empty())
+        return {};
+    const std::string link = "socket:[" + inode + "]";
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error))
+    {
+        const std::string name = process.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", error))
+            if (std::filesystem::read_symlink(fd.path(), error).string() == link)
+                return name;
+    }
+    return {};
 }
 
 long ResidentKilobytes()
