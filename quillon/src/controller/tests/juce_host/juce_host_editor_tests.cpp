@@ -14,9 +14,11 @@
 #include <X11/extensions/XTest.h>
 #include <dirent.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -88,6 +90,35 @@ public:
     {
         ::XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
         ::XFlush(mDisplay);
+    }
+    // The width of the widest window under a window (the plug-in's, in the
+    // host's embedding), as the server has it; 0 without one.
+    int ChildSizeOf(void* handle)
+    {
+        const auto window = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(handle));
+        int widest = 0;
+        std::vector<::Window> pending{window};
+        while (!pending.empty())
+        {
+            const ::Window current = pending.back();
+            pending.pop_back();
+            ::Window root = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned count = 0;
+            if (::XQueryTree(mDisplay, current, &root, &parent, &children, &count) == 0)
+                continue;
+            for (unsigned i = 0; i < count; ++i)
+            {
+                XWindowAttributes attributes{};
+                if (::XGetWindowAttributes(mDisplay, children[i], &attributes) != 0)
+                    widest = std::max(widest, attributes.width);
+                pending.push_back(children[i]);
+            }
+            if (children != nullptr)
+                ::XFree(children);
+        }
+        return widest;
     }
     // The bounds of the mapped top-level windows, in stacking order.
     std::vector<juce::Rectangle<int>> TopLevelWindows()
@@ -227,6 +258,13 @@ protected:
     // How many pixels of the Cutoff knob's ring show the accent colour: the
     // ring's arc grows with the value.
     static int CutoffRing(XServer& x, juce::Point<int> origin) { return Pixels(x, kCutoffKnob + origin, kAccent); }
+    // Runs every message posted so far.
+    static void Drain()
+    {
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        juce::MessageManager::callAsync([ran] { *ran = true; });
+        PumpUntil([&] { return ran->load(); }, 10000);
+    }
     static void Click(XServer& x, juce::Point<int> at)
     {
         x.Move(at.x, at.y);
@@ -397,6 +435,13 @@ TEST_F(JuceHostEditorTest, ItsZoomButtonsResizeTheHostsWindow)
         EXPECT_TRUE(PumpUntil([&] { return window.Editor()->getWidth() == kEditorWidth; }, 3000));
         EXPECT_EQ(window.Editor()->getHeight(), kEditorHeight);
         x.Move(0, 0);
+        // JUCE's embedding answers the plug-in window's configure events on a
+        // later message that holds a pointer to itself: the window closes
+        // only once the server has the plug-in's last size and the messages
+        // posted until then have run.
+        EXPECT_TRUE(PumpUntil([&] { return x.ChildSizeOf(window.Editor()->getWindowHandle()) == kEditorWidth; }, 5000));
+        Drain();
+        Drain();
     }
     Pump(50);
 }
