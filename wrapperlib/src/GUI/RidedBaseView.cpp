@@ -197,6 +197,9 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
     setVisible(false);
     mParentWindow = window;
     addToDesktop(0, parent);
+    // The focus watch hides the help on a loss of the focus: one the window never had is none.
+    const juce::ComponentPeer* peer = getPeer();
+    mEditorFocused = peer != nullptr && peer->isFocused();
     systemWindow = parent;
     attachedToParent();
     setVisible(true);
