@@ -7,6 +7,7 @@
 //   veloran_host [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params] [--notes-only]
 //   veloran_host --editor [--bundle PATH] [--screenshot FILE.png] [--golden FILE.png] [--no-run-loop]
 //                [--timing N]
+//   veloran_host [--bundle PATH] [--no-run-loop] --idle-cpu SECONDS | --view-cycles N
 //
 // With --notes-only the phrase is the notes alone, at velocities that MIDI
 // can carry (n/127), without the parameter edits and automation: what any
@@ -19,6 +20,11 @@
 // its zoom keys and closes it; --no-run-loop offers the plug-in no run loop
 // (it runs a message thread of its own); --timing N also times N fresh
 // instances from createView to their first painted frame.
+//
+// --idle-cpu S measures, audio running without notes, the host's and the X
+// server's CPU over S seconds with the editor closed and then open and idle;
+// --view-cycles N destroys and makes the view again N times with audio
+// playing and prints the resident memory's growth per cycle.
 //
 // Exit status: 0 when both round trips render identically, 1 when a render
 // differs, 2 when the plug-in cannot be loaded or driven.
@@ -963,6 +969,18 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.editorOptions.mTimingRuns = std::clamp(std::atoi(count.c_str()), 0, 1000);
             continue;
         }
+        if (arg == "--idle-cpu" && value(count))
+        {
+            options.editor = true;
+            options.editorOptions.mIdleCpuSeconds = std::clamp(std::atoi(count.c_str()), 1, 3600);
+            continue;
+        }
+        if (arg == "--view-cycles" && value(count))
+        {
+            options.editor = true;
+            options.editorOptions.mViewCycles = std::clamp(std::atoi(count.c_str()), 1, 100000);
+            continue;
+        }
         return false;
     }
     return true;
@@ -979,8 +997,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: %s [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params] [--notes-only]\n"
                      "       %s --editor [--bundle PATH] [--screenshot FILE.png] [--golden FILE.png] [--no-run-loop] "
-                     "[--timing N]\n",
-                     argv[0], argv[0]);
+                     "[--timing N]\n"
+                     "       %s [--bundle PATH] [--no-run-loop] --idle-cpu SECONDS | --view-cycles N\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const std::string library = Veloran::HostKit::ModuleFileOfBundle(options.bundle);

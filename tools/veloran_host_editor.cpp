@@ -9,14 +9,21 @@
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -39,6 +46,8 @@ constexpr int16 kCommandModifier = 1 << 2;
 // pixel, and the share of pixels beyond it.
 constexpr int kPixelTolerance = 40;
 constexpr double kDifferingShare = 0.005;
+// Limits on waits for the editor's state: failures when reached, never pauses.
+constexpr int kResizeLimitMs = 30000;
 
 double Milliseconds(Clock::duration d)
 {
@@ -156,12 +165,14 @@ std::optional<ParamID> FindParameter(IEditController& controller, const char* ti
     return std::nullopt;
 }
 
-// Plays notes block after block on a thread of its own, as a host's audio
-// thread does, until stopped.
+// Plays notes (or silence) block after block on a thread of its own, as a
+// host's audio thread does, until stopped.
 class AudioThread
 {
 public:
-    explicit AudioThread(IAudioProcessor& processor) : mThread([this, &processor] { Run(processor); }) {}
+    explicit AudioThread(IAudioProcessor& processor, bool notes = true)
+        : mNotes(notes), mThread([this, &processor] { Run(processor); })
+    {}
     ~AudioThread()
     {
         mStop = true;
@@ -180,9 +191,9 @@ private:
         for (long block = 0; !mStop.load(); ++block)
         {
             WrapperLib::HostEventList events;
-            if (block % 40 == 0)
+            if (mNotes && block % 40 == 0)
                 events.AddNote(true, 60 + static_cast<int>((block / 40) % 5) * 2, 0.8f, 0);
-            if (block % 40 == 30)
+            if (mNotes && block % 40 == 30)
                 events.AddNote(false, 60 + static_cast<int>((block / 40) % 5) * 2, 0.0f, 0);
             ProcessData data{};
             data.processMode = kRealtime;
@@ -197,6 +208,7 @@ private:
         }
     }
 
+    const bool mNotes;
     std::atomic<bool> mStop{false};
     std::atomic<long> mBlocks{0};
     std::thread mThread;
@@ -318,55 +330,91 @@ std::string WithSuffix(const std::string& path, const std::string& suffix)
     return dot == std::string::npos ? path + suffix : path.substr(0, dot) + suffix + path.substr(dot);
 }
 
-// Writes the window's picture and compares it with the golden one; true
-// when it matches (or there is nothing to compare).
-bool CheckPicture(X11HostWindow& window, const std::string& screenshot, const std::string& golden)
+// How the window's picture compares with the golden one.
+enum class PictureMatch
+{
+    kMatches,
+    kDiffers,
+    kFailed,
+};
+
+// Compares the window's picture with the golden one (written instead when
+// VELORAN_UPDATE_GOLDEN=1); quiet unless `report`, which also writes the
+// pictures of a failure.
+PictureMatch ComparePicture(X11HostWindow& window, const std::string& screenshot, const std::string& golden,
+                            bool report)
 {
     HostKit::Picture picture;
     if (!window.Snapshot(picture))
     {
         std::printf("cannot read the window's pixels back\n");
-        return false;
+        return PictureMatch::kFailed;
     }
-    if (!screenshot.empty())
-    {
+    const auto writeScreenshot = [&] {
+        if (screenshot.empty())
+            return true;
         if (!HostKit::WritePng(screenshot, picture))
         {
             std::printf("cannot write %s\n", screenshot.c_str());
             return false;
         }
         std::printf("screenshot %dx%d: %s\n", picture.mWidth, picture.mHeight, screenshot.c_str());
-    }
-    if (golden.empty())
         return true;
-    if (const char* update = std::getenv("VELORAN_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1")
+    };
+    if (golden.empty())
+        return writeScreenshot() ? PictureMatch::kMatches : PictureMatch::kFailed;
+    if (const char* update = std::getenv("VELORAN_UPDATE_GOLDEN");
+        report && update != nullptr && std::string(update) == "1")
     {
         std::printf("golden picture written: %s\n", golden.c_str());
-        return HostKit::WritePng(golden, picture);
+        return writeScreenshot() && HostKit::WritePng(golden, picture) ? PictureMatch::kMatches : PictureMatch::kFailed;
     }
     HostKit::Picture expected;
     if (!HostKit::ReadPng(golden, expected))
     {
         std::printf("cannot read the golden picture %s\n", golden.c_str());
-        return false;
+        return PictureMatch::kFailed;
     }
     const HostKit::PictureComparison comparison = HostKit::ComparePictures(picture, expected, kPixelTolerance);
+    const bool matches = comparison.mSameSize && comparison.mShare <= kDifferingShare;
+    if (!report)
+        return matches ? PictureMatch::kMatches : PictureMatch::kDiffers;
+    if (!writeScreenshot())
+        return PictureMatch::kFailed;
     if (!comparison.mSameSize)
     {
         std::printf("the picture is %dx%d, the golden one %dx%d\n", picture.mWidth, picture.mHeight, expected.mWidth,
                     expected.mHeight);
-        return false;
+        return PictureMatch::kDiffers;
     }
     std::printf("against %s: %d pixels differ (%.3f %%), largest channel difference %d\n", golden.c_str(),
                 comparison.mDiffering, comparison.mShare * 100.0, comparison.mLargest);
-    if (comparison.mShare <= kDifferingShare)
-        return true;
+    if (matches)
+        return PictureMatch::kMatches;
     const std::string actual = screenshot.empty() ? WithSuffix(golden, ".actual") : screenshot;
     if (screenshot.empty())
         HostKit::WritePng(actual, picture);
     HostKit::WritePng(WithSuffix(actual, ".diff"), comparison.mDifference);
     std::printf("the picture differs: see %s and %s\n", actual.c_str(), WithSuffix(actual, ".diff").c_str());
-    return false;
+    return PictureMatch::kDiffers;
+}
+
+// The picture as it is now: true when it matches (or there is nothing to compare).
+bool CheckPicture(X11HostWindow& window, const std::string& screenshot, const std::string& golden)
+{
+    return ComparePicture(window, screenshot, golden, true) == PictureMatch::kMatches;
+}
+
+// Waits, the host's loop running, for the editor to paint what the golden
+// picture shows (the last values it was given); the limit is a failure, not
+// a pause.
+bool WaitForPicture(EditorSession& session, const std::string& screenshot, const std::string& golden)
+{
+    constexpr int kLimitMs = 30000;
+    if (!golden.empty())
+        session.PumpUntil(
+            [&] { return ComparePicture(*session.Window(), "", golden, false) != PictureMatch::kDiffers; }, kLimitMs);
+    return CheckPicture(*session.Window(), screenshot, golden);
 }
 
 // The VST 2 host's answers: its version, and the window sizes the editor asks for.
@@ -463,6 +511,169 @@ int RunVst2Editor(HostKit::PluginModule& module, const EditorOptions& options)
     return status;
 }
 
+// CPU seconds a process has used so far (every thread), from /proc; a
+// negative number when it cannot be read.
+double CpuSecondsOf(const std::string& pid)
+{
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return -1.0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int index = 3; index <= 15 && fields >> field; ++index)
+    {
+        if (index == 14)
+            user = std::strtoull(field.c_str(), nullptr, 10);
+        if (index == 15)
+            system = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The X server of $DISPLAY: from its lock file, or (a server started with
+// -displayfd keeps none) the process holding its listening socket; empty
+// when unknown.
+std::string XServerPid()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] != ':')
+        return {};
+    const std::string number(display + 1, std::strcspn(display + 1, "."));
+    std::string pid;
+    std::ifstream("/tmp/.X" + number + "-lock") >> pid;
+    if (!pid.empty())
+        return pid;
+    const std::string socket = "/tmp/.X11-unix/X" + number;
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::string inode;
+    while (inode.empty() && std::getline(table, line))
+    {
+        const std::size_t at = line.rfind(' ');
+        const std::string path = at == std::string::npos ? std::string() : line.substr(at + 1);
+        if (path != socket && path != "@" + socket)
+            continue;
+        // Num RefCount Protocol Flags Type St Inode Path
+        std::istringstream fields(line);
+        std::string field;
+        for (int index = 0; index < 7 && fields >> field; ++index)
+            inode = field;
+    }
+    if (inode.empty())
+        return {};
+    const std::string link = "socket:[" + inode + "]";
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error))
+    {
+        const std::string name = process.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", error))
+            if (std::filesystem::read_symlink(fd.path(), error).string() == link)
+                return name;
+    }
+    return {};
+}
+
+long ResidentKilobytes()
+{
+    std::ifstream in("/proc/self/statm");
+    long size = 0, resident = 0;
+    in >> size >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct CpuSample
+{
+    double mHost = 0.0;
+    double mServer = 0.0;
+    Clock::time_point mAt;
+};
+
+CpuSample SampleCpu(const std::string& server)
+{
+    return {CpuSecondsOf("self"), server.empty() ? -1.0 : CpuSecondsOf(server), Clock::now()};
+}
+
+// Shares of one core between two samples, in percent.
+void PrintCpu(const char* what, const CpuSample& from, const CpuSample& to, double& host, double& server)
+{
+    const double seconds = Milliseconds(to.mAt - from.mAt) / 1000.0;
+    host = 100.0 * (to.mHost - from.mHost) / seconds;
+    server = from.mServer < 0.0 ? 0.0 : 100.0 * (to.mServer - from.mServer) / seconds;
+    std::printf("  %-26s host %6.2f %% of a core, X server %6.2f %% (%.1f s)\n", what, host, server, seconds);
+}
+
+// The host's and the X server's CPU with the editor closed, then open and
+// idle, audio running without notes.
+int MeasureIdleCpu(Instance& instance, HostKit::HostRunLoop* runLoop, int seconds)
+{
+    const std::string server = XServerPid();
+    if (server.empty())
+        std::printf("the X server's process is not known (no lock file for $DISPLAY): only the host is measured\n");
+    AudioThread audio(*instance.processor, false);
+    double closedHost = 0.0, closedServer = 0.0, openHost = 0.0, openServer = 0.0;
+    std::printf("CPU over %d s, audio running without notes:\n", seconds);
+    {
+        EditorSession closed(*instance.controller, runLoop);
+        closed.Pump(1000);
+        const CpuSample from = SampleCpu(server);
+        closed.Pump(seconds * 1000);
+        PrintCpu("editor closed", from, SampleCpu(server), closedHost, closedServer);
+    }
+    {
+        EditorSession session(*instance.controller, runLoop);
+        double opened = 0.0;
+        if (!session.Open(opened))
+            return 2;
+        // What the opening started ends first (a measure, not a check).
+        session.Pump(2000);
+        const CpuSample from = SampleCpu(server);
+        session.Pump(seconds * 1000);
+        PrintCpu("editor open and idle", from, SampleCpu(server), openHost, openServer);
+        session.Close();
+    }
+    std::printf("  %-26s host %+6.2f %% of a core, X server %+6.2f %%\n", "the open editor's cost",
+                openHost - closedHost, openServer - closedServer);
+    return 0;
+}
+
+// The view destroyed and made again, audio playing: the resident memory and
+// the heap in use after each cycle, and their growth per cycle once the
+// first cycles have filled the caches.
+int MeasureViewCycles(Instance& instance, HostKit::HostRunLoop* runLoop, int cycles)
+{
+    AudioThread audio(*instance.processor);
+    std::vector<long> resident;
+    std::vector<long> heap;
+    const long before = ResidentKilobytes();
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        EditorSession session(*instance.controller, runLoop);
+        double opened = 0.0;
+        if (!session.Open(opened))
+            return 2;
+        session.Close();
+        ::malloc_trim(0);
+        resident.push_back(ResidentKilobytes());
+        heap.push_back(static_cast<long>(::mallinfo2().uordblks / 1024));
+        if (cycle < 5 || (cycle + 1) % 10 == 0)
+            std::printf("cycle %4d: resident %ld kB, heap in use %ld kB\n", cycle + 1, resident.back(), heap.back());
+    }
+    const int first = std::min(cycles - 1, std::max(1, cycles / 10));
+    const int span = cycles - 1 - first;
+    std::printf("resident before the first view %ld kB, after the first %ld kB\n", before, resident.front());
+    if (span > 0)
+        std::printf("growth per cycle over cycles %d to %d: resident %.1f kB, heap in use %.1f kB\n", first + 1, cycles,
+                    static_cast<double>(resident.back() - resident[static_cast<std::size_t>(first)]) / span,
+                    static_cast<double>(heap.back() - heap[static_cast<std::size_t>(first)]) / span);
+    return 0;
+}
+
 bool FindInstrumentClass(IPluginFactory& factory, TUID cid)
 {
     for (int32 i = 0; i < factory.countClasses(); ++i)
@@ -506,6 +717,12 @@ int RunEditor(HostKit::PluginModule& module, const EditorOptions& options)
     std::optional<ParamID> cutoff = FindParameter(*instance.controller, "Cutoff");
     if (!cutoff)
         cutoff = FindParameter(*instance.controller, "Filter Cutoff");
+    const bool measuring = options.mIdleCpuSeconds > 0 || options.mViewCycles > 0;
+    if (options.mIdleCpuSeconds > 0)
+        status = MeasureIdleCpu(instance, offered, options.mIdleCpuSeconds);
+    else if (options.mViewCycles > 0)
+        status = MeasureViewCycles(instance, offered, options.mViewCycles);
+    else
     {
         AudioThread audio(*instance.processor);
         EditorSession session(*instance.controller, offered);
@@ -524,28 +741,29 @@ int RunEditor(HostKit::PluginModule& module, const EditorOptions& options)
                     instance.controller->setParamNormalized(*cutoff, 0.1 + 0.8 * step / 40.0);
                     session.Pump(10);
                 }
-            session.Pump(300);
-            if (!CheckPicture(*session.Window(), options.mScreenshot, options.mGolden))
+            if (!WaitForPicture(session, options.mScreenshot, options.mGolden))
                 status = 1;
             // Ctrl and the keypad's minus, handed over by the host: the
             // editor takes its smaller size and asks the host to follow.
             const int wide = session.Window()->Width();
             session.View()->onKeyDown(0, kKeySubtract, kCommandModifier);
-            if (!session.PumpUntil([&] { return session.Window()->Width() < wide; }, 3000))
+            if (!session.PumpUntil([&] { return session.Window()->Width() < wide; }, kResizeLimitMs))
             {
                 std::printf("the editor did not take its smaller size\n");
                 status = 1;
             }
             else
             {
-                session.Pump(300);
+                // The editor asks for its new size once its new layout is
+                // painted: the window's first picture at that size is the
+                // new layout, whatever the load, with no wait.
                 std::printf("editor resized to %dx%d\n", session.Window()->Width(), session.Window()->Height());
                 const std::string small = options.mScreenshot.empty() ? "" : WithSuffix(options.mScreenshot, "_small");
                 const std::string smallGolden = options.mGolden.empty() ? "" : WithSuffix(options.mGolden, "_small");
                 if (!CheckPicture(*session.Window(), small, smallGolden))
                     status = 1;
                 session.View()->onKeyDown(0, kKeyAdd, kCommandModifier);
-                if (!session.PumpUntil([&] { return session.Window()->Width() == wide; }, 3000))
+                if (!session.PumpUntil([&] { return session.Window()->Width() == wide; }, kResizeLimitMs))
                 {
                     std::printf("the editor did not come back to its size\n");
                     status = 1;
@@ -568,7 +786,7 @@ int RunEditor(HostKit::PluginModule& module, const EditorOptions& options)
 
     // Fresh instances, each timed from createView to its first painted frame.
     std::vector<double> times;
-    for (int run = 0; run < options.mTimingRuns && status == 0; ++run)
+    for (int run = 0; run < options.mTimingRuns && status == 0 && !measuring; ++run)
     {
         Instance fresh;
         if (!fresh.Create(*factory, cid, &host))
@@ -600,7 +818,7 @@ int RunEditor(HostKit::PluginModule& module, const EditorOptions& options)
         status = std::max(status, 1);
     }
     factory->release();
-    if (status == 0)
+    if (status == 0 && !measuring)
         status = RunVst2Editor(module, options);
     return status;
 }

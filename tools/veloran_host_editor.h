@@ -21,6 +21,13 @@ struct EditorOptions
     std::string mGolden;
     // Open and close the editor this many times more, timing each opening.
     int mTimingRuns = 0;
+    // Measures instead of checking: the host's and the X server's CPU over
+    // this many seconds with the editor closed, then open and idle (audio
+    // running, no notes).
+    int mIdleCpuSeconds = 0;
+    // Measures instead of checking: the view destroyed and made again this
+    // many times with audio playing, the resident memory after each cycle.
+    int mViewCycles = 0;
 };
 
 // 0 when the editor opened, followed the automation, resized and closed (and

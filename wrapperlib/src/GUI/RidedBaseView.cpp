@@ -113,6 +113,7 @@ RidedBaseView::RidedBaseView(BaseController& controller, const ViewRect& rect, R
 RidedBaseView::~RidedBaseView()
 {
     stopTimer();
+    cancelPendingUpdate();
     mComputerKeyboard.reset();
     if (isOnDesktop())
         removeFromDesktop();
@@ -196,6 +197,9 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
     setVisible(false);
     mParentWindow = window;
     addToDesktop(0, parent);
+    // The focus watch hides the help on a loss of the focus: one the window never had is none.
+    const juce::ComponentPeer* peer = getPeer();
+    mEditorFocused = peer != nullptr && peer->isFocused();
     systemWindow = parent;
     attachedToParent();
     setVisible(true);
@@ -227,6 +231,8 @@ tresult PLUGIN_API RidedBaseView::removed()
 void RidedBaseView::DoRemoved()
 {
     mComputerKeyboard->ReleaseAllNotes();
+    mHostSizePending.reset();
+    cancelPendingUpdate();
     if (mRoot != nullptr)
         mRoot->setVisible(false);
     setVisible(false);
@@ -360,12 +366,54 @@ void RidedBaseView::NotifyHostOfSize(bool force)
         return;
     const int width = mRoot->getWidth();
     const int height = mRoot->getHeight();
-    const int host = DetectHostApplication();
     setSize(width, height);
     if (plugFrame == nullptr)
         return;
-    ViewRect wanted(0, 0, width, height);
-    rect = wanted;
+    rect = ViewRect(0, 0, width, height);
+    mHostSizePending = rect;
+    // A host window resized first would show the old picture, cropped or
+    // padded, until the toolkit's next paint, which a loaded machine delays
+    // by seconds: the view paints at its new size now, and the host is asked
+    // once that frame is on the X server.
+    juce::ComponentPeer* peer = isShowing() ? getPeer() : nullptr;
+    if (peer == nullptr)
+    {
+        AskHostForSize();
+        return;
+    }
+    repaint();
+    peer->performAnyPendingRepaintsNow();
+}
+
+void RidedBaseView::paintOverChildren(juce::Graphics& g)
+{
+    BaseView::paintOverChildren(g);
+    ++mFramesPainted;
+    mLastPaintedArea = g.getClipBounds();
+    if (mHostSizePending && mHostSizePending->getWidth() == getWidth() && mHostSizePending->getHeight() == getHeight())
+        // After the toolkit has put the frame on the window.
+        triggerAsyncUpdate();
+}
+
+void RidedBaseView::handleAsyncUpdate()
+{
+    if (mHostSizePending)
+        AskHostForSize();
+}
+
+void RidedBaseView::AskHostForSize()
+{
+    if (!mHostSizePending)
+        return;
+    ViewRect wanted = *mHostSizePending;
+    mHostSizePending.reset();
+    if (plugFrame == nullptr)
+        return;
+    // The frame's pixels reach the server before the host's own requests do.
+    X11Window::Sync();
+    const int width = wanted.getWidth();
+    const int height = wanted.getHeight();
+    const int host = DetectHostApplication();
     const tresult answer = plugFrame->resizeView(this, &wanted);
     if (answer == kResultFalse && IsCubaseHost(host) && mController.IsVst2WrapperHost())
     {
@@ -447,6 +495,7 @@ void RidedBaseView::UpdateChildrenBounds()
 
 void RidedBaseView::timerCallback()
 {
+    ++mWatchTicks;
     const bool visible = mParentWindow != 0 && X11Window::IsOnScreen(mParentWindow);
     const juce::ComponentPeer* peer = getPeer();
     const bool focused = peer != nullptr && peer->isFocused();

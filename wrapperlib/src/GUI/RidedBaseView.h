@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Steinberg::Linux
@@ -48,7 +49,8 @@ class RidedBaseView : public Steinberg::Vst::EditorView,
                       public Steinberg::IPlugViewContentScaleSupport,
                       public JuceVeloranLib::DeclarativeUI::BaseView,
                       public JuceVeloranLib::StandaloneHostNotifier,
-                      private juce::Timer
+                      private juce::Timer,
+                      private juce::AsyncUpdater
 {
 public:
     static constexpr int kWatchPeriodMs = 100;
@@ -93,8 +95,17 @@ public:
 
     // ---- The editor's side ---------------------------------------------------------------
     // Tells the host the root component's size (only while the root resizes
-    // this view, or when forced).
+    // this view, or when forced). A view on the screen asks once it has
+    // painted itself at that size: the host's window never shows the old
+    // picture cropped or padded, however late the paint comes.
     void NotifyHostOfSize(bool force);
+    bool IsHostSizePending() const { return mHostSizePending.has_value(); }
+    // Frames this view painted on the screen (each paint of its window), and
+    // the area the last one covered.
+    int GetFramesPainted() const { return mFramesPainted.load(); }
+    juce::Rectangle<int> GetLastPaintedArea() const { return mLastPaintedArea; }
+    // Ticks of the window watch so far.
+    int GetWatchTicks() const { return mWatchTicks.load(); }
     bool IsEditorVisible() const { return mEditorVisible.load(); }
     bool IsEditorFocused() const { return mEditorFocused.load(); }
     bool IsResizingFromChild() const { return mResizingFromChild; }
@@ -129,11 +140,14 @@ public:
     void focusLost(FocusChangeType cause) override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;
     void UpdateChildrenBounds() override;
+    void paintOverChildren(juce::Graphics& g) override;
 
 private:
     Steinberg::tresult DoAttached(void* parent, Steinberg::FIDString type);
     void DoRemoved();
     void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void AskHostForSize();
     void AttachFrameRunLoop(Steinberg::IPlugFrame* frame);
     void DetachFrameRunLoop();
     bool HandleKey(const juce::KeyPress& key);
@@ -156,5 +170,9 @@ private:
     Steinberg::Linux::IRunLoop* mFrameRunLoop = nullptr;
     bool mAudioSettingsEnabled = false;
     std::unique_ptr<ComputerKeyboard> mComputerKeyboard;
+    std::optional<Steinberg::ViewRect> mHostSizePending;
+    std::atomic<int> mFramesPainted{0};
+    juce::Rectangle<int> mLastPaintedArea;
+    std::atomic<int> mWatchTicks{0};
 };
 } // namespace Veloran::WrapperLib

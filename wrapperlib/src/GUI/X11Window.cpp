@@ -129,6 +129,19 @@ bool IsOnScreen(std::uintptr_t window)
     return ok && viewable;
 }
 
+void Sync()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = system != nullptr && system->isX11Available() ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xSync(display, False);
+    }
+    HandQueuedEventsToToolkit();
+}
+
 void Resize(std::uintptr_t window, int width, int height)
 {
     if (window == 0 || width <= 0 || height <= 0)

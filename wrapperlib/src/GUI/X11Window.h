@@ -23,6 +23,9 @@ void HandQueuedEventsToToolkit();
 bool Exists(std::uintptr_t window);
 // Mapped with every ancestor (an iconified top level is unmapped).
 bool IsOnScreen(std::uintptr_t window);
+// Waits until the X server has handled every request of the toolkit's
+// connection (a frame put on a window included).
+void Sync();
 // Resizes the window without moving it.
 void Resize(std::uintptr_t window, int width, int height);
 // Whether the key of a hardware scan code (the kernel's key number, the X

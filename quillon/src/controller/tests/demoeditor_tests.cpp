@@ -117,8 +117,9 @@ protected:
             });
             return focused;
         })) << "the editor's window takes the X focus";
-        // The editor's focus watch looks every 100 ms: let it see the focus first.
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        // The editor's focus watch sees the focus first: two of its ticks.
+        const int ticks = view.GetWatchTicks();
+        EXPECT_TRUE(WaitFor([&] { return view.GetWatchTicks() >= ticks + 2; })) << "the window watch never ticked";
         return view;
     }
     void Close()
@@ -261,6 +262,35 @@ void Walk(juce::AccessibilityHandler& handler, std::vector<juce::AccessibilityHa
     }
 }
 } // namespace
+
+// An open editor with nothing moving paints nothing: its window watch, the
+// meters' and the parameters' timers tick, and no frame is painted. Counted
+// in ticks of the window watch, never in time.
+TEST_F(DemoEditorTest, AnIdleEditorPaintsNothingWhileItsTimersTick)
+{
+    RidedBaseView& view = Open();
+    constexpr int kQuietTicks = 3;
+    constexpr int kIdleTicks = 20;
+    // Whatever the opening started (the first meter values, a hover) ends first.
+    int settledFrames = -1;
+    EXPECT_TRUE(WaitFor([&] {
+        mWindow->Pump();
+        const int frames = view.GetFramesPainted();
+        const int ticks = view.GetWatchTicks();
+        if (!WaitFor([&] { return view.GetWatchTicks() >= ticks + kQuietTicks; }))
+            return false;
+        settledFrames = frames;
+        return view.GetFramesPainted() == frames;
+    })) << "the editor kept painting";
+    const int ticks = view.GetWatchTicks();
+    EXPECT_TRUE(WaitFor([&] {
+        mWindow->Pump();
+        return view.GetWatchTicks() >= ticks + kIdleTicks;
+    })) << "the window watch stopped";
+    const juce::Rectangle<int> last = OnMessageThread([&] { return view.GetLastPaintedArea(); });
+    EXPECT_EQ(view.GetFramesPainted(), settledFrames)
+        << "frames painted while idle, the last over " << last.toString().toStdString();
+}
 
 TEST_F(DemoEditorTest, AScreenReaderReachesEveryControlByItsNameRoleAndValue)
 {

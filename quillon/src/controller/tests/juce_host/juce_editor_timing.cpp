@@ -1,8 +1,9 @@
 // Times an editor's opening in JUCE's own VST 3 host: from asking for the
 // editor to the first frame painted on the X server, for the plug-in's
-// editor (through the VST 3 view) and for a plain JUCE editor of the same
-// size, each opened 20 times on a fresh instance; prints the medians and
-// their ratio. Not a test: run it under xvfb-run by hand.
+// editor (through the VST 3 view), for a plain JUCE editor of the same size
+// and for a JUCE editor holding as many knobs, labels and buttons as the
+// demo editor, each opened 20 times on a fresh instance; prints the medians
+// and the ratios. Not a test: run it under xvfb-run by hand.
 //
 //   quillon_juce_editor_timing [runs]
 
@@ -28,7 +29,7 @@ const juce::Colour kHostBackground(0xFFFF00FFu);
 
 // The plain editor: one opaque fill and a line of text, as small as an
 // editor gets.
-class PlainProcessor final : public juce::AudioProcessor
+class PlainProcessor : public juce::AudioProcessor
 {
 public:
     const juce::String getName() const override { return "Plain"; }
@@ -63,6 +64,58 @@ public:
         g.setColour(juce::Colours::white);
         g.drawText("Plain editor", getLocalBounds(), juce::Justification::centred);
     }
+};
+
+// The demo editor's widgets in JUCE's own: its 33 knobs and 4 bars, its 101
+// texts (labels, values, the CPU meter), and its 10 buttons, 6 menus and text
+// box as buttons, in a grid over the same size.
+constexpr int kKnobs = 33;
+constexpr int kBars = 4;
+constexpr int kLabels = 101;
+constexpr int kButtons = 17;
+
+class WidgetsEditor final : public juce::AudioProcessorEditor
+{
+public:
+    explicit WidgetsEditor(PlainProcessor& processor) : AudioProcessorEditor(processor)
+    {
+        setOpaque(true);
+        for (int i = 0; i < kKnobs + kBars; ++i)
+        {
+            auto& slider = *mSliders.add(
+                new juce::Slider(i < kKnobs ? juce::Slider::RotaryHorizontalVerticalDrag : juce::Slider::LinearBar,
+                                 juce::Slider::NoTextBox));
+            slider.setValue(0.1 * (i % 10));
+            addAndMakeVisible(slider);
+        }
+        for (int i = 0; i < kLabels; ++i)
+            addAndMakeVisible(mLabels.add(new juce::Label({}, "Label " + juce::String(i))));
+        for (int i = 0; i < kButtons; ++i)
+            addAndMakeVisible(mButtons.add(new juce::TextButton("Button " + juce::String(i))));
+        setSize(kWidth, kHeight);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFF1A1E24u)); }
+    void resized() override
+    {
+        // Knobs in rows at the top, labels in a grid below, buttons at the bottom.
+        for (int i = 0; i < mSliders.size(); ++i)
+            mSliders[i]->setBounds(10 + (i % 16) * 55, 10 + (i / 16) * 60, 50, 50);
+        for (int i = 0; i < mLabels.size(); ++i)
+            mLabels[i]->setBounds(10 + (i % 11) * 80, 200 + (i / 11) * 22, 76, 20);
+        for (int i = 0; i < mButtons.size(); ++i)
+            mButtons[i]->setBounds(10 + (i % 9) * 98, 430 + (i / 9) * 36, 92, 30);
+    }
+
+private:
+    juce::OwnedArray<juce::Slider> mSliders;
+    juce::OwnedArray<juce::Label> mLabels;
+    juce::OwnedArray<juce::TextButton> mButtons;
+};
+
+class WidgetsProcessor final : public PlainProcessor
+{
+public:
+    juce::AudioProcessorEditor* createEditor() override { return new WidgetsEditor(*this); }
 };
 
 juce::AudioProcessorEditor* PlainProcessor::createEditor()
@@ -154,6 +207,7 @@ int main(int argc, char** argv)
         }
         std::vector<double> plugin;
         std::vector<double> plain;
+        std::vector<double> widgets;
         for (int run = 0; run < runs; ++run)
         {
             juce::String error;
@@ -167,7 +221,9 @@ int main(int argc, char** argv)
             instance.reset();
             PlainProcessor processor;
             const double theirs = TimeOpening(display, [&] { return processor.createEditorIfNeeded(); });
-            if (ours < 0.0 || theirs < 0.0)
+            WidgetsProcessor widgetsProcessor;
+            const double full = TimeOpening(display, [&] { return widgetsProcessor.createEditorIfNeeded(); });
+            if (ours < 0.0 || theirs < 0.0 || full < 0.0)
             {
                 std::fprintf(stderr, "run %d: an editor never painted\n", run);
                 status = 1;
@@ -175,14 +231,17 @@ int main(int argc, char** argv)
             }
             plugin.push_back(ours);
             plain.push_back(theirs);
+            widgets.push_back(full);
         }
         const double a = Median(plugin);
         const double b = Median(plain);
+        const double c = Median(widgets);
         std::printf("asking for the editor to its first painted frame, median of %zu fresh instances:\n"
-                    "  the plug-in's editor through the VST 3 view  %.1f ms\n"
-                    "  a plain JUCE editor of the same size         %.1f ms\n"
-                    "  ratio                                        %.1f\n",
-                    plugin.size(), a, b, b > 0.0 ? a / b : 0.0);
+                    "  the plug-in's editor through the VST 3 view        %.1f ms\n"
+                    "  a plain JUCE editor of the same size               %.1f ms (ratio %.1f)\n"
+                    "  a JUCE editor with %d knobs, %d labels, %d buttons  %.1f ms (ratio %.1f)\n",
+                    plugin.size(), a, b, b > 0.0 ? a / b : 0.0, kKnobs + kBars, kLabels, kButtons, c,
+                    c > 0.0 ? a / c : 0.0);
     }
     ::XCloseDisplay(display);
     return status;

@@ -14,9 +14,11 @@
 #include <X11/extensions/XTest.h>
 #include <dirent.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,6 +46,13 @@ const juce::Point<int> kModulationTab{172, 262};
 const juce::Point<int> kLfo2Source{738, 337};
 const juce::Rectangle<int> kModCutoffKnob{710, 384, 56, 56};
 const juce::Point<int> kRestingSpot{450, 40};
+// The lower row's tabs, the matrix's other sources, and the status line
+// that shows the help of the control under the pointer.
+const juce::Point<int> kSoundTab{64, 262};
+const juce::Point<int> kEffectsTab{280, 262};
+const juce::Point<int> kLfo1Source{654, 337};
+const juce::Point<int> kWheelSource{822, 337};
+const juce::Rectangle<int> kStatusLine{12, 492, 440, 28};
 // The colour a destination knob draws a source's amount in.
 const juce::Colour kModColour(0xFF55C1FFu);
 
@@ -81,6 +90,35 @@ public:
     {
         ::XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
         ::XFlush(mDisplay);
+    }
+    // The width of the widest window under a window (the plug-in's, in the
+    // host's embedding), as the server has it; 0 without one.
+    int ChildSizeOf(void* handle)
+    {
+        const auto window = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(handle));
+        int widest = 0;
+        std::vector<::Window> pending{window};
+        while (!pending.empty())
+        {
+            const ::Window current = pending.back();
+            pending.pop_back();
+            ::Window root = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned count = 0;
+            if (::XQueryTree(mDisplay, current, &root, &parent, &children, &count) == 0)
+                continue;
+            for (unsigned i = 0; i < count; ++i)
+            {
+                XWindowAttributes attributes{};
+                if (::XGetWindowAttributes(mDisplay, children[i], &attributes) != 0)
+                    widest = std::max(widest, attributes.width);
+                pending.push_back(children[i]);
+            }
+            if (children != nullptr)
+                ::XFree(children);
+        }
+        return widest;
     }
     // The bounds of the mapped top-level windows, in stacking order.
     std::vector<juce::Rectangle<int>> TopLevelWindows()
@@ -137,6 +175,17 @@ public:
     std::atomic<int> mEnds{0};
     std::atomic<float> mLast{-1.0f};
 };
+
+bool SamePicture(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
 
 // A host window holding one plug-in editor.
 class HostWindow
@@ -209,6 +258,13 @@ protected:
     // How many pixels of the Cutoff knob's ring show the accent colour: the
     // ring's arc grows with the value.
     static int CutoffRing(XServer& x, juce::Point<int> origin) { return Pixels(x, kCutoffKnob + origin, kAccent); }
+    // Runs every message posted so far.
+    static void Drain()
+    {
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        juce::MessageManager::callAsync([ran] { *ran = true; });
+        PumpUntil([&] { return ran->load(); }, 10000);
+    }
     static void Click(XServer& x, juce::Point<int> at)
     {
         x.Move(at.x, at.y);
@@ -379,6 +435,13 @@ TEST_F(JuceHostEditorTest, ItsZoomButtonsResizeTheHostsWindow)
         EXPECT_TRUE(PumpUntil([&] { return window.Editor()->getWidth() == kEditorWidth; }, 3000));
         EXPECT_EQ(window.Editor()->getHeight(), kEditorHeight);
         x.Move(0, 0);
+        // JUCE's embedding answers the plug-in window's configure events on a
+        // later message that holds a pointer to itself: the window closes
+        // only once the server has the plug-in's last size and the messages
+        // posted until then have run.
+        EXPECT_TRUE(PumpUntil([&] { return x.ChildSizeOf(window.Editor()->getWindowHandle()) == kEditorWidth; }, 5000));
+        Drain();
+        Drain();
     }
     Pump(50);
 }
@@ -491,6 +554,75 @@ TEST_F(JuceHostEditorTest, HoveringAModulationSourceShowsItsAmountWhileAudioPlay
     audio.join();
     Pump(50);
     instance->releaseResources();
+}
+
+// Every button of the demo carries its help, shown in the status line once
+// the pointer is over it. A click that comes right as the help shows is
+// never lost: the switch turns, the tab shows its page, the source is
+// picked, 50 times over.
+TEST_F(JuceHostEditorTest, AClickRightAfterAButtonsHelpShowsIsNeverLost)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* vibrato = Find(*instance, "Vibrato");
+    ASSERT_NE(vibrato, nullptr);
+    XServer x;
+    ASSERT_TRUE(x.IsOpen());
+    HostWindow window(*instance, {40, 40});
+    ASSERT_NE(window.Editor(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return CutoffRing(x, window.Origin()) > 0; }, 5000));
+    const juce::Point<int> origin = window.Origin();
+    const auto rest = [&] { x.Move(origin.x + kRestingSpot.x, origin.y + kRestingSpot.y); };
+    rest();
+    const juce::Image ready = x.Grab(kStatusLine + origin);
+    // What each click changes: the vibrato's parameter, or the button's own
+    // look (a tab that becomes the active one, a source that becomes picked).
+    struct Target
+    {
+        const char* mName;
+        juce::Point<int> mAt;
+        bool mParameter;
+    };
+    const std::vector<Target> round = {
+        {"Vibrato Switch", kVibratoSwitch, true}, {"Modulation Tab", kModulationTab, false},
+        {"LFO 1 Source", kLfo1Source, false},     {"LFO 2 Source", kLfo2Source, false},
+        {"Wheel Source", kWheelSource, false},    {"Effects Tab", kEffectsTab, false},
+        {"Sound Tab", kSoundTab, false},
+    };
+    constexpr int kRounds = 50;
+    constexpr int kLimitMs = 10000;
+    int clicks = 0;
+    std::vector<std::string> lost;
+    for (int r = 0; r < kRounds && lost.size() < 5; ++r)
+        for (const Target& target : round)
+        {
+            rest();
+            ASSERT_TRUE(PumpUntil([&] { return SamePicture(x.Grab(kStatusLine + origin), ready); }, kLimitMs))
+                << "the help stayed after the pointer left, round " << r;
+            const juce::Point<int> at = origin + target.mAt;
+            const juce::Rectangle<int> face(at.x - 8, at.y - 4, 16, 8);
+            x.Move(at.x, at.y);
+            ASSERT_TRUE(PumpUntil([&] { return !SamePicture(x.Grab(kStatusLine + origin), ready); }, kLimitMs))
+                << target.mName << " shows no help, round " << r;
+            const float value = vibrato->getValue();
+            const juce::Image before = x.Grab(face);
+            x.Button(true);
+            Pump(30);
+            x.Button(false);
+            ++clicks;
+            const bool taken = PumpUntil(
+                [&] {
+                    return target.mParameter ? std::abs(vibrato->getValue() - value) > 0.5f
+                                             : !SamePicture(x.Grab(face), before);
+                },
+                kLimitMs);
+            if (!taken)
+                lost.push_back(std::string(target.mName) + " in round " + std::to_string(r));
+        }
+    EXPECT_TRUE(lost.empty()) << lost.size() << " of " << clicks << " clicks lost, the first " << lost.front();
+    EXPECT_EQ(clicks, kRounds * static_cast<int>(round.size()));
+    x.Move(0, 0);
+    Pump(50);
 }
 
 TEST_F(JuceHostEditorTest, TwoInstancesWithOpenEditorsWorkSideBySide)
