@@ -110,24 +110,26 @@ function(veloran_add_library target)
   veloran_add_fuzzers(${target} ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
-# The test programs' own code (targets named *_tests or *_test_support) gets
-# VELORAN_TEST_COMPILE_OPTIONS after the tree's flags: the sanitizer trees
-# build it unoptimised, where most of their compile time went, while the
-# code under test keeps the tree's optimisation.
-set(VELORAN_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources")
-function(veloran_apply_test_options dir)
-  if(NOT VELORAN_TEST_COMPILE_OPTIONS)
+# Targets whose names match VELORAN_UNOPTIMISED_TARGETS (a regular
+# expression) are compiled with -O0 after the tree's flags. The sanitizer
+# trees build so the test programs and the GUI library, where most of their
+# compile time went, while the tests spend theirs in the engine, the
+# processor and JUCE, which keep the tree's optimisation.
+set(VELORAN_UNOPTIMISED_TARGETS "" CACHE STRING "Regular expression of the targets compiled unoptimised")
+function(veloran_apply_unoptimised_targets dir)
+  if(NOT VELORAN_UNOPTIMISED_TARGETS)
     return()
   endif()
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
-    if(target MATCHES "_tests$|_test_support$")
-      target_compile_options(${target} PRIVATE ${VELORAN_TEST_COMPILE_OPTIONS})
+    get_target_property(type ${target} TYPE)
+    if(target MATCHES "${VELORAN_UNOPTIMISED_TARGETS}" AND NOT type STREQUAL "INTERFACE_LIBRARY")
+      target_compile_options(${target} PRIVATE -O0)
     endif()
   endforeach()
   get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(subdirectory ${subdirectories})
-    veloran_apply_test_options(${subdirectory})
+    veloran_apply_unoptimised_targets(${subdirectory})
   endforeach()
 endfunction()
 

@@ -21,17 +21,16 @@ drop_tree() {
 phase "installing packages"
 bash scripts/install-deps.sh
 
-# The sanitizer trees optimise the code under test with -O1 and build the
-# test programs' own code unoptimised: most of their compile time went into
-# the test programs, while the tests spend their time in the code under test;
-# the reports keep files and lines. The address-sanitizer and fuzz trees are
-# built with clang, which compiles the test programs at -O0 in a third of the
-# time g++ took at -O1. The thread-sanitizer tree stays with g++: clang's
-# runtime there brings its own operator new, which the programs that count
-# allocations replace. The plain tree builds the bundle as it ships, with g++.
-SANITIZER_FLAGS=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-  -DVELORAN_TEST_COMPILE_OPTIONS=-O0)
-CLANG=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+# The sanitizer trees are built with clang, at -O1 for the engine, the
+# processor and JUCE, where the tests spend their time, and at -O0 for the
+# test programs' own code (and, in the address-sanitizer tree, the GUI
+# library), where most of the compile time went: clang builds those at -O0
+# in a third of the time g++ took at -O1. The reports keep files and lines.
+# The plain tree builds the bundle as it ships, with g++ at -O2.
+SANITIZER_FLAGS=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+TEST_TARGETS='_tests$|_test_support$'
+GUI_LIBRARY='^juceveloranlib_'
 
 # Formatting first: it takes seconds and a misformatted file fails the run.
 phase "format check"
@@ -41,7 +40,7 @@ bash scripts/check-format.sh
 FUZZ_SECONDS=${FUZZ_SECONDS:-15}
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
   phase "fuzz build"
-  cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" "${CLANG[@]}" \
+  cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" \
     -DVELORAN_BUILD_JUCE=OFF -DVELORAN_BUILD_TESTS=OFF -DVELORAN_BUILD_BENCH=OFF >/dev/null
   # The fuzzers and what they link, not the tree's other programs.
   mapfile -t fuzz_targets < <(awk '{ n = split($1, p, "/"); print p[n] }' build-fuzz/fuzzers.txt)
@@ -79,6 +78,7 @@ fi
 # profiler, the loaders and the process-wide tables are used from many threads).
 phase "thread-sanitizer build"
 cmake -S . -B build-tsan -G Ninja -DVELORAN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" \
+  -DVELORAN_UNOPTIMISED_TARGETS="$TEST_TARGETS" \
   -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$JOBS"
 phase "thread-sanitizer tests"
@@ -106,7 +106,8 @@ drop_tree build
 export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 check_initialization_order=1 strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 phase "address-sanitizer build"
-cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" "${CLANG[@]}" \
+cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" \
+  -DVELORAN_UNOPTIMISED_TARGETS="$TEST_TARGETS|$GUI_LIBRARY" \
   -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
 phase "address-sanitizer tests"

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInLibraries.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/VeloranProcessor/tests/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,58 +27,6 @@
 #include <thread>
 #include <vector>
 
-// Counts allocations of the test process while armed.
-namespace
-{
-std::atomic<bool> gCountAllocations{false};
-std::atomic<long> gAllocations{0};
-} // namespace
-
-// The replacements pair malloc with free, which g++ cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    if (gCountAllocations.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return operator new(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -551,8 +500,7 @@ TEST(DemoEngineSound, ProcessingAllocatesNothing)
         data.mData = routing;
         P::EngineProcessData& record = engine.mBlock.mData;
 
-        gAllocations = 0;
-        gCountAllocations = true;
+        Veloran::Testing::ScopedAllocationCount allocations;
         for (int block = 0; block < 200; ++block)
         {
             const bool first = block == 0;
@@ -590,8 +538,7 @@ TEST(DemoEngineSound, ProcessingAllocatesNothing)
         }
         engine.mProcessor->Suspend();
         engine.mProcessor->Resume();
-        gCountAllocations = false;
-        EXPECT_EQ(gAllocations.load(), 0);
+        EXPECT_EQ(allocations.Stop(), 0);
     }
 }
 

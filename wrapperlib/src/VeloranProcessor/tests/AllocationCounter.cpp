@@ -6,10 +6,31 @@
 #include <cstdlib>
 #include <new>
 
+// clang's thread sanitizer links its own operator new into the program, where
+// a replacement would clash: there the counter hears of each block from the
+// sanitizer's allocation hook instead (every allocation, malloc included).
+#if defined(__clang__) && defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELORAN_COUNT_THROUGH_SANITIZER_HOOK 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
 namespace
 {
 std::atomic<bool> gCountAllocations{false};
 std::atomic<long> gAllocations{0};
+
+#ifdef VELORAN_COUNT_THROUGH_SANITIZER_HOOK
+void CountBlock(const volatile void*, std::size_t)
+{
+    if (gCountAllocations.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+void FreeBlock(const volatile void*) {}
+[[maybe_unused]] const int kHookInstalled = __sanitizer_install_malloc_and_free_hooks(&CountBlock, &FreeBlock);
+} // namespace
+#else
 
 void* Allocate(std::size_t size, std::size_t alignment)
 {
@@ -128,6 +149,7 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
     std::free(p);
 }
 #pragma GCC diagnostic pop
+#endif
 
 namespace Veloran::Testing
 {
