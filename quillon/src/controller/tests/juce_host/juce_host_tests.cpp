@@ -307,6 +307,47 @@ TEST_F(JuceHostTest, RestoredStateComesBackAtOnceAndExactly)
     other->releaseResources();
 }
 
+// A host's project made with nothing edited: the instance comes up with
+// its initial preset and the macros that preset sets off. What the host
+// shows of it is what the instance saves and plays, and a project opened
+// again holds and plays the same, however often it is saved and reopened.
+TEST_F(JuceHostTest, AnUneditedProjectShowsWhatItSavesAndComesBackAsSaved)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(kRate, kBlock);
+    Pump(50);
+    const std::vector<float> shown = Values(*instance);
+    const auto byName = ByName(*instance);
+    ASSERT_EQ(byName.count("Expression"), 1u);
+    juce::MemoryBlock state;
+    instance->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+
+    auto reopened = Create();
+    ASSERT_NE(reopened, nullptr);
+    reopened->prepareToPlay(kRate, kBlock);
+    reopened->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(Differences(shown, *reopened), "");
+    Pump(50);
+    EXPECT_EQ(Differences(shown, *reopened), "");
+    juce::MemoryBlock again;
+    reopened->getStateInformation(again);
+    auto third = Create();
+    ASSERT_NE(third, nullptr);
+    third->prepareToPlay(kRate, kBlock);
+    third->setStateInformation(again.getData(), static_cast<int>(again.getSize()));
+    EXPECT_EQ(Differences(shown, *third), "");
+
+    const std::vector<float> firstSound = RenderPhrase(*instance);
+    EXPECT_GT(Peak(firstSound), 0.001f);
+    EXPECT_EQ(FirstDifference(firstSound, RenderPhrase(*reopened)), "");
+    EXPECT_EQ(FirstDifference(firstSound, RenderPhrase(*third)), "");
+    instance->releaseResources();
+    reopened->releaseResources();
+    third->releaseResources();
+}
+
 // The modulation pairs as a host sees them: nine automatable amounts, neutral
 // at their default; set, saved, overwritten and restored, they read back at
 // once and are what the next block plays. The editor's focus source is not a
