@@ -24,7 +24,7 @@ if ! command -v ardour7-lua >/dev/null; then
 fi
 
 work=$(mktemp -d /tmp/veloran_ardour_XXXXXX)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${VELORAN_KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 mkdir -p "$work/vst3" "$work/config/ardour7/scripts" "$work/config/ardour7/export" "$work/export"
 ln -s "$bundle" "$work/vst3/"
 cp "$here/veloran_test_phrase.lua" "$work/config/ardour7/scripts/"
@@ -36,7 +36,7 @@ export VST3_PATH="$work/vst3" LANG=C.UTF-8
 export VELORAN_SESSION_DIR="$work/session" VELORAN_EXPORT_DIR="$work/export"
 export VELORAN_EXPORT_PRESET="5e0c8a3e-9d2b-4f5e-8b7a-3c1d2e4f6a70"
 # A few edits as a user makes them: a macro among them, which moves its destinations.
-export VELORAN_EDITS="Cutoff=0.3,Resonance=0.45,Reverb Mix=0.35,Expression=0.7"
+export VELORAN_EDITS="${VELORAN_EDITS-Cutoff=0.3,Resonance=0.45,Reverb Mix=0.35,Expression=0.7}"
 mkdir -p "$HOME"
 
 # Ardour lists a VST 3 plug-in from its scan cache: the scanner writes it.
@@ -55,8 +55,8 @@ run() {
     fail "ardour7-lua ($tag) did not finish"
   fi
 }
-run create created
-run load reloaded
-run load reloaded_again
+run create first
+run load second
+run load third
 
-python3 "$here/compare_runs.py" "$work" created reloaded reloaded_again
+python3 "$here/compare_runs.py" "$work" first second third
