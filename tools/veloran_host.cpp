@@ -458,6 +458,8 @@ std::string ShownDifferences(const std::map<ParamID, double>& shown, IEditContro
     int count = 0;
     for (const ParamEntry& entry : parameters)
     {
+        if ((entry.flags & ParameterInfo::kIsReadOnly) != 0)
+            continue;
         const double held = controller.getParamNormalized(entry.id);
         const auto found = shown.find(entry.id);
         if (found == shown.end() || std::fabs(found->second - held) <= 1e-6)
@@ -536,8 +538,10 @@ int CheckUneditedSession(IPluginFactory& factory, const TUID cid, HostApplicatio
     }
     second.controller->setComponentHandler(&handler);
     const std::vector<ParamEntry> parameters = ListParameters(*second.controller);
-    for (const auto& [id, value] : saved)
-        second.controller->setParamNormalized(id, value);
+    for (const ParamEntry& entry : parameters)
+        if (const auto found = saved.find(entry.id);
+            found != saved.end() && (entry.flags & (ParameterInfo::kIsReadOnly | ParameterInfo::kIsProgramChange)) == 0)
+            second.controller->setParamNormalized(entry.id, found->second);
     state.Rewind();
     if (second.component->setState(&state) != kResultOk)
         status = 2;
@@ -550,6 +554,8 @@ int CheckUneditedSession(IPluginFactory& factory, const TUID cid, HostApplicatio
     std::string differing;
     for (const ParamEntry& entry : parameters)
     {
+        if ((entry.flags & ParameterInfo::kIsReadOnly) != 0)
+            continue;
         const double held = second.controller->getParamNormalized(entry.id);
         const auto found = saved.find(entry.id);
         if (found != saved.end() && std::fabs(found->second - held) > 1e-6 && differing.size() < 400)
