@@ -306,11 +306,16 @@ void DemoSynth::NoteOn(int note, int velocity)
 
     if (ActiveVoiceCount() == 0)
     {
-        // A note out of silence restarts the LFOs: what a note plays then does
-        // not depend on how long the instrument has run.
+        // A note out of silence restarts the LFOs, the vibrato, the growl and
+        // the control-rate clock: what a note plays then does not depend on how
+        // long the instrument has run (a host's silent blocks, the warm-up
+        // block of every binding).
         mLfoPhase = {};
         mLfoHeld = {};
         mLfoNoiseState = kLfoNoiseSeed;
+        mVibratoPhase = 0.0f;
+        mGrowlPhase = 0.0f;
+        mControlCounter = 0;
         mModulation = Modulation(mParams, NextModSources(0));
     }
 

@@ -29,6 +29,8 @@ PACKAGES=(
   libhunspell-dev hunspell-en-us libyaml-dev nlohmann-json3-dev librapidxml-dev libutfcpp-dev
   # the content's fonts (copied at build time) and the icon font's generator
   fonts-inter fonts-font-awesome fonts-dejavu-core python3-fonttools
+  # a real DAW for the session reload test (ardour7-lua, headless)
+  ardour
 )
 
 missing=()

@@ -50,6 +50,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -391,6 +392,203 @@ Render RenderVst3(Vst3Instance& instance, const Phrase& phrase, ParamID automate
     return render;
 }
 
+// The values a DAW shows and saves of an instance: it starts from the
+// defaults the parameters declare (as some DAWs do, the values read right
+// after creation as others do) and follows only what the plug-in reports:
+// its edits, and a full read again when it says its values changed.
+class ShowingHandler final : public IComponentHandler
+{
+public:
+    virtual ~ShowingHandler() = default;
+    void Start(IEditController& controller, const std::vector<ParamEntry>& parameters, bool fromDefaults)
+    {
+        std::lock_guard lock(mMutex);
+        mValues.clear();
+        for (const ParamEntry& entry : parameters)
+            mValues[entry.id] = fromDefaults ? entry.defaultValue : controller.getParamNormalized(entry.id);
+    }
+    // The full read a restartComponent asked for, on the host's main thread.
+    void Follow(IEditController& controller)
+    {
+        if (!mReread.exchange(false))
+            return;
+        std::lock_guard lock(mMutex);
+        for (auto& [id, value] : mValues)
+            value = controller.getParamNormalized(id);
+    }
+    std::map<ParamID, double> Values() const
+    {
+        std::lock_guard lock(mMutex);
+        return mValues;
+    }
+    tresult PLUGIN_API beginEdit(ParamID) override { return kResultOk; }
+    tresult PLUGIN_API performEdit(ParamID id, ParamValue value) override
+    {
+        std::lock_guard lock(mMutex);
+        if (const auto found = mValues.find(id); found != mValues.end())
+            found->second = value;
+        return kResultOk;
+    }
+    tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
+    tresult PLUGIN_API restartComponent(int32 flags) override
+    {
+        if ((flags & kParamValuesChanged) != 0)
+            mReread = true;
+        return kResultOk;
+    }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, IComponentHandler::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
+        {
+            *obj = static_cast<IComponentHandler*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    mutable std::mutex mMutex;
+    std::map<ParamID, double> mValues;
+    std::atomic<bool> mReread{false};
+};
+
+// The parameters whose shown values differ from what the controller holds
+// (at most a few named), or "".
+std::string ShownDifferences(const std::map<ParamID, double>& shown, IEditController& controller,
+                             const std::vector<ParamEntry>& parameters)
+{
+    std::string text;
+    int count = 0;
+    for (const ParamEntry& entry : parameters)
+    {
+        if ((entry.flags & ParameterInfo::kIsReadOnly) != 0)
+            continue;
+        const double held = controller.getParamNormalized(entry.id);
+        const auto found = shown.find(entry.id);
+        if (found == shown.end() || std::fabs(found->second - held) <= 1e-6)
+            continue;
+        if (count++ < 8)
+            text += "\"" + entry.title + "\" shown " + std::to_string(found->second) + " holds " +
+                    std::to_string(held) + "; ";
+    }
+    return count == 0 ? std::string() : std::to_string(count) + " differ: " + text;
+}
+
+// A session made with nothing edited, saved and opened again, as a DAW
+// does it: the instance is created, the host reads its parameters (from
+// the declared defaults and from the controller), lets it run and saves its
+// state and the values it shows. What the host shows must be what the
+// instance holds and plays; the reopened session (the saved values sent
+// again, then the state restored) must hold and play the same.
+int CheckUneditedSession(IPluginFactory& factory, const TUID cid, HostApplication& host, HostRunLoop& runLoop)
+{
+    const Phrase phrase = MakePhrase(true);
+    int status = 0;
+    std::map<ParamID, double> saved;
+    MemoryStream state;
+    Render firstRender;
+    for (const bool fromDefaults : {true, false})
+    {
+        const char* what = fromDefaults ? "unedited session, host starting from the defaults"
+                                        : "unedited session, host reading after creation";
+        Vst3Instance first;
+        ShowingHandler handler;
+        if (!first.Create(factory, cid) || first.component->initialize(&host) != kResultOk)
+        {
+            first.Release();
+            return 2;
+        }
+        first.controller->setComponentHandler(&handler);
+        const std::vector<ParamEntry> parameters = ListParameters(*first.controller);
+        handler.Start(*first.controller, parameters, fromDefaults);
+        // The DAW's main loop turns a while before the user saves.
+        for (int turn = 0; turn < 50; ++turn)
+        {
+            runLoop.Advance(10.0);
+            handler.Follow(*first.controller);
+        }
+        const std::string differing = ShownDifferences(handler.Values(), *first.controller, parameters);
+        if (!differing.empty())
+        {
+            std::printf("%s: the host shows other values than the plug-in holds: %s\n", what, differing.c_str());
+            status = 1;
+        }
+        if (fromDefaults)
+        {
+            saved = handler.Values();
+            if (first.component->getState(&state) != kResultOk || !Prepare(first))
+                status = 2;
+            else
+            {
+                firstRender = RenderVst3(first, phrase, kNoParamId, {}, runLoop);
+                Unprepare(first);
+            }
+        }
+        first.controller->setComponentHandler(nullptr);
+        first.component->terminate();
+        first.Release();
+    }
+    if (status != 0)
+        return status;
+
+    // Reopened: the host sends the values it saved, then restores the state.
+    Vst3Instance second;
+    ShowingHandler handler;
+    if (!second.Create(factory, cid) || second.component->initialize(&host) != kResultOk)
+    {
+        second.Release();
+        return 2;
+    }
+    second.controller->setComponentHandler(&handler);
+    const std::vector<ParamEntry> parameters = ListParameters(*second.controller);
+    for (const ParamEntry& entry : parameters)
+        if (const auto found = saved.find(entry.id);
+            found != saved.end() && (entry.flags & (ParameterInfo::kIsReadOnly | ParameterInfo::kIsProgramChange)) == 0)
+            second.controller->setParamNormalized(entry.id, found->second);
+    state.Rewind();
+    if (second.component->setState(&state) != kResultOk)
+        status = 2;
+    handler.Start(*second.controller, parameters, false);
+    for (int turn = 0; turn < 50; ++turn)
+    {
+        runLoop.Advance(10.0);
+        handler.Follow(*second.controller);
+    }
+    std::string differing;
+    for (const ParamEntry& entry : parameters)
+    {
+        if ((entry.flags & ParameterInfo::kIsReadOnly) != 0)
+            continue;
+        const double held = second.controller->getParamNormalized(entry.id);
+        const auto found = saved.find(entry.id);
+        if (found != saved.end() && std::fabs(found->second - held) > 1e-6 && differing.size() < 400)
+            differing +=
+                "\"" + entry.title + "\" " + std::to_string(held) + " (saved " + std::to_string(found->second) + "); ";
+    }
+    if (!differing.empty())
+    {
+        std::printf("unedited session reopened: parameters differ from the saved values: %s\n", differing.c_str());
+        status = 1;
+    }
+    if (status == 0 && Prepare(second))
+    {
+        const Render secondRender = RenderVst3(second, phrase, kNoParamId, {}, runLoop);
+        Unprepare(second);
+        PrintRender("unedited session reopened", secondRender);
+        if (firstRender.Peak() <= 0.0f || !SameRender("unedited session reopened", firstRender, secondRender))
+            status = 1;
+    }
+    second.controller->setComponentHandler(nullptr);
+    second.component->terminate();
+    second.Release();
+    if (status == 0)
+        std::printf("unedited session: the host shows and saves what the plug-in plays, and it comes back\n");
+    return status;
+}
+
 int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
 {
     IPluginFactory* factory = module.Factory();
@@ -441,7 +639,12 @@ int RunVst3(Veloran::HostKit::PluginModule& module, const Options& options)
     HostApplication host("Veloran Host", &runLoop);
     RecordingComponentHandler handler;
     const Phrase phrase = MakePhrase(options.notesOnly);
-    int status = 0;
+    int status = CheckUneditedSession(*factory, instrumentCid, host, runLoop);
+    if (status != 0)
+    {
+        factory->release();
+        return status;
+    }
 
     Vst3Instance first;
     if (!first.Create(*factory, instrumentCid) || first.component->initialize(&host) != kResultOk)

@@ -737,6 +737,33 @@ TEST(DemoEngineSound, TheVibratoSwitchTurnsEveryVibratoOff)
     EXPECT_NE(render(1.0f, 1.0f, 1.0f), plain) << "switched on, the same settings do move the pitch";
 }
 
+// A note out of silence plays the same samples however many silent blocks
+// came before it (a host's idle blocks, the warm-up block of each binding):
+// the vibrato, the growl and the control-rate clock start with the note.
+TEST(DemoEngineSound, ANoteOutOfSilencePlaysTheSameWhateverRanBefore)
+{
+    const auto render = [](int silentBlocks) {
+        Engine engine(6);
+        engine.Set(D::kVibratoDepth, 0.6f);
+        engine.Set(D::kVibratoDelay, 0.0f);
+        engine.Set(D::kVibratoRate, 0.5f);
+        engine.Set(D::kGrowl, 0.8f);
+        engine.Set(D::kGrowlRate, 0.3f);
+        engine.Run(silentBlocks);
+        engine.Midi(0x90, 60, 100);
+        std::vector<float> samples;
+        for (int b = 0; b < BlocksFor(0.3f); ++b)
+        {
+            engine.Run(1);
+            samples.insert(samples.end(), engine.mBlock.mLeft.begin(), engine.mBlock.mLeft.end());
+        }
+        return samples;
+    };
+    const std::vector<float> first = render(0);
+    for (const int silent : {1, 3, 37})
+        EXPECT_EQ(render(silent), first) << silent << " silent blocks";
+}
+
 // The modulation matrix as a table: each pair adds source x amount to its
 // destination, a neutral amount (0.5) adds nothing, the pairs of a destination
 // sum, and the editor's row-matrix grid (ModEngineAmount) adds nothing.

@@ -155,10 +155,11 @@ bool TabbedGroup::ControllerShows(std::size_t index, const UI::SmartComponent* c
     return index < mPages.size() && Contains(mPages[index].mComponents, component);
 }
 
+// A page's slots may already be there (an off component's "HidePage_1"
+// beside page 1's): asked without a lookup that would log the missing name.
 void TabbedGroup::RegisterSlotOnce(const std::string& name, const std::function<void()>& slot)
 {
-    UI::SignalSlotEntry entry;
-    if (!GetSlot(name, entry))
+    if (!HasSlot(name))
         RegisterSlot(name, slot);
 }
 

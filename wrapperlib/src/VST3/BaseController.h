@@ -318,6 +318,12 @@ public:
     // Work of the message listener's messages and timers; the subsystems that
     // own the work fill it in.
     virtual void ApplyHostState();
+    // Tells the host to read every value again when the instance holds other
+    // values than the defaults its parameters declare (the initial preset
+    // and the macros it sets off): a host that shows the declared defaults,
+    // or read before the state settled, would save and show stale values.
+    void ReportInitialValues();
+    bool HostValuesDifferFromDefaults();
     virtual void ShowSampleRateWarning()
     {
         if (mEditorHost != nullptr)

@@ -269,6 +269,12 @@ void BaseController::ReportEdit(ChangeSource origin, ParamId id, const ParamValu
         // A host only takes normalised values (a helper's -1 is none).
         const float normalized = value.IsFloat() ? std::clamp(value.GetFloat(), 0.0f, 1.0f) : 0.0f;
         VLOG("parameters", 1, "Controller::performEdit(", descriptor.mName, ") ", normalized);
+        // A state being applied is no edit: its passing values (macros
+        // propagated before their own values arrived) would reach a host that
+        // queues reported values for the next block and play over the
+        // restored ones. The host reads every value again once it is applied.
+        if (mStateRestoreDepth > 0)
+            return;
         if ((descriptor.mMappingFlags & kMappingFlagMappable) != 0 && mHostKind == 3 && descriptor.mNbMapping == 1)
         {
             std::int32_t destination = -1;

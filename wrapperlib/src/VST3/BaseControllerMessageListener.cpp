@@ -71,6 +71,9 @@ void BaseControllerMessageListener::Execute(const PostMessageToMessageQueue& mes
         if (message.mValue.IsFloat())
             mComponent->ApplyHostEdit(message.mSecond, message.mValue.GetFloat());
         break;
+    case kReportInitialValues:
+        mComponent->ReportInitialValues();
+        break;
     case kMidiController:
         if (message.mValue.IsFloat())
             mComponent->ApplyMidiControllerParam(message.mFirst, message.mValue.GetFloat(), false);

@@ -31,6 +31,8 @@ public:
         // A host's edit from a thread that could not hold the message thread,
         // or made while a preset loads (second: id).
         kHostEdit = 7,
+        // The instance's values after its creation, told to the host.
+        kReportInitialValues = 8,
     };
     enum Timer : int
     {

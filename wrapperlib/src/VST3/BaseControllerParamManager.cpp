@@ -10,6 +10,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -263,8 +264,36 @@ Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinbe
 Steinberg::tresult PLUGIN_API BaseController::setComponentHandler(Steinberg::Vst::IComponentHandler* handler)
 {
     Steinberg::tresult result = Steinberg::kResultFalse;
-    PluginMessageLoop::GetInstance().RunLocked([&] { result = SingleComponentEffect::setComponentHandler(handler); });
+    bool moved = false;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        result = SingleComponentEffect::setComponentHandler(handler);
+        moved = handler != nullptr && mInitialized && HostValuesDifferFromDefaults();
+    });
+    // Posted, not called: a host is still setting the instance up inside
+    // this call and may not take a restart yet.
+    if (moved && !PostControllerMessage(BaseControllerMessageListener::kReportInitialValues, 0, 0, ParamValue(0.0f)))
+        VLOG("parameters", 3, "no message thread: the initial values are not reported to the host");
     return result;
+}
+
+bool BaseController::HostValuesDifferFromDefaults()
+{
+    for (Steinberg::int32 i = 0, count = getParameterCount(); i < count; ++i)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        if (getParameterInfo(i, info) == Steinberg::kResultOk &&
+            (info.flags & Steinberg::Vst::ParameterInfo::kIsReadOnly) == 0 &&
+            std::fabs(getParamNormalized(info.id) - info.defaultNormalizedValue) > 1e-9)
+            return true;
+    }
+    return false;
+}
+
+void BaseController::ReportInitialValues()
+{
+    if (Steinberg::Vst::IComponentHandler* handler = getComponentHandler();
+        handler != nullptr && mInitialized && !mTerminating)
+        handler->restartComponent(Steinberg::Vst::kParamValuesChanged);
 }
 
 } // namespace Veloran::WrapperLib

@@ -79,8 +79,6 @@ bool BaseController::SetStateThroughPresetManager(PresetData& data, bool honourM
         if (markModified)
             mPresetManager->MarkEditedPresetModified(0);
     }
-    if (Steinberg::Vst::IComponentHandler* handler = getComponentHandler())
-        handler->restartComponent(Steinberg::Vst::kParamValuesChanged);
     return result;
 }
 

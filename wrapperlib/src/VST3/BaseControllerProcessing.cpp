@@ -112,7 +112,8 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
             mProcessData->ResizeFeedbackStreams(0, entry->mHandler->GetFeedbackStreamCount(), rate);
             if (!mSlot0Bound.load(std::memory_order_acquire))
             {
-                const PlugInsManager::SlotContext context{mSlotInstrumentIds[0], 0, 0xFFFFFFFFu};
+                // The same binding as a restored state's, preset-loading signal included.
+                const auto context = PlugInsManager::MakeSlotContext(mSlotInstrumentIds[0], 0, mReservedIds);
                 if (!mPlugIns->CheckBinding(*entry, 1, context))
                     VLOG("internal", 4, "the engine of slot 0 is not bound to every parameter");
                 mProcessData->PrepareSlot(0);

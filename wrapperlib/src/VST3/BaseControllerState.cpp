@@ -485,11 +485,10 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
         throw;
     }
     EndMappingStateApply();
-    if (!mPresetManager)
-    {
-        if (Vst::IComponentHandler* handler = getComponentHandler())
-            handler->restartComponent(Vst::kParamValuesChanged);
-    }
+    // Once the macros' mappings were refreshed too: what they set off is
+    // part of what the host reads again.
+    if (Vst::IComponentHandler* handler = getComponentHandler())
+        handler->restartComponent(Vst::kParamValuesChanged);
     VLOG("state", 1, Entry("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
     return result;
 }

@@ -156,6 +156,11 @@ void Slots::Insert(std::string_view name, SignalSignature code, boost::any&& val
     mSlots.emplace(NameKey::Stored(name), std::move(entry));
 }
 
+bool Slots::HasSlot(std::string_view name) const
+{
+    return mSlots.find(NameKey(name)) != mSlots.end();
+}
+
 bool Slots::GetSlot(const std::string& name, SignalSlotEntry& entry)
 {
     if (const auto found = mSlots.find(NameKey(name)); found != mSlots.end())

@@ -162,6 +162,8 @@ public:
 
     // Finds the slot, creating it on demand through CreateSlot.
     bool GetSlot(const std::string& name, SignalSlotEntry& entry);
+    // Whether the slot is registered already; nothing is created or logged.
+    bool HasSlot(std::string_view name) const;
 
     // True once the connections to these slots were ended: no new one is made.
     bool AreSlotsEnded() const { return mEnded; }

@@ -488,6 +488,28 @@ TEST_F(BundleTest, TeardownIsSilent)
     factory->release();
 }
 
+// The demo editor as a host first asks for it: its build logs no warning
+// (a page's slots registered once are looked up without complaining).
+TEST_F(BundleTest, TheDemoEditorBuildsWithoutAWarning)
+{
+    IPluginFactory* factory = sModule->mGetFactory();
+    Instance instance = Create(factory);
+    HostApplication host("Test Host");
+    ASSERT_EQ(instance.mComponent->initialize(&host), kResultOk);
+    {
+        PluginLogCapture log;
+        IPlugView* view = instance.mController->createView(ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+        view->release();
+        EXPECT_TRUE(log.Complaints().empty()) << Joined(log.Complaints());
+        EXPECT_EQ(log.Text().find("this slot has not been created"), std::string::npos) << log.Text();
+    }
+    EXPECT_EQ(instance.mComponent->terminate(), kResultOk);
+    Release(instance);
+    factory->release();
+}
+
 TEST_F(BundleTest, ParametersAreListedWithNamesAndDefaults)
 {
     IPluginFactory* factory = sModule->mGetFactory();

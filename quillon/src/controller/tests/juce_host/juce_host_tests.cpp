@@ -307,6 +307,132 @@ TEST_F(JuceHostTest, RestoredStateComesBackAtOnceAndExactly)
     other->releaseResources();
 }
 
+// A host's project made with nothing edited: the instance comes up with
+// its initial preset and the macros that preset sets off. What the host
+// shows of it is what the instance saves and plays, and a project opened
+// again holds and plays the same, however often it is saved and reopened.
+TEST_F(JuceHostTest, AnUneditedProjectShowsWhatItSavesAndComesBackAsSaved)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(kRate, kBlock);
+    Pump(50);
+    const std::vector<float> shown = Values(*instance);
+    const auto byName = ByName(*instance);
+    ASSERT_EQ(byName.count("Expression"), 1u);
+    juce::MemoryBlock state;
+    instance->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+
+    auto reopened = Create();
+    ASSERT_NE(reopened, nullptr);
+    reopened->prepareToPlay(kRate, kBlock);
+    reopened->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(Differences(shown, *reopened), "");
+    Pump(50);
+    EXPECT_EQ(Differences(shown, *reopened), "");
+    juce::MemoryBlock again;
+    reopened->getStateInformation(again);
+    auto third = Create();
+    ASSERT_NE(third, nullptr);
+    third->prepareToPlay(kRate, kBlock);
+    third->setStateInformation(again.getData(), static_cast<int>(again.getSize()));
+    EXPECT_EQ(Differences(shown, *third), "");
+
+    const std::vector<float> firstSound = RenderPhrase(*instance);
+    EXPECT_GT(Peak(firstSound), 0.001f);
+    EXPECT_EQ(FirstDifference(firstSound, RenderPhrase(*reopened)), "");
+    EXPECT_EQ(FirstDifference(firstSound, RenderPhrase(*third)), "");
+    instance->releaseResources();
+    reopened->releaseResources();
+    third->releaseResources();
+}
+
+// A macro set by the host, as a DAW sets it (the controller's value and the
+// next block's parameter changes): the host sees the values of its
+// destinations, saves them, and a reopened project (and one reopened from
+// that) shows and plays the same, without the macro moving them again.
+TEST_F(JuceHostTest, AMacroSetByTheHostComesBackAsSavedWithItsDestinations)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(kRate, kBlock);
+    Pump(50);
+    const auto byName = ByName(*instance);
+    ASSERT_EQ(byName.count("Expression"), 1u);
+    const std::vector<float> before = Values(*instance);
+    byName.at("Expression")->setValueNotifyingHost(0.7f);
+    // Blocks without notes carry the change to the plug-in.
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    for (int block = 0; block < 4; ++block)
+    {
+        juce::MidiBuffer midi;
+        instance->processBlock(buffer, midi);
+    }
+    Pump(50);
+    const std::vector<float> shown = Values(*instance);
+    EXPECT_NE(Differences(before, *instance), "") << "the macro moves its destinations";
+    juce::MemoryBlock state;
+    instance->getStateInformation(state);
+
+    const auto reopen = [&](const juce::MemoryBlock& saved) {
+        auto reopened = Create();
+        if (reopened == nullptr)
+            return reopened;
+        reopened->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+        reopened->prepareToPlay(kRate, kBlock);
+        Pump(50);
+        return reopened;
+    };
+    auto reopened = reopen(state);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(Differences(shown, *reopened), "");
+
+    // What the host is told while a state is applied: only the restored
+    // values. A host that sends reported values back in the next block would
+    // otherwise play a passing value over the restored one.
+    struct Reports : juce::AudioProcessorParameter::Listener
+    {
+        std::map<int, std::vector<float>> mValues;
+        void parameterValueChanged(int index, float value) override { mValues[index].push_back(value); }
+        void parameterGestureChanged(int, bool) override {}
+    } reports;
+    auto listened = Create();
+    ASSERT_NE(listened, nullptr);
+    for (auto* parameter : listened->getParameters())
+        parameter->addListener(&reports);
+    listened->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    listened->prepareToPlay(kRate, kBlock);
+    Pump(50);
+    EXPECT_EQ(Differences(shown, *listened), "");
+    juce::String passing;
+    for (const auto& [index, values] : reports.mValues)
+        for (const float value : values)
+            if (std::fabs(value - shown[static_cast<std::size_t>(index)]) > 1e-6f)
+            {
+                passing << listened->getParameters()[index]->getName(64) << " " << value << " (restored "
+                        << shown[static_cast<std::size_t>(index)] << "); ";
+                break;
+            }
+    EXPECT_EQ(passing, "");
+    for (auto* parameter : listened->getParameters())
+        parameter->removeListener(&reports);
+    listened->releaseResources();
+    juce::MemoryBlock again;
+    reopened->getStateInformation(again);
+    auto third = reopen(again);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(Differences(shown, *third), "");
+
+    const std::vector<float> firstSound = RenderPhrase(*instance);
+    EXPECT_GT(Peak(firstSound), 0.001f);
+    EXPECT_EQ(FirstDifference(firstSound, RenderPhrase(*reopened)), "");
+    EXPECT_EQ(FirstDifference(firstSound, RenderPhrase(*third)), "");
+    instance->releaseResources();
+    reopened->releaseResources();
+    third->releaseResources();
+}
+
 // The modulation pairs as a host sees them: nine automatable amounts, neutral
 // at their default; set, saved, overwritten and restored, they read back at
 // once and are what the next block plays. The editor's focus source is not a

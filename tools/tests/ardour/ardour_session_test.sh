@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The instrument in Debian's Ardour, headless (ardour7-lua, "None (Dummy)"
+# backend): a session is made with the instrument on a MIDI track, a few of
+# its parameters edited, the phrase exported and the session saved; a fresh
+# Ardour process opens it, reads every automatable parameter, exports and
+# saves again, and a third does the same. Every parameter and every export
+# must match the first: what the host shows and saves is what the plug-in
+# plays, and a reloaded session comes back as it was saved.
+#
+#   ardour_session_test.sh BUNDLE
+#
+# Exit status 0 when all holds, 77 (skipped) without ardour7-lua, 1 otherwise.
+set -euo pipefail
+
+bundle=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+if ! command -v ardour7-lua >/dev/null; then
+  echo "SKIP: ardour7-lua is not installed (Debian package ardour)"
+  exit 77
+fi
+
+work=$(mktemp -d /tmp/veloran_ardour_XXXXXX)
+trap '[ -n "${VELORAN_KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
+mkdir -p "$work/vst3" "$work/config/ardour7/scripts" "$work/config/ardour7/export" "$work/export"
+ln -s "$bundle" "$work/vst3/"
+cp "$here/veloran_test_phrase.lua" "$work/config/ardour7/scripts/"
+cp "$here/veloran_float.preset" "$work/config/ardour7/export/"
+
+# Ardour and the plug-in keep everything in the test's folder.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+export VST3_PATH="$work/vst3" LANG=C.UTF-8
+export VELORAN_SESSION_DIR="$work/session" VELORAN_EXPORT_DIR="$work/export"
+export VELORAN_EXPORT_PRESET="5e0c8a3e-9d2b-4f5e-8b7a-3c1d2e4f6a70"
+# A few edits as a user makes them: a macro among them, which moves its destinations.
+export VELORAN_EDITS="${VELORAN_EDITS-Cutoff=0.3,Resonance=0.45,Reverb Mix=0.35,Expression=0.7}"
+mkdir -p "$HOME"
+
+# Ardour lists a VST 3 plug-in from its scan cache: the scanner writes it.
+if ! LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$work/vst3/$(basename "$bundle")" \
+  >"$work/scan.txt" 2>&1; then
+  cat "$work/scan.txt" >&2
+  fail "Ardour's VST 3 scanner refused the bundle"
+fi
+
+run() {
+  local mode=$1 tag=$2
+  if ! VELORAN_MODE=$mode VELORAN_PARAMS="$work/params_$tag.txt" VELORAN_EXPORT_NAME="render_$tag" \
+    timeout 300 ardour7-lua "$here/ardour_session.lua" >"$work/ardour_$tag.txt" 2>&1 </dev/null ||
+    ! grep -q "^done: $mode" "$work/ardour_$tag.txt"; then
+    cat "$work/ardour_$tag.txt" >&2
+    fail "ardour7-lua ($tag) did not finish"
+  fi
+}
+run create first
+run load second
+run load third
+
+python3 "$here/compare_runs.py" "$work" first second third
