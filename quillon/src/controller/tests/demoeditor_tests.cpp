@@ -261,6 +261,20 @@ void Walk(juce::AccessibilityHandler& handler, std::vector<juce::AccessibilityHa
         Walk(*child, found, depth + 1);
     }
 }
+// The history records nothing for a while after it was cleared (the preset
+// the component started with): waits until it takes a step.
+bool WaitUntilTheHistoryRecords(Veloran::WrapperLib::UndoSystem& undo)
+{
+    return WaitFor([&] {
+        return OnMessageThread([&] {
+            const int before = undo.GetCurrentIndex();
+            undo.BeginTransaction("probe", false);
+            undo.AddLambdaChange([] { return true; }, [] { return true; }, "probe");
+            undo.EndTransaction(false);
+            return undo.GetCurrentIndex() > before;
+        });
+    });
+}
 } // namespace
 
 // An open editor with nothing moving paints nothing: its window watch, the
@@ -813,17 +827,7 @@ TEST_F(DemoModulationTest, ADragOnAKnobEditsThePickedSourcesAmountAsOneUndoableS
     OpenModulationPage();
     Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
     ASSERT_NE(undo, nullptr);
-    // The history records nothing for a while after it was cleared (the
-    // preset the component started with): wait until it takes a step.
-    ASSERT_TRUE(WaitFor([&] {
-        return OnMessageThread([&] {
-            const int before = undo->GetCurrentIndex();
-            undo->BeginTransaction("probe", false);
-            undo->AddLambdaChange([] { return true; }, [] { return true; }, "probe");
-            undo->EndTransaction(false);
-            return undo->GetCurrentIndex() > before;
-        });
-    }));
+    ASSERT_TRUE(WaitUntilTheHistoryRecords(*undo));
     ASSERT_TRUE(ClickFor("Wheel Source", [&] { return Param("Mod Focus Source") == 1.0f; })) << "the wheel picked";
     ASSERT_TRUE(WaitFor([&] { return ShownSource(2) == 2; })) << "its amount on the level shown";
     const float level = Param("Level");
@@ -979,17 +983,7 @@ TEST_F(DemoMidiLearnTest, APressOnTheCutoffKnobLearnsTheNextControllerForGood)
     ASSERT_FLOAT_EQ(Param(cutoff), unmoved) << "CC 74 moves the cutoff only once learnt";
     Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
     ASSERT_NE(undo, nullptr);
-    // The history records nothing for a while after it was cleared (the
-    // preset the component started with): wait until it takes a step.
-    ASSERT_TRUE(WaitFor([&] {
-        return OnMessageThread([&] {
-            const int before = undo->GetCurrentIndex();
-            undo->BeginTransaction("probe", false);
-            undo->AddLambdaChange([] { return true; }, [] { return true; }, "probe");
-            undo->EndTransaction(false);
-            return undo->GetCurrentIndex() > before;
-        });
-    }));
+    ASSERT_TRUE(WaitUntilTheHistoryRecords(*undo));
     const int steps = OnMessageThread([&] { return undo->GetCurrentIndex(); });
 
     SetLearning(true);
