@@ -111,7 +111,6 @@ ProcessDataManager::ProcessDataManager()
 
     for (NoteState& note : mNoteStates)
         note.mParamId = -1;
-    startTimer(kTimerPeriodMs);
 }
 
 ProcessDataManager::~ProcessDataManager()
@@ -149,6 +148,9 @@ void ProcessDataManager::SetUp(IProcessController* controller)
     if (mMainKeyboardBase && *mMainKeyboardBase == 0xFFFFFFFFu)
         mMainKeyboardBase.reset();
     RefreshMidiChannel();
+    // The drain starts once the set-up is written: without a run loop the
+    // timer fires on the plug-in's own message thread, beside this one.
+    startTimer(kTimerPeriodMs);
 }
 
 void ProcessDataManager::RefreshMidiChannel()
