@@ -875,7 +875,7 @@ Heard HearNote(const std::vector<std::pair<P::uint32, float>>& settings)
 TEST(DemoEngineModulation, TheEngineAppliesEachPairToItsDestination)
 {
     const P::uint32 pair = D::kModPairAmount1;
-    const auto at = [pair](P::uint32 dest, P::uint32 source) { return pair + dest * D::kModSources + source; };
+    const auto at = [](P::uint32 dest, P::uint32 source) { return pair + dest * D::kModSources + source; };
     const std::vector<std::pair<P::uint32, float>> sources = {{D::kLfo1Depth, 1.0f},
                                                               {D::kLfo1Rate, 0.5f},
                                                               {D::kLfo2Depth, 1.0f},

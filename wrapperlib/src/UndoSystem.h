@@ -71,7 +71,7 @@ private:
 // transactions by time (120 ms), by edit gestures and by explicit
 // transactions; undo and redo move through the history transaction by
 // transaction. Runs on the message thread only, without locks.
-class UndoSystem : public JuceVeloranLib::IUndoSystem
+class UndoSystem final : public JuceVeloranLib::IUndoSystem
 {
 public:
     // Monotonic time in nanoseconds.

@@ -18,7 +18,7 @@ class SmartComponent;
 
 namespace Veloran::WrapperLib
 {
-struct ParameterDescriptor;
+class ParameterDescriptor;
 
 // A value in the units "s-ms" (seconds, milliseconds under 1 s) or "ms-s"
 // (milliseconds, seconds from 1000 ms), with the precisions a unit such as

@@ -51,7 +51,7 @@ public:
     // empty text for none.
     void ShowSplash(const std::string& instrumentName);
     void UpdateSize();
-    int GetMaxHeight() const;
+    int GetMaxHeight() const override;
     // Sizes the parent view to this root; the parent's new height (0 without one).
     int FitParentToSize();
     void SetOptimisePending(bool pending) { mOptimisePending = pending; }

@@ -145,7 +145,7 @@ public:
         mUndoSystem = std::make_unique<UndoSystem>([now] { return *now; });
     }
     void SetPresetManager(std::unique_ptr<PresetManager> manager) { mPresetManager = std::move(manager); }
-    void SetPresetLoadingFlag(bool loading) { mPresetLoading = loading; }
+    void SetPresetLoadingFlag(bool loading) override { mPresetLoading = loading; }
 
     std::vector<Sent> mSent;
     std::vector<ParamId> mRecorded;
