@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the demonstration:
+# Installs what is needed, builds what the demonstration runs and runs it:
 # the basic tools demo, then a phrase of the demo instrument rendered through
 # the engine host into build/demo.wav, then the plug-in bundle loaded by the
 # command-line host through VST 3 and VST 2 (build/demo_vst3.wav,
@@ -13,10 +13,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+# Only the programs run below, and what they load (the bundle, the engine,
+# the wrappers, the updater): the tests are test.sh's.
+cmake --build build -j "$(nproc)" --target basictools_demo veloran_render veloran_host vantrel_driver updater_demo
 ./build/tools/basictools_demo "$(pwd)/content"
 ./build/tools/veloran_render "$(pwd)/content" "$(pwd)/build/content" "$(pwd)/build/demo.wav"
-cmake --build build --target veloran_host
 ./build/tools/veloran_host --bundle "$(pwd)/build/corvanedorer_vst3.vst3" \
   --out "$(pwd)/build/demo_vst3.wav" --vst2-out "$(pwd)/build/demo_vst2.wav"
 # The editor in the host's window, through VST 3 and VST 2, its pictures

@@ -12,6 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libgl1-mesa-dri
   # the read-only install test: reading the preset database, running as another user
   sqlite3 util-linux
+  # the install test also puts the installed plug-in into Ardour 7, the DAW it is made for
+  ardour
   # the updater's tests make their certificates; its benchmark compares with curl
   openssl curl
   # JUCE 7 and what its modules need on Linux
