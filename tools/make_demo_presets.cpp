@@ -8,15 +8,12 @@
 // <content>/Presets/Corvane DORER/presets.featured.xml. Running it again
 // gives the same files.
 
-#include "basictools/CSingleton.h"
-#include "basictools/Resources.h"
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
-#include "wrapperlib/src/Params/InstrumentParamDesc.h"
-#include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
+#include "wrapperlib/src/VeloranProcessor/SavedPresetDefaults.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -94,7 +91,11 @@ const std::vector<PresetRecipe>& Recipes()
          {{"Characteristics", {"Slow Attack", "Noise", "Long"}},
           {"Styles", {"Airy", "Atmospheric"}},
           {"Genres", {"Ambient"}}},
-         {{"Breath", 0.75f}, {"Brightness", 0.5f}},
+         {{"Breath", 0.75f},
+          {"AmpEnv_Attack", 0.6f},
+          {"AmpEnv_Release", 0.65f},
+          {"AmpEnv_Sustain", 0.9f},
+          {"Brightness", 0.5f}},
          "Slow swell with plenty of air."},
         {"Stage",
          "Growl Bass",
@@ -102,7 +103,11 @@ const std::vector<PresetRecipe>& Recipes()
          "Bass",
          "Hard Bass",
          {{"Characteristics", {"Distorted", "Synth"}}, {"Styles", {"Dirty", "Punchy"}}, {"Genres", {"Funk"}}},
-         {{"Growl", 0.7f}, {"Growl Rate", 0.4f}, {"Filter Cutoff", 0.35f}, {"Filter Resonance", 0.45f}},
+         {{"Growl", 0.7f},
+          {"Growl Rate", 0.4f},
+          {"Filter Cutoff", 0.35f},
+          {"Filter Resonance", 0.45f},
+          {"AmpEnv_Release", 0.1f}},
          "Play it low; velocity opens the growl."},
         {"Stage",
          "Punchy Stab",
@@ -110,7 +115,11 @@ const std::vector<PresetRecipe>& Recipes()
          "Dorer & Winds",
          "Dorer Hybrid",
          {{"Characteristics", {"Stab", "Short"}}, {"Styles", {"Punchy", "Hard"}}, {"Genres", {"Funk", "Disco"}}},
-         {{"Brightness", 0.75f}},
+         {{"AmpEnv_Attack", 0.02f},
+          {"AmpEnv_Decay", 0.25f},
+          {"AmpEnv_Sustain", 0.3f},
+          {"AmpEnv_Release", 0.12f},
+          {"Brightness", 0.75f}},
          "Short horn hits."},
         {"Stage",
          "Big Unison Lead",
@@ -134,7 +143,7 @@ const std::vector<PresetRecipe>& Recipes()
          "Dorer & Winds",
          "Winds Acoustic",
          {{"Characteristics", {"Natural", "Dry"}}, {"Styles", {"Mellow", "Deep"}}, {"Genres", {"Downtempo"}}},
-         {{"Brightness", 0.38f}, {"Breath", 0.3f}, {"Vibrato Depth", 0.08f}},
+         {{"Brightness", 0.38f}, {"Breath", 0.3f}, {"Vibrato Depth", 0.08f}, {"AmpEnv_Release", 0.35f}},
          "Close and dry, like a late take."},
         {"Studio",
          "Synth Brass Keys",
@@ -142,7 +151,10 @@ const std::vector<PresetRecipe>& Recipes()
          "Keys",
          "Classic Synth Keys",
          {{"Characteristics", {"Synth", "Analog"}}, {"Styles", {"Classic", "Warm"}}, {"Genres", {"80s"}}},
-         {{"Filter Env Amount", 0.75f}, {"Filter Cutoff", 0.45f}},
+         {{"Filter Env Amount", 0.75f},
+          {"Filter Cutoff", 0.45f},
+          {"FilterEnv_Decay", 0.4f},
+          {"FilterEnv_Sustain", 0.6f}},
          "An analog brass keyboard sound."},
         {"Studio",
          "Evolving Choir",
@@ -152,7 +164,11 @@ const std::vector<PresetRecipe>& Recipes()
          {{"Characteristics", {"Evolving", "Slow Attack"}},
           {"Styles", {"Soundscape", "Sad"}},
           {"Genres", {"Cinematic"}}},
-         {{"Breath", 0.45f}},
+         {{"AmpEnv_Attack", 0.7f},
+          {"AmpEnv_Release", 0.75f},
+          {"LFO1_Depth", 0.4f},
+          {"LFO1_Rate", 0.2f},
+          {"Breath", 0.45f}},
          "The modulation slowly moves the tone."},
         {"Studio",
          "Soft Flute Air",
@@ -164,37 +180,6 @@ const std::vector<PresetRecipe>& Recipes()
          "A breathy woodwind tone."},
     };
     return recipes;
-}
-
-// What the component writes when it saves a preset of a new patch: each
-// float parameter that presets save, at its default, under the name the
-// loaded description gives it (block parameters included). Data parameters
-// are left out: a preset without them loads their defaults.
-bool ReadSavedDefaults(const fs::path& content, std::map<std::string, float>& values)
-{
-    using namespace Veloran::WrapperLib;
-    const std::uint32_t instrument = Veloran::JuceVeloranLib::OwnInstrumentIndex;
-    const fs::path path = content / (Veloran::JuceVeloranLib::GetInstrumentName(instrument, true) + ".xml");
-    CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(fs::absolute(content).string());
-    auto loader = ContentLoader::CreateContentLoader(static_cast<std::int32_t>(instrument), true, {});
-    std::string host = "make_demo_presets";
-    if (loader->Load(path.string(), &host) != Veloran::kLoadRead)
-    {
-        std::cerr << "could not read " << path.string() << "\n";
-        return false;
-    }
-    const InstrumentParamDesc& descriptions = CSingleton<InstrumentParamDescArray>::GetInstance()->Get(instrument);
-    // The component leaves these out of a preset as well, or writes them only
-    // once the user changed a macro.
-    constexpr std::uint32_t kNotWritten =
-        kParamFlagResetOnLoad | kParamFlagOptimizeSave | kParamFlagSavedInPresetIfUserChangeMacro;
-    for (const ParameterDescriptorList* list :
-         {&descriptions.mVstParamDescriptors, &descriptions.mInternalParamDescriptors})
-        for (const ParameterDescriptor& descriptor : *list)
-            if ((descriptor.mFlags & kParamFlagSavedInPreset) != 0 && (descriptor.mFlags & kNotWritten) == 0 &&
-                descriptor.mDefaultValue.IsFloat())
-                values.emplace(descriptor.mName, descriptor.mDefaultValue.GetFloat());
-    return true;
 }
 
 // Refuses a recipe that names something the instrument or the vocabulary does
@@ -237,11 +222,10 @@ int main(int argc, char** argv)
     }
     const fs::path content = argv[1];
     std::map<std::string, float> defaults;
-    if (!ReadSavedDefaults(content, defaults))
-        return 1;
-    if (defaults.empty())
+    std::string error;
+    if (!Veloran::WrapperLib::ReadSavedPresetDefaults(content.string(), OwnInstrumentIndex, defaults, error))
     {
-        std::cerr << "no preset parameters in " << (content / "Corvane DORER.xml").string() << "\n";
+        std::cerr << error << "\n";
         return 1;
     }
 

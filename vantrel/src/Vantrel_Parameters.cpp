@@ -326,6 +326,22 @@ AAX_Result Vantrel_Parameters::SetParameterFromPlugin(std::int32_t index, double
     return result;
 }
 
+void Vantrel_Parameters::SetParametersFromPlugin()
+{
+    IFakeHost* host = GetFakeHost();
+    if (host == nullptr)
+        return;
+    const std::int32_t count = host->GetParameterCount();
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        std::string name;
+        double value = 0.0;
+        bool automatable = false;
+        host->GetParameterInfo(i, name, value, automatable);
+        SetParameterFromPlugin(i, value);
+    }
+}
+
 bool Vantrel_Parameters::IsAnswerToPlugin(const char* id, double value)
 {
     std::lock_guard<std::mutex> lock(mPluginReportsMutex);

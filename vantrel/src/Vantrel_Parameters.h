@@ -48,6 +48,9 @@ public:
     // A value the plug-in reports for one of its parameters: asked of the host
     // like any change, and not sent back to the plug-in when the host answers.
     AAX_Result SetParameterFromPlugin(std::int32_t index, double value);
+    // The plug-in says any of its values may have moved (a state applied):
+    // each is read back from it and reported as above.
+    void SetParametersFromPlugin();
 
     IFakeHost* GetFakeHost() const { return mFakeHost.get(); }
     const std::string& GetPluginPath() const { return mPluginPath; }

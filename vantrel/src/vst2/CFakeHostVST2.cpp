@@ -510,6 +510,12 @@ VstIntPtr CFakeHostVST2::staticHostCallback(VstInt32 opcode, VstInt32 index, Vst
         }
         return 0;
     }
+    case audioMasterUpdateDisplay:
+        // Sent once a state is in place: the values are read back, as the
+        // plug-in reports none of them edit by edit.
+        if (mOwner != nullptr)
+            mOwner->SetParametersFromPlugin();
+        return 1;
     case audioMasterGetTime:
         return reinterpret_cast<VstIntPtr>(&mTimeInfo);
     case audioMasterProcessEvents:

@@ -614,18 +614,7 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
     }
     if ((flags & kParamValuesChanged) != 0 && mOwner != nullptr)
     {
-        if (IFakeHost* host = mOwner->GetFakeHost())
-        {
-            const int32 count = host->GetParameterCount();
-            for (int32 i = 0; i < count; ++i)
-            {
-                std::string name;
-                double value = 0.0;
-                bool automatable = false;
-                host->GetParameterInfo(i, name, value, automatable);
-                mOwner->SetParameterFromPlugin(i, value);
-            }
-        }
+        mOwner->SetParametersFromPlugin();
         handled = true;
     }
     if ((flags & kParamTitlesChanged) != 0 && mOwner != nullptr)

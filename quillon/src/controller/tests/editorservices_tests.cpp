@@ -87,6 +87,9 @@ std::string TestGui()
     <fader title="Cutoff Bar" param="Filter Cutoff" tooltip="The filter's cutoff" style="kHorizontalBar" alpha-hit-test="0" x="10" y="10" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
     <fader title="Level Bar" param="Level" style="kHorizontalBar" alpha-hit-test="0" x="10" y="40" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
     <fader title="Pan Bar" param="Pan" style="kHorizontalBar" alpha-hit-test="0" x="10" y="70" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
+    <label title="Bars Help" text="Bars" tooltip="The filter, the level and the pan" x="220" y="10" w="60" h="16")";
+    xml += kFont;
+    xml += R"(/>
     <message-popup title="MessagePopup" x="50" y="50" w="300" h="150" bg-color="FF2A2D33">
       <label title="MessagePopup Title" x="0" y="0" w="300" h="30")";
     xml += kFont;
@@ -1080,7 +1083,8 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
     })) << "the editor takes the focus in";
     ASSERT_TRUE(WaitFor([&] { return view.IsEditorFocused(); })) << "the view sees its focus";
 
-    // The pointer over the cutoff bar shows its tooltip on the message display.
+    // The pointer over a label shows its tooltip on the message display (a
+    // control with parameters leaves its help to the parameter help).
     auto* tooltips = OnMessageThread([&] {
         return dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())
             .GetBuilder()
@@ -1089,14 +1093,14 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
     });
     ASSERT_NE(tooltips, nullptr);
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        auto* bar = Root().FindChild("Cutoff Bar", true);
-        ASSERT_NE(bar, nullptr);
+        auto* tab = Root().FindChild("Bars Help", true);
+        ASSERT_NE(tab, nullptr);
         const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {},
-                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, bar, bar,
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, tab, tab,
                                      juce::Time::getCurrentTime(), {5.0f, 5.0f}, juce::Time::getCurrentTime(), 0,
                                      false);
-        tooltips->OnMouseEnter(bar, event);
-        EXPECT_EQ(tooltips->GetCurrent(), bar);
+        tooltips->OnMouseEnter(tab, event);
+        EXPECT_EQ(tooltips->GetCurrent(), tab);
     });
 
     // Another window takes the focus: the tooltip goes with it.

@@ -2,7 +2,9 @@
 
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace Veloran::WrapperLib::Testing
@@ -16,5 +18,17 @@ inline void LetTheMessageThreadRun()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     else
         PluginMessageLoop::GetInstance().DispatchPending();
+}
+
+// Waits until what was posted to the message thread before this call has run:
+// the queue keeps its order, so a marker posted now runs after it.
+inline bool RunWhatWasPosted()
+{
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    if (!PluginMessageLoop::GetInstance().Post([ran] { ran->store(true); }))
+        return false;
+    while (!ran->load())
+        LetTheMessageThreadRun();
+    return true;
 }
 } // namespace Veloran::WrapperLib::Testing

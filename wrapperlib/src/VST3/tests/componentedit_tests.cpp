@@ -646,6 +646,11 @@ protected:
         mComponent->setComponentHandler(&mHandler);
         Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
         ASSERT_EQ(mComponent->setupProcessing(setup), Steinberg::kResultOk);
+        // A new instance asks its host to read the values its initial preset
+        // moved; the tests hear only what their edits make.
+        ASSERT_TRUE(Testing::RunWhatWasPosted());
+        mHandler.mCalls.clear();
+        mHandler.mValues.clear();
     }
     void TearDown() override
     {

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/FakeComponent.h"
+#include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -202,6 +203,10 @@ protected:
         MidiComponent* component = Create();
         EXPECT_EQ(component->initialize(static_cast<Vst::IHostApplication*>(&mHost)), kResultOk);
         component->setComponentHandler(&mHost);
+        // A new instance asks its host to read the values its initial preset
+        // moved; the tests hear only what their calls make.
+        EXPECT_TRUE(Testing::RunWhatWasPosted());
+        mHost.mRestarts.clear();
         return component;
     }
     void Destroy(MidiComponent* component)

@@ -499,7 +499,8 @@ TEST_F(DemoDescriptionTest, SecondLoadOfTheSamePathReadsNothing)
     EXPECT_EQ(Descriptions().mVstParamDescriptors.size(), kDeclaredVst + 82 + 2080);
 }
 
-// The spares hold ids for parameters to come and do nothing meanwhile.
+// The spares hold ids for parameters to come and do nothing meanwhile; what a
+// host sets on an automatable one comes back with the plug-in's state.
 TEST_F(DemoDescriptionTest, Spares)
 {
     struct Series
@@ -509,10 +510,11 @@ TEST_F(DemoDescriptionTest, Spares)
         std::size_t count;
         const char* follows;
         std::int32_t hostFlags;
+        bool inState;
     };
     const Series series[] = {
-        {"Spare", "Spare ", kSpareAutomatable, "ModPairAmount9", 0x1},
-        {"SpareFixed", "Spare Fixed ", kSpareFixed, "VST3_CtrlAllSoundsOff", 0x0},
+        {"Spare", "Spare ", kSpareAutomatable, "ModPairAmount9", 0x1, true},
+        {"SpareFixed", "Spare Fixed ", kSpareFixed, "VST3_CtrlAllSoundsOff", 0x0, false},
     };
     for (const Series& spares : series)
         for (std::size_t k = 1; k <= spares.count; ++k)
@@ -524,9 +526,10 @@ TEST_F(DemoDescriptionTest, Spares)
             EXPECT_EQ(spare.mDisplayName, spares.displayPrefix + std::to_string(k));
             EXPECT_EQ(spare.mVstFlags, spares.hostFlags);
             EXPECT_FALSE(spare.mTransmittedToProcessor);
-            EXPECT_EQ(spare.mFlags & (kParamFlagSavedInState | kParamFlagSavedInPreset | kParamFlagMidiAssignable), 0u);
+            EXPECT_EQ(spare.mFlags & (kParamFlagSavedInPreset | kParamFlagMidiAssignable), 0u);
+            EXPECT_EQ((spare.mFlags & kParamFlagSavedInState) != 0, spares.inState);
+            EXPECT_EQ((spare.mFlags & kParamFlagIgnoreOnLoad) == 0, spares.inState);
             EXPECT_NE(spare.mFlags & kParamFlagNotSetModified, 0u);
-            EXPECT_NE(spare.mFlags & kParamFlagIgnoreOnLoad, 0u);
         }
     EXPECT_EQ(IndexOf("Spare46") + 1, IndexOf("Output Meter"));
     EXPECT_EQ(IndexOf("SpareFixed23") + 1, IndexOf("VST_ProgramChange_0"));
@@ -665,48 +668,6 @@ TEST_F(DemoDescriptionTest, HostIdsNeverMove)
             out << id << '\t' << HostKind(loaded[id].mVstFlags) << '\t' << loaded[id].mName << '\n';
         ADD_FAILURE() << "the ids that load are in " << actual.string();
     }
-}
-
-// Each factory preset holds what a preset of the instrument saves, under the
-// names the description gives: every float parameter that presets save, and
-// nothing that presets leave out or that the instrument does not have.
-TEST_F(DemoDescriptionTest, FactoryPresetsHoldWhatPresetsSave)
-{
-    constexpr std::uint32_t kNotWritten =
-        kParamFlagResetOnLoad | kParamFlagOptimizeSave | kParamFlagSavedInPresetIfUserChangeMacro;
-    std::vector<std::string> saved;
-    for (const ParameterDescriptorList* list :
-         {&Descriptions().mVstParamDescriptors, &Descriptions().mInternalParamDescriptors})
-        for (const ParameterDescriptor& descriptor : *list)
-            if ((descriptor.mFlags & kParamFlagSavedInPreset) != 0 && (descriptor.mFlags & kNotWritten) == 0 &&
-                descriptor.mDefaultValue.IsFloat())
-                saved.push_back(descriptor.mName);
-    ASSERT_FALSE(saved.empty());
-
-    const std::filesystem::path factory = std::filesystem::path(CONTENT_DIR) / "Presets" / "Corvane DORER" / "Factory";
-    std::size_t presets = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(factory))
-    {
-        if (!entry.is_regular_file())
-            continue;
-        SCOPED_TRACE(entry.path().string());
-        ++presets;
-        JuceVeloranLib::PresetData preset;
-        ASSERT_TRUE(JuceVeloranLib::PresetData::ReadPresetFile(entry.path().string(), preset, 0));
-        for (const auto& [name, value] : preset.mFloatValues)
-        {
-            const std::optional<std::uint32_t> id = Descriptions().GetParamIdFromName(name);
-            ASSERT_TRUE(id.has_value()) << "\"" << name << "\" is no parameter of the instrument";
-            const ParameterDescriptor& descriptor = Descriptions().GetDescriptor(*id);
-            EXPECT_NE(descriptor.mFlags & kParamFlagSavedInPreset, 0u) << "\"" << name << "\" is not saved in presets";
-            EXPECT_TRUE(descriptor.mDefaultValue.IsFloat()) << "\"" << name << "\" holds data, not a float";
-            EXPECT_GE(value, 0.0f) << name;
-            EXPECT_LE(value, 1.0f) << name;
-        }
-        for (const std::string& name : saved)
-            EXPECT_EQ(preset.mFloatValues.count(name), 1u) << "\"" << name << "\" is missing";
-    }
-    EXPECT_EQ(presets, 12u);
 }
 } // namespace
 } // namespace Veloran::WrapperLib

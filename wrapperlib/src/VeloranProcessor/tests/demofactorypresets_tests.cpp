@@ -2,16 +2,18 @@
 // carries the description's parameters and a catalogued classification, and
 // the featured list names exactly the shipped files.
 
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
-#include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
+#include "wrapperlib/src/VeloranProcessor/SavedPresetDefaults.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -44,16 +46,17 @@ std::vector<std::string> ShippedPresets()
     return paths;
 }
 
-std::set<std::string> DescriptionParameterNames()
+// What a preset of a new patch saves, as the loaded description says.
+const std::map<std::string, float>& SavedDefaults()
 {
-    std::set<std::string> names;
-    for (const auto& [name, value] : presettest::MakeDemoInstrumentPreset().mFloatValues)
-        names.insert(name);
-    // The macro being edited and the modulation source in focus are editor
-    // state that no preset stores.
-    names.erase("Macro Edited");
-    names.erase("Mod Focus Source");
-    return names;
+    static const std::map<std::string, float> defaults = [] {
+        std::map<std::string, float> values;
+        std::string error;
+        EXPECT_TRUE(Veloran::WrapperLib::ReadSavedPresetDefaults(CONTENT_DIR, OwnInstrumentIndex, values, error))
+            << error;
+        return values;
+    }();
+    return defaults;
 }
 } // namespace
 
@@ -69,9 +72,11 @@ TEST(DemoFactoryPresetsTest, TwelvePresetsInThreeBanks)
 
 TEST(DemoFactoryPresetsTest, EveryPresetReadsBackWithTheDescriptionsParameters)
 {
-    const std::set<std::string> names = DescriptionParameterNames();
+    const std::map<std::string, float>& defaults = SavedDefaults();
+    std::set<std::string> names;
+    for (const auto& [name, value] : defaults)
+        names.insert(name);
     ASSERT_GT(names.size(), 50u);
-    const PresetData defaults = presettest::MakeDemoInstrumentPreset();
     std::set<std::vector<float>> distinctValues;
     for (const auto& relative : ShippedPresets())
     {
@@ -96,7 +101,7 @@ TEST(DemoFactoryPresetsTest, EveryPresetReadsBackWithTheDescriptionsParameters)
         // Each preset moves some parameters away from the defaults.
         int changed = 0;
         for (const auto& [name, value] : preset.mFloatValues)
-            if (value != defaults.mFloatValues.at(name))
+            if (value != defaults.at(name))
                 ++changed;
         EXPECT_GE(changed, 3);
 
