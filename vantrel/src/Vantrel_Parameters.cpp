@@ -198,6 +198,7 @@ Vantrel_Parameters::Vantrel_Parameters(const FakeHostMaker& makeHost)
         {
             host->Init();
             mFakeHost = std::move(host);
+            mReportingHost.store(mFakeHost.get(), std::memory_order_release);
         }
     }
     if (!mFakeHost)
@@ -209,6 +210,7 @@ Vantrel_Parameters::Vantrel_Parameters(const FakeHostMaker& makeHost)
 Vantrel_Parameters::~Vantrel_Parameters()
 {
     VLOG("parameters", kLogInfo, TraceLine(__FILE__, __LINE__, "Vantrel_Parameters::~Vantrel_Parameters"));
+    mReportingHost.store(nullptr, std::memory_order_release);
     if (mFakeHost)
     {
         mFakeHost->Quit();
@@ -328,7 +330,9 @@ AAX_Result Vantrel_Parameters::SetParameterFromPlugin(std::int32_t index, double
 
 void Vantrel_Parameters::SetParametersFromPlugin()
 {
-    IFakeHost* host = GetFakeHost();
+    // Called from the plug-in's own thread, possibly while the fake host is
+    // still being made (the plug-in set up inside it) or already going.
+    IFakeHost* host = mReportingHost.load(std::memory_order_acquire);
     if (host == nullptr)
         return;
     const std::int32_t count = host->GetParameterCount();

@@ -78,6 +78,9 @@ private:
     bool IsAnswerToPlugin(const char* id, double value);
 
     std::unique_ptr<IFakeHost> mFakeHost;
+    // The fake host once made and set up, for what the plug-in reports from
+    // its own thread; cleared before the fake host goes.
+    std::atomic<IFakeHost*> mReportingHost{nullptr};
     // The plug-in's reports that the host has not answered yet, by parameter id.
     std::mutex mPluginReportsMutex;
     std::map<std::string, std::deque<double>, std::less<>> mPluginReports;

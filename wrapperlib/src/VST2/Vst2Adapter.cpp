@@ -236,7 +236,7 @@ public:
     {
         const int32 index = IndexOf(id);
         if (index >= 0)
-            CallHost(audioMasterBeginEdit, index, 0, nullptr, 0.0f);
+            CallHostOnceOpen(audioMasterBeginEdit, index, 0, nullptr, 0.0f);
         return kResultOk;
     }
     tresult PLUGIN_API performEdit(ParamID id, ParamValue valueNormalized) override
@@ -245,14 +245,14 @@ public:
         if (index < 0)
             return kResultFalse;
         MarkPending(index, valueNormalized);
-        CallHost(audioMasterAutomate, index, 0, nullptr, static_cast<float>(valueNormalized));
+        CallHostOnceOpen(audioMasterAutomate, index, 0, nullptr, static_cast<float>(valueNormalized));
         return kResultOk;
     }
     tresult PLUGIN_API endEdit(ParamID id) override
     {
         const int32 index = IndexOf(id);
         if (index >= 0)
-            CallHost(audioMasterEndEdit, index, 0, nullptr, 0.0f);
+            CallHostOnceOpen(audioMasterEndEdit, index, 0, nullptr, 0.0f);
         return kResultOk;
     }
     tresult PLUGIN_API restartComponent(int32 flags) override;
@@ -294,6 +294,14 @@ private:
     VstIntPtr CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
     {
         return mHost ? mHost(&mEffect, opcode, index, value, ptr, opt) : 0;
+    }
+    // What the plug-in tells the host on its own (edits, restarts, often from
+    // its message thread) waits for effOpen: until then the host may still be
+    // setting up the effect it was just given (its user field among others),
+    // and it reads every value once it opened the effect anyway.
+    VstIntPtr CallHostOnceOpen(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+    {
+        return mOpened.load(std::memory_order_acquire) ? CallHost(opcode, index, value, ptr, opt) : 0;
     }
     bool CanHostDo(const char* text) { return CallHost(audioMasterCanDo, 0, 0, const_cast<char*>(text), 0.0f) > 0; }
     VstIntPtr CanHostDoValue(const char* text)
@@ -379,6 +387,7 @@ private:
     int32 mCurrentProgram = 0;
     std::unique_ptr<PendingValue[]> mPending;
     std::atomic<bool> mAnyPending{false};
+    std::atomic<bool> mOpened{false};
 
     double mSampleRate = 44100.0;
     int32 mBlockSize = 1024;
@@ -731,7 +740,7 @@ tresult PLUGIN_API Vst2Adapter::restartComponent(int32 flags)
     {
         if (mProcessor)
             mEffect.initialDelay = static_cast<VstInt32>(mProcessor->getLatencySamples());
-        CallHost(audioMasterIOChanged, 0, 0, nullptr, 0.0f);
+        CallHostOnceOpen(audioMasterIOChanged, 0, 0, nullptr, 0.0f);
     }
     if (flags & (kParamValuesChanged | kParamTitlesChanged))
     {
@@ -745,7 +754,7 @@ tresult PLUGIN_API Vst2Adapter::restartComponent(int32 flags)
             performEdit(0, x);
             endEdit(0);
         }
-        CallHost(audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
+        CallHostOnceOpen(audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
     }
     return kResultOk;
 }
@@ -1047,8 +1056,10 @@ VstIntPtr Vst2Adapter::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
     switch (opcode)
     {
     case effOpen:
+        mOpened.store(true, std::memory_order_release);
         return 0;
     case effClose:
+        mOpened.store(false, std::memory_order_release);
         Destroy();
         return 1;
     case effSetProgram:

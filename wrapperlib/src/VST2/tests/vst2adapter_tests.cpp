@@ -585,9 +585,12 @@ protected:
         FakeHost::sCurrent = nullptr;
     }
 
+    // Made, and opened as a host opens it.
     AEffect* Open()
     {
         mEffect = Vst2CreateEffect(&FakeHost::Callback, &mFactory);
+        if (mEffect)
+            Dispatch(effOpen);
         return mEffect;
     }
     VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
@@ -1016,6 +1019,31 @@ TEST_F(Vst2AdapterTest, ComponentEditsReachTheHost)
 
     handler->restartComponent(kLatencyChanged);
     EXPECT_EQ(CallsOf({audioMasterIOChanged}).size(), 1u);
+}
+
+// Until the host opened the effect it may still be setting it up: what the
+// plug-in would tell it on its own waits; afterwards it reaches the host.
+TEST_F(Vst2AdapterTest, NothingReachesTheHostBeforeItOpensTheEffect)
+{
+    mEffect = Vst2CreateEffect(&FakeHost::Callback, &mFactory);
+    ASSERT_NE(mEffect, nullptr);
+    IComponentHandler* handler = FakeComponent::sLast->handler;
+    const auto told = [&] {
+        return CallsOf({audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit, audioMasterUpdateDisplay,
+                        audioMasterIOChanged})
+            .size();
+    };
+    const auto tell = [&] {
+        handler->beginEdit(7);
+        handler->performEdit(7, 0.5);
+        handler->endEdit(7);
+        handler->restartComponent(kParamValuesChanged | kLatencyChanged);
+    };
+    tell();
+    EXPECT_EQ(told(), 0u);
+    Dispatch(effOpen);
+    tell();
+    EXPECT_EQ(told(), 5u);
 }
 
 TEST_F(Vst2AdapterTest, DisplayRefreshMovesParameterZeroForLive)
