@@ -110,6 +110,20 @@ protected:
         return left;
     }
 
+    // The reopened instances play the phrase sample for sample as the first
+    // one, which is heard; all of them are released.
+    static void ExpectTheSameSound(juce::AudioPluginInstance& first,
+                                   std::initializer_list<juce::AudioPluginInstance*> reopened)
+    {
+        const std::vector<float> firstSound = RenderPhrase(first);
+        EXPECT_GT(Peak(firstSound), 0.001f);
+        for (juce::AudioPluginInstance* other : reopened)
+            EXPECT_EQ(FirstDifference(firstSound, RenderPhrase(*other)), "");
+        first.releaseResources();
+        for (juce::AudioPluginInstance* other : reopened)
+            other->releaseResources();
+    }
+
     static float Peak(const std::vector<float>& sound)
     {
         float peak = 0.0f;
@@ -339,13 +353,7 @@ TEST_F(JuceHostTest, AnUneditedProjectShowsWhatItSavesAndComesBackAsSaved)
     third->setStateInformation(again.getData(), static_cast<int>(again.getSize()));
     EXPECT_EQ(Differences(shown, *third), "");
 
-    const std::vector<float> firstSound = RenderPhrase(*instance);
-    EXPECT_GT(Peak(firstSound), 0.001f);
-    EXPECT_EQ(FirstDifference(firstSound, RenderPhrase(*reopened)), "");
-    EXPECT_EQ(FirstDifference(firstSound, RenderPhrase(*third)), "");
-    instance->releaseResources();
-    reopened->releaseResources();
-    third->releaseResources();
+    ExpectTheSameSound(*instance, {reopened.get(), third.get()});
 }
 
 // A macro set by the host, as a DAW sets it (the controller's value and the
@@ -424,13 +432,7 @@ TEST_F(JuceHostTest, AMacroSetByTheHostComesBackAsSavedWithItsDestinations)
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(Differences(shown, *third), "");
 
-    const std::vector<float> firstSound = RenderPhrase(*instance);
-    EXPECT_GT(Peak(firstSound), 0.001f);
-    EXPECT_EQ(FirstDifference(firstSound, RenderPhrase(*reopened)), "");
-    EXPECT_EQ(FirstDifference(firstSound, RenderPhrase(*third)), "");
-    instance->releaseResources();
-    reopened->releaseResources();
-    third->releaseResources();
+    ExpectTheSameSound(*instance, {reopened.get(), third.get()});
 }
 
 // The modulation pairs as a host sees them: nine automatable amounts, neutral
