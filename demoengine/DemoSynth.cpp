@@ -306,10 +306,11 @@ void DemoSynth::NoteOn(int note, int velocity)
 
     if (ActiveVoiceCount() == 0)
     {
-        // A note out of silence restarts the LFOs, the vibrato, the growl and
-        // the control-rate clock: what a note plays then does not depend on how
-        // long the instrument has run (a host's silent blocks, the warm-up
-        // block of every binding).
+        // A note out of silence restarts the LFOs, the vibrato, the growl, the
+        // breath noise and the control-rate clock: what a note plays then does
+        // not depend on how long the instrument has run or what it played
+        // (a host's silent blocks, the warm-up block of every binding).
+        mNoiseState = kNoiseSeed;
         mLfoPhase = {};
         mLfoHeld = {};
         mLfoNoiseState = kLfoNoiseSeed;

@@ -109,7 +109,8 @@ private:
     std::array<float, kParamCount> mParams{};
     std::array<Voice, kMaxVoices> mVoices{};
     std::uint32_t mStartCounter = 0;
-    std::uint32_t mNoiseState = 0x12345678u;
+    static constexpr std::uint32_t kNoiseSeed = 0x12345678u;
+    std::uint32_t mNoiseState = kNoiseSeed;
     bool mSustainDown = false;
     bool mDirty = true;
     float mLastPeak = 0.0f;

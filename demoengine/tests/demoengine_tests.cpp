@@ -742,13 +742,26 @@ TEST(DemoEngineSound, TheVibratoSwitchTurnsEveryVibratoOff)
 // the vibrato, the growl and the control-rate clock start with the note.
 TEST(DemoEngineSound, ANoteOutOfSilencePlaysTheSameWhateverRanBefore)
 {
-    const auto render = [](int silentBlocks) {
+    // Before the note: some silent blocks, or a breathy note played to its end.
+    const auto render = [](int silentBlocks, bool noteBefore) {
         Engine engine(6);
         engine.Set(D::kVibratoDepth, 0.6f);
         engine.Set(D::kVibratoDelay, 0.0f);
         engine.Set(D::kVibratoRate, 0.5f);
         engine.Set(D::kGrowl, 0.8f);
         engine.Set(D::kGrowlRate, 0.3f);
+        engine.Set(D::kBreath, 0.7f);
+        if (noteBefore)
+        {
+            engine.Midi(0x90, 64, 90);
+            engine.Run(BlocksFor(0.2f));
+            engine.Midi(0x80, 64, 0);
+            // Until it has died away: a few blocks of exact silence in a row.
+            int silentInARow = 0;
+            for (int b = 0; b < BlocksFor(30.0f) && silentInARow < 4; ++b)
+                silentInARow = engine.Run(1).mPeak == 0.0f ? silentInARow + 1 : 0;
+            EXPECT_EQ(silentInARow, 4) << "the first note never ended";
+        }
         engine.Run(silentBlocks);
         engine.Midi(0x90, 60, 100);
         std::vector<float> samples;
@@ -759,9 +772,10 @@ TEST(DemoEngineSound, ANoteOutOfSilencePlaysTheSameWhateverRanBefore)
         }
         return samples;
     };
-    const std::vector<float> first = render(0);
+    const std::vector<float> first = render(0, false);
     for (const int silent : {1, 3, 37})
-        EXPECT_EQ(render(silent), first) << silent << " silent blocks";
+        EXPECT_EQ(render(silent, false), first) << silent << " silent blocks";
+    EXPECT_EQ(render(0, true), first) << "after a note that ended";
 }
 
 // The modulation matrix as a table: each pair adds source x amount to its
