@@ -338,6 +338,12 @@ enum class PictureMatch
     kFailed,
 };
 
+bool UpdatingGoldenPictures()
+{
+    const char* update = std::getenv("VELORAN_UPDATE_GOLDEN");
+    return update != nullptr && std::string(update) == "1";
+}
+
 // Compares the window's picture with the golden one (written instead when
 // VELORAN_UPDATE_GOLDEN=1); quiet unless `report`, which also writes the
 // pictures of a failure.
@@ -363,8 +369,7 @@ PictureMatch ComparePicture(X11HostWindow& window, const std::string& screenshot
     };
     if (golden.empty())
         return writeScreenshot() ? PictureMatch::kMatches : PictureMatch::kFailed;
-    if (const char* update = std::getenv("VELORAN_UPDATE_GOLDEN");
-        report && update != nullptr && std::string(update) == "1")
+    if (report && UpdatingGoldenPictures())
     {
         std::printf("golden picture written: %s\n", golden.c_str());
         return writeScreenshot() && HostKit::WritePng(golden, picture) ? PictureMatch::kMatches : PictureMatch::kFailed;
@@ -492,12 +497,27 @@ int RunVst2Editor(HostKit::PluginModule& module, const EditorOptions& options)
                 painted = pixel != X11HostWindow::kBackground && pixel != 0xFF000000u;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            // The same picture as the VST 3 editor's before its automation.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            window.Pump();
             std::printf("VST 2 editor %dx%d %s\n", width, height, painted ? "painted" : "never painted");
             if (!painted)
                 status = 1;
+            else if (!options.mGolden.empty() && !UpdatingGoldenPictures())
+            {
+                // The same picture as the VST 3 editor's before its automation,
+                // waited for (the limit is a failure, not a pause); the VST 3
+                // run writes that picture when goldens are updated.
+                const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
+                while (Clock::now() < limit &&
+                       ComparePicture(window, "", options.mGolden, false) == PictureMatch::kDiffers)
+                {
+                    dispatch(Vst2::effEditIdle, 0, 0, nullptr);
+                    window.Pump();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                const std::string screenshot =
+                    options.mScreenshot.empty() ? "" : WithSuffix(options.mScreenshot, "_vst2");
+                if (!CheckPicture(window, screenshot, options.mGolden))
+                    status = 1;
+            }
             else if (!options.mScreenshot.empty())
             {
                 HostKit::Picture picture;
