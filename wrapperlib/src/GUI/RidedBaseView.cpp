@@ -211,6 +211,10 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
         rect = ViewRect(0, 0, getWidth(), getHeight());
         mRoot->SetOptimisePending(true);
     }
+    // What the attach's own X requests read is the toolkit's to handle now.
+    X11Window::HandQueuedEventsToToolkit();
+    mAttachTicksLeft = kAttachWatchTicks;
+    startTimer(kAttachWatchPeriodMs);
     VLOG("gui", 2, "Out : ", "RidedBaseView::attached");
     return kResultOk;
 }
@@ -496,6 +500,8 @@ void RidedBaseView::UpdateChildrenBounds()
 void RidedBaseView::timerCallback()
 {
     ++mWatchTicks;
+    if (mAttachTicksLeft > 0 && --mAttachTicksLeft == 0)
+        startTimer(kWatchPeriodMs);
     const bool visible = mParentWindow != 0 && X11Window::IsOnScreen(mParentWindow);
     const juce::ComponentPeer* peer = getPeer();
     const bool focused = peer != nullptr && peer->isFocused();

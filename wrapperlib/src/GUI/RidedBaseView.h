@@ -54,6 +54,10 @@ class RidedBaseView : public Steinberg::Vst::EditorView,
 {
 public:
     static constexpr int kWatchPeriodMs = 100;
+    // Right after an attach the watch looks more often, for this many ticks:
+    // the window's first frame can wait on what it hands to the toolkit.
+    static constexpr int kAttachWatchPeriodMs = 5;
+    static constexpr int kAttachWatchTicks = 60;
     // The notification that asks the standalone application for its audio
     // settings window (no data).
     static constexpr std::int32_t kOpenAudioSettingsNotification = 6;
@@ -106,6 +110,8 @@ public:
     juce::Rectangle<int> GetLastPaintedArea() const { return mLastPaintedArea; }
     // Ticks of the window watch so far.
     int GetWatchTicks() const { return mWatchTicks.load(); }
+    // Whether the watch still looks at its quicker pace after an attach (message thread).
+    bool IsWatchingAnAttach() const { return mAttachTicksLeft > 0; }
     bool IsEditorVisible() const { return mEditorVisible.load(); }
     bool IsEditorFocused() const { return mEditorFocused.load(); }
     bool IsResizingFromChild() const { return mResizingFromChild; }
@@ -174,5 +180,6 @@ private:
     std::atomic<int> mFramesPainted{0};
     juce::Rectangle<int> mLastPaintedArea;
     std::atomic<int> mWatchTicks{0};
+    int mAttachTicksLeft = 0;
 };
 } // namespace Veloran::WrapperLib

@@ -285,6 +285,11 @@ TEST_F(DemoEditorTest, AnIdleEditorPaintsNothingWhileItsTimersTick)
     RidedBaseView& view = Open();
     constexpr int kQuietTicks = 3;
     constexpr int kIdleTicks = 20;
+    // The watch back at its usual pace after the attach's quicker looks.
+    EXPECT_TRUE(WaitFor([&] {
+        mWindow->Pump();
+        return !OnMessageThread([&] { return view.IsWatchingAnAttach(); });
+    }));
     // Whatever the opening started (the first meter values, a hover) ends first.
     int settledFrames = -1;
     EXPECT_TRUE(WaitFor([&] {
