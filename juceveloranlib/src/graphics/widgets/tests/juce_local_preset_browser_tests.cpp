@@ -428,3 +428,45 @@ TEST(LocalPresetComboboxBrowser, ThePicture)
     editor.menus.Choose(0);
     EXPECT_TRUE(GraphicsTest::MatchesGolden(picture, "local_preset_browser"));
 }
+
+TEST(LocalPresetManager, ASaveKeepsToTheShownViewsAndPutsThePrioritaryParameterFirst)
+{
+    BrowserEditor editor;
+    const std::string views = R"(<buttoncontrolled title="Attack View" x="0" y="0" w="20" h="20" param="Attack"/>)"
+                              R"(<buttoncontrolled title="Release View" x="30" y="0" w="20" h="20" param="Release"/>)";
+    ASSERT_TRUE(editor.Build(views + kBrowser + kPopups,
+                             R"(<localpresetmanager title="Env Presets" extension="env" path="Presets/Env"
+                                    handler="Env Browser" save-only-shown-targets="1" prioritary-param="0">
+                                  <controlled-block>
+                                    <controlled name="Attack View"/>
+                                    <controlled name="Release View"/>
+                                  </controlled-block>
+                                </localpresetmanager>)"))
+        << editor.Error();
+    LocalPresetManager* manager = editor.Action<LocalPresetManager>("Env Presets");
+    ASSERT_NE(manager, nullptr);
+    editor.Find("Attack View")->setVisible(false);
+    ASSERT_TRUE(manager->SavePreset("Half", 0, true)) << manager->GetLastErrorDetail();
+    std::ifstream in(editor.Folder() / "User" / "Half.env", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The last view's parameter goes first: Release at 0, Attack (hidden) at 1.
+    EXPECT_NE(text.find("<size nb-params=\"1\""), std::string::npos) << text;
+    EXPECT_NE(text.find("id=\"0\" value=\"0.400000\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("id=\"1\""), std::string::npos) << text;
+}
+
+TEST(LocalPresetManager, SaveAllTargetsLoadsAndSavesEveryTargetAtOnce)
+{
+    BrowserEditor editor;
+    LocalPresetComboboxBrowser* browser = editor.Make(kBrowser, "Env Browser", R"(save-all-targets="1")");
+    ASSERT_NE(browser, nullptr) << editor.Error();
+    ASSERT_TRUE(editor.manager->SavePreset("All", 1, true)) << editor.manager->GetLastErrorDetail();
+    std::ifstream in(editor.Folder() / "User" / "All.env", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("<size nb-params=\"4\""), std::string::npos) << text;
+    editor.mGenerator.HostSets(kLevel, 0.05f);
+    editor.mGenerator.HostSets(kRelease, 0.95f);
+    ASSERT_TRUE(editor.manager->LoadPreset(0, 0));
+    EXPECT_FLOAT_EQ(editor.Value(kRelease), 0.4f);
+    EXPECT_FLOAT_EQ(editor.Value(kLevel), 0.5f);
+}
