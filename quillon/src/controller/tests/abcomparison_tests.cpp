@@ -7,6 +7,8 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/actions/ABComparison.h"
+#include "juceveloranlib/src/graphics/widgets/LocalPresetComboboxBrowser.h"
+#include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
 #include "quillon/src/controller/QuillonController.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/UndoSystem.h"
@@ -31,6 +33,19 @@ using Veloran::WrapperLib::Testing::RecordingHandler;
 class ABComparisonComponentTest : public ::testing::Test
 {
 protected:
+    virtual std::string Gui() const
+    {
+        return R"(<rootnode><components x="0" y="0" w="100" h="100">
+            <buttoncontrolled x="0" y="0" w="20" h="10" title="AB Switch" param="AB View"/>
+            </components><actions>
+            <abcomparison title="AB">
+              <multiple_params title="LastVSTParam" param="SpareFixed23"/>
+              <multiple_params title="LastInternalParam" param="AB View"/>
+              <multiple_params title="ABView" param="AB View"/>
+            </abcomparison>
+            <connect src="AB Switch" signal="MouseDownVoid" dest="AB" slot="SwitchStates"/>
+            </actions></rootnode>)";
+    }
     void SetUp() override
     {
         CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(
@@ -45,16 +60,7 @@ protected:
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(mFolder);
         const std::filesystem::path gui = mFolder / "gui.xml";
-        std::ofstream(gui) << R"(<rootnode><components x="0" y="0" w="100" h="100">
-            <buttoncontrolled x="0" y="0" w="20" h="10" title="AB Switch" param="AB View"/>
-            </components><actions>
-            <abcomparison title="AB">
-              <multiple_params title="LastVSTParam" param="SpareFixed23"/>
-              <multiple_params title="LastInternalParam" param="AB View"/>
-              <multiple_params title="ABView" param="AB View"/>
-            </abcomparison>
-            <connect src="AB Switch" signal="MouseDownVoid" dest="AB" slot="SwitchStates"/>
-            </actions></rootnode>)";
+        std::ofstream(gui) << Gui();
         bool built = false;
         PluginMessageLoop::GetInstance().RunLocked([&] {
             mRoot = std::make_unique<UI::ViewComp>();
@@ -64,7 +70,6 @@ protected:
         });
         ASSERT_TRUE(built) << mBuilder->GetLastError();
         mAB = dynamic_cast<ABComparison*>(mBuilder->FindAction("AB"));
-        ASSERT_NE(mAB, nullptr);
     }
     void TearDown() override
     {
@@ -138,6 +143,7 @@ protected:
 
 TEST_F(ABComparisonComponentTest, TheStatesHoldThePresetParametersOfTheInstrument)
 {
+    ASSERT_NE(mAB, nullptr);
     const auto& values = mAB->GetCurrentValues();
     EXPECT_EQ(values.count(Id("Level")), 1u);
     EXPECT_EQ(values.count(Id("AmpEnv_Attack")), 1u);
@@ -148,6 +154,7 @@ TEST_F(ABComparisonComponentTest, TheStatesHoldThePresetParametersOfTheInstrumen
 
 TEST_F(ABComparisonComponentTest, TwoSwitchesBringTheWholeSoundBackExactly)
 {
+    ASSERT_NE(mAB, nullptr);
     const double level = Value("Level");
     const double cutoff = Value("Filter Cutoff");
     HostSets("Level", 0.125);
@@ -170,6 +177,7 @@ TEST_F(ABComparisonComponentTest, TwoSwitchesBringTheWholeSoundBackExactly)
 
 TEST_F(ABComparisonComponentTest, ASwitchIsOneStepOfTheHistoryThatUndoesAndRedoes)
 {
+    ASSERT_NE(mAB, nullptr);
     Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
     ASSERT_NE(undo, nullptr);
     const double level = Value("Level");
@@ -194,4 +202,81 @@ TEST_F(ABComparisonComponentTest, ASwitchIsOneStepOfTheHistoryThatUndoesAndRedoe
     undone = Value("AB View");
     EXPECT_DOUBLE_EQ(Value("Level"), static_cast<double>(static_cast<float>(level)));
     EXPECT_DOUBLE_EQ(undone, 1.0 - view);
+}
+
+namespace
+{
+// The demo's envelope presets over the component: the drop-down of the amp
+// envelope and its manager, as the demo editor declares them.
+class EnvelopePresetsTest : public ABComparisonComponentTest
+{
+protected:
+    // The bundle keeps its content in "resources", where the presets' path
+    // starts; the test's copy of the content is named otherwise.
+    EnvelopePresetsTest()
+    {
+        namespace fs = std::filesystem;
+        const fs::path content = Veloran::WrapperLib::Testing::ProductContent::Folder();
+        const fs::path resources = Veloran::WrapperLib::Testing::ProductContent::Root() / "resources";
+        std::error_code error;
+        fs::create_directories(resources / "local_presets", error);
+        fs::copy(content / "local_presets" / "Envelopes", resources / "local_presets" / "Envelopes",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    }
+    std::string Gui() const override
+    {
+        return R"(<rootnode><components x="0" y="0" w="400" h="300">
+            <localpresetcombobrowser title="Amp Envelope Presets" x="0" y="0" w="112" h="22" show-preset-name="1"/>
+            <message-popup title="MessagePopup" x="0" y="0" w="300" h="150">
+              <label title="MessagePopup Title" x="0" y="0" w="300" h="30"/>
+              <label title="MessagePopup Message" x="0" y="40" w="300" h="40"/>
+            </message-popup>
+            <text-input-popup title="TextInputPopup" x="0" y="0" w="300" h="150">
+              <label title="TextInputPopup Title" x="0" y="0" w="300" h="30"/>
+              <label title="TextInputPopup Message" x="0" y="30" w="300" h="10"/>
+              <textbox title="TextInputPopup Text Entry" x="0" y="40" w="300" h="28"/>
+            </text-input-popup>
+            </components><actions>
+            <localpresetmanager title="Envelope Presets" extension="env" path="local_presets/Envelopes"
+                                handler="Amp Envelope Presets" history-description="Envelope">
+              <controlled-block>
+                <controlled param="AmpEnv_Attack"/><controlled param="AmpEnv_Decay"/>
+                <controlled param="AmpEnv_Sustain"/><controlled param="AmpEnv_Release"/>
+              </controlled-block>
+              <controlled-block>
+                <controlled param="FilterEnv_Attack"/><controlled param="FilterEnv_Decay"/>
+                <controlled param="FilterEnv_Sustain"/><controlled param="FilterEnv_Release"/>
+              </controlled-block>
+            </localpresetmanager>
+            </actions></rootnode>)";
+    }
+};
+} // namespace
+
+TEST_F(EnvelopePresetsTest, AFactoryPresetLoadsIntoEitherEnvelopeAsOneStep)
+{
+    auto* manager =
+        dynamic_cast<Veloran::JuceVeloranLib::LocalPresetManager*>(mBuilder->FindAction("Envelope Presets"));
+    ASSERT_NE(manager, nullptr);
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    std::vector<std::string> factory;
+    PluginMessageLoop::GetInstance().RunLocked([&] { factory = manager->GetFactoryPresets(); });
+    EXPECT_EQ(factory, (std::vector<std::string>{"Default", "Pluck", "Swell"}));
+    for (const std::size_t target : {std::size_t{0}, std::size_t{1}})
+    {
+        const std::string prefix = target == 0 ? "AmpEnv_" : "FilterEnv_";
+        std::size_t before = 0;
+        bool loaded = false;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            before = undo->GetNbTransactions();
+            loaded = manager->LoadPreset(2, target);
+        });
+        ASSERT_TRUE(loaded) << manager->GetErrorMessage();
+        EXPECT_FLOAT_EQ(static_cast<float>(Value(prefix + "Attack")), 0.7f);
+        EXPECT_FLOAT_EQ(static_cast<float>(Value(prefix + "Sustain")), 0.9f);
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            EXPECT_EQ(undo->GetNbTransactions(), before + 1);
+            EXPECT_EQ(undo->GetTransactionName(static_cast<unsigned>(undo->GetCurrentIndex())), "Envelope Swell");
+        });
+    }
 }
