@@ -74,6 +74,10 @@ public:
     virtual bool HasResetValue() const { return true; }
     // A data parameter whose bytes are a sample file path.
     virtual bool IsAudioSamplePath() const { return false; }
+    // A preset holds the parameter (the description's "savedinpreset").
+    virtual bool IsPresetRelevant() const { return true; }
+    // The host's bypass switch.
+    virtual bool IsBypass() const { return false; }
     // While the component applies a preset (views then leave derived
     // parameters alone).
     virtual bool IsLoadingPreset() const { return false; }

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/actions/ActionFactory.h"
 
+#include "juceveloranlib/src/actions/ABComparison.h"
 #include "juceveloranlib/src/actions/DataDispatcher.h"
 #include "juceveloranlib/src/actions/DiscreteConverters.h"
 #include "juceveloranlib/src/actions/ExclusiveComboboxValue.h"
@@ -59,6 +60,7 @@ const std::vector<ActionFactoryRow>& GetActionFactoryRows()
         ActionFactoryRow::Of<GroupDispatcher>("group_dispatcher"),
         ActionFactoryRow::Of<GroupVoiceManager>("groupvoicemanager"),
         ActionFactoryRow::Of<ModulationManager>("modulationmanager"),
+        ActionFactoryRow::Of<ABComparison>("abcomparison"),
     };
     // The timed and mouse actions keep their rows in a file of their own.
     static const std::vector<ActionFactoryRow> all = [] {

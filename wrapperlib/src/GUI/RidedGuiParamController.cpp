@@ -347,6 +347,20 @@ bool RidedGuiParamController::IsAudioSamplePath() const
     return (Descriptor().mFlags & kParamFlagIsAudioSamplePath) != 0;
 }
 
+bool RidedGuiParamController::IsPresetRelevant() const
+{
+    if (GuiParamController::mParamId == kNoParam)
+        return false;
+    try
+    {
+        return (Descriptor().mFlags & kParamFlagSavedInPreset) != 0;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
 bool RidedGuiParamController::IsLoadingPreset() const
 {
     return GetParamManager().IsLoadingPreset();

@@ -68,6 +68,8 @@ public:
     bool IsDataParameter() const override;
     bool IsResettable() const override;
     bool IsAudioSamplePath() const override;
+    // False for an id the instrument does not have.
+    bool IsPresetRelevant() const override;
     bool IsLoadingPreset() const override;
 
     // ---- Edits -------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,21 @@ class ExtrasController : public MemoryController
 {
 public:
     ExtrasController(MemoryGenerator& generator, std::uint32_t id, UI::IViewControlled* view,
-                     const std::vector<std::string>* names)
-        : MemoryController(generator, id, view), mNames(names)
+                     const std::vector<std::string>* names, const std::set<std::uint32_t>* notInPresets = nullptr)
+        : MemoryController(generator, id, view), mNames(names), mNotInPresets(notInPresets)
     {}
+    // An id the instrument does not have is in no preset.
+    bool IsPresetRelevant() const override
+    {
+        return mGenerator.mParams.count(mParamId) != 0 &&
+               (mNotInPresets == nullptr || mNotInPresets->count(mParamId) == 0);
+    }
     std::vector<std::string> GetItemTexts() const override
     {
         return mNames != nullptr ? *mNames : MemoryController::GetItemTexts();
     }
     const std::vector<std::string>* mNames;
+    const std::set<std::uint32_t>* mNotInPresets;
 };
 
 class ExtrasGenerator : public MemoryGenerator
@@ -46,10 +54,11 @@ public:
                                                                UI::IViewControlled* view) override
     {
         const auto found = mItemNames.find(id);
-        return std::make_unique<ExtrasController>(*this, id, view,
-                                                  found != mItemNames.end() ? &found->second : nullptr);
+        return std::make_unique<ExtrasController>(*this, id, view, found != mItemNames.end() ? &found->second : nullptr,
+                                                  &mNotInPresets);
     }
     std::map<std::uint32_t, std::vector<std::string>> mItemNames;
+    std::set<std::uint32_t> mNotInPresets;
 };
 
 // A receiver and sender of every signature: its slots record their calls
@@ -76,12 +85,26 @@ public:
 class RecordingUndo : public JVL::IUndoSystem
 {
 public:
-    void AddLambdaChange(std::function<bool()>, std::function<bool()>, const std::string& name) override
+    void AddLambdaChange(std::function<bool()> redo, std::function<bool()> undo, const std::string& name) override
     {
         mCalls.push_back("change " + name);
+        mRedo.push_back(std::move(redo));
+        mUndo.push_back(std::move(undo));
     }
-    bool IsEnabled() const override { return true; }
-    void SetEnabled(bool) override {}
+    bool IsEnabled() const override { return mEnabled; }
+    void SetEnabled(bool on) override
+    {
+        mEnabled = on;
+        mCalls.push_back(std::string("enabled ") + (on ? "1" : "0"));
+    }
+    // Replays change i as the history does: busy meanwhile.
+    bool Replay(std::size_t i, bool redo)
+    {
+        mBusy = true;
+        const bool done = redo ? mRedo.at(i)() : mUndo.at(i)();
+        mBusy = false;
+        return done;
+    }
     int GetCurrentIndex() const override { return 0; }
     std::size_t GetNbTransactions() const override { return 0; }
     std::string GetTransactionName(unsigned) const override { return std::string(); }
@@ -89,7 +112,7 @@ public:
     bool CanUndo() const override { return false; }
     void Redo() override {}
     bool CanRedo() const override { return false; }
-    bool IsBusy() const override { return false; }
+    bool IsBusy() const override { return mBusy; }
     void Clear() override {}
     void GoToTransaction(unsigned) override {}
     void BeginTransaction(const std::string& name, bool newestFirst) override
@@ -106,6 +129,10 @@ public:
     void SetUndoNewestFirst(bool on) override { mCalls.push_back(std::string("newest-first ") + (on ? "1" : "0")); }
 
     std::vector<std::string> mCalls;
+    std::vector<std::function<bool()>> mRedo;
+    std::vector<std::function<bool()>> mUndo;
+    bool mEnabled = true;
+    bool mBusy = false;
 };
 
 class FakePresetManager : public JVL::IPresetManager

@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/graphics/widgets/AutoScrollLabel.h"
 #include "juceveloranlib/src/graphics/widgets/HighlightOverlay.h"
+#include "juceveloranlib/src/graphics/widgets/LocalPresetComboboxBrowser.h"
 #include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
 #include "juceveloranlib/src/graphics/widgets/MiniPresetManager.h"
 #include "juceveloranlib/src/graphics/widgets/MsegPresetBrowser.h"
@@ -15,6 +16,8 @@ const std::vector<WidgetFactoryRow>& GetGraphicsWidgetsFactoryRows()
     static const std::vector<WidgetFactoryRow> rows = {
         {"autoscroll-label", WidgetFactoryRow::CreatorOf<AutoScrollLabel>()},
         {"highlight_overlay", WidgetFactoryRow::CreatorOf<HighlightOverlay>()},
+        {"localpresetcombobrowser", WidgetFactoryRow::CreatorOf<LocalPresetComboboxBrowser>()},
+        {"localpresetcombobrowser_controlled", WidgetFactoryRow::CreatorOf<LocalPresetComboboxBrowserControlled>()},
         {"msegpresetbrowser", WidgetFactoryRow::CreatorOf<MsegPresetBrowser>(), true},
         {"zoomruler", WidgetFactoryRow::CreatorOf<ZoomRuler>()},
     };

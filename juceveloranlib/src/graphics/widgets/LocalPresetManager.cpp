@@ -241,11 +241,19 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const XmlTools::N
     if (path.empty())
         throw CException("Local Preset Manager : The preset path is empty.", kSource, __LINE__);
     settings.mShowSubfolders = ReadBool(node, "show-subfolders", context);
+    settings.mSaveOnlyShownTargets = ReadBool(node, "save-only-shown-targets", context);
+    settings.mSaveAllTargets = ReadBool(node, "save-all-targets", context);
     settings.mReverseUndo = ReadBool(node, "reverse-undo", context);
     settings.mVerboseSave = ReadBool(node, "verbose-save", context);
     settings.mHistoryDescription =
         UI::GetAttributeOrDefault("history-description", node, nullptr, "", context.mStringConstants);
 
+    if (const XmlTools::Attribute* prioritary = node->first_attribute("prioritary-param"))
+    {
+        long long value = -1;
+        if (LeadingInteger(Text(prioritary), value) && value >= -1 && value <= 0x7FFFFFFF)
+            settings.mPrioritaryParam = static_cast<std::int32_t>(value);
+    }
     std::vector<std::uint32_t> bound = ids;
     auto manager = std::make_unique<LocalPresetManager>(title, context.mControllerGenerator, bound, std::move(settings),
                                                         builder.GetPresetManager());
@@ -391,30 +399,54 @@ bool LocalPresetManager::Fail(std::int32_t error, const std::string& detail)
     return false;
 }
 
-bool LocalPresetManager::WorkingList(std::size_t target, std::vector<std::uint32_t>& ids)
+void LocalPresetManager::AppendTargetParamIds(const TargetEntry& entry, std::vector<ParamIdEntry>& entries)
+{
+    if (entry.mView == nullptr)
+    {
+        entries.push_back({entry.mParamId, true});
+        return;
+    }
+    bool save = true;
+    if (mSettings.mSaveOnlyShownTargets)
+        if (const UI::SmartComponent* component = entry.mView->GetComponent())
+            save = component->isShowing();
+    for (std::size_t i = 0; i < entry.mView->GetParamCount(); ++i)
+    {
+        const ParamIdEntry item{entry.mView->GetParamIdFromIdx(static_cast<std::uint32_t>(i)), save};
+        if (static_cast<std::int64_t>(i) == mSettings.mPrioritaryParam)
+            entries.insert(entries.begin(), item);
+        else
+            entries.push_back(item);
+    }
+}
+
+bool LocalPresetManager::WorkingList(std::size_t target, std::vector<ParamIdEntry>& entries)
 {
     if (target >= mSettings.mTargets.size())
         return Fail(kParamsError, "Trying to set param ids from an out of bounds target");
-    ids.clear();
-    for (const TargetEntry& entry : mSettings.mTargets[target])
+    entries.clear();
+    if (mSettings.mSaveAllTargets)
     {
-        if (entry.mView == nullptr)
-        {
-            ids.push_back(entry.mParamId);
-            continue;
-        }
-        for (std::size_t i = 0; i < entry.mView->GetParamCount(); ++i)
-            ids.push_back(entry.mView->GetParamIdFromIdx(static_cast<std::uint32_t>(i)));
+        for (const std::vector<TargetEntry>& each : mSettings.mTargets)
+            for (const TargetEntry& entry : each)
+                AppendTargetParamIds(entry, entries);
     }
-    // Only what this manager is bound to can be read or written.
-    ids.erase(std::remove_if(ids.begin(), ids.end(),
-                             [this](std::uint32_t id) {
-                                 for (std::size_t i = 0; i < GetParamCount(); ++i)
-                                     if (GetParamIdFromIdx(static_cast<std::uint32_t>(i)) == id)
-                                         return false;
-                                 return true;
-                             }),
-              ids.end());
+    else
+        for (const TargetEntry& entry : mSettings.mTargets[target])
+            AppendTargetParamIds(entry, entries);
+    // Only what this manager is bound to can be read or written, and only
+    // what a preset holds (or a sample path).
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [this](const ParamIdEntry& entry) {
+                                     bool bound = false;
+                                     for (std::size_t i = 0; i < GetParamCount() && !bound; ++i)
+                                         bound = GetParamIdFromIdx(static_cast<std::uint32_t>(i)) == entry.mParamId;
+                                     if (!bound)
+                                         return true;
+                                     UI::IParameterController& controller = GetParameterController(entry.mParamId);
+                                     return !controller.IsPresetRelevant() && !controller.IsAudioSamplePath();
+                                 }),
+                  entries.end());
     return true;
 }
 
@@ -543,9 +575,12 @@ bool LocalPresetManager::LoadPreset(std::size_t presetIndex, std::size_t target)
     } loading(*this);
     mLastError = kNoError;
     mLastErrorDetail.clear();
-    std::vector<std::uint32_t> ids;
-    if (!WorkingList(target, ids))
+    std::vector<ParamIdEntry> entries;
+    if (!WorkingList(target, entries))
         return false;
+    std::vector<std::uint32_t> ids;
+    for (const ParamIdEntry& entry : entries)
+        ids.push_back(entry.mParamId);
     const std::string path = GetPresetPathFromIdx(presetIndex);
     if (path.empty())
         return false;
@@ -585,8 +620,8 @@ bool LocalPresetManager::SavePreset(const std::string& name, std::size_t target,
     mLastErrorDetail.clear();
     if (!IsPlainName(name))
         return Fail(kInvalidFileName, "Invalid preset name \"" + name + "\"");
-    std::vector<std::uint32_t> ids;
-    if (!WorkingList(target, ids))
+    std::vector<ParamIdEntry> entries;
+    if (!WorkingList(target, entries))
     {
         mLastError = kCannotCreateFile;
         return false;
@@ -602,10 +637,17 @@ bool LocalPresetManager::SavePreset(const std::string& name, std::size_t target,
         if (root == nullptr)
             return Fail(kCannotCreateFile, "Error on creating XML document.");
         XmlTools::AddAttribute(*document, XmlTools::AddChildNode(*document, "protection", root), "flag", kUser);
+        const auto saved = std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.mSave; });
         XmlTools::AddAttribute(*document, XmlTools::AddChildNode(*document, "size", root), "nb-params",
-                               std::to_string(ids.size()));
+                               std::to_string(saved));
+        // "id" is the position in the working list, hidden entries counted.
+        std::vector<std::uint32_t> ids;
+        for (const ParamIdEntry& entry : entries)
+            ids.push_back(entry.mParamId);
         for (std::size_t i = 0; i < ids.size(); ++i)
         {
+            if (!entries[i].mSave)
+                continue;
             UI::IParameterController& controller = GetParameterController(ids[i]);
             XmlTools::Node* param = XmlTools::AddChildNode(*document, "param", root);
             if (mSettings.mVerboseSave)

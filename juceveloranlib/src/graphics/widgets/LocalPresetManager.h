@@ -73,8 +73,19 @@ public:
         std::string mExtension;
         std::string mHistoryDescription;
         bool mShowSubfolders = false;
+        bool mSaveOnlyShownTargets = false;
+        bool mSaveAllTargets = false;
         bool mReverseUndo = false;
         bool mVerboseSave = false;
+        // Index, within each view entry's parameters, of the one that goes
+        // first in the working list; -1: none.
+        std::int32_t mPrioritaryParam = -1;
+    };
+    // One parameter of a load or save; a save writes it when mSave is set.
+    struct ParamIdEntry
+    {
+        std::uint32_t mParamId = kNoParam;
+        bool mSave = true;
     };
 
     LocalPresetManager(const std::string& title, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -130,7 +141,8 @@ private:
         float mValue = 0.0f;
     };
 
-    bool WorkingList(std::size_t target, std::vector<std::uint32_t>& ids);
+    bool WorkingList(std::size_t target, std::vector<ParamIdEntry>& entries);
+    void AppendTargetParamIds(const TargetEntry& entry, std::vector<ParamIdEntry>& entries);
     bool IsData(std::uint32_t id);
     bool HoldsFilePath(std::uint32_t id);
     bool Fail(std::int32_t error, const std::string& detail);
