@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
@@ -31,6 +32,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetGraphicsWidgetsFactoryRows());
     builder.AddWidgetFactoryRows(GetDialogsFactoryRows());
     builder.AddSharedComponentRows(GetDialogsSharedComponentRows());
+    builder.AddWidgetFactoryRows(GetScreenFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
