@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
+#include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
@@ -33,6 +34,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetDialogsFactoryRows());
     builder.AddSharedComponentRows(GetDialogsSharedComponentRows());
     builder.AddWidgetFactoryRows(GetScreenFactoryRows());
+    builder.AddWidgetFactoryRows(GetJoystickFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
