@@ -20,7 +20,7 @@ constexpr float kLowestFrequency = 20.0f;
 constexpr float kHighestFrequency = 20000.0f;
 constexpr float kLogLowest = 1.30103f;
 constexpr float kDecades = 3.0f;
-// Taps of the glow's blur, each side, and their spacing in pixels.
+// Copies of the curve on each half ring of the glow.
 constexpr int kGlowTaps = 6;
 
 bool ReadFlag(const char* name, const XmlTools::Node* node, const XmlTools::Node* style, UI::UIBuilderContext& context,
@@ -266,9 +266,13 @@ void IFilterScreen::RenderOpenGL()
         const int bufferHeight = static_cast<int>(h);
         if (mGlowBuffer == nullptr && bufferWidth > 0 && bufferHeight > 0)
         {
+            // Making a frame buffer binds the window's: the component's image comes back after.
+            GLint target = 0;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
             mGlowBuffer = std::make_unique<juce::OpenGLFrameBuffer>();
             if (!mGlowBuffer->initialise(*mViewContext->mOpenGLContext, bufferWidth, bufferHeight))
                 mGlowBuffer.reset();
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         }
         if (mGlowBuffer != nullptr)
         {
@@ -315,21 +319,19 @@ void IFilterScreen::RenderOpenGL()
         // A blur of the curve's picture, composed of shifted copies.
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, glowTexture);
+        // Shifted copies on two rings around the curve: a soft halo of about sigma.
         const float sigma = 8.0f * scale;
-        const float spacing = sigma / static_cast<float>(kGlowTaps) * 2.0f;
-        float total = 0.0f;
-        for (int i = -kGlowTaps; i <= kGlowTaps; ++i)
-            for (int j = -kGlowTaps; j <= kGlowTaps; ++j)
-                total += std::exp(-0.5f * static_cast<float>(i * i + j * j) * spacing * spacing / (sigma * sigma));
-        for (int i = -kGlowTaps; i <= kGlowTaps; i += 2)
-            for (int j = -kGlowTaps; j <= kGlowTaps; j += 2)
+        for (int ring = 1; ring <= 2; ++ring)
+        {
+            const float radius = sigma * 0.5f * static_cast<float>(ring);
+            glColor4f(1.0f, 1.0f, 1.0f, ring == 1 ? 0.18f : 0.09f);
+            for (int k = 0; k < kGlowTaps * 2; ++k)
             {
-                const float weight =
-                    4.0f * std::exp(-0.5f * static_cast<float>(i * i + j * j) * spacing * spacing / (sigma * sigma)) /
-                    total;
-                const float dx = static_cast<float>(i) * spacing * 2.0f;
-                const float dy = static_cast<float>(j) * spacing;
-                glColor4f(1.0f, 1.0f, 1.0f, std::min(1.0f, weight * 3.0f));
+                const float angle =
+                    juce::MathConstants<float>::twoPi * static_cast<float>(k) / static_cast<float>(kGlowTaps * 2);
+                // Two drawing units per pixel across.
+                const float dx = 2.0f * radius * std::cos(angle);
+                const float dy = radius * std::sin(angle);
                 glBegin(GL_QUADS);
                 glTexCoord2f(0.0f, 0.0f);
                 glVertex2f(dx, dy);
@@ -341,6 +343,7 @@ void IFilterScreen::RenderOpenGL()
                 glVertex2f(w2 + dx, dy);
                 glEnd();
             }
+        }
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisable(GL_TEXTURE_2D);
     }

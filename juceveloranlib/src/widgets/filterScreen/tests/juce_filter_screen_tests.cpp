@@ -6,6 +6,7 @@
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/filterScreen/CombFilterScreen.h"
@@ -36,6 +37,12 @@ std::string ScratchFile(const std::string& name, const std::string& text)
     const std::string path = (folder / name).string();
     std::ofstream(path, std::ios::binary) << text;
     return path;
+}
+
+// Tests run in parallel processes: each writes files of its own.
+std::string TestName()
+{
+    return testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
 Veloran::ParamMapping Linear(float min, float max)
@@ -143,8 +150,8 @@ struct Screens : testing::Test
     bool Build(const std::string& components, int width = 420, int height = 300)
     {
         const std::string path = ScratchFile(
-            "screens.xml", "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
-                               std::to_string(height) + "\">" + components + "</components></rootnode>");
+            TestName() + ".xml", "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
+                                     std::to_string(height) + "\">" + components + "</components></rootnode>");
         return mBuilder.BuildUI(path);
     }
     template <class Kind>
@@ -591,4 +598,60 @@ TEST_F(Screens, ThePictureOfTheFamily)
     mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
     mRoot.ResizeDrawables();
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "filter_screens"));
+}
+
+TEST_F(Screens, OneOpenGLFrameDrawsEveryScreenWithGlowAndShadows)
+{
+    ASSERT_TRUE(Build("<filterscreen_multimode title=\"Multi\" x=\"10\" y=\"10\" w=\"190\" h=\"120\" with-q=\"1\" "
+                      "fg-color=\"FF55C1FF\" bg-color=\"FF50555C\">" +
+                          MultiModeRoles() +
+                          "</filterscreen_multimode>"
+                          "<filterscreen_comb title=\"Comb\" x=\"210\" y=\"10\" w=\"190\" h=\"120\" with-q=\"1\" "
+                          "fg-color=\"FFE8C547\" draw-glow=\"0\">" +
+                          CombRoles() +
+                          "</filterscreen_comb>"
+                          "<lfoscreen title=\"Lfo\" x=\"10\" y=\"150\" w=\"190\" h=\"120\" fg-color=\"FF7BD88F\" "
+                          "border-color=\"FFB0B0B0\">" +
+                          LfoRoles() + "</lfoscreen>",
+                      410, 280))
+        << mBuilder.GetLastError();
+    mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
+    mRoot.ResizeDrawables();
+    Window window(mRoot);
+    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
+    holder.Attach(mRoot);
+    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    if (!holder.IsRendering())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    std::vector<UI::SmartComponent*> screens = {Find<MultiModeBiquadScreen>("Multi"), Find<CombFilterScreen>("Comb"),
+                                                Find<LfoShapeScreen>("Lfo")};
+    // Frames after a change of the curve and after a resize (the glow buffer is made again).
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        if (pass == 1)
+            generator.HostSets(1, 0.2f);
+        if (pass == 2)
+            screens[0]->setSize(150, 100);
+        const int before = holder.GetFramesRendered();
+        mRoot.repaint();
+        Pump(10000, [&] { return holder.GetFramesRendered() > before; });
+        ASSERT_GT(holder.GetFramesRendered(), before) << pass;
+    }
+    for (UI::SmartComponent* screen : screens)
+    {
+        ASSERT_NE(screen, nullptr);
+        EXPECT_FALSE(screen->HasOpenGLFailed()) << screen->GetName();
+        EXPECT_TRUE(screen->IsDrawnWithOpenGL()) << screen->GetName();
+    }
+    // The curve's colour shows where the multi-mode screen is.
+    const juce::Image shown = CaptureWindow(mRoot);
+    int blue = 0;
+    for (int y = 10; y < 110; ++y)
+        for (int x = 10; x < 160; ++x)
+        {
+            const juce::Colour c = shown.getPixelAt(x, y);
+            blue += c.getBlue() > 150 && c.getRed() < 150 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 50);
+    holder.Detach();
 }

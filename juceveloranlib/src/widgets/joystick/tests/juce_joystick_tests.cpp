@@ -19,9 +19,11 @@ using JVL::Joystick;
 
 namespace
 {
+// Tests run in parallel processes: each has a folder of its own.
 std::string Scratch()
 {
-    const std::filesystem::path folder = std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch";
+    const std::filesystem::path folder = std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch" /
+                                         testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(folder);
     return folder.string() + "/";
 }
