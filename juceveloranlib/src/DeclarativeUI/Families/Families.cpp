@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
+#include "juceveloranlib/src/widgets/CableManager/CablesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
@@ -35,6 +36,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddSharedComponentRows(GetDialogsSharedComponentRows());
     builder.AddWidgetFactoryRows(GetScreenFactoryRows());
     builder.AddWidgetFactoryRows(GetJoystickFactoryRows());
+    builder.AddWidgetFactoryRows(GetCablesFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
