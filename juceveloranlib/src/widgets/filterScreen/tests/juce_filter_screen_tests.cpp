@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 using namespace ViewsTest;
 using JVL::CombFilterScreen;
@@ -654,4 +655,35 @@ TEST_F(Screens, OneOpenGLFrameDrawsEveryScreenWithGlowAndShadows)
         }
     EXPECT_GT(blue, 50);
     holder.Detach();
+}
+
+TEST_F(Screens, EmptyScreensAndValuesOutsideTheRangeDrawNothingWrong)
+{
+    ASSERT_TRUE(Build("<filterscreen_multimode title=\"Multi\" x=\"0\" y=\"0\" w=\"10\" h=\"100\" with-q=\"1\">" +
+                      MultiModeRoles() +
+                      "</filterscreen_multimode><lfoscreen title=\"Lfo\" x=\"0\" y=\"100\" w=\"10\" h=\"50\">" +
+                      LfoRoles() + "</lfoscreen>"))
+        << mBuilder.GetLastError();
+    auto* multi = Find<MultiModeBiquadScreen>("Multi");
+    auto* lfo = Find<LfoShapeScreen>("Lfo");
+    ASSERT_TRUE(multi != nullptr && lfo != nullptr);
+    // A layout may leave a screen without width.
+    multi->setSize(0, 100);
+    multi->UpdateChildrenBounds();
+    lfo->setSize(0, 50);
+    lfo->UpdateChildrenBounds();
+    EXPECT_TRUE(multi->GetSampleFrequencies().empty());
+    EXPECT_TRUE(multi->GetCurvePoints().empty());
+    EXPECT_EQ(multi->GetFillPolygon().size(), 6u) << "only the three closing points";
+    generator.HostSets(30, 0.5f);
+    juce::Point<float> dot;
+    EXPECT_FALSE(lfo->GetDot(dot)) << "no dot on an empty screen";
+    EXPECT_TRUE(lfo->GetWave().empty());
+    for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity(), -0.1f, 1.5f})
+    {
+        generator.HostSets(1, bad);
+        EXPECT_TRUE(std::isfinite(multi->GetCutoffValue())) << bad;
+        generator.HostSets(20, bad);
+        EXPECT_TRUE(std::isfinite(lfo->GetShapePosition())) << bad;
+    }
 }
