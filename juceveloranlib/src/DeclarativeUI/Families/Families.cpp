@@ -7,7 +7,10 @@
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
+#include "juceveloranlib/src/widgets/CableManager/CablesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
+#include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
@@ -31,6 +34,9 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetGraphicsWidgetsFactoryRows());
     builder.AddWidgetFactoryRows(GetDialogsFactoryRows());
     builder.AddSharedComponentRows(GetDialogsSharedComponentRows());
+    builder.AddWidgetFactoryRows(GetScreenFactoryRows());
+    builder.AddWidgetFactoryRows(GetJoystickFactoryRows());
+    builder.AddWidgetFactoryRows(GetCablesFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

@@ -26,6 +26,7 @@ struct MemoryParam
     std::vector<std::string> mItemTexts;
     bool mLearnable = true;
     bool mMapAssignable = false;
+    Veloran::ParamMapping mMapping;
 };
 
 inline MemoryParam MakeParam(std::string name, float value, float defaultValue, std::int32_t items = 0,
@@ -61,6 +62,7 @@ public:
     std::vector<std::string> GetItemTexts() const override { return Param().mItemTexts; }
     bool IsMidiLearnable() const override { return Param().mLearnable; }
     bool IsMapAssignable() const override { return Param().mMapAssignable; }
+    Veloran::ParamMapping GetParamMapping() const override { return Param().mMapping; }
     bool SetAssignmentSelection(bool unselect, bool flag) override;
     // While the binding's learn or assign mode is on, a press selects the
     // parameter and is taken.

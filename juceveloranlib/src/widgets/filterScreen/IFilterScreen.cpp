@@ -1,0 +1,489 @@
+#include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
+
+#include "basictools/math/mapping/PotardMappingUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Veloran::JuceVeloranLib
+{
+namespace UI = DeclarativeUI;
+using namespace juce::gl;
+
+namespace
+{
+constexpr float kLowestFrequency = 20.0f;
+constexpr float kHighestFrequency = 20000.0f;
+constexpr float kLogLowest = 1.30103f;
+constexpr float kDecades = 3.0f;
+// Copies of the curve on each half ring of the glow.
+constexpr int kGlowTaps = 6;
+
+bool ReadFlag(const char* name, const XmlTools::Node* node, const XmlTools::Node* style, UI::UIBuilderContext& context,
+              bool fallback)
+{
+    const XmlTools::Attribute* attribute = UI::FindAttribute(name, node, style);
+    if (attribute == nullptr)
+        return fallback;
+    return XmlTools::ParseBool(UI::SubstituteConstants(UI::ValueOf(attribute), context.mStringConstants),
+                               std::string(UI::NameOf(node)), name);
+}
+
+float ReadFloat(const char* name, const XmlTools::Node* node, const XmlTools::Node* style,
+                UI::UIBuilderContext& context, float fallback)
+{
+    return UI::GetAttributeOrDefault<float>(name, node, style, fallback, context.mNumericConstants,
+                                            std::numeric_limits<float>::max());
+}
+} // namespace
+
+IFilterScreen::IFilterScreen(const std::string& name, UI::IParameterControllerGenerator* generator,
+                             const std::vector<std::uint32_t>& ids, const std::vector<std::string>& roles)
+    : SmartComponent(name), IViewControlled(generator, ids, this)
+{
+    SetOpenGLRendered(true);
+    for (std::size_t i = 0; i < ids.size() && i < roles.size(); ++i)
+    {
+        const std::string& role = roles[i];
+        if (role == "Cutoff")
+            mCutoffId = ids[i];
+        else if (role == "Resonance")
+            mResonanceId = ids[i];
+        else if (role == "Cutoff_Cont")
+            mCutoffControllerId = ids[i];
+        else if (role == "Resonance_Cont")
+            mResonanceControllerId = ids[i];
+    }
+    mResonanceMapping = MappingOf(mResonanceControllerId, mResonanceId);
+}
+
+IFilterScreen::~IFilterScreen()
+{
+    EndGestures();
+    // Frame buffers are released with the context (OnOpenGLContextClosing);
+    // one still held here has lost its context and is only forgotten.
+    if (mGlowBuffer != nullptr)
+        (void)mGlowBuffer.release();
+}
+
+void IFilterScreen::InitMapping(IFilterScreen& screen, const XmlTools::Node* node, UI::UIBuilderContext& context)
+{
+    const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
+    std::lock_guard<std::recursive_mutex> lock(screen.mLock);
+    screen.mDrawShadows = ReadFlag("draw-shadows", node, style, context, true);
+    screen.mDrawGlow = ReadFlag("draw-glow", node, style, context, true);
+    const float maximum = ReadFloat("dB-scale-max", node, style, context, 60.0f);
+    const float minimum = ReadFloat("dB-scale-min", node, style, context, -80.0f);
+    if (minimum < maximum && (minimum != -80.0f || maximum != 60.0f))
+        screen.mDbAxis = ParamMapping(minimum, maximum, PotardMappingUtils::kMappingLinear, 1.0f);
+    if (ReadFlag("default-cutoff-mapping", node, style, context, false))
+        screen.mCutoffMapping =
+            ParamMapping(kLowestFrequency, kHighestFrequency, PotardMappingUtils::kMappingExponential, 6.0f);
+    else
+        screen.mCutoffMapping = screen.MappingOf(screen.mCutoffControllerId, screen.mCutoffId);
+    screen.mLineThickness = ReadFloat("line-thickness", node, style, context, screen.mLineThickness);
+    screen.mFillAlpha = ReadFloat("pretty-alpha-amount", node, style, context, screen.mFillAlpha);
+}
+
+float IFilterScreen::FrequencyAt(float position)
+{
+    const float x = std::clamp(position, 0.0f, 1.0f);
+    return std::clamp(std::pow(10.0f, x * kDecades + kLogLowest), kLowestFrequency, kHighestFrequency);
+}
+
+UI::IParameterController* IFilterScreen::FindController(std::uint32_t id)
+{
+    for (const auto& param : GetParams())
+        if (param->mController && (id == kNone || param->mParamId == id))
+            return param->mController.get();
+    return nullptr;
+}
+
+float IFilterScreen::NormalizedValueOf(std::uint32_t id)
+{
+    UI::IParameterController* controller = FindController(id);
+    if (controller == nullptr)
+        return 0.0f;
+    // Values from a host or preset may be anything: keep the curve finite.
+    const float value = controller->GetValue();
+    return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+}
+
+ParamMapping IFilterScreen::MappingOf(std::uint32_t controllerId, std::uint32_t id)
+{
+    UI::IParameterController* controller = FindController(controllerId != kNone ? controllerId : id);
+    return controller != nullptr ? controller->GetParamMapping() : ParamMapping();
+}
+
+void IFilterScreen::UpdateChildrenBounds()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(mLock);
+        const std::size_t n = static_cast<std::size_t>(std::max(0, getWidth()) * 2);
+        mSampleFrequencies.resize(n);
+        const float step = n > 0 ? 1.0f / static_cast<float>(n) : 0.0f;
+        for (std::size_t i = 0; i < n; ++i)
+            mSampleFrequencies[i] = FrequencyAt(static_cast<float>(i) * step);
+        mGeometryDirty = true;
+        mFrameBuffersInvalid = true;
+    }
+    TriggerOpenGLRepaint();
+    repaint();
+}
+
+void IFilterScreen::UpdateViewFromModel(std::uint32_t id)
+{
+    bool dirty = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mLock);
+        const float v = NormalizedValueOf(id);
+        if (id == mCutoffId && id != kNone)
+        {
+            const float value = mCutoffMapping.NormalizedToMapped(v);
+            if (value != mCutoffValue)
+            {
+                mCutoffValue = value;
+                mGeometryDirty = true;
+            }
+        }
+        else if (id == mResonanceId && id != kNone)
+        {
+            const float value = mResonanceMapping.NormalizedToMapped(v);
+            if (value != mResonanceValue)
+            {
+                mResonanceValue = value;
+                mGeometryDirty = true;
+            }
+        }
+        else if (id != kNone && (id == mCutoffControllerId || id == mResonanceControllerId))
+        {
+            // The curve follows the engine's values, not the controls'.
+            return;
+        }
+        else
+        {
+            OnParameterChanged(id, mGeometryDirty);
+        }
+        dirty = mGeometryDirty;
+    }
+    if (dirty)
+    {
+        TriggerOpenGLRepaint();
+        repaint();
+    }
+}
+
+void IFilterScreen::BuildGeometry()
+{
+    const std::size_t n = mSampleFrequencies.size();
+    std::vector<float> response(n, 0.0f);
+    ComputeResponse(mSampleFrequencies, response);
+    const float height = static_cast<float>(getHeight());
+    mPoints.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const float r = response[i];
+        float y = 0.0f;
+        if (std::isnan(r) || r < mDbAxis.GetMin())
+            y = -10.0f;
+        else if (r > mDbAxis.GetMax())
+            y = height + 10.0f;
+        else
+            y = mDbAxis.MappedToNormalized(r) * height;
+        mPoints[i] = {static_cast<float>(i), y};
+    }
+    UI::BuildThickPolyline(mPoints, mStrokeVertices, mLineThickness * GetScaleFactor());
+    UI::PointsToFloatArray(mPoints, mFillPolygon);
+    const float w2 = static_cast<float>(n);
+    const float first = mPoints.empty() ? 0.0f : mPoints.front().y;
+    mFillPolygon.insert(mFillPolygon.end(), {w2, 0.0f, 0.0f, 0.0f, 0.0f, first});
+    mGeometryDirty = false;
+    mBuildCount.fetch_add(1);
+}
+
+std::vector<juce::Point<float>> IFilterScreen::GetCurvePoints()
+{
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    if (mGeometryDirty || mStrokeVertices.empty())
+        BuildGeometry();
+    return mPoints;
+}
+
+namespace
+{
+std::uint8_t FillAlpha(float alpha)
+{
+    if (alpha <= 0.0f)
+        return 0;
+    if (alpha >= 1.0f)
+        return 255;
+    return static_cast<std::uint8_t>(std::nearbyint(alpha * 255.0f));
+}
+
+void Colour(juce::Colour c)
+{
+    glColor4f(c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
+}
+
+void DrawStrip(const std::vector<float>& vertices)
+{
+    if (vertices.size() < 4)
+        return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, vertices.data());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertices.size() / 2));
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+} // namespace
+
+void IFilterScreen::RenderOpenGL()
+{
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    if (mFrameBuffersInvalid)
+    {
+        mFrameBuffersInvalid = false;
+        if (mGlowBuffer != nullptr)
+            mGlowBuffer->release();
+        mGlowBuffer.reset();
+    }
+    if (mViewContext == nullptr || mViewContext->mOpenGLContext == nullptr)
+        return;
+    const float w2 = 2.0f * static_cast<float>(getWidth());
+    const float h = static_cast<float>(getHeight());
+    if (mGeometryDirty || mStrokeVertices.empty())
+        BuildGeometry();
+    const float scale = GetScaleFactor();
+    const juce::Colour fg = mForegroundColour;
+
+    unsigned int glowTexture = static_cast<unsigned int>(-1);
+    if (mDrawGlow)
+    {
+        const int bufferWidth = static_cast<int>(w2 * 0.5f);
+        const int bufferHeight = static_cast<int>(h);
+        if (mGlowBuffer == nullptr && bufferWidth > 0 && bufferHeight > 0)
+        {
+            // Making a frame buffer binds the window's: the component's image comes back after.
+            GLint target = 0;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+            mGlowBuffer = std::make_unique<juce::OpenGLFrameBuffer>();
+            if (!mGlowBuffer->initialise(*mViewContext->mOpenGLContext, bufferWidth, bufferHeight))
+                mGlowBuffer.reset();
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        }
+        if (mGlowBuffer != nullptr)
+        {
+            glowTexture = UI::RenderToFrameBuffer(mGlowBuffer.get(), fg.withAlpha(0.0f),
+                                                  [this, fg] {
+                                                      Colour(fg);
+                                                      DrawStrip(mStrokeVertices);
+                                                  },
+                                                  {0, 0, static_cast<int>(w2), static_cast<int>(h)});
+            mViewContext->ReapplyViewport();
+        }
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, w2, 0.0, h, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    // The 0 dB line.
+    const float y0 = mDbAxis.MappedToNormalized(0.0f) * h;
+    Colour(mBackgroundColour);
+    glBegin(GL_QUADS);
+    glVertex2f(0.0f, y0 - 1.0f);
+    glVertex2f(w2, y0 - 1.0f);
+    glVertex2f(w2, y0);
+    glVertex2f(0.0f, y0);
+    glEnd();
+
+    // The area under the curve, fading out downwards.
+    const std::uint8_t alpha = FillAlpha(mFillAlpha);
+    UI::DrawGLVertexArray(mFillPolygon, [fg, alpha, w2, h] {
+        glBegin(GL_QUADS);
+        Colour(fg.withAlpha(alpha));
+        glVertex2f(0.0f, h);
+        glVertex2f(w2, h);
+        Colour(fg.withAlpha(std::uint8_t{0}));
+        glVertex2f(w2, 0.15f * h);
+        glVertex2f(0.0f, 0.15f * h);
+        glEnd();
+    });
+
+    if (glowTexture != static_cast<unsigned int>(-1))
+    {
+        // A blur of the curve's picture, composed of shifted copies.
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, glowTexture);
+        // Shifted copies on two rings around the curve: a soft halo of about sigma.
+        const float sigma = 8.0f * scale;
+        for (int ring = 1; ring <= 2; ++ring)
+        {
+            const float radius = sigma * 0.5f * static_cast<float>(ring);
+            glColor4f(1.0f, 1.0f, 1.0f, ring == 1 ? 0.18f : 0.09f);
+            for (int k = 0; k < kGlowTaps * 2; ++k)
+            {
+                const float angle =
+                    juce::MathConstants<float>::twoPi * static_cast<float>(k) / static_cast<float>(kGlowTaps * 2);
+                // Two drawing units per pixel across.
+                const float dx = 2.0f * radius * std::cos(angle);
+                const float dy = radius * std::sin(angle);
+                glBegin(GL_QUADS);
+                glTexCoord2f(0.0f, 0.0f);
+                glVertex2f(dx, dy);
+                glTexCoord2f(0.0f, 1.0f);
+                glVertex2f(dx, h + dy);
+                glTexCoord2f(1.0f, 1.0f);
+                glVertex2f(w2 + dx, h + dy);
+                glTexCoord2f(1.0f, 0.0f);
+                glVertex2f(w2 + dx, dy);
+                glEnd();
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    Colour(fg);
+    DrawStrip(mStrokeVertices);
+
+    if (mDrawShadows)
+    {
+        const float s = 30.0f * scale;
+        UI::DrawInnerShadowFrame(w2, h, 2.0f * s, s);
+    }
+}
+
+void IFilterScreen::OnOpenGLContextClosing()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(mLock);
+        if (mGlowBuffer != nullptr)
+            mGlowBuffer->release();
+        mGlowBuffer.reset();
+    }
+    SmartComponent::OnOpenGLContextClosing();
+}
+
+void IFilterScreen::PaintWithoutOpenGL(juce::Graphics& g)
+{
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    if (mGeometryDirty || mStrokeVertices.empty())
+        BuildGeometry();
+    const float w = static_cast<float>(getWidth());
+    const float h = static_cast<float>(getHeight());
+    const auto at = [h](juce::Point<float> p) { return juce::Point<float>(p.x * 0.5f, h - p.y); };
+    const float y0 = h - mDbAxis.MappedToNormalized(0.0f) * h;
+    g.setColour(mBackgroundColour);
+    g.fillRect(juce::Rectangle<float>(0.0f, y0, w, 1.0f));
+    if (mPoints.empty())
+        return;
+    juce::Path curve;
+    curve.startNewSubPath(at(mPoints.front()));
+    for (std::size_t i = 1; i < mPoints.size(); ++i)
+        curve.lineTo(at(mPoints[i]));
+    juce::Path fill(curve);
+    fill.lineTo(w, h);
+    fill.lineTo(0.0f, h);
+    fill.closeSubPath();
+    const juce::Colour fg = mForegroundColour;
+    g.setGradientFill(juce::ColourGradient(fg.withAlpha(FillAlpha(mFillAlpha)), 0.0f, 0.0f, fg.withAlpha(0.0f), 0.0f,
+                                           0.85f * h, false));
+    g.fillPath(fill);
+    if (mDrawGlow)
+    {
+        g.setColour(fg.withAlpha(0.25f));
+        g.strokePath(curve, juce::PathStrokeType(mLineThickness * 3.0f));
+    }
+    g.setColour(fg);
+    g.strokePath(curve, juce::PathStrokeType(mLineThickness));
+    if (mDrawShadows)
+    {
+        const float s = std::min({30.0f, w * 0.5f, h * 0.5f});
+        const juce::Colour dark = juce::Colours::black.withAlpha(0.6f);
+        const juce::Colour clear = juce::Colours::black.withAlpha(0.0f);
+        g.setGradientFill(juce::ColourGradient(dark, 0.0f, 0.0f, clear, s, 0.0f, false));
+        g.fillRect(0.0f, 0.0f, s, h);
+        g.setGradientFill(juce::ColourGradient(dark, w, 0.0f, clear, w - s, 0.0f, false));
+        g.fillRect(w - s, 0.0f, s, h);
+        g.setGradientFill(juce::ColourGradient(dark, 0.0f, 0.0f, clear, 0.0f, s, false));
+        g.fillRect(0.0f, 0.0f, w, s);
+        g.setGradientFill(juce::ColourGradient(dark, 0.0f, h, clear, 0.0f, h - s, false));
+        g.fillRect(0.0f, h - s, w, s);
+    }
+}
+
+void IFilterScreen::mouseDown(const juce::MouseEvent& event)
+{
+    mLastMouse = event.getMouseDownPosition();
+    event.source.enableUnboundedMouseMovement(true);
+}
+
+void IFilterScreen::EditBy(std::uint32_t id, int delta)
+{
+    UI::IParameterController* controller = FindController(id);
+    if (controller == nullptr)
+        return;
+    const float value = std::clamp(NormalizedValueOf(id) + static_cast<float>(delta) * kDragSensitivity, 0.0f, 1.0f);
+    if (std::find(mEditing.begin(), mEditing.end(), id) == mEditing.end())
+    {
+        // One gesture per drag for the host and the undo history.
+        controller->BeginEdit();
+        mEditing.push_back(id);
+    }
+    controller->SetValue(value, true);
+}
+
+void IFilterScreen::mouseDrag(const juce::MouseEvent& event)
+{
+    const int x = event.x;
+    const int y = event.y;
+    if (!mDraggingHorizontally && !mDraggingVertically)
+    {
+        if (std::abs(x - mLastMouse.x) > kDragThreshold)
+        {
+            mLastMouse = {x, y};
+            mDraggingHorizontally = true;
+        }
+        else if (std::abs(y - mLastMouse.y) > kDragThreshold)
+        {
+            mDraggingVertically = true;
+            mLastMouse = {x, y};
+        }
+        else
+            return;
+    }
+    const int dx = x - mLastMouse.x;
+    const int dy = mLastMouse.y - y;
+    const int k = mDraggingHorizontally ? -1 : 2;
+    mDraggingHorizontally = std::abs(dx) >= std::abs(dy) + k;
+    mDraggingVertically = !mDraggingHorizontally;
+    if (mDraggingHorizontally)
+        EditBy(GetCutoffParam(), dx);
+    else
+        EditBy(GetResonanceParam(), dy);
+    mLastMouse = {x, y};
+}
+
+void IFilterScreen::mouseUp(const juce::MouseEvent& event)
+{
+    mDraggingHorizontally = false;
+    mDraggingVertically = false;
+    event.source.enableUnboundedMouseMovement(false);
+    EndGestures();
+    juce::Desktop::setMousePosition(event.eventComponent->localPointToGlobal(event.getMouseDownPosition()));
+}
+
+void IFilterScreen::EndGestures()
+{
+    std::vector<std::uint32_t> editing;
+    editing.swap(mEditing);
+    for (std::uint32_t id : editing)
+        if (IParameterController* controller = FindController(id))
+            controller->EndEdit();
+}
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "basictools/math/mapping/ParamMapping.h"
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+// The response of a filter in dB over 20 Hz .. 20 kHz (log axis), drawn with
+// OpenGL, or in software without it. Subclasses give the response and handle
+// the parameters the base does not know. A horizontal drag edits the cutoff
+// controller, a vertical one the resonance controller.
+//
+// The message thread changes the values and sizes; the OpenGL thread builds
+// and draws the curve. Both hold mLock while they touch that state.
+class IFilterScreen : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
+{
+public:
+    static constexpr std::uint32_t kNone = IParameterController::kNoParam;
+    // Normalized units per pixel of a drag.
+    static constexpr float kDragSensitivity = 0.0013333333f;
+    static constexpr int kDragThreshold = 15;
+
+    IFilterScreen(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                  const std::vector<std::uint32_t>& ids, const std::vector<std::string>& roles);
+    ~IFilterScreen() override;
+
+    static void InitMapping(IFilterScreen& screen, const XmlTools::Node* node,
+                            DeclarativeUI::UIBuilderContext& context);
+
+    // dB for each frequency (Hz); out has the size of frequencies, zero-filled.
+    virtual void ComputeResponse(const std::vector<float>& frequencies, std::vector<float>& out) = 0;
+    // A parameter that is none of the base's four; sets dirty when the curve must be rebuilt.
+    virtual void OnParameterChanged(std::uint32_t id, bool& dirty) = 0;
+    virtual std::uint32_t GetCutoffParam() { return mCutoffControllerId; }
+    virtual std::uint32_t GetResonanceParam() { return mResonanceControllerId; }
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void RenderOpenGL() override;
+    void OnOpenGLContextClosing() override;
+    void PaintWithoutOpenGL(juce::Graphics& g) override;
+    // The colours draw the curve and its lines, not a background.
+    void PaintBackground(juce::Graphics&) override {}
+    void UpdateChildrenBounds() override;
+    void UpdateViewFromModel(std::uint32_t id) override;
+
+    // The frequency of a normalized position of the axis: three decades from 20 Hz.
+    static float FrequencyAt(float position);
+
+    // ---- State read by tests and subclasses (message thread) ----
+    float GetCutoffValue() const { return mCutoffValue; }
+    float GetResonanceValue() const { return mResonanceValue; }
+    const ParamMapping& GetDbAxis() const { return mDbAxis; }
+    bool IsGeometryDirty() const { return mGeometryDirty; }
+    bool DrawsGlow() const { return mDrawGlow; }
+    bool DrawsShadows() const { return mDrawShadows; }
+    float GetLineThickness() const { return mLineThickness; }
+    float GetFillAlpha() const { return mFillAlpha; }
+    const std::vector<float>& GetSampleFrequencies() const { return mSampleFrequencies; }
+    // Builds the curve now when it is due; the points (x in samples, y in pixels from the bottom).
+    std::vector<juce::Point<float>> GetCurvePoints();
+    const std::vector<float>& GetFillPolygon() const { return mFillPolygon; }
+    // Rebuilds of the curve since creation.
+    int GetBuildCount() const { return mBuildCount.load(); }
+
+protected:
+    // The controller bound to id (the first one for kNone), or null.
+    IParameterController* FindController(std::uint32_t id);
+    float NormalizedValueOf(std::uint32_t id);
+    ParamMapping MappingOf(std::uint32_t controllerId, std::uint32_t id);
+    void SetGeometryDirty() { mGeometryDirty = true; }
+
+    std::uint32_t mCutoffId = kNone;
+    std::uint32_t mCutoffControllerId = kNone;
+    std::uint32_t mResonanceId = kNone;
+    std::uint32_t mResonanceControllerId = kNone;
+    float mCutoffValue = 1.0f;
+    float mResonanceValue = 1.0f;
+    ParamMapping mCutoffMapping;
+    ParamMapping mResonanceMapping;
+    ParamMapping mDbAxis{-80.0f, 60.0f, 1, 1.0f};
+    std::recursive_mutex mLock;
+
+private:
+    void BuildGeometry();
+    void EditBy(std::uint32_t id, int delta);
+
+    std::vector<float> mSampleFrequencies;
+    std::vector<juce::Point<float>> mPoints;
+    std::vector<float> mStrokeVertices;
+    std::vector<float> mFillPolygon;
+    std::unique_ptr<juce::OpenGLFrameBuffer> mGlowBuffer;
+    bool mGeometryDirty = false;
+    bool mFrameBuffersInvalid = false;
+    juce::Point<int> mLastMouse;
+    bool mDraggingHorizontally = false;
+    bool mDraggingVertically = false;
+    // Parameters whose edit gesture the current drag opened.
+    std::vector<std::uint32_t> mEditing;
+    void EndGestures();
+    bool mDrawShadows = true;
+    bool mDrawGlow = true;
+    float mLineThickness = 4.0f;
+    float mFillAlpha = 0.4f;
+    std::atomic<int> mBuildCount{0};
+};
+} // namespace Veloran::JuceVeloranLib

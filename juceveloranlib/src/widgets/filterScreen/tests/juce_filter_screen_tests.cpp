@@ -1,0 +1,689 @@
+// The filter response and LFO shape screens built from GUI XML by the real
+// builder, over the in-memory instrument: responses against their formulas,
+// what redraws and what does not, drags as gestures, bad attributes, and
+// one picture of the family.
+
+#include "basictools/math/mapping/PotardMappingUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
+#include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/widgets/filterScreen/CombFilterScreen.h"
+#include "juceveloranlib/src/widgets/filterScreen/LfoShapeScreen.h"
+#include "juceveloranlib/src/widgets/filterScreen/MultiModeBiquadScreen.h"
+#include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+using namespace ViewsTest;
+using JVL::CombFilterScreen;
+using JVL::IFilterScreen;
+using JVL::LfoShapeScreen;
+using JVL::MultiModeBiquadScreen;
+
+namespace
+{
+constexpr float kPi2 = 6.2831855f;
+
+std::string ScratchFile(const std::string& name, const std::string& text)
+{
+    const std::filesystem::path folder = std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// Tests run in parallel processes: each writes files of its own.
+std::string TestName()
+{
+    return testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+Veloran::ParamMapping Linear(float min, float max)
+{
+    return Veloran::ParamMapping(min, max, Veloran::PotardMappingUtils::kMappingLinear, 1.0f);
+}
+
+// Mouse events as the window hears them.
+struct Window
+{
+    explicit Window(juce::Component& root)
+    {
+        root.setBounds(10, 150, root.getWidth(), root.getHeight());
+        root.addToDesktop(0);
+        root.setVisible(true);
+        mRoot = &root;
+        Pump(50, [&] { return root.getPeer() != nullptr && root.isShowing(); });
+    }
+    ~Window()
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        mRoot->removeFromDesktop();
+    }
+    void Send(juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        juce::ComponentPeer* peer = mRoot->getPeer();
+        ASSERT_NE(peer, nullptr);
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
+                               peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               juce::Time::currentTimeMillis());
+    }
+    // A press at from, moves through the points, a release at the last one.
+    void Drag(juce::Component& target, juce::Point<int> from, const std::vector<juce::Point<int>>& through)
+    {
+        const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+        Send(target, from, {});
+        Send(target, from, left);
+        for (const auto& p : through)
+            Send(target, p, left);
+        Send(target, through.empty() ? from : through.back(), {});
+        juce::ModifierKeys::currentModifiers = {};
+    }
+    juce::Component* mRoot;
+};
+
+struct Screens : testing::Test
+{
+    Screens()
+    {
+        mBuilder.AddWidgetFactoryRows(JVL::GetScreenFactoryRows());
+        // The multi-mode filter: cutoff in Hz, resonance as Q (with-q), type.
+        Param(1, "Cutoff", 0.05f, Linear(0.0f, 20000.0f));
+        Param(2, "Resonance", 0.1f, Linear(0.0f, 20.0f));
+        // The controls carry the mappings of the values they drive.
+        Param(3, "Cutoff control", 0.5f, Linear(0.0f, 20000.0f));
+        Param(4, "Resonance control", 0.5f, Linear(0.0f, 20.0f));
+        Param(5, "Type", 1.0f / 14.0f, {}, 14);
+        // The comb: frequency in Hz, gain direct (with-q), feed-forward switch.
+        Param(10, "Comb frequency", 0.05f, Linear(0.0f, 20000.0f));
+        Param(11, "Comb gain", 1.0f, {});
+        Param(12, "Comb frequency control", 0.5f, Linear(0.0f, 20000.0f));
+        Param(13, "Comb gain control", 0.5f, {});
+        Param(14, "Comb feed forward", 0.0f, {}, 3);
+        // The LFO's twelve roles.
+        for (std::uint32_t r = 0; r < LfoShapeScreen::kRoleCount; ++r)
+            Param(20 + r, LfoShapeScreen::RoleNames()[r], 0.0f, {});
+        generator.mParams[21].mValue = 0.5f; // symmetry
+        generator.mParams[26].mItems = 3;    // setting
+        generator.mParams[27].mMapping = Linear(0.0f, 2.0f);
+        generator.mParams[27].mDefault = 0.0f; // no smoothing unless it is the setting shown
+    }
+    ~Screens() override { mRoot.ClearSmartChildren(); }
+
+    void Param(std::uint32_t id, const std::string& name, float value, Veloran::ParamMapping mapping,
+               std::int32_t items = 0)
+    {
+        generator.mParams[id] = MakeParam(name, value, 0.5f, items);
+        generator.mParams[id].mMapping = mapping;
+    }
+    static std::string Roles(const std::vector<std::pair<std::uint32_t, std::string>>& roles)
+    {
+        std::string xml;
+        for (const auto& [id, role] : roles)
+            xml += "<multiple_params param=\"" + std::to_string(id) + "\" title=\"" + role + "\"/>";
+        return xml;
+    }
+    static std::string MultiModeRoles()
+    {
+        return Roles({{1, "Cutoff"}, {2, "Resonance"}, {3, "Cutoff_Cont"}, {4, "Resonance_Cont"}, {5, "Type"}});
+    }
+    static std::string CombRoles()
+    {
+        return Roles({{10, "Freq"}, {11, "Gain"}, {12, "Freq_Cont"}, {13, "Gain_Cont"}, {14, "FeedFwd"}});
+    }
+    static std::string LfoRoles()
+    {
+        std::vector<std::pair<std::uint32_t, std::string>> roles;
+        for (std::uint32_t r = 0; r < LfoShapeScreen::kRoleCount; ++r)
+            roles.emplace_back(20 + r, LfoShapeScreen::RoleNames()[r]);
+        return Roles(roles);
+    }
+    // Builds the components into the root; false with the builder's error.
+    bool Build(const std::string& components, int width = 420, int height = 300)
+    {
+        const std::string path = ScratchFile(
+            TestName() + ".xml", "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
+                                     std::to_string(height) + "\">" + components + "</components></rootnode>");
+        return mBuilder.BuildUI(path);
+    }
+    template <class Kind>
+    Kind* Find(const std::string& title)
+    {
+        auto* found = dynamic_cast<Kind*>(mBuilder.FindComponent(title));
+        EXPECT_NE(found, nullptr) << title;
+        return found;
+    }
+    std::vector<std::string> Calls()
+    {
+        std::vector<std::string> calls;
+        calls.swap(generator.mCalls);
+        return calls;
+    }
+
+    MemoryGenerator generator;
+    UI::ViewComp mRoot;
+    MemoryBuilder mBuilder{&mRoot, generator};
+};
+
+std::string MultiModeXml(const std::string& attributes)
+{
+    return "<filterscreen_multimode title=\"Multi\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" with-q=\"1\" " + attributes +
+           ">" + Screens::MultiModeRoles() + "</filterscreen_multimode>";
+}
+} // namespace
+
+TEST_F(Screens, TheMultiModeResponseFollowsTheFormulaAtKnownFrequencies)
+{
+    ASSERT_TRUE(Build(MultiModeXml("slotModeOnly=\"1\""))) << mBuilder.GetLastError();
+    auto* screen = Find<MultiModeBiquadScreen>("Multi");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FLOAT_EQ(screen->GetCutoffValue(), 1000.0f) << "read through the cutoff's mapping at creation";
+    EXPECT_FLOAT_EQ(screen->GetQ(), 2.0f);
+    EXPECT_EQ(screen->GetMode(), 1) << "eLP12 before any mode is set";
+    struct Case
+    {
+        const char* mode;
+        float w;
+        float expected;
+    };
+    const float q = 2.0f;
+    const Case cases[] = {
+        {"eLP12", 0.01f, 0.0f},
+        {"eLP12", 1.0f, 10.0f * std::log10(q * q)},
+        {"eLP24", 1.0f, 20.0f * std::log10(q * q)},
+        {"eLP36", 1.0f, 30.0f * std::log10(q * q)},
+        {"eLP12", 10.0f, 10.0f * std::log10(1.0f / ((1.0f - 100.0f) * (1.0f - 100.0f) + 100.0f / (q * q)))},
+        {"eHP12", 1.0f, 10.0f * std::log10(q * q)},
+        {"eHP12", 100.0f, 0.0f},
+        {"eBP12", 1.0f, 10.0f * std::log10(q)},
+        {"eBP24", 1.0f, 20.0f * std::log10(q)},
+        {"eLP6", 1.0f, 10.0f * std::log10(0.5f)},
+        {"eHP6", 1.0f, 10.0f * std::log10(0.5f)},
+        {"eLP6", 3.0f, 10.0f * std::log10(1.0f / 10.0f)},
+        {"eHP6", 3.0f, 10.0f * std::log10(9.0f / 10.0f)},
+        {"eNotch12", 2.0f, 10.0f * std::log10(9.0f / (9.0f + 4.0f / (q * q)))},
+    };
+    for (const Case& c : cases)
+    {
+        UI::SignalSlotEntry slot;
+        ASSERT_TRUE(screen->GetSlot("SetMode", slot));
+        boost::any_cast<std::function<void(const std::string&)>>(slot.mValue)(c.mode);
+        std::vector<float> out(1, 0.0f);
+        screen->ComputeResponse({1000.0f * c.w}, out);
+        EXPECT_NEAR(out[0], c.expected, 0.02f) << c.mode << " at w = " << c.w;
+    }
+    // The notch's zero is drawn below the screen.
+    boost::any_cast<std::function<void(const std::string&)>>([&] {
+        UI::SignalSlotEntry slot;
+        screen->GetSlot("SetMode", slot);
+        return slot.mValue;
+    }())("eNotch24");
+    std::vector<float> out(1, 0.0f);
+    screen->ComputeResponse({1000.0f}, out);
+    EXPECT_TRUE(std::isinf(out[0]) && out[0] < 0.0f);
+}
+
+TEST_F(Screens, TheCurveIsPlacedOnTheDbAxisAndOutsideItTenPixelsAway)
+{
+    ASSERT_TRUE(Build(MultiModeXml("dB-scale-min=\"-20\" dB-scale-max=\"20\" mode=\"eBP12\"")))
+        << mBuilder.GetLastError();
+    auto* screen = Find<MultiModeBiquadScreen>("Multi");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FLOAT_EQ(screen->GetDbAxis().GetMin(), -20.0f);
+    EXPECT_FLOAT_EQ(screen->GetDbAxis().GetMax(), 20.0f);
+    ASSERT_EQ(screen->GetSampleFrequencies().size(), 400u) << "two samples per pixel";
+    EXPECT_FLOAT_EQ(screen->GetSampleFrequencies().front(), 20.0f);
+    EXPECT_LT(screen->GetSampleFrequencies().back(), 20000.0f);
+    const std::vector<juce::Point<float>> points = screen->GetCurvePoints();
+    ASSERT_EQ(points.size(), 400u);
+    std::vector<float> response(400, 0.0f);
+    screen->ComputeResponse(screen->GetSampleFrequencies(), response);
+    for (std::size_t i = 0; i < points.size(); i += 37)
+    {
+        const float r = response[i];
+        const float expected = r < -20.0f ? -10.0f : (r > 20.0f ? 110.0f : (r + 20.0f) / 40.0f * 100.0f);
+        EXPECT_NEAR(points[i].y, expected, 1e-3f) << i;
+    }
+    // (W2, 0), (0, 0) and the first point close the fill.
+    const std::vector<float>& fill = screen->GetFillPolygon();
+    ASSERT_EQ(fill.size(), 2 * points.size() + 6);
+    EXPECT_FLOAT_EQ(fill[fill.size() - 6], 400.0f);
+    EXPECT_FLOAT_EQ(fill.back(), points.front().y);
+}
+
+TEST_F(Screens, EqualDbBoundsKeepTheDefaultAxis)
+{
+    ASSERT_TRUE(Build(MultiModeXml("dB-scale-min=\"10\" dB-scale-max=\"10\""))) << mBuilder.GetLastError();
+    auto* screen = Find<MultiModeBiquadScreen>("Multi");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FLOAT_EQ(screen->GetDbAxis().GetMin(), -80.0f);
+    EXPECT_FLOAT_EQ(screen->GetDbAxis().GetMax(), 60.0f);
+}
+
+TEST_F(Screens, TheCurveIsRebuiltOnlyWhenADrawnValueChanges)
+{
+    ASSERT_TRUE(Build(MultiModeXml(""))) << mBuilder.GetLastError();
+    auto* screen = Find<MultiModeBiquadScreen>("Multi");
+    ASSERT_NE(screen, nullptr);
+    screen->GetCurvePoints();
+    const int built = screen->GetBuildCount();
+    EXPECT_FALSE(screen->IsGeometryDirty());
+    struct Case
+    {
+        std::uint32_t id;
+        float value;
+        bool redraws;
+    };
+    const Case cases[] = {
+        {3, 0.9f, false},         // cutoff control
+        {4, 0.1f, false},         // resonance control
+        {1, 0.05f, false},        // cutoff unchanged
+        {1, 0.1f, true},          // cutoff
+        {2, 0.2f, true},          // resonance
+        {5, 1.0f / 14.0f, false}, // the current type
+        {5, 5.5f / 14.0f, true},  // eHP12
+    };
+    int expected = built;
+    for (const Case& c : cases)
+    {
+        generator.HostSets(c.id, c.value);
+        EXPECT_EQ(screen->IsGeometryDirty(), c.redraws) << c.id << " " << c.value;
+        screen->GetCurvePoints();
+        expected += c.redraws ? 1 : 0;
+        EXPECT_EQ(screen->GetBuildCount(), expected) << c.id;
+    }
+    EXPECT_EQ(screen->GetMode(), 5);
+    EXPECT_FLOAT_EQ(screen->GetCutoffValue(), 2000.0f);
+}
+
+TEST_F(Screens, TheSetModeSlotActsOnlyWithSlotModeOnly)
+{
+    ASSERT_TRUE(Build(MultiModeXml("") +
+                      "<filterscreen_multimode title=\"Slotted\" x=\"0\" y=\"100\" w=\"200\" "
+                      "h=\"100\" slotModeOnly=\"1\">" +
+                      MultiModeRoles() + "</filterscreen_multimode>"))
+        << mBuilder.GetLastError();
+    auto* plain = Find<MultiModeBiquadScreen>("Multi");
+    auto* slotted = Find<MultiModeBiquadScreen>("Slotted");
+    ASSERT_TRUE(plain != nullptr && slotted != nullptr);
+    const auto setMode = [](MultiModeBiquadScreen& screen, const std::string& mode) {
+        UI::SignalSlotEntry slot;
+        ASSERT_TRUE(screen.GetSlot("SetMode", slot));
+        boost::any_cast<std::function<void(const std::string&)>>(slot.mValue)(mode);
+    };
+    setMode(*plain, "eHP24");
+    EXPECT_EQ(plain->GetMode(), 1);
+    setMode(*slotted, "eHP24");
+    EXPECT_EQ(slotted->GetMode(), 6);
+    EXPECT_EQ(slotted->GetFamily(), 1);
+    EXPECT_EQ(slotted->GetSlope(), 1);
+    generator.HostSets(5, 0.5f / 14.0f);
+    EXPECT_EQ(slotted->GetMode(), 6) << "the type parameter is ignored";
+    EXPECT_EQ(plain->GetMode(), 0);
+    setMode(*slotted, "eSomething") /* logged, ignored */;
+    EXPECT_EQ(slotted->GetMode(), 6);
+}
+
+TEST_F(Screens, TheCombResponseFollowsTheFormula)
+{
+    ASSERT_TRUE(Build("<filterscreen_comb title=\"Comb\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" with-q=\"1\">" +
+                      CombRoles() + "</filterscreen_comb>"))
+        << mBuilder.GetLastError();
+    auto* comb = Find<CombFilterScreen>("Comb");
+    ASSERT_NE(comb, nullptr);
+    EXPECT_FLOAT_EQ(comb->GetFrequency(), 1000.0f);
+    EXPECT_FLOAT_EQ(comb->GetGain(), 0.99f);
+    EXPECT_FALSE(comb->IsFeedForward());
+    struct Case
+    {
+        float feedForwardValue;
+        float gainValue;
+        float f;
+        float expected;
+    };
+    const float g = 0.99f;
+    const Case cases[] = {
+        {0.0f, 1.0f, 1000.0f, 40.0f},
+        {0.0f, 1.0f, 3000.0f, 40.0f},
+        {0.0f, 1.0f, 500.0f, 10.0f * std::log10(1.0f / ((1.0f + g) * (1.0f + g)))},
+        {0.5f, 1.0f, 1000.0f, 10.0f * std::log10((1.0f + g) * (1.0f + g))},
+        {0.5f, 1.0f, 250.0f, 10.0f * std::log10(1.0f + g * g + 2.0f * g * std::cos(kPi2 * 0.25f))},
+        {0.5f, 0.0f, 777.0f, 0.0f},
+        {0.0f, 0.0f, 777.0f, 0.0f},
+        {0.9f, 1.0f, 1000.0f, 40.0f}, // item 2 counts as feedback
+    };
+    for (const Case& c : cases)
+    {
+        generator.HostSets(14, c.feedForwardValue);
+        generator.HostSets(11, c.gainValue);
+        std::vector<float> out(1, 0.0f);
+        comb->ComputeResponse({c.f}, out);
+        EXPECT_NEAR(out[0], c.expected, 0.05f) << c.feedForwardValue << " " << c.gainValue << " " << c.f;
+    }
+    const int built = comb->GetBuildCount();
+    comb->GetCurvePoints();
+    generator.HostSets(12, 0.1f);
+    generator.HostSets(13, 0.1f);
+    EXPECT_FALSE(comb->IsGeometryDirty()) << "the controls' parameters do not redraw";
+    comb->GetCurvePoints();
+    EXPECT_EQ(comb->GetBuildCount(), built + 1);
+}
+
+TEST_F(Screens, DragsEditTheControlParametersAsOneGestureEach)
+{
+    ASSERT_TRUE(Build(MultiModeXml("") +
+                      "<filterscreen_comb title=\"Comb\" x=\"0\" y=\"100\" w=\"200\" h=\"100\" with-q=\"1\">" +
+                      CombRoles() + "</filterscreen_comb>"))
+        << mBuilder.GetLastError();
+    auto* multi = Find<MultiModeBiquadScreen>("Multi");
+    auto* comb = Find<CombFilterScreen>("Comb");
+    ASSERT_TRUE(multi != nullptr && comb != nullptr);
+    Window window(mRoot);
+    Calls();
+    struct Case
+    {
+        IFilterScreen* screen;
+        std::vector<juce::Point<int>> path;
+        std::uint32_t edited;
+        float expected;
+        std::uint32_t untouched;
+    };
+    const Case cases[] = {
+        // Past 15 pixels the reference moves there; 75 pixels more are 0.1.
+        {multi, {{110, 50}, {116, 50}, {191, 50}}, 3, 0.6f, 4},
+        {multi, {{100, 30}, {100, 20}, {100, -45}}, 4, 0.6f, 3},
+        {comb, {{116, 50}, {41, 50}}, 12, 0.4f, 13},
+        {comb, {{100, 80}, {100, 155}}, 13, 0.4f, 12},
+    };
+    for (const Case& c : cases)
+    {
+        generator.mParams[c.edited].mValue = 0.5f;
+        generator.mParams[c.untouched].mValue = 0.5f;
+        window.Drag(*c.screen, {100, 50}, c.path);
+        EXPECT_NEAR(generator.mParams[c.edited].mValue, c.expected, 1e-4f) << c.edited;
+        EXPECT_FLOAT_EQ(generator.mParams[c.untouched].mValue, 0.5f);
+        const std::vector<std::string> calls = Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "begin " + std::to_string(c.edited));
+        EXPECT_EQ(calls.back(), "end " + std::to_string(c.edited));
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin " + std::to_string(c.edited)), 1);
+    }
+    // Moves within 15 pixels change nothing.
+    window.Drag(*multi, {100, 50}, {{110, 60}, {85, 40}});
+    EXPECT_TRUE(Calls().empty());
+    // 750 pixels cover the whole range, and values stop at the ends.
+    generator.mParams[3].mValue = 0.0f;
+    window.Drag(*multi, {100, 50}, {{120, 50}, {500, 50}, {870, 50}, {1400, 50}});
+    EXPECT_FLOAT_EQ(generator.mParams[3].mValue, 1.0f);
+}
+
+TEST_F(Screens, TheLfoWaveMorphsWarpsAndSmooths)
+{
+    ASSERT_TRUE(Build("<lfoscreen title=\"Lfo\" x=\"0\" y=\"0\" w=\"100\" h=\"50\" waveforms=\"Sine,Triangle,Saw\">" +
+                      LfoRoles() + "</lfoscreen>"))
+        << mBuilder.GetLastError();
+    auto* lfo = Find<LfoShapeScreen>("Lfo");
+    ASSERT_NE(lfo, nullptr);
+    ASSERT_EQ(lfo->GetWaveforms(),
+              (std::vector<int>{LfoShapeScreen::kSine, LfoShapeScreen::kTriangle, LfoShapeScreen::kSaw}));
+    // Shape 0: a sine shifted by a quarter period, so it starts at 0 going up.
+    std::vector<float> wave = lfo->GetWave();
+    ASSERT_EQ(wave.size(), 100u);
+    EXPECT_NEAR(wave[0], 0.0f, 1e-4f);
+    EXPECT_GT(wave[5], wave[0]);
+    EXPECT_NEAR(wave[25], 1.0f, 1e-3f);
+    // Shape 1: the last waveform alone.
+    generator.HostSets(20, 1.0f);
+    wave = lfo->GetWave();
+    EXPECT_FLOAT_EQ(lfo->GetShapePosition(), 2.0f);
+    for (int i : {0, 10, 50, 99})
+        EXPECT_NEAR(wave[static_cast<std::size_t>(i)], 1.0f - 2.0f * static_cast<float>(i) / 100.0f, 1e-4f) << i;
+    // Smooth acts only while the setting selects it.
+    generator.HostSets(26, 0.5f); // KeyTrack
+    const int built = lfo->GetBuildCount();
+    lfo->GetWave();
+    generator.HostSets(27, 0.8f);
+    EXPECT_FALSE(lfo->IsGeometryDirty());
+    generator.HostSets(26, 0.0f); // Smooth
+    EXPECT_FLOAT_EQ(lfo->GetSettingValue(0), 0.8f);
+    const std::vector<float> smoothed = lfo->GetWave();
+    EXPECT_EQ(lfo->GetBuildCount(), built + 2);
+    // One pole from 0: the first value moves only part of the way.
+    const float c = std::exp(-1.0f / (0.8f * 100.0f));
+    EXPECT_NEAR(smoothed[0], 1.0f * (1.0f - c), 1e-4f);
+}
+
+TEST_F(Screens, LfoChangesThatDrawNothingNeverRepaint)
+{
+    ASSERT_TRUE(Build("<lfoscreen title=\"Lfo\" x=\"0\" y=\"0\" w=\"100\" h=\"50\">" + LfoRoles() + "</lfoscreen>"))
+        << mBuilder.GetLastError();
+    auto* lfo = Find<LfoShapeScreen>("Lfo");
+    ASSERT_NE(lfo, nullptr);
+    lfo->GetWave();
+    struct Case
+    {
+        std::uint32_t id;
+        float value;
+        bool repaints;
+        bool rebuilds;
+    };
+    const Case cases[] = {
+        {22, 0.3f, false, false},  // ShapeEdit
+        {23, 0.3f, false, false},  // SymmetryEdit
+        {28, 0.3f, false, false},  // KeyTrack
+        {30, 0.25f, true, false},  // PhaseFeedback: the dot only
+        {31, 0.25f, false, false}, // ValueFeedback without sample and hold
+        {25, 0.25f, true, true},   // Phase
+        {24, 1.0f, true, true},    // Unipolar
+    };
+    for (const Case& c : cases)
+    {
+        const int repaints = lfo->GetRepaintCount();
+        generator.HostSets(c.id, c.value);
+        EXPECT_EQ(lfo->GetRepaintCount() > repaints, c.repaints) << c.id;
+        EXPECT_EQ(lfo->IsGeometryDirty(), c.rebuilds) << c.id;
+        lfo->GetWave();
+    }
+    EXPECT_TRUE(lfo->IsUnipolar());
+    juce::Point<float> dot;
+    EXPECT_TRUE(lfo->GetDot(dot));
+    EXPECT_FLOAT_EQ(dot.x, 0.0f) << "phase feedback minus phase";
+    generator.HostSets(30, 0.0f);
+    EXPECT_FALSE(lfo->GetDot(dot)) << "phase feedback 0 hides the dot";
+    // The fade slots.
+    UI::SignalSlotEntry slot;
+    ASSERT_TRUE(lfo->GetSlot("DisplayFadeCurve", slot));
+    boost::any_cast<std::function<void()>>(slot.mValue)();
+    EXPECT_TRUE(lfo->IsFadeCurveShown());
+    ASSERT_TRUE(lfo->GetSlot("HideFadeCurve", slot));
+    boost::any_cast<std::function<void()>>(slot.mValue)();
+    EXPECT_FALSE(lfo->IsFadeCurveShown());
+}
+
+TEST_F(Screens, AnLfoDragMovesSymmetryEditOverItsRangeIn600Pixels)
+{
+    ASSERT_TRUE(Build("<lfoscreen title=\"Lfo\" x=\"0\" y=\"0\" w=\"200\" h=\"100\">" + LfoRoles() + "</lfoscreen>"))
+        << mBuilder.GetLastError();
+    auto* lfo = Find<LfoShapeScreen>("Lfo");
+    ASSERT_NE(lfo, nullptr);
+    Window window(mRoot);
+    Calls();
+    window.Drag(*lfo, {50, 50}, {{70, 50}, {370, 50}});
+    EXPECT_NEAR(generator.mParams[23].mValue, 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(generator.mParams[22].mValue, 0.0f);
+    window.Drag(*lfo, {50, 50}, {{70, 50}, {670, 50}});
+    EXPECT_FLOAT_EQ(generator.mParams[23].mValue, 1.0f);
+    window.Drag(*lfo, {50, 80}, {{50, 60}, {50, 0}});
+    EXPECT_NEAR(generator.mParams[22].mValue, 0.1f, 1e-4f);
+    const std::vector<std::string> calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin 23"), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "end 23"), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin 22"), 1);
+    EXPECT_EQ(calls.back(), "end 22");
+}
+
+TEST_F(Screens, BadAttributesGiveClearErrors)
+{
+    struct Case
+    {
+        std::string xml;
+        std::string error;
+    };
+    std::string tooMany;
+    for (int i = 0; i < 13; ++i)
+        tooMany +=
+            "<multiple_params param=\"" + std::to_string(20 + i % 12) + "\" title=\"r" + std::to_string(i) + "\"/>";
+    const Case cases[] = {
+        {MultiModeXml("mode=\"eLP99\""), "Unknown filter mode eLP99"},
+        {MultiModeXml("draw-glow=\"yes\""), "draw-glow"},
+        {"<filterscreen_comb title=\"Comb\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" with-q=\"2\">" + CombRoles() +
+             "</filterscreen_comb>",
+         "with-q"},
+        {"<lfoscreen title=\"Lfo\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" waveforms=\"Sine,Cosine\">" + LfoRoles() +
+             "</lfoscreen>",
+         "Lfo: waveforms: 'Cosine' not found."},
+        {"<lfoscreen title=\"Lfo\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" waveforms=\"\">" + LfoRoles() + "</lfoscreen>",
+         "Lfo: waveforms: '' not found."},
+        {"<lfoscreen title=\"Lfo\" x=\"0\" y=\"0\" w=\"10\" h=\"10\">" + tooMany + "</lfoscreen>",
+         "[LfoShapeScreen] Too many parameters."},
+    };
+    for (const Case& c : cases)
+    {
+        mRoot.ClearSmartChildren();
+        EXPECT_FALSE(Build(c.xml)) << c.xml;
+        EXPECT_NE(mBuilder.GetLastError().find(c.error), std::string::npos)
+            << mBuilder.GetLastError() << "\n expected: " << c.error;
+    }
+}
+
+TEST_F(Screens, ThePictureOfTheFamily)
+{
+    generator.mParams[11].mValue = 0.8f;
+    generator.mParams[20].mValue = 0.5f;
+    generator.mParams[30].mValue = 0.3f;
+    ASSERT_TRUE(Build("<filterscreen_multimode title=\"Multi\" x=\"10\" y=\"10\" w=\"190\" h=\"120\" with-q=\"1\" "
+                      "fg-color=\"FF55C1FF\" bg-color=\"FF50555C\" mode=\"eLP24\">" +
+                          MultiModeRoles() +
+                          "</filterscreen_multimode>"
+                          "<filterscreen_comb title=\"Comb\" x=\"210\" y=\"10\" w=\"190\" h=\"120\" with-q=\"1\" "
+                          "fg-color=\"FFE8C547\" bg-color=\"FF50555C\" draw-shadows=\"0\" dB-scale-min=\"-30\" "
+                          "dB-scale-max=\"30\">" +
+                          CombRoles() +
+                          "</filterscreen_comb>"
+                          "<lfoscreen title=\"Lfo\" x=\"10\" y=\"150\" w=\"190\" h=\"120\" fg-color=\"FF7BD88F\" "
+                          "border-color=\"FFB0B0B0\" line-thickness=\"2\">" +
+                          LfoRoles() +
+                          "</lfoscreen>"
+                          "<lfoscreen title=\"Fade\" x=\"210\" y=\"150\" w=\"190\" h=\"120\" fg-color=\"FFFF8A65\" "
+                          "border-color=\"FFB0B0B0\" unipolar=\"1\" waveforms=\"Saw,Square\" "
+                          "fade-color=\"40FFFFFF\">" +
+                          LfoRoles() + "</lfoscreen>",
+                      410, 280))
+        << mBuilder.GetLastError();
+    auto* fade = Find<LfoShapeScreen>("Fade");
+    ASSERT_NE(fade, nullptr);
+    generator.HostSets(26, 1.0f); // Fade setting
+    generator.HostSets(29, 0.4f);
+    UI::SignalSlotEntry slot;
+    ASSERT_TRUE(fade->GetSlot("DisplayFadeCurve", slot));
+    boost::any_cast<std::function<void()>>(slot.mValue)();
+    mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
+    mRoot.ResizeDrawables();
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "filter_screens"));
+}
+
+TEST_F(Screens, OneOpenGLFrameDrawsEveryScreenWithGlowAndShadows)
+{
+    ASSERT_TRUE(Build("<filterscreen_multimode title=\"Multi\" x=\"10\" y=\"10\" w=\"190\" h=\"120\" with-q=\"1\" "
+                      "fg-color=\"FF55C1FF\" bg-color=\"FF50555C\">" +
+                          MultiModeRoles() +
+                          "</filterscreen_multimode>"
+                          "<filterscreen_comb title=\"Comb\" x=\"210\" y=\"10\" w=\"190\" h=\"120\" with-q=\"1\" "
+                          "fg-color=\"FFE8C547\" draw-glow=\"0\">" +
+                          CombRoles() +
+                          "</filterscreen_comb>"
+                          "<lfoscreen title=\"Lfo\" x=\"10\" y=\"150\" w=\"190\" h=\"120\" fg-color=\"FF7BD88F\" "
+                          "border-color=\"FFB0B0B0\">" +
+                          LfoRoles() + "</lfoscreen>",
+                      410, 280))
+        << mBuilder.GetLastError();
+    mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
+    mRoot.ResizeDrawables();
+    Window window(mRoot);
+    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
+    holder.Attach(mRoot);
+    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    if (!holder.IsRendering())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    std::vector<UI::SmartComponent*> screens = {Find<MultiModeBiquadScreen>("Multi"), Find<CombFilterScreen>("Comb"),
+                                                Find<LfoShapeScreen>("Lfo")};
+    // Frames after a change of the curve and after a resize (the glow buffer is made again).
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        if (pass == 1)
+            generator.HostSets(1, 0.2f);
+        if (pass == 2)
+            screens[0]->setSize(150, 100);
+        const int before = holder.GetFramesRendered();
+        mRoot.repaint();
+        Pump(10000, [&] { return holder.GetFramesRendered() > before; });
+        ASSERT_GT(holder.GetFramesRendered(), before) << pass;
+    }
+    for (UI::SmartComponent* screen : screens)
+    {
+        ASSERT_NE(screen, nullptr);
+        EXPECT_FALSE(screen->HasOpenGLFailed()) << screen->GetName();
+        EXPECT_TRUE(screen->IsDrawnWithOpenGL()) << screen->GetName();
+    }
+    // The curve's colour shows where the multi-mode screen is.
+    const juce::Image shown = CaptureWindow(mRoot);
+    int blue = 0;
+    for (int y = 10; y < 110; ++y)
+        for (int x = 10; x < 160; ++x)
+        {
+            const juce::Colour c = shown.getPixelAt(x, y);
+            blue += c.getBlue() > 150 && c.getRed() < 150 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 50);
+    holder.Detach();
+}
+
+TEST_F(Screens, EmptyScreensAndValuesOutsideTheRangeDrawNothingWrong)
+{
+    ASSERT_TRUE(Build("<filterscreen_multimode title=\"Multi\" x=\"0\" y=\"0\" w=\"10\" h=\"100\" with-q=\"1\">" +
+                      MultiModeRoles() +
+                      "</filterscreen_multimode><lfoscreen title=\"Lfo\" x=\"0\" y=\"100\" w=\"10\" h=\"50\">" +
+                      LfoRoles() + "</lfoscreen>"))
+        << mBuilder.GetLastError();
+    auto* multi = Find<MultiModeBiquadScreen>("Multi");
+    auto* lfo = Find<LfoShapeScreen>("Lfo");
+    ASSERT_TRUE(multi != nullptr && lfo != nullptr);
+    // A layout may leave a screen without width.
+    multi->setSize(0, 100);
+    multi->UpdateChildrenBounds();
+    lfo->setSize(0, 50);
+    lfo->UpdateChildrenBounds();
+    EXPECT_TRUE(multi->GetSampleFrequencies().empty());
+    EXPECT_TRUE(multi->GetCurvePoints().empty());
+    EXPECT_EQ(multi->GetFillPolygon().size(), 6u) << "only the three closing points";
+    generator.HostSets(30, 0.5f);
+    juce::Point<float> dot;
+    EXPECT_FALSE(lfo->GetDot(dot)) << "no dot on an empty screen";
+    EXPECT_TRUE(lfo->GetWave().empty());
+    for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity(), -0.1f, 1.5f})
+    {
+        generator.HostSets(1, bad);
+        EXPECT_TRUE(std::isfinite(multi->GetCutoffValue())) << bad;
+        generator.HostSets(20, bad);
+        EXPECT_TRUE(std::isfinite(lfo->GetShapePosition())) << bad;
+    }
+}

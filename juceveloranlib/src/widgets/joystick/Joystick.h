@@ -1,0 +1,85 @@
+#pragma once
+
+#include "basictools/math/mapping/ParamMapping.h"
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+class IMidiAssignmentManager;
+
+// What a "joystick" element says.
+struct JoystickAttributes
+{
+    std::string mImagePath;
+    std::int32_t mNbImages = 0;
+    ParamMapping mMappingX;
+    ParamMapping mMappingY;
+    bool mMappingGiven = false;
+    std::int32_t mMappingPrecision = -1;
+    bool mRotate = false;
+};
+
+// Two parameters moved by one drag, X by the first and Y by the second,
+// shown as the frame of a square grid of images (side x side frames) that
+// matches both values; rotated, the grid and the movement turn by about 45
+// degrees. "joystick".
+class Joystick : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
+{
+public:
+    Joystick(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+             const std::vector<std::uint32_t>& ids, const JoystickAttributes& attributes);
+
+    static JoystickAttributes ReadJoystickAttributes(const XmlTools::Node* node, const std::string& name,
+                                                     DeclarativeUI::UIBuilderContext& context);
+    static std::unique_ptr<Joystick> Create(const XmlTools::Node* node, const std::string& name,
+                                            IMidiAssignmentManager* midiManager,
+                                            DeclarativeUI::UIBuilderContext& context);
+
+    virtual void TransformPoint(float& x, float& y);
+    std::int32_t ComputeFrameNumber(float x, float y) const;
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void mouseDoubleClick(const juce::MouseEvent& event) override;
+    void PaintBackground(juce::Graphics& g) override;
+    void SizeFromImage(const std::string& entryName);
+    const AttributeDefinitions& GetAttributeDefinitions() const override;
+    void UpdateViewFromModel(std::uint32_t id) override;
+    // 0: the X value, 1: the Y value, in their display mappings.
+    std::string GetParamValueAsText(std::uint32_t number) override;
+
+    std::int32_t GetFrameNumber() const { return mFrameNumber; }
+    std::int32_t GetNbImages() const { return mNbImages; }
+    bool IsRotated() const { return mRotate; }
+    const ParamMapping& GetMappingX() const { return mMappingX; }
+    const ParamMapping& GetMappingY() const { return mMappingY; }
+
+private:
+    DeclarativeUI::IParameterController* Axis(std::size_t index) const;
+    float ValueOf(std::size_t index) const;
+    bool IsLearning() const;
+    bool IsEnabledWithParents() const { return isEnabled(); }
+    static AttributeDefinitions BuildAttributes(const AttributeDefinitions& base);
+
+    std::int32_t mNbImages = 0;
+    float mGuiOldValueNormalizedX = 0.5f;
+    float mGuiOldValueNormalizedY = 0.5f;
+    std::int32_t mFrameNumber = 1;
+    std::vector<std::uint32_t> mParamIds;
+    ParamMapping mMappingX;
+    ParamMapping mMappingY;
+    bool mRotate = false;
+    // The press was taken by MIDI learn: its drag and release do nothing.
+    bool mPressTaken = false;
+    bool mEditing = false;
+};
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "juceveloranlib/src/DeclarativeUI/Components/WidgetFactoryRow.h"
+
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+// "joystick".
+const std::vector<WidgetFactoryRow>& GetJoystickFactoryRows();
+} // namespace Veloran::JuceVeloranLib

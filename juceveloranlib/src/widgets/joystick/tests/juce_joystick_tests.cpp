@@ -1,0 +1,291 @@
+// The joystick built from GUI XML by the real builder over the in-memory
+// instrument: frames of the grid, drags of both axes as one gesture, double
+// clicks, bad attributes, and the picture of the family.
+
+#include "basictools/Resources.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/widgets/joystick/Joystick.h"
+#include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace ViewsTest;
+using JVL::Joystick;
+
+namespace
+{
+// Tests run in parallel processes: each has a folder of its own.
+std::string Scratch()
+{
+    const std::filesystem::path folder = std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch" /
+                                         testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(folder);
+    return folder.string() + "/";
+}
+
+// Frame n of "pad_25.png" is "pad_25<n>.png": a square whose colour tells the cell.
+void WriteGrid(const std::string& folder)
+{
+    for (int n = 1; n <= 25; ++n)
+    {
+        juce::Image image(juce::Image::ARGB, 40, 40, true);
+        juce::Graphics g(image);
+        const int column = (n - 1) % 5;
+        const int row = (n - 1) / 5;
+        g.setColour(juce::Colour::fromHSV(static_cast<float>(column) / 5.0f, 0.6f,
+                                          0.5f + 0.1f * static_cast<float>(row), 1.0f));
+        g.fillRoundedRectangle(2.0f, 2.0f, 36.0f, 36.0f, 6.0f);
+        g.setColour(juce::Colours::white);
+        g.fillEllipse(4.0f + 7.0f * static_cast<float>(column), 4.0f + 7.0f * static_cast<float>(row), 4.0f, 4.0f);
+        juce::File file{juce::String(folder + "pad_25" + std::to_string(n) + ".png")};
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+    }
+}
+
+struct Joysticks : testing::Test
+{
+    Joysticks()
+    {
+        mBuilder.AddWidgetFactoryRows(JVL::GetJoystickFactoryRows());
+        generator.mParams[1] = MakeParam("Pan X", 0.5f, 0.5f);
+        generator.mParams[2] = MakeParam("Pan Y", 0.5f, 0.5f);
+        auto* resources = CSingleton<Veloran::Resources>::GetInstance();
+        mPrevious = resources->GetResourcesFolder();
+        mFolder = Scratch();
+        WriteGrid(mFolder);
+        resources->SetResourcesFolder(mFolder);
+    }
+    ~Joysticks() override
+    {
+        mRoot.ClearSmartChildren();
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(mPrevious);
+    }
+    bool Build(const std::string& components)
+    {
+        const std::string path = mFolder + "joystick.xml";
+        std::ofstream(path, std::ios::binary)
+            << "<rootnode><components x=\"0\" y=\"0\" w=\"300\" h=\"200\">" << components << "</components></rootnode>";
+        return mBuilder.BuildUI(path);
+    }
+    Joystick* Pad()
+    {
+        auto* pad = dynamic_cast<Joystick*>(mBuilder.FindComponent("Pad"));
+        EXPECT_NE(pad, nullptr);
+        return pad;
+    }
+    std::vector<std::string> Calls()
+    {
+        std::vector<std::string> calls;
+        calls.swap(generator.mCalls);
+        return calls;
+    }
+    void Send(juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods, int clicks = 1)
+    {
+        juce::ComponentPeer* peer = mRoot.getPeer();
+        ASSERT_NE(peer, nullptr);
+        juce::ModifierKeys::currentModifiers = mods;
+        // Presses far apart in time are never a double click.
+        mTime += clicks > 1 ? 50 : 2000;
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
+                               peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               mTime);
+    }
+    void Show()
+    {
+        mRoot.setBounds(10, 150, 300, 200);
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+        Pump(50, [&] { return mRoot.getPeer() != nullptr && mRoot.isShowing(); });
+    }
+    void Drag(juce::Component& target, juce::Point<int> from, juce::Point<int> to, juce::ModifierKeys extra = {})
+    {
+        const juce::ModifierKeys down = extra.withFlags(juce::ModifierKeys::leftButtonModifier);
+        Send(target, from, extra);
+        Send(target, from, down);
+        Send(target, to, down);
+        Send(target, to, extra);
+        juce::ModifierKeys::currentModifiers = {};
+    }
+
+    MemoryGenerator generator;
+    UI::ViewComp mRoot;
+    MemoryBuilder mBuilder{&mRoot, generator};
+    std::string mFolder;
+    std::string mPrevious;
+    juce::int64 mTime = juce::Time::currentTimeMillis();
+};
+
+const char* const kPad = R"(<joystick title="Pad" x="20" y="20" w="100" h="100" image="pad_25.png">
+  <multiple_params param="1"/><multiple_params param="2"/></joystick>)";
+} // namespace
+
+TEST_F(Joysticks, TheFrameFollowsBothValuesOnTheGrid)
+{
+    ASSERT_TRUE(Build(kPad)) << mBuilder.GetLastError();
+    Joystick* pad = Pad();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->GetNbImages(), 25) << "from the name's _25";
+    EXPECT_EQ(pad->GetFrameNumber(), 13) << "the centre at creation";
+    struct Case
+    {
+        float x;
+        float y;
+        int frame;
+    };
+    const Case cases[] = {{1.0f, 1.0f, 5},  {0.0f, 0.0f, 21},  {0.0f, 1.0f, 1},         {1.0f, 0.0f, 25},
+                          {0.5f, 0.5f, 13}, {0.39f, 0.81f, 2}, {std::nanf(""), 2.0f, 1}};
+    for (const Case& c : cases)
+    {
+        generator.HostSets(1, c.x);
+        generator.HostSets(2, c.y);
+        EXPECT_EQ(pad->GetFrameNumber(), c.frame) << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(Joysticks, ARotatedGridTurnsBothTheFramesAndTheMovement)
+{
+    ASSERT_TRUE(Build(R"(<joystick title="Pad" x="20" y="20" w="100" h="100" image="pad_25.png" rotate="1">
+      <multiple_params param="1"/><multiple_params param="2"/></joystick>)"))
+        << mBuilder.GetLastError();
+    Joystick* pad = Pad();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->IsRotated());
+    EXPECT_EQ(pad->ComputeFrameNumber(0.5f, 0.5f), 13);
+    // The corners of the square land on the edges of the diamond's grid.
+    EXPECT_EQ(pad->ComputeFrameNumber(1.0f, 1.0f), 15);
+    EXPECT_EQ(pad->ComputeFrameNumber(0.0f, 0.0f), 11);
+    float x = 0.5f;
+    float y = 1.0f;
+    pad->TransformPoint(x, y);
+    EXPECT_NEAR(x, 0.0f, 1e-3f);
+    EXPECT_NEAR(y, 1.0f, 1e-3f);
+}
+
+TEST_F(Joysticks, DragsMoveBothParametersInOneGesture)
+{
+    ASSERT_TRUE(Build(kPad)) << mBuilder.GetLastError();
+    Joystick* pad = Pad();
+    ASSERT_NE(pad, nullptr);
+    Show();
+    struct Case
+    {
+        juce::Point<int> to;
+        juce::ModifierKeys mods;
+        float x;
+        float y;
+    };
+    const Case cases[] = {
+        {{300, 50}, {}, 1.0f, 0.5f},                                  // 250 pixels right: clamped
+        {{50, 150}, {}, 0.5f, 0.1f},                                  // 100 down: -0.4
+        {{50, -50}, {}, 0.5f, 0.9f},                                  // 100 up: +0.4
+        {{300, 50}, juce::ModifierKeys::ctrlModifier, 0.5625f, 0.5f}, // fine: 250 / 4000
+        {{25, 75}, {}, 0.4f, 0.4f},                                   // both at once
+    };
+    for (const Case& c : cases)
+    {
+        generator.mParams[1].mValue = 0.5f;
+        generator.mParams[2].mValue = 0.5f;
+        Calls();
+        Drag(*pad, {50, 50}, c.to, c.mods);
+        EXPECT_NEAR(generator.mParams[1].mValue, c.x, 1e-5f) << c.to.x << "," << c.to.y;
+        EXPECT_NEAR(generator.mParams[2].mValue, c.y, 1e-5f) << c.to.x << "," << c.to.y;
+        const std::vector<std::string> calls = Calls();
+        ASSERT_GE(calls.size(), 4u);
+        EXPECT_EQ(calls[0], "begin 1");
+        EXPECT_EQ(calls[1], "begin 2");
+        EXPECT_EQ(calls[calls.size() - 2], "end 1");
+        EXPECT_EQ(calls.back(), "end 2");
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin 1"), 1);
+    }
+    EXPECT_EQ(pad->GetFrameNumber(), 18) << "the frame followed the last drag: column 2, row 3";
+    mRoot.removeFromDesktop();
+}
+
+TEST_F(Joysticks, ADoubleClickCentresBothParameters)
+{
+    ASSERT_TRUE(Build(kPad)) << mBuilder.GetLastError();
+    Joystick* pad = Pad();
+    ASSERT_NE(pad, nullptr);
+    Show();
+    generator.HostSets(1, 0.9f);
+    generator.HostSets(2, 0.1f);
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    for (int i = 0; i < 2; ++i)
+    {
+        Send(*pad, {50, 50}, {}, 2);
+        Send(*pad, {50, 50}, left, 2);
+        Send(*pad, {50, 50}, {}, 2);
+    }
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_FLOAT_EQ(generator.mParams[1].mValue, 0.5f);
+    EXPECT_FLOAT_EQ(generator.mParams[2].mValue, 0.5f);
+    EXPECT_EQ(pad->GetFrameNumber(), 13);
+    mRoot.removeFromDesktop();
+}
+
+TEST_F(Joysticks, TheValueTextsAreTheAxesInTheirMappings)
+{
+    ASSERT_TRUE(Build(R"(<joystick title="Pad" x="20" y="20" w="100" h="100" image="pad_25.png"
+      mapping-min="-50" mapping-max="50" mapping-precision="1">
+      <multiple_params param="1"/><multiple_params param="2"/></joystick>)"))
+        << mBuilder.GetLastError();
+    Joystick* pad = Pad();
+    ASSERT_NE(pad, nullptr);
+    generator.HostSets(1, 0.75f);
+    generator.HostSets(2, 0.1f);
+    EXPECT_EQ(pad->GetParamValueAsText(0), "25.0");
+    EXPECT_EQ(pad->GetParamValueAsText(1), "-40.0");
+    EXPECT_EQ(pad->GetMappingX().GetFineTunePrecision(), 1);
+}
+
+TEST_F(Joysticks, BadAttributesGiveClearErrors)
+{
+    struct Case
+    {
+        std::string xml;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" image="pad.png"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
+         "Pad: Attribute (image-nb) required not defined"},
+        {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" mapping="linear" mapping-max="1"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
+         "Pad: Attribute (mapping-min) required not defined"},
+        {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" param="1"/>)",
+         "Joystick Pad needs exactly two parameters (X then Y), not 1"},
+        {R"(<joystick title="Pad" x="0" y="0" w="10" h="10" image="missing_4.png"><multiple_params param="1"/><multiple_params param="2"/></joystick>)",
+         "Can't find image missing_4.png for joystick Pad"},
+    };
+    for (const Case& c : cases)
+    {
+        mRoot.ClearSmartChildren();
+        EXPECT_FALSE(Build(c.xml)) << c.xml;
+        EXPECT_NE(mBuilder.GetLastError().find(c.error), std::string::npos)
+            << mBuilder.GetLastError() << "\n expected: " << c.error;
+    }
+}
+
+TEST_F(Joysticks, ThePictureOfTheFamily)
+{
+    generator.mParams[3] = MakeParam("Other X", 0.95f, 0.5f);
+    generator.mParams[4] = MakeParam("Other Y", 0.05f, 0.5f);
+    ASSERT_TRUE(Build(std::string(kPad) + R"(<joystick title="Corner" x="140" y="20" w="60" h="60" image="pad_25.png">
+      <multiple_params param="3"/><multiple_params param="4"/></joystick>
+      <joystick title="Sized" x="220" y="20" image="pad_25.png" rotate="1">
+      <multiple_params param="3"/><multiple_params param="4"/></joystick>)"))
+        << mBuilder.GetLastError();
+    auto* sized = dynamic_cast<Joystick*>(mBuilder.FindComponent("Sized"));
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(sized->getBounds(), juce::Rectangle<int>(220, 20, 40, 40)) << "the size of a frame";
+    mRoot.setSize(280, 140);
+    mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
+    mRoot.ResizeDrawables();
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "joystick"));
+}
