@@ -8,6 +8,9 @@
 #include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+#include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
@@ -30,6 +33,9 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetWidgetBasesFactoryRows());
     builder.AddWidgetFactoryRows(GetGraphicsWidgetsFactoryRows());
     builder.AddWidgetFactoryRows(GetDialogsFactoryRows());
+    builder.AddWidgetFactoryRows(GetToolsFactoryRows());
+    builder.AddWidgetFactoryRows(GetZoomableFactoryRows());
+    builder.AddWidgetFactoryRows(GetLegacyEditorsFactoryRows());
     builder.AddSharedComponentRows(GetDialogsSharedComponentRows());
 }
 
