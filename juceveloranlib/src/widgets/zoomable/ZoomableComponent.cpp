@@ -168,7 +168,6 @@ void ZoomableComponent::UpdateAfterChildrenLoading()
         auto* button = dynamic_cast<Button*>(FindChild(buttonName, false));
         if (button == nullptr)
             continue;
-        button->toBehind(nullptr);
         button->toFront(false);
         button->AddListener(this);
         (std::string(buttonName) == "h_zoom_in" ? mZoomInButton : mZoomOutButton) = button;

@@ -54,8 +54,17 @@ public:
         Send(target, to, released);
         juce::ModifierKeys::currentModifiers = {};
     }
+    // The toolkit asks the display where the pointer is (hover at a release):
+    // the pointer of the test's X server goes there first.
+    void Warp(juce::Component& target, juce::Point<int> at)
+    {
+        const juce::Point<int> screen = target.localPointToGlobal(at);
+        juce::Desktop::setMousePosition(screen);
+        Pump(2000, [screen] { return juce::Desktop::getMousePosition() == screen; });
+    }
     void Click(juce::Component& target, juce::Point<int> at, juce::ModifierKeys pressed = Left())
     {
+        Warp(target, at);
         Drag(target, at, at, pressed, 0);
     }
     void DoubleClick(juce::Component& target, juce::Point<int> at, juce::ModifierKeys pressed = Left())
