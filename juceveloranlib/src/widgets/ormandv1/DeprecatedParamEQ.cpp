@@ -468,7 +468,6 @@ void DeprecatedParamEQ::PaintDbGrid(juce::Graphics& g) const
 
 void DeprecatedParamEQ::PaintBackground(juce::Graphics& g)
 {
-    SmartComponent::PaintBackground(g);
     const float plotHeight = static_cast<float>(GetPlotHeight());
     const float scale =
         mReferenceHeight > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mReferenceHeight) : 1.0f;
