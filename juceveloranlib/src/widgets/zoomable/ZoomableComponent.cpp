@@ -53,6 +53,9 @@ ZoomableComponent::~ZoomableComponent()
     stopTimer(kAutoScrollTimer);
     if (mMouseSource != nullptr)
         mMouseSource->removeMouseListener(this);
+    // The headers are children that outlive this body: they must not reach back.
+    for (ZoomableHeader* header : mHeaders)
+        header->mParentZoomable = nullptr;
     // The viewport goes first; the attached component is not its to delete.
     if (mViewport != nullptr)
         mViewport->setViewedComponent(nullptr, false);
