@@ -417,6 +417,37 @@ TEST(LoggerConsole, TheLatestConsoleHearsTheLogAndTheFirstGoingLeavesIt)
     EXPECT_TRUE(latest->GetDocument().getAllContent().contains("still heard"));
 }
 
+TEST(LoggerConsole, ConsolesComeAndGoWhileThreadsLog)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ngui debug\n");
+    constexpr int kThreads = 3;
+    constexpr int kLines = 3000;
+    std::atomic<int> running{kThreads};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&running] {
+            for (int i = 0; i < kLines; ++i)
+                VLOG("gui", kLogInfo, "busy ", i);
+            --running;
+        });
+    // Consoles are made and destroyed while the lines are handed over.
+    MemoryGenerator generator;
+    int rounds = 0;
+    while (running.load() > 0 || rounds < 5)
+    {
+        Built built(generator, kRows, R"(<logger_output title="console" x="0" y="0" w="300" h="120"/>)");
+        ASSERT_TRUE(built.mOk);
+        auto* console = built.Get<LoggerOutputView>("console");
+        Pump(2000, [&] { return console->GetDocument().getNumLines() > 1 || running.load() == 0; });
+        ++rounds;
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    // Nobody hears the log any more: a line now goes nowhere.
+    VLOG("gui", kLogInfo, "after the last console");
+    EXPECT_GE(rounds, 5);
+}
+
 TEST(LoggerConsole, AClickMovesWhereLaterLinesGo)
 {
     MemoryGenerator generator;
