@@ -11,6 +11,7 @@
 #include <cmath>
 
 using namespace FamilyTest;
+using Veloran::JuceVeloranLib::DeprecatedBasicCurveEditor;
 using Veloran::JuceVeloranLib::DeprecatedParamEQ;
 using Veloran::JuceVeloranLib::DeprecatedVelocityCurveEditor;
 using Veloran::JuceVeloranLib::GetLegacyEditorsFactoryRows;
@@ -380,4 +381,104 @@ TEST(LegacyEditorsPicture, Family)
     velocity->UpdateChildrenBounds();
     generator.HostSets(base + 80, 0.45f);
     EXPECT_TRUE(MatchesGolden(Snapshot(*built.mRoot), "legacy_editors"));
+}
+
+// ---- Breakpoint curve editor (the base, which has no element of its own) -------------------------------------
+
+namespace
+{
+struct Curve
+{
+    Curve(bool firstFixed, bool lastFixed, int gap) : mEditor("Curve", false, firstFixed, lastFixed, gap)
+    {
+        mEditor.setSize(220, 120);
+        mEditor.UpdateAfterChildrenLoading();
+    }
+    DeprecatedBasicCurveEditor mEditor;
+};
+} // namespace
+
+
+TEST(BreakpointCurve, PointsKeepTheirOrderAndConstraints)
+{
+    Curve curve(true, true, 0);
+    DeprecatedBasicCurveEditor& editor = curve.mEditor;
+    ASSERT_EQ(editor.GetPointCount(), 2);
+    const int s = editor.GetPointSize();
+    EXPECT_EQ(s, 40);
+    EXPECT_EQ(editor.GetPoint(0).getPosition(), juce::Point<int>(0, 120 - s));
+    EXPECT_EQ(editor.GetPoint(1).getPosition(), juce::Point<int>(220 - s, 0));
+    EXPECT_EQ(editor.GetPoint(1).getName(), "Curve1");
+    // A middle point stops at its neighbours.
+    editor.AddPoint(0.5f, 0.5f);
+    ASSERT_EQ(editor.GetPointCount(), 3);
+    editor.MovePoint(1, 500, 10);
+    EXPECT_EQ(editor.GetPoint(1).getX(), editor.GetPoint(2).getX());
+    editor.MovePoint(1, -50, 500);
+    EXPECT_EQ(editor.GetPoint(1).getPosition(), juce::Point<int>(0, 120 - s));
+    // The first and last stay on their edges.
+    editor.MovePoint(0, 60, 10);
+    EXPECT_EQ(editor.GetPoint(0).getX(), 0);
+    editor.MovePoint(2, 10, 10);
+    EXPECT_EQ(editor.GetPoint(2).getX(), 220 - s);
+    // The first and last are never removed.
+    editor.RemovePoint(0);
+    editor.RemovePoint(2);
+    EXPECT_EQ(editor.GetPointCount(), 3);
+    editor.RemovePoint(1);
+    EXPECT_EQ(editor.GetPointCount(), 2);
+    const auto points = editor.GetCurvePoints();
+    ASSERT_EQ(points.size(), 2u);
+    // Both were moved to y 10 of the 80 they can travel.
+    EXPECT_FLOAT_EQ(points[0].first, 0.0f);
+    EXPECT_FLOAT_EQ(points[0].second, 0.875f);
+    EXPECT_FLOAT_EQ(points[1].first, 1.0f);
+    EXPECT_FLOAT_EQ(points[1].second, 0.875f);
+}
+
+TEST(BreakpointCurve, APointAddedLeftOfTheFirstBecomesTheFirst)
+{
+    Curve curve(true, false, 0);
+    DeprecatedBasicCurveEditor& editor = curve.mEditor;
+    editor.MovePoint(0, 0, 0);
+    editor.AddPoint(-0.5f, 0.2f);
+    editor.ApplyConstraints();
+    ASSERT_EQ(editor.GetPointCount(), 3);
+    EXPECT_EQ(editor.GetPoint(0).getX(), 0);
+    EXPECT_EQ(editor.GetPoint(0).mIndex, 0);
+    EXPECT_EQ(editor.GetPoint(2).mIndex, 2);
+}
+
+TEST(BreakpointCurve, AGapCutsTheLineShortOfEveryPoint)
+{
+    for (const int gap : {0, 6})
+    {
+        Curve curve(false, false, gap);
+        const juce::Rectangle<float> line = curve.mEditor.GetCurvePath().getBounds();
+        const juce::Point<int> first = curve.mEditor.GetPoint(0).getBounds().getCentre();
+        if (gap == 0)
+            EXPECT_FLOAT_EQ(line.getX(), static_cast<float>(first.x));
+        else
+            EXPECT_GT(line.getX(), static_cast<float>(first.x) + 2.0f);
+    }
+}
+
+TEST(BreakpointCurve, NoMoreThanTheMostPointsByClicking)
+{
+    Curve curve(false, false, 0);
+    DeprecatedBasicCurveEditor& editor = curve.mEditor;
+    juce::Component window;
+    window.setBounds(10, 150, 240, 140);
+    window.addAndMakeVisible(editor);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    Pump(2000, [&] { return window.getPeer() != nullptr; });
+    Mouse mouse(window);
+    editor.mMaxPoints = 3;
+    mouse.Click(editor, {110, 60});
+    EXPECT_EQ(editor.GetPointCount(), 3);
+    EXPECT_TRUE(editor.mModified);
+    mouse.Click(editor, {150, 60});
+    EXPECT_EQ(editor.GetPointCount(), 3);
+    window.removeAllChildren();
 }
