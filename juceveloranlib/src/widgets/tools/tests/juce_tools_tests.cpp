@@ -388,11 +388,13 @@ TEST(LoggerConsole, ThreadsThatLogNeverWaitOnTheMessageThreadAndMemoryStaysBound
         thread.join();
     EXPECT_EQ(finished.load(), kThreads);
     EXPECT_GT(console->GetDroppedLineCount(), 0u);
-    Pump(5000, [&] { return console->GetDocument().getNumLines() > 1; });
+    // A full queue drops its oldest lines: the newest always arrives.
+    VLOG("gui", kLogInfo, "the newest line");
+    Pump(5000, [&] { return console->GetDocument().getAllContent().contains("the newest line"); });
     EXPECT_GT(console->GetDocument().getNumLines(), 1);
     EXPECT_LE(console->GetDocument().getNumLines(), LoggerOutputView::kMaxDocumentLines + 1);
     EXPECT_LE(static_cast<std::size_t>(console->GetDocument().getNumLines()), LoggerOutputView::kMaxPendingLines + 1);
-    EXPECT_TRUE(console->GetDocument().getAllContent().contains("line 3 1499"));
+    EXPECT_TRUE(console->GetDocument().getAllContent().contains("the newest line"));
 }
 
 TEST(LoggerConsole, TheLatestConsoleHearsTheLogAndTheFirstGoingLeavesIt)
