@@ -469,6 +469,13 @@ void CLog::SetOutput(Output* output)
     mImpl->mOutput.store(output, std::memory_order_release);
 }
 
+void CLog::ReleaseOutput(Output* output)
+{
+    std::lock_guard<std::recursive_mutex> lock(mImpl->mOutputMutex);
+    Output* expected = output;
+    mImpl->mOutput.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+}
+
 CLog::Conf CLog::GetConf() const
 {
     std::lock_guard<std::mutex> lock(mImpl->mConfMutex);

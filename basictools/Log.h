@@ -92,6 +92,8 @@ public:
 
     // The listener is not owned; its owner clears it before destroying it.
     void SetOutput(Output* output);
+    // Clears the output only while it is this one; a line being handed to it finishes first.
+    void ReleaseOutput(Output* output);
 
     // Held by whoever calls InitLog.
     std::mutex& GetInitMutex() { return mInitMutex; }

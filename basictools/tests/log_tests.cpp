@@ -409,6 +409,24 @@ TEST_F(LogTest, ListenerWithoutConsoleOrFile)
     EXPECT_EQ(output.mLines.size(), 1u);
 }
 
+TEST_F(LogTest, ReleasingAListenerLeavesAnotherInPlace)
+{
+    CollectingOutput first;
+    CollectingOutput second;
+    Log().SetOutput(&first);
+    Log().SetOutput(&second);
+    // The first going does not take the log from the second.
+    Log().ReleaseOutput(&first);
+    std::ostringstream message;
+    message << "x";
+    Log().Write("t", kLogInfo, message);
+    EXPECT_TRUE(first.mLines.empty());
+    EXPECT_EQ(second.mLines.size(), 1u);
+    Log().ReleaseOutput(&second);
+    Log().Write("t", kLogInfo, message);
+    EXPECT_EQ(second.mLines.size(), 1u);
+}
+
 TEST_F(LogTest, InitLogReportsEmptyAndMissingConf)
 {
     Init("LogInRelease 1\nt info\n");

@@ -11,6 +11,9 @@
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
+#include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+#include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
@@ -33,6 +36,9 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetWidgetBasesFactoryRows());
     builder.AddWidgetFactoryRows(GetGraphicsWidgetsFactoryRows());
     builder.AddWidgetFactoryRows(GetDialogsFactoryRows());
+    builder.AddWidgetFactoryRows(GetToolsFactoryRows());
+    builder.AddWidgetFactoryRows(GetZoomableFactoryRows());
+    builder.AddWidgetFactoryRows(GetLegacyEditorsFactoryRows());
     builder.AddSharedComponentRows(GetDialogsSharedComponentRows());
     builder.AddWidgetFactoryRows(GetScreenFactoryRows());
     builder.AddWidgetFactoryRows(GetJoystickFactoryRows());

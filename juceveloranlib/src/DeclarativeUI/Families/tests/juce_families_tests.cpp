@@ -8,6 +8,13 @@
 #include "juceveloranlib/src/widgets/DoubleSlider.h"
 #include "juceveloranlib/src/widgets/HoverableSlider.h"
 #include "juceveloranlib/src/widgets/Slider.h"
+#include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
+#include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
+#include "juceveloranlib/src/widgets/tools/FileNavigator.h"
+#include "juceveloranlib/src/widgets/tools/LoggerOutputView.h"
+#include "juceveloranlib/src/widgets/tools/WebBrowser.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableHeader.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <filesystem>
@@ -204,4 +211,51 @@ TEST_F(FamiliesFixture, TheDialogsBuildThroughTheFamilies)
     for (const char* name : {"Download", "Install", "Busy", "Presets", "Rows"})
         EXPECT_NE(builder.FindComponent(name), nullptr) << name;
     EXPECT_EQ(builder.FindComponent("Rows")->FindChild("1Row", false)->GetName(), "1Row");
+}
+
+TEST_F(FamiliesFixture, ToolsZoomableAndLegacyEditorsBuildThroughTheFamilies)
+{
+    std::string params;
+    for (int i = 0; i < 129 + 4; ++i)
+        params += "<multiple_params param=\"" + std::to_string(i % 20) + "\"/>";
+    std::string eqParams;
+    for (int i = 0; i < 14; ++i)
+        eqParams += "<multiple_params param=\"" + std::to_string(i) + "\"/>";
+    const std::string gui = WriteFile(mFolder / "tools.xml", R"(<rootnode>
+  <components x="0" y="0" w="600" h="400">
+    <zoomablecomponent title="Zoom" x="0" y="0" w="200" h="100" attached_comp="Sheet">
+      <label title="Sheet" x="0" y="0" w="400" h="300"/>
+      <zoomableheader title="Ruler" x="0" y="0" w="400" h="16" fixed-edge="top"/>
+    </zoomablecomponent>
+    <file_navigator title="Browse" x="210" y="0" w="100" h="30" param="1"/>
+    <webbrowser title="Web" x="320" y="0" w="100" h="60"/>
+    <logger_output title="Log" x="0" y="110" w="300" h="100"/>
+    <velocitycurveeditor title="Curve" x="310" y="110" w="150" h="100">)" +
+                                                                 params + R"(</velocitycurveeditor>
+    <param-eq title="EQ" x="0" y="220" w="300" h="150">)" + eqParams +
+                                                                 R"(</param-eq>
+  </components>
+</rootnode>)");
+    TestBuilder builder(&mRoot);
+    UI::AddAllFamilies(builder);
+    builder.SetLegacyProductKeys("ORMAND1", "");
+    ASSERT_TRUE(builder.BuildUI(gui, "ORMAND1")) << builder.GetLastError();
+    namespace JVL = Veloran::JuceVeloranLib;
+    EXPECT_NE(dynamic_cast<JVL::ZoomableComponent*>(builder.FindComponent("Zoom")), nullptr);
+    EXPECT_NE(dynamic_cast<JVL::ZoomableHeader*>(builder.FindComponent("Ruler")), nullptr);
+    EXPECT_NE(dynamic_cast<JVL::FileNavigator*>(builder.FindComponent("Browse")), nullptr);
+    EXPECT_NE(dynamic_cast<JVL::WebBrowser*>(builder.FindComponent("Web")), nullptr);
+    EXPECT_NE(dynamic_cast<JVL::LoggerOutputView*>(builder.FindComponent("Log")), nullptr);
+    EXPECT_NE(dynamic_cast<JVL::DeprecatedVelocityCurveEditor*>(builder.FindComponent("Curve")), nullptr);
+    EXPECT_NE(dynamic_cast<JVL::DeprecatedParamEQ*>(builder.FindComponent("EQ")), nullptr);
+
+    // Another product has no legacy EQ.
+    mRoot.ClearSmartChildren();
+    TestBuilder other(&mRoot);
+    UI::AddAllFamilies(other);
+    other.SetLegacyProductKeys("ORMAND1", "");
+    EXPECT_FALSE(other.BuildUI(gui, "CORVANE"));
+    EXPECT_NE(other.GetLastError().find("Element param-eq (ParamEQ, title = EQ) is not available in this build"),
+              std::string::npos)
+        << other.GetLastError();
 }

@@ -1,0 +1,33 @@
+#include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+
+#include "basictools/CException.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
+#include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+std::unique_ptr<DeclarativeUI::SmartComponent> MakeParamEQ(const XmlTools::Node* node, const std::string& name,
+                                                           IMidiAssignmentManager*,
+                                                           DeclarativeUI::UIBuilderContext& context)
+{
+    // Only the legacy product's GUI has this editor; the current EQ editor is another family's.
+    const auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
+    if (builder == nullptr || builder->GetLegacyProductKey().empty() ||
+        builder->GetProductKey() != builder->GetLegacyProductKey())
+        VELORAN_THROW("Element param-eq (ParamEQ, title = " + name + ") is not available in this build");
+    return DeprecatedParamEQ::Create(node, name, context);
+}
+} // namespace
+
+const std::vector<WidgetFactoryRow>& GetLegacyEditorsFactoryRows()
+{
+    static const std::vector<WidgetFactoryRow> rows = {
+        {"param-eq", MakeParamEQ},
+        {"velocitycurveeditor", WidgetFactoryRow::CreatorOf<DeprecatedVelocityCurveEditor>()},
+    };
+    return rows;
+}
+} // namespace Veloran::JuceVeloranLib

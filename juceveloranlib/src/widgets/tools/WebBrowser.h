@@ -1,0 +1,33 @@
+#pragma once
+
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+
+#include <memory>
+#include <string>
+
+namespace Veloran::JuceVeloranLib
+{
+// "webbrowser": keeps the place of an embedded web view. It loads no web
+// engine: it only checks for the runtime folder, shows "Loading..." and
+// declares the two navigation signals, which it never emits. Message thread.
+class WebBrowser : public DeclarativeUI::SmartComponent
+{
+public:
+    static constexpr const char* kRuntimeSubfolder = "/Veloran/Shared/x64/webview2";
+
+    explicit WebBrowser(const std::string& name);
+
+    static std::unique_ptr<WebBrowser> Create(const XmlTools::Node* node, const std::string& name,
+                                              DeclarativeUI::UIBuilderContext& context);
+
+    const std::string& GetRuntimeFolder() const { return mRuntimeFolder; }
+    void UpdateChildrenBounds() override { SmartComponent::UpdateChildrenBounds(); }
+
+private:
+    std::string mRuntimeFolder;
+    boost::signals2::signal<void(const std::string&)> mNewUrl;
+    boost::signals2::signal<void(const std::string&)> mNewUrlFinished;
+};
+} // namespace Veloran::JuceVeloranLib
