@@ -133,6 +133,8 @@ public:
     std::vector<std::string> GetSelectedNames() const;
     void SetMatchingFromNames(const std::vector<std::string>& names);
     void SetMatchingNames(const std::set<std::string>& names);
+    // A name typed into a panel: listed, selected and matching, then shown in every panel.
+    void AddTypedName(const std::string& name);
     bool IsMatching(const std::string& name) const { return mMatchingNames.count(name) != 0; }
     bool IsAvailable(const std::string& name, bool allowEmpty) const;
     bool IsSelected(const std::string& name) const { return mSelectedNames.count(name) != 0; }
