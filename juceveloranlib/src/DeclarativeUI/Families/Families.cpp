@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
@@ -30,6 +31,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetWidgetBasesFactoryRows());
     builder.AddWidgetFactoryRows(GetGraphicsWidgetsFactoryRows());
     builder.AddWidgetFactoryRows(GetDialogsFactoryRows());
+    builder.AddWidgetFactoryRows(GetFilterPanelFactoryRows());
     builder.AddSharedComponentRows(GetDialogsSharedComponentRows());
 }
 

@@ -23,7 +23,11 @@ void ActiveFiltersComponent::OnClick(DeclarativeUI::SmartComponent* component, c
         return;
     }
     auto* chip = dynamic_cast<EditableButton*>(component);
-    if (chip == nullptr || mActiveFilters == nullptr)
+    if (chip == nullptr)
+        return;
+    // A chip is never on: its click only removes its filter.
+    chip->SetToggleState(false);
+    if (mActiveFilters == nullptr)
         return;
     for (std::size_t i = 0; i < mElements.size(); ++i)
     {

@@ -331,3 +331,89 @@ TEST_F(PanelOnDatabase, TheKeyboardFocusedNameIsPaintedAsHovered)
     EXPECT_EQ(panel.GetElementBackgroundColour(2, false).getARGB(), 0x66FFFFFFu);
     EXPECT_EQ(panel.GetElementBackgroundColour(1, false).getARGB(), 0xFF303030u);
 }
+
+// ---- Adding a name in place and the active filter chips ----------------------------------------------------------------
+
+TEST_F(Editor, TypingANameIntoThePlusElementListsAndSelectsIt)
+{
+    ASSERT_TRUE(Build(Panel("editablesmartfilledcomponent", R"(item-h="24" padding="4" edit-width="120")"))) << Error();
+    auto& panel = Find<JVL::EditableSmartFilledComponent>("Types Filter");
+    EXPECT_FALSE(panel.mCommandSelection);
+    EXPECT_EQ(panel.mEditWidth, 120);
+    panel.FillWithNames(Names{"Bass", " + "}, false, true);
+    EditableButton& plus = *panel.GetElement(1);
+    ASSERT_TRUE(plus.IsEditable());
+    screen.Click(plus, plus.getLocalBounds().getCentre());
+    ASSERT_TRUE(WaitFor([&] { return plus.GetTextEditor() != nullptr && plus.GetTextEditor()->EditorHasFocus(); }));
+    EXPECT_EQ(plus.getWidth(), 120);
+    screen.Type("Lead");
+    screen.Key(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(WaitFor([&] { return !plus.IsEditing(); }));
+    EXPECT_EQ(Texts(panel, true), (Names{"Bass", "Lead", " + "}));
+    EXPECT_EQ(panel.GetSelectedNames(), (Names{"Lead"}));
+    // An empty entry gives the square " + " back.
+    EditableButton& again = *panel.GetElement(2);
+    screen.Click(again, again.getLocalBounds().getCentre());
+    ASSERT_TRUE(WaitFor([&] { return again.GetTextEditor() != nullptr && again.GetTextEditor()->EditorHasFocus(); }));
+    screen.Key(juce::KeyPress(juce::KeyPress::backspaceKey));
+    screen.Key(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(WaitFor([&] { return !again.IsEditing(); }));
+    EXPECT_EQ(again.GetText(), " + ");
+    EXPECT_EQ(panel.GetSelectedNames(), (Names{"Lead"}));
+    // In a flow the square " + " is laid out at twice its height, as every element.
+    EXPECT_EQ(again.getWidth(), 2 * again.getHeight());
+}
+
+namespace
+{
+class TypesHost : public JVL::IActiveFilterHost
+{
+public:
+    explicit TypesHost(JVL::Database& database, JVL::FilterTypesController& types) : mDatabase(database), mTypes(types)
+    {}
+    JVL::Database& GetDatabase() override { return mDatabase; }
+    JVL::FilterVariationsController* GetVariationsFilter() override { return nullptr; }
+    JVL::FilterTypesController* GetTypesFilter() override { return &mTypes; }
+    JVL::FilterSubtypesController* GetSubtypesFilter() override { return nullptr; }
+    JVL::FilterCharacteristicsController* GetCharacteristicsFilter() override { return nullptr; }
+    JVL::PacksController* GetPacksFilter() override { return nullptr; }
+    JVL::FilterDesignersController* GetDesignersFilter() override { return nullptr; }
+    bool IsVariationsFilterOffered() override { return false; }
+    void LeaveFilterBrowsingNode() override {}
+
+    JVL::Database& mDatabase;
+    JVL::FilterTypesController& mTypes;
+};
+} // namespace
+
+TEST_F(PanelOnDatabase, ClickingAChipRemovesItsFilterAndDeselectsTheName)
+{
+    ASSERT_TRUE(editor.Build(Panel("activefilterscomponent", R"(item-h="24" padding="4" cross="1")")))
+        << editor.Error();
+    auto& chips = editor.Find<JVL::ActiveFiltersComponent>("Types Filter");
+    JVL::FilterTypesController types;
+    JVL::SmartFilledControllerSettings settings;
+    settings.tableName = "Types_V2";
+    settings.displayName = "Type";
+    settings.multipleSelection = true;
+    types.Init(settings, mOwner.get());
+    types.UpdateNames("SELECT name FROM Types_V2 WHERE name != '';");
+    TypesHost host(mModel->mDatabase, types);
+    JVL::ActiveFilterList list;
+    list.Attach(&host, nullptr, static_cast<JVL::IActiveFiltersPanel*>(&chips));
+    chips.SetOwnerList(&list);
+    types.SetSelection({"Bass", "Lead", "Pad"}, false);
+    for (const char* name : {"Bass", "Lead", "Pad"})
+        list.AddFilter(JVL::ActiveFilter(JVL::kFilterTypes, name, &host, nullptr));
+    chips.FillWithNames(list.GetNames());
+    ASSERT_EQ(Texts(chips, true), (Names{"Bass", "Lead", "Pad"}));
+    EXPECT_NE(chips.GetElement(1)->GetDeleteButton(), nullptr);
+    EditableButton& lead = *chips.GetElement(1);
+    editor.screen.Click(lead, lead.getLocalBounds().getCentre());
+    EXPECT_EQ(list.GetNames(), (Names{"Bass", "Pad"}));
+    EXPECT_EQ(types.GetSelectedNames(), (Names{"Bass", "Pad"}));
+    EXPECT_FALSE(lead.GetToggleState());
+    // The browser refills the chips from the list once its filters changed.
+    chips.FillWithNames(list.GetNames());
+    EXPECT_EQ(Texts(chips, true), (Names{"Bass", "Pad"}));
+}
