@@ -8,6 +8,8 @@
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
+#include <unistd.h>
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -49,10 +51,16 @@ struct EditorWindow
     // Builds the components (and a message pop-up) into a 400 x 300 root on the screen.
     bool Build(const std::string& components, int width = 400, int height = 300)
     {
+        // A file of its own per build: the tests run in parallel processes.
+        static int builds = 0;
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        const std::string file = "filterpanels_" + std::to_string(::getpid()) + "_" +
+                                 (test != nullptr ? std::string(test->name()) : std::string("none")) + "_" +
+                                 std::to_string(++builds) + ".xml";
         const std::string path =
-            ScratchFile("filterpanels.xml", "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) +
-                                                "\" h=\"" + std::to_string(height) + "\">" + components +
-                                                MessagePopupXml() + "</components><actions></actions></rootnode>");
+            ScratchFile(file, "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
+                                  std::to_string(height) + "\">" + components + MessagePopupXml() +
+                                  "</components><actions></actions></rootnode>");
         if (!builder.BuildUI(path))
             return false;
         screen.Show(root, width, height);

@@ -116,9 +116,10 @@ TEST_F(Editor, BadAttributeValuesNameThePanel)
 
 TEST_F(Editor, AGuiWithoutItsMessagePopupIsRefused)
 {
-    const std::string path = ScratchFile("nopopup.xml", "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
-                                                            Panel("simplefilledcomponent", R"(item-h="20")") +
-                                                            "</components><actions></actions></rootnode>");
+    const std::string path = ScratchFile("nopopup_" + std::to_string(::getpid()) + ".xml",
+                                         "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+                                             Panel("simplefilledcomponent", R"(item-h="20")") +
+                                             "</components><actions></actions></rootnode>");
     EXPECT_FALSE(builder.BuildUI(path));
     EXPECT_NE(builder.GetLastError().find("Mandatory component MessagePopup not found"), std::string::npos)
         << builder.GetLastError();
