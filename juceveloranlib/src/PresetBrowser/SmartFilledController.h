@@ -151,6 +151,7 @@ public:
     std::int32_t GetFocusedIndex() const { return mFocusedIndex; }
     bool IsEnabled() const { return mEnabled; }
     const std::vector<ISmartFilledView*>& GetComponents() const { return mComponents; }
+    ISmartFilterOwner* GetOwner() const { return mOwner; }
 
     // Plain flags the owner and the browser view write directly.
     bool mOffered = true;

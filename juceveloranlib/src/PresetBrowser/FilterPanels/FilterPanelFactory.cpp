@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterItem.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledTypes.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 
@@ -58,6 +59,12 @@ Made MakeIcon(const XmlTools::Node* node, const std::string& name, IMidiAssignme
     return std::make_unique<SmartFilledIcon>(name, Params(node, name, context));
 }
 
+Made MakeTypes(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+               DeclarativeUI::UIBuilderContext& context)
+{
+    return std::make_unique<SmartFilledTypes>(name, Params(node, name, context));
+}
+
 Made MakeWithImage(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
                    DeclarativeUI::UIBuilderContext& context)
 {
@@ -89,6 +96,7 @@ const std::vector<WidgetFactoryRow>& GetFilterPanelFactoryRows()
         {"smartfilledcomponent", MakeSmart},
         {"editablesmartfilledcomponent", MakeEditable},
         {"smartfilledicon", MakeIcon},
+        {"smartfilledtypes", MakeTypes},
         {"smartfilledwithimage", MakeWithImage},
         {"activefilterscomponent", MakeActiveFilters},
         {"editablebutton", WidgetFactoryRow::CreatorOf<EditableButton>()},

@@ -214,6 +214,7 @@ TEST_F(FamiliesFixture, TheFilterPanelsBuildThroughTheFamilies)
     <smartfilledcomponent title="List Types Filter" x="0" y="30" w="200" h="30" item-h="24"/>
     <editablesmartfilledcomponent title="List Tags Filter" x="0" y="60" w="200" h="30" item-h="24"/>
     <smartfilledicon title="Icons" x="0" y="90" w="200" h="30" item-h="24"/>
+    <smartfilledtypes title="Types" x="0" y="180" w="200" h="30" item-h="24"/>
     <smartfilledwithimage title="Grid Packs Filter" x="0" y="120" w="200" h="30" item-h="24"/>
     <activefilterscomponent title="Active Filters" x="0" y="150" w="200" h="30" item-h="24"/>
     <editablebutton title="New Tag" x="200" y="0" w="100" h="24"/>
@@ -230,6 +231,6 @@ TEST_F(FamiliesFixture, TheFilterPanelsBuildThroughTheFamilies)
     UI::AddAllFamilies(builder);
     ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
     for (const char* name : {"Modes", "List Types Filter", "List Tags Filter", "Icons", "Grid Packs Filter",
-                             "Active Filters", "New Tag", "Liked", "Search"})
+                             "Active Filters", "New Tag", "Liked", "Search", "Types"})
         EXPECT_NE(builder.FindComponent(name), nullptr) << name;
 }

@@ -5,6 +5,7 @@
 #include "FilterPanelsTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledTypes.h"
 #include "juceveloranlib/src/PresetBrowser/tests/FilterTestFakes.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
 
@@ -417,4 +418,45 @@ TEST_F(PanelOnDatabase, ClickingAChipRemovesItsFilterAndDeselectsTheName)
     // The browser refills the chips from the list once its filters changed.
     chips.FillWithNames(list.GetNames());
     EXPECT_EQ(Texts(chips, true), (Names{"Bass", "Pad"}));
+}
+
+TEST_F(PanelOnDatabase, EachMatchingTypeShowsAPanelOfItsSubtypes)
+{
+    AddSimplePreset("Deep", "/p/Deep.preset");
+    JVL::FilterTypesController types;
+    JVL::FilterSubtypesController subtypes;
+    mOwner->mTypes = &types;
+    mOwner->mSubtypes = &subtypes;
+    JVL::SmartFilledControllerSettings settings;
+    settings.displayName = "Type";
+    types.Init(settings, mOwner.get());
+    settings.displayName = "Subtype";
+    subtypes.Init(settings, mOwner.get());
+    types.UpdateNames("SELECT name FROM Types_V2 WHERE name IN ('Bass', 'Lead');");
+    subtypes.UpdateNames("SELECT DISTINCT s.name FROM Preset_Id pi JOIN Subtypes_V2 s ON s.key_id = pi.subtype_v2 "
+                         "JOIN Types_V2 t ON t.key_id = s.type_key;");
+    ASSERT_EQ(subtypes.GetSubtypes("Bass"), (Names{"Sub Bass"}));
+    ASSERT_TRUE(editor.Build(
+        Panel("smartfilledtypes",
+              R"(item-h="40" elem-by-row="1" padding="4" display-title-out-of-element="1" title-bounds="0,0,120,20")")))
+        << editor.Error();
+    auto& panel = editor.Find<JVL::SmartFilledTypes>("Types Filter");
+    EXPECT_FALSE(panel.mArrowKeyNavigation);
+    EXPECT_EQ(panel.mSubtypePanelParams.itemHeight, 40);
+    panel.SetController(&types);
+    types.AttachComponent(&panel);
+    SmartFilledComponent* bass = panel.FindSubtypePanel("Bass");
+    ASSERT_NE(bass, nullptr);
+    EXPECT_EQ(Texts(*bass, true), (Names{"Sub Bass"}));
+    EXPECT_TRUE(bass->isVisible());
+    // A click on the subtype selects it in the subtypes controller.
+    EditableButton& sub = *bass->GetElement(0);
+    ASSERT_TRUE(sub.isShowing());
+    editor.screen.Click(sub, sub.getLocalBounds().getCentre());
+    EXPECT_EQ(subtypes.GetSelectedNames(), (Names{"Sub Bass"}));
+    // A type that no longer matches hides its subtypes.
+    types.SetMatchingNames({"Lead"});
+    EXPECT_FALSE(bass->isVisible());
+    subtypes.DetachComponents();
+    types.DetachComponents();
 }
