@@ -160,6 +160,14 @@ void SmartFilledController::SetMatchingFromNames(const std::vector<std::string>&
     RefreshComponents();
 }
 
+void SmartFilledController::AddTypedName(const std::string& name)
+{
+    mMatchingNames.insert(name);
+    mSelectedNames.insert(name);
+    mNames.push_back(name);
+    SetMatchingFromNames(mNames);
+}
+
 void SmartFilledController::SetMatchingNames(const std::set<std::string>& names)
 {
     mMatchingNames = names;

@@ -133,6 +133,8 @@ public:
     std::vector<std::string> GetSelectedNames() const;
     void SetMatchingFromNames(const std::vector<std::string>& names);
     void SetMatchingNames(const std::set<std::string>& names);
+    // A name typed into a panel: listed, selected and matching, then shown in every panel.
+    void AddTypedName(const std::string& name);
     bool IsMatching(const std::string& name) const { return mMatchingNames.count(name) != 0; }
     bool IsAvailable(const std::string& name, bool allowEmpty) const;
     bool IsSelected(const std::string& name) const { return mSelectedNames.count(name) != 0; }
@@ -149,6 +151,7 @@ public:
     std::int32_t GetFocusedIndex() const { return mFocusedIndex; }
     bool IsEnabled() const { return mEnabled; }
     const std::vector<ISmartFilledView*>& GetComponents() const { return mComponents; }
+    ISmartFilterOwner* GetOwner() const { return mOwner; }
 
     // Plain flags the owner and the browser view write directly.
     bool mOffered = true;

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
@@ -39,6 +40,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetToolsFactoryRows());
     builder.AddWidgetFactoryRows(GetZoomableFactoryRows());
     builder.AddWidgetFactoryRows(GetLegacyEditorsFactoryRows());
+    builder.AddWidgetFactoryRows(GetFilterPanelFactoryRows());
     builder.AddSharedComponentRows(GetDialogsSharedComponentRows());
     builder.AddWidgetFactoryRows(GetScreenFactoryRows());
     builder.AddWidgetFactoryRows(GetJoystickFactoryRows());

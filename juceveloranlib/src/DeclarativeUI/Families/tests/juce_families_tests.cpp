@@ -259,3 +259,32 @@ TEST_F(FamiliesFixture, ToolsZoomableAndLegacyEditorsBuildThroughTheFamilies)
               std::string::npos)
         << other.GetLastError();
 }
+
+TEST_F(FamiliesFixture, TheFilterPanelsBuildThroughTheFamilies)
+{
+    const std::string gui = WriteFile(mFolder / "filters.xml", R"(<rootnode>
+  <components x="0" y="0" w="400" h="300">
+    <simplefilledcomponent title="Modes" x="0" y="0" w="200" h="30" item-h="24"/>
+    <smartfilledcomponent title="List Types Filter" x="0" y="30" w="200" h="30" item-h="24"/>
+    <editablesmartfilledcomponent title="List Tags Filter" x="0" y="60" w="200" h="30" item-h="24"/>
+    <smartfilledicon title="Icons" x="0" y="90" w="200" h="30" item-h="24"/>
+    <smartfilledtypes title="Types" x="0" y="180" w="200" h="30" item-h="24"/>
+    <smartfilledwithimage title="Grid Packs Filter" x="0" y="120" w="200" h="30" item-h="24"/>
+    <activefilterscomponent title="Active Filters" x="0" y="150" w="200" h="30" item-h="24"/>
+    <editablebutton title="New Tag" x="200" y="0" w="100" h="24"/>
+    <filteritem title="Liked" x="200" y="30" w="100" h="24"/>
+    <smartsearchbar title="Search" x="200" y="60" w="100" h="24"/>
+    <message-popup title="MessagePopup" x="0" y="0" w="200" h="100" visible="0">
+      <label title="MessagePopup Title" x="0" y="0" w="200" h="20"/>
+      <label title="MessagePopup Message" x="0" y="20" w="200" h="40"/>
+      <button title="MessagePopup Buttons 1" x="0" y="70" w="60" h="20"/>
+    </message-popup>
+  </components>
+</rootnode>)");
+    TestBuilder builder(&mRoot);
+    UI::AddAllFamilies(builder);
+    ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
+    for (const char* name : {"Modes", "List Types Filter", "List Tags Filter", "Icons", "Grid Packs Filter",
+                             "Active Filters", "New Tag", "Liked", "Search", "Types"})
+        EXPECT_NE(builder.FindComponent(name), nullptr) << name;
+}

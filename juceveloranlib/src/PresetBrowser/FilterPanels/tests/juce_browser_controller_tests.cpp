@@ -1,0 +1,117 @@
+// The panels under the real preset browser controller: it finds them by name
+// in the built GUI, fills them from its database, and a click on a name
+// reruns the preset search.
+
+#include "FilterPanelsTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
+#include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
+
+using namespace FilterPanelsTest;
+using JVL::EditableButton;
+using JVL::SmartFilledComponent;
+using Names = std::vector<std::string>;
+
+namespace
+{
+// The browser page as the controller sees it, over the panels of a built GUI.
+class GuiBrowserView : public JVL::IPresetBrowserView
+{
+public:
+    explicit GuiBrowserView(UI::UIBuilder& builder) : mBuilder(builder) {}
+    JVL::IFilterPanel* FindFilterPanel(const std::string& name) override
+    {
+        return dynamic_cast<JVL::IFilterPanel*>(mBuilder.FindComponent(name));
+    }
+    JVL::IActiveFiltersPanel* FindActiveFiltersPanel(const std::string& name) override
+    {
+        return dynamic_cast<JVL::IActiveFiltersPanel*>(mBuilder.FindComponent(name));
+    }
+    JVL::IPresetResultView* GetResultList() override { return nullptr; }
+    void BuildResultRows(const std::vector<JVL::PresetResultRow>& results) override
+    {
+        mRows.clear();
+        for (const JVL::PresetResultRow& row : results)
+            mRows.push_back(row.mId.mName);
+    }
+    void RevealCurrentPreset() override {}
+    void SelectResultIndex(std::int32_t) override {}
+    void ClearSearchBar() override {}
+    void EmitBankSelected(std::int32_t) override {}
+    void ShowHideResultButton(bool) override {}
+    void CloseFilterPanels() override {}
+    bool IsCtrlDown() const override { return false; }
+
+    UI::UIBuilder& mBuilder;
+    Names mRows;
+};
+
+class BrowserPanels : public JVL::Testing::ControllerTest
+{
+protected:
+    void TearDown() override
+    {
+        // The controller goes first: it holds the panels, not they it.
+        ControllerTest::TearDown();
+        editor.screen.Close();
+        editor.root.ClearSmartChildren();
+    }
+
+    EditorWindow editor;
+};
+
+std::string Panel(const std::string& element, const std::string& title, int y)
+{
+    return "<" + element + " title=\"" + title + "\" x=\"10\" y=\"" + std::to_string(y) +
+           "\" w=\"360\" h=\"40\" item-h=\"24\" elem-by-row=\"3\" padding=\"4\" item-bg-color=\"FF303030\"" + kFont +
+           "/>";
+}
+
+std::vector<std::string> Shown(const JVL::SimpleFilledComponent& panel)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < panel.GetElementCount(); ++i)
+        if (panel.GetElement(i)->isVisible())
+            texts.push_back(panel.GetElement(i)->GetText());
+    return texts;
+}
+} // namespace
+
+TEST_F(BrowserPanels, AClickOnATypeFiltersTheResultsAndGreysWhatNoLongerMatches)
+{
+    Add({"Alpha Bass", "Pack A", true, "Bass", "Sub Bass", "Ann"});
+    Add({"Beta Lead", "Pack B", true, "Lead", "Mono Lead", "Bob"});
+    Add({"Gamma Pad", "Pack B", true, "Pad", "Warm Pad", "Ann"});
+    ASSERT_TRUE(editor.Build(Panel("smartfilledcomponent", "List Types Filter", 10) +
+                             Panel("smartfilledcomponent", "List Designers Filter", 60) +
+                             Panel("activefilterscomponent", "Active Filters", 110) +
+                             Panel("smartfilledcomponent", "List Packs Filter", 160)))
+        << editor.Error();
+    GuiBrowserView view(editor.builder);
+    mController->setBrowserComponent(&view);
+    mController->SetBrowserOpen(true);
+    // The database changed since the controller started: it refreshes its panels. The wiring shows
+    // only selected names until the filters' enabling is refreshed.
+    mController->UpdateSmartFilledControllers(true);
+    mController->RefreshFilterEnabling();
+    auto& types = editor.Find<SmartFilledComponent>("List Types Filter");
+    auto& packs = editor.Find<SmartFilledComponent>("List Packs Filter");
+    ASSERT_EQ(Shown(types), (Names{"Bass", "Lead", "Pad"}));
+    ASSERT_EQ(Shown(packs), (Names{"Pack A", "Pack B"}));
+    EditableButton& lead = *types.GetElement(1);
+    editor.screen.Click(lead, lead.getLocalBounds().getCentre());
+    EXPECT_EQ(mController->GetTypesFilter()->GetSelectedNames(), (Names{"Lead"}));
+    EXPECT_EQ(ResultNames(), (Names{"Beta Lead"}));
+    EXPECT_EQ(view.mRows, (Names{"Beta Lead"}));
+    EXPECT_TRUE(lead.GetToggleState());
+    // "Pack A" holds none of the remaining results: obscured, not clickable.
+    EditableButton& packA = *packs.GetElement(0);
+    EXPECT_EQ(packA.GetText(), "Pack A");
+    EXPECT_FALSE(packA.isEnabled());
+    EXPECT_EQ(packA.mTextColour.getAlpha(), 102);
+    EXPECT_TRUE(packs.GetElement(1)->isEnabled());
+    // A second click takes the filter back.
+    editor.screen.Click(lead, lead.getLocalBounds().getCentre());
+    EXPECT_TRUE(mController->GetTypesFilter()->GetSelectedNames().empty());
+    EXPECT_EQ(ResultSet(), (std::set<std::string>{"Alpha Bass", "Beta Lead", "Gamma Pad"}));
+}

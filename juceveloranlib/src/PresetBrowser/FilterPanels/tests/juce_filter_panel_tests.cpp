@@ -1,0 +1,462 @@
+// The filter panels as a user meets them: built from GUI XML, filled by a
+// filter controller over a real database, clicked and driven by the keyboard
+// through the window.
+
+#include "FilterPanelsTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledTypes.h"
+#include "juceveloranlib/src/PresetBrowser/tests/FilterTestFakes.h"
+#include "juceveloranlib/src/PresetBrowser/tests/ModelTestFixture.h"
+
+using namespace FilterPanelsTest;
+using JVL::EditableButton;
+using JVL::SimpleFilledComponent;
+using JVL::SmartFilledComponent;
+
+namespace
+{
+std::string Panel(const std::string& element, const std::string& attributes)
+{
+    return "<" + element + " title=\"Types Filter\" x=\"10\" y=\"10\" w=\"300\" h=\"100\" bg-color=\"FF202226\"" +
+           kFont + " " + attributes + "/>";
+}
+
+std::vector<std::string> Texts(const SimpleFilledComponent& panel, bool visibleOnly)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < panel.GetElementCount(); ++i)
+        if (!visibleOnly || panel.GetElement(i)->isVisible())
+            texts.push_back(panel.GetElement(i)->GetText());
+    return texts;
+}
+
+using Names = std::vector<std::string>;
+} // namespace
+
+// ---- Construction from GUI XML -----------------------------------------------------------------------------
+
+TEST_F(Editor, APanelWithOnlyItsHeightHasEveryDefault)
+{
+    ASSERT_TRUE(Build(Panel("simplefilledcomponent", R"(item-h="24")"))) << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    EXPECT_EQ(panel.mElemByRow, 0);
+    EXPECT_EQ(panel.mMaxRows, 0);
+    EXPECT_EQ(panel.mFirstShownIndex, -1);
+    EXPECT_TRUE(panel.mShowAll);
+    EXPECT_EQ(panel.mNotMatching, 1);
+    EXPECT_TRUE(panel.mMultipleSelection);
+    EXPECT_TRUE(panel.mCloseOnClick);
+    EXPECT_FLOAT_EQ(panel.mHighlightAlpha, 0.6f);
+    EXPECT_EQ(panel.mImageType, "png");
+    EXPECT_EQ(panel.mTitleJustification, 36);
+    EXPECT_TRUE(JVL::IsUnsetColour(panel.mItemActiveColour));
+    EXPECT_TRUE(panel.mLayoutReady);
+    EXPECT_NE(panel.mMessagePopup, nullptr);
+}
+
+TEST_F(Editor, AttributeValuesAndTheirFallbacks)
+{
+    struct Case
+    {
+        std::string attributes;
+        std::function<bool(const SimpleFilledComponent&)> holds;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {R"(item-h="20" not-matching="HIDE")", [](auto& p) { return p.mNotMatching == 1; }, "wrong case keeps obscure"},
+        {R"(item-h="20" not-matching="hide")", [](auto& p) { return p.mNotMatching == 2; }, "hide"},
+        {R"(item-h="20" not-matching="show")", [](auto& p) { return p.mNotMatching == 0; }, "show"},
+        {R"(item-h="20" last-element="2")", [](auto& p) { return p.mLastElement; }, "2 is on"},
+        {R"(item-h="20" last-element="0")", [](auto& p) { return !p.mLastElement; }, "0 is off"},
+        {R"(item-h="20" separator="-1")", [](auto& p) { return !p.mSeparator; }, "-1 is off"},
+        {R"(item-h="20" max-rows="2" elem-by-row="4")",
+         [](auto& p) { return p.mFirstShownIndex == 0 && !p.mShowAll && p.mElemByRow == 4; }, "paging"},
+        {R"(item-h="20" title-bounds="1, 2,3,4")",
+         [](auto& p) {
+             return p.mTitleBounds == std::vector<std::int32_t>{1, 2, 3, 4};
+         },
+         "four bounds"},
+        {R"(item-h="20" element-bounds="1,2,3")", [](auto& p) { return p.mElementBounds.empty(); }, "three: none"},
+        {R"(item-h="20" nb-char-before-ellipsize="8px")", [](auto& p) { return p.mNbCharBeforeEllipsize == 8; },
+         "leading integer"},
+        {R"(item-h="10*2" padding="2+2")", [](auto& p) { return p.mItemHeight == 20 && p.mPadding == 4; },
+         "expressions"},
+    };
+    for (const Case& c : cases)
+    {
+        EditorWindow editor;
+        ASSERT_TRUE(editor.Build(Panel("simplefilledcomponent", c.attributes))) << c.what << ": " << editor.Error();
+        EXPECT_TRUE(c.holds(editor.Find<SimpleFilledComponent>("Types Filter"))) << c.what;
+    }
+}
+
+TEST_F(Editor, BadAttributeValuesNameThePanel)
+{
+    struct Case
+    {
+        std::string attributes;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {R"(padding="2")", "Attribute (item-h) required not defined"},
+        {R"(item-h="20" multiple-selection="true")", "multiple-selection"},
+        {R"(item-h="20" dynamic-width="2")", "dynamic-width"},
+        {R"(item-h="20" title-bounds="a,1,2,3")", "title-bounds"},
+        {R"(item-h="20" padding="2$")", "padding"},
+        {R"(item-h="20" item-bg-color="not a colour")", "item-bg-color"},
+    };
+    for (const Case& c : cases)
+    {
+        EditorWindow editor;
+        EXPECT_FALSE(editor.Build(Panel("smartfilledcomponent", c.attributes))) << c.attributes;
+        EXPECT_NE(editor.Error().find("Types Filter"), std::string::npos) << editor.Error();
+        EXPECT_NE(editor.Error().find(c.expected), std::string::npos) << editor.Error();
+    }
+}
+
+TEST_F(Editor, AGuiWithoutItsMessagePopupIsRefused)
+{
+    const std::string path = ScratchFile("nopopup_" + std::to_string(::getpid()) + ".xml",
+                                         "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+                                             Panel("simplefilledcomponent", R"(item-h="20")") +
+                                             "</components><actions></actions></rootnode>");
+    EXPECT_FALSE(builder.BuildUI(path));
+    EXPECT_NE(builder.GetLastError().find("Mandatory component MessagePopup not found"), std::string::npos)
+        << builder.GetLastError();
+}
+
+// ---- Filling, signals and slots -------------------------------------------------------------------------------------
+
+TEST_F(Editor, RefillsReuseTheElementsAndHideWhatIsLeftOver)
+{
+    ASSERT_TRUE(Build(Panel("simplefilledcomponent", R"(item-h="20" elem-by-row="3" padding="4")"))) << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    const auto empty = RecordInts(panel, "IsEmpty");
+    const auto next = RecordInts(panel, "DisableNext");
+    const auto seeAll = RecordInts(panel, "HideSeeAll");
+    panel.FillWithNames(Names{"Bass", "Keys", "Lead", "Pad", "Piano"}, false, true);
+    EditableButton* first = panel.GetElement(0);
+    EXPECT_EQ(first->getName().toStdString(), "Types Filter filters button 0");
+    panel.FillWithNames(Names{"Bass", "Keys"}, false, true);
+    EXPECT_EQ(panel.GetElementCount(), 5u);
+    EXPECT_EQ(Texts(panel, true), (Names{"Bass", "Keys"}));
+    panel.FillWithNames(Names{}, false, true);
+    EXPECT_EQ(*empty, (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(*next, (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(*seeAll, (std::vector<int>{0, 1, 1}));
+    panel.FillWithNames(Names{"A", "B", "C", "D", "E"}, false, true);
+    EXPECT_EQ(panel.GetElement(0), first);
+    EXPECT_EQ(panel.GetElement(4)->getName().toStdString(), "Types Filter filters button 4");
+    EXPECT_THROW(panel.SetElementText(5, "X"), std::out_of_range);
+    EXPECT_THROW(panel.UpdateElement(7), std::out_of_range);
+}
+
+TEST_F(Editor, AClickTurnsANameOnAndTellsTheReceivers)
+{
+    ASSERT_TRUE(Build(Panel("simplefilledcomponent", R"(item-h="24" elem-by-row="3" padding="4")"))) << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    panel.FillWithNames(Names{"Bass", "Lead", "Pad"}, true, true);
+    const auto selected = RecordTexts(panel, "SelectedNames");
+    const auto clicked = RecordTexts(panel, "ElementClickedString");
+    EditableButton& lead = *panel.GetElement(1);
+    screen.Click(lead, lead.getLocalBounds().getCentre());
+    EXPECT_TRUE(lead.GetToggleState());
+    ASSERT_EQ(*selected, (Names{"Lead"}));
+    ASSERT_EQ(*clicked, (Names{"Lead"}));
+    EditableButton& bass = *panel.GetElement(0);
+    screen.Click(bass, bass.getLocalBounds().getCentre());
+    EXPECT_EQ(selected->back(), "Bass,Lead");
+    screen.Click(lead, lead.getLocalBounds().getCentre());
+    EXPECT_EQ(selected->back(), "Bass");
+    EXPECT_EQ(panel.GetChanges(), (std::vector<std::pair<std::string, bool>>{{"Lead", false}, {"Bass", true}}));
+    // Nothing for an empty name or the additional element.
+    panel.AddOrRemoveName(true, "", false, true);
+    panel.AddOrRemoveName(true, " + ", false, true);
+    EXPECT_EQ(selected->size(), 3u);
+}
+
+TEST_F(Editor, TheLastElementOnlyTellsItWasClicked)
+{
+    ASSERT_TRUE(Build(Panel("simplefilledcomponent", R"(item-h="24" last-element="1" last-element-name="More")")))
+        << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    panel.FillWithNames(Names{"A", "B"}, false, true);
+    EXPECT_EQ(Texts(panel, true), (Names{"A", "B", "More"}));
+    const auto last = std::make_shared<int>(0);
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(panel.GetSignal("LastAdditionalElementClicked", entry));
+    boost::any_cast<boost::signals2::signal<void()>*>(entry.mValue)->connect([last] { ++*last; });
+    const auto clicked = RecordTexts(panel, "ElementClickedString");
+    EditableButton& more = *panel.GetElement(2);
+    screen.Click(more, more.getLocalBounds().getCentre());
+    EXPECT_EQ(*last, 1);
+    EXPECT_TRUE(clicked->empty());
+    EXPECT_TRUE(panel.GetSelectedNames().empty());
+}
+
+TEST_F(Editor, TheSlotsFillSelectAndClear)
+{
+    ASSERT_TRUE(Build(Panel("simplefilledcomponent", R"(item-h="24")"))) << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    CallSlot<void(const std::string&)>(panel, "FillWithNames", std::string("Bass,,Lead"));
+    EXPECT_EQ(Texts(panel, true), (Names{"Bass", "Lead"}));
+    EXPECT_EQ(panel.GetSelectedNames(), (Names{"Bass", "Lead"}));
+    CallSlot<void(const std::string&)>(panel, "SelectedNames", std::string("Lead"));
+    EXPECT_EQ(panel.GetSelectedNames(), (Names{"Lead"}));
+    CallSlot<void()>(panel, "ClearSelection");
+    EXPECT_TRUE(panel.GetSelectedNames().empty());
+    // Without "max-rows" the page slot does nothing.
+    CallSlot<void(int)>(panel, "ShowAll", 0);
+    EXPECT_TRUE(panel.mShowAll);
+}
+
+TEST_F(Editor, TheTitleColourFollowsTheSelection)
+{
+    ASSERT_TRUE(Build(Panel("simplefilledcomponent", R"(item-h="24" text-color-active="FF55C1FF")"))) << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    const auto colours = RecordTexts(panel, "UpdateListenersColor");
+    panel.FillWithNames(Names{"Bass"}, false, true);
+    panel.SelectNames(Names{"Bass"}, false);
+    panel.UpdateListenersColour();
+    EXPECT_EQ(*colours, (Names{"FFE0E0E0", "FF55C1FF"}));
+}
+
+TEST_F(Editor, ObscuredAndHiddenNamesThatNoLongerMatch)
+{
+    // A controller decides what matches: "Pad" does not.
+    for (const char* mode : {"obscure", "hide"})
+    {
+        EditorWindow editor;
+        ASSERT_TRUE(
+            editor.Build(Panel("smartfilledcomponent", std::string(R"(item-h="24" not-matching=")") + mode + "\"")))
+            << editor.Error();
+        auto& panel = editor.Find<SmartFilledComponent>("Types Filter");
+        Veloran::JuceVeloranLib::SmartFilledController controller;
+        controller.AddTypedName("Bass");
+        controller.AddTypedName("Pad");
+        controller.ClearSelection(false);
+        controller.SetMatchingNames({"Bass"});
+        panel.SetController(&controller);
+        controller.AttachComponent(&panel);
+        EditableButton& pad = *panel.GetElement(1);
+        if (std::string(mode) == "obscure")
+        {
+            EXPECT_TRUE(pad.isVisible());
+            EXPECT_FALSE(pad.isEnabled());
+            EXPECT_EQ(pad.mTextColour.getAlpha(), 102);
+        }
+        else
+        {
+            EXPECT_FALSE(pad.isVisible());
+            EXPECT_FALSE(pad.GetToggleState());
+        }
+    }
+}
+
+// ---- A controller over a real database ---------------------------------------------------------------------------------
+
+namespace
+{
+class PanelOnDatabase : public Veloran::JuceVeloranLib::Testing::ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        for (const char* type : {"Bass", "Lead", "Pad", "Keys", "Bass, Sub"})
+            mModel->GetOrAddType(type);
+        mOwner = std::make_unique<Veloran::JuceVeloranLib::Testing::RecordingOwner>(mModel->mDatabase);
+        JVL::SmartFilledControllerSettings settings;
+        settings.tableName = "Types";
+        settings.presetColumn = "type";
+        settings.displayName = "Type";
+        mController.Init(settings, mOwner.get());
+        mController.UpdateNames("SELECT name FROM Types_V2 WHERE name != '';");
+    }
+    void TearDown() override
+    {
+        mController.DetachComponents();
+        editor.screen.Close();
+        editor.root.ClearSmartChildren();
+        ModelTest::TearDown();
+    }
+    SmartFilledComponent& Wired(const std::string& attributes)
+    {
+        if (!editor.Build(Panel("smartfilledcomponent", attributes)))
+            throw std::runtime_error(editor.Error());
+        auto& panel = editor.Find<SmartFilledComponent>("Types Filter");
+        panel.SetController(&mController);
+        mController.AttachComponent(&panel);
+        return panel;
+    }
+
+    EditorWindow editor;
+    std::unique_ptr<Veloran::JuceVeloranLib::Testing::RecordingOwner> mOwner;
+    JVL::SmartFilledController mController;
+};
+} // namespace
+
+TEST_F(PanelOnDatabase, ClickingANameSelectsItInTheControllerAndRerunsTheSearch)
+{
+    auto& panel = Wired(R"(item-h="24" elem-by-row="2" padding="4")");
+    EXPECT_EQ(Texts(panel, true), (Names{"Bass", "Bass, Sub", "Keys", "Lead", "Pad"}));
+    EditableButton& lead = *panel.GetElement(3);
+    editor.screen.Click(lead, lead.getLocalBounds().getCentre());
+    EXPECT_EQ(mController.GetSelectedNames(), (Names{"Lead"}));
+    EXPECT_EQ(mOwner->mSearchCount, 1);
+    EXPECT_TRUE(lead.GetToggleState());
+    EXPECT_EQ(mOwner->mStats.back(), "Filter|Type|Lead|1");
+    // The slot that clears and refilters reruns the search; the plain one does not.
+    CallSlot<void()>(panel, "ClearSelection");
+    EXPECT_EQ(mOwner->mSearchCount, 1);
+    mController.SetSelection({"Pad"}, false);
+    CallSlot<void()>(panel, "ClearSelectionAndRefilter");
+    EXPECT_EQ(mOwner->mSearchCount, 2);
+    EXPECT_TRUE(mController.GetSelectedNames().empty());
+}
+
+TEST_F(PanelOnDatabase, ADefaultSelectionIsTheWholeText)
+{
+    auto& panel = Wired(R"(item-h="24" default-selected="Bass, Sub")");
+    // The page wires its panels before the GUI is done; here the panel is initialised again once wired.
+    panel.InitAfterAllGUILoaded(&editor.root);
+    EXPECT_EQ(mController.GetSelectedNames(), (Names{"Bass, Sub"}));
+    EXPECT_EQ(mOwner->mSearchCount, 1);
+    EXPECT_TRUE(panel.GetElement(1)->GetToggleState());
+}
+
+TEST_F(PanelOnDatabase, TheKeyboardFocusedNameIsPaintedAsHovered)
+{
+    auto& panel = Wired(R"(item-h="24" item-bg-color="FF303030")");
+    mController.SetFocusedIndex(2, 0);
+    EXPECT_EQ(panel.GetElementBackgroundColour(2, false).getARGB(), 0x66FFFFFFu);
+    EXPECT_EQ(panel.GetElementBackgroundColour(1, false).getARGB(), 0xFF303030u);
+}
+
+// ---- Adding a name in place and the active filter chips ----------------------------------------------------------------
+
+TEST_F(Editor, TypingANameIntoThePlusElementListsAndSelectsIt)
+{
+    ASSERT_TRUE(Build(Panel("editablesmartfilledcomponent", R"(item-h="24" padding="4" edit-width="120")"))) << Error();
+    auto& panel = Find<JVL::EditableSmartFilledComponent>("Types Filter");
+    EXPECT_FALSE(panel.mCommandSelection);
+    EXPECT_EQ(panel.mEditWidth, 120);
+    panel.FillWithNames(Names{"Bass", " + "}, false, true);
+    EditableButton& plus = *panel.GetElement(1);
+    ASSERT_TRUE(plus.IsEditable());
+    screen.Click(plus, plus.getLocalBounds().getCentre());
+    ASSERT_TRUE(WaitFor([&] { return plus.GetTextEditor() != nullptr && plus.GetTextEditor()->EditorHasFocus(); }));
+    EXPECT_EQ(plus.getWidth(), 120);
+    screen.Type("Lead");
+    screen.Key(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(WaitFor([&] { return !plus.IsEditing(); }));
+    EXPECT_EQ(Texts(panel, true), (Names{"Bass", "Lead", " + "}));
+    EXPECT_EQ(panel.GetSelectedNames(), (Names{"Lead"}));
+    // An empty entry gives the square " + " back.
+    EditableButton& again = *panel.GetElement(2);
+    screen.Click(again, again.getLocalBounds().getCentre());
+    ASSERT_TRUE(WaitFor([&] { return again.GetTextEditor() != nullptr && again.GetTextEditor()->EditorHasFocus(); }));
+    screen.Key(juce::KeyPress(juce::KeyPress::backspaceKey));
+    screen.Key(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(WaitFor([&] { return !again.IsEditing(); }));
+    EXPECT_EQ(again.GetText(), " + ");
+    EXPECT_EQ(panel.GetSelectedNames(), (Names{"Lead"}));
+    // In a flow the square " + " is laid out at twice its height, as every element.
+    EXPECT_EQ(again.getWidth(), 2 * again.getHeight());
+}
+
+namespace
+{
+class TypesHost : public JVL::IActiveFilterHost
+{
+public:
+    explicit TypesHost(JVL::Database& database, JVL::FilterTypesController& types) : mDatabase(database), mTypes(types)
+    {}
+    JVL::Database& GetDatabase() override { return mDatabase; }
+    JVL::FilterVariationsController* GetVariationsFilter() override { return nullptr; }
+    JVL::FilterTypesController* GetTypesFilter() override { return &mTypes; }
+    JVL::FilterSubtypesController* GetSubtypesFilter() override { return nullptr; }
+    JVL::FilterCharacteristicsController* GetCharacteristicsFilter() override { return nullptr; }
+    JVL::PacksController* GetPacksFilter() override { return nullptr; }
+    JVL::FilterDesignersController* GetDesignersFilter() override { return nullptr; }
+    bool IsVariationsFilterOffered() override { return false; }
+    void LeaveFilterBrowsingNode() override {}
+
+    JVL::Database& mDatabase;
+    JVL::FilterTypesController& mTypes;
+};
+} // namespace
+
+TEST_F(PanelOnDatabase, ClickingAChipRemovesItsFilterAndDeselectsTheName)
+{
+    ASSERT_TRUE(editor.Build(Panel("activefilterscomponent", R"(item-h="24" padding="4" cross="1")")))
+        << editor.Error();
+    auto& chips = editor.Find<JVL::ActiveFiltersComponent>("Types Filter");
+    JVL::FilterTypesController types;
+    JVL::SmartFilledControllerSettings settings;
+    settings.tableName = "Types_V2";
+    settings.displayName = "Type";
+    settings.multipleSelection = true;
+    types.Init(settings, mOwner.get());
+    types.UpdateNames("SELECT name FROM Types_V2 WHERE name != '';");
+    TypesHost host(mModel->mDatabase, types);
+    JVL::ActiveFilterList list;
+    list.Attach(&host, nullptr, static_cast<JVL::IActiveFiltersPanel*>(&chips));
+    chips.SetOwnerList(&list);
+    types.SetSelection({"Bass", "Lead", "Pad"}, false);
+    for (const char* name : {"Bass", "Lead", "Pad"})
+        list.AddFilter(JVL::ActiveFilter(JVL::kFilterTypes, name, &host, nullptr));
+    chips.FillWithNames(list.GetNames());
+    ASSERT_EQ(Texts(chips, true), (Names{"Bass", "Lead", "Pad"}));
+    EXPECT_NE(chips.GetElement(1)->GetDeleteButton(), nullptr);
+    EditableButton& lead = *chips.GetElement(1);
+    editor.screen.Click(lead, lead.getLocalBounds().getCentre());
+    EXPECT_EQ(list.GetNames(), (Names{"Bass", "Pad"}));
+    EXPECT_EQ(types.GetSelectedNames(), (Names{"Bass", "Pad"}));
+    EXPECT_FALSE(lead.GetToggleState());
+    // The browser refills the chips from the list once its filters changed.
+    chips.FillWithNames(list.GetNames());
+    EXPECT_EQ(Texts(chips, true), (Names{"Bass", "Pad"}));
+}
+
+TEST_F(PanelOnDatabase, EachMatchingTypeShowsAPanelOfItsSubtypes)
+{
+    AddSimplePreset("Deep", "/p/Deep.preset");
+    JVL::FilterTypesController types;
+    JVL::FilterSubtypesController subtypes;
+    mOwner->mTypes = &types;
+    mOwner->mSubtypes = &subtypes;
+    JVL::SmartFilledControllerSettings settings;
+    settings.displayName = "Type";
+    types.Init(settings, mOwner.get());
+    settings.displayName = "Subtype";
+    subtypes.Init(settings, mOwner.get());
+    types.UpdateNames("SELECT name FROM Types_V2 WHERE name IN ('Bass', 'Lead');");
+    subtypes.UpdateNames("SELECT DISTINCT s.name FROM Preset_Id pi JOIN Subtypes_V2 s ON s.key_id = pi.subtype_v2 "
+                         "JOIN Types_V2 t ON t.key_id = s.type_key;");
+    ASSERT_EQ(subtypes.GetSubtypes("Bass"), (Names{"Sub Bass"}));
+    ASSERT_TRUE(editor.Build(
+        Panel("smartfilledtypes",
+              R"(item-h="40" elem-by-row="1" padding="4" display-title-out-of-element="1" title-bounds="0,0,120,20")")))
+        << editor.Error();
+    auto& panel = editor.Find<JVL::SmartFilledTypes>("Types Filter");
+    EXPECT_FALSE(panel.mArrowKeyNavigation);
+    EXPECT_EQ(panel.mSubtypePanelParams.itemHeight, 40);
+    panel.SetController(&types);
+    types.AttachComponent(&panel);
+    SmartFilledComponent* bass = panel.FindSubtypePanel("Bass");
+    ASSERT_NE(bass, nullptr);
+    EXPECT_EQ(Texts(*bass, true), (Names{"Sub Bass"}));
+    EXPECT_TRUE(bass->isVisible());
+    // A click on the subtype selects it in the subtypes controller.
+    EditableButton& sub = *bass->GetElement(0);
+    ASSERT_TRUE(sub.isShowing());
+    editor.screen.Click(sub, sub.getLocalBounds().getCentre());
+    EXPECT_EQ(subtypes.GetSelectedNames(), (Names{"Sub Bass"}));
+    // A type that no longer matches hides its subtypes.
+    types.SetMatchingNames({"Lead"});
+    EXPECT_FALSE(bass->isVisible());
+    subtypes.DetachComponents();
+    types.DetachComponents();
+}

@@ -1,0 +1,263 @@
+// The panels' layouts and keys, the element button's in-place editing, the
+// search bar's delayed announcement, the filter item's outline, and a
+// picture of the family.
+
+#include "FilterPanelsTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterItem.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+
+using namespace FilterPanelsTest;
+using JVL::EditableButton;
+using JVL::FilterItem;
+using JVL::SimpleFilledComponent;
+using JVL::SmartSearchBar;
+using Names = std::vector<std::string>;
+
+namespace
+{
+std::string Panel(const std::string& attributes, int width = 300)
+{
+    return "<simplefilledcomponent title=\"Types Filter\" x=\"10\" y=\"10\" w=\"" + std::to_string(width) +
+           "\" h=\"100\" bg-color=\"FF202226\"" + kFont + " " + attributes + "/>";
+}
+} // namespace
+
+TEST_F(Editor, AGridOfThreeColumns)
+{
+    ASSERT_TRUE(Build(Panel(R"(item-h="20" elem-by-row="3" padding="10")"))) << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    panel.FillWithNames(Names{"A", "B", "C", "D", "E"}, false, true);
+    EXPECT_EQ(panel.GetElement(0)->getWidth(), 93);
+    // The horizontal gap is 10.5: the third column starts at (93 + 10.5) x 2.
+    EXPECT_EQ(panel.GetElement(2)->getX(), 207);
+    EXPECT_EQ(panel.GetElement(3)->getX(), 0);
+    EXPECT_EQ(panel.GetElement(3)->getY(), 30);
+    EXPECT_EQ(panel.GetRowCount(), 2);
+}
+
+TEST_F(Editor, ThePanelHeightFollowsItsRows)
+{
+    struct Case
+    {
+        std::string attributes;
+        Names names;
+        int height;
+    };
+    const std::vector<Case> cases = {
+        {R"(item-h="20" elem-by-row="2" padding="4")", {"A", "B", "C"}, 54},
+        {R"(item-h="20" elem-by-row="2" padding="4" bottom-padding="1")", {"A", "B", "C"}, 76},
+        {R"(item-h="20" elem-by-row="2" padding="4")", {}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        EditorWindow editor;
+        ASSERT_TRUE(editor.Build(Panel(c.attributes))) << editor.Error();
+        auto& panel = editor.Find<SimpleFilledComponent>("Types Filter");
+        panel.FillWithNames(c.names, false, true);
+        EXPECT_EQ(panel.getHeight(), c.height) << c.attributes;
+    }
+}
+
+TEST_F(Editor, PagesOfOneRow)
+{
+    ASSERT_TRUE(Build(Panel(R"(item-h="20" elem-by-row="4" max-rows="1" padding="2")"))) << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    const auto previous = RecordInts(panel, "DisablePrevious");
+    const auto next = RecordInts(panel, "DisableNext");
+    panel.FillWithNames(Names{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, false, true);
+    const auto shown = [&] {
+        std::string texts;
+        for (std::size_t i = 0; i < panel.GetElementCount(); ++i)
+            if (panel.GetElement(i)->isVisible())
+                texts += panel.GetElement(i)->GetText();
+        return texts;
+    };
+    EXPECT_EQ(shown(), "0123");
+    const std::vector<std::string> pages = {"3456", "6789", "6789"};
+    for (const std::string& page : pages)
+    {
+        CallSlot<void()>(panel, "ScrollNext");
+        EXPECT_EQ(shown(), page);
+    }
+    EXPECT_EQ(next->back(), 1);
+    CallSlot<void()>(panel, "ScrollPrevious");
+    CallSlot<void()>(panel, "ScrollPrevious");
+    EXPECT_EQ(shown(), "0123");
+    EXPECT_EQ(previous->back(), 1);
+    CallSlot<void(int)>(panel, "ShowAll", 1);
+    EXPECT_EQ(shown(), "0123456789");
+}
+
+TEST_F(Editor, AFlowElementIsNeverNarrowerThanTwiceItsHeight)
+{
+    ASSERT_TRUE(Build(Panel(R"(item-h="20" padding="4")", 200))) << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    panel.FillWithNames(Names{"A", "A much longer name than fits", "B"}, false, true);
+    EXPECT_GE(panel.GetElement(0)->getWidth(), 40);
+    // The long one starts a row of its own and the next follows it.
+    EXPECT_EQ(panel.GetElement(1)->getX(), 0);
+    EXPECT_GT(panel.GetElement(1)->getY(), 0);
+    EXPECT_GT(panel.GetElement(2)->getY(), panel.GetElement(1)->getY());
+}
+
+TEST_F(Editor, TheArrowKeysMoveBetweenElementsWithoutWrapping)
+{
+    ASSERT_TRUE(Build(Panel(R"(item-h="24" elem-by-row="3" padding="4")"))) << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    panel.FillWithNames(Names{"Bass", "Lead", "Pad"}, false, true);
+    panel.GrabPanelFocus();
+    ASSERT_TRUE(WaitFor([&] { return panel.hasKeyboardFocus(false); }));
+    struct Step
+    {
+        int key;
+        std::size_t focused;
+    };
+    const std::vector<Step> steps = {{juce::KeyPress::rightKey, 0}, {juce::KeyPress::rightKey, 1},
+                                     {juce::KeyPress::rightKey, 2}, {juce::KeyPress::rightKey, 2},
+                                     {juce::KeyPress::homeKey, 0},  {juce::KeyPress::endKey, 2},
+                                     {juce::KeyPress::leftKey, 1}};
+    for (const Step& step : steps)
+    {
+        EXPECT_TRUE(panel.keyPressed(juce::KeyPress(step.key)));
+        EXPECT_EQ(panel.GetFocusedIndex(), step.focused);
+        EXPECT_TRUE(WaitFor([&] { return panel.GetElement(step.focused)->hasKeyboardFocus(true); }));
+    }
+    // Tab from an element goes back to the panel.
+    EXPECT_TRUE(panel.keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
+    EXPECT_TRUE(WaitFor([&] { return panel.hasKeyboardFocus(false); }));
+}
+
+// ---- Element buttons ---------------------------------------------------------------------------------------------
+
+TEST(EditableButton, LongTextsAreShortenedForDisplayOnly)
+{
+    struct Case
+    {
+        int limit;
+        std::string text;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {8, "Twenty characters!!!", "Twen...s!!!"},
+        {8, "Exactly8", "Exactly8"},
+        {0, "Twenty characters!!!", "Twenty characters!!!"},
+        {2, "Abcdefghij", "...ghij"},
+    };
+    for (const Case& c : cases)
+    {
+        EditableButton button("b", false);
+        button.SetNbCharBeforeEllipsize(c.limit);
+        button.SetText(c.text);
+        EXPECT_EQ(button.GetDisplayedText(), c.shown) << c.limit << " " << c.text;
+        EXPECT_EQ(button.GetText(), c.text);
+    }
+}
+
+TEST_F(Editor, AnEditableButtonTakesWhatIsTypedAndEscapeDropsIt)
+{
+    ASSERT_TRUE(
+        Build(R"(<editablebutton title="Tag Name" x="10" y="10" w="160" h="28" editable="1" bg-color="FF303030")" +
+              kFont + R"( text="Old"/>)"))
+        << Error();
+    auto& button = Find<EditableButton>("Tag Name");
+    screen.Click(button, button.getLocalBounds().getCentre());
+    ASSERT_NE(button.GetTextEditor(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return button.GetTextEditor()->EditorHasFocus(); }));
+    screen.Type("Dorer");
+    screen.Key(juce::KeyPress(juce::KeyPress::returnKey));
+    // The editor tells its listeners of Return and Escape by a message.
+    EXPECT_TRUE(WaitFor([&] { return !button.IsEditing(); }));
+    EXPECT_EQ(button.GetText(), "Dorer");
+    EXPECT_FALSE(button.GetToggleState());
+    EXPECT_FALSE(button.IsEditing());
+    screen.Click(button, button.getLocalBounds().getCentre());
+    ASSERT_TRUE(WaitFor([&] { return button.GetTextEditor()->EditorHasFocus(); }));
+    screen.Type("Other");
+    screen.Key(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(WaitFor([&] { return !button.IsEditing(); }));
+    EXPECT_EQ(button.GetText(), "Dorer");
+    EXPECT_FALSE(button.GetToggleState());
+}
+
+TEST_F(Editor, AButtonThatIsNotEditableOnlyToggles)
+{
+    ASSERT_TRUE(Build(R"(<filteritem title="Liked" x="10" y="10" w="100" h="28" bg-color="FF303030")" + kFont +
+                      R"( text="Liked"/>)"))
+        << Error();
+    auto& item = Find<FilterItem>("Liked");
+    screen.Click(item, item.getLocalBounds().getCentre());
+    EXPECT_TRUE(item.GetToggleState());
+    EXPECT_EQ(item.GetTextEditor(), nullptr);
+    EXPECT_FALSE(Build(R"(<filteritem title="Broken Item" x="0" y="0" w="10" h="10" editable="yes"/>)"));
+    EXPECT_NE(Error().find("Broken Item"), std::string::npos) << Error();
+}
+
+TEST(FilterItem, ADisabledItemHasNoOutline)
+{
+    FilterItem item("item", false);
+    item.setBounds(0, 0, 60, 20);
+    for (const bool enabled : {true, false})
+    {
+        item.setEnabled(enabled);
+        juce::Image image(juce::Image::ARGB, 60, 20, true);
+        juce::Graphics g(image);
+        item.DrawOutline(g, 0, 0, 60, 20, 30, juce::Colours::white, juce::Colours::grey);
+        EXPECT_EQ(image.getPixelAt(30, 0).getAlpha() > 0, enabled);
+        // The radius stops at half the height: the side is a point at mid-height.
+        EXPECT_EQ(image.getPixelAt(0, 10).getAlpha() > 0, enabled);
+    }
+}
+
+// ---- Search bar ----------------------------------------------------------------------------------------------------
+
+TEST_F(Editor, TheSearchBarAnnouncesOnceTypingStops)
+{
+    ASSERT_TRUE(
+        Build(R"(<smartsearchbar title="Search" x="10" y="10" w="200" h="28" refresh-delay="150px")" + kFont + "/>"))
+        << Error();
+    auto& bar = Find<SmartSearchBar>("Search");
+    EXPECT_EQ(bar.mRefreshDelay, 150);
+    const auto empty = RecordInts(bar, "IsEmpty");
+    const auto texts = RecordTexts(bar, "SearchChangedString");
+    screen.Click(bar, bar.getLocalBounds().getCentre());
+    ASSERT_TRUE(WaitFor([&] { return bar.EditorHasFocus(); }));
+    // Each key as a user types it: the editor reports a change once its message arrives.
+    for (const std::string typed : {"b", "a", "/", "s", "s"})
+    {
+        const std::size_t before = bar.GetStoredText().size();
+        screen.Type(typed);
+        if (typed != "/")
+            ASSERT_TRUE(WaitFor([&] { return bar.GetStoredText().size() == before + 1; }));
+    }
+    EXPECT_TRUE(WaitFor([&] { return !texts->empty(); }));
+    EXPECT_EQ(*texts, (Names{"bass"}));
+    EXPECT_EQ(*empty, (std::vector<int>{0, 0, 0, 0}));
+    CallSlot<void()>(bar, "ClearSearchBar");
+    EXPECT_EQ(empty->back(), 1);
+    EXPECT_TRUE(WaitFor([&] { return texts->size() == 2; }));
+    EXPECT_EQ(texts->back(), "");
+}
+
+// ---- Picture ------------------------------------------------------------------------------------------------------
+
+TEST_F(Editor, PictureOfTheFilterPanels)
+{
+    ASSERT_TRUE(Build(
+        Panel(
+            R"(item-h="24" elem-by-row="3" padding="6" item-bg-color="FF34373D" item-active-color="FF55C1FF" text-color-active="FF111111" rounded-corners-size="6")") +
+            R"(<editablebutton title="Tag Name" x="10" y="150" w="160" h="28" bg-color="FF303030" text="Edit me")" +
+            kFont +
+            R"(/><filteritem title="Liked" x="200" y="150" w="100" h="28" bg-color="FF303030" rounded-corners-size="14" grad-outline-color="FFAAAAAA" text="Liked")" +
+            kFont + R"(/><smartsearchbar title="Search" x="10" y="200" w="290" h="28" bg-color="FF111111")" + kFont +
+            "/>",
+        320, 240))
+        << Error();
+    auto& panel = Find<SimpleFilledComponent>("Types Filter");
+    panel.FillWithNames(Names{"Bass", "Keys", "Lead", "Pad", "Piano"}, false, true);
+    panel.SelectNames(Names{"Lead"}, false);
+    Find<SmartSearchBar>("Search").SetText("bass");
+    Pump(20);
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(root), "filter_panels"));
+}
