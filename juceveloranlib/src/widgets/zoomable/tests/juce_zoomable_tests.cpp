@@ -208,9 +208,10 @@ TEST_F(ZoomFixture, TheZoomButtonsZoomByATenth)
 
 TEST_F(ZoomFixture, TheWheelAndTheSlotsScrollAndIsScrollingFollows)
 {
+    // Declared first: the container still signals while it goes.
+    std::vector<int> heard;
     auto built = Build(Zoomable(""));
     ASSERT_TRUE(built->mOk) << built->mBuilder.GetLastError();
-    std::vector<int> heard;
     const auto c = Listen<void(int)>(*zoom, "IsScrolling", [&](int on) { heard.push_back(on); });
     built->Show();
     built->mMouse->Wheel(*content, {50, 50}, -0.5f);
