@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace Veloran::JuceVeloranLib
+namespace Veloran::JuceVeloranLib::PatchBay
 {
 namespace
 {
@@ -244,4 +244,4 @@ void Cable::DragFreeEnd(double x, double y)
     last.mX = x;
     last.mY = y;
 }
-} // namespace Veloran::JuceVeloranLib
+} // namespace Veloran::JuceVeloranLib::PatchBay

@@ -10,6 +10,10 @@
 
 namespace Veloran::JuceVeloranLib
 {
+// The patch bay's ropes. Their own namespace: the cable tube of the layout
+// actions has a drawing class of the same name, and both go into the bundle.
+namespace PatchBay
+{
 // The simulation settings of the cables of one patch bay.
 struct CableParams
 {
@@ -117,4 +121,9 @@ private:
     bool mMousePressed = false;
     int mLastStepCount = 0;
 };
+} // namespace PatchBay
+
+using PatchBay::Cable;
+using PatchBay::CableParams;
+using PatchBay::RopePoint;
 } // namespace Veloran::JuceVeloranLib
