@@ -419,7 +419,7 @@ void IFilterScreen::PaintWithoutOpenGL(juce::Graphics& g)
 
 void IFilterScreen::mouseDown(const juce::MouseEvent& event)
 {
-    mLastMouse = event.getMouseDownPosition();
+    mDrag.Start(event.getMouseDownPosition());
     event.source.enableUnboundedMouseMovement(true);
 }
 
@@ -440,39 +440,18 @@ void IFilterScreen::EditBy(std::uint32_t id, int delta)
 
 void IFilterScreen::mouseDrag(const juce::MouseEvent& event)
 {
-    const int x = event.x;
-    const int y = event.y;
-    if (!mDraggingHorizontally && !mDraggingVertically)
-    {
-        if (std::abs(x - mLastMouse.x) > kDragThreshold)
-        {
-            mLastMouse = {x, y};
-            mDraggingHorizontally = true;
-        }
-        else if (std::abs(y - mLastMouse.y) > kDragThreshold)
-        {
-            mDraggingVertically = true;
-            mLastMouse = {x, y};
-        }
-        else
-            return;
-    }
-    const int dx = x - mLastMouse.x;
-    const int dy = mLastMouse.y - y;
-    const int k = mDraggingHorizontally ? -1 : 2;
-    mDraggingHorizontally = std::abs(dx) >= std::abs(dy) + k;
-    mDraggingVertically = !mDraggingHorizontally;
-    if (mDraggingHorizontally)
-        EditBy(GetCutoffParam(), dx);
+    int delta = 0;
+    if (!mDrag.Move({event.x, event.y}, kDragThreshold, delta))
+        return;
+    if (mDrag.mHorizontal)
+        EditBy(GetCutoffParam(), delta);
     else
-        EditBy(GetResonanceParam(), dy);
-    mLastMouse = {x, y};
+        EditBy(GetResonanceParam(), delta);
 }
 
 void IFilterScreen::mouseUp(const juce::MouseEvent& event)
 {
-    mDraggingHorizontally = false;
-    mDraggingVertically = false;
+    mDrag.Start(mDrag.mLast);
     event.source.enableUnboundedMouseMovement(false);
     EndGestures();
     juce::Desktop::setMousePosition(event.eventComponent->localPointToGlobal(event.getMouseDownPosition()));

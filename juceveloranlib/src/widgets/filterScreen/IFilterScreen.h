@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/widgets/filterScreen/ScreenDrag.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -105,9 +106,7 @@ private:
     std::unique_ptr<juce::OpenGLFrameBuffer> mGlowBuffer;
     bool mGeometryDirty = false;
     bool mFrameBuffersInvalid = false;
-    juce::Point<int> mLastMouse;
-    bool mDraggingHorizontally = false;
-    bool mDraggingVertically = false;
+    ScreenDrag mDrag;
     // Parameters whose edit gesture the current drag opened.
     std::vector<std::uint32_t> mEditing;
     void EndGestures();

@@ -572,7 +572,7 @@ void LfoShapeScreen::mouseDown(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
-    mLastMouse = event.getMouseDownPosition();
+    mDrag.Start(event.getMouseDownPosition());
     event.source.enableUnboundedMouseMovement(true);
 }
 
@@ -596,33 +596,13 @@ void LfoShapeScreen::mouseDrag(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
-    const int x = event.x;
-    const int y = event.y;
-    if (!mDraggingHorizontally && !mDraggingVertically)
-    {
-        if (std::abs(x - mLastMouse.x) > kDragThreshold)
-        {
-            mLastMouse = {x, y};
-            mDraggingHorizontally = true;
-        }
-        else if (std::abs(y - mLastMouse.y) > kDragThreshold)
-        {
-            mDraggingVertically = true;
-            mLastMouse = {x, y};
-        }
-        else
-            return;
-    }
-    const int dx = x - mLastMouse.x;
-    const int dy = mLastMouse.y - y;
-    const int k = mDraggingHorizontally ? -1 : 2;
-    mDraggingHorizontally = std::abs(dx) >= std::abs(dy) + k;
-    mDraggingVertically = !mDraggingHorizontally;
-    if (mDraggingHorizontally)
-        Edit(kSymmetryEdit, dx);
+    int delta = 0;
+    if (!mDrag.Move({event.x, event.y}, kDragThreshold, delta))
+        return;
+    if (mDrag.mHorizontal)
+        Edit(kSymmetryEdit, delta);
     else
-        Edit(kShapeEdit, dy);
-    mLastMouse = {x, y};
+        Edit(kShapeEdit, delta);
 }
 
 void LfoShapeScreen::mouseUp(const juce::MouseEvent& event)
@@ -631,8 +611,7 @@ void LfoShapeScreen::mouseUp(const juce::MouseEvent& event)
     EndGestures();
     if (!isEnabled())
         return;
-    mDraggingHorizontally = false;
-    mDraggingVertically = false;
+    mDrag.Start(mDrag.mLast);
     event.source.enableUnboundedMouseMovement(false);
     juce::Desktop::setMousePosition(event.eventComponent->localPointToGlobal(event.getMouseDownPosition()));
 }

@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/widgets/filterScreen/ScreenDrag.h"
 
 #include <array>
 #include <cstdint>
@@ -124,9 +125,7 @@ private:
     std::vector<float> mStrokeVertices;
     std::vector<float> mFillPolygon;
     bool mGeometryDirty = false;
-    juce::Point<int> mLastMouse;
-    bool mDraggingHorizontally = false;
-    bool mDraggingVertically = false;
+    ScreenDrag mDrag;
     // Parameters whose edit gesture the current drag opened.
     std::vector<std::uint32_t> mEditing;
     void EndGestures();
