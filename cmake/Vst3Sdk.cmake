@@ -25,4 +25,4 @@ set_target_properties(vst3sdk PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # two threads dropping the last references could both see zero or neither:
 # this file takes the counter through the C atomics instead (C++23 has them).
 set_source_files_properties("${VST3_SDK_ROOT}/pluginterfaces/base/funknown.cpp" PROPERTIES
-  COMPILE_OPTIONS "-std=c++2b" COMPILE_DEFINITIONS "SMTG_USE_STDATOMIC_H=1")
+  COMPILE_OPTIONS "-std=c++2b" COMPILE_DEFINITIONS "SMTG_USE_STDATOMIC_H=1" SKIP_PRECOMPILE_HEADERS ON)

@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 JOBS=$(nproc)
+# The suites wait on windows, X servers and other processes for much of their
+# time: twice as many tests as cores keep the cores busy.
+TEST_JOBS=$((JOBS * 2))
 # VELORAN_DROP_BUILDS=1 removes each build tree once its tests have passed, so
 # the disk holds one tree at a time (CI sets it; a developer keeps warm trees).
 # Each phase's time goes to the log, to keep CI's run within its budget.
@@ -23,9 +26,9 @@ bash scripts/install-deps.sh
 
 # The sanitizer trees are built with clang, at -O1 for the engine, the
 # processor and JUCE, where the tests spend their time, and at -O0 for the
-# test programs' own code (and, in the address-sanitizer tree, the GUI
-# library), where most of the compile time went: clang builds those at -O0
-# in a third of the time g++ took at -O1. The reports keep files and lines.
+# test programs' own code and the GUI library, where most of the compile
+# time went: clang builds those at -O0 in a third of the time g++ took at
+# -O1. Both trees use precompiled headers. The reports keep files and lines.
 # The plain tree builds the bundle as it ships, with g++ at -O2.
 SANITIZER_FLAGS=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
@@ -78,24 +81,36 @@ fi
 # profiler, the loaders and the process-wide tables are used from many threads).
 phase "thread-sanitizer build"
 cmake -S . -B build-tsan -G Ninja -DVELORAN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" \
-  -DVELORAN_UNOPTIMISED_TARGETS="$TEST_TARGETS" \
+  -DVELORAN_UNOPTIMISED_TARGETS="$TEST_TARGETS|$GUI_LIBRARY" \
   -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$JOBS"
-phase "thread-sanitizer tests"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/cmake/tsan.supp" xvfb-run -a ctest --test-dir build-tsan -j "$JOBS" --output-on-failure
-drop_tree build-tsan
-
 # Everything unsanitized: the bundle, the benchmarks and the demonstration's
-# programs. The suite runs below under the address sanitizer instead; only
-# tests labelled "plain_runtime" (they cannot run under a sanitizer) run here.
-# Every header is also compiled on its own there: it includes what it uses.
-# VELORAN_PLAIN_TESTS=0 (CI) builds no other test there: the sanitizer trees
-# build them all, and a developer's plain tree keeps them (the default).
-phase "plain build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_CHECK_HEADERS=ON \
+# programs, built at a lower priority while the ThreadSanitizer suite runs
+# (it waits on windows and X servers much of the time), its output shown
+# when the suite is done. The suite runs below under the address sanitizer
+# instead; only tests labelled "plain_runtime" (they cannot run under a
+# sanitizer) run here. Every header is also compiled on its own there: it
+# includes what it uses. The tree has no precompiled header, so a header that
+# its own unit includes first is checked by that unit, and each unit includes
+# what it uses. VELORAN_PLAIN_TESTS=0 (CI) builds no other test there: the
+# sanitizer trees build them all, and a developer's plain tree keeps them.
+phase "thread-sanitizer tests, and the plain build beside them"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_CHECK_HEADERS=ON -DVELORAN_PCH=OFF \
   -DVELORAN_BUILD_TESTS="$([ "${VELORAN_PLAIN_TESTS:-1}" = 0 ] && echo OFF || echo ON)" \
   -DVELORAN_BUILD_PLAIN_RUNTIME_TESTS=ON >/dev/null
-cmake --build build -j "$JOBS"
+nice -n 10 ninja -C build -j "$JOBS" >build/plain-build.log 2>&1 &
+plain_build=$!
+if ! TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/cmake/tsan.supp" \
+    xvfb-run -a ctest --test-dir build-tsan -j "$TEST_JOBS" --output-on-failure; then
+  kill "$plain_build" 2>/dev/null
+  exit 1
+fi
+drop_tree build-tsan
+phase "plain build"
+plain_failed=0
+wait "$plain_build" || plain_failed=1
+cat build/plain-build.log
+[ "$plain_failed" -eq 0 ] || exit 1
 phase "plain tests"
 xvfb-run -a ctest --test-dir build -L plain_runtime --no-tests=ignore --output-on-failure -j "$JOBS"
 drop_tree build
@@ -111,5 +126,5 @@ cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWi
   -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
 phase "address-sanitizer tests"
-xvfb-run -a ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+xvfb-run -a ctest --test-dir build-asan --output-on-failure -j "$TEST_JOBS"
 phase "done"
