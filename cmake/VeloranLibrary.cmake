@@ -10,6 +10,10 @@
 # With FUZZ on, every fuzz/fuzz_*.cpp becomes a libFuzzer executable linked
 # with the library; its seeds are in fuzz/corpus/<name>/.
 
+# The allocation counter of the "no allocation" tests: it replaces the
+# program's operator new, so each test program that counts compiles it in.
+set(VELORAN_ALLOCATION_COUNTER ${PROJECT_SOURCE_DIR}/basictools/testing/AllocationCounter.cpp)
+
 # The list of fuzzers and their seed folders, read by scripts/test.sh.
 set(VELORAN_FUZZER_LIST "${CMAKE_BINARY_DIR}/fuzzers.txt")
 file(WRITE "${VELORAN_FUZZER_LIST}" "")

@@ -1,12 +1,12 @@
 // The demo engine as the plug-in sees it: loaded from its built module, and
 // its sound checked through the same interface.
 #include "basictools/Resources.h"
+#include "basictools/testing/AllocationCounter.h"
 #include "demoengine/DemoProcessor.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VeloranProcessor/ContentLoader.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInLibraries.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
-#include "wrapperlib/src/VeloranProcessor/tests/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

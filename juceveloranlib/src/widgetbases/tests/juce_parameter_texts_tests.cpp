@@ -8,7 +8,6 @@
 #include "juceveloranlib/src/widgetbases/ParameterTexts.h"
 #include "juceveloranlib/src/widgetbases/Spinner.h"
 #include "juceveloranlib/src/widgetbases/tests/WidgetBasesTestSupport.h"
-#include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 
 #include <cmath>
 
@@ -196,22 +195,16 @@ TEST_F(TextsFixture, WithoutATextOfItsOwnTheCpuMeterStartsWithTheLoadItReads)
     }
 }
 
-TEST_F(TextsFixture, TheCpuMeterShowsTheLoadOfAProcessingLoop)
+TEST_F(TextsFixture, TheCpuMeterShowsTheLoadInWholePercent)
 {
     Built built(mGenerator, R"(<cpumeter title="cpu" param="5" x="0" y="0" w="60" h="20"/>)");
     ASSERT_TRUE(built.mOk) << built.mBuilder.GetLastError();
-    // Blocks of 512 frames at 48 kHz that each spend a known share of their
-    // period processing, averaged as the mixer does and reported as the parameter.
-    const float rate = 48000.0f;
-    const std::uint32_t block = 512;
-    const double periodNs = 1e9 * block / rate;
-    for (const auto& [share, text] : std::vector<std::pair<double, std::string>>{{0.375, "37%"}, {0.805, "80%"}})
+    // The mixer reports its averaged share of the block period as the
+    // parameter (its own tests check the average); the meter cuts the rest.
+    for (const auto& [load, text] : std::vector<std::pair<float, std::string>>{{0.375f, "37%"}, {0.805f, "80%"}})
     {
-        float load = 0.0f;
-        for (int i = 0; i < 400; ++i)
-            load = Veloran::WrapperLib::PlugInsMixer::SmoothLoad(share * periodNs, rate, block, load);
         mGenerator.HostSets(5, load);
-        EXPECT_EQ(built.Find("cpu")->GetText(), text) << share;
+        EXPECT_EQ(built.Find("cpu")->GetText(), text) << load;
     }
 }
 

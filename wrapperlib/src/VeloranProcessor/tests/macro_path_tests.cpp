@@ -3,7 +3,7 @@
 // through the process data manager's parameter path, and the packets the
 // engine receives for the macro's destinations.
 
-#include "AllocationCounter.h"
+#include "basictools/testing/AllocationCounter.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/Macros/ParamMappingDescriptionsHost.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"

@@ -1,8 +1,8 @@
 // The plug-ins mixer: its building blocks (fades, routing, hold states, load
 // maths, lock words) and whole blocks run through the engine host.
 
-#include "AllocationCounter.h"
 #include "basictools/DyLib.h"
+#include "basictools/testing/AllocationCounter.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"

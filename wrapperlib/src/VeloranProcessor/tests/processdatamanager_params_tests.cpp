@@ -1,7 +1,7 @@
 // The parameter path of the process data manager: edits from the message
 // thread, host automation on the audio side, the manager's value copy.
 
-#include "AllocationCounter.h"
+#include "basictools/testing/AllocationCounter.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"

@@ -1,6 +1,6 @@
-#include "AllocationCounter.h"
 #include "ProcessDataManagerTestSupport.h"
 #include "basictools/DyLib.h"
+#include "basictools/testing/AllocationCounter.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"

@@ -1,5 +1,5 @@
+#include "basictools/testing/AllocationCounter.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/tests/SignalTestSupport.h"
-#include "wrapperlib/src/VeloranProcessor/tests/AllocationCounter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "basictools/testing/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
