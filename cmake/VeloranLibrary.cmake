@@ -198,7 +198,14 @@ endfunction()
 # targets and units of another language standard parse their own. The header
 # check's units have none: each header there has to include what it uses,
 # and a tree without precompiled headers checks each unit too.
-option(VELORAN_PCH "Precompile the JUCE, standard-library and GoogleTest headers" ON)
+# On by default with clang only: with them g++ 12 inlines more of the string
+# code and warns of bounds faults that are not there (-Warray-bounds).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(VELORAN_PCH_DEFAULT ON)
+else()
+  set(VELORAN_PCH_DEFAULT OFF)
+endif()
+option(VELORAN_PCH "Precompile the JUCE, standard-library and GoogleTest headers" ${VELORAN_PCH_DEFAULT})
 set(VELORAN_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem> <fstream>
   <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view>
