@@ -29,26 +29,46 @@ class ComponentTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Start(&mContext);
+        if (!HasFatalFailure())
+            mComponent->setComponentHandler(&mHandler);
+    }
+    void TearDown() override { Stop(); }
+    // The component over the product's content, with context as its host.
+    void Start(Steinberg::FUnknown* context)
+    {
         CSingleton<Resources>::GetInstance()->SetResourcesFolder(
             WrapperLib::Testing::ProductContent::Folder().string());
         mComponent = new QuillonController();
         mComponent->SetInstrumentFileName("Corvane DORER");
         mComponent->FindInstrumentFiles();
-        ASSERT_EQ(mComponent->initialize(&mContext), Steinberg::kResultOk);
-        mComponent->setComponentHandler(&mHandler);
+        ASSERT_EQ(mComponent->initialize(context), Steinberg::kResultOk);
     }
-    void TearDown() override
+    void Stop()
     {
+        if (mComponent == nullptr)
+            return;
         mComponent->setComponentHandler(nullptr);
         EXPECT_EQ(mComponent->terminate(), Steinberg::kResultOk);
         EXPECT_EQ(mComponent->release(), 0u);
+        mComponent = nullptr;
+    }
+    // The content's fonts are made at build time: the bundle has them, and
+    // an editor that paints text needs them.
+    static void CopyBundleFonts()
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        fs::copy(fs::path(VELORAN_BUNDLE_DIR) / "Contents" / "resources" / "fonts",
+                 WrapperLib::Testing::ProductContent::Folder() / "fonts",
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, error);
     }
     // Waits for what the message thread does next (no timing margin: the
     // condition is what ends the wait).
     template <class Condition>
-    static bool WaitFor(Condition condition)
+    static bool WaitFor(Condition condition, int seconds = 20)
     {
-        return Testing::WaitFor(condition, 20, 2);
+        return Testing::WaitFor(condition, seconds, 2);
     }
 
     QuillonController* mComponent = nullptr;
