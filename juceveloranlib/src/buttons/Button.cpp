@@ -4,6 +4,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ShadowEffect.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
@@ -283,12 +284,7 @@ std::unique_ptr<Button> Button::Create(const XmlTools::Node* node, const std::st
 
 bool Button::CreateSignal(const std::string& name)
 {
-    const auto make = [&](auto& holder) {
-        using Signal = typename std::remove_reference_t<decltype(holder)>::element_type;
-        holder = std::make_unique<Signal>();
-        RegisterSignal(name, holder.get());
-        return true;
-    };
+    const auto make = [&](auto& holder) { return DeclarativeUI::CreateNamedSignal(*this, name, holder); };
     if (name == "ToggleStateChanged")
         return make(mToggleStateChanged);
     if (name == "ToggleStateChangedInverted")
@@ -306,31 +302,23 @@ bool Button::CreateSignal(const std::string& name)
 
 bool Button::CreateSlot(const std::string& name)
 {
-    const auto voidSlot = [&](std::function<void()> f) {
-        RegisterSlot<void()>(name, f);
-        return true;
-    };
-    const auto intSlot = [&](std::function<void(int)> f) {
-        RegisterSlot<void(int)>(name, f);
-        return true;
-    };
+    const DeclarativeUI::NamedSlot slot(*this, name);
     const auto textSlot = [&](std::function<void(const std::string&)> f) {
-        RegisterSlot<void(const std::string&)>(name, [this, f](const std::string& text) {
+        return slot.Text([this, f](const std::string& text) {
             f(text);
             repaint();
         });
-        return true;
     };
     if (name == "SwitchOn")
-        return voidSlot([this] { SetToggleState(true); });
+        return slot.Void([this] { SetToggleState(true); });
     if (name == "SwitchOff")
-        return voidSlot([this] { SetToggleState(false); });
+        return slot.Void([this] { SetToggleState(false); });
     if (name == "InverseToggleState")
-        return voidSlot([this] { SetToggleState(!mToggleState); });
+        return slot.Void([this] { SetToggleState(!mToggleState); });
     if (name == "ChangeToggleState")
-        return intSlot([this](int v) { SetToggleState(v != 0); });
+        return slot.Int([this](int v) { SetToggleState(v != 0); });
     if (name == "ChangeToggleStateReversed")
-        return intSlot([this](int v) { SetToggleState(v == 0); });
+        return slot.Int([this](int v) { SetToggleState(v == 0); });
     if (name == "ChangeToggleStateBasedOnMiddle")
     {
         // NaN compares false: the button turns off.
@@ -396,7 +384,7 @@ bool Button::CreateSlot(const std::string& name)
     if (name == "SetIconText")
         return textSlot([this](const std::string& t) { SetIconText(t); });
     if (name == "DisplayHoverImage")
-        return intSlot([this](int v) {
+        return slot.Int([this](int v) {
             mForcedHover = v > 0;
             repaint();
         });

@@ -42,12 +42,26 @@ ParamTooltipInfo Item(std::int32_t id, const std::string& name, const std::strin
     item.mParamName = extra;
     return item;
 }
+
+// The notification area paints the manager's "bg-color" behind a text
+// only: left without one (a timed text gone, an emptied notification) it
+// is idle, and its parent shows through.
+class NotificationArea : public SmartComponent
+{
+public:
+    using SmartComponent::SmartComponent;
+    void PaintBackground(juce::Graphics& g) override
+    {
+        if (!GetText().empty())
+            SmartComponent::PaintBackground(g);
+    }
+};
 } // namespace
 
 // ---- MessageManager -----------------------------------------------------------------------------
 
 MessageManager::MessageManager(const std::string& name)
-    : SmartComponent(name), mNotificationArea(std::make_unique<SmartComponent>(name + "_Notif")),
+    : SmartComponent(name), mNotificationArea(std::make_unique<NotificationArea>(name + "_Notif")),
       mPopup(std::make_unique<TooltipComponent>(name + "_Popup"))
 {
     mPopupTextColour = mTextColour;

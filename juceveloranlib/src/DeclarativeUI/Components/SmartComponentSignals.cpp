@@ -1,4 +1,5 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
 
 #include <cctype>
 #include <functional>
@@ -33,10 +34,6 @@ const std::string kActivateComponentFX = "ActivateComponentFX";
 
 namespace
 {
-using VoidSlot = std::function<void()>;
-using IntSlot = std::function<void(int)>;
-using TextSlot = std::function<void(const std::string&)>;
-
 // Creates and registers a signal once; a name already made keeps its signal,
 // which the registry points to.
 template <class Signal>
@@ -96,25 +93,13 @@ bool SmartComponent::CreateSignal(const std::string& name)
 
 bool SmartComponent::CreateSlot(const std::string& name)
 {
-    Slots& registry = *this;
-    const auto text = [&](TextSlot slot) {
-        registry.RegisterSlot(name, slot);
-        return true;
-    };
-    const auto number = [&](IntSlot slot) {
-        registry.RegisterSlot(name, slot);
-        return true;
-    };
-    const auto plain = [&](VoidSlot slot) {
-        registry.RegisterSlot(name, slot);
-        return true;
-    };
+    const NamedSlot slot(*this, name);
     const auto colour = [](const std::string& value) { return ZDrawable::ParseHexColour(value); };
 
     if (name == "SetImage")
-        return text([this](const std::string& path) { SetDrawableImageStrip("image", path); });
+        return slot.Text([this](const std::string& path) { SetDrawableImageStrip("image", path); });
     if (name == "SetBackgroundImage")
-        return text([this](const std::string& path) {
+        return slot.Text([this](const std::string& path) {
             if (path.empty())
                 RemoveDrawableImage("bg-image");
             else
@@ -122,7 +107,7 @@ bool SmartComponent::CreateSlot(const std::string& name)
             repaint();
         });
     if (name == "SetBackgroundImageHover")
-        return text([this](const std::string& path) {
+        return slot.Text([this](const std::string& path) {
             if (path.empty())
                 RemoveDrawableImage("bg-image-hover");
             else
@@ -130,7 +115,7 @@ bool SmartComponent::CreateSlot(const std::string& name)
             repaint();
         });
     if (name == "SetBackgroundAndHoverImages")
-        return text([this](const std::string& path) {
+        return slot.Text([this](const std::string& path) {
             if (path.empty())
             {
                 RemoveDrawableImage("bg-image");
@@ -142,14 +127,14 @@ bool SmartComponent::CreateSlot(const std::string& name)
             }
         });
     if (name == "UpdateOnColorChanged")
-        return plain([this] { UpdateOnColorChanged(); });
+        return slot.Void([this] { UpdateOnColorChanged(); });
     if (name == "SetText")
-        return text([this](const std::string& value) {
+        return slot.Text([this](const std::string& value) {
             SetText(value);
             repaint();
         });
     if (name == "SetTextUpperCase")
-        return text([this](const std::string& value) {
+        return slot.Text([this](const std::string& value) {
             std::string upper = value;
             for (char& c : upper)
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -157,58 +142,58 @@ bool SmartComponent::CreateSlot(const std::string& name)
             repaint();
         });
     if (name == "SetTextColor")
-        return text([this, colour](const std::string& value) {
+        return slot.Text([this, colour](const std::string& value) {
             SetTextColour(colour(value));
             repaint();
         });
     if (name == "SetTextDisableColor")
-        return text([this, colour](const std::string& value) {
+        return slot.Text([this, colour](const std::string& value) {
             mTextDisableColour = colour(value);
             RefreshTextColour();
             repaint();
         });
     if (name == "SetBackgroundColor")
-        return text([this, colour](const std::string& value) {
+        return slot.Text([this, colour](const std::string& value) {
             mBackgroundColour = colour(value);
             repaint();
         });
     if (name == "SetBorderColor")
-        return text([this, colour](const std::string& value) {
+        return slot.Text([this, colour](const std::string& value) {
             mBorderColour = colour(value);
             repaint();
         });
     if (name == "DisplayBorder")
-        return number([this](int value) {
+        return slot.Int([this](int value) {
             mBorder = value > 0;
             repaint();
         });
     if (name == "SetForegroundColor")
-        return text([this, colour](const std::string& value) {
+        return slot.Text([this, colour](const std::string& value) {
             mForegroundColour = colour(value);
             repaint();
         });
     if (name == "OpenComponent")
-        return text([this](const std::string&) { Show(); });
+        return slot.Text([this](const std::string&) { Show(); });
     if (name == "CloseComponent")
-        return text([this](const std::string&) { Hide(); });
+        return slot.Text([this](const std::string&) { Hide(); });
     if (name == "OpenComponentVoid")
-        return plain([this] { Show(); });
+        return slot.Void([this] { Show(); });
     if (name == "CloseComponentVoid")
-        return plain([this] { Hide(); });
+        return slot.Void([this] { Hide(); });
     if (name == "OpenOrCloseVoid")
-        return plain([this] { HideIf(isVisible() ? 1 : 0); });
+        return slot.Void([this] { HideIf(isVisible() ? 1 : 0); });
     if (name == "OpenOrClose")
-        return number([this](int value) { ShowIf(value); });
+        return slot.Int([this](int value) { ShowIf(value); });
     if (name == "CloseOrOpen")
-        return number([this](int value) { HideIf(value); });
+        return slot.Int([this](int value) { HideIf(value); });
     if (name == "SetHeight")
-        return number([this](int value) { SetHeight(value); });
+        return slot.Int([this](int value) { SetHeight(value); });
     if (name == "SetWidth")
-        return number([this](int value) { SetWidth(value); });
+        return slot.Int([this](int value) { SetWidth(value); });
     if (name == "SimulateMouseDown")
-        return plain([this] { mouseDown(MakeSyntheticMouseEvent(this)); });
+        return slot.Void([this] { mouseDown(MakeSyntheticMouseEvent(this)); });
     if (name == "SimulateMouseHover")
-        return number([this](int value) {
+        return slot.Int([this](int value) {
             const juce::Component::SafePointer<SmartComponent> alive(this);
             const juce::MouseEvent event = MakeSyntheticMouseEvent(this);
             if (value > 0)
@@ -219,26 +204,26 @@ bool SmartComponent::CreateSlot(const std::string& name)
                 mForcedHover = value > 0;
         });
     if (name == "SetEnabled")
-        return number([this](int value) { setEnabled(value > 0); });
+        return slot.Int([this](int value) { setEnabled(value > 0); });
     if (name == "SetDisabled")
-        return number([this](int value) { setEnabled(value < 1); });
+        return slot.Int([this](int value) { setEnabled(value < 1); });
     if (name == "SetEnabledVoid")
-        return plain([this] { setEnabled(true); });
+        return slot.Void([this] { setEnabled(true); });
     if (name == "SetDisabledVoid")
-        return plain([this] { setEnabled(false); });
+        return slot.Void([this] { setEnabled(false); });
     if (name == "SetAlpha")
-        return number([this](int value) {
+        return slot.Int([this](int value) {
             SetOpacity(static_cast<float>(value) * 0.003921569f, false);
             repaint();
         });
     if (name == "SetInterceptMouseClick")
-        return number([this](int value) { setInterceptsMouseClicks(value > 0, value > 0); });
+        return slot.Int([this](int value) { setInterceptsMouseClicks(value > 0, value > 0); });
     if (name == "SetInterceptMouseClickAllowClickOnChildren")
-        return number([this](int value) { setInterceptsMouseClicks(value > 0, true); });
+        return slot.Int([this](int value) { setInterceptsMouseClicks(value > 0, true); });
     if (name == "SetNotInterceptMouseClickAllowClickOnChildren")
-        return number([this](int value) { setInterceptsMouseClicks(value == 0, true); });
+        return slot.Int([this](int value) { setInterceptsMouseClicks(value == 0, true); });
     if (name == "SetUnderlined")
-        return number([this](int value) {
+        return slot.Int([this](int value) {
             juce::Font font = GetScaledFont();
             font.setUnderline(value > 0);
             SetFont(font);
@@ -251,7 +236,7 @@ bool SmartComponent::CreateSlot(const std::string& name)
         if (name != SmartComponentNames::kActivateComponentFX + "_" + std::to_string(n))
             continue;
         // The list may shrink later: the index is checked when the slot runs.
-        return number([this, index = n - 1](int value) {
+        return slot.Int([this, index = n - 1](int value) {
             if (mFXStack != nullptr && index < mFXStack->mEffects.size())
             {
                 IComponentFX& effect = *mFXStack->mEffects[index];

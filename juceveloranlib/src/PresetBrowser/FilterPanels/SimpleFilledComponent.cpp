@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SimpleFilledComponent.h"
 
 #include "basictools/CSingleton.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
@@ -679,12 +680,7 @@ void SimpleFilledComponent::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent*
 
 bool SimpleFilledComponent::CreateSignal(const std::string& name)
 {
-    const auto make = [&](auto& holder) {
-        using Signal = typename std::remove_reference_t<decltype(holder)>::element_type;
-        holder = std::make_unique<Signal>();
-        RegisterSignal(name, holder.get());
-        return true;
-    };
+    const auto make = [&](auto& holder) { return DeclarativeUI::CreateNamedSignal(*this, name, holder); };
     if (name == "UpdateListenersColor")
         return make(mUpdateListenersColorSignal);
     if (name == "IsEmpty")
@@ -712,20 +708,9 @@ bool SimpleFilledComponent::CreateSignal(const std::string& name)
 
 bool SimpleFilledComponent::CreateSlot(const std::string& name)
 {
-    const auto voidSlot = [&](std::function<void()> f) {
-        RegisterSlot<void()>(name, f);
-        return true;
-    };
-    const auto intSlot = [&](std::function<void(int)> f) {
-        RegisterSlot<void(int)>(name, f);
-        return true;
-    };
-    const auto textSlot = [&](std::function<void(const std::string&)> f) {
-        RegisterSlot<void(const std::string&)>(name, f);
-        return true;
-    };
+    const DeclarativeUI::NamedSlot slot(*this, name);
     if (name == "FillWithNames")
-        return textSlot([this](const std::string& text) {
+        return slot.Text([this](const std::string& text) {
             const std::vector<std::string> names = SplitNames(text);
             FillWithNames(names, false, true);
             const std::set<std::string> wanted(names.begin(), names.end());
@@ -733,30 +718,30 @@ bool SimpleFilledComponent::CreateSlot(const std::string& name)
                 element->SetToggleState(wanted.count(element->GetText()) != 0);
         });
     if (name == "SelectedNames")
-        return textSlot([this](const std::string& text) {
+        return slot.Text([this](const std::string& text) {
             const std::vector<std::string> parts = SplitNames(text);
             const std::set<std::string> wanted(parts.begin(), parts.end());
             for (auto& element : mElements)
                 element->SetToggleState(wanted.count(element->GetText()) != 0);
         });
     if (name == "ClearSelection")
-        return voidSlot([this] { ClearSelection(false); });
+        return slot.Void([this] { ClearSelection(false); });
     if (name == "ClearSelectionAndRefilter")
-        return voidSlot([this] { ClearSelection(true); });
+        return slot.Void([this] { ClearSelection(true); });
     if (name == "SetTextColorActive")
-        return textSlot([this](const std::string& text) { SetTextColourActive(text); });
+        return slot.Text([this](const std::string& text) { SetTextColourActive(text); });
     if (name == "ScrollPrevious")
-        return voidSlot([this] {
+        return slot.Void([this] {
             ScrollElements(false);
             Reorganize();
         });
     if (name == "ScrollNext")
-        return voidSlot([this] {
+        return slot.Void([this] {
             ScrollElements(true);
             Reorganize();
         });
     if (name == "ShowAll")
-        return intSlot([this](int value) {
+        return slot.Int([this](int value) {
             if (mMaxRows == 0)
                 return;
             const bool all = value == 1;
@@ -767,9 +752,9 @@ bool SimpleFilledComponent::CreateSlot(const std::string& name)
             }
         });
     if (name == "FocusFirstButton")
-        return intSlot([this](int) { FocusFirstElement(true); });
+        return slot.Int([this](int) { FocusFirstElement(true); });
     if (name == "GrabKeyboardFocus")
-        return intSlot([this](int) { GrabPanelFocus(); });
+        return slot.Int([this](int) { GrabPanelFocus(); });
     return SmartComponent::CreateSlot(name);
 }
 

@@ -133,7 +133,8 @@ TEST(MessageManagerGui, PostedMessagesShowInTheNotificationAreaOfItsParent)
 }
 
 // The manager's background colour shows behind a notification only: idle,
-// its parent shows through.
+// and with an area left without a text (a timed text gone, an emptied
+// notification), its parent shows through.
 TEST(MessageManagerGui, ABackgroundColourShowsOnlyBehindANotification)
 {
     MemoryGenerator generator;
@@ -148,6 +149,16 @@ TEST(MessageManagerGui, ABackgroundColourShowsOnlyBehindANotification)
     EXPECT_EQ(Snapshot(*gui.mRoot).getPixelAt(296, 116), own) << "behind a notification";
     manager->HideAll();
     EXPECT_EQ(Snapshot(*gui.mRoot).getPixelAt(296, 116), status) << "idle again";
+
+    const auto expired = [&] { return !manager->isTimerRunning(MessageManager::kTimedNotificationTimer); };
+    manager->ShowNotificationFor("\"Cutoff\" Undone !", 40);
+    EXPECT_EQ(Snapshot(*gui.mRoot).getPixelAt(296, 116), own) << "behind a timed text";
+    Pump(10000, expired);
+    ASSERT_TRUE(expired());
+    EXPECT_EQ(Snapshot(*gui.mRoot).getPixelAt(296, 116), status) << "its time is up";
+    manager->ShowNotification("Preset saved");
+    manager->ShowNotification("");
+    EXPECT_EQ(Snapshot(*gui.mRoot).getPixelAt(296, 116), status) << "an emptied notification";
 }
 
 TEST(MessageManagerGui, TheManagerReadsTheProcessBoardByDefaultAndStopsWhenTheEditorCloses)

@@ -5,9 +5,9 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/widgetbases/Flex.h"
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
+#include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,46 +16,19 @@ namespace WidgetBasesTest
 using namespace ViewsTest;
 
 // Mouse events as a window on the desktop hears them, at positions in a
-// component's coordinates.
-class Mouse
+// component's coordinates; drags and clicks are of the left button, and a
+// click leaves the pointer of the display where it is.
+class Mouse : public FamilyTest::Mouse
 {
 public:
-    explicit Mouse(juce::Component& window) : mWindow(window) {}
+    using FamilyTest::Mouse::Mouse;
 
-    void Send(juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods = {})
-    {
-        juce::ComponentPeer* peer = mWindow.getPeer();
-        ASSERT_NE(peer, nullptr);
-        juce::ModifierKeys::currentModifiers = mods;
-        const juce::Point<float> local = peer->globalToLocal(target.localPointToGlobal(at).toFloat());
-        mTime += 20;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, local, mods,
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               mTime);
-    }
     // Moves there, presses, drags in steps to the end and releases.
     void Drag(juce::Component& target, juce::Point<int> from, juce::Point<int> to, int steps = 4)
     {
-        const juce::ModifierKeys left = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
-        Send(target, from);
-        Send(target, from, left);
-        for (int i = 1; i <= steps; ++i)
-            Send(target, from + (to - from) * i / steps, left);
-        Send(target, to);
-        juce::ModifierKeys::currentModifiers = {};
+        FamilyTest::Mouse::Drag(target, from, to, Left(), steps);
     }
-    void Click(juce::Component& target, juce::Point<int> at)
-    {
-        const juce::ModifierKeys left = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
-        Send(target, at);
-        Send(target, at, left);
-        Send(target, at);
-        juce::ModifierKeys::currentModifiers = {};
-    }
-
-private:
-    juce::Component& mWindow;
-    juce::int64 mTime = juce::Time::currentTimeMillis();
+    void Click(juce::Component& target, juce::Point<int> at) { FamilyTest::Mouse::Drag(target, at, at, Left(), 0); }
 };
 
 // A window on the desktop holding one component at (20, 20).
@@ -81,23 +54,17 @@ struct Window
 
 // The builder of the tests: the in-memory instrument's parameters, the
 // family's factory rows, and the tree of a GUI XML text under a root view.
-class Builder : public MemoryBuilder
+class Builder : public FamilyTest::Builder
 {
 public:
-    Builder(UI::SmartComponent* root, MemoryGenerator& generator) : MemoryBuilder(root, generator)
+    Builder(UI::SmartComponent* root, MemoryGenerator& generator)
+        : FamilyTest::Builder(root, generator, {&Veloran::JuceVeloranLib::GetWidgetBasesFactoryRows()})
     {
-        AddWidgetFactoryRows(Veloran::JuceVeloranLib::GetWidgetBasesFactoryRows());
         AddActionFactoryRows(Veloran::JuceVeloranLib::GetWidgetBasesActionRows());
-        GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
     }
 };
 
-inline std::string WriteGui(const std::string& folder, const std::string& xml)
-{
-    const std::string path = folder + "/gui.xml";
-    std::ofstream(path, std::ios::binary) << xml;
-    return path;
-}
+using FamilyTest::WriteGui;
 
 // The editor's root view, which can say that it is changing the resolution.
 class Root : public UI::SmartComponent, public UI::IResolutionState
@@ -115,9 +82,7 @@ struct Built
         : mRoot(std::make_unique<Root>()), mBuilder(mRoot.get(), generator)
     {
         mRoot->setSize(width, height);
-        const std::string xml = "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
-                                std::to_string(height) + "\">" + components + "</components></rootnode>";
-        mOk = mBuilder.BuildUI(WriteGui(mFolder.Path(), xml));
+        mOk = mBuilder.BuildUI(WriteGui(mFolder.Path(), FamilyTest::ComponentsGui(components, width, height)));
     }
     ~Built() { mRoot->ClearSmartChildren(); }
     UI::SmartComponent* Find(const std::string& name) const { return mBuilder.FindComponent(name); }

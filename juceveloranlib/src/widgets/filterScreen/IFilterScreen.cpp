@@ -95,24 +95,6 @@ float IFilterScreen::FrequencyAt(float position)
     return std::clamp(std::pow(10.0f, x * kDecades + kLogLowest), kLowestFrequency, kHighestFrequency);
 }
 
-UI::IParameterController* IFilterScreen::FindController(std::uint32_t id)
-{
-    for (const auto& param : GetParams())
-        if (param->mController && (id == kNone || param->mParamId == id))
-            return param->mController.get();
-    return nullptr;
-}
-
-float IFilterScreen::NormalizedValueOf(std::uint32_t id)
-{
-    UI::IParameterController* controller = FindController(id);
-    if (controller == nullptr)
-        return 0.0f;
-    // Values from a host or preset may be anything: keep the curve finite.
-    const float value = controller->GetValue();
-    return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
-}
-
 ParamMapping IFilterScreen::MappingOf(std::uint32_t controllerId, std::uint32_t id)
 {
     UI::IParameterController* controller = FindController(controllerId != kNone ? controllerId : id);
@@ -429,12 +411,7 @@ void IFilterScreen::EditBy(std::uint32_t id, int delta)
     if (controller == nullptr)
         return;
     const float value = std::clamp(NormalizedValueOf(id) + static_cast<float>(delta) * kDragSensitivity, 0.0f, 1.0f);
-    if (std::find(mEditing.begin(), mEditing.end(), id) == mEditing.end())
-    {
-        // One gesture per drag for the host and the undo history.
-        controller->BeginEdit();
-        mEditing.push_back(id);
-    }
+    BeginScreenGesture(*controller, id, mEditing);
     controller->SetValue(value, true);
 }
 
@@ -459,10 +436,6 @@ void IFilterScreen::mouseUp(const juce::MouseEvent& event)
 
 void IFilterScreen::EndGestures()
 {
-    std::vector<std::uint32_t> editing;
-    editing.swap(mEditing);
-    for (std::uint32_t id : editing)
-        if (IParameterController* controller = FindController(id))
-            controller->EndEdit();
+    EndScreenGestures(*this, mEditing);
 }
 } // namespace Veloran::JuceVeloranLib

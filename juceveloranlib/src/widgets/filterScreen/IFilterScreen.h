@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenDrag.h"
+#include "juceveloranlib/src/widgets/filterScreen/ScreenParams.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -79,8 +80,8 @@ public:
 
 protected:
     // The controller bound to id (the first one for kNone), or null.
-    IParameterController* FindController(std::uint32_t id);
-    float NormalizedValueOf(std::uint32_t id);
+    IParameterController* FindController(std::uint32_t id) { return FindScreenController(*this, id); }
+    float NormalizedValueOf(std::uint32_t id) { return ScreenNormalizedValueOf(*this, id); }
     ParamMapping MappingOf(std::uint32_t controllerId, std::uint32_t id);
     void SetGeometryDirty() { mGeometryDirty = true; }
 

@@ -131,23 +131,6 @@ LfoShapeScreen::~LfoShapeScreen()
     EndGestures();
 }
 
-UI::IParameterController* LfoShapeScreen::FindController(std::uint32_t id)
-{
-    for (const auto& param : GetParams())
-        if (param->mController && (id == kNone || param->mParamId == id))
-            return param->mController.get();
-    return nullptr;
-}
-
-float LfoShapeScreen::NormalizedValueOf(std::uint32_t id)
-{
-    UI::IParameterController* controller = FindController(id);
-    if (controller == nullptr)
-        return 0.0f;
-    const float value = controller->GetValue();
-    return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
-}
-
 void LfoShapeScreen::AskRepaint()
 {
     ++mRepaints;
@@ -582,12 +565,7 @@ void LfoShapeScreen::Edit(Role role, int delta)
     UI::IParameterController* controller = id != kNone ? FindController(id) : nullptr;
     if (controller == nullptr)
         return;
-    if (std::find(mEditing.begin(), mEditing.end(), id) == mEditing.end())
-    {
-        // One gesture per drag for the host and the undo history.
-        controller->BeginEdit();
-        mEditing.push_back(id);
-    }
+    BeginScreenGesture(*controller, id, mEditing);
     controller->SetValue(std::clamp(NormalizedValueOf(id) + static_cast<float>(delta) * kDragSensitivity, 0.0f, 1.0f),
                          true);
 }
@@ -618,10 +596,6 @@ void LfoShapeScreen::mouseUp(const juce::MouseEvent& event)
 
 void LfoShapeScreen::EndGestures()
 {
-    std::vector<std::uint32_t> editing;
-    editing.swap(mEditing);
-    for (std::uint32_t id : editing)
-        if (IParameterController* controller = FindController(id))
-            controller->EndEdit();
+    EndScreenGestures(*this, mEditing);
 }
 } // namespace Veloran::JuceVeloranLib

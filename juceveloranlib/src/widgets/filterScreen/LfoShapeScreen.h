@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenDrag.h"
+#include "juceveloranlib/src/widgets/filterScreen/ScreenParams.h"
 
 #include <array>
 #include <cstdint>
@@ -95,8 +96,8 @@ public:
     bool GetDot(juce::Point<float>& at);
 
 private:
-    DeclarativeUI::IParameterController* FindController(std::uint32_t id);
-    float NormalizedValueOf(std::uint32_t id);
+    DeclarativeUI::IParameterController* FindController(std::uint32_t id) { return FindScreenController(*this, id); }
+    float NormalizedValueOf(std::uint32_t id) { return ScreenNormalizedValueOf(*this, id); }
     void BuildWave();
     void AskRepaint();
     void Edit(Role role, int delta);

@@ -55,6 +55,8 @@ TEST(SliderRows, TheBuilderMakesEveryComposedView)
 
 namespace
 {
+using ComponentsTest::SendMouse;
+
 void SaveFrame(const std::string& path, juce::Colour colour, int width, int height)
 {
     juce::Image image(juce::Image::ARGB, width, height, true);
@@ -63,18 +65,6 @@ void SaveFrame(const std::string& path, juce::Colour colour, int width, int heig
     file.deleteFile();
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat().writeImageToStream(image, stream);
-}
-
-// Mouse events as the root's window hears them, at a point of a component.
-void SendMouse(juce::Component& root, juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
-{
-    juce::ComponentPeer* peer = root.getPeer();
-    ASSERT_NE(peer, nullptr);
-    juce::ModifierKeys::currentModifiers = mods;
-    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                           peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
-                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                           juce::Time::currentTimeMillis());
 }
 } // namespace
 

@@ -177,16 +177,7 @@ struct SliderFixture : testing::Test
     }
 
     // Mouse events as the window hears them; positions in the slider's coordinates.
-    void Send(juce::Point<int> at, juce::ModifierKeys mods)
-    {
-        juce::ComponentPeer* peer = mWindow->getPeer();
-        ASSERT_NE(peer, nullptr);
-        juce::ModifierKeys::currentModifiers = mods;
-        const juce::Point<float> local = peer->globalToLocal(mSlider->localPointToGlobal(at).toFloat());
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, local, mods,
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               juce::Time::currentTimeMillis());
-    }
+    void Send(juce::Point<int> at, juce::ModifierKeys mods) { SendMouse(*mWindow, *mSlider, at, mods); }
     void Drag(juce::Point<int> from, juce::Point<int> to, juce::ModifierKeys keys = {}, bool right = false)
     {
         const juce::ModifierKeys button =

@@ -4,36 +4,30 @@
 // undoes and redoes it; the local presets of the envelopes load through the
 // component as one step.
 
-#include "basictools/Resources.h"
-#include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/actions/ABComparison.h"
 #include "juceveloranlib/src/graphics/widgets/LocalPresetComboboxBrowser.h"
 #include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
-#include "quillon/src/controller/QuillonController.h"
-#include "wrapperlib/src/GUI/RidedUIBuilder.h"
+#include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
-#include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <thread>
 
 namespace
 {
 namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
 using Veloran::JuceVeloranLib::ABComparison;
 using Veloran::WrapperLib::PluginMessageLoop;
-using Veloran::WrapperLib::Testing::RecordingHandler;
 
-class ABComparisonComponentTest : public ::testing::Test
+class ABComparisonComponentTest : public Veloran::Quillon::Testing::BuiltGuiTest
 {
 protected:
-    virtual std::string Gui() const
+    ABComparisonComponentTest() : BuiltGuiTest("abcomparison") {}
+    std::string Gui() const override
     {
         return R"(<rootnode><components x="0" y="0" w="100" h="100">
             <buttoncontrolled x="0" y="0" w="20" h="10" title="AB Switch" param="AB View"/>
@@ -48,47 +42,10 @@ protected:
     }
     void SetUp() override
     {
-        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(
-            Veloran::WrapperLib::Testing::ProductContent::Folder().string());
-        mComponent = new Veloran::Quillon::QuillonController();
-        mComponent->SetInstrumentFileName("Corvane DORER");
-        mComponent->FindInstrumentFiles();
-        ASSERT_EQ(mComponent->initialize(&mContext), Steinberg::kResultOk);
-        mComponent->setComponentHandler(&mHandler);
-        mFolder = std::filesystem::temp_directory_path() /
-                  ("abcomparison_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(mFolder);
-        const std::filesystem::path gui = mFolder / "gui.xml";
-        std::ofstream(gui) << Gui();
-        bool built = false;
-        PluginMessageLoop::GetInstance().RunLocked([&] {
-            mRoot = std::make_unique<UI::ViewComp>();
-            mRoot->setSize(100, 100);
-            mBuilder = std::make_unique<Veloran::WrapperLib::RidedUIBuilder>(*mComponent, mRoot.get(), 0);
-            built = mBuilder->BuildUI(gui.string());
-        });
-        ASSERT_TRUE(built) << mBuilder->GetLastError();
+        BuiltGuiTest::SetUp();
+        if (HasFatalFailure())
+            return;
         mAB = dynamic_cast<ABComparison*>(mBuilder->FindAction("AB"));
-    }
-    void TearDown() override
-    {
-        PluginMessageLoop::GetInstance().RunLocked([this] {
-            mBuilder.reset();
-            if (mRoot)
-                mRoot->ClearSmartChildren();
-            mRoot.reset();
-        });
-        mComponent->setComponentHandler(nullptr);
-        EXPECT_EQ(mComponent->terminate(), Steinberg::kResultOk);
-        EXPECT_EQ(mComponent->release(), 0u);
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
-    }
-    std::uint32_t Id(const std::string& name)
-    {
-        bool internal = false;
-        return mBuilder->GetParamIdx("test", name, internal);
     }
     // The value the component keeps and gives the engine (internal parameters too).
     double Value(const std::string& name)
@@ -118,25 +75,7 @@ protected:
             button.mouseUp(UI::SmartComponent::MakeSyntheticMouseEvent(&button));
         });
     }
-    template <class Condition>
-    static bool WaitFor(Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
 
-    Veloran::Quillon::QuillonController* mComponent = nullptr;
-    RecordingHandler mContext;
-    RecordingHandler mHandler;
-    std::filesystem::path mFolder;
-    std::unique_ptr<UI::ViewComp> mRoot;
-    std::unique_ptr<Veloran::WrapperLib::RidedUIBuilder> mBuilder;
     ABComparison* mAB = nullptr;
 };
 } // namespace

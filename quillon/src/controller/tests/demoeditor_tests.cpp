@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "quillon/src/controller/QuillonController.h"
+#include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "quillon/src/controller/tests/EditorTestSupport.h"
 #include "tools/hostkit/EditorWindow.h"
 #include "tools/hostkit/Vst3Host.h"
@@ -56,32 +57,27 @@ using Veloran::Quillon::Testing::OnMessageThread;
 using Veloran::Quillon::Testing::WaitFor;
 using Pointer = Veloran::Quillon::Testing::XUser;
 
-class DemoEditorTest : public ::testing::Test
+class DemoEditorTest : public Veloran::Quillon::Testing::ComponentTest
 {
 protected:
     void SetUp() override
     {
-        std::error_code error;
-        const fs::path content = Veloran::WrapperLib::Testing::ProductContent::Folder();
-        fs::copy(fs::path(VELORAN_BUNDLE_DIR) / "Contents" / "resources" / "fonts", content / "fonts",
-                 fs::copy_options::recursive | fs::copy_options::skip_existing, error);
-        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(content.string());
+        CopyBundleFonts();
         mHost = std::make_unique<Veloran::HostKit::HostApplication>("Veloran Test Host");
-        mComponent = new Veloran::Quillon::QuillonController();
-        mComponent->SetInstrumentFileName("Corvane DORER");
-        mComponent->FindInstrumentFiles();
-        ASSERT_EQ(mComponent->initialize(mHost.get()), kResultOk);
-        mComponent->setComponentHandler(&mHandler);
+        Start(mHost.get());
+        if (!HasFatalFailure())
+            mComponent->setComponentHandler(&mHostHandler);
     }
     void TearDown() override
     {
         Close();
-        if (mComponent != nullptr)
-        {
-            EXPECT_EQ(mComponent->terminate(), kResultOk);
-            EXPECT_EQ(mComponent->release(), 0u);
-            mComponent = nullptr;
-        }
+        Stop();
+    }
+    // The editor's waits ask at the shared pace, not the component tests' one.
+    template <class Condition>
+    static bool WaitFor(Condition condition, int seconds = 20)
+    {
+        return Veloran::Quillon::Testing::WaitFor(condition, seconds);
     }
     // The editor in a window of the host's, at its full size.
     RidedBaseView& Open()
@@ -181,8 +177,7 @@ protected:
     }
 
     std::unique_ptr<Veloran::HostKit::HostApplication> mHost;
-    Veloran::HostKit::RecordingComponentHandler mHandler;
-    Veloran::Quillon::QuillonController* mComponent = nullptr;
+    Veloran::HostKit::RecordingComponentHandler mHostHandler;
     IPlugView* mView = nullptr;
     std::unique_ptr<Veloran::HostKit::X11HostWindow> mWindow;
 };
@@ -415,8 +410,8 @@ TEST_F(DemoEditorTest, AValueSetByAScreenReaderIsOneEditOfTheHosts)
 {
     Open();
     const auto cutoff = ParamIdOf("Filter Cutoff");
-    const std::uint64_t begins = mHandler.mBegins;
-    const std::uint64_t ends = mHandler.mEnds;
+    const std::uint64_t begins = mHostHandler.mBegins;
+    const std::uint64_t ends = mHostHandler.mEnds;
     std::string text;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         juce::AccessibilityHandler* handler = Find("Cutoff Knob").getAccessibilityHandler();
@@ -425,10 +420,10 @@ TEST_F(DemoEditorTest, AValueSetByAScreenReaderIsOneEditOfTheHosts)
         handler->getValueInterface()->setValue(0.25);
         text = handler->getValueInterface()->getCurrentValueAsString().toStdString();
     });
-    EXPECT_EQ(mHandler.mBegins - begins, 1u);
-    EXPECT_EQ(mHandler.mEnds - ends, 1u);
-    const auto last = mHandler.LastValues();
-    ASSERT_EQ(last.count(cutoff), 1u) << mHandler.Summary();
+    EXPECT_EQ(mHostHandler.mBegins - begins, 1u);
+    EXPECT_EQ(mHostHandler.mEnds - ends, 1u);
+    const auto last = mHostHandler.LastValues();
+    ASSERT_EQ(last.count(cutoff), 1u) << mHostHandler.Summary();
     EXPECT_NEAR(last.at(cutoff), 0.25, 1e-3);
     EXPECT_NE(text, "14550 Hz") << "the screen reader reads the new value: " << text;
 }
@@ -837,19 +832,19 @@ TEST_F(DemoModulationTest, ADragOnAKnobEditsThePickedSourcesAmountAsOneUndoableS
     ASSERT_TRUE(WaitFor([&] { return ShownSource(2) == 2; })) << "its amount on the level shown";
     const float level = Param("Level");
     const int before = OnMessageThread([&] { return undo->GetCurrentIndex(); });
-    const std::uint64_t begins = mHandler.mBegins;
-    const std::uint64_t ends = mHandler.mEnds;
+    const std::uint64_t begins = mHostHandler.mBegins;
+    const std::uint64_t ends = mHostHandler.mEnds;
 
     // On the ring: the amount. The knob is 56 pixels across, its ring the outer fifth.
     constexpr int kRing = 24;
     DragUp("Mod Level Knob", kRing, 80);
-    ASSERT_TRUE(WaitFor([&] { return mHandler.mEnds > ends; })) << mHandler.Summary();
+    ASSERT_TRUE(WaitFor([&] { return mHostHandler.mEnds > ends; })) << mHostHandler.Summary();
     EXPECT_GT(Param(pair), 0.6f) << "the drag moved the wheel's amount on the level";
     EXPECT_FLOAT_EQ(Param("Level"), level) << "and not the level itself";
-    EXPECT_EQ(mHandler.mBegins - begins, 1u) << "one gesture of the host's";
-    EXPECT_EQ(mHandler.mEnds - ends, 1u);
-    const auto last = mHandler.LastValues();
-    ASSERT_EQ(last.count(pairId), 1u) << mHandler.Summary();
+    EXPECT_EQ(mHostHandler.mBegins - begins, 1u) << "one gesture of the host's";
+    EXPECT_EQ(mHostHandler.mEnds - ends, 1u);
+    const auto last = mHostHandler.LastValues();
+    ASSERT_EQ(last.count(pairId), 1u) << mHostHandler.Summary();
     EXPECT_NEAR(last.at(pairId), Param(pair), 1e-6);
     EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), before + 1) << "one step of the history";
 

@@ -19,6 +19,7 @@
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/SampleMissingPopup.h"
 #include "quillon/src/controller/QuillonController.h"
+#include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "quillon/src/controller/tests/EditorTestSupport.h"
 #include "tools/hostkit/EditorWindow.h"
 #include "tools/hostkit/Vst3Host.h"
@@ -138,25 +139,18 @@ std::string TestGui()
     return xml;
 }
 
-class EditorServicesTest : public ::testing::Test
+class EditorServicesTest : public Veloran::Quillon::Testing::ComponentTest
 {
 protected:
     void SetUp() override { Start("Veloran Test Host"); }
     void TearDown() override { Stop(); }
     void Start(const std::string& hostName)
     {
-        std::error_code error;
-        const fs::path content = Veloran::WrapperLib::Testing::ProductContent::Folder();
-        fs::copy(fs::path(VELORAN_BUNDLE_DIR) / "Contents" / "resources" / "fonts", content / "fonts",
-                 fs::copy_options::recursive | fs::copy_options::skip_existing, error);
-        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(content.string());
-        mGuiFile = content / "editorservices_gui.xml";
+        CopyBundleFonts();
+        mGuiFile = Veloran::WrapperLib::Testing::ProductContent::Folder() / "editorservices_gui.xml";
         std::ofstream(mGuiFile) << TestGui();
         mHost = std::make_unique<Veloran::HostKit::HostApplication>(hostName);
-        mComponent = new Veloran::Quillon::QuillonController();
-        mComponent->SetInstrumentFileName("Corvane DORER");
-        mComponent->FindInstrumentFiles();
-        ASSERT_EQ(mComponent->initialize(mHost.get()), kResultOk);
+        ComponentTest::Start(mHost.get());
     }
     void Stop()
     {
@@ -166,12 +160,7 @@ protected:
             EXPECT_EQ(mView->release(), 0u);
             mView = nullptr;
         }
-        if (mComponent != nullptr)
-        {
-            EXPECT_EQ(mComponent->terminate(), kResultOk);
-            EXPECT_EQ(mComponent->release(), 0u);
-            mComponent = nullptr;
-        }
+        ComponentTest::Stop();
     }
     // The editor of the component on the test's GUI file.
     PluginEditor& Editor()
@@ -223,7 +212,6 @@ protected:
     }
 
     std::unique_ptr<Veloran::HostKit::HostApplication> mHost;
-    Veloran::Quillon::QuillonController* mComponent = nullptr;
     IPlugView* mView = nullptr;
     fs::path mGuiFile;
 };
@@ -588,10 +576,8 @@ TEST_F(EditorServicesTest, AHostWithTheVendorCallbacksGetsTheCompactEditorAndALa
     Stop();
     // The component keeps the host's interface until it is terminated.
     static VendorCallbacksHost host;
-    mComponent = new Veloran::Quillon::QuillonController();
-    mComponent->SetInstrumentFileName("Corvane DORER");
-    mComponent->FindInstrumentFiles();
-    ASSERT_EQ(mComponent->initialize(static_cast<Vst::IHostApplication*>(&host)), kResultOk);
+    ComponentTest::Start(static_cast<Vst::IHostApplication*>(&host));
+    ASSERT_FALSE(HasFatalFailure());
     Veloran::HostKit::X11HostWindow window(400, 320);
     ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
     RidedBaseView& view = OpenView();

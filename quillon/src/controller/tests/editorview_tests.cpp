@@ -7,6 +7,7 @@
 #include "basictools/CException.h"
 #include "basictools/Resources.h"
 #include "quillon/src/controller/QuillonController.h"
+#include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "tools/hostkit/EditorWindow.h"
 #include "wrapperlib/src/GUI/PluginEditor.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
@@ -18,37 +19,20 @@
 #include "pluginterfaces/gui/iplugview.h"
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 
 namespace
 {
 using namespace Steinberg;
 using Veloran::WrapperLib::PluginMessageLoop;
 
-class EditorViewTest : public ::testing::Test
+class EditorViewTest : public Veloran::Quillon::Testing::ComponentTest
 {
 protected:
     void SetUp() override
     {
-        // The content's fonts are made at build time: the bundle has them.
-        namespace fs = std::filesystem;
-        std::error_code error;
-        const fs::path content = Veloran::WrapperLib::Testing::ProductContent::Folder();
-        fs::copy(fs::path(VELORAN_BUNDLE_DIR) / "Contents" / "resources" / "fonts", content / "fonts",
-                 fs::copy_options::recursive | fs::copy_options::skip_existing, error);
-        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(content.string());
-        mComponent = new Veloran::Quillon::QuillonController();
-        mComponent->SetInstrumentFileName("Corvane DORER");
-        mComponent->FindInstrumentFiles();
-        ASSERT_EQ(mComponent->initialize(&mContext), kResultOk);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(mComponent->terminate(), kResultOk);
-        EXPECT_EQ(mComponent->release(), 0u);
+        CopyBundleFonts();
+        Start(&mContext);
     }
     float GuiVisible()
     {
@@ -60,21 +44,6 @@ protected:
         });
         return value;
     }
-    template <class Condition>
-    static bool WaitFor(Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
-
-    Veloran::Quillon::QuillonController* mComponent = nullptr;
-    Veloran::WrapperLib::Testing::RecordingHandler mContext;
 };
 
 TEST_F(EditorViewTest, EmbedsOnlyInX11Windows)

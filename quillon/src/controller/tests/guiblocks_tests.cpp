@@ -4,29 +4,23 @@
 // a modulation source rebinds a destination knob to the engine's pair
 // amounts, and a drag on it edits the pair as one gesture the host hears.
 
-#include "basictools/Resources.h"
-#include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/actions/ParamBlocks.h"
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
-#include "quillon/src/controller/QuillonController.h"
+#include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
-#include "wrapperlib/src/VST3/tests/EditTestSupport.h"
-#include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <memory>
 
 namespace
 {
 namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
 using Veloran::WrapperLib::PluginMessageLoop;
-using Veloran::WrapperLib::Testing::RecordingHandler;
 
 // A destination knob double (the slider's modulation display stands in):
 // entry 1 of its binding is the amount the manager rebinds.
@@ -73,24 +67,13 @@ public:
     }
 };
 
-class GuiBlocksTest : public ::testing::Test
+class GuiBlocksTest : public Veloran::Quillon::Testing::BuiltGuiTest
 {
 protected:
-    void SetUp() override
+    GuiBlocksTest() : BuiltGuiTest("guiblocks") {}
+    std::string Gui() const override
     {
-        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(
-            Veloran::WrapperLib::Testing::ProductContent::Folder().string());
-        mComponent = new Veloran::Quillon::QuillonController();
-        mComponent->SetInstrumentFileName("Corvane DORER");
-        mComponent->FindInstrumentFiles();
-        ASSERT_EQ(mComponent->initialize(&mContext), Steinberg::kResultOk);
-        mComponent->setComponentHandler(&mHandler);
-        mFolder = std::filesystem::temp_directory_path() /
-                  ("guiblocks_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(mFolder);
-        const std::filesystem::path gui = mFolder / "gui.xml";
-        std::ofstream(gui) << R"(<rootnode><components x="0" y="0" w="100" h="100">
+        return R"(<rootnode><components x="0" y="0" w="100" h="100">
             <testmoddest x="0" y="0" w="20" h="20" title="Pitch" own="Cutoff"/>
             <testmoddest x="20" y="0" w="20" h="20" title="CutoffKnob" own="Cutoff"/>
             <testmoddest x="40" y="0" w="20" h="20" title="LevelKnob" own="Cutoff"/>
@@ -104,33 +87,10 @@ protected:
               <dest title="Pitch"/><dest title="CutoffKnob"/><dest title="LevelKnob"/>
               <src title="Lfo1"/><src title="Lfo2"/><src title="Wheel"/></modulationmanager>
             </actions></rootnode>)";
-        bool built = false;
-        PluginMessageLoop::GetInstance().RunLocked([&] {
-            mRoot = std::make_unique<UI::ViewComp>();
-            mRoot->setSize(100, 100);
-            mBuilder = std::make_unique<TestBuilder>(*mComponent, mRoot.get(), 0);
-            built = mBuilder->BuildUI(gui.string());
-        });
-        ASSERT_TRUE(built) << mBuilder->GetLastError();
     }
-    void TearDown() override
+    std::unique_ptr<Veloran::WrapperLib::RidedUIBuilder> MakeBuilder() override
     {
-        PluginMessageLoop::GetInstance().RunLocked([this] {
-            mBuilder.reset();
-            if (mRoot)
-                mRoot->ClearSmartChildren();
-            mRoot.reset();
-        });
-        mComponent->setComponentHandler(nullptr);
-        EXPECT_EQ(mComponent->terminate(), Steinberg::kResultOk);
-        EXPECT_EQ(mComponent->release(), 0u);
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
-    }
-    std::uint32_t Id(const std::string& name)
-    {
-        bool internal = false;
-        return mBuilder->GetParamIdx("test", name, internal);
+        return std::make_unique<TestBuilder>(*mComponent, mRoot.get(), 0);
     }
     double Value(const std::string& name) { return mComponent->getParamNormalized(Id(name)); }
     void Set(const std::string& name, double value) { mComponent->setParamNormalized(Id(name), value); }
@@ -138,13 +98,6 @@ protected:
     {
         return dynamic_cast<Veloran::JuceVeloranLib::ParamBlockModifier&>(*mBuilder->FindAction("Voices"));
     }
-
-    Veloran::Quillon::QuillonController* mComponent = nullptr;
-    RecordingHandler mContext;
-    RecordingHandler mHandler;
-    std::filesystem::path mFolder;
-    std::unique_ptr<UI::ViewComp> mRoot;
-    std::unique_ptr<TestBuilder> mBuilder;
 };
 } // namespace
 

@@ -3,20 +3,16 @@
 // automation reaches the views on the message thread, a frame at a time,
 // never from the audio thread.
 
-#include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
-#include "quillon/src/controller/QuillonController.h"
+#include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
-#include "wrapperlib/src/VST3/tests/EditTestSupport.h"
-#include "wrapperlib/src/VST3/tests/ProductContent.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -26,7 +22,6 @@ namespace
 {
 namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
 using Veloran::WrapperLib::PluginMessageLoop;
-using Veloran::WrapperLib::Testing::RecordingHandler;
 
 // A knob: records each refresh with the value it shows and where it ran.
 class KnobView : public UI::SmartComponent, public UI::IViewControlled
@@ -62,18 +57,14 @@ public:
     bool mAllOnMessageThread = true;
 };
 
-class GuiViewsTest : public ::testing::Test
+class GuiViewsTest : public Veloran::Quillon::Testing::ComponentTest
 {
 protected:
     void SetUp() override
     {
-        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(
-            Veloran::WrapperLib::Testing::ProductContent::Folder().string());
-        mComponent = new Veloran::Quillon::QuillonController();
-        mComponent->SetInstrumentFileName("Corvane DORER");
-        mComponent->FindInstrumentFiles();
-        ASSERT_EQ(mComponent->initialize(&mContext), Steinberg::kResultOk);
-        mComponent->setComponentHandler(&mHandler);
+        ComponentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         mCutoff = HostId("Cutoff");
         ASSERT_NE(mCutoff, 0xFFFFFFFFu);
         PluginMessageLoop::GetInstance().RunLocked([this] {
@@ -84,9 +75,7 @@ protected:
     void TearDown() override
     {
         PluginMessageLoop::GetInstance().RunLocked([this] { mView.reset(); });
-        mComponent->setComponentHandler(nullptr);
-        EXPECT_EQ(mComponent->terminate(), Steinberg::kResultOk);
-        EXPECT_EQ(mComponent->release(), 0u);
+        ComponentTest::TearDown();
     }
     // The id of a host-visible parameter, found by its title as a host finds it.
     std::uint32_t HostId(const std::string& title)
@@ -103,20 +92,6 @@ protected:
         }
         return 0xFFFFFFFFu;
     }
-    // Waits for what the message thread does next (no timing margin: the
-    // condition is what ends the wait).
-    template <class Condition>
-    static bool WaitFor(Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
     std::vector<std::string> Calls() const
     {
         std::vector<std::string> calls;
@@ -126,9 +101,6 @@ protected:
         return calls;
     }
 
-    Veloran::Quillon::QuillonController* mComponent = nullptr;
-    RecordingHandler mContext;
-    RecordingHandler mHandler;
     std::uint32_t mCutoff = 0xFFFFFFFFu;
     std::unique_ptr<Veloran::WrapperLib::GuiParamControllerGenerator> mGenerator;
     std::unique_ptr<KnobView> mView;

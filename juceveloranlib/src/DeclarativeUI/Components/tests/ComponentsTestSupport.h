@@ -20,6 +20,10 @@ juce::Image CaptureWindow(juce::Component& onDesktop);
 // Runs the message loop for a while, or until done answers true.
 void Pump(int milliseconds, const std::function<bool()>& done = {});
 
+// A mouse event as the window's peer hears it, at a point of a component
+// inside the window; the modifiers become the current ones.
+void SendMouse(juce::Component& window, juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods);
+
 // A listener that records what it hears, one line per notification.
 class RecordingListener : public UI::ISmartComponentListener
 {

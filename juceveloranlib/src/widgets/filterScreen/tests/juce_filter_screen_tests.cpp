@@ -69,13 +69,7 @@ struct Window
     }
     void Send(juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
     {
-        juce::ComponentPeer* peer = mRoot->getPeer();
-        ASSERT_NE(peer, nullptr);
-        juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                               peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               juce::Time::currentTimeMillis());
+        SendMouse(*mRoot, target, at, mods);
     }
     // A press at from, moves through the points, a release at the last one.
     void Drag(juce::Component& target, juce::Point<int> from, const std::vector<juce::Point<int>>& through)

@@ -2,6 +2,11 @@
 
 #include "basictools/math/mapping/PotardMappingUtils.h"
 
+#include <boost/any.hpp>
+#include <boost/signals2.hpp>
+
+#include <stdexcept>
+
 namespace SliderTest
 {
 bool RichController::HandleMidiLearnClick(bool right, bool)
@@ -35,6 +40,32 @@ Veloran::ParamMapping Range(float min, float max, int precision, int fine)
     mapping.SetPrecision(precision);
     mapping.SetFineTunePrecision(fine);
     return mapping;
+}
+
+void WritePng(const std::filesystem::path& path, const juce::Image& image)
+{
+    juce::FileOutputStream stream{juce::File(juce::String(path.string()))};
+    stream.setPosition(0);
+    stream.truncate();
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
+std::shared_ptr<std::vector<int>> Listen(UI::SmartComponent& component, const std::string& name)
+{
+    auto heard = std::make_shared<std::vector<int>>();
+    UI::SignalSlotEntry entry;
+    if (!component.GetSignal(name, entry))
+        throw std::runtime_error("no signal " + name);
+    boost::any_cast<boost::signals2::signal<void(int)>*>(entry.mValue)->connect([heard](int v) {
+        heard->push_back(v);
+    });
+    return heard;
+}
+
+juce::MouseEvent EventOn(juce::Component& component, juce::ModifierKeys mods, juce::Point<float> at)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &component, &component, juce::Time(), at, juce::Time(), 1, false);
 }
 
 SliderFixture::SliderFixture()
@@ -79,13 +110,7 @@ void SliderFixture::ShowSlider(std::unique_ptr<ISlider> slider, int width, int h
 
 void SliderFixture::Send(juce::Point<int> at, juce::ModifierKeys mods)
 {
-    juce::ComponentPeer* peer = mWindow->getPeer();
-    ASSERT_NE(peer, nullptr);
-    juce::ModifierKeys::currentModifiers = mods;
-    const juce::Point<float> local = peer->globalToLocal(mSlider->localPointToGlobal(at).toFloat());
-    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, local, mods,
-                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                           juce::Time::currentTimeMillis());
+    SendMouse(*mWindow, *mSlider, at, mods);
 }
 
 void SliderFixture::Press(juce::Point<int> at, juce::ModifierKeys keys)
@@ -136,5 +161,61 @@ void SliderFixture::Wheel(juce::Point<int> at, float deltaY, juce::ModifierKeys 
     peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, local, juce::Time::currentTimeMillis(),
                            wheel);
     juce::ModifierKeys::currentModifiers = {};
+}
+
+Board::Board(SliderFixture& fixture, int width, int height)
+    : mFixture(fixture), mBoard(std::make_unique<UI::SmartComponent>("b"))
+{
+    mBoard->setSize(width, height);
+    mBoard->mBackgroundColour = juce::Colour(0xFF23262Bu);
+    mBoard->ResizeDrawables();
+}
+
+Board::~Board()
+{
+    for (auto& slider : mSliders)
+        mBoard->removeChildComponent(slider.get());
+}
+
+std::uint32_t Board::NextParam(float value, std::int32_t items)
+{
+    const std::uint32_t id = mNextId++;
+    mFixture.generator.mParams[id] = MakeParam("p", value, 0.5f, items);
+    // A mapping the test gave the parameter first stays.
+    mFixture.generator.mMappings.try_emplace(id, Range(0.0f, 100.0f, 1, 2));
+    return id;
+}
+
+std::string Board::Placement(std::uint32_t id, juce::Rectangle<int> bounds)
+{
+    return " param=\"" + std::to_string(id) + "\" x=\"" + std::to_string(bounds.getX()) + "\" y=\"" +
+           std::to_string(bounds.getY()) + "\" w=\"" + std::to_string(bounds.getWidth()) + "\" h=\"" +
+           std::to_string(bounds.getHeight()) + "\"";
+}
+
+void Board::Place(std::unique_ptr<ISlider> slider, juce::Rectangle<int> bounds)
+{
+    mBoard->addAndMakeVisible(*slider);
+    UI::SmartComponent::GetSmartComponentAttribute(*mFixture.mXmls.back()->Root, *slider, mFixture.context);
+    slider->setBounds(bounds);
+    slider->ResizeDrawables();
+    slider->UpdateChildrenBounds();
+    slider->UpdateAfterChildrenLoading();
+    mSliders.push_back(std::move(slider));
+}
+
+ISlider& Board::AddOn(std::string xml, std::uint32_t id, juce::Rectangle<int> bounds)
+{
+    xml.insert(xml.find(' '), Placement(id, bounds));
+    std::unique_ptr<ISlider> slider = mFixture.Make(xml);
+    ISlider& raw = *slider;
+    Place(std::move(slider), bounds);
+    return raw;
+}
+
+juce::Image Board::Picture()
+{
+    mBoard->setVisible(true);
+    return Snapshot(*mBoard);
 }
 } // namespace SliderTest

@@ -48,6 +48,16 @@ public:
 
 Veloran::ParamMapping Range(float min, float max, int precision = -1, int fine = -1);
 
+// Writes the picture as a PNG file, in place of any file there.
+void WritePng(const std::filesystem::path& path, const juce::Image& image);
+
+// The values a component's int signal sends, from now on.
+std::shared_ptr<std::vector<int>> Listen(UI::SmartComponent& component, const std::string& name);
+
+// A mouse event on the component at that point with these modifiers.
+juce::MouseEvent EventOn(juce::Component& component, juce::ModifierKeys mods = {},
+                         juce::Point<float> at = {5.0f, 5.0f});
+
 // A slider on a window of the screen, with mouse events sent through the window.
 struct SliderFixture : testing::Test
 {
@@ -111,5 +121,44 @@ struct SliderFixture : testing::Test
     std::unique_ptr<ISlider> mSlider;
     ISlider::PointerMover mRealMover;
     std::vector<juce::Point<int>> mPointerPlacements;
+};
+
+// Sliders painted as the builder leaves them, on a board of the given size.
+struct Board
+{
+    Board(SliderFixture& fixture, int width, int height);
+    ~Board();
+    // A slider as the factory makes it, on a parameter of its own (ids from
+    // 100, shown 0 to 100 unless the test mapped the id first).
+    ISlider& Add(std::string xml, float value, juce::Rectangle<int> bounds, std::int32_t items = 0)
+    {
+        return AddOn(std::move(xml), NextParam(value, items), bounds);
+    }
+    // A composed slider of that type, on a parameter of its own.
+    template <class Composed>
+    Composed& Add(std::string xml, float value, juce::Rectangle<int> bounds, std::int32_t items = 0)
+    {
+        const std::uint32_t id = NextParam(value, items);
+        xml.insert(xml.find(' '), Placement(id, bounds));
+        mFixture.mXmls.push_back(std::make_unique<Xml>(xml));
+        std::unique_ptr<Composed> slider =
+            Composed::Create(mFixture.mXmls.back()->Root, "slider", nullptr, mFixture.context);
+        Composed& raw = *slider;
+        Place(std::move(slider), bounds);
+        return raw;
+    }
+    // A slider as the factory makes it, on a parameter the test made.
+    ISlider& AddOn(std::string xml, std::uint32_t id, juce::Rectangle<int> bounds);
+    // The board as painted.
+    juce::Image Picture();
+
+    std::uint32_t NextParam(float value, std::int32_t items);
+    static std::string Placement(std::uint32_t id, juce::Rectangle<int> bounds);
+    void Place(std::unique_ptr<ISlider> slider, juce::Rectangle<int> bounds);
+
+    SliderFixture& mFixture;
+    std::unique_ptr<UI::SmartComponent> mBoard;
+    std::vector<std::unique_ptr<ISlider>> mSliders;
+    std::uint32_t mNextId = 100;
 };
 } // namespace SliderTest

@@ -152,11 +152,6 @@ struct Composition : SliderFixture
         Log().clear();
         return slider;
     }
-    juce::MouseEvent Event(ISlider& slider, juce::ModifierKeys mods = {})
-    {
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, mods, 0.0f, 0.0f, 0.0f,
-                                0.0f, 0.0f, &slider, &slider, juce::Time(), {5.0f, 5.0f}, juce::Time(), 1, false);
-    }
 };
 } // namespace
 
@@ -203,7 +198,7 @@ TEST_P(MouseActionOrder, TheFirstFeatureThatTakesTheEventEndsTheChain)
     Answers()[1].mMouse = GetParam().first;
     Answers()[2].mMouse = GetParam().second;
     std::uint32_t id = 1;
-    EXPECT_EQ(slider->OnMouseAction(JVL::kMouseDownPhase, Event(*slider), id), GetParam().handled);
+    EXPECT_EQ(slider->OnMouseAction(JVL::kMouseDownPhase, EventOn(*slider), id), GetParam().handled);
     EXPECT_EQ(Log(), GetParam().asked);
 }
 
@@ -216,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Sliders, MouseActionOrder,
 TEST_F(Composition, SensitivityAndNewValueTakeTheFirstAnswer)
 {
     auto slider = Make();
-    const juce::MouseEvent event = Event(*slider);
+    const juce::MouseEvent event = EventOn(*slider);
     struct Case
     {
         float first;
@@ -259,7 +254,7 @@ TEST_F(Composition, WheelHitTestPaintGhostAndTooltipAskEveryoneInOrder)
     auto slider = Make();
     std::uint32_t id = 1;
     Answers()[1].mWheel = true;
-    EXPECT_TRUE(slider->OnMouseWheel(Event(*slider), juce::MouseWheelDetails{}, id));
+    EXPECT_TRUE(slider->OnMouseWheel(EventOn(*slider), juce::MouseWheelDetails{}, id));
     EXPECT_EQ(Log(), (std::vector<std::string>{"1 wheel"}));
 
     Log().clear();
@@ -305,7 +300,7 @@ TEST_F(Composition, AViewWithoutDragLetsNoFeatureSeeTheMouse)
     slider->mDragEnabled = false;
     Answers()[1].mMouse = true;
     std::uint32_t id = 1;
-    EXPECT_FALSE(slider->OnMouseAction(JVL::kDragPhase, Event(*slider), id));
+    EXPECT_FALSE(slider->OnMouseAction(JVL::kDragPhase, EventOn(*slider), id));
     EXPECT_EQ(Log(), (std::vector<std::string>{"view mouse 2"}));
 }
 

@@ -29,13 +29,7 @@ using Notifier = JVL::SliderComposer<JVL::SoftBar, Sets::MouseUpNotifier, JVL::W
 using MouseDown = JVL::SliderComposer<JVL::SoftBar, Sets::MouseDownParam, JVL::WithMouseDownParam>;
 
 struct Features : SliderFixture
-{
-    juce::MouseEvent Event(ISlider& slider, juce::ModifierKeys mods = {})
-    {
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, mods, 0.0f, 0.0f, 0.0f,
-                                0.0f, 0.0f, &slider, &slider, juce::Time(), {5.0f, 5.0f}, juce::Time(), 1, false);
-    }
-};
+{};
 } // namespace
 
 // ---- Varying colour ---------------------------------------------------------------------------------
@@ -154,7 +148,7 @@ TEST_F(Features, MappedSensitivityFollowsTheValue)
             FromXml<Mapped>("<softbar param=\"" + std::to_string(c.id) + "\" " + std::string(c.attributes) + "/>");
         const juce::ModifierKeys mods =
             c.ctrl ? juce::ModifierKeys(juce::ModifierKeys::ctrlModifier) : juce::ModifierKeys();
-        EXPECT_NEAR(slider->GetEffectiveSensitivity(Event(*slider, mods), c.id), c.sensitivity, 1e-6f)
+        EXPECT_NEAR(slider->GetEffectiveSensitivity(EventOn(*slider, mods), c.id), c.sensitivity, 1e-6f)
             << c.attributes << " id " << c.id << " at " << c.value;
     }
 }

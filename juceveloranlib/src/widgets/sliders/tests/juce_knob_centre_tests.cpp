@@ -21,9 +21,7 @@ struct KnobCentre : SliderFixture
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
                 noise.setPixelAt(x, y, ((x * 7 + y * 13) % 5) == 0 ? juce::Colours::white : juce::Colours::black);
-        juce::File file{juce::String(mFolder / "noise.png")};
-        juce::FileOutputStream stream(file);
-        juce::PNGImageFormat().writeImageToStream(noise, stream);
+        WritePng(mFolder / "noise.png", noise);
     }
     ~KnobCentre() override { CSingleton<JVL::VeloranImageManager>::DestroyInstance(); }
 
@@ -34,45 +32,6 @@ struct KnobCentre : SliderFixture
         return dynamic_cast<SoftKnob&>(*mMade.back());
     }
     std::vector<std::unique_ptr<ISlider>> mMade;
-};
-
-struct Board
-{
-    Board(KnobCentre& fixture, int width, int height)
-        : mFixture(fixture), mBoard(std::make_unique<UI::SmartComponent>("b"))
-    {
-        mBoard->setSize(width, height);
-        mBoard->mBackgroundColour = juce::Colour(0xFF23262Bu);
-        mBoard->ResizeDrawables();
-    }
-    ~Board()
-    {
-        for (auto& slider : mSliders)
-            mBoard->removeChildComponent(slider.get());
-    }
-    SoftKnob& Add(std::string xml, float value, juce::Rectangle<int> bounds)
-    {
-        const std::uint32_t id = mNextId++;
-        mFixture.generator.mParams[id] = MakeParam("p", value, 0.5f);
-        xml.insert(xml.find(' '), " param=\"" + std::to_string(id) + "\" x=\"" + std::to_string(bounds.getX()) +
-                                      "\" y=\"" + std::to_string(bounds.getY()) + "\" w=\"" +
-                                      std::to_string(bounds.getWidth()) + "\" h=\"" +
-                                      std::to_string(bounds.getHeight()) + "\"");
-        mFixture.mXmls.push_back(std::make_unique<Xml>(xml));
-        std::unique_ptr<ISlider> slider =
-            JVL::CreateSlider(mFixture.mXmls.back()->Root, "slider", nullptr, mFixture.context);
-        mBoard->addAndMakeVisible(*slider);
-        UI::SmartComponent::GetSmartComponentAttribute(*mFixture.mXmls.back()->Root, *slider, mFixture.context);
-        slider->setBounds(bounds);
-        slider->ResizeDrawables();
-        slider->UpdateAfterChildrenLoading();
-        mSliders.push_back(std::move(slider));
-        return dynamic_cast<SoftKnob&>(*mSliders.back());
-    }
-    KnobCentre& mFixture;
-    std::unique_ptr<UI::SmartComponent> mBoard;
-    std::vector<std::unique_ptr<ISlider>> mSliders;
-    std::uint32_t mNextId = 200;
 };
 } // namespace
 

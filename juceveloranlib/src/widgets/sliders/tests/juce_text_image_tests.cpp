@@ -17,14 +17,6 @@ using JVL::TextSlider;
 
 namespace
 {
-void SavePng(const juce::Image& image, const std::string& path)
-{
-    juce::File file{juce::String(path)};
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-}
-
 // Frame n of 8 of a meter strip: a ring band filled to n/8 on a disc.
 juce::Image MeterFrame(int n, juce::Colour colour)
 {
@@ -61,23 +53,23 @@ struct TextImageViews : SliderFixture
         CSingleton<JVL::VeloranImageManager>::DestroyInstance();
         for (int n = 1; n <= 8; ++n)
         {
-            SavePng(MeterFrame(n, juce::Colour(0xFF55C1FFu)), mFolder / ("meter_8" + std::to_string(n) + ".png"));
-            SavePng(MeterFrame(n, juce::Colour(0xFFE8C547u)), mFolder / ("hover_8" + std::to_string(n) + ".png"));
+            WritePng(mFolder / ("meter_8" + std::to_string(n) + ".png"), MeterFrame(n, juce::Colour(0xFF55C1FFu)));
+            WritePng(mFolder / ("hover_8" + std::to_string(n) + ".png"), MeterFrame(n, juce::Colour(0xFFE8C547u)));
         }
         for (int n = 1; n <= 4; ++n)
         {
             juce::Image dot(juce::Image::ARGB, 6, 6, true);
             juce::Graphics(dot).fillAll(juce::Colours::white);
-            SavePng(dot, mFolder / ("dot_4" + std::to_string(n) + ".png"));
+            WritePng(mFolder / ("dot_4" + std::to_string(n) + ".png"), dot);
         }
         for (int n = 0; n <= 11; ++n)
-            SavePng(DigitFrame(n), mFolder / ("digits" + std::to_string(n) + ".png"));
+            WritePng(mFolder / ("digits" + std::to_string(n) + ".png"), DigitFrame(n));
         // Alpha 63 on the left half, 64 on the right.
         juce::Image alpha(juce::Image::ARGB, 10, 10, true);
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x)
                 alpha.setPixelAt(x, y, juce::Colour::fromRGBA(255, 255, 255, x < 5 ? 63 : 64));
-        SavePng(alpha, mFolder / "alpha_11.png");
+        WritePng(mFolder / "alpha_11.png", alpha);
     }
     ~TextImageViews() override { CSingleton<JVL::VeloranImageManager>::DestroyInstance(); }
 
@@ -110,47 +102,6 @@ struct TextImageViews : SliderFixture
         return id;
     }
     std::uint32_t mNextId = 100;
-};
-
-// A board of sliders painted as the builder leaves them.
-struct Board
-{
-    Board(TextImageViews& fixture, int width, int height)
-        : mFixture(fixture), mBoard(std::make_unique<UI::SmartComponent>("b"))
-    {
-        mBoard->setSize(width, height);
-        mBoard->mBackgroundColour = juce::Colour(0xFF23262Bu);
-        mBoard->ResizeDrawables();
-    }
-    ~Board()
-    {
-        for (auto& slider : mSliders)
-            mBoard->removeChildComponent(slider.get());
-    }
-    ISlider& Add(std::string xml, std::uint32_t id, juce::Rectangle<int> bounds)
-    {
-        xml.insert(xml.find(' '), " param=\"" + std::to_string(id) + "\" x=\"" + std::to_string(bounds.getX()) +
-                                      "\" y=\"" + std::to_string(bounds.getY()) + "\" w=\"" +
-                                      std::to_string(bounds.getWidth()) + "\" h=\"" +
-                                      std::to_string(bounds.getHeight()) + "\"");
-        std::unique_ptr<ISlider> slider = mFixture.Make(xml);
-        mBoard->addAndMakeVisible(*slider);
-        UI::SmartComponent::GetSmartComponentAttribute(*mFixture.mXmls.back()->Root, *slider, mFixture.context);
-        slider->setBounds(bounds);
-        slider->ResizeDrawables();
-        slider->UpdateChildrenBounds();
-        slider->UpdateAfterChildrenLoading();
-        mSliders.push_back(std::move(slider));
-        return *mSliders.back();
-    }
-    juce::Image Picture()
-    {
-        mBoard->setVisible(true);
-        return Snapshot(*mBoard);
-    }
-    TextImageViews& mFixture;
-    std::unique_ptr<UI::SmartComponent> mBoard;
-    std::vector<std::unique_ptr<ISlider>> mSliders;
 };
 
 const std::string kText = R"( font="Inter-Regular.ttf" fontsize="12" text-color="FFFFFFFF" bg-color="FF30343A")";
@@ -271,13 +222,13 @@ TEST_F(TextImageViews, TheMarkerFollowsTheHeight)
 TEST_F(TextImageViews, ImageSliderPicture)
 {
     Board board(*this, 200, 50);
-    board.Add(R"(<imageslider image="meter_8.png"/>)", AddParam(0.1f), {5, 5, 40, 40});
-    board.Add(R"(<imageslider image="meter_8.png"/>)", AddParam(0.6f), {55, 5, 40, 40});
-    board.Add(R"(<imageslider image="meter_8.png" reverse="1" fg-color="40FF5050"/>)", AddParam(0.3f),
-              {105, 5, 40, 40});
-    auto& marked = board.Add(R"(<imageslider image="meter_8.png" marker-image="dot_4.png" marker-x="17" )"
-                             R"(marker-y="17"/>)",
-                             AddParam(1.0f), {155, 5, 40, 40});
+    board.AddOn(R"(<imageslider image="meter_8.png"/>)", AddParam(0.1f), {5, 5, 40, 40});
+    board.AddOn(R"(<imageslider image="meter_8.png"/>)", AddParam(0.6f), {55, 5, 40, 40});
+    board.AddOn(R"(<imageslider image="meter_8.png" reverse="1" fg-color="40FF5050"/>)", AddParam(0.3f),
+                {105, 5, 40, 40});
+    auto& marked = board.AddOn(R"(<imageslider image="meter_8.png" marker-image="dot_4.png" marker-x="17" )"
+                               R"(marker-y="17"/>)",
+                               AddParam(1.0f), {155, 5, 40, 40});
     juce::Image picture = board.Picture();
     {
         juce::Graphics g(picture);
@@ -340,9 +291,9 @@ TEST_F(TextImageViews, ImageTextSliderDragsThroughItemsAndPaints)
     EXPECT_FLOAT_EQ(Value(id), 0.5f) << "100 pixels up: two items";
     EXPECT_EQ(generator.CallsOf("begin").size(), 1u);
     Board board(*this, 200, 40);
-    board.Add(R"(<imagetextslider image="digits.png"/>)", AddParam(0.0f, {"-12", "7", "0"}), {5, 5, 60, 30});
-    board.Add(R"(<imagetextslider image="digits.png"/>)", AddParam(0.5f, {"-12", "7", "0"}), {70, 5, 60, 30});
-    board.Add(R"(<imagetextslider image="digits.png"/>)", AddParam(1.0f, {"-12", "7", "-"}), {135, 5, 60, 30});
+    board.AddOn(R"(<imagetextslider image="digits.png"/>)", AddParam(0.0f, {"-12", "7", "0"}), {5, 5, 60, 30});
+    board.AddOn(R"(<imagetextslider image="digits.png"/>)", AddParam(0.5f, {"-12", "7", "0"}), {70, 5, 60, 30});
+    board.AddOn(R"(<imagetextslider image="digits.png"/>)", AddParam(1.0f, {"-12", "7", "-"}), {135, 5, 60, 30});
     EXPECT_TRUE(MatchesGolden(board.Picture(), "imagetextslider"));
 }
 
@@ -500,18 +451,18 @@ TEST_F(TextImageViews, TextSliderDragsWheelsAndResets)
 TEST_F(TextImageViews, TextSliderPicture)
 {
     Board board(*this, 200, 90);
-    board.Add("<textslider" + kText + "/>", AddParam(0.25f, {}, Range(0.0f, 100.0f, 1, 2)), {5, 5, 90, 20});
-    board.Add("<textslider display-unit=\"1\" border=\"1\" border-color=\"FFE8C547\"" + kText + "/>",
-              AddParam(0.5f, {}, Range(0.0f, 100.0f, 1, 2)), {105, 5, 90, 20});
+    board.AddOn("<textslider" + kText + "/>", AddParam(0.25f, {}, Range(0.0f, 100.0f, 1, 2)), {5, 5, 90, 20});
+    board.AddOn("<textslider display-unit=\"1\" border=\"1\" border-color=\"FFE8C547\"" + kText + "/>",
+                AddParam(0.5f, {}, Range(0.0f, 100.0f, 1, 2)), {105, 5, 90, 20});
     auto& spans =
-        board.Add("<textslider" + kText + "/>", AddParam(0.7f, {}, Range(0.0f, 100.0f, 1, 2)), {5, 35, 90, 20});
+        board.AddOn("<textslider" + kText + "/>", AddParam(0.7f, {}, Range(0.0f, 100.0f, 1, 2)), {5, 35, 90, 20});
     auto& marked =
-        board.Add("<textslider value-marker=\"1\" display-mapping=\"0\" precision-displayed=\"2\"" + kText + "/>",
-                  AddParam(0.3f), {105, 35, 90, 30});
-    board.Add("<textslider display-arrows=\"1\" arrows-color=\"FF55C1FF\" arrow-icon=\">\" "
-              "arrows-font=\"Inter-Regular.ttf\"" +
-                  kText + "/>",
-              AddParam(0.0f, {"Saw", "Square"}), {5, 65, 90, 20});
+        board.AddOn("<textslider value-marker=\"1\" display-mapping=\"0\" precision-displayed=\"2\"" + kText + "/>",
+                    AddParam(0.3f), {105, 35, 90, 30});
+    board.AddOn("<textslider display-arrows=\"1\" arrows-color=\"FF55C1FF\" arrow-icon=\">\" "
+                "arrows-font=\"Inter-Regular.ttf\"" +
+                    kText + "/>",
+                AddParam(0.0f, {"Saw", "Square"}), {5, 65, 90, 20});
     juce::Image picture = board.Picture();
     {
         juce::Graphics g(picture);
@@ -587,13 +538,15 @@ TEST_F(TextImageViews, BipolarBarPicture)
     Board board(*this, 140, 130);
     const std::string colours = R"( bg-color="FF30343A" fg-color="FF55C1FF")";
     // A pan at its centre, left and right, then a range of -1..3 at zero and at 2.
-    board.Add("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.5f, {}, Range(-100.0f, 100.0f)),
-              {10, 10, 120, 16});
-    board.Add("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.2f, {}, Range(-100.0f, 100.0f)),
-              {10, 32, 120, 16});
-    board.Add("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.9f, {}, Range(-100.0f, 100.0f)),
-              {10, 54, 120, 16});
-    board.Add("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.25f, {}, Range(-1.0f, 3.0f)), {10, 76, 120, 16});
-    board.Add("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.75f, {}, Range(-1.0f, 3.0f)), {10, 98, 120, 16});
+    board.AddOn("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.5f, {}, Range(-100.0f, 100.0f)),
+                {10, 10, 120, 16});
+    board.AddOn("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.2f, {}, Range(-100.0f, 100.0f)),
+                {10, 32, 120, 16});
+    board.AddOn("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.9f, {}, Range(-100.0f, 100.0f)),
+                {10, 54, 120, 16});
+    board.AddOn("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.25f, {}, Range(-1.0f, 3.0f)),
+                {10, 76, 120, 16});
+    board.AddOn("<softbar horizontal=\"1\"" + colours + "/>", AddParam(0.75f, {}, Range(-1.0f, 3.0f)),
+                {10, 98, 120, 16});
     EXPECT_TRUE(MatchesGolden(board.Picture(), "softbar_bipolar"));
 }

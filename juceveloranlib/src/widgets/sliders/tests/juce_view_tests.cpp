@@ -19,45 +19,6 @@ namespace
 {
 struct Views : SliderFixture
 {};
-
-// A board of sliders painted as the builder leaves them, each on a parameter of its own.
-struct Board
-{
-    Board(Views& fixture, int width, int height) : mFixture(fixture), mBoard(std::make_unique<UI::SmartComponent>("b"))
-    {
-        mBoard->setSize(width, height);
-        mBoard->mBackgroundColour = juce::Colour(0xFF23262Bu);
-        mBoard->ResizeDrawables();
-    }
-    ~Board()
-    {
-        for (auto& slider : mSliders)
-            mBoard->removeChildComponent(slider.get());
-    }
-    ISlider& Add(std::string xml, float value, juce::Rectangle<int> bounds, std::int32_t items = 0)
-    {
-        const std::uint32_t id = mNextId++;
-        mFixture.generator.mParams[id] = MakeParam("p", value, 0.5f, items);
-        mFixture.generator.mMappings[id] = Range(0.0f, 100.0f, 1, 2);
-        xml.insert(xml.find(' '), " param=\"" + std::to_string(id) + "\" x=\"" + std::to_string(bounds.getX()) +
-                                      "\" y=\"" + std::to_string(bounds.getY()) + "\" w=\"" +
-                                      std::to_string(bounds.getWidth()) + "\" h=\"" +
-                                      std::to_string(bounds.getHeight()) + "\"");
-        std::unique_ptr<ISlider> slider = mFixture.Make(xml);
-        mBoard->addAndMakeVisible(*slider);
-        UI::SmartComponent::GetSmartComponentAttribute(*mFixture.mXmls.back()->Root, *slider, mFixture.context);
-        slider->setBounds(bounds);
-        slider->ResizeDrawables();
-        slider->UpdateChildrenBounds();
-        slider->UpdateAfterChildrenLoading();
-        mSliders.push_back(std::move(slider));
-        return *mSliders.back();
-    }
-    Views& mFixture;
-    std::unique_ptr<UI::SmartComponent> mBoard;
-    std::vector<std::unique_ptr<ISlider>> mSliders;
-    std::uint32_t mNextId = 100;
-};
 } // namespace
 
 // ---- Factory ------------------------------------------------------------------------------------------
@@ -489,10 +450,7 @@ void WritePicture(const std::string& path, juce::Colour colour, int size)
         g.setColour(colour);
         g.fillEllipse(1.0f, 1.0f, static_cast<float>(size) - 2.0f, static_cast<float>(size) - 2.0f);
     }
-    juce::FileOutputStream stream{juce::File(juce::String(path))};
-    stream.setPosition(0);
-    stream.truncate();
-    juce::PNGImageFormat().writeImageToStream(image, stream);
+    WritePng(path, image);
 }
 
 struct ImageKnobs : Views

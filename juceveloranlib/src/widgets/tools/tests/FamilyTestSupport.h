@@ -113,6 +113,21 @@ public:
     Root() : SmartComponent("root") {}
 };
 
+// Writes a GUI XML text into the folder and answers the file's path.
+inline std::string WriteGui(const std::string& folder, const std::string& xml)
+{
+    const std::string path = folder + "/gui.xml";
+    std::ofstream(path, std::ios::binary) << xml;
+    return path;
+}
+
+// The GUI XML text of the components under a root of the given size.
+inline std::string ComponentsGui(const std::string& components, int width, int height)
+{
+    return "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" + std::to_string(height) +
+           "\">" + components + "</components></rootnode>";
+}
+
 // A root view of the given size with the GUI built from components XML, shown
 // in a window on the desktop.
 struct Built
@@ -124,11 +139,7 @@ struct Built
     {
         mRoot->setSize(width, height);
         mBuilder.SetLegacyProductKeys(legacyKey, "");
-        const std::string xml = "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
-                                std::to_string(height) + "\">" + components + "</components></rootnode>";
-        const std::string path = mFolder.Path() + "/gui.xml";
-        std::ofstream(path, std::ios::binary) << xml;
-        mOk = mBuilder.BuildUI(path, productKey);
+        mOk = mBuilder.BuildUI(WriteGui(mFolder.Path(), ComponentsGui(components, width, height)), productKey);
     }
     ~Built()
     {

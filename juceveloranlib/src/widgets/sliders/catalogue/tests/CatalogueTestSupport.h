@@ -1,6 +1,6 @@
 #pragma once
 
-#include "juceveloranlib/src/DeclarativeUI/Builder/tests/BuilderTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/widgets/sliders/Sliders.h"
 #include "juceveloranlib/src/widgets/sliders/tests/SliderTestSupport.h"
 
@@ -44,20 +44,10 @@ std::vector<JVL::SliderFeatureSetRow> LibraryRows(bool available);
 std::vector<JVL::SliderFeatureSetRow> InstrumentRows();
 
 // The builder of the catalogue's GUI files: its controllers are those of an in-memory instrument.
-class CatalogueBuilder : public BuilderTest::TestBuilder
+class CatalogueBuilder : public MemoryBuilder
 {
 public:
-    CatalogueBuilder(UI::SmartComponent* root, RichGenerator& generator) : TestBuilder(root), mGenerator(generator) {}
-    std::unique_ptr<UI::IParameterController> CreateController(std::uint32_t id, UI::SmartComponent* component,
-                                                               UI::IViewControlled* view) override
-    {
-        return mGenerator.CreateController(id, component, view);
-    }
-    void RebindController(UI::IParameterController* controller, std::uint32_t id) override
-    {
-        mGenerator.RebindController(controller, id);
-    }
-    RichGenerator& mGenerator;
+    CatalogueBuilder(UI::SmartComponent* root, RichGenerator& generator) : MemoryBuilder(root, generator) {}
 };
 
 // The committed text of a golden file; VELORAN_UPDATE_GOLDEN=1 writes it first.

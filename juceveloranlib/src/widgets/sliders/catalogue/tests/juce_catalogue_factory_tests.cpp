@@ -49,6 +49,7 @@ TEST_F(Factory, TheCatalogueHoldsNineViewsAndFortyThreeSets)
     EXPECT_EQ(JVL::GetSliderViewNames(),
               (std::vector<std::string_view>{"slider", "softbar", "softknob", "softimageknob", "slidingknob",
                                              "imageslider", "textslider", "imagetextslider", "curveslopeslider"}));
+    EXPECT_EQ(JVL::GetComposedViewNames(), JVL::GetSliderViewNames()) << "every view composes";
     const std::vector<JVL::SliderFeatureSetRow>& sets = JVL::GetSliderFeatureSets();
     ASSERT_EQ(sets.size(), 43u);
     std::set<std::string_view> types;

@@ -115,17 +115,6 @@ struct Gallery : testing::Test
         EXPECT_TRUE(mGenerator.mLive.empty()) << "every slider let its controllers go";
     }
 
-    void SendMouse(juce::Component& root, juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
-    {
-        juce::ComponentPeer* peer = root.getPeer();
-        ASSERT_NE(peer, nullptr);
-        juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                               peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               juce::Time::currentTimeMillis());
-    }
-
     logtest::TempDir mFolder;
     RichGenerator mGenerator;
     std::map<std::string, std::uint32_t> mMain;

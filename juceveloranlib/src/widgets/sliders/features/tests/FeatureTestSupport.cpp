@@ -4,17 +4,6 @@
 
 namespace FeatureTest
 {
-namespace
-{
-void WritePng(const std::filesystem::path& path, const juce::Image& image)
-{
-    juce::FileOutputStream stream{juce::File(juce::String(path.string()))};
-    stream.setPosition(0);
-    stream.truncate();
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-}
-} // namespace
-
 void WriteBox(const std::filesystem::path& path, juce::Colour colour, int width, int height)
 {
     juce::Image image(juce::Image::ARGB, width, height, true);
@@ -29,12 +18,6 @@ void WriteBox(const std::filesystem::path& path, juce::Colour colour, int width,
 void WriteText(const std::filesystem::path& path, const std::string& text)
 {
     juce::File(juce::String(path.string())).replaceWithText(juce::String(text));
-}
-
-juce::MouseEvent EventOn(juce::Component& component, juce::ModifierKeys mods, juce::Point<float> at)
-{
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                            &component, &component, juce::Time(), at, juce::Time(), 1, false);
 }
 
 namespace
@@ -97,43 +80,4 @@ FeatureFixture::~FeatureFixture()
     CSingleton<JVL::VeloranImageManager>::DestroyInstance();
 }
 
-Board::Board(FeatureFixture& fixture, int width, int height)
-    : mFixture(fixture), mBoard(std::make_unique<UI::SmartComponent>("b"))
-{
-    mBoard->setSize(width, height);
-    mBoard->mBackgroundColour = juce::Colour(0xFF23262Bu);
-    mBoard->ResizeDrawables();
-}
-
-Board::~Board()
-{
-    for (auto& slider : mSliders)
-        mBoard->removeChildComponent(slider.get());
-}
-
-std::uint32_t Board::NextParam(float value, std::int32_t items)
-{
-    const std::uint32_t id = mNextId++;
-    mFixture.generator.mParams[id] = MakeParam("p", value, 0.5f, items);
-    mFixture.generator.mMappings[id] = Range(0.0f, 100.0f, 1, 2);
-    return id;
-}
-
-std::string Board::Placement(std::uint32_t id, juce::Rectangle<int> bounds)
-{
-    return " param=\"" + std::to_string(id) + "\" x=\"" + std::to_string(bounds.getX()) + "\" y=\"" +
-           std::to_string(bounds.getY()) + "\" w=\"" + std::to_string(bounds.getWidth()) + "\" h=\"" +
-           std::to_string(bounds.getHeight()) + "\"";
-}
-
-void Board::Place(std::unique_ptr<ISlider> slider, juce::Rectangle<int> bounds)
-{
-    mBoard->addAndMakeVisible(*slider);
-    UI::SmartComponent::GetSmartComponentAttribute(*mFixture.mXmls.back()->Root, *slider, mFixture.context);
-    slider->setBounds(bounds);
-    slider->ResizeDrawables();
-    slider->UpdateChildrenBounds();
-    slider->UpdateAfterChildrenLoading();
-    mSliders.push_back(std::move(slider));
-}
 } // namespace FeatureTest

@@ -21,8 +21,6 @@ using namespace SliderTest;
 void WriteBox(const std::filesystem::path& path, juce::Colour colour, int width, int height);
 void WriteText(const std::filesystem::path& path, const std::string& text);
 
-// A mouse event on the slider at (5, 5) with these modifiers.
-juce::MouseEvent EventOn(juce::Component& component, juce::ModifierKeys mods, juce::Point<float> at = {5.0f, 5.0f});
 
 // Calls a slot registered on the component with one argument.
 template <class Argument>
@@ -56,30 +54,4 @@ struct FeatureFixture : SliderFixture
     ~FeatureFixture() override;
 };
 
-// Sliders painted as the builder leaves them, each on a parameter of its own (ids from 100).
-struct Board
-{
-    Board(FeatureFixture& fixture, int width, int height);
-    ~Board();
-    template <class Composed>
-    Composed& Add(std::string xml, float value, juce::Rectangle<int> bounds, std::int32_t items = 0)
-    {
-        const std::uint32_t id = NextParam(value, items);
-        xml.insert(xml.find(' '), Placement(id, bounds));
-        mFixture.mXmls.push_back(std::make_unique<Xml>(xml));
-        std::unique_ptr<Composed> slider =
-            Composed::Create(mFixture.mXmls.back()->Root, "slider", nullptr, mFixture.context);
-        Composed& raw = *slider;
-        Place(std::move(slider), bounds);
-        return raw;
-    }
-    std::uint32_t NextParam(float value, std::int32_t items);
-    static std::string Placement(std::uint32_t id, juce::Rectangle<int> bounds);
-    void Place(std::unique_ptr<ISlider> slider, juce::Rectangle<int> bounds);
-
-    FeatureFixture& mFixture;
-    std::unique_ptr<UI::SmartComponent> mBoard;
-    std::vector<std::unique_ptr<ISlider>> mSliders;
-    std::uint32_t mNextId = 100;
-};
 } // namespace FeatureTest

@@ -51,18 +51,6 @@ Region RegionOf(const std::vector<std::uint8_t>& bytes)
     return region;
 }
 
-std::shared_ptr<std::vector<int>> Listen(UI::SmartComponent& component, const std::string& name)
-{
-    auto heard = std::make_shared<std::vector<int>>();
-    UI::SignalSlotEntry entry;
-    if (!component.GetSignal(name, entry))
-        throw std::runtime_error("no signal " + name);
-    boost::any_cast<boost::signals2::signal<void(int)>*>(entry.mValue)->connect([heard](int v) {
-        heard->push_back(v);
-    });
-    return heard;
-}
-
 const char* const kSwitches = R"(<multiple_params param="71" title="highlight-on"/>)"
                               R"(<multiple_params param="72" title="highlight-edit"/>)"
                               R"(<multiple_params param="73" title="highlight-hover"/>)";

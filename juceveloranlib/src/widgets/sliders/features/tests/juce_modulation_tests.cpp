@@ -40,19 +40,6 @@ constexpr std::uint32_t kActivated = 41;
 constexpr std::uint32_t kFeedback = 42;
 constexpr std::uint32_t kAssigned = 43;
 
-// The values a component's int signal sends, from now on.
-std::shared_ptr<std::vector<int>> Listen(UI::SmartComponent& component, const std::string& name)
-{
-    auto heard = std::make_shared<std::vector<int>>();
-    UI::SignalSlotEntry entry;
-    if (!component.GetSignal(name, entry))
-        throw std::runtime_error("no signal " + name);
-    boost::any_cast<boost::signals2::signal<void(int)>*>(entry.mValue)->connect([heard](int v) {
-        heard->push_back(v);
-    });
-    return heard;
-}
-
 void CallVoidSlot(UI::SmartComponent& component, const std::string& name)
 {
     UI::SignalSlotEntry slot;
