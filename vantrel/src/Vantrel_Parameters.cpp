@@ -198,7 +198,6 @@ Vantrel_Parameters::Vantrel_Parameters(const FakeHostMaker& makeHost)
         {
             host->Init();
             mFakeHost = std::move(host);
-            mReportingHost.store(mFakeHost.get(), std::memory_order_release);
         }
     }
     if (!mFakeHost)
@@ -301,6 +300,12 @@ AAX_Result Vantrel_Parameters::EffectInit()
                      " name:", name, " value:", value, " uid=", id);
             }
             mFakeHost->Setup();
+            // The plug-in's reports reach the parameters only once they are all
+            // made: its thread reading them while they are added would race.
+            // What it reported meanwhile is read again now.
+            mReportingHost.store(mFakeHost.get(), std::memory_order_release);
+            if (mReportMissed.exchange(false))
+                SetParametersFromPlugin();
         }
         return AAX_SUCCESS;
     });
@@ -331,10 +336,14 @@ AAX_Result Vantrel_Parameters::SetParameterFromPlugin(std::int32_t index, double
 void Vantrel_Parameters::SetParametersFromPlugin()
 {
     // Called from the plug-in's own thread, possibly while the fake host is
-    // still being made (the plug-in set up inside it) or already going.
+    // still being made (the plug-in set up inside it), its parameters are
+    // being added, or it is already going.
     IFakeHost* host = mReportingHost.load(std::memory_order_acquire);
     if (host == nullptr)
+    {
+        mReportMissed.store(true);
         return;
+    }
     const std::int32_t count = host->GetParameterCount();
     for (std::int32_t i = 0; i < count; ++i)
     {

@@ -78,9 +78,11 @@ private:
     bool IsAnswerToPlugin(const char* id, double value);
 
     std::unique_ptr<IFakeHost> mFakeHost;
-    // The fake host once made and set up, for what the plug-in reports from
-    // its own thread; cleared before the fake host goes.
+    // The fake host once it and the parameters are made and set up, for what
+    // the plug-in reports from its own thread; cleared before the fake host goes.
     std::atomic<IFakeHost*> mReportingHost{nullptr};
+    // The plug-in reported values before the parameters were all made.
+    std::atomic<bool> mReportMissed{false};
     // The plug-in's reports that the host has not answered yet, by parameter id.
     std::mutex mPluginReportsMutex;
     std::map<std::string, std::deque<double>, std::less<>> mPluginReports;
