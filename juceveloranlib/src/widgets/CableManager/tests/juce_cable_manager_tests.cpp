@@ -351,6 +351,9 @@ TEST_F(Bay, ConfigurationErrorsAreClear)
         xml.replace(at, c.from.size(), c.to);
         const std::filesystem::path path =
             std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch" / (TestName() + ".xml");
+        // Each test runs in a process of its own, in any order: none may count
+        // on another having made the folder.
+        std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary)
             << "<rootnode><components x=\"0\" y=\"0\" w=\"300\" h=\"200\">" << xml << "</components></rootnode>";
         UI::ViewComp root;
