@@ -2,6 +2,8 @@
 #include "updatemanager/src/InstallThread.h"
 #include "updatemanager/src/UpdateManager.h"
 
+#include <optional>
+
 namespace fs = std::filesystem;
 
 namespace Veloran::UpdateManager
@@ -22,6 +24,9 @@ void UpdateManager::UpdateStates()
             continue;
         const ProductDescription& description = entry.description;
         Installer& installer = entry.installer;
+        // Once the install thread has the installer it may finish before this
+        // poll reads the state again: the step reported is the one made here.
+        std::optional<ProductState> handedOver;
 
         switch (previous)
         {
@@ -105,13 +110,17 @@ void UpdateManager::UpdateStates()
             break;
         case ProductState::InstallerStart:
             installer.state = ProductState::InstallInProgress;
-            if (!CSingleton<InstallThread>::GetInstance()->Push(&installer))
+            if (CSingleton<InstallThread>::GetInstance()->Push(&installer))
+                handedOver = ProductState::InstallInProgress;
+            else
                 installer.RefreshState(description.localVersion, description.latestVersion);
             break;
         case ProductState::UninstallerStart:
             installer.state = ProductState::UninstallInProgress;
             // A refused push would leave the product in 13 for good.
-            if (!CSingleton<InstallThread>::GetInstance()->Push(&installer))
+            if (CSingleton<InstallThread>::GetInstance()->Push(&installer))
+                handedOver = ProductState::UninstallInProgress;
+            else
                 installer.RefreshState(description.localVersion, description.latestVersion);
             break;
         case ProductState::InstallInProgress:
@@ -126,7 +135,7 @@ void UpdateManager::UpdateStates()
             break;
         }
 
-        const ProductState now = installer.state;
+        const ProductState now = handedOver.value_or(installer.state.load());
         if (now != previous)
         {
             VLOG(kChannel, kLogInfo, "State for product ", description.identifier, " (", description.type,

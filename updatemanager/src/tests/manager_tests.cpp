@@ -80,9 +80,39 @@ protected:
 };
 } // namespace
 
+// Writes a file once the window is told that the install is in progress; an
+// installer that waits for it shows that the window hears of the install
+// while the installer still runs, however soon the installer would end.
+class InstallWatcher : public Veloran::IEventListener<ProductChangedEvent>
+{
+public:
+    InstallWatcher(UpdateManager& manager, std::string release) : mManager(manager), mRelease(std::move(release))
+    {
+        mManager.AddListener(this);
+    }
+    ~InstallWatcher() override { mManager.RemoveListener(this); }
+    InstallWatcher(const InstallWatcher&) = delete;
+    InstallWatcher& operator=(const InstallWatcher&) = delete;
+    void OnEvent(const ProductChangedEvent& event) override
+    {
+        if (event.key == kQuill && mManager.GetProduct(kQuill).installer.state == ProductState::InstallInProgress)
+            WriteFile(mRelease, "");
+    }
+    // Shell lines that wait (at most a minute) for the file.
+    static std::string WaitLines(const std::string& release)
+    {
+        return "i=0; while [ ! -e '" + release + "' ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done\n";
+    }
+
+private:
+    UpdateManager& mManager;
+    std::string mRelease;
+};
+
 TEST_F(ManagerTest, FullUpdateWithADroppedConnectionResumedAndTheInstallerRun)
 {
-    const std::string installer = PaddedInstaller(Record());
+    const std::string release = mFolders / "release-installer";
+    const std::string installer = PaddedInstaller(Record(), 0, InstallWatcher::WaitLines(release));
     FileRoute route(installer);
     route.dropAfter = 120000;
     route.drops = 1;
@@ -97,6 +127,7 @@ TEST_F(ManagerTest, FullUpdateWithADroppedConnectionResumedAndTheInstallerRun)
     EXPECT_EQ(entry.installer.installerPath, fs::path(mFolders.Downloads()) / "Quill-2.0.0.sh");
 
     Counter<DownloadProgressEvent> progress(*manager);
+    InstallWatcher watcher(*manager, release);
     WindowDriver driver(*manager, kQuill);
     ASSERT_TRUE(driver.Run());
     EXPECT_TRUE(driver.completed);
