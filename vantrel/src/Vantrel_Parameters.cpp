@@ -303,7 +303,7 @@ AAX_Result Vantrel_Parameters::EffectInit()
             // The plug-in's reports reach the parameters only once they are all
             // made: its thread reading them while they are added would race.
             // What it reported meanwhile is read again now.
-            mReportingHost.store(mFakeHost.get(), std::memory_order_release);
+            mReportingHost.store(mFakeHost.get());
             if (mReportMissed.exchange(false))
                 SetParametersFromPlugin();
         }
@@ -313,6 +313,7 @@ AAX_Result Vantrel_Parameters::EffectInit()
 
 AAX_Result Vantrel_Parameters::SetParameterFromPlugin(std::int32_t index, double value)
 {
+    const std::lock_guard<std::recursive_mutex> pass(mReportPassMutex);
     const std::string id = std::to_string(index);
     {
         std::lock_guard<std::mutex> lock(mPluginReportsMutex);
@@ -338,12 +339,18 @@ void Vantrel_Parameters::SetParametersFromPlugin()
     // Called from the plug-in's own thread, possibly while the fake host is
     // still being made (the plug-in set up inside it), its parameters are
     // being added, or it is already going.
-    IFakeHost* host = mReportingHost.load(std::memory_order_acquire);
+    IFakeHost* host = mReportingHost.load();
     if (host == nullptr)
     {
+        // Flag first, then look again: either EffectInit sees the flag after
+        // publishing, or this thread sees the host; whichever claims the flag
+        // reads the values.
         mReportMissed.store(true);
-        return;
+        host = mReportingHost.load();
+        if (host == nullptr || !mReportMissed.exchange(false))
+            return;
     }
+    const std::lock_guard<std::recursive_mutex> pass(mReportPassMutex);
     const std::int32_t count = host->GetParameterCount();
     for (std::int32_t i = 0; i < count; ++i)
     {

@@ -83,6 +83,9 @@ private:
     std::atomic<IFakeHost*> mReportingHost{nullptr};
     // The plug-in reported values before the parameters were all made.
     std::atomic<bool> mReportMissed{false};
+    // One report at a time, from either thread: a pass that starts later reads
+    // values no older than an earlier one's, so a stale value never lands last.
+    std::recursive_mutex mReportPassMutex;
     // The plug-in's reports that the host has not answered yet, by parameter id.
     std::mutex mPluginReportsMutex;
     std::map<std::string, std::deque<double>, std::less<>> mPluginReports;

@@ -6,6 +6,7 @@
 
 #include "vantrel/src/IFakeHost.h"
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -44,13 +45,30 @@ public:
     // The plug-in throws out of the state and parameter calls.
     bool throwsOutOfCalls = false;
     std::function<void()> duringSetState;
+    // The plug-in's own thread: started when the plug-in is made, running
+    // until the test ends it.
+    std::function<void(Vantrel_Parameters&)> duringInit;
+    std::function<void(Vantrel_Parameters&)> duringSetup;
+    // While not negative, the value of parameter 1 as the plug-in's own
+    // thread moves it.
+    std::atomic<double> movingValue{-1.0};
 
     int inits = 0, setups = 0, quits = 0, processes = 0;
     std::vector<std::pair<std::int32_t, double>> setParameters;
     std::vector<std::pair<std::int32_t, double>> inputChanges;
 
-    void Init() override { ++inits; }
-    void Setup() override { ++setups; }
+    void Init() override
+    {
+        ++inits;
+        if (duringInit)
+            duringInit(*mOwner);
+    }
+    void Setup() override
+    {
+        ++setups;
+        if (duringSetup)
+            duringSetup(*mOwner);
+    }
     void Quit() override { ++quits; }
     std::string GetVendorString() override { return vendor; }
     std::string GetVendorVersion() override { return "V1.0"; }
@@ -62,7 +80,7 @@ public:
             return false;
         const FakeParam& p = params[static_cast<std::size_t>(index)];
         name = p.name;
-        value = p.value;
+        value = index == 1 && movingValue.load() >= 0.0 ? movingValue.load() : p.value;
         automatable = p.automatable;
         return p.published;
     }

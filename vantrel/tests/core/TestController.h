@@ -6,6 +6,7 @@
 #include "vantrel/src/aax/AAX_CHostServices.h"
 #include "vantrel/src/aax/AAX_Interfaces.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     AAX_Result PostPacket(AAX_CFieldIndex, const void*, std::uint32_t) override { return AAX_SUCCESS; }
     AAX_Result PostSetValueRequest(AAX_CParamID id, double value) override
     {
+        // The plug-in's own thread reports too.
+        std::lock_guard<std::mutex> lock(requestsMutex);
         requests.emplace_back(id, value);
         return AAX_SUCCESS;
     }
@@ -76,6 +79,7 @@ public:
     AAX_EStemFormat input = AAX_eStemFormat_Stereo;
     AAX_EStemFormat output = AAX_eStemFormat_Stereo;
     std::vector<std::pair<std::string, double>> requests;
+    std::mutex requestsMutex;
     std::vector<std::string> touches;
     std::vector<std::string> releases;
     std::vector<std::string> asserts;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -155,6 +156,58 @@ TEST(Parameters, ThePluginsOwnReportsAreNotSentBackWhenTheHostAnswersLate)
     EXPECT_EQ(instance.host->setParameters, (std::vector<std::pair<std::int32_t, double>>{{1, 0.4}}));
     // A report for a parameter the host does not see is refused and forgotten.
     EXPECT_EQ(instance.parameters->SetParameterFromPlugin(2, 0.9), AAX_ERROR_INVALID_PARAMETER_ID);
+}
+
+// The last value the host was asked to set for a parameter; -1 when none.
+double LastRequest(const TestController& controller, const std::string& id)
+{
+    double last = -1.0;
+    for (const auto& [requested, value] : controller.requests)
+        if (requested == id)
+            last = value;
+    return last;
+}
+
+TEST(Parameters, WhatThePluginReportsWhileItsParametersAreMadeReachesTheHost)
+{
+    // The report comes from the plug-in's own thread while the host's thread
+    // is inside the parameters' set-up: it is taken once they are all made.
+    Instance instance([](FakeHost& host) {
+        host.duringSetup = [&host](Vantrel_Parameters& owner) {
+            host.movingValue = 0.25;
+            std::thread([&owner] { owner.SetParametersFromPlugin(); }).join();
+        };
+    });
+    EXPECT_DOUBLE_EQ(LastRequest(instance.controller, "1"), 0.25);
+    instance.controller.Answer(*instance.parameters);
+    EXPECT_DOUBLE_EQ(instance.Value("1"), 0.25);
+}
+
+TEST(Parameters, ThePluginsLastReportDuringTheSetUpIsNeverLost)
+{
+    // The plug-in's thread reports over and over from the moment it is made,
+    // while the host's thread adds the parameters and publishes them. Whatever
+    // the interleaving, the value it reported last reaches the host.
+    for (int round = 0; round < 50; ++round)
+    {
+        std::atomic<bool> stop{false};
+        std::thread plugin;
+        Instance instance([&](FakeHost& host) {
+            host.duringInit = [&](Vantrel_Parameters& owner) {
+                plugin = std::thread([&host, &owner, &stop] {
+                    for (int i = 1; !stop.load(); ++i)
+                    {
+                        host.movingValue = (i % 1000) / 1000.0;
+                        owner.SetParametersFromPlugin();
+                    }
+                });
+            };
+        });
+        stop = true;
+        plugin.join();
+        const double last = instance.host->movingValue.load();
+        ASSERT_DOUBLE_EQ(LastRequest(instance.controller, "1"), last) << "round " << round;
+    }
 }
 
 TEST(Parameters, IdsThatNameNoPublishedParameterChangeNothing)
