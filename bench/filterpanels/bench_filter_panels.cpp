@@ -210,44 +210,46 @@ void ClickElement(SimpleFilledComponent& panel, std::size_t index)
     panel.OnClick(&element, DeclarativeUI::SmartComponent::MakeSyntheticMouseEvent(&element));
 }
 
-// A click on a panel's first name, on and off in turn, until every panel
-// shows the new matching names (the panels refill before the click returns).
-void ClickToRefreshedPanels(benchmark::State& state, const std::string& panelName)
+// A click on a panel's first name until every panel shows what still
+// matches (the panels refill before the click returns). Narrowing: the click
+// selects the name, from the whole list; widening: it takes the name back,
+// to the whole list. The other click of each pair is not timed.
+void ClickToRefreshedPanels(benchmark::State& state, const std::string& panelName, bool narrowing)
 {
     Browser& browser = Browser::Get();
     browser.Controller().ClearAllFilters(false);
     SmartFilledComponent& panel = browser.View().Panel(panelName);
     for (auto _ : state)
     {
+        state.PauseTiming();
+        if (!narrowing)
+            ClickElement(panel, 0);
+        PumpPending();
+        state.ResumeTiming();
         ClickElement(panel, 0);
         benchmark::DoNotOptimize(browser.View().mRows);
         state.PauseTiming();
+        state.counters["rows"] = static_cast<double>(browser.View().mRows);
+        if (narrowing)
+            ClickElement(panel, 0);
         PumpPending();
         state.ResumeTiming();
     }
-    state.counters["rows"] = static_cast<double>(browser.View().mRows);
     state.counters["panel_names"] = static_cast<double>(panel.GetCount());
     browser.Controller().ClearAllFilters(false);
     PumpPending();
 }
 
-void BM_FilterPanelsTypeClick(benchmark::State& state)
+void BM_FilterPanelsClick(benchmark::State& state)
 {
-    ClickToRefreshedPanels(state, "List Types Filter");
+    static const char* const kPanels[] = {"List Types Filter", "List Packs Filter", "List Designers Filter"};
+    ClickToRefreshedPanels(state, kPanels[state.range(0)], state.range(1) != 0);
 }
-BENCHMARK(BM_FilterPanelsTypeClick)->Unit(benchmark::kMillisecond);
-
-void BM_FilterPanelsBankClick(benchmark::State& state)
-{
-    ClickToRefreshedPanels(state, "List Packs Filter");
-}
-BENCHMARK(BM_FilterPanelsBankClick)->Unit(benchmark::kMillisecond);
-
-void BM_FilterPanelsDesignerClick(benchmark::State& state)
-{
-    ClickToRefreshedPanels(state, "List Designers Filter");
-}
-BENCHMARK(BM_FilterPanelsDesignerClick)->Unit(benchmark::kMillisecond);
+// Panels: 0 types, 1 banks (the bank list), 2 designers.
+BENCHMARK(BM_FilterPanelsClick)
+    ->ArgNames({"panel", "narrowing"})
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 // One keystroke into the search bar, then the pause in which the bar
 // announces the text and the browser searches; the time is the longest

@@ -120,17 +120,26 @@ void BankMenu::OnMenuResult(int result, const std::string& bank, const std::stri
         if (popup == nullptr)
             return;
         popup->SetTitle("Please choose a new name for this bank :");
-        if (DeclarativeUI::SmartComponent* ok = popup->GetButton(0))
+        // The pop-up is shared: its Ok button gets its own text back once the rename is done.
+        const juce::Component::SafePointer<DeclarativeUI::SmartComponent> ok(popup->GetButton(0));
+        const std::string okText = ok != nullptr ? ok->GetText() : std::string();
+        if (ok != nullptr)
             ok->SetText(juce::String::charToString(kRenameGlyph).toStdString());
+        const auto restore = [ok, okText] {
+            if (ok != nullptr)
+                ok->SetText(okText);
+        };
         if (auto* entry = dynamic_cast<IPopupTextEntry*>(popup->GetTextBox()))
         {
             entry->SetEntryText(bank);
             entry->SetEntryRestrictions(kMaxBankNameLength, kPopupNameCharacters);
         }
         const juce::Component::SafePointer<SmartFilledComponent> list(&mList);
-        popup->SetValidateCallback(
-            [list, this, bank](const std::string& name) { return list != nullptr && RenameBankEntered(bank, name); });
-        popup->SetCancelCallback({});
+        popup->SetValidateCallback([list, this, bank, restore](const std::string& name) {
+            restore();
+            return list != nullptr && RenameBankEntered(bank, name);
+        });
+        popup->SetCancelCallback(restore);
         popup->Show();
     }
     else if (result == kExportItem)

@@ -269,6 +269,20 @@ TEST_F(BankLists, DeletingAsksFirstThenTheBankAndItsPresetsGo)
     EXPECT_EQ(ResultSet().count("Epsilon"), 0u);
 }
 
+TEST_F(BankLists, ABankThatWentMeanwhileSaysItCouldNotBeDeleted)
+{
+    JVL::MessagePopup& popup = Message();
+    Choose(List(), "Second Bank", BankMenu::kDeleteItem);
+    // Another instance deletes it first.
+    ASSERT_TRUE(mController->DeleteBank("Second Bank"));
+    editor.screen.Click(*popup.GetButton(0), {10, 10});
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Operation canceled");
+    EXPECT_EQ(popup.GetMessageComponent()->GetText(), "The bank Second Bank could not be deleted.");
+    editor.screen.Click(*popup.GetButton(0), {10, 10});
+    EXPECT_TRUE(EditorWindow::WaitFor([&] { return !popup.isVisible(); }));
+}
+
 TEST_F(BankLists, RenamingTakesWhatMayBeTypedAndARefusedNameSaysWhy)
 {
     const std::filesystem::path user = mFolder / "Corvane DORER" / "User";
@@ -288,8 +302,11 @@ TEST_F(BankLists, RenamingTakesWhatMayBeTypedAndARefusedNameSaysWhy)
     editor.screen.Type("Warm/Keys 0123456789abcdef");
     ASSERT_TRUE(EditorWindow::WaitFor([&] { return entry.GetEntryText() == "WarmKeys 0123456789abc"; }))
         << entry.GetEntryText();
+    EXPECT_EQ(input.GetButton(0)->GetText(), juce::String::charToString(BankMenu::kRenameGlyph).toStdString());
     editor.screen.Click(*input.GetButton(0), {10, 10});
     EXPECT_TRUE(EditorWindow::WaitFor([&] { return !input.isVisible(); }));
+    // The shared pop-up's Ok is its own again.
+    EXPECT_EQ(input.GetButton(0)->GetText(), "Ok");
     EXPECT_EQ(ShownSet(List()),
               (std::set<std::string>{"Factory", HostFactory(), "Old Bank", "Second Bank", "WarmKeys 0123456789abc"}));
     EXPECT_TRUE(std::filesystem::is_directory(user / "WarmKeys 0123456789abc"));
