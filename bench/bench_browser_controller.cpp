@@ -1,5 +1,6 @@
 // A filter click through the preset browser controller, from the click to the
 // result rows and the other panels' matching names, on generated databases.
+#include "BrowserBenchSupport.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
@@ -17,18 +18,6 @@
 namespace
 {
 using namespace Veloran::JuceVeloranLib;
-
-class BenchPresetManager : public IBrowserPresetManager
-{
-public:
-    PresetDataId GetCurrentPresetId() const override { return {}; }
-    void SendStatsEvent(const std::string&, const std::string&, const std::string&) override {}
-    bool GetNamedPreference(const std::string&, float&, std::int32_t) override { return false; }
-    bool IsSoundDesignMode() const override { return false; }
-    std::string GetPresetsFolderPath() const override { return {}; }
-    void SetPresetLoading(bool, bool) override {}
-    std::string GetBrowserDatabasePath() const override { return {}; }
-};
 
 class ExposedController : public PresetBrowserController
 {
@@ -72,7 +61,7 @@ public:
     }
 
 private:
-    BenchPresetManager mManager;
+    BrowserBench::SilentPresetManager mManager;
     std::filesystem::path mFolder =
         std::filesystem::temp_directory_path() / ("bench_controller_" + std::to_string(::getpid()));
     std::map<std::pair<std::int64_t, bool>, std::unique_ptr<ExposedController>> mControllers;

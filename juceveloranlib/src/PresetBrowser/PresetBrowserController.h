@@ -245,6 +245,8 @@ public:
     bool AreFilterCountsReady() const { return mFilterCountsReady; }
     const std::array<bool, 6>& GetHardwareButtons() const { return mHardwareButtons; }
     bool IsEffectProduct() const { return mIsEffectProduct; }
+    // The instrument whose presets the browser shows.
+    std::int32_t GetInstrumentKey() const { return mInstrumentKey; }
 
     // Written by the views and the editing code.
     bool mRandomPresetMode = false;

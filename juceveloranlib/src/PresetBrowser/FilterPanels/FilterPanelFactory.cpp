@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterItem.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledBank.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledTypes.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
@@ -65,10 +66,12 @@ Made MakeTypes(const XmlTools::Node* node, const std::string& name, IMidiAssignm
     return std::make_unique<SmartFilledTypes>(name, Params(node, name, context));
 }
 
-Made MakeWithImage(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
-                   DeclarativeUI::UIBuilderContext& context)
+// The per-name image panels, with and without the bank menu.
+template <class Panel>
+Made MakeWithImageOf(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+                     DeclarativeUI::UIBuilderContext& context)
 {
-    auto panel = std::make_unique<SmartFilledWithImage>(name, Params(node, name, context));
+    auto panel = std::make_unique<Panel>(name, Params(node, name, context));
     const auto read = [&](std::string_view attribute, std::int32_t& field) {
         if (const XmlTools::Attribute* a = Extra(node, context, attribute))
             field = AttributeReading::WholeNumber(a, context, name);
@@ -80,6 +83,12 @@ Made MakeWithImage(const XmlTools::Node* node, const std::string& name, IMidiAss
     panel->mNavigationHint = panel->mTabHint;
     panel->mFocusResultsAfterClick = true;
     return panel;
+}
+
+Made MakeBankList(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+                  DeclarativeUI::UIBuilderContext& context)
+{
+    return std::make_unique<SmartFilledBankList>(name, Params(node, name, context));
 }
 
 Made MakeActiveFilters(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
@@ -97,7 +106,9 @@ const std::vector<WidgetFactoryRow>& GetFilterPanelFactoryRows()
         {"editablesmartfilledcomponent", MakeEditable},
         {"smartfilledicon", MakeIcon},
         {"smartfilledtypes", MakeTypes},
-        {"smartfilledwithimage", MakeWithImage},
+        {"smartfilledwithimage", MakeWithImageOf<SmartFilledWithImage>},
+        {"smartfilledbanklist", MakeBankList},
+        {"smartfilledbankimage", MakeWithImageOf<SmartFilledBankImage>},
         {"activefilterscomponent", MakeActiveFilters},
         {"editablebutton", WidgetFactoryRow::CreatorOf<EditableButton>()},
         {"filteritem", WidgetFactoryRow::CreatorOf<FilterItem>()},

@@ -116,6 +116,8 @@ public:
     {
         return index < mElements.size() ? mElements[index].get() : nullptr;
     }
+    // The element's index, or -1 when the component is none of them.
+    std::int64_t GetElementIndex(const juce::Component* component) const { return IndexOf(component); }
     std::int64_t GetRowCount() const { return mRowCount; }
     std::int32_t GetFirstShownIndex() const { return mFirstShownIndex; }
     std::size_t GetFocusedIndex() const { return mFocusedIndex; }

@@ -270,6 +270,8 @@ TEST_F(FamiliesFixture, TheFilterPanelsBuildThroughTheFamilies)
     <smartfilledicon title="Icons" x="0" y="90" w="200" h="30" item-h="24"/>
     <smartfilledtypes title="Types" x="0" y="180" w="200" h="30" item-h="24"/>
     <smartfilledwithimage title="Grid Packs Filter" x="0" y="120" w="200" h="30" item-h="24"/>
+    <smartfilledbanklist title="List Packs Filter" x="0" y="210" w="200" h="30" item-h="24"/>
+    <smartfilledbankimage title="Bank Images" x="0" y="240" w="200" h="30" item-h="24"/>
     <activefilterscomponent title="Active Filters" x="0" y="150" w="200" h="30" item-h="24"/>
     <editablebutton title="New Tag" x="200" y="0" w="100" h="24"/>
     <filteritem title="Liked" x="200" y="30" w="100" h="24"/>
@@ -284,7 +286,8 @@ TEST_F(FamiliesFixture, TheFilterPanelsBuildThroughTheFamilies)
     TestBuilder builder(&mRoot);
     UI::AddAllFamilies(builder);
     ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
-    for (const char* name : {"Modes", "List Types Filter", "List Tags Filter", "Icons", "Grid Packs Filter",
-                             "Active Filters", "New Tag", "Liked", "Search", "Types"})
+    for (const char* name :
+         {"Modes", "List Types Filter", "List Tags Filter", "Icons", "Grid Packs Filter", "Active Filters", "New Tag",
+          "Liked", "Search", "Types", "List Packs Filter", "Bank Images"})
         EXPECT_NE(builder.FindComponent(name), nullptr) << name;
 }

@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace FilterPanelsTest
 {
@@ -29,10 +31,27 @@ inline std::string MessagePopupXml()
     xml += "<label title=\"" + name + " Message\" x=\"10\" y=\"40\" w=\"280\" h=\"50\"" + kFont + "/>\n";
     for (int i = 1; i <= 3; ++i)
         xml += "<button title=\"" + name + " Buttons " + std::to_string(i) + "\" x=\"" + std::to_string(20 + 90 * i) +
-               "\" y=\"110\" w=\"80\" h=\"30\"" + kFont + "/>\n";
+               "\" y=\"110\" w=\"80\" h=\"30\" bg-color=\"FF3A3D44\"" + kFont + "/>\n";
     xml += "<button title=\"" + name + " Checkbox\" x=\"10\" y=\"95\" w=\"12\" h=\"12\"/>\n";
     xml += "<label title=\"" + name + " Checkbox Text\" x=\"26\" y=\"92\" w=\"200\" h=\"18\"" + kFont + "/>\n";
     return xml + "</message-popup>\n";
+}
+
+// The pop-up that asks for a name (a bank's new name), with Ok and Cancel.
+inline std::string TextInputPopupXml()
+{
+    const std::string name = "TextInputPopup";
+    std::string xml = "<text-input-popup title=\"" + name +
+                      "\" x=\"50\" y=\"50\" w=\"300\" h=\"160\" bg-color=\"FF2A2D33\" visible=\"0\">\n";
+    xml += "<label title=\"" + name + " Title\" x=\"0\" y=\"0\" w=\"300\" h=\"30\"" + kFont + "/>\n";
+    xml += "<label title=\"" + name + " Message\" x=\"10\" y=\"34\" w=\"280\" h=\"20\"" + kFont + "/>\n";
+    xml += "<textbox title=\"" + name +
+           " Text Entry\" x=\"10\" y=\"60\" w=\"280\" h=\"28\" editable=\"1\" bg-color=\"FF111111\"" + kFont + "/>\n";
+    for (int i = 1; i <= 2; ++i)
+        xml += "<button title=\"" + name + " Buttons " + std::to_string(i) + "\" x=\"" +
+               std::to_string(220 - 90 * (i - 1)) + "\" y=\"120\" w=\"80\" h=\"30\" bg-color=\"FF3A3D44\"" + kFont +
+               "/>\n";
+    return xml + "</text-input-popup>\n";
 }
 
 struct EditorWindow
@@ -95,4 +114,36 @@ struct EditorWindow
 };
 struct Editor : testing::Test, EditorWindow
 {};
+
+// The browser page as the controller sees it, over the panels of a built GUI.
+class GuiBrowserView : public JVL::IPresetBrowserView
+{
+public:
+    explicit GuiBrowserView(UI::UIBuilder& builder) : mBuilder(builder) {}
+    JVL::IFilterPanel* FindFilterPanel(const std::string& name) override
+    {
+        return dynamic_cast<JVL::IFilterPanel*>(mBuilder.FindComponent(name));
+    }
+    JVL::IActiveFiltersPanel* FindActiveFiltersPanel(const std::string& name) override
+    {
+        return dynamic_cast<JVL::IActiveFiltersPanel*>(mBuilder.FindComponent(name));
+    }
+    JVL::IPresetResultView* GetResultList() override { return nullptr; }
+    void BuildResultRows(const std::vector<JVL::PresetResultRow>& results) override
+    {
+        mRows.clear();
+        for (const JVL::PresetResultRow& row : results)
+            mRows.push_back(row.mId.mName);
+    }
+    void RevealCurrentPreset() override {}
+    void SelectResultIndex(std::int32_t) override {}
+    void ClearSearchBar() override {}
+    void EmitBankSelected(std::int32_t) override {}
+    void ShowHideResultButton(bool) override {}
+    void CloseFilterPanels() override {}
+    bool IsCtrlDown() const override { return false; }
+
+    UI::UIBuilder& mBuilder;
+    std::vector<std::string> mRows;
+};
 } // namespace FilterPanelsTest

@@ -14,38 +14,6 @@ using Names = std::vector<std::string>;
 
 namespace
 {
-// The browser page as the controller sees it, over the panels of a built GUI.
-class GuiBrowserView : public JVL::IPresetBrowserView
-{
-public:
-    explicit GuiBrowserView(UI::UIBuilder& builder) : mBuilder(builder) {}
-    JVL::IFilterPanel* FindFilterPanel(const std::string& name) override
-    {
-        return dynamic_cast<JVL::IFilterPanel*>(mBuilder.FindComponent(name));
-    }
-    JVL::IActiveFiltersPanel* FindActiveFiltersPanel(const std::string& name) override
-    {
-        return dynamic_cast<JVL::IActiveFiltersPanel*>(mBuilder.FindComponent(name));
-    }
-    JVL::IPresetResultView* GetResultList() override { return nullptr; }
-    void BuildResultRows(const std::vector<JVL::PresetResultRow>& results) override
-    {
-        mRows.clear();
-        for (const JVL::PresetResultRow& row : results)
-            mRows.push_back(row.mId.mName);
-    }
-    void RevealCurrentPreset() override {}
-    void SelectResultIndex(std::int32_t) override {}
-    void ClearSearchBar() override {}
-    void EmitBankSelected(std::int32_t) override {}
-    void ShowHideResultButton(bool) override {}
-    void CloseFilterPanels() override {}
-    bool IsCtrlDown() const override { return false; }
-
-    UI::UIBuilder& mBuilder;
-    Names mRows;
-};
-
 class BrowserPanels : public JVL::Testing::ControllerTest
 {
 protected:

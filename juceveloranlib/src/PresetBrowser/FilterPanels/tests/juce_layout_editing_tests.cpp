@@ -1,9 +1,10 @@
 // The panels' layouts and keys, the element button's in-place editing, the
 // search bar's delayed announcement, the filter item's outline, and a
-// picture of the family.
+// picture of the family with a bank list.
 
 #include "FilterPanelsTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterItem.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledBank.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
@@ -229,7 +230,9 @@ TEST_F(Editor, TheSearchBarAnnouncesOnceTypingStops)
         const std::size_t before = bar.GetStoredText().size();
         screen.Type(typed);
         if (typed != "/")
+        {
             ASSERT_TRUE(WaitFor([&] { return bar.GetStoredText().size() == before + 1; }));
+        }
     }
     EXPECT_TRUE(WaitFor([&] { return !texts->empty(); }));
     EXPECT_EQ(*texts, (Names{"bass"}));
@@ -247,7 +250,9 @@ TEST_F(Editor, PictureOfTheFilterPanels)
     ASSERT_TRUE(Build(
         Panel(
             R"(item-h="24" elem-by-row="3" padding="6" item-bg-color="FF34373D" item-active-color="FF55C1FF" text-color-active="FF111111" rounded-corners-size="6")") +
-            R"(<editablebutton title="Tag Name" x="10" y="150" w="160" h="28" bg-color="FF303030" text="Edit me")" +
+            R"(<smartfilledbanklist title="Banks" x="10" y="96" w="300" h="30" item-h="24" padding="6" item-bg-color="FF34373D" item-active-color="FFE8A33D" text-color-active="FF111111" rounded-corners-size="12")" +
+            kFont +
+            R"(/><editablebutton title="Tag Name" x="10" y="150" w="160" h="28" bg-color="FF303030" text="Edit me")" +
             kFont +
             R"(/><filteritem title="Liked" x="200" y="150" w="100" h="28" bg-color="FF303030" rounded-corners-size="14" grad-outline-color="FFAAAAAA" text="Liked")" +
             kFont + R"(/><smartsearchbar title="Search" x="10" y="200" w="290" h="28" bg-color="FF111111")" + kFont +
@@ -257,6 +262,9 @@ TEST_F(Editor, PictureOfTheFilterPanels)
     auto& panel = Find<SimpleFilledComponent>("Types Filter");
     panel.FillWithNames(Names{"Bass", "Keys", "Lead", "Pad", "Piano"}, false, true);
     panel.SelectNames(Names{"Lead"}, false);
+    auto& banks = Find<JVL::SmartFilledBankList>("Banks");
+    banks.FillWithNames(Names{"Factory", "My Bank", "Warm Pads"}, false, true);
+    banks.SelectNames(Names{"My Bank"}, false);
     Find<SmartSearchBar>("Search").SetText("bass");
     Pump(20);
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(root), "filter_panels"));
