@@ -656,6 +656,8 @@ private:
     // Set when the host's edit moved another host-visible value that was
     // not reported to it.
     bool mHostValuesMoved = false;
+    // The host has activated the instance once (the initial values are then reported again).
+    bool mActivatedOnce = false;
 
 public:
     // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,

@@ -138,9 +138,15 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
     try
     {
         tresult result = kResultFalse;
+        bool moved = false;
         PluginMessageLoop::GetInstance().RunLocked([&] {
             if (mMixer != nullptr)
                 mMixer->SetActive(state != 0);
+            if (state != 0 && !mActivatedOnce)
+            {
+                mActivatedOnce = true;
+                moved = getComponentHandler() != nullptr && mInitialized && HostValuesDifferFromDefaults();
+            }
             if (state == 0)
             {
                 // No block runs from here: the slots' switches end and their
@@ -150,6 +156,11 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
             }
             result = SingleComponentEffect::setActive(state);
         });
+        // Asked again once the host has the instance set up: a host may take
+        // the first request, made while it was still setting the instance up,
+        // before it has its list of values to read again.
+        if (moved)
+            PostControllerMessage(BaseControllerMessageListener::kReportInitialValues, 0, 0, ParamValue(0.0f));
         return result;
     }
     catch (...)

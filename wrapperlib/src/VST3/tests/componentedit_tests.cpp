@@ -624,6 +624,7 @@ TEST_F(ComponentEditTest, SlotRefreshMarksPresetLoadingAndNotifies)
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Veloran::WrapperLib
@@ -681,6 +682,23 @@ protected:
     Testing::RecordingHandler mContext;
     Testing::RecordingHandler mHandler;
 };
+
+// A host may take the request made when it handed over its handler before it
+// has its list of values to read (Ardour sets the instance up after that):
+// the first activation asks again, later ones do not.
+TEST_F(ComponentEditEngineTest, TheFirstActivationAsksTheHostToReadTheValuesAgain)
+{
+    const std::string restart = "restart " + std::to_string(Steinberg::Vst::kParamValuesChanged);
+    const auto restarts = [&] { return std::count(mHandler.mCalls.begin(), mHandler.mCalls.end(), restart); };
+    ASSERT_EQ(mComponent->setActive(true), Steinberg::kResultOk);
+    ASSERT_TRUE(Testing::RunWhatWasPosted());
+    EXPECT_EQ(restarts(), 1);
+    ASSERT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
+    ASSERT_EQ(mComponent->setActive(true), Steinberg::kResultOk);
+    ASSERT_TRUE(Testing::RunWhatWasPosted());
+    EXPECT_EQ(restarts(), 1);
+    ASSERT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
+}
 
 TEST_F(ComponentEditEngineTest, InternalEditReachesTheEngineAndHostVisibleOneTheHost)
 {
