@@ -46,14 +46,30 @@ if ! LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$
   fail "Ardour's VST 3 scanner refused the bundle"
 fi
 
+# Ardour 7.3 itself crashes now and then in a headless session (seen with its
+# own synth as well): freeing the exporter's port channels at teardown, or
+# registering a track's ports. A run that Ardour ends by a signal is made
+# again from the session as it was before it; any other failure is final.
 run() {
-  local mode=$1 tag=$2
-  if ! VELORAN_MODE=$mode VELORAN_PARAMS="$work/params_$tag.txt" VELORAN_EXPORT_NAME="render_$tag" \
-    timeout 300 ardour7-lua "$here/ardour_session.lua" >"$work/ardour_$tag.txt" 2>&1 </dev/null ||
-    ! grep -q "^done: $mode" "$work/ardour_$tag.txt"; then
-    cat "$work/ardour_$tag.txt" >&2
-    fail "ardour7-lua ($tag) did not finish"
-  fi
+  local mode=$1 tag=$2 attempt status
+  rm -rf "$work/session.before"
+  [ -d "$work/session" ] && cp -a "$work/session" "$work/session.before"
+  for attempt in 1 2 3 4; do
+    status=0
+    VELORAN_MODE=$mode VELORAN_PARAMS="$work/params_$tag.txt" VELORAN_EXPORT_NAME="render_$tag" \
+      timeout 300 ardour7-lua "$here/ardour_session.lua" >"$work/ardour_$tag.txt" 2>&1 </dev/null || status=$?
+    if [ "$status" -eq 0 ] && grep -q "^done: $mode" "$work/ardour_$tag.txt"; then
+      return 0
+    fi
+    if [ "$status" -le 128 ] || [ "$status" -eq 124 ]; then
+      break
+    fi
+    echo "ardour7-lua ($tag) ended by signal $((status - 128)); run again ($attempt)"
+    rm -rf "$work/session" "$work/export/render_$tag"*
+    [ -d "$work/session.before" ] && cp -a "$work/session.before" "$work/session"
+  done
+  cat "$work/ardour_$tag.txt" >&2
+  fail "ardour7-lua ($tag) did not finish (exit status $status)"
 }
 run create first
 run load second
