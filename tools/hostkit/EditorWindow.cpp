@@ -163,6 +163,22 @@ void X11HostWindow::Resize(int width, int height)
     XSync(AsDisplay(mDisplay), False);
 }
 
+void X11HostWindow::Hide()
+{
+    if (mWindow == 0)
+        return;
+    XUnmapWindow(AsDisplay(mDisplay), mWindow);
+    XSync(AsDisplay(mDisplay), False);
+}
+
+void X11HostWindow::Show()
+{
+    if (mWindow == 0)
+        return;
+    XMapWindow(AsDisplay(mDisplay), mWindow);
+    XSync(AsDisplay(mDisplay), False);
+}
+
 void X11HostWindow::Pump()
 {
     if (mDisplay == nullptr)

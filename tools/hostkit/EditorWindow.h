@@ -54,6 +54,10 @@ public:
     // The window id, as the plug-in's view takes it.
     void* Handle() const { return reinterpret_cast<void*>(mWindow); }
     void Resize(int width, int height);
+    // Unmaps and maps the window again (a host may show its window only
+    // after the plug-in's view is attached to it).
+    void Hide();
+    void Show();
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
     // Handles the window's own events.

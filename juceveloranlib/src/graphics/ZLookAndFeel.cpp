@@ -41,6 +41,10 @@ juce::uint8 ScaledAlpha(juce::uint8 alpha, double factor)
 ZLookAndFeel::EditorScope::EditorScope()
 {
     std::lock_guard<std::mutex> lock(gEditorMutex);
+    // The desktop's first set-up mostly waits (for the X server, for the
+    // theme query's child process); the installed fonts are enumerated meanwhile.
+    if (gEditorCount == 0)
+        ZFont::CreateWhile([] { juce::Desktop::getInstance(); });
     ZLookAndFeel* lookAndFeel = CSingleton<ZLookAndFeel>::GetInstance();
     if (gEditorCount++ == 0)
     {

@@ -213,8 +213,10 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
     }
     // What the attach's own X requests read is the toolkit's to handle now.
     X11Window::HandQueuedEventsToToolkit();
+    mFirstFrameDue = true;
+    PaintFirstFrameIfShown(X11Window::IsOnScreen(window));
     mAttachTicksLeft = kAttachWatchTicks;
-    startTimer(kAttachWatchPeriodMs);
+    startTimer(mFirstFrameDue ? kFirstFrameWatchPeriodMs : kAttachWatchPeriodMs);
     VLOG("gui", 2, "Out : ", "RidedBaseView::attached");
     return kResultOk;
 }
@@ -236,6 +238,7 @@ void RidedBaseView::DoRemoved()
 {
     mComputerKeyboard->ReleaseAllNotes();
     mHostSizePending.reset();
+    mFirstFrameDue = false;
     cancelPendingUpdate();
     if (mRoot != nullptr)
         mRoot->setVisible(false);
@@ -497,6 +500,21 @@ void RidedBaseView::UpdateChildrenBounds()
         mRoot->setBounds(0, 0, getWidth(), getHeight());
 }
 
+void RidedBaseView::PaintFirstFrameIfShown(bool shown)
+{
+    // The toolkit would paint at its next display frame, up to a refresh
+    // period later; a frame put on a window that is not on the screen yet
+    // is lost, so it waits for the host's window.
+    if (!mFirstFrameDue || !shown || !isShowing())
+        return;
+    mFirstFrameDue = false;
+    if (juce::ComponentPeer* peer = getPeer())
+    {
+        repaint();
+        peer->performAnyPendingRepaintsNow();
+    }
+}
+
 void RidedBaseView::timerCallback()
 {
     ++mWatchTicks;
@@ -507,6 +525,12 @@ void RidedBaseView::timerCallback()
     const bool focused = peer != nullptr && peer->isFocused();
     // Both questions went to the X server and back.
     X11Window::HandQueuedEventsToToolkit();
+    if (mAttachTicksLeft > 0 && mFirstFrameDue)
+    {
+        PaintFirstFrameIfShown(visible);
+        if (!mFirstFrameDue)
+            startTimer(kAttachWatchPeriodMs);
+    }
     if (visible != mEditorVisible.exchange(visible))
         mController.SetGuiVisible(visible);
     // A tooltip must not stay over the host's window once the editor lost the focus.

@@ -58,6 +58,8 @@ public:
     // the window's first frame can wait on what it hands to the toolkit.
     static constexpr int kAttachWatchPeriodMs = 5;
     static constexpr int kAttachWatchTicks = 60;
+    // Until the host's window shows and the first frame is on it, quicker still.
+    static constexpr int kFirstFrameWatchPeriodMs = 1;
     // The notification that asks the standalone application for its audio
     // settings window (no data).
     static constexpr std::int32_t kOpenAudioSettingsNotification = 6;
@@ -112,6 +114,8 @@ public:
     int GetWatchTicks() const { return mWatchTicks.load(); }
     // Whether the watch still looks at its quicker pace after an attach (message thread).
     bool IsWatchingAnAttach() const { return mAttachTicksLeft > 0; }
+    // Whether the attach's first frame waits for the host's window to show (message thread).
+    bool IsFirstFrameDue() const { return mFirstFrameDue; }
     bool IsEditorVisible() const { return mEditorVisible.load(); }
     bool IsEditorFocused() const { return mEditorFocused.load(); }
     bool IsResizingFromChild() const { return mResizingFromChild; }
@@ -152,6 +156,7 @@ private:
     Steinberg::tresult DoAttached(void* parent, Steinberg::FIDString type);
     void DoRemoved();
     void timerCallback() override;
+    void PaintFirstFrameIfShown(bool shown);
     void handleAsyncUpdate() override;
     void AskHostForSize();
     void AttachFrameRunLoop(Steinberg::IPlugFrame* frame);
@@ -181,5 +186,7 @@ private:
     juce::Rectangle<int> mLastPaintedArea;
     std::atomic<int> mWatchTicks{0};
     int mAttachTicksLeft = 0;
+    // Set by an attach until the first frame is painted with the host's window on the screen.
+    bool mFirstFrameDue = false;
 };
 } // namespace Veloran::WrapperLib

@@ -2,14 +2,17 @@
 // platform type, size negotiation, a hostile host's calls (null arguments, a
 // window that does not exist, calls out of order), the GUI-visible state
 // following attach and remove, one view showing the GUI at a time, and the
-// plug-in builder's parameter names.
+// plug-in builder's parameter names, and the first frame put on the host's
+// window as soon as that window shows.
 
 #include "basictools/CException.h"
 #include "basictools/Resources.h"
 #include "quillon/src/controller/QuillonController.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
+#include "quillon/src/controller/tests/EditorTestSupport.h"
 #include "tools/hostkit/EditorWindow.h"
 #include "wrapperlib/src/GUI/PluginEditor.h"
+#include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
@@ -120,6 +123,49 @@ TEST_F(EditorViewTest, TheGuiVisibleStateFollowsAttachAndRemove)
     EXPECT_TRUE(WaitFor([&] { return GuiVisible() == 1.0f; }));
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(view->release(), 0u);
+}
+
+// Shown already, the host's window gets the first frame during the attach;
+// shown only after it, at the window watch's next look. While it is hidden
+// no frame counts as the first: one put on it then would be lost.
+TEST_F(EditorViewTest, TheFirstFrameGoesOnTheHostsWindowOnceItShows)
+{
+    using Veloran::HostKit::X11HostWindow;
+    using Veloran::Quillon::Testing::OnMessageThread;
+    for (const bool shownBefore : {true, false})
+    {
+        SCOPED_TRACE(shownBefore ? "shown before the attach" : "shown after the attach");
+        X11HostWindow window(900, 520);
+        ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+        if (!shownBefore)
+            window.Hide();
+        IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        auto& base = *dynamic_cast<Veloran::WrapperLib::RidedBaseView*>(view);
+        const int framesBefore = base.GetFramesPainted();
+        ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+        const auto due = [&] { return OnMessageThread([&] { return base.IsFirstFrameDue(); }); };
+        if (shownBefore)
+        {
+            EXPECT_GT(base.GetFramesPainted(), framesBefore) << "no frame during the attach";
+            EXPECT_FALSE(due());
+        }
+        else
+        {
+            const int ticks = base.GetWatchTicks();
+            EXPECT_TRUE(WaitFor([&] { return base.GetWatchTicks() >= ticks + 3; }));
+            EXPECT_TRUE(due()) << "a frame on the hidden window counted as the first";
+            window.Show();
+            EXPECT_TRUE(WaitFor([&] { return !due(); }));
+        }
+        EXPECT_TRUE(WaitFor([&] {
+            window.Pump();
+            const std::uint32_t pixel = window.PixelAt(8, 8);
+            return pixel != X11HostWindow::kBackground && pixel != 0xFF000000u;
+        })) << "the editor's frame never showed";
+        EXPECT_EQ(view->removed(), kResultOk);
+        EXPECT_EQ(view->release(), 0u);
+    }
 }
 
 TEST_F(EditorViewTest, OneViewShowsTheGuiAtATime)
