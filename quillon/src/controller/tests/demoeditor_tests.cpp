@@ -627,10 +627,16 @@ TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
 
 // The zoom keys step through the sizes that "UI Zoom" offers, the parameter
 // following, and stop at both ends; the editor opens at the parameter's
-// default, 100 %.
+// default, 100 %. A size is neither a step of the sound's history nor an
+// edit the host sees.
 TEST_F(DemoEditorTest, TheZoomKeysStepThroughEverySizeOfUiZoomAndStopAtBothEnds)
 {
     RidedBaseView& view = Open();
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(WaitUntilTheHistoryRecords(*undo));
+    const int history = OnMessageThread([&] { return undo->GetCurrentIndex(); });
+    const std::uint64_t edits = mHostHandler.mBegins + mHostHandler.mEnds;
     struct Size
     {
         int mWidth;
@@ -669,6 +675,8 @@ TEST_F(DemoEditorTest, TheZoomKeysStepThroughEverySizeOfUiZoomAndStopAtBothEnds)
         keys += step.mKey;
         expect(step.mSize, "after Ctrl " + keys);
     }
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), history);
+    EXPECT_EQ(mHostHandler.mBegins + mHostHandler.mEnds, edits) << mHostHandler.Summary();
 }
 
 // ---- The modulation matrix -------------------------------------------------------------------------------
