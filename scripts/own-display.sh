@@ -44,7 +44,9 @@ cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$cookie" |
   xauth -q -f "$tmp/auth" nmerge - 2>/dev/null
 mkfifo "$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$tmp/auth" 3>"$tmp/display" 2>"$tmp/server.log" &
+# OWN_DISPLAY_SCREEN sets the screen (a test of the editor's largest size
+# needs a larger one than the default).
+Xvfb -displayfd 3 -screen 0 "${OWN_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp -auth "$tmp/auth" 3>"$tmp/display" 2>"$tmp/server.log" &
 server=$!
 if ! read -r number <"$tmp/display" || [ -z "$number" ]; then
   echo "own-display: Xvfb did not start:" >&2

@@ -15,9 +15,10 @@
 //
 // With --editor it opens the instrument's editor in an X11 window of its own
 // instead (under xvfb-run without a display) while audio plays, automates
-// "Cutoff", writes the window's picture (and the smaller size's, "_small"),
-// compares them with golden pictures, shrinks and restores the editor through
-// its zoom keys and closes it; --no-run-loop offers the plug-in no run loop
+// "Cutoff", walks the editor through its sizes with its zoom keys (down to
+// the smallest, up to the largest and back), writes the window's picture at
+// each ("_small", "_100", "_125", "_150"), compares them with golden pictures
+// and closes it; --no-run-loop offers the plug-in no run loop
 // (it runs a message thread of its own); --timing N also times N fresh
 // instances from createView to their first painted frame.
 //

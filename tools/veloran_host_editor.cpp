@@ -54,6 +54,13 @@ double Milliseconds(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Whether the plug-in has painted the window's pixel.
+bool PaintedAt(X11HostWindow& window, int x, int y)
+{
+    const std::uint32_t pixel = window.PixelAt(x, y);
+    return pixel != X11HostWindow::kBackground && pixel != 0xFF000000u;
+}
+
 // The host's frame around the plug-in's view: resize requests are applied on
 // the host's thread (a plug-in on a message thread of its own asks from
 // there), and the run loop is offered when the host has one.
@@ -257,12 +264,7 @@ public:
             return false;
         }
         mAttached = true;
-        const bool painted = PumpUntil(
-            [&] {
-                const std::uint32_t pixel = mWindow->PixelAt(8, 8);
-                return pixel != X11HostWindow::kBackground && pixel != 0xFF000000u;
-            },
-            10000);
+        const bool painted = PumpUntil([&] { return PaintedAt(*mWindow, 8, 8); }, 10000);
         milliseconds = Milliseconds(Clock::now() - start);
         if (!painted)
             std::printf("the editor never painted its window\n");
@@ -422,6 +424,56 @@ bool WaitForPicture(EditorSession& session, const std::string& screenshot, const
     return CheckPicture(*session.Window(), screenshot, golden);
 }
 
+// Ctrl and the keypad's plus or minus, handed over by the host: from the
+// opening size (100 %) down to the smallest, up through every size to the
+// largest, and back; the window follows each, and each size's picture is its
+// golden one ("_small" is 75 %). The editor asks for its new size once its new
+// layout is painted: once its window covers the host's, the window's first
+// picture is the new layout, whatever the load. (A host's window that grows
+// shows its own background until the editor's window has followed it.)
+bool WalkZoomSizes(EditorSession& session, const EditorOptions& options)
+{
+    struct Step
+    {
+        int16 mKey;
+        const char* mSuffix;
+    };
+    constexpr Step kSteps[] = {{kKeySubtract, "_small"}, {kKeyAdd, ""},          {kKeyAdd, "_125"},
+                               {kKeyAdd, "_150"},        {kKeySubtract, "_125"}, {kKeySubtract, ""}};
+    bool ok = true;
+    for (const Step& step : kSteps)
+    {
+        const int before = session.Window()->Width();
+        const bool wider = step.mKey == kKeyAdd;
+        session.View()->onKeyDown(0, step.mKey, kCommandModifier);
+        if (!session.PumpUntil(
+                [&] {
+                    const int now = session.Window()->Width();
+                    return wider ? now > before : now < before;
+                },
+                kResizeLimitMs))
+        {
+            std::printf("the editor did not take its %s size from a width of %d\n", wider ? "larger" : "smaller",
+                        before);
+            return false;
+        }
+        X11HostWindow& window = *session.Window();
+        if (!session.PumpUntil([&] { return PaintedAt(window, window.Width() - 2, window.Height() - 2); },
+                               kResizeLimitMs))
+        {
+            std::printf("the editor's window did not follow the host's to %dx%d\n", window.Width(), window.Height());
+            return false;
+        }
+        std::printf("editor resized to %dx%d\n", window.Width(), window.Height());
+        const std::string suffix = *step.mSuffix == 0 ? "_100" : step.mSuffix;
+        const std::string screenshot = options.mScreenshot.empty() ? "" : WithSuffix(options.mScreenshot, suffix);
+        const std::string golden = options.mGolden.empty() ? "" : WithSuffix(options.mGolden, step.mSuffix);
+        if (!CheckPicture(window, screenshot, golden))
+            ok = false;
+    }
+    return ok;
+}
+
 // The VST 2 host's answers: its version, and the window sizes the editor asks for.
 std::atomic<int> gVst2Width{0};
 std::atomic<int> gVst2Height{0};
@@ -493,8 +545,7 @@ int RunVst2Editor(HostKit::PluginModule& module, const EditorOptions& options)
             {
                 dispatch(Vst2::effEditIdle, 0, 0, nullptr);
                 window.Pump();
-                const std::uint32_t pixel = window.PixelAt(8, 8);
-                painted = pixel != X11HostWindow::kBackground && pixel != 0xFF000000u;
+                painted = PaintedAt(window, 8, 8);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             std::printf("VST 2 editor %dx%d %s\n", width, height, painted ? "painted" : "never painted");
@@ -763,32 +814,8 @@ int RunEditor(HostKit::PluginModule& module, const EditorOptions& options)
                 }
             if (!WaitForPicture(session, options.mScreenshot, options.mGolden))
                 status = 1;
-            // Ctrl and the keypad's minus, handed over by the host: the
-            // editor takes its smaller size and asks the host to follow.
-            const int wide = session.Window()->Width();
-            session.View()->onKeyDown(0, kKeySubtract, kCommandModifier);
-            if (!session.PumpUntil([&] { return session.Window()->Width() < wide; }, kResizeLimitMs))
-            {
-                std::printf("the editor did not take its smaller size\n");
+            if (!WalkZoomSizes(session, options))
                 status = 1;
-            }
-            else
-            {
-                // The editor asks for its new size once its new layout is
-                // painted: the window's first picture at that size is the
-                // new layout, whatever the load, with no wait.
-                std::printf("editor resized to %dx%d\n", session.Window()->Width(), session.Window()->Height());
-                const std::string small = options.mScreenshot.empty() ? "" : WithSuffix(options.mScreenshot, "_small");
-                const std::string smallGolden = options.mGolden.empty() ? "" : WithSuffix(options.mGolden, "_small");
-                if (!CheckPicture(*session.Window(), small, smallGolden))
-                    status = 1;
-                session.View()->onKeyDown(0, kKeyAdd, kCommandModifier);
-                if (!session.PumpUntil([&] { return session.Window()->Width() == wide; }, kResizeLimitMs))
-                {
-                    std::printf("the editor did not come back to its size\n");
-                    status = 1;
-                }
-            }
             session.Close();
             std::printf("editor closed after %ld audio blocks; %d resize requests; edits seen: %s\n", audio.Blocks(),
                         session.Frame().Requests(), handler.Summary().c_str());

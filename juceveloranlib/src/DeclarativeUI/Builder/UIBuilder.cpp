@@ -6,6 +6,7 @@
 #include "basictools/Resources.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Midi/IMidiAssignmentManager.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
@@ -173,6 +174,17 @@ std::unique_ptr<IParameterController> UIBuilder::CreateParameterController(std::
 std::uint32_t UIBuilder::GetParamIdx(const std::string&, const std::string& text, bool&)
 {
     return static_cast<std::uint32_t>(std::stoi(text));
+}
+
+std::uint32_t UIBuilder::GetFirstParameterIndex(const XmlTools::Node* element)
+{
+    const std::string name(NameOf(element));
+    if (FindAttribute("param", element, nullptr) == nullptr)
+        VELORAN_THROW("Attribute (param) required not defined for " + name);
+    const ParametersAttributes record = GetParametersAttributes(element, name, mBuildContext);
+    if (record.mId == ParametersAttributes::kNoParam)
+        VELORAN_THROW("Unknown parameter " + record.mName);
+    return record.mId;
 }
 
 // ---- The build ------------------------------------------------------------------
@@ -607,6 +619,14 @@ void UIBuilder::BuildResolutionsNode(const XmlTools::Node* resolutionsNode)
     if (count != context.mResolutions.size())
         VELORAN_THROW("The resolutions node doesn't match the size parameter: The number of resolutions is not the "
                       "same.");
+    // The parameter's values name the sizes: a value that names another size would show the wrong one.
+    const std::vector<std::string> names = mSizeParamController->GetItemTexts();
+    if (names.size() != count)
+        return;
+    for (std::size_t i = 0; i < count; ++i)
+        if (names[i] != context.mResolutions[i].mName)
+            VELORAN_THROW("The resolutions node doesn't match the size parameter: Got \"" + names[i] +
+                          "\" in param, \"" + context.mResolutions[i].mName + "\" in resolution node.");
 }
 
 int UIBuilder::ResolutionIndex(const std::string& name) const

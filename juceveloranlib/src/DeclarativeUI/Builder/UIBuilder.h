@@ -262,6 +262,8 @@ protected:
     virtual bool GetSlotStringValue(const std::string& key, std::string& value) const;
     void SetSlotStringValue(const std::string& key, const std::string& value, bool save, unsigned slotIndex) override;
     std::unique_ptr<IParameterController> CreateParameterController(std::uint32_t parameterIndex) override;
+    // A constant's parameter named as a component names its own: by name, or by number.
+    std::uint32_t GetFirstParameterIndex(const XmlTools::Node* element) override;
 
 private:
     void ReleaseSharedComponents();

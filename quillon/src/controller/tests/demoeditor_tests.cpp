@@ -623,6 +623,62 @@ TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
     EXPECT_TRUE(WaitFor([&] { return ShownPage() == 0; })) << ShownPage();
 }
 
+// ---- Sizes -----------------------------------------------------------------------------------------------
+
+// The zoom keys step through the sizes that "UI Zoom" offers, the parameter
+// following, and stop at both ends; the editor opens at the parameter's
+// default, 100 %. A size is neither a step of the sound's history nor an
+// edit the host sees.
+TEST_F(DemoEditorTest, TheZoomKeysStepThroughEverySizeOfUiZoomAndStopAtBothEnds)
+{
+    RidedBaseView& view = Open();
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(WaitUntilTheHistoryRecords(*undo));
+    const int history = OnMessageThread([&] { return undo->GetCurrentIndex(); });
+    const std::uint64_t edits = mHostHandler.mBegins + mHostHandler.mEnds;
+    struct Size
+    {
+        int mWidth;
+        int mHeight;
+        float mZoom;
+    };
+    const auto now = [&] {
+        ViewRect rect{};
+        EXPECT_EQ(mView->getSize(&rect), kResultTrue);
+        const float zoom =
+            OnMessageThread([&] { return mComponent->GetParamInterface(ParamIdOf("UI Zoom")).GetValue().GetFloat(); });
+        return Size{rect.getWidth(), rect.getHeight(), zoom};
+    };
+    const auto expect = [&](const Size& size, const std::string& after) {
+        const Size shown = now();
+        EXPECT_EQ(shown.mWidth, size.mWidth) << after;
+        EXPECT_EQ(shown.mHeight, size.mHeight) << after;
+        EXPECT_NEAR(shown.mZoom, size.mZoom, 1e-6f) << after;
+    };
+    expect({900, 520, 1.0f / 3.0f}, "the opening");
+    struct Step
+    {
+        char mKey;
+        Size mSize;
+    };
+    const Step steps[] = {{'-', {675, 390, 0.0f}},         {'-', {675, 390, 0.0f}},
+                          {'+', {900, 520, 1.0f / 3.0f}},  {'+', {1125, 650, 2.0f / 3.0f}},
+                          {'+', {1350, 780, 1.0f}},        {'+', {1350, 780, 1.0f}},
+                          {'-', {1125, 650, 2.0f / 3.0f}}, {'-', {900, 520, 1.0f / 3.0f}}};
+    std::string keys;
+    for (const Step& step : steps)
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            EXPECT_TRUE(view.keyPressed(juce::KeyPress(step.mKey, juce::ModifierKeys::ctrlModifier, step.mKey)));
+        });
+        keys += step.mKey;
+        expect(step.mSize, "after Ctrl " + keys);
+    }
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), history);
+    EXPECT_EQ(mHostHandler.mBegins + mHostHandler.mEnds, edits) << mHostHandler.Summary();
+}
+
 // ---- The modulation matrix -------------------------------------------------------------------------------
 
 namespace

@@ -24,7 +24,9 @@ public:
     std::string GetParamName() const override { return "Size"; }
     std::string GetValueText() const override { return std::to_string(mValue); }
     void SetValue(float value, bool) override { *mShared = mValue = value; }
+    std::vector<std::string> GetItemTexts() const override { return mNames; }
     std::shared_ptr<float> mShared = std::make_shared<float>(0.0f);
+    std::vector<std::string> mNames;
 
 private:
     int mSteps;
@@ -51,6 +53,7 @@ public:
     {
         auto controller = std::make_unique<FakeController>(mSizeSteps);
         controller->mShared = mSizeValue;
+        controller->mNames = mSizeNames;
         return controller;
     }
     void RebindController(UI::IParameterController*, std::uint32_t) override {}
@@ -70,6 +73,8 @@ public:
     std::string mStoredSkin;
 
     int mSizeSteps = 3;
+    // The size parameter's value names; none when empty.
+    std::vector<std::string> mSizeNames;
     std::shared_ptr<float> mSizeValue = std::make_shared<float>(0.0f);
 };
 

@@ -130,15 +130,38 @@ TEST(Resolutions, SizeParameterMustMatchTheList)
     const std::string gui = std::string(kResolutions)
                                 .replace(std::string(kResolutions).find("<resolutions>"), 0,
                                          R"(<constants><string name="__SIZE__" param="7"/></constants>)");
-    UI::ViewComp root;
-    TestBuilder builder(&root);
-    builder.mSizeSteps = 2;
-    builder.SetImageSwitchingEnabled(false);
-    EXPECT_FALSE(builder.BuildUI(WriteFile(ScratchDir("sizemismatch") + "gui.xml", gui)));
-    EXPECT_NE(builder.GetLastError().find("The resolutions node doesn't match the size parameter: The number of "
-                                          "resolutions is not the same."),
-              std::string::npos)
-        << builder.GetLastError();
+    struct Case
+    {
+        int mSteps;
+        std::vector<std::string> mNames;
+        std::string mError; // empty: the build succeeds
+    };
+    const Case cases[] = {
+        {2, {}, "The resolutions node doesn't match the size parameter: The number of resolutions is not the same."},
+        {3, {"50%", "75%", "100%"}, ""},
+        {3,
+         {"50%", "80%", "100%"},
+         "The resolutions node doesn't match the size parameter: Got \"80%\" in param, \"75%\" in resolution node."},
+        {3,
+         {"75%", "50%", "100%"},
+         "The resolutions node doesn't match the size parameter: Got \"75%\" in param, \"50%\" in resolution node."},
+    };
+    for (const Case& c : cases)
+    {
+        UI::ViewComp root;
+        TestBuilder builder(&root);
+        builder.mSizeSteps = c.mSteps;
+        builder.mSizeNames = c.mNames;
+        builder.SetImageSwitchingEnabled(false);
+        const bool built = builder.BuildUI(WriteFile(ScratchDir("sizemismatch") + "gui.xml", gui));
+        if (c.mError.empty())
+            EXPECT_TRUE(built) << builder.GetLastError();
+        else
+            EXPECT_NE(builder.GetLastError().find(c.mError), std::string::npos)
+                << c.mError << " / " << builder.GetLastError();
+        EXPECT_EQ(built, c.mError.empty()) << c.mError;
+        root.ClearSmartChildren();
+    }
 }
 
 TEST(Resolutions, FlagsReachEveryComponent)

@@ -26,7 +26,7 @@
 
 namespace
 {
-// The demo editor at its largest size, and spots in its layout: the
+// The demo editor at its opening size (100 %), and spots in its layout: the
 // "Cutoff" knob of the filter panel, the vibrato panel's switch, the "Mute"
 // menu of the character panel, the header's zoom buttons, and on the
 // modulation page its tab, the matrix's "LFO 2" source and its "Cutoff"
@@ -212,7 +212,16 @@ public:
     juce::Point<int> Origin() const { return mEditor->getScreenPosition(); }
 
 private:
-    juce::Component mWindow;
+    // The window follows the editor's size, as a host's does.
+    class Frame final : public juce::Component
+    {
+        void childBoundsChanged(juce::Component* child) override
+        {
+            if (child != nullptr)
+                setSize(std::max(child->getWidth(), 10), std::max(child->getHeight(), 10));
+        }
+    };
+    Frame mWindow;
     std::unique_ptr<juce::AudioProcessorEditor> mEditor;
 };
 
@@ -426,14 +435,33 @@ TEST_F(JuceHostEditorTest, ItsZoomButtonsResizeTheHostsWindow)
         ASSERT_TRUE(PumpUntil([&] { return CutoffRing(x, window.Origin()) > 0; }, 5000));
         ASSERT_EQ(window.Editor()->getWidth(), kEditorWidth);
         const juce::Point<int> origin = window.Origin();
-        Click(x, origin + juce::Point<int>(kZoomOutX, kZoomY));
-        EXPECT_TRUE(PumpUntil([&] { return window.Editor()->getWidth() == kSmallWidth; }, 3000));
-        EXPECT_EQ(window.Editor()->getHeight(), kSmallHeight);
-        // Back to the largest size from the smaller layout's zoom-in button.
-        const int zoomIn = kZoomInX * kSmallWidth / kEditorWidth;
-        Click(x, origin + juce::Point<int>(zoomIn, kZoomY * kSmallHeight / kEditorHeight));
-        EXPECT_TRUE(PumpUntil([&] { return window.Editor()->getWidth() == kEditorWidth; }, 3000));
-        EXPECT_EQ(window.Editor()->getHeight(), kEditorHeight);
+        // A button of the layout at the editor's width now: the layout scales with it.
+        const auto press = [&](int buttonX) {
+            const int width = window.Editor()->getWidth();
+            const int height = window.Editor()->getHeight();
+            Click(x, origin + juce::Point<int>(buttonX * width / kEditorWidth, kZoomY * height / kEditorHeight));
+        };
+        // Down to 75 %, then up through every size of "UI Zoom" to 150 %, and back.
+        struct Step
+        {
+            int mButtonX;
+            int mWidth;
+            int mHeight;
+        };
+        const Step steps[] = {{kZoomOutX, kSmallWidth, kSmallHeight},
+                              {kZoomInX, kEditorWidth, kEditorHeight},
+                              {kZoomInX, 1125, 650},
+                              {kZoomInX, 1350, 780},
+                              {kZoomOutX, 1125, 650},
+                              {kZoomOutX, kEditorWidth, kEditorHeight}};
+        for (const Step& step : steps)
+        {
+            press(step.mButtonX);
+            EXPECT_TRUE(PumpUntil([&] { return window.Editor()->getWidth() == step.mWidth; }, 3000))
+                << "from the button at " << step.mButtonX << " to " << step.mWidth << ", at "
+                << window.Editor()->getWidth();
+            EXPECT_EQ(window.Editor()->getHeight(), step.mHeight);
+        }
         x.Move(0, 0);
         // JUCE's embedding answers the plug-in window's configure events on a
         // later message that holds a pointer to itself: the window closes
