@@ -3,14 +3,17 @@
 // host opening a project with 16 of them does (create, initialise, stereo
 // output, set up at 48 kHz, activate, process on). Counters: the
 // first instance's time and resident growth, and the mean of the 15 later
-// ones (first_ms, later_ms, first_mb, later_mb, later_max_ms). Its own
-// program, so the process holds nothing of the plug-in before it starts.
+// ones (first_ms, later_ms, first_mb, later_mb, later_max_ms), and the
+// later ones' processor time on the creating thread (later_cpu_ms, which a
+// loaded machine disturbs less than the wall clock). Its own program, so
+// the process holds nothing of the plug-in before it starts.
 
 #include "bench/BundleInstrument.h"
 #include "tools/hostkit/Vst3Host.h"
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +43,13 @@ double ResidentMb()
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+double ThreadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
 double NowMs()
 {
     using namespace std::chrono;
@@ -66,7 +76,7 @@ void BM_SixteenInstances(benchmark::State& state)
     Veloran::HostKit::HostRunLoop runLoop;
     Veloran::HostKit::HostApplication host("Veloran Instances Bench", &runLoop);
     Steinberg::IPluginFactory* factory = module.Factory();
-    double firstMs = 0.0, firstMb = 0.0, laterMs = 0.0, laterMb = 0.0, laterMaxMs = 0.0;
+    double firstMs = 0.0, firstMb = 0.0, laterMs = 0.0, laterMb = 0.0, laterMaxMs = 0.0, laterCpuMs = 0.0;
     bool first = true;
     std::uint64_t later = 0;
     for (auto _ : state)
@@ -76,8 +86,10 @@ void BM_SixteenInstances(benchmark::State& state)
         {
             const double mb = ResidentMb();
             const double t0 = NowMs();
+            const double cpu0 = ThreadCpuMs();
             instances.push_back(std::make_unique<InstrumentInstance>(*factory, host, 512, 48000.0));
             const double ms = NowMs() - t0;
+            const double cpuMs = ThreadCpuMs() - cpu0;
             const double grown = ResidentMb() - mb;
             if (!instances.back()->IsReady())
             {
@@ -95,6 +107,7 @@ void BM_SixteenInstances(benchmark::State& state)
                 laterMs += ms;
                 laterMb += grown;
                 laterMaxMs = std::max(laterMaxMs, ms);
+                laterCpuMs += cpuMs;
                 ++later;
             }
         }
@@ -114,6 +127,7 @@ void BM_SixteenInstances(benchmark::State& state)
     state.counters["later_ms"] = laterMs / n;
     state.counters["later_mb"] = laterMb / n;
     state.counters["later_max_ms"] = laterMaxMs;
+    state.counters["later_cpu_ms"] = laterCpuMs / n;
 }
 // One pass: the first instance of a process is made once.
 BENCHMARK(BM_SixteenInstances)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -72,6 +72,16 @@ void CopyUtf8ToHostText(const std::string& text, TChar* out, std::size_t capacit
 {
     if (out == nullptr || capacity == 0)
         return;
+    // Nearly every name is plain ASCII, one unit per byte: no conversion
+    // buffers for the thousands of parameters each instance makes.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    {
+        const std::size_t length = std::min(text.size(), capacity - 1);
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] = static_cast<TChar>(text[i]);
+        out[length] = 0;
+        return;
+    }
     std::string valid;
     utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid));
     std::u16string wide;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 namespace Veloran::WrapperLib
@@ -33,7 +34,7 @@ public:
         const std::uint64_t next = (write + 1) % kPlaces;
         if (next == mReadIndex.load(std::memory_order_acquire))
             return false;
-        mPlaces[write] = element;
+        new (Place(write)) T(element);
         mWriteIndex.store(next, std::memory_order_release);
         return true;
     }
@@ -44,7 +45,7 @@ public:
         const std::uint64_t read = mReadIndex.load(std::memory_order_relaxed);
         if (read == mWriteIndex.load(std::memory_order_acquire))
             return false;
-        out = mPlaces[read];
+        out = *Element(read);
         mReadIndex.store((read + 1) % kPlaces, std::memory_order_release);
         return true;
     }
@@ -55,7 +56,7 @@ public:
         const std::uint64_t read = mReadIndex.load(std::memory_order_relaxed);
         if (read == mWriteIndex.load(std::memory_order_acquire))
             return nullptr;
-        return &mPlaces[read];
+        return Element(read);
     }
 
     // Either side; exact only on the consumer's side while nothing is pushed.
@@ -73,8 +74,16 @@ public:
     std::size_t GetFreeCount() const { return N - GetCount(); }
 
 private:
+    void* Place(std::uint64_t index) { return mPlaces + index * sizeof(T); }
+    const T* Element(std::uint64_t index) const
+    {
+        return std::launder(reinterpret_cast<const T*>(mPlaces + index * sizeof(T)));
+    }
+
     alignas(64) std::atomic<std::uint64_t> mWriteIndex{0};
     alignas(64) std::atomic<std::uint64_t> mReadIndex{0};
-    alignas(64) T mPlaces[kPlaces]{};
+    // Left unwritten until an element is pushed there: a large ring that is
+    // never filled keeps its untouched pages out of memory.
+    alignas(64) alignas(T) unsigned char mPlaces[kPlaces * sizeof(T)];
 };
 } // namespace Veloran::WrapperLib

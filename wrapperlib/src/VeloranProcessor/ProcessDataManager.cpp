@@ -12,6 +12,9 @@
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -82,25 +85,65 @@ ProcessDataArena::ProcessDataArena()
     }
 }
 
+void ProcessDataArena::MakeSlotResident(std::uint32_t slot)
+{
+    if (slot >= kSlots)
+        return;
+    const auto populate = [](const void* begin, std::size_t size) {
+        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~(page - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(begin) + size + page - 1) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+        // Neighbouring slots' pages at the edges are made resident too:
+        // their contents stay as they are.
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+        (void)first;
+        (void)end;
+#endif
+    };
+    const auto region = [&](const auto& item) { populate(&item, sizeof(item)); };
+    region(mBlocks[slot]);
+    region(mMessageInputQueue[slot]);
+    region(mParamInputQueue[slot]);
+    region(mDeferredParamQueue[slot]);
+    region(mMidiInputQueue[slot]);
+    region(mHeldMidiQueue[slot]);
+    region(mMessageOutputQueue[slot]);
+    region(mParamOutputQueue[slot]);
+    region(mMessageReleaseQueue[slot]);
+    region(mReleaseOverflow[slot]);
+    if (slot == 0)
+        MakeSlotResident(kSlots - 1);
+}
+
 // ---------------------------------------------------------------------------
 // Life cycle
 
+namespace
+{
+std::size_t ArenaBytes()
+{
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return (sizeof(ProcessDataArena) + page - 1) / page * page;
+}
+} // namespace
+
 ProcessDataManager::ProcessDataManager()
 {
-    // One block, zeroed before its regions are built in it.
-    void* raw =
-        std::aligned_alloc(alignof(ProcessDataArena), (sizeof(ProcessDataArena) + alignof(ProcessDataArena) - 1) /
-                                                          alignof(ProcessDataArena) * alignof(ProcessDataArena));
-    if (raw == nullptr)
+    // One block of fresh, zeroed pages (the regions are built in zeroed
+    // memory); they become resident as slots are put to use.
+    static_assert(alignof(ProcessDataArena) <= 4096);
+    void* raw = ::mmap(nullptr, ArenaBytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
         throw std::bad_alloc();
-    std::memset(raw, 0, sizeof(ProcessDataArena));
     try
     {
         mArena = new (raw) ProcessDataArena();
     }
     catch (...)
     {
-        std::free(raw);
+        ::munmap(raw, ArenaBytes());
         throw;
     }
     for (auto& flag : mOutputOverflow)
@@ -123,7 +166,7 @@ ProcessDataManager::~ProcessDataManager()
             FlushSlotQueues(slot, true);
     PDM_LOG("exit", kLogDebug, "~ProcessDataManager", "Out : ");
     mArena->~ProcessDataArena();
-    std::free(mArena);
+    ::munmap(mArena, ArenaBytes());
     mArena = nullptr;
 }
 

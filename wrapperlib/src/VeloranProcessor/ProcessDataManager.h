@@ -95,6 +95,12 @@ struct ProcessDataArena
 
     ProcessDataArena();
 
+    // Makes the pages of a slot's buffers and queues (and, for part 0, of the
+    // slot that lends it buffers) resident without changing them, so that
+    // the audio side never takes a page fault on them. The arena's pages
+    // start untouched: slots that never get an instrument cost no memory.
+    void MakeSlotResident(std::uint32_t slot);
+
     std::array<SlotBlockBuffers, kSlots> mBlocks;
     std::array<LockFreeRing<Processor::DataPacket, kMessageInputQueueSize>, kSlots> mMessageInputQueue;
     std::array<LockFreeRing<Processor::ParameterPacket, kParamInputQueueSize>, kSlots> mParamInputQueue;

@@ -97,6 +97,7 @@ void ProcessDataManager::PrepareSlot(std::uint32_t slot)
 {
     if (mController == nullptr || slot >= kSlots)
         return;
+    mArena->MakeSlotResident(slot);
     // Everything is read and allocated first; the blocks' copies are only
     // exchanged while no block can read or write them (other parts' blocks
     // reach this part's values through links and macros).

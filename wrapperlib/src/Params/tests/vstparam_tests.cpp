@@ -184,6 +184,34 @@ TEST_F(VstParamTest, TitlesAreUtf8AndLimitedTo127Units)
     EXPECT_EQ(HostText(Make(d)->getInfo().title), u"a\uFFFDb");
 }
 
+TEST(HostTextTest, FillsTheBufferUpToItsLastUnit)
+{
+    struct Case
+    {
+        std::string mText;
+        std::size_t mCapacity;
+        std::u16string mExpected;
+    };
+    const std::vector<Case> cases = {
+        {"", 8, u""},
+        {"Cutoff", 8, u"Cutoff"},
+        {"Cutoff1", 8, u"Cutoff1"},
+        {"Cutoff12", 8, u"Cutoff1"},
+        {"Cutoff", 1, u""},
+        {"\xC3\xA9t\xC3\xA9", 3, u"\u00e9t"},
+        {"ab\xF0\x9F\x8E\xB9", 4, u"ab"},
+        {"ab\xFF", 8, u"ab\uFFFD"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<TChar> buffer(c.mCapacity + 1, TChar(0x7777));
+        CopyUtf8ToHostText(c.mText, buffer.data(), c.mCapacity);
+        EXPECT_EQ(HostText(buffer.data()), c.mExpected) << c.mText << " in " << c.mCapacity;
+        // Nothing is written past the buffer's capacity.
+        EXPECT_EQ(buffer[c.mCapacity], TChar(0x7777)) << c.mText;
+    }
+}
+
 TEST_F(VstParamTest, SetNameRetitles)
 {
     auto param = Make(Continuous(0, 1));

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -365,6 +368,49 @@ TEST_F(ProcessDataManagerTest, ArenaIsOneZeroedBlock)
         EXPECT_TRUE(arena.mFeedbackStreams[slot].empty());
     }
     RecordProperty("arena_bytes", std::to_string(sizeof(ProcessDataArena)));
+}
+
+// Share of the pages of an object that are resident.
+template <typename T>
+double ResidentShare(const T& object)
+{
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(&object) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(&object) + sizeof(T) + page - 1) & ~(page - 1);
+    std::vector<unsigned char> pages((end - first) / page);
+    if (::mincore(reinterpret_cast<void*>(first), end - first, pages.data()) != 0)
+        return -1.0;
+    std::size_t resident = 0;
+    for (unsigned char p : pages)
+        resident += p & 1u;
+    return static_cast<double>(resident) / static_cast<double>(pages.size());
+}
+
+TEST_F(ProcessDataManagerTest, SlotQueuesBecomeResidentWhenTheSlotIsPutToUse)
+{
+    ProcessDataArena& arena = mManager->GetArena();
+    // A queued packet is kept when its slot's pages are made resident.
+    DataPacket queued{};
+    queued.mIndex = 42;
+    ASSERT_TRUE(arena.mMessageInputQueue[1].Push(queued));
+    EXPECT_LT(ResidentShare(arena.mParamInputQueue[1]), 0.5);
+    EXPECT_LT(ResidentShare(arena.mMessageReleaseQueue[2]), 0.5);
+
+    arena.MakeSlotResident(1);
+    EXPECT_EQ(ResidentShare(arena.mParamInputQueue[1]), 1.0);
+    EXPECT_EQ(ResidentShare(arena.mMessageInputQueue[1]), 1.0);
+    EXPECT_EQ(ResidentShare(arena.mBlocks[1]), 1.0);
+    EXPECT_LT(ResidentShare(arena.mMessageReleaseQueue[2]), 0.5) << "another slot stays as it was";
+    DataPacket out{};
+    ASSERT_TRUE(arena.mMessageInputQueue[1].Pop(out));
+    EXPECT_EQ(out.mIndex, 42u);
+    EXPECT_TRUE(arena.mMessageInputQueue[1].IsEmpty());
+
+    // Part 0 borrows the last slot's buffers while it switches content.
+    arena.MakeSlotResident(0);
+    EXPECT_EQ(ResidentShare(arena.mMessageReleaseQueue[0]), 1.0);
+    EXPECT_EQ(ResidentShare(arena.mBlocks[3]), 1.0);
+    EXPECT_EQ(ResidentShare(arena.mParamInputQueue[3]), 1.0);
 }
 
 // ---------------------------------------------------------------------------
