@@ -512,7 +512,19 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         const std::string where =
             whereWith({&clauses.packsCondition, &clauses.characteristicsCondition, &clauses.instrumentCondition,
                        &clauses.variationsCondition, &clauses.designersCondition});
-        if (mSubtypesController.mOffered)
+        if (fromRows(mTypesController, clauses.typesCondition))
+        {
+            mTypesController.SetMatchingNames(NamesOfRows(mModel.mResults, &PresetDataId::mType));
+            if (mSubtypesController.mOffered)
+            {
+                std::set<std::string> subtypes;
+                for (const PresetResultRow& row : mModel.mResults)
+                    if (row.hasSubtype)
+                        subtypes.insert(row.mId.mSubtype);
+                mSubtypesController.SetMatchingNames(subtypes);
+            }
+        }
+        else if (mSubtypesController.mOffered)
         {
             // Types and subtypes share the rows: one query reads both names.
             TypeAndSubtypeNames names;
@@ -523,8 +535,6 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
             mTypesController.SetMatchingNames(names.types);
             mSubtypesController.SetMatchingNames(names.subtypes);
         }
-        else if (fromRows(mTypesController, clauses.typesCondition))
-            mTypesController.SetMatchingNames(NamesOfRows(mModel.mResults, &PresetDataId::mType));
         else
             mTypesController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
                 mTypesController.BuildNamesQuery(joins, where, "t", extra, prefix), clauses.presetSource)));

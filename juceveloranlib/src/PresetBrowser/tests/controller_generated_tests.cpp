@@ -377,9 +377,9 @@ TEST_F(GeneratedControllerTest, PanelQueriesReadTheFilterIndexes)
                 EXPECT_TRUE(Has(plan, "USING COVERING INDEX pid_designer")) << plan;
             }
         }
-        // The characteristics and the types always ask; the panels without
-        // a condition of their own read the result rows.
-        EXPECT_GE(panelQueries, 2);
+        // The characteristics always ask; the panels without a condition of
+        // their own read the result rows.
+        EXPECT_GE(panelQueries, 1);
     }
     // Both forms of the characteristics panel were planned.
     EXPECT_GT(linkChecks, 0);
@@ -404,20 +404,21 @@ TEST_F(GeneratedControllerTest, PanelsWithoutConditionOfTheirOwnRunNoQuery)
         std::function<void()> run;
         bool packsQuery;
         bool designersQuery;
+        bool typesQuery;
     };
     const Click clicks[] = {
-        {"nothing selected", [&] { mController->RefreshResults(); }, false, false},
-        {"type", [&] { types.SetSelection({types.GetNames().front()}, true); }, false, false},
-        {"pack", [&] { packs.SetSelection({packs.GetNames().front()}, true); }, true, false},
-        {"designer", [&] { designers.SetSelection({designers.GetNames().front()}, true); }, false, true},
+        {"nothing selected", [&] { mController->RefreshResults(); }, false, false, false},
+        {"type", [&] { types.SetSelection({types.GetNames().front()}, true); }, false, false, true},
+        {"pack", [&] { packs.SetSelection({packs.GetNames().front()}, true); }, true, false, false},
+        {"designer", [&] { designers.SetSelection({designers.GetNames().front()}, true); }, false, true, false},
         {"search",
          [&] {
              mController->SetSearchText("dust");
              mController->RefreshResults();
          },
-         false, false},
+         false, false, false},
         {"characteristic", [&] { characteristics.ToggleSelected(characteristics.GetNames().front(), false, true); },
-         true, true},
+         true, true, true},
     };
     for (const Click& click : clicks)
     {
@@ -437,6 +438,8 @@ TEST_F(GeneratedControllerTest, PanelsWithoutConditionOfTheirOwnRunNoQuery)
         };
         EXPECT_EQ(matching("SELECT DISTINCT p.name AS packname"), click.packsQuery ? 1 : 0);
         EXPECT_EQ(matching("SELECT DISTINCT sd.name"), click.designersQuery ? 1 : 0);
+        EXPECT_EQ(matching("SELECT DISTINCT t.name"), click.typesQuery ? 1 : 0);
+        EXPECT_FALSE(mController->GetTypesFilter()->GetMatchingNames().empty());
         EXPECT_FALSE(mController->GetPacksFilter()->GetMatchingNames().empty());
         EXPECT_FALSE(mController->GetDesignersFilter()->GetMatchingNames().empty());
     }
@@ -493,6 +496,12 @@ protected:
              "84 AND pi.instrument_key = 84 AND pi.hide_in_browser = 0 AND pi.pack != 99999 ORDER BY "
              "f.featured_idx LIMIT 1");
         mTwiceFeatured = Count("SELECT preset_key FROM Featured WHERE featured_idx >= 5000");
+        // Presets without a subtype row, and a subtype with an empty name.
+        Exec("UPDATE Preset_Id SET subtype_v2 = 0 WHERE instrument_key = 84 AND key_id % 53 = 2");
+        Exec("INSERT INTO Subtypes_V2 (key_id, name, type_key) VALUES (9999, '', (SELECT MIN(key_id) FROM "
+             "Types_V2))");
+        Exec("UPDATE Preset_Id SET subtype_v2 = 9999, type_v2 = (SELECT MIN(key_id) FROM Types_V2) WHERE "
+             "instrument_key = 84 AND key_id % 59 = 3");
         mController->UpdateSmartFilledControllers(false);
     }
 
