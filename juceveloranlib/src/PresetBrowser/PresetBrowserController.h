@@ -278,6 +278,9 @@ protected:
     bool mUpdatingList = false;
     bool mTreeBrowsing = false;
     std::string mLastBaseCondition;
+    // Set while the matching names follow the result query: mResults then
+    // holds every row of mLastBaseCondition.
+    bool mResultsOfBaseCondition = false;
     ActiveFilterList mActiveFilters;
     PacksController mPacksController;
     FilterTypesController mTypesController;

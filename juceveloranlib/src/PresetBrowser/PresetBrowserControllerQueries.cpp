@@ -79,6 +79,27 @@ std::string WithPresetSource(std::string query, const std::string& source)
     return query;
 }
 
+// The result columns without their DISTINCT. Each base join meets at most
+// one row (a preset's featured rows differ in their position), so without
+// further joins or another preset source every row is a different one, and
+// the DISTINCT would only cost SQLite a sort of all rows.
+std::string WithoutDistinctRows(std::string query)
+{
+    constexpr const char* kDistinctKey = "SELECT DISTINCT(pi.key_id),";
+    const std::size_t at = query.find(kDistinctKey);
+    if (at != std::string::npos)
+        query.replace(at, std::char_traits<char>::length(kDistinctKey), "SELECT pi.key_id,");
+    return query;
+}
+
+std::set<std::string> NamesOfRows(const std::vector<PresetResultRow>& rows, std::string PresetDataId::*name)
+{
+    std::set<std::string> names;
+    for (const PresetResultRow& row : rows)
+        names.insert(row.mId.*name);
+    return names;
+}
+
 std::vector<std::string> CollectNames(Database& database, const std::string& query)
 {
     std::vector<std::string> names;
@@ -262,8 +283,11 @@ void PresetBrowserController::filterPresetList(const std::string& text, std::int
         where += kCharacteristicsGroup + std::to_string(characteristics) + " ";
 
     const std::string joins = FullJoins(mInstrumentKey) + clauses.joins;
+    const std::string columns = clauses.joins.empty() && clauses.presetSource.empty()
+                                    ? WithoutDistinctRows(BuildSearchColumns(text))
+                                    : WithPresetSource(BuildSearchColumns(text), clauses.presetSource);
     std::string query =
-        clauses.instrumentPrefix + WithPresetSource(BuildSearchColumns(text), clauses.presetSource) + joins + where +
+        clauses.instrumentPrefix + columns + joins + where +
         BuildOrderByClause(favoritesFirst, featuredOrder, column, descending, column2, descending2, !text.empty());
     if (limitToOne)
         query += " LIMIT 1 ";
@@ -288,6 +312,12 @@ void PresetBrowserController::filterPresetList(const std::string& text, std::int
         OnInstrumentCombinations(combinations);
     }
     mLastBaseCondition = where;
+    mResultsOfBaseCondition = true;
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{mResultsOfBaseCondition};
     UpdateSmartFilledMatchingNames();
 }
 
@@ -447,6 +477,15 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     const auto active = [](const SmartFilledController& controller) {
         return controller.mOffered && controller.mFilterVisible;
     };
+    // A panel without a condition of its own asks for the names of the
+    // result rows just read: the same joins and conditions. Selected
+    // characteristics count links per preset in the result query only.
+    const bool rowsOfBase = mResultsOfBaseCondition && clauses.characteristicsCondition.empty() &&
+                            clauses.presetSource.empty() &&
+                            mLastBaseCondition.find(kCharacteristicsGroup) == std::string::npos;
+    const auto fromRows = [rowsOfBase](const SmartFilledController& controller, const std::string& condition) {
+        return rowsOfBase && condition.empty() && !controller.HasFixedCondition();
+    };
 
     if (active(mCharacteristicsController))
     {
@@ -473,7 +512,19 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         const std::string where =
             whereWith({&clauses.packsCondition, &clauses.characteristicsCondition, &clauses.instrumentCondition,
                        &clauses.variationsCondition, &clauses.designersCondition});
-        if (mSubtypesController.mOffered)
+        if (fromRows(mTypesController, clauses.typesCondition))
+        {
+            mTypesController.SetMatchingNames(NamesOfRows(mModel.mResults, &PresetDataId::mType));
+            if (mSubtypesController.mOffered)
+            {
+                std::set<std::string> subtypes;
+                for (const PresetResultRow& row : mModel.mResults)
+                    if (row.hasSubtype)
+                        subtypes.insert(row.mId.mSubtype);
+                mSubtypesController.SetMatchingNames(subtypes);
+            }
+        }
+        else if (mSubtypesController.mOffered)
         {
             // Types and subtypes share the rows: one query reads both names.
             TypeAndSubtypeNames names;
@@ -491,20 +542,30 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     if (active(mPacksController))
     {
         VLOG(kTimingChannel, kLogNotice, "Update Packs.");
-        const std::string where =
-            whereWith({&clauses.typesCondition, &clauses.characteristicsCondition, &clauses.instrumentCondition,
-                       &clauses.variationsCondition, &clauses.designersCondition});
-        mPacksController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
-            mPacksController.BuildNamesQuery(joins, where, "p", extra, prefix), clauses.presetSource)));
+        if (fromRows(mPacksController, clauses.packsCondition))
+            mPacksController.SetMatchingNames(NamesOfRows(mModel.mResults, &PresetDataId::mPackName));
+        else
+        {
+            const std::string where =
+                whereWith({&clauses.typesCondition, &clauses.characteristicsCondition, &clauses.instrumentCondition,
+                           &clauses.variationsCondition, &clauses.designersCondition});
+            mPacksController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
+                mPacksController.BuildNamesQuery(joins, where, "p", extra, prefix), clauses.presetSource)));
+        }
     }
     if (active(mDesignersController))
     {
         VLOG(kTimingChannel, kLogNotice, "Update Designers.");
-        const std::string where =
-            whereWith({&clauses.packsCondition, &clauses.typesCondition, &clauses.characteristicsCondition,
-                       &clauses.instrumentCondition, &clauses.variationsCondition});
-        mDesignersController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
-            mDesignersController.BuildNamesQuery(joins, where, "sd", extra, prefix), clauses.presetSource)));
+        if (fromRows(mDesignersController, clauses.designersCondition))
+            mDesignersController.SetMatchingNames(NamesOfRows(mModel.mResults, &PresetDataId::mSoundDesigner));
+        else
+        {
+            const std::string where =
+                whereWith({&clauses.packsCondition, &clauses.typesCondition, &clauses.characteristicsCondition,
+                           &clauses.instrumentCondition, &clauses.variationsCondition});
+            mDesignersController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
+                mDesignersController.BuildNamesQuery(joins, where, "sd", extra, prefix), clauses.presetSource)));
+        }
     }
 }
 

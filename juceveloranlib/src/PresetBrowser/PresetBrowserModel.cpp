@@ -158,6 +158,7 @@ int PresetResultRowCallback(void* data, int columnCount, char** values, char** /
     row.filePath = Text(values, 5);
     id.mSoundDesigner = Text(values, 6);
     id.mSubtype = Text(values, 8);
+    row.hasSubtype = values[8] != nullptr;
     id.mInstrumentIndex = Number(values, 11);
     id.mFavorite = IsOne(values, 12);
     id.mFactory = IsOne(values, 13);

@@ -26,6 +26,8 @@ struct PresetResultRow
     std::string filePath;
     // The featured-position column was not NULL.
     bool isFeatured = false;
+    // The subtype column was not NULL (the preset's subtype row exists).
+    bool hasSubtype = false;
     bool isOndineFactory = false;
     // The parameter value a sound-design parameter search matched.
     float matchedValue = 0.0f;

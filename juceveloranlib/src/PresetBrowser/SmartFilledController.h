@@ -125,6 +125,8 @@ public:
     // A toggle emptied the selection.
     virtual void OnSelectionCleared() {}
 
+    // A fixed condition (settings) restricts the names beyond the selection.
+    bool HasFixedCondition() const { return !mConditionColumn.empty(); }
     void AttachComponent(ISmartFilledView* view);
     void SetHomeComponentView(ISmartFilledView* view) { mHomeComponent = view; }
     void SetEnabled(bool enabled);

@@ -345,7 +345,8 @@ TEST_F(GeneratedControllerTest, PanelQueriesReadTheFilterIndexes)
             if (panel)
                 ++panelQueries;
             // Never the whole preset table or the whole link table.
-            if (panel || StartsWith(statement, "SELECT DISTINCT(pi.key_id)"))
+            if (panel || StartsWith(statement, "SELECT DISTINCT(pi.key_id)") ||
+                StartsWith(statement, "SELECT pi.key_id,"))
             {
                 for (const char* scan : {"SCAN pi", "SCAN pc", "SCAN pc0"})
                 {
@@ -376,11 +377,72 @@ TEST_F(GeneratedControllerTest, PanelQueriesReadTheFilterIndexes)
                 EXPECT_TRUE(Has(plan, "USING COVERING INDEX pid_designer")) << plan;
             }
         }
-        EXPECT_GE(panelQueries, 4);
+        // The characteristics always ask; the panels without a condition of
+        // their own read the result rows.
+        EXPECT_GE(panelQueries, 1);
     }
     // Both forms of the characteristics panel were planned.
     EXPECT_GT(linkChecks, 0);
     EXPECT_GT(presetLookups, 0);
+}
+
+// A panel without a condition of its own after a click takes its matching
+// names from the result rows just read; one with a condition, or any panel
+// while characteristics are selected, asks the database.
+TEST_F(GeneratedControllerTest, PanelsWithoutConditionOfTheirOwnRunNoQuery)
+{
+    for (SmartFilledController* panel : std::initializer_list<SmartFilledController*>{
+             mController->GetPacksFilter(), mController->GetTypesFilter(), mController->GetDesignersFilter()})
+        panel->mFilterVisible = true;
+    auto& types = *mController->GetTypesFilter();
+    auto& packs = *mController->GetPacksFilter();
+    auto& designers = *mController->GetDesignersFilter();
+    auto& characteristics = *mController->GetCharacteristicsFilter();
+    struct Click
+    {
+        const char* what;
+        std::function<void()> run;
+        bool packsQuery;
+        bool designersQuery;
+        bool typesQuery;
+    };
+    const Click clicks[] = {
+        {"nothing selected", [&] { mController->RefreshResults(); }, false, false, false},
+        {"type", [&] { types.SetSelection({types.GetNames().front()}, true); }, false, false, true},
+        {"pack", [&] { packs.SetSelection({packs.GetNames().front()}, true); }, true, false, false},
+        {"designer", [&] { designers.SetSelection({designers.GetNames().front()}, true); }, false, true, false},
+        {"search",
+         [&] {
+             mController->SetSearchText("dust");
+             mController->RefreshResults();
+         },
+         false, false, false},
+        {"characteristic", [&] { characteristics.ToggleSelected(characteristics.GetNames().front(), false, true); },
+         true, true, true},
+    };
+    for (const Click& click : clicks)
+    {
+        SCOPED_TRACE(click.what);
+        mController->ClearAllFilters(false);
+        mController->SetSearchText("");
+        std::vector<std::string> statements;
+        {
+            logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ndatabase notice\n");
+            click.run();
+            statements = ExecutedStatements(log.Text());
+        }
+        const auto matching = [&](const char* head) {
+            return std::count_if(statements.begin(), statements.end(), [&](const std::string& statement) {
+                return StartsWith(statement, head) && Has(statement, "LEFT OUTER JOIN Featured f");
+            });
+        };
+        EXPECT_EQ(matching("SELECT DISTINCT p.name AS packname"), click.packsQuery ? 1 : 0);
+        EXPECT_EQ(matching("SELECT DISTINCT sd.name"), click.designersQuery ? 1 : 0);
+        EXPECT_EQ(matching("SELECT DISTINCT t.name"), click.typesQuery ? 1 : 0);
+        EXPECT_FALSE(mController->GetTypesFilter()->GetMatchingNames().empty());
+        EXPECT_FALSE(mController->GetPacksFilter()->GetMatchingNames().empty());
+        EXPECT_FALSE(mController->GetDesignersFilter()->GetMatchingNames().empty());
+    }
 }
 
 // What a click shows: the result rows' keys in order and the matching names
@@ -428,8 +490,22 @@ protected:
         Link("Typeless", "instrument_key = 84 AND key_id % 11 = 0");
         Exec("UPDATE Preset_Id SET pack = 99999 WHERE instrument_key = 84 AND key_id % 101 = 1");
         Link("Packless", "pack = 99999");
+        // A featured preset at a second position: two result rows.
+        Exec("INSERT INTO Featured (featured_idx, instrument_key, preset_key) SELECT f.featured_idx + 5000, 84, "
+             "f.preset_key FROM Featured f JOIN Preset_Id pi ON pi.key_id = f.preset_key WHERE f.instrument_key = "
+             "84 AND pi.instrument_key = 84 AND pi.hide_in_browser = 0 AND pi.pack != 99999 ORDER BY "
+             "f.featured_idx LIMIT 1");
+        mTwiceFeatured = Count("SELECT preset_key FROM Featured WHERE featured_idx >= 5000");
+        // Presets without a subtype row, and a subtype with an empty name.
+        Exec("UPDATE Preset_Id SET subtype_v2 = 0 WHERE instrument_key = 84 AND key_id % 53 = 2");
+        Exec("INSERT INTO Subtypes_V2 (key_id, name, type_key) VALUES (9999, '', (SELECT MIN(key_id) FROM "
+             "Types_V2))");
+        Exec("UPDATE Preset_Id SET subtype_v2 = 9999, type_v2 = (SELECT MIN(key_id) FROM Types_V2) WHERE "
+             "instrument_key = 84 AND key_id % 59 = 3");
         mController->UpdateSmartFilledControllers(false);
     }
+
+    std::int32_t mTwiceFeatured = 0;
 
     void Exec(const std::string& sql) { ASSERT_EQ(Model().mDatabase.execute(sql, nullptr, nullptr), 0) << sql; }
     void Link(const std::string& characteristic, const std::string& presets)
@@ -648,6 +724,10 @@ TEST_F(PlainFormsTest, ClicksGiveThePlainFormsRows)
             const ClickRows shown = Shown();
             ExpectSameRows(shown, Plain());
             nonEmpty = nonEmpty || (!shown.results.empty() && !click.characteristics.empty());
+            if (std::string(click.what) == "nothing")
+            {
+                EXPECT_EQ(std::count(shown.results.begin(), shown.results.end(), mTwiceFeatured), 2);
+            }
             const std::string single = click.characteristics.size() == 1 ? click.characteristics.front() : "";
             if (single == "Elsewhere" || single == "Hidden Only" || single == "Packless")
             {

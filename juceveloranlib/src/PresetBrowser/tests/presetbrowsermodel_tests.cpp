@@ -234,8 +234,10 @@ TEST_F(ModelTest, ResultRowCallback)
     EXPECT_EQ(row.mId.mInstrumentPart1VariationIdx, 1);
     EXPECT_EQ(row.mId.mInstrumentPart2VariationIdx, 0);
     EXPECT_TRUE(row.isOndineFactory);
+    EXPECT_TRUE(row.hasSubtype);
     EXPECT_FALSE(mModel->mResults[1].isFeatured);
     EXPECT_TRUE(mModel->mResults[1].mId.mSubtype.empty());
+    EXPECT_FALSE(mModel->mResults[1].hasSubtype);
 }
 
 TEST_F(ModelTest, FindResultIndexAndStepping)
