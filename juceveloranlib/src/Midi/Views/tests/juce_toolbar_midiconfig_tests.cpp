@@ -140,9 +140,9 @@ const std::string kMessagePopup =
     kFont + R"(/>
   <label title="MessagePopup Message" x="10" y="34" w="300" h="60" text-justify="9")" +
     kFont + R"(/>
-  <label title="MessagePopup Buttons 1" x="230" y="110" w="80" h="30")" +
+  <button title="MessagePopup Buttons 1" x="230" y="110" w="80" h="30" bg-color="FF3A3F47")" +
     kFont + R"(/>
-  <label title="MessagePopup Buttons 2" x="140" y="110" w="80" h="30")" +
+  <button title="MessagePopup Buttons 2" x="140" y="110" w="80" h="30" bg-color="FF3A3F47")" +
     kFont + R"(/>
 </message-popup>
 )";
