@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
@@ -45,6 +46,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetScreenFactoryRows());
     builder.AddWidgetFactoryRows(GetJoystickFactoryRows());
     builder.AddWidgetFactoryRows(GetCablesFactoryRows());
+    builder.AddWidgetFactoryRows(GetMidiViewsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
