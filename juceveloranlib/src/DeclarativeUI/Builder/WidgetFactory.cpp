@@ -299,6 +299,9 @@ constexpr std::array<WidgetRow, 197> kWidgetRows{{
     {ElementHash("presetbrowser"), "presetbrowser", "PresetBrowser", CreateSlotPlaceholder, false},
     {ElementHash("preset-viewer"), "preset-viewer", "PresetInfoViewer", CreateSlotPlaceholder, false},
     {ElementHash("toolbar_midiconfig"), "toolbar_midiconfig", "VeloranToolbarMidiConfig", CreateSlotPlaceholder, false},
+    // The mapping views need the plug-in's mapping manager: the plug-in's builder gives their rows.
+    {ElementHash("param-selector"), "param-selector", "ParamSelector", CreateNotAvailable, false},
+    {ElementHash("macro-content-panel"), "macro-content-panel", "MacroContentPanel", CreateNotAvailable, false},
 }};
 
 // Row indices ordered by hash, for the lookup.
