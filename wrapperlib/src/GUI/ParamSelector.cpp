@@ -40,20 +40,28 @@ std::unique_ptr<ParamSelector> ParamSelector::Create(const XmlTools::Node* node,
 {
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     ParamSelectorConfig config;
-    config.mParamName = FirstName(UI::GetRequiredAttribute("param", node, style, context.mStringConstants,
-                                                           "[ParamSelector] " + name));
+    config.mParamName =
+        FirstName(UI::GetRequiredAttribute("param", node, style, context.mStringConstants, "[ParamSelector] " + name));
     if (config.mParamName.empty())
         VELORAN_THROW("[ParamSelector] " + name + ": Attribute (param) names no parameter");
     if (dynamic_cast<RidedViewComp*>(root) == nullptr)
         VELORAN_THROW("[ParamSelector] RootComponent should be a RidedViewComp");
     config.mRootView = root;
-    const auto& numbers = context.mNumericConstants;
-    config.mShowPopup = UI::GetAttributeOrDefault<bool>("show-popup", node, style, true, numbers);
-    config.mShowPrefix = UI::GetAttributeOrDefault<bool>("show-prefix", node, style, false, numbers);
-    config.mMappingIndex = UI::GetAttributeOrDefault<int>("mapping-index", node, style, -1, numbers);
-    config.mIndirection = UI::GetAttributeOrDefault<int>("indirection", node, style, 0, numbers);
-    if (const XmlTools::Attribute* colour = UI::FindAttribute("arrow-color", node, style))
-        config.mArrowColour = juce::Colour(UI::ColourFromString(context, UI::ValueOf(colour)));
+    // A bad value names the selector it belongs to.
+    try
+    {
+        const auto& numbers = context.mNumericConstants;
+        config.mShowPopup = UI::GetAttributeOrDefault<bool>("show-popup", node, style, true, numbers);
+        config.mShowPrefix = UI::GetAttributeOrDefault<bool>("show-prefix", node, style, false, numbers);
+        config.mMappingIndex = UI::GetAttributeOrDefault<int>("mapping-index", node, style, -1, numbers);
+        config.mIndirection = UI::GetAttributeOrDefault<int>("indirection", node, style, 0, numbers);
+        if (const XmlTools::Attribute* colour = UI::FindAttribute("arrow-color", node, style))
+            config.mArrowColour = juce::Colour(UI::ColourFromString(context, UI::ValueOf(colour)));
+    }
+    catch (const std::exception& error)
+    {
+        VELORAN_THROW("[ParamSelector] " + name + ": " + error.what());
+    }
     return std::make_unique<ParamSelector>(name, manager, std::move(config));
 }
 
@@ -182,6 +190,8 @@ bool ParamSelector::TryMacroShortcut(const juce::MouseEvent& event)
         panel->EmitOpenMacroPanel();
     }
     mMappingMgr.SelectMacroForEditing(k - 1);
+    if (mMappingMgr.IsPresetConvertedToMulti())
+        mMappingMgr.SetMacroChosenFromSelector(true);
     SmartComponent::mouseDown(event);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 #include "wrapperlib/src/GUI/EditorAccessibilityLayers.h"
+#include "wrapperlib/src/GUI/MacroContentPanel.h"
 #include "wrapperlib/src/GUI/ParamSelector.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -46,7 +47,14 @@ std::vector<JuceVeloranLib::WidgetFactoryRow> RidedUIBuilder::GetMappingViewRows
         return std::unique_ptr<UI::SmartComponent>(
             ParamSelector::Create(node, name, *manager, context, GetRootComponent()).release());
     };
-    return {{ParamSelector::kElement, selector}};
+    const auto panel = [this](const XmlTools::Node*, const std::string& name, JuceVeloranLib::IMidiAssignmentManager*,
+                              UI::UIBuilderContext&) -> std::unique_ptr<UI::SmartComponent> {
+        ParamMappingMgr* manager = mController.GetParamMappingMgr();
+        if (manager == nullptr)
+            VELORAN_THROW("Element macro-content-panel (title = " + name + ") needs the mapping manager");
+        return std::make_unique<MacroContentPanel>(name, *manager);
+    };
+    return {{ParamSelector::kElement, selector}, {MacroContentPanel::kElement, panel, true}};
 }
 
 std::unique_ptr<UI::IParameterController> RidedUIBuilder::CreateController(std::uint32_t paramId,

@@ -308,6 +308,24 @@ public:
     void SetHardwareActionWhileHeld(bool held) { mHardwareActionWhileHeld = held; }
     bool IsTwoPartButtonsHeld() const { return mTwoPartButtonsHeld; }
     void SetMacroChosenFromSelector(bool chosen) { mMacroChosenFromSelector = chosen; }
+    bool IsMacroChosenFromSelector() const { return mMacroChosenFromSelector; }
+    // The views' reads of the reserved state: the target of the running
+    // assignment (-1 none) and whether MIDI learn is on.
+    std::int32_t GetCurrentMapAssignTarget() const;
+    bool IsMidiLearnOn() const;
+    // Destinations of parts carry "P1 "/"P2 " while the current preset is a
+    // multi of a host instrument with both parts holding an instrument.
+    bool ArePartPrefixesShown() const;
+    void MarkPresetModifiedFromView()
+    {
+        if (mHost != nullptr && mHost->HasPresetManager())
+            mHost->MarkPresetModified(-1);
+    }
+    // Whether the preset manager's current preset was converted to a multi.
+    bool IsPresetConvertedToMulti() const
+    {
+        return mHost != nullptr && mHost->HasPresetManager() && mHost->GetCurrentPresetIdentity().mConvertedToMulti;
+    }
     std::vector<std::int32_t>& GetHeldButtonActions() { return mHeldButtonActions; }
 
 private:

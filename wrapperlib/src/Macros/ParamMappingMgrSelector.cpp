@@ -88,9 +88,8 @@ bool ParamMappingMgr::SetSelectorDestination(const std::string& selectorName, co
     const MappableParamInfo* info = FindInfo(*id);
     if (info == nullptr)
         return false;
-    const std::int32_t target =
-        GetMappingTargetSlot(info->mConfig != nullptr ? info->mConfig->mDestSlot : kDestSlotCurrent, info->mSlot,
-                             mCurrentSlot);
+    const std::int32_t target = GetMappingTargetSlot(
+        info->mConfig != nullptr ? info->mConfig->mDestSlot : kDestSlotCurrent, info->mSlot, mCurrentSlot);
     std::int32_t destination = kNoParam;
     bool result = false;
     if (target >= 0)
@@ -114,5 +113,30 @@ bool ParamMappingMgr::SetSelectorDestination(const std::string& selectorName, co
     if (mHost != nullptr && mHost->HasPresetManager())
         mHost->MarkPresetModified(-1);
     return result;
+}
+
+std::int32_t ParamMappingMgr::GetCurrentMapAssignTarget() const
+{
+    const auto id = Reserved("CurrentMapAssignTargetParamId");
+    float value = -1.0f;
+    if (!id || !TryValueOf(static_cast<std::int32_t>(*id), value) || value == -1.0f || !(value >= 0.0f))
+        return kNoParam;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+bool ParamMappingMgr::IsMidiLearnOn() const
+{
+    const auto id = Reserved("MIDI Assign");
+    float value = 0.0f;
+    return id && TryValueOf(static_cast<std::int32_t>(*id), value) && value > 0.0f;
+}
+
+bool ParamMappingMgr::ArePartPrefixesShown() const
+{
+    if (mHost == nullptr || !mHost->HasPresetManager())
+        return false;
+    const MappingPresetIdentity preset = mHost->GetCurrentPresetIdentity();
+    return preset.mIsMulti && (preset.mInstrumentId == 1 || preset.mInstrumentId == 60) &&
+           preset.mInstrumentPart1 != 0 && preset.mInstrumentPart2 != 0;
 }
 } // namespace Veloran::WrapperLib

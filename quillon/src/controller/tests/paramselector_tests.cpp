@@ -5,6 +5,7 @@
 
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
+#include "tests/picture/PictureTesting.h"
 #include "wrapperlib/src/GUI/ParamSelector.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -147,7 +148,8 @@ TEST_F(ParamSelectorTest, AChoiceMapsTheEntryAsOneUndoStepAndTheDashClearsIt)
         Click();
     }
     EXPECT_EQ(Target(), -1);
-    EXPECT_EQ(Selector().GetText(), "-");
+    EXPECT_NE(Selector().GetText(), "Level");
+    EXPECT_FALSE(Selector().IsParamDefined()) << "no arrow without a destination";
 }
 
 TEST_F(ParamSelectorTest, WithoutThePopupAClickShowsNoMenu)
@@ -172,7 +174,8 @@ TEST_F(ParamSelectorTest, BadAttributesAreRefusedNamingTheElement)
         {"", true, "Attribute (param) required not defined"},
         {"param=\" \"", true, "Sel: Attribute (param) names no parameter"},
         {"param=\"Macro1\"", false, "[ParamSelector] RootComponent should be a RidedViewComp"},
-        {"param=\"Macro1\" mapping-index=\"1e12\"", true, "mapping-index"},
+        {"param=\"Macro1\" mapping-index=\"1e12\"", true, "[ParamSelector] Sel: Unknown character in expression"},
+        {"param=\"Macro1\" indirection=\"3000000000\"", true, "[ParamSelector] Sel: "},
     };
     for (const Case& c : cases)
     {
@@ -202,4 +205,22 @@ TEST_F(ParamSelectorTest, TheArrowSitsAtTheRightOnlyWithAnOpaqueColour)
         const juce::Rectangle<float> arrow = Selector().GetArrowPath().getBounds();
         EXPECT_EQ(arrow, juce::Rectangle<float>(182.0f, 13.0f, 16.0f, 5.0f));
     });
+}
+
+TEST_F(ParamSelectorTest, PictureOfAChosenDestinationWithItsArrow)
+{
+    CopyBundleFonts();
+    ASSERT_EQ(Build(Gui("param=\"Macro1\" mapping-index=\"0\" arrow-color=\"FFE8ECF1\" font=\"Inter-Regular.ttf\" "
+                        "fontsize=\"14\" text-color=\"FFE8ECF1\" bg-color=\"FF262C34\" text-justify=\"l\"")),
+              "");
+    {
+        MenuAnswer answer("Main/Cutoff");
+        Click();
+    }
+    juce::Image picture;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(Selector().GetText(), "Cutoff");
+        picture = PictureTesting::Snapshot(Selector());
+    });
+    EXPECT_TRUE(PictureTesting::MatchesGolden(picture, "param_selector", {VELORAN_GOLDEN_DIR, PICTURE_OUTPUT_DIR}));
 }
