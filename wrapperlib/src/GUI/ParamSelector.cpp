@@ -198,7 +198,8 @@ bool ParamSelector::TryMacroShortcut(const juce::MouseEvent& event)
 
 void ParamSelector::mouseDown(const juce::MouseEvent& event)
 {
-    if (!isEnabled() || (getParentComponent() != nullptr && !getParentComponent()->isEnabled()))
+    // The toolkit's enabled state already includes the parents'.
+    if (!isEnabled())
         return;
     const std::string shown = GetText();
     if (TryMacroShortcut(event))

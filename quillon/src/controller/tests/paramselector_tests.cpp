@@ -162,6 +162,18 @@ TEST_F(ParamSelectorTest, WithoutThePopupAClickShowsNoMenu)
     EXPECT_EQ(Target(), before);
 }
 
+TEST_F(ParamSelectorTest, AWholeMacrosSelectorOpensThatMacroForEditingInsteadOfAMenu)
+{
+    // Without a mapping index the selector stands for the whole macro; the
+    // shortcut holds even without the pop-up.
+    ASSERT_EQ(Build(Gui("param=\"Macro2\" show-popup=\"0\"")), "");
+    ASSERT_EQ(Manager().GetSelectedMacroIndex(), 0);
+    MenuAnswer answer("Main/Level");
+    Click();
+    EXPECT_TRUE(answer.mTexts.empty());
+    EXPECT_EQ(Manager().GetSelectedMacroIndex(), 1);
+}
+
 TEST_F(ParamSelectorTest, BadAttributesAreRefusedNamingTheElement)
 {
     struct Case
