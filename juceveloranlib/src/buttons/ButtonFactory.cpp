@@ -62,7 +62,8 @@ Made MakeTextBox(const XmlTools::Node* node, const std::string& name, IMidiAssig
 const std::vector<WidgetFactoryRow>& GetButtonFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
-        {"button", MakeButton},
+        // A button may hold views of its own (the macro panel's destination containers hold their knobs).
+        {"button", MakeButton, true},
         {"icon-button", MakeButton},
         {"buttoncontrolled", MakeButtonControlled},
         {"icon-buttoncontrolled", MakeButtonControlled},

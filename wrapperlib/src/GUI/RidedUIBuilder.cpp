@@ -4,7 +4,10 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 #include "wrapperlib/src/GUI/EditorAccessibilityLayers.h"
+#include "wrapperlib/src/GUI/MacroContentPanel.h"
+#include "wrapperlib/src/GUI/ParamSelector.h"
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
@@ -26,11 +29,33 @@ RidedUIBuilder::RidedUIBuilder(BaseController& controller, UI::SmartComponent* r
 {
     // The widget families of this build.
     JuceVeloranLib::DeclarativeUI::AddAllFamilies(*this);
+    AddWidgetFactoryRows(GetMappingViewRows());
     // The GUI XML's accessibility layers take effect in the editor.
     SetAccessibilityLayersBuilder(std::make_unique<EditorAccessibilityLayers>());
 }
 
 RidedUIBuilder::~RidedUIBuilder() = default;
+
+std::vector<JuceVeloranLib::WidgetFactoryRow> RidedUIBuilder::GetMappingViewRows()
+{
+    const auto selector = [this](const XmlTools::Node* node, const std::string& name,
+                                 JuceVeloranLib::IMidiAssignmentManager*,
+                                 UI::UIBuilderContext& context) -> std::unique_ptr<UI::SmartComponent> {
+        ParamMappingMgr* manager = mController.GetParamMappingMgr();
+        if (manager == nullptr)
+            VELORAN_THROW("Element param-selector (title = " + name + ") needs the mapping manager");
+        return std::unique_ptr<UI::SmartComponent>(
+            ParamSelector::Create(node, name, *manager, context, GetRootComponent()).release());
+    };
+    const auto panel = [this](const XmlTools::Node*, const std::string& name, JuceVeloranLib::IMidiAssignmentManager*,
+                              UI::UIBuilderContext&) -> std::unique_ptr<UI::SmartComponent> {
+        ParamMappingMgr* manager = mController.GetParamMappingMgr();
+        if (manager == nullptr)
+            VELORAN_THROW("Element macro-content-panel (title = " + name + ") needs the mapping manager");
+        return std::make_unique<MacroContentPanel>(name, *manager);
+    };
+    return {{ParamSelector::kElement, selector}, {MacroContentPanel::kElement, panel, true}};
+}
 
 std::unique_ptr<UI::IParameterController> RidedUIBuilder::CreateController(std::uint32_t paramId,
                                                                            UI::SmartComponent* component,

@@ -6,6 +6,7 @@
 // given to the builder here.
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/WidgetFactoryRow.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,9 @@ public:
                                 const std::vector<std::string>& items);
 
 private:
+    // The views over the component's mapping manager.
+    std::vector<JuceVeloranLib::WidgetFactoryRow> GetMappingViewRows();
+
     BaseController& mController;
 };
 } // namespace Veloran::WrapperLib

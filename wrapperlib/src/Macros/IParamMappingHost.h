@@ -143,5 +143,9 @@ public:
     virtual bool IsAddDestinationButtonOn() const { return false; }
     virtual void SetAddDestinationButton(bool /*on*/) {}
     virtual void RepaintAddDestinationButton() {}
+    // The panel's signals, emitted for a selector that opens or leaves it.
+    virtual void EmitOpenEditViewPanel(std::int32_t /*slot*/) {}
+    virtual void EmitOpenMacroPanel() {}
+    virtual void EmitCloseMacroPanel() {}
 };
 } // namespace Veloran::WrapperLib

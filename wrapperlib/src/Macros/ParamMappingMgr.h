@@ -144,6 +144,9 @@ public:
     void UnregisterParamSelector(const std::string& parameterName, IMappingParamSelector* selector);
     void RecordParamSelector(IMappingParamSelector* selector);
     void SetMacroContentPanel(IMacroContentPanel* panel) { mMacroContentPanel = panel; }
+    IMacroContentPanel* GetMacroContentPanel() const { return mMacroContentPanel; }
+    // A parameter name of slot 0's instrument to its identifier.
+    std::optional<std::int32_t> FindParamId(const std::string& name) const { return ResolveName(0, name); }
 
     // The configuration: read from the resources folder, or handed over (tests).
     bool LoadConfig();
@@ -188,6 +191,14 @@ public:
     void ApplyEntriesToCompanions(const MappingEntryList& entries, std::int32_t destinationId, float baseValue,
                                   float totalValue);
     std::int32_t GetSelectedMacroIndex() const;
+    // The destinations a selector offers for its parameter, in the order of
+    // its family's destination list; empty when the parameter is not mappable.
+    std::vector<SelectorChoice> GetSelectorChoices(const std::string& selectorName, bool withPrefix);
+    // Maps the selector's parameter to the named destination (following
+    // indirection hops through mappable destinations); false when the
+    // selector is unknown or the destination does not resolve (it is then cleared).
+    bool SetSelectorDestination(const std::string& selectorName, const std::string& destinationName,
+                                std::int32_t mappingIndex, std::int32_t indirection);
     void SelectMacroForEditing(std::int32_t macroIndex);
     ResolvedDestination ResolveDestinationFor(const MappingDestination& destination, std::uint32_t instrument,
                                               std::int32_t slot) const;
@@ -297,9 +308,29 @@ public:
     void SetHardwareActionWhileHeld(bool held) { mHardwareActionWhileHeld = held; }
     bool IsTwoPartButtonsHeld() const { return mTwoPartButtonsHeld; }
     void SetMacroChosenFromSelector(bool chosen) { mMacroChosenFromSelector = chosen; }
+    bool IsMacroChosenFromSelector() const { return mMacroChosenFromSelector; }
+    // The views' reads of the reserved state: the target of the running
+    // assignment (-1 none) and whether MIDI learn is on.
+    std::int32_t GetCurrentMapAssignTarget() const;
+    bool IsMidiLearnOn() const;
+    // Destinations of parts carry "P1 "/"P2 " while the current preset is a
+    // multi of a host instrument with both parts holding an instrument.
+    bool ArePartPrefixesShown() const;
+    void MarkPresetModifiedFromView()
+    {
+        if (mHost != nullptr && mHost->HasPresetManager())
+            mHost->MarkPresetModified(-1);
+    }
+    // Whether the preset manager's current preset was converted to a multi.
+    bool IsPresetConvertedToMulti() const
+    {
+        return mHost != nullptr && mHost->HasPresetManager() && mHost->GetCurrentPresetIdentity().mConvertedToMulti;
+    }
     std::vector<std::int32_t>& GetHeldButtonActions() { return mHeldButtonActions; }
 
 private:
+    class SelectorChoiceHost;
+
     // Publishes once when the outermost change ends.
     class EditScope
     {
