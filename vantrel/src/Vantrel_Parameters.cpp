@@ -209,7 +209,7 @@ Vantrel_Parameters::Vantrel_Parameters(const FakeHostMaker& makeHost)
 Vantrel_Parameters::~Vantrel_Parameters()
 {
     VLOG("parameters", kLogInfo, TraceLine(__FILE__, __LINE__, "Vantrel_Parameters::~Vantrel_Parameters"));
-    mReportingHost.store(nullptr, std::memory_order_release);
+    StopPluginReports();
     if (mFakeHost)
     {
         mFakeHost->Quit();
@@ -311,6 +311,22 @@ AAX_Result Vantrel_Parameters::EffectInit()
     });
 }
 
+void Vantrel_Parameters::StopPluginReports()
+{
+    mReportingHost.store(nullptr);
+    // A report the plug-in's thread is reading ends before what it reaches goes.
+    const std::lock_guard<std::recursive_mutex> pass(mReportPassMutex);
+}
+
+AAX_Result Vantrel_Parameters::Uninitialize()
+{
+    // The host's controller and automation go with this call; the plug-in's
+    // thread may still report until the plug-in quits: its reports wait.
+    mReportingHost.store(nullptr);
+    const std::lock_guard<std::recursive_mutex> pass(mReportPassMutex);
+    return AAX_CEffectParameters::Uninitialize();
+}
+
 AAX_Result Vantrel_Parameters::SetParameterFromPlugin(std::int32_t index, double value)
 {
     const std::lock_guard<std::recursive_mutex> pass(mReportPassMutex);
@@ -339,6 +355,9 @@ void Vantrel_Parameters::SetParametersFromPlugin()
     // Called from the plug-in's own thread, possibly while the fake host is
     // still being made (the plug-in set up inside it), its parameters are
     // being added, or it is already going.
+    // The pass holds the lock from before it looks at the host: the
+    // destructor, once it has cleared the host, waits for it to end.
+    const std::lock_guard<std::recursive_mutex> pass(mReportPassMutex);
     IFakeHost* host = mReportingHost.load();
     if (host == nullptr)
     {
@@ -350,7 +369,6 @@ void Vantrel_Parameters::SetParametersFromPlugin()
         if (host == nullptr || !mReportMissed.exchange(false))
             return;
     }
-    const std::lock_guard<std::recursive_mutex> pass(mReportPassMutex);
     const std::int32_t count = host->GetParameterCount();
     for (std::int32_t i = 0; i < count; ++i)
     {

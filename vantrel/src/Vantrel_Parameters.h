@@ -70,12 +70,16 @@ public:
     // The first candidate whose library opens for reading; empty when none does.
     static std::string FindPlugin(const std::vector<std::string>& candidates);
 
+    AAX_Result Uninitialize() override;
+
 protected:
     AAX_Result EffectInit() override;
 
 private:
     // True (and forgotten) when the host's update is the answer to a value the plug-in reported.
     bool IsAnswerToPlugin(const char* id, double value);
+    // From here on the plug-in's reports of all its values are dropped.
+    void StopPluginReports();
 
     std::unique_ptr<IFakeHost> mFakeHost;
     // The fake host once it and the parameters are made and set up, for what

@@ -49,6 +49,8 @@ public:
     // until the test ends it.
     std::function<void(Vantrel_Parameters&)> duringInit;
     std::function<void(Vantrel_Parameters&)> duringSetup;
+    // When the wrapper lets the plug-in go.
+    std::function<void()> duringQuit;
     // While not negative, the value of parameter 1 as the plug-in's own
     // thread moves it.
     std::atomic<double> movingValue{-1.0};
@@ -69,7 +71,12 @@ public:
         if (duringSetup)
             duringSetup(*mOwner);
     }
-    void Quit() override { ++quits; }
+    void Quit() override
+    {
+        ++quits;
+        if (duringQuit)
+            duringQuit();
+    }
     std::string GetVendorString() override { return vendor; }
     std::string GetVendorVersion() override { return "V1.0"; }
     std::int32_t GetUniqueID() override { return uniqueID; }

@@ -210,6 +210,33 @@ TEST(Parameters, ThePluginsLastReportDuringTheSetUpIsNeverLost)
     }
 }
 
+TEST(Parameters, AReportTheWrapperIsReadingEndsBeforeThePluginGoes)
+{
+    // The plug-in's thread reports over and over while the host closes the
+    // instance; the plug-in lets its parameters go when it is told to quit,
+    // and its thread stops then.
+    for (int round = 0; round < 50; ++round)
+    {
+        std::atomic<bool> stop{false};
+        std::thread plugin;
+        auto instance = std::make_unique<Instance>([&](FakeHost& host) {
+            host.duringInit = [&](Vantrel_Parameters& owner) {
+                plugin = std::thread([&owner, &stop] {
+                    while (!stop.load())
+                        owner.SetParametersFromPlugin();
+                });
+            };
+            host.duringQuit = [&host, &stop, &plugin] {
+                std::vector<FakeParam>().swap(host.params);
+                stop = true;
+                plugin.join();
+            };
+        });
+        instance.reset();
+        ASSERT_FALSE(plugin.joinable()) << "round " << round;
+    }
+}
+
 TEST(Parameters, IdsThatNameNoPublishedParameterChangeNothing)
 {
     Instance instance;
