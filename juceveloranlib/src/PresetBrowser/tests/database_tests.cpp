@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <latch>
 #include <map>
 #include <set>
 #include <string>
@@ -1051,14 +1052,20 @@ TEST_F(DatabaseTest, ThreadsWithTheirOwnConnections)
     constexpr int kRows = 60;
     std::atomic<int> failures{0};
     std::vector<sqlite3*> seen(kThreads, nullptr);
+    // Both connections are open at once when their addresses are compared:
+    // one closed first could be made again at the same address.
+    std::latch bothOpen(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
         threads.emplace_back([&, t] {
+            bool arrived = false;
             try
             {
                 ScopedThreadConnection connection(db);
                 seen[static_cast<std::size_t>(t)] = db.GetConnection();
+                arrived = true;
+                bothOpen.arrive_and_wait();
                 ScopedTransaction transaction(db, TransactionKind::Immediate);
                 if (!transaction.IsActive())
                     ++failures;
@@ -1076,6 +1083,8 @@ TEST_F(DatabaseTest, ThreadsWithTheirOwnConnections)
             catch (const DatabaseError&)
             {
                 ++failures;
+                if (!arrived)
+                    bothOpen.count_down();
             }
         });
     }
