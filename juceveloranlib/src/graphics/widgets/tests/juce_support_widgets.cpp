@@ -1,6 +1,7 @@
 #include "GraphicsWidgetsTestSupport.h"
 
 #include <filesystem>
+#include <string>
 
 namespace juce
 {
@@ -14,8 +15,10 @@ Editor::Editor(int width, int height)
     : mWidth(width), mHeight(height), mRoot(std::make_unique<UI::SmartComponent>("root")),
       mBuilder(std::make_unique<Builder>(mRoot.get(), mGenerator, &mPresets))
 {
+    // Named by suite and test: tests of two suites may share a name and run at once.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     const std::filesystem::path folder = std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch" /
-                                         testing::UnitTest::GetInstance()->current_test_info()->name();
+                                         (std::string(test->test_suite_name()) + "." + test->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     mFolder = folder.string() + "/";
