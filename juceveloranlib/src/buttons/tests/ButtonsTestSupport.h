@@ -6,6 +6,8 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -198,9 +200,13 @@ void CallSlot(UI::SmartComponent& component, const std::string& name, Args&&... 
     boost::any_cast<std::function<Function>>(entry.mValue)(std::forward<Args>(args)...);
 }
 
+// A file in the running test's own folder: the tests run in processes of
+// their own at once, and several write files of the same name.
 inline std::string ScratchFile(const std::string& name, const std::string& text)
 {
-    const std::filesystem::path folder = std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch";
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path folder = std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch" /
+                                         (std::string(test->test_suite_name()) + "." + test->name());
     std::filesystem::create_directories(folder);
     const std::string path = (folder / name).string();
     std::ofstream(path, std::ios::binary) << text;
