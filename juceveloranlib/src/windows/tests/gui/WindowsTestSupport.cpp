@@ -62,7 +62,9 @@ Editor::Editor() : mRoot("View Component"), mBuilder(std::make_unique<TestBuilde
           [](const XmlTools::Node*, const std::string& name, JVL::IMidiAssignmentManager*, UI::UIBuilderContext&)
               -> std::unique_ptr<UI::SmartComponent> { return std::make_unique<TestCombobox>(name); },
           false}});
-    mFolder = BuilderTest::ScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
+    // By suite and test: tests of two suites share names and run at once.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    mFolder = BuilderTest::ScratchDir(std::string(test->test_suite_name()) + "." + test->name());
 }
 
 Editor::~Editor()
