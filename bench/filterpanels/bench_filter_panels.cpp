@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
 
 #include <benchmark/benchmark.h>
@@ -63,7 +64,7 @@ void PumpPending()
 }
 
 // The browser page as the controller sees it: the panels the demo editor has.
-class BenchBrowserView : public IPresetBrowserView
+class BenchBrowserView : public QuietBrowserView
 {
 public:
     BenchBrowserView()
@@ -105,15 +106,6 @@ public:
     {
         return name == "Active Filters" ? mActive : nullptr;
     }
-    IPresetResultView* GetResultList() override { return nullptr; }
-    void BuildResultRows(const std::vector<PresetResultRow>& results) override { mRows = results.size(); }
-    void RevealCurrentPreset() override {}
-    void SelectResultIndex(std::int32_t) override {}
-    void ClearSearchBar() override {}
-    void EmitBankSelected(std::int32_t) override {}
-    void ShowHideResultButton(bool) override {}
-    void CloseFilterPanels() override {}
-    bool IsCtrlDown() const override { return false; }
 
     SmartFilledComponent& Panel(const std::string& name)
     {
@@ -124,7 +116,6 @@ public:
     std::map<std::string, std::unique_ptr<SimpleFilledComponent>> mPanels;
     ActiveFiltersComponent* mActive = nullptr;
     std::unique_ptr<SmartSearchBar> mSearchBar;
-    std::size_t mRows = 0;
 
 private:
     void Add(std::unique_ptr<SimpleFilledComponent> panel)
@@ -227,9 +218,9 @@ void ClickToRefreshedPanels(benchmark::State& state, const std::string& panelNam
         PumpPending();
         state.ResumeTiming();
         ClickElement(panel, 0);
-        benchmark::DoNotOptimize(browser.View().mRows);
+        benchmark::DoNotOptimize(browser.View().mRowCount);
         state.PauseTiming();
-        state.counters["rows"] = static_cast<double>(browser.View().mRows);
+        state.counters["rows"] = static_cast<double>(browser.View().mRowCount);
         if (narrowing)
             ClickElement(panel, 0);
         PumpPending();
@@ -284,7 +275,7 @@ void BM_FilterPanelsSearchKeystroke(benchmark::State& state)
     }
     state.counters["longest_key_ms"] = keysOnly * 1000.0;
     state.counters["longest_search_ms"] = searchesOnly * 1000.0;
-    state.counters["rows"] = static_cast<double>(browser.View().mRows);
+    state.counters["rows"] = static_cast<double>(browser.View().mRowCount);
     bar.SetText("");
     browser.Controller().SetSearchText("");
     browser.Controller().ClearAllFilters(false);

@@ -4,7 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/tests/ViewsTestSupport.h"
-#include "juceveloranlib/src/buttons/MenuRunner.h"
+#include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,72 +18,6 @@
 namespace ButtonsTest
 {
 using namespace ViewsTest;
-
-// One entry of a menu as the user reads it.
-struct MenuEntry
-{
-    int mId = 0;
-    std::string mText;
-    bool mEnabled = true;
-    bool mTicked = false;
-    bool mHeader = false;
-    // The entries of its sub-menu, when it has one.
-    std::vector<MenuEntry> mSubMenu;
-};
-
-inline std::vector<MenuEntry> Entries(const juce::PopupMenu& menu)
-{
-    std::vector<MenuEntry> entries;
-    for (juce::PopupMenu::MenuItemIterator it(menu, false); it.next();)
-    {
-        const juce::PopupMenu::Item& item = it.getItem();
-        if (item.isSeparator)
-            continue;
-        MenuEntry entry;
-        entry.mId = item.itemID;
-        entry.mText = item.text.toStdString();
-        entry.mEnabled = item.isEnabled;
-        entry.mTicked = item.isTicked;
-        entry.mHeader = item.isSectionHeader;
-        if (item.subMenu != nullptr)
-            entry.mSubMenu = Entries(*item.subMenu);
-        entries.push_back(entry);
-    }
-    return entries;
-}
-
-// Takes the place of the real pop-up: records each menu and lets the test answer.
-class MenuRecorder
-{
-public:
-    MenuRecorder()
-    {
-        mPrevious = JVL::GetMenuRunner();
-        JVL::GetMenuRunner() = [this](juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
-                                      std::function<void(int)> done) {
-            mMenus.push_back(Entries(menu));
-            mTargets.push_back(options.getTargetComponent());
-            mDone = std::move(done);
-        };
-    }
-    ~MenuRecorder() { JVL::GetMenuRunner() = mPrevious; }
-    // The user picks an entry (0: dismisses the menu).
-    void Choose(int id)
-    {
-        auto done = std::move(mDone);
-        mDone = nullptr;
-        if (done)
-            done(id);
-    }
-    bool IsOpen() const { return static_cast<bool>(mDone); }
-
-    std::vector<std::vector<MenuEntry>> mMenus;
-    std::vector<juce::Component*> mTargets;
-
-private:
-    JVL::MenuRunner mPrevious;
-    std::function<void(int)> mDone;
-};
 
 // A window on the screen with the widget at (20, 20), and the mouse and keys
 // as the window hears them.

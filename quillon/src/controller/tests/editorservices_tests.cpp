@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
@@ -772,7 +773,7 @@ public:
     bool mSavePopup = false;
 };
 
-class StandInPage final : public JVL::IPresetBrowserView, public IBrowserShortcutView
+class StandInPage final : public JVL::QuietBrowserView, public IBrowserShortcutView
 {
 public:
     explicit StandInPage(std::vector<std::string>& calls) : mCalls(calls) {}
@@ -783,16 +784,6 @@ public:
             panel = std::make_unique<StandInPanel>();
         return panel.get();
     }
-    JVL::IActiveFiltersPanel* FindActiveFiltersPanel(const std::string&) override { return nullptr; }
-    JVL::IPresetResultView* GetResultList() override { return nullptr; }
-    void BuildResultRows(const std::vector<JVL::PresetResultRow>& results) override { mRows = results.size(); }
-    void RevealCurrentPreset() override {}
-    void SelectResultIndex(std::int32_t) override {}
-    void ClearSearchBar() override {}
-    void EmitBankSelected(std::int32_t) override {}
-    void ShowHideResultButton(bool) override {}
-    void CloseFilterPanels() override {}
-    bool IsCtrlDown() const override { return false; }
 
     void PressSearchButton() override { mCalls.push_back("search button"); }
     bool FocusSearchBox() override
@@ -809,7 +800,6 @@ public:
 
     std::vector<std::string>& mCalls;
     std::map<std::string, std::unique_ptr<StandInPanel>> mPanels;
-    std::size_t mRows = 0;
     bool mHasTags = true;
     bool mSaveAvailable = true;
 };

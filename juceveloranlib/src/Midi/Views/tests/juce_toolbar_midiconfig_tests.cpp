@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
+#include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
@@ -47,42 +48,6 @@ public:
         return index;
     }
     std::uint32_t GetAssignmentChangedParamId() override { return kChangeParam; }
-};
-
-// The menus of the test: recorded instead of shown; the test answers.
-struct MenuCatcher
-{
-    MenuCatcher()
-    {
-        mPrevious = JVL::GetMenuRunner();
-        JVL::GetMenuRunner() = [this](juce::PopupMenu& menu, const juce::PopupMenu::Options&,
-                                      std::function<void(int)> done) {
-            mEntries.clear();
-            for (juce::PopupMenu::MenuItemIterator it(menu, false); it.next();)
-            {
-                const juce::PopupMenu::Item& item = it.getItem();
-                if (item.isSeparator)
-                    mEntries.push_back("--");
-                else if (item.isSectionHeader)
-                    mEntries.push_back("# " + item.text.toStdString());
-                else
-                    mEntries.push_back(item.text.toStdString() + "[" + std::to_string(item.itemID) +
-                                       (item.isEnabled ? "" : " disabled") + (item.isTicked ? " ticked" : "") + "]");
-            }
-            mDone = std::move(done);
-        };
-    }
-    ~MenuCatcher() { JVL::GetMenuRunner() = mPrevious; }
-    void Choose(int id)
-    {
-        ASSERT_TRUE(mDone) << "no menu open";
-        auto done = std::move(mDone);
-        mDone = nullptr;
-        done(id);
-    }
-    std::vector<std::string> mEntries;
-    std::function<void(int)> mDone;
-    JVL::MenuRunner mPrevious;
 };
 
 // The file choosers of the test: what they were asked, answered with mAnswer.
@@ -207,7 +172,7 @@ struct ToolbarEditor
     void OpenMenu()
     {
         Click("Toolbar_MidiConfig_MidiMenu");
-        Pump(2000, [this] { return static_cast<bool>(mMenus.mDone); });
+        Pump(2000, [this] { return mMenus.IsOpen(); });
     }
     std::string Shown() { return Part("Toolbar_MidiConfig_ConfigName").GetText(); }
     std::string MessageTitle() { return Message()->GetTitleComponent()->GetText(); }
@@ -238,7 +203,7 @@ struct ToolbarEditor
     logtest::TempDir mFolder;
     Manager mManager;
     MemoryGenerator mGenerator;
-    MenuCatcher mMenus;
+    ButtonsTest::MenuRecorder mMenus;
     std::unique_ptr<Root> mRoot;
     MidiBuilder mBuilder;
     bool mOk = false;
@@ -297,7 +262,7 @@ TEST(ToolbarMidiConfig, MenuEntriesFollowTheCurrentConfiguration)
         editor.mManager.SetCurrentMIDIConfig(c.mCurrent);
         editor.mManager.GetCurrentConfig()->mModified = c.mModified;
         editor.OpenMenu();
-        const std::vector<std::string>& e = editor.mMenus.mEntries;
+        const std::vector<std::string>& e = editor.mMenus.mLines;
         ASSERT_EQ(e.size(), 12u);
         EXPECT_EQ(e[0], "# MIDI Controller Configs");
         EXPECT_EQ(e[1], "Save Current Config As... [1]");
@@ -307,7 +272,7 @@ TEST(ToolbarMidiConfig, MenuEntriesFollowTheCurrentConfiguration)
         EXPECT_EQ(e[6], "Export Current Config[5]");
         const std::string config = c.mExpected[2];
         EXPECT_NE(std::find(e.begin(), e.end(), config), e.end()) << config;
-        editor.mMenus.Choose(0);
+        editor.mMenus.Answer(0);
     }
 }
 
@@ -326,7 +291,7 @@ TEST(ToolbarMidiConfig, SwitchingPublishesTheAssignmentsOfTheNewConfiguration)
     editor.mGenerator.mCalls.clear();
 
     editor.OpenMenu();
-    editor.mMenus.Choose(VeloranToolbarMidiConfig::kFirstConfigItem + 3);
+    editor.mMenus.Answer(VeloranToolbarMidiConfig::kFirstConfigItem + 3);
     EXPECT_EQ(editor.mManager.GetCurrentMIDIConfigName(), "Studio");
     EXPECT_EQ(editor.Shown(), "Studio");
     // Withdrawn: User's one record and the reset-all one; then Studio's two,
@@ -349,7 +314,7 @@ TEST(ToolbarMidiConfig, UnsavedChangesAreAskedAboutBeforeASwitch)
     EXPECT_EQ(editor.Shown(), "User*");
 
     editor.OpenMenu();
-    editor.mMenus.Choose(VeloranToolbarMidiConfig::kFirstConfigItem + 3);
+    editor.mMenus.Answer(VeloranToolbarMidiConfig::kFirstConfigItem + 3);
     EXPECT_EQ(editor.mManager.GetCurrentMIDIConfigName(), "User") << "nothing switches before the answer";
     ASSERT_TRUE(editor.Message()->isVisible());
     EXPECT_EQ(editor.MessageTitle(), "Unsaved changes will be lost when loading a new MIDI config.");
@@ -383,7 +348,7 @@ TEST(ToolbarMidiConfig, SaveAsTakesReservedExistingAndNewNames)
         ASSERT_TRUE(editor.mOk) << editor.mBuilder.GetLastError();
         const std::size_t before = editor.mManager.GetUserConfigs().size();
         editor.OpenMenu();
-        editor.mMenus.Choose(VeloranToolbarMidiConfig::kSaveAsItem);
+        editor.mMenus.Answer(VeloranToolbarMidiConfig::kSaveAsItem);
         ASSERT_TRUE(editor.SaveOpen());
         EXPECT_FALSE(editor.Part("MidiConfig Save Buttons Discard").isVisible());
         EXPECT_EQ(editor.mToolbar->GetNameEditor()->GetEditor().getText(), "User");
@@ -415,7 +380,7 @@ TEST(ToolbarMidiConfig, OverwriteAfterThePromptStoresTheEditedConfigurationBefor
     editor.mManager.GetCurrentConfig()->AssignCC(21, 3, 5, false);
     editor.mManager.GetCurrentConfig()->mModified = true;
     editor.OpenMenu();
-    editor.mMenus.Choose(VeloranToolbarMidiConfig::kFirstConfigItem + 0); // "User"
+    editor.mMenus.Answer(VeloranToolbarMidiConfig::kFirstConfigItem + 0); // "User"
     ASSERT_TRUE(editor.SaveOpen()) << "a reserved current name asks for a new one";
     EXPECT_TRUE(editor.Part("MidiConfig Save Buttons Discard").isVisible());
     EXPECT_EQ(editor.Part("MidiConfig_Save_Title").GetText(),
@@ -436,7 +401,7 @@ TEST(ToolbarMidiConfig, LongNamesAreCutOnACharacterBoundaryBeforeTheyAreLookedUp
     for (int round = 0; round < 2; ++round)
     {
         editor.OpenMenu();
-        editor.mMenus.Choose(VeloranToolbarMidiConfig::kSaveAsItem);
+        editor.mMenus.Answer(VeloranToolbarMidiConfig::kSaveAsItem);
         editor.TypeNameAndReturn(name);
         if (editor.Message()->isVisible())
             editor.Click("MessagePopup Buttons 1"); // the second save overwrites
@@ -452,7 +417,7 @@ TEST(ToolbarMidiConfig, EscapeAndCancelCloseTheSavePopupWithoutSaving)
         ToolbarEditor editor(kGui);
         ASSERT_TRUE(editor.mOk) << editor.mBuilder.GetLastError();
         editor.OpenMenu();
-        editor.mMenus.Choose(VeloranToolbarMidiConfig::kSaveAsItem);
+        editor.mMenus.Answer(VeloranToolbarMidiConfig::kSaveAsItem);
         auto& box = dynamic_cast<JVL::TextBox&>(editor.Part("Save MidiConfig Name Editor"));
         box.SetActive(true);
         box.GetEditor().setText("Other", true);
@@ -475,13 +440,13 @@ TEST(ToolbarMidiConfig, DeleteAsksAndFallsBackToDefault)
     ASSERT_TRUE(editor.mOk) << editor.mBuilder.GetLastError();
     editor.mManager.SetCurrentMIDIConfig("Studio");
     editor.OpenMenu();
-    editor.mMenus.Choose(VeloranToolbarMidiConfig::kDeleteItem);
+    editor.mMenus.Answer(VeloranToolbarMidiConfig::kDeleteItem);
     EXPECT_EQ(editor.MessageTitle(), "Delete Current Config");
     EXPECT_EQ(editor.Message()->GetMessageComponent()->GetText(), "Are you sure you want to delete this config?");
     editor.Click("MessagePopup Buttons 2"); // Cancel
     EXPECT_TRUE(editor.mManager.HasMIDIConfig("Studio"));
     editor.OpenMenu();
-    editor.mMenus.Choose(VeloranToolbarMidiConfig::kDeleteItem);
+    editor.mMenus.Answer(VeloranToolbarMidiConfig::kDeleteItem);
     editor.Click("MessagePopup Buttons 1"); // Ok
     EXPECT_FALSE(editor.mManager.HasMIDIConfig("Studio"));
     EXPECT_EQ(editor.mManager.GetCurrentMIDIConfigName(), "Default");
@@ -500,7 +465,7 @@ TEST(ToolbarMidiConfig, ExportAndImportGoThroughTheFileChooser)
         std::ofstream(path) << "old";
         chooser.mAnswer = path;
         editor.OpenMenu();
-        editor.mMenus.Choose(VeloranToolbarMidiConfig::kExportItem);
+        editor.mMenus.Answer(VeloranToolbarMidiConfig::kExportItem);
         const std::string pattern = extension.empty() ? "*" : "*.xml";
         ASSERT_EQ(chooser.mAsked, std::vector<std::string>{"Export MIDI Configuration|" + pattern + "|save"});
         std::ifstream written(path);
@@ -508,14 +473,14 @@ TEST(ToolbarMidiConfig, ExportAndImportGoThroughTheFileChooser)
         EXPECT_NE(text.find("Studio.setup"), std::string::npos) << text;
 
         editor.OpenMenu();
-        editor.mMenus.Choose(VeloranToolbarMidiConfig::kImportItem);
+        editor.mMenus.Answer(VeloranToolbarMidiConfig::kImportItem);
         EXPECT_EQ(chooser.mAsked.back(), "Import MIDI Configuration File |" + pattern + "|open");
         EXPECT_TRUE(editor.mManager.HasMIDIConfig("Studio.setup"));
 
         chooser.mAnswer.clear();
         const std::size_t before = editor.mManager.GetUserConfigs().size();
         editor.OpenMenu();
-        editor.mMenus.Choose(VeloranToolbarMidiConfig::kImportItem);
+        editor.mMenus.Answer(VeloranToolbarMidiConfig::kImportItem);
         EXPECT_EQ(editor.mManager.GetUserConfigs().size(), before) << "a cancelled chooser changes nothing";
     }
     EXPECT_EQ(VeloranToolbarMidiConfig::ExportNameOf("/a/b/Studio"), "Studio");
@@ -566,7 +531,7 @@ TEST(ToolbarMidiConfig, Picture)
     ASSERT_TRUE(editor.mOk) << editor.mBuilder.GetLastError();
     editor.mManager.SetMIDICCAssigned(5, 7, 0, false, true);
     editor.OpenMenu();
-    editor.mMenus.Choose(VeloranToolbarMidiConfig::kSaveAsItem);
+    editor.mMenus.Answer(VeloranToolbarMidiConfig::kSaveAsItem);
     ASSERT_TRUE(editor.SaveOpen());
     editor.mRoot->mBackgroundColour = juce::Colour(0xFF16181Cu);
     EXPECT_TRUE(MatchesGolden(Snapshot(*editor.mRoot), "midiviews"));

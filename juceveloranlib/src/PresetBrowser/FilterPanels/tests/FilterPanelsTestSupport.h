@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
+#include "juceveloranlib/src/PresetBrowser/tests/QuietBrowserView.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
@@ -116,7 +117,7 @@ struct Editor : testing::Test, EditorWindow
 {};
 
 // The browser page as the controller sees it, over the panels of a built GUI.
-class GuiBrowserView : public JVL::IPresetBrowserView
+class GuiBrowserView : public JVL::QuietBrowserView
 {
 public:
     explicit GuiBrowserView(UI::UIBuilder& builder) : mBuilder(builder) {}
@@ -128,20 +129,12 @@ public:
     {
         return dynamic_cast<JVL::IActiveFiltersPanel*>(mBuilder.FindComponent(name));
     }
-    JVL::IPresetResultView* GetResultList() override { return nullptr; }
     void BuildResultRows(const std::vector<JVL::PresetResultRow>& results) override
     {
         mRows.clear();
         for (const JVL::PresetResultRow& row : results)
             mRows.push_back(row.mId.mName);
     }
-    void RevealCurrentPreset() override {}
-    void SelectResultIndex(std::int32_t) override {}
-    void ClearSearchBar() override {}
-    void EmitBankSelected(std::int32_t) override {}
-    void ShowHideResultButton(bool) override {}
-    void CloseFilterPanels() override {}
-    bool IsCtrlDown() const override { return false; }
 
     UI::UIBuilder& mBuilder;
     std::vector<std::string> mRows;

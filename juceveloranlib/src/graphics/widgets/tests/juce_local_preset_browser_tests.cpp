@@ -8,6 +8,7 @@
 #include "GraphicsWidgetsTestSupport.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
+#include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/graphics/widgets/LocalPresetComboboxBrowser.h"
 #include "juceveloranlib/src/graphics/widgets/LocalPresetManager.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
@@ -32,42 +33,6 @@ constexpr std::uint32_t kRelease = 2;
 constexpr std::uint32_t kName = 3;
 constexpr std::uint32_t kTarget = 4;
 constexpr std::uint32_t kLevel = 5;
-
-// The menus of the test: recorded instead of shown; the test picks the result.
-struct MenuCatcher
-{
-    MenuCatcher()
-    {
-        mPrevious = JVL::GetMenuRunner();
-        JVL::GetMenuRunner() = [this](juce::PopupMenu& menu, const juce::PopupMenu::Options&,
-                                      std::function<void(int)> done) {
-            mEntries.clear();
-            for (juce::PopupMenu::MenuItemIterator it(menu, false); it.next();)
-            {
-                const juce::PopupMenu::Item& item = it.getItem();
-                std::string line = item.isSectionHeader ? "# " : item.isSeparator ? "--" : "";
-                line += item.text.toStdString();
-                if (item.customComponent != nullptr)
-                    line += "[custom " + std::to_string(item.itemID) + "]";
-                else if (!item.isSeparator && !item.isSectionHeader)
-                    line += "[" + std::to_string(item.itemID) + (item.isEnabled ? "" : " disabled") + "]";
-                mEntries.push_back(line);
-            }
-            mDone = std::move(done);
-        };
-    }
-    ~MenuCatcher() { JVL::GetMenuRunner() = mPrevious; }
-    void Choose(int id)
-    {
-        ASSERT_TRUE(mDone) << "no menu open";
-        auto done = std::move(mDone);
-        mDone = nullptr;
-        done(id);
-    }
-    std::vector<std::string> mEntries;
-    std::function<void(int)> mDone;
-    JVL::MenuRunner mPrevious;
-};
 
 void Write(const fs::path& path, const std::string& text)
 {
@@ -195,7 +160,7 @@ struct BrowserEditor : Editor
 
     fs::path mScratch;
     LocalPresetManager* manager = nullptr;
-    MenuCatcher menus;
+    ButtonsTest::MenuRecorder menus;
 };
 } // namespace
 
@@ -208,7 +173,7 @@ TEST(LocalPresetComboboxBrowser, TheMenuListsFactoryThenUserPresetsAndChoosingOn
     EXPECT_EQ(browser->GetText(), "No preset");
 
     editor.Click(*browser);
-    EXPECT_EQ(editor.menus.mEntries,
+    EXPECT_EQ(editor.menus.mLines,
               (std::vector<std::string>{"# Envelopes", "[custom 1]", "[custom 2]", "--", "[custom 3]", "[custom 4]",
                                         "[custom 5]", "--", "Save[6 disabled]", "Save As[7]", "--", "Init[8]"}));
     // Factory entries carry no delete mark, user entries do.
@@ -217,7 +182,7 @@ TEST(LocalPresetComboboxBrowser, TheMenuListsFactoryThenUserPresetsAndChoosingOn
     EXPECT_EQ(editor.Item(*browser, 3).getName(), "Soft");
 
     editor.mPresets.mUndo.mCalls.clear();
-    editor.menus.Choose(4);
+    editor.menus.Answer(4);
     EXPECT_FLOAT_EQ(editor.Value(kAttack), 0.5f);
     EXPECT_FLOAT_EQ(editor.Value(kRelease), 0.8f);
     EXPECT_EQ(editor.mPresets.mUndo.mCalls, (std::vector<std::string>{"begin 'Load Soft' 0", "end 0"}));
@@ -226,9 +191,9 @@ TEST(LocalPresetComboboxBrowser, TheMenuListsFactoryThenUserPresetsAndChoosingOn
 
     // The current user preset can now be saved over.
     editor.Click(*browser);
-    EXPECT_EQ(editor.menus.mEntries.at(8), "Save[6]");
+    EXPECT_EQ(editor.menus.mLines.at(8), "Save[6]");
     EXPECT_TRUE(editor.Item(*browser, 3).IsCurrent());
-    editor.menus.Choose(0);
+    editor.menus.Answer(0);
     EXPECT_FLOAT_EQ(editor.Value(kAttack), 0.5f) << "a dismissed menu changes nothing";
 }
 
@@ -249,7 +214,7 @@ TEST(LocalPresetComboboxBrowser, APressOnTheDeleteMarkAsksBeforeTheFileGoes)
         LocalPresetPopupItem& mine = editor.Item(*browser, 1);
         // At exactly 0.85 of the width the press still loads.
         editor.PressItem(mine, std::floor(c.mAtWidth * static_cast<float>(mine.getWidth())));
-        editor.menus.Choose(2);
+        editor.menus.Answer(2);
         const fs::path file = editor.Folder() / "User" / "Mine.env";
         if (!c.mAsks)
         {
@@ -275,7 +240,7 @@ TEST(LocalPresetComboboxBrowser, SaveAsWritesAUserPresetAndSelectsIt)
     ASSERT_NE(browser, nullptr) << editor.Error();
     editor.mGenerator.HostSets(kAttack, 0.65f);
     editor.Click(*browser);
-    editor.menus.Choose(browser->GetSaveAsId());
+    editor.menus.Answer(browser->GetSaveAsId());
     auto* popup = editor.Find<JVL::TextInputPopup>("TextInputPopup");
     ASSERT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Save As");
@@ -289,7 +254,7 @@ TEST(LocalPresetComboboxBrowser, SaveAsWritesAUserPresetAndSelectsIt)
 
     // The same name again: the error pop-up, the selection stays.
     editor.Click(*browser);
-    editor.menus.Choose(browser->GetSaveAsId());
+    editor.menus.Answer(browser->GetSaveAsId());
     entry->SetEntryText("Swell");
     editor.ClickPopupButton(*popup, 0);
     ASSERT_TRUE(editor.Popup().isVisible());
@@ -316,7 +281,7 @@ TEST(LocalPresetComboboxBrowser, TheSlotsStepThroughThePresetsAndWrap)
         if (c.mStart >= 0)
         {
             editor.Click(*browser);
-            editor.menus.Choose(c.mStart + 1);
+            editor.menus.Answer(c.mStart + 1);
         }
         editor.Call<void()>(*browser, c.mSlot);
         EXPECT_EQ(browser->GetCurrentIndex(), c.mIndex) << c.mSlot << " from " << c.mStart;
@@ -343,12 +308,12 @@ TEST(LocalPresetComboboxBrowser, SubfoldersGetHeadersAndTheGlobalPresetKeepsItsM
     LocalPresetComboboxBrowser* view = editor.Make(browser, "Env Browser", R"(show-subfolders="1")");
     ASSERT_NE(view, nullptr) << editor.Error();
     editor.Click(*view);
-    EXPECT_EQ(editor.menus.mEntries, (std::vector<std::string>{"[custom 1]", "# Pads", "[custom 2]", "[custom 3]", "--",
-                                                               "[custom 4]", "# Pads", "[custom 5]"}));
+    EXPECT_EQ(editor.menus.mLines, (std::vector<std::string>{"[custom 1]", "# Pads", "[custom 2]", "[custom 3]", "--",
+                                                             "[custom 4]", "# Pads", "[custom 5]"}));
     EXPECT_EQ(editor.Item(*view, 1).getName(), "Cold");
     EXPECT_FALSE(editor.Item(*view, 3).IsDeletable()) << "Global, with use-global";
     EXPECT_TRUE(editor.Item(*view, 4).IsDeletable());
-    editor.menus.Choose(0);
+    editor.menus.Answer(0);
 }
 
 TEST(LocalPresetComboboxBrowser, TheControlledVariantTakesItsTargetFromItsParameter)
@@ -373,7 +338,7 @@ TEST(LocalPresetComboboxBrowser, TheControlledVariantTakesItsTargetFromItsParame
     }
     editor.mGenerator.HostSets(kTarget, 0.75f);
     editor.Click(*view);
-    editor.menus.Choose(1);
+    editor.menus.Answer(1);
     EXPECT_FLOAT_EQ(editor.Value(kAttack), 0.2f);
     EXPECT_FLOAT_EQ(editor.Value(kLevel), 0.9f) << "target 1 is attack and level";
 }
@@ -410,7 +375,7 @@ TEST(LocalPresetComboboxBrowser, ThePicture)
     LocalPresetComboboxBrowser* browser = editor.Make();
     ASSERT_NE(browser, nullptr) << editor.Error();
     editor.Click(*browser);
-    editor.menus.Choose(2);
+    editor.menus.Answer(2);
     editor.Click(*browser);
     // The browser with its name, and the menu's two entries under it as the menu draws them.
     LocalPresetPopupItem& factory = editor.Item(*browser, 0);
@@ -425,7 +390,7 @@ TEST(LocalPresetComboboxBrowser, ThePicture)
         g.drawImageAt(factory.createComponentSnapshot(factory.getLocalBounds()), 10, 40);
         g.drawImageAt(user.createComponentSnapshot(user.getLocalBounds()), 10, 40 + factory.getHeight());
     }
-    editor.menus.Choose(0);
+    editor.menus.Answer(0);
     EXPECT_TRUE(GraphicsTest::MatchesGolden(picture, "local_preset_browser"));
 }
 
