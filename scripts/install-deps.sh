@@ -10,6 +10,8 @@ PACKAGES=(
   locales-all
   # tests and benchmarks; Mesa's software OpenGL for the editor's OpenGL under Xvfb
   libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libgl1-mesa-dri
+  # the stacks of a test that hangs
+  gdb
   # the read-only install test: reading the preset database, running as another user
   sqlite3 util-linux
   # the install test also puts the installed plug-in into Ardour 7, the DAW it is made for

@@ -14,6 +14,18 @@ TEST_JOBS=$((JOBS * 2))
 # the disk holds one tree at a time (CI sets it; a developer keeps warm trees).
 # Each phase's time goes to the log, to keep CI's run within its budget.
 phase() { echo "== [$(date -u +%H:%M:%S), ${SECONDS}s] $*"; }
+# A test that hangs has its stacks printed and is ended by the watcher; the
+# limit of CTest, for tests that set none of their own, is the backstop.
+run_tests() {
+  local dir=$1 rc=0 watcher
+  shift
+  bash scripts/hang-watch.sh "$dir" &
+  watcher=$!
+  xvfb-run -a ctest --test-dir "$dir" --timeout 900 "$@" || rc=$?
+  kill "$watcher" 2>/dev/null || true
+  wait "$watcher" 2>/dev/null || true
+  return "$rc"
+}
 drop_tree() {
   if [ "${VELORAN_DROP_BUILDS:-0}" = 1 ]; then
     echo "== removing $1 ($(du -sh "$1" | cut -f1))"
@@ -101,7 +113,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_CHECK_H
 nice -n 10 ninja -C build -j "$JOBS" >build/plain-build.log 2>&1 &
 plain_build=$!
 if ! TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/cmake/tsan.supp" \
-    xvfb-run -a ctest --test-dir build-tsan -j "$TEST_JOBS" --output-on-failure; then
+    run_tests build-tsan -j "$TEST_JOBS" --output-on-failure; then
   kill "$plain_build" 2>/dev/null
   exit 1
 fi
@@ -112,7 +124,7 @@ wait "$plain_build" || plain_failed=1
 cat build/plain-build.log
 [ "$plain_failed" -eq 0 ] || exit 1
 phase "plain tests"
-xvfb-run -a ctest --test-dir build -L plain_runtime --no-tests=ignore --output-on-failure -j "$JOBS"
+run_tests build -L plain_runtime --no-tests=ignore --output-on-failure -j "$JOBS"
 drop_tree build
 
 # The whole suite under AddressSanitizer and UBSan: a memory error, a leak,
@@ -126,5 +138,5 @@ cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWi
   -DVELORAN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
 phase "address-sanitizer tests"
-xvfb-run -a ctest --test-dir build-asan --output-on-failure -j "$TEST_JOBS"
+run_tests build-asan --output-on-failure -j "$TEST_JOBS"
 phase "done"
