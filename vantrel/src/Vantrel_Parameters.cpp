@@ -315,7 +315,7 @@ void Vantrel_Parameters::StopPluginReports()
 {
     mReportingHost.store(nullptr);
     // A report the plug-in's thread is reading ends before what it reaches goes.
-    const std::lock_guard<std::recursive_mutex> pass(mReportPassMutex);
+    const std::lock_guard<FairRecursiveMutex> pass(mReportPassMutex);
 }
 
 AAX_Result Vantrel_Parameters::Uninitialize()
@@ -323,13 +323,13 @@ AAX_Result Vantrel_Parameters::Uninitialize()
     // The host's controller and automation go with this call; the plug-in's
     // thread may still report until the plug-in quits: its reports wait.
     mReportingHost.store(nullptr);
-    const std::lock_guard<std::recursive_mutex> pass(mReportPassMutex);
+    const std::lock_guard<FairRecursiveMutex> pass(mReportPassMutex);
     return AAX_CEffectParameters::Uninitialize();
 }
 
 AAX_Result Vantrel_Parameters::SetParameterFromPlugin(std::int32_t index, double value)
 {
-    const std::lock_guard<std::recursive_mutex> pass(mReportPassMutex);
+    const std::lock_guard<FairRecursiveMutex> pass(mReportPassMutex);
     const std::string id = std::to_string(index);
     {
         std::lock_guard<std::mutex> lock(mPluginReportsMutex);
@@ -357,7 +357,7 @@ void Vantrel_Parameters::SetParametersFromPlugin()
     // being added, or it is already going.
     // The pass holds the lock from before it looks at the host: the
     // destructor, once it has cleared the host, waits for it to end.
-    const std::lock_guard<std::recursive_mutex> pass(mReportPassMutex);
+    const std::lock_guard<FairRecursiveMutex> pass(mReportPassMutex);
     IFakeHost* host = mReportingHost.load();
     if (host == nullptr)
     {

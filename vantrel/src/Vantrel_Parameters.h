@@ -6,6 +6,7 @@
 // and saves and restores the instance in two chunks.
 
 #include "vantrel/src/AudioThreadLog.h"
+#include "vantrel/src/FairRecursiveMutex.h"
 #include "vantrel/src/IFakeHost.h"
 #include "vantrel/src/aax/AAX_CEffectParameters.h"
 
@@ -87,9 +88,10 @@ private:
     std::atomic<IFakeHost*> mReportingHost{nullptr};
     // The plug-in reported values before the parameters were all made.
     std::atomic<bool> mReportMissed{false};
-    // One report at a time, from either thread: a pass that starts later reads
-    // values no older than an earlier one's, so a stale value never lands last.
-    std::recursive_mutex mReportPassMutex;
+    // One report at a time, from either thread, in the order they come: a pass
+    // that starts later reads values no older than an earlier one's, so a
+    // stale value never lands last.
+    FairRecursiveMutex mReportPassMutex;
     // The plug-in's reports that the host has not answered yet, by parameter id.
     std::mutex mPluginReportsMutex;
     std::map<std::string, std::deque<double>, std::less<>> mPluginReports;

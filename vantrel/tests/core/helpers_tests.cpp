@@ -1,6 +1,7 @@
-// The hosting helpers' rings and queues, the VST 2 version text and where
-// the plug-in is looked for.
+// The hosting helpers' rings and queues, the VST 2 version text, where the
+// plug-in is looked for and the report lock's order.
 
+#include "vantrel/src/FairRecursiveMutex.h"
 #include "vantrel/src/Vantrel_Parameters.h"
 #include "vantrel/src/vst2/CFakeHostVST2.h"
 #include "vantrel/src/vst3/HostingHelpers.h"
@@ -13,11 +14,37 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+
+TEST(FairRecursiveMutex, AWaitingThreadGoesBeforeTheOwnerAsksAgain)
+{
+    FairRecursiveMutex mutex;
+    std::vector<std::string> order;
+    mutex.lock();
+    mutex.lock(); // the owner may take it again
+    std::thread waiting([&] {
+        const std::lock_guard<FairRecursiveMutex> turn(mutex);
+        order.push_back("waiting");
+    });
+    while (mutex.Waiting() == 0)
+        std::this_thread::yield();
+    mutex.unlock();
+    EXPECT_EQ(mutex.Waiting(), 1u) << "still held once";
+    mutex.unlock();
+    // Released and asked for again at once: the thread that waited has its turn first.
+    mutex.lock();
+    order.push_back("owner");
+    mutex.unlock();
+    waiting.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"waiting", "owner"}));
+    EXPECT_EQ(mutex.Waiting(), 0u);
+}
 
 TEST(ParameterChangeTransfer, DeliversInOrderAndOverwritesTheNewestWhenFull)
 {
