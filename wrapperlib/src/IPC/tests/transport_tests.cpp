@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -656,36 +659,77 @@ TEST_F(ClientFixture, PeerCredentialsOfASocketPair)
     EXPECT_FALSE(IsPeerUser(-1, geteuid()));
 }
 
-// Runs body in a child process whose effective user is nobody (file access stays root's,
-// so the private folder can be entered). Returns the child's exit status.
-int RunAsOtherUser(const std::function<int()>& body)
+// A child process whose effective user is nobody (file access stays root's,
+// so the private folder can be entered). It is made before the test starts
+// any thread: a child forked while another thread holds a lock (the
+// allocator's, say) could wait for it for ever. It runs its body once the
+// test lets it go; the test waits for its end only so long.
+class OtherUserProcess
 {
-    const pid_t pid = ::fork();
-    if (pid == 0)
+public:
+    explicit OtherUserProcess(const std::function<int()>& body)
     {
-        if (::setresuid(0, 65534, 0) != 0)
-            ::_exit(90);
-        ::setfsuid(0);
-        ::_exit(body());
+        int go[2];
+        if (::pipe(go) != 0)
+            return;
+        mPid = ::fork();
+        if (mPid == 0)
+        {
+            ::close(go[1]);
+            char byte = 0;
+            if (::read(go[0], &byte, 1) != 1)
+                ::_exit(91);
+            if (::setresuid(0, 65534, 0) != 0)
+                ::_exit(90);
+            ::setfsuid(0);
+            ::_exit(body());
+        }
+        ::close(go[0]);
+        mGo = go[1];
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-}
+    ~OtherUserProcess()
+    {
+        if (mGo >= 0)
+            ::close(mGo);
+        if (mPid > 0 && !mEnded)
+        {
+            ::kill(mPid, SIGKILL);
+            ::waitpid(mPid, nullptr, 0);
+        }
+    }
+    OtherUserProcess(const OtherUserProcess&) = delete;
+    OtherUserProcess& operator=(const OtherUserProcess&) = delete;
+
+    bool Started() const { return mPid > 0; }
+    // Lets the body run, then answers its exit status (98: it did not end in time).
+    int RunAndWait(std::chrono::seconds limit = std::chrono::seconds(30))
+    {
+        [[maybe_unused]] const ssize_t written = ::write(mGo, "g", 1);
+        const auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (::waitpid(mPid, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return 98;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        mEnded = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+    }
+
+private:
+    pid_t mPid = -1;
+    int mGo = -1;
+    bool mEnded = false;
+};
 
 TEST_F(ClientFixture, ProcessOfAnotherUserIsRefused)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to run a process as another user";
-    NamedPipeServer server("test");
-    std::atomic<int> calls{0};
-    ASSERT_TRUE(server.Start([&](std::shared_ptr<IMessageServer::Session> s, const std::string&, bool) {
-        ++calls;
-        s->SendMessage("secret");
-    }));
     std::string path, error;
     ASSERT_TRUE(GetSocketPath("test", path, error));
-    const int status = RunAsOtherUser([path] {
+    OtherUserProcess other([path] {
         RawConnection raw = RawConnection::ToPath(path);
         if (!raw.IsOpen())
             return 2;
@@ -693,7 +737,14 @@ TEST_F(ClientFixture, ProcessOfAnotherUserIsRefused)
         std::string frame;
         return raw.ReadFrame(frame, 2000) ? 1 : 0;
     });
-    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(other.Started());
+    NamedPipeServer server("test");
+    std::atomic<int> calls{0};
+    ASSERT_TRUE(server.Start([&](std::shared_ptr<IMessageServer::Session> s, const std::string&, bool) {
+        ++calls;
+        s->SendMessage("secret");
+    }));
+    EXPECT_EQ(other.RunAndWait(), 0);
     EXPECT_EQ(calls.load(), 0);
 }
 
