@@ -10,6 +10,10 @@ declare -A seen=()
 while sleep 10; do
   while read -r pid age program; do
     [ -n "${seen[$pid]:-}" ] && continue
+    # The list is a few seconds old: the process may have ended since and its
+    # id gone to another.
+    read -r now_age now_program _ < <(ps -o etimes=,args= -p "$pid" 2>/dev/null) || continue
+    [ "${now_program:-}" = "$program" ] && [ "${now_age:-0}" -ge "$age" ] || continue
     seen[$pid]=1
     echo "== hang-watch: $program (pid $pid) has run for ${age}s; its threads:" >&2
     timeout 120 gdb -p "$pid" -batch -nx -ex "set pagination off" -ex "thread apply all bt" 2>&1 |
