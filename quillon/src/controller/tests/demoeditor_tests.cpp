@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "quillon/src/controller/QuillonController.h"
@@ -39,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -218,6 +220,7 @@ const std::vector<Reached>& Controls()
         {"Sound Page", Role::button},
         {"Modulation Page", Role::button},
         {"Effects Page", Role::button},
+        {"Macros Page", Role::button},
         {"Mute", Role::comboBox},
         {"Mute Amount", Role::slider},
         {"Growl", Role::slider},
@@ -542,6 +545,7 @@ const std::vector<Page>& Pages()
         {"Sound Tab", {"Character Panel", "Play Panel", "Velocity Panel"}},
         {"Modulation Tab", {"Envelopes Panel", "LFO Panel", "Mod Matrix Panel"}},
         {"Effects Tab", {"Reverb Panel", "Chorus Panel", "Ensemble Panel"}},
+        {"Macros Tab", {"macroPanel"}},
     };
     return pages;
 }
@@ -595,13 +599,13 @@ TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
     };
     pointer.Click(origin + centreOf("Modulation Tab"));
     ASSERT_TRUE(WaitFor([&] { return ShownPage() == 1; })) << ShownPage();
-    EXPECT_FLOAT_EQ(lastTab(), 0.5f) << "the page is the parameter's";
+    EXPECT_FLOAT_EQ(lastTab(), 1.0f / 3.0f) << "the page is the parameter's";
     pointer.Move(origin + juce::Point<int>(450, 40));
     ASSERT_TRUE(WaitFor([&] { return !HelpShows(); })) << "the tab's help goes with the pointer";
     EXPECT_TRUE(MatchesGolden("demo_editor_modulation"));
     // Tab walks the page shown: from its tabs to its first control.
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        Find("Effects Tab").grabKeyboardFocus();
+        Find("Macros Tab").grabKeyboardFocus();
         Press(juce::KeyPress(juce::KeyPress::tabKey));
         EXPECT_EQ(FocusedTitle(), "Amp Attack");
     });
@@ -611,7 +615,7 @@ TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
     EXPECT_EQ(ShownPage(), 1);
     pointer.Click(origin + centreOf("Effects Tab"));
     ASSERT_TRUE(WaitFor([&] { return ShownPage() == 2; })) << ShownPage();
-    EXPECT_FLOAT_EQ(lastTab(), 1.0f);
+    EXPECT_FLOAT_EQ(lastTab(), 2.0f / 3.0f);
     pointer.Move(origin + juce::Point<int>(450, 40));
     ASSERT_TRUE(WaitFor([&] { return !HelpShows(); }));
     EXPECT_TRUE(MatchesGolden("demo_editor_effects"));
@@ -717,7 +721,7 @@ protected:
     // click is the pages' test).
     void OpenModulationPage()
     {
-        SetParam("Last Tab", 0.5f);
+        SetParam("Last Tab", 1.0f / 3.0f);
         Open();
         ASSERT_TRUE(mPointer.IsOpen());
         mOrigin = mPointer.OriginOf(mWindow->Handle());
@@ -923,6 +927,93 @@ TEST_F(DemoModulationTest, ADragOnAKnobEditsThePickedSourcesAmountAsOneUndoableS
     DragUp("Mod Level Knob", kRing, 40);
     EXPECT_TRUE(WaitFor([&] { return Param("Level") > moved; })) << "the ring moved the level";
     EXPECT_FLOAT_EQ(Param(pair), 0.5f) << "the amount stayed";
+}
+
+// ---- Macros ------------------------------------------------------------------------------------------------
+
+// The macro page as the user reaches it: the pointer helpers are the
+// modulation tests'.
+class DemoMacroTest : public DemoModulationTest
+{
+protected:
+    void OpenAtTheFirstPage()
+    {
+        Open();
+        ASSERT_TRUE(mPointer.IsOpen());
+        mOrigin = mPointer.OriginOf(mWindow->Handle());
+        ASSERT_TRUE(WaitFor([&] { return ShownPage() == 0; })) << ShownPage();
+    }
+    std::string TextOf(const char* name)
+    {
+        return OnMessageThread([&] { return Find(name).GetText(); });
+    }
+    bool Showing(const char* name)
+    {
+        return OnMessageThread([&] { return Find(name).isShowing(); });
+    }
+    // The id of an entry of a sub-menu of the last menu shown; 0 when absent.
+    static int EntryOf(const ButtonsTest::MenuRecorder& menus, const std::string& sub, const std::string& text)
+    {
+        if (menus.mMenus.empty())
+            return 0;
+        for (const ButtonsTest::MenuEntry& group : menus.mMenus.back())
+            if (group.mText == sub)
+                for (const ButtonsTest::MenuEntry& entry : group.mSubMenu)
+                    if (entry.mText == text)
+                        return entry.mId;
+        return 0;
+    }
+};
+
+TEST_F(DemoMacroTest, ADestinationPickedFromItsListMovesWithTheMacroKnobAndEachIsOneUndoStep)
+{
+    OpenAtTheFirstPage();
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(WaitUntilTheHistoryRecords(*undo));
+    ASSERT_TRUE(ClickFor("Macros Tab", [&] { return ShownPage() == 3; })) << ShownPage();
+    EXPECT_FLOAT_EQ(Param("Last Tab"), 1.0f);
+    Rest();
+    // The first macro is the one edited: its lists show, the others' not.
+    EXPECT_TRUE(Showing("Macro 1 Destination 1"));
+    EXPECT_FALSE(Showing("Macro 2 Destination 1"));
+    EXPECT_EQ(TextOf("Macro 1 Name"), "Brightness");
+    EXPECT_EQ(TextOf("Macro 1 Destination 1"), "Cutoff");
+    EXPECT_TRUE(Showing("Macro Container 1"));
+    EXPECT_TRUE(MatchesGolden("demo_editor_macros"));
+
+    // The first destination's list: the chorus depth instead of the cutoff.
+    std::optional<ButtonsTest::MenuRecorder> menus;
+    PluginMessageLoop::GetInstance().RunLocked([&] { menus.emplace(); });
+    const int steps = OnMessageThread([&] { return undo->GetCurrentIndex(); });
+    mPointer.Click(mOrigin + CentreOf("Macro 1 Destination 1"));
+    ASSERT_TRUE(WaitFor([&] { return OnMessageThread([&] { return menus->IsOpen(); }); })) << "the list opens";
+    const int depthEntry = OnMessageThread([&] { return EntryOf(*menus, "Main", "Chorus Depth"); });
+    ASSERT_NE(depthEntry, 0) << "the list offers the chorus depth";
+    PluginMessageLoop::GetInstance().RunLocked([&] { menus->Choose(depthEntry); });
+    EXPECT_TRUE(WaitFor([&] { return TextOf("Macro 1 Destination 1") == "Chorus Depth"; }))
+        << TextOf("Macro 1 Destination 1");
+    EXPECT_EQ(TextOf("Macro Container 1"), "Chorus Depth") << "the row names its new destination";
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), steps + 1) << "one step of the history";
+    PluginMessageLoop::GetInstance().RunLocked([&] { menus.reset(); });
+    Rest();
+
+    // The macro's knob, dragged up, moves the chorus depth with it.
+    const float macro = Param("Macro1");
+    const float depth = Param("Chorus Depth");
+    DragUp("Macro 1 Knob", 0, 60);
+    EXPECT_TRUE(WaitFor([&] { return Param("Macro1") > macro + 0.1f; })) << Param("Macro1");
+    EXPECT_TRUE(WaitFor([&] { return Param("Chorus Depth") > depth + 0.05f; })) << Param("Chorus Depth");
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), steps + 2) << "the drag is one more step";
+    Rest();
+
+    // One undo takes the drag back, the next one the choice.
+    PluginMessageLoop::GetInstance().RunLocked([&] { undo->Undo(); });
+    EXPECT_FLOAT_EQ(Param("Macro1"), macro);
+    EXPECT_NEAR(Param("Chorus Depth"), depth, 1e-4f);
+    PluginMessageLoop::GetInstance().RunLocked([&] { undo->Undo(); });
+    EXPECT_TRUE(WaitFor([&] { return TextOf("Macro 1 Destination 1") == "Cutoff"; }))
+        << TextOf("Macro 1 Destination 1");
 }
 
 // ---- MIDI learn ----------------------------------------------------------------------------------------------
