@@ -23,6 +23,7 @@
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
@@ -936,12 +937,13 @@ TEST_F(DemoModulationTest, ADragOnAKnobEditsThePickedSourcesAmountAsOneUndoableS
 class DemoMacroTest : public DemoModulationTest
 {
 protected:
-    void OpenAtTheFirstPage()
+    // The editor at the page that "Last Tab" holds, the pointer ready.
+    void OpenAt(int page)
     {
         Open();
         ASSERT_TRUE(mPointer.IsOpen());
         mOrigin = mPointer.OriginOf(mWindow->Handle());
-        ASSERT_TRUE(WaitFor([&] { return ShownPage() == 0; })) << ShownPage();
+        ASSERT_TRUE(WaitFor([&] { return ShownPage() == page; })) << ShownPage();
     }
     std::string TextOf(const char* name)
     {
@@ -967,7 +969,7 @@ protected:
 
 TEST_F(DemoMacroTest, ADestinationPickedFromItsListMovesWithTheMacroKnobAndEachIsOneUndoStep)
 {
-    OpenAtTheFirstPage();
+    OpenAt(0);
     Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
     ASSERT_NE(undo, nullptr);
     ASSERT_TRUE(WaitUntilTheHistoryRecords(*undo));
@@ -1014,6 +1016,66 @@ TEST_F(DemoMacroTest, ADestinationPickedFromItsListMovesWithTheMacroKnobAndEachI
     PluginMessageLoop::GetInstance().RunLocked([&] { undo->Undo(); });
     EXPECT_TRUE(WaitFor([&] { return TextOf("Macro 1 Destination 1") == "Cutoff"; }))
         << TextOf("Macro 1 Destination 1");
+}
+
+// A row's click selects it and Delete removes its destination; "Add
+// destination" and a touch on a knob of the upper row make that knob's
+// parameter the free entry's destination, which then follows the macro.
+TEST_F(DemoMacroTest, DeleteFreesARowAndAddDestinationFillsItWithTheNextControlTouched)
+{
+    SetParam("Last Tab", 1.0f);
+    OpenAt(3);
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(WaitUntilTheHistoryRecords(*undo));
+    const auto steps = [&] { return OnMessageThread([&] { return undo->GetCurrentIndex(); }); };
+    auto* mapping = mComponent->GetParamMappingMgr();
+    ASSERT_NE(mapping, nullptr);
+    const auto mapped = [&](std::size_t entry) {
+        return OnMessageThread([&] {
+            std::int32_t target = -1;
+            const auto macro = mapping->FindParamId("Macro1");
+            return macro && mapping->FindMappingTarget(*macro, target, entry) ? target : -1;
+        });
+    };
+    ASSERT_EQ(TextOf("Macro Container 4"), "Env Amount");
+    ASSERT_NE(mapped(3), -1);
+
+    // The last row selected, then Delete: the row goes, its list shows none.
+    const int before = steps();
+    ASSERT_TRUE(ClickFor("Macro Container 4", [&] {
+        return OnMessageThread(
+            [&] { return dynamic_cast<Veloran::JuceVeloranLib::Button&>(Find("Macro Container 4")).GetToggleState(); });
+    })) << "the click selects the row";
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { EXPECT_TRUE(Press(juce::KeyPress(juce::KeyPress::deleteKey))) << FocusedTitle(); });
+    EXPECT_TRUE(WaitFor([&] { return !Showing("Macro Container 4"); }));
+    EXPECT_EQ(mapped(3), -1);
+    EXPECT_EQ(TextOf("Macro 1 Destination 4"), "");
+    EXPECT_EQ(steps(), before + 1) << "one step of the history";
+    Rest();
+
+    // "Add destination", then the level knob of the upper row.
+    ASSERT_TRUE(ClickFor("Panel Macro Add Destination",
+                         [&] { return OnMessageThread([&] { return mapping->IsMappingInProgress(); }); }));
+    const int added = steps();
+    const float level = Param("Level");
+    ASSERT_TRUE(ClickFor("Level Knob", [&] { return mapped(3) == static_cast<std::int32_t>(ParamIdOf("Level")); }))
+        << mapped(3) << " " << mapped(0) << " " << mapped(1) << " " << mapped(2) << " level " << ParamIdOf("Level")
+        << " assigning " << OnMessageThread([&] { return mapping->IsMappingInProgress(); });
+    EXPECT_FALSE(OnMessageThread([&] { return mapping->IsMappingInProgress(); })) << "the touch ends the assignment";
+    EXPECT_TRUE(WaitFor([&] { return TextOf("Macro Container 4") == "Level"; })) << TextOf("Macro Container 4");
+    EXPECT_TRUE(Showing("Macro Container 4"));
+    EXPECT_EQ(TextOf("Macro 1 Destination 4"), "Level");
+    EXPECT_EQ(steps(), added + 1) << "one step of the history";
+    Rest();
+
+    // The macro moves the level now.
+    const float macro = Param("Macro1");
+    DragUp("Macro 1 Knob", 0, 60);
+    EXPECT_TRUE(WaitFor([&] { return Param("Macro1") > macro + 0.1f; })) << Param("Macro1");
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Param("Level") - level) > 0.01f; })) << Param("Level");
+    Rest();
 }
 
 // ---- MIDI learn ----------------------------------------------------------------------------------------------
