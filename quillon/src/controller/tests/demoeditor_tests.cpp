@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
@@ -1075,6 +1076,50 @@ TEST_F(DemoMacroTest, DeleteFreesARowAndAddDestinationFillsItWithTheNextControlT
     DragUp("Macro 1 Knob", 0, 60);
     EXPECT_TRUE(WaitFor([&] { return Param("Macro1") > macro + 0.1f; })) << Param("Macro1");
     EXPECT_TRUE(WaitFor([&] { return std::abs(Param("Level") - level) > 0.01f; })) << Param("Level");
+    Rest();
+}
+
+// "Edit" under a macro shows that macro's destinations, and its name is typed in.
+TEST_F(DemoMacroTest, EditShowsAnotherMacrosDestinationsAndItsNameIsTypedIn)
+{
+    SetParam("Last Tab", 1.0f);
+    OpenAt(3);
+    auto* mapping = mComponent->GetParamMappingMgr();
+    ASSERT_NE(mapping, nullptr);
+    ASSERT_TRUE(ClickFor("Macro 2 Choice", [&] { return Showing("Macro 2 Destination 1"); }));
+    EXPECT_FLOAT_EQ(Param("Macro Edited"), 0.5f);
+    EXPECT_FALSE(Showing("Macro 1 Destination 1"));
+    EXPECT_EQ(OnMessageThread([&] { return mapping->GetSelectedMacroIndex(); }), 1);
+    // The rows follow: the second macro's destinations and ranges.
+    EXPECT_TRUE(WaitFor([&] { return TextOf("Macro Container 1") == "Level"; })) << TextOf("Macro Container 1");
+    EXPECT_EQ(TextOf("Macro 2 Destination 1"), "Level");
+    const auto minimum = ParamIdOf("Macro2_Mapped1_Min");
+    EXPECT_EQ(OnMessageThread(
+                  [&] { return dynamic_cast<UI::IViewControlled&>(Find("Macro Min 1 Knob")).GetParamIdFromIdx(0); }),
+              minimum);
+    Rest();
+
+    // A click on its name, Ctrl+A, "Air" and Return: the macro's new name.
+    ASSERT_TRUE(ClickFor("Macro 2 Name", [&] {
+        return OnMessageThread(
+            [&] { return dynamic_cast<Veloran::JuceVeloranLib::TextBox&>(Find("Macro 2 Name")).EditorHasFocus(); });
+    })) << "the click opens the name for typing";
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Press(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
+        for (const char c : std::string("Air"))
+            Press(juce::KeyPress(0, juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
+        Press(juce::KeyPress(juce::KeyPress::returnKey));
+    });
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            const auto& names = mapping->GetSlot(0).mMacroNames;
+            return names.size() > 1 && names[1] == "Air";
+        });
+    })) << OnMessageThread([&] {
+        auto& box = dynamic_cast<Veloran::JuceVeloranLib::TextBox&>(Find("Macro 2 Name"));
+        return "shown " + box.GetStoredText() + ", typed " + box.GetEditor().getText().toStdString() + ", named " +
+               mapping->GetSlot(0).mMacroNames.at(1);
+    });
     Rest();
 }
 
