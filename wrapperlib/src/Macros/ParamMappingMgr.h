@@ -303,7 +303,7 @@ public:
     void SetGuiRebuilding(bool rebuilding) { mGuiRebuilding = rebuilding; }
     // Writes the current mapping slot's entries again: each hardware source
     // takes its target's value, then each macro name is read again (names wait
-    // while the GUI is rebuilt).
+    // while the GUI is rebuilt) and every selector shows its entry.
     void ReapplyCurrentSlotEntries();
     void SetHardwareActionWhileHeld(bool held) { mHardwareActionWhileHeld = held; }
     bool IsTwoPartButtonsHeld() const { return mTwoPartButtonsHeld; }

@@ -667,5 +667,22 @@ void ParamMappingMgr::ReapplyCurrentSlotEntries()
         if (id != kNoParam)
             UpdateMacroName(id);
     }
+    // Selectors made with a new editor have shown nothing yet: each entry's
+    // destination, entries of one source counted from 0.
+    for (const auto& [name, family] : data.mFamilies)
+    {
+        std::int32_t group = 0;
+        for (std::size_t i = 0; i < family.mSourceIds.size(); ++i)
+        {
+            const std::int32_t source = family.mSourceIds[i];
+            if (source == kNoParam)
+                continue;
+            group = (i == 0 || source != family.mSourceIds[i - 1]) ? 0 : group + 1;
+            std::int32_t destination = kNoParam;
+            if (!FindMappingTarget(source, destination, static_cast<std::size_t>(group)))
+                destination = kNoParam;
+            RefreshParamSelectors(source, destination, group);
+        }
+    }
 }
 } // namespace Veloran::WrapperLib

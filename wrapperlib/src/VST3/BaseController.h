@@ -1288,10 +1288,11 @@ public:
     // playlist controller (BaseControllerPlaylists.cpp); null without one.
     virtual IMidiPlaylistSelection* GetMidiPlaylistSelection();
     const MidiRPN& GetMidiRPNState() const { return mMidiRPN; }
-    // The selection's part for macro mapping while map-assign mode is on (a
-    // parameter selected becomes the current target's destination or goes to
-    // a free macro); the mapping manager's side, nothing in the base.
-    virtual void SelectForMapAssign(ParamId /*id*/) {}
+    // The selection's part for macro mapping while map-assign mode is on: a
+    // host parameter touched becomes the selected mappable parameter's
+    // destination, or goes to the edited macro's free entry
+    // (BaseControllerMapping.cpp).
+    virtual void SelectForMapAssign(ParamId id);
 
 private:
     struct MidiControllerChange

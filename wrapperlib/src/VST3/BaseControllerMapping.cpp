@@ -286,6 +286,33 @@ void BaseController::SetGuiBuilding(bool flag)
     mMappingMgr->ReapplyCurrentSlotEntries();
 }
 
+void BaseController::SelectForMapAssign(ParamId id)
+{
+    if (mMappingMgr == nullptr || !mMappingMgr->IsMappingInProgress() || IsInternalParamId(id))
+        return;
+    const ParameterDescriptor& descriptor = GetParamDescriptor(id);
+    if ((descriptor.mVstFlags & kVstFlagCanAutomate) == 0 || descriptor.mNbMapping > 1)
+        return;
+    ParamMappingMgr& mapping = *mMappingMgr;
+    const auto touched = static_cast<std::int32_t>(id);
+    const std::int32_t selected = mapping.GetSelectedMappingParam();
+    if (selected == -1 || mapping.IsMacroParam(selected) || mapping.IsMappedParam(selected))
+    {
+        mapping.AssignToSelectedMacro(touched);
+        return;
+    }
+    const std::vector<std::int32_t> sources = mapping.FindSourcesOfParam(selected);
+    const float value = GetParamValue(id);
+    mapping.SetMapping(selected, touched, 0);
+    mapping.SetCurrentMapAssignTarget(touched);
+    if (sources.size() == 1)
+    {
+        mapping.RefreshParamSelectors(sources.front(), selected, 0);
+        mapping.RebaseDestination(kMappingSourceGesture, touched, value);
+    }
+    mapping.SetMapAssignMode(false);
+}
+
 // ---- Macro operations of the component ------------------------------------------
 
 bool BaseController::IsMacroSlotAssigned()

@@ -11,6 +11,8 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/buttons/TextBox.h"
+#include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "quillon/src/controller/QuillonController.h"
@@ -22,6 +24,7 @@
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
@@ -39,6 +42,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -218,6 +222,7 @@ const std::vector<Reached>& Controls()
         {"Sound Page", Role::button},
         {"Modulation Page", Role::button},
         {"Effects Page", Role::button},
+        {"Macros Page", Role::button},
         {"Mute", Role::comboBox},
         {"Mute Amount", Role::slider},
         {"Growl", Role::slider},
@@ -542,6 +547,7 @@ const std::vector<Page>& Pages()
         {"Sound Tab", {"Character Panel", "Play Panel", "Velocity Panel"}},
         {"Modulation Tab", {"Envelopes Panel", "LFO Panel", "Mod Matrix Panel"}},
         {"Effects Tab", {"Reverb Panel", "Chorus Panel", "Ensemble Panel"}},
+        {"Macros Tab", {"macroPanel"}},
     };
     return pages;
 }
@@ -595,13 +601,13 @@ TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
     };
     pointer.Click(origin + centreOf("Modulation Tab"));
     ASSERT_TRUE(WaitFor([&] { return ShownPage() == 1; })) << ShownPage();
-    EXPECT_FLOAT_EQ(lastTab(), 0.5f) << "the page is the parameter's";
+    EXPECT_FLOAT_EQ(lastTab(), 1.0f / 3.0f) << "the page is the parameter's";
     pointer.Move(origin + juce::Point<int>(450, 40));
     ASSERT_TRUE(WaitFor([&] { return !HelpShows(); })) << "the tab's help goes with the pointer";
     EXPECT_TRUE(MatchesGolden("demo_editor_modulation"));
     // Tab walks the page shown: from its tabs to its first control.
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        Find("Effects Tab").grabKeyboardFocus();
+        Find("Macros Tab").grabKeyboardFocus();
         Press(juce::KeyPress(juce::KeyPress::tabKey));
         EXPECT_EQ(FocusedTitle(), "Amp Attack");
     });
@@ -611,7 +617,7 @@ TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
     EXPECT_EQ(ShownPage(), 1);
     pointer.Click(origin + centreOf("Effects Tab"));
     ASSERT_TRUE(WaitFor([&] { return ShownPage() == 2; })) << ShownPage();
-    EXPECT_FLOAT_EQ(lastTab(), 1.0f);
+    EXPECT_FLOAT_EQ(lastTab(), 2.0f / 3.0f);
     pointer.Move(origin + juce::Point<int>(450, 40));
     ASSERT_TRUE(WaitFor([&] { return !HelpShows(); }));
     EXPECT_TRUE(MatchesGolden("demo_editor_effects"));
@@ -717,7 +723,7 @@ protected:
     // click is the pages' test).
     void OpenModulationPage()
     {
-        SetParam("Last Tab", 0.5f);
+        SetParam("Last Tab", 1.0f / 3.0f);
         Open();
         ASSERT_TRUE(mPointer.IsOpen());
         mOrigin = mPointer.OriginOf(mWindow->Handle());
@@ -923,6 +929,198 @@ TEST_F(DemoModulationTest, ADragOnAKnobEditsThePickedSourcesAmountAsOneUndoableS
     DragUp("Mod Level Knob", kRing, 40);
     EXPECT_TRUE(WaitFor([&] { return Param("Level") > moved; })) << "the ring moved the level";
     EXPECT_FLOAT_EQ(Param(pair), 0.5f) << "the amount stayed";
+}
+
+// ---- Macros ------------------------------------------------------------------------------------------------
+
+// The macro page as the user reaches it: the pointer helpers are the
+// modulation tests'.
+class DemoMacroTest : public DemoModulationTest
+{
+protected:
+    // The editor at the page that "Last Tab" holds, the pointer ready.
+    void OpenAt(int page)
+    {
+        Open();
+        ASSERT_TRUE(mPointer.IsOpen());
+        mOrigin = mPointer.OriginOf(mWindow->Handle());
+        ASSERT_TRUE(WaitFor([&] { return ShownPage() == page; })) << ShownPage();
+    }
+    std::string TextOf(const char* name)
+    {
+        return OnMessageThread([&] { return Find(name).GetText(); });
+    }
+    bool Showing(const char* name)
+    {
+        return OnMessageThread([&] { return Find(name).isShowing(); });
+    }
+    // The id of an entry of a sub-menu of the last menu shown; 0 when absent.
+    static int EntryOf(const ButtonsTest::MenuRecorder& menus, const std::string& sub, const std::string& text)
+    {
+        if (menus.mMenus.empty())
+            return 0;
+        for (const ButtonsTest::MenuEntry& group : menus.mMenus.back())
+            if (group.mText == sub)
+                for (const ButtonsTest::MenuEntry& entry : group.mSubMenu)
+                    if (entry.mText == text)
+                        return entry.mId;
+        return 0;
+    }
+};
+
+TEST_F(DemoMacroTest, ADestinationPickedFromItsListMovesWithTheMacroKnobAndEachIsOneUndoStep)
+{
+    OpenAt(0);
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(WaitUntilTheHistoryRecords(*undo));
+    ASSERT_TRUE(ClickFor("Macros Tab", [&] { return ShownPage() == 3; })) << ShownPage();
+    EXPECT_FLOAT_EQ(Param("Last Tab"), 1.0f);
+    Rest();
+    // The first macro is the one edited: its lists show, the others' not.
+    EXPECT_TRUE(Showing("Macro 1 Destination 1"));
+    EXPECT_FALSE(Showing("Macro 2 Destination 1"));
+    EXPECT_EQ(TextOf("Macro 1 Name"), "Brightness");
+    EXPECT_EQ(TextOf("Macro 1 Destination 1"), "Cutoff");
+    EXPECT_TRUE(Showing("Macro Container 1"));
+    EXPECT_TRUE(MatchesGolden("demo_editor_macros"));
+
+    // The first destination's list: the chorus depth instead of the cutoff.
+    std::optional<ButtonsTest::MenuRecorder> menus;
+    PluginMessageLoop::GetInstance().RunLocked([&] { menus.emplace(); });
+    const int steps = OnMessageThread([&] { return undo->GetCurrentIndex(); });
+    mPointer.Click(mOrigin + CentreOf("Macro 1 Destination 1"));
+    ASSERT_TRUE(WaitFor([&] { return OnMessageThread([&] { return menus->IsOpen(); }); })) << "the list opens";
+    const int depthEntry = OnMessageThread([&] { return EntryOf(*menus, "Main", "Chorus Depth"); });
+    ASSERT_NE(depthEntry, 0) << "the list offers the chorus depth";
+    PluginMessageLoop::GetInstance().RunLocked([&] { menus->Choose(depthEntry); });
+    EXPECT_TRUE(WaitFor([&] { return TextOf("Macro 1 Destination 1") == "Chorus Depth"; }))
+        << TextOf("Macro 1 Destination 1");
+    EXPECT_EQ(TextOf("Macro Container 1"), "Chorus Depth") << "the row names its new destination";
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), steps + 1) << "one step of the history";
+    PluginMessageLoop::GetInstance().RunLocked([&] { menus.reset(); });
+    Rest();
+
+    // The macro's knob, dragged up, moves the chorus depth with it.
+    const float macro = Param("Macro1");
+    const float depth = Param("Chorus Depth");
+    DragUp("Macro 1 Knob", 0, 60);
+    EXPECT_TRUE(WaitFor([&] { return Param("Macro1") > macro + 0.1f; })) << Param("Macro1");
+    EXPECT_TRUE(WaitFor([&] { return Param("Chorus Depth") > depth + 0.05f; })) << Param("Chorus Depth");
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), steps + 2) << "the drag is one more step";
+    Rest();
+
+    // One undo takes the drag back, the next one the choice.
+    PluginMessageLoop::GetInstance().RunLocked([&] { undo->Undo(); });
+    EXPECT_FLOAT_EQ(Param("Macro1"), macro);
+    EXPECT_NEAR(Param("Chorus Depth"), depth, 1e-4f);
+    PluginMessageLoop::GetInstance().RunLocked([&] { undo->Undo(); });
+    EXPECT_TRUE(WaitFor([&] { return TextOf("Macro 1 Destination 1") == "Cutoff"; }))
+        << TextOf("Macro 1 Destination 1");
+}
+
+// A row's click selects it and Delete removes its destination; "Add
+// destination" and a touch on a knob of the upper row make that knob's
+// parameter the free entry's destination, which then follows the macro.
+TEST_F(DemoMacroTest, DeleteFreesARowAndAddDestinationFillsItWithTheNextControlTouched)
+{
+    SetParam("Last Tab", 1.0f);
+    OpenAt(3);
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(WaitUntilTheHistoryRecords(*undo));
+    const auto steps = [&] { return OnMessageThread([&] { return undo->GetCurrentIndex(); }); };
+    auto* mapping = mComponent->GetParamMappingMgr();
+    ASSERT_NE(mapping, nullptr);
+    const auto mapped = [&](std::size_t entry) {
+        return OnMessageThread([&] {
+            std::int32_t target = -1;
+            const auto macro = mapping->FindParamId("Macro1");
+            return macro && mapping->FindMappingTarget(*macro, target, entry) ? target : -1;
+        });
+    };
+    ASSERT_EQ(TextOf("Macro Container 4"), "Env Amount");
+    ASSERT_NE(mapped(3), -1);
+
+    // The last row selected, then Delete: the row goes, its list shows none.
+    const int before = steps();
+    ASSERT_TRUE(ClickFor("Macro Container 4", [&] {
+        return OnMessageThread(
+            [&] { return dynamic_cast<Veloran::JuceVeloranLib::Button&>(Find("Macro Container 4")).GetToggleState(); });
+    })) << "the click selects the row";
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { EXPECT_TRUE(Press(juce::KeyPress(juce::KeyPress::deleteKey))) << FocusedTitle(); });
+    EXPECT_TRUE(WaitFor([&] { return !Showing("Macro Container 4"); }));
+    EXPECT_EQ(mapped(3), -1);
+    EXPECT_EQ(TextOf("Macro 1 Destination 4"), "");
+    EXPECT_EQ(steps(), before + 1) << "one step of the history";
+    Rest();
+
+    // "Add destination", then the level knob of the upper row.
+    ASSERT_TRUE(ClickFor("Panel Macro Add Destination",
+                         [&] { return OnMessageThread([&] { return mapping->IsMappingInProgress(); }); }));
+    const int added = steps();
+    const float level = Param("Level");
+    ASSERT_TRUE(ClickFor("Level Knob", [&] { return mapped(3) == static_cast<std::int32_t>(ParamIdOf("Level")); }))
+        << mapped(3) << " " << mapped(0) << " " << mapped(1) << " " << mapped(2) << " level " << ParamIdOf("Level")
+        << " assigning " << OnMessageThread([&] { return mapping->IsMappingInProgress(); });
+    EXPECT_FALSE(OnMessageThread([&] { return mapping->IsMappingInProgress(); })) << "the touch ends the assignment";
+    EXPECT_TRUE(WaitFor([&] { return TextOf("Macro Container 4") == "Level"; })) << TextOf("Macro Container 4");
+    EXPECT_TRUE(Showing("Macro Container 4"));
+    EXPECT_EQ(TextOf("Macro 1 Destination 4"), "Level");
+    EXPECT_EQ(steps(), added + 1) << "one step of the history";
+    Rest();
+
+    // The macro moves the level now.
+    const float macro = Param("Macro1");
+    DragUp("Macro 1 Knob", 0, 60);
+    EXPECT_TRUE(WaitFor([&] { return Param("Macro1") > macro + 0.1f; })) << Param("Macro1");
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Param("Level") - level) > 0.01f; })) << Param("Level");
+    Rest();
+}
+
+// "Edit" under a macro shows that macro's destinations, and its name is typed in.
+TEST_F(DemoMacroTest, EditShowsAnotherMacrosDestinationsAndItsNameIsTypedIn)
+{
+    SetParam("Last Tab", 1.0f);
+    OpenAt(3);
+    auto* mapping = mComponent->GetParamMappingMgr();
+    ASSERT_NE(mapping, nullptr);
+    ASSERT_TRUE(ClickFor("Macro 2 Choice", [&] { return Showing("Macro 2 Destination 1"); }));
+    EXPECT_FLOAT_EQ(Param("Macro Edited"), 0.5f);
+    EXPECT_FALSE(Showing("Macro 1 Destination 1"));
+    EXPECT_EQ(OnMessageThread([&] { return mapping->GetSelectedMacroIndex(); }), 1);
+    // The rows follow: the second macro's destinations and ranges.
+    EXPECT_TRUE(WaitFor([&] { return TextOf("Macro Container 1") == "Level"; })) << TextOf("Macro Container 1");
+    EXPECT_EQ(TextOf("Macro 2 Destination 1"), "Level");
+    const auto minimum = ParamIdOf("Macro2_Mapped1_Min");
+    EXPECT_EQ(OnMessageThread(
+                  [&] { return dynamic_cast<UI::IViewControlled&>(Find("Macro Min 1 Knob")).GetParamIdFromIdx(0); }),
+              minimum);
+    Rest();
+
+    // A click on its name, Ctrl+A, "Air" and Return: the macro's new name.
+    ASSERT_TRUE(ClickFor("Macro 2 Name", [&] {
+        return OnMessageThread(
+            [&] { return dynamic_cast<Veloran::JuceVeloranLib::TextBox&>(Find("Macro 2 Name")).EditorHasFocus(); });
+    })) << "the click opens the name for typing";
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Press(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
+        for (const char c : std::string("Air"))
+            Press(juce::KeyPress(0, juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
+        Press(juce::KeyPress(juce::KeyPress::returnKey));
+    });
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            const auto& names = mapping->GetSlot(0).mMacroNames;
+            return names.size() > 1 && names[1] == "Air";
+        });
+    })) << OnMessageThread([&] {
+        auto& box = dynamic_cast<Veloran::JuceVeloranLib::TextBox&>(Find("Macro 2 Name"));
+        return "shown " + box.GetStoredText() + ", typed " + box.GetEditor().getText().toStdString() + ", named " +
+               mapping->GetSlot(0).mMacroNames.at(1);
+    });
+    Rest();
 }
 
 // ---- MIDI learn ----------------------------------------------------------------------------------------------

@@ -152,6 +152,28 @@ TEST_F(ParamSelectorTest, AChoiceMapsTheEntryAsOneUndoStepAndTheDashClearsIt)
     EXPECT_FALSE(Selector().IsParamDefined()) << "no arrow without a destination";
 }
 
+TEST_F(ParamSelectorTest, SelectorsShowTheirEntriesDestinationsOnceTheEditorIsBuilt)
+{
+    PluginMessageLoop::GetInstance().RunLocked([this] { mComponent->SetGuiBuilding(true); });
+    ASSERT_EQ(Build("<rootnode><components x=\"0\" y=\"0\" w=\"300\" h=\"100\">"
+                    "<param-selector title=\"Sel\" param=\"Macro1\" mapping-index=\"1\" x=\"0\" y=\"0\" "
+                    "w=\"200\" h=\"30\"/><param-selector title=\"Empty\" param=\"Macro2\" mapping-index=\"0\" "
+                    "x=\"0\" y=\"40\" w=\"200\" h=\"30\"/></components></rootnode>"),
+              "");
+    std::int32_t second = -1;
+    ASSERT_TRUE(Manager().FindMappingTarget(Id("Macro1"), second, 1));
+    PluginMessageLoop::GetInstance().RunLocked([this] {
+        // Macro 2's first entry cleared while the editor is being built.
+        Manager().SetMapping(Id("Macro2"), -1, 0);
+        mComponent->SetGuiBuilding(false);
+    });
+    EXPECT_EQ(Selector().GetText(), Manager().GetMappingDisplayName(second, false));
+    EXPECT_TRUE(Selector().IsParamDefined());
+    auto& empty = dynamic_cast<ParamSelector&>(*mRoot->FindChild("Empty", true));
+    EXPECT_EQ(empty.GetText(), "");
+    EXPECT_FALSE(empty.IsParamDefined());
+}
+
 TEST_F(ParamSelectorTest, WithoutThePopupAClickShowsNoMenu)
 {
     ASSERT_EQ(Build(Gui("param=\"Macro1\" mapping-index=\"0\" show-popup=\"0\"")), "");

@@ -327,4 +327,38 @@ TEST_F(ComponentMappingTest, TerminateReleasesTheMappingAndInitialiseBindsItAgai
     ASSERT_TRUE(mMapping->FindMappingTarget(static_cast<std::int32_t>(Id("Macro1")), target, 0));
     EXPECT_EQ(target, static_cast<std::int32_t>(Id("Filter Cutoff")));
 }
+// While map-assign mode is on, the host parameter the user picks goes to the
+// edited macro's free entry; with the mode off, or for an internal or a macro
+// parameter, the pick maps nothing.
+TEST_F(ComponentMappingTest, AParameterPickedInMapAssignModeFillsTheEditedMacrosFreeEntry)
+{
+    OnMessageThread([&] {
+        const auto macro = static_cast<std::int32_t>(Id("Macro1"));
+        const auto target = [&](std::size_t entry) {
+            std::int32_t found = -1;
+            return mMapping->FindMappingTarget(macro, found, entry) ? found : -1;
+        };
+        ASSERT_TRUE(mMapping->SetMapping(macro, -1, 3));
+        ASSERT_EQ(target(3), -1);
+        struct Pick
+        {
+            const char* mParam;
+            bool mModeOn;
+            bool mMaps;
+        };
+        const Pick picks[] = {
+            {"Chorus Depth", false, false},
+            {"Macro Edited", true, false},
+            {"Macro2", true, false},
+            {"Chorus Depth", true, true},
+        };
+        for (const Pick& pick : picks)
+        {
+            SCOPED_TRACE(std::string(pick.mParam) + (pick.mModeOn ? " in map-assign mode" : ""));
+            mMapping->SetMapAssignMode(pick.mModeOn);
+            mComponent->SetLastSelectedParameterId(Id(pick.mParam), false, false);
+            EXPECT_EQ(target(3), pick.mMaps ? static_cast<std::int32_t>(Id(pick.mParam)) : -1);
+        }
+    });
+}
 } // namespace Veloran::WrapperLib
