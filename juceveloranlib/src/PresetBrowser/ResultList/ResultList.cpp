@@ -29,7 +29,7 @@ bool Contains(const std::vector<std::int32_t>& rows, std::int32_t row)
 } // namespace
 
 ResultList::ResultList(const std::string& name, const ResultListStyle& style, ISRows* rows)
-    : SmartComponent(name), mRows(rows), mTextHoverColour(style.mTextHoverColour),
+    : SmartComponent(name), mRowSource(rows), mTextHoverColour(style.mTextHoverColour),
       mTextActiveColour(style.mTextActiveColour), mTextGreyColour(style.mTextGreyColour),
       mBackgroundHoverColour(style.mBackgroundHoverColour), mBackgroundActiveColour(style.mBackgroundActiveColour),
       mFontName(style.mFont), mFontSize(style.mFontSize), mRowHeight(style.mRowHeight), mPaddingX(style.mPaddingX),
@@ -252,7 +252,7 @@ void ResultList::UpdateAccessibleTitle(const std::string&, bool)
     {
         if (k != 0)
             title += ", ";
-        title += mRows->GetText(row, static_cast<std::int32_t>(k));
+        title += mRowSource->GetText(row, static_cast<std::int32_t>(k));
     }
     if (getTitle() != Utf8(title))
         SetAccessibilityTexts(title, {}, {}, false);
@@ -298,7 +298,7 @@ void ResultList::NotifyRowHovered(std::int32_t row)
 
 void ResultList::HandleRowClick(std::int32_t clickType, std::int32_t row, int, juce::ModifierKeys modifiers)
 {
-    if (mRows->GetText(row, 0).empty())
+    if (mRowSource->GetText(row, 0).empty())
         return;
     if (clickType == 0)
     {
@@ -359,7 +359,7 @@ void ResultList::mouseUp(const juce::MouseEvent& event)
         }
         else if (IsRowClickable(b))
         {
-            if (mRows->GetText(b, 0).empty())
+            if (mRowSource->GetText(b, 0).empty())
                 return;
             ClearSelection();
             AddToSelection(b);
@@ -461,10 +461,10 @@ std::pair<juce::Image, juce::Point<int>> ResultList::CreateDragImage(juce::Point
             const std::int32_t row = mDraggedRows[static_cast<std::size_t>(i)];
             if (row >= GetRowCount())
                 continue;
-            g.drawText(Utf8(mRows->GetText(row, 0)), margin, i * h, W / 2 - margin, h, juce::Justification::centredLeft,
-                       false);
-            g.drawText(Utf8(mRows->GetText(row, 1)), W / 2, i * h, W / 2 - margin, h, juce::Justification::centredLeft,
-                       false);
+            g.drawText(Utf8(mRowSource->GetText(row, 0)), margin, i * h, W / 2 - margin, h,
+                       juce::Justification::centredLeft, false);
+            g.drawText(Utf8(mRowSource->GetText(row, 1)), W / 2, i * h, W / 2 - margin, h,
+                       juce::Justification::centredLeft, false);
         }
     }
     const std::int32_t under = std::clamp(RowAtY(mouseDown.y), 0, GetRowCount());
@@ -535,7 +535,7 @@ int ResultList::CellOverflow(std::int32_t column) const
 {
     const juce::Font font = ListFont();
     const int textWidth =
-        static_cast<int>(std::ceil(font.getStringWidthFloat(Utf8(mRows->GetText(mScrollRow, column)))));
+        static_cast<int>(std::ceil(font.getStringWidthFloat(Utf8(mRowSource->GetText(mScrollRow, column)))));
     return GetColumnTextWidth(column) - textWidth;
 }
 
@@ -652,7 +652,7 @@ void ResultList::PaintBackground(juce::Graphics& g)
             if (k == 0 && !clickable)
                 cellWidth -= h;
             const juce::Rectangle<int> cell(column.mTextX, i * h, cellWidth, h);
-            const juce::String text = Utf8(mRows->GetText(i, static_cast<std::int32_t>(k)));
+            const juce::String text = Utf8(mRowSource->GetText(i, static_cast<std::int32_t>(k)));
             g.setColour(k == 0 ? primary : secondary);
             const int offset = i == mScrollRow && k < mScrollOffsets.size() ? mScrollOffsets[k] : 0;
             if (offset != 0)

@@ -119,7 +119,7 @@ public:
     // Row height in pixels at the current width, at least 1.
     int GetRowHeightPixels() const;
     int GetPaddingPixels() const;
-    std::int32_t GetRowCount() const { return mRows != nullptr ? mRows->GetNbRows() : 0; }
+    std::int32_t GetRowCount() const { return mRowSource != nullptr ? mRowSource->GetNbRows() : 0; }
     const std::vector<std::int32_t>& GetSelection() const { return mSelection; }
     std::int32_t GetHoveredRow() const { return mHoveredRow; }
     std::int32_t GetHighlightedRow() const { return mHighlightedRow; }
@@ -148,7 +148,7 @@ protected:
     void FindViewport();
 
     std::set<IListener*> mListListeners;
-    ISRows* mRows;
+    ISRows* mRowSource;
     bool mInitialised = false;
     std::int64_t mLastClickTime = 0;
     std::int32_t mLastClickedRow = -1;

@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultListHeader.h"
+#include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
 #include <cstdlib>
 #include <set>
@@ -118,6 +119,44 @@ inline const std::vector<JVL::WidgetFactoryRow>& GetTestRows()
     };
     return rows;
 }
+
+// Mouse events with times of the test's choosing.
+class TimedMouse
+{
+public:
+    explicit TimedMouse(juce::Component& window) : mWindow(window), mMouse(window) {}
+    void Send(juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        juce::ComponentPeer* peer = mWindow.getPeer();
+        ASSERT_NE(peer, nullptr);
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
+                               peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               mTime);
+    }
+    // Presses and releases at once; the release happens at the current time.
+    void Click(juce::Component& target, juce::Point<int> at, int extraFlags = 0, bool right = false)
+    {
+        mMouse.Warp(target, at);
+        const juce::ModifierKeys keys(extraFlags);
+        Send(target, at, keys);
+        Send(target, at,
+             keys.withFlags(right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier));
+        Send(target, at, keys);
+        juce::ModifierKeys::currentModifiers = {};
+    }
+    void Move(juce::Component& target, juce::Point<int> at)
+    {
+        mTime += 5;
+        Send(target, at, {});
+    }
+    void Advance(int ms) { mTime += ms; }
+
+    juce::Component& mWindow;
+    FamilyTest::Mouse mMouse;
+    juce::int64 mTime = juce::Time::currentTimeMillis();
+};
 
 // Every attribute of the list style, as the tests' elements carry it.
 inline std::string StyleAttributes()

@@ -95,48 +95,10 @@ struct Recorder : JVL::ResultList::IListener, JVL::ResultListHeader::IListener
     bool mHovers = false;
 };
 
-// Mouse events with times of the test's choosing.
-class TimedMouse
-{
-public:
-    explicit TimedMouse(juce::Component& window) : mWindow(window), mMouse(window) {}
-    void Send(juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
-    {
-        juce::ComponentPeer* peer = mWindow.getPeer();
-        ASSERT_NE(peer, nullptr);
-        juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                               peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               mTime);
-    }
-    // Presses and releases at once; the release happens at the current time.
-    void Click(juce::Component& target, juce::Point<int> at, int extraFlags = 0, bool right = false)
-    {
-        mMouse.Warp(target, at);
-        const juce::ModifierKeys keys(extraFlags);
-        Send(target, at, keys);
-        Send(target, at,
-             keys.withFlags(right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier));
-        Send(target, at, keys);
-        juce::ModifierKeys::currentModifiers = {};
-    }
-    void Move(juce::Component& target, juce::Point<int> at)
-    {
-        mTime += 5;
-        Send(target, at, {});
-    }
-    void Advance(int ms) { mTime += ms; }
-
-    juce::Component& mWindow;
-    Mouse mMouse;
-    juce::int64 mTime = juce::Time::currentTimeMillis();
-};
-
 class DragWindow : public juce::Component, public juce::DragAndDropContainer
 {};
 
-struct ListFixture : testing::Test
+struct ResultListFixture : testing::Test
 {
     void Build(const std::string& components, bool dragWindow = false)
     {
@@ -201,7 +163,7 @@ std::string Without(const std::string& text, const std::string& attribute)
 }
 } // namespace
 
-TEST_F(ListFixture, MissingOrBadStyleAttributesNameTheElement)
+TEST_F(ResultListFixture, MissingOrBadStyleAttributesNameTheElement)
 {
     struct Case
     {
@@ -234,7 +196,7 @@ TEST_F(ListFixture, MissingOrBadStyleAttributesNameTheElement)
     }
 }
 
-TEST_F(ListFixture, StyleFallbacks)
+TEST_F(ResultListFixture, StyleFallbacks)
 {
     UI::UIBuilderContext context;
     context.mColourParser = JVL::ZColour::MakeColourParser();
@@ -270,7 +232,7 @@ TEST_F(ListFixture, StyleFallbacks)
     }
 }
 
-TEST_F(ListFixture, TheHeaderBindsItsColumnControlsByName)
+TEST_F(ResultListFixture, TheHeaderBindsItsColumnControlsByName)
 {
     Build(HeaderXml() + ListXml(10));
     const auto* sort0 = built->Get<JVL::Button>("Head Sort Button 0");
@@ -290,7 +252,7 @@ TEST_F(ListFixture, TheHeaderBindsItsColumnControlsByName)
     EXPECT_EQ(columns[2].mHeaderComponent->mTextColour.getARGB(), 0xFF8890A0u);
 }
 
-TEST_F(ListFixture, SortButtonsSelectFirstThenToggle)
+TEST_F(ResultListFixture, SortButtonsSelectFirstThenToggle)
 {
     Build(HeaderXml() + ListXml(10));
     auto* sort2 = built->Get<JVL::Button>("Head Sort Button 2");
@@ -305,7 +267,7 @@ TEST_F(ListFixture, SortButtonsSelectFirstThenToggle)
     EXPECT_EQ(built->Get<JVL::Button>("Head Sort Button 1")->mStateTextColours[0].getARGB(), 0xFF8890A0u);
 }
 
-TEST_F(ListFixture, TheTitlesMenuPicksAnotherTitle)
+TEST_F(ResultListFixture, TheTitlesMenuPicksAnotherTitle)
 {
     ButtonsTest::MenuRecorder menus;
     Build(HeaderXml() + ListXml(10));
@@ -326,7 +288,7 @@ TEST_F(ListFixture, TheTitlesMenuPicksAnotherTitle)
     EXPECT_EQ(header->GetColumns()[1].mTitleIndex, 2);
 }
 
-TEST_F(ListFixture, HeaderComponentsSelectThenToggleAndFollowTheMouse)
+TEST_F(ResultListFixture, HeaderComponentsSelectThenToggleAndFollowTheMouse)
 {
     Build(HeaderXml() + ListXml(10));
     UI::SmartComponent* component = built->Find("Head Header Component 3");
@@ -346,7 +308,7 @@ TEST_F(ListFixture, HeaderComponentsSelectThenToggleAndFollowTheMouse)
     EXPECT_EQ(component->mTextColour.getARGB(), 0xFF8890A0u);
 }
 
-TEST_F(ListFixture, TheHeaderScalesWithItsWidth)
+TEST_F(ResultListFixture, TheHeaderScalesWithItsWidth)
 {
     Build(HeaderXml() + ListXml(10));
     const std::vector<JVL::ResultListColumn> before = header->GetColumns();
@@ -362,7 +324,7 @@ TEST_F(ListFixture, TheHeaderScalesWithItsWidth)
     EXPECT_FLOAT_EQ(header->FontSizeRatio(), ratio);
 }
 
-TEST_F(ListFixture, TheListIsAsHighAsItsRowsAndTheExtraRowDoesNothing)
+TEST_F(ResultListFixture, TheListIsAsHighAsItsRowsAndTheExtraRowDoesNothing)
 {
     Build(ListXml(10));
     const int h = list->GetRowHeightPixels();
@@ -378,7 +340,7 @@ TEST_F(ListFixture, TheListIsAsHighAsItsRowsAndTheExtraRowDoesNothing)
     EXPECT_EQ(list->getHeight(), h);
 }
 
-TEST_F(ListFixture, DoubleClicksAreTwoReleasesWithin400Milliseconds)
+TEST_F(ResultListFixture, DoubleClicksAreTwoReleasesWithin400Milliseconds)
 {
     Build(ListXml(10));
     struct Case
@@ -407,7 +369,7 @@ TEST_F(ListFixture, DoubleClicksAreTwoReleasesWithin400Milliseconds)
     }
 }
 
-TEST_F(ListFixture, ShiftAndCtrlExtendTheSelection)
+TEST_F(ResultListFixture, ShiftAndCtrlExtendTheSelection)
 {
     Build(ListXml(10));
     struct Case
@@ -436,7 +398,7 @@ TEST_F(ListFixture, ShiftAndCtrlExtendTheSelection)
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"selection"}));
 }
 
-TEST_F(ListFixture, RowsWithoutAFirstCellOrLockedAreNotSelected)
+TEST_F(ResultListFixture, RowsWithoutAFirstCellOrLockedAreNotSelected)
 {
     Build(ListXml(10));
     list->mEmptyFirstCell = {3};
@@ -451,7 +413,7 @@ TEST_F(ListFixture, RowsWithoutAFirstCellOrLockedAreNotSelected)
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"click 2 1"}));
 }
 
-TEST_F(ListFixture, ArrowKeysWrapAndDeleteAsksTheListeners)
+TEST_F(ResultListFixture, ArrowKeysWrapAndDeleteAsksTheListeners)
 {
     Build(ListXml(10));
     struct Case
@@ -480,7 +442,7 @@ TEST_F(ListFixture, ArrowKeysWrapAndDeleteAsksTheListeners)
     EXPECT_TRUE(recorder.Take().empty());
 }
 
-TEST_F(ListFixture, TheArrowKeysScrollTheZoomableParent)
+TEST_F(ResultListFixture, TheArrowKeysScrollTheZoomableParent)
 {
     Build(ListXml(100));
     ASSERT_NE(list->GetViewport(), nullptr);
@@ -498,7 +460,7 @@ TEST_F(ListFixture, TheArrowKeysScrollTheZoomableParent)
     EXPECT_GT(list->FirstVisibleRow(), 80);
 }
 
-TEST_F(ListFixture, DragsStartAtSevenPixelsAndCarryTheRows)
+TEST_F(ResultListFixture, DragsStartAtSevenPixelsAndCarryTheRows)
 {
     Build(ListXml(200), true);
     list->mDragEnabled = true;
@@ -526,7 +488,7 @@ TEST_F(ListFixture, DragsStartAtSevenPixelsAndCarryTheRows)
     EXPECT_EQ(list->GetDraggedRows().size(), 128u);
 }
 
-TEST_F(ListFixture, TooLongTextsPauseScrollToTheirEndPauseAndJumpBack)
+TEST_F(ResultListFixture, TooLongTextsPauseScrollToTheirEndPauseAndJumpBack)
 {
     Build(ListXml(5));
     list->mTextScroll = true;
@@ -567,7 +529,7 @@ TEST_F(ListFixture, TooLongTextsPauseScrollToTheirEndPauseAndJumpBack)
     EXPECT_EQ(list->ScrollRow(), 3);
 }
 
-TEST_F(ListFixture, AHundredThousandRowsAreAskedOnlyForTheShownOnes)
+TEST_F(ResultListFixture, AHundredThousandRowsAreAskedOnlyForTheShownOnes)
 {
     Build(ListXml(100000));
     const int h = list->GetRowHeightPixels();
@@ -589,7 +551,7 @@ TEST_F(ListFixture, AHundredThousandRowsAreAskedOnlyForTheShownOnes)
     EXPECT_EQ(list->GetSelection(), std::vector<std::int32_t>{50003});
 }
 
-TEST_F(ListFixture, Picture)
+TEST_F(ResultListFixture, Picture)
 {
     Build(HeaderXml() + ListXml(40, R"( non-clickable-icon="&#xf023;")"));
     header->SetTitleTexts("Presets", "40 results");
