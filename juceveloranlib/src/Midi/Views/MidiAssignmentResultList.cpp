@@ -287,20 +287,40 @@ std::int32_t MidiAssignmentResultList::FindRowOfKey(std::int32_t controller, std
     return -1;
 }
 
+void MidiAssignmentResultList::RemoveRowsIf(const std::function<bool(const MidiAssignmentRow&)>& removed)
+{
+    // The selection keeps naming the same rows: a Delete key after a removal
+    // must not reach the rows that moved up.
+    std::vector<std::int32_t> newIndex(mRows.size(), -1);
+    std::vector<MidiAssignmentRow> kept;
+    for (std::size_t k = 0; k < mRows.size(); ++k)
+    {
+        if (removed(mRows[k]))
+            continue;
+        newIndex[k] = static_cast<std::int32_t>(kept.size());
+        kept.push_back(std::move(mRows[k]));
+    }
+    std::vector<std::int32_t> selection;
+    for (const std::int32_t row : mSelection)
+        if (row >= 0 && row < static_cast<std::int32_t>(newIndex.size()) &&
+            newIndex[static_cast<std::size_t>(row)] >= 0)
+            selection.push_back(newIndex[static_cast<std::size_t>(row)]);
+    if (mHoveredRow >= 0 && mHoveredRow < static_cast<std::int32_t>(newIndex.size()))
+        mHoveredRow = newIndex[static_cast<std::size_t>(mHoveredRow)];
+    mRows = std::move(kept);
+    mSelection = std::move(selection);
+}
+
 void MidiAssignmentResultList::RemoveRowsOf(std::int32_t paramId)
 {
-    mRows.erase(std::remove_if(mRows.begin(), mRows.end(),
-                               [paramId](const MidiAssignmentRow& row) { return row.mParamId == paramId; }),
-                mRows.end());
+    RemoveRowsIf([paramId](const MidiAssignmentRow& row) { return row.mParamId == paramId; });
 }
 
 void MidiAssignmentResultList::RemoveRowsWithoutController(bool keepUnassigned)
 {
-    mRows.erase(std::remove_if(mRows.begin(), mRows.end(),
-                               [keepUnassigned](const MidiAssignmentRow& row) {
-                                   return row.mControllerNumber == -1 && !(keepUnassigned && row.mUnassigned);
-                               }),
-                mRows.end());
+    RemoveRowsIf([keepUnassigned](const MidiAssignmentRow& row) {
+        return row.mControllerNumber == -1 && !(keepUnassigned && row.mUnassigned);
+    });
 }
 
 // ---- The manager's changes ------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultListHeader.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,6 +144,7 @@ private:
                                 std::int32_t channel, std::int32_t controllerNumber, int y);
     void LayoutRowCells(MidiAssignmentRow& row, int y);
     void LayoutSlider(MidiMinMaxSlider& slider, std::size_t column, int y);
+    void RemoveRowsIf(const std::function<bool(const MidiAssignmentRow&)>& removed);
     void RemoveRowsOf(std::int32_t paramId);
     void RemoveRowsWithoutController(bool keepUnassigned);
     std::int32_t FindRowOfKey(std::int32_t controller, std::int32_t channel) const;

@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ISRows.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/ResultListColumn.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 #include <juce_events/juce_events.h>
 
@@ -14,8 +15,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-class ZoomableComponent;
-
 // The scrolling list of rows with columns under the preset, MIDI-assignment,
 // store and undo-history lists. It draws only the rows its zoomable parent
 // shows and asks its rows object only for those; it keeps a selection
@@ -126,7 +125,7 @@ public:
     const std::vector<std::int32_t>& GetDraggedRows() const { return mDraggedRows; }
     const std::vector<int>& GetScrollOffsets() const { return mScrollOffsets; }
     const std::vector<ResultListColumn>& GetColumns() const { return mColumns; }
-    ZoomableComponent* GetViewport() const { return mViewport; }
+    ZoomableComponent* GetViewport() const { return mViewport.getComponent(); }
     bool IsInitialised() const { return mInitialised; }
     const juce::Colour& GetTextActiveColour() const { return mTextActiveColour; }
     const juce::Colour& GetTextHoverColour() const { return mTextHoverColour; }
@@ -165,7 +164,8 @@ protected:
     std::int32_t mHoveredRow = -1;
     std::int32_t mHighlightedRow = -1;
     std::vector<ResultListColumn> mColumns;
-    ZoomableComponent* mViewport = nullptr;
+    // Kept as it was when the list leaves its zoomable parent; never left dangling.
+    juce::Component::SafePointer<ZoomableComponent> mViewport;
     bool mInRowsUpdate = false;
     float mScrollDelay = 500.0f;
     float mScrollTick = 30.0f;

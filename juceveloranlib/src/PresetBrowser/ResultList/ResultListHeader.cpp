@@ -210,6 +210,19 @@ void ResultListHeader::ShowTitlesMenu(std::size_t columnIndex)
     });
 }
 
+void ResultListHeader::ForgetControl(DeclarativeUI::SmartComponent* component)
+{
+    for (ResultListColumn& column : mColumns)
+    {
+        if (component == column.mSortButton)
+            column.mSortButton = nullptr;
+        if (component == column.mSelectionButton)
+            column.mSelectionButton = nullptr;
+        if (component == column.mHeaderComponent)
+            column.mHeaderComponent = nullptr;
+    }
+}
+
 void ResultListHeader::OnControlHovered(DeclarativeUI::SmartComponent* component, bool entered)
 {
     for (std::size_t i = 0; i < mColumns.size(); ++i)

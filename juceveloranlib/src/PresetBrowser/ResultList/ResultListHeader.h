@@ -76,6 +76,7 @@ protected:
         {
             mOwner.OnControlHovered(component, false);
         }
+        void OnComponentDeleted(DeclarativeUI::SmartComponent* component) override { mOwner.ForgetControl(component); }
 
     private:
         ResultListHeader& mOwner;
@@ -84,6 +85,8 @@ protected:
     void OnControlClicked(DeclarativeUI::SmartComponent* component);
     void OnControlHovered(DeclarativeUI::SmartComponent* component, bool entered);
     void ShowTitlesMenu(std::size_t column);
+    // A column control that goes before the header is no longer used.
+    void ForgetControl(DeclarativeUI::SmartComponent* component);
     void ToggleSort(ResultListColumn& column, bool toggle);
 
     ControlsListener mControlsListener;

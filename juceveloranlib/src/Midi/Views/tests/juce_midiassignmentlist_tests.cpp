@@ -354,3 +354,22 @@ TEST_F(MidiListFixture, ErrorsNameTheElement)
                                                                              << builder->GetLastError();
     }
 }
+
+TEST_F(MidiListFixture, TheSelectionFollowsItsRowsWhenRowsAboveGo)
+{
+    manager.MidiConfigManager::SetMIDICCAssigned(5, 1, 0);
+    manager.MidiConfigManager::SetMIDICCAssigned(6, 2, 0);
+    manager.MidiConfigManager::SetMIDICCAssigned(7, 3, 0);
+    ASSERT_TRUE(Build()) << builder->GetLastError();
+    ClickRow(2);
+    ClickRow(0, juce::ModifierKeys::ctrlModifier, true);
+    ASSERT_EQ(list->GetSelection(), (std::vector<std::int32_t>{2, 0}));
+    menus.Choose(3);
+    EXPECT_EQ(manager.ParamAt(1, 0), -1);
+    // The Delete key then removes the row that was selected, not the one that moved into its place.
+    list->grabKeyboardFocus();
+    EXPECT_TRUE(window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(manager.ParamAt(2, 0), 6);
+    EXPECT_EQ(manager.ParamAt(3, 0), -1);
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"Level"}));
+}

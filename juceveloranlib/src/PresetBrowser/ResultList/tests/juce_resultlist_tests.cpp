@@ -564,3 +564,12 @@ TEST_F(ResultListFixture, Picture)
     built->mRoot->mBackgroundColour = juce::Colour(0xFF101216u);
     EXPECT_TRUE(MatchesGolden(Snapshot(*built->mRoot), "resultlist"));
 }
+
+TEST_F(ResultListFixture, AControlRemovedBeforeTheHeaderIsForgotten)
+{
+    Build(HeaderXml() + ListXml(10));
+    header->DeleteSmartChild(built->Find("Head Sort Button 2"));
+    EXPECT_EQ(header->GetColumns()[1].mSortButton, nullptr);
+    header->SelectColumn(1);
+    EXPECT_EQ(header->GetSelectedColumn(), 1);
+}
