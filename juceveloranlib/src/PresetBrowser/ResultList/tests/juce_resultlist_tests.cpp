@@ -573,3 +573,37 @@ TEST_F(ResultListFixture, AControlRemovedBeforeTheHeaderIsForgotten)
     header->SelectColumn(1);
     EXPECT_EQ(header->GetSelectedColumn(), 1);
 }
+
+TEST_F(ResultListFixture, ColourSlotsAndTheSearchBarsWayIn)
+{
+    Build(HeaderXml() + ListXml(10));
+    struct Case
+    {
+        UI::SmartComponent* mOwner;
+        const char* mSlot;
+        std::function<juce::uint32()> mRead;
+    };
+    const std::vector<Case> cases = {
+        {list, "SetTextHoverColor", [this] { return list->GetTextHoverColour().getARGB(); }},
+        {list, "SetTextActiveColor", [this] { return list->GetTextActiveColour().getARGB(); }},
+        {list, "SetBgActiveColor", [this] { return list->GetBackgroundActiveColour().getARGB(); }},
+        {header, "SetTitleColor", [this] { return header->GetTitleColour().getARGB(); }},
+        {header, "SetTextActiveColor", [this] { return header->GetTextActiveColour().getARGB(); }},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(CallSlot<void(const std::string&)>(*c.mOwner, c.mSlot, std::string("FF102030"))) << c.mSlot;
+        EXPECT_EQ(c.mRead(), 0xFF102030u) << c.mSlot;
+    }
+    // The search bar moves into the list: the first row is selected, clicked and focused.
+    list->SelectFirstRowAndFocus();
+    EXPECT_EQ(list->GetSelection(), std::vector<std::int32_t>{0});
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"click 0 1"}));
+    EXPECT_TRUE(list->hasKeyboardFocus(false));
+    // A highlighted row is drawn as a hovered one; a selection clears the highlight.
+    list->SetHighlightedRow(5);
+    EXPECT_EQ(list->GetHighlightedRow(), 5);
+    list->SetSelection({2}, false);
+    EXPECT_EQ(list->GetHighlightedRow(), -1);
+    EXPECT_TRUE(recorder.Take().empty());
+}
