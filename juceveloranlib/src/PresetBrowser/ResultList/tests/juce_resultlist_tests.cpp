@@ -607,3 +607,28 @@ TEST_F(ResultListFixture, ColourSlotsAndTheSearchBarsWayIn)
     EXPECT_EQ(list->GetHighlightedRow(), -1);
     EXPECT_TRUE(recorder.Take().empty());
 }
+
+TEST_F(ResultListFixture, TheWheelScrollsTheListThroughItsZoomableParent)
+{
+    Build(ListXml(100000));
+    Mouse wheel(*built->mWindow);
+    juce::Viewport& viewport = list->GetViewport()->GetViewport();
+    // Each notch over the shown rows moves the view on; the rows shown follow it.
+    Pump(5000, [&] {
+        wheel.Wheel(*list->GetViewport(), {50, 50}, -1.0f);
+        return list->FirstVisibleRow() >= 40;
+    });
+    ASSERT_GE(list->FirstVisibleRow(), 40);
+    const int top = viewport.getViewPositionY();
+    ASSERT_GT(top, 0);
+    list->mAsked.clear();
+    Snapshot(*built->mRoot);
+    ASSERT_FALSE(list->mAsked.empty());
+    EXPECT_GE(*list->mAsked.begin(), top / list->GetRowHeightPixels() - 1);
+    EXPECT_LE(list->mAsked.size(), 13u);
+    // A click lands on the row under the pointer in the scrolled list.
+    const std::int32_t under = (top + 5) / list->GetRowHeightPixels();
+    mouse->Advance(1000);
+    mouse->Click(*list, {40, top + 5});
+    EXPECT_EQ(list->GetSelection(), std::vector<std::int32_t>{under});
+}
