@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -372,4 +373,17 @@ TEST_F(MidiListFixture, TheSelectionFollowsItsRowsWhenRowsAboveGo)
     EXPECT_EQ(manager.ParamAt(2, 0), 6);
     EXPECT_EQ(manager.ParamAt(3, 0), -1);
     EXPECT_EQ(Column(2), (std::vector<std::string>{"Level"}));
+}
+
+TEST_F(MidiListFixture, Picture)
+{
+    manager.MidiConfigManager::SetMIDICCAssigned(5, 7, 2);
+    manager.MidiConfigManager::SetMIDICCAssigned(6, 64, 1);
+    manager.MidiConfigManager::SetMIDIAssignmentRange(0.25f, 0.75f, 7, 2);
+    ASSERT_TRUE(Build()) << builder->GetLastError();
+    ClickRow(1);
+    Click(*builder->FindComponent("Midi Assign From List"));
+    menus.Choose(3);
+    root->mBackgroundColour = juce::Colour(0xFF101216u);
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(*root), "midiassignmentlist"));
 }
