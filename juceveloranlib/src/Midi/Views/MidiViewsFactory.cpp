@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
 
+#include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
 #include "juceveloranlib/src/Midi/Views/VeloranToolbarMidiConfig.h"
 
 namespace Veloran::JuceVeloranLib
@@ -8,6 +9,8 @@ const std::vector<WidgetFactoryRow>& GetMidiViewsFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
         {"toolbar_midiconfig", &VeloranToolbarMidiConfig::Create, true},
+        {"midiassignmentresultlist", &MidiAssignmentResultList::Create},
+        {"midiassignmentresultlistheader", WidgetFactoryRow::CreatorOf<MidiAssignmentResultListHeader>(), true},
     };
     return rows;
 }

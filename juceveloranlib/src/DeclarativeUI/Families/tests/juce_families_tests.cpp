@@ -291,3 +291,38 @@ TEST_F(FamiliesFixture, TheFilterPanelsBuildThroughTheFamilies)
           "Liked", "Search", "Types", "List Packs Filter", "Bank Images"})
         EXPECT_NE(builder.FindComponent(name), nullptr) << name;
 }
+
+TEST_F(FamiliesFixture, TheMidiAssignmentListBuildsThroughTheFamilies)
+{
+    const std::string style =
+        R"( title-color="FFFFFFFF" header-color="FF909090" bar-color="FF3A7BD5" font="Inter-Regular.ttf")"
+        R"( fontsize-title="14" fontsize="12" scrollbar-width="6" row-height="20" bg-hover-color="FF303030")"
+        R"( bg-active-color="FF3A7BD5" text-hover-color="FFFFFFFF" text-active-color="FFFFFFFF")"
+        R"( text-color-grey="FF808080")";
+    const std::string header =
+        R"(<midiassignmentresultlistheader title="Assignments Header" x="0" y="0" w="300" h="20")" + style + "/>";
+    const std::string gui =
+        WriteFile(mFolder / "midilist.xml",
+                  R"(<rootnode><components x="0" y="0" w="300" h="200">)" + header + R"(</components></rootnode>)");
+    TestBuilder builder(&mRoot);
+    UI::AddAllFamilies(builder);
+    ASSERT_TRUE(builder.BuildUI(gui)) << builder.GetLastError();
+    EXPECT_NE(builder.FindComponent("Assignments Header"), nullptr);
+
+    // The list needs the component's MIDI configuration manager, which this builder has not.
+    mRoot.ClearSmartChildren();
+    const std::string list =
+        WriteFile(mFolder / "midilist2.xml",
+                  R"(<rootnode><components x="0" y="0" w="300" h="200">)"
+                  R"(<midiassignmentresultlist title="Assignments" x="0" y="20" w="300" h="180")" +
+                      style +
+                      R"( slider-margin="2" slider-empty-color="FF202020" slider-fill-color="FF3A7BD5")"
+                      R"( slider-border-color="FF000000" slider-border-thickness="1" slider-text-color="FFFFFFFF")"
+                      R"( slider-background-transparency="0"/></components></rootnode>)");
+    TestBuilder other(&mRoot);
+    UI::AddAllFamilies(other);
+    EXPECT_FALSE(other.BuildUI(list));
+    EXPECT_NE(other.GetLastError().find("midiassignmentresultlist (title = Assignments) needs the MIDI configuration"),
+              std::string::npos)
+        << other.GetLastError();
+}
