@@ -1049,19 +1049,16 @@ int RemoteController::ParseMidiNumber(const std::string& text, int limit)
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
         negative = text[pos++] == '-';
     const size_t digitsStart = pos;
+    // Saturates one past the integer range, which is out of range either way.
+    constexpr long long kBeyond = static_cast<long long>(std::numeric_limits<int>::max()) + 2;
     long long value = 0;
-    bool overflow = false;
     while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
-    {
-        value = value * 10 + (text[pos++] - '0');
-        if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
-            overflow = true, value = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
-    }
+        value = std::min(value * 10 + (text[pos++] - '0'), kBeyond);
     if (pos == digitsStart)
         throw std::invalid_argument("invalid stoi argument");
     if (negative)
         value = -value;
-    if (overflow || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
         throw std::out_of_range("stoi argument out of range");
     const int highest = std::min(limit, 127);
     if (value < 0 || value > highest)
