@@ -614,8 +614,10 @@ std::string RemoteController::ExecuteWords(std::vector<std::string>& words)
             return "Error: incorrect number of arguments in command 'deletebank'.\n";
         return DeleteBank(words[1]);
     }
-    if (command == "midi" || command == "note" || command == "cc" || command == "mouse" || command == "click" ||
-        command == "signal")
+    // click has its own answer for a missing component: the one of a missing GUI.
+    if (command == "click")
+        return Click(words);
+    if (command == "midi" || command == "note" || command == "cc" || command == "mouse" || command == "signal")
     {
         if (!mController)
             return kNoControllerText;
@@ -632,8 +634,6 @@ std::string RemoteController::ExecuteWords(std::vector<std::string>& words)
             return SendControlChanges(words);
         if (command == "mouse")
             return SimulateMouse(words);
-        if (command == "click")
-            return Click(words);
         if (count != 3)
             return "Error: incorrect number of arguments in command 'signal'.\n";
         return SendSignal(words[1], words[2]);

@@ -445,7 +445,6 @@ TEST_F(RemoteCommands, WithoutTheComponent)
                              "note on 0 C3 100",
                              "cc 0 64 127",
                              "mouse down x y",
-                             "click x",
                              "signal a b",
                              "note --complete 1",
                              "cc --complete 1"})
@@ -453,6 +452,8 @@ TEST_F(RemoteCommands, WithoutTheComponent)
     EXPECT_EQ(console.Execute("deletebank a"), "Error: Controller is null");
     EXPECT_EQ(console.Execute("help next"), "next :\n    load the next preset in the main slot.\n");
     EXPECT_EQ(console.Execute("midi --complete 1"), "");
+    EXPECT_EQ(console.Execute("click x"), "Error: BaseController or UIBuilder not ready yet");
+    EXPECT_EQ(console.Execute("click playlist 12"), "Error: BaseController or UIBuilder not ready yet");
     EXPECT_EQ(console.Execute("foo"), NotFound("foo"));
     EXPECT_EQ(console.Execute("--complete 0 sh"), "show_macro");
 }
