@@ -13,6 +13,7 @@ namespace Veloran::JuceVeloranLib
 enum StandaloneNotification : std::int32_t
 {
     kStandaloneControllerPort = 1,   // const char*: MIDI port of the selected hardware controller
+    kStandaloneMidiMessage = 2,      // const StandaloneMidiMessage*: one message for the instrument's MIDI input
     kStandaloneEnableMidiOutput = 3, // const bool*: MIDI output to the controller is enabled
     kStandaloneExcludeInput = 4,     // const char*: a MIDI input the application must not open
     kStandaloneExcludeOutput = 5,    // const char*: a MIDI output the application must not open
@@ -35,6 +36,14 @@ struct StandaloneTempo
     bool mExternalSync = false;
 };
 static_assert(sizeof(float) == 4, "the tempo record is four bytes of tempo then the flag");
+
+// Notification 2's record: one whole MIDI message, status byte first. The bytes
+// are valid only during the call.
+struct StandaloneMidiMessage
+{
+    std::uint64_t mLength = 0;
+    const std::uint8_t* mData = nullptr;
+};
 
 // The application's side, as the plug-in reaches it.
 class IStandaloneHost

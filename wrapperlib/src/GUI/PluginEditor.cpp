@@ -14,6 +14,7 @@
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/GUI/X11Window.h"
+#include "wrapperlib/src/Remote/Editor/RemoteEditor.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
@@ -70,6 +71,7 @@ PluginEditor::~PluginEditor()
 bool PluginEditor::BuildGui()
 {
     X11Window::PrepareServer();
+    mRemoteEditor.reset();
     mBuilder.reset();
     mRoot.reset();
     if (mLookAndFeel == nullptr)
@@ -303,8 +305,18 @@ void PluginEditor::Release()
         mView = nullptr;
     }
     mRoot.reset();
+    mRemoteEditor.reset();
     mBuilder.reset();
     mLookAndFeel.reset();
+}
+
+IRemoteEditor* PluginEditor::GetMainUIBuilder()
+{
+    if (mBuilder == nullptr)
+        return nullptr;
+    if (mRemoteEditor == nullptr)
+        mRemoteEditor = std::make_unique<RemoteEditor>(*mBuilder);
+    return mRemoteEditor.get();
 }
 
 bool PluginEditor::GrabKeyboardFocus()

@@ -17,6 +17,7 @@ class RidedBaseView;
 class RidedUIBuilder;
 class RidedViewComp;
 class PluginEditorResizer;
+class RemoteEditor;
 class NksRefreshTimer;
 
 class PluginEditor final : public IEditorHost
@@ -32,6 +33,7 @@ public:
     void SetResolution(const std::string& resolution) override;
     void ShowSampleRateWarning() override;
     bool RebuildGui() override;
+    IRemoteEditor* GetMainUIBuilder() override;
 
     // A GUI file of its own in place of the instrument's (empty: the
     // instrument's); taken by the next build.
@@ -73,6 +75,8 @@ private:
     std::unique_ptr<NksRefreshTimer> mNksRefresh;
     std::unique_ptr<RidedViewComp> mRoot;
     std::unique_ptr<RidedUIBuilder> mBuilder;
+    // Over mBuilder; goes with it.
+    std::unique_ptr<RemoteEditor> mRemoteEditor;
     RidedBaseView* mView = nullptr;
     std::string mGuiFile;
     std::string mGuiFileOverride;

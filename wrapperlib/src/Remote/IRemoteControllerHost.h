@@ -66,6 +66,8 @@ public:
 
 // The instrument as the console reaches it: the plug-in component implements this.
 // Everything but the message-thread calls runs on the message thread.
+class IRemoteEditor;
+
 class IRemoteControllerHost
 {
 public:
@@ -111,6 +113,15 @@ public:
     // the additional files; false when the file cannot be imported.
     virtual bool ImportPresetBundle(const std::string& path, std::vector<std::string>& importedPresets) = 0;
     virtual void AddPresetsToDataBase(const std::vector<std::string>& presets, bool flag) = 0;
+
+    // The standalone application that runs the plug-in; it plays MIDI into the instrument.
+    virtual bool HasStandaloneHost() = 0;
+    // Hands a notification to the application; dropped without one. The data is
+    // valid only during the call.
+    virtual void NotifyStandaloneHost(std::int32_t code, const void* data) = 0;
+
+    // The editor's main GUI builder; null while no GUI is built.
+    virtual IRemoteEditor* GetMainUIBuilder() = 0;
 };
 
 } // namespace Veloran::WrapperLib

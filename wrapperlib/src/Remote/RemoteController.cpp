@@ -1,6 +1,10 @@
 #include "wrapperlib/src/Remote/RemoteController.h"
 
+#include "basictools/CException.h"
+#include "basictools/Log.h"
 #include "basictools/NumberText.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
+#include "juceveloranlib/src/Midi/StandaloneHost.h"
 
 #include <boost/tokenizer.hpp>
 
@@ -27,6 +31,8 @@ constexpr const char* kNoControllerText = "Error: no access to controller.";
 constexpr const char* kCompletionErrorText = "Error: internal autocompletion error.";
 constexpr const char* kStoppingText = "Error: console stopping";
 constexpr const char* kTimedOutText = "Error: command timed out";
+constexpr const char* kNoStandaloneText = "Error: midi commands only available in standalone.";
+constexpr const char* kEditorNotReadyText = "Error: BaseController or UIBuilder not ready yet";
 constexpr std::uint32_t kOwnInstrumentId = 84;
 constexpr std::uint32_t kPresetHostInstrumentKey = 60;
 constexpr int kChangeSourceRemote = 2;
@@ -367,9 +373,17 @@ void RemoteController::OnMessage(std::shared_ptr<IPC::IMessageServer::Session> s
 
 bool RemoteController::CreateSignal(const std::string& key)
 {
-    if (key != "__Internal_PreActionvoid")
+    if (key != kPreActionKey)
         return false;
+    // The registry keeps the first signal of a key: the signal object stays and
+    // loses its connections, so the registry never points at a deleted one.
+    if (mPreActionSignal)
+    {
+        mPreActionSignal->disconnect_all_slots();
+        return true;
+    }
     mPreActionSignal = std::make_unique<boost::signals2::signal<void()>>();
+    RegisterSignal(key, mPreActionSignal.get());
     return true;
 }
 
@@ -510,6 +524,24 @@ std::string RemoteController::Complete(std::vector<std::string>& words, size_t i
             return kNoControllerText;
         return index == 1 ? CompleteMappedParamName(partial) : std::string();
     }
+    if (command == "midi")
+        return {};
+    if (command == "note" || command == "cc")
+    {
+        if (!mController)
+            return kNoControllerText;
+        static const std::vector<std::string> channels = [] {
+            std::vector<std::string> all;
+            for (int channel = 0; channel < 16; ++channel)
+                all.push_back(std::to_string(channel));
+            return all;
+        }();
+        if (command == "note" && index == 1)
+            return FilterCompletions(partial, {"on", "off"}, true);
+        if ((command == "note" && index == 2) || (command == "cc" && index == 1))
+            return FilterCompletions(partial, channels, true);
+        return {};
+    }
     return {};
 }
 
@@ -581,6 +613,30 @@ std::string RemoteController::ExecuteWords(std::vector<std::string>& words)
         if (count != 2)
             return "Error: incorrect number of arguments in command 'deletebank'.\n";
         return DeleteBank(words[1]);
+    }
+    // click has its own answer for a missing component: the one of a missing GUI.
+    if (command == "click")
+        return Click(words);
+    if (command == "midi" || command == "note" || command == "cc" || command == "mouse" || command == "signal")
+    {
+        if (!mController)
+            return kNoControllerText;
+        if (command == "midi")
+        {
+            std::string hex;
+            for (size_t i = 1; i < count; ++i)
+                hex += words[i];
+            return SendMidiHex(hex);
+        }
+        if (command == "note")
+            return SendNotes(words);
+        if (command == "cc")
+            return SendControlChanges(words);
+        if (command == "mouse")
+            return SimulateMouse(words);
+        if (count != 3)
+            return "Error: incorrect number of arguments in command 'signal'.\n";
+        return SendSignal(words[1], words[2]);
     }
     return NotFoundText(command);
 }
@@ -979,6 +1035,284 @@ std::string RemoteController::CompleteMappedParamName(const std::string& partial
             names.push_back(GetParamName(id));
     }
     return FilterCompletions(partial, names, false);
+}
+
+// ---- MIDI --------------------------------------------------------------------------------------
+
+int RemoteController::ParseMidiNumber(const std::string& text, int limit)
+{
+    // The standard conversion's rules: white space, a sign, digits, anything after.
+    size_t pos = 0;
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
+        ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        negative = text[pos++] == '-';
+    const size_t digitsStart = pos;
+    // Saturates one past the integer range, which is out of range either way.
+    constexpr long long kBeyond = static_cast<long long>(std::numeric_limits<int>::max()) + 2;
+    long long value = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
+        value = std::min(value * 10 + (text[pos++] - '0'), kBeyond);
+    if (pos == digitsStart)
+        throw std::invalid_argument("invalid stoi argument");
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        throw std::out_of_range("stoi argument out of range");
+    const int highest = std::min(limit, 127);
+    if (value < 0 || value > highest)
+        throw std::out_of_range("must be between 0 and " + std::to_string(highest) + ".");
+    return static_cast<int>(value);
+}
+
+const std::vector<std::string>& RemoteController::GetNoteNames()
+{
+    static const std::vector<std::string> names = [] {
+        static const char* const kPitches[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+        std::vector<std::string> all;
+        for (int note = 0; note < 128; ++note)
+            all.push_back(std::string(kPitches[note % 12]) + std::to_string(note / 12 - 2));
+        return all;
+    }();
+    return names;
+}
+
+std::optional<std::uint8_t> RemoteController::NoteNumberOf(const std::string& name)
+{
+    if (mNoteNumbers.empty())
+    {
+        const auto& names = GetNoteNames();
+        for (size_t note = 0; note < names.size(); ++note)
+            mNoteNumbers.emplace(names[note], static_cast<std::uint8_t>(note));
+    }
+    const auto found = mNoteNumbers.find(name);
+    if (found == mNoteNumbers.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::string RemoteController::SendMidiBytes(const std::vector<std::uint8_t>& bytes)
+{
+    size_t start = 0;
+    while (start < bytes.size())
+    {
+        const std::uint8_t status = bytes[start];
+        if (status < 0x80)
+            return "Error: bad midi message : should start with a status byte";
+        size_t length = 1;
+        if (status == 0xF0)
+        {
+            const auto end = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(start) + 1, bytes.end(), 0xF7);
+            if (end == bytes.end())
+                return "Error: Unfinished SysEx: missing F7.";
+            length = static_cast<size_t>(end - bytes.begin()) - start + 1;
+        }
+        else if (status < 0xC0 || (status >= 0xE0 && status < 0xF0) || status == 0xF2)
+        {
+            length = 3;
+        }
+        else if (status < 0xE0 || status == 0xF1 || status == 0xF3)
+        {
+            length = 2;
+        }
+        if (length > bytes.size() - start)
+            return "Error: bad midi message: length does not match status byte.";
+        const JuceVeloranLib::StandaloneMidiMessage message{length, bytes.data() + start};
+        mController->NotifyStandaloneHost(JuceVeloranLib::kStandaloneMidiMessage, &message);
+        start += length;
+    }
+    return {};
+}
+
+std::string RemoteController::SendMidiHex(const std::string& text)
+{
+    if (!mController->HasStandaloneHost())
+        return kNoStandaloneText;
+    const std::string hex = ToLower(text);
+    if (hex.empty())
+        return "Error: empty midi message.";
+    if (hex.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return "Error: bad midi message: " + hex;
+    if (hex.size() % 2 != 0)
+        return "Error: bad midi message size (should be even): " + hex;
+    std::vector<std::uint8_t> bytes;
+    for (size_t i = 0; i < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return SendMidiBytes(bytes);
+}
+
+std::string RemoteController::SendNotes(const std::vector<std::string>& words)
+{
+    if (!mController->HasStandaloneHost())
+        return kNoStandaloneText;
+    const std::string usage =
+        "Error: incorrect number of arguments in command 'note'.\nusage:\n" + GetHelp().at("note").mUsage;
+    if (words.size() < 4)
+        return usage;
+    if (words[1] != "on" && words[1] != "off")
+        return "Error: expected 'on' or 'off' after 'note'";
+    const bool on = words[1] == "on";
+    int channel = 0;
+    try
+    {
+        channel = ParseMidiNumber(words[2], 15);
+    }
+    catch (const std::exception& e)
+    {
+        return std::string("Error: bad channel: ") + e.what();
+    }
+    std::vector<std::uint8_t> bytes;
+    if (words[3] == "all")
+    {
+        if (on)
+            return "Error: can't use 'all' for note on. Only note off.";
+        if (words.size() != 4)
+            return usage;
+        bytes = {static_cast<std::uint8_t>(0xB0 + channel), 123, 0};
+        return SendMidiBytes(bytes);
+    }
+    if (words.size() % 2 == 0)
+        return usage;
+    for (size_t i = 3; i + 1 < words.size(); i += 2)
+    {
+        int note = 0;
+        int velocity = 0;
+        try
+        {
+            const auto named = NoteNumberOf(words[i]);
+            note = named ? *named : ParseMidiNumber(words[i], 127);
+            velocity = ParseMidiNumber(words[i + 1], 127);
+        }
+        catch (const std::exception& e)
+        {
+            return std::string("Error: bad note/velo : ") + e.what();
+        }
+        bytes.push_back(static_cast<std::uint8_t>((on ? 0x90 : 0x80) + channel));
+        bytes.push_back(static_cast<std::uint8_t>(note));
+        bytes.push_back(static_cast<std::uint8_t>(velocity));
+    }
+    return SendMidiBytes(bytes);
+}
+
+std::string RemoteController::SendControlChanges(const std::vector<std::string>& words)
+{
+    if (!mController->HasStandaloneHost())
+        return kNoStandaloneText;
+    if (words.size() < 4 || words.size() % 2 != 0)
+        return "Error: incorrect number of arguments in command 'cc'.\nusage:\n" + GetHelp().at("cc").mUsage;
+    int channel = 0;
+    try
+    {
+        channel = ParseMidiNumber(words[1], 15);
+    }
+    catch (const std::exception& e)
+    {
+        return std::string("Error: bad channel: ") + e.what();
+    }
+    std::vector<std::uint8_t> bytes;
+    for (size_t i = 2; i + 1 < words.size(); i += 2)
+    {
+        try
+        {
+            const int number = ParseMidiNumber(words[i], 127);
+            const int value = ParseMidiNumber(words[i + 1], 127);
+            bytes.insert(bytes.end(), {static_cast<std::uint8_t>(0xB0 + channel), static_cast<std::uint8_t>(number),
+                                       static_cast<std::uint8_t>(value)});
+        }
+        catch (const std::exception& e)
+        {
+            return std::string("Error: bad cc/value: ") + e.what();
+        }
+    }
+    return SendMidiBytes(bytes);
+}
+
+// ---- Editor ------------------------------------------------------------------------------------
+
+IRemoteEditor* RemoteController::GetEditor()
+{
+    return mController != nullptr ? mController->GetMainUIBuilder() : nullptr;
+}
+
+std::string RemoteController::SimulateMouse(const std::vector<std::string>& words)
+{
+    if (words.size() != 4)
+        return "Error: incorrect number of arguments in command 'mouse'.\n";
+    const std::string& action = words[1];
+    // Hover names its component first and its state last; the other actions
+    // name the component last.
+    const bool hover = action == "hover";
+    const std::string& title = hover ? words[2] : words[3];
+    IRemoteEditor* editor = GetEditor();
+    if (editor == nullptr)
+        return "Error: Component doesn't exist " + title;
+    return editor->SimulateMouse(action, title, hover ? words[3] : std::string());
+}
+
+std::string RemoteController::Click(const std::vector<std::string>& words)
+{
+    IRemoteEditor* editor = GetEditor();
+    if (editor == nullptr)
+        return kEditorNotReadyText;
+    const size_t count = words.size();
+    const std::string form = count >= 2 ? words[1] : std::string();
+    if (form == "playlist")
+    {
+        if (count != 3)
+            return "Error: incorrect number of arguments in command 'playlist'";
+        if (words[2].size() > 1)
+            return "Error, should be a number between 0-9";
+        return editor->SelectPlaylist(words[2]);
+    }
+    if (form == "smartfilled")
+    {
+        if (count != 4)
+            return "Error: incorrect number of arguments in command 'smartfilled'.\n";
+        return editor->ClickFilledItem(words[2], words[3]);
+    }
+    if (form == "smartfilledchild")
+    {
+        if (count != 4)
+            return "Error: incorrect number of arguments in command 'smartfilledchild'.\n";
+        return editor->ClickFilledItemChild(words[2], words[3]);
+    }
+    if (form == "textbox")
+    {
+        if (count != 4)
+            return "Error: incorrect number of arguments in command 'textbox'.\n";
+        return editor->SetTextBoxText(words[2], words[3]);
+    }
+    if (count != 2)
+        return "Error: incorrect number of arguments in command 'click'.\n";
+    return editor->ClickComponent(form);
+}
+
+std::string RemoteController::SendSignal(const std::string& slotText, const std::string& target)
+{
+    IRemoteEditor* editor = GetEditor();
+    if (editor == nullptr)
+        return kEditorNotReadyText;
+    JuceVeloranLib::DeclarativeUI::Slots* receiver = nullptr;
+    try
+    {
+        receiver = &editor->FindSlotsOwner(target);
+    }
+    catch (const CException& e)
+    {
+        std::cout << "Error while sending signal : " << target << " - " << e.what() << "\n" << std::flush;
+        return "Error while sending signal : " + target;
+    }
+    JuceVeloranLib::DeclarativeUI::SignalConnector connector(*this, *receiver);
+    if (!connector.Connect(kPreActionKey, slotText))
+    {
+        VLOG("gui", kLogError, "RemoteController - Couldn't connect signal ", slotText);
+        VLOG("gui", kLogError, "RemoteController - Couldn't send signal to : ", target);
+        return "Error";
+    }
+    (*mPreActionSignal)();
+    connector.DisconnectByName(kPreActionKey, slotText);
+    return slotText + target;
 }
 
 } // namespace Veloran::WrapperLib

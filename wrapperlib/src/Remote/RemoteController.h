@@ -1,7 +1,9 @@
 #pragma once
 
+#include "juceveloranlib/src/DeclarativeUI/Signals/Signals.h"
 #include "wrapperlib/src/IPC/IPCServer.h"
 #include "wrapperlib/src/Remote/IRemoteControllerHost.h"
+#include "wrapperlib/src/Remote/IRemoteEditor.h"
 
 #include <boost/signals2/signal.hpp>
 
@@ -15,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Veloran::WrapperLib
@@ -29,7 +32,7 @@ struct CommandHelp
 
 // One-line text commands from a local tool, received over the message transport;
 // commands run on the message thread, the reply goes back from the server thread.
-class RemoteController
+class RemoteController : public JuceVeloranLib::DeclarativeUI::Signals
 {
 public:
     static constexpr const char* kServerName = "Corvane DORER.control";
@@ -55,8 +58,10 @@ public:
     std::string Execute(const std::string& commandLine);
 
     // Creates the console's one signal for the key "__Internal_PreAction" + "void"
-    // (name and signature), replacing an earlier one; false for any other key.
-    virtual bool CreateSignal(const std::string& key);
+    // (name and signature) and registers it; a second creation ends the
+    // signal's connections. False for any other key.
+    bool CreateSignal(const std::string& key) override;
+    static constexpr const char* kPreActionKey = "__Internal_PreActionvoid";
     boost::signals2::signal<void()>* GetPreActionSignal() { return mPreActionSignal.get(); }
 
     static const std::map<std::string, CommandHelp>& GetHelp();
@@ -83,6 +88,25 @@ public:
     std::string CompleteInstrumentName(const std::string& partial, const std::string& preset, const std::string& bank);
     std::string CompleteMappedParamName(const std::string& partial);
 
+    // MIDI into the instrument through the standalone application.
+    std::string SendMidiHex(const std::string& text);
+    std::string SendNotes(const std::vector<std::string>& words);
+    std::string SendControlChanges(const std::vector<std::string>& words);
+    // Hands the bytes to the application message by message; empty when all were sent.
+    std::string SendMidiBytes(const std::vector<std::uint8_t>& bytes);
+    // A decimal number from 0 to min(limit, 127); throws std::invalid_argument or
+    // std::out_of_range with the text of the reply.
+    static int ParseMidiNumber(const std::string& text, int limit);
+    // The MIDI note number of a note name ("C-2" 0 ... "G8" 127).
+    std::optional<std::uint8_t> NoteNumberOf(const std::string& name);
+    // The 128 note names in note order.
+    static const std::vector<std::string>& GetNoteNames();
+
+    // Editor commands; the editor is the component's main GUI builder.
+    std::string SimulateMouse(const std::vector<std::string>& words);
+    std::string Click(const std::vector<std::string>& words);
+    std::string SendSignal(const std::string& slotText, const std::string& target);
+
     // Display name of an identifier: "_Slot<n>_" before the name for slots 1 and 2.
     std::string GetParamName(ParamId id);
 
@@ -97,6 +121,7 @@ private:
 
     std::string ExecuteWords(std::vector<std::string>& words);
     std::string Complete(std::vector<std::string>& words, size_t index);
+    IRemoteEditor* GetEditor();
     std::optional<ParamId> LookUpParam(uint32_t slot, const std::string& name);
     std::string NextPreset(int step);
     std::string ShowMacro(const std::string& name, const std::string& depthWord);
@@ -110,6 +135,7 @@ private:
     std::unique_ptr<boost::signals2::signal<void()>> mPreActionSignal;
     std::array<std::set<std::string>, 3> mParamNames;
     std::array<bool, 3> mParamNamesFilled{false, false, false};
+    std::unordered_map<std::string, std::uint8_t> mNoteNumbers;
     std::chrono::milliseconds mCommandTimeout{60000};
 };
 

@@ -347,6 +347,11 @@ public:
     // The product's editor; none in the base (no view is offered).
     virtual std::unique_ptr<IEditorHost> CreateEditorHost() { return nullptr; }
     IEditorHost* GetEditorHost() const { return mEditorHost.get(); }
+    // The main GUI as the remote console acts on it; null without a built GUI.
+    IRemoteEditor* GetMainUIBuilder() const
+    {
+        return mEditorHost != nullptr ? mEditorHost->GetMainUIBuilder() : nullptr;
+    }
     // The view the host holds (not add-ref'ed), or null.
     Steinberg::IPlugView* GetPlugView() const { return mPlugView; }
     // Slot 0's GUI-visible state and its "GUI Visible" parameter.

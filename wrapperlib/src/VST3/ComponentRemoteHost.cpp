@@ -299,4 +299,19 @@ void ComponentRemoteHost::AddPresetsToDataBase(const std::vector<std::string>& /
     mPendingImport.clear();
     manager->AddPresetsToDataBase(presets, flag);
 }
+
+bool ComponentRemoteHost::HasStandaloneHost()
+{
+    return mComponent.HasStandaloneHost();
+}
+
+void ComponentRemoteHost::NotifyStandaloneHost(std::int32_t code, const void* data)
+{
+    mComponent.NotifyStandaloneHost(code, data);
+}
+
+IRemoteEditor* ComponentRemoteHost::GetMainUIBuilder()
+{
+    return mComponent.GetMainUIBuilder();
+}
 } // namespace Veloran::WrapperLib

@@ -42,6 +42,10 @@ public:
     bool ImportPresetBundle(const std::string& path, std::vector<std::string>& importedPresets) override;
     void AddPresetsToDataBase(const std::vector<std::string>& presets, bool flag) override;
 
+    bool HasStandaloneHost() override;
+    void NotifyStandaloneHost(std::int32_t code, const void* data) override;
+    IRemoteEditor* GetMainUIBuilder() override;
+
 private:
     class PresetBrowserLink;
     const class ParameterDescriptor* FindDescriptor(std::uint32_t instrumentId, ParamId id) const;

@@ -11,6 +11,8 @@
 
 namespace Veloran::WrapperLib
 {
+class IRemoteEditor;
+
 class IEditorHost
 {
 public:
@@ -30,5 +32,7 @@ public:
     virtual bool RebuildGui() { return false; }
     // The engine cannot play at the host's sample rate: the editor says so.
     virtual void ShowSampleRateWarning() {}
+    // The built GUI as the remote console acts on it; null while none is built.
+    virtual IRemoteEditor* GetMainUIBuilder() { return nullptr; }
 };
 } // namespace Veloran::WrapperLib

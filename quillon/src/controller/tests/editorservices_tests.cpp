@@ -31,7 +31,9 @@
 #include "wrapperlib/src/GUI/RidedGuiParamController.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/GUI/RidedViewComp.h"
+#include "wrapperlib/src/IPC/tests/IPCTestSupport.h"
 #include "wrapperlib/src/NKS/NKSHostExtension.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
@@ -89,6 +91,7 @@ std::string TestGui()
     <fader title="Cutoff Bar" param="Filter Cutoff" tooltip="The filter's cutoff" style="kHorizontalBar" alpha-hit-test="0" x="10" y="10" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
     <fader title="Level Bar" param="Level" style="kHorizontalBar" alpha-hit-test="0" x="10" y="40" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
     <fader title="Pan Bar" param="Pan" style="kHorizontalBar" alpha-hit-test="0" x="10" y="70" w="200" h="16" bg-color="FF2A3038" fg-color="FFE0A030"/>
+    <buttoncontrolled title="Vibrato Button" param="Vibrato On" x="290" y="10" w="60" h="16" bg-color="FF2A3038" bg-active-color="FF2E7D32"/>
     <label title="Bars Help" text="Bars" tooltip="The filter, the level and the pan" x="220" y="10" w="60" h="16")";
     xml += kFont;
     xml += R"(/>
@@ -522,6 +525,29 @@ TEST_F(EditorServicesTest, ARebuiltGuiReplacesTheOldOneInTheOpenViewAndKeepsTheA
     ViewRect size{};
     EXPECT_EQ(mView->getSize(&size), kResultTrue);
     PluginMessageLoop::GetInstance().RunLocked([&] { view.SetStandaloneHost(nullptr); });
+}
+
+TEST_F(EditorServicesTest, TheConsoleClicksAWidgetOfTheOpenEditorByItsTitle)
+{
+    Veloran::IPC::Testing::TempSocketFolder sockets;
+    OpenView();
+    const Veloran::WrapperLib::ParamId vibrato = ParamIdOf("Vibrato On");
+    EXPECT_FLOAT_EQ(ParamValue(vibrato), 1.0f);
+    PluginMessageLoop::GetInstance().RunLocked(
+        [&] { mComponent->OnStandaloneHostMessage(Veloran::JuceVeloranLib::kStandaloneStartRemoteConsole, nullptr); });
+    Veloran::WrapperLib::RemoteController* console = mComponent->GetRemoteConsole();
+    ASSERT_NE(console, nullptr);
+    const auto run = [&](const std::string& line) { return OnMessageThread([&] { return console->Execute(line); }); };
+    EXPECT_EQ(run("click \"Vibrato Button\""), "MouseClick Vibrato Button");
+    EXPECT_FLOAT_EQ(ParamValue(vibrato), 0.0f) << "the click went through the button's controller";
+    EXPECT_EQ(run("click \"Vibrato Button\""), "MouseClick Vibrato Button");
+    EXPECT_FLOAT_EQ(ParamValue(vibrato), 1.0f);
+    EXPECT_EQ(run("click Nobody"), "Error: Component doesn't exists ");
+    EXPECT_EQ(run("signal \"SetText('Filter')\" \"Bars Help\""), "SetText('Filter')Bars Help");
+    EXPECT_EQ(OnMessageThread([&] { return Root().FindChild("Bars Help", true)->GetText(); }), "Filter");
+    // Without its GUI the console finds no editor.
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->GetEditorHost()->Release(); });
+    EXPECT_EQ(run("click \"Vibrato Button\""), "Error: BaseController or UIBuilder not ready yet");
 }
 
 TEST_F(EditorServicesTest, DebugKeysNeedTheDebugMarker)

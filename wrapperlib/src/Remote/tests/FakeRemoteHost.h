@@ -1,5 +1,6 @@
 #pragma once
 
+#include "juceveloranlib/src/Midi/StandaloneHost.h"
 #include "wrapperlib/src/Remote/IRemoteControllerHost.h"
 
 #include <algorithm>
@@ -310,6 +311,30 @@ public:
         for (const auto& p : presets)
             mAddedToDataBase.push_back(p + (flag ? "|1" : "|0"));
     }
+
+    // --- standalone application and editor
+    bool HasStandaloneHost() override { return mHasStandaloneHost; }
+    void NotifyStandaloneHost(std::int32_t code, const void* data) override
+    {
+        if (!mHasStandaloneHost)
+            return;
+        if (code == JuceVeloranLib::kStandaloneMidiMessage && data != nullptr)
+        {
+            const auto* message = static_cast<const JuceVeloranLib::StandaloneMidiMessage*>(data);
+            mMidiMessages.emplace_back(message->mData, message->mData + message->mLength);
+        }
+        else
+        {
+            mOtherNotifications.push_back(code);
+        }
+    }
+    IRemoteEditor* GetMainUIBuilder() override { return mEditor; }
+
+    bool mHasStandaloneHost = true;
+    // Every MIDI message handed to the application, one per notification.
+    std::vector<std::vector<std::uint8_t>> mMidiMessages;
+    std::vector<std::int32_t> mOtherNotifications;
+    IRemoteEditor* mEditor = nullptr;
 
     std::uint32_t mSlotInstruments[3] = {84, 84, 7};
     std::map<std::uint32_t, std::vector<FakeParam>> mParams;

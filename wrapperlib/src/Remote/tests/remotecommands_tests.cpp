@@ -70,13 +70,8 @@ const std::vector<LineCase> kCommandTable = {
     {"help \"mou\\\"se\"", NotFound("mou\"se")},
     {"help a\\nb", NotFound("a\nb")},
     {"help a\\\\b", NotFound("a\\b")},
-    // Commands of the MIDI and editor group are not served by this console.
-    {"midi 90 3c 40", NotFound("midi")},
-    {"note on 0 C3 100", NotFound("note")},
-    {"cc 0 64 127", NotFound("cc")},
-    {"mouse down x y", NotFound("mouse")},
-    {"click title", NotFound("click")},
-    {"signal slot target", NotFound("signal")},
+    // The MIDI and editor commands without a table entry are still commands.
+    {"Midi 90 3c 40", NotFound("Midi")},
 
     // help
     {"help", kHelpList},
@@ -433,13 +428,32 @@ TEST_F(RemoteCommands, WithoutThePresetBrowser)
 TEST_F(RemoteCommands, WithoutTheComponent)
 {
     RemoteController console(nullptr, std::unique_ptr<Veloran::IPC::IMessageServer>());
-    for (const char* line : {"set a 1", "get a", "next", "prev", "load a", "import /a.syx", "show_macro a",
-                             "set --complete 1", "get --complete 1", "load --complete 1", "show_macro --complete 1",
-                             "next --complete 1", "import --complete 1"})
+    for (const char* line : {"set a 1",
+                             "get a",
+                             "next",
+                             "prev",
+                             "load a",
+                             "import /a.syx",
+                             "show_macro a",
+                             "set --complete 1",
+                             "get --complete 1",
+                             "load --complete 1",
+                             "show_macro --complete 1",
+                             "next --complete 1",
+                             "import --complete 1",
+                             "midi 90 3c 40",
+                             "note on 0 C3 100",
+                             "cc 0 64 127",
+                             "mouse down x y",
+                             "signal a b",
+                             "note --complete 1",
+                             "cc --complete 1"})
         EXPECT_EQ(console.Execute(line), "Error: no access to controller.") << line;
     EXPECT_EQ(console.Execute("deletebank a"), "Error: Controller is null");
     EXPECT_EQ(console.Execute("help next"), "next :\n    load the next preset in the main slot.\n");
     EXPECT_EQ(console.Execute("midi --complete 1"), "");
+    EXPECT_EQ(console.Execute("click x"), "Error: BaseController or UIBuilder not ready yet");
+    EXPECT_EQ(console.Execute("click playlist 12"), "Error: BaseController or UIBuilder not ready yet");
     EXPECT_EQ(console.Execute("foo"), NotFound("foo"));
     EXPECT_EQ(console.Execute("--complete 0 sh"), "show_macro");
 }

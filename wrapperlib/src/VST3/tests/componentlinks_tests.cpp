@@ -8,6 +8,7 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/MessageLoopTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductComponentTest.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -100,6 +102,55 @@ void WritePackPresets(const fs::path& download, const std::string& pack)
     std::ofstream(download / "Presets" / (pack + ".json")) << R"({"version":"1.0"})";
 }
 
+// The standalone application in its least form: the MIDI messages the plug-in
+// hands it are its MIDI input, whose notes go into the next audio block.
+class MidiInputApplication final : public JuceVeloranLib::IStandaloneHost
+{
+public:
+    void OnPluginNotification(std::int32_t code, const void* data) override
+    {
+        if (code != JuceVeloranLib::kStandaloneMidiMessage || data == nullptr)
+            return;
+        const auto& message = *static_cast<const JuceVeloranLib::StandaloneMidiMessage*>(data);
+        mReceived.emplace_back(message.mData, message.mData + message.mLength);
+        mPending.push_back(mReceived.back());
+    }
+    // Plays blocks with the pending notes in the first; the sum of the left channel's magnitudes.
+    double PlayBlocks(BaseController& component, int blocks)
+    {
+        std::vector<float> left(512), right(512);
+        float* channels[] = {left.data(), right.data()};
+        Steinberg::Vst::AudioBusBuffers output{};
+        output.numChannels = 2;
+        output.channelBuffers32 = channels;
+        double energy = 0.0;
+        for (int block = 0; block < blocks; ++block)
+        {
+            HostEventList events;
+            for (const auto& bytes : mPending)
+            {
+                const int kind = bytes[0] & 0xF0;
+                if (bytes.size() == 3 && (kind == 0x90 || kind == 0x80))
+                    events.AddNote(kind == 0x90 && bytes[2] > 0, bytes[1], bytes[2] / 127.0f, 0, bytes[0] & 0x0F);
+            }
+            mPending.clear();
+            Steinberg::Vst::ProcessData data{};
+            data.processMode = Steinberg::Vst::kRealtime;
+            data.symbolicSampleSize = Steinberg::Vst::kSample32;
+            data.numSamples = 512;
+            data.numOutputs = 1;
+            data.outputs = &output;
+            data.inputEvents = &events;
+            EXPECT_EQ(component.process(data), Steinberg::kResultOk);
+            for (const float sample : left)
+                energy += std::fabs(sample);
+        }
+        return energy;
+    }
+    std::vector<std::vector<std::uint8_t>> mReceived;
+    std::vector<std::vector<std::uint8_t>> mPending;
+};
+
 class ComponentLinks : public Testing::ProductComponentTest<BaseController>
 {
 protected:
@@ -131,6 +182,36 @@ TEST_F(ComponentLinks, ConsoleLoadsThePresetsOfTheBrowser)
     EXPECT_EQ(OnMessageThread(*console, "load \"" + name + "\""), "");
     EXPECT_EQ(OnMessageThread(*console, "load \"No Such Preset\""), "Error: preset not found.");
     EXPECT_NE(OnMessageThread(*console, "get Volume").find("Volume"), std::string::npos);
+}
+
+TEST_F(ComponentLinks, ConsoleNotesPlayTheInstrumentThroughTheStandaloneApplication)
+{
+    IPC::Testing::TempSocketFolder sockets;
+    BaseController* component = MakeInitialized<BaseController>();
+    MidiInputApplication application;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        component->SetStandaloneHost(&application);
+        component->OnStandaloneHostMessage(JuceVeloranLib::kStandaloneStartRemoteConsole, nullptr);
+    });
+    RemoteController* console = component->GetRemoteConsole();
+    ASSERT_NE(console, nullptr);
+    application.mReceived.clear();
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
+    ASSERT_EQ(component->setupProcessing(setup), Steinberg::kResultOk);
+    ASSERT_EQ(component->setActive(true), Steinberg::kResultOk);
+
+    EXPECT_EQ(application.PlayBlocks(*component, 4), 0.0) << "silent before the note";
+    EXPECT_EQ(OnMessageThread(*console, "note on 0 C3 100"), "");
+    EXPECT_EQ(application.mReceived, (std::vector<std::vector<std::uint8_t>>{{0x90, 60, 100}}));
+    EXPECT_GT(application.PlayBlocks(*component, 8), 0.0) << "the note sounds";
+    EXPECT_EQ(OnMessageThread(*console, "note off 0 C3 0"), "");
+    EXPECT_EQ(application.mReceived.back(), (std::vector<std::uint8_t>{0x80, 60, 0}));
+    application.PlayBlocks(*component, 2);
+
+    EXPECT_EQ(component->setActive(false), Steinberg::kResultOk);
+    PluginMessageLoop::GetInstance().RunLocked([&] { component->ClearStandaloneHost(); });
+    // Without the application the console plays nothing.
+    EXPECT_EQ(OnMessageThread(*console, "note on 0 C3 100"), "Error: midi commands only available in standalone.");
 }
 
 TEST_F(ComponentLinks, StoreProductBrowsesTheStoreAndFollowsItsEvents)
