@@ -275,15 +275,17 @@ void PresetBrowserController::OnPresetListReady(PresetListRequest&& request, Pre
         UpdatePresetList(true, request.reveal);
         return;
     }
-    if (mUpdatingList)
-        return;
-    mUpdatingList = true;
-    struct Reset
+    // A list update the views start meanwhile is ignored, as within UpdatePresetList.
+    struct Restore
     {
         bool& flag;
-        ~Reset() { flag = false; }
-    } reset{mUpdatingList};
+        bool previous;
+        ~Restore() { flag = previous; }
+    } restore{mUpdatingList, mUpdatingList};
+    mUpdatingList = true;
     ApplyPresetList(request, std::move(result));
+    if (mListWorker != nullptr)
+        mListWorker->Discard(std::move(result.rows));
     ShowResults(request.reveal);
 }
 
@@ -392,8 +394,10 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
 
 void PresetBrowserController::ApplyPresetList(const PresetListRequest& request, PresetListResult&& result)
 {
+    // The old rows go back in the result: freeing many rows takes a while.
+    std::vector<PresetResultRow> old = std::exchange(mModel.mResults, {});
     mModel.ClearResults();
-    mModel.mResults = std::move(result.rows);
+    mModel.mResults = std::exchange(result.rows, std::move(old));
     if (mRandomPresetMode)
         ShuffleResults(mModel.mResults, request.mode, mModel.mRandomEngine);
     if (request.limitToOne)

@@ -5,7 +5,9 @@
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 namespace Veloran::JuceVeloranLib
@@ -21,12 +23,21 @@ std::set<std::string> NamesOfQuery(Database& database, const std::string& query)
     return names;
 }
 
+// Few distinct names among many rows: hashed first, ordered once.
+template <typename Include>
+std::set<std::string> NamesOfRows(const std::vector<PresetResultRow>& rows, std::string PresetDataId::*name,
+                                  Include include)
+{
+    std::unordered_set<std::string_view> distinct;
+    for (const PresetResultRow& row : rows)
+        if (include(row))
+            distinct.insert(row.mId.*name);
+    return {distinct.begin(), distinct.end()};
+}
+
 std::set<std::string> NamesOfRows(const std::vector<PresetResultRow>& rows, std::string PresetDataId::*name)
 {
-    std::set<std::string> names;
-    for (const PresetResultRow& row : rows)
-        names.insert(row.mId.*name);
-    return names;
+    return NamesOfRows(rows, name, [](const PresetResultRow&) { return true; });
 }
 
 std::optional<std::set<std::string>> RunStep(Database& database, const MatchingStep& step,
@@ -61,13 +72,8 @@ MatchingNames RunMatchingNames(Database& database, const MatchingNamesPlan& plan
     case MatchingSource::Rows:
         names.types = NamesOfRows(rows, &PresetDataId::mType);
         if (plan.withSubtypes)
-        {
-            std::set<std::string> subtypes;
-            for (const PresetResultRow& row : rows)
-                if (row.hasSubtype)
-                    subtypes.insert(row.mId.mSubtype);
-            names.subtypes = std::move(subtypes);
-        }
+            names.subtypes =
+                NamesOfRows(rows, &PresetDataId::mSubtype, [](const PresetResultRow& row) { return row.hasSubtype; });
         break;
     case MatchingSource::TypeAndSubtypeQuery:
     {
@@ -105,8 +111,7 @@ PresetListResult RunPresetList(Database& database, const PresetListRequest& requ
 
 // ---------------------------------------------------------------- worker
 
-PresetListWorker::PresetListWorker(Database& database, std::shared_ptr<IMessageThread> messageThread,
-                                   Receiver receiver)
+PresetListWorker::PresetListWorker(Database& database, std::shared_ptr<IMessageThread> messageThread, Receiver receiver)
     : mDatabase(database), mMessageThread(std::move(messageThread)),
       mReceiver(std::make_shared<Receiver>(std::move(receiver)))
 {}
@@ -145,6 +150,18 @@ bool PresetListWorker::Post(PresetListRequest request)
     return true;
 }
 
+void PresetListWorker::Discard(std::vector<PresetResultRow>&& rows)
+{
+    if (rows.empty() || !IsRunning())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mRequestMutex);
+        mDiscarded.push_back(std::move(rows));
+        mWorkPending = true;
+    }
+    Wake();
+}
+
 void PresetListWorker::Shutdown()
 {
     mAlive->store(false);
@@ -175,11 +192,14 @@ void PresetListWorker::OnWorkerExit()
 void PresetListWorker::DoWork()
 {
     std::optional<PresetListRequest> request;
+    std::vector<std::vector<PresetResultRow>> discarded;
     {
         std::lock_guard<std::mutex> lock(mRequestMutex);
         request.swap(mPending);
+        discarded.swap(mDiscarded);
         mWorkPending = false;
     }
+    discarded = {};
     if (!request || mStop)
         return;
     PresetListResult result;

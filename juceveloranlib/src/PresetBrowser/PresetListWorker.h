@@ -124,6 +124,8 @@ public:
     // Waits for a running request; what it or an earlier one posted no
     // longer reaches the receiver.
     void Shutdown();
+    // Rows the message thread no longer needs, freed on the worker.
+    void Discard(std::vector<PresetResultRow>&& rows);
 
     // WorkerThread steps.
     void DoWork();
@@ -138,6 +140,7 @@ private:
     std::shared_ptr<Receiver> mReceiver;
     std::mutex mRequestMutex;
     std::optional<PresetListRequest> mPending;
+    std::vector<std::vector<PresetResultRow>> mDiscarded;
     // The newest generation posted; a running request of an older one stops.
     std::atomic<std::uint64_t> mNewest{0};
     // The worker's own, for the thread's life.
