@@ -94,13 +94,14 @@ MatchingNames RunMatchingNames(Database& database, const MatchingNamesPlan& plan
     return names;
 }
 
-PresetListResult RunPresetList(Database& database, const PresetListRequest& request)
+PresetListResult RunPresetList(Database& database, const PresetListRequest& request,
+                               const std::function<bool()>& overtaken)
 {
     CTiming timing("Time to filterPresetList", 1, true);
     PresetListResult result;
     result.rows.reserve(10000);
     database.execute(request.resultQuery, PresetResultRowsCallback, &result.rows);
-    if (request.limitToOne)
+    if (request.limitToOne || (overtaken && overtaken()))
         return result;
     if (!request.combinationsQuery.empty())
         database.execute(request.combinationsQuery, InstrumentCombinationRowCallback, &result.combinations);
@@ -208,7 +209,9 @@ void PresetListWorker::DoWork()
     {
         try
         {
-            result = RunPresetList(mDatabase, *request);
+            const std::uint64_t generation = request->generation;
+            result = RunPresetList(mDatabase, *request,
+                                   [this, generation] { return generation != mNewest.load() || mStop.load(); });
         }
         catch (const std::exception& error)
         {

@@ -98,8 +98,10 @@ struct PresetListResult
 // sources read.
 MatchingNames RunMatchingNames(Database& database, const MatchingNamesPlan& plan,
                                const std::vector<PresetResultRow>& rows);
-// The result rows, the combinations and the matching names of the request.
-PresetListResult RunPresetList(Database& database, const PresetListRequest& request);
+// The result rows, the combinations and the matching names of the request;
+// only the rows when overtaken says so once they are read.
+PresetListResult RunPresetList(Database& database, const PresetListRequest& request,
+                               const std::function<bool()>& overtaken = {});
 
 // Runs the newest request on a thread with its own database connection and
 // hands the result to the message thread. A request not yet started is
