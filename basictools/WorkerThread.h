@@ -3,7 +3,9 @@
 // One worker thread that sleeps until it is woken and then runs the
 // processing step of its owner T (T::DoWork). T clears the work-pending flag
 // itself, when it has judged the pending work, so work that arrives during a
-// run is neither lost nor taken twice.
+// run is neither lost nor taken twice. T may define OnWorkerStart and
+// OnWorkerExit, run on the worker before its first and after its last step
+// (for what belongs to the thread, such as a database connection).
 
 #include <pthread.h>
 
@@ -66,6 +68,9 @@ protected:
     // Set with each new request for work, cleared by T when it has judged it.
     std::atomic<bool> mWorkPending{false};
 
+    void OnWorkerStart() {}
+    void OnWorkerExit() {}
+
 private:
     void Run(const std::string& name)
     {
@@ -73,6 +78,7 @@ private:
         const std::string shortName = name.substr(0, 15);
         pthread_setname_np(pthread_self(), shortName.c_str());
 
+        static_cast<T*>(this)->OnWorkerStart();
         std::unique_lock<std::mutex> lock(mMutex);
         while (!mStop)
         {
@@ -83,6 +89,8 @@ private:
             static_cast<T*>(this)->DoWork();
             lock.lock();
         }
+        lock.unlock();
+        static_cast<T*>(this)->OnWorkerExit();
     }
 
     std::thread mThread;

@@ -1,7 +1,9 @@
 // The preset browser's filter panels on the browser controller over a
 // generated database of 100,000 presets: a click on a name until every panel
 // shows what still matches, and typing into the search bar, timed by the
-// longest message the message thread handles per keystroke.
+// longest message the message thread handles per keystroke. The controller
+// searches on its worker and hands the results to the toolkit's message
+// thread, as in the plug-in.
 #include "../BrowserBenchSupport.h"
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
@@ -62,6 +64,20 @@ void PumpPending()
     while (juce::dispatchNextMessageOnSystemQueue(true))
     {}
 }
+
+class ToolkitMessageThread : public IMessageThread
+{
+public:
+    bool IsMessageThread() const override { return juce::MessageManager::getInstance()->isThisTheMessageThread(); }
+    bool Post(std::function<void()> work) override { return juce::MessageManager::callAsync(std::move(work)); }
+};
+
+class PostingPresetManager : public BrowserBench::SilentPresetManager
+{
+public:
+    std::shared_ptr<IMessageThread> GetMessageThread() const override { return mMessageThread; }
+    std::shared_ptr<IMessageThread> mMessageThread = std::make_shared<ToolkitMessageThread>();
+};
 
 // The browser page as the controller sees it: the panels the demo editor has.
 class BenchBrowserView : public QuietBrowserView
@@ -168,24 +184,31 @@ private:
         mController->SetBrowserOpen(true);
         mController->UpdateSmartFilledControllers(true);
         mController->RefreshFilterEnabling();
+        WaitForResults();
         // What the browser page does when its search bar announces the text.
         SmartSearchBar& bar = *mView->mSearchBar;
         DeclarativeUI::SignalSlotEntry entry;
         if (bar.GetSignal("SearchChangedString", entry))
             boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.mValue)
                 ->connect([this](const std::string& text) {
-                    mController->SetSearchText(text);
-                    mController->RefreshResults();
+                    mController->RequestSearch(text);
                     ++mSearches;
                 });
         PumpPending();
     }
 
 public:
+    // Runs the messages until the newest search's results are shown; the
+    // longest message in seconds.
+    double WaitForResults()
+    {
+        return PumpTimed([this] { return !mController->IsPresetListPending(); });
+    }
+
     int mSearches = 0;
 
 private:
-    BrowserBench::SilentPresetManager mManager;
+    PostingPresetManager mManager;
     std::filesystem::path mFolder =
         std::filesystem::temp_directory_path() / ("bench_filter_panels_" + std::to_string(::getpid()));
     std::unique_ptr<PresetBrowserController> mController;
@@ -202,30 +225,38 @@ void ClickElement(SimpleFilledComponent& panel, std::size_t index)
 }
 
 // A click on a panel's first name until every panel shows what still
-// matches (the panels refill before the click returns). Narrowing: the click
-// selects the name, from the whole list; widening: it takes the name back,
-// to the whole list. The other click of each pair is not timed.
+// matches (the click posts the search; its results arrive as a message).
+// Narrowing: the click selects the name, from the whole list; widening: it
+// takes the name back, to the whole list. The other click of each pair is
+// not timed. longest_message_ms: the longest the message thread was held.
 void ClickToRefreshedPanels(benchmark::State& state, const std::string& panelName, bool narrowing)
 {
     Browser& browser = Browser::Get();
     browser.Controller().ClearAllFilters(false);
     SmartFilledComponent& panel = browser.View().Panel(panelName);
+    double longest = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         if (!narrowing)
             ClickElement(panel, 0);
+        browser.WaitForResults();
         PumpPending();
         state.ResumeTiming();
+        const auto start = Clock::now();
         ClickElement(panel, 0);
+        const double click = std::chrono::duration<double>(Clock::now() - start).count();
+        longest = std::max({longest, click, browser.WaitForResults()});
         benchmark::DoNotOptimize(browser.View().mRowCount);
         state.PauseTiming();
         state.counters["rows"] = static_cast<double>(browser.View().mRowCount);
         if (narrowing)
             ClickElement(panel, 0);
+        browser.WaitForResults();
         PumpPending();
         state.ResumeTiming();
     }
+    state.counters["longest_message_ms"] = longest * 1000.0;
     state.counters["panel_names"] = static_cast<double>(panel.GetCount());
     browser.Controller().ClearAllFilters(false);
     PumpPending();
@@ -268,7 +299,8 @@ void BM_FilterPanelsSearchKeystroke(benchmark::State& state)
         const auto start = Clock::now();
         bar.GetEditor().keyPressed(key);
         const double keyTime = std::chrono::duration<double>(Clock::now() - start).count();
-        const double longest = PumpTimed([&] { return browser.mSearches > searches; });
+        const double longest =
+            PumpTimed([&] { return browser.mSearches > searches && !browser.Controller().IsPresetListPending(); });
         keysOnly = std::max(keysOnly, keyTime);
         searchesOnly = std::max(searchesOnly, longest);
         state.SetIterationTime(std::max(keyTime, longest));
@@ -279,6 +311,7 @@ void BM_FilterPanelsSearchKeystroke(benchmark::State& state)
     bar.SetText("");
     browser.Controller().SetSearchText("");
     browser.Controller().ClearAllFilters(false);
+    browser.WaitForResults();
     PumpPending();
 }
 BENCHMARK(BM_FilterPanelsSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -18,7 +18,7 @@ ActiveFilter::Undo DeselectIn(ControllerOf controllerOf)
         if (host == nullptr)
             return;
         if (SmartFilledController* controller = controllerOf(*host))
-            controller->ToggleSelected(name, true, true);
+            controller->ToggleFromPanel(name, true);
     };
 }
 

@@ -32,6 +32,7 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
 
 PresetBrowserController::~PresetBrowserController()
 {
+    StopPresetListWorker();
     StopPopulationAndWait();
     // The playlists go while the model they use is whole.
     if (mOwnedPlaylists)
@@ -111,6 +112,12 @@ void PresetBrowserController::SetBrowserOpen(bool open)
         mDesignersController.DetachComponents();
         mPacksController.DetachComponents();
         mSoundBanksController.DetachComponents();
+        // No search runs on for a closed browser; one that was still awaited
+        // runs here, so the model holds what the selection says.
+        const bool pending = IsPresetListPending();
+        StopPresetListWorker();
+        if (pending)
+            UpdatePresetList(true, false);
         return;
     }
     EnsureFilterCountsReady();

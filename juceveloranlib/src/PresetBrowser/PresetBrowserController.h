@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
+#include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
 #include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
 
 #include <array>
@@ -60,9 +61,6 @@ struct TagListState
     std::vector<TagEntry> mTags;
     std::string mCurrentTag;
 };
-
-// (variation's instrument id, part-1 instrument key, part-2 instrument key).
-using InstrumentCombination = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
 
 // The filter of Init's settings table, by position.
 enum class BrowserFilter : std::int32_t
@@ -165,6 +163,18 @@ public:
 
     // --- result filtering
     void UpdatePresetList(bool refilter, bool reveal) override;
+    // The same rerun without blocking the message thread: the queries run on
+    // the controller's worker, and the newest request's rows and names reach
+    // the model and the views later, on the message thread, in the order
+    // UpdatePresetList gives them; an older result is dropped. Without a
+    // message thread (or a worker) it is UpdatePresetList at once.
+    void RequestPresetList(bool reveal) override;
+    // The search bar's text, searched for without blocking.
+    void RequestSearch(const std::string& text);
+    // A request runs whose result has not been applied.
+    bool IsPresetListPending() const { return mPendingGeneration != 0; }
+    // Counts every run of the search, posted or not; the newest is the one applied.
+    std::uint64_t GetPresetListGeneration() const { return mListGeneration; }
     void filterPresetList(const std::string& text, std::int32_t mode, bool favoritesFirst, bool featuredOrder,
                           std::int32_t column, bool descending, std::int32_t column2, bool descending2);
     virtual void ClearAllFilters(bool also);
@@ -271,6 +281,24 @@ protected:
     std::uint64_t ManyPresetsThreshold();
     // Runs a matching-names query into a set.
     std::set<std::string> RunMatchingNamesQuery(const std::string& query);
+    // The queries of UpdateSmartFilledMatchingNames for the base condition;
+    // rowsOfBase: the result rows of that condition will be at hand.
+    MatchingNamesPlan PlanMatchingNames(const std::string& baseCondition, bool rowsOfBase);
+    void ApplyMatchingNames(MatchingNames&& names);
+    // filterPresetList's queries; the arguments are stored as the search state.
+    PresetListRequest PlanPresetList(const std::string& text, std::int32_t mode, bool favoritesFirst,
+                                     bool featuredOrder, std::int32_t column, bool descending, std::int32_t column2,
+                                     bool descending2);
+    // The request of UpdatePresetList for the search state (the store listing's own mode and flags).
+    PresetListRequest PlanPresetListUpdate();
+    // The rows, the base condition and the matching names become the model's and the panels'.
+    void ApplyPresetList(const PresetListRequest& request, PresetListResult&& result);
+    // The view takes the model's rows.
+    void ShowResults(bool reveal);
+    // A posted request's result on the message thread.
+    void OnPresetListReady(PresetListRequest&& request, PresetListResult&& result, bool failed);
+    // Waits for the worker and drops what it would still hand back.
+    void StopPresetListWorker();
 
     IBrowserPresetManager* mPresetManager;
     PresetBrowserModel mModel;
@@ -278,9 +306,6 @@ protected:
     bool mUpdatingList = false;
     bool mTreeBrowsing = false;
     std::string mLastBaseCondition;
-    // Set while the matching names follow the result query: mResults then
-    // holds every row of mLastBaseCondition.
-    bool mResultsOfBaseCondition = false;
     ActiveFilterList mActiveFilters;
     PacksController mPacksController;
     FilterTypesController mTypesController;
@@ -306,6 +331,10 @@ protected:
     bool mLoadingFromList = false;
     std::int32_t mInstrumentKey = OwnInstrumentIndex;
     bool mIsEffectProduct = false;
+    // Message thread only: the newest run of the search, and the posted one awaited (0: none).
+    std::uint64_t mListGeneration = 0;
+    std::uint64_t mPendingGeneration = 0;
+    std::unique_ptr<PresetListWorker> mListWorker;
 
 public:
     // --- timer, population wiring, browsing, loading and stepping

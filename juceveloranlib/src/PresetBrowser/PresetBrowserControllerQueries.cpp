@@ -92,14 +92,6 @@ std::string WithoutDistinctRows(std::string query)
     return query;
 }
 
-std::set<std::string> NamesOfRows(const std::vector<PresetResultRow>& rows, std::string PresetDataId::*name)
-{
-    std::set<std::string> names;
-    for (const PresetResultRow& row : rows)
-        names.insert(row.mId.*name);
-    return names;
-}
-
 std::vector<std::string> CollectNames(Database& database, const std::string& query)
 {
     std::vector<std::string> names;
@@ -227,23 +219,86 @@ void PresetBrowserController::UpdatePresetList(bool refilter, bool reveal)
         ~Reset() { flag = false; }
     } reset{mUpdatingList};
 
-    const bool store = mPresetManager != nullptr && mPresetManager->IsStoreListingShown();
     if (refilter)
     {
-        const std::string text = mModel.mSearchText;
-        const std::int32_t mode = mModel.mBrowsingMode;
-        const bool favoritesFirst = mModel.mFavoritesFirst;
-        const bool featuredOrder = mModel.mFeaturedOrder;
-        filterPresetList(text, store ? 0 : mode, store ? false : favoritesFirst, store ? false : featuredOrder,
-                         mModel.mSortColumn, mModel.mSortDescending, mModel.mSecondarySortColumn,
-                         mModel.mSecondarySortDescending);
-        if (store)
-        {
-            mModel.mBrowsingMode = mode;
-            mModel.mFavoritesFirst = favoritesFirst;
-            mModel.mFeaturedOrder = featuredOrder;
-        }
+        // A posted request still running is overtaken by this one.
+        ++mListGeneration;
+        mPendingGeneration = 0;
+        const PresetListRequest request = PlanPresetListUpdate();
+        ApplyPresetList(request, RunPresetList(mModel.mDatabase, request));
     }
+    ShowResults(reveal);
+}
+
+void PresetBrowserController::RequestPresetList(bool reveal)
+{
+    if (mUpdatingList)
+        return;
+    const std::shared_ptr<IMessageThread> messageThread =
+        mPresetManager != nullptr ? mPresetManager->GetMessageThread() : nullptr;
+    if (messageThread == nullptr || !mModel.mDatabase.IsLoaded())
+    {
+        UpdatePresetList(true, reveal);
+        return;
+    }
+    if (mListWorker == nullptr)
+        mListWorker = std::make_unique<PresetListWorker>(
+            mModel.mDatabase, messageThread,
+            [this](PresetListRequest&& request, PresetListResult&& result, bool failed) {
+                OnPresetListReady(std::move(request), std::move(result), failed);
+            });
+    PresetListRequest request = PlanPresetListUpdate();
+    request.generation = ++mListGeneration;
+    request.reveal = reveal;
+    mPendingGeneration = request.generation;
+    if (!mListWorker->Post(std::move(request)))
+    {
+        mListWorker.reset();
+        UpdatePresetList(true, reveal);
+    }
+}
+
+void PresetBrowserController::RequestSearch(const std::string& text)
+{
+    SetSearchText(text);
+    RequestPresetList(true);
+}
+
+void PresetBrowserController::OnPresetListReady(PresetListRequest&& request, PresetListResult&& result, bool failed)
+{
+    // Overtaken by a newer request, posted or run at once.
+    if (request.generation != mListGeneration || request.generation != mPendingGeneration)
+        return;
+    mPendingGeneration = 0;
+    if (failed)
+    {
+        UpdatePresetList(true, request.reveal);
+        return;
+    }
+    // A list update the views start meanwhile is ignored, as within UpdatePresetList.
+    struct Restore
+    {
+        bool& flag;
+        bool previous;
+        ~Restore() { flag = previous; }
+    } restore{mUpdatingList, mUpdatingList};
+    mUpdatingList = true;
+    ApplyPresetList(request, std::move(result));
+    if (mListWorker != nullptr)
+        mListWorker->Discard(std::move(result.rows));
+    ShowResults(request.reveal);
+}
+
+void PresetBrowserController::StopPresetListWorker()
+{
+    if (mListWorker == nullptr)
+        return;
+    mListWorker->Shutdown();
+    mListWorker.reset();
+}
+
+void PresetBrowserController::ShowResults(bool reveal)
+{
     if (mBrowser != nullptr)
     {
         mBrowser->BuildResultRows(mModel.mResults);
@@ -252,9 +307,39 @@ void PresetBrowserController::UpdatePresetList(bool refilter, bool reveal)
     }
 }
 
+PresetListRequest PresetBrowserController::PlanPresetListUpdate()
+{
+    const bool store = mPresetManager != nullptr && mPresetManager->IsStoreListingShown();
+    const std::string text = mModel.mSearchText;
+    const std::int32_t mode = mModel.mBrowsingMode;
+    const bool favoritesFirst = mModel.mFavoritesFirst;
+    const bool featuredOrder = mModel.mFeaturedOrder;
+    PresetListRequest request = PlanPresetList(
+        text, store ? 0 : mode, store ? false : favoritesFirst, store ? false : featuredOrder, mModel.mSortColumn,
+        mModel.mSortDescending, mModel.mSecondarySortColumn, mModel.mSecondarySortDescending);
+    if (store)
+    {
+        mModel.mBrowsingMode = mode;
+        mModel.mFavoritesFirst = favoritesFirst;
+        mModel.mFeaturedOrder = featuredOrder;
+    }
+    return request;
+}
+
 void PresetBrowserController::filterPresetList(const std::string& text, std::int32_t mode, bool favoritesFirst,
                                                bool featuredOrder, std::int32_t column, bool descending,
                                                std::int32_t column2, bool descending2)
+{
+    ++mListGeneration;
+    mPendingGeneration = 0;
+    const PresetListRequest request =
+        PlanPresetList(text, mode, favoritesFirst, featuredOrder, column, descending, column2, descending2);
+    ApplyPresetList(request, RunPresetList(mModel.mDatabase, request));
+}
+
+PresetListRequest PresetBrowserController::PlanPresetList(const std::string& text, std::int32_t mode,
+                                                          bool favoritesFirst, bool featuredOrder, std::int32_t column,
+                                                          bool descending, std::int32_t column2, bool descending2)
 {
     mModel.mSearchText = text;
     mModel.mBrowsingMode = mode;
@@ -266,7 +351,6 @@ void PresetBrowserController::filterPresetList(const std::string& text, std::int
     mModel.mSecondarySortDescending = descending2;
     const bool limitToOne = mModel.mLimitToOne;
 
-    CTiming timing("Time to filterPresetList", 1, true);
     FilterClauses clauses;
     BuildFilterClauses(text, clauses, false);
 
@@ -286,39 +370,42 @@ void PresetBrowserController::filterPresetList(const std::string& text, std::int
     const std::string columns = clauses.joins.empty() && clauses.presetSource.empty()
                                     ? WithoutDistinctRows(BuildSearchColumns(text))
                                     : WithPresetSource(BuildSearchColumns(text), clauses.presetSource);
-    std::string query =
+    PresetListRequest request;
+    request.resultQuery =
         clauses.instrumentPrefix + columns + joins + where +
         BuildOrderByClause(favoritesFirst, featuredOrder, column, descending, column2, descending2, !text.empty());
     if (limitToOne)
-        query += " LIMIT 1 ";
-    VLOG(kDatabaseChannel, kLogDebug, "[Filter Query] ", query);
-
-    mModel.ClearResults();
-    mModel.mDatabase.execute(query, PresetResultRowCallback, &mModel);
-    if (mRandomPresetMode)
-        ShuffleResults(mModel.mResults, mode, mModel.mRandomEngine);
-
+        request.resultQuery += " LIMIT 1 ";
+    VLOG(kDatabaseChannel, kLogDebug, "[Filter Query] ", request.resultQuery);
+    request.limitToOne = limitToOne;
+    request.mode = mode;
     if (limitToOne)
+        return request;
+    if (WantsInstrumentCombinations())
+        request.combinationsQuery = clauses.instrumentPrefix +
+                                    WithPresetSource("SELECT v.instrument_id, pi.instrument_key_part1, "
+                                                     "pi.instrument_key_part2 FROM Preset_Id pi ",
+                                                     clauses.presetSource) +
+                                    joins + where;
+    request.baseCondition = where;
+    request.matching = PlanMatchingNames(where, true);
+    return request;
+}
+
+void PresetBrowserController::ApplyPresetList(const PresetListRequest& request, PresetListResult&& result)
+{
+    // The old rows go back in the result: freeing many rows takes a while.
+    std::vector<PresetResultRow> old = std::exchange(mModel.mResults, {});
+    mModel.ClearResults();
+    mModel.mResults = std::exchange(result.rows, std::move(old));
+    if (mRandomPresetMode)
+        ShuffleResults(mModel.mResults, request.mode, mModel.mRandomEngine);
+    if (request.limitToOne)
         return;
     if (WantsInstrumentCombinations())
-    {
-        std::set<InstrumentCombination> combinations;
-        mModel.mDatabase.execute(clauses.instrumentPrefix +
-                                     WithPresetSource("SELECT v.instrument_id, pi.instrument_key_part1, "
-                                                      "pi.instrument_key_part2 FROM Preset_Id pi ",
-                                                      clauses.presetSource) +
-                                     joins + where,
-                                 InstrumentCombinationRowCallback, &combinations);
-        OnInstrumentCombinations(combinations);
-    }
-    mLastBaseCondition = where;
-    mResultsOfBaseCondition = true;
-    struct Reset
-    {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{mResultsOfBaseCondition};
-    UpdateSmartFilledMatchingNames();
+        OnInstrumentCombinations(result.combinations);
+    mLastBaseCondition = request.baseCondition;
+    ApplyMatchingNames(std::move(result.names));
 }
 
 void PresetBrowserController::ClearAllFilters(bool also)
@@ -454,13 +541,20 @@ void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
 void PresetBrowserController::UpdateSmartFilledMatchingNames()
 {
     CTiming timing("Time to UpdateSmartFilledMatchingNames", 1, true);
+    const MatchingNamesPlan plan = PlanMatchingNames(mLastBaseCondition, false);
+    ApplyMatchingNames(RunMatchingNames(mModel.mDatabase, plan, mModel.mResults));
+}
+
+MatchingNamesPlan PresetBrowserController::PlanMatchingNames(const std::string& baseCondition, bool rowsOfBaseCondition)
+{
+    MatchingNamesPlan plan;
     const SmartFilledController* const shown[] = {&mCharacteristicsController, &mVariationsController,
                                                   &mTypesController, &mPacksController, &mDesignersController};
     bool any = false;
     for (const SmartFilledController* controller : shown)
         any = any || controller->mFilterVisible;
     if (!any)
-        return;
+        return plan;
 
     FilterClauses clauses;
     BuildFilterClauses(mModel.mSearchText, clauses, false);
@@ -480,22 +574,29 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     // A panel without a condition of its own asks for the names of the
     // result rows just read: the same joins and conditions. Selected
     // characteristics count links per preset in the result query only.
-    const bool rowsOfBase = mResultsOfBaseCondition && clauses.characteristicsCondition.empty() &&
-                            clauses.presetSource.empty() &&
-                            mLastBaseCondition.find(kCharacteristicsGroup) == std::string::npos;
+    const bool grouped = baseCondition.find(kCharacteristicsGroup) != std::string::npos;
+    const bool rowsOfBase =
+        rowsOfBaseCondition && clauses.characteristicsCondition.empty() && clauses.presetSource.empty() && !grouped;
     const auto fromRows = [rowsOfBase](const SmartFilledController& controller, const std::string& condition) {
         return rowsOfBase && condition.empty() && !controller.HasFixedCondition();
+    };
+    const auto query = [&clauses](std::string text) {
+        return MatchingStep{MatchingSource::Query, WithPresetSource(std::move(text), clauses.presetSource)};
     };
 
     if (active(mCharacteristicsController))
     {
         VLOG(kTimingChannel, kLogNotice, "Update Characteristics.");
-        // The result rows of the base condition were just read.
-        const bool many = clauses.presetSource.empty() &&
-                          mLastBaseCondition.find(kCharacteristicsGroup) == std::string::npos &&
-                          mModel.mResults.size() >= ManyPresetsThreshold();
-        mCharacteristicsController.SetMatchingNames(RunMatchingNamesQuery(
-            BuildCharacteristicNamesQuery(joins, mLastBaseCondition, extra, prefix, clauses.presetSource, many)));
+        plan.characteristics = {
+            MatchingSource::Query,
+            BuildCharacteristicNamesQuery(joins, baseCondition, extra, prefix, clauses.presetSource, false)};
+        // The count of the result rows decides (read first when they follow).
+        if (clauses.presetSource.empty() && !grouped)
+        {
+            plan.manyRows = ManyPresetsThreshold();
+            plan.characteristicsManyQuery =
+                BuildCharacteristicNamesQuery(joins, baseCondition, extra, prefix, clauses.presetSource, true);
+        }
     }
     if (active(mVariationsController))
     {
@@ -503,8 +604,7 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         const std::string where =
             whereWith({&clauses.packsCondition, &clauses.typesCondition, &clauses.characteristicsCondition,
                        &clauses.instrumentCondition, &clauses.designersCondition});
-        mVariationsController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
-            mVariationsController.BuildNamesQuery(joins, where, "v", extra, prefix), clauses.presetSource)));
+        plan.variations = query(mVariationsController.BuildNamesQuery(joins, where, "v", extra, prefix));
     }
     if (active(mTypesController))
     {
@@ -512,61 +612,59 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         const std::string where =
             whereWith({&clauses.packsCondition, &clauses.characteristicsCondition, &clauses.instrumentCondition,
                        &clauses.variationsCondition, &clauses.designersCondition});
+        plan.withSubtypes = mSubtypesController.mOffered;
         if (fromRows(mTypesController, clauses.typesCondition))
-        {
-            mTypesController.SetMatchingNames(NamesOfRows(mModel.mResults, &PresetDataId::mType));
-            if (mSubtypesController.mOffered)
-            {
-                std::set<std::string> subtypes;
-                for (const PresetResultRow& row : mModel.mResults)
-                    if (row.hasSubtype)
-                        subtypes.insert(row.mId.mSubtype);
-                mSubtypesController.SetMatchingNames(subtypes);
-            }
-        }
-        else if (mSubtypesController.mOffered)
+            plan.types.source = MatchingSource::Rows;
+        else if (plan.withSubtypes)
         {
             // Types and subtypes share the rows: one query reads both names.
-            TypeAndSubtypeNames names;
-            mModel.mDatabase.execute(
-                WithPresetSource(mTypesController.BuildNamesQuery(joins, where, "t", ", st.name " + extra, prefix),
-                                 clauses.presetSource),
-                TypeAndSubtypeNamesRowCallback, &names);
-            mTypesController.SetMatchingNames(names.types);
-            mSubtypesController.SetMatchingNames(names.subtypes);
+            plan.types = query(mTypesController.BuildNamesQuery(joins, where, "t", ", st.name " + extra, prefix));
+            plan.types.source = MatchingSource::TypeAndSubtypeQuery;
         }
         else
-            mTypesController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
-                mTypesController.BuildNamesQuery(joins, where, "t", extra, prefix), clauses.presetSource)));
+            plan.types = query(mTypesController.BuildNamesQuery(joins, where, "t", extra, prefix));
     }
     if (active(mPacksController))
     {
         VLOG(kTimingChannel, kLogNotice, "Update Packs.");
         if (fromRows(mPacksController, clauses.packsCondition))
-            mPacksController.SetMatchingNames(NamesOfRows(mModel.mResults, &PresetDataId::mPackName));
+            plan.packs.source = MatchingSource::Rows;
         else
-        {
-            const std::string where =
+            plan.packs = query(mPacksController.BuildNamesQuery(
+                joins,
                 whereWith({&clauses.typesCondition, &clauses.characteristicsCondition, &clauses.instrumentCondition,
-                           &clauses.variationsCondition, &clauses.designersCondition});
-            mPacksController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
-                mPacksController.BuildNamesQuery(joins, where, "p", extra, prefix), clauses.presetSource)));
-        }
+                           &clauses.variationsCondition, &clauses.designersCondition}),
+                "p", extra, prefix));
     }
     if (active(mDesignersController))
     {
         VLOG(kTimingChannel, kLogNotice, "Update Designers.");
         if (fromRows(mDesignersController, clauses.designersCondition))
-            mDesignersController.SetMatchingNames(NamesOfRows(mModel.mResults, &PresetDataId::mSoundDesigner));
+            plan.designers.source = MatchingSource::Rows;
         else
-        {
-            const std::string where =
+            plan.designers = query(mDesignersController.BuildNamesQuery(
+                joins,
                 whereWith({&clauses.packsCondition, &clauses.typesCondition, &clauses.characteristicsCondition,
-                           &clauses.instrumentCondition, &clauses.variationsCondition});
-            mDesignersController.SetMatchingNames(RunMatchingNamesQuery(WithPresetSource(
-                mDesignersController.BuildNamesQuery(joins, where, "sd", extra, prefix), clauses.presetSource)));
-        }
+                           &clauses.instrumentCondition, &clauses.variationsCondition}),
+                "sd", extra, prefix));
     }
+    return plan;
+}
+
+void PresetBrowserController::ApplyMatchingNames(MatchingNames&& names)
+{
+    if (names.characteristics)
+        mCharacteristicsController.SetMatchingNames(*names.characteristics);
+    if (names.variations)
+        mVariationsController.SetMatchingNames(*names.variations);
+    if (names.types)
+        mTypesController.SetMatchingNames(*names.types);
+    if (names.subtypes)
+        mSubtypesController.SetMatchingNames(*names.subtypes);
+    if (names.packs)
+        mPacksController.SetMatchingNames(*names.packs);
+    if (names.designers)
+        mDesignersController.SetMatchingNames(*names.designers);
 }
 
 std::uint64_t PresetBrowserController::CountAllPresets()

@@ -26,6 +26,7 @@ public:
     std::string GetPresetsFolderPath() const override;
     void SetPresetLoading(bool loading, bool notify) override;
     std::string GetBrowserDatabasePath() const override { return mDatabasePath; }
+    std::shared_ptr<IMessageThread> GetMessageThread() const override { return mManager.GetMessageThread(); }
 
     // IBrowserLoadingManager.
     void PrepareForPresetLoad(std::int32_t slot) override;

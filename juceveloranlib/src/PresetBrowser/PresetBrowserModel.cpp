@@ -144,12 +144,18 @@ std::int32_t PresetBrowserModel::CommitSelection()
     return selected;
 }
 
-int PresetResultRowCallback(void* data, int columnCount, char** values, char** /*names*/)
+int PresetResultRowCallback(void* data, int columnCount, char** values, char** names)
 {
     auto* model = static_cast<PresetBrowserModel*>(data);
-    if (model == nullptr || (columnCount != 22 && columnCount != 23) || values == nullptr)
+    return model != nullptr ? PresetResultRowsCallback(&model->mResults, columnCount, values, names) : 0;
+}
+
+int PresetResultRowsCallback(void* data, int columnCount, char** values, char** /*names*/)
+{
+    auto* rows = static_cast<std::vector<PresetResultRow>*>(data);
+    if (rows == nullptr || (columnCount != 22 && columnCount != 23) || values == nullptr)
         return 0;
-    PresetResultRow& row = model->mResults.emplace_back();
+    PresetResultRow& row = rows->emplace_back();
     PresetDataId& id = row.mId;
     id.mName = Text(values, 1);
     id.mType = Text(values, 2);

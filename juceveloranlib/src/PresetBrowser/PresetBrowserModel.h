@@ -236,6 +236,8 @@ public:
 
 // sqlite3_exec row callbacks; always 0. Data: the model / a vector of PresetDataId.
 int PresetResultRowCallback(void* data, int columnCount, char** values, char** names);
+// The same into a std::vector<PresetResultRow>*.
+int PresetResultRowsCallback(void* data, int columnCount, char** values, char** names);
 int PresetIdRowCallback(void* data, int columnCount, char** values, char** names);
 
 // 0 to 4, see NameValidation.

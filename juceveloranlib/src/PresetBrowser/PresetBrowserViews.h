@@ -3,11 +3,13 @@
 // browser page with its result list and filter panels, the preset toolbar)
 // and of the preset manager that owns it. The views attach and detach
 // themselves; the controller only holds plain pointers to them.
+#include "juceveloranlib/src/Preset/MessageThread.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 #include "juceveloranlib/src/PresetBrowser/SmartFilledController.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,5 +113,8 @@ public:
     // The database path of the browser controller the manager holds; empty
     // when it holds none.
     virtual std::string GetBrowserDatabasePath() const = 0;
+    // Where the browser's worker hands its results; null: the browser
+    // searches on the calling thread.
+    virtual std::shared_ptr<IMessageThread> GetMessageThread() const { return nullptr; }
 };
 } // namespace Veloran::JuceVeloranLib

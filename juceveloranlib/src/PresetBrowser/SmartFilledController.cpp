@@ -183,8 +183,23 @@ void SmartFilledController::RefreshComponents()
 
 void SmartFilledController::NotifySelectionChanged()
 {
-    if (mOwner != nullptr)
+    if (mOwner == nullptr)
+        return;
+    if (mNoticeFromPanel)
+        mOwner->RequestPresetList(true);
+    else
         mOwner->UpdatePresetList(true, true);
+}
+
+void SmartFilledController::ToggleFromPanel(const std::string& name, bool addToSelection)
+{
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{mNoticeFromPanel};
+    mNoticeFromPanel = true;
+    ToggleSelected(name, addToSelection, true);
 }
 
 void SmartFilledController::SetFocusedIndex(std::int32_t index, std::int32_t number)

@@ -54,6 +54,9 @@ public:
     virtual Database& GetDatabase() = 0;
     // Reruns the preset search with the current filters.
     virtual void UpdatePresetList(bool resetScroll, bool updateFilters) = 0;
+    // The same for a change made in a panel: the owner may answer later,
+    // without blocking the panel's thread.
+    virtual void RequestPresetList(bool reveal) { UpdatePresetList(true, reveal); }
     virtual void SendStatsEvent(const std::string& category, const std::string& event, const std::string& content,
                                 std::int32_t revision) = 0;
     // Rebuilds the active filter list from the filter views.
@@ -131,6 +134,8 @@ public:
     void SetHomeComponentView(ISmartFilledView* view) { mHomeComponent = view; }
     void SetEnabled(bool enabled);
     void ToggleSelected(const std::string& name, bool addToSelection, bool notify);
+    // ToggleSelected of a click in a panel: the owner hears it through RequestPresetList.
+    void ToggleFromPanel(const std::string& name, bool addToSelection);
     void SetSelection(const std::vector<std::string>& names, bool notify);
     std::vector<std::string> GetSelectedNames() const;
     void SetMatchingFromNames(const std::vector<std::string>& names);
@@ -182,6 +187,8 @@ protected:
     bool mAllowEmptyName = true;
     std::int32_t mFocusedIndex = -1;
     bool mUseDisplayName = false;
+    // Set while ToggleFromPanel notifies.
+    bool mNoticeFromPanel = false;
     std::vector<std::string> mNames;
     std::set<std::string> mSelectedNames;
     std::set<std::string> mMatchingNames;

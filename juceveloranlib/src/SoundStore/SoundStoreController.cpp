@@ -193,6 +193,7 @@ SoundStoreController::~SoundStoreController()
 {
     for (const std::int32_t timer : {kCloseTimer, kDownloadRetryTimer, kInstallQueueTimer, kDelayedLoadTimer})
         StopStoreTimer(timer);
+    StopPresetListWorker();
     StopPopulationAndWait();
     RemoveTemporaryFolder();
 }

@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
+#include "juceveloranlib/src/Preset/tests/QueueMessageThread.h"
 
 #include <gtest/gtest.h>
 
@@ -22,44 +23,7 @@ namespace
 {
 using namespace Veloran::JuceVeloranLib;
 
-// A message thread of the test's own: the thread that made it; posted work
-// waits until the test pumps it.
-class QueueMessageThread : public IMessageThread
-{
-public:
-    bool IsMessageThread() const override { return std::this_thread::get_id() == mOwner; }
-    bool Post(std::function<void()> work) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mQueue.push_back(std::move(work));
-        return true;
-    }
-    std::size_t Pending() const
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mQueue.size();
-    }
-    void Pump()
-    {
-        for (;;)
-        {
-            std::function<void()> work;
-            {
-                std::lock_guard<std::mutex> lock(mMutex);
-                if (mQueue.empty())
-                    return;
-                work = std::move(mQueue.front());
-                mQueue.pop_front();
-            }
-            work();
-        }
-    }
-
-private:
-    std::thread::id mOwner = std::this_thread::get_id();
-    mutable std::mutex mMutex;
-    std::deque<std::function<void()>> mQueue;
-};
+using Testing::QueueMessageThread;
 
 class RecordingListener : public IPresetManager::IListener
 {

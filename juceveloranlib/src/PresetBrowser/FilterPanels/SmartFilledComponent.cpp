@@ -46,7 +46,7 @@ void SmartFilledComponent::AddOrRemoveName(bool added, const std::string& name, 
         return;
     const juce::Component::SafePointer<SmartFilledComponent> alive(this);
     if (mController != nullptr)
-        mController->ToggleSelected(name, commandDown, true);
+        mController->ToggleFromPanel(name, commandDown);
     if (alive != nullptr)
         SimpleFilledComponent::AddOrRemoveName(added, name, commandDown, notify);
 }

@@ -37,8 +37,11 @@ public:
     void SetPresetLoading(bool loading, bool notify) override { mLoading.push_back({loading, notify}); }
     bool IsStoreListingShown() const override { return mStoreShown; }
     std::string GetBrowserDatabasePath() const override { return mDatabasePath; }
+    std::shared_ptr<IMessageThread> GetMessageThread() const override { return mMessageThread; }
 
     PresetDataId mCurrent;
+    // Null: the controller searches on the calling thread.
+    std::shared_ptr<IMessageThread> mMessageThread;
     std::vector<std::string> mStats;
     std::map<std::string, float> mPreferences;
     bool mSoundDesign = false;
@@ -56,6 +59,8 @@ public:
     {
         mFilled = names;
         ++mFillCount;
+        if (mEvents != nullptr)
+            mEvents->push_back(mName);
     }
     void HighlightElement(std::int32_t, std::int32_t) override {}
     void ScrollToElement(std::int32_t) override {}
@@ -82,6 +87,8 @@ public:
     bool mSelectedOnly = false;
     SmartFilledController* mController = nullptr;
     ActiveFilterList* mOwnerList = nullptr;
+    // Not owned; each fill appends the panel's name.
+    std::vector<std::string>* mEvents = nullptr;
 };
 
 class FakeResultView : public IPresetResultView

@@ -14,9 +14,22 @@ using Names = std::vector<std::string>;
 
 namespace
 {
+// The toolkit's message loop, where the controller's worker hands its results.
+class ToolkitMessageThread : public JVL::IMessageThread
+{
+public:
+    bool IsMessageThread() const override { return juce::MessageManager::getInstance()->isThisTheMessageThread(); }
+    bool Post(std::function<void()> work) override { return juce::MessageManager::callAsync(std::move(work)); }
+};
+
 class BrowserPanels : public JVL::Testing::ControllerTest
 {
 protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        mManager.mMessageThread = std::make_shared<ToolkitMessageThread>();
+    }
     void TearDown() override
     {
         // The controller goes first: it holds the panels, not they it.
@@ -68,6 +81,8 @@ TEST_F(BrowserPanels, AClickOnATypeFiltersTheResultsAndGreysWhatNoLongerMatches)
     ASSERT_EQ(Shown(packs), (Names{"Pack A", "Pack B"}));
     EditableButton& lead = *types.GetElement(1);
     editor.screen.Click(lead, lead.getLocalBounds().getCentre());
+    // The click posts the search; its results arrive as a message.
+    ASSERT_TRUE(editor.WaitFor([this] { return !mController->IsPresetListPending(); }));
     EXPECT_EQ(mController->GetTypesFilter()->GetSelectedNames(), (Names{"Lead"}));
     EXPECT_EQ(ResultNames(), (Names{"Beta Lead"}));
     EXPECT_EQ(view.mRows, (Names{"Beta Lead"}));
@@ -80,6 +95,7 @@ TEST_F(BrowserPanels, AClickOnATypeFiltersTheResultsAndGreysWhatNoLongerMatches)
     EXPECT_TRUE(packs.GetElement(1)->isEnabled());
     // A second click takes the filter back.
     editor.screen.Click(lead, lead.getLocalBounds().getCentre());
+    ASSERT_TRUE(editor.WaitFor([this] { return !mController->IsPresetListPending(); }));
     EXPECT_TRUE(mController->GetTypesFilter()->GetSelectedNames().empty());
     EXPECT_EQ(ResultSet(), (std::set<std::string>{"Alpha Bass", "Beta Lead", "Gamma Pad"}));
 }

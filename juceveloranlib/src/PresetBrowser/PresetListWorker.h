@@ -1,0 +1,152 @@
+#pragma once
+// The preset search of the browser in three steps: the queries are built
+// from the filter state on the message thread, run against the database
+// (on the message thread or on the browser's worker), and their rows and
+// name sets applied to the model and the views on the message thread. The
+// run step touches nothing but the database and the request.
+#include "basictools/WorkerThread.h"
+#include "juceveloranlib/src/Preset/MessageThread.h"
+#include "juceveloranlib/src/PresetBrowser/Database.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+// (variation's instrument id, part-1 instrument key, part-2 instrument key).
+using InstrumentCombination = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
+
+// Where one panel group's matching names come from.
+enum class MatchingSource
+{
+    None,
+    Query,
+    // Types and subtypes read by one query of two columns.
+    TypeAndSubtypeQuery,
+    // The names of the result rows just read.
+    Rows,
+};
+
+struct MatchingStep
+{
+    MatchingSource source = MatchingSource::None;
+    std::string query;
+};
+
+// The matching-name queries of the shown panel groups, in the order the
+// panels hear them: characteristics, variations, types (and subtypes),
+// packs, designers.
+struct MatchingNamesPlan
+{
+    MatchingStep characteristics;
+    // The characteristics query for a selection that holds many presets,
+    // taken when the result rows reach manyRows.
+    std::string characteristicsManyQuery;
+    std::uint64_t manyRows = 0;
+    MatchingStep variations;
+    MatchingStep types;
+    // The subtypes follow the types (their source is the types').
+    bool withSubtypes = false;
+    MatchingStep packs;
+    MatchingStep designers;
+};
+
+struct MatchingNames
+{
+    std::optional<std::set<std::string>> characteristics;
+    std::optional<std::set<std::string>> variations;
+    std::optional<std::set<std::string>> types;
+    std::optional<std::set<std::string>> subtypes;
+    std::optional<std::set<std::string>> packs;
+    std::optional<std::set<std::string>> designers;
+};
+
+// One run of the preset search, stamped with the controller's generation.
+struct PresetListRequest
+{
+    std::uint64_t generation = 0;
+    bool reveal = false;
+    std::string resultQuery;
+    bool limitToOne = false;
+    // The browsing mode the rows are shuffled for (random preset mode).
+    std::int32_t mode = 0;
+    // Empty: no instrument-combinations query.
+    std::string combinationsQuery;
+    // The WHERE part of the result query (the base condition).
+    std::string baseCondition;
+    // Empty unless limitToOne is false.
+    MatchingNamesPlan matching;
+};
+
+struct PresetListResult
+{
+    std::vector<PresetResultRow> rows;
+    std::set<InstrumentCombination> combinations;
+    MatchingNames names;
+};
+
+// The matching names of the plan; rows are the result rows the plan's Rows
+// sources read.
+MatchingNames RunMatchingNames(Database& database, const MatchingNamesPlan& plan,
+                               const std::vector<PresetResultRow>& rows);
+// The result rows, the combinations and the matching names of the request;
+// only the rows when overtaken says so once they are read.
+PresetListResult RunPresetList(Database& database, const PresetListRequest& request,
+                               const std::function<bool()>& overtaken = {});
+
+// Runs the newest request on a thread with its own database connection and
+// hands the result to the message thread. A request not yet started is
+// replaced by a newer one; a request overtaken while it runs is dropped
+// before its names are read. Stop (or destruction) waits for a running
+// request and leaves nothing posted that could still reach the receiver.
+class PresetListWorker : public WorkerThread<PresetListWorker>
+{
+public:
+    // Called on the message thread with a finished request; failed: the
+    // worker has no connection of its own and ran nothing.
+    using Receiver = std::function<void(PresetListRequest&&, PresetListResult&&, bool failed)>;
+
+    PresetListWorker(Database& database, std::shared_ptr<IMessageThread> messageThread, Receiver receiver);
+    ~PresetListWorker() override;
+    PresetListWorker(const PresetListWorker&) = delete;
+    PresetListWorker& operator=(const PresetListWorker&) = delete;
+
+    // From the message thread. Starts the thread at the first request;
+    // false when it cannot be started (the caller runs the request itself).
+    bool Post(PresetListRequest request);
+    // Waits for a running request; what it or an earlier one posted no
+    // longer reaches the receiver.
+    void Shutdown();
+    // Rows the message thread no longer needs, freed on the worker.
+    void Discard(std::vector<PresetResultRow>&& rows);
+
+    // WorkerThread steps.
+    void DoWork();
+    void OnWorkerStart();
+    void OnWorkerExit();
+
+private:
+    Database& mDatabase;
+    std::shared_ptr<IMessageThread> mMessageThread;
+    // Shared with the posted hand-overs: cleared by Shutdown.
+    std::shared_ptr<std::atomic<bool>> mAlive = std::make_shared<std::atomic<bool>>(true);
+    std::shared_ptr<Receiver> mReceiver;
+    std::mutex mRequestMutex;
+    std::optional<PresetListRequest> mPending;
+    std::vector<std::vector<PresetResultRow>> mDiscarded;
+    // The newest generation posted; a running request of an older one stops.
+    std::atomic<std::uint64_t> mNewest{0};
+    // The worker's own, for the thread's life.
+    std::optional<ScopedThreadConnection> mConnection;
+    bool mHasConnection = false;
+};
+} // namespace Veloran::JuceVeloranLib
