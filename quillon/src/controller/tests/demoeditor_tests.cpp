@@ -1403,6 +1403,17 @@ TEST_F(DemoMidiPageTest, AControlPickedFromTheListLearnsTheNextControllerAndItsR
     EXPECT_EQ(RowOfController(1), 0);
     EXPECT_EQ(RowOfController(129), 7);
     EXPECT_TRUE(MatchesGolden("demo_editor_midi"));
+    // Tab walks the page from its tab: the switch, the button, the list.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Find("MIDI Tab").grabKeyboardFocus();
+        std::vector<std::string> walked;
+        for (int i = 0; i < 3; ++i)
+        {
+            Press(juce::KeyPress(juce::KeyPress::tabKey));
+            walked.push_back(FocusedTitle());
+        }
+        EXPECT_EQ(walked, (std::vector<std::string>{"MIDI Learn", "Assign From List", "MIDI Assignments"}));
+    });
     const float unmoved = Param(amount);
     SendController(cc21, Byte(10));
     OnMessageThread([&] { return mComponent->DrainMidiControllerChanges(); });
