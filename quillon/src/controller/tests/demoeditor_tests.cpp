@@ -1497,6 +1497,8 @@ TEST_F(DemoMidiPageTest, AnAssignmentDeletedFromItsRowsMenuOrByKeyGoesAndItsCont
             mPointer.Click(mOrigin + RowPoint(row));
             ASSERT_TRUE(WaitFor([&] { return Selection() == std::vector<std::int32_t>{row}; }))
                 << "the click selects the row";
+            EXPECT_EQ(OnMessageThread([&] { return mComponent->MIDICCAssignmentParamChanged(); }), id)
+                << "and picks its control to learn";
             PluginMessageLoop::GetInstance().RunLocked(
                 [&] { EXPECT_TRUE(Press(juce::KeyPress(juce::KeyPress::deleteKey))) << FocusedTitle(); });
         }
