@@ -17,6 +17,7 @@
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "quillon/src/controller/QuillonController.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "quillon/src/controller/tests/EditorTestSupport.h"
@@ -1369,6 +1370,16 @@ protected:
             return list.localPointToGlobal(local) - Root().getTopLevelComponent()->getScreenPosition();
         });
     }
+    // Whether the whole row is in the scroller's view.
+    bool RowShows(int row)
+    {
+        return OnMessageThread([&] {
+            auto& scroller =
+                dynamic_cast<Veloran::JuceVeloranLib::ZoomableComponent&>(Find("MIDI Assignment Scroller"));
+            const int h = List().GetRowHeightPixels();
+            return scroller.GetViewport().getViewArea().contains(juce::Rectangle<int>(0, row * h, 1, h));
+        });
+    }
     std::vector<std::int32_t> Selection()
     {
         return OnMessageThread([&] { return List().GetSelection(); });
@@ -1403,6 +1414,8 @@ TEST_F(DemoMidiPageTest, AControlPickedFromTheListLearnsTheNextControllerAndItsR
     EXPECT_EQ(RowOfController(1), 0);
     EXPECT_EQ(RowOfController(129), 7);
     EXPECT_TRUE(MatchesGolden("demo_editor_midi"));
+    EXPECT_TRUE(RowShows(0));
+    EXPECT_FALSE(RowShows(7)) << "the list scrolls to its last rows";
     // Tab walks the page from its tab: the switch, the button, the list.
     PluginMessageLoop::GetInstance().RunLocked([&] {
         Find("MIDI Tab").grabKeyboardFocus();
@@ -1432,6 +1445,7 @@ TEST_F(DemoMidiPageTest, AControlPickedFromTheListLearnsTheNextControllerAndItsR
     EXPECT_TRUE(WaitFor([&] { return RowOf(amount) == "-/- Mute Amount"; })) << RowOf(amount);
     EXPECT_EQ(OnMessageThread([&] { return mComponent->MIDICCAssignmentParamChanged(); }), amount);
     EXPECT_EQ(Selection(), std::vector<std::int32_t>{8}) << "the row waiting is selected";
+    EXPECT_TRUE(WaitFor([&] { return RowShows(8); })) << "and scrolled into view";
     Rest();
 
     // The next controller moved is learnt, and moves the mute's amount.
