@@ -238,9 +238,10 @@ void MidiAssignmentResultList::LayoutRowCells(MidiAssignmentRow& row, int y)
     if (row.mControllerWidget != nullptr)
     {
         const ResultListColumn& controller = mColumns[1];
+        // Bounds first: the font keeps its size relative to the cell's height at the time it is set.
+        row.mControllerWidget->setBounds(controller.mX, y, controller.mWidth, h);
         row.mControllerWidget->SetFont(CSingleton<ZFont>::GetInstance()->GetFont(mFontName).withHeight(
             static_cast<float>(getWidth()) * mFontSize));
-        row.mControllerWidget->setBounds(controller.mX, y, controller.mWidth, h);
     }
 }
 

@@ -48,19 +48,19 @@ void XUser::Move(juce::Point<int> at)
     ::XSync(AsDisplay(mDisplay), False);
 }
 
-void XUser::Button(bool down)
+void XUser::Button(bool down, unsigned button)
 {
-    ::XTestFakeButtonEvent(AsDisplay(mDisplay), 1, down ? True : False, CurrentTime);
+    ::XTestFakeButtonEvent(AsDisplay(mDisplay), button, down ? True : False, CurrentTime);
     ::XSync(AsDisplay(mDisplay), False);
 }
 
-void XUser::Click(juce::Point<int> at)
+void XUser::Click(juce::Point<int> at, unsigned button)
 {
     Move(at);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Button(true);
+    Button(true, button);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    Button(false);
+    Button(false, button);
 }
 
 void XUser::Key(unsigned keycode, bool down)

@@ -66,11 +66,12 @@ public:
     // Where a window's top left corner is on the screen.
     juce::Point<int> OriginOf(void* window);
     void Move(juce::Point<int> at);
-    void Button(bool down);
+    // Button 1 is the left one, 3 the right one.
+    void Button(bool down, unsigned button = 1);
     // The pointer rests a moment before the press, as a hand does: a press
     // within a few tens of milliseconds of entering a control whose help
     // shows is sometimes lost under load (open).
-    void Click(juce::Point<int> at);
+    void Click(juce::Point<int> at, unsigned button = 1);
     void Key(unsigned keycode, bool down);
     // A key held longer than the repeat delay on a loaded machine would repeat.
     void AutoRepeat(bool on);

@@ -4,17 +4,20 @@
 // Shift+Tab, the panels' shortcuts); a value set by a screen reader reaching
 // the host as one edit; the help of the control under the pointer and the
 // pages of the lower row, pictured as the host's window shows them; MIDI
-// learn from a press on a knob.
+// learn from a press on a knob and from the MIDI page's list, whose rows
+// delete their assignments.
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
+#include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "quillon/src/controller/QuillonController.h"
 #include "quillon/src/controller/tests/ComponentTestSupport.h"
 #include "quillon/src/controller/tests/EditorTestSupport.h"
@@ -223,6 +226,7 @@ const std::vector<Reached>& Controls()
         {"Modulation Page", Role::button},
         {"Effects Page", Role::button},
         {"Macros Page", Role::button},
+        {"MIDI Page", Role::button},
         {"Mute", Role::comboBox},
         {"Mute Amount", Role::slider},
         {"Growl", Role::slider},
@@ -548,6 +552,7 @@ const std::vector<Page>& Pages()
         {"Modulation Tab", {"Envelopes Panel", "LFO Panel", "Mod Matrix Panel"}},
         {"Effects Tab", {"Reverb Panel", "Chorus Panel", "Ensemble Panel"}},
         {"Macros Tab", {"macroPanel"}},
+        {"MIDI Tab", {"MIDI Learn Panel", "MIDI Assignments Panel"}},
     };
     return pages;
 }
@@ -601,13 +606,13 @@ TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
     };
     pointer.Click(origin + centreOf("Modulation Tab"));
     ASSERT_TRUE(WaitFor([&] { return ShownPage() == 1; })) << ShownPage();
-    EXPECT_FLOAT_EQ(lastTab(), 1.0f / 3.0f) << "the page is the parameter's";
+    EXPECT_FLOAT_EQ(lastTab(), 0.25f) << "the page is the parameter's";
     pointer.Move(origin + juce::Point<int>(450, 40));
     ASSERT_TRUE(WaitFor([&] { return !HelpShows(); })) << "the tab's help goes with the pointer";
     EXPECT_TRUE(MatchesGolden("demo_editor_modulation"));
     // Tab walks the page shown: from its tabs to its first control.
     PluginMessageLoop::GetInstance().RunLocked([&] {
-        Find("Macros Tab").grabKeyboardFocus();
+        Find("MIDI Tab").grabKeyboardFocus();
         Press(juce::KeyPress(juce::KeyPress::tabKey));
         EXPECT_EQ(FocusedTitle(), "Amp Attack");
     });
@@ -617,7 +622,7 @@ TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
     EXPECT_EQ(ShownPage(), 1);
     pointer.Click(origin + centreOf("Effects Tab"));
     ASSERT_TRUE(WaitFor([&] { return ShownPage() == 2; })) << ShownPage();
-    EXPECT_FLOAT_EQ(lastTab(), 2.0f / 3.0f);
+    EXPECT_FLOAT_EQ(lastTab(), 0.5f);
     pointer.Move(origin + juce::Point<int>(450, 40));
     ASSERT_TRUE(WaitFor([&] { return !HelpShows(); }));
     EXPECT_TRUE(MatchesGolden("demo_editor_effects"));
@@ -723,7 +728,7 @@ protected:
     // click is the pages' test).
     void OpenModulationPage()
     {
-        SetParam("Last Tab", 1.0f / 3.0f);
+        SetParam("Last Tab", 0.25f);
         Open();
         ASSERT_TRUE(mPointer.IsOpen());
         mOrigin = mPointer.OriginOf(mWindow->Handle());
@@ -975,7 +980,7 @@ TEST_F(DemoMacroTest, ADestinationPickedFromItsListMovesWithTheMacroKnobAndEachI
     ASSERT_NE(undo, nullptr);
     ASSERT_TRUE(WaitUntilTheHistoryRecords(*undo));
     ASSERT_TRUE(ClickFor("Macros Tab", [&] { return ShownPage() == 3; })) << ShownPage();
-    EXPECT_FLOAT_EQ(Param("Last Tab"), 1.0f);
+    EXPECT_FLOAT_EQ(Param("Last Tab"), 0.75f);
     Rest();
     // The first macro is the one edited: its lists show, the others' not.
     EXPECT_TRUE(Showing("Macro 1 Destination 1"));
@@ -1024,7 +1029,7 @@ TEST_F(DemoMacroTest, ADestinationPickedFromItsListMovesWithTheMacroKnobAndEachI
 // parameter the free entry's destination, which then follows the macro.
 TEST_F(DemoMacroTest, DeleteFreesARowAndAddDestinationFillsItWithTheNextControlTouched)
 {
-    SetParam("Last Tab", 1.0f);
+    SetParam("Last Tab", 0.75f);
     OpenAt(3);
     Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
     ASSERT_NE(undo, nullptr);
@@ -1082,7 +1087,7 @@ TEST_F(DemoMacroTest, DeleteFreesARowAndAddDestinationFillsItWithTheNextControlT
 // "Edit" under a macro shows that macro's destinations, and its name is typed in.
 TEST_F(DemoMacroTest, EditShowsAnotherMacrosDestinationsAndItsNameIsTypedIn)
 {
-    SetParam("Last Tab", 1.0f);
+    SetParam("Last Tab", 0.75f);
     OpenAt(3);
     auto* mapping = mComponent->GetParamMappingMgr();
     ASSERT_NE(mapping, nullptr);
@@ -1131,20 +1136,19 @@ using Veloran::WrapperLib::ParamId;
 constexpr ParamId kNoParamId = 0xFFFFFFFFu;
 } // namespace
 
-class DemoMidiLearnTest : public DemoEditorTest
+// MIDI learn as the host feeds the controllers in: the pointer helpers are
+// the macro tests'.
+class DemoMidiTest : public DemoMacroTest
 {
 protected:
     void SetUp() override
     {
-        DemoEditorTest::SetUp();
+        DemoMacroTest::SetUp();
         if (HasFatalFailure())
             return;
         // Set up for processing as a host is before its first block.
         Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, 48000.0};
         ASSERT_EQ(mComponent->setupProcessing(setup), kResultOk);
-        Open();
-        ASSERT_TRUE(mPointer.IsOpen());
-        mOrigin = mPointer.OriginOf(mWindow->Handle());
     }
     // The host's parameter that carries a controller of the first channel.
     Vst::ParamID HelperOf(int16 controller)
@@ -1163,6 +1167,7 @@ protected:
         data.inputParameterChanges = &changes;
         EXPECT_EQ(mComponent->process(data), kResultOk);
     }
+    using DemoMacroTest::Param;
     float Param(ParamId id)
     {
         return OnMessageThread([&] { return mComponent->GetParamInterface(id).GetValue().GetFloat(); });
@@ -1182,7 +1187,28 @@ protected:
                                              channel);
         return std::make_pair(static_cast<int>(controller), static_cast<int>(channel));
     }
-    // The "MIDI Assign" switch, as the header's button sets it.
+    bool Learning()
+    {
+        return OnMessageThread([&] { return mComponent->IsMidiLearnOn(); });
+    }
+    // The value a controller byte stands for.
+    static double Byte(int byte) { return static_cast<double>(byte) / 127.0; }
+};
+
+// MIDI learn from a knob's press: the "MIDI Assign" switch as the host's or a
+// control's edit sets it.
+class DemoMidiLearnTest : public DemoMidiTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoMidiTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Open();
+        ASSERT_TRUE(mPointer.IsOpen());
+        mOrigin = mPointer.OriginOf(mWindow->Handle());
+    }
     void SetLearning(bool on)
     {
         PluginMessageLoop::GetInstance().RunLocked([&] {
@@ -1210,16 +1236,11 @@ protected:
             return !view.GetParams().empty() && view.GetParams().front()->mMidiAssignable.mMidiLearnOn;
         });
     }
-    // The value a controller byte stands for.
-    static double Byte(int byte) { return static_cast<double>(byte) / 127.0; }
     // Parameter and knob both at the value.
     bool Shows(ParamId id, double value)
     {
         return std::abs(Param(id) - value) < 1e-4 && std::abs(KnobValue() - value) < 1e-4;
     }
-
-    Pointer mPointer;
-    juce::Point<int> mOrigin;
 };
 
 TEST_F(DemoMidiLearnTest, APressOnTheCutoffKnobLearnsTheNextControllerForGood)
@@ -1293,4 +1314,216 @@ TEST_F(DemoMidiLearnTest, APressOnTheCutoffKnobLearnsTheNextControllerForGood)
     EXPECT_EQ(Assignment(cutoff), std::make_pair(74, 0));
     SendController(cc74, Byte(64));
     EXPECT_TRUE(WaitFor([&] { return Shows(cutoff, Byte(64)); })) << Param(cutoff) << " " << KnobValue();
+}
+
+// ---- The MIDI page -----------------------------------------------------------------------------------------
+
+// The MIDI page as the user reaches it; the list is read through its rows.
+class DemoMidiPageTest : public DemoMidiTest
+{
+protected:
+    void OpenTheMidiPage()
+    {
+        SetParam("Last Tab", 1.0f);
+        OpenAt(4);
+        Rest();
+    }
+    Veloran::JuceVeloranLib::MidiAssignmentResultList& List()
+    {
+        return dynamic_cast<Veloran::JuceVeloranLib::MidiAssignmentResultList&>(Find("MIDI Assignment List"));
+    }
+    int RowCount()
+    {
+        return OnMessageThread([&] { return static_cast<int>(List().GetRows().size()); });
+    }
+    // What the parameter's row shows, "channel/controller control"; empty without a row.
+    std::string RowOf(ParamId id)
+    {
+        return OnMessageThread([&] {
+            for (const Veloran::JuceVeloranLib::MidiAssignmentRow& row : List().GetRows())
+                if (row.mParamId == static_cast<std::int32_t>(id))
+                    return row.GetText(0) + "/" +
+                           (row.mControllerWidget != nullptr ? row.mControllerWidget->GetStoredText()
+                                                             : row.GetText(1)) +
+                           " " + row.GetText(2);
+            return std::string();
+        });
+    }
+    // The row of a controller of the first channel; -1 when none.
+    int RowOfController(int controller)
+    {
+        return OnMessageThread([&] {
+            const auto& rows = List().GetRows();
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].mControllerNumber == controller && rows[i].mChannel == 0)
+                    return static_cast<int>(i);
+            return -1;
+        });
+    }
+    // Where the row shows its control's name, in the host's window.
+    juce::Point<int> RowPoint(int row)
+    {
+        return OnMessageThread([&] {
+            auto& list = List();
+            const int h = list.GetRowHeightPixels();
+            const juce::Point<int> local(list.GetColumns()[2].mX + 10, row * h + h / 2);
+            return list.localPointToGlobal(local) - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    }
+    // Whether the whole row is in the scroller's view.
+    bool RowShows(int row)
+    {
+        return OnMessageThread([&] {
+            auto& scroller =
+                dynamic_cast<Veloran::JuceVeloranLib::ZoomableComponent&>(Find("MIDI Assignment Scroller"));
+            const int h = List().GetRowHeightPixels();
+            return scroller.GetViewport().getViewArea().contains(juce::Rectangle<int>(0, row * h, 1, h));
+        });
+    }
+    std::vector<std::int32_t> Selection()
+    {
+        return OnMessageThread([&] { return List().GetSelection(); });
+    }
+    // The id of an entry of the last menu shown; 0 when absent.
+    static int TopEntryOf(const ButtonsTest::MenuRecorder& menus, const std::string& text)
+    {
+        if (menus.mMenus.empty())
+            return 0;
+        for (const ButtonsTest::MenuEntry& entry : menus.mMenus.back())
+            if (entry.mText == text)
+                return entry.mId;
+        return 0;
+    }
+    bool Near(ParamId id, double value) { return std::abs(Param(id) - value) < 1e-4; }
+};
+
+// "Learn" on, the mute's amount picked from "Assign from list": it waits in a
+// row of its own, the next controller moved is learnt, and the row shows the
+// controller's channel and number. With "Learn" off the controller moves it;
+// another page ends learning.
+TEST_F(DemoMidiPageTest, AControlPickedFromTheListLearnsTheNextControllerAndItsRowShowsIt)
+{
+    OpenTheMidiPage();
+    const ParamId amount = ParamIdOf("Mute Amount");
+    const Vst::ParamID cc21 = HelperOf(21);
+    ASSERT_NE(cc21, kNoParamId);
+    ASSERT_EQ(Assignment(amount), std::make_pair(-1, -1));
+    // The factory configuration's assignments, by controller.
+    ASSERT_EQ(RowCount(), 8);
+    EXPECT_EQ(RowOf(ParamIdOf("Filter Cutoff")), "1/74 Filter Cutoff");
+    EXPECT_EQ(RowOfController(1), 0);
+    EXPECT_EQ(RowOfController(129), 7);
+    EXPECT_TRUE(MatchesGolden("demo_editor_midi"));
+    EXPECT_TRUE(RowShows(0));
+    EXPECT_FALSE(RowShows(7)) << "the list scrolls to its last rows";
+    // Tab walks the page from its tab: the switch, the button, the list.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Find("MIDI Tab").grabKeyboardFocus();
+        std::vector<std::string> walked;
+        for (int i = 0; i < 3; ++i)
+        {
+            Press(juce::KeyPress(juce::KeyPress::tabKey));
+            walked.push_back(FocusedTitle());
+        }
+        EXPECT_EQ(walked, (std::vector<std::string>{"MIDI Learn", "Assign From List", "MIDI Assignments"}));
+    });
+    const float unmoved = Param(amount);
+    SendController(cc21, Byte(10));
+    OnMessageThread([&] { return mComponent->DrainMidiControllerChanges(); });
+    ASSERT_FLOAT_EQ(Param(amount), unmoved) << "CC 21 moves nothing before it is learnt";
+
+    ASSERT_TRUE(ClickFor("Learn Switch", [&] { return Learning(); }));
+    std::optional<ButtonsTest::MenuRecorder> menus;
+    PluginMessageLoop::GetInstance().RunLocked([&] { menus.emplace(); });
+    ASSERT_TRUE(ClickFor("Midi Assign From List", [&] { return OnMessageThread([&] { return menus->IsOpen(); }); }))
+        << "the list of the controls opens";
+    const int entry = OnMessageThread([&] { return TopEntryOf(*menus, "Mute Amount"); });
+    ASSERT_NE(entry, 0) << ::testing::PrintToString(OnMessageThread([&] { return menus->mLines; }));
+    EXPECT_EQ(OnMessageThread([&] { return TopEntryOf(*menus, "MIDI Assign"); }), 0) << "no internal parameter";
+    PluginMessageLoop::GetInstance().RunLocked([&] { menus->Choose(entry); });
+    PluginMessageLoop::GetInstance().RunLocked([&] { menus.reset(); });
+    EXPECT_TRUE(WaitFor([&] { return RowOf(amount) == "-/- Mute Amount"; })) << RowOf(amount);
+    EXPECT_EQ(OnMessageThread([&] { return mComponent->MIDICCAssignmentParamChanged(); }), amount);
+    EXPECT_EQ(Selection(), std::vector<std::int32_t>{8}) << "the row waiting is selected";
+    EXPECT_TRUE(WaitFor([&] { return RowShows(8); })) << "and scrolled into view";
+    Rest();
+
+    // The next controller moved is learnt, and moves the mute's amount.
+    SendController(cc21, Byte(40));
+    EXPECT_TRUE(WaitFor([&] { return RowOf(amount) == "1/21 Mute Amount"; })) << RowOf(amount);
+    EXPECT_EQ(Assignment(amount), std::make_pair(21, 0));
+    EXPECT_EQ(RowCount(), 9);
+    EXPECT_TRUE(WaitFor([&] { return Near(amount, Byte(40)); })) << Param(amount);
+
+    ASSERT_TRUE(ClickFor("Learn Switch", [&] { return !Learning(); }));
+    SendController(cc21, Byte(100));
+    EXPECT_TRUE(WaitFor([&] { return Near(amount, Byte(100)); })) << Param(amount);
+    EXPECT_EQ(RowOf(amount), "1/21 Mute Amount");
+
+    // Learning ends with the page.
+    ASSERT_TRUE(ClickFor("Learn Switch", [&] { return Learning(); }));
+    ASSERT_TRUE(ClickFor("Sound Tab", [&] { return ShownPage() == 0; })) << ShownPage();
+    EXPECT_TRUE(WaitFor([&] { return !Learning(); }));
+    Rest();
+}
+
+// "Delete" in a row's menu, or a click on the row and the Delete key: the
+// assignment goes with its row, and its controller moves the parameter no more.
+TEST_F(DemoMidiPageTest, AnAssignmentDeletedFromItsRowsMenuOrByKeyGoesAndItsControllerMovesNothing)
+{
+    OpenTheMidiPage();
+    struct Way
+    {
+        const char* mName;
+        int mController;
+        bool mByMenu;
+    };
+    const Way ways[] = {{"the row's menu", 7, true}, {"the Delete key", 10, false}};
+    for (const Way& way : ways)
+    {
+        SCOPED_TRACE(way.mName);
+        const Vst::ParamID helper = HelperOf(static_cast<int16>(way.mController));
+        ASSERT_NE(helper, kNoParamId);
+        const int row = RowOfController(way.mController);
+        ASSERT_GE(row, 0);
+        const auto id = static_cast<ParamId>(OnMessageThread([&] { return List().GetRows()[row].mParamId; }));
+        const int rows = RowCount();
+        SendController(helper, Byte(30));
+        ASSERT_TRUE(WaitFor([&] { return Near(id, Byte(30)); })) << "assigned, it moves " << Param(id);
+
+        if (way.mByMenu)
+        {
+            std::optional<ButtonsTest::MenuRecorder> menus;
+            PluginMessageLoop::GetInstance().RunLocked([&] { menus.emplace(); });
+            mPointer.Click(mOrigin + RowPoint(row), 3);
+            ASSERT_TRUE(WaitFor([&] { return OnMessageThread([&] { return menus->IsOpen(); }); }))
+                << "a right click opens the row's menu";
+            EXPECT_EQ(
+                OnMessageThread([&] { return menus->mLines; }),
+                (std::vector<std::string>{"Absolute[1 ticked]", "Relative[2]", "Delete[3]", "Change Parameter[4]"}));
+            PluginMessageLoop::GetInstance().RunLocked([&] {
+                menus->Choose(3);
+                menus.reset();
+            });
+        }
+        else
+        {
+            mPointer.Click(mOrigin + RowPoint(row));
+            ASSERT_TRUE(WaitFor([&] { return Selection() == std::vector<std::int32_t>{row}; }))
+                << "the click selects the row";
+            EXPECT_EQ(OnMessageThread([&] { return mComponent->MIDICCAssignmentParamChanged(); }), id)
+                << "and picks its control to learn";
+            PluginMessageLoop::GetInstance().RunLocked(
+                [&] { EXPECT_TRUE(Press(juce::KeyPress(juce::KeyPress::deleteKey))) << FocusedTitle(); });
+        }
+        EXPECT_TRUE(WaitFor([&] { return RowCount() == rows - 1 && RowOfController(way.mController) == -1; }))
+            << RowCount();
+        EXPECT_EQ(RowOf(id), "");
+        EXPECT_EQ(Assignment(id), std::make_pair(-1, -1));
+        const float left = Param(id);
+        SendController(helper, Byte(90));
+        OnMessageThread([&] { return mComponent->DrainMidiControllerChanges(); });
+        EXPECT_FLOAT_EQ(Param(id), left) << "the controller no longer moves it";
+        Rest();
+    }
 }

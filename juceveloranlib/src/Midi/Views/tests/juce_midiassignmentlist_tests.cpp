@@ -387,3 +387,18 @@ TEST_F(MidiListFixture, Picture)
     root->mBackgroundColour = juce::Colour(0xFF101216u);
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(*root), "midiassignmentlist"));
 }
+
+// The list scales with its width (a zoomed editor): the controller cells'
+// numbers keep the size of the other cells' texts.
+TEST_F(MidiListFixture, TheControllerCellsTextScalesWithTheList)
+{
+    manager.MidiConfigManager::SetMIDICCAssigned(5, 7, 0);
+    ASSERT_TRUE(Build()) << builder->GetLastError();
+    for (const int width : {180, 540, 360})
+    {
+        list->SetWidth(width);
+        JVL::MidiAssignementCC& cell = *list->GetRows()[0].mControllerWidget;
+        EXPECT_EQ(cell.getHeight(), list->GetRowHeightPixels()) << width;
+        EXPECT_NEAR(cell.GetEditor().getFont().getHeight(), static_cast<float>(width) * 12.0f / 360.0f, 0.05f) << width;
+    }
+}
