@@ -72,10 +72,13 @@ struct CallbackTrampoline
     Sqlite::ExecCallback mCallback = nullptr;
     void* mData = nullptr;
     bool mThrew = false;
+    // Rows handed to the caller so far, over every attempt.
+    std::size_t mRows = 0;
 
     static int Call(void* self, int columnCount, char** values, char** names)
     {
         auto* trampoline = static_cast<CallbackTrampoline*>(self);
+        ++trampoline->mRows;
         try
         {
             return trampoline->mCallback(trampoline->mData, columnCount, values, names);
@@ -407,7 +410,9 @@ std::int32_t Database::execute(const std::string& sql, Sqlite::ExecCallback call
             break;
         }
         result = rc;
-        if (rc != Sqlite::kBusy || attempt >= kBusyRetries)
+        // A statement that has already handed rows over is not run again:
+        // the caller would get them twice.
+        if (rc != Sqlite::kBusy || attempt >= kBusyRetries || trampoline.mRows > 0)
             break;
         std::this_thread::sleep_for(kBusyRetryDelay);
     }

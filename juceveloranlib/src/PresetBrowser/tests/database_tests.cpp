@@ -942,6 +942,34 @@ TEST_F(DatabaseTest, BusyStatementIsRetriedThenReported)
     EXPECT_EQ(Count(db, "Genres"), 1);
 }
 
+TEST_F(DatabaseTest, ABusyStatementAfterRowsWereHandedOverIsNotRunAgain)
+{
+    Database db(DbPath());
+    Schema::CheckSchemaVersion(db);
+    ASSERT_EQ(db.execute("INSERT INTO Genres (name) VALUES ('A'), ('B')", nullptr, nullptr), Sqlite::kOk);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(db.sqlite3_open(DbPath().c_str(), &other), Sqlite::kOk);
+    ASSERT_EQ(db.sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), Sqlite::kOk);
+    db.sqlite3_busy_timeout(db.GetConnection(), 5);
+    // The reading statement hands its rows over, then the writing one finds
+    // the database locked: a retry would hand the rows over again.
+    std::vector<std::string> names;
+    const auto collect = [](void* data, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(data)->push_back(values[0] != nullptr ? values[0] : "");
+        return 0;
+    };
+    {
+        ConfiguredLog log(kLogConf);
+        EXPECT_EQ(db.execute("SELECT name FROM Genres ORDER BY name; INSERT INTO Genres (name) VALUES ('C')", collect,
+                             &names),
+                  Sqlite::kBusy);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+    ASSERT_EQ(db.sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), Sqlite::kOk);
+    db.sqlite3_close(other);
+    EXPECT_EQ(Count(db, "Genres"), 2);
+}
+
 // ---------------------------------------------------------------------------
 // Transactions
 
