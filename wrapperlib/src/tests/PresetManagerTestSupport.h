@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/MessageThread.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
+#include "juceveloranlib/src/Preset/tests/QueueMessageThread.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/IPresetManagerHost.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -37,47 +38,7 @@
 
 namespace Veloran::WrapperLib::Testing
 {
-// A message thread of the test's own: the thread that made it; posted work
-// waits until the test pumps it.
-class QueueMessageThread : public JuceVeloranLib::IMessageThread
-{
-public:
-    bool IsMessageThread() const override { return std::this_thread::get_id() == mOwner; }
-    bool Post(std::function<void()> work) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mQueue.push_back(std::move(work));
-        return true;
-    }
-    std::size_t Pending() const
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mQueue.size();
-    }
-    // Runs what is queued, also what the work queues meanwhile.
-    std::size_t Pump()
-    {
-        std::size_t ran = 0;
-        for (;;)
-        {
-            std::function<void()> work;
-            {
-                std::lock_guard<std::mutex> lock(mMutex);
-                if (mQueue.empty())
-                    return ran;
-                work = std::move(mQueue.front());
-                mQueue.pop_front();
-            }
-            work();
-            ++ran;
-        }
-    }
-
-private:
-    std::thread::id mOwner = std::this_thread::get_id();
-    mutable std::mutex mMutex;
-    std::deque<std::function<void()>> mQueue;
-};
+using JuceVeloranLib::Testing::QueueMessageThread;
 
 // Waits (polling) until the condition holds; false after the limit. Only to
 // keep a broken test from hanging, never a timing check.

@@ -27,20 +27,23 @@ public:
         std::lock_guard<std::mutex> lock(mMutex);
         return mQueue.size();
     }
-    // Runs what is queued, also what the work queues meanwhile.
-    void Pump()
+    // Runs what is queued, also what the work queues meanwhile; answers how
+    // much ran.
+    std::size_t Pump()
     {
+        std::size_t ran = 0;
         for (;;)
         {
             std::function<void()> work;
             {
                 std::lock_guard<std::mutex> lock(mMutex);
                 if (mQueue.empty())
-                    return;
+                    return ran;
                 work = std::move(mQueue.front());
                 mQueue.pop_front();
             }
             work();
+            ++ran;
         }
     }
 

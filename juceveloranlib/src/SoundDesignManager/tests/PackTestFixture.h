@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
+#include "juceveloranlib/src/Preset/tests/QueueMessageThread.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
@@ -103,27 +104,7 @@ private:
 };
 
 // A message thread that holds posted work until the test runs it.
-class HeldMessageThread : public IMessageThread
-{
-public:
-    bool IsMessageThread() const override { return std::this_thread::get_id() == mOwner; }
-    bool Post(std::function<void()> work) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mQueue.push_back(std::move(work));
-        return true;
-    }
-    std::size_t Pending()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mQueue.size();
-    }
-    std::thread::id mOwner = std::this_thread::get_id();
-
-private:
-    std::mutex mMutex;
-    std::deque<std::function<void()>> mQueue;
-};
+using HeldMessageThread = Veloran::JuceVeloranLib::Testing::QueueMessageThread;
 
 // The instrument's preset manager as far as the sound-design tools use it.
 class RecordingPresetManager : public IPresetManager
