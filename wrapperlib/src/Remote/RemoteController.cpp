@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/NoteNames.h"
 #include "basictools/NumberText.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/Midi/StandaloneHost.h"
@@ -1066,23 +1067,11 @@ int RemoteController::ParseMidiNumber(const std::string& text, int limit)
     return static_cast<int>(value);
 }
 
-const std::vector<std::string>& RemoteController::GetNoteNames()
-{
-    static const std::vector<std::string> names = [] {
-        static const char* const kPitches[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-        std::vector<std::string> all;
-        for (int note = 0; note < 128; ++note)
-            all.push_back(std::string(kPitches[note % 12]) + std::to_string(note / 12 - 2));
-        return all;
-    }();
-    return names;
-}
-
 std::optional<std::uint8_t> RemoteController::NoteNumberOf(const std::string& name)
 {
     if (mNoteNumbers.empty())
     {
-        const auto& names = GetNoteNames();
+        const auto& names = GetMidiNoteNames();
         for (size_t note = 0; note < names.size(); ++note)
             mNoteNumbers.emplace(names[note], static_cast<std::uint8_t>(note));
     }

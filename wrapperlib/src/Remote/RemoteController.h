@@ -99,8 +99,6 @@ public:
     static int ParseMidiNumber(const std::string& text, int limit);
     // The MIDI note number of a note name ("C-2" 0 ... "G8" 127).
     std::optional<std::uint8_t> NoteNumberOf(const std::string& name);
-    // The 128 note names in note order.
-    static const std::vector<std::string>& GetNoteNames();
 
     // Editor commands; the editor is the component's main GUI builder.
     std::string SimulateMouse(const std::vector<std::string>& words);

@@ -1,6 +1,7 @@
 // The console's MIDI commands as the standalone application receives them, and
 // the word checks of the editor commands before they reach the editor.
 #include "basictools/CException.h"
+#include "basictools/NoteNames.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Remote/tests/FakeRemoteHost.h"
@@ -146,7 +147,7 @@ TEST(RemoteMidi, OutsideTheStandaloneApplicationNothingIsSent)
 
 TEST(RemoteMidi, NoteNamesRunFromCMinus2ToG8)
 {
-    const auto& names = RemoteController::GetNoteNames();
+    const auto& names = Veloran::GetMidiNoteNames();
     ASSERT_EQ(names.size(), 128u);
     const std::vector<std::pair<int, std::string>> expected = {{0, "C-2"},  {1, "C#-2"}, {11, "B-2"}, {12, "C-1"},
                                                                {24, "C0"},  {33, "A0"},  {60, "C3"},  {61, "C#3"},
