@@ -1538,14 +1538,28 @@ TEST_F(DemoMidiPageTest, AnAssignmentDeletedFromItsRowsMenuOrByKeyGoesAndItsCont
 class DemoBrowserTest : public DemoModulationTest
 {
 protected:
-    // The factory presets as an installation ships them, beside the resources.
+    // The factory presets as an installation ships them, beside the resources,
+    // and a user's presets folder of their own: the other tests of a program
+    // run without them.
     void SetUp() override
     {
         std::error_code error;
-        fs::copy(fs::path(CONTENT_DIR) / "Presets", Veloran::WrapperLib::Testing::ProductContent::Root() / "preset",
-                 fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+        fs::remove_all(UserPresets(), error);
+        fs::copy(fs::path(CONTENT_DIR) / "Presets", Shipped(), fs::copy_options::recursive, error);
         ASSERT_FALSE(error) << error.message();
         DemoModulationTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DemoModulationTest::TearDown();
+        std::error_code error;
+        fs::remove_all(Shipped(), error);
+        fs::remove_all(UserPresets(), error);
+    }
+    static fs::path Shipped() { return Veloran::WrapperLib::Testing::ProductContent::Root() / "preset"; }
+    static fs::path UserPresets()
+    {
+        return Veloran::WrapperLib::Testing::ProductContent::Root() / "data" / "Veloran" / "Presets";
     }
     void OpenTheBrowser()
     {

@@ -91,6 +91,10 @@ std::string ListXml(const std::string& extra = "")
            StyleAttributes() + extra + "/></zoomablecomponent>";
 }
 
+// The editor's window: rows are dragged inside it.
+class DragWindow : public juce::Component, public juce::DragAndDropContainer
+{};
+
 struct PresetListTest : testing::Test
 {
     PresetListTest() : install(fs::canonical(dir.Path()).string() + "/presets") {}
@@ -110,7 +114,7 @@ struct PresetListTest : testing::Test
             return false;
         list = dynamic_cast<PresetsResultList*>(builder->FindComponent("PRL Body"));
         header = dynamic_cast<PresetsResultListHeader*>(builder->FindComponent("PRL Header"));
-        window = std::make_unique<juce::Component>();
+        window = std::make_unique<DragWindow>();
         window->setBounds(10, 150, 400, 260);
         window->addAndMakeVisible(*root);
         window->addToDesktop(0);
@@ -168,7 +172,7 @@ struct PresetListTest : testing::Test
     MemoryGenerator generator;
     std::unique_ptr<Root> root;
     std::unique_ptr<ListBuilder> builder;
-    std::unique_ptr<juce::Component> window;
+    std::unique_ptr<DragWindow> window;
     std::unique_ptr<TimedMouse> mouse;
     PresetsResultList* list = nullptr;
     PresetsResultListHeader* header = nullptr;
@@ -283,6 +287,40 @@ TEST_F(PresetListTest, CtrlDigitAndTheMenuTagTheSelectionInTheTagFile)
     mouse->Click(*list, RowPoint(0), 0, true);
     menus.Answer(0);
     EXPECT_TRUE(Browser().GetModel().GetPresetTagNames(Browser().GetModel().mResults[0].filePath).empty());
+}
+
+TEST_F(PresetListTest, TwoRowsDraggedArePresetsReadFromTheirFiles)
+{
+    ASSERT_TRUE(Build()) << builder->GetLastError();
+    std::vector<int> listDrags;
+    int singleDrags = 0;
+    int drops = 0;
+    Listen<void(int)>(*list, "StartDraggingPresetList", [&](int count) { listDrags.push_back(count); });
+    Listen<void()>(*list, "StartDraggingPreset", [&] { ++singleDrags; });
+    Listen<void()>(*list, "PresetDropped", [&] { ++drops; });
+    list->SetSelection({1, 2}, false);
+    mouse->mMouse.Drag(*list, RowPoint(1), RowPoint(1) + juce::Point<int>(0, 40));
+    EXPECT_EQ(listDrags, std::vector<int>{2});
+    EXPECT_EQ(singleDrags, 0);
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(list->GetNbDraggedPresets(), 2);
+    EXPECT_EQ(list->GetDraggedPresetPath(), "");
+    const std::vector<JVL::PresetData> dragged = list->GetDraggedPresetsData();
+    ASSERT_EQ(dragged.size(), 2u);
+    EXPECT_EQ(dragged[0].mId.mName, Names()[1]);
+    EXPECT_EQ(dragged[1].mId.mName, Names()[2]);
+    EXPECT_TRUE(install.mManager.mLoaded.empty()) << "a drag loads nothing";
+}
+
+TEST_F(PresetListTest, TheAccessibleTitleReadsTheCountOrTheLastSelectedRow)
+{
+    ASSERT_TRUE(Build()) << builder->GetLastError();
+    list->ClearSelection();
+    list->UpdateAccessibleTitle("Lead", false);
+    EXPECT_EQ(list->getTitle().toStdString(), "Lead presets, " + std::to_string(list->GetNbRows()) + " presets found");
+    list->SetRowsLiked({0}, true);
+    list->AddToSelection(0);
+    EXPECT_EQ(list->getTitle().toStdString(), Names()[0] + ", liked");
 }
 
 TEST_F(PresetListTest, TheHeaderCountsAndItsTogglesReachTheController)
