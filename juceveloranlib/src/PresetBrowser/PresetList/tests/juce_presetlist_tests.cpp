@@ -214,6 +214,14 @@ TEST_F(PresetListTest, ARowClickedOrReachedByKeyIsLoadedThroughTheController)
     EXPECT_TRUE(Key(juce::KeyPress::upKey));
     EXPECT_EQ(install.mManager.mLoaded.back(), results[1].filePath);
     EXPECT_EQ(install.mManager.mLoaded.size(), 4u);
+
+    // Escape alone is told (the page closes); with Shift it is not.
+    int escapes = 0;
+    Listen<void()>(*list, "EscapePressed", [&] { ++escapes; });
+    Key(juce::KeyPress::escapeKey);
+    Key(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(install.mManager.mLoaded.size(), 4u);
 }
 
 TEST_F(PresetListTest, TheNameSortButtonReversesTheOrderOnItsSecondClick)
