@@ -1608,6 +1608,9 @@ TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSo
     EXPECT_GE(names.size(), 10u);
     const auto growl = std::find(names.begin(), names.end(), "Growl Bass");
     ASSERT_NE(growl, names.end()) << ::testing::PrintToString(names);
+    // A liked preset shows its heart.
+    PluginMessageLoop::GetInstance().RunLocked([&] { List().SetRowsLiked({1}, true); });
+    EXPECT_TRUE(OnMessageThread([&] { return List().GetRows()[1].mFavorite; }));
     EXPECT_TRUE(MatchesGolden("demo_editor_browser"));
 
     // The preset's own cutoff: 0.35.
