@@ -5,7 +5,8 @@
 // the host as one edit; the help of the control under the pointer and the
 // pages of the lower row, pictured as the host's window shows them; MIDI
 // learn from a press on a knob and from the MIDI page's list, whose rows
-// delete their assignments.
+// delete their assignments; the preset browser opened from the header, whose
+// list loads the preset clicked.
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
