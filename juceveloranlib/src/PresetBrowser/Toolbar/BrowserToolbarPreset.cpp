@@ -347,6 +347,14 @@ bool BrowserToolbarPreset::keyPressed(const juce::KeyPress& key)
     return SmartComponent::keyPressed(key);
 }
 
+void BrowserToolbarPreset::ListResultsOnce()
+{
+    // An editor without the browser page never searched: the steps walk all presets.
+    PresetBrowserController& browser = Browser();
+    if (browser.GetModel().mResults.empty() && browser.GetBrowser() == nullptr)
+        browser.UpdatePresetList(true, false);
+}
+
 void BrowserToolbarPreset::LoadNextPreset()
 {
     if (IsSavePopupShowing())
@@ -354,6 +362,7 @@ void BrowserToolbarPreset::LoadNextPreset()
     VLOG(kPresetChannel, 2, "Load Next Preset - val:", 1);
     if (HandleNextPreset())
         return;
+    ListResultsOnce();
     if (Browser().SelectNextPreset(true) < 0)
         return;
     OnPresetStepped();
@@ -366,6 +375,7 @@ void BrowserToolbarPreset::LoadPreviousPreset()
     VLOG(kPresetChannel, 2, "Load Previous Preset - val:", 1);
     if (HandlePreviousPreset())
         return;
+    ListResultsOnce();
     if (Browser().SelectPreviousPreset(true) < 0)
         return;
     OnPresetStepped();
@@ -593,13 +603,9 @@ void BrowserToolbarPreset::OnPresetLoadFinished()
 
 void BrowserToolbarPreset::OnPresetNameChanged(const PresetDataId& identity, std::int32_t part, std::int32_t index)
 {
-    if (mPresetManager != nullptr)
-        if (IPresetLoader* loader = mPresetManager->GetPresetLoader())
-        {
-            const PresetToLoadInfo pending = loader->GetPendingRequest();
-            if (!pending.mPresetPathToLoad.empty())
-                return;
-        }
+    // A load in progress announces its own name when it ends.
+    if (mPresetManager != nullptr && mPresetManager->IsLoadingPreset())
+        return;
     if (mPresetButton != nullptr)
     {
         const PresetDataId shown = part != 0 || index != -1 ? GetDisplayedPresetId() : identity;

@@ -149,6 +149,7 @@ protected:
     void Emit(const std::string& signal);
     void SetShownName(const std::string& text, const std::string& accessibleTitle, bool announce);
     void OnPresetMenuPick(std::int32_t result);
+    void ListResultsOnce();
 
     IPresetManager* mPresetManager;
     BrowserToolbarSettings mSettings;
