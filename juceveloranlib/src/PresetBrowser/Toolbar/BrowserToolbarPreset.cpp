@@ -248,7 +248,7 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* 
         if (dynamic_cast<IToolbarSavePopup*>(mSavePopup) == nullptr)
         {
             mSavePopup = nullptr;
-            VLOG("gui", kLogWarning, "preset save popup not found in BrowserToolbarPreset: saving is not offered");
+            VLOG("gui", 2, "preset save popup not found in BrowserToolbarPreset: saving is not offered");
         }
         mMessagePopup = FindAs<MessagePopup>(root, "MessagePopup");
         if (mMessagePopup == nullptr)
