@@ -359,6 +359,130 @@ TEST_F(PresetToolbar, WithoutABrowserControllerTheToolbarIsRefused)
         << mBuilder.GetLastError();
 }
 
+TEST_F(ManagedToolbar, TheSimpleToolbarNarrowsToAllOneBankOrOneType)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(ToolbarXml("simple_browser_toolbar_preset"))) << Error();
+    auto& toolbar = dynamic_cast<JVL::SimpleBrowserToolbarPreset&>(Toolbar());
+    const std::vector<std::string> types = mController->GetTypeNames(2, "", 2, JVL::OwnInstrumentIndex);
+    const auto open = [&] {
+        Click("Toolbar_Preset_Preset");
+        EXPECT_TRUE(menus.IsOpen());
+        return menus.mMenus.back();
+    };
+    const auto texts = [](const std::vector<MenuEntry>& entries) {
+        std::vector<std::string> out;
+        for (const MenuEntry& entry : entries)
+            out.push_back(entry.mText + (entry.mTicked ? "+" : ""));
+        return out;
+    };
+    std::vector<MenuEntry> menu = open();
+    ASSERT_EQ(texts(menu), (std::vector<std::string>{"ALL+", "Banks", "Types"}));
+    EXPECT_EQ(texts(menu[1].mSubMenu), (std::vector<std::string>{"Factory", "Stage", "Studio"}));
+    ASSERT_EQ(menu[2].mSubMenu.size(), types.size());
+    menus.Answer(menu[1].mSubMenu[1].mId);
+    EXPECT_EQ(mController->GetPacksFilter()->GetSelectedNames(), std::vector<std::string>{"Stage"});
+    EXPECT_EQ(mController->GetModel().mResults.size(), 4u) << "the list shows the bank";
+    EXPECT_EQ(toolbar.GetFilterMode(), 1);
+
+    menu = open();
+    EXPECT_EQ(texts(menu)[0], "ALL");
+    EXPECT_EQ(texts(menu[1].mSubMenu), (std::vector<std::string>{"Factory", "Stage+", "Studio"}));
+    menus.Answer(menu[2].mSubMenu[0].mId);
+    EXPECT_TRUE(mController->GetPacksFilter()->GetSelectedNames().empty()) << "a type clears the bank";
+    EXPECT_EQ(mController->GetTypesFilter()->GetSelectedNames(), std::vector<std::string>{types[0]});
+    EXPECT_EQ(toolbar.GetFilterMode(), 2);
+
+    menu = open();
+    menus.Answer(0);
+    EXPECT_EQ(mController->GetTypesFilter()->GetSelectedNames(), std::vector<std::string>{types[0]})
+        << "a dismissed menu changes nothing";
+    menu = open();
+    menus.Answer(menu[0].mId);
+    EXPECT_TRUE(mController->GetTypesFilter()->GetSelectedNames().empty());
+    EXPECT_EQ(mController->GetModel().mResults.size(), 12u);
+    EXPECT_EQ(toolbar.GetFilterMode(), 0);
+}
+
+TEST_F(ManagedToolbar, AFactoryPresetIsNotDeletedFromTheSimpleToolbar)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(ToolbarXml("simple_browser_toolbar_preset", R"( inline-delete="1")"))) << Error();
+    Edit(Result(0).filePath, false);
+    Click("Toolbar_Preset_Preset");
+    ASSERT_TRUE(menus.IsOpen());
+    const MenuEntry& last = menus.mMenus.back().back();
+    ASSERT_EQ(last.mText, "Delete current");
+    EXPECT_LT(last.mId, 0);
+    menus.Answer(last.mId);
+    EXPECT_EQ(mManaged->FindComponent("MessagePopup Message")->GetText(),
+              "You are not allowed to delete the selected preset");
+    EXPECT_TRUE(fs::exists(Result(0).filePath));
+    EXPECT_EQ(mController->GetModel().mResults.size(), 12u);
+}
+
+TEST_F(ManagedToolbar, TheLoaderAddsTheModifiedMarkOnceAndOnlyWhenItShowsNames)
+{
+    struct Case
+    {
+        std::string mDisplay;
+        std::string mText;
+        bool mModified;
+        std::string mShown;
+    };
+    const Case cases[] = {
+        {"1", "Night Session", true, "Night Session*"},
+        {"1", "Night Session*", true, "Night Session*"},
+        {"1", "Night Session", false, "Night Session"},
+        {"1", "", true, "Growl Bass*"},
+        {"0", "Kept", true, "Kept"},
+    };
+    std::string xml;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        xml += "<presetloader title=\"Loader " + std::to_string(i) + "\" x=\"10\" y=\"" + std::to_string(10 + 25 * i) +
+               "\" w=\"200\" h=\"20\" display-preset-name=\"" + cases[i].mDisplay + "\"/>";
+    ASSERT_TRUE(Build(xml)) << Error();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        auto& loader =
+            dynamic_cast<JVL::PresetLoaderComponent&>(*mManaged->FindComponent("Loader " + std::to_string(i)));
+        PresetDataId current;
+        current.mName = "Growl Bass";
+        loader.SetCurrentPreset(current, false);
+        loader.SetText(c.mText);
+        Edit(Result(0).filePath, c.mModified);
+        loader.UpdateModifiedMarker();
+        EXPECT_EQ(loader.GetText(), c.mShown) << c.mText;
+    }
+}
+
+TEST_F(ManagedToolbar, ADisabledLoaderOpensNoMenuAndItsModeIsReadExactly)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(R"(<presetloader title="Loader" x="10" y="80" w="200" h="30" mode="Single"/>)" +
+                      std::string(R"(<presetloader title="Single" x="10" y="120" w="200" h="30" mode="single"/>)")))
+        << Error();
+    auto& loader = dynamic_cast<JVL::PresetLoaderComponent&>(*mManaged->FindComponent("Loader"));
+    EXPECT_EQ(loader.GetPopupMenu().mLoaderMode, 2);
+    EXPECT_EQ(dynamic_cast<JVL::PresetLoaderComponent&>(*mManaged->FindComponent("Single")).GetPopupMenu().mLoaderMode,
+              0);
+    auto opened = RecordTexts(loader, "PresetLoader_OpenPopup");
+    auto hovered = RecordTexts(loader, "CurrentPresetNameHovered");
+    loader.setEnabled(false);
+    mScreen.Click(loader, loader.getLocalBounds().getCentre());
+    EXPECT_FALSE(menus.IsOpen());
+    EXPECT_TRUE(opened->empty());
+    loader.setEnabled(true);
+    mScreen.Click(loader, loader.getLocalBounds().getCentre());
+    EXPECT_TRUE(menus.IsOpen());
+    EXPECT_EQ(*opened, std::vector<std::string>{"Loader"});
+    menus.Answer(0);
+    mScreen.Leave(loader);
+    ASSERT_FALSE(hovered->empty());
+    EXPECT_EQ(hovered->back(), "") << "leaving always names nothing";
+}
+
 TEST_F(ManagedToolbar, Picture)
 {
     ASSERT_TRUE(Build(ToolbarXml() +
