@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <random>
 
@@ -481,6 +482,116 @@ TEST_F(ManagedToolbar, ADisabledLoaderOpensNoMenuAndItsModeIsReadExactly)
     mScreen.Leave(loader);
     ASSERT_FALSE(hovered->empty());
     EXPECT_EQ(hovered->back(), "") << "leaving always names nothing";
+}
+
+TEST_F(ManagedToolbar, ANameThatFitsExactlyKeepsItsMarkAndOnePixelLessCutsIt)
+{
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    Edit(Result(0).filePath, true);
+    JVL::Button& button = Part("Toolbar_Preset_Preset");
+    PresetDataId preset;
+    preset.mName = "Synth Brass Keys";
+    const int width = static_cast<int>(std::ceil(button.GetScaledFont().getStringWidthFloat(preset.mName)));
+    button.setSize(width, button.getHeight());
+    EXPECT_EQ(Toolbar().FitPresetName(button, preset), "Synth Brass Keys*");
+    button.setSize(width - 1, button.getHeight());
+    const std::string cut = Toolbar().FitPresetName(button, preset);
+    EXPECT_EQ(cut.substr(cut.size() - 4), "...*");
+    EXPECT_EQ(preset.mName.rfind(cut.substr(0, cut.size() - 4), 0), 0u) << cut;
+    EXPECT_LE(std::ceil(button.GetScaledFont().getStringWidthFloat(cut)), width - 1);
+    preset.mName.clear();
+    EXPECT_EQ(Toolbar().FitPresetName(button, preset), "");
+}
+
+TEST_F(ManagedToolbar, KeysStepAndCtrlLLikesButCtrlAltLDoesNot)
+{
+    ASSERT_TRUE(Build(ToolbarXml("browser_toolbar_preset", R"( preset-load-delay="0")"))) << Error();
+    Edit(Result(0).filePath, false);
+    mController->SelectResultByPath(Result(0).filePath);
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    Toolbar().keyPressed(juce::KeyPress('l', juce::ModifierKeys(ctrl | juce::ModifierKeys::altModifier), 0));
+    EXPECT_FALSE(Part("Toolbar_Preset_Favorite").GetToggleState()) << "Ctrl+Alt+L likes nothing";
+    EXPECT_TRUE(Toolbar().keyPressed(juce::KeyPress('l', juce::ModifierKeys(ctrl), 0)));
+    EXPECT_TRUE(Part("Toolbar_Preset_Favorite").GetToggleState());
+    EXPECT_TRUE(mController->GetPresetByPath(Result(0).filePath).mFavorite);
+    mLoader->mRequests.clear();
+    EXPECT_TRUE(Toolbar().keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(Shown(), Result(1).mId.mName);
+    Pump(10000, [this] { return !mLoader->mRequests.empty(); });
+    ASSERT_EQ(mLoader->mRequests.size(), 1u);
+    EXPECT_EQ(mLoader->mRequests[0].mPresetPathToLoad, Result(1).filePath);
+}
+
+TEST(PresetPopupMenuGroups, TheCharacteristicGroupsTextIsSplitAtItsSeparators)
+{
+    using Group = JVL::PresetPopupMenu::CharacteristicGroup;
+    struct Case
+    {
+        std::string mText;
+        std::vector<std::pair<std::string, std::vector<std::string>>> mGroups;
+    };
+    const Case cases[] = {
+        {"A+B[C;D|E;F", {{"A+B", {"C"}}, {"D", {"E", "F"}}}},
+        {"|A;B", {{"A", {}}, {"B", {}}}},
+        {";;A;;", {{"A", {}}}},
+        {";;A;;|X", {{"A", {"X"}}}},
+        {"", {}},
+        {"||", {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+        for (const Group& group : JVL::PresetPopupMenu::ParseCharacteristicGroups(c.mText))
+            groups.emplace_back(group.mName, group.mSubEntries);
+        EXPECT_EQ(groups, c.mGroups) << c.mText;
+    }
+}
+
+TEST_F(PresetToolbar, EveryPlaceOfAPresetInThePacksMenuHasItsOwnIdAndPicksTheSamePreset)
+{
+    JVL::PresetPopupMenu menu(mManager.get(), 2, true);
+    EXPECT_EQ(menu.ShowPopupMenu(JVL::PresetPopupMenu::kPacksMenu, false), -1);
+    const std::string name = Result(0).mId.mName;
+    std::vector<std::int32_t> ids;
+    int inFilters = 0;
+    for (std::size_t i = 0; i < menu.mEntries.size(); ++i)
+        if (menu.mEntries[i].mPreset.mName == name)
+        {
+            if (menu.mEntries[i].mChildIndex == JVL::PresetPopupMenu::kFilterChild)
+                ++inFilters;
+            else
+                ids.push_back(static_cast<std::int32_t>(i) + 1);
+        }
+    // "All Packs" and the preset's pack, each with "All Presets" and the preset's type; the
+    // "Filter" submenu of every pack's menu lists the whole result list.
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(inFilters, 4);
+    for (const std::int32_t id : ids)
+    {
+        EXPECT_EQ(menu.Pick(id), id);
+        EXPECT_EQ(menu.mSelectedPreset.mName, name);
+        EXPECT_EQ(menu.mSelectedChildIndex, 0);
+    }
+    EXPECT_EQ(menu.Pick(static_cast<std::int32_t>(menu.mEntries.size()) + 1), 0) << "an id without entry";
+    EXPECT_EQ(menu.mSelectedPreset.mName, name) << "leaves the selection";
+    EXPECT_EQ(menu.Pick(0), 0);
+}
+
+TEST_F(PresetToolbar, ThePicksOfTheFilterSubmenuCarryChildMinusOne)
+{
+    JVL::PresetPopupMenu menu(mManager.get(), 2, true);
+    mController->GetPacksFilter()->SetSelection({"Studio"}, false);
+    mController->UpdatePresetList(true, false);
+    ASSERT_EQ(mController->GetModel().mResults.size(), 4u);
+    menu.ShowPopupMenu(JVL::PresetPopupMenu::kTypesMenu, false);
+    EXPECT_EQ(menu.mNbFilterEntries, 4);
+    const std::int32_t firstFilterId = menu.mNbAllPresetsEntries + 1;
+    EXPECT_EQ(menu.Pick(firstFilterId), firstFilterId);
+    EXPECT_EQ(menu.mSelectedChildIndex, JVL::PresetPopupMenu::kFilterChild);
+    EXPECT_EQ(menu.mSelectedPreset.mPackName, "Studio");
+    mManager->SetPresetBrowserController(nullptr);
+    mController = nullptr;
+    EXPECT_THROW(menu.ShowPopupMenu(JVL::PresetPopupMenu::kTypesMenu, false), std::runtime_error);
 }
 
 TEST_F(ManagedToolbar, Picture)
