@@ -139,7 +139,12 @@ std::int32_t PresetPopupMenu::ShowPopupMenu(std::int32_t kind, bool show, std::f
         return -1;
 
     juce::PopupMenu::Options options;
-    const auto answer = [this, done = std::move(done)](int result) {
+    // The owner holds this menu: nothing of it is touched once the owner has gone.
+    juce::Component::SafePointer<juce::Component> alive(lifeGuard);
+    const bool guarded = lifeGuard != nullptr;
+    auto answer = [this, alive, guarded, done = std::move(done)](int result) {
+        if (guarded && alive == nullptr)
+            return;
         const std::int32_t picked = Pick(result);
         if (done)
             done(picked);
@@ -147,19 +152,10 @@ std::int32_t PresetPopupMenu::ShowPopupMenu(std::int32_t kind, bool show, std::f
     if (mTargetComponent != nullptr)
     {
         options = options.withMinimumWidth(mTargetComponent->getWidth()).withMaximumNumColumns(5);
-        ShowMenuAt(mMenu, options, *mTargetComponent, answer);
-    }
-    else if (lifeGuard != nullptr)
-    {
-        // At the mouse: the guard only keeps the answer from reaching an owner that has gone.
-        juce::Component::SafePointer<juce::Component> alive(lifeGuard);
-        GetMenuRunner()(mMenu, options, [alive, answer](int result) {
-            if (alive != nullptr)
-                answer(result);
-        });
+        ShowMenuAt(mMenu, options, *mTargetComponent, std::move(answer));
     }
     else
-        GetMenuRunner()(mMenu, options, answer);
+        GetMenuRunner()(mMenu, options, std::move(answer));
     return 0;
 }
 

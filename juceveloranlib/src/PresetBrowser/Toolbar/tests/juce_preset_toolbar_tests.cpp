@@ -594,6 +594,25 @@ TEST_F(PresetToolbar, ThePicksOfTheFilterSubmenuCarryChildMinusOne)
     EXPECT_THROW(menu.ShowPopupMenu(JVL::PresetPopupMenu::kTypesMenu, false), std::runtime_error);
 }
 
+TEST_F(ManagedToolbar, AnAnswerAfterTheEditorClosedReachesNothing)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(ToolbarXml() + R"(<presetloader title="Loader" x="10" y="90" w="200" h="30"/>)")) << Error();
+    Click("Toolbar_Preset_Preset");
+    ASSERT_TRUE(menus.IsOpen());
+    const int toolbarPick = menus.mMenus.back().front().mSubMenu.front().mId;
+    MenuRecorder loaderMenus;
+    auto& loader = *mManaged->FindComponent("Loader");
+    mScreen.Click(loader, loader.getLocalBounds().getCentre());
+    ASSERT_TRUE(loaderMenus.IsOpen());
+    mScreen.Close();
+    mView.ClearSmartChildren();
+    loaderMenus.Choose(1);
+    menus.Choose(toolbarPick);
+    Pump(50);
+    EXPECT_TRUE(mLoader->mRequests.empty());
+}
+
 TEST_F(ManagedToolbar, Picture)
 {
     ASSERT_TRUE(Build(ToolbarXml() +
