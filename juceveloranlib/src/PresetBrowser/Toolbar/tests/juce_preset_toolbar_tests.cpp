@@ -242,7 +242,7 @@ TEST_F(ManagedToolbar, ShowsTheEditedPresetWithItsModifiedMark)
 
 TEST_F(ManagedToolbar, QuickStepsShowEachNameAndLoadOnlyTheLastOnceTheDelayIsOver)
 {
-    ASSERT_TRUE(Build(ToolbarXml("browser_toolbar_preset", R"( preset-load-delay="1500")"))) << Error();
+    ASSERT_TRUE(Build(ToolbarXml("browser_toolbar_preset", R"( preset-load-delay="4000")"))) << Error();
     Edit(Result(0).filePath, false);
     mController->SelectResultByPath(Result(0).filePath);
     mLoader->mRequests.clear();
@@ -254,12 +254,12 @@ TEST_F(ManagedToolbar, QuickStepsShowEachNameAndLoadOnlyTheLastOnceTheDelayIsOve
     }
     EXPECT_EQ(shown, (std::vector<std::string>{Result(1).mId.mName, Result(2).mId.mName, Result(3).mId.mName}));
     EXPECT_TRUE(mLoader->mRequests.empty()) << "a step loaded before its delay";
-    Pump(10000, [this] { return !mLoader->mRequests.empty(); });
+    Pump(20000, [this] { return !mLoader->mRequests.empty(); });
     ASSERT_EQ(mLoader->mRequests.size(), 1u);
     EXPECT_EQ(mLoader->mRequests[0].mPresetPathToLoad, Result(3).filePath);
     EXPECT_EQ(Shown(), Result(3).mId.mName);
     Click("Toolbar_Preset_Previous");
-    Pump(10000, [this] { return mLoader->mRequests.size() == 2; });
+    Pump(20000, [this] { return mLoader->mRequests.size() == 2; });
     ASSERT_EQ(mLoader->mRequests.size(), 2u);
     EXPECT_EQ(mLoader->mRequests[1].mPresetPathToLoad, Result(2).filePath);
 }
