@@ -613,6 +613,21 @@ TEST_F(ManagedToolbar, AnAnswerAfterTheEditorClosedReachesNothing)
     EXPECT_TRUE(mLoader->mRequests.empty());
 }
 
+TEST_F(ManagedToolbar, APartToolbarLoadsIntoItsOwnPart)
+{
+    mManaged->GetBuildContext().mSlotIndex = 2;
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    BrowserToolbarPreset& part = Toolbar();
+    ASSERT_FALSE(part.IsMainToolbar());
+    part.OnNewPresetToLoad("", 0);
+    EXPECT_TRUE(mLoader->mRequests.empty()) << "an empty path loads nothing";
+    part.OnNewPresetToLoad(Result(3).filePath, 0);
+    Pump(10000, [this] { return !mLoader->mRequests.empty(); });
+    ASSERT_EQ(mLoader->mRequests.size(), 1u);
+    EXPECT_EQ(mLoader->mRequests[0].mTargetPart, 2);
+    EXPECT_EQ(mLoader->mRequests[0].mPresetPathToLoad, Result(3).filePath);
+}
+
 TEST_F(ManagedToolbar, Picture)
 {
     ASSERT_TRUE(Build(ToolbarXml() +
