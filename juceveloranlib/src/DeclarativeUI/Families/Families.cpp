@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
@@ -48,6 +49,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetJoystickFactoryRows());
     builder.AddWidgetFactoryRows(GetCablesFactoryRows());
     builder.AddWidgetFactoryRows(GetMidiViewsFactoryRows());
+    builder.AddWidgetFactoryRows(GetPresetListFactoryRows());
     builder.AddWidgetFactoryRows(GetToolbarFactoryRows());
 }
 

@@ -5,13 +5,15 @@
 // the host as one edit; the help of the control under the pointer and the
 // pages of the lower row, pictured as the host's window shows them; MIDI
 // learn from a press on a knob and from the MIDI page's list, whose rows
-// delete their assignments.
+// delete their assignments; the preset browser opened from the header, whose
+// list loads the preset clicked.
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
@@ -40,6 +42,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -1602,4 +1605,98 @@ TEST_F(DemoMidiPageTest, AnAssignmentDeletedFromItsRowsMenuOrByKeyGoesAndItsCont
         EXPECT_FLOAT_EQ(Param(id), left) << "the controller no longer moves it";
         Rest();
     }
+}
+
+// ---- The preset browser ------------------------------------------------------------------------------------
+
+// The browser as the header's "Presets" opens it over the panels; its list
+// is read through its rows.
+class DemoBrowserTest : public DemoModulationTest
+{
+protected:
+    // The factory presets as an installation ships them, beside the resources,
+    // and a user's presets folder of their own: the other tests of a program
+    // run without them.
+    void SetUp() override
+    {
+        std::error_code error;
+        fs::remove_all(UserPresets(), error);
+        fs::copy(fs::path(CONTENT_DIR) / "Presets", Shipped(), fs::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        DemoModulationTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DemoModulationTest::TearDown();
+        std::error_code error;
+        fs::remove_all(Shipped(), error);
+        fs::remove_all(UserPresets(), error);
+    }
+    static fs::path Shipped() { return Veloran::WrapperLib::Testing::ProductContent::Root() / "preset"; }
+    static fs::path UserPresets()
+    {
+        return Veloran::WrapperLib::Testing::ProductContent::Root() / "data" / "Veloran" / "Presets";
+    }
+    void OpenTheBrowser()
+    {
+        Open();
+        ASSERT_TRUE(mPointer.IsOpen());
+        mOrigin = mPointer.OriginOf(mWindow->Handle());
+        Rest();
+        ASSERT_TRUE(ClickFor("Presets Button", [&] { return RowCount() > 0; })) << "the browser lists the presets";
+        Rest();
+    }
+    Veloran::JuceVeloranLib::PresetsResultList& List()
+    {
+        return dynamic_cast<Veloran::JuceVeloranLib::PresetsResultList&>(Find("PRL Body"));
+    }
+    int RowCount()
+    {
+        return OnMessageThread([&] { return List().GetNbRows(); });
+    }
+    std::vector<std::string> Names()
+    {
+        return OnMessageThread([&] {
+            std::vector<std::string> names;
+            for (const Veloran::JuceVeloranLib::SBrowserRow& row : List().GetRows())
+                names.push_back(row.mPresetName);
+            return names;
+        });
+    }
+    // Where the row shows its name, in the host's window.
+    juce::Point<int> RowPoint(int row)
+    {
+        return OnMessageThread([&] {
+            auto& list = List();
+            const int h = list.GetRowHeightPixels();
+            const juce::Point<int> local(list.GetColumns()[0].mTextX + 40, row * h + h / 2);
+            return list.localPointToGlobal(local) - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    }
+};
+
+// "Presets" opens the browser with the factory presets listed; a click on a
+// row loads that preset into the instrument, and "Presets" closes it again.
+TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSound)
+{
+    OpenTheBrowser();
+    const std::vector<std::string> names = Names();
+    EXPECT_GE(names.size(), 10u);
+    const auto growl = std::find(names.begin(), names.end(), "Growl Bass");
+    ASSERT_NE(growl, names.end()) << ::testing::PrintToString(names);
+    // A liked preset shows its heart.
+    PluginMessageLoop::GetInstance().RunLocked([&] { List().SetRowsLiked({1}, true); });
+    EXPECT_TRUE(OnMessageThread([&] { return List().GetRows()[1].mFavorite; }));
+    EXPECT_TRUE(MatchesGolden("demo_editor_browser"));
+
+    // The preset's own cutoff: 0.35.
+    SetParam("Filter Cutoff", 0.9f);
+    const int row = static_cast<int>(growl - names.begin());
+    mPointer.Click(mOrigin + RowPoint(row));
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Param("Filter Cutoff") - 0.35f) < 1e-4f; })) << Param("Filter Cutoff");
+    EXPECT_EQ(OnMessageThread([&] { return List().GetSelection(); }), std::vector<std::int32_t>{row});
+    Rest();
+    ASSERT_TRUE(ClickFor("Presets Button",
+                         [&] { return OnMessageThread([&] { return !Find("Preset Browser").isVisible(); }); }));
+    EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetBrowserController()->GetBrowser(); }), nullptr);
 }
