@@ -61,8 +61,8 @@ std::unique_ptr<BrowserCombobox> BrowserCombobox::Create(const XmlTools::Node* n
     if (const XmlTools::Attribute* a = DeclarativeUI::FindAttribute("fixed-button-w", node, style))
         fixed = ReadBoolAttribute(a, name, context);
     auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
-    auto combobox = std::make_unique<BrowserCombobox>(name, builder != nullptr ? builder->GetPresetManager() : nullptr,
-                                                      fixed);
+    auto combobox =
+        std::make_unique<BrowserCombobox>(name, builder != nullptr ? builder->GetPresetManager() : nullptr, fixed);
     const std::string text =
         DeclarativeUI::GetRequiredAttribute("item-type", node, style, context.mStringConstants, name);
     if (text == "Types")
@@ -186,13 +186,13 @@ void BrowserCombobox::ShowItemsMenu(bool onButton, const juce::MouseEvent* event
     }
     menu.setLookAndFeel(&getLookAndFeel());
     const juce::Component::SafePointer<BrowserCombobox> alive(this);
-    ShowMenuAt(menu,
-               juce::PopupMenu::Options().withMinimumWidth(getWidth()).withMaximumNumColumns(1).withTargetComponent(
-                   this),
-               *this, [alive, onTextBox, totals](int id) {
-                   if (alive != nullptr)
-                       alive->OnMenuChosen(id, onTextBox, totals);
-               });
+    ShowMenuAt(
+        menu,
+        juce::PopupMenu::Options().withMinimumWidth(getWidth()).withMaximumNumColumns(1).withTargetComponent(this),
+        *this, [alive, onTextBox, totals](int id) {
+            if (alive != nullptr)
+                alive->OnMenuChosen(id, onTextBox, totals);
+        });
 }
 
 void BrowserCombobox::OnMenuChosen(int id, bool onTextBox, const std::vector<std::int32_t>& totals)
@@ -323,8 +323,7 @@ void BrowserCombobox::ClickButton()
 bool BrowserCombobox::keyPressed(const juce::KeyPress& key)
 {
     const juce::ModifierKeys mods = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::downKey && !mods.isShiftDown() && !mods.isCtrlDown() &&
-        !mods.isAltDown())
+    if (key.getKeyCode() == juce::KeyPress::downKey && !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown())
     {
         ClickButton();
         return true;

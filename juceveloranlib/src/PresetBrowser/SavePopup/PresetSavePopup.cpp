@@ -69,7 +69,9 @@ std::string TextOf(const TextBox* box)
 
 PresetSavePopup::PresetSavePopup(const std::string& name, IPresetManager* manager)
     : ZTopLevelComponent(name, kDarkeningParent | kCenterOnOpening), mPresetManager(manager)
-{}
+{
+    RegisterSlot<void()>("SaveAs", std::function<void()>([this] { OpenForEditedPreset(); }));
+}
 
 PresetSavePopup::~PresetSavePopup()
 {
@@ -112,9 +114,10 @@ void PresetSavePopup::UpdateAfterChildrenLoading()
     mOkButton = dynamic_cast<Button*>(FindChild("Save Buttons Ok", true));
     mTitle = dynamic_cast<Button*>(FindChild("Toolbar_Save_Title", true));
     mCharacteristicViewers.clear();
-    for (const auto& [child, kind] : {std::pair<const char*, const char*>{"Save Viewer Characteristics Styles", "Styles"},
-                                      {"Save Viewer Characteristics Genres", "Genres"},
-                                      {"Save Viewer Characteristics Characteristics", "Characteristics"}})
+    for (const auto& [child, kind] :
+         {std::pair<const char*, const char*>{"Save Viewer Characteristics Styles", "Styles"},
+          {"Save Viewer Characteristics Genres", "Genres"},
+          {"Save Viewer Characteristics Characteristics", "Characteristics"}})
         if (auto* viewer = dynamic_cast<SmartFilledComponent*>(FindChild(child, false)))
         {
             viewer->SetNameInputRestrictions(kNameAllowedCharacters);
@@ -128,9 +131,8 @@ void PresetSavePopup::UpdateAfterChildrenLoading()
     if (TextBox* type = mTypeSelector->GetTextBox())
         type->SetInputRestrictions(20, std::string(kNameAllowedCharacters) + kPresetExtraCharacters);
     mCommentEditor->SetInputRestrictions(250, std::string(kNameAllowedCharacters) + kPresetExtraCharacters);
-    for (DeclarativeUI::SmartComponent* child :
-         std::initializer_list<DeclarativeUI::SmartComponent*>{mNameEditor, mAuthorEditor, mBankSelector,
-                                                               mTypeSelector, mCommentEditor, mCancelButton, mOkButton})
+    for (DeclarativeUI::SmartComponent* child : std::initializer_list<DeclarativeUI::SmartComponent*>{
+             mNameEditor, mAuthorEditor, mBankSelector, mTypeSelector, mCommentEditor, mCancelButton, mOkButton})
         child->AddListener(this);
 }
 
@@ -196,6 +198,16 @@ void PresetSavePopup::Open(const PresetDataId& identity, SavePopupListener* list
         viewer->SelectNames(chosen, true);
     }
     mNameEditor->SetActive(true);
+}
+
+void PresetSavePopup::OpenForEditedPreset()
+{
+    if (mPresetManager == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    if (mEditedPresetSaver == nullptr)
+        mEditedPresetSaver = std::make_unique<EditedPresetSaver>(*mPresetManager);
+    Open(mPresetManager->GetEditedIdentity(), mEditedPresetSaver.get(), 0);
+    Show();
 }
 
 void PresetSavePopup::Show()
@@ -304,10 +316,10 @@ void PresetSavePopup::ValidateAndSave()
                       "operation cannot be reverted.";
         }
         else
-            message = "The preset you chose already exists" +
-                      (intoFactory ? std::string(" (") + (identity.mFactory ? "FACTORY" : "USER") + ")"
-                                   : std::string()) +
-                      ". Are you sure you want to overwrite it ? This operation cannot be reverted.";
+            message =
+                "The preset you chose already exists" +
+                (intoFactory ? std::string(" (") + (identity.mFactory ? "FACTORY" : "USER") + ")" : std::string()) +
+                ". Are you sure you want to overwrite it ? This operation cannot be reverted.";
         Hide();
         mMessagePopup->Reset();
         mMessagePopup->SetTitle(title);

@@ -4,6 +4,7 @@
 // validates the fields, asks before anything is overwritten, and hands the
 // identity to its listener, which writes the preset. Message thread.
 #include "juceveloranlib/src/Preset/PresetData.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/EditedPresetSaver.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupListener.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
 
@@ -42,6 +43,9 @@ public:
     void Show() override;
     void Hide() override;
     void ValidateAndSave();
+    // The slot "SaveAs": opens it for the edited preset, saved by its own
+    // listener (where no toolbar opens it with one of its own).
+    void OpenForEditedPreset();
     PresetDataId BuildPresetDataId();
     void ShowMessage(const std::string& subject, const std::string& title, const std::string& text);
 
@@ -74,5 +78,6 @@ private:
     Button* mOkButton = nullptr;
     Button* mTitle = nullptr;
     PresetDataId mOpened;
+    std::unique_ptr<EditedPresetSaver> mEditedPresetSaver;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -53,8 +53,9 @@ inline std::string Combobox(const std::string& title, const std::string& kind, i
     return "<browsercombobox title=\"" + title + "\" x=\"10\" y=\"" + std::to_string(y) +
            "\" w=\"280\" h=\"26\" item-type=\"" + kind + "\"" + extra + "><textbox title=\"" + title +
            " text\" x=\"0\" y=\"0\" w=\"254\" h=\"26\" editable=\"1\" bg-color=\"FF111111\"" + kFont +
-           "/><button title=\"" + title + " button\" x=\"254\" y=\"0\" w=\"26\" h=\"26\" text=\"v\" bg-color=\"FF3A3D44\"" +
-           kFont + "/></browsercombobox>\n";
+           "/><button title=\"" + title +
+           " button\" x=\"254\" y=\"0\" w=\"26\" h=\"26\" text=\"v\" bg-color=\"FF3A3D44\"" + kFont +
+           "/></browsercombobox>\n";
 }
 
 inline std::string Editor(const std::string& title, int y)
@@ -71,16 +72,18 @@ inline std::string SavePopupXml(const std::string& extra = {}, const std::string
         if (name != without)
             children += xml;
     };
-    add("Toolbar_Save_Title", "<button title=\"Toolbar_Save_Title\" x=\"0\" y=\"0\" w=\"300\" h=\"28\" bg-color=\"FF1A1E24\"" +
-                                  kFont + "/>\n");
+    add("Toolbar_Save_Title",
+        "<button title=\"Toolbar_Save_Title\" x=\"0\" y=\"0\" w=\"300\" h=\"28\" bg-color=\"FF1A1E24\"" + kFont +
+            "/>\n");
     add("Save Preset Name Editor", Editor("Save Preset Name Editor", 34));
     add("Save Author Name Editor", Editor("Save Author Name Editor", 64));
     add("Save Pack Selector", Combobox("Save Pack Selector", "Packs", 94));
     add("Save Type Selector", Combobox("Save Type Selector", "Types", 124));
     add("Save Comment Name Editor", Editor("Save Comment Name Editor", 154));
-    add("Save Buttons Cancel", "<button title=\"Save Buttons Cancel\" x=\"110\" y=\"190\" w=\"80\" h=\"28\" text=\"Cancel\" "
-                               "bg-color=\"FF3A3D44\"" +
-                                   kFont + "/>\n");
+    add("Save Buttons Cancel",
+        "<button title=\"Save Buttons Cancel\" x=\"110\" y=\"190\" w=\"80\" h=\"28\" text=\"Cancel\" "
+        "bg-color=\"FF3A3D44\"" +
+            kFont + "/>\n");
     add("Save Buttons Ok", "<button title=\"Save Buttons Ok\" x=\"210\" y=\"190\" w=\"80\" h=\"28\" text=\"Ok\" "
                            "bg-color=\"FF3A3D44\"" +
                                kFont + "/>\n");
@@ -102,8 +105,8 @@ protected:
         mRoot = fs::canonical(mFolder).generic_string();
         mManager.SetPresetsRoot(mRoot);
         mLink = std::make_unique<JVL::PresetManagerBrowserLink>(mManager, mRoot + "/db.db3");
-        auto controller = std::make_unique<JVL::PresetBrowserController>(
-            mRoot + "/db.db3", mLink.get(), std::vector<std::string>{"Corvane DORER"});
+        auto controller = std::make_unique<JVL::PresetBrowserController>(mRoot + "/db.db3", mLink.get(),
+                                                                         std::vector<std::string>{"Corvane DORER"});
         JVL::PopulationOptions options;
         options.mPresetsRoot = mRoot;
         options.mResourcesFolder = mRoot;
@@ -143,6 +146,8 @@ protected:
     TestPresetManager mManager;
     std::unique_ptr<JVL::PresetManagerBrowserLink> mLink;
     JVL::PresetBrowserController* mController = nullptr;
+    // Rows a test adds to the builder's.
+    std::vector<JVL::WidgetFactoryRow> mExtraRows;
     MemoryGenerator mGenerator;
     UI::ViewComp mRootView;
     std::unique_ptr<MemoryBuilder> mBuilder;
@@ -156,11 +161,11 @@ protected:
         mBuilder->AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
         mBuilder->AddWidgetFactoryRows(JVL::GetFilterPanelFactoryRows());
         mBuilder->AddWidgetFactoryRows(JVL::GetSavePopupFactoryRows());
+        mBuilder->AddWidgetFactoryRows(mExtraRows);
         static int builds = 0;
-        const std::string path = ScratchFile(
-            "gui_" + std::to_string(++builds) + ".xml",
-            "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + components + MessagePopupXml() +
-                "</components><actions></actions></rootnode>");
+        const std::string path = ScratchFile("gui_" + std::to_string(++builds) + ".xml",
+                                             "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + components +
+                                                 MessagePopupXml() + "</components><actions></actions></rootnode>");
         if (!mBuilder->BuildUI(path))
             return false;
         mScreen.Show(mRootView, 400, 300);

@@ -3,9 +3,9 @@
 // " + New", and its text box takes what is picked or typed.
 
 #include "SavePopupTestSupport.h"
+#include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/buttons/Button.h"
-#include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
 
@@ -196,7 +196,8 @@ TEST_F(Combobox, ABadElementIsRefusedNamingIt)
         {element(" item-type=\"Packs\"",
                  "<label title=\"Bank Box text\" x=\"0\" y=\"0\" w=\"200\" h=\"26\"/>" + button),
          "TextBox is nullptr"},
-        {element(" item-type=\"Packs\"", text + "<label title=\"Bank Box button\" x=\"200\" y=\"0\" w=\"26\" h=\"26\"/>"),
+        {element(" item-type=\"Packs\"",
+                 text + "<label title=\"Bank Box button\" x=\"200\" y=\"0\" w=\"26\" h=\"26\"/>"),
          "button is nullptr"},
     };
     for (const Case& c : cases)
