@@ -270,11 +270,6 @@ void PresetSavePopup::ValidateAndSave()
         return ShowMessage("", "Action canceled", GetNameValidationMessage(code, "bank"));
     if (const std::int32_t code = ValidateName(name); code != 0)
         return ShowMessage("", "Action canceled", GetNameValidationMessage(code, "preset"));
-    // Names reach the file system as one folder and one file name each.
-    if (!IsSafeFileNameComponent(bank))
-        return ShowMessage("", "Action canceled", GetNameValidationMessage(6, "bank"));
-    if (!IsSafeFileNameComponent(name))
-        return ShowMessage("", "Action canceled", GetNameValidationMessage(6, "preset"));
 
     const PresetDataId identity = BuildPresetDataId();
     const bool exists = mPresetManager->PresetFileExists(identity);

@@ -116,6 +116,7 @@ TEST_F(SavePopup, EachFieldThatMayNotBeSavedIsRefusedWithItsMessage)
         {"Lead.", "Ann", "Mine", "Sub Bass", "Action canceled", "This preset name cannot start or end with a dot."},
         {"NUL", "Ann", "Mine", "Sub Bass", "Action canceled",
          "This preset name cannot be used because it's reserved by the system."},
+        {"..", "Ann", "Mine", "Sub Bass", "Action canceled", "This preset name cannot start or end with a dot."},
     };
     PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
     for (const Case& c : cases)
