@@ -34,6 +34,10 @@ public:
         {
             auto item = std::make_unique<JVL::Button>("Item " + std::to_string(i), false);
             item->setBounds(0, i * 30, getWidth(), 30);
+            // A button without a background lets clicks through.
+            item->mBackgroundColour = juce::Colour(0xFF303030u);
+            // Clicked on the press: the view is rebuilt while the button is down.
+            item->mClickOnMouseDown = true;
             AddItem(std::move(item));
         }
     }
@@ -97,17 +101,20 @@ TEST_F(UserPresetsView, AddingEmitsNotEmptyAndClearingEmitsEmpty)
     EXPECT_EQ(*empty, (std::vector<int>{1, 0, 0, 0, 1}));
 }
 
-// Open: the synthesised press never reaches an item of a view built outside the builder.
-TEST_F(UserPresetsView, DISABLED_AnItemWhoseClickRebuildsTheViewOutlivesItsClick)
+TEST_F(UserPresetsView, AnItemWhoseClickRebuildsTheViewOutlivesItsClick)
 {
     RebuildingView view("Tags View");
     Place(view);
     view.Fill(3);
     JVL::Button* clicked = view.GetItem(1);
     Pump(20);
+    const juce::Point<int> inWindow = mScreen.mWindow->getLocalPoint(clicked, juce::Point<int>(10, 10));
+    juce::Component* hit = mScreen.mWindow->getComponentAt(inWindow);
+    ASSERT_EQ(hit, clicked);
     mScreen.Click(*clicked, {10, 10});
-    EXPECT_TRUE(clicked->isShowing()) << clicked->getScreenBounds().toString();
-    EXPECT_EQ(view.mDowns, 1) << "hovered " << clicked->IsHovered();
+    // Parked: alive through its own click, and hidden.
+    EXPECT_FALSE(clicked->isVisible());
+    EXPECT_EQ(view.mDowns, 1);
     EXPECT_EQ(view.mClicks, 1);
     ASSERT_EQ(view.GetItemCount(), 2u);
     // The next clear, with the button up, deletes the parked item.
