@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/EditedPresetSaver.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupListener.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
 
 #include <juce_events/juce_events.h>
@@ -24,7 +25,7 @@ class MessagePopup;
 class SmartFilledComponent;
 class TextBox;
 
-class PresetSavePopup : public ZTopLevelComponent, private juce::Timer
+class PresetSavePopup : public ZTopLevelComponent, public IToolbarSavePopup, private juce::Timer
 {
 public:
     PresetSavePopup(const std::string& name, IPresetManager* manager);
@@ -51,6 +52,7 @@ public:
 
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnTextReturnKey(DeclarativeUI::SmartComponent* component) override;
+    bool IsSavePopupVisible() const override { return IsOpen(); }
 
     TextBox* GetNameEditor() const { return mNameEditor; }
     TextBox* GetAuthorEditor() const { return mAuthorEditor; }
