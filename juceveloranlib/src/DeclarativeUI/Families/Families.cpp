@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupFactory.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
@@ -50,6 +51,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetCablesFactoryRows());
     builder.AddWidgetFactoryRows(GetMidiViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetPresetListFactoryRows());
+    builder.AddWidgetFactoryRows(GetSavePopupFactoryRows());
     builder.AddWidgetFactoryRows(GetToolbarFactoryRows());
 }
 

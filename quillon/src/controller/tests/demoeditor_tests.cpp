@@ -14,6 +14,8 @@
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
@@ -1699,4 +1701,60 @@ TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSo
     ASSERT_TRUE(ClickFor("Presets Button",
                          [&] { return OnMessageThread([&] { return !Find("Preset Browser").isVisible(); }); }));
     EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetBrowserController()->GetBrowser(); }), nullptr);
+// ---- Saving a preset -------------------------------------------------------------------------------------
+
+// "Save As" of the preset browser opens the save pop-up on the edited sound;
+// its name typed and Ok clicked, the sound is a user preset, on disk and in
+// the browser's database.
+class DemoPresetSaveTest : public DemoModulationTest
+{
+protected:
+    Veloran::JuceVeloranLib::PresetSavePopup& Popup()
+    {
+        return dynamic_cast<Veloran::JuceVeloranLib::PresetSavePopup&>(Find("PresetSavePopup"));
+    }
+    bool PopupOpen()
+    {
+        return OnMessageThread([&] { return Popup().IsOpen(); });
+    }
+};
+
+TEST_F(DemoPresetSaveTest, SaveAsNamesTheSoundAndSavesItAsAUserPresetThatTheBrowserLists)
+{
+    Open();
+    ASSERT_TRUE(mPointer.IsOpen());
+    mOrigin = mPointer.OriginOf(mWindow->Handle());
+    PluginMessageLoop::GetInstance().RunLocked([&] { Find("Preset Browser").Show(); });
+    ASSERT_TRUE(ClickFor("Save As Button", [&] { return PopupOpen(); })) << "Save As opens the pop-up";
+    ASSERT_TRUE(WaitFor([&] { return OnMessageThread([&] { return Popup().GetNameEditor()->EditorHasFocus(); }); }))
+        << "the name takes the focus, selected";
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        for (const char c : std::string("Night Drive"))
+            Press(juce::KeyPress(0, juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
+    });
+    const std::string bank = OnMessageThread([&] { return Popup().GetBankSelector()->GetComboText(); });
+    EXPECT_EQ(bank, "User") << "a factory preset is saved into a user bank";
+    // The author, then Return: the pop-up checks and saves.
+    ASSERT_TRUE(ClickFor("Save Author Name Editor",
+                         [&] { return OnMessageThread([&] { return Popup().GetAuthorEditor()->EditorHasFocus(); }); }));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Press(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
+        for (const char c : std::string("Demo User"))
+            Press(juce::KeyPress(0, juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
+        Press(juce::KeyPress(juce::KeyPress::returnKey));
+    });
+    ASSERT_TRUE(WaitFor([&] { return !PopupOpen(); }))
+        << OnMessageThread([&] { return Find("MessagePopup Message").GetText(); });
+    Veloran::JuceVeloranLib::PresetDataId saved;
+    saved.mName = "Night Drive";
+    saved.mPackName = bank;
+    saved.mInstrumentIndex = 84;
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread(
+            [&] { return mComponent->GetPresetBrowserController()->CountPresetsNamed(saved, true); });
+    })) << "the browser lists it";
+    const std::string root = OnMessageThread([&] { return mComponent->GetPresetManager()->GetPresetsRoot(); });
+    EXPECT_TRUE(fs::exists(fs::path(root) / "Corvane DORER" / "User" / bank / "Night Drive")) << root;
+    EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetManager()->GetEditedIdentity().mName; }), "Night Drive")
+        << "the saved preset is the edited one";
 }
