@@ -19,6 +19,19 @@ bool IsThirdColumnCriterion(std::int32_t criterion)
 {
     return criterion == 3 || criterion == 4 || criterion == 5;
 }
+
+// The controller shows only the selected names of a panel it takes, until the
+// browser page opens it; without that page the list panels stay open (the
+// grid and home panels keep to the selection).
+void OpenFilterPanels(juce::Component& component)
+{
+    for (juce::Component* child : component.getChildren())
+    {
+        if (auto* panel = dynamic_cast<IFilterPanel*>(child); panel != nullptr && child->getName().startsWith("List "))
+            panel->SetShowSelectedOnly(false);
+        OpenFilterPanels(*child);
+    }
+}
 } // namespace
 
 PresetResultsBinding::PresetResultsBinding(PresetsResultList& list, PresetBrowserController& controller,
@@ -58,6 +71,8 @@ void PresetResultsBinding::Attach()
     try
     {
         mController.setBrowserComponent(this);
+        if (mRoot != nullptr)
+            OpenFilterPanels(*mRoot);
     }
     catch (const std::exception& error)
     {

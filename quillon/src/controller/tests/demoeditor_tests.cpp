@@ -1701,6 +1701,8 @@ TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSo
     ASSERT_TRUE(ClickFor("Presets Button",
                          [&] { return OnMessageThread([&] { return !Find("Preset Browser").isVisible(); }); }));
     EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetBrowserController()->GetBrowser(); }), nullptr);
+}
+
 // ---- Saving a preset -------------------------------------------------------------------------------------
 
 // "Save As" of the preset browser opens the save pop-up on the edited sound;
