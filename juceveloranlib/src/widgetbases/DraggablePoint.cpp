@@ -99,6 +99,20 @@ void DraggablePoint::SetRelativePosition(int x, int y)
     setTopLeftPosition(x - getWidth() / 2, y - getHeight() / 2);
 }
 
+void DraggablePoint::SetRelativeX(int x)
+{
+    if (const juce::Component* owner = OwnerComponent(); owner != nullptr && owner->getWidth() > 0)
+        mRelative.x = static_cast<double>(x) / owner->getWidth();
+    setTopLeftPosition(x - getWidth() / 2, getY());
+}
+
+void DraggablePoint::SetRelativeY(int y)
+{
+    if (const juce::Component* owner = OwnerComponent(); owner != nullptr && owner->getHeight() > 0)
+        mRelative.y = static_cast<double>(y) / owner->getHeight();
+    setTopLeftPosition(getX(), y - getWidth() / 2);
+}
+
 juce::Point<int> DraggablePoint::GetCentre() const
 {
     return {getX() + getWidth() / 2, getY() + getHeight() / 2};
@@ -126,6 +140,16 @@ void DraggablePoint::SetPointColour(juce::Colour colour)
     if (colour == mPointColour)
         return;
     mPointColour = colour;
+    repaint();
+}
+
+void DraggablePoint::SetDisplayImage(bool display)
+{
+    if (display == mStyle.mDisplayImage)
+        return;
+    mStyle.mDisplayImage = display;
+    if (display && !mStyle.mImageName.empty() && !GetDrawableImage("pt-img").isValid())
+        SetDrawableImage("pt-img", mStyle.mImageName, true);
     repaint();
 }
 
@@ -166,9 +190,9 @@ void DraggablePoint::mouseUp(const juce::MouseEvent& event)
 
 void DraggablePoint::mouseDoubleClick(const juce::MouseEvent& event)
 {
-    const juce::Component::SafePointer<DraggablePoint> alive(this);
-    SmartComponent::mouseDoubleClick(event);
-    if (alive == nullptr || mOwner == nullptr)
+    // Only the owner hears a double click: the component's own listeners would
+    // take it for a click on the owner's empty area.
+    if (mOwner == nullptr)
         return;
     mOwner->OnPointDoubleClicked(*this, mIndex, event);
 }

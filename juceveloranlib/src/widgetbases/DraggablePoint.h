@@ -3,6 +3,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/actions/MouseBoundsScroll.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +16,7 @@ namespace Veloran::JuceVeloranLib
 // band, a path point). It never changes a model value: it reports each of
 // its gestures to its owner with its index, and the owner moves it. Message
 // thread.
-class DraggablePoint : public DeclarativeUI::SmartComponent, private juce::Timer
+class DraggablePoint : public DeclarativeUI::SmartComponent, public IScrollDraggedPoint, private juce::Timer
 {
 public:
     enum Shape : std::int32_t
@@ -86,6 +87,9 @@ public:
     // Keeps (x, y) relative to the owner's size (when it has one) and puts the
     // point's centre there.
     void SetRelativePosition(int x, int y);
+    // One axis of SetRelativePosition; the other coordinate stays.
+    void SetRelativeX(int x);
+    void SetRelativeY(int y);
     juce::Point<double> GetRelativePosition() const { return mRelative; }
     // The point's centre in its owner's pixels, integer halves of the size.
     juce::Point<int> GetCentre() const;
@@ -97,12 +101,20 @@ public:
     void SetSelected(bool selected);
     bool IsSelected() const { return mSelected; }
     void SetPointColour(juce::Colour colour);
+    // Whether this point shows the style's point image (a sustain point does).
+    void SetDisplayImage(bool display);
+    bool DisplaysImage() const { return mStyle.mDisplayImage; }
     juce::Colour GetPointColour() const { return mPointColour; }
     bool IsPointHovered() const { return mHovered; }
     // 0 .. 1, follows the hover state one animation step at a time.
     float GetHoverAmount() const { return mHoverAmount; }
     // One step of the hover animation (the timer's work).
     void StepAnimation();
+
+    // IScrollDraggedPoint: a scroll of the owner moves the drag's origin.
+    float GetPointSize() const override { return static_cast<float>(getWidth()); }
+    void ShiftDragStartX(int pixels) override { mDragOrigin.x -= pixels; }
+    void Redrag(const juce::MouseEvent& event) override { mouseDrag(event); }
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;

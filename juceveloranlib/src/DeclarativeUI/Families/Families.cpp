@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/CableManager/CablesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
@@ -47,6 +48,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetJoystickFactoryRows());
     builder.AddWidgetFactoryRows(GetCablesFactoryRows());
     builder.AddWidgetFactoryRows(GetMidiViewsFactoryRows());
+    builder.AddWidgetFactoryRows(GetEnvelopeFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
