@@ -106,8 +106,11 @@ public:
     bool DisplaysImage() const { return mStyle.mDisplayImage; }
     juce::Colour GetPointColour() const { return mPointColour; }
     bool IsPointHovered() const { return mHovered; }
-    // 0 .. 1, follows the hover state one animation step at a time.
-    float GetHoverAmount() const { return mHoverAmount; }
+    // The drawn diameter of the body: 0.4 of the height at rest, growing by a
+    // pixel a step to 0.6 while hovered.
+    float GetDiameter() const { return mDiameter; }
+    float RestDiameter() const { return static_cast<float>(getHeight()) / 26.0f * 10.400001f; }
+    float HoverDiameter() const { return static_cast<float>(getHeight()) / 26.0f * 15.6f; }
     // One step of the hover animation (the timer's work).
     void StepAnimation();
 
@@ -124,6 +127,7 @@ public:
     void mouseExit(const juce::MouseEvent& event) override;
     bool hitTest(int x, int y) override;
     void PaintBackground(juce::Graphics& g) override;
+    void UpdateChildrenBounds() override;
 
 private:
     void timerCallback() override { StepAnimation(); }
@@ -139,6 +143,8 @@ private:
     juce::Point<int> mDragOrigin;
     bool mSelected = false;
     bool mHovered = false;
-    float mHoverAmount = 0.0f;
+    bool mGrowing = false;
+    bool mShrinking = false;
+    float mDiameter = 10.400001f;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -148,18 +148,19 @@ TEST_F(PointFixture, APressOutsideTheOwnerReportsTheEdgeButDragsFromTheTrueCentr
               (std::vector<std::string>{"press 1 0,50", "drag 1 0,50", "drag 1 5,50", "release 1 0,50"}));
 }
 
-TEST_F(PointFixture, ARoundPointLeavesItsCornersToTheOwner)
+TEST_F(PointFixture, APointTakesItsWholeBoundsUnlessItOrItsParentIsDisabled)
 {
     DraggablePoint& point = mEditor.AddPoint(0, {100, 50});
-    EXPECT_FALSE(point.hitTest(1, 1));
-    EXPECT_TRUE(point.hitTest(13, 13));
-    mMouse.Click(point, {1, 1});
-    EXPECT_EQ(mEditor.Gestures(), (std::vector<std::string>{"editor down"}));
-
-    DraggablePoint::PointStyle square;
-    square.mShape = DraggablePoint::kSquare;
-    DraggablePoint::ApplyPointStyle(point, square);
     EXPECT_TRUE(point.hitTest(1, 1));
+    EXPECT_TRUE(point.hitTest(13, 13));
+    point.setEnabled(false);
+    EXPECT_FALSE(point.hitTest(13, 13));
+    mMouse.Click(point, {13, 13});
+    EXPECT_EQ(mEditor.Gestures(), (std::vector<std::string>{"editor down"})) << "the press reached the owner";
+    point.setEnabled(true);
+    mEditor.setEnabled(false);
+    EXPECT_FALSE(point.hitTest(13, 13));
+    mEditor.setEnabled(true);
 }
 
 TEST_F(PointFixture, DoubleClicksAndHoverReachTheOwnerAndTheAnimationFollows)
@@ -176,12 +177,15 @@ TEST_F(PointFixture, DoubleClicksAndHoverReachTheOwnerAndTheAnimationFollows)
     EXPECT_TRUE(point.IsPointHovered());
     for (int step = 0; step < 10; ++step)
         point.StepAnimation();
-    EXPECT_FLOAT_EQ(point.GetHoverAmount(), 1.0f);
+    EXPECT_FLOAT_EQ(point.GetDiameter(), 15.6f) << "0.6 of the height";
     mMouse.Send(mEditor, {5, 5});
     EXPECT_EQ(mEditor.mCalls.back(), "exit 2");
     EXPECT_FALSE(point.IsPointHovered());
     point.StepAnimation();
-    EXPECT_FLOAT_EQ(point.GetHoverAmount(), 0.8f);
+    EXPECT_FLOAT_EQ(point.GetDiameter(), 14.6f);
+    for (int step = 0; step < 10; ++step)
+        point.StepAnimation();
+    EXPECT_FLOAT_EQ(point.GetDiameter(), 10.400001f) << "back to 0.4 of the height";
 }
 
 TEST(DraggablePointOwner, AnOwnerOfDragsOnlyIgnoresTheRest)
