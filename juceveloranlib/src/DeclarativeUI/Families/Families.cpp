@@ -13,6 +13,7 @@
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
+#include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
@@ -49,6 +50,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetCablesFactoryRows());
     builder.AddWidgetFactoryRows(GetMidiViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetEnvelopeFactoryRows());
+    builder.AddWidgetFactoryRows(GetIndicatorsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
