@@ -567,6 +567,59 @@ TEST_F(Adsr, PointsFollowTheParametersAndADragIsOneStep)
     EXPECT_GE(amp->GetPoint(3).GetCentre().x, amp->GetPoint(2).GetCentre().x);
 }
 
+TEST_F(Adsr, AShiftDragMovesAPointBetweenItsNeighboursAndRatesRunTheOtherWay)
+{
+    ASSERT_TRUE(Build(R"(<adsrenvelope title="Amp" x="10" y="10" w="300" h="150" widgets-scale="0.5"
+        fg-color="FFFFA040" draw-glow="0" linear-time="0" shift-drag-enable="1">
+      <multiple_params param="Amp Attack" title="attack"/><multiple_params param="Amp Decay" title="decay"/>
+      <multiple_params param="Amp Sustain" title="sustain"/><multiple_params param="Amp Release" title="release"/>
+    </adsrenvelope>
+    <adsrenvelope title="Rates" x="10" y="10" w="300" h="150" widgets-scale="0.5" linear-time="0" using-rates="1"
+        index="2">
+      <multiple_params param="Amp Attack" title="attack"/><multiple_params param="Amp Decay" title="decay"/>
+      <multiple_params param="Amp Sustain" title="sustain"/><multiple_params param="Amp Release" title="release"/>
+    </adsrenvelope>)"))
+        << mBuilder.GetLastError();
+    auto* amp = Find<ADSREnvelope>("Amp");
+    auto* rates = Find<ADSREnvelope>("Rates");
+    ASSERT_NE(amp, nullptr);
+    ASSERT_NE(rates, nullptr);
+    Show();
+    rates->SetStatus(0);
+    // Point 2 (x 20) right by 20 with Shift: attack + 0.2, decay - 0.2, point 3 stays at x 70.
+    Drag(amp->GetPoint(2), {16, 16}, {36, 16}, juce::ModifierKeys::shiftModifier);
+    EXPECT_NEAR(Value(kAttack), 0.4f, 1e-5f);
+    EXPECT_NEAR(Value(kDecay), 0.3f, 1e-5f);
+    EXPECT_EQ(amp->GetPoint(3).GetCentre().x, 70);
+    // The other envelope in front: a drag to the right shortens its segment.
+    amp->SetStatus(0);
+    rates->SetStatus(3);
+    const float release = Value(kRelease);
+    const juce::Point<int> before = rates->GetPoint(4).GetCentre();
+    // Its lower half lies below the envelope, which takes no clicks there.
+    Drag(rates->GetPoint(4), {16, 8}, {26, 8});
+    EXPECT_LT(Value(kRelease), release) << "with rates, right lowers the value";
+    EXPECT_NE(rates->GetPoint(4).GetCentre(), before);
+}
+
+TEST_F(Adsr, TheStatusSlotPicksTheEnvelopeByItsIndex)
+{
+    ASSERT_TRUE(Build(R"(<adsrenvelope title="Amp" x="10" y="10" w="300" h="150" index="2">
+      <multiple_params param="Amp Attack" title="attack"/><multiple_params param="Amp Decay" title="decay"/>
+      <multiple_params param="Amp Sustain" title="sustain"/><multiple_params param="Amp Release" title="release"/>
+    </adsrenvelope>)"))
+        << mBuilder.GetLastError();
+    auto* amp = Find<ADSREnvelope>("Amp");
+    ASSERT_NE(amp, nullptr);
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(amp->GetSlot("adsrenvelope_status", entry));
+    const auto slot = boost::any_cast<std::function<void(int, int)>>(entry.mValue);
+    slot(0, 1);
+    EXPECT_EQ(amp->GetStatus(), 3) << "envelope 1 is another one";
+    slot(1, 1);
+    EXPECT_EQ(amp->GetStatus(), 1);
+}
+
 TEST_F(Adsr, HiddenStatusesLetClicksThrough)
 {
     ASSERT_TRUE(Build(kAdsr)) << mBuilder.GetLastError();
