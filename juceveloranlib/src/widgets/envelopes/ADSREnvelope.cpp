@@ -192,6 +192,28 @@ std::unique_ptr<UI::SmartComponent> ADSREnvelope::Create(const XmlTools::Node* n
     return envelope;
 }
 
+const AttributeDefinitions& ADSREnvelope::GetAttributeDefinitions() const
+{
+    static const AttributeDefinitions kSchema = [this] {
+        AttributeDefinitions schema = SmartComponent::GetAttributeDefinitions();
+        schema.mKindName = "adsrenvelope";
+        using H = AttributesHolder;
+        H::DeclareMemberAttribute(schema, "index", &ADSREnvelope::mIndex, AttributeValue(0));
+        H::DeclareMemberAttribute(schema, "sustain-style", &ADSREnvelope::mSustainStyle, AttributeValue(0));
+        H::DeclareMemberAttribute(schema, "sustain-size", &ADSREnvelope::mSustainSize, AttributeValue(0.0));
+        H::DeclareMemberAttribute(schema, "using-rates", &ADSREnvelope::mUsingRates, AttributeValue(false));
+        H::DeclareMemberAttribute(schema, "linear-time", &ADSREnvelope::mLinearTime, AttributeValue(true));
+        H::DeclareMemberAttribute(schema, "default-color", &ADSREnvelope::mDefaultColour,
+                                  AttributeValue(juce::Colour(0x4C6551D0u)));
+        H::DeclareMemberAttribute(schema, "hl-color", &ADSREnvelope::mHighlightColour,
+                                  AttributeValue(juce::Colour(0x0000A8FFu)));
+        H::DeclareMemberAttribute(schema, "draw-glow", &ADSREnvelope::mDrawGlow, AttributeValue(true));
+        H::DeclareMemberAttribute(schema, "shift-drag-enable", &ADSREnvelope::mShiftDragEnable, AttributeValue(false));
+        return schema;
+    }();
+    return kSchema;
+}
+
 // ---- Parameters ----------------------------------------------------------------------------------
 
 float ADSREnvelope::Normalized(int entry)

@@ -75,6 +75,9 @@ public:
     void SendLastPointPosition();
     float LastPointRatio() const;
 
+    // SmartComponent's attributes and the envelope's, readable and settable by name.
+    const AttributeDefinitions& GetAttributeDefinitions() const override;
+
     bool hitTest(int x, int y) override;
     void UpdateAfterChildrenLoading() override;
     void PaintBackground(juce::Graphics& g) override;
