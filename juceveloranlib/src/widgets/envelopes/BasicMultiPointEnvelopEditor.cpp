@@ -672,6 +672,28 @@ void BasicMultiPointEnvelopEditor::SendLastPointPosition()
     UI::EmitSignal(&mSendLastPtPosition, static_cast<double>(last.getRight()) / getWidth());
 }
 
+void BasicMultiPointEnvelopEditor::UpdateAfterChildrenLoading()
+{
+    IMultiPointEnvelopeEditor::UpdateAfterChildrenLoading();
+    // Read without writing anything back: opening the editor is no edit.
+    const auto bound = [this](std::uint32_t id) { return id != kNone && GetParamIdxFromId(id) >= 0; };
+    if (bound(mSnapParam))
+        mSnapOn = ValueOf(mSnapParam) > 0.0f;
+    if (bound(mLinkParam))
+        mLinkActive = (ValueOf(mLinkParam) > 0.0f) != mInvertLinkParam;
+    if (bound(mBipolarParam))
+        IMultiPointEnvelopeEditor::SetBipolar(ValueOf(mBipolarParam) > 0.0f);
+    if (bound(mScaleParam))
+        mVerticalScale = 2.0f * ValueOf(mScaleParam) - 1.0f;
+    if (bound(mPhaseParam))
+        mPhaseIndex = StepOf(mPhaseParam);
+    if (bound(mPhasePositionParam))
+        mPhasePosition = std::clamp(ValueOf(mPhasePositionParam), 0.0f, 1.0f);
+    LayoutSegmentsFrom(0);
+    UpdatePath();
+    repaint();
+}
+
 // ---- Changes from the model ---------------------------------------------------------------------
 
 void BasicMultiPointEnvelopEditor::UpdateViewFromModel(std::uint32_t b)

@@ -474,8 +474,7 @@ void LoopableMultipointEnvelopEditor::SetStatus(int status)
 
 void LoopableMultipointEnvelopEditor::UpdateAfterChildrenLoading()
 {
-    mReferenceHeight = getHeight();
-    BuildChildren(false);
+    BasicMultiPointEnvelopEditor::UpdateAfterChildrenLoading();
     for (auto& point : mPoints)
         if (point->GetPointColour() == juce::Colour(0x00FFFFFFu))
             point->SetPointColour(mActiveColour);

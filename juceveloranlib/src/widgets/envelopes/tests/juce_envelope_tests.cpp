@@ -471,6 +471,12 @@ TEST_F(Envelopes, LoopPinsSnapToPointsAndKeepTheirOrder)
     EXPECT_EQ(env->GetLoopStart(), 0);
     EXPECT_NEAR(Value(kLoopEnd), 2.0f / 3.0f, 1e-6f);
     ExpectBalancedGestures(Calls());
+    // Removing a point before the loop end shifts it back.
+    Drag(*env->GetPoint(1), {16, 16}, {16, 16}, {}, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_EQ(env->GetCount(), 3);
+    EXPECT_EQ(env->GetLoopEnd(), 1);
+    EXPECT_EQ(env->GetLoopStart(), 0);
+    EXPECT_NEAR(Value(kLoopEnd), 1.0f / 3.0f, 1e-6f);
 
     // In sustain display a double click picks the sustain point; the pins go.
     generator.HostSets(kDisplay, 0.0f);
@@ -480,6 +486,50 @@ TEST_F(Envelopes, LoopPinsSnapToPointsAndKeepTheirOrder)
     EXPECT_EQ(env->GetLoopEnd(), 1);
     EXPECT_NEAR(Value(kLoopEnd), 1.0f / 3.0f, 1e-6f);
     EXPECT_TRUE(env->GetPoint(1)->DisplaysImage());
+}
+
+TEST_F(Envelopes, SnappingPullsPointsOntoTheGridWithinTheMagnetism)
+{
+    generator.mParams[34] = MakeParam("Env Snap To Grid", 1.0f, 0.0f, 2);
+    ASSERT_TRUE(Build(R"(<multisegment title="Env" x="10" y="10" w="400" h="200" segment-color="FF40C0FF"
+        max-points="4" widgets-scale="0.5" draw-glow="0" grid-size="8">)" +
+                      EnvelopeParams(false) + R"(<multiple_params param="Env Snap To Grid"/></multisegment>)"))
+        << mBuilder.GetLastError();
+    auto* env = Find<BasicMultiPointEnvelopEditor>("Env");
+    ASSERT_NE(env, nullptr);
+    Show();
+    EXPECT_TRUE(env->IsSnapOn());
+    // Grid lines every 50 pixels; magnetism 0.2 of a step (10 pixels).
+    struct Case
+    {
+        int x;
+        float expected;
+    };
+    const Case cases[] = {{155, 0.375f}, {145, 0.375f}, {165, 165.0f / 400.0f}, {205, 0.5f}};
+    for (const Case& c : cases)
+    {
+        generator.HostSets(X(1), 0.4f);
+        Drag(*env->GetPoint(1), {16, 16}, {16 + c.x - 160, 16});
+        EXPECT_NEAR(Value(X(1)), c.expected, 1e-5f) << c.x;
+    }
+    // The grid size slot: a third of the range per size.
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(env->GetSlot("SetGridSize", entry));
+    const auto grid = boost::any_cast<std::function<void(double, double)>>(entry.mValue);
+    const std::pair<double, int> sizes[] = {{0.2, 128}, {0.5, 64}, {1.0, 32}, {-3.0, 128}};
+    for (const auto& [size, lines] : sizes)
+    {
+        grid(size, 0.0);
+        EXPECT_EQ(env->GetGridX(), lines) << size;
+    }
+    // Without the grid size, a bound snapping parameter is an error.
+    mRoot.ClearSmartChildren();
+    EXPECT_NE(BuildError(R"(<multisegment title="Env" x="10" y="10" w="400" h="200" segment-color="FF40C0FF"
+        max-points="4">)" +
+                         EnvelopeParams(false) + R"(<multiple_params param="Env Snap To Grid"/></multisegment>)")
+                  .find("Env: Attribute (grid-size) required not defined"),
+              std::string::npos)
+        << mBuilder.GetLastError();
 }
 
 TEST_F(Envelopes, StatusChoosesTheEditedEditorOfAStack)
