@@ -164,7 +164,7 @@ void DraggablePoint::mouseDown(const juce::MouseEvent& event)
     if (alive == nullptr || mOwner == nullptr)
         return;
     mDragOrigin = GetCentre();
-    mOwner->OnPointPressed(*this, mIndex, Clamped(mDragOrigin), event);
+    mOwner->PointPressed(*this, mIndex, Clamped(mDragOrigin), event);
 }
 
 void DraggablePoint::mouseDrag(const juce::MouseEvent& event)
@@ -178,7 +178,7 @@ void DraggablePoint::mouseDrag(const juce::MouseEvent& event)
     const juce::Point<float> offset = event.position - event.mouseDownPosition;
     const juce::Point<int> moved(mDragOrigin.x + juce::roundToInt(offset.x),
                                  mDragOrigin.y + juce::roundToInt(offset.y));
-    mOwner->OnPointDragged(*this, mIndex, Clamped(moved), event);
+    mOwner->PointDragged(*this, mIndex, Clamped(moved), event);
 }
 
 void DraggablePoint::mouseUp(const juce::MouseEvent& event)
@@ -187,7 +187,7 @@ void DraggablePoint::mouseUp(const juce::MouseEvent& event)
     SmartComponent::mouseUp(event);
     if (alive == nullptr || mOwner == nullptr)
         return;
-    mOwner->OnPointReleased(*this, mIndex, Clamped(GetCentre()), event);
+    mOwner->PointReleased(*this, mIndex, Clamped(GetCentre()), event);
 }
 
 void DraggablePoint::mouseDoubleClick(const juce::MouseEvent& event)
@@ -196,7 +196,7 @@ void DraggablePoint::mouseDoubleClick(const juce::MouseEvent& event)
     // take it for a click on the owner's empty area.
     if (mOwner == nullptr)
         return;
-    mOwner->OnPointDoubleClicked(*this, mIndex, event);
+    mOwner->PointDoubleClicked(*this, mIndex, event);
 }
 
 void DraggablePoint::mouseEnter(const juce::MouseEvent& event)
@@ -204,7 +204,7 @@ void DraggablePoint::mouseEnter(const juce::MouseEvent& event)
     const juce::Component::SafePointer<DraggablePoint> alive(this);
     SmartComponent::mouseEnter(event);
     if (alive != nullptr && mOwner != nullptr)
-        mOwner->OnPointMouseEnter(*this, mIndex, event);
+        mOwner->PointEntered(*this, mIndex, event);
     if (alive == nullptr)
         return;
     mHovered = true;
@@ -218,7 +218,7 @@ void DraggablePoint::mouseExit(const juce::MouseEvent& event)
     const juce::Component::SafePointer<DraggablePoint> alive(this);
     SmartComponent::mouseExit(event);
     if (alive != nullptr && mOwner != nullptr)
-        mOwner->OnPointMouseExit(*this, mIndex, event);
+        mOwner->PointExited(*this, mIndex, event);
     if (alive == nullptr)
         return;
     mHovered = false;

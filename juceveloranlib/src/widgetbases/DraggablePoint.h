@@ -57,15 +57,15 @@ public:
     public:
         virtual ~Owner() = default;
         // Every drag event; centre is in the owner's pixels, clamped to its size.
-        virtual void OnPointDragged(DraggablePoint& point, int index, juce::Point<int> centre,
-                                    const juce::MouseEvent& event) = 0;
-        virtual void OnPointReleased(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) {}
-        virtual void OnPointPressed(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) {}
-        virtual void OnPointDoubleClicked(DraggablePoint&, int, const juce::MouseEvent&) {}
-        virtual void OnPointMouseEnter(DraggablePoint&, int, const juce::MouseEvent&) {}
-        virtual void OnPointMouseExit(DraggablePoint&, int, const juce::MouseEvent&) {}
+        virtual void PointDragged(DraggablePoint& point, int index, juce::Point<int> centre,
+                                  const juce::MouseEvent& event) = 0;
+        virtual void PointReleased(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) {}
+        virtual void PointPressed(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) {}
+        virtual void PointDoubleClicked(DraggablePoint&, int, const juce::MouseEvent&) {}
+        virtual void PointEntered(DraggablePoint&, int, const juce::MouseEvent&) {}
+        virtual void PointExited(DraggablePoint&, int, const juce::MouseEvent&) {}
         // The share of the owner's width (0 left edge, 1 right edge) that its content reaches.
-        virtual float GetAutoZoomExtent() { return 0.0f; }
+        virtual float GetLastPointRatio() { return 0.0f; }
 
         PointStyle mPointStyle;
     };

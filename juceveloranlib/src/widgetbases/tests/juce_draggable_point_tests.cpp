@@ -21,29 +21,29 @@ class Editor : public UI::SmartComponent, public DraggablePoint::Owner
 {
 public:
     Editor() : SmartComponent("editor") {}
-    void OnPointDragged(DraggablePoint& point, int index, juce::Point<int> centre, const juce::MouseEvent&) override
+    void PointDragged(DraggablePoint& point, int index, juce::Point<int> centre, const juce::MouseEvent&) override
     {
         mCalls.push_back("drag " + std::to_string(index) + " " + Text(centre));
         if (mFollow)
             point.SetRelativePosition(centre.x, centre.y);
     }
-    void OnPointReleased(DraggablePoint&, int index, juce::Point<int> centre, const juce::MouseEvent&) override
+    void PointReleased(DraggablePoint&, int index, juce::Point<int> centre, const juce::MouseEvent&) override
     {
         mCalls.push_back("release " + std::to_string(index) + " " + Text(centre));
     }
-    void OnPointPressed(DraggablePoint&, int index, juce::Point<int> centre, const juce::MouseEvent&) override
+    void PointPressed(DraggablePoint&, int index, juce::Point<int> centre, const juce::MouseEvent&) override
     {
         mCalls.push_back("press " + std::to_string(index) + " " + Text(centre));
     }
-    void OnPointDoubleClicked(DraggablePoint&, int index, const juce::MouseEvent&) override
+    void PointDoubleClicked(DraggablePoint&, int index, const juce::MouseEvent&) override
     {
         mCalls.push_back("double " + std::to_string(index));
     }
-    void OnPointMouseEnter(DraggablePoint& point, int index, const juce::MouseEvent&) override
+    void PointEntered(DraggablePoint& point, int index, const juce::MouseEvent&) override
     {
         mCalls.push_back("enter " + std::to_string(index) + (point.IsPointHovered() ? " hovered" : ""));
     }
-    void OnPointMouseExit(DraggablePoint&, int index, const juce::MouseEvent&) override
+    void PointExited(DraggablePoint&, int index, const juce::MouseEvent&) override
     {
         mCalls.push_back("exit " + std::to_string(index));
     }
@@ -76,7 +76,7 @@ class DragOnly : public UI::SmartComponent, public DraggablePoint::Owner
 {
 public:
     DragOnly() : SmartComponent("dragonly") {}
-    void OnPointDragged(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) override { ++mDrags; }
+    void PointDragged(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) override { ++mDrags; }
     int mDrags = 0;
 };
 
@@ -199,7 +199,7 @@ TEST(DraggablePointOwner, AnOwnerOfDragsOnlyIgnoresTheRest)
     mouse.Click(*point, {13, 13});
     mouse.Click(*point, {13, 13});
     EXPECT_EQ(owner.mDrags, 4);
-    EXPECT_FLOAT_EQ(owner.GetAutoZoomExtent(), 0.0f);
+    EXPECT_FLOAT_EQ(owner.GetLastPointRatio(), 0.0f);
     // A point without an owner moves nothing and reports nowhere.
     DraggablePoint alone("alone", nullptr, 0, {10, 10});
     EXPECT_EQ(alone.GetCentre(), juce::Point<int>(10, 10));

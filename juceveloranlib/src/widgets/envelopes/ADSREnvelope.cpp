@@ -513,7 +513,7 @@ IScrollDraggedPoint* ADSREnvelope::GetDraggablePoint(int index)
 
 // ---- Gestures ------------------------------------------------------------------------------------------
 
-void ADSREnvelope::OnPointPressed(DraggablePoint&, int k, juce::Point<int>, const juce::MouseEvent&)
+void ADSREnvelope::PointPressed(DraggablePoint&, int k, juce::Point<int>, const juce::MouseEvent&)
 {
     if (k == 0 && !mHasAmplitudeStart)
         return;
@@ -568,7 +568,7 @@ int ADSREnvelope::ClampDragX(int k, int x, bool shiftDrag, int& primary, int& se
     return result >= high ? high : std::max(result, low);
 }
 
-void ADSREnvelope::OnPointDragged(DraggablePoint& point, int k, juce::Point<int> centre, const juce::MouseEvent& event)
+void ADSREnvelope::PointDragged(DraggablePoint& point, int k, juce::Point<int> centre, const juce::MouseEvent& event)
 {
     if (k == 0 && !mHasAmplitudeStart)
         return;
@@ -655,7 +655,7 @@ void ADSREnvelope::OnPointDragged(DraggablePoint& point, int k, juce::Point<int>
     NotifyListeners([&](UI::ISmartComponentListener* listener) { listener->OnMouseDrag(this, event); });
 }
 
-void ADSREnvelope::OnPointReleased(DraggablePoint&, int k, juce::Point<int>, const juce::MouseEvent& event)
+void ADSREnvelope::PointReleased(DraggablePoint&, int k, juce::Point<int>, const juce::MouseEvent& event)
 {
     EndUserEdit();
     if (k != 0)

@@ -83,13 +83,13 @@ public:
     void PaintBackground(juce::Graphics& g) override;
     void UpdateChildrenBounds() override;
     void UpdateViewFromModel(std::uint32_t id) override;
-    void OnPointDragged(DraggablePoint& point, int index, juce::Point<int> centre,
-                        const juce::MouseEvent& event) override;
-    void OnPointReleased(DraggablePoint& point, int index, juce::Point<int> centre,
-                         const juce::MouseEvent& event) override;
-    void OnPointPressed(DraggablePoint& point, int index, juce::Point<int> centre,
-                        const juce::MouseEvent& event) override;
-    float GetAutoZoomExtent() override { return LastPointRatio(); }
+    void PointDragged(DraggablePoint& point, int index, juce::Point<int> centre,
+                      const juce::MouseEvent& event) override;
+    void PointReleased(DraggablePoint& point, int index, juce::Point<int> centre,
+                       const juce::MouseEvent& event) override;
+    void PointPressed(DraggablePoint& point, int index, juce::Point<int> centre,
+                      const juce::MouseEvent& event) override;
+    float GetLastPointRatio() override { return LastPointRatio(); }
     IScrollDraggedPoint* GetDraggablePoint(int index) override;
 
     // ---- State read by tests ----------------------------------------------------------

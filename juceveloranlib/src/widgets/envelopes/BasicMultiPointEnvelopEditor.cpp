@@ -554,10 +554,10 @@ void BasicMultiPointEnvelopEditor::MovePoint(int px, int py, int i, bool sendNow
     }
 }
 
-void BasicMultiPointEnvelopEditor::OnPointDoubleClicked(DraggablePoint& point, int i, const juce::MouseEvent& event)
+void BasicMultiPointEnvelopEditor::PointDoubleClicked(DraggablePoint& point, int i, const juce::MouseEvent& event)
 {
     BeginUserEdit();
-    IMultiPointEnvelopeEditor::OnPointDoubleClicked(point, i, event);
+    IMultiPointEnvelopeEditor::PointDoubleClicked(point, i, event);
     if (mLinkActive && !mWithoutLevel && mCount > 1)
     {
         if (i == 0)

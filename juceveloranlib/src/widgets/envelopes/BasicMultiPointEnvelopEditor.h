@@ -90,7 +90,7 @@ public:
     void PaintBackground(juce::Graphics& g) override;
     // The children, then the states the role parameters hold when the editor opens.
     void UpdateAfterChildrenLoading() override;
-    void OnPointDoubleClicked(DraggablePoint& point, int index, const juce::MouseEvent& event) override;
+    void PointDoubleClicked(DraggablePoint& point, int index, const juce::MouseEvent& event) override;
     void UpdateViewFromModel(std::uint32_t id) override;
     juce::Colour GetLineColour() const override { return mLineColour; }
 

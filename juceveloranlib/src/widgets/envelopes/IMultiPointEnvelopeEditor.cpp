@@ -893,15 +893,15 @@ void IMultiPointEnvelopeEditor::mouseUp(const juce::MouseEvent& event)
     EndUserEdit();
 }
 
-void IMultiPointEnvelopeEditor::OnPointPressed(DraggablePoint&, int i, juce::Point<int>, const juce::MouseEvent& event)
+void IMultiPointEnvelopeEditor::PointPressed(DraggablePoint&, int i, juce::Point<int>, const juce::MouseEvent& event)
 {
     mSavedSelected = i;
     if (i > 0 && i < mCount && event.mods.isRightButtonDown())
         mPendingDelete = true;
 }
 
-void IMultiPointEnvelopeEditor::OnPointDragged(DraggablePoint&, int i, juce::Point<int> centre,
-                                               const juce::MouseEvent& event)
+void IMultiPointEnvelopeEditor::PointDragged(DraggablePoint&, int i, juce::Point<int> centre,
+                                             const juce::MouseEvent& event)
 {
     BeginUserEdit();
     MovePoint(centre.x, centre.y, i, !mSetValueOnMouseUp, event.mods.isShiftDown());
@@ -910,7 +910,7 @@ void IMultiPointEnvelopeEditor::OnPointDragged(DraggablePoint&, int i, juce::Poi
     NotifyListeners([&](UI::ISmartComponentListener* listener) { listener->OnMouseDrag(this, event); });
 }
 
-void IMultiPointEnvelopeEditor::OnPointReleased(DraggablePoint&, int i, juce::Point<int>, const juce::MouseEvent& event)
+void IMultiPointEnvelopeEditor::PointReleased(DraggablePoint&, int i, juce::Point<int>, const juce::MouseEvent& event)
 {
     if (mSetValueOnMouseUp && !mPendingDelete)
         SendPoint(i);
@@ -925,7 +925,7 @@ void IMultiPointEnvelopeEditor::OnPointReleased(DraggablePoint&, int i, juce::Po
         EndUserEdit();
 }
 
-void IMultiPointEnvelopeEditor::OnPointDoubleClicked(DraggablePoint&, int i, const juce::MouseEvent&)
+void IMultiPointEnvelopeEditor::PointDoubleClicked(DraggablePoint&, int i, const juce::MouseEvent&)
 {
     if (i < 0 || i > Last())
         return;
@@ -937,13 +937,13 @@ void IMultiPointEnvelopeEditor::OnPointDoubleClicked(DraggablePoint&, int i, con
     EndUserEdit();
 }
 
-void IMultiPointEnvelopeEditor::OnPointMouseEnter(DraggablePoint&, int i, const juce::MouseEvent&)
+void IMultiPointEnvelopeEditor::PointEntered(DraggablePoint&, int i, const juce::MouseEvent&)
 {
     mSavedSelected = mSelected;
     SelectPoint(i, true);
 }
 
-void IMultiPointEnvelopeEditor::OnPointMouseExit(DraggablePoint&, int, const juce::MouseEvent&)
+void IMultiPointEnvelopeEditor::PointExited(DraggablePoint&, int, const juce::MouseEvent&)
 {
     SelectPoint(mSavedSelected, true);
 }

@@ -129,15 +129,15 @@ public:
     void UpdateChildrenBounds() override;
 
     // ---- Points --------------------------------------------------------------------------
-    void OnPointDragged(DraggablePoint& point, int index, juce::Point<int> centre,
-                        const juce::MouseEvent& event) override;
-    void OnPointReleased(DraggablePoint& point, int index, juce::Point<int> centre,
-                         const juce::MouseEvent& event) override;
-    void OnPointPressed(DraggablePoint& point, int index, juce::Point<int> centre,
-                        const juce::MouseEvent& event) override;
-    void OnPointDoubleClicked(DraggablePoint& point, int index, const juce::MouseEvent& event) override;
-    void OnPointMouseEnter(DraggablePoint& point, int index, const juce::MouseEvent& event) override;
-    void OnPointMouseExit(DraggablePoint& point, int index, const juce::MouseEvent& event) override;
+    void PointDragged(DraggablePoint& point, int index, juce::Point<int> centre,
+                      const juce::MouseEvent& event) override;
+    void PointReleased(DraggablePoint& point, int index, juce::Point<int> centre,
+                       const juce::MouseEvent& event) override;
+    void PointPressed(DraggablePoint& point, int index, juce::Point<int> centre,
+                      const juce::MouseEvent& event) override;
+    void PointDoubleClicked(DraggablePoint& point, int index, const juce::MouseEvent& event) override;
+    void PointEntered(DraggablePoint& point, int index, const juce::MouseEvent& event) override;
+    void PointExited(DraggablePoint& point, int index, const juce::MouseEvent& event) override;
     IScrollDraggedPoint* GetDraggablePoint(int index) override;
 
     // ---- State (read by tests and subclasses) -----------------------------------

@@ -443,7 +443,7 @@ void LoopableMultipointEnvelopEditor::NotifyPointMoved(int i)
     }
 }
 
-void LoopableMultipointEnvelopEditor::OnPointDoubleClicked(DraggablePoint&, int i, const juce::MouseEvent&)
+void LoopableMultipointEnvelopEditor::PointDoubleClicked(DraggablePoint&, int i, const juce::MouseEvent&)
 {
     if (mLoopShown)
         return;

@@ -54,7 +54,7 @@ public:
     void UpdateAfterChildrenLoading() override;
     void PaintDebugFrame(juce::Graphics& g) override;
     void UpdateChildrenBounds() override;
-    void OnPointDoubleClicked(DraggablePoint& point, int index, const juce::MouseEvent& event) override;
+    void PointDoubleClicked(DraggablePoint& point, int index, const juce::MouseEvent& event) override;
     void UpdateViewFromModel(std::uint32_t id) override;
 
     void SetLoopShown(bool on);
