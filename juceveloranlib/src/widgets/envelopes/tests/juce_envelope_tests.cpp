@@ -532,6 +532,27 @@ TEST_F(Envelopes, SnappingPullsPointsOntoTheGridWithinTheMagnetism)
         << mBuilder.GetLastError();
 }
 
+TEST_F(Envelopes, TheOutlineIsCutToTheAreaBeingPainted)
+{
+    ASSERT_TRUE(Build(kEditor)) << mBuilder.GetLastError();
+    auto* env = Find<BasicMultiPointEnvelopEditor>("Env");
+    ASSERT_NE(env, nullptr);
+    const juce::Path& outline = env->GetPath();
+    // From 5 pixels left of the area to 5 right of it, along the base line.
+    EXPECT_EQ(outline.getBounds().getX(), -5.0f);
+    EXPECT_EQ(outline.getBounds().getRight(), 405.0f);
+    const juce::Path cut = env->ClipPath({100, 0, 100, 200}, outline);
+    const juce::Rectangle<float> bounds = cut.getBounds();
+    EXPECT_GE(bounds.getX(), -5.0f);
+    EXPECT_LE(bounds.getRight(), 205.0f) << "nothing beyond the clip but the closing margin";
+    // The cut keeps the line's height where it crosses the clip's edges: the peak of point 1 (x 160, y 16).
+    EXPECT_EQ(bounds.getY(), 16.0f);
+    // An unchanged model leaves the outline as it is.
+    const juce::Path before = outline;
+    env->UpdatePath();
+    EXPECT_TRUE(env->GetPath() == before);
+}
+
 TEST_F(Envelopes, StatusChoosesTheEditedEditorOfAStack)
 {
     ASSERT_TRUE(Build(kEditor)) << mBuilder.GetLastError();
