@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
@@ -633,6 +634,81 @@ TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
                                 Veloran::WrapperLib::ParamValue(0.0f));
     });
     EXPECT_TRUE(WaitFor([&] { return ShownPage() == 0; })) << ShownPage();
+}
+
+// ---- Presets --------------------------------------------------------------------------------------------
+
+// The header's preset toolbar: the arrows step through the browser's
+// results and, once the delay is over, the preset is heard (its values are
+// the parameters'); the heart likes the preset shown; the name carries "*"
+// once the sound is edited.
+// The editor over the demo's factory presets, installed where the plug-in looks for them.
+class DemoPresetsTest : public DemoEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        std::error_code error;
+        const fs::path presets = Veloran::WrapperLib::Testing::ProductContent::Root() / "data" / "Veloran" / "Presets";
+        fs::create_directories(presets, error);
+        fs::copy(fs::path(CONTENT_DIR) / "Presets", presets,
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+        ASSERT_FALSE(error) << error.message();
+        DemoEditorTest::SetUp();
+    }
+};
+
+TEST_F(DemoPresetsTest, TheHeaderStepsToTheNextPresetWhichIsHeardAndLikesIt)
+{
+    Open();
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    const auto centreOf = [&](const char* name) {
+        return OnMessageThread([&] {
+            return Find(name).getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    };
+    const auto shown = [&] { return OnMessageThread([&] { return Find("Toolbar_Preset_Preset").GetText(); }); };
+    const std::vector<std::string> names = {
+        "Level", "Brightness", "Breath", "Filter Cutoff", "Filter Resonance", "Vibrato Rate", "Vibrato Depth", "Growl"};
+    const auto values = [&] {
+        return OnMessageThread([&] {
+            std::vector<float> read;
+            for (const std::string& name : names)
+                read.push_back(mComponent->GetParamInterface(ParamIdOf(name)).GetValue().GetFloat());
+            return read;
+        });
+    };
+    const std::vector<float> before = values();
+    const std::string first = shown();
+    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    pointer.Click(origin + centreOf("Toolbar_Preset_Next"));
+    ASSERT_TRUE(WaitFor([&] { return !shown().empty() && shown() != first; })) << "the next name shows";
+    const std::string next = shown();
+    ASSERT_TRUE(WaitFor([&] { return values() != before; })) << "the next preset is never heard";
+    EXPECT_EQ(shown(), next) << "the loaded preset is the one shown";
+    EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetManager()->GetEditedIdentity().mName; }), next);
+
+    pointer.Click(origin + centreOf("Toolbar_Preset_Favorite"));
+    auto* browser = mComponent->GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            const std::string path = browser->GetModel().mCurrentPresetPath;
+            return !path.empty() && browser->GetPresetByPath(path).mFavorite;
+        });
+    })) << "the heart likes the preset";
+    pointer.Click(origin + centreOf("Toolbar_Preset_Favorite"));
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread(
+            [&] { return !browser->GetPresetByPath(browser->GetModel().mCurrentPresetPath).mFavorite; });
+    })) << "and a second press unlikes it";
+
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, ParamIdOf("Brightness"),
+                                Veloran::WrapperLib::ParamValue(0.9f));
+    });
+    EXPECT_TRUE(WaitFor([&] { return shown() == next + "*"; })) << shown();
 }
 
 // ---- Sizes -----------------------------------------------------------------------------------------------
