@@ -1031,14 +1031,18 @@ TEST_F(DemoModulationTest, ADragOnTheAmpEnvelopesSustainPointIsOneUndoableStepOf
             return shape.GetPoint(3).getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
         });
     // Right (a longer decay) and down (a lower sustain), in small steps as a hand moves.
+    const auto hovered = [&] {
+        return OnMessageThread([&] {
+            auto& shape = dynamic_cast<Veloran::JuceVeloranLib::ADSREnvelope&>(Find("Amp Envelope Shape"));
+            return shape.GetPoint(3).IsPointHovered();
+        });
+    };
     mPointer.Move(from);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitFor(hovered)) << "the pointer is over the sustain point";
     mPointer.Button(true);
     for (int moved = 2; moved <= 12; moved += 2)
-    {
         mPointer.Move(from + juce::Point<int>(moved, moved));
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    }
+    ASSERT_TRUE(WaitFor([&] { return Param("AmpEnv_Decay") > decay && Param("AmpEnv_Sustain") < sustain; }));
     mPointer.Button(false);
     ASSERT_TRUE(WaitFor([&] { return mHostHandler.mEnds >= ends + 2; })) << mHostHandler.Summary();
     EXPECT_GT(Param("AmpEnv_Decay"), decay);
