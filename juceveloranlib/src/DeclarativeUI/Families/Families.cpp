@@ -14,7 +14,9 @@
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 #include "juceveloranlib/src/widgets/CableManager/CablesFactory.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
+#include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
@@ -53,6 +55,8 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetPresetListFactoryRows());
     builder.AddWidgetFactoryRows(GetSavePopupFactoryRows());
     builder.AddWidgetFactoryRows(GetToolbarFactoryRows());
+    builder.AddWidgetFactoryRows(GetEnvelopeFactoryRows());
+    builder.AddWidgetFactoryRows(GetIndicatorsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

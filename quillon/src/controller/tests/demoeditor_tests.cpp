@@ -21,6 +21,7 @@
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
+#include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "quillon/src/controller/QuillonController.h"
@@ -1015,6 +1016,52 @@ TEST_F(DemoModulationTest, ADragOnAKnobEditsThePickedSourcesAmountAsOneUndoableS
     DragUp("Mod Level Knob", kRing, 40);
     EXPECT_TRUE(WaitFor([&] { return Param("Level") > moved; })) << "the ring moved the level";
     EXPECT_FLOAT_EQ(Param(pair), 0.5f) << "the amount stayed";
+}
+
+TEST_F(DemoModulationTest, ADragOnTheAmpEnvelopesSustainPointIsOneUndoableStepOfBothItsParameters)
+{
+    OpenModulationPage();
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(WaitUntilTheHistoryRecords(*undo));
+    const float decay = Param("AmpEnv_Decay");
+    const float sustain = Param("AmpEnv_Sustain");
+    const float attack = Param("AmpEnv_Attack");
+    const int before = OnMessageThread([&] { return undo->GetCurrentIndex(); });
+    const std::uint64_t begins = mHostHandler.mBegins;
+    const std::uint64_t ends = mHostHandler.mEnds;
+    const juce::Point<int> from =
+        mOrigin + OnMessageThread([&] {
+            auto& shape = dynamic_cast<Veloran::JuceVeloranLib::ADSREnvelope&>(Find("Amp Envelope Shape"));
+            return shape.GetPoint(3).getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    // Right (a longer decay) and down (a lower sustain), in small steps as a hand moves.
+    const auto hovered = [&] {
+        return OnMessageThread([&] {
+            auto& shape = dynamic_cast<Veloran::JuceVeloranLib::ADSREnvelope&>(Find("Amp Envelope Shape"));
+            return shape.GetPoint(3).IsPointHovered();
+        });
+    };
+    mPointer.Move(from);
+    ASSERT_TRUE(WaitFor(hovered)) << "the pointer is over the sustain point";
+    mPointer.Button(true);
+    for (int moved = 2; moved <= 12; moved += 2)
+        mPointer.Move(from + juce::Point<int>(moved, moved));
+    ASSERT_TRUE(WaitFor([&] { return Param("AmpEnv_Decay") > decay && Param("AmpEnv_Sustain") < sustain; }));
+    mPointer.Button(false);
+    ASSERT_TRUE(WaitFor([&] { return mHostHandler.mEnds >= ends + 2; })) << mHostHandler.Summary();
+    EXPECT_GT(Param("AmpEnv_Decay"), decay);
+    EXPECT_LT(Param("AmpEnv_Sustain"), sustain);
+    EXPECT_FLOAT_EQ(Param("AmpEnv_Attack"), attack) << "the point before stays";
+    EXPECT_EQ(mHostHandler.mBegins - begins, 2u) << "one gesture per parameter";
+    EXPECT_EQ(mHostHandler.mEnds - ends, 2u);
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), before + 1) << "one step of the history";
+
+    PluginMessageLoop::GetInstance().RunLocked([&] { undo->Undo(); });
+    EXPECT_FLOAT_EQ(Param("AmpEnv_Decay"), decay) << "one undo takes the whole drag back";
+    EXPECT_FLOAT_EQ(Param("AmpEnv_Sustain"), sustain);
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), before);
+    Rest();
 }
 
 // ---- Macros ------------------------------------------------------------------------------------------------

@@ -71,6 +71,17 @@ inline void AddGalleryParameters(MemoryGenerator& generator)
     const std::vector<float> xy = {0.0f, 0.0f, 0.3f, 0.55f, 0.6f, 0.75f, 1.0f, 1.0f};
     for (std::uint32_t i = 0; i < 16; ++i)
         generator.mParams[229 + i] = MakeParam("Curve " + std::to_string(i), i < xy.size() ? xy[i] : 1.0f, 0.0f);
+    // The loopable envelope: four points (x, level), three tensions, the count (four),
+    // the loop start, its end and the loop display.
+    const std::vector<float> envelope = {0.0f, 0.0f, 0.25f, 1.0f, 0.6f, 0.55f, 1.0f, 0.0f};
+    for (std::uint32_t i = 0; i < envelope.size(); ++i)
+        generator.mParams[300 + i] = MakeParam("Envelope " + std::to_string(i), envelope[i], 0.0f);
+    for (std::uint32_t j = 0; j < 3; ++j)
+        generator.mParams[308 + j] = MakeParam("Envelope tension " + std::to_string(j), j == 1 ? 0.3f : 0.5f, 0.5f);
+    generator.mParams[311] = MakeParam("EnvelopLastActivePointIndex", 1.0f, 0.0f, 4);
+    generator.mParams[312] = MakeParam("Envelope Loop Start", 1.0f / 3.0f, 0.0f, 4);
+    generator.mParams[313] = MakeParam("Envelope Sustain Point", 2.0f / 3.0f, 0.0f, 4);
+    generator.mParams[314] = MakeParam("Envelope Display Sust Point", 1.0f, 0.0f, 2);
 }
 
 // The joystick's grid "pad_25.png": frame n is "pad_25<n>.png", its colour the cell's.

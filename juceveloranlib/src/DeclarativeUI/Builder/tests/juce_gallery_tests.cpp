@@ -5,6 +5,7 @@
 
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/widgets/CableManager/CableManager.h"
+#include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
 #include "juceveloranlib/src/widgets/tools/FileNavigator.h"
@@ -252,6 +253,13 @@ TEST(Gallery, EveryControlEditsItsParametersInOneGesturePerDrag)
          {{231, +1}, {232, -1}},
          {228, 245},
          1.0f / 136.0f},
+        {"the envelope's second point, right and down",
+         [](ShownGallery& g) {
+             auto& editor = g.Get<JVL::LoopableMultipointEnvelopEditor>("Envelope");
+             const Point centre = editor.GetPoint(1)->getBounds().getCentre();
+             g.mMouse->Drag(editor, centre, centre + Point(20, 15));
+         },
+         {{302, +1}, {303, -1}}},
     };
     for (const Case& c : cases)
     {
