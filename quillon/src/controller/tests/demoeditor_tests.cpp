@@ -692,7 +692,10 @@ TEST_F(DemoPresetsTest, TheHeaderStepsToTheNextPresetWhichIsHeardAndLikesIt)
     const std::string next = shown();
     ASSERT_TRUE(WaitFor([&] { return values() != before; })) << "the next preset is never heard";
     EXPECT_EQ(shown(), next) << "the loaded preset is the one shown";
-    EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetManager()->GetEditedIdentity().mName; }), next);
+    // The values are applied before the manager names the preset it loaded.
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] { return mComponent->GetPresetManager()->GetEditedIdentity().mName; }) == next;
+    })) << OnMessageThread([&] { return mComponent->GetPresetManager()->GetEditedIdentity().mName; });
 
     pointer.Click(origin + centreOf("Toolbar_Preset_Favorite"));
     auto* browser = mComponent->GetPresetBrowserController();
@@ -1140,13 +1143,22 @@ TEST_F(DemoMacroTest, ADestinationPickedFromItsListMovesWithTheMacroKnobAndEachI
     DragUp("Macro 1 Knob", 0, 60);
     EXPECT_TRUE(WaitFor([&] { return Param("Macro1") > macro + 0.1f; })) << Param("Macro1");
     EXPECT_TRUE(WaitFor([&] { return Param("Chorus Depth") > depth + 0.05f; })) << Param("Chorus Depth");
-    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), steps + 2) << "the drag is one more step";
+    // The values move before the release is handled: the step is whole once
+    // the drag's transaction has closed.
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            return undo->GetCurrentIndex() == steps + 2 && !undo->IsInTransaction() &&
+                   !undo->IsPendingTransactionOpen();
+        });
+    })) << "the drag is one more step: "
+        << OnMessageThread([&] { return undo->GetCurrentIndex(); }) - steps;
     Rest();
 
     // One undo takes the drag back, the next one the choice.
     PluginMessageLoop::GetInstance().RunLocked([&] { undo->Undo(); });
-    EXPECT_FLOAT_EQ(Param("Macro1"), macro);
-    EXPECT_NEAR(Param("Chorus Depth"), depth, 1e-4f);
+    EXPECT_TRUE(WaitFor([&] { return Param("Macro1") == macro; })) << Param("Macro1") << " for " << macro;
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Param("Chorus Depth") - depth) < 1e-4f; }))
+        << Param("Chorus Depth") << " for " << depth;
     PluginMessageLoop::GetInstance().RunLocked([&] { undo->Undo(); });
     EXPECT_TRUE(WaitFor([&] { return TextOf("Macro 1 Destination 1") == "Cutoff"; }))
         << TextOf("Macro 1 Destination 1");
