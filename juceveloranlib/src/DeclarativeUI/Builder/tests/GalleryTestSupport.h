@@ -10,6 +10,7 @@
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/widgets/joystick/tests/JoystickTestImages.h"
 
 #include <filesystem>
 
@@ -84,25 +85,6 @@ inline void AddGalleryParameters(MemoryGenerator& generator)
     generator.mParams[314] = MakeParam("Envelope Display Sust Point", 1.0f, 0.0f, 2);
 }
 
-// The joystick's grid "pad_25.png": frame n is "pad_25<n>.png", its colour the cell's.
-inline void WriteJoystickGrid(const std::string& folder)
-{
-    for (int n = 1; n <= 25; ++n)
-    {
-        juce::Image image(juce::Image::ARGB, 40, 40, true);
-        juce::Graphics g(image);
-        const int column = (n - 1) % 5;
-        const int row = (n - 1) / 5;
-        g.setColour(juce::Colour::fromHSV(static_cast<float>(column) / 5.0f, 0.6f,
-                                          0.5f + 0.1f * static_cast<float>(row), 1.0f));
-        g.fillRoundedRectangle(2.0f, 2.0f, 36.0f, 36.0f, 6.0f);
-        g.setColour(juce::Colours::white);
-        g.fillEllipse(4.0f + 7.0f * static_cast<float>(column), 4.0f + 7.0f * static_cast<float>(row), 4.0f, 4.0f);
-        juce::FileOutputStream stream(juce::File(juce::String(folder + "/pad_25" + std::to_string(n) + ".png")));
-        juce::PNGImageFormat().writeImageToStream(image, stream);
-    }
-}
-
 // The curve editor's point, plain and hovered: its height sets the points' size.
 inline void WriteCurvePoints(const std::string& folder)
 {
@@ -125,7 +107,7 @@ public:
     GalleryFolders() : mDataHome("XDG_DATA_HOME", mData.Path())
     {
         std::filesystem::create_directory_symlink(GraphicsTest::ContentDir() + "fonts", mResources / "fonts");
-        WriteJoystickGrid(mResources.Path());
+        JoystickTest::WriteGrid(mResources.Path());
         WriteCurvePoints(mResources.Path());
         std::filesystem::create_directories(mData / "Veloran/Shared/x64/webview2");
         std::filesystem::create_directories(mData / "Veloran/Samples/Drums");

@@ -5,6 +5,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/widgets/CableManager/CableJacks.h"
@@ -140,14 +141,8 @@ struct Bay : testing::Test
     }
     void Send(juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
     {
-        juce::ComponentPeer* peer = mRoot.getPeer();
-        ASSERT_NE(peer, nullptr);
-        juce::ModifierKeys::currentModifiers = mods;
         mTime += 500;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                               peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               mTime);
+        ComponentsTest::SendMouse(mRoot, target, at, mods, mTime);
     }
     // From the centre of one jack to the centre of another (or a point of the bay).
     void Drag(juce::Component& from, juce::Point<int> to)

@@ -6,6 +6,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -185,14 +186,9 @@ struct Envelopes : testing::Test
     }
     void Send(juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods, int clicks = 1)
     {
-        juce::ComponentPeer* peer = mRoot.getPeer();
-        ASSERT_NE(peer, nullptr);
-        juce::ModifierKeys::currentModifiers = mods;
+        // Presses far apart in time are never a double click.
         mTime += clicks > 1 ? 50 : 2000;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                               peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               mTime);
+        ComponentsTest::SendMouse(mRoot, target, at, mods, mTime);
     }
     void Show()
     {
