@@ -245,19 +245,9 @@ void ADSREnvelope::Write(int entry, float value, bool notify)
     if (!IsBound(entry))
         return;
     const std::uint32_t id = IdOf(entry);
-    if (!mInUserEdit)
-    {
-        mInUserEdit = true;
-        IUndoSystem* undo = Undo();
-        mOpenedTransaction = undo != nullptr && !undo->IsInTransaction();
-        if (mOpenedTransaction)
-            undo->BeginTransaction(getName().toStdString() + " : Editing Envelope", false);
-    }
-    if (std::find(mEditing.begin(), mEditing.end(), id) == mEditing.end())
-    {
+    mEdit.Begin(Undo(), getName().toStdString() + " : Editing Envelope");
+    if (mEdit.Touch(id))
         GetParameterController(id).BeginEdit();
-        mEditing.push_back(id);
-    }
     const float clamped = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
     SetParamValue(id, clamped, notify);
     EmitParameterValueChangedWithParamId(static_cast<int>(id), clamped);
@@ -265,20 +255,10 @@ void ADSREnvelope::Write(int entry, float value, bool notify)
 
 void ADSREnvelope::EndUserEdit()
 {
-    if (!mInUserEdit)
-        return;
-    mInUserEdit = false;
-    std::vector<std::uint32_t> ending;
-    ending.swap(mEditing);
-    for (std::uint32_t id : ending)
+    mEdit.End(Undo(), [this](std::uint32_t id) {
         if (GetParamIdxFromId(id) >= 0)
             GetParameterController(id).EndEdit();
-    if (mOpenedTransaction)
-    {
-        mOpenedTransaction = false;
-        if (IUndoSystem* undo = Undo())
-            undo->EndTransaction(false);
-    }
+    });
 }
 
 bool ADSREnvelope::UpdatePointValue(int entry)

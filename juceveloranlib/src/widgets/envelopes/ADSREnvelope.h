@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/actions/MouseBoundsScroll.h"
 #include "juceveloranlib/src/widgetbases/DraggablePoint.h"
+#include "juceveloranlib/src/widgets/envelopes/EnvelopeEdit.h"
 
 #include <array>
 #include <cstdint>
@@ -127,9 +128,7 @@ private:
     std::array<std::unique_ptr<DraggablePoint>, 5> mPoints;
     int mAnchorX = 0;
     boost::signals2::signal<void(double)> mSendLastPtPosition;
-    std::vector<std::uint32_t> mEditing;
-    bool mInUserEdit = false;
-    bool mOpenedTransaction = false;
+    EnvelopeEdit mEdit;
 
 public:
     // Attributes.

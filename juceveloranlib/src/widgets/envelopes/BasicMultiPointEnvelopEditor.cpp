@@ -265,11 +265,8 @@ void BasicMultiPointEnvelopEditor::Write(std::uint32_t id, float value)
     if (id == kNone || GetParamIdxFromId(id) < 0)
         return;
     IParameterController& controller = GetParameterController(id);
-    if (mInUserEdit && std::find(mEditing.begin(), mEditing.end(), id) == mEditing.end())
-    {
+    if (mEdit.Touch(id))
         controller.BeginEdit();
-        mEditing.push_back(id);
-    }
     SetParamValue(id, std::clamp(value, 0.0f, 1.0f), false);
 }
 
@@ -280,39 +277,25 @@ IUndoSystem* BasicMultiPointEnvelopEditor::Undo() const
 
 void BasicMultiPointEnvelopEditor::BeginUserEdit()
 {
-    if (mInUserEdit)
-        return;
-    mInUserEdit = true;
-    IUndoSystem* undo = Undo();
-    mOpenedTransaction = undo != nullptr && !undo->IsInTransaction();
-    if (mOpenedTransaction)
-        undo->BeginTransaction(getName().toStdString() + mUserEditName, false);
+    mEdit.Begin(Undo(), getName().toStdString() + mUserEditName);
 }
 
 void BasicMultiPointEnvelopEditor::EndUserEdit()
 {
-    if (!mInUserEdit)
+    if (!mEdit.IsOpen())
         return;
-    mInUserEdit = false;
     mUserEditName = kEditingEnvelope;
-    std::vector<std::uint32_t> ending;
-    ending.swap(mEditing);
-    for (std::uint32_t id : ending)
+    mEdit.End(Undo(), [this](std::uint32_t id) {
         if (GetParamIdxFromId(id) >= 0)
             GetParameterController(id).EndEdit();
-    if (mOpenedTransaction)
-    {
-        mOpenedTransaction = false;
-        if (IUndoSystem* undo = Undo())
-            undo->EndTransaction(false);
-    }
+    });
 }
 
 template <class Writes>
 void BasicMultiPointEnvelopEditor::InTransaction(const std::string& name, Writes&& writes)
 {
     // Inside a user's edit the writes join its step and its gestures.
-    const bool own = !mInUserEdit;
+    const bool own = !mEdit.IsOpen();
     if (own)
     {
         mUserEditName = name;

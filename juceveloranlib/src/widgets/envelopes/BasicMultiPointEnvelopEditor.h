@@ -1,6 +1,7 @@
 #pragma once
 
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/widgets/envelopes/EnvelopeEdit.h"
 #include "juceveloranlib/src/widgets/envelopes/IMultiPointEnvelopeEditor.h"
 
 #include <cstdint>
@@ -175,7 +176,6 @@ protected:
 
 private:
     // The parameters whose edit gesture the current user edit opened.
-    std::vector<std::uint32_t> mEditing;
-    bool mOpenedTransaction = false;
+    EnvelopeEdit mEdit;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -212,8 +212,6 @@ protected:
     bool mForceRelativeMove = false;
 
     boost::signals2::signal<void(int)> mPointMovedSignal;
-    // A drag of a point or handle is under way (BeginUserEdit was called).
-    bool mInUserEdit = false;
     // The name of the undo step that the next BeginUserEdit opens, after the component's name.
     std::string mUserEditName = kEditingEnvelope;
     static constexpr const char* kEditingEnvelope = " : Editing Envelope";
