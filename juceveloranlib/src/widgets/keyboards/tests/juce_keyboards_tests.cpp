@@ -1,0 +1,414 @@
+// The on-screen keyboards built from GUI XML by the real builder over the
+// in-memory instrument and played with synthesised mouse events: presses and
+// releases write the keys' parameters, drags glide note by note, keys light
+// with their parameters whoever set them, bad attributes give clear errors,
+// and the picture of the family.
+
+#include "basictools/Resources.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
+#include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
+#include "juceveloranlib/src/widgets/keyboards/SoftKeyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace ViewsTest;
+using JVL::SoftKeyboard;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Tests run in parallel processes: each has a folder of its own.
+std::string Scratch()
+{
+    const fs::path folder =
+        fs::path(PICTURE_OUTPUT_DIR) / "scratch" / testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(folder);
+    return folder.string() + "/";
+}
+
+// The demo instrument's key pictures, and one that has no size.
+void CopyKeyPictures(const std::string& folder)
+{
+    fs::create_directories(folder + "images/keys");
+    for (const char* name : {"white_released.svg", "white_pressed.svg", "black_released.svg", "black_pressed.svg"})
+        fs::copy_file(fs::path(VELORAN_SOURCE_CONTENT_DIR) / "images" / "keys" / name,
+                      fs::path(folder) / "images" / "keys" / name, fs::copy_options::overwrite_existing);
+    std::ofstream(folder + "images/keys/empty.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg"/>)";
+}
+
+constexpr std::uint32_t kFirstKey = 100;
+
+struct Keyboards : testing::Test
+{
+    Keyboards()
+    {
+        for (std::uint32_t note = 0; note < 128; ++note)
+            generator.mParams[kFirstKey + note] = MakeParam("KeyboardNote" + std::to_string(note + 1), 0.0f, 0.0f);
+        auto* resources = CSingleton<Veloran::Resources>::GetInstance();
+        mPrevious = resources->GetResourcesFolder();
+        mFolder = Scratch();
+        CopyKeyPictures(mFolder);
+        resources->SetResourcesFolder(mFolder);
+    }
+    ~Keyboards() override
+    {
+        mRoot.removeFromDesktop();
+        mRoot.ClearSmartChildren();
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(mPrevious);
+    }
+    std::unique_ptr<MemoryBuilder> MakeBuilder()
+    {
+        auto builder = std::make_unique<MemoryBuilder>(&mRoot, generator);
+        builder->AddWidgetFactoryRows(JVL::GetKeyboardsFactoryRows());
+        return builder;
+    }
+    // Another GUI in place of the one shown: its names are new again.
+    void Rebuild()
+    {
+        mRoot.removeFromDesktop();
+        mRoot.ClearSmartChildren();
+        mBuilder = MakeBuilder();
+    }
+    bool Build(const std::string& components)
+    {
+        const std::string path = mFolder + "keyboards.xml";
+        std::ofstream(path, std::ios::binary)
+            << "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"200\">" << components << "</components></rootnode>";
+        return mBuilder->BuildUI(path);
+    }
+    template <class T>
+    T* Find(const std::string& name)
+    {
+        auto* found = dynamic_cast<T*>(mBuilder->FindComponent(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // The key parameters' writes only, in order: "value <note> <v>".
+    std::vector<std::string> Writes()
+    {
+        std::vector<std::string> writes;
+        for (const std::string& call : generator.mCalls)
+            if (call.rfind("value ", 0) == 0)
+            {
+                const auto blank = call.find(' ', 6);
+                const std::uint32_t id = static_cast<std::uint32_t>(std::stoul(call.substr(6, blank - 6)));
+                writes.push_back("note " + std::to_string(id - kFirstKey) + " " + call.substr(blank + 1));
+            }
+        generator.mCalls.clear();
+        return writes;
+    }
+    void Send(juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        juce::ComponentPeer* peer = mRoot.getPeer();
+        ASSERT_NE(peer, nullptr);
+        juce::ModifierKeys::currentModifiers = mods;
+        mTime += 2000;
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
+                               peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               mTime);
+    }
+    void Show()
+    {
+        mRoot.setBounds(10, 150, 400, 200);
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+        Pump(50, [&] { return mRoot.getPeer() != nullptr && mRoot.isShowing(); });
+    }
+    // A press at the first point, moves through the others with the button
+    // held, and the release at the last.
+    void Gesture(juce::Component& target, const std::vector<juce::Point<int>>& path)
+    {
+        const juce::ModifierKeys down(juce::ModifierKeys::leftButtonModifier);
+        Send(target, path.front(), {});
+        for (const juce::Point<int>& at : path)
+            Send(target, at, down);
+        Send(target, path.back(), {});
+        juce::ModifierKeys::currentModifiers = {};
+    }
+
+    MemoryGenerator generator;
+    UI::ViewComp mRoot;
+    std::unique_ptr<MemoryBuilder> mBuilder = MakeBuilder();
+    std::string mFolder;
+    std::string mPrevious;
+    juce::int64 mTime = juce::Time::currentTimeMillis();
+};
+
+// Two octaves and a C from C3 (48) on 360 x 120: 15 white keys of 24 pixels,
+// black keys 14 wide and 74 high (the pictures' 14 / 24 and 74 / 120).
+const char* const kSoft = R"(<soft-keyboard title="Keys" x="20" y="20" w="360" h="120" param="148" nb-keys="25"
+  first-midi-note="48" white-margin="1" white-released="images/keys/white_released.svg"
+  white-pressed="images/keys/white_pressed.svg" black-released="images/keys/black_released.svg"
+  black-pressed="images/keys/black_pressed.svg"/>)";
+
+std::string SoftWith(const std::string& extra)
+{
+    std::string xml = kSoft;
+    xml.insert(xml.find("/>"), " " + extra);
+    return xml;
+}
+} // namespace
+
+TEST(KeyboardVelocity, TheHeightOfAPressGivesTheVelocity)
+{
+    struct Case
+    {
+        int position;
+        int extent;
+        int velocity;
+    };
+    const Case cases[] = {{0, 100, 1},  {-5, 100, 1},   {100, 100, 127}, {250, 100, 127}, {50, 100, 63},
+                          {25, 50, 63}, {99, 100, 125}, {1, 127, 1},     {64, 127, 64},   {10, 0, 127}};
+    for (const Case& c : cases)
+        EXPECT_EQ(JVL::VelocityFromPosition(c.position, c.extent), c.velocity) << c.position << "/" << c.extent;
+    EXPECT_FLOAT_EQ(JVL::KeyValueOfVelocity(127), 1.0f);
+    EXPECT_FLOAT_EQ(JVL::KeyValueOfVelocity(1), 0.007874016f);
+    const bool whites[12] = {true, false, true, false, true, true, false, true, false, true, false, true};
+    for (std::uint32_t note = 0; note < 300; ++note)
+        EXPECT_EQ(JVL::IsWhiteNote(note), whites[(note & 0xFFu) % 12u]) << note;
+}
+
+TEST_F(Keyboards, TheSoftKeyboardDividesItsWidthAmongItsWhiteKeys)
+{
+    ASSERT_TRUE(Build(kSoft)) << mBuilder->GetLastError();
+    SoftKeyboard* keys = Find<SoftKeyboard>("Keys");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->GetWhiteCount(), 15);
+    EXPECT_EQ(keys->GetBlackCount(), 10);
+    EXPECT_EQ(keys->GetBlackKeyHeight(), 74);
+    // White keys end one pixel (the margin) before the next; black keys sit
+    // across the gap, C sharp 0.6 of its width left of D.
+    EXPECT_EQ(keys->GetKeyRange(0), std::make_pair(0, 23));
+    EXPECT_EQ(keys->GetKeyRange(2), std::make_pair(24, 47));
+    EXPECT_EQ(keys->GetKeyRange(1), std::make_pair(24 - 8, 24 - 8 + 14));
+    EXPECT_EQ(keys->GetKeyRange(3), std::make_pair(48 - 5, 48 - 5 + 14)) << "D sharp: 0.4 left of E";
+    EXPECT_EQ(keys->GetKeyRange(8), std::make_pair(120 - 7, 120 - 7 + 14)) << "G sharp: half left of A";
+    EXPECT_EQ(keys->GetKeyRange(24), std::make_pair(336, 359));
+    struct Case
+    {
+        int x;
+        int y;
+        int key;
+    };
+    const Case cases[] = {{5, 100, 0}, {5, 10, 0},   {20, 10, 1},  {20, 100, 0}, {30, 10, 1},
+                          {30, 80, 2}, {359, 5, 24}, {400, 5, -1}, {5, 121, -1}, {23, 100, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(keys->KeyIndexAt(c.x, c.y), c.key) << c.x << "," << c.y;
+}
+
+TEST_F(Keyboards, APressPlaysTheKeyWithTheVelocityOfItsHeightAndTheReleaseStopsIt)
+{
+    ASSERT_TRUE(Build(kSoft)) << mBuilder->GetLastError();
+    SoftKeyboard* keys = Find<SoftKeyboard>("Keys");
+    ASSERT_NE(keys, nullptr);
+    Show();
+    struct Case
+    {
+        juce::Point<int> at;
+        std::string on;
+    };
+    // Note n is key n - 48, parameter KeyboardNote(n + 1).
+    const Case cases[] = {
+        {{5, 119}, "note 48 0.984252"}, // white: over the whole height
+        {{5, 0}, "note 48 0.00787402"}, // the top edge: velocity 1
+        {{20, 37}, "note 49 0.496063"}, // black: over its own height, 37 / 74
+        {{30, 80}, "note 50 0.661417"}, // below the black keys: white
+        {{350, 60}, "note 72 0.496063"},
+    };
+    for (const Case& c : cases)
+    {
+        Writes();
+        Gesture(*keys, {c.at});
+        const std::string off = c.on.substr(0, c.on.rfind(' ')) + " 0";
+        EXPECT_EQ(Writes(), (std::vector<std::string>{c.on, off})) << c.at.toString();
+    }
+    EXPECT_FALSE(keys->IsKeyPressed(0));
+}
+
+TEST_F(Keyboards, ADragGlidesNoteByNoteAndOffTheKeyboardPlaysNothing)
+{
+    ASSERT_TRUE(Build(kSoft)) << mBuilder->GetLastError();
+    SoftKeyboard* keys = Find<SoftKeyboard>("Keys");
+    ASSERT_NE(keys, nullptr);
+    Show();
+    Writes();
+    // Along the white keys' fronts from C to F, then off the right end.
+    Gesture(*keys, {{5, 60}, {12, 60}, {35, 60}, {60, 90}, {80, 90}, {500, 90}});
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"note 48 0.496063", "note 48 0", "note 50 0.496063", "note 50 0",
+                                                  "note 52 0.748031", "note 52 0", "note 53 0.748031", "note 53 0"}));
+    // Back and forth over a black key: each change of key is one note.
+    Gesture(*keys, {{30, 100}, {20, 30}, {30, 100}});
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"note 50 0.826772", "note 50 0", "note 49 0.244094", "note 49 0",
+                                                  "note 50 0.826772", "note 50 0"}));
+}
+
+TEST_F(Keyboards, KeysLightWithTheirParametersWhoeverSetsThem)
+{
+    ASSERT_TRUE(Build(kSoft)) << mBuilder->GetLastError();
+    SoftKeyboard* keys = Find<SoftKeyboard>("Keys");
+    ASSERT_NE(keys, nullptr);
+    generator.mCalls.clear();
+    generator.HostSets(kFirstKey + 51, 0.2f);
+    EXPECT_TRUE(keys->IsKeyPressed(3));
+    EXPECT_EQ(keys->GetLastRepaint(), juce::Rectangle<int>(43, 0, 15, 120)) << "only the key's column";
+    generator.HostSets(kFirstKey + 51, 0.0f);
+    EXPECT_FALSE(keys->IsKeyPressed(3));
+    generator.HostSets(kFirstKey + 60, 1.0f);
+    EXPECT_TRUE(keys->IsKeyPressed(12));
+    EXPECT_TRUE(Writes().empty()) << "the keyboard sends nothing back";
+    // Held before the keyboard is built: lit from the start.
+    Rebuild();
+    generator.mParams[kFirstKey + 50].mValue = 0.5f;
+    ASSERT_TRUE(Build(kSoft)) << mBuilder->GetLastError();
+    keys = Find<SoftKeyboard>("Keys");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->IsKeyPressed(2));
+}
+
+TEST_F(Keyboards, InactiveKeysAndKeysWithoutParameterPlayNothing)
+{
+    struct Case
+    {
+        std::string extra;
+        juce::Point<int> at;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"first-active-midi-note=\"60\"", {5, 100}, false},  // 48, below 60
+        {"first-active-midi-note=\"60\"", {170, 100}, true}, // 60
+        {"first-active-midi-note=\"40\"", {5, 100}, true},   // below the first note: ignored
+        {"nb-keys-handled=\"12\"", {170, 100}, false},       // key 12 has no parameter
+        {"nb-keys-handled=\"12\"", {160, 100}, true},        // key 11
+    };
+    for (const Case& c : cases)
+    {
+        Rebuild();
+        ASSERT_TRUE(Build(SoftWith(c.extra))) << mBuilder->GetLastError();
+        SoftKeyboard* keys = Find<SoftKeyboard>("Keys");
+        ASSERT_NE(keys, nullptr);
+        Show();
+        Writes();
+        Gesture(*keys, {c.at});
+        EXPECT_EQ(Writes().size(), c.plays ? 2u : 0u) << c.extra << " " << c.at.toString();
+    }
+}
+
+TEST_F(Keyboards, TheStartNoteOffsetShiftsTheParametersAndReleasesHeldKeys)
+{
+    ASSERT_TRUE(Build(kSoft)) << mBuilder->GetLastError();
+    SoftKeyboard* keys = Find<SoftKeyboard>("Keys");
+    ASSERT_NE(keys, nullptr);
+    Show();
+    const juce::ModifierKeys down(juce::ModifierKeys::leftButtonModifier);
+    Writes();
+    Send(*keys, {5, 100}, {});
+    Send(*keys, {5, 100}, down);
+    ASSERT_EQ(Writes(), (std::vector<std::string>{"note 48 0.826772"}));
+    keys->SetStartNoteOffset(12);
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"note 48 0"})) << "no note hangs on";
+    Send(*keys, {5, 100}, {});
+    EXPECT_TRUE(Writes().empty());
+    Gesture(*keys, {{5, 100}});
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"note 60 0.826772", "note 60 0"}));
+    generator.HostSets(kFirstKey + 62, 1.0f);
+    EXPECT_TRUE(keys->IsKeyPressed(2)) << "key 2 shows parameter 14";
+}
+
+TEST_F(Keyboards, AKeyboardThatHidesOrGoesWhileAKeyIsHeldReleasesIt)
+{
+    for (const bool destroy : {false, true})
+    {
+        Rebuild();
+        ASSERT_TRUE(Build(kSoft)) << mBuilder->GetLastError();
+        SoftKeyboard* keys = Find<SoftKeyboard>("Keys");
+        ASSERT_NE(keys, nullptr);
+        Show();
+        Writes();
+        Send(*keys, {5, 100}, {});
+        Send(*keys, {5, 100}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+        juce::ModifierKeys::currentModifiers = {};
+        if (destroy)
+            mRoot.ClearSmartChildren();
+        else
+            keys->Hide();
+        EXPECT_EQ(Writes(), (std::vector<std::string>{"note 48 0.826772", "note 48 0"})) << destroy;
+        EXPECT_FLOAT_EQ(generator.mParams[kFirstKey + 48].mValue, 0.0f);
+    }
+}
+
+TEST_F(Keyboards, BadSoftKeyboardAttributesGiveClearErrors)
+{
+    const std::string pictures =
+        R"( white-released="images/keys/white_released.svg" white-pressed="images/keys/white_pressed.svg"
+      black-released="images/keys/black_released.svg" black-pressed="images/keys/black_pressed.svg")";
+    const auto soft = [&](const std::string& attributes) {
+        return "<soft-keyboard title=\"Keys\" x=\"0\" y=\"0\" w=\"100\" h=\"40\" " + attributes + "/>";
+    };
+    struct Case
+    {
+        std::string xml;
+        std::string error;
+    };
+    const Case cases[] = {
+        {soft("param=\"100\" first-midi-note=\"48\" white-margin=\"1\"" + pictures),
+         "Keys: Attribute (nb-keys) required not defined"},
+        {soft("param=\"100\" nb-keys=\"twelve\" first-midi-note=\"48\" white-margin=\"1\"" + pictures),
+         "Keys: attribute nb-keys is not an integer: twelve"},
+        {soft("param=\"100\" nb-keys=\"12\" first-midi-note=\"48\" white-margin=\"1\" first-active-midi-note=\"x\"" +
+              pictures),
+         "Keys: attribute first-active-midi-note is not an integer: x"},
+        {soft("param=\"100\" nb-keys=\"0\" first-midi-note=\"48\" white-margin=\"1\"" + pictures),
+         "Keys: attribute nb-keys must be in [1,128]: 0"},
+        {soft("param=\"100\" nb-keys=\"129\" first-midi-note=\"0\" white-margin=\"1\"" + pictures),
+         "Keys: attribute nb-keys must be in [1,128]: 129"},
+        {soft("param=\"100\" nb-keys=\"12\" first-midi-note=\"120\" white-margin=\"1\"" + pictures),
+         "Keys: keys must be in [0,127]"},
+        {soft("param=\"100\" nb-keys=\"1\" first-midi-note=\"49\" white-margin=\"1\"" + pictures),
+         "Keys: a keyboard needs at least one white key"},
+        {soft("param=\"100\" nb-keys=\"12\" nb-keys-handled=\"200\" first-midi-note=\"48\" white-margin=\"1\"" +
+              pictures),
+         "Keys: attribute nb-keys-handled must be in [0,128]: 200"},
+        {soft("nb-keys=\"12\" first-midi-note=\"48\" white-margin=\"1\"" + pictures),
+         "Keys: Attribute (param) required not defined"},
+        {soft("param=\"100\" nb-keys=\"12\" first-midi-note=\"48\"" + pictures),
+         "Keys: Attribute (white-margin) required not defined"},
+        {soft("param=\"100\" nb-keys=\"12\" first-midi-note=\"48\" white-margin=\"1\" white-released=\"a.svg\" "
+              "white-pressed=\"a.svg\" black-pressed=\"a.svg\" black-released=\"a.svg\""),
+         "Can't find image a.svg for soft-keyboard Keys"},
+        {soft("param=\"100\" nb-keys=\"12\" first-midi-note=\"48\" white-margin=\"1\" "
+              "white-released=\"images/keys/empty.svg\" white-pressed=\"images/keys/empty.svg\" "
+              "black-pressed=\"images/keys/empty.svg\" black-released=\"images/keys/empty.svg\""),
+         "Keys: the key picture"},
+    };
+    for (const Case& c : cases)
+    {
+        Rebuild();
+        EXPECT_FALSE(Build(c.xml)) << c.xml;
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos)
+            << mBuilder->GetLastError() << "\n expected: " << c.error;
+    }
+}
+
+TEST_F(Keyboards, ThePictureOfTheFamily)
+{
+    ASSERT_TRUE(Build(std::string(kSoft) + R"(<soft-keyboard title="Inactive" x="20" y="150" w="180" h="40"
+      param="148" nb-keys="25" first-midi-note="48" first-active-midi-note="55" white-margin="1"
+      white-released="images/keys/white_released.svg" white-pressed="images/keys/white_pressed.svg"
+      black-released="images/keys/black_released.svg" black-pressed="images/keys/black_pressed.svg"/>)"))
+        << mBuilder->GetLastError();
+    generator.HostSets(kFirstKey + 52, 0.8f);
+    generator.HostSets(kFirstKey + 54, 0.8f);
+    generator.HostSets(kFirstKey + 61, 0.5f);
+    mRoot.setSize(400, 200);
+    mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
+    mRoot.ResizeDrawables();
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "keyboards"));
+}
