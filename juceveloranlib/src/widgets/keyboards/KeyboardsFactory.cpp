@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
 
+#include "juceveloranlib/src/widgets/keyboards/RangeSelector.h"
 #include "juceveloranlib/src/widgets/keyboards/SoftKeyboard.h"
 
 namespace Veloran::JuceVeloranLib
@@ -7,11 +8,9 @@ namespace Veloran::JuceVeloranLib
 const std::vector<WidgetFactoryRow>& GetKeyboardsFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
-        {"soft-keyboard",
-         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
-            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
-             return SoftKeyboard::Create(node, name, context);
-         }},
+        {"soft-keyboard", WidgetFactoryRow::CreatorOf<SoftKeyboard>()},
+        // The selector lies over the keyboard or curve built inside it.
+        {"rangeselector", WidgetFactoryRow::CreatorOf<RangeSelector>(), true},
     };
     return rows;
 }

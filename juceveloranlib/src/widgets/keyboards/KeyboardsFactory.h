@@ -6,6 +6,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "soft-keyboard".
+// "soft-keyboard", "rangeselector".
 const std::vector<WidgetFactoryRow>& GetKeyboardsFactoryRows();
 } // namespace Veloran::JuceVeloranLib

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
+#include "juceveloranlib/src/widgets/keyboards/RangeSelector.h"
 #include "juceveloranlib/src/widgets/keyboards/SoftKeyboard.h"
 
 #include <gtest/gtest.h>
@@ -411,4 +412,135 @@ TEST_F(Keyboards, ThePictureOfTheFamily)
     mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
     mRoot.ResizeDrawables();
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "keyboards"));
+}
+
+// ---- Range selector ----------------------------------------------------------------------------------
+
+namespace
+{
+// Over a keyboard of 301 pixels: a value v is at x = 10 + 300 v.
+const char* const kRange = R"(<rangeselector title="Range" x="20" y="20" w="321" h="80" param-id-start="1"
+  param-id-stop="2" selector-color="FFE0A030">
+  <soft-keyboard title="Range_Child" x="10" y="0" w="301" h="80" param="148" nb-keys="25" first-midi-note="48"
+    white-margin="1" white-released="images/keys/white_released.svg" white-pressed="images/keys/white_pressed.svg"
+    black-released="images/keys/black_released.svg" black-pressed="images/keys/black_pressed.svg"/>
+</rangeselector>)";
+} // namespace
+
+struct RangeSelectors : Keyboards
+{
+    RangeSelectors()
+    {
+        generator.mParams[1] = MakeParam("Zone Start", 0.2f, 0.0f);
+        generator.mParams[2] = MakeParam("Zone Stop", 0.6f, 1.0f);
+        generator.mParams[3] = MakeParam("Split", 0.5f, 0.5f);
+    }
+};
+
+TEST_F(RangeSelectors, APressNearAHandleTopGrabsIt)
+{
+    ASSERT_TRUE(Build(kRange)) << mBuilder->GetLastError();
+    auto* range = Find<JVL::RangeSelector>("Range");
+    ASSERT_NE(range, nullptr);
+    Show();
+    EXPECT_FLOAT_EQ(range->HandleX(0), 70.0f);
+    EXPECT_FLOAT_EQ(range->HandleX(1), 190.0f);
+    struct Case
+    {
+        juce::Point<int> at;
+        bool grabbed;
+        std::uint32_t param;
+    };
+    const Case cases[] = {{{70, 0}, true, 1},   {{79, 10}, true, 1}, {{80, 5}, false, 0},
+                          {{70, 11}, false, 0}, {{185, 3}, true, 2}, {{61, 3}, true, 1}};
+    for (const Case& c : cases)
+    {
+        Send(*range, c.at, {});
+        Send(*range, c.at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+        EXPECT_EQ(range->IsGrabbed(), c.grabbed) << c.at.toString();
+        if (c.grabbed)
+            EXPECT_EQ(range->GetDraggedParam(), c.param) << c.at.toString();
+        Send(*range, c.at, {});
+        EXPECT_FALSE(range->IsGrabbed());
+    }
+    juce::ModifierKeys::currentModifiers = {};
+}
+
+TEST_F(RangeSelectors, ADragMovesItsParameterInOneGestureAndTheHandlesNeverCross)
+{
+    ASSERT_TRUE(Build(kRange)) << mBuilder->GetLastError();
+    auto* range = Find<JVL::RangeSelector>("Range");
+    ASSERT_NE(range, nullptr);
+    Show();
+    generator.mCalls.clear();
+    // The start handle from 0.2 to 0.5, then past the stop (0.6) to 0.8: the stop goes on.
+    Gesture(*range, {{70, 5}, {120, 40}, {160, 40}, {250, 40}});
+    EXPECT_FLOAT_EQ(generator.mParams[1].mValue, 0.5f) << "the start keeps its last value";
+    EXPECT_FLOAT_EQ(generator.mParams[2].mValue, 0.8f);
+    std::vector<std::string> gestures;
+    for (const std::string& call : generator.mCalls)
+        if (call.rfind("begin", 0) == 0 || call.rfind("end", 0) == 0)
+            gestures.push_back(call);
+    EXPECT_EQ(gestures, (std::vector<std::string>{"begin 1", "begin 2", "end 1", "end 2"}))
+        << "one gesture per parameter for the whole drag";
+    // Beyond the keyboard's end: clamped.
+    Gesture(*range, {{250, 5}, {400, 40}});
+    EXPECT_FLOAT_EQ(generator.mParams[2].mValue, 1.0f);
+    // A drag that grabbed nothing edits nothing.
+    generator.mCalls.clear();
+    Gesture(*range, {{120, 40}, {200, 40}});
+    EXPECT_TRUE(std::none_of(generator.mCalls.begin(), generator.mCalls.end(), [](const std::string& call) {
+        return call.rfind("value 1 ", 0) == 0 || call.rfind("value 2 ", 0) == 0;
+    }));
+}
+
+TEST_F(RangeSelectors, TheGrabToleranceGrowsWithTheWidth)
+{
+    ASSERT_TRUE(Build(kRange)) << mBuilder->GetLastError();
+    auto* range = Find<JVL::RangeSelector>("Range");
+    ASSERT_NE(range, nullptr);
+    EXPECT_FLOAT_EQ(range->GetGrabTolerance(), 10.0f);
+    range->setSize(642, 80);
+    EXPECT_FLOAT_EQ(range->GetGrabTolerance(), 20.0f);
+}
+
+TEST_F(RangeSelectors, TheSplitParametersDriveTheirHandles)
+{
+    ASSERT_TRUE(Build(R"(<rangeselector title="Range" x="20" y="20" w="321" h="80" param-id-start="1"
+      param-id-stop="2" split-param-stop="3"><smartcomponent title="Range_Child" x="10" y="0" w="301" h="80"/>
+      </rangeselector>)"))
+        << mBuilder->GetLastError();
+    generator.mCalls.clear();
+    generator.HostSets(3, 0.3f);
+    EXPECT_FLOAT_EQ(generator.mParams[2].mValue, 0.3f);
+    EXPECT_FLOAT_EQ(generator.mParams[1].mValue, 0.2f);
+    EXPECT_NE(std::find(generator.mCalls.begin(), generator.mCalls.end(), "value 2 0.3"), generator.mCalls.end());
+}
+
+TEST_F(RangeSelectors, BadAttributesGiveClearErrorsAndCrossedValuesStillOpen)
+{
+    struct Case
+    {
+        std::string xml;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"(<rangeselector title="Range" x="0" y="0" w="10" h="10" param-id-stop="2"/>)",
+         "Range: Attribute (param-id-start) required not defined"},
+        {R"(<rangeselector title="Range" x="0" y="0" w="10" h="10" param-id-start="1"/>)",
+         "Range: Attribute (param-id-stop) required not defined"},
+        {R"(<rangeselector title="Range" x="0" y="0" w="10" h="10" param-id-start="1" param-id-stop="2"/>)",
+         "Midi Zone should have a keyboard child name Range_Child"},
+    };
+    for (const Case& c : cases)
+    {
+        Rebuild();
+        EXPECT_FALSE(Build(c.xml)) << c.xml;
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos)
+            << mBuilder->GetLastError() << "\n expected: " << c.error;
+    }
+    Rebuild();
+    generator.mParams[1].mValue = 0.9f;
+    generator.mParams[2].mValue = 0.1f;
+    EXPECT_TRUE(Build(kRange)) << mBuilder->GetLastError();
 }
