@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
 
+#include "juceveloranlib/src/widgets/keyboards/KeyboardSelector.h"
 #include "juceveloranlib/src/widgets/keyboards/RangeSelector.h"
 #include "juceveloranlib/src/widgets/keyboards/SoftKeyboard.h"
 
@@ -11,6 +12,7 @@ const std::vector<WidgetFactoryRow>& GetKeyboardsFactoryRows()
         {"soft-keyboard", WidgetFactoryRow::CreatorOf<SoftKeyboard>()},
         // The selector lies over the keyboard or curve built inside it.
         {"rangeselector", WidgetFactoryRow::CreatorOf<RangeSelector>(), true},
+        {"keyboardselector", WidgetFactoryRow::CreatorOf<KeyboardSelector>()},
     };
     return rows;
 }

@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
+#include "juceveloranlib/src/widgets/keyboards/KeyboardSelector.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
 #include "juceveloranlib/src/widgets/keyboards/RangeSelector.h"
 #include "juceveloranlib/src/widgets/keyboards/SoftKeyboard.h"
@@ -543,4 +544,236 @@ TEST_F(RangeSelectors, BadAttributesGiveClearErrorsAndCrossedValuesStillOpen)
     generator.mParams[1].mValue = 0.9f;
     generator.mParams[2].mValue = 0.1f;
     EXPECT_TRUE(Build(kRange)) << mBuilder->GetLastError();
+}
+
+// ---- Keyboard selector ------------------------------------------------------------------------------
+
+namespace
+{
+using JVL::KeyboardSelector;
+
+// Parameters of the zone: 10 first, 11 last, 12 root, 13 and 14 the fades, 20.. the pressed notes.
+std::string Selector(const std::string& attributes, const std::string& params)
+{
+    return R"(<keyboardselector title="Zone" x="10" y="10" w="364" h="80" white-inactive="FF8A94A3"
+      white-active="FFE8ECF1" black-inactive="FF2A3038" black-active="FF14171C" )" +
+           attributes + ">" + params + "</keyboardselector>";
+}
+
+const char* const kZoneParams = R"(<multiple_params param="10" title="FirstNote"/>
+  <multiple_params param="11" title="LastNote"/>)";
+const char* const kAllParams = R"(<multiple_params param="10" title="FirstNote"/>
+  <multiple_params param="11" title="LastNote"/><multiple_params param="12" title="RootNote"/>
+  <multiple_params param="13" title="LowFading"/><multiple_params param="14" title="HighFading"/>)";
+
+float NoteValue(int note)
+{
+    return static_cast<float>(note) * 0.007874016f;
+}
+} // namespace
+
+struct KeyboardSelectors : Keyboards
+{
+    KeyboardSelectors()
+    {
+        generator.mParams[10] = MakeParam("Zone First", NoteValue(48), 0.0f);
+        generator.mParams[11] = MakeParam("Zone Last", NoteValue(60), 1.0f);
+        generator.mParams[12] = MakeParam("Zone Root", NoteValue(55), 0.0f);
+        generator.mParams[13] = MakeParam("Zone Low Fade", NoteValue(2), 0.0f);
+        generator.mParams[14] = MakeParam("Zone High Fade", NoteValue(3), 0.0f);
+        for (std::uint32_t key = 0; key < 128; ++key)
+            generator.mParams[20 + key] = MakeParam("Pressed " + std::to_string(key), 0.0f, 0.0f);
+    }
+    KeyboardSelector* Zone() { return Find<KeyboardSelector>("Zone"); }
+    // The middle of the part of a note's key that no black key covers.
+    juce::Point<int> At(KeyboardSelector& zone, int note, int y = 70)
+    {
+        const juce::Rectangle<int> key = zone.GetKeyBounds(note);
+        if (!JVL::IsWhiteNote(static_cast<std::uint32_t>(note)))
+            return {key.getCentreX(), y};
+        const auto black = [&](int n) {
+            return !JVL::IsWhiteNote(static_cast<std::uint32_t>(n)) && !zone.GetKeyBounds(n).isEmpty();
+        };
+        const int left = black(note - 1) ? zone.GetKeyBounds(note - 1).getRight() : key.getX();
+        const int right = black(note + 1) ? zone.GetKeyBounds(note + 1).getX() : key.getRight();
+        return {(left + right) / 2, y};
+    }
+};
+
+TEST_F(KeyboardSelectors, TheKeysMustBeWhiteAtBothEndsAndInsideMidisNotes)
+{
+    struct Case
+    {
+        std::string attributes;
+        std::string error; // empty: builds
+    };
+    const Case cases[] = {
+        {R"(first-key="21" nb-keys="88")", ""},
+        {R"(first-key="0" nb-keys="128")", ""},
+        {R"(first-key="22" nb-keys="88")", "Zone: first key must be white"},
+        {R"(first-key="0" nb-keys="127")", "Zone: last key must be white"},
+        {R"(first-key="60" nb-keys="70")", "Zone: keys must be in [0,127]"},
+        {R"(first-key="0")", "Zone: Attribute (nb-keys) required not defined"},
+        {R"(nb-keys="129")", "Zone: attribute nb-keys too big: 129 (max 128)"},
+        {R"(nb-keys="12" first-key="128")", "Zone: attribute first-key too big: 128 (max 127)"},
+        {R"(nb-keys="12" black-height="1.5")", "Zone: attribute black-height too big: 1.500000 (max 1.000000)"},
+        {R"(nb-keys="0")", "Zone: attribute nb-keys must be in [1,128]: 0"},
+    };
+    for (const Case& c : cases)
+    {
+        Rebuild();
+        const bool built = Build(Selector(c.attributes, kZoneParams));
+        if (c.error.empty())
+        {
+            EXPECT_TRUE(built) << c.attributes << ": " << mBuilder->GetLastError();
+            continue;
+        }
+        EXPECT_FALSE(built) << c.attributes;
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos)
+            << mBuilder->GetLastError() << "\n expected: " << c.error;
+    }
+}
+
+TEST_F(KeyboardSelectors, BadParametersAndMissingColoursGiveClearErrors)
+{
+    struct Case
+    {
+        std::string xml;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"(<keyboardselector title="Zone" x="0" y="0" w="100" h="40" nb-keys="12" white-inactive="FF000000"
+            white-active="FF000000" black-inactive="FF000000"/>)",
+         "Zone: Attribute (black-active) required not defined"},
+        {Selector(R"(nb-keys="12")", R"(<multiple_params param="10" title="Middle"/>)"),
+         "Zone : unsupported parameter Middle"},
+        {Selector(R"(nb-keys="12")", R"(<multiple_params param="10" title="FirstNote"/>)"),
+         "Zone: KeyboardSelector require both FirstNote and LastNote parameters, or none of them."},
+        {Selector(R"(nb-keys="12" is-real-kbd="1")", kZoneParams), "Zone: Can't be real kbd if no note linked"},
+        {Selector(R"(nb-keys="12")", std::string(kZoneParams) + R"(<multiple_params param="13" title="LowFading"/>)"),
+         "Zone: You need to provide both 2 fading parameters or none"},
+        {Selector(R"(nb-keys="12")",
+                  R"(<multiple_params param="20" title="NotePressed"/><multiple_params param="10" title="FirstNote"/>
+                     <multiple_params param="11" title="LastNote"/>)"),
+         "Zone: NotePressed must be the last parameter."},
+    };
+    for (const Case& c : cases)
+    {
+        Rebuild();
+        EXPECT_FALSE(Build(c.xml)) << c.xml;
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos)
+            << mBuilder->GetLastError() << "\n expected: " << c.error;
+    }
+}
+
+TEST_F(KeyboardSelectors, TheZoneFollowsItsParametersAndKeepsItsOrder)
+{
+    ASSERT_TRUE(Build(Selector(R"(first-key="36" nb-keys="49")", kAllParams))) << mBuilder->GetLastError();
+    KeyboardSelector* zone = Zone();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetFirst(), 48);
+    EXPECT_EQ(zone->GetLast(), 60);
+    EXPECT_EQ(zone->GetRoot(), 55);
+    EXPECT_EQ(zone->GetLowFade(), 50);
+    EXPECT_EQ(zone->GetHighFade(), 57);
+    generator.HostSets(11, 1.0f);
+    EXPECT_EQ(zone->GetLast(), 127) << "1.0 reads as note 127";
+    // The first note above the last pushes the last to it.
+    generator.HostSets(11, NoteValue(60));
+    generator.HostSets(10, NoteValue(70));
+    EXPECT_EQ(zone->GetFirst(), 70);
+    EXPECT_EQ(zone->GetLast(), 70);
+    EXPECT_FLOAT_EQ(generator.mParams[11].mValue, NoteValue(70));
+    // Fades wider than the zone meet and stay inside it.
+    generator.HostSets(13, NoteValue(100));
+    EXPECT_LE(zone->GetLowFade(), zone->GetHighFade());
+    EXPECT_GE(zone->GetLowFade(), zone->GetFirst());
+    EXPECT_LE(zone->GetHighFade(), zone->GetLast());
+    zone->SetActiveZone(30, 40);
+    EXPECT_EQ(zone->GetFirst(), 30);
+    EXPECT_EQ(zone->GetLast(), 40);
+    EXPECT_FLOAT_EQ(generator.mParams[10].mValue, NoteValue(30));
+    EXPECT_FLOAT_EQ(generator.mParams[11].mValue, NoteValue(40));
+    // Unbound, an out-of-range note empties the zone.
+    Rebuild();
+    ASSERT_TRUE(Build(Selector(R"(first-key="36" nb-keys="49")", ""))) << mBuilder->GetLastError();
+    Zone()->SetActiveZone(-1, -1);
+    EXPECT_EQ(Zone()->GetFirst(), 127);
+    EXPECT_EQ(Zone()->GetLast(), 0);
+}
+
+TEST_F(KeyboardSelectors, DragsMoveTheZonesEdgesAndTheWholeZone)
+{
+    ASSERT_TRUE(Build(Selector(R"(first-key="36" nb-keys="49")", kZoneParams))) << mBuilder->GetLastError();
+    KeyboardSelector* zone = Zone();
+    ASSERT_NE(zone, nullptr);
+    Show();
+    std::vector<std::pair<int, int>> dragged;
+    zone->mActiveZoneDragged.connect([&](int first, int last) { dragged.emplace_back(first, last); });
+    // Left of the zone: its first note follows the mouse.
+    Gesture(*zone, {At(*zone, 43), At(*zone, 45), At(*zone, 41)});
+    EXPECT_FLOAT_EQ(generator.mParams[10].mValue, NoteValue(41));
+    EXPECT_EQ(zone->GetFirst(), 41);
+    EXPECT_EQ(dragged.back(), std::make_pair(127, 0)) << "the release ends the drag";
+    ASSERT_GE(dragged.size(), 3u);
+    EXPECT_EQ(dragged[dragged.size() - 2], std::make_pair(41, 60));
+    // In the middle of a wide zone: the whole zone moves, keeping its width, and stops at 127.
+    generator.HostSets(10, NoteValue(48));
+    generator.HostSets(11, NoteValue(72));
+    Gesture(*zone, {At(*zone, 60), At(*zone, 65)});
+    EXPECT_EQ(zone->GetFirst(), 53);
+    EXPECT_EQ(zone->GetLast(), 77);
+    Rebuild();
+    ASSERT_TRUE(Build(Selector(R"(first-key="0" nb-keys="128")", kZoneParams))) << mBuilder->GetLastError();
+    zone = Zone();
+    ASSERT_NE(zone, nullptr);
+    Show();
+    generator.HostSets(10, NoteValue(100));
+    generator.HostSets(11, NoteValue(120));
+    Gesture(*zone, {At(*zone, 110), At(*zone, 120)});
+    EXPECT_EQ(zone->GetLast(), 127);
+    EXPECT_EQ(zone->GetFirst(), 107) << "the width kept";
+}
+
+TEST_F(KeyboardSelectors, APlayableKeyboardPressesOneNoteAtATime)
+{
+    ASSERT_TRUE(Build(Selector(R"(first-key="21" nb-keys="88" is-real-kbd="1")",
+                               R"(<multiple_params param="20" title="NotePressed"/>)")))
+        << mBuilder->GetLastError();
+    KeyboardSelector* zone = Zone();
+    ASSERT_NE(zone, nullptr);
+    Show();
+    generator.mCalls.clear();
+    for (const int note : {59, 60, 61, 62, 63})
+        EXPECT_EQ(zone->GetNoteAt(static_cast<float>(At(*zone, note).x)), note) << zone->GetKeyBounds(note).toString();
+    Gesture(*zone, {At(*zone, 60), At(*zone, 62), {500, 70}});
+    std::vector<std::string> writes;
+    for (const std::string& call : generator.mCalls)
+        if (call.rfind("value", 0) == 0)
+            writes.push_back(call);
+    // Note n is parameter 20 + n - 21.
+    EXPECT_EQ(writes, (std::vector<std::string>{"value 59 1", "value 59 0", "value 61 1", "value 61 0"}));
+    generator.HostSets(20 + 64 - 21, 1.0f);
+    EXPECT_TRUE(zone->IsNotePressed(64)) << "a note held elsewhere shows";
+}
+
+TEST_F(KeyboardSelectors, ThePicture)
+{
+    ASSERT_TRUE(Build(Selector(R"(first-key="36" nb-keys="49" root-active="FFE0A030" root-inactive="FF55C1FF"
+        fading-color="8055C1FF" fading-bar-color="FF55C1FF" c-border-color="FF55C1FF")",
+                               kAllParams) +
+                      R"(<keyboardselector title="Played" x="10" y="100" w="364" h="50" white-inactive="FFE8ECF1"
+        white-active="FFE8ECF1" black-inactive="FF2A3038" black-active="FF2A3038" first-key="48" nb-keys="25"
+        is-real-kbd="1" fill-black-notes="0" black-pressed-active="FFE0A030" white-pressed-active="FFE0A030">
+        <multiple_params param="10" title="FirstNote"/><multiple_params param="11" title="LastNote"/>
+        <multiple_params param="80" title="NotePressed"/></keyboardselector>)"))
+        << mBuilder->GetLastError();
+    generator.mParams[10].mValue = 0.0f;
+    generator.HostSets(80 + 4, 1.0f);
+    generator.HostSets(80 + 13, 1.0f);
+    generator.HostSets(10, NoteValue(48));
+    mRoot.setSize(384, 160);
+    mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
+    mRoot.ResizeDrawables();
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "keyboardselector"));
 }
