@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
 
+#include "juceveloranlib/src/widgets/keyboards/Keyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardSelector.h"
 #include "juceveloranlib/src/widgets/keyboards/RangeSelector.h"
 #include "juceveloranlib/src/widgets/keyboards/SoftKeyboard.h"
@@ -13,6 +14,7 @@ const std::vector<WidgetFactoryRow>& GetKeyboardsFactoryRows()
         // The selector lies over the keyboard or curve built inside it.
         {"rangeselector", WidgetFactoryRow::CreatorOf<RangeSelector>(), true},
         {"keyboardselector", WidgetFactoryRow::CreatorOf<KeyboardSelector>()},
+        {"keyboard", WidgetFactoryRow::CreatorOf<Keyboard>()},
     };
     return rows;
 }

@@ -6,6 +6,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "soft-keyboard", "rangeselector", "keyboardselector".
+// "soft-keyboard", "keyboard", "rangeselector", "keyboardselector".
 const std::vector<WidgetFactoryRow>& GetKeyboardsFactoryRows();
 } // namespace Veloran::JuceVeloranLib

@@ -9,6 +9,8 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
+#include "juceveloranlib/src/widgets/keyboards/Keyboard.h"
+#include "juceveloranlib/src/widgets/keyboards/KeyboardKey.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardSelector.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
 #include "juceveloranlib/src/widgets/keyboards/RangeSelector.h"
@@ -78,11 +80,11 @@ struct Keyboards : testing::Test
         mRoot.ClearSmartChildren();
         mBuilder = MakeBuilder();
     }
-    bool Build(const std::string& components)
+    bool Build(const std::string& components, int width = 400, int height = 200)
     {
         const std::string path = mFolder + "keyboards.xml";
-        std::ofstream(path, std::ios::binary)
-            << "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"200\">" << components << "</components></rootnode>";
+        std::ofstream(path, std::ios::binary) << "<rootnode><components x=\"0\" y=\"0\" w=\"" << width << "\" h=\""
+                                              << height << "\">" << components << "</components></rootnode>";
         return mBuilder->BuildUI(path);
     }
     template <class T>
@@ -776,4 +778,213 @@ TEST_F(KeyboardSelectors, ThePicture)
     mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
     mRoot.ResizeDrawables();
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "keyboardselector"));
+}
+
+// ---- Bitmap keyboard ----------------------------------------------------------------------------------
+
+namespace
+{
+using JVL::Keyboard;
+using JVL::KeyboardKey;
+
+// Every picture is as high as the keyboard; a black key's lower part is transparent.
+void WritePicture(const std::string& path, int width, int height, int opaque, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    juce::Graphics g(image);
+    g.setColour(colour);
+    g.fillRoundedRectangle(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(opaque), 2.0f);
+    g.setColour(juce::Colour(0xFF2E3540u));
+    g.drawRect(0, 0, width, opaque, 1);
+    juce::File file{juce::String(path)};
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
+// One octave from C4 (60) starting at x 100 in the pictures' names: white
+// keys 20 x 100, black keys 12 wide and 60 of 100 high over the gaps.
+void WriteOctave(const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/info.txt") << "keys\n";
+    int white = 0;
+    for (int note = 60; note < 72; ++note)
+    {
+        const bool isWhite = JVL::IsWhiteNote(static_cast<std::uint32_t>(note));
+        const int x = 100 + (isWhite ? white * 20 : white * 20 - 6);
+        const int w = isWhite ? 20 : 12;
+        const int opaque = isWhite ? 100 : 60;
+        const std::string bounds = "_bounds_" + std::to_string(x) + "_" + std::to_string(x + w);
+        WritePicture(folder + "/key_up_" + std::to_string(note) + bounds + ".png", w, 100, opaque,
+                     isWhite ? juce::Colour(0xFFE8ECF1u) : juce::Colour(0xFF14171Cu));
+        WritePicture(folder + "/key_down_" + std::to_string(note) + bounds + ".png", w, 100, opaque,
+                     juce::Colour(0xFFE0A030u));
+        white += isWhite ? 1 : 0;
+    }
+}
+
+const char* const kBitmap = R"(<keyboard title="Piano" x="10" y="10" w="140" h="100" param="160" img-path="piano"
+  midi-first="60" nb-keys="12"/>)";
+} // namespace
+
+struct BitmapKeyboards : Keyboards
+{
+    BitmapKeyboards() { WriteOctave(mFolder + "piano"); }
+    Keyboard* Piano() { return Find<Keyboard>("Piano"); }
+    KeyboardKey& Key(Keyboard& piano, std::uint32_t note) { return *piano.GetKey(note); }
+    // A point of a note's key, in the keyboard, at a share of its height.
+    juce::Point<int> At(Keyboard& piano, std::uint32_t note, float height)
+    {
+        const juce::Rectangle<int> key = Key(piano, note).getBounds();
+        const int x = JVL::IsWhiteNote(note) ? key.getX() + 3 : key.getCentreX();
+        return {x, static_cast<int>(height * static_cast<float>(key.getHeight()))};
+    }
+};
+
+TEST_F(BitmapKeyboards, TheKeysArePlacedFromTheirPicturesNames)
+{
+    ASSERT_TRUE(Build(kBitmap)) << mBuilder->GetLastError();
+    Keyboard* piano = Piano();
+    ASSERT_NE(piano, nullptr);
+    EXPECT_EQ(piano->GetKeys().size(), 12u);
+    EXPECT_FALSE(piano->IsSplit());
+    EXPECT_EQ(piano->GetXOffset(), 100) << "the first key's left edge";
+    EXPECT_EQ(Key(*piano, 60).getBounds(), juce::Rectangle<int>(0, 0, 20, 100));
+    EXPECT_EQ(Key(*piano, 61).getBounds(), juce::Rectangle<int>(14, 0, 12, 100));
+    EXPECT_EQ(Key(*piano, 71).getBounds(), juce::Rectangle<int>(120, 0, 20, 100));
+    // Black keys lie over their white neighbours, which show under their transparent part.
+    EXPECT_EQ(piano->getComponentAt(20, 30), &Key(*piano, 61));
+    EXPECT_EQ(piano->getComponentAt(20, 80), &Key(*piano, 62));
+}
+
+TEST_F(BitmapKeyboards, APressPlaysTheKeyWithTheVelocityOfItsHeightAndLightsIt)
+{
+    ASSERT_TRUE(Build(kBitmap)) << mBuilder->GetLastError();
+    Keyboard* piano = Piano();
+    ASSERT_NE(piano, nullptr);
+    Show();
+    struct Case
+    {
+        std::uint32_t note;
+        float height;
+        std::string on;
+    };
+    // Note n is parameter 100 + n (160 for 60).
+    const Case cases[] = {
+        {60, 0.0f, "note 60 0.00787402"}, // the top edge: velocity 1
+        {60, 0.5f, "note 60 0.496063"},   // half way: 63
+        {61, 0.25f, "note 61 0.496063"},  // black: twice the ratio, 2 x 0.25 x 127 = 63.5 -> 63
+        {61, 0.55f, "note 61 1"},         // black keys reach 127 at half their height
+    };
+    for (const Case& c : cases)
+    {
+        Writes();
+        const juce::Point<int> at = At(*piano, c.note, c.height);
+        const juce::ModifierKeys down(juce::ModifierKeys::leftButtonModifier);
+        Send(*piano, at, {});
+        Send(*piano, at, down);
+        EXPECT_EQ(Writes(), std::vector<std::string>{c.on}) << c.note << " at " << c.height;
+        EXPECT_TRUE(Key(*piano, c.note).GetToggleState()) << "the key shows down while its parameter is up";
+        Send(*piano, at, {});
+        juce::ModifierKeys::currentModifiers = {};
+        EXPECT_EQ(Writes(), std::vector<std::string>{c.on.substr(0, c.on.rfind(' ')) + " 0"});
+        EXPECT_FALSE(Key(*piano, c.note).GetToggleState());
+    }
+    // The host's notes light the keys; the keyboard sends nothing back.
+    generator.HostSets(100 + 64, 0.5f);
+    EXPECT_TRUE(Key(*piano, 64).GetToggleState());
+    generator.HostSets(100 + 64, 0.0f);
+    EXPECT_FALSE(Key(*piano, 64).GetToggleState());
+    EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(BitmapKeyboards, ADragGlidesFromKeyToKeyWithTheFirstKeysHeight)
+{
+    ASSERT_TRUE(Build(kBitmap)) << mBuilder->GetLastError();
+    Keyboard* piano = Piano();
+    ASSERT_NE(piano, nullptr);
+    Show();
+    Writes();
+    Gesture(*piano, {At(*piano, 60, 0.5f), At(*piano, 62, 0.8f), At(*piano, 60, 0.8f), {500, 80}});
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"note 60 0.496063", "note 60 0", "note 62 0.795276", "note 62 0",
+                                                  "note 60 0.795276", "note 60 0"}));
+}
+
+TEST_F(BitmapKeyboards, AKeyboardThatGoesWhileAKeyIsHeldReleasesIt)
+{
+    ASSERT_TRUE(Build(kBitmap)) << mBuilder->GetLastError();
+    Keyboard* piano = Piano();
+    ASSERT_NE(piano, nullptr);
+    Show();
+    Writes();
+    Send(*piano, At(*piano, 64, 0.8f), {});
+    Send(*piano, At(*piano, 64, 0.8f), juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    juce::ModifierKeys::currentModifiers = {};
+    mRoot.ClearSmartChildren();
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"note 64 0.795276", "note 64 0"}));
+}
+
+TEST_F(BitmapKeyboards, BadFoldersAndAttributesGiveClearErrors)
+{
+    struct Case
+    {
+        std::string xml;
+        std::string extraFile; // written into the folder first
+        std::string error;
+    };
+    const std::string element = R"(<keyboard title="Piano" x="0" y="0" w="140" h="100" param="160" img-path="piano" )";
+    const Case cases[] = {
+        {element + R"(midi-first="60" nb-keys="13"/>)", "",
+         "Nb keys in xml (13) is different of nb resources files (12)"},
+        {element + R"(midi-first="59" nb-keys="2"/>)", "", "Nb keys in xml (2) is different of nb resources files (1)"},
+        {element + R"(midi-first="60" nb-keys="12"/>)", "key_up_60_120_150_bounds.png",
+         "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND"},
+        {element + R"(midi-first="60" nb-keys="12"/>)", "readme_v1.png", ""},
+        {element + R"(midi-first="60" nb-keys="12"/>)", "key_up_100_bounds_0_10.png", ""},
+        {element + R"(nb-keys="12"/>)", "", "Piano: Attribute (midi-first) required not defined"},
+        {R"(<keyboard title="Piano" x="0" y="0" w="140" h="100" param="160" img-path="nowhere" midi-first="60"
+           nb-keys="12"/>)",
+         "", "Piano: no keyboard folder nowhere (with its info.txt) in the resources"},
+        {element + R"(midi-first="60" nb-keys="12"/>)", "key_down_62_bounds_999_1000.png",
+         "Piano: key 62 needs readable"},
+    };
+    for (const Case& c : cases)
+    {
+        Rebuild();
+        std::filesystem::remove_all(mFolder + "piano");
+        WriteOctave(mFolder + "piano");
+        if (!c.extraFile.empty())
+            std::ofstream(mFolder + "piano/" + c.extraFile) << "not a picture";
+        const bool built = Build(c.xml);
+        if (c.error.empty())
+        {
+            EXPECT_TRUE(built) << c.extraFile << ": " << mBuilder->GetLastError();
+            continue;
+        }
+        EXPECT_FALSE(built) << c.xml;
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos)
+            << mBuilder->GetLastError() << "\n expected: " << c.error;
+    }
+    // A stepped parameter would make the top of the keys play nothing.
+    Rebuild();
+    std::filesystem::remove_all(mFolder + "piano");
+    WriteOctave(mFolder + "piano");
+    generator.mParams[100 + 65] = MakeParam("Stepped", 0.0f, 0.0f, 2);
+    EXPECT_FALSE(Build(kBitmap));
+    EXPECT_NE(mBuilder->GetLastError().find("Do not use a discrete parameter for Keyboard keys - it makes the top part "
+                                            "of the keys inactive due to a velocity < 0.5"),
+              std::string::npos)
+        << mBuilder->GetLastError();
+}
+
+TEST_F(BitmapKeyboards, ThePicture)
+{
+    ASSERT_TRUE(Build(kBitmap, 160, 120)) << mBuilder->GetLastError();
+    generator.HostSets(100 + 62, 1.0f);
+    generator.HostSets(100 + 66, 1.0f);
+    mRoot.setSize(160, 120);
+    mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
+    mRoot.ResizeDrawables();
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "keyboard"));
 }
