@@ -7,15 +7,16 @@
 namespace Veloran::JuceVeloranLib
 {
 KeyboardKey::KeyboardKey(const std::string& name, std::uint32_t note,
-                         DeclarativeUI::IParameterControllerGenerator* generator, std::uint32_t paramId)
-    : ButtonControlled(name, true, generator, paramId), mNote(note)
+                         DeclarativeUI::IParameterControllerGenerator* generator, std::uint32_t paramId,
+                         const std::string& kind)
+    : ButtonControlled(name, true, generator, paramId), mNote(note), mKind(kind)
 {
     mHoverColour = juce::Colour(0x00FFFFFFu);
     mTriggerOnMouseDown = true;
     mClickOnMouseDown = true;
     if (GetParameterController(paramId).GetParamNbDiscreteValues() > 0)
-        throw CException("Do not use a discrete parameter for Keyboard keys - it makes the top part of the keys "
-                         "inactive due to a velocity < 0.5",
+        throw CException("Do not use a discrete parameter for " + kind +
+                             " keys - it makes the top part of the keys inactive due to a velocity < 0.5",
                          "Veloran::JuceVeloranLib::KeyboardKey::KeyboardKey", __LINE__);
 }
 
@@ -33,7 +34,7 @@ void KeyboardKey::SetVelocity(std::uint32_t velocity)
 {
     const float value = KeyValueOfVelocity(static_cast<std::int32_t>(velocity));
     const std::uint32_t id = GetParamIdFromIdx(0);
-    VLOG("gui_event", kLogNotice, "Keyboard key clicked, param:", GetParamName(id), " velocity:", value);
+    VLOG("gui_event", kLogNotice, mKind, " key clicked, param:", GetParamName(id), " velocity:", value);
     DeclarativeUI::IParameterController& controller = GetParameterController(id);
     controller.BeginEdit();
     SetParamValue(id, value, true);

@@ -13,8 +13,9 @@ namespace Veloran::JuceVeloranLib
 class KeyboardKey : public ButtonControlled
 {
 public:
+    // kind: the keyboard's class name in the key's messages.
     KeyboardKey(const std::string& name, std::uint32_t note, DeclarativeUI::IParameterControllerGenerator* generator,
-                std::uint32_t paramId);
+                std::uint32_t paramId, const std::string& kind = "Keyboard");
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
@@ -27,5 +28,6 @@ public:
 
 private:
     std::uint32_t mNote;
+    std::string mKind;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
 
+#include "juceveloranlib/src/widgets/keyboards/EightPositionsKeyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/Keyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardSelector.h"
 #include "juceveloranlib/src/widgets/keyboards/RangeSelector.h"
@@ -15,6 +16,7 @@ const std::vector<WidgetFactoryRow>& GetKeyboardsFactoryRows()
         {"rangeselector", WidgetFactoryRow::CreatorOf<RangeSelector>(), true},
         {"keyboardselector", WidgetFactoryRow::CreatorOf<KeyboardSelector>()},
         {"keyboard", WidgetFactoryRow::CreatorOf<Keyboard>()},
+        {"eight-positions-keyboard", WidgetFactoryRow::CreatorOf<EightPositionsKeyboard>()},
     };
     return rows;
 }

@@ -6,6 +6,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "soft-keyboard", "keyboard", "rangeselector", "keyboardselector".
+// "soft-keyboard", "keyboard", "eight-positions-keyboard", "rangeselector", "keyboardselector".
 const std::vector<WidgetFactoryRow>& GetKeyboardsFactoryRows();
 } // namespace Veloran::JuceVeloranLib

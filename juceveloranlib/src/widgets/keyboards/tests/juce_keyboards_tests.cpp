@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/widgets/keyboards/EightPositionsKeyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/Keyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardKey.h"
@@ -987,4 +988,144 @@ TEST_F(BitmapKeyboards, ThePicture)
     mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
     mRoot.ResizeDrawables();
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "keyboard"));
+}
+
+// ---- Eight-positions keyboard -----------------------------------------------------------------------
+
+namespace
+{
+using JVL::EightPositionsKeyboard;
+using JVL::EightPositionsKeyboardKey;
+
+// C, C sharp and D: C and C sharp with their own two positions, D with all
+// eight (its colour tells which). The black key is opaque down to row 80 of 100.
+void WriteEightPositions(const std::string& folder)
+{
+    std::filesystem::create_directories(folder + "/key_60");
+    std::filesystem::create_directories(folder + "/key_61");
+    std::filesystem::create_directories(folder + "/key_62");
+    std::ofstream(folder + "/info.txt") << "keys\n";
+    WritePicture(folder + "/key_60/pos_1_x_0.png", 20, 100, 100, juce::Colour(0xFFE8ECF1u));
+    WritePicture(folder + "/key_60/pos_2_x_0.png", 20, 100, 100, juce::Colour(0xFFE0A030u));
+    WritePicture(folder + "/key_61/pos_1_x_14.png", 12, 100, 80, juce::Colour(0xFF14171Cu));
+    WritePicture(folder + "/key_61/pos_2_x_14.png", 12, 100, 80, juce::Colour(0xFFE0A030u));
+    for (int n = 1; n <= 8; ++n)
+        WritePicture(folder + "/key_62/pos_" + std::to_string(n) + "_x_20.png", 20, 100, 100,
+                     juce::Colour::fromHSV(static_cast<float>(n) / 9.0f, 0.5f, 0.9f, 1.0f));
+}
+
+const char* const kEight = R"(<eight-positions-keyboard title="Eight" x="10" y="10" w="40" h="100" param="160"
+  img-path="eight" midi-first="60" nb-keys="3"/>)";
+} // namespace
+
+struct EightPositionsKeyboards : Keyboards
+{
+    EightPositionsKeyboards() { WriteEightPositions(mFolder + "eight"); }
+    EightPositionsKeyboard* Eight() { return Find<EightPositionsKeyboard>("Eight"); }
+    EightPositionsKeyboardKey& Key(std::uint32_t note) { return *Eight()->GetUpperKey(note); }
+    std::string Picture(std::uint32_t note)
+    {
+        const EightPositionsKeyboardKey& key = Key(note);
+        return fs::path(key.GetKeyPositionImagePath(static_cast<std::size_t>(key.mPosition))).filename().string();
+    }
+};
+
+TEST_F(EightPositionsKeyboards, EachKeyShowsThePictureOfItsAndItsNeighboursPositions)
+{
+    ASSERT_TRUE(Build(kEight)) << mBuilder->GetLastError();
+    EightPositionsKeyboard* eight = Eight();
+    ASSERT_NE(eight, nullptr);
+    EXPECT_EQ(eight->GetKeys().size(), 3u);
+    EXPECT_EQ(eight->GetTotalWidth(), 40);
+    EXPECT_EQ(Picture(60), "pos_1_x_0.png");
+    struct Case
+    {
+        std::uint32_t note;
+        float value;
+        std::string picture60;
+        std::string picture62;
+    };
+    const Case cases[] = {
+        {60, 1.0f, "pos_2_x_0.png", "pos_5_x_20.png"}, // C down: D's lower neighbour is down
+        {61, 0.5f, "pos_2_x_0.png", "pos_7_x_20.png"}, // and C sharp: its black neighbour too
+        {62, 0.5f, "pos_2_x_0.png", "pos_8_x_20.png"}, // and D itself
+        {60, 0.0f, "pos_1_x_0.png", "pos_4_x_20.png"}, {61, 0.0f, "pos_1_x_0.png", "pos_2_x_20.png"},
+        {62, 0.0f, "pos_1_x_0.png", "pos_1_x_20.png"},
+    };
+    for (const Case& c : cases)
+    {
+        generator.HostSets(100 + c.note, c.value);
+        EXPECT_EQ(Picture(60), c.picture60) << c.note << " = " << c.value;
+        EXPECT_EQ(Picture(62), c.picture62) << c.note << " = " << c.value;
+    }
+}
+
+TEST_F(EightPositionsKeyboards, APressPlaysWithTheVelocityOfTheOpaquePartOfABlackKey)
+{
+    ASSERT_TRUE(Build(kEight)) << mBuilder->GetLastError();
+    EightPositionsKeyboard* eight = Eight();
+    ASSERT_NE(eight, nullptr);
+    Show();
+    Writes();
+    // 40 % down the black key: 0.4 / 0.8 of its playing height.
+    Gesture(*eight, {{18, 40}});
+    EXPECT_FLOAT_EQ(eight->GetBlackScale(), 0.8f) << "measured at the first press on a black key";
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"note 61 0.496063", "note 61 0"}));
+    Gesture(*eight, {{5, 50}});
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"note 60 0.496063", "note 60 0"}));
+    // A drag to the right switches as soon as the next key is under the mouse.
+    Gesture(*eight, {{5, 90}, {30, 90}});
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"note 60 0.897638", "note 60 0", "note 62 0.897638", "note 62 0"}));
+}
+
+TEST_F(EightPositionsKeyboards, TheBlackKeyHeightSetsTheBlackScale)
+{
+    ASSERT_TRUE(Build(R"(<eight-positions-keyboard title="Eight" x="10" y="10" w="40" h="200" param="160"
+      img-path="eight" midi-first="60" nb-keys="3" black-key-height="120"/>)"))
+        << mBuilder->GetLastError();
+    EXPECT_FLOAT_EQ(Eight()->GetBlackScale(), 0.6f);
+}
+
+TEST_F(EightPositionsKeyboards, BadFoldersGiveClearErrors)
+{
+    struct Case
+    {
+        std::string extra; // a folder or a picture made in the keyboard's folder
+        std::string error;
+    };
+    const Case cases[] = {
+        {"images/", "Nb keys in xml (3) is different of nb resources files (0)"},
+        {"key_62/pos_1_y_0.png", "EightPositionsKeyboard bitmap name not well formed"},
+        {"key_62/pos_9_x_0.png", "EightPositionsKeyboard bitmap name not well formed"},
+        {"key/", "Eight: the key folder"},
+    };
+    for (const Case& c : cases)
+    {
+        Rebuild();
+        std::filesystem::remove_all(mFolder + "eight");
+        WriteEightPositions(mFolder + "eight");
+        if (c.extra.back() == '/')
+            std::filesystem::create_directories(mFolder + "eight/" + c.extra);
+        else
+            WritePicture(mFolder + "eight/" + c.extra, 4, 4, 4, juce::Colours::red);
+        EXPECT_FALSE(Build(kEight)) << c.extra;
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos)
+            << mBuilder->GetLastError() << "\n expected: " << c.error;
+        if (c.extra.find(".png") != std::string::npos)
+            EXPECT_NE(mBuilder->GetLastError().find(mFolder + "eight/" + c.extra), std::string::npos)
+                << "names the picture's path";
+    }
+}
+
+TEST_F(EightPositionsKeyboards, ThePicture)
+{
+    ASSERT_TRUE(Build(R"(<eight-positions-keyboard title="Eight" x="10" y="10" w="80" h="200" param="160"
+      img-path="eight" midi-first="60" nb-keys="3"/>)",
+                      100, 220))
+        << mBuilder->GetLastError();
+    generator.HostSets(100 + 61, 1.0f);
+    mRoot.setSize(100, 220);
+    mRoot.mBackgroundColour = juce::Colour(0xFF23262Bu);
+    mRoot.ResizeDrawables();
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "eight_positions_keyboard"));
 }
