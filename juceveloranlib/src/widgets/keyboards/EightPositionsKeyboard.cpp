@@ -160,12 +160,12 @@ EightPositionsKeyboard::EightPositionsKeyboard(const std::string& name,
     FillMapKeysInfos((std::filesystem::path(found) / (folder + "/info.txt")).parent_path().string());
     mParents.clear();
     if (mKeys.size() != static_cast<std::size_t>(attributes.mNbKeys))
-        throw CException("Nb keys in xml (" + std::to_string(attributes.mNbKeys) +
+        throw CException(name + ": Nb keys in xml (" + std::to_string(attributes.mNbKeys) +
                              ") is different of nb resources files (" + std::to_string(mKeys.size()) + ")",
                          kSource, __LINE__);
     if (!mKeys.empty() && mKeys.begin()->first != static_cast<std::uint32_t>(attributes.mMidiFirst))
-        throw CException("Midi Note found in xml (" + std::to_string(attributes.mMidiFirst) + ") is not in the file (" +
-                             std::to_string(mKeys.begin()->first) + ")",
+        throw CException(name + ": Midi Note found in xml (" + std::to_string(attributes.mMidiFirst) +
+                             ") is not in the file (" + std::to_string(mKeys.begin()->first) + ")",
                          kSource, __LINE__);
     mBlackScaleKnown = attributes.mBlackKeyHeightGiven;
 }
@@ -222,7 +222,7 @@ void EightPositionsKeyboard::FillMapKeysInfos(const std::string& folder)
             if (n < 1 || n > 8)
             {
                 mKeys.clear();
-                throw CException(kNameForm + picture.string(), kSource, __LINE__);
+                throw CException(GetName() + ": " + kNameForm + picture.string(), kSource, __LINE__);
             }
             const auto p = static_cast<std::size_t>(n - 1);
             (lower ? key.mLowerPaths : key.mUpperPaths)[p] = picture.string();

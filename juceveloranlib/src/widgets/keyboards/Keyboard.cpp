@@ -112,12 +112,12 @@ Keyboard::Keyboard(const std::string& name, const KeyboardAttributes& attributes
     const std::filesystem::path info = std::filesystem::path(found) / (attributes.mFolder + "/info.txt");
     FillMapKeysInfos(info.parent_path().string());
     if (mKeys.size() != static_cast<std::size_t>(attributes.mNbKeys))
-        throw CException("Nb keys in xml (" + std::to_string(attributes.mNbKeys) +
+        throw CException(name + ": Nb keys in xml (" + std::to_string(attributes.mNbKeys) +
                              ") is different of nb resources files (" + std::to_string(mKeys.size()) + ")",
                          kSource, __LINE__);
     if (!mKeys.empty() && mKeys.begin()->first != static_cast<std::uint32_t>(attributes.mMidiFirst))
-        throw CException("Midi Note found in xml (" + std::to_string(attributes.mMidiFirst) + ") is not in the file (" +
-                             std::to_string(mKeys.begin()->first) + ")",
+        throw CException(name + ": Midi Note found in xml (" + std::to_string(attributes.mMidiFirst) +
+                             ") is not in the file (" + std::to_string(mKeys.begin()->first) + ")",
                          kSource, __LINE__);
     // The layout scales every key by its pictures' sizes: a key without both
     // readable pictures cannot be laid out.
@@ -162,7 +162,7 @@ void Keyboard::FillMapKeysInfos(const std::string& folder)
         mSplit = pieces.size() == 7;
         const auto fail = [&](const char* form) {
             mKeys.clear();
-            throw CException(std::string("Keyboard bitmap name not well formed : ") + form + " " + file.string(),
+            throw CException(GetName() + ": Keyboard bitmap name not well formed : " + form + " " + file.string(),
                              kSource, __LINE__);
         };
         if (pieces[0] != "key" || pieces[3] != "bounds")

@@ -15,7 +15,7 @@ KeyboardKey::KeyboardKey(const std::string& name, std::uint32_t note,
     mTriggerOnMouseDown = true;
     mClickOnMouseDown = true;
     if (GetParameterController(paramId).GetParamNbDiscreteValues() > 0)
-        throw CException("Do not use a discrete parameter for " + kind +
+        throw CException(name + ": Do not use a discrete parameter for " + kind +
                              " keys - it makes the top part of the keys inactive due to a velocity < 0.5",
                          "Veloran::JuceVeloranLib::KeyboardKey::KeyboardKey", __LINE__);
 }

@@ -109,7 +109,8 @@ void RangeSelector::UpdateAfterChildrenLoading()
 {
     mChild = FindChild(GetName() + "_Child", false);
     if (mChild == nullptr)
-        throw CException("Midi Zone should have a keyboard child name " + GetName() + "_Child", kSource, __LINE__);
+        throw CException(GetName() + ": Midi Zone should have a keyboard child name " + GetName() + "_Child", kSource,
+                         __LINE__);
     mChild->addMouseListener(this, true);
 }
 

@@ -534,7 +534,7 @@ TEST_F(RangeSelectors, BadAttributesGiveClearErrorsAndCrossedValuesStillOpen)
         {R"(<rangeselector title="Range" x="0" y="0" w="10" h="10" param-id-start="1"/>)",
          "Range: Attribute (param-id-stop) required not defined"},
         {R"(<rangeselector title="Range" x="0" y="0" w="10" h="10" param-id-start="1" param-id-stop="2"/>)",
-         "Midi Zone should have a keyboard child name Range_Child"},
+         "Range: Midi Zone should have a keyboard child name Range_Child"},
     };
     for (const Case& c : cases)
     {
@@ -937,10 +937,11 @@ TEST_F(BitmapKeyboards, BadFoldersAndAttributesGiveClearErrors)
     const std::string element = R"(<keyboard title="Piano" x="0" y="0" w="140" h="100" param="160" img-path="piano" )";
     const Case cases[] = {
         {element + R"(midi-first="60" nb-keys="13"/>)", "",
-         "Nb keys in xml (13) is different of nb resources files (12)"},
-        {element + R"(midi-first="59" nb-keys="2"/>)", "", "Nb keys in xml (2) is different of nb resources files (1)"},
+         "Piano: Nb keys in xml (13) is different of nb resources files (12)"},
+        {element + R"(midi-first="59" nb-keys="2"/>)", "",
+         "Piano: Nb keys in xml (2) is different of nb resources files (1)"},
         {element + R"(midi-first="60" nb-keys="12"/>)", "key_up_60_120_150_bounds.png",
-         "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND"},
+         "Piano: Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND"},
         {element + R"(midi-first="60" nb-keys="12"/>)", "readme_v1.png", ""},
         {element + R"(midi-first="60" nb-keys="12"/>)", "key_up_100_bounds_0_10.png", ""},
         {element + R"(nb-keys="12"/>)", "", "Piano: Attribute (midi-first) required not defined"},
@@ -973,8 +974,9 @@ TEST_F(BitmapKeyboards, BadFoldersAndAttributesGiveClearErrors)
     WriteOctave(mFolder + "piano");
     generator.mParams[100 + 65] = MakeParam("Stepped", 0.0f, 0.0f, 2);
     EXPECT_FALSE(Build(kBitmap));
-    EXPECT_NE(mBuilder->GetLastError().find("Do not use a discrete parameter for Keyboard keys - it makes the top part "
-                                            "of the keys inactive due to a velocity < 0.5"),
+    EXPECT_NE(mBuilder->GetLastError().find(
+                  "Piano_65: Do not use a discrete parameter for Keyboard keys - it makes the top part "
+                  "of the keys inactive due to a velocity < 0.5"),
               std::string::npos)
         << mBuilder->GetLastError();
 }
@@ -1094,9 +1096,9 @@ TEST_F(EightPositionsKeyboards, BadFoldersGiveClearErrors)
         std::string error;
     };
     const Case cases[] = {
-        {"images/", "Nb keys in xml (3) is different of nb resources files (0)"},
-        {"key_62/pos_1_y_0.png", "EightPositionsKeyboard bitmap name not well formed"},
-        {"key_62/pos_9_x_0.png", "EightPositionsKeyboard bitmap name not well formed"},
+        {"images/", "Eight: Nb keys in xml (3) is different of nb resources files (0)"},
+        {"key_62/pos_1_y_0.png", "Eight: EightPositionsKeyboard bitmap name not well formed"},
+        {"key_62/pos_9_x_0.png", "Eight: EightPositionsKeyboard bitmap name not well formed"},
         {"key/", "Eight: the key folder"},
     };
     for (const Case& c : cases)
