@@ -18,6 +18,7 @@
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
 #include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
+#include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
@@ -57,6 +58,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetToolbarFactoryRows());
     builder.AddWidgetFactoryRows(GetEnvelopeFactoryRows());
     builder.AddWidgetFactoryRows(GetIndicatorsFactoryRows());
+    builder.AddWidgetFactoryRows(GetKeyboardsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

@@ -22,6 +22,8 @@
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
 #include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
+#include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
+#include "juceveloranlib/src/widgets/keyboards/SoftKeyboard.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "quillon/src/controller/QuillonController.h"
@@ -96,7 +98,7 @@ protected:
     // The editor in a window of the host's, at its full size.
     RidedBaseView& Open()
     {
-        mWindow = std::make_unique<Veloran::HostKit::X11HostWindow>(900, 520);
+        mWindow = std::make_unique<Veloran::HostKit::X11HostWindow>(900, 580);
         EXPECT_TRUE(mWindow->IsOpen()) << "run under xvfb-run";
         mView = mComponent->createView(Vst::ViewType::kEditor);
         EXPECT_NE(mView, nullptr);
@@ -752,16 +754,16 @@ TEST_F(DemoEditorTest, TheZoomKeysStepThroughEverySizeOfUiZoomAndStopAtBothEnds)
         EXPECT_EQ(shown.mHeight, size.mHeight) << after;
         EXPECT_NEAR(shown.mZoom, size.mZoom, 1e-6f) << after;
     };
-    expect({900, 520, 1.0f / 3.0f}, "the opening");
+    expect({900, 580, 1.0f / 3.0f}, "the opening");
     struct Step
     {
         char mKey;
         Size mSize;
     };
-    const Step steps[] = {{'-', {675, 390, 0.0f}},         {'-', {675, 390, 0.0f}},
-                          {'+', {900, 520, 1.0f / 3.0f}},  {'+', {1125, 650, 2.0f / 3.0f}},
-                          {'+', {1350, 780, 1.0f}},        {'+', {1350, 780, 1.0f}},
-                          {'-', {1125, 650, 2.0f / 3.0f}}, {'-', {900, 520, 1.0f / 3.0f}}};
+    const Step steps[] = {{'-', {675, 435, 0.0f}},         {'-', {675, 435, 0.0f}},
+                          {'+', {900, 580, 1.0f / 3.0f}},  {'+', {1125, 725, 2.0f / 3.0f}},
+                          {'+', {1350, 870, 1.0f}},        {'+', {1350, 870, 1.0f}},
+                          {'-', {1125, 725, 2.0f / 3.0f}}, {'-', {900, 580, 1.0f / 3.0f}}};
     std::string keys;
     for (const Step& step : steps)
     {
@@ -1818,4 +1820,161 @@ TEST_F(DemoPresetSaveTest, SaveAsNamesTheSoundAndSavesItAsAUserPresetThatTheBrow
     EXPECT_TRUE(fs::exists(fs::path(root) / "Corvane DORER" / "User" / bank / "Night Drive")) << root;
     EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetManager()->GetEditedIdentity().mName; }), "Night Drive")
         << "the saved preset is the edited one";
+}
+
+// ---- The keyboard strip --------------------------------------------------------------------------------
+
+// The strip at the bottom plays the instrument as a user's hand does, and
+// shows the notes the host plays. The test's thread is the host's audio
+// thread.
+class DemoKeyboardTest : public DemoEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoEditorTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, kBlock, 48000.0};
+        ASSERT_EQ(mComponent->setupProcessing(setup), kResultOk);
+        ASSERT_EQ(mComponent->setActive(true), kResultOk);
+        ASSERT_EQ(mComponent->setProcessing(true), kResultOk);
+        Open();
+        ASSERT_TRUE(mPointer.IsOpen());
+        mOrigin = mPointer.OriginOf(mWindow->Handle());
+    }
+    void TearDown() override
+    {
+        mPointer.Button(false);
+        if (mComponent != nullptr)
+        {
+            mComponent->setProcessing(false);
+            mComponent->setActive(false);
+        }
+        DemoEditorTest::TearDown();
+    }
+    Veloran::JuceVeloranLib::SoftKeyboard& Keys()
+    {
+        return dynamic_cast<Veloran::JuceVeloranLib::SoftKeyboard&>(Find("Keyboard"));
+    }
+    // Where on the screen a point of a note's key is: across its middle, at
+    // a share of the key's height (of the black keys' height for a black one).
+    juce::Point<int> KeyPoint(int note, float height)
+    {
+        return mOrigin + OnMessageThread([&] {
+                   auto& keys = Keys();
+                   const auto [left, right] = keys.GetKeyRange(note - kFirstNote);
+                   const bool white = Veloran::JuceVeloranLib::IsWhiteNote(static_cast<std::uint32_t>(note));
+                   const int extent = white ? keys.getHeight() : keys.GetBlackKeyHeight();
+                   const juce::Point<int> local((left + right) / 2, static_cast<int>(height * extent));
+                   return keys.localPointToGlobal(local) - Root().getTopLevelComponent()->getScreenPosition();
+               });
+    }
+    float Note(int note)
+    {
+        const ParamId id = ParamIdOf("KeyboardNote" + std::to_string(note + 1));
+        return OnMessageThread([&] { return mComponent->GetParamInterface(id).GetValue().GetFloat(); });
+    }
+    bool Lit(int note)
+    {
+        return OnMessageThread([&] { return Keys().IsKeyPressed(note - kFirstNote); });
+    }
+    // The loudest sample of some blocks, the host's events in the first one.
+    float Render(int blocks, Veloran::WrapperLib::HostEventList* events = nullptr)
+    {
+        std::vector<float> left(kBlock), right(kBlock);
+        float* channels[2] = {left.data(), right.data()};
+        Vst::AudioBusBuffers output{};
+        output.numChannels = 2;
+        output.channelBuffers32 = channels;
+        float peak = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+        {
+            Veloran::WrapperLib::HostEventList none;
+            Vst::ProcessData data{};
+            data.processMode = Vst::kRealtime;
+            data.symbolicSampleSize = Vst::kSample32;
+            data.numSamples = kBlock;
+            data.numOutputs = 1;
+            data.outputs = &output;
+            data.inputEvents = b == 0 && events != nullptr ? events : &none;
+            EXPECT_EQ(mComponent->process(data), kResultOk);
+            for (int i = 0; i < kBlock; ++i)
+                peak = std::max({peak, std::fabs(left[static_cast<std::size_t>(i)]),
+                                 std::fabs(right[static_cast<std::size_t>(i)])});
+        }
+        return peak;
+    }
+    // Renders until the instrument is silent: the release of a note ends.
+    bool RendersToSilence()
+    {
+        for (int round = 0; round < 200; ++round)
+            if (Render(8) < 1e-4f)
+                return true;
+        return false;
+    }
+
+    static constexpr int kBlock = 512;
+    static constexpr int kFirstNote = 21;
+    Pointer mPointer;
+    juce::Point<int> mOrigin;
+};
+
+TEST_F(DemoKeyboardTest, APressOnAKeySoundsItsNoteAndTheReleaseEndsIt)
+{
+    ASSERT_TRUE(RendersToSilence()) << "the instrument is quiet at the start";
+    // Three quarters down the key: velocity 95 of 127.
+    mPointer.Move(KeyPoint(60, 0.75f));
+    mPointer.Button(true);
+    ASSERT_TRUE(WaitFor([&] { return Note(60) > 0.0f; })) << "the press reaches the key's parameter";
+    EXPECT_NEAR(Note(60), 95.0f / 127.0f, 2.5f / 127.0f) << "from the height of the press";
+    EXPECT_TRUE(WaitFor([&] { return Lit(60); }));
+    EXPECT_GT(Render(16), 0.01f) << "the engine plays the note";
+    mPointer.Button(false);
+    // The host goes on playing meanwhile: what the engine heard comes back
+    // to the key a block or two later.
+    ASSERT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && Note(60) == 0.0f; })) << "the release is the note off";
+    EXPECT_TRUE(RendersToSilence()) << "the note ends";
+    EXPECT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && !Lit(60); }));
+    EXPECT_EQ(Note(60), 0.0f) << "nothing stays held";
+}
+
+TEST_F(DemoKeyboardTest, ADragAcrossTheKeysGlidesFromNoteToNote)
+{
+    mPointer.Move(KeyPoint(60, 0.8f));
+    mPointer.Button(true);
+    ASSERT_TRUE(WaitFor([&] { return Note(60) > 0.0f; }));
+    // Along the white keys' fronts: D, then E; each note stops as the next starts.
+    for (const int note : {62, 64})
+    {
+        mPointer.Move(KeyPoint(note, 0.8f));
+        EXPECT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && Note(note) > 0.0f; })) << note;
+        EXPECT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && Note(note - 2) == 0.0f; })) << note - 2;
+    }
+    EXPECT_GT(Render(16), 0.01f);
+    mPointer.Button(false);
+    EXPECT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && Note(64) == 0.0f; }));
+    EXPECT_TRUE(RendersToSilence());
+    for (const int note : {60, 61, 62, 63, 64})
+        EXPECT_EQ(Note(note), 0.0f) << note;
+}
+
+TEST_F(DemoKeyboardTest, TheNotesTheHostPlaysLightTheirKeys)
+{
+    Veloran::WrapperLib::HostEventList on;
+    on.AddNote(true, 64, 0.8f, 0);
+    on.AddNote(true, 69, 0.5f, 100);
+    EXPECT_GT(Render(8, &on), 0.01f);
+    // The editor reads what the engine heard at its own pace, on its thread.
+    EXPECT_TRUE(WaitFor([&] { return Lit(64) && Lit(69); }));
+    EXPECT_FALSE(Lit(65));
+    Veloran::WrapperLib::HostEventList off;
+    off.AddNote(false, 64, 0.0f, 0);
+    Render(1, &off);
+    EXPECT_TRUE(WaitFor([&] { return !Lit(64); }));
+    EXPECT_TRUE(Lit(69)) << "still held";
+    Veloran::WrapperLib::HostEventList last;
+    last.AddNote(false, 69, 0.0f, 0);
+    Render(1, &last);
+    EXPECT_TRUE(WaitFor([&] { return !Lit(69); }));
 }
