@@ -90,6 +90,20 @@ TEST(ProcessDataManagerMidiConversion, HostEventsToEngineEvents)
     }
 }
 
+// Hosts and the editor's keys send a MIDI byte as byte / 127: each comes back
+// whole, as a note's velocity and as a key's.
+TEST(ProcessDataManagerMidiConversion, EveryByteSentAsAFractionOf127ComesBackWhole)
+{
+    for (int byte = 0; byte <= 127; ++byte)
+    {
+        const float value = static_cast<float>(byte) / 127.0f;
+        EXPECT_EQ(ProcessDataManager::ToMidiByte(value), byte);
+        MidiEvent out{};
+        ASSERT_TRUE(ProcessDataManager::SteinbergToVeloranMIDIPacket(NoteOn(0, 60, value), out));
+        EXPECT_EQ(out.mData2, byte) << "velocity " << byte;
+    }
+}
+
 TEST(ProcessDataManagerMidiConversion, EngineEventsToHostEvents)
 {
     using Channel = ProcessDataManager::MidiChannelOption;
