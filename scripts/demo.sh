@@ -25,8 +25,10 @@ cmake --build build -j "$(nproc)" --target "${DEMO_TARGETS[@]}"
 ./build/tools/veloran_host --bundle "$(pwd)/build/corvanedorer_vst3.vst3" \
   --out "$(pwd)/build/demo_vst3.wav" --vst2-out "$(pwd)/build/demo_vst2.wav"
 # The editor in the host's window, through VST 3 and VST 2, its pictures
-# compared with the committed ones.
-xvfb-run -a ./build/tools/veloran_host --editor --bundle "$(pwd)/build/corvanedorer_vst3.vst3" \
+# compared with the committed ones; on a screen that holds its largest size
+# (1350x870: xvfb-run's own screen is 1280 wide, and a window that leaves the
+# screen cannot be read back).
+xvfb-run -a -s "-screen 0 1920x1200x24" ./build/tools/veloran_host --editor --bundle "$(pwd)/build/corvanedorer_vst3.vst3" \
   --screenshot "$(pwd)/build/editor.png" --golden "$(pwd)/tools/tests/data/golden/demo_editor.png"
 # The AAX wrapper through both of its fake hosts, against the same notes
 # played by the command-line host.

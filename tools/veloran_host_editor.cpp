@@ -424,6 +424,39 @@ bool WaitForPicture(EditorSession& session, const std::string& screenshot, const
     return CheckPicture(*session.Window(), screenshot, golden);
 }
 
+// The size of the golden picture, when the editor opened at another one (a
+// size the user chose last time, kept in the user's preferences): the zoom
+// keys take it there, as a user would, so that the pictures compare.
+bool StepToTheGoldenSize(EditorSession& session, const std::string& golden)
+{
+    HostKit::Picture expected;
+    if (golden.empty() || !HostKit::ReadPng(golden, expected) || session.Window()->Width() == expected.mWidth)
+        return true;
+    for (int step = 0; step < 8 && session.Window()->Width() != expected.mWidth; ++step)
+    {
+        const int before = session.Window()->Width();
+        const bool wider = before < expected.mWidth;
+        session.View()->onKeyDown(0, wider ? kKeyAdd : kKeySubtract, kCommandModifier);
+        if (!session.PumpUntil(
+                [&] {
+                    const int now = session.Window()->Width();
+                    return wider ? now > before : now < before;
+                },
+                kResizeLimitMs))
+            break;
+    }
+    X11HostWindow& window = *session.Window();
+    if (window.Width() != expected.mWidth ||
+        !session.PumpUntil([&] { return PaintedAt(window, window.Width() - 2, window.Height() - 2); }, kResizeLimitMs))
+    {
+        std::printf("the editor opened at %dx%d and did not step to the golden picture's width of %d\n", window.Width(),
+                    window.Height(), expected.mWidth);
+        return false;
+    }
+    std::printf("editor stepped to %dx%d, the golden picture's size\n", window.Width(), window.Height());
+    return true;
+}
+
 // Ctrl and the keypad's plus or minus, handed over by the host: from the
 // opening size (100 %) down to the smallest, up through every size to the
 // largest, and back; the window follows each, and each size's picture is its
@@ -812,6 +845,8 @@ int RunEditor(HostKit::PluginModule& module, const EditorOptions& options)
                     instance.controller->setParamNormalized(*cutoff, 0.1 + 0.8 * step / 40.0);
                     session.Pump(10);
                 }
+            if (!StepToTheGoldenSize(session, options.mGolden))
+                status = 1;
             if (!WaitForPicture(session, options.mScreenshot, options.mGolden))
                 status = 1;
             if (!WalkZoomSizes(session, options))
