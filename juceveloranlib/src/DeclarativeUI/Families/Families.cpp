@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistViewsFactory.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
@@ -47,6 +48,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetJoystickFactoryRows());
     builder.AddWidgetFactoryRows(GetCablesFactoryRows());
     builder.AddWidgetFactoryRows(GetMidiViewsFactoryRows());
+    builder.AddWidgetFactoryRows(GetPlaylistViewsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
