@@ -1,0 +1,15 @@
+#include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
+
+#include "juceveloranlib/src/SoundStore/Views/StoreResultList.h"
+
+namespace Veloran::JuceVeloranLib
+{
+const std::vector<WidgetFactoryRow>& GetSoundStoreViewsFactoryRows()
+{
+    static const std::vector<WidgetFactoryRow> rows = {
+        {"storeresultlist", WidgetFactoryRow::CreatorOf<StoreResultList>()},
+        {"storeresultlistheader", WidgetFactoryRow::CreatorOf<StoreResultListHeader>()},
+    };
+    return rows;
+}
+} // namespace Veloran::JuceVeloranLib
