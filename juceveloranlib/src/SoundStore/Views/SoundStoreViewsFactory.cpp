@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
 
+#include "juceveloranlib/src/SoundStore/Views/PackInfoViewer.h"
 #include "juceveloranlib/src/SoundStore/Views/StoreResultList.h"
 
 namespace Veloran::JuceVeloranLib
@@ -9,6 +10,7 @@ const std::vector<WidgetFactoryRow>& GetSoundStoreViewsFactoryRows()
     static const std::vector<WidgetFactoryRow> rows = {
         {"storeresultlist", WidgetFactoryRow::CreatorOf<StoreResultList>()},
         {"storeresultlistheader", WidgetFactoryRow::CreatorOf<StoreResultListHeader>()},
+        {"pack-info-viewer", WidgetFactoryRow::CreatorOf<PackInfoViewer>(), true},
     };
     return rows;
 }

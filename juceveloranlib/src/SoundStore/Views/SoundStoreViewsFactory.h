@@ -6,6 +6,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "storeresultlist" and "storeresultlistheader".
+// "storeresultlist", "storeresultlistheader" and "pack-info-viewer".
 const std::vector<WidgetFactoryRow>& GetSoundStoreViewsFactoryRows();
 } // namespace Veloran::JuceVeloranLib
