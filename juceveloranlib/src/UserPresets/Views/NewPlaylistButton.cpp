@@ -1,13 +1,16 @@
 #include "juceveloranlib/src/UserPresets/Views/NewPlaylistButton.h"
 
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
 #include "juceveloranlib/src/UserPresets/Views/UserPresetsViewBase.h"
 
 namespace Veloran::JuceVeloranLib
 {
-NewPlaylistButton::NewPlaylistButton(const std::string& name, PlaylistController& controller)
-    : Button(name, false), ISmartComponentListener(name + "_Listener"), mController(controller)
+NewPlaylistButton::NewPlaylistButton(const std::string& name, PlaylistController& controller, IPresetManager* presets)
+    : Button(name, false), ISmartComponentListener(name + "_Listener"), mController(controller), mPresets(presets)
 {
     AddListener(this);
 }
@@ -20,7 +23,9 @@ NewPlaylistButton::~NewPlaylistButton()
 std::unique_ptr<NewPlaylistButton> NewPlaylistButton::Create(const XmlTools::Node* node, const std::string& name,
                                                              DeclarativeUI::UIBuilderContext& context)
 {
-    auto button = std::make_unique<NewPlaylistButton>(name, RequirePlaylistController(context));
+    const auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
+    auto button = std::make_unique<NewPlaylistButton>(name, RequirePlaylistController(context),
+                                                      builder != nullptr ? builder->GetPresetManager() : nullptr);
     ToggleAttributes toggles = GetToggleAttribute(node, context);
     // A momentary button: each click asks for a new playlist.
     toggles.mIsToggle = false;
@@ -46,7 +51,7 @@ bool NewPlaylistButton::CreateSlot(const std::string& name)
 {
     const DeclarativeUI::NamedSlot slot(*this, name);
     if (name == "NewPlaylistFromToolbar")
-        return slot.Void([this] { AskNewPlaylist({}); });
+        return slot.Void([this] { AskNewPlaylist(PresetsForToolbar()); });
     return Button::CreateSlot(name);
 }
 
@@ -75,6 +80,32 @@ void NewPlaylistButton::AskNewPlaylist(const std::vector<PresetDataId>& presets)
             DeclarativeUI::EmitSignal(mHidePlaylistsSignal);
             HideText();
         });
+}
+
+std::vector<PresetDataId> NewPlaylistButton::PresetsForToolbar() const
+{
+    std::vector<PresetDataId> presets;
+    if (mPresets == nullptr)
+        return presets;
+    auto* browser = dynamic_cast<PresetBrowserController*>(mPresets->GetBrowserController());
+    const std::vector<std::string> paths =
+        browser != nullptr ? browser->GetSelectedPresetPaths() : std::vector<std::string>();
+    if (paths.size() >= 2)
+    {
+        // Unreadable files are left out without a message.
+        for (const std::string& path : paths)
+        {
+            PresetData preset;
+            if (PresetData::ReadPresetFile(path, preset, 0))
+                presets.push_back(preset.mId);
+        }
+        return presets;
+    }
+    // Without a current preset the playlist starts empty.
+    const PresetDataId current = mPresets->GetCurrentPresetData().mId;
+    if (!current.mName.empty())
+        presets.push_back(current);
+    return presets;
 }
 
 void NewPlaylistButton::HideText()

@@ -14,12 +14,13 @@
 
 namespace Veloran::JuceVeloranLib
 {
+class IPresetManager;
 class PlaylistController;
 
 class NewPlaylistButton : public Button, public DeclarativeUI::ISmartComponentListener, public PopupsHelper
 {
 public:
-    NewPlaylistButton(const std::string& name, PlaylistController& controller);
+    NewPlaylistButton(const std::string& name, PlaylistController& controller, IPresetManager* presets = nullptr);
     ~NewPlaylistButton() override;
 
     static std::unique_ptr<NewPlaylistButton> Create(const XmlTools::Node* node, const std::string& name,
@@ -32,11 +33,14 @@ public:
 
     // The name pop-up; the presets go into the new playlist's last song.
     void AskNewPlaylist(const std::vector<PresetDataId>& presets);
+    // The browser's selection when it holds two presets or more, else the current preset.
+    std::vector<PresetDataId> PresetsForToolbar() const;
 
 private:
     void HideText();
 
     PlaylistController& mController;
+    IPresetManager* mPresets;
     std::unique_ptr<VoidSignal> mHidePlaylistsSignal;
 };
 } // namespace Veloran::JuceVeloranLib

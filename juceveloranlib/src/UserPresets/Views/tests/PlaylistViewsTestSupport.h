@@ -61,6 +61,14 @@ public:
     }
 };
 
+// The editor's preset manager with a current preset of the test's choice.
+class CurrentPresetManager : public JVL::IPresetManager
+{
+public:
+    JVL::PresetData GetCurrentPresetData() override { return mCurrent; }
+    JVL::PresetData mCurrent;
+};
+
 // The presets, the browser and its playlists: "Live" with songs A (Breathy
 // Pad, Bright Solo, Muted Lead), B (none) and C (Big Unison Lead, Growl
 // Bass), and "Rehearsal" with one song of one preset.
@@ -108,7 +116,7 @@ struct Presets
     std::string mRoot;
     RecordingManager mManager;
     std::shared_ptr<MessageLoopHost> mHost = std::make_shared<MessageLoopHost>();
-    JVL::IPresetManager mPresetManager;
+    CurrentPresetManager mPresetManager;
     JVL::PresetBrowserController* mBrowser = nullptr;
     JVL::PlaylistController* mController = nullptr;
 };

@@ -317,6 +317,27 @@ TEST_F(PlaylistViews, TheNewSongSlotAndAddedPresetsShowInThePanel)
     EXPECT_EQ(PanelRows(Panel()), (std::vector<std::string>{"#Warm up", "Breathy Pad", "#Set two", "Growl Bass"}));
 }
 
+// The toolbar's "new playlist" with one preset chosen takes the current preset.
+TEST(PlaylistViewsToolbar, ANewPlaylistFromTheToolbarHoldsTheCurrentPreset)
+{
+    Presets presets;
+    ASSERT_TRUE(
+        JVL::PresetData::ReadPresetFile(presets.Preset("Factory", "Bright Solo"), presets.mPresetManager.mCurrent, 0));
+    PlaylistWindow window(&presets.mPresetManager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    CallSlot<void()>(window.Find<JVL::NewPlaylistButton>("New Playlist Button"), "NewPlaylistFromToolbar");
+    auto& input = window.Find<JVL::TextInputPopup>("TextInputPopup");
+    ASSERT_TRUE(input.isVisible());
+    dynamic_cast<JVL::TextBox&>(*input.GetTextBox()).SetEntryText("Encore");
+    window.screen.Click(*input.GetButton(0), {10, 10});
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return !input.isVisible(); }));
+    presets.mController->SetCurrentPlaylist("Encore");
+    std::vector<std::string> names;
+    for (const JVL::PlaylistController::Row& row : presets.mController->GetRows())
+        names.push_back(row.isSong ? "#" : row.preset.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"#", "Bright Solo"}));
+}
+
 class LiveView : public PlaylistViews
 {
 protected:
