@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
 
 #include "juceveloranlib/src/SoundStore/Views/PackInfoViewer.h"
+#include "juceveloranlib/src/SoundStore/Views/PurchasablePacksFilter.h"
 #include "juceveloranlib/src/SoundStore/Views/StoreResultList.h"
 
 namespace Veloran::JuceVeloranLib
@@ -11,6 +12,7 @@ const std::vector<WidgetFactoryRow>& GetSoundStoreViewsFactoryRows()
         {"storeresultlist", WidgetFactoryRow::CreatorOf<StoreResultList>()},
         {"storeresultlistheader", WidgetFactoryRow::CreatorOf<StoreResultListHeader>()},
         {"pack-info-viewer", WidgetFactoryRow::CreatorOf<PackInfoViewer>(), true},
+        {"purchasablepacksfilter", WidgetFactoryRow::CreatorOf<PurchasablePacksFilter>(), true},
     };
     return rows;
 }

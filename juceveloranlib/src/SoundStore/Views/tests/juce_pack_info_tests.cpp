@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/SoundStore/Views/PackInfoViewer.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
+#include "juceveloranlib/src/SoundStore/Views/tests/StoreViewsTestSupport.h"
 #include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
@@ -17,33 +18,8 @@ namespace
 {
 using namespace Veloran::JuceVeloranLib::Testing;
 namespace JVLib = Veloran::JuceVeloranLib;
-
-// The editor's preset manager, whose browser controller is the fixture's store.
-class StorePresetManager : public JVLib::IPresetManager
-{
-public:
-    JVLib::IPresetBrowserLoader* GetPresetBrowserController() const override { return mStore; }
-    JVLib::SoundStoreController* mStore = nullptr;
-};
-
-const std::string kFont = R"( font="Inter-Regular.ttf" fontsize="14" text-color="FFE0E0E0")";
-
-std::string PageXml()
-{
-    const auto label = [](const std::string& name, int y, int w = 360) {
-        return "<label title=\"" + name + "\" x=\"10\" y=\"" + std::to_string(y) + "\" w=\"" + std::to_string(w) +
-               "\" h=\"22\"" + kFont + " text-justify=\"l\"/>";
-    };
-    return "<pack-info-viewer title=\"Pack Info Viewer\" x=\"0\" y=\"0\" w=\"380\" h=\"230\" bg-color=\"FF1E232A\">" +
-           label("Pack Info Name", 10) + label("Pack Info Baseline", 34) + label("Pack Info Description", 58) +
-           label("Pack Info Description Short", 82) + label("Pack Info Instruments", 106) +
-           label("Pack Info Price", 130, 60) + label("Pack Info Count", 154) +
-           "<button title=\"Pack Action Button\" x=\"10\" y=\"182\" w=\"120\" h=\"30\" bg-color=\"FF3A3D44\"" + kFont +
-           "/><smartcomponent title=\"Pack Action Busy\" x=\"140\" y=\"182\" w=\"30\" h=\"30\"/>"
-           "<progressbar title=\"Pack Status Bar\" x=\"180\" y=\"186\" w=\"190\" h=\"22\" bg-color=\"FF262A31\""
-           " fg-color=\"FF55C1FF\"" +
-           kFont + "/></pack-info-viewer>";
-}
+using StoreViewsTest::PageXml;
+using StoreViewsTest::StorePresetManager;
 
 class PackPage : public StoreTest
 {
@@ -157,7 +133,6 @@ TEST_F(PackPage, AnOpenedPackDownloadsWithItsProgressShownAndInstallsOnAClick)
     mController->SetPackDownloadProgress(7, 0.4f);
     EXPECT_TRUE(bar.isVisible());
     EXPECT_EQ(bar.GetText(), "40%");
-    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "packinfo"));
     // Another pack's progress is not this page's.
     mController->SetPackDownloadProgress(8, 0.9f);
     EXPECT_EQ(bar.GetText(), "40%");

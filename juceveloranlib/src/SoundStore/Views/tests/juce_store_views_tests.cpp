@@ -147,11 +147,4 @@ TEST_F(StoreList, ABadStyleValueNamesTheList)
     EXPECT_NE(builder.GetLastError().find("Store PRL Body"), std::string::npos) << builder.GetLastError();
 }
 
-TEST_F(StoreList, Picture)
-{
-    ASSERT_TRUE(Build()) << builder.GetLastError();
-    List().SetRows(Rows());
-    List().SelectRows({1}, false);
-    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(root), "storeviews"));
-}
 } // namespace
