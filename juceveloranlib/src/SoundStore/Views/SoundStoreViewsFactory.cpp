@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/SoundStore/Views/PackInfoViewer.h"
 #include "juceveloranlib/src/SoundStore/Views/PurchasablePacksFilter.h"
+#include "juceveloranlib/src/SoundStore/Views/SoundStore.h"
 #include "juceveloranlib/src/SoundStore/Views/StoreResultList.h"
 
 namespace Veloran::JuceVeloranLib
@@ -13,6 +14,7 @@ const std::vector<WidgetFactoryRow>& GetSoundStoreViewsFactoryRows()
         {"storeresultlistheader", WidgetFactoryRow::CreatorOf<StoreResultListHeader>()},
         {"pack-info-viewer", WidgetFactoryRow::CreatorOf<PackInfoViewer>(), true},
         {"purchasablepacksfilter", WidgetFactoryRow::CreatorOf<PurchasablePacksFilter>(), true},
+        {"soundstore", WidgetFactoryRow::CreatorOf<SoundStore>(), true},
     };
     return rows;
 }

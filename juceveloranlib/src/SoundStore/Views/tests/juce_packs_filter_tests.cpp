@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
 #include "juceveloranlib/src/SoundStore/Views/PackInfoViewer.h"
 #include "juceveloranlib/src/SoundStore/Views/PurchasablePacksFilter.h"
+#include "juceveloranlib/src/SoundStore/Views/SoundStore.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
 #include "juceveloranlib/src/SoundStore/Views/StoreResultList.h"
 #include "juceveloranlib/src/SoundStore/Views/tests/StoreViewsTestSupport.h"
@@ -177,6 +178,77 @@ TEST_F(PacksFilter, TheDownloadButtonDownloadsAndTheItemShowsItsProgress)
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "storeviews"));
     mController->SetPackDownloadProgress(7, 0.0f);
     EXPECT_FALSE(bar.isVisible());
+}
+
+// The store panel finds its parts and hands itself to the controller: its
+// slots open the store and filter the pack list by name.
+TEST_F(PacksFilter, TheStorePanelOpensTheStoreAndFiltersItsPackList)
+{
+    ASSERT_TRUE(mController->SyncPurchasablePacks(
+        {MakePack(7, "Brass Lab"), MakePack(8, "Cold Air"), MakePack(9, "Brass Duo")}));
+    const std::string style = ResultListTest::StyleAttributes() + R"( text-color="FFE0E0E0")";
+    const std::string store =
+        "<soundstore title=\"Sound Store\" x=\"0\" y=\"0\" w=\"380\" h=\"500\">" + ListXml() +
+        StoreViewsTest::PageXml(0, 170) +
+        "<storeresultlistheader title=\"Store PRL Header\" x=\"10\" y=\"410\" w=\"360\" h=\"24\"" + style +
+        "/><storeresultlist title=\"Store PRL Body\" x=\"10\" y=\"434\" w=\"360\" h=\"40\"" + style +
+        "/><smartcomponent title=\"Sound Store Comments Container\" x=\"10\" y=\"474\" w=\"360\" h=\"24\">"
+        "<label title=\"Sound Store Preset Comments\" x=\"0\" y=\"0\" w=\"360\" h=\"24\"" +
+        kFont + "/></smartcomponent></soundstore>";
+    const std::string path = ButtonsTest::ScratchFile("store_" + std::to_string(::getpid()) + ".xml",
+                                                      "<rootnode><components x=\"0\" y=\"0\" w=\"380\" h=\"500\">" +
+                                                          store + FilterPanelsTest::MessagePopupXml() +
+                                                          "</components><actions></actions></rootnode>");
+    ASSERT_TRUE(mBuilder->BuildUI(path)) << mBuilder->GetLastError();
+    mScreen.Show(mRoot, 380, 500);
+    auto& panel = dynamic_cast<JVLib::SoundStore&>(*mBuilder->FindComponent("Sound Store"));
+    EXPECT_EQ(mController->GetSoundStore(), &panel);
+    EXPECT_NE(panel.GetResultList(), nullptr);
+    EXPECT_EQ(panel.FindList("Sound Banks List"),
+              static_cast<JVLib::IFilterPanel*>(static_cast<JVLib::SimpleFilledComponent*>(&List())));
+    const auto shown = ButtonsTest::RecordInts(panel, "ShowCollection");
+    ButtonsTest::CallSlot<void(int)>(panel, "SoundStoreOpened", 1);
+    EXPECT_TRUE(mController->IsStoreOpened());
+    EXPECT_EQ(List().GetNames(), (std::vector<std::string>{"Brass Duo", "Cold Air", "Brass Lab"}));
+    ButtonsTest::CallSlot<void(const std::string&)>(panel, "FilterBanks", std::string("brass"));
+    EXPECT_EQ(List().GetNames(), (std::vector<std::string>{"Brass Duo", "Brass Lab"}));
+    ButtonsTest::CallSlot<void(const std::string&)>(panel, "FilterBanks", std::string());
+    EXPECT_EQ(List().GetNames().size(), 3u);
+    // A pack picked in the list becomes the page's pack; the comment box starts hidden.
+    const auto pages = std::make_shared<int>(0);
+    ButtonsTest::UI::SignalSlotEntry entry;
+    ASSERT_TRUE(panel.GetSignal("ShowPackPage", entry));
+    boost::any_cast<boost::signals2::signal<void()>*>(entry.mValue)->connect([pages] { ++*pages; });
+    mScreen.Click(*List().GetItem(1), {20, 10});
+    EXPECT_EQ(mController->GetCurrentPackInfo().mName, "Cold Air");
+    EXPECT_GE(*pages, 1);
+    // The page takes the new pack through its slot (the GUI XML routes the panel's signal to it).
+    ButtonsTest::CallSlot<void(int)>(*mBuilder->FindComponent("Pack Info Viewer"), "UpdatePackInfo", 0);
+    EXPECT_EQ(mBuilder->FindComponent("Pack Info Name")->GetText(), "Cold Air") << mBuilder->GetLastError();
+    EXPECT_FALSE(mBuilder->FindComponent("Sound Store Comments Container")->isVisible());
+    mScreen.Close();
+    mRoot.ClearSmartChildren();
+    EXPECT_EQ(mController->GetSoundStore(), nullptr) << "the panel leaves the controller when it goes";
+}
+
+TEST(StorePanelXml, WithoutAStoreControllerThePanelIsRefused)
+{
+    ButtonsTest::MemoryGenerator generator;
+    ButtonsTest::UI::ViewComp root;
+    JVLib::IPresetManager presets;
+    ButtonsTest::MemoryBuilder builder(&root, generator, &presets);
+    builder.AddWidgetFactoryRows(JVLib::GetSoundStoreViewsFactoryRows());
+    for (const std::string element : {"soundstore", "purchasablepacksfilter"})
+    {
+        const std::string path = ButtonsTest::ScratchFile(
+            element + ".xml", "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"><" + element +
+                                  " title=\"Lonely\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" item-h=\"30\"/></components>"
+                                  "<actions></actions></rootnode>");
+        EXPECT_FALSE(builder.BuildUI(path));
+        EXPECT_NE(builder.GetLastError().find("if there's no SoundStoreController !"), std::string::npos)
+            << builder.GetLastError();
+    }
+    root.ClearSmartChildren();
 }
 
 TEST(PacksFilterIcons, TheIconIsThePacksOwnElseTheDefaultElseNone)
