@@ -25,7 +25,7 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
                                                  const std::vector<std::string>& instrumentNames)
     : mPresetManager(presetManager), mModel(databasePath, instrumentNames), mDatabasePath(databasePath)
 {
-    mCurrentTag.mController = this;
+    mTagsController = std::make_unique<TagsController>(*this);
     mRootNode.name = "Root";
     mIsEffectProduct = IsEffectInstrument(static_cast<std::uint32_t>(mInstrumentKey));
 }
@@ -69,6 +69,11 @@ void PresetBrowserController::RemoveMissingPlaylists()
 {
     if (mPlaylists != nullptr)
         mPlaylists->RemoveMissingPlaylists();
+}
+
+std::shared_ptr<IMessageThread> PresetBrowserController::GetMessageThread() const
+{
+    return mPresetManager != nullptr ? mPresetManager->GetMessageThread() : nullptr;
 }
 
 IUserFilesController* PresetBrowserController::GetUserFilesController()

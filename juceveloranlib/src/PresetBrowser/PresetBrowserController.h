@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
 #include "juceveloranlib/src/PresetBrowser/PresetLoader.h"
+#include "juceveloranlib/src/PresetBrowser/TagsController.h"
 
 #include <array>
 #include <atomic>
@@ -50,16 +51,6 @@ struct FilterClauses
     // walked first (FilterCharacteristicsController::BuildLinksSource). They
     // are then not part of joins.
     std::string presetSource;
-};
-
-// The tag list: its rows, its view and the tag browsing mode 2 shows.
-struct TagListState
-{
-    bool mShowAllTags = false;
-    PresetBrowserController* mController = nullptr;
-    void* mView = nullptr;
-    std::vector<TagEntry> mTags;
-    std::string mCurrentTag;
 };
 
 // The filter of Init's settings table, by position.
@@ -247,7 +238,9 @@ public:
     PresetBrowserModel& GetModel() { return mModel; }
     ActiveFilterList& GetActiveFilters() { return mActiveFilters; }
     PacksController& GetSoundBanksController() { return mSoundBanksController; }
-    TagListState& GetTagListState() { return mCurrentTag; }
+    TagsController& GetTagsController() { return *mTagsController; }
+    // Where posted work runs; null: none (the work runs at once).
+    std::shared_ptr<IMessageThread> GetMessageThread() const;
     const std::string& GetLastBaseCondition() const { return mLastBaseCondition; }
     const std::string& GetDatabasePath() const { return mDatabasePath; }
     IPresetBrowserView* GetBrowser() const { return mBrowser; }
@@ -327,7 +320,7 @@ protected:
     std::atomic<bool> mStopRequested{false};
     std::string mLastUpdateCounter = "0";
     bool mPopulating = false;
-    TagListState mCurrentTag;
+    std::unique_ptr<TagsController> mTagsController;
     bool mLoadingFromList = false;
     std::int32_t mInstrumentKey = OwnInstrumentIndex;
     bool mIsEffectProduct = false;
@@ -383,6 +376,8 @@ public:
     void CompleteInstrumentNames(std::vector<std::string>& names, const std::string& prefix,
                                  const std::string& presetName, const std::string& pack);
     void AnnounceBrowsing(const SBrowserRow& row);
+    // Spoken when the plug-in's accessibility mode is on.
+    void Announce(const std::string& text);
 
     // Browsing modes and the browsing tree.
     void SetBrowsingMode(std::int32_t mode, bool clearFilters);
@@ -439,7 +434,6 @@ protected:
     void RestartTimer(std::int32_t intervalMs);
     IBrowserLoadingManager* LoadingManager() const;
     IBrowserNavigationView* NavigationView() const;
-    void Announce(const std::string& text);
     void AccumulateStep(BrowseStep& step);
     void SelectViewRow(std::int32_t index);
     void GoBackInTree();

@@ -285,7 +285,7 @@ void PresetBrowserController::ApplyTreeSelection(bool apply)
         SetBrowsingMode(1, true);
     else if (entry->kind == BrowsingNode::kTag)
     {
-        mCurrentTag.mCurrentTag = mModel.GetTagNameFromDisplayName(entry->name);
+        mTagsController->mSelectedTag = mModel.GetTagNameFromDisplayName(entry->name);
         if (IBrowserNavigationView* view = NavigationView())
             view->RefreshTagList();
         SetBrowsingMode(2, true);

@@ -176,8 +176,9 @@ void PresetBrowserController::BuildFilterClauses(const std::string& searchText, 
         if (!namesMode)
         {
             std::string literal;
-            AppendWhere(clauses.where, TrySqlText(mCurrentTag.mCurrentTag, literal) ? " (tags.name = " + literal + ") "
-                                                                                    : std::string(" (0 = 1) "));
+            AppendWhere(clauses.where, TrySqlText(mTagsController->mSelectedTag, literal)
+                                           ? " (tags.name = " + literal + ") "
+                                           : std::string(" (0 = 1) "));
         }
         break;
     case 3:

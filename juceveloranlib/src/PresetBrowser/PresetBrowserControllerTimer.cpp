@@ -190,7 +190,7 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
                 const bool changed = mPopulation->GetLastResult().mDatabaseChanged || mDatabaseChanged.load();
                 if (manager != nullptr)
                     manager->OnPresetDatabaseUpdated();
-                mCurrentTag.mTags = mModel.GetTags(!mCurrentTag.mShowAllTags);
+                mTagsController->ReloadTags();
                 if (IBrowserNavigationView* view = NavigationView())
                     view->RefreshTagList();
                 AddLikedEntries();

@@ -40,14 +40,26 @@ struct SBrowserRow
     std::string mPresetName;
     std::string mTypeLabel;
     bool mFavorite = false;
+    // The list's third column: sound designer, bank or instrument.
+    std::string mThird;
+    // A two-part multi preset of the preset-host product.
+    bool mMulti = false;
+    bool mFeatured = false;
+
+    // Column 0 the name, 1 the type, any other the third text.
+    const std::string& GetText(std::int32_t column) const
+    {
+        return column == 0 ? mPresetName : column == 1 ? mTypeLabel : mThird;
+    }
 };
 
-// One tag row: name, display name, colour.
+// One tag row: name, display name, colour, shown in the tag menus.
 struct TagEntry
 {
     std::string mName;
     std::string mDisplayName;
     std::string mColor;
+    bool mShowInMenu = false;
 };
 
 // The lookup tables read into memory for a batch import.

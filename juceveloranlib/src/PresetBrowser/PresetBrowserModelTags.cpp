@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -45,7 +46,7 @@ int TagRowCallback(void* data, int columnCount, char** values, char**)
 {
     auto* tags = static_cast<std::vector<TagEntry>*>(data);
     auto column = [&](int index) { return index < columnCount && values[index] ? std::string(values[index]) : ""; };
-    tags->push_back(TagEntry{column(0), column(1), column(2)});
+    tags->push_back(TagEntry{column(0), column(1), column(2), std::atoi(column(3).c_str()) != 0});
     return 0;
 }
 
@@ -75,7 +76,7 @@ std::vector<TagEntry> GetTags(Database& database, bool menuOnly)
 {
     std::vector<TagEntry> tags;
     tags.reserve(kBuiltInTags.size());
-    std::string sql = "SELECT name, display_name, color FROM Tags_V2 ";
+    std::string sql = "SELECT name, display_name, color, show_in_menu FROM Tags_V2 ";
     if (menuOnly)
         sql += "WHERE show_in_menu = 1 ";
     sql += "ORDER BY idx";

@@ -192,6 +192,8 @@ public:
     virtual std::int32_t GetRowCount() const { return 0; }
     // The file of the current playlist row; empty when none.
     virtual std::string GetCurrentPresetPath() const { return {}; }
+    // Adds the preset files to the named playlist.
+    virtual void AddPresetsToPlaylist(const std::vector<std::string>& /*paths*/, const std::string& /*playlist*/) {}
 
     // Called on the database population's thread, before the browser is used.
     // The one-time import of legacy playlists; false when they could not be

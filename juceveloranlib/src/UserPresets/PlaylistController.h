@@ -184,7 +184,7 @@ public:
     void DeleteSongs(const std::set<std::int32_t>& rows);
     void MoveSongs(const std::vector<Song>& songs, std::int32_t targetPosition);
 
-    void AddPresetsToPlaylist(const std::vector<std::string>& paths, const std::string& playlist);
+    void AddPresetsToPlaylist(const std::vector<std::string>& paths, const std::string& playlist) override;
     void AddPresetsToLastSong(const std::vector<PresetDataId>& records, const std::string& playlist);
     bool RenamePreset(const std::string& playlist, const std::string& oldName, const std::string& uuid,
                       const std::string& newName, std::string& error);

@@ -80,8 +80,10 @@ void DraggablePoint::ReadPointAttributes(PointStyle& style, const XmlTools::Node
 void DraggablePoint::ApplyPointStyle(DraggablePoint& point, const PointStyle& style)
 {
     point.mStyle = style;
+    point.mStyle.mCircled = style.mCircled || point.mSelected;
     point.mPointColour = style.mColour;
-    if (style.mDisplayImage && !style.mImageName.empty())
+    // Square points draw their image whatever displayImage says.
+    if (!style.mImageName.empty())
         point.SetDrawableImage("pt-img", style.mImageName, true);
     point.repaint();
 }
@@ -97,6 +99,20 @@ void DraggablePoint::SetRelativePosition(int x, int y)
         owner != nullptr && owner->getWidth() > 0 && owner->getHeight() > 0)
         mRelative = {static_cast<double>(x) / owner->getWidth(), static_cast<double>(y) / owner->getHeight()};
     setTopLeftPosition(x - getWidth() / 2, y - getHeight() / 2);
+}
+
+void DraggablePoint::SetRelativeX(int x)
+{
+    if (const juce::Component* owner = OwnerComponent(); owner != nullptr && owner->getWidth() > 0)
+        mRelative.x = static_cast<double>(x) / owner->getWidth();
+    setTopLeftPosition(x - getWidth() / 2, getY());
+}
+
+void DraggablePoint::SetRelativeY(int y)
+{
+    if (const juce::Component* owner = OwnerComponent(); owner != nullptr && owner->getHeight() > 0)
+        mRelative.y = static_cast<double>(y) / owner->getHeight();
+    setTopLeftPosition(getX(), y - getWidth() / 2);
 }
 
 juce::Point<int> DraggablePoint::GetCentre() const
@@ -115,9 +131,11 @@ juce::Point<int> DraggablePoint::Clamped(juce::Point<int> position) const
 
 void DraggablePoint::SetSelected(bool selected)
 {
+    // The selection is the point's ring.
     if (selected == mSelected)
         return;
     mSelected = selected;
+    mStyle.mCircled = selected;
     repaint();
 }
 
@@ -126,6 +144,14 @@ void DraggablePoint::SetPointColour(juce::Colour colour)
     if (colour == mPointColour)
         return;
     mPointColour = colour;
+    repaint();
+}
+
+void DraggablePoint::SetDisplayImage(bool display)
+{
+    if (display == mStyle.mDisplayImage)
+        return;
+    mStyle.mDisplayImage = display;
     repaint();
 }
 
@@ -138,7 +164,7 @@ void DraggablePoint::mouseDown(const juce::MouseEvent& event)
     if (alive == nullptr || mOwner == nullptr)
         return;
     mDragOrigin = GetCentre();
-    mOwner->OnPointPressed(*this, mIndex, Clamped(mDragOrigin), event);
+    mOwner->PointPressed(*this, mIndex, Clamped(mDragOrigin), event);
 }
 
 void DraggablePoint::mouseDrag(const juce::MouseEvent& event)
@@ -152,7 +178,7 @@ void DraggablePoint::mouseDrag(const juce::MouseEvent& event)
     const juce::Point<float> offset = event.position - event.mouseDownPosition;
     const juce::Point<int> moved(mDragOrigin.x + juce::roundToInt(offset.x),
                                  mDragOrigin.y + juce::roundToInt(offset.y));
-    mOwner->OnPointDragged(*this, mIndex, Clamped(moved), event);
+    mOwner->PointDragged(*this, mIndex, Clamped(moved), event);
 }
 
 void DraggablePoint::mouseUp(const juce::MouseEvent& event)
@@ -161,16 +187,16 @@ void DraggablePoint::mouseUp(const juce::MouseEvent& event)
     SmartComponent::mouseUp(event);
     if (alive == nullptr || mOwner == nullptr)
         return;
-    mOwner->OnPointReleased(*this, mIndex, Clamped(GetCentre()), event);
+    mOwner->PointReleased(*this, mIndex, Clamped(GetCentre()), event);
 }
 
 void DraggablePoint::mouseDoubleClick(const juce::MouseEvent& event)
 {
-    const juce::Component::SafePointer<DraggablePoint> alive(this);
-    SmartComponent::mouseDoubleClick(event);
-    if (alive == nullptr || mOwner == nullptr)
+    // Only the owner hears a double click: the component's own listeners would
+    // take it for a click on the owner's empty area.
+    if (mOwner == nullptr)
         return;
-    mOwner->OnPointDoubleClicked(*this, mIndex, event);
+    mOwner->PointDoubleClicked(*this, mIndex, event);
 }
 
 void DraggablePoint::mouseEnter(const juce::MouseEvent& event)
@@ -178,10 +204,11 @@ void DraggablePoint::mouseEnter(const juce::MouseEvent& event)
     const juce::Component::SafePointer<DraggablePoint> alive(this);
     SmartComponent::mouseEnter(event);
     if (alive != nullptr && mOwner != nullptr)
-        mOwner->OnPointMouseEnter(*this, mIndex, event);
+        mOwner->PointEntered(*this, mIndex, event);
     if (alive == nullptr)
         return;
     mHovered = true;
+    mGrowing = true;
     if (!isTimerRunning())
         startTimer(kAnimationPeriodMs);
 }
@@ -191,92 +218,128 @@ void DraggablePoint::mouseExit(const juce::MouseEvent& event)
     const juce::Component::SafePointer<DraggablePoint> alive(this);
     SmartComponent::mouseExit(event);
     if (alive != nullptr && mOwner != nullptr)
-        mOwner->OnPointMouseExit(*this, mIndex, event);
+        mOwner->PointExited(*this, mIndex, event);
     if (alive == nullptr)
         return;
     mHovered = false;
+    mShrinking = true;
     if (!isTimerRunning())
         startTimer(kAnimationPeriodMs);
 }
 
 void DraggablePoint::StepAnimation()
 {
-    constexpr float kStep = 0.2f;
-    const float target = mHovered ? 1.0f : 0.0f;
-    mHoverAmount = mHovered ? std::min(target, mHoverAmount + kStep) : std::max(target, mHoverAmount - kStep);
-    if (mHoverAmount == target)
+    // A short hover completes its growth before the shrinking starts.
+    if (mGrowing)
+    {
+        mDiameter += 1.0f;
+        if (mDiameter > HoverDiameter())
+        {
+            mDiameter = HoverDiameter();
+            mGrowing = false;
+        }
+    }
+    else if (mShrinking)
+    {
+        mDiameter -= 1.0f;
+        if (mDiameter < RestDiameter())
+        {
+            mDiameter = RestDiameter();
+            mShrinking = false;
+        }
+    }
+    if (!mGrowing && !mShrinking)
         stopTimer();
     repaint();
+}
+
+void DraggablePoint::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    mDiameter = RestDiameter();
 }
 
 // ---- Look ---------------------------------------------------------------------------------------
 
 bool DraggablePoint::hitTest(int x, int y)
 {
-    if (mStyle.mShape == kSquare)
-        return juce::Component::hitTest(x, y);
-    const float radius = static_cast<float>(std::min(getWidth(), getHeight())) * 0.5f;
-    const float dx = static_cast<float>(x) + 0.5f - static_cast<float>(getWidth()) * 0.5f;
-    const float dy = static_cast<float>(y) + 0.5f - static_cast<float>(getHeight()) * 0.5f;
-    return dx * dx + dy * dy <= radius * radius;
+    // A disabled point, or one in a disabled parent, lets the mouse through.
+    return isEnabled() && juce::Component::hitTest(x, y);
 }
 
 void DraggablePoint::PaintBackground(juce::Graphics& g)
 {
-    if (mStyle.mDisplayOnHoverOnly && mHoverAmount <= 0.0f && !mSelected)
+    const bool pointed = isMouseOverOrDragging();
+    if (mStyle.mDisplayOnHoverOnly && !pointed)
         return;
-    const float scale = GetScaleFactor();
-    const juce::Rectangle<float> bounds = getLocalBounds().toFloat();
-    // Half size at rest, growing to the whole component under the pointer.
-    const float size = std::min(bounds.getWidth(), bounds.getHeight()) * (0.5f + 0.25f * mHoverAmount);
-    juce::Rectangle<float> body = bounds.withSizeKeepingCentre(size, size);
-    if (mStyle.mDisplayImage && !mStyle.mImageName.empty())
+    const float w = static_cast<float>(getWidth());
+    const float h = static_cast<float>(getHeight());
+    const float s = h / 26.0f;
+    const float d = mDiameter;
+    const float inset = (w - d) / 2.0f;
+    const float b = s * mStyle.mBorderThickness;
+    const juce::Colour base = mPointColour;
+    if (mStyle.mDisplayShadow && !base.isTransparent())
     {
-        const juce::Image& image = GetDrawableImage("pt-img");
-        if (image.isValid())
+        const juce::Point<float> centre(w / 2.0f + d * mStyle.mShadowX, h / 2.0f + d * mStyle.mShadowY);
+        g.setGradientFill(juce::ColourGradient(mStyle.mShadowColour, centre, mStyle.mShadowColour.withAlpha(0.0f),
+                                               centre.translated(d * mStyle.mShadowSize, 0.0f), true));
+        g.fillRect(getLocalBounds());
+    }
+    const juce::Colour unset(0x00FFFFFFu);
+    juce::Colour fill = mStyle.mFillColour == unset ? base : mStyle.mFillColour;
+    if (!mStyle.mFilled)
+        fill = fill.withAlpha(static_cast<juce::uint8>(pointed ? 153 : 76));
+    const juce::Image* image = nullptr;
+    if (!mStyle.mImageName.empty())
+        if (const juce::Image& found = GetDrawableImage("pt-img"); found.isValid())
+            image = &found;
+    if (mStyle.mShape == kSquare)
+    {
+        if (image != nullptr)
         {
-            g.drawImage(image, body, juce::RectanglePlacement::centred);
+            g.drawImage(*image, juce::Rectangle<float>(inset, inset, d, d).toNearestIntEdges().toFloat());
             return;
         }
+        g.setColour(base);
+        g.drawRect(juce::Rectangle<float>(inset, inset, d, d), b);
+        g.setColour(fill);
+        g.fillRect(juce::Rectangle<float>(inset + b / 2.0f, inset + b / 2.0f, d - b, d - b));
+        return;
     }
-    juce::Path shape;
-    if (mStyle.mShape == kSquare)
-        shape.addRectangle(body);
+    if (image != nullptr && mStyle.mDisplayImage)
+    {
+        const float e = d + 2.0f * b;
+        const float corner = (w - e) / 2.0f;
+        juce::Graphics::ScopedSaveState state(g);
+        juce::Path clip;
+        clip.addEllipse(corner, corner, e, e);
+        g.reduceClipRegion(clip);
+        g.drawImage(*image, juce::Rectangle<float>(std::floor(corner), std::floor(corner), std::ceil(e), std::ceil(e)));
+    }
     else
-        shape.addEllipse(body);
-    if (mStyle.mDisplayShadow && !mStyle.mFlatDesign)
     {
-        const juce::DropShadow shadow(
-            mStyle.mShadowColour, std::max(1, juce::roundToInt(mStyle.mShadowSize * scale)),
-            {juce::roundToInt(mStyle.mShadowX * scale), juce::roundToInt(mStyle.mShadowY * scale)});
-        shadow.drawForPath(g, shape);
-    }
-    if (mHoverAmount > 0.0f && !mStyle.mFlatDesign)
-    {
-        g.setColour(mPointColour.withMultipliedAlpha(0.25f * mHoverAmount));
-        g.fillEllipse(bounds.reduced(1.0f));
-    }
-    if (mStyle.mFilled || mSelected)
-    {
-        g.setColour(mSelected ? mPointColour : mStyle.mFillColour);
-        g.fillPath(shape);
-    }
-    const float thickness = mStyle.mBorderThickness * scale;
-    if (thickness > 0.0f)
-    {
-        g.setColour(mPointColour);
-        g.strokePath(shape, juce::PathStrokeType(thickness));
+        g.setColour(fill);
+        if (mStyle.mFlatDesign)
+            g.fillEllipse(inset, inset, d, d);
+        else
+            g.fillEllipse(inset + b / 2.0f, inset + b / 2.0f, d - b, d - b);
+        if (mStyle.mDotSize > 0.0f && !mStyle.mDotColour.isTransparent())
+        {
+            const float dot = d * mStyle.mDotSize;
+            g.setColour(mStyle.mDotColour);
+            g.fillEllipse((w - dot) / 2.0f, (w - dot) / 2.0f, dot, dot);
+        }
+        g.setColour(base);
+        g.drawEllipse(inset, inset, d, d, b);
     }
     if (mStyle.mCircled)
     {
-        g.setColour(mStyle.mCircleColour);
-        g.drawEllipse(body.expanded(thickness * 1.5f), std::max(1.0f, thickness * 0.5f));
-    }
-    if (mStyle.mDotSize > 0.0f)
-    {
-        const float dot = mStyle.mDotSize * scale;
-        g.setColour(mStyle.mDotColour);
-        g.fillEllipse(bounds.withSizeKeepingCentre(dot, dot));
+        const juce::Colour ring = mStyle.mCircleColour == unset ? base : mStyle.mCircleColour;
+        g.setColour(ring.withAlpha(
+            static_cast<juce::uint8>(std::min(255, juce::roundToInt(static_cast<float>(ring.getAlpha()) * 0.6f)))));
+        const float r = s * 23.4f;
+        g.drawEllipse((w - r) / 2.0f, (w - r) / 2.0f, r, r, b * 0.6666667f);
     }
 }
 } // namespace Veloran::JuceVeloranLib

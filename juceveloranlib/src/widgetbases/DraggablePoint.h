@@ -3,6 +3,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/actions/MouseBoundsScroll.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +16,7 @@ namespace Veloran::JuceVeloranLib
 // band, a path point). It never changes a model value: it reports each of
 // its gestures to its owner with its index, and the owner moves it. Message
 // thread.
-class DraggablePoint : public DeclarativeUI::SmartComponent, private juce::Timer
+class DraggablePoint : public DeclarativeUI::SmartComponent, public IScrollDraggedPoint, private juce::Timer
 {
 public:
     enum Shape : std::int32_t
@@ -56,15 +57,15 @@ public:
     public:
         virtual ~Owner() = default;
         // Every drag event; centre is in the owner's pixels, clamped to its size.
-        virtual void OnPointDragged(DraggablePoint& point, int index, juce::Point<int> centre,
-                                    const juce::MouseEvent& event) = 0;
-        virtual void OnPointReleased(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) {}
-        virtual void OnPointPressed(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) {}
-        virtual void OnPointDoubleClicked(DraggablePoint&, int, const juce::MouseEvent&) {}
-        virtual void OnPointMouseEnter(DraggablePoint&, int, const juce::MouseEvent&) {}
-        virtual void OnPointMouseExit(DraggablePoint&, int, const juce::MouseEvent&) {}
+        virtual void PointDragged(DraggablePoint& point, int index, juce::Point<int> centre,
+                                  const juce::MouseEvent& event) = 0;
+        virtual void PointReleased(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) {}
+        virtual void PointPressed(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) {}
+        virtual void PointDoubleClicked(DraggablePoint&, int, const juce::MouseEvent&) {}
+        virtual void PointEntered(DraggablePoint&, int, const juce::MouseEvent&) {}
+        virtual void PointExited(DraggablePoint&, int, const juce::MouseEvent&) {}
         // The share of the owner's width (0 left edge, 1 right edge) that its content reaches.
-        virtual float GetAutoZoomExtent() { return 0.0f; }
+        virtual float GetLastPointRatio() { return 0.0f; }
 
         PointStyle mPointStyle;
     };
@@ -86,6 +87,9 @@ public:
     // Keeps (x, y) relative to the owner's size (when it has one) and puts the
     // point's centre there.
     void SetRelativePosition(int x, int y);
+    // One axis of SetRelativePosition; the other coordinate stays.
+    void SetRelativeX(int x);
+    void SetRelativeY(int y);
     juce::Point<double> GetRelativePosition() const { return mRelative; }
     // The point's centre in its owner's pixels, integer halves of the size.
     juce::Point<int> GetCentre() const;
@@ -97,12 +101,23 @@ public:
     void SetSelected(bool selected);
     bool IsSelected() const { return mSelected; }
     void SetPointColour(juce::Colour colour);
+    // Whether this point shows the style's point image (a sustain point does).
+    void SetDisplayImage(bool display);
+    bool DisplaysImage() const { return mStyle.mDisplayImage; }
     juce::Colour GetPointColour() const { return mPointColour; }
     bool IsPointHovered() const { return mHovered; }
-    // 0 .. 1, follows the hover state one animation step at a time.
-    float GetHoverAmount() const { return mHoverAmount; }
+    // The drawn diameter of the body: 0.4 of the height at rest, growing by a
+    // pixel a step to 0.6 while hovered.
+    float GetDiameter() const { return mDiameter; }
+    float RestDiameter() const { return static_cast<float>(getHeight()) / 26.0f * 10.400001f; }
+    float HoverDiameter() const { return static_cast<float>(getHeight()) / 26.0f * 15.6f; }
     // One step of the hover animation (the timer's work).
     void StepAnimation();
+
+    // IScrollDraggedPoint: a scroll of the owner moves the drag's origin.
+    float GetPointSize() const override { return static_cast<float>(getWidth()); }
+    void ShiftDragStartX(int pixels) override { mDragOrigin.x -= pixels; }
+    void Redrag(const juce::MouseEvent& event) override { mouseDrag(event); }
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
@@ -112,6 +127,7 @@ public:
     void mouseExit(const juce::MouseEvent& event) override;
     bool hitTest(int x, int y) override;
     void PaintBackground(juce::Graphics& g) override;
+    void UpdateChildrenBounds() override;
 
 private:
     void timerCallback() override { StepAnimation(); }
@@ -127,6 +143,8 @@ private:
     juce::Point<int> mDragOrigin;
     bool mSelected = false;
     bool mHovered = false;
-    float mHoverAmount = 0.0f;
+    bool mGrowing = false;
+    bool mShrinking = false;
+    float mDiameter = 10.400001f;
 };
 } // namespace Veloran::JuceVeloranLib

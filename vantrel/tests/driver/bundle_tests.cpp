@@ -311,7 +311,7 @@ TEST_P(Bundle, AWindowTheXServerDoesNotKnowGetsTheViewsSizeAndNothingElse)
         ASSERT_NE(gui, nullptr);
         AAX_Point size{123.0f, 456.0f};
         EXPECT_EQ(gui->GetViewSize(&size), AAX_SUCCESS);
-        EXPECT_EQ(size.vert, 520.0f);
+        EXPECT_EQ(size.vert, 580.0f);
         EXPECT_EQ(size.horz, 900.0f);
         for (int tick = 0; tick < 5; ++tick)
             EXPECT_EQ(gui->TimerWakeup(), AAX_SUCCESS);

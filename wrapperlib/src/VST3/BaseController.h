@@ -72,6 +72,7 @@ struct FileToImport;
 class PresetBrowserController;
 class PlaylistController;
 class IBrowserPresetManager;
+class IControllerTimer;
 class SoundStoreController;
 struct PresetPackInfo;
 } // namespace Veloran::JuceVeloranLib
@@ -979,6 +980,8 @@ protected:
     std::array<std::map<std::string, float>, kSlotCount> mPartFloatValues;
     // The browser's view of the preset manager; outlives the browser controller.
     std::shared_ptr<JuceVeloranLib::IBrowserPresetManager> mBrowserManagerLink;
+    // The browser controller's timer (the store has its own); outlives the browser controller.
+    std::shared_ptr<JuceVeloranLib::IControllerTimer> mBrowserTimer;
     std::shared_ptr<JuceVeloranLib::IMessageThread> mPresetMessageThread;
     nlohmann::json mLastSentStats;
     bool mRestoredBrowserInfo = false;

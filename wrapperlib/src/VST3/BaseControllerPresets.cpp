@@ -24,6 +24,8 @@
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
+#include <juce_events/juce_events.h>
+
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -92,6 +94,37 @@ void TakeDownPresetManager(std::unique_ptr<PresetManager>& manager)
     manager->SetPresetBrowserController(nullptr);
     manager.reset();
 }
+
+// The browser controller's timer 0, which collects a finished population and
+// refreshes the results: on the message thread, editor open or not.
+class BrowserTimer final : public JuceVeloranLib::IControllerTimer, private juce::MultiTimer
+{
+public:
+    ~BrowserTimer() override { juce::MultiTimer::stopTimer(0); }
+    void SetBrowser(JuceVeloranLib::PresetBrowserController* browser) { mBrowser = browser; }
+    void StartTimer(std::int32_t timerId, std::int32_t intervalMs) override
+    {
+        juce::MultiTimer::startTimer(timerId, intervalMs);
+    }
+    void StopTimer(std::int32_t timerId) override { juce::MultiTimer::stopTimer(timerId); }
+
+private:
+    void timerCallback(int timerId) override
+    {
+        if (mBrowser == nullptr)
+            return;
+        try
+        {
+            mBrowser->timerCallback(timerId);
+        }
+        catch (const std::exception& e)
+        {
+            VLOG("internal", 4, "browser timer ", timerId, " failed: ", e.what());
+        }
+    }
+
+    JuceVeloranLib::PresetBrowserController* mBrowser = nullptr;
+};
 } // namespace
 
 // ---------------------------------------------------------------- initialize
@@ -108,6 +141,7 @@ void BaseController::InitPresetManager()
         mPresetManager->RemoveListener(this);
     TakeDownPresetManager(mPresetManager);
     mBrowserManagerLink.reset();
+    mBrowserTimer.reset();
     mPresetManager = std::make_unique<PresetManager>(this, this);
     mPresetMessageThread = std::make_shared<ComponentMessageThread>();
     mPresetManager->SetMessageThread(mPresetMessageThread);
@@ -190,10 +224,19 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
     mBrowserManagerLink = std::make_shared<JuceVeloranLib::PresetManagerBrowserLink>(*mPresetManager, databasePath);
     std::unique_ptr<JuceVeloranLib::PresetBrowserController> browser;
     if (hasSoundStore)
+    {
         browser = MakeSoundStore(databasePath, instrumentNames);
+        mBrowserTimer.reset();
+    }
     else
+    {
         browser = std::make_unique<JuceVeloranLib::PresetBrowserController>(databasePath, mBrowserManagerLink.get(),
                                                                             instrumentNames);
+        auto timer = std::make_shared<BrowserTimer>();
+        timer->SetBrowser(browser.get());
+        browser->SetTimer(timer.get());
+        mBrowserTimer = std::move(timer);
+    }
     JuceVeloranLib::PresetBrowserController* started = browser.get();
     started->mDatabaseExisted = databaseExisted;
     AttachPlaylistController(*started);
@@ -374,6 +417,7 @@ void BaseController::TerminatePresets()
     // The store's timers and host go after the store that used them.
     ReleaseStoreLink();
     mBrowserManagerLink.reset();
+    mBrowserTimer.reset();
     mPresetMessageThread.reset();
     mPendingPresetData = PresetData();
 }

@@ -188,6 +188,9 @@ public:
     bool ProcessMidiEventInSlots(std::uint32_t slot, Processor::EngineProcessData& record,
                                  const Processor::MidiEvent& event, MidiHoldState* holdState);
     static bool SteinbergToVeloranMIDIPacket(const Steinberg::Vst::Event& hostEvent, Processor::MidiEvent& out);
+    // A value of 0..1 as a 7-bit MIDI value, clamped; a byte sent as byte / 127
+    // comes back whole.
+    static std::uint8_t ToMidiByte(float value);
     static bool EngineEventToOutputEvent(const Processor::MidiEvent& event, Steinberg::Vst::Event& out,
                                          MidiChannelOption channel);
     bool TearDownVeloranProcessData(std::uint32_t slot, Processor::EngineProcessData& record,

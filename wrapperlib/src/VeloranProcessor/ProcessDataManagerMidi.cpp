@@ -47,20 +47,21 @@ bool IsNoteOff(const MidiEvent& event)
     return Class(event) == kNoteOff || (Class(event) == kNoteOn && event.mData2 == 0);
 }
 
-// A host value of 0..1 as a 7-bit MIDI value; values outside are clamped.
-std::uint8_t ToMidiByte(float value)
-{
-    if (!(value > 0.0f))
-        return 0;
-    const int scaled = static_cast<int>(value * 127.0f);
-    return static_cast<std::uint8_t>(std::clamp(scaled, 0, 127));
-}
-
 bool IsValidPitch(std::int16_t pitch)
 {
     return pitch >= 0 && pitch <= 127;
 }
 } // namespace
+
+std::uint8_t ProcessDataManager::ToMidiByte(float value)
+{
+    if (!(value > 0.0f))
+        return 0;
+    // Truncated, but not below the byte a host meant: 104 / 127 times 127 is
+    // a hair under 104 in single precision.
+    const int scaled = static_cast<int>(value * 127.0f + 1e-3f);
+    return static_cast<std::uint8_t>(std::clamp(scaled, 0, 127));
+}
 
 void ProcessDataManager::SetUpMidi(std::uint32_t slot, Steinberg::Vst::ProcessData& host,
                                    Processor::EngineProcessData& record, MidiHoldState* holdState)

@@ -214,7 +214,7 @@ bool ProcessDataManager::PushParamDataFromProcessorNotify(ParamId id, const void
         if (base && id >= *base && id - *base < kNotes)
         {
             Processor::MidiEvent event;
-            const auto velocity = static_cast<std::uint8_t>(static_cast<std::int32_t>(floatValue * 127.0f) & 0x7F);
+            const std::uint8_t velocity = ToMidiByte(floatValue);
             event.mStatus = velocity != 0 ? 0x90 : 0x80;
             event.mData1 = static_cast<std::uint8_t>(id - *base);
             event.mData2 = velocity;

@@ -290,7 +290,7 @@ TEST_F(ControllerBrowsingTest, TagEntriesSwitchToTheTagMode)
     const int refreshes = mView->mTagRefreshes;
     mController->EnterTreeNode(true);
     EXPECT_EQ(model.mBrowsingMode, 2);
-    EXPECT_EQ(mController->GetTagListState().mCurrentTag, "gig-set");
+    EXPECT_EQ(mController->GetTagsController().mSelectedTag, "gig-set");
     EXPECT_EQ(mView->mTagRefreshes, refreshes + 1);
 }
 

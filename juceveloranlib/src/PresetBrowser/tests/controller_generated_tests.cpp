@@ -714,7 +714,7 @@ TEST_F(PlainFormsTest, ClicksGiveThePlainFormsRows)
             mController->ClearAllFilters(false);
             Model().mBrowsingMode = click.mode;
             Model().mSortColumn = click.sortColumn;
-            mController->GetTagListState().mCurrentTag = "Red";
+            mController->GetTagsController().mSelectedTag = "Red";
             mController->SetSearchText(click.search);
             characteristics.SetSelection(click.characteristics, false);
             types.SetSelection(click.types, false);

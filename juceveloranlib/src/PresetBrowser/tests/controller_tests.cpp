@@ -238,7 +238,7 @@ TEST_F(ResultFilterTest, BrowsingModes)
     Model().mDatabase.execute("INSERT INTO Preset_Tags_V2 (preset_key, tag_key, date_added) SELECT pi.key_id, "
                               "t.key_id, '1' FROM Preset_Id pi, Tags_V2 t WHERE pi.name = 'Beta Lead'",
                               nullptr, nullptr);
-    mController->GetTagListState().mCurrentTag = "Red's";
+    mController->GetTagsController().mSelectedTag = "Red's";
     Model().mBrowsingMode = 2;
     Refilter();
     EXPECT_EQ(ResultNames(), std::vector<std::string>{"Beta Lead"});
@@ -423,7 +423,7 @@ TEST_F(ResultFilterTest, PanelNamesFollowTheBrowsingMode)
 
     // In tag mode the panels' names are not restricted to the tag.
     Model().mBrowsingMode = 2;
-    mController->GetTagListState().mCurrentTag = "Nothing tagged";
+    mController->GetTagsController().mSelectedTag = "Nothing tagged";
     mController->UpdateSmartFilledControllers(false);
     EXPECT_EQ(mController->GetTypesFilter()->GetNames(), (std::vector<std::string>{"Bass", "Lead", "Pad"}));
     Refilter();

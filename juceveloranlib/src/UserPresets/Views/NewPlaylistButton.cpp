@@ -5,7 +5,7 @@
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
-#include "juceveloranlib/src/UserPresets/Views/UserPresetsViewBase.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -36,7 +36,7 @@ std::unique_ptr<NewPlaylistButton> NewPlaylistButton::Create(const XmlTools::Nod
 void NewPlaylistButton::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
 {
     Button::InitAfterAllGUILoaded(root);
-    FindPopups(root);
+    PopupsHelper::Init(root);
     Show();
 }
 
@@ -63,8 +63,8 @@ void NewPlaylistButton::OnClick(DeclarativeUI::SmartComponent* component, const 
 
 void NewPlaylistButton::AskNewPlaylist(const std::vector<PresetDataId>& presets)
 {
-    AskName(
-        "New Playlist", kNewItemGlyph, "New Playlist",
+    AskPlaylistName(
+        *this, *this, "New Playlist", kNewItemGlyph, "New Playlist",
         [this, presets](const std::string& entered) {
             std::string name = entered;
             std::string error;

@@ -5,7 +5,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
-#include "juceveloranlib/src/UserPresets/Views/PopupsHelper.h"
+#include "juceveloranlib/src/UserPresets/ViewBase/PopupsHelper.h"
 #include "juceveloranlib/src/buttons/Button.h"
 
 #include <memory>

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/UserPresets/Views/PlaylistComponent.h"
 
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
@@ -66,7 +67,7 @@ void PresetsDetailComponent::paint(juce::Graphics& g)
 }
 
 PlaylistComponent::PlaylistComponent(const std::string& name, PlaylistController& controller)
-    : UserPresetsViewBase(name, controller)
+    : UserPresetsViewBase(name), mController(controller)
 {
     mController.AddView(this);
     setWantsKeyboardFocus(true);
@@ -81,7 +82,7 @@ std::unique_ptr<PlaylistComponent> PlaylistComponent::Create(const XmlTools::Nod
                                                              DeclarativeUI::UIBuilderContext& context)
 {
     auto panel = std::make_unique<PlaylistComponent>(name, RequirePlaylistController(context));
-    panel->ReadListAttributes(node, context);
+    panel->mItemColour = ReadPlaylistViewAttributes(*panel, node, context);
     return panel;
 }
 
@@ -118,9 +119,10 @@ void PlaylistComponent::Rebuild()
     {
         const std::string name = base + std::to_string(i);
         if (rows[i].isSong)
-            AddItem(std::make_unique<SongDetailComponent>(name, rows[i].song));
+            AddPlaylistItem(*this, std::make_unique<SongDetailComponent>(name, rows[i].song), mItemColour);
         else
-            AddItem(std::make_unique<PresetsDetailComponent>(name, rows[i].preset, mGreyTextColour));
+            AddPlaylistItem(*this, std::make_unique<PresetsDetailComponent>(name, rows[i].preset, mTextGreyColour),
+                            mItemColour);
     }
     OnCurrentRowChanged(mController.GetCurrentRow());
     UpdateItemsState();
@@ -131,7 +133,8 @@ void PlaylistComponent::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();
     const int sum = StackItems([this](std::int32_t i) { return KindOf(GetItem(i)) == kSongs ? 1.3f : 1.0f; });
-    const int height = std::max(sum, MinimumHeight());
+    const DeclarativeUI::SmartComponent* minimum = GetMinimumHeightComponent();
+    const int height = std::max(sum, minimum != nullptr ? minimum->getHeight() : 10);
     if (height != getHeight())
         setSize(getWidth(), height);
     repaint();
@@ -271,7 +274,7 @@ void PlaylistComponent::OnMouseDoubleClick(DeclarativeUI::SmartComponent* compon
 {
     const std::int32_t index = IndexOfItem(component);
     if (index >= 0)
-        Post([this, index] { RenameItem(index); });
+        PostWhileAlive(*this, [this, index] { RenameItem(index); });
 }
 
 void PlaylistComponent::OnMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
@@ -314,14 +317,14 @@ void PlaylistComponent::ShowRowMenu(Button& item)
             break;
         case kPasteItem:
             if (paste >= -1)
-                alive->Post([alive, paste] { alive->PasteAt(paste); });
+                PostWhileAlive(*alive, [alive, paste] { alive->PasteAt(paste); });
             break;
         case kDeleteItem:
             alive->ConfirmDeletion();
             break;
         case kDuplicateItem:
             if (!alive->mSelection.empty())
-                alive->Post([alive] { alive->Duplicate(); });
+                PostWhileAlive(*alive, [alive] { alive->Duplicate(); });
             break;
         default:
             alive->UpdateItemsState();
@@ -360,13 +363,14 @@ void PlaylistComponent::ConfirmDeletion()
     if (n > 1)
         noun += "s";
     const std::int32_t kind = mKind;
-    Confirm("Delete", "Are you sure you want to delete " + std::to_string(n) + " " + noun + " ?\n", [this, rows, kind] {
-        if (kind == kPresets)
-            mController.DeletePresets(rows);
-        else
-            mController.DeleteSongs(rows);
-        mController.OnPlaylistModified(mController.GetCurrentPlaylist());
-    });
+    ConfirmInPopup(*this, *this, "Delete", "Are you sure you want to delete " + std::to_string(n) + " " + noun + " ?\n",
+                   [this, rows, kind] {
+                       if (kind == kPresets)
+                           mController.DeletePresets(rows);
+                       else
+                           mController.DeleteSongs(rows);
+                       mController.OnPlaylistModified(mController.GetCurrentPlaylist());
+                   });
 }
 
 void PlaylistComponent::RenameItem(std::int32_t index)
@@ -376,22 +380,24 @@ void PlaylistComponent::RenameItem(std::int32_t index)
     if (auto* song = dynamic_cast<SongDetailComponent*>(item))
     {
         const std::string old = song->GetSong().name;
-        AskName("Rename Song", kRenameGlyph, old, [this, playlist, old](const std::string& entered) {
-            std::string error;
-            return ErrorOf(mController.RenameSong(playlist, old, entered, error), error);
-        });
+        AskPlaylistName(*this, *this, "Rename Song", kRenameGlyph, old,
+                        [this, playlist, old](const std::string& entered) {
+                            std::string error;
+                            return ErrorOf(mController.RenameSong(playlist, old, entered, error), error);
+                        });
     }
     else if (auto* preset = dynamic_cast<PresetsDetailComponent*>(item))
     {
         const PlaylistController::Preset record = preset->GetPreset();
-        AskName("Rename preset", kRenameGlyph, record.name, [this, playlist, record](const std::string& entered) {
-            std::string error;
-            if (!mController.RenamePreset(playlist, record.name, record.uuid, entered, error))
-                return ErrorOf(false, error);
-            if (record.uuid == mController.GetCurrentPresetRow().uuid)
-                DeclarativeUI::EmitSignal(mRenamePresetDoneSignal, entered);
-            return std::string();
-        });
+        AskPlaylistName(*this, *this, "Rename preset", kRenameGlyph, record.name,
+                        [this, playlist, record](const std::string& entered) {
+                            std::string error;
+                            if (!mController.RenamePreset(playlist, record.name, record.uuid, entered, error))
+                                return ErrorOf(false, error);
+                            if (record.uuid == mController.GetCurrentPresetRow().uuid)
+                                DeclarativeUI::EmitSignal(mRenamePresetDoneSignal, entered);
+                            return std::string();
+                        });
     }
 }
 
@@ -400,7 +406,7 @@ void PlaylistComponent::CreateNewSong()
     const std::string playlist = mController.GetCurrentPlaylist();
     if (playlist.empty())
         return;
-    AskName("New Song", kNewItemGlyph, "New Song", [this, playlist](const std::string& entered) {
+    AskPlaylistName(*this, *this, "New Song", kNewItemGlyph, "New Song", [this, playlist](const std::string& entered) {
         std::string error;
         return ErrorOf(mController.CreateSong(playlist, entered, error), error);
     });
@@ -411,10 +417,11 @@ void PlaylistComponent::SavePlaylistAs()
     const std::string playlist = mController.GetCurrentPlaylist();
     if (playlist.empty())
         return;
-    AskName("Save Playlist As", kNewItemGlyph, playlist, [this, playlist](const std::string& entered) {
-        std::string error;
-        return ErrorOf(mController.DuplicatePlaylist(playlist, entered, error), error);
-    });
+    AskPlaylistName(*this, *this, "Save Playlist As", kNewItemGlyph, playlist,
+                    [this, playlist](const std::string& entered) {
+                        std::string error;
+                        return ErrorOf(mController.DuplicatePlaylist(playlist, entered, error), error);
+                    });
 }
 
 void PlaylistComponent::ShowPlaylistMenu()
@@ -490,12 +497,12 @@ bool PlaylistComponent::keyPressed(const juce::KeyPress& key)
         if (c == 'v')
         {
             const std::int32_t position = GreatestSelected();
-            Post([this, position] { PasteAt(position); });
+            PostWhileAlive(*this, [this, position] { PasteAt(position); });
             return true;
         }
         if (c == 'd')
         {
-            Post([this] { Duplicate(); });
+            PostWhileAlive(*this, [this] { Duplicate(); });
             return true;
         }
     }

@@ -6,7 +6,8 @@
 // the mouse, the keys and the row menu.
 
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
-#include "juceveloranlib/src/UserPresets/Views/UserPresetsViewBase.h"
+#include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
+#include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 #include <memory>
@@ -63,6 +64,8 @@ public:
     void ScrollToRow(std::int32_t row) override;
     void OnSelectedRowChanged(std::int32_t row) override;
 
+    bool isInterestedInDragSource(const SourceDetails&) override { return false; }
+    void itemDropped(const SourceDetails&) override {}
     bool IsItemSelected(std::int32_t index) const override;
     void OpenItem(std::int32_t index);
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
@@ -94,6 +97,10 @@ private:
     // (or there is no anchor), else the anchor alone.
     std::set<std::int32_t> TargetRows() const;
 
+    PlaylistController& mController;
+    juce::Colour mItemColour;
+    // A row highlighted besides the selection (-1: none).
+    std::int32_t mHighlight = -1;
     juce::Component::SafePointer<ZoomableComponent> mZoomable;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mNameLabel;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mInfoLabel;

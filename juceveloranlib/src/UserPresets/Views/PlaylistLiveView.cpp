@@ -5,7 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
-#include "juceveloranlib/src/UserPresets/Views/UserPresetsViewBase.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/graphics/AttributeGrammar.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"

@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
@@ -43,7 +44,7 @@ PlaylistFileChooser& GetPlaylistFileChooser()
 }
 
 PlaylistsMenu::PlaylistsMenu(const std::string& name, PlaylistController& controller)
-    : UserPresetsViewBase(name, controller)
+    : UserPresetsViewBase(name), mController(controller)
 {
     mController.SetPlaylistsMenu(this);
     if (!mController.GetCurrentPlaylist().empty())
@@ -65,7 +66,7 @@ std::unique_ptr<PlaylistsMenu> PlaylistsMenu::Create(const XmlTools::Node* node,
                                                      DeclarativeUI::UIBuilderContext& context)
 {
     auto menu = std::make_unique<PlaylistsMenu>(name, RequirePlaylistController(context));
-    menu->ReadListAttributes(node, context);
+    menu->mItemColour = ReadPlaylistViewAttributes(*menu, node, context);
     return menu;
 }
 
@@ -77,8 +78,10 @@ void PlaylistsMenu::Refresh(bool rebuildItems)
         mForcedHighlight = -1;
         const auto& playlists = mController.GetPlaylists();
         for (std::size_t i = 0; i < playlists.size(); ++i)
-            AddItem(std::make_unique<PlaylistDetailComponent>(GetName() + "_Item_" + std::to_string(i),
-                                                              playlists[i].name, static_cast<std::int32_t>(i)));
+            AddPlaylistItem(*this,
+                            std::make_unique<PlaylistDetailComponent>(GetName() + "_Item_" + std::to_string(i),
+                                                                      playlists[i].name, static_cast<std::int32_t>(i)),
+                            mItemColour);
     }
     UpdateChildrenBounds();
 }
@@ -149,7 +152,7 @@ bool PlaylistsMenu::CreateSlot(const std::string& name)
         return slot.Void([this] {
             mController.SetPlaylistMode(false);
             if (mController.GetPlaylistsMenu() != nullptr)
-                Post([this] {
+                PostWhileAlive(*this, [this] {
                     if (IPlaylistsMenu* menu = mController.GetPlaylistsMenu())
                         menu->Refresh(false);
                 });
@@ -213,7 +216,7 @@ void PlaylistsMenu::RenamePlaylist(const std::string& name)
 {
     if (name.empty())
         return;
-    AskName("Rename Playlist", kRenameGlyph, name, [this, name](const std::string& entered) {
+    AskPlaylistName(*this, *this, "Rename Playlist", kRenameGlyph, name, [this, name](const std::string& entered) {
         std::string error;
         return mController.RenamePlaylist(name, entered, error) ? std::string() : error;
     });
@@ -223,7 +226,7 @@ void PlaylistsMenu::DuplicatePlaylist(const std::string& name)
 {
     if (name.empty())
         return;
-    AskName("Duplicate Playlist", kRenameGlyph, name, [this, name](const std::string& entered) {
+    AskPlaylistName(*this, *this, "Duplicate Playlist", kRenameGlyph, name, [this, name](const std::string& entered) {
         std::string error;
         return mController.DuplicatePlaylist(name, entered, error) ? std::string() : error;
     });
@@ -233,7 +236,7 @@ void PlaylistsMenu::DeletePlaylist(const std::string& name)
 {
     if (name.empty())
         return;
-    Confirm("Delete", "Are you sure you want to delete " + name + " ?", [this, name] {
+    ConfirmInPopup(*this, *this, "Delete", "Are you sure you want to delete " + name + " ?", [this, name] {
         mController.DeletePlaylist(name);
         if (!mController.GetCurrentPlaylist().empty())
             DeclarativeUI::EmitSignal(mOpenAllSoundsViewSignal);
@@ -244,7 +247,7 @@ void PlaylistsMenu::ExportPlaylist(const std::string& name)
 {
     if (name.empty())
         return;
-    MessagePopup* popup = GetMessagePopup();
+    MessagePopup* popup = mMessagePopup;
     if (popup != nullptr)
     {
         popup->Reset();
@@ -261,7 +264,7 @@ void PlaylistsMenu::ExportPlaylist(const std::string& name)
                              [alive, name](const std::string& path) {
                                  if (alive == nullptr)
                                      return;
-                                 MessagePopup* shown = alive->GetMessagePopup();
+                                 MessagePopup* shown = alive->mMessagePopup;
                                  if (path.empty() || alive->mController.Export(name, path, name))
                                  {
                                      if (shown != nullptr)

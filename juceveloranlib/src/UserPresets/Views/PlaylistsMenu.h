@@ -5,7 +5,8 @@
 // playlist controller refreshes it through IPlaylistsMenu.
 
 #include "juceveloranlib/src/UserPresets/IPlaylistHost.h"
-#include "juceveloranlib/src/UserPresets/Views/UserPresetsViewBase.h"
+#include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
+#include "juceveloranlib/src/buttons/Button.h"
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,8 @@
 
 namespace Veloran::JuceVeloranLib
 {
+class PlaylistController;
+
 // One playlist of the menu: its name and its index in the controller's list.
 class PlaylistDetailComponent : public Button
 {
@@ -47,6 +50,8 @@ public:
     void SetHighlightedIndex(int index) override;
     void ShowPlaylistsView() override;
 
+    bool isInterestedInDragSource(const SourceDetails&) override { return false; }
+    void itemDropped(const SourceDetails&) override {}
     bool IsItemSelected(std::int32_t index) const override;
     void OpenItem(std::int32_t index);
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
@@ -63,6 +68,8 @@ public:
 private:
     void ShowItemMenu(PlaylistDetailComponent& item);
 
+    PlaylistController& mController;
+    juce::Colour mItemColour;
     std::int32_t mForcedHighlight = -1;
     std::unique_ptr<VoidSignal> mOpenPlaylistsViewSignal;
     std::unique_ptr<VoidSignal> mOpenAllSoundsViewSignal;

@@ -21,29 +21,29 @@ class Editor : public UI::SmartComponent, public DraggablePoint::Owner
 {
 public:
     Editor() : SmartComponent("editor") {}
-    void OnPointDragged(DraggablePoint& point, int index, juce::Point<int> centre, const juce::MouseEvent&) override
+    void PointDragged(DraggablePoint& point, int index, juce::Point<int> centre, const juce::MouseEvent&) override
     {
         mCalls.push_back("drag " + std::to_string(index) + " " + Text(centre));
         if (mFollow)
             point.SetRelativePosition(centre.x, centre.y);
     }
-    void OnPointReleased(DraggablePoint&, int index, juce::Point<int> centre, const juce::MouseEvent&) override
+    void PointReleased(DraggablePoint&, int index, juce::Point<int> centre, const juce::MouseEvent&) override
     {
         mCalls.push_back("release " + std::to_string(index) + " " + Text(centre));
     }
-    void OnPointPressed(DraggablePoint&, int index, juce::Point<int> centre, const juce::MouseEvent&) override
+    void PointPressed(DraggablePoint&, int index, juce::Point<int> centre, const juce::MouseEvent&) override
     {
         mCalls.push_back("press " + std::to_string(index) + " " + Text(centre));
     }
-    void OnPointDoubleClicked(DraggablePoint&, int index, const juce::MouseEvent&) override
+    void PointDoubleClicked(DraggablePoint&, int index, const juce::MouseEvent&) override
     {
         mCalls.push_back("double " + std::to_string(index));
     }
-    void OnPointMouseEnter(DraggablePoint& point, int index, const juce::MouseEvent&) override
+    void PointEntered(DraggablePoint& point, int index, const juce::MouseEvent&) override
     {
         mCalls.push_back("enter " + std::to_string(index) + (point.IsPointHovered() ? " hovered" : ""));
     }
-    void OnPointMouseExit(DraggablePoint&, int index, const juce::MouseEvent&) override
+    void PointExited(DraggablePoint&, int index, const juce::MouseEvent&) override
     {
         mCalls.push_back("exit " + std::to_string(index));
     }
@@ -76,7 +76,7 @@ class DragOnly : public UI::SmartComponent, public DraggablePoint::Owner
 {
 public:
     DragOnly() : SmartComponent("dragonly") {}
-    void OnPointDragged(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) override { ++mDrags; }
+    void PointDragged(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&) override { ++mDrags; }
     int mDrags = 0;
 };
 
@@ -148,18 +148,19 @@ TEST_F(PointFixture, APressOutsideTheOwnerReportsTheEdgeButDragsFromTheTrueCentr
               (std::vector<std::string>{"press 1 0,50", "drag 1 0,50", "drag 1 5,50", "release 1 0,50"}));
 }
 
-TEST_F(PointFixture, ARoundPointLeavesItsCornersToTheOwner)
+TEST_F(PointFixture, APointTakesItsWholeBoundsUnlessItOrItsParentIsDisabled)
 {
     DraggablePoint& point = mEditor.AddPoint(0, {100, 50});
-    EXPECT_FALSE(point.hitTest(1, 1));
-    EXPECT_TRUE(point.hitTest(13, 13));
-    mMouse.Click(point, {1, 1});
-    EXPECT_EQ(mEditor.Gestures(), (std::vector<std::string>{"editor down"}));
-
-    DraggablePoint::PointStyle square;
-    square.mShape = DraggablePoint::kSquare;
-    DraggablePoint::ApplyPointStyle(point, square);
     EXPECT_TRUE(point.hitTest(1, 1));
+    EXPECT_TRUE(point.hitTest(13, 13));
+    point.setEnabled(false);
+    EXPECT_FALSE(point.hitTest(13, 13));
+    mMouse.Click(point, {13, 13});
+    EXPECT_EQ(mEditor.Gestures(), (std::vector<std::string>{"editor down"})) << "the press reached the owner";
+    point.setEnabled(true);
+    mEditor.setEnabled(false);
+    EXPECT_FALSE(point.hitTest(13, 13));
+    mEditor.setEnabled(true);
 }
 
 TEST_F(PointFixture, DoubleClicksAndHoverReachTheOwnerAndTheAnimationFollows)
@@ -176,12 +177,15 @@ TEST_F(PointFixture, DoubleClicksAndHoverReachTheOwnerAndTheAnimationFollows)
     EXPECT_TRUE(point.IsPointHovered());
     for (int step = 0; step < 10; ++step)
         point.StepAnimation();
-    EXPECT_FLOAT_EQ(point.GetHoverAmount(), 1.0f);
+    EXPECT_FLOAT_EQ(point.GetDiameter(), 15.6f) << "0.6 of the height";
     mMouse.Send(mEditor, {5, 5});
     EXPECT_EQ(mEditor.mCalls.back(), "exit 2");
     EXPECT_FALSE(point.IsPointHovered());
     point.StepAnimation();
-    EXPECT_FLOAT_EQ(point.GetHoverAmount(), 0.8f);
+    EXPECT_FLOAT_EQ(point.GetDiameter(), 14.6f);
+    for (int step = 0; step < 10; ++step)
+        point.StepAnimation();
+    EXPECT_FLOAT_EQ(point.GetDiameter(), 10.400001f) << "back to 0.4 of the height";
 }
 
 TEST(DraggablePointOwner, AnOwnerOfDragsOnlyIgnoresTheRest)
@@ -195,7 +199,7 @@ TEST(DraggablePointOwner, AnOwnerOfDragsOnlyIgnoresTheRest)
     mouse.Click(*point, {13, 13});
     mouse.Click(*point, {13, 13});
     EXPECT_EQ(owner.mDrags, 4);
-    EXPECT_FLOAT_EQ(owner.GetAutoZoomExtent(), 0.0f);
+    EXPECT_FLOAT_EQ(owner.GetLastPointRatio(), 0.0f);
     // A point without an owner moves nothing and reports nowhere.
     DraggablePoint alone("alone", nullptr, 0, {10, 10});
     EXPECT_EQ(alone.GetCentre(), juce::Point<int>(10, 10));

@@ -120,7 +120,8 @@ CableManager::CableManager(const std::string& name, UI::IParameterControllerGene
 CableManager::~CableManager()
 {
     stopTimer();
-    // An editor closed during a drag leaves no transaction open.
+    // An editor closed during a drag leaves no transaction or edit open.
+    EndGesture();
     EndUndo();
     for (CableInput* input : mInputs)
         if (input != nullptr)
@@ -345,7 +346,24 @@ void CableManager::Write(std::size_t input, std::int32_t item)
         return;
     const std::int32_t items = controller->GetParamNbDiscreteValues();
     const float value = items - 1 > 0 ? static_cast<float>(item) / static_cast<float>(items - 1) : 0.0f;
+    // Each connection change is an edit for the host, like a knob's drag; the
+    // input pulled out by a drag is already inside one.
+    const bool own = static_cast<std::int32_t>(input) != mGestureInput;
+    if (own)
+        controller->BeginEdit();
     controller->SetValue(std::clamp(value, 0.0f, 1.0f), true);
+    if (own)
+        controller->EndEdit();
+}
+
+void CableManager::EndGesture()
+{
+    const std::int32_t input = mGestureInput;
+    mGestureInput = -1;
+    if (input < 0)
+        return;
+    if (UI::IParameterController* controller = Controller(static_cast<std::size_t>(input)))
+        controller->EndEdit();
 }
 
 std::int32_t CableManager::InputPosition(const UI::SmartComponent* component) const
@@ -445,7 +463,12 @@ void CableManager::OnMouseDrag(UI::SmartComponent* component, const juce::MouseE
             mUndoTransactionOpen = true;
         }
         mCurrentCable->RedrawIfMoved();
-        // The plug comes out at once.
+        // The plug comes out at once; the input's edit ends at the release.
+        if (UI::IParameterController* controller = Controller(static_cast<std::size_t>(k)))
+        {
+            controller->BeginEdit();
+            mGestureInput = k;
+        }
         Write(static_cast<std::size_t>(k), mNoneIndex);
     }
     else if (j >= 0)
@@ -486,6 +509,7 @@ void CableManager::OnMouseUp(UI::SmartComponent* component, const juce::MouseEve
         else if (mDragState == kDragOutput && m >= 0 && pressedOutput >= 0)
             Write(static_cast<std::size_t>(m), pressedOutput);
     }
+    EndGesture();
     EndUndo();
     SetJackBorders(false, false);
     mCurrentCable->GetComponent().setVisible(false);

@@ -101,6 +101,7 @@ private:
     void SetJackBorders(bool inputs, bool outputs);
     IUndoSystem* UndoSystem();
     void EndUndo();
+    void EndGesture();
     void FollowShowing();
     DeclarativeUI::IParameterController* Controller(std::size_t position) const;
     std::vector<std::string> OutputNames() const;
@@ -117,6 +118,8 @@ private:
     std::vector<CableOutput*> mOutputs;
     CableDragState mDragState = kNoDrag;
     bool mUndoTransactionOpen = false;
+    // The input pulled out at the start of a drag: its edit lasts until the release.
+    std::int32_t mGestureInput = -1;
     std::vector<CableSubMenu> mInputSubMenus;
     std::vector<CableSubMenu> mOutputSubMenus;
     Clock mClock;

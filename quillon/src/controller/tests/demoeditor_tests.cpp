@@ -5,17 +5,26 @@
 // the host as one edit; the help of the control under the pointer and the
 // pages of the lower row, pictured as the host's window shows them; MIDI
 // learn from a press on a knob and from the MIDI page's list, whose rows
-// delete their assignments.
+// delete their assignments; the preset browser opened from the header, whose
+// list loads the preset clicked.
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
+#include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
 #include "juceveloranlib/src/dialogs/MessageManager.h"
+#include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
+#include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
+#include "juceveloranlib/src/widgets/keyboards/SoftKeyboard.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "quillon/src/controller/QuillonController.h"
@@ -39,6 +48,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -89,7 +99,7 @@ protected:
     // The editor in a window of the host's, at its full size.
     RidedBaseView& Open()
     {
-        mWindow = std::make_unique<Veloran::HostKit::X11HostWindow>(900, 520);
+        mWindow = std::make_unique<Veloran::HostKit::X11HostWindow>(900, 580);
         EXPECT_TRUE(mWindow->IsOpen()) << "run under xvfb-run";
         mView = mComponent->createView(Vst::ViewType::kEditor);
         EXPECT_NE(mView, nullptr);
@@ -660,8 +670,11 @@ TEST_F(DemoEditorTest, TheHeaderOpensThePlaylistsWhereANewPlaylistIsListed)
     });
     pointer.Click(origin + centreOf("TextInputPopup Buttons 1"));
     ASSERT_TRUE(WaitFor([&] { return !shown("TextInputPopup"); }));
-    // The menu's items are its own children, not the GUI's named components.
-    const auto firstItem = [&]() -> juce::Component* { return Find("Playlists Menu").getChildComponent(0); };
+    // The menu's items are its own, not the GUI's named components.
+    const auto firstItem = [&]() -> juce::Component* {
+        auto* menu = dynamic_cast<Veloran::JuceVeloranLib::UserPresetsViewBase*>(&Find("Playlists Menu"));
+        return menu != nullptr ? menu->GetItem(0) : nullptr;
+    };
     const auto firstText = [&] {
         return OnMessageThread([&] {
             auto* item = dynamic_cast<UI::SmartComponent*>(firstItem());
@@ -677,6 +690,84 @@ TEST_F(DemoEditorTest, TheHeaderOpensThePlaylistsWhereANewPlaylistIsListed)
         WaitFor([&] { return OnMessageThread([&] { return Find("Current Playlist Name").GetText(); }) == "Gig"; }));
     pointer.Click(origin + centreOf("Playlists Button"));
     EXPECT_TRUE(WaitFor([&] { return !shown("Playlists Panel"); }));
+}
+
+// ---- Presets --------------------------------------------------------------------------------------------
+
+// The header's preset toolbar: the arrows step through the browser's
+// results and, once the delay is over, the preset is heard (its values are
+// the parameters'); the heart likes the preset shown; the name carries "*"
+// once the sound is edited.
+// The editor over the demo's factory presets, installed where the plug-in looks for them.
+class DemoPresetsTest : public DemoEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        std::error_code error;
+        const fs::path presets = Veloran::WrapperLib::Testing::ProductContent::Root() / "data" / "Veloran" / "Presets";
+        fs::create_directories(presets, error);
+        fs::copy(fs::path(CONTENT_DIR) / "Presets", presets,
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+        ASSERT_FALSE(error) << error.message();
+        DemoEditorTest::SetUp();
+    }
+};
+
+TEST_F(DemoPresetsTest, TheHeaderStepsToTheNextPresetWhichIsHeardAndLikesIt)
+{
+    Open();
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    const auto centreOf = [&](const char* name) {
+        return OnMessageThread([&] {
+            return Find(name).getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    };
+    const auto shown = [&] { return OnMessageThread([&] { return Find("Toolbar_Preset_Preset").GetText(); }); };
+    const std::vector<std::string> names = {
+        "Level", "Brightness", "Breath", "Filter Cutoff", "Filter Resonance", "Vibrato Rate", "Vibrato Depth", "Growl"};
+    const auto values = [&] {
+        return OnMessageThread([&] {
+            std::vector<float> read;
+            for (const std::string& name : names)
+                read.push_back(mComponent->GetParamInterface(ParamIdOf(name)).GetValue().GetFloat());
+            return read;
+        });
+    };
+    const std::vector<float> before = values();
+    const std::string first = shown();
+    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    pointer.Click(origin + centreOf("Toolbar_Preset_Next"));
+    ASSERT_TRUE(WaitFor([&] { return !shown().empty() && shown() != first; })) << "the next name shows";
+    const std::string next = shown();
+    ASSERT_TRUE(WaitFor([&] { return values() != before; })) << "the next preset is never heard";
+    EXPECT_EQ(shown(), next) << "the loaded preset is the one shown";
+    // The values are applied before the manager names the preset it loaded.
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] { return mComponent->GetPresetManager()->GetEditedIdentity().mName; }) == next;
+    })) << OnMessageThread([&] { return mComponent->GetPresetManager()->GetEditedIdentity().mName; });
+
+    pointer.Click(origin + centreOf("Toolbar_Preset_Favorite"));
+    auto* browser = mComponent->GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            const std::string path = browser->GetModel().mCurrentPresetPath;
+            return !path.empty() && browser->GetPresetByPath(path).mFavorite;
+        });
+    })) << "the heart likes the preset";
+    pointer.Click(origin + centreOf("Toolbar_Preset_Favorite"));
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread(
+            [&] { return !browser->GetPresetByPath(browser->GetModel().mCurrentPresetPath).mFavorite; });
+    })) << "and a second press unlikes it";
+
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, ParamIdOf("Brightness"),
+                                Veloran::WrapperLib::ParamValue(0.9f));
+    });
+    EXPECT_TRUE(WaitFor([&] { return shown() == next + "*"; })) << shown();
 }
 
 // ---- Sizes -----------------------------------------------------------------------------------------------
@@ -712,16 +803,16 @@ TEST_F(DemoEditorTest, TheZoomKeysStepThroughEverySizeOfUiZoomAndStopAtBothEnds)
         EXPECT_EQ(shown.mHeight, size.mHeight) << after;
         EXPECT_NEAR(shown.mZoom, size.mZoom, 1e-6f) << after;
     };
-    expect({900, 520, 1.0f / 3.0f}, "the opening");
+    expect({900, 580, 1.0f / 3.0f}, "the opening");
     struct Step
     {
         char mKey;
         Size mSize;
     };
-    const Step steps[] = {{'-', {675, 390, 0.0f}},         {'-', {675, 390, 0.0f}},
-                          {'+', {900, 520, 1.0f / 3.0f}},  {'+', {1125, 650, 2.0f / 3.0f}},
-                          {'+', {1350, 780, 1.0f}},        {'+', {1350, 780, 1.0f}},
-                          {'-', {1125, 650, 2.0f / 3.0f}}, {'-', {900, 520, 1.0f / 3.0f}}};
+    const Step steps[] = {{'-', {675, 435, 0.0f}},         {'-', {675, 435, 0.0f}},
+                          {'+', {900, 580, 1.0f / 3.0f}},  {'+', {1125, 725, 2.0f / 3.0f}},
+                          {'+', {1350, 870, 1.0f}},        {'+', {1350, 870, 1.0f}},
+                          {'-', {1125, 725, 2.0f / 3.0f}}, {'-', {900, 580, 1.0f / 3.0f}}};
     std::string keys;
     for (const Step& step : steps)
     {
@@ -981,6 +1072,52 @@ TEST_F(DemoModulationTest, ADragOnAKnobEditsThePickedSourcesAmountAsOneUndoableS
     EXPECT_FLOAT_EQ(Param(pair), 0.5f) << "the amount stayed";
 }
 
+TEST_F(DemoModulationTest, ADragOnTheAmpEnvelopesSustainPointIsOneUndoableStepOfBothItsParameters)
+{
+    OpenModulationPage();
+    Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(WaitUntilTheHistoryRecords(*undo));
+    const float decay = Param("AmpEnv_Decay");
+    const float sustain = Param("AmpEnv_Sustain");
+    const float attack = Param("AmpEnv_Attack");
+    const int before = OnMessageThread([&] { return undo->GetCurrentIndex(); });
+    const std::uint64_t begins = mHostHandler.mBegins;
+    const std::uint64_t ends = mHostHandler.mEnds;
+    const juce::Point<int> from =
+        mOrigin + OnMessageThread([&] {
+            auto& shape = dynamic_cast<Veloran::JuceVeloranLib::ADSREnvelope&>(Find("Amp Envelope Shape"));
+            return shape.GetPoint(3).getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    // Right (a longer decay) and down (a lower sustain), in small steps as a hand moves.
+    const auto hovered = [&] {
+        return OnMessageThread([&] {
+            auto& shape = dynamic_cast<Veloran::JuceVeloranLib::ADSREnvelope&>(Find("Amp Envelope Shape"));
+            return shape.GetPoint(3).IsPointHovered();
+        });
+    };
+    mPointer.Move(from);
+    ASSERT_TRUE(WaitFor(hovered)) << "the pointer is over the sustain point";
+    mPointer.Button(true);
+    for (int moved = 2; moved <= 12; moved += 2)
+        mPointer.Move(from + juce::Point<int>(moved, moved));
+    ASSERT_TRUE(WaitFor([&] { return Param("AmpEnv_Decay") > decay && Param("AmpEnv_Sustain") < sustain; }));
+    mPointer.Button(false);
+    ASSERT_TRUE(WaitFor([&] { return mHostHandler.mEnds >= ends + 2; })) << mHostHandler.Summary();
+    EXPECT_GT(Param("AmpEnv_Decay"), decay);
+    EXPECT_LT(Param("AmpEnv_Sustain"), sustain);
+    EXPECT_FLOAT_EQ(Param("AmpEnv_Attack"), attack) << "the point before stays";
+    EXPECT_EQ(mHostHandler.mBegins - begins, 2u) << "one gesture per parameter";
+    EXPECT_EQ(mHostHandler.mEnds - ends, 2u);
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), before + 1) << "one step of the history";
+
+    PluginMessageLoop::GetInstance().RunLocked([&] { undo->Undo(); });
+    EXPECT_FLOAT_EQ(Param("AmpEnv_Decay"), decay) << "one undo takes the whole drag back";
+    EXPECT_FLOAT_EQ(Param("AmpEnv_Sustain"), sustain);
+    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), before);
+    Rest();
+}
+
 // ---- Macros ------------------------------------------------------------------------------------------------
 
 // The macro page as the user reaches it: the pointer helpers are the
@@ -1057,13 +1194,22 @@ TEST_F(DemoMacroTest, ADestinationPickedFromItsListMovesWithTheMacroKnobAndEachI
     DragUp("Macro 1 Knob", 0, 60);
     EXPECT_TRUE(WaitFor([&] { return Param("Macro1") > macro + 0.1f; })) << Param("Macro1");
     EXPECT_TRUE(WaitFor([&] { return Param("Chorus Depth") > depth + 0.05f; })) << Param("Chorus Depth");
-    EXPECT_EQ(OnMessageThread([&] { return undo->GetCurrentIndex(); }), steps + 2) << "the drag is one more step";
+    // The values move before the release is handled: the step is whole once
+    // the drag's transaction has closed.
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            return undo->GetCurrentIndex() == steps + 2 && !undo->IsInTransaction() &&
+                   !undo->IsPendingTransactionOpen();
+        });
+    })) << "the drag is one more step: "
+        << OnMessageThread([&] { return undo->GetCurrentIndex(); }) - steps;
     Rest();
 
     // One undo takes the drag back, the next one the choice.
     PluginMessageLoop::GetInstance().RunLocked([&] { undo->Undo(); });
-    EXPECT_FLOAT_EQ(Param("Macro1"), macro);
-    EXPECT_NEAR(Param("Chorus Depth"), depth, 1e-4f);
+    EXPECT_TRUE(WaitFor([&] { return Param("Macro1") == macro; })) << Param("Macro1") << " for " << macro;
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Param("Chorus Depth") - depth) < 1e-4f; }))
+        << Param("Chorus Depth") << " for " << depth;
     PluginMessageLoop::GetInstance().RunLocked([&] { undo->Undo(); });
     EXPECT_TRUE(WaitFor([&] { return TextOf("Macro 1 Destination 1") == "Cutoff"; }))
         << TextOf("Macro 1 Destination 1");
@@ -1571,4 +1717,313 @@ TEST_F(DemoMidiPageTest, AnAssignmentDeletedFromItsRowsMenuOrByKeyGoesAndItsCont
         EXPECT_FLOAT_EQ(Param(id), left) << "the controller no longer moves it";
         Rest();
     }
+}
+
+// ---- The preset browser ------------------------------------------------------------------------------------
+
+// The browser as the header's "Presets" opens it over the panels; its list
+// is read through its rows.
+class DemoBrowserTest : public DemoModulationTest
+{
+protected:
+    // The factory presets as an installation ships them, beside the resources,
+    // and a user's presets folder of their own: the other tests of a program
+    // run without them.
+    void SetUp() override
+    {
+        std::error_code error;
+        fs::remove_all(UserPresets(), error);
+        fs::copy(fs::path(CONTENT_DIR) / "Presets", Shipped(), fs::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        DemoModulationTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DemoModulationTest::TearDown();
+        std::error_code error;
+        fs::remove_all(Shipped(), error);
+        fs::remove_all(UserPresets(), error);
+    }
+    static fs::path Shipped() { return Veloran::WrapperLib::Testing::ProductContent::Root() / "preset"; }
+    static fs::path UserPresets()
+    {
+        return Veloran::WrapperLib::Testing::ProductContent::Root() / "data" / "Veloran" / "Presets";
+    }
+    void OpenTheBrowser()
+    {
+        Open();
+        ASSERT_TRUE(mPointer.IsOpen());
+        mOrigin = mPointer.OriginOf(mWindow->Handle());
+        Rest();
+        ASSERT_TRUE(ClickFor("Presets Button", [&] { return RowCount() > 0; })) << "the browser lists the presets";
+        Rest();
+    }
+    Veloran::JuceVeloranLib::PresetsResultList& List()
+    {
+        return dynamic_cast<Veloran::JuceVeloranLib::PresetsResultList&>(Find("PRL Body"));
+    }
+    int RowCount()
+    {
+        return OnMessageThread([&] { return List().GetNbRows(); });
+    }
+    std::vector<std::string> Names()
+    {
+        return OnMessageThread([&] {
+            std::vector<std::string> names;
+            for (const Veloran::JuceVeloranLib::SBrowserRow& row : List().GetRows())
+                names.push_back(row.mPresetName);
+            return names;
+        });
+    }
+    // Where the row shows its name, in the host's window.
+    juce::Point<int> RowPoint(int row)
+    {
+        return OnMessageThread([&] {
+            auto& list = List();
+            const int h = list.GetRowHeightPixels();
+            const juce::Point<int> local(list.GetColumns()[0].mTextX + 40, row * h + h / 2);
+            return list.localPointToGlobal(local) - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    }
+};
+
+// "Presets" opens the browser with the factory presets listed; a click on a
+// row loads that preset into the instrument, and "Presets" closes it again.
+TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSound)
+{
+    OpenTheBrowser();
+    const std::vector<std::string> names = Names();
+    EXPECT_GE(names.size(), 10u);
+    const auto growl = std::find(names.begin(), names.end(), "Growl Bass");
+    ASSERT_NE(growl, names.end()) << ::testing::PrintToString(names);
+    // A liked preset shows its heart.
+    PluginMessageLoop::GetInstance().RunLocked([&] { List().SetRowsLiked({1}, true); });
+    EXPECT_TRUE(OnMessageThread([&] { return List().GetRows()[1].mFavorite; }));
+    EXPECT_TRUE(MatchesGolden("demo_editor_browser"));
+
+    // The preset's own cutoff: 0.35.
+    SetParam("Filter Cutoff", 0.9f);
+    const int row = static_cast<int>(growl - names.begin());
+    mPointer.Click(mOrigin + RowPoint(row));
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Param("Filter Cutoff") - 0.35f) < 1e-4f; })) << Param("Filter Cutoff");
+    EXPECT_EQ(OnMessageThread([&] { return List().GetSelection(); }), std::vector<std::int32_t>{row});
+    Rest();
+    ASSERT_TRUE(ClickFor("Presets Button",
+                         [&] { return OnMessageThread([&] { return !Find("Preset Browser").isVisible(); }); }));
+    EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetBrowserController()->GetBrowser(); }), nullptr);
+}
+
+// ---- Saving a preset -------------------------------------------------------------------------------------
+
+// "Save As" of the preset browser opens the save pop-up on the edited sound;
+// its name typed and Ok clicked, the sound is a user preset, on disk and in
+// the browser's database.
+class DemoPresetSaveTest : public DemoModulationTest
+{
+protected:
+    Veloran::JuceVeloranLib::PresetSavePopup& Popup()
+    {
+        return dynamic_cast<Veloran::JuceVeloranLib::PresetSavePopup&>(Find("PresetSavePopup"));
+    }
+    bool PopupOpen()
+    {
+        return OnMessageThread([&] { return Popup().IsOpen(); });
+    }
+};
+
+TEST_F(DemoPresetSaveTest, SaveAsNamesTheSoundAndSavesItAsAUserPresetThatTheBrowserLists)
+{
+    Open();
+    ASSERT_TRUE(mPointer.IsOpen());
+    mOrigin = mPointer.OriginOf(mWindow->Handle());
+    PluginMessageLoop::GetInstance().RunLocked([&] { Find("Preset Browser").Show(); });
+    ASSERT_TRUE(ClickFor("Save As Button", [&] { return PopupOpen(); })) << "Save As opens the pop-up";
+    ASSERT_TRUE(WaitFor([&] { return OnMessageThread([&] { return Popup().GetNameEditor()->EditorHasFocus(); }); }))
+        << "the name takes the focus, selected";
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        for (const char c : std::string("Night Drive"))
+            Press(juce::KeyPress(0, juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
+    });
+    const std::string bank = OnMessageThread([&] { return Popup().GetBankSelector()->GetComboText(); });
+    EXPECT_EQ(bank, "User") << "a factory preset is saved into a user bank";
+    // The author, then Return: the pop-up checks and saves.
+    ASSERT_TRUE(ClickFor("Save Author Name Editor",
+                         [&] { return OnMessageThread([&] { return Popup().GetAuthorEditor()->EditorHasFocus(); }); }));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        Press(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
+        for (const char c : std::string("Demo User"))
+            Press(juce::KeyPress(0, juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
+        Press(juce::KeyPress(juce::KeyPress::returnKey));
+    });
+    ASSERT_TRUE(WaitFor([&] { return !PopupOpen(); }))
+        << OnMessageThread([&] { return Find("MessagePopup Message").GetText(); });
+    Veloran::JuceVeloranLib::PresetDataId saved;
+    saved.mName = "Night Drive";
+    saved.mPackName = bank;
+    saved.mInstrumentIndex = 84;
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread(
+            [&] { return mComponent->GetPresetBrowserController()->CountPresetsNamed(saved, true); });
+    })) << "the browser lists it";
+    const std::string root = OnMessageThread([&] { return mComponent->GetPresetManager()->GetPresetsRoot(); });
+    EXPECT_TRUE(fs::exists(fs::path(root) / "Corvane DORER" / "User" / bank / "Night Drive")) << root;
+    EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetManager()->GetEditedIdentity().mName; }), "Night Drive")
+        << "the saved preset is the edited one";
+}
+
+// ---- The keyboard strip --------------------------------------------------------------------------------
+
+// The strip at the bottom plays the instrument as a user's hand does, and
+// shows the notes the host plays. The test's thread is the host's audio
+// thread.
+class DemoKeyboardTest : public DemoEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoEditorTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, kBlock, 48000.0};
+        ASSERT_EQ(mComponent->setupProcessing(setup), kResultOk);
+        ASSERT_EQ(mComponent->setActive(true), kResultOk);
+        ASSERT_EQ(mComponent->setProcessing(true), kResultOk);
+        Open();
+        ASSERT_TRUE(mPointer.IsOpen());
+        mOrigin = mPointer.OriginOf(mWindow->Handle());
+    }
+    void TearDown() override
+    {
+        mPointer.Button(false);
+        if (mComponent != nullptr)
+        {
+            mComponent->setProcessing(false);
+            mComponent->setActive(false);
+        }
+        DemoEditorTest::TearDown();
+    }
+    Veloran::JuceVeloranLib::SoftKeyboard& Keys()
+    {
+        return dynamic_cast<Veloran::JuceVeloranLib::SoftKeyboard&>(Find("Keyboard"));
+    }
+    // Where on the screen a point of a note's key is: across its middle, at
+    // a share of the key's height (of the black keys' height for a black one).
+    juce::Point<int> KeyPoint(int note, float height)
+    {
+        return mOrigin + OnMessageThread([&] {
+                   auto& keys = Keys();
+                   const auto [left, right] = keys.GetKeyRange(note - kFirstNote);
+                   const bool white = Veloran::JuceVeloranLib::IsWhiteNote(static_cast<std::uint32_t>(note));
+                   const int extent = white ? keys.getHeight() : keys.GetBlackKeyHeight();
+                   const juce::Point<int> local((left + right) / 2, static_cast<int>(height * extent));
+                   return keys.localPointToGlobal(local) - Root().getTopLevelComponent()->getScreenPosition();
+               });
+    }
+    float Note(int note)
+    {
+        const ParamId id = ParamIdOf("KeyboardNote" + std::to_string(note + 1));
+        return OnMessageThread([&] { return mComponent->GetParamInterface(id).GetValue().GetFloat(); });
+    }
+    bool Lit(int note)
+    {
+        return OnMessageThread([&] { return Keys().IsKeyPressed(note - kFirstNote); });
+    }
+    // The loudest sample of some blocks, the host's events in the first one.
+    float Render(int blocks, Veloran::WrapperLib::HostEventList* events = nullptr)
+    {
+        std::vector<float> left(kBlock), right(kBlock);
+        float* channels[2] = {left.data(), right.data()};
+        Vst::AudioBusBuffers output{};
+        output.numChannels = 2;
+        output.channelBuffers32 = channels;
+        float peak = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+        {
+            Veloran::WrapperLib::HostEventList none;
+            Vst::ProcessData data{};
+            data.processMode = Vst::kRealtime;
+            data.symbolicSampleSize = Vst::kSample32;
+            data.numSamples = kBlock;
+            data.numOutputs = 1;
+            data.outputs = &output;
+            data.inputEvents = b == 0 && events != nullptr ? events : &none;
+            EXPECT_EQ(mComponent->process(data), kResultOk);
+            for (int i = 0; i < kBlock; ++i)
+                peak = std::max({peak, std::fabs(left[static_cast<std::size_t>(i)]),
+                                 std::fabs(right[static_cast<std::size_t>(i)])});
+        }
+        return peak;
+    }
+    // Renders until the instrument is silent: the release of a note ends.
+    bool RendersToSilence()
+    {
+        for (int round = 0; round < 200; ++round)
+            if (Render(8) < 1e-4f)
+                return true;
+        return false;
+    }
+
+    static constexpr int kBlock = 512;
+    static constexpr int kFirstNote = 21;
+    Pointer mPointer;
+    juce::Point<int> mOrigin;
+};
+
+TEST_F(DemoKeyboardTest, APressOnAKeySoundsItsNoteAndTheReleaseEndsIt)
+{
+    ASSERT_TRUE(RendersToSilence()) << "the instrument is quiet at the start";
+    // Three quarters down the key: velocity 95 of 127.
+    mPointer.Move(KeyPoint(60, 0.75f));
+    mPointer.Button(true);
+    ASSERT_TRUE(WaitFor([&] { return Note(60) > 0.0f; })) << "the press reaches the key's parameter";
+    EXPECT_NEAR(Note(60), 95.0f / 127.0f, 2.5f / 127.0f) << "from the height of the press";
+    EXPECT_TRUE(WaitFor([&] { return Lit(60); }));
+    EXPECT_GT(Render(16), 0.01f) << "the engine plays the note";
+    mPointer.Button(false);
+    // The host goes on playing meanwhile: what the engine heard comes back
+    // to the key a block or two later.
+    ASSERT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && Note(60) == 0.0f; })) << "the release is the note off";
+    EXPECT_TRUE(RendersToSilence()) << "the note ends";
+    EXPECT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && !Lit(60); }));
+    EXPECT_EQ(Note(60), 0.0f) << "nothing stays held";
+}
+
+TEST_F(DemoKeyboardTest, ADragAcrossTheKeysGlidesFromNoteToNote)
+{
+    mPointer.Move(KeyPoint(60, 0.8f));
+    mPointer.Button(true);
+    ASSERT_TRUE(WaitFor([&] { return Note(60) > 0.0f; }));
+    // Along the white keys' fronts: D, then E; each note stops as the next starts.
+    for (const int note : {62, 64})
+    {
+        mPointer.Move(KeyPoint(note, 0.8f));
+        EXPECT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && Note(note) > 0.0f; })) << note;
+        EXPECT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && Note(note - 2) == 0.0f; })) << note - 2;
+    }
+    EXPECT_GT(Render(16), 0.01f);
+    mPointer.Button(false);
+    EXPECT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && Note(64) == 0.0f; }));
+    EXPECT_TRUE(RendersToSilence());
+    for (const int note : {60, 61, 62, 63, 64})
+        EXPECT_EQ(Note(note), 0.0f) << note;
+}
+
+TEST_F(DemoKeyboardTest, TheNotesTheHostPlaysLightTheirKeys)
+{
+    Veloran::WrapperLib::HostEventList on;
+    on.AddNote(true, 64, 0.8f, 0);
+    on.AddNote(true, 69, 0.5f, 100);
+    EXPECT_GT(Render(8, &on), 0.01f);
+    // The editor reads what the engine heard at its own pace, on its thread.
+    EXPECT_TRUE(WaitFor([&] { return Lit(64) && Lit(69); }));
+    EXPECT_FALSE(Lit(65));
+    Veloran::WrapperLib::HostEventList off;
+    off.AddNote(false, 64, 0.0f, 0);
+    Render(1, &off);
+    EXPECT_TRUE(WaitFor([&] { return !Lit(64); }));
+    EXPECT_TRUE(Lit(69)) << "still held";
+    Veloran::WrapperLib::HostEventList last;
+    last.AddNote(false, 69, 0.0f, 0);
+    Render(1, &last);
+    EXPECT_TRUE(WaitFor([&] { return !Lit(69); }));
 }

@@ -74,7 +74,7 @@ TEST_F(EditorViewTest, TheSizeIsTheGuisOwn)
     ViewRect size{};
     ASSERT_EQ(view->getSize(&size), kResultTrue);
     EXPECT_EQ(size.getWidth(), 900);
-    EXPECT_EQ(size.getHeight(), 520);
+    EXPECT_EQ(size.getHeight(), 580);
     EXPECT_EQ(view->getSize(nullptr), kResultFalse);
     EXPECT_EQ(view->canResize(), kResultFalse);
     ViewRect asked(10, 20, 300, 200);
@@ -82,7 +82,7 @@ TEST_F(EditorViewTest, TheSizeIsTheGuisOwn)
     EXPECT_EQ(asked.left, 10);
     EXPECT_EQ(asked.top, 20);
     EXPECT_EQ(asked.getWidth(), 900);
-    EXPECT_EQ(asked.getHeight(), 520);
+    EXPECT_EQ(asked.getHeight(), 580);
     EXPECT_EQ(view->checkSizeConstraint(nullptr), kResultFalse);
     EXPECT_EQ(view->onSize(nullptr), kResultOk);
     EXPECT_EQ(view->release(), 0u);
@@ -107,7 +107,7 @@ TEST_F(EditorViewTest, AHostileHostsCallsChangeNothing)
 
 TEST_F(EditorViewTest, TheGuiVisibleStateFollowsAttachAndRemove)
 {
-    Veloran::HostKit::X11HostWindow window(900, 520);
+    Veloran::HostKit::X11HostWindow window(900, 580);
     ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
     IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
     ASSERT_NE(view, nullptr);
@@ -135,7 +135,7 @@ TEST_F(EditorViewTest, TheFirstFrameGoesOnTheHostsWindowOnceItShows)
     for (const bool shownBefore : {true, false})
     {
         SCOPED_TRACE(shownBefore ? "shown before the attach" : "shown after the attach");
-        X11HostWindow window(900, 520);
+        X11HostWindow window(900, 580);
         ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
         if (!shownBefore)
             window.Hide();

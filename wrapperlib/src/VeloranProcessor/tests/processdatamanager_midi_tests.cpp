@@ -90,6 +90,23 @@ TEST(ProcessDataManagerMidiConversion, HostEventsToEngineEvents)
     }
 }
 
+// Hosts and the editor's keys send a MIDI byte as byte / 127: each comes back
+// whole, as a note's velocity and as a key's.
+TEST(ProcessDataManagerMidiConversion, EveryByteSentAsAFractionOf127ComesBackWhole)
+{
+    // Divided, or multiplied by the inverse as JUCE's float velocity is (9,
+    // 13, 18, 26, 36, 52, 72 and 104 then land a hair under their byte).
+    const float inverse = 1.0f / 127.0f;
+    for (int byte = 0; byte <= 127; ++byte)
+        for (const float value : {static_cast<float>(byte) / 127.0f, static_cast<float>(byte) * inverse})
+        {
+            EXPECT_EQ(ProcessDataManager::ToMidiByte(value), byte) << value;
+            MidiEvent out{};
+            ASSERT_TRUE(ProcessDataManager::SteinbergToVeloranMIDIPacket(NoteOn(0, 60, value), out));
+            EXPECT_EQ(out.mData2, byte) << "velocity " << byte;
+        }
+}
+
 TEST(ProcessDataManagerMidiConversion, EngineEventsToHostEvents)
 {
     using Channel = ProcessDataManager::MidiChannelOption;

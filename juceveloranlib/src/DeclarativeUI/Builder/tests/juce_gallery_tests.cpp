@@ -1,10 +1,20 @@
-// The gallery GUI: constants, styles, templates, loops, grouping elements and
-// connections in one file, built as the editor builds it; names and bounds at
-// two resolutions, signals delivered, and its picture.
+// The gallery GUI: constants, styles, templates, loops, grouping elements,
+// connections and one control of every widget family in one file, built as
+// the editor builds it; names and bounds at two resolutions, signals
+// delivered, its picture, and its controls driven with the mouse.
 
-#include "BuilderTestSupport.h"
+#include "GalleryTestSupport.h"
+#include "juceveloranlib/src/widgets/CableManager/CableManager.h"
+#include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
+#include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
+#include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
+#include "juceveloranlib/src/widgets/tools/FileNavigator.h"
+#include "juceveloranlib/src/widgets/tools/LoggerOutputView.h"
+#include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 using namespace BuilderTest;
+using namespace GalleryTest;
 
 namespace
 {
@@ -26,15 +36,21 @@ void ExpectTree(const UI::SmartComponent& root, const std::string& name)
 
 struct Gallery
 {
-    Gallery() : mBuilder(&mRoot)
+    Gallery()
     {
-        mBuilder.SetImageSwitchingEnabled(false);
-        mBuilder.AddActionFactoryRows(TestTabbedGroupRows());
-        mResult = mBuilder.BuildUI(DataDir() + "gallery.xml");
+        AddGalleryParameters(mGenerator);
+        mResult = mBuilder.BuildGallery();
     }
-    ~Gallery() { mRoot.ClearSmartChildren(); }
+    ~Gallery()
+    {
+        if (mRoot.getPeer() != nullptr)
+            mRoot.removeFromDesktop();
+        mRoot.ClearSmartChildren();
+    }
+    GalleryFolders mFolders;
+    MemoryGenerator mGenerator;
     UI::ViewComp mRoot;
-    TestBuilder mBuilder;
+    GalleryBuilder mBuilder{&mRoot, mGenerator};
     bool mResult = false;
 };
 } // namespace
@@ -63,7 +79,7 @@ TEST(Gallery, SignalsDelivered)
 
     // A click on pad B: every component whose name holds "Key" gets the text.
     UI::SmartComponent* padB = gallery.mBuilder.FindComponent("B pad");
-    gallery.mRoot.setSize(640, 400);
+    gallery.mRoot.setSize(640, 1000);
     padB->mouseDown(UI::SmartComponent::MakeSyntheticMouseEvent(padB));
     padB->mouseUp(UI::SmartComponent::MakeSyntheticMouseEvent(padB));
     for (int i = 1; i <= 8; ++i)
@@ -97,6 +113,243 @@ TEST(Gallery, Picture)
 {
     Gallery gallery;
     ASSERT_TRUE(gallery.mResult) << gallery.mBuilder.GetLastError();
-    gallery.mBuilder.SetResolution("50%");
-    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(gallery.mRoot), "gallery_50"));
+    // The console shows what the test writes, not what building logged.
+    auto* console = dynamic_cast<JVL::LoggerOutputView*>(gallery.mBuilder.FindComponent("Console"));
+    ASSERT_NE(console, nullptr);
+    console->Flush();
+    console->GetDocument().replaceAllContent({});
+    console->WriteLine("| 12 | T1 | gui | info    | gallery opened\n");
+    console->WriteLine("| 12 | T1 | gui | warning | preset without tags\n");
+    console->WriteLine("| 12 | T1 | gui | error   | sample not found\n");
+    console->Flush();
+    console->GetEditor().setColour(juce::CodeEditorComponent::backgroundColourId, juce::Colours::white);
+    console->GetEditor().setFont(gallery.mRoot.mFont.withHeight(12.0f));
+    for (const char* resolution : {"100%", "50%"})
+    {
+        gallery.mBuilder.SetResolution(resolution);
+        const std::string name = std::string("gallery_") + (resolution[0] == '1' ? "100" : "50");
+        EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(gallery.mRoot), name)) << name;
+    }
+}
+
+namespace
+{
+// The navigator's chooser: it answers with the paths the test gives.
+class AnsweringChooser : public JVL::IFileDialogRunner
+{
+public:
+    void Run(Mode, const juce::String&, const juce::File&, const juce::String&, Done done) override
+    {
+        ++mOpened;
+        mDone = std::move(done);
+    }
+    void Answer(const std::string& path)
+    {
+        ASSERT_TRUE(mDone);
+        Done done = std::move(mDone);
+        mDone = nullptr;
+        done(juce::Array<juce::File>{juce::File(juce::String(path))});
+    }
+    int mOpened = 0;
+    Done mDone;
+};
+
+// The gallery on the desktop, driven through its window's peer.
+struct ShownGallery : Gallery
+{
+    ShownGallery()
+    {
+        mRoot.setBounds(0, 0, 640, 1000);
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+        ComponentsTest::Pump(2000, [this] { return mRoot.getPeer() != nullptr && mRoot.isShowing(); });
+        mMouse = std::make_unique<FamilyTest::Mouse>(mRoot);
+    }
+    template <class Kind = UI::SmartComponent>
+    Kind& Get(const std::string& name)
+    {
+        auto* found = dynamic_cast<Kind*>(mBuilder.FindComponent(name));
+        if (found == nullptr)
+            throw std::runtime_error("no " + name);
+        return *found;
+    }
+    std::unique_ptr<FamilyTest::Mouse> mMouse;
+};
+
+std::map<std::uint32_t, float> Values(const MemoryGenerator& generator)
+{
+    std::map<std::uint32_t, float> values;
+    for (const auto& [id, param] : generator.mParams)
+        values[id] = param.mValue;
+    return values;
+}
+
+std::string Text(const std::vector<std::uint8_t>& data)
+{
+    return std::string(data.begin(), std::find(data.begin(), data.end(), std::uint8_t{0}));
+}
+} // namespace
+
+// Each control of the families, moved with the mouse as a user moves it:
+// the parameters it edits change, each within one begin and end, and no
+// other parameter moves.
+TEST(Gallery, EveryControlEditsItsParametersInOneGesturePerDrag)
+{
+    ShownGallery gallery;
+    ASSERT_TRUE(gallery.mResult) << gallery.mBuilder.GetLastError();
+    using Point = juce::Point<int>;
+    struct Case
+    {
+        const char* mName;
+        std::function<void(ShownGallery&)> mGesture;
+        // Each edited parameter and the sign of its change.
+        std::map<std::uint32_t, int> mEdited;
+        // Parameters the control writes back from its points' pixel positions:
+        // they may move by less than a pixel.
+        std::pair<std::uint32_t, std::uint32_t> mRewritten{0, 0};
+        float mPixel = 0.0f;
+    };
+    const std::vector<Case> cases = {
+        {"the joystick, right and up",
+         [](ShownGallery& g) {
+             g.mMouse->Drag(g.Get("Pad"), {50, 50}, {75, 25});
+         },
+         {{3, +1}, {4, +1}}},
+        {"a cable from the first input to the noise",
+         [](ShownGallery& g) {
+             UI::SmartComponent& input = g.Get("Patch In 1");
+             const Point target = g.Get("Patch Out 3").getBounds().getCentre() - input.getPosition();
+             g.mMouse->Drag(input, {12, 12}, target);
+         },
+         {{1, +1}}},
+        {"the multi-mode screen, to the right",
+         [](ShownGallery& g) {
+             g.mMouse->Drag(g.Get("Multi"), {60, 60}, {160, 60});
+         },
+         {{12, +1}}},
+        {"the comb screen, upwards",
+         [](ShownGallery& g) {
+             g.mMouse->Drag(g.Get("Comb"), {100, 100}, {100, 10});
+         },
+         {{18, +1}}},
+        {"the LFO screen, to the right",
+         [](ShownGallery& g) {
+             g.mMouse->Drag(g.Get("Lfo"), {40, 60}, {160, 60});
+         },
+         {{23, +1}}},
+        {"the first EQ band, right and up",
+         [](ShownGallery& g) {
+             auto& eq = g.Get<JVL::DeprecatedParamEQ>("EQ");
+             const Point pin = eq.GetPinCentre(1);
+             g.mMouse->Drag(eq, pin, pin + Point(30, -20));
+         },
+         {{40, +1}, {41, +1}}},
+        {"the second velocity point, right and down",
+         [](ShownGallery& g) {
+             auto& editor = g.Get<JVL::DeprecatedVelocityCurveEditor>("Velocity");
+             const Point centre = editor.GetPoint(1).getBounds().getCentre();
+             g.mMouse->Drag(editor, centre, centre + Point(20, 15));
+         },
+         {{231, +1}, {232, -1}},
+         {228, 245},
+         1.0f / 136.0f},
+        {"the envelope's second point, right and down",
+         [](ShownGallery& g) {
+             auto& editor = g.Get<JVL::LoopableMultipointEnvelopEditor>("Envelope");
+             const Point centre = editor.GetPoint(1)->getBounds().getCentre();
+             g.mMouse->Drag(editor, centre, centre + Point(20, 15));
+         },
+         {{302, +1}, {303, -1}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        const std::map<std::uint32_t, float> before = Values(gallery.mGenerator);
+        gallery.mGenerator.mCalls.clear();
+        c.mGesture(gallery);
+        const std::map<std::uint32_t, float> after = Values(gallery.mGenerator);
+        const std::vector<std::string>& calls = gallery.mGenerator.mCalls;
+        for (const auto& [id, before_value] : before)
+        {
+            const std::string begin = "begin " + std::to_string(id);
+            const std::string end = "end " + std::to_string(id);
+            const auto begun = std::count(calls.begin(), calls.end(), begin);
+            EXPECT_EQ(begun, std::count(calls.begin(), calls.end(), end)) << id;
+            const auto edited = c.mEdited.find(id);
+            if (edited == c.mEdited.end())
+            {
+                if (id >= c.mRewritten.first && id < c.mRewritten.second)
+                    EXPECT_NEAR(after.at(id), before_value, c.mPixel) << id << " moved";
+                else
+                    EXPECT_FLOAT_EQ(after.at(id), before_value) << id << " moved";
+                continue;
+            }
+            EXPECT_EQ(begun, 1) << id;
+            EXPECT_EQ(after.at(id) > before_value ? 1 : after.at(id) < before_value ? -1 : 0, edited->second) << id;
+        }
+    }
+}
+
+// The navigator opens from its selector and keeps to its root folder; the
+// zoomable container scrolls under the wheel.
+TEST(Gallery, TheNavigatorAndTheZoomableContainerAnswerTheUser)
+{
+    ShownGallery gallery;
+    ASSERT_TRUE(gallery.mResult) << gallery.mBuilder.GetLastError();
+    auto& navigator = gallery.Get<JVL::FileNavigator>("Navigator");
+    auto chooser = std::make_unique<AnsweringChooser>();
+    AnsweringChooser& answering = *chooser;
+    navigator.SetDialogRunner(std::move(chooser));
+    const std::string samples = gallery.mFolders.Samples();
+    struct Case
+    {
+        const char* mName;
+        std::string mChosen;
+        std::string mStored;
+    };
+    const std::vector<Case> cases = {
+        {"a sample", samples + "/kick.wav", samples + "/kick.wav"},
+        {"up and out of the samples", samples + "/../../../outside.wav", samples + "/kick.wav"},
+        {"the system's files", "/etc/passwd", samples + "/kick.wav"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        const int opened = answering.mOpened;
+        gallery.mMouse->Drag(gallery.Get("Open"), {20, 10}, {20, 10}, FamilyTest::Mouse::Left(), 0);
+        ASSERT_EQ(answering.mOpened, opened + 1);
+        answering.Answer(c.mChosen);
+        EXPECT_EQ(Text(gallery.mGenerator.mParams.at(5).mData), c.mStored);
+    }
+
+    auto& zoom = gallery.Get<JVL::ZoomableComponent>("Zoom");
+    EXPECT_EQ(zoom.GetViewport().getViewPositionY(), 0);
+    gallery.mMouse->Wheel(zoom, {150, 40}, -0.5f);
+    ComponentsTest::Pump(2000, [&] { return zoom.GetViewport().getViewPositionY() > 0; });
+    EXPECT_GT(zoom.GetViewport().getViewPositionY(), 0);
+}
+
+// Off the screen, nothing of the gallery animates: the cables' rope stops
+// stepping, and no control keeps a timer running.
+TEST(Gallery, NoTimerRunsOnceTheGalleryLeavesTheScreen)
+{
+    ShownGallery gallery;
+    ASSERT_TRUE(gallery.mResult) << gallery.mBuilder.GetLastError();
+    auto& bay = gallery.Get<JVL::CableManager>("Patch");
+    EXPECT_TRUE(bay.isTimerRunning());
+    std::vector<juce::Timer*> timers;
+    std::function<void(juce::Component&)> collect = [&](juce::Component& component) {
+        if (auto* timer = dynamic_cast<juce::Timer*>(&component))
+            timers.push_back(timer);
+        for (juce::Component* child : component.getChildren())
+            collect(*child);
+    };
+    collect(gallery.mRoot);
+    const auto running = [&] {
+        return std::count_if(timers.begin(), timers.end(), [](juce::Timer* t) { return t->isTimerRunning(); });
+    };
+    gallery.mRoot.removeFromDesktop();
+    ComponentsTest::Pump(2000, [&] { return running() == 0; });
+    EXPECT_EQ(running(), 0);
+    EXPECT_FALSE(bay.isTimerRunning());
 }

@@ -2,7 +2,7 @@
 // same boxes for the gallery GUI, the same actions and connections, and the
 // builder's errors for titles, nesting and connections.
 
-#include "BuilderTestSupport.h"
+#include "GalleryTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/Walk/RecordingBuildWalk.h"
 
 #include <map>
@@ -30,11 +30,12 @@ void CollectBounds(const UI::SmartComponent& component, std::map<std::string, ju
 
 TEST(RecordingWalk, TheGalleryAsTheBuilderBuildsIt)
 {
+    GalleryTest::GalleryFolders folders;
+    ViewsTest::MemoryGenerator generator;
+    GalleryTest::AddGalleryParameters(generator);
     UI::ViewComp root;
-    TestBuilder builder(&root);
-    builder.SetImageSwitchingEnabled(false);
-    builder.AddActionFactoryRows(TestTabbedGroupRows());
-    ASSERT_TRUE(builder.BuildUI(DataDir() + "gallery.xml")) << builder.GetLastError();
+    GalleryTest::GalleryBuilder builder(&root, generator);
+    ASSERT_TRUE(builder.BuildGallery()) << builder.GetLastError();
     std::map<std::string, juce::Rectangle<int>> built;
     CollectBounds(root, built);
 

@@ -78,13 +78,18 @@ void Pump(int milliseconds, const std::function<bool()>& done)
 
 void SendMouse(juce::Component& window, juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
 {
+    SendMouse(window, target, at, mods, juce::Time::currentTimeMillis());
+}
+
+void SendMouse(juce::Component& window, juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods,
+               juce::int64 timeMs)
+{
     juce::ComponentPeer* peer = window.getPeer();
     ASSERT_NE(peer, nullptr);
     juce::ModifierKeys::currentModifiers = mods;
     peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
                            peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
-                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                           juce::Time::currentTimeMillis());
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, timeMs);
 }
 
 Parented::Parented(int width, int height) : mParent(std::make_unique<SmartComponent>("parent"))

@@ -23,6 +23,10 @@ void Pump(int milliseconds, const std::function<bool()>& done = {});
 // A mouse event as the window's peer hears it, at a point of a component
 // inside the window; the modifiers become the current ones.
 void SendMouse(juce::Component& window, juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods);
+// The same at a time of the caller's (milliseconds), which tells a double
+// click from two presses.
+void SendMouse(juce::Component& window, juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods,
+               juce::int64 timeMs);
 
 // A listener that records what it hears, one line per notification.
 class RecordingListener : public UI::ISmartComponentListener

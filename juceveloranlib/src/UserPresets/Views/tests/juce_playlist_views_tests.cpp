@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/UserPresets/Views/NewPlaylistButton.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistComponent.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistLiveView.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistsMenu.h"
 #include "juceveloranlib/src/UserPresets/Views/tests/PlaylistViewsTestSupport.h"
 #include "juceveloranlib/src/buttons/TextBox.h"

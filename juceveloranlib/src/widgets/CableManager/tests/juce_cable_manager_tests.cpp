@@ -5,6 +5,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/widgets/CableManager/CableJacks.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -139,14 +141,8 @@ struct Bay : testing::Test
     }
     void Send(juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods)
     {
-        juce::ComponentPeer* peer = mRoot.getPeer();
-        ASSERT_NE(peer, nullptr);
-        juce::ModifierKeys::currentModifiers = mods;
         mTime += 500;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                               peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               mTime);
+        ComponentsTest::SendMouse(mRoot, target, at, mods, mTime);
     }
     // From the centre of one jack to the centre of another (or a point of the bay).
     void Drag(juce::Component& from, juce::Point<int> to)
@@ -234,18 +230,26 @@ TEST_F(Bay, DragsConnectMoveAndPullOutPlugsInOneUndoStepEach)
     auto& in1 = Jack<CableInput>("Patch In 1");
     auto& in2 = Jack<CableInput>("Patch In 2");
     auto& osc = Jack<CableOutput>("Patch Out 2");
-    // A free input dropped on an output connects them.
+    // A free input dropped on an output connects them, in one edit for the host.
+    generator.mCalls.clear();
     Drag(in1, osc.getBounds().getCentre());
     EXPECT_EQ(Item(1), 1);
+    ASSERT_FALSE(generator.mCalls.empty());
+    EXPECT_EQ(generator.mCalls.front(), "begin 1");
+    EXPECT_EQ(generator.mCalls.back(), "end 1");
+    EXPECT_EQ(std::count(generator.mCalls.begin(), generator.mCalls.end(), "begin 1"), 1);
     EXPECT_EQ(mUndo.mBegun, 1);
     EXPECT_EQ(mUndo.mEnded, 1u);
     EXPECT_FALSE(mUndo.mOpen);
     EXPECT_EQ(mBay->GetDragState(), JVL::kNoDrag);
     EXPECT_FALSE(mBay->GetCurrentCable().GetComponent().isVisible());
-    // A connected plug moved to another input.
+    // A connected plug moved to another input: pulled out of one, plugged into the other.
+    generator.mCalls.clear();
     Drag(in1, in2.getBounds().getCentre());
     EXPECT_EQ(Item(1), 0);
     EXPECT_EQ(Item(2), 1);
+    for (const char* call : {"begin 1", "end 1", "begin 2", "end 2"})
+        EXPECT_EQ(std::count(generator.mCalls.begin(), generator.mCalls.end(), call), 1) << call;
     EXPECT_EQ(mUndo.mBegun, 2);
     EXPECT_EQ(mUndo.mEnded, 2u);
     // From an output to an input: no transaction is needed, one write at the drop.
@@ -256,6 +260,27 @@ TEST_F(Bay, DragsConnectMoveAndPullOutPlugsInOneUndoStepEach)
     EXPECT_EQ(Item(2), 0);
     EXPECT_EQ(mUndo.mBegun, 3);
     EXPECT_EQ(mUndo.mEnded, 3u);
+}
+
+TEST_F(Bay, AnEditorClosedDuringADragLeavesNoEditOrTransactionOpen)
+{
+    generator.mParams[1].mValue = 0.5f;
+    ASSERT_TRUE(Build(kBay)) << mBuilder.GetLastError();
+    Show();
+    auto& in1 = Jack<CableInput>("Patch In 1");
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    generator.mCalls.clear();
+    Send(in1, {10, 10}, {});
+    Send(in1, {10, 10}, left);
+    Send(in1, {60, -40}, left);
+    EXPECT_EQ(Item(1), 0) << "the plug came out";
+    EXPECT_TRUE(mUndo.mOpen);
+    juce::ModifierKeys::currentModifiers = {};
+    mRoot.removeFromDesktop();
+    mRoot.ClearSmartChildren();
+    EXPECT_FALSE(mUndo.mOpen);
+    EXPECT_EQ(std::count(generator.mCalls.begin(), generator.mCalls.end(), "begin 1"), 1);
+    EXPECT_EQ(generator.mCalls.back(), "end 1");
 }
 
 TEST_F(Bay, TheJacksMenusConnectAndRemove)

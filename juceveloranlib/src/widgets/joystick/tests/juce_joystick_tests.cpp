@@ -5,9 +5,11 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/joystick/Joystick.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
+#include "juceveloranlib/src/widgets/joystick/tests/JoystickTestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -28,27 +30,6 @@ std::string Scratch()
     return folder.string() + "/";
 }
 
-// Frame n of "pad_25.png" is "pad_25<n>.png": a square whose colour tells the cell.
-void WriteGrid(const std::string& folder)
-{
-    for (int n = 1; n <= 25; ++n)
-    {
-        juce::Image image(juce::Image::ARGB, 40, 40, true);
-        juce::Graphics g(image);
-        const int column = (n - 1) % 5;
-        const int row = (n - 1) / 5;
-        g.setColour(juce::Colour::fromHSV(static_cast<float>(column) / 5.0f, 0.6f,
-                                          0.5f + 0.1f * static_cast<float>(row), 1.0f));
-        g.fillRoundedRectangle(2.0f, 2.0f, 36.0f, 36.0f, 6.0f);
-        g.setColour(juce::Colours::white);
-        g.fillEllipse(4.0f + 7.0f * static_cast<float>(column), 4.0f + 7.0f * static_cast<float>(row), 4.0f, 4.0f);
-        juce::File file{juce::String(folder + "pad_25" + std::to_string(n) + ".png")};
-        file.deleteFile();
-        juce::FileOutputStream stream(file);
-        juce::PNGImageFormat().writeImageToStream(image, stream);
-    }
-}
-
 struct Joysticks : testing::Test
 {
     Joysticks()
@@ -59,7 +40,7 @@ struct Joysticks : testing::Test
         auto* resources = CSingleton<Veloran::Resources>::GetInstance();
         mPrevious = resources->GetResourcesFolder();
         mFolder = Scratch();
-        WriteGrid(mFolder);
+        JoystickTest::WriteGrid(mFolder);
         resources->SetResourcesFolder(mFolder);
     }
     ~Joysticks() override
@@ -88,15 +69,9 @@ struct Joysticks : testing::Test
     }
     void Send(juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods, int clicks = 1)
     {
-        juce::ComponentPeer* peer = mRoot.getPeer();
-        ASSERT_NE(peer, nullptr);
-        juce::ModifierKeys::currentModifiers = mods;
         // Presses far apart in time are never a double click.
         mTime += clicks > 1 ? 50 : 2000;
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                               peer->globalToLocal(target.localPointToGlobal(at).toFloat()), mods,
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               mTime);
+        ComponentsTest::SendMouse(mRoot, target, at, mods, mTime);
     }
     void Show()
     {

@@ -280,6 +280,9 @@ TEST_F(NavigatorFixture, WithoutParamNothingIsWritten)
 
 // ---- Web browser placeholder --------------------------------------------------------------------------------
 
+// No web engine is compiled into the toolkit the placeholder stands in for.
+static_assert(JUCE_WEB_BROWSER == 0, "the web view placeholder loads no web engine");
+
 TEST(WebBrowserPlaceholder, ChecksItsRuntimeFolderAndLoadsNothing)
 {
     for (const bool present : {false, true})
@@ -303,6 +306,9 @@ TEST(WebBrowserPlaceholder, ChecksItsRuntimeFolderAndLoadsNothing)
                             "/Veloran/Shared/x64/webview2") != std::string::npos;
         EXPECT_EQ(logged, !present);
         EXPECT_EQ(web->mText, "Loading...");
+        // Nothing is embedded: no child view and no window of its own.
+        EXPECT_EQ(web->getNumChildComponents(), 0);
+        EXPECT_FALSE(web->isOnDesktop());
         // The element's own colour wins over the white of the placeholder.
         EXPECT_EQ(web->mBackgroundColour.getARGB(), 0xFF202020u);
         // Its signals can be connected to; they never fire.

@@ -88,6 +88,25 @@ TEST_F(ZoomFixture, ErrorsNameTheElement)
     }
 }
 
+TEST_F(ZoomFixture, AFixedEdgeThatOnlyTheStyleHoldsIsMissing)
+{
+    logtest::TempDir folder;
+    Root root;
+    root.setSize(400, 300);
+    Builder builder(&root, generator, kRows);
+    const std::string gui =
+        R"(<rootnode><predefined-styles><predefined-style title="ruler" fixed-edge="top"/></predefined-styles>)"
+        R"(<components x="0" y="0" w="400" h="300">)" +
+        Zoomable("", 400, 300,
+                 R"(<zoomableheader title="head" x="0" y="0" w="200" h="20" predefined-style="ruler"/>)") +
+        "</components></rootnode>";
+    EXPECT_FALSE(builder.BuildUI(WriteGui(folder.Path(), gui)));
+    EXPECT_NE(builder.GetLastError().find("head : A zoomable header must have fixed-edge attribute."),
+              std::string::npos)
+        << builder.GetLastError();
+    root.ClearSmartChildren();
+}
+
 TEST_F(ZoomFixture, TheAttributesSetTheBars)
 {
     struct Case

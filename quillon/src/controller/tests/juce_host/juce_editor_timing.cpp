@@ -24,7 +24,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 900;
-constexpr int kHeight = 520;
+constexpr int kHeight = 580;
 const juce::Colour kHostBackground(0xFFFF00FFu);
 
 // The plain editor: one opaque fill and a line of text, as small as an

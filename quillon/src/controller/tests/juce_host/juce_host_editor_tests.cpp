@@ -32,9 +32,9 @@ namespace
 // modulation page its tab, the matrix's "LFO 2" source and its "Cutoff"
 // destination knob.
 constexpr int kEditorWidth = 900;
-constexpr int kEditorHeight = 520;
+constexpr int kEditorHeight = 580;
 constexpr int kSmallWidth = 675;
-constexpr int kSmallHeight = 390;
+constexpr int kSmallHeight = 435;
 const juce::Rectangle<int> kCutoffKnob{347, 138, 56, 56};
 const juce::Point<int> kVibratoSwitch{856, 98};
 const juce::Point<int> kMuteMenu{212, 337};
@@ -52,7 +52,7 @@ const juce::Point<int> kSoundTab{64, 262};
 const juce::Point<int> kEffectsTab{280, 262};
 const juce::Point<int> kLfo1Source{654, 337};
 const juce::Point<int> kWheelSource{822, 337};
-const juce::Rectangle<int> kStatusLine{12, 492, 440, 28};
+const juce::Rectangle<int> kStatusLine{12, 552, 440, 28};
 // The colour a destination knob draws a source's amount in.
 const juce::Colour kModColour(0xFF55C1FFu);
 
@@ -450,9 +450,9 @@ TEST_F(JuceHostEditorTest, ItsZoomButtonsResizeTheHostsWindow)
         };
         const Step steps[] = {{kZoomOutX, kSmallWidth, kSmallHeight},
                               {kZoomInX, kEditorWidth, kEditorHeight},
-                              {kZoomInX, 1125, 650},
-                              {kZoomInX, 1350, 780},
-                              {kZoomOutX, 1125, 650},
+                              {kZoomInX, 1125, 725},
+                              {kZoomInX, 1350, 870},
+                              {kZoomOutX, 1125, 725},
                               {kZoomOutX, kEditorWidth, kEditorHeight}};
         for (const Step& step : steps)
         {

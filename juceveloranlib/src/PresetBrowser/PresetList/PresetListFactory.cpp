@@ -1,0 +1,17 @@
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
+
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultListHeader.h"
+
+namespace Veloran::JuceVeloranLib
+{
+const std::vector<WidgetFactoryRow>& GetPresetListFactoryRows()
+{
+    static const std::vector<WidgetFactoryRow> rows = {
+        {"presetbrowserresultlist", WidgetFactoryRow::CreatorOf<PresetsResultList>()},
+        // The header's toggles and sort buttons are its children.
+        {"presetbrowserresultlistheader", WidgetFactoryRow::CreatorOf<PresetsResultListHeader>(), true},
+    };
+    return rows;
+}
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultListHeader.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+// The browser page's share of the list and its header, for a GUI whose list
+// has no "presetbrowser" page around it: while the list shows, it is the
+// controller's browser view (the filter panels are found by name in the
+// whole GUI), hands the controller's results to the list, loads the clicked
+// preset, stores likes and applies the header's sorting and toggles.
+// Message thread.
+class PresetResultsBinding final : public IPresetBrowserView,
+                                   public IPresetResultView,
+                                   public IBrowserNavigationView,
+                                   public PresetsResultList::IListener,
+                                   public PresetsResultListHeader::IListener
+{
+public:
+    PresetResultsBinding(PresetsResultList& list, PresetBrowserController& controller,
+                         DeclarativeUI::SmartComponent* root);
+    ~PresetResultsBinding() override;
+    PresetResultsBinding(const PresetResultsBinding&) = delete;
+    PresetResultsBinding& operator=(const PresetResultsBinding&) = delete;
+
+    // Null: the list has no header.
+    void SetHeader(PresetsResultListHeader* header);
+    PresetsResultListHeader* GetHeader() const { return mHeader.getComponent(); }
+    DeclarativeUI::SmartComponent* GetRoot() const { return mRoot.getComponent(); }
+    // The list shows: the controller lists its results in it (without waiting
+    // for them where the controller has a worker).
+    void Attach();
+    // The list no longer shows.
+    void Detach();
+    bool IsAttached() const;
+
+    // ---- IPresetBrowserView ----------------------------------------------------------------
+    IFilterPanel* FindFilterPanel(const std::string& name) override;
+    IActiveFiltersPanel* FindActiveFiltersPanel(const std::string& name) override;
+    IPresetResultView* GetResultList() override { return this; }
+    void BuildResultRows(const std::vector<PresetResultRow>& results) override;
+    void RevealCurrentPreset() override;
+    void SelectResultIndex(std::int32_t index) override;
+    void ClearSearchBar() override {}
+    void EmitBankSelected(std::int32_t) override {}
+    void ShowHideResultButton(bool) override {}
+    void CloseFilterPanels() override {}
+    bool IsCtrlDown() const override;
+    void OnResultsChanged() override { UpdateCounts(); }
+
+    // ---- IPresetResultView -----------------------------------------------------------------
+    std::int32_t GetColumnCount() const override;
+    std::vector<std::string> GetColumnTypes(std::int32_t column) const override;
+    void SetColumnTypeIndex(std::int32_t column, std::int32_t index) override;
+    void SetColumnTitle(std::int32_t column, const std::string& title) override;
+    bool HasFavoritesToggle() const override;
+    void SetFavoritesToggle(bool on) override;
+    bool HasFeaturedToggle() const override;
+    void SetFeaturedToggle(bool on) override;
+
+    // ---- IBrowserNavigationView ------------------------------------------------------------
+    void ScrollResultsToTop() override { mList.ScrollToRow(0); }
+    void SetHighlightedRow(std::int32_t row, float) override { mList.SetHighlightedRow(row); }
+    std::int32_t GetSelectedResultCount() const override;
+    std::vector<std::string> GetSelectedResultPaths() const override;
+
+    // ---- The list's and the header's events ------------------------------------------------
+    void OnRowClicked(std::int32_t row, std::int32_t clickType) override;
+    void OnDeleteRows(const std::vector<std::int32_t>&) override {}
+    void OnSelectionChanged(const std::vector<std::int32_t>&) override { UpdateCounts(); }
+    void OnLikedChanged(const std::unordered_map<std::int32_t, SBrowserRow>& rows) override;
+    void OnColumnTitleChanged(std::int64_t column, std::int64_t titleIndex, bool refilter) override;
+    void OnSortChanged(std::int64_t column, std::int64_t titleIndex, bool sortFlag) override;
+    void OnFavoritesChanged(bool on, bool refilter) override;
+    void OnFeaturedChanged(bool on, bool refilter) override;
+
+private:
+    void UpdateCounts();
+    // The sort criterion of the third column's title (3 designer, 5 bank, 4 instrument; 0 other).
+    static std::int32_t ThirdColumnCriterion(std::int64_t titleIndex);
+
+    PresetsResultList& mList;
+    PresetBrowserController& mController;
+    juce::Component::SafePointer<DeclarativeUI::SmartComponent> mRoot;
+    juce::Component::SafePointer<PresetsResultListHeader> mHeader;
+};
+} // namespace Veloran::JuceVeloranLib

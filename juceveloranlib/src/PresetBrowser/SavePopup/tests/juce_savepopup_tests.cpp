@@ -1,0 +1,300 @@
+// The save pop-up over the real preset manager and browser controller: it
+// opens filled from an identity, refuses what may not be saved with its
+// messages, asks before it overwrites, and hands a good identity to its
+// listener, whose save lands in the user folder and in the database.
+
+#include "SavePopupTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
+#include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/buttons/TextBox.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+
+using namespace SavePopupTest;
+using JVL::PresetSavePopup;
+
+namespace
+{
+class SavePopup : public SavePopupFixture
+{
+protected:
+    PresetSavePopup& BuildPopup(const std::string& extra = {})
+    {
+        EXPECT_TRUE(Build(SavePopupXml(extra))) << Error();
+        return Find<PresetSavePopup>("PresetSavePopup");
+    }
+    JVL::PresetDataId Identity(const std::string& name, const std::string& bank, bool factory = false)
+    {
+        JVL::PresetDataId identity;
+        identity.mName = name;
+        identity.mPackName = bank;
+        identity.mInstrumentIndex = 84;
+        identity.mSoundDesigner = "Ann";
+        identity.mFactory = factory;
+        identity.mSubtype = "Sub Bass";
+        return identity;
+    }
+    PresetSavePopup& OpenFor(const JVL::PresetDataId& identity)
+    {
+        PresetSavePopup& popup = BuildPopup();
+        popup.Open(identity, &mListener, 0);
+        popup.Show();
+        return popup;
+    }
+    void ClickOk(PresetSavePopup&)
+    {
+        auto& ok = Find<JVL::Button>("Save Buttons Ok");
+        mScreen.Click(ok, ok.getLocalBounds().getCentre());
+    }
+    JVL::MessagePopup& Message() { return Find<JVL::MessagePopup>("MessagePopup"); }
+    std::string MessageTitle() { return Message().GetTitleComponent()->GetText(); }
+    std::string MessageText() { return Message().GetMessageComponent()->GetText(); }
+
+    SavingListener mListener{mManager};
+};
+} // namespace
+
+TEST_F(SavePopup, ItOpensFilledFromTheIdentity)
+{
+    AddUserPreset("My Bank", "One");
+    struct Case
+    {
+        std::string mBank;
+        std::string mSubtype;
+        bool mSoundDesign;
+        std::string mShownBank;
+        std::string mShownType;
+    };
+    const std::vector<Case> cases = {
+        {"My Bank", "Sub Bass", false, "My Bank", "Sub Bass"},
+        {"Factory", "Sub Bass", false, "User", "Sub Bass"},
+        {"Not A Bank", "", false, "User", "Default"},
+        {"Stage", "Hard Bass", true, "Stage", "Hard Bass"},
+    };
+    PresetSavePopup& popup = BuildPopup();
+    for (const Case& c : cases)
+    {
+        mManager.mSoundDesign = c.mSoundDesign;
+        JVL::PresetDataId identity = Identity("Warm One", c.mBank);
+        identity.mSubtype = c.mSubtype;
+        identity.mComment = "A comment";
+        popup.Open(identity, &mListener, 0);
+        EXPECT_EQ(popup.GetNameEditor()->GetStoredText(), "Warm One");
+        EXPECT_EQ(popup.GetAuthorEditor()->GetStoredText(), "Ann");
+        EXPECT_EQ(popup.GetCommentEditor()->GetStoredText(), "A comment");
+        EXPECT_EQ(popup.GetBankSelector()->GetComboText(), c.mShownBank) << c.mBank;
+        EXPECT_EQ(popup.GetTypeSelector()->GetComboText(), c.mShownType) << c.mBank;
+        EXPECT_EQ(Find<JVL::Button>("Toolbar_Save_Title").GetText(), "Save As");
+    }
+}
+
+TEST_F(SavePopup, EachFieldThatMayNotBeSavedIsRefusedWithItsMessage)
+{
+    struct Case
+    {
+        std::string mName;
+        std::string mAuthor;
+        std::string mBank;
+        std::string mType;
+        std::string mTitle;
+        std::string mMessage;
+    };
+    const std::vector<Case> cases = {
+        {"   ", "Ann", "Mine", "Sub Bass", "Missing information", "Preset Name's name is mandatory."},
+        {"Lead", "  ", "Mine", "Sub Bass", "Missing information", "Author's name is mandatory."},
+        {"Lead", "Ann", "  ", "Sub Bass", "Missing information", "Bank's name is mandatory."},
+        {"Lead", "Ann", "Mine", "", "Missing information", "Type's name is mandatory."},
+        {"Lead", "Ann", "FACTORY", "Sub Bass", "Reserved bank name", "FACTORY is a reserved bank name"},
+        {"Lead", "Ann", "factory", "Sub Bass", "Reserved bank name", "factory is a reserved bank name"},
+        {"Lead", "Ann", "com3", "Sub Bass", "Action canceled",
+         "This bank name cannot be used because it's reserved by the system."},
+        {"Lead", "Ann", "LPT1", "Sub Bass", "Action canceled",
+         "This bank name cannot be used because it's reserved by the system."},
+        {"Lead", "Ann", ".Mine", "Sub Bass", "Action canceled", "This bank name cannot start or end with a dot."},
+        {"Lead.", "Ann", "Mine", "Sub Bass", "Action canceled", "This preset name cannot start or end with a dot."},
+        {"NUL", "Ann", "Mine", "Sub Bass", "Action canceled",
+         "This preset name cannot be used because it's reserved by the system."},
+        {"..", "Ann", "Mine", "Sub Bass", "Action canceled", "This preset name cannot start or end with a dot."},
+    };
+    PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
+    for (const Case& c : cases)
+    {
+        popup.Show();
+        popup.GetNameEditor()->SetText(c.mName);
+        popup.GetAuthorEditor()->SetText(c.mAuthor);
+        popup.GetBankSelector()->SetText(c.mBank);
+        popup.GetTypeSelector()->SetText(c.mType);
+        Message().Hide();
+        ClickOk(popup);
+        EXPECT_TRUE(Message().IsOpen()) << c.mMessage;
+        EXPECT_EQ(MessageTitle(), c.mTitle) << c.mMessage;
+        EXPECT_EQ(MessageText(), c.mMessage);
+        EXPECT_TRUE(popup.IsOpen()) << c.mMessage;
+    }
+    EXPECT_TRUE(mListener.mSaved.empty());
+    // The name and bank are shown trimmed.
+    popup.GetNameEditor()->SetText("  Lead  ");
+    popup.GetBankSelector()->SetText(" com3 ");
+    ClickOk(popup);
+    EXPECT_EQ(popup.GetNameEditor()->GetStoredText(), "Lead");
+    EXPECT_EQ(popup.GetBankSelector()->GetComboText(), "com3");
+}
+
+TEST_F(SavePopup, AGoodPresetIsSavedIntoTheUserFolderAndListedInTheDatabase)
+{
+    PresetSavePopup& popup = OpenFor(Identity("Stage Growl", "Stage", true));
+    popup.GetNameEditor()->SetText("My Growl");
+    popup.GetBankSelector()->SetText("Mine");
+    popup.GetAuthorEditor()->SetText("Bob  ");
+    ClickOk(popup);
+    ASSERT_EQ(mListener.mSaved.size(), 1u) << MessageTitle() << " " << MessageText();
+    EXPECT_EQ(mListener.mDirect, std::vector<bool>{false});
+    EXPECT_EQ(mListener.mResults, std::vector<bool>{true});
+    EXPECT_EQ(mListener.mClosed, 1);
+    EXPECT_FALSE(popup.IsOpen());
+    const JVL::PresetDataId& saved = mListener.mSaved.front();
+    EXPECT_EQ(saved.mSoundDesigner, "Bob");
+    EXPECT_EQ(saved.mType, "Bass");
+    EXPECT_EQ(saved.mSubtype, "Sub Bass");
+    EXPECT_FALSE(saved.mFactory);
+    EXPECT_TRUE(saved.mOriginalFactory);
+    EXPECT_EQ(saved.mOriginalPackName, "Stage");
+    EXPECT_EQ(saved.mOriginalPresetName, "Stage Growl");
+    const std::string path = UserPresetPath("Mine", "My Growl");
+    EXPECT_TRUE(fs::exists(path)) << path;
+    // Written beside under another name and renamed: nothing else is left in the folder.
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"My Growl"});
+    EXPECT_TRUE(mController->CountPresetsNamed(saved, true));
+    const std::vector<std::string> banks = mController->GetPackNames(1);
+    EXPECT_NE(std::find(banks.begin(), banks.end(), "Mine"), banks.end());
+}
+
+TEST_F(SavePopup, SavingOverAListedPresetAsksAndCancelBringsThePopupBack)
+{
+    AddUserPreset("Mine", "Lead");
+    PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
+    popup.GetCommentEditor()->SetText("kept");
+    ClickOk(popup);
+    ASSERT_TRUE(Message().IsOpen());
+    EXPECT_EQ(MessageTitle(), "Overwrite existing file ?");
+    EXPECT_EQ(MessageText(),
+              "The preset you chose already exists. Are you sure you want to overwrite it ? This operation cannot be "
+              "reverted.");
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_EQ(mListener.mClosed, 1);
+    auto* cancel = Message().GetButton(1);
+    mScreen.Click(*cancel, cancel->getLocalBounds().getCentre());
+    EXPECT_TRUE(popup.IsOpen());
+    EXPECT_EQ(popup.GetCommentEditor()->GetStoredText(), "kept");
+    EXPECT_TRUE(mListener.mSaved.empty());
+    ClickOk(popup);
+    auto* ok = Message().GetButton(0);
+    mScreen.Click(*ok, ok->getLocalBounds().getCentre());
+    ASSERT_EQ(mListener.mSaved.size(), 1u);
+    EXPECT_EQ(mListener.mSaved.front().mComment, "kept");
+}
+
+TEST_F(SavePopup, AFileThatNoListedPresetMatchesIsNeverOverwritten)
+{
+    const std::string path = UserPresetPath("Mine", "Lead");
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << "not a preset";
+    PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
+    popup.GetBankSelector()->SetText("Mine");
+    ClickOk(popup);
+    EXPECT_EQ(MessageTitle(), "Overwriting (Case-Sensitive)");
+    EXPECT_EQ(MessageText(), "You are trying to update to an existing preset.\nOperation not permitted.");
+    EXPECT_TRUE(popup.IsOpen());
+    EXPECT_TRUE(mListener.mSaved.empty());
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a preset");
+}
+
+TEST_F(SavePopup, CancelClosesItAndTellsTheListenerAndAClickBesideItDoesNot)
+{
+    PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
+    mScreen.Click(popup.GetTransparentPanel(), {5, 5});
+    EXPECT_TRUE(popup.IsOpen());
+    EXPECT_EQ(mListener.mClosed, 0);
+    auto& cancel = Find<JVL::Button>("Save Buttons Cancel");
+    mScreen.Click(cancel, cancel.getLocalBounds().getCentre());
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_EQ(mListener.mClosed, 1);
+    EXPECT_TRUE(mListener.mSaved.empty());
+}
+
+TEST_F(SavePopup, ReturnInTheNameSavesAndTheNameTakesTheFocus)
+{
+    PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
+    ASSERT_TRUE(EditorWindow::WaitFor([&] { return popup.GetNameEditor()->EditorHasFocus(); }));
+    mScreen.Type("Bright");
+    mScreen.Key(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(EditorWindow::WaitFor([&] { return !mListener.mSaved.empty(); }));
+    EXPECT_EQ(mListener.mSaved.front().mName, "Bright");
+    // "Mine" is no user bank yet: the pop-up offers "User".
+    EXPECT_TRUE(fs::exists(UserPresetPath("User", "Bright")));
+}
+
+TEST_F(SavePopup, ATypedSubtypeOfAnyCharacterOfTheTypeSetIsSavedUnderItsType)
+{
+    PresetSavePopup& popup = OpenFor(Identity("Lead", "Mine"));
+    JVL::BrowserCombobox& type = *popup.GetTypeSelector();
+    MenuRecorder menus;
+    mScreen.Click(*type.GetButton(), type.GetButton()->getLocalBounds().getCentre());
+    ASSERT_TRUE(menus.IsOpen());
+    menus.Answer(menus.mMenus.back().front().mSubMenu.back().mId);
+    ASSERT_TRUE(EditorWindow::WaitFor([&] { return type.GetTextBox()->EditorHasFocus(); }));
+    mScreen.Type("Sub+Grit");
+    mScreen.Key(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(EditorWindow::WaitFor([&] { return type.GetComboText() == "Sub+Grit"; })) << type.GetComboText();
+    ClickOk(popup);
+    ASSERT_EQ(mListener.mSaved.size(), 1u) << MessageText();
+    EXPECT_EQ(mListener.mSaved.front().mType, "Bass");
+    EXPECT_EQ(mListener.mSaved.front().mSubtype, "Sub+Grit");
+}
+
+TEST_F(SavePopup, ABadElementIsRefusedWithItsError)
+{
+    struct Case
+    {
+        std::string mXml;
+        std::string mError;
+    };
+    const std::vector<Case> cases = {
+        {SavePopupXml({}, "Save Buttons Ok"), "Missing mandatory button in PresetSavePopup"},
+        {SavePopupXml({}, "Save Type Selector"), "Missing mandatory button in PresetSavePopup"},
+        {SavePopupXml(" editable-characteristics=\"2\""), "PresetSavePopup"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(Build(c.mXml));
+        EXPECT_NE(Error().find(c.mError), std::string::npos) << Error();
+        mScreen.Close();
+        mRootView.ClearSmartChildren();
+    }
+    PresetSavePopup& popup = BuildPopup();
+    mManager.SetPresetBrowserController(nullptr);
+    try
+    {
+        popup.Open(Identity("Lead", "Mine"), &mListener, 0);
+        ADD_FAILURE() << "opened without a controller";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+    }
+}
+
+TEST_F(SavePopup, PictureOfTheOpenSavePopup)
+{
+    PresetSavePopup& popup = OpenFor(Identity("Warm Lead", "Mine"));
+    popup.GetCommentEditor()->SetText("Bright and wide");
+    ASSERT_TRUE(EditorWindow::WaitFor([&] { return popup.GetNameEditor()->EditorHasFocus(); }));
+    Pump(20);
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRootView), "save_popup"));
+}

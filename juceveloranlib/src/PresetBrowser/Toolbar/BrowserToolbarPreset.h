@@ -1,0 +1,184 @@
+#pragma once
+// The preset strip of the editor ("browser_toolbar_preset"): the current
+// preset's name with its modified mark, previous and next with a delayed
+// load, the liked switch and the preset menu. The toolbar of slot 0 is the
+// main one: it registers with the browser controller and drives it; a part
+// toolbar shows its part and passes its loads on. Message thread only.
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/PresetPopupMenu.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Veloran::JuceVeloranLib
+{
+class Button;
+class MessagePopup;
+class PresetBrowserController;
+
+// The save pop-up as the toolbar needs it; the save pop-up implements it.
+class IToolbarSavePopup
+{
+public:
+    virtual ~IToolbarSavePopup() = default;
+    virtual bool IsSavePopupVisible() const = 0;
+};
+
+// What the toolbar's attributes give.
+struct BrowserToolbarSettings
+{
+    std::string mExtension;
+    std::string mBackupExtension;
+    bool mInlineDelete = false;
+    bool mEnableSave = true;
+    bool mUpdateFiltersAfterImport = true;
+    bool mPopupShowSubtype = false;
+    std::string mPopupShownCharacteristics;
+    std::string mPopupExpandedType;
+    bool mHasInstrumentsImagePath = false;
+    std::string mInstrumentsImagePath;
+    std::int32_t mPresetLoadDelay = 10;
+    std::uint32_t mSlotIndex = 0;
+    bool mStandalone = false;
+    std::int32_t mContextMode = 0;
+    bool mPlaylistsEnabled = true;
+
+    // Throws CException naming the element's title for a bad value.
+    static BrowserToolbarSettings Read(const XmlTools::Node* node, const std::string& name,
+                                       DeclarativeUI::UIBuilderContext& context);
+};
+
+class BrowserToolbarPreset : public DeclarativeUI::SmartComponent,
+                             public DeclarativeUI::ISmartComponentListener,
+                             public IPresetManager::IListener,
+                             public IPresetToolbarView,
+                             public IToolbarLikeView,
+                             public juce::MultiTimer
+{
+public:
+    static constexpr std::int32_t kInstrumentId = 84;
+
+    BrowserToolbarPreset(const std::string& name, IPresetManager* manager, const BrowserToolbarSettings& settings);
+    ~BrowserToolbarPreset() override;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& name,
+                                                                 DeclarativeUI::UIBuilderContext& context);
+
+    // ---- SmartComponent --------------------------------------------------------
+    void UpdateAfterChildrenLoading() override;
+    void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    // ---- ISmartComponentListener ----------------------------------------------
+    void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+
+    // ---- IPresetManager::IListener ---------------------------------------------
+    void PresetManagerChangedNotification() override { OnManagerChanged(); }
+    void CurrentPresetChangedNotification() override { OnPresetLoaded(); }
+    void PresetLoadingEndedNotification() override { OnPresetLoadFinished(); }
+    void EditedIdentityChangedNotification(const PresetDataId& identity, std::int32_t part, std::int32_t index) override
+    {
+        OnPresetNameChanged(identity, part, index);
+    }
+
+    // ---- IPresetToolbarView, IToolbarLikeView ---------------------------------
+    bool IsSavePopupShowing() const override;
+    bool IsMessagePopupShowing() const override;
+    void SetLikedButton(bool liked) override;
+
+    void timerCallback(int timerId) override;
+
+    // ---- own operations ---------------------------------------------------------
+    virtual void ImportBackupFile(const std::string& /*path*/) {}
+    virtual void AddCustomMenuItems(std::int32_t /*firstId*/, juce::PopupMenu& /*menu*/) {}
+    virtual void HandleCustomMenuItem(std::int32_t /*firstId*/, std::int32_t /*result*/) {}
+    virtual void ShowPresetMenu();
+    virtual void OnPresetLoadResult(std::int32_t outcome);
+    virtual void UpdateFavoriteButton();
+    virtual void SendPresetName();
+    virtual void AfterPresetNameSent() {}
+    virtual void BeforeNewPreset() {}
+    virtual bool HandleNextPreset() { return false; }
+    virtual bool HandlePreviousPreset() { return false; }
+    virtual void UpdateBanner();
+    virtual bool HasImportEntry() { return true; }
+    virtual bool HasExportEntry() { return true; }
+    virtual bool HasTutorialsEntry() { return true; }
+    virtual void SetInstrumentsImagePath(const std::string& /*path*/) {}
+    // The save, settings and preset-information commands: the save pop-up's
+    // side of the editor answers them; the toolbar itself has none.
+    virtual void SavePreset(bool /*forcePopup*/, std::int32_t /*part*/) {}
+    virtual void ShowSettingsMenu() {}
+    virtual void ShowPresetInfoMenu() {}
+
+    void LoadNextPreset();
+    void LoadPreviousPreset();
+    void OnPresetStepped();
+    void OnNewPresetToLoad(const std::string& path, std::int32_t slot);
+    PresetDataId GetDisplayedPresetId() const;
+    std::string FitPresetName(const Button& button, const PresetDataId& preset) const;
+    const std::string& GetFilePatterns() const { return mFilePatterns; }
+
+    void OnManagerChanged();
+    void OnPresetLoaded();
+    void OnPresetLoadFinished();
+    void OnPresetNameChanged(const PresetDataId& identity, std::int32_t part, std::int32_t index);
+    void PopupClosed();
+
+    // What a test or the editor reads.
+    Button* GetPresetButton() const { return mPresetButton; }
+    Button* GetFavoriteButton() const { return mFavoriteButton; }
+    PresetPopupMenu& GetPresetMenu() { return mPresetMenu; }
+    const std::string& GetPendingPresetPath() const { return mPendingPresetPath; }
+    const BrowserToolbarSettings& GetSettings() const { return mSettings; }
+    std::int32_t GetPresetLoadDelay() const { return mSettings.mPresetLoadDelay; }
+    bool IsMainToolbar() const { return mSettings.mSlotIndex == 0; }
+
+protected:
+    PresetBrowserController& Browser() const;
+    void Emit(const std::string& signal);
+    void SetShownName(const std::string& text, const std::string& accessibleTitle, bool announce);
+    void OnPresetMenuPick(std::int32_t result);
+    void ListResultsOnce();
+
+    IPresetManager* mPresetManager;
+    BrowserToolbarSettings mSettings;
+    IPresetBrowserView* mBrowser = nullptr;
+    Button* mPresetButton = nullptr;
+    Button* mSettingsButton = nullptr;
+    Button* mNextButton = nullptr;
+    Button* mPreviousButton = nullptr;
+    Button* mFavoriteButton = nullptr;
+    Button* mLibButton = nullptr;
+    DeclarativeUI::SmartComponent* mBanner = nullptr;
+    MessagePopup* mMessagePopup = nullptr;
+    DeclarativeUI::SmartComponent* mSavePopup = nullptr;
+    std::string mPendingPresetPath;
+    std::int32_t mSavePart = 0;
+    std::string mBannerText;
+    std::string mFilePatterns;
+    std::string mPlaylistPattern = "*.vplst";
+    juce::File mLastFolder;
+    bool mAudioSettingsEnabled = false;
+    bool mNameAnnounced = false;
+    PresetPopupMenu mPresetMenu;
+
+private:
+    std::map<std::string, std::unique_ptr<VoidSignal>> mVoidSignals;
+    std::unique_ptr<IntSignal> mCustomItemClicked;
+    std::unique_ptr<IntSignal> mSaveSignal;
+    std::unique_ptr<IntSignal> mIsStandaloneSignal;
+    std::unique_ptr<StringSignal> mPresetNameSignal;
+    std::unique_ptr<StringSignal> mPresetMultiNameSignal;
+};
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,643 @@
+// The preset toolbar and the preset loader built from GUI XML by the real
+// builder, over a real preset manager and browser controller on a database
+// of the demo's factory presets: the shown name and its modified mark,
+// stepping with the delayed load, the liked switch, the preset menus and a
+// pick that loads, and what bad attributes give.
+
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/PresetLoaderComponent.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/SimpleBrowserToolbarPreset.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
+#include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/windows/WindowFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <random>
+
+namespace
+{
+using namespace ButtonsTest;
+namespace fs = std::filesystem;
+using JVL::BrowserToolbarPreset;
+using JVL::PresetDataId;
+using JVL::PresetToLoadInfo;
+
+// Serves a load at once: the file becomes the edited preset, as the
+// plug-in's loader does on its worker.
+class ImmediateLoader : public JVL::IPresetLoader
+{
+public:
+    std::int32_t LoadPresetFromInfo(const PresetToLoadInfo& request) override
+    {
+        mRequests.push_back(request);
+        JVL::PresetData preset;
+        if (!JVL::PresetData::ReadPresetFile(request.mPresetPathToLoad, preset, 0))
+            return 1;
+        mManager->EditPresetState([&](JVL::IPresetManager::SPresetState& state) {
+            state.mPresetData = preset;
+            state.mModified = false;
+        });
+        mManager->NotifyCurrentPresetChanged();
+        return 0;
+    }
+    void ResetPresetData() override {}
+    void ResetPendingRequest() override {}
+    PresetToLoadInfo GetPendingRequest() const override { return {}; }
+
+    JVL::IPresetManager* mManager = nullptr;
+    std::vector<PresetToLoadInfo> mRequests;
+};
+
+const std::string kFont = R"( font="Inter-Regular.ttf" fontsize="14" text-color="FFE0E0E0")";
+
+std::string MessagePopupXml()
+{
+    std::string xml =
+        R"(<message-popup title="MessagePopup" x="20" y="20" w="300" h="120" bg-color="FF2A2D33" visible="0">)";
+    xml += R"(<label title="MessagePopup Title" x="0" y="0" w="300" h="30")" + kFont + "/>";
+    xml += R"(<label title="MessagePopup Message" x="10" y="34" w="280" h="40")" + kFont + "/>";
+    for (int i = 1; i <= 3; ++i)
+        xml += "<button title=\"MessagePopup Buttons " + std::to_string(i) + "\" x=\"" +
+               std::to_string(220 - 90 * (i - 1)) + "\" y=\"84\" w=\"80\" h=\"28\" bg-color=\"FF3A3D44\"" + kFont +
+               "/>";
+    return xml + "</message-popup>";
+}
+
+std::string ToolbarXml(const std::string& element = "browser_toolbar_preset", const std::string& attributes = "",
+                       bool withFavorite = true)
+{
+    std::string xml = "<" + element + R"( title="Preset Toolbar" x="10" y="10" w="300" h="64" bg-color="FF1A1E24")" +
+                      attributes + ">";
+    xml += R"(<button title="Toolbar_Preset_Preset" x="0" y="0" w="300" h="30" bg-color="FF262C34" text-justify="l")" +
+           kFont + "/>";
+    xml +=
+        R"(<button title="Toolbar_Preset_Previous" x="0" y="36" w="40" h="28" text="&lt;" monostable="1" bg-color="FF262C34")" +
+        kFont + "/>";
+    xml +=
+        R"(<button title="Toolbar_Preset_Next" x="46" y="36" w="40" h="28" text="&gt;" monostable="1" bg-color="FF262C34")" +
+        kFont + "/>";
+    if (withFavorite)
+        xml +=
+            R"(<button title="Toolbar_Preset_Favorite" x="92" y="36" w="40" h="28" text="L" bg-color="FF262C34" bg-active-color="FFE0A030")" +
+            kFont + "/>";
+    xml += R"(<button title="Toolbar_Settings_Button" x="138" y="36" w="40" h="28" text="S" bg-color="FF262C34")" +
+           kFont + "/>";
+    return xml + "</" + element + ">";
+}
+
+class PresetToolbar : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::random_device device;
+        mFolder =
+            fs::temp_directory_path() / ("presettoolbar_" + std::to_string(device()) + "_" + std::to_string(device()));
+        fs::create_directories(mFolder);
+        fs::copy(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER", mFolder / "Corvane DORER",
+                 fs::copy_options::recursive);
+        mRoot = fs::canonical(mFolder).generic_string();
+        auto loader = std::make_unique<ImmediateLoader>();
+        mLoader = loader.get();
+        mManager = std::make_unique<JVL::IPresetManager>(std::move(loader));
+        mLoader->mManager = mManager.get();
+        mManager->SetPresetsRoot(mRoot);
+        mLink = std::make_unique<JVL::PresetManagerBrowserLink>(*mManager, mRoot + "/db.db3");
+        auto controller = std::make_unique<JVL::PresetBrowserController>(mRoot + "/db.db3", mLink.get(),
+                                                                         std::vector<std::string>{"Corvane DORER"});
+        mController = controller.get();
+        JVL::PopulationOptions options;
+        options.mPresetsRoot = mRoot;
+        options.mResourcesFolder = mRoot;
+        mController->SetPopulationOptions(options);
+        mManager->SetPresetBrowserController(std::move(controller));
+        mController->Init(false);
+        mController->UpdatePresetList(true, false);
+        ASSERT_EQ(mController->GetModel().mResults.size(), 12u);
+        mBuilder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
+        mBuilder.AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
+        mBuilder.AddWidgetFactoryRows(JVL::GetToolbarFactoryRows());
+    }
+    void TearDown() override
+    {
+        mScreen.Close();
+        mView.ClearSmartChildren();
+        mManager->SetPresetBrowserController(nullptr);
+        mManager.reset();
+        std::error_code ignored;
+        fs::remove_all(mFolder, ignored);
+    }
+    bool Build(const std::string& components)
+    {
+        static int builds = 0;
+        const std::string path =
+            ScratchFile("presettoolbar_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml",
+                        R"(<rootnode><components x="0" y="0" w="340" h="160">)" + components + MessagePopupXml() +
+                            "</components><actions></actions></rootnode>");
+        if (!mBuilder.BuildUI(path))
+            return false;
+        mScreen.Show(mView, 340, 160);
+        return true;
+    }
+    BrowserToolbarPreset& Toolbar()
+    {
+        return dynamic_cast<BrowserToolbarPreset&>(*mBuilder.FindComponent("Preset Toolbar"));
+    }
+    JVL::Button& Part(const std::string& name) { return dynamic_cast<JVL::Button&>(*mBuilder.FindComponent(name)); }
+    void Click(const std::string& name)
+    {
+        JVL::Button& button = Part(name);
+        mScreen.Click(button, button.getLocalBounds().getCentre());
+    }
+    std::string Shown() { return Part("Toolbar_Preset_Preset").GetText(); }
+    void Edit(const std::string& path, bool modified)
+    {
+        JVL::PresetData preset;
+        ASSERT_TRUE(JVL::PresetData::ReadPresetFile(path, preset, 0));
+        mManager->EditPresetState([&](JVL::IPresetManager::SPresetState& state) {
+            state.mPresetData = preset;
+            state.mModified = modified;
+        });
+        mManager->NotifyCurrentPresetChanged();
+    }
+    const JVL::PresetResultRow& Result(std::size_t index) { return mController->GetModel().mResults.at(index); }
+
+    fs::path mFolder;
+    std::string mRoot;
+    ImmediateLoader* mLoader = nullptr;
+    std::unique_ptr<JVL::IPresetManager> mManager;
+    std::unique_ptr<JVL::PresetManagerBrowserLink> mLink;
+    JVL::PresetBrowserController* mController = nullptr;
+    MemoryGenerator mGenerator;
+    UI::ViewComp mView;
+    MemoryBuilder mBuilder{&mView, mGenerator, nullptr};
+    Screen mScreen;
+};
+
+// The builder takes the manager at construction; the fixture's is made first.
+class ManagedToolbar : public PresetToolbar
+{
+protected:
+    void SetUp() override
+    {
+        PresetToolbar::SetUp();
+        mManaged = std::make_unique<MemoryBuilder>(&mView, mGenerator, mManager.get());
+        mManaged->AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
+        mManaged->AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
+        mManaged->AddWidgetFactoryRows(JVL::GetToolbarFactoryRows());
+    }
+    void TearDown() override
+    {
+        mScreen.Close();
+        mView.ClearSmartChildren();
+        mManaged.reset();
+        PresetToolbar::TearDown();
+    }
+    bool Build(const std::string& components)
+    {
+        static int builds = 0;
+        const std::string path =
+            ScratchFile("presettoolbar_m_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml",
+                        R"(<rootnode><components x="0" y="0" w="340" h="160">)" + components + MessagePopupXml() +
+                            "</components><actions></actions></rootnode>");
+        if (!mManaged->BuildUI(path))
+            return false;
+        mScreen.Show(mView, 340, 160);
+        return true;
+    }
+    std::string Error() const { return mManaged->GetLastError(); }
+    BrowserToolbarPreset& Toolbar()
+    {
+        return dynamic_cast<BrowserToolbarPreset&>(*mManaged->FindComponent("Preset Toolbar"));
+    }
+    JVL::Button& Part(const std::string& name) { return dynamic_cast<JVL::Button&>(*mManaged->FindComponent(name)); }
+    void Click(const std::string& name)
+    {
+        JVL::Button& button = Part(name);
+        mScreen.Click(button, button.getLocalBounds().getCentre());
+    }
+    std::string Shown() { return Part("Toolbar_Preset_Preset").GetText(); }
+
+    std::unique_ptr<MemoryBuilder> mManaged;
+};
+
+TEST_F(ManagedToolbar, ShowsTheEditedPresetWithItsModifiedMark)
+{
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    Edit(Result(2).filePath, true);
+    EXPECT_EQ(Shown(), Result(2).mId.mName + "*");
+    Edit(Result(2).filePath, false);
+    EXPECT_EQ(Shown(), Result(2).mId.mName);
+}
+
+TEST_F(ManagedToolbar, QuickStepsShowEachNameAndLoadOnlyTheLastOnceTheDelayIsOver)
+{
+    ASSERT_TRUE(Build(ToolbarXml("browser_toolbar_preset", R"( preset-load-delay="4000")"))) << Error();
+    Edit(Result(0).filePath, false);
+    mController->SelectResultByPath(Result(0).filePath);
+    mLoader->mRequests.clear();
+    std::vector<std::string> shown;
+    for (int i = 0; i < 3; ++i)
+    {
+        Click("Toolbar_Preset_Next");
+        shown.push_back(Shown());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{Result(1).mId.mName, Result(2).mId.mName, Result(3).mId.mName}));
+    EXPECT_TRUE(mLoader->mRequests.empty()) << "a step loaded before its delay";
+    Pump(20000, [this] { return !mLoader->mRequests.empty(); });
+    ASSERT_EQ(mLoader->mRequests.size(), 1u);
+    EXPECT_EQ(mLoader->mRequests[0].mPresetPathToLoad, Result(3).filePath);
+    EXPECT_EQ(Shown(), Result(3).mId.mName);
+    Click("Toolbar_Preset_Previous");
+    Pump(20000, [this] { return mLoader->mRequests.size() == 2; });
+    ASSERT_EQ(mLoader->mRequests.size(), 2u);
+    EXPECT_EQ(mLoader->mRequests[1].mPresetPathToLoad, Result(2).filePath);
+}
+
+TEST_F(ManagedToolbar, TheHeartLikesAndUnlikesTheEditedPreset)
+{
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    Edit(Result(4).filePath, false);
+    const std::string path = Result(4).filePath;
+    for (const bool liked : {true, false})
+    {
+        Click("Toolbar_Preset_Favorite");
+        EXPECT_EQ(Part("Toolbar_Preset_Favorite").GetToggleState(), liked);
+        EXPECT_EQ(mController->GetPresetByPath(path).mFavorite, liked);
+    }
+}
+
+TEST_F(ManagedToolbar, ThePresetMenuListsByTypeAndAPickLoadsAfterTheDelay)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    Edit(Result(0).filePath, false);
+    mLoader->mRequests.clear();
+    Click("Toolbar_Preset_Preset");
+    ASSERT_TRUE(menus.IsOpen());
+    EXPECT_EQ(menus.mTargets.back(), &Part("Toolbar_Preset_Preset"));
+    const std::vector<MenuEntry>& top = menus.mMenus.back();
+    ASSERT_FALSE(top.empty());
+    EXPECT_EQ(top.front().mText, "All Presets");
+    EXPECT_EQ(top.front().mSubMenu.size(), 12u);
+    std::vector<std::string> types;
+    for (std::size_t i = 1; i < top.size(); ++i)
+        types.push_back(top[i].mText);
+    EXPECT_EQ(types, mController->GetTypeNames(2, "", 2, JVL::OwnInstrumentIndex));
+    // A preset of the last type's submenu.
+    const MenuEntry& picked = top.back().mSubMenu.front();
+    menus.Answer(picked.mId);
+    EXPECT_EQ(Shown(), picked.mText);
+    Pump(10000, [this] { return !mLoader->mRequests.empty(); });
+    ASSERT_EQ(mLoader->mRequests.size(), 1u);
+    EXPECT_EQ(mController->GetPresetByPath(mLoader->mRequests[0].mPresetPathToLoad).mName, picked.mText);
+    EXPECT_EQ(mController->GetTypesController()->GetSelectedNames(), std::vector<std::string>{top.back().mText});
+}
+
+TEST_F(ManagedToolbar, TheLoaderListsThePacksAndKeepsThePick)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(
+        Build(R"(<presetloader title="Loader" x="10" y="80" w="200" h="30" bg-color="FF262C34")" + kFont + "/>"))
+        << Error();
+    auto& loader = dynamic_cast<JVL::PresetLoaderComponent&>(*mManaged->FindComponent("Loader"));
+    auto changed = RecordTexts(loader, "ComponentChanged");
+    mScreen.Click(loader, loader.getLocalBounds().getCentre());
+    ASSERT_TRUE(menus.IsOpen());
+    std::vector<std::string> packs;
+    for (const MenuEntry& entry : menus.mMenus.back())
+        packs.push_back(entry.mText);
+    EXPECT_EQ(packs, (std::vector<std::string>{"All Packs", "Factory", "Stage", "Studio"}));
+    const MenuEntry& stage = menus.mMenus.back()[2];
+    const MenuEntry& preset = stage.mSubMenu.front().mSubMenu.front();
+    menus.Answer(preset.mId);
+    EXPECT_EQ(loader.GetText(), preset.mText);
+    EXPECT_EQ(loader.GetPopupMenu().mSelectedPreset.mPackName, "Stage");
+    EXPECT_EQ(*changed, std::vector<std::string>{"Loader"});
+    EXPECT_TRUE(mLoader->mRequests.empty()) << "the loader loads nothing itself";
+}
+
+TEST_F(ManagedToolbar, BadDefinitionsNameTheElement)
+{
+    struct Case
+    {
+        std::string mXml;
+        std::string mError;
+    };
+    const Case cases[] = {
+        {ToolbarXml("browser_toolbar_preset", R"( enable-save="yes")"),
+         "Invalid argument for attribute enable-save in node Preset Toolbar"},
+        {ToolbarXml("browser_toolbar_preset", R"( preset-load-delay="3000000000")"), "Preset Toolbar: "},
+        {ToolbarXml("browser_toolbar_preset", "", false), "Missing at least one mandatory button"},
+        {ToolbarXml("simple_browser_toolbar_preset", R"( inline-delete="2")"),
+         "Invalid argument for attribute inline-delete in node Preset Toolbar"},
+        {R"(<presetloader title="Loader" x="0" y="0" w="10" h="10" display-preset-name="true"/>)",
+         "Invalid argument for attribute display-preset-name in node Loader"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(Build(c.mXml)) << c.mXml;
+        EXPECT_NE(Error().find(c.mError), std::string::npos) << Error();
+        mScreen.Close();
+        mView.ClearSmartChildren();
+    }
+}
+
+TEST_F(PresetToolbar, WithoutABrowserControllerTheToolbarIsRefused)
+{
+    ASSERT_FALSE(Build(ToolbarXml()));
+    EXPECT_NE(mBuilder.GetLastError().find("The preset Browser Controller hasn't been created yet"), std::string::npos)
+        << mBuilder.GetLastError();
+}
+
+TEST_F(ManagedToolbar, TheSimpleToolbarNarrowsToAllOneBankOrOneType)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(ToolbarXml("simple_browser_toolbar_preset"))) << Error();
+    auto& toolbar = dynamic_cast<JVL::SimpleBrowserToolbarPreset&>(Toolbar());
+    const std::vector<std::string> types = mController->GetTypeNames(2, "", 2, JVL::OwnInstrumentIndex);
+    const auto open = [&] {
+        Click("Toolbar_Preset_Preset");
+        EXPECT_TRUE(menus.IsOpen());
+        return menus.mMenus.back();
+    };
+    const auto texts = [](const std::vector<MenuEntry>& entries) {
+        std::vector<std::string> out;
+        for (const MenuEntry& entry : entries)
+            out.push_back(entry.mText + (entry.mTicked ? "+" : ""));
+        return out;
+    };
+    std::vector<MenuEntry> menu = open();
+    ASSERT_EQ(texts(menu), (std::vector<std::string>{"ALL+", "Banks", "Types"}));
+    EXPECT_EQ(texts(menu[1].mSubMenu), (std::vector<std::string>{"Factory", "Stage", "Studio"}));
+    ASSERT_EQ(menu[2].mSubMenu.size(), types.size());
+    menus.Answer(menu[1].mSubMenu[1].mId);
+    EXPECT_EQ(mController->GetPacksFilter()->GetSelectedNames(), std::vector<std::string>{"Stage"});
+    EXPECT_EQ(mController->GetModel().mResults.size(), 4u) << "the list shows the bank";
+    EXPECT_EQ(toolbar.GetFilterMode(), 1);
+
+    menu = open();
+    EXPECT_EQ(texts(menu)[0], "ALL");
+    EXPECT_EQ(texts(menu[1].mSubMenu), (std::vector<std::string>{"Factory", "Stage+", "Studio"}));
+    menus.Answer(menu[2].mSubMenu[0].mId);
+    EXPECT_TRUE(mController->GetPacksFilter()->GetSelectedNames().empty()) << "a type clears the bank";
+    EXPECT_EQ(mController->GetTypesFilter()->GetSelectedNames(), std::vector<std::string>{types[0]});
+    EXPECT_EQ(toolbar.GetFilterMode(), 2);
+
+    menu = open();
+    menus.Answer(0);
+    EXPECT_EQ(mController->GetTypesFilter()->GetSelectedNames(), std::vector<std::string>{types[0]})
+        << "a dismissed menu changes nothing";
+    menu = open();
+    menus.Answer(menu[0].mId);
+    EXPECT_TRUE(mController->GetTypesFilter()->GetSelectedNames().empty());
+    EXPECT_EQ(mController->GetModel().mResults.size(), 12u);
+    EXPECT_EQ(toolbar.GetFilterMode(), 0);
+}
+
+TEST_F(ManagedToolbar, AFactoryPresetIsNotDeletedFromTheSimpleToolbar)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(ToolbarXml("simple_browser_toolbar_preset", R"( inline-delete="1")"))) << Error();
+    Edit(Result(0).filePath, false);
+    Click("Toolbar_Preset_Preset");
+    ASSERT_TRUE(menus.IsOpen());
+    const MenuEntry& last = menus.mMenus.back().back();
+    ASSERT_EQ(last.mText, "Delete current");
+    EXPECT_LT(last.mId, 0);
+    menus.Answer(last.mId);
+    EXPECT_EQ(mManaged->FindComponent("MessagePopup Message")->GetText(),
+              "You are not allowed to delete the selected preset");
+    EXPECT_TRUE(fs::exists(Result(0).filePath));
+    EXPECT_EQ(mController->GetModel().mResults.size(), 12u);
+}
+
+TEST_F(ManagedToolbar, TheLoaderAddsTheModifiedMarkOnceAndOnlyWhenItShowsNames)
+{
+    struct Case
+    {
+        std::string mDisplay;
+        std::string mText;
+        bool mModified;
+        std::string mShown;
+    };
+    const Case cases[] = {
+        {"1", "Night Session", true, "Night Session*"},
+        {"1", "Night Session*", true, "Night Session*"},
+        {"1", "Night Session", false, "Night Session"},
+        {"1", "", true, "Growl Bass*"},
+        {"0", "Kept", true, "Kept"},
+    };
+    std::string xml;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        xml += "<presetloader title=\"Loader " + std::to_string(i) + "\" x=\"10\" y=\"" + std::to_string(10 + 25 * i) +
+               "\" w=\"200\" h=\"20\" display-preset-name=\"" + cases[i].mDisplay + "\"/>";
+    ASSERT_TRUE(Build(xml)) << Error();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        auto& loader =
+            dynamic_cast<JVL::PresetLoaderComponent&>(*mManaged->FindComponent("Loader " + std::to_string(i)));
+        PresetDataId current;
+        current.mName = "Growl Bass";
+        loader.SetCurrentPreset(current, false);
+        loader.SetText(c.mText);
+        Edit(Result(0).filePath, c.mModified);
+        loader.UpdateModifiedMarker();
+        EXPECT_EQ(loader.GetText(), c.mShown) << c.mText;
+    }
+}
+
+TEST_F(ManagedToolbar, ADisabledLoaderOpensNoMenuAndItsModeIsReadExactly)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(R"(<presetloader title="Loader" x="10" y="80" w="200" h="30" mode="Single"/>)" +
+                      std::string(R"(<presetloader title="Single" x="10" y="120" w="200" h="30" mode="single"/>)")))
+        << Error();
+    auto& loader = dynamic_cast<JVL::PresetLoaderComponent&>(*mManaged->FindComponent("Loader"));
+    EXPECT_EQ(loader.GetPopupMenu().mLoaderMode, 2);
+    EXPECT_EQ(dynamic_cast<JVL::PresetLoaderComponent&>(*mManaged->FindComponent("Single")).GetPopupMenu().mLoaderMode,
+              0);
+    auto opened = RecordTexts(loader, "PresetLoader_OpenPopup");
+    auto hovered = RecordTexts(loader, "CurrentPresetNameHovered");
+    loader.setEnabled(false);
+    mScreen.Click(loader, loader.getLocalBounds().getCentre());
+    EXPECT_FALSE(menus.IsOpen());
+    EXPECT_TRUE(opened->empty());
+    loader.setEnabled(true);
+    mScreen.Click(loader, loader.getLocalBounds().getCentre());
+    EXPECT_TRUE(menus.IsOpen());
+    EXPECT_EQ(*opened, std::vector<std::string>{"Loader"});
+    menus.Answer(0);
+    mScreen.Leave(loader);
+    ASSERT_FALSE(hovered->empty());
+    EXPECT_EQ(hovered->back(), "") << "leaving always names nothing";
+}
+
+TEST_F(ManagedToolbar, ANameThatFitsExactlyKeepsItsMarkAndOnePixelLessCutsIt)
+{
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    Edit(Result(0).filePath, true);
+    JVL::Button& button = Part("Toolbar_Preset_Preset");
+    PresetDataId preset;
+    preset.mName = "Synth Brass Keys";
+    const int width = static_cast<int>(std::ceil(button.GetScaledFont().getStringWidthFloat(preset.mName)));
+    button.setSize(width, button.getHeight());
+    EXPECT_EQ(Toolbar().FitPresetName(button, preset), "Synth Brass Keys*");
+    button.setSize(width - 1, button.getHeight());
+    const std::string cut = Toolbar().FitPresetName(button, preset);
+    EXPECT_EQ(cut.substr(cut.size() - 4), "...*");
+    EXPECT_EQ(preset.mName.rfind(cut.substr(0, cut.size() - 4), 0), 0u) << cut;
+    EXPECT_LE(std::ceil(button.GetScaledFont().getStringWidthFloat(cut)), width - 1);
+    preset.mName.clear();
+    EXPECT_EQ(Toolbar().FitPresetName(button, preset), "");
+}
+
+TEST_F(ManagedToolbar, KeysStepAndCtrlLLikesButCtrlAltLDoesNot)
+{
+    ASSERT_TRUE(Build(ToolbarXml("browser_toolbar_preset", R"( preset-load-delay="0")"))) << Error();
+    Edit(Result(0).filePath, false);
+    mController->SelectResultByPath(Result(0).filePath);
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    Toolbar().keyPressed(juce::KeyPress('l', juce::ModifierKeys(ctrl | juce::ModifierKeys::altModifier), 0));
+    EXPECT_FALSE(Part("Toolbar_Preset_Favorite").GetToggleState()) << "Ctrl+Alt+L likes nothing";
+    EXPECT_TRUE(Toolbar().keyPressed(juce::KeyPress('l', juce::ModifierKeys(ctrl), 0)));
+    EXPECT_TRUE(Part("Toolbar_Preset_Favorite").GetToggleState());
+    EXPECT_TRUE(mController->GetPresetByPath(Result(0).filePath).mFavorite);
+    mLoader->mRequests.clear();
+    EXPECT_TRUE(Toolbar().keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(Shown(), Result(1).mId.mName);
+    Pump(10000, [this] { return !mLoader->mRequests.empty(); });
+    ASSERT_EQ(mLoader->mRequests.size(), 1u);
+    EXPECT_EQ(mLoader->mRequests[0].mPresetPathToLoad, Result(1).filePath);
+}
+
+TEST(PresetPopupMenuGroups, TheCharacteristicGroupsTextIsSplitAtItsSeparators)
+{
+    using Group = JVL::PresetPopupMenu::CharacteristicGroup;
+    struct Case
+    {
+        std::string mText;
+        std::vector<std::pair<std::string, std::vector<std::string>>> mGroups;
+    };
+    const Case cases[] = {
+        {"A+B[C;D|E;F", {{"A+B", {"C"}}, {"D", {"E", "F"}}}},
+        {"|A;B", {{"A", {}}, {"B", {}}}},
+        {";;A;;", {{"A", {}}}},
+        {";;A;;|X", {{"A", {"X"}}}},
+        {"", {}},
+        {"||", {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+        for (const Group& group : JVL::PresetPopupMenu::ParseCharacteristicGroups(c.mText))
+            groups.emplace_back(group.mName, group.mSubEntries);
+        EXPECT_EQ(groups, c.mGroups) << c.mText;
+    }
+}
+
+TEST_F(PresetToolbar, EveryPlaceOfAPresetInThePacksMenuHasItsOwnIdAndPicksTheSamePreset)
+{
+    JVL::PresetPopupMenu menu(mManager.get(), 2, true);
+    EXPECT_EQ(menu.ShowPopupMenu(JVL::PresetPopupMenu::kPacksMenu, false), -1);
+    const std::string name = Result(0).mId.mName;
+    std::vector<std::int32_t> ids;
+    int inFilters = 0;
+    for (std::size_t i = 0; i < menu.mEntries.size(); ++i)
+        if (menu.mEntries[i].mPreset.mName == name)
+        {
+            if (menu.mEntries[i].mChildIndex == JVL::PresetPopupMenu::kFilterChild)
+                ++inFilters;
+            else
+                ids.push_back(static_cast<std::int32_t>(i) + 1);
+        }
+    // "All Packs" and the preset's pack, each with "All Presets" and the preset's type; the
+    // "Filter" submenu of every pack's menu lists the whole result list.
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(inFilters, 4);
+    for (const std::int32_t id : ids)
+    {
+        EXPECT_EQ(menu.Pick(id), id);
+        EXPECT_EQ(menu.mSelectedPreset.mName, name);
+        EXPECT_EQ(menu.mSelectedChildIndex, 0);
+    }
+    EXPECT_EQ(menu.Pick(static_cast<std::int32_t>(menu.mEntries.size()) + 1), 0) << "an id without entry";
+    EXPECT_EQ(menu.mSelectedPreset.mName, name) << "leaves the selection";
+    EXPECT_EQ(menu.Pick(0), 0);
+}
+
+TEST_F(PresetToolbar, ThePicksOfTheFilterSubmenuCarryChildMinusOne)
+{
+    JVL::PresetPopupMenu menu(mManager.get(), 2, true);
+    mController->GetPacksFilter()->SetSelection({"Studio"}, false);
+    mController->UpdatePresetList(true, false);
+    ASSERT_EQ(mController->GetModel().mResults.size(), 4u);
+    menu.ShowPopupMenu(JVL::PresetPopupMenu::kTypesMenu, false);
+    EXPECT_EQ(menu.mNbFilterEntries, 4);
+    const std::int32_t firstFilterId = menu.mNbAllPresetsEntries + 1;
+    EXPECT_EQ(menu.Pick(firstFilterId), firstFilterId);
+    EXPECT_EQ(menu.mSelectedChildIndex, JVL::PresetPopupMenu::kFilterChild);
+    EXPECT_EQ(menu.mSelectedPreset.mPackName, "Studio");
+    mManager->SetPresetBrowserController(nullptr);
+    mController = nullptr;
+    EXPECT_THROW(menu.ShowPopupMenu(JVL::PresetPopupMenu::kTypesMenu, false), std::runtime_error);
+}
+
+TEST_F(ManagedToolbar, AnAnswerAfterTheEditorClosedReachesNothing)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(ToolbarXml() + R"(<presetloader title="Loader" x="10" y="90" w="200" h="30"/>)")) << Error();
+    Click("Toolbar_Preset_Preset");
+    ASSERT_TRUE(menus.IsOpen());
+    const int toolbarPick = menus.mMenus.back().front().mSubMenu.front().mId;
+    MenuRecorder loaderMenus;
+    auto& loader = *mManaged->FindComponent("Loader");
+    mScreen.Click(loader, loader.getLocalBounds().getCentre());
+    ASSERT_TRUE(loaderMenus.IsOpen());
+    mScreen.Close();
+    mView.ClearSmartChildren();
+    loaderMenus.Choose(1);
+    menus.Choose(toolbarPick);
+    Pump(50);
+    EXPECT_TRUE(mLoader->mRequests.empty());
+}
+
+TEST_F(ManagedToolbar, APartToolbarLoadsIntoItsOwnPart)
+{
+    mManaged->GetBuildContext().mSlotIndex = 2;
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    BrowserToolbarPreset& part = Toolbar();
+    ASSERT_FALSE(part.IsMainToolbar());
+    part.OnNewPresetToLoad("", 0);
+    EXPECT_TRUE(mLoader->mRequests.empty()) << "an empty path loads nothing";
+    part.OnNewPresetToLoad(Result(3).filePath, 0);
+    Pump(10000, [this] { return !mLoader->mRequests.empty(); });
+    ASSERT_EQ(mLoader->mRequests.size(), 1u);
+    EXPECT_EQ(mLoader->mRequests[0].mTargetPart, 2);
+    EXPECT_EQ(mLoader->mRequests[0].mPresetPathToLoad, Result(3).filePath);
+}
+
+TEST_F(ManagedToolbar, Picture)
+{
+    ASSERT_TRUE(Build(ToolbarXml() +
+                      R"(<presetloader title="Loader" x="10" y="90" w="200" h="30" bg-color="FF262C34")" + kFont +
+                      "/>"))
+        << Error();
+    Edit(Result(5).filePath, true);
+    dynamic_cast<JVL::PresetLoaderComponent&>(*mManaged->FindComponent("Loader"))
+        .SetCurrentPreset(Result(7).mId, false);
+    mView.mBackgroundColour = juce::Colour(0xFF16181Cu);
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mView), "presettoolbar"));
+}
+} // namespace

@@ -1,0 +1,127 @@
+#include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
+
+#include "basictools/CException.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/UserPresets/PlaylistController.h"
+#include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
+#include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/graphics/AttributeReading.h"
+#include "juceveloranlib/src/windows/InputPopups.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+
+#include <stdexcept>
+
+namespace Veloran::JuceVeloranLib
+{
+PlaylistController& RequirePlaylistController(DeclarativeUI::UIBuilderContext& context)
+{
+    const auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
+    IPresetManager* presets = builder != nullptr ? builder->GetPresetManager() : nullptr;
+    auto* browser =
+        presets != nullptr ? dynamic_cast<PresetBrowserController*>(presets->GetBrowserController()) : nullptr;
+    auto* playlists = browser != nullptr ? dynamic_cast<PlaylistController*>(browser->GetPlaylists()) : nullptr;
+    if (playlists == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return *playlists;
+}
+
+juce::Colour ReadPlaylistViewAttributes(UserPresetsViewBase& view, const XmlTools::Node* node,
+                                        DeclarativeUI::UIBuilderContext& context)
+{
+    view.ReadUserPresetsViewAttributes(node, context);
+    const std::string owner = view.GetName();
+    if (view.mItemHeight <= 0)
+        VELORAN_THROW(owner + ": item-h must be above 0");
+    const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
+    const XmlTools::Attribute* background = DeclarativeUI::FindAttribute("item-bg-color", node, style);
+    return background != nullptr ? AttributeReading::Colour(background, context, owner) : juce::Colour(0x00FFFFFFu);
+}
+
+void AddPlaylistItem(UserPresetsViewBase& view, std::unique_ptr<Button> item, juce::Colour background)
+{
+    if (item == nullptr)
+        return;
+    item->mBackgroundColourInactive = background;
+    item->mBackgroundColour = background;
+    view.AddItem(std::move(item));
+}
+
+void PostWhileAlive(juce::Component& owner, std::function<void()> work)
+{
+    const juce::Component::SafePointer<juce::Component> alive(&owner);
+    juce::MessageManager::callAsync([alive, work = std::move(work)] {
+        if (alive != nullptr)
+            work();
+    });
+}
+
+bool ConfirmInPopup(PopupsHelper& popups, juce::Component& owner, const std::string& title,
+                    const std::string& message, std::function<void()> ok)
+{
+    MessagePopup* popup = popups.mMessagePopup;
+    if (popup == nullptr)
+        return false;
+    popup->Reset();
+    popup->SetTitle(title);
+    popup->SetMessage(message);
+    const juce::Component::SafePointer<juce::Component> alive(&owner);
+    popup->SetButton(
+        0, "Ok",
+        [alive, ok = std::move(ok)] {
+            if (alive != nullptr)
+                ok();
+            return true;
+        },
+        true, true);
+    popup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
+    popup->Show();
+    return true;
+}
+
+bool AskPlaylistName(PopupsHelper& popups, juce::Component& owner, const std::string& title, juce::juce_wchar glyph,
+                     const std::string& initial, std::function<std::string(const std::string&)> confirmed,
+                     std::function<void()> cancelled)
+{
+    TextInputPopup* popup = popups.mTextInputPopup;
+    if (popup == nullptr)
+        return false;
+    popup->SetTitle(title);
+    // The pop-up is shared: its Ok button gets its own text back afterwards.
+    const juce::Component::SafePointer<DeclarativeUI::SmartComponent> ok(popup->GetButton(0));
+    const std::string okText = ok != nullptr ? ok->GetText() : std::string();
+    if (ok != nullptr)
+        ok->SetText(juce::String::charToString(glyph).toStdString());
+    const auto restore = [ok, okText] {
+        if (ok != nullptr)
+            ok->SetText(okText);
+    };
+    if (auto* entry = dynamic_cast<IPopupTextEntry*>(popup->GetTextBox()))
+    {
+        entry->SetEntryText(initial);
+        entry->SetEntryRestrictions(PlaylistController::kMaxNameLength, kPopupNameCharacters);
+    }
+    // The helper is part of owner: alive while owner is.
+    const juce::Component::SafePointer<juce::Component> alive(&owner);
+    PopupsHelper* helper = &popups;
+    popup->SetValidateCallback([helper, alive, restore, confirmed = std::move(confirmed)](const std::string& name) {
+        restore();
+        if (alive == nullptr)
+            return true;
+        const std::string error = confirmed(name);
+        if (!error.empty() && alive != nullptr)
+            helper->ShowMessagePopup("Error", error);
+        return true;
+    });
+    popup->SetCancelCallback([alive, restore, cancelled = std::move(cancelled)] {
+        restore();
+        if (alive != nullptr && cancelled)
+            cancelled();
+    });
+    popup->Show();
+    return true;
+}
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Veloran::JuceVeloranLib
+{
+class KeyboardKey;
+
+// What a "keyboard" element says.
+struct KeyboardAttributes
+{
+    std::string mFolder;
+    std::uint32_t mFirstParamId = 0;
+    int mMidiFirst = 0;
+    int mNbKeys = 0;
+    float mScaleKeysPosX = 1.0f;
+    bool mTransparency = false;
+    bool mAdjustSpacing = false;
+    int mMinimalSpacing = 0;
+    int mDragMargin = 10;
+};
+
+// The keyboard made of pictures: each key shows the up and down pictures
+// named after its note and place in a folder ("key_up_60_bounds_120_150.png",
+// or with "_top" / "_bottom" for split white keys). A press plays the key
+// with the velocity of its height, a drag glides, and keys light while their
+// parameter is above 0. "keyboard".
+class Keyboard : public DeclarativeUI::SmartComponent, public DeclarativeUI::ISmartComponentListener, public IKeyboard
+{
+public:
+    struct KeyInfo
+    {
+        std::string mDownPath;
+        std::string mDownBottomPath;
+        int mDownX = 0;
+        std::string mUpPath;
+        std::string mUpBottomPath;
+        int mUpX = 0;
+        KeyboardKey* mTopKey = nullptr;
+        KeyboardKey* mBottomKey = nullptr;
+        int mPressedX = 0;
+        int mReleasedX = 0;
+        int mPressedWidth = 0;
+        int mPressedHeight = 0;
+        int mReleasedWidth = 0;
+        int mReleasedHeight = 0;
+    };
+    struct Sounding
+    {
+        std::uint32_t mNote = 0;
+        int mX = -1;
+        int mY = -1;
+    };
+
+    Keyboard(const std::string& name, const KeyboardAttributes& attributes,
+             DeclarativeUI::IParameterControllerGenerator* generator);
+    ~Keyboard() override;
+
+    static std::unique_ptr<Keyboard> Create(const XmlTools::Node* node, const std::string& name,
+                                            DeclarativeUI::UIBuilderContext& context);
+
+    std::int32_t ComputeVelocity(bool useBlackKeyRule, bool isWhiteKey, int& position, int& extent) override;
+    void InitAsynchronouslyAtTheEnd() override;
+    void UpdateChildrenBounds() override;
+    void OnVisibilityChanged(bool showing) override;
+    void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void OnMouseUp(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void OnToggleStateChanged(DeclarativeUI::SmartComponent* component) override;
+
+    void NoteOnMouse(std::uint32_t note, std::uint32_t velocity, std::uint32_t parent);
+    void NoteOffMouse(std::uint32_t parent);
+
+    const std::map<std::uint32_t, KeyInfo>& GetKeys() const { return mKeys; }
+    bool IsSplit() const { return mSplit; }
+    int GetXOffset() const { return mXOffset; }
+    KeyboardKey* GetKey(std::uint32_t note) const;
+
+private:
+    void FillMapKeysInfos(const std::string& folder);
+    void CreateKeys();
+    void RemoveKeyOffset();
+    void AddKey(KeyboardKey* key, std::size_t index);
+    void LayoutSplitKeys();
+    void SetKeyBoundsFromImage(KeyboardKey* key, int x);
+    void SetKeyStateBounds(std::uint32_t note, bool pressed);
+    void UpdateKeysGeometry();
+    void ReleaseHeldKeys();
+
+    DeclarativeUI::IParameterControllerGenerator* mGenerator;
+    std::map<std::uint32_t, KeyInfo> mKeys;
+    std::map<std::uint32_t, Sounding> mParents;
+    KeyboardAttributes mAttributes;
+    int mXOffset = 0;
+    bool mSplit = false;
+};
+} // namespace Veloran::JuceVeloranLib
