@@ -58,8 +58,8 @@ void PostWhileAlive(juce::Component& owner, std::function<void()> work)
     });
 }
 
-bool ConfirmInPopup(PopupsHelper& popups, juce::Component& owner, const std::string& title,
-                    const std::string& message, std::function<void()> ok)
+bool ConfirmInPopup(PopupsHelper& popups, juce::Component& owner, const std::string& title, const std::string& message,
+                    std::function<void()> ok)
 {
     MessagePopup* popup = popups.mMessagePopup;
     if (popup == nullptr)
@@ -89,39 +89,23 @@ bool AskPlaylistName(PopupsHelper& popups, juce::Component& owner, const std::st
     TextInputPopup* popup = popups.mTextInputPopup;
     if (popup == nullptr)
         return false;
-    popup->SetTitle(title);
-    // The pop-up is shared: its Ok button gets its own text back afterwards.
-    const juce::Component::SafePointer<DeclarativeUI::SmartComponent> ok(popup->GetButton(0));
-    const std::string okText = ok != nullptr ? ok->GetText() : std::string();
-    if (ok != nullptr)
-        ok->SetText(juce::String::charToString(glyph).toStdString());
-    const auto restore = [ok, okText] {
-        if (ok != nullptr)
-            ok->SetText(okText);
-    };
-    if (auto* entry = dynamic_cast<IPopupTextEntry*>(popup->GetTextBox()))
-    {
-        entry->SetEntryText(initial);
-        entry->SetEntryRestrictions(PlaylistController::kMaxNameLength, kPopupNameCharacters);
-    }
     // The helper is part of owner: alive while owner is.
     const juce::Component::SafePointer<juce::Component> alive(&owner);
     PopupsHelper* helper = &popups;
-    popup->SetValidateCallback([helper, alive, restore, confirmed = std::move(confirmed)](const std::string& name) {
-        restore();
-        if (alive == nullptr)
+    popup->AskName(
+        title, glyph, initial, PlaylistController::kMaxNameLength,
+        [helper, alive, confirmed = std::move(confirmed)](const std::string& name) {
+            if (alive == nullptr)
+                return true;
+            const std::string error = confirmed(name);
+            if (!error.empty() && alive != nullptr)
+                helper->ShowMessagePopup("Error", error);
             return true;
-        const std::string error = confirmed(name);
-        if (!error.empty() && alive != nullptr)
-            helper->ShowMessagePopup("Error", error);
-        return true;
-    });
-    popup->SetCancelCallback([alive, restore, cancelled = std::move(cancelled)] {
-        restore();
-        if (alive != nullptr && cancelled)
-            cancelled();
-    });
-    popup->Show();
+        },
+        [alive, cancelled = std::move(cancelled)] {
+            if (alive != nullptr && cancelled)
+                cancelled();
+        });
     return true;
 }
 } // namespace Veloran::JuceVeloranLib

@@ -39,8 +39,8 @@ void AddPlaylistItem(UserPresetsViewBase& view, std::unique_ptr<Button> item, ju
 void PostWhileAlive(juce::Component& owner, std::function<void()> work);
 
 // The message pop-up with "Ok" (runs ok while owner lives) and "Cancel"; false without one.
-bool ConfirmInPopup(PopupsHelper& popups, juce::Component& owner, const std::string& title,
-                    const std::string& message, std::function<void()> ok);
+bool ConfirmInPopup(PopupsHelper& popups, juce::Component& owner, const std::string& title, const std::string& message,
+                    std::function<void()> ok);
 // The text-input pop-up restricted to playlist names; confirmed gets the
 // entered name and answers an error text (empty: done). The pop-up closes
 // after a refusal too: the error is shown in the message pop-up. The
