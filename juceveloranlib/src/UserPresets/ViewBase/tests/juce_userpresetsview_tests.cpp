@@ -45,23 +45,13 @@ public:
     int mDowns = 0;
 };
 
-// The progress pop-up's bar: no widget of the editor's is one yet.
+// The progress pop-up's bar, without the dialogs' widgets.
 class TestProgressBar : public UI::SmartComponent, public JVL::IPopupProgressBar
 {
 public:
     using SmartComponent::SmartComponent;
     void SetPopupProgress(float) override {}
 };
-
-std::string ProgressBarPopupXml()
-{
-    return "<progressbar-popup title=\"ProgressBarPopup\" x=\"50\" y=\"50\" w=\"300\" h=\"150\" visible=\"0\">"
-           "<label title=\"ProgressBarPopup Title\" x=\"0\" y=\"0\" w=\"300\" h=\"30\"/>"
-           "<label title=\"ProgressBarPopup Message\" x=\"0\" y=\"30\" w=\"300\" h=\"30\"/>"
-           "<progressbar title=\"ProgressBarPopup ProgressBar\" x=\"10\" y=\"70\" w=\"280\" h=\"10\"/>"
-           "<button title=\"ProgressBarPopup Buttons 1\" x=\"200\" y=\"100\" w=\"80\" h=\"30\"/>"
-           "</progressbar-popup>";
-}
 
 class UserPresetsView : public SavePopupFixture
 {

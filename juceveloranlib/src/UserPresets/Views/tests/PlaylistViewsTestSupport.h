@@ -122,17 +122,6 @@ struct Presets
     JVL::PlaylistController* mController = nullptr;
 };
 
-// The progress pop-up that the views' shared pop-ups include.
-inline std::string ProgressBarPopupXml()
-{
-    return "<progressbar-popup title=\"ProgressBarPopup\" x=\"50\" y=\"50\" w=\"300\" h=\"150\" visible=\"0\">"
-           "<label title=\"ProgressBarPopup Title\" x=\"0\" y=\"0\" w=\"300\" h=\"30\"/>"
-           "<label title=\"ProgressBarPopup Message\" x=\"0\" y=\"30\" w=\"300\" h=\"30\"/>"
-           "<progressbar title=\"ProgressBarPopup ProgressBar\" x=\"10\" y=\"70\" w=\"280\" h=\"10\"/>"
-           "<button title=\"ProgressBarPopup Buttons 1\" x=\"200\" y=\"100\" w=\"80\" h=\"30\"/>"
-           "</progressbar-popup>\n";
-}
-
 struct PlaylistWindow
 {
     explicit PlaylistWindow(JVL::IPresetManager* presets) : builder(&root, generator, presets)
@@ -153,11 +142,11 @@ struct PlaylistWindow
         static int builds = 0;
         const std::string file =
             "playlistviews_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml";
-        const std::string path =
-            ScratchFile(file, "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
-                                  std::to_string(height) + "\" bg-color=\"FF15171B\">" + components +
-                                  FilterPanelsTest::MessagePopupXml() + FilterPanelsTest::TextInputPopupXml() +
-                                  ProgressBarPopupXml() + "</components><actions></actions></rootnode>");
+        const std::string path = ScratchFile(
+            file, "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
+                      std::to_string(height) + "\" bg-color=\"FF15171B\">" + components +
+                      FilterPanelsTest::MessagePopupXml() + FilterPanelsTest::TextInputPopupXml() +
+                      FilterPanelsTest::ProgressBarPopupXml() + "</components><actions></actions></rootnode>");
         if (!builder.BuildUI(path))
             return false;
         screen.Show(root, width, height);
