@@ -17,6 +17,7 @@ namespace
 class RebuildingView : public UserPresetsViewBase
 {
 public:
+    using UserPresetsViewBase::StackItems;
     using UserPresetsViewBase::UserPresetsViewBase;
     bool isInterestedInDragSource(const SourceDetails&) override { return false; }
     void itemDropped(const SourceDetails&) override {}
@@ -81,13 +82,19 @@ TEST_F(UserPresetsView, AddingEmitsNotEmptyAndClearingEmitsEmpty)
     view.Fill(3);
     EXPECT_EQ(view.GetItemCount(), 3u);
     view.mSelection = {1};
+    view.mAnchor = 1;
     view.UpdateItemsState();
     EXPECT_FALSE(view.GetItem(0)->GetToggleState());
     EXPECT_TRUE(view.GetItem(1)->GetToggleState());
+    EXPECT_EQ(view.GetItem(-1), nullptr);
+    EXPECT_EQ(view.GetItem(3), nullptr);
+    EXPECT_EQ(view.IndexOfItem(view.GetItem(2)), 2);
+    EXPECT_EQ(view.IndexOfItem(&view), -1);
     view.ClearItems();
     EXPECT_EQ(view.GetItemCount(), 0u);
     EXPECT_TRUE(view.mSelection.empty());
     EXPECT_EQ(view.mFocusedItem, -1);
+    EXPECT_EQ(view.mAnchor, -1);
     EXPECT_EQ(*empty, (std::vector<int>{1, 0, 0, 0, 1}));
 }
 
@@ -111,6 +118,18 @@ TEST_F(UserPresetsView, AnItemWhoseClickRebuildsTheViewOutlivesItsClick)
     view.Fill(1);
     EXPECT_EQ(view.GetItemCount(), 1u);
     EXPECT_EQ(view.getNumChildComponents(), 2) << "the dragging line and one item";
+}
+
+TEST_F(UserPresetsView, TheVisibleItemsAreStackedAtTheItemHeight)
+{
+    RebuildingView view("Tags View");
+    view.setBounds(0, 0, 200, 300);
+    view.mItemHeight = 40;
+    view.Fill(3);
+    view.GetItem(1)->setVisible(false);
+    EXPECT_EQ(view.StackItems([](std::int32_t index) { return index == 2 ? 2.0f : 1.0f; }), 80);
+    EXPECT_EQ(view.GetItem(0)->getBounds(), juce::Rectangle<int>(0, 0, 200, 40));
+    EXPECT_EQ(view.GetItem(2)->getBounds(), juce::Rectangle<int>(0, 40, 200, 40));
 }
 
 TEST_F(UserPresetsView, TheDraggingLineStaysInsideTheView)
