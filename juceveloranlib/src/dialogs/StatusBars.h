@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
+#include "juceveloranlib/src/windows/PopupButton.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,7 +22,7 @@ namespace Veloran::JuceVeloranLib
 // step) with an optional status text. Code drives it with SetProgress, or
 // the parameter-bound form follows a progress and a status parameter.
 // Message thread; the shown double must outlive the run.
-class IStatusBar : public DeclarativeUI::SmartComponent, public juce::MultiTimer
+class IStatusBar : public DeclarativeUI::SmartComponent, public juce::MultiTimer, public IPopupProgressBar
 {
 public:
     static constexpr int kHideTimer = 0;
@@ -31,6 +32,8 @@ public:
     ~IStatusBar() override;
 
     void SetProgress(double value, bool percent);
+    // The bar of a progress pop-up: the progress as a percentage.
+    void SetPopupProgress(float progress) override { SetProgress(progress, true); }
     virtual void Stop() { stopTimer(kHideTimer); }
     virtual bool IsRunning() const = 0;
     virtual void Start(const double* source, bool percent, const std::string& status) = 0;

@@ -129,6 +129,36 @@ void TextInputPopup::UpdateAfterChildrenLoading()
         1, "Cancel", [] { return true; }, true, true);
 }
 
+void TextInputPopup::AskName(const std::string& title, juce::juce_wchar glyph, const std::string& initial,
+                             int maximumLength, ValidateCallback validate, std::function<void()> cancelled)
+{
+    SetTitle(title);
+    // The pop-up is shared: its Ok button gets its own text back once it closes.
+    const juce::Component::SafePointer<DeclarativeUI::SmartComponent> ok(GetButton(0));
+    const std::string okText = ok != nullptr ? ok->GetText() : std::string();
+    if (ok != nullptr)
+        ok->SetText(juce::String::charToString(glyph).toStdString());
+    const auto restore = [ok, okText] {
+        if (ok != nullptr)
+            ok->SetText(okText);
+    };
+    if (mEntry != nullptr)
+    {
+        mEntry->SetEntryText(initial);
+        mEntry->SetEntryRestrictions(maximumLength, kPopupNameCharacters);
+    }
+    SetValidateCallback([restore, validate = std::move(validate)](const std::string& name) {
+        restore();
+        return validate(name);
+    });
+    SetCancelCallback([restore, cancelled = std::move(cancelled)] {
+        restore();
+        if (cancelled)
+            cancelled();
+    });
+    Show();
+}
+
 void TextInputPopup::SetCancelCallback(std::function<void()> callback)
 {
     mCancelCallback = std::move(callback);

@@ -78,6 +78,12 @@ public:
     DeclarativeUI::SmartComponent* GetTextBox() const { return mTextBox; }
     void SetValidateCallback(ValidateCallback callback) { mValidateCallback = std::move(callback); }
     void SetCancelCallback(std::function<void()> callback);
+    // Asks for a name: the title, the Ok button showing the glyph until the
+    // pop-up closes, the entry holding initial and taking names of at most
+    // maximumLength characters; validate gets the entered name, cancelled
+    // runs on Cancel. Shows the pop-up.
+    void AskName(const std::string& title, juce::juce_wchar glyph, const std::string& initial, int maximumLength,
+                 ValidateCallback validate, std::function<void()> cancelled = {});
     // The focus hand-over, half a second after the opening.
     void timerCallback() override;
 

@@ -6,6 +6,8 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupFactory.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
+#include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistViewsFactory.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
@@ -59,6 +61,8 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetEnvelopeFactoryRows());
     builder.AddWidgetFactoryRows(GetIndicatorsFactoryRows());
     builder.AddWidgetFactoryRows(GetKeyboardsFactoryRows());
+    builder.AddWidgetFactoryRows(GetPlaylistViewsFactoryRows());
+    builder.AddWidgetFactoryRows(GetSoundStoreViewsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

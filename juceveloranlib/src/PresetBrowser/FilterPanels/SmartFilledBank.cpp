@@ -119,28 +119,10 @@ void BankMenu::OnMenuResult(int result, const std::string& bank, const std::stri
         // Without the pop-up there is nothing to type the name into.
         if (popup == nullptr)
             return;
-        popup->SetTitle("Please choose a new name for this bank :");
-        // The pop-up is shared: its Ok button gets its own text back once the rename is done.
-        const juce::Component::SafePointer<DeclarativeUI::SmartComponent> ok(popup->GetButton(0));
-        const std::string okText = ok != nullptr ? ok->GetText() : std::string();
-        if (ok != nullptr)
-            ok->SetText(juce::String::charToString(kRenameGlyph).toStdString());
-        const auto restore = [ok, okText] {
-            if (ok != nullptr)
-                ok->SetText(okText);
-        };
-        if (auto* entry = dynamic_cast<IPopupTextEntry*>(popup->GetTextBox()))
-        {
-            entry->SetEntryText(bank);
-            entry->SetEntryRestrictions(kMaxBankNameLength, kPopupNameCharacters);
-        }
         const juce::Component::SafePointer<SmartFilledComponent> list(&mList);
-        popup->SetValidateCallback([list, this, bank, restore](const std::string& name) {
-            restore();
-            return list != nullptr && RenameBankEntered(bank, name);
-        });
-        popup->SetCancelCallback(restore);
-        popup->Show();
+        popup->AskName(
+            "Please choose a new name for this bank :", kRenameGlyph, bank, kMaxBankNameLength,
+            [list, this, bank](const std::string& name) { return list != nullptr && RenameBankEntered(bank, name); });
     }
     else if (result == kExportItem)
     {

@@ -16,6 +16,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
+#include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
@@ -641,6 +642,54 @@ TEST_F(DemoEditorTest, ATabClickShowsItsPageAndTheEditorOpensAgainAtIt)
                                 Veloran::WrapperLib::ParamValue(0.0f));
     });
     EXPECT_TRUE(WaitFor([&] { return ShownPage() == 0; })) << ShownPage();
+}
+
+// The header's Playlists button opens the playlists over the pages; a
+// playlist made with the new-playlist button is listed and opened.
+TEST_F(DemoEditorTest, TheHeaderOpensThePlaylistsWhereANewPlaylistIsListed)
+{
+    Open();
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    const auto centreOf = [&](const char* name) {
+        return OnMessageThread([&] {
+            return Find(name).getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    };
+    const auto shown = [&](const char* name) { return OnMessageThread([&] { return Find(name).isShowing(); }); };
+    EXPECT_FALSE(shown("Playlists Panel"));
+    pointer.Click(origin + centreOf("Playlists Button"));
+    ASSERT_TRUE(WaitFor([&] { return shown("Playlists Panel"); }));
+    pointer.Click(origin + centreOf("New Playlist Button"));
+    ASSERT_TRUE(WaitFor([&] { return shown("TextInputPopup"); }));
+    EXPECT_EQ(OnMessageThread([&] { return Find("TextInputPopup Title").GetText(); }), "New Playlist");
+    OnMessageThread([&] {
+        dynamic_cast<Veloran::JuceVeloranLib::TextBox&>(Find("TextInputPopup Text Entry")).SetEntryText("Gig");
+        return 0;
+    });
+    pointer.Click(origin + centreOf("TextInputPopup Buttons 1"));
+    ASSERT_TRUE(WaitFor([&] { return !shown("TextInputPopup"); }));
+    // The menu's items are its own, not the GUI's named components.
+    const auto firstItem = [&]() -> juce::Component* {
+        auto* menu = dynamic_cast<Veloran::JuceVeloranLib::UserPresetsViewBase*>(&Find("Playlists Menu"));
+        return menu != nullptr ? menu->GetItem(0) : nullptr;
+    };
+    const auto firstText = [&] {
+        return OnMessageThread([&] {
+            auto* item = dynamic_cast<UI::SmartComponent*>(firstItem());
+            return item != nullptr ? item->GetText() : std::string();
+        });
+    };
+    ASSERT_TRUE(WaitFor([&] { return firstText() == "Gig"; })) << firstText();
+    pointer.Click(origin + OnMessageThread([&] {
+                      return firstItem()->getScreenBounds().getCentre() -
+                             Root().getTopLevelComponent()->getScreenPosition();
+                  }));
+    ASSERT_TRUE(
+        WaitFor([&] { return OnMessageThread([&] { return Find("Current Playlist Name").GetText(); }) == "Gig"; }));
+    pointer.Click(origin + centreOf("Playlists Button"));
+    EXPECT_TRUE(WaitFor([&] { return !shown("Playlists Panel"); }));
 }
 
 // ---- Presets --------------------------------------------------------------------------------------------

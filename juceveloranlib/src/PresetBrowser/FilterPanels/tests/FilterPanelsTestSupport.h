@@ -38,6 +38,17 @@ inline std::string MessagePopupXml()
     return xml + "</message-popup>\n";
 }
 
+// The pop-up that shows a long step's progress; its bar is a "progressbar" element.
+inline std::string ProgressBarPopupXml()
+{
+    return "<progressbar-popup title=\"ProgressBarPopup\" x=\"50\" y=\"50\" w=\"300\" h=\"150\" visible=\"0\">"
+           "<label title=\"ProgressBarPopup Title\" x=\"0\" y=\"0\" w=\"300\" h=\"30\"/>"
+           "<label title=\"ProgressBarPopup Message\" x=\"0\" y=\"30\" w=\"300\" h=\"30\"/>"
+           "<progressbar title=\"ProgressBarPopup ProgressBar\" x=\"10\" y=\"70\" w=\"280\" h=\"10\"/>"
+           "<button title=\"ProgressBarPopup Buttons 1\" x=\"200\" y=\"100\" w=\"80\" h=\"30\"/>"
+           "</progressbar-popup>\n";
+}
+
 // The pop-up that asks for a name (a bank's new name), with Ok and Cancel.
 inline std::string TextInputPopupXml()
 {

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/PresetBrowser/SavePopup/PopupsHelper.h"
+#include "juceveloranlib/src/UserPresets/ViewBase/PopupsHelper.h"
 
 #include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"

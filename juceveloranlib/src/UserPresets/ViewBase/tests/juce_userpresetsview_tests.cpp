@@ -2,8 +2,8 @@
 // outliving its own click), the selection shown, the dragging line kept
 // inside the view, its attributes, and the shared pop-ups it finds.
 
-#include "SavePopupTestSupport.h"
-#include "juceveloranlib/src/PresetBrowser/SavePopup/UserPresetsViewBase.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/tests/SavePopupTestSupport.h"
+#include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
@@ -17,6 +17,7 @@ namespace
 class RebuildingView : public UserPresetsViewBase
 {
 public:
+    using UserPresetsViewBase::StackItems;
     using UserPresetsViewBase::UserPresetsViewBase;
     bool isInterestedInDragSource(const SourceDetails&) override { return false; }
     void itemDropped(const SourceDetails&) override {}
@@ -45,23 +46,13 @@ public:
     int mDowns = 0;
 };
 
-// The progress pop-up's bar: no widget of the editor's is one yet.
+// The progress pop-up's bar, without the dialogs' widgets.
 class TestProgressBar : public UI::SmartComponent, public JVL::IPopupProgressBar
 {
 public:
     using SmartComponent::SmartComponent;
     void SetPopupProgress(float) override {}
 };
-
-std::string ProgressBarPopupXml()
-{
-    return "<progressbar-popup title=\"ProgressBarPopup\" x=\"50\" y=\"50\" w=\"300\" h=\"150\" visible=\"0\">"
-           "<label title=\"ProgressBarPopup Title\" x=\"0\" y=\"0\" w=\"300\" h=\"30\"/>"
-           "<label title=\"ProgressBarPopup Message\" x=\"0\" y=\"30\" w=\"300\" h=\"30\"/>"
-           "<progressbar title=\"ProgressBarPopup ProgressBar\" x=\"10\" y=\"70\" w=\"280\" h=\"10\"/>"
-           "<button title=\"ProgressBarPopup Buttons 1\" x=\"200\" y=\"100\" w=\"80\" h=\"30\"/>"
-           "</progressbar-popup>";
-}
 
 class UserPresetsView : public SavePopupFixture
 {
@@ -91,13 +82,19 @@ TEST_F(UserPresetsView, AddingEmitsNotEmptyAndClearingEmitsEmpty)
     view.Fill(3);
     EXPECT_EQ(view.GetItemCount(), 3u);
     view.mSelection = {1};
+    view.mAnchor = 1;
     view.UpdateItemsState();
     EXPECT_FALSE(view.GetItem(0)->GetToggleState());
     EXPECT_TRUE(view.GetItem(1)->GetToggleState());
+    EXPECT_EQ(view.GetItem(-1), nullptr);
+    EXPECT_EQ(view.GetItem(3), nullptr);
+    EXPECT_EQ(view.IndexOfItem(view.GetItem(2)), 2);
+    EXPECT_EQ(view.IndexOfItem(&view), -1);
     view.ClearItems();
     EXPECT_EQ(view.GetItemCount(), 0u);
     EXPECT_TRUE(view.mSelection.empty());
     EXPECT_EQ(view.mFocusedItem, -1);
+    EXPECT_EQ(view.mAnchor, -1);
     EXPECT_EQ(*empty, (std::vector<int>{1, 0, 0, 0, 1}));
 }
 
@@ -121,6 +118,18 @@ TEST_F(UserPresetsView, AnItemWhoseClickRebuildsTheViewOutlivesItsClick)
     view.Fill(1);
     EXPECT_EQ(view.GetItemCount(), 1u);
     EXPECT_EQ(view.getNumChildComponents(), 2) << "the dragging line and one item";
+}
+
+TEST_F(UserPresetsView, TheVisibleItemsAreStackedAtTheItemHeight)
+{
+    RebuildingView view("Tags View");
+    view.setBounds(0, 0, 200, 300);
+    view.mItemHeight = 40;
+    view.Fill(3);
+    view.GetItem(1)->setVisible(false);
+    EXPECT_EQ(view.StackItems([](std::int32_t index) { return index == 2 ? 2.0f : 1.0f; }), 80);
+    EXPECT_EQ(view.GetItem(0)->getBounds(), juce::Rectangle<int>(0, 0, 200, 40));
+    EXPECT_EQ(view.GetItem(2)->getBounds(), juce::Rectangle<int>(0, 40, 200, 40));
 }
 
 TEST_F(UserPresetsView, TheDraggingLineStaysInsideTheView)

@@ -7,11 +7,12 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
-#include "juceveloranlib/src/PresetBrowser/SavePopup/PopupsHelper.h"
+#include "juceveloranlib/src/UserPresets/ViewBase/PopupsHelper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -52,7 +53,10 @@ public:
     void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
 
     std::size_t GetItemCount() const { return mItems.size(); }
-    Button* GetItem(std::size_t index) const { return mItems[index].get(); }
+    // Null for an index outside the items.
+    Button* GetItem(std::int32_t index) const;
+    // -1 when the component is none of the items.
+    std::int32_t IndexOfItem(const juce::Component* component) const;
     DeclarativeUI::SmartComponent& GetDraggingLine() { return mDraggingLine; }
     DeclarativeUI::SmartComponent* GetMinimumHeightComponent() const { return mMinimumHeightComponent; }
 
@@ -67,11 +71,16 @@ public:
     juce::Colour mSeparatorColour{0u};
     std::int32_t mItemHeight = 85;
     std::string mMinimumHeightComponentName;
-    // Used by the playlist views only.
-    std::int32_t mPlaylistIndex = -1;
-    std::int32_t mPlaylistValue = 0;
+    // Used by the playlist views only: the last clicked item, and whether
+    // something is dragged over the view.
+    std::int32_t mAnchor = -1;
+    std::int32_t mDragOver = 0;
 
 protected:
+    // Stacks the visible items at the scaled item height, each with the view's
+    // font scaled by the GUI and by fontScale(index); answers their total height.
+    int StackItems(const std::function<float(std::int32_t)>& fontScale);
+
     std::vector<std::unique_ptr<Button>> mItems;
 
 private:

@@ -1,4 +1,4 @@
-#include "juceveloranlib/src/PresetBrowser/SavePopup/UserPresetsViewBase.h"
+#include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -84,6 +84,8 @@ void UserPresetsViewBase::AddItem(std::unique_ptr<Button> item)
         const float height = std::trunc(static_cast<float>(getWidth()) * mFontSizeRatio);
         item->mFontSizeRatio = item->getWidth() < 1 ? height : height / static_cast<float>(item->getWidth());
     }
+    item->mJustification = mJustification;
+    item->mTextX = mTextX;
     item->setVisible(true);
     addAndMakeVisible(*item);
     item->AddListener(this);
@@ -120,8 +122,24 @@ void UserPresetsViewBase::ClearItems()
     mItems.clear();
     mSelection.clear();
     mFocusedItem = -1;
+    mAnchor = -1;
     repaint();
     EmitIsEmpty(true);
+}
+
+Button* UserPresetsViewBase::GetItem(std::int32_t index) const
+{
+    return index >= 0 && index < static_cast<std::int32_t>(mItems.size())
+               ? mItems[static_cast<std::size_t>(index)].get()
+               : nullptr;
+}
+
+std::int32_t UserPresetsViewBase::IndexOfItem(const juce::Component* component) const
+{
+    for (std::size_t i = 0; i < mItems.size(); ++i)
+        if (mItems[i].get() == component)
+            return static_cast<std::int32_t>(i);
+    return -1;
 }
 
 bool UserPresetsViewBase::IsItemSelected(std::int32_t index) const
@@ -133,6 +151,26 @@ void UserPresetsViewBase::UpdateItemsState()
 {
     for (std::size_t i = 0; i < mItems.size(); ++i)
         mItems[i]->SetToggleState(IsItemSelected(static_cast<std::int32_t>(i)));
+}
+
+int UserPresetsViewBase::StackItems(const std::function<float(std::int32_t)>& fontScale)
+{
+    const float scale = GetScaleFactor();
+    const int height = static_cast<int>(scale * static_cast<float>(mItemHeight));
+    int y = 0;
+    for (std::size_t i = 0; i < mItems.size(); ++i)
+    {
+        Button& item = *mItems[i];
+        if (!item.isVisible())
+            continue;
+        juce::Font font = mFont;
+        font.setHeight(std::max(1.0f, scale * mFont.getHeight() * fontScale(static_cast<std::int32_t>(i))));
+        item.SetFont(font);
+        item.setBounds(0, y, getWidth(), height);
+        item.repaint();
+        y += height;
+    }
+    return y;
 }
 
 void UserPresetsViewBase::ShowDraggingLine(int y)

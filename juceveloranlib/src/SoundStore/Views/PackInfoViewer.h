@@ -1,0 +1,70 @@
+#pragma once
+
+// The store's pack page ("pack-info-viewer"): the current pack's name,
+// baseline, description, instruments and preset count, its install button
+// and the progress of its download, as the store controller pushes them.
+
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/SoundStore/PresetPackInfo.h"
+#include "juceveloranlib/src/SoundStore/SoundStoreViews.h"
+
+#include <memory>
+#include <string>
+
+namespace Veloran::JuceVeloranLib
+{
+class Button;
+class IStatusBar;
+class SoundStoreController;
+
+class PackInfoViewer : public DeclarativeUI::SmartComponent,
+                       public DeclarativeUI::ISmartComponentListener,
+                       public IPackInfoView
+{
+public:
+    PackInfoViewer(const std::string& name, SoundStoreController& controller);
+    ~PackInfoViewer() override;
+    static std::unique_ptr<PackInfoViewer> Create(const XmlTools::Node* node, const std::string& name,
+                                                  DeclarativeUI::UIBuilderContext& context);
+
+    void UpdateAfterChildrenLoading() override;
+    void Show() override;
+    bool CreateSlot(const std::string& name) override;
+    void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void OnComponentDeleted(DeclarativeUI::SmartComponent* component) override;
+
+    void ShowPackInfo(const PresetPackInfo& pack);
+    // IPackInfoView
+    void UpdatePriceAndCount(std::int32_t storeState) override;
+    void UpdateActionButton(std::int32_t packStatus) override;
+    IStoreStatusBar* GetStatusBar() override;
+
+    const PresetPackInfo& GetShownPack() const { return mPack; }
+
+private:
+    // The page's progress bar as the controller drives it.
+    class StatusBarLink : public IStoreStatusBar
+    {
+    public:
+        explicit StatusBarLink(PackInfoViewer& owner) : mOwner(owner) {}
+        void SetProgress(double fraction, bool animate) override;
+        void StopAnimation() override;
+
+    private:
+        PackInfoViewer& mOwner;
+    };
+
+    DeclarativeUI::SmartComponent* Child(const char* name) const;
+    void SetChildText(const char* name, const std::string& text);
+
+    SoundStoreController& mController;
+    PresetPackInfo mPack;
+    std::int32_t mShownPresetCount = 0;
+    juce::Component::SafePointer<Button> mActionButton;
+    juce::Component::SafePointer<DeclarativeUI::SmartComponent> mBusy;
+    juce::Component::SafePointer<IStatusBar> mStatusBar;
+    StatusBarLink mStatusBarLink{*this};
+};
+} // namespace Veloran::JuceVeloranLib

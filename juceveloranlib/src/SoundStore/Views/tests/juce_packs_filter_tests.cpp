@@ -1,0 +1,268 @@
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/FilterPanelsTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
+#include "juceveloranlib/src/SoundStore/Views/PackInfoViewer.h"
+#include "juceveloranlib/src/SoundStore/Views/PurchasablePacksFilter.h"
+#include "juceveloranlib/src/SoundStore/Views/SoundStore.h"
+#include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
+#include "juceveloranlib/src/SoundStore/Views/StoreResultList.h"
+#include "juceveloranlib/src/SoundStore/Views/tests/StoreViewsTestSupport.h"
+#include "juceveloranlib/src/SoundStore/tests/StoreTestSupport.h"
+#include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
+#include "juceveloranlib/src/dialogs/DialogsFactory.h"
+#include "juceveloranlib/src/dialogs/StatusBars.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/windows/WindowFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+using namespace Veloran::JuceVeloranLib::Testing;
+namespace JVLib = Veloran::JuceVeloranLib;
+using StoreViewsTest::kFont;
+using StoreViewsTest::StorePresetManager;
+
+// The store panel as the controller sees it, over the built pack list.
+class GuiStorePanel : public FakeStorePanel
+{
+public:
+    JVLib::IFilterPanel* FindList(const std::string& name) override
+    {
+        if (name == "Sound Banks List" && mList != nullptr)
+            return static_cast<JVLib::SimpleFilledComponent*>(mList);
+        return FakeStorePanel::FindList(name);
+    }
+    JVLib::PurchasablePacksFilter* mList = nullptr;
+};
+
+std::string ListXml()
+{
+    return "<purchasablepacksfilter title=\"Sound Banks List\" x=\"10\" y=\"10\" w=\"360\" h=\"150\" item-h=\"48\""
+           " elem-by-row=\"1\" padding=\"4\" item-bg-color=\"FF262A31\" item-active-color=\"FF2B4F66\""
+           " notification-color=\"FFE0A030\" text-justify=\"l\"" +
+           kFont +
+           ">"
+           "<button title=\"Sound Banks List Action Template\" x=\"200\" y=\"9\" w=\"70\" h=\"30\" "
+           "bg-color=\"FF3A3D44\"" +
+           kFont +
+           "/><button title=\"Sound Banks List Download Template\" x=\"280\" y=\"9\" w=\"30\" h=\"30\" text=\"D\""
+           " bg-color=\"FF3A7BD5\"" +
+           kFont +
+           "/><smartcomponent title=\"Sound Banks List Downloaded Template\" x=\"280\" y=\"9\" w=\"30\" h=\"30\""
+           " text=\"ok\"" +
+           kFont +
+           "/><circularstatusbar title=\"Sound Banks List Status Bar Template\" x=\"320\" y=\"9\" w=\"30\" h=\"30\""
+           " radius=\"12\" thickness=\"3\" fg-color=\"FF55C1FF\"/>"
+           "</purchasablepacksfilter>";
+}
+
+class PacksFilter : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        mPresets.mStore = mController.get();
+        mBuilder = std::make_unique<ButtonsTest::MemoryBuilder>(&mRoot, mGenerator, &mPresets);
+        mBuilder->AddWidgetFactoryRows(JVLib::GetButtonFactoryRows());
+        mBuilder->AddWidgetFactoryRows(JVLib::GetDialogsFactoryRows());
+        mBuilder->AddWidgetFactoryRows(JVLib::GetWindowFactoryRows());
+        mBuilder->AddWidgetFactoryRows(JVLib::GetSoundStoreViewsFactoryRows());
+    }
+    void TearDown() override
+    {
+        mController->SetSoundStore(nullptr);
+        mScreen.Close();
+        mRoot.ClearSmartChildren();
+        mBuilder.reset();
+        StoreTest::TearDown();
+    }
+    // Builds the list and opens the store over three packs.
+    void Open(const std::string& extra = "", int height = 170)
+    {
+        ASSERT_TRUE(mController->SyncPurchasablePacks(
+            {MakePack(7, "Brass Lab"), MakePack(8, "Cold Air"), MakePack(9, "Brass Duo")}));
+        const std::string path = ButtonsTest::ScratchFile("packs_" + std::to_string(::getpid()) + ".xml",
+                                                          "<rootnode><components x=\"0\" y=\"0\" w=\"380\" h=\"" +
+                                                              std::to_string(height) + "\" bg-color=\"FF15171B\">" +
+                                                              ListXml() + extra + FilterPanelsTest::MessagePopupXml() +
+                                                              "</components><actions></actions></rootnode>");
+        ASSERT_TRUE(mBuilder->BuildUI(path)) << mBuilder->GetLastError();
+        mScreen.Show(mRoot, 380, height);
+        mPanel.mList = &List();
+        mController->SetSoundStore(&mPanel);
+        mController->SetPackInfoViewer(&mViewer);
+        mController->SetStoreOpened(true);
+        mController->RefreshPackLists();
+    }
+    JVLib::PurchasablePacksFilter& List()
+    {
+        return dynamic_cast<JVLib::PurchasablePacksFilter&>(*mBuilder->FindComponent("Sound Banks List"));
+    }
+    juce::Component* Control(std::size_t item, const std::string& suffix)
+    {
+        JVLib::EditableButton& element = *List().GetItem(item);
+        for (juce::Component* child : element.getChildren())
+            if (child->getName() == element.getName() + juce::String(suffix))
+                return child;
+        return nullptr;
+    }
+
+    StorePresetManager mPresets;
+    GuiStorePanel mPanel;
+    ButtonsTest::MemoryGenerator mGenerator;
+    ButtonsTest::UI::ViewComp mRoot;
+    std::unique_ptr<ButtonsTest::MemoryBuilder> mBuilder;
+    ButtonsTest::Screen mScreen;
+};
+
+TEST_F(PacksFilter, TheListShowsThePacksWithTheirControlsAndFiltersByName)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(List().GetNames(), (std::vector<std::string>{"Brass Duo", "Cold Air", "Brass Lab"}));
+    for (const char* suffix : {" action", " download", " downloaded", " progress"})
+        EXPECT_NE(Control(0, suffix), nullptr) << suffix;
+    EXPECT_TRUE(Control(0, " download")->isVisible());
+    EXPECT_FALSE(Control(0, " downloaded")->isVisible());
+    EXPECT_FALSE(Control(0, " progress")->isVisible());
+    EXPECT_EQ(dynamic_cast<JVLib::Button&>(*Control(0, " action")).GetText(), "Owned");
+    // Searching keeps the packs whose name holds the text, newest first; a quote matches literally.
+    ButtonsTest::CallSlot<void(const std::string&)>(List(), "FilterBanks", std::string("Brass"));
+    EXPECT_EQ(List().GetNames(), (std::vector<std::string>{"Brass Duo", "Brass Lab"}));
+    ButtonsTest::CallSlot<void(const std::string&)>(List(), "FilterBanks", std::string("Lab' OR '1'='1"));
+    EXPECT_TRUE(List().GetNames().empty());
+}
+
+TEST_F(PacksFilter, AClickOnAPackSelectsItAsTheStoresCurrentPack)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    JVLib::EditableButton& cold = *List().GetItem(1);
+    mScreen.Click(cold, {20, 10});
+    EXPECT_EQ(mController->GetCurrentPackInfo().mName, "Cold Air");
+    EXPECT_EQ(List().GetSelectedNames(), (std::vector<std::string>{"Cold Air"}));
+}
+
+// The store's views together: the pack list, the pack page and the preset list.
+std::string StorePageXml()
+{
+    const std::string style = ResultListTest::StyleAttributes() + R"( text-color="FFE0E0E0")";
+    return StoreViewsTest::PageXml(0, 170) +
+           "<storeresultlistheader title=\"Store PRL Header\" x=\"10\" y=\"410\" w=\"360\" h=\"24\"" + style +
+           "/><storeresultlist title=\"Store PRL Body\" x=\"10\" y=\"434\" w=\"360\" h=\"60\"" + style + "/>";
+}
+
+TEST_F(PacksFilter, TheDownloadButtonDownloadsAndTheItemShowsItsProgress)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(StorePageXml(), 500));
+    auto& results = dynamic_cast<JVLib::StoreResultList&>(*mBuilder->FindComponent("Store PRL Body"));
+    results.SetRows({{"Brass Stab", "Brass Lab", "Lead", "Veloran", "Corvane DORER", "/p/Brass Stab", 11},
+                     {"Warm Horn", "Brass Lab", "Pad", "Mira Olsen", "Corvane DORER", "/p/Warm Horn", 12}});
+    results.SelectRows({1}, false);
+    dynamic_cast<JVLib::PackInfoViewer&>(*mBuilder->FindComponent("Pack Info Viewer"))
+        .ShowPackInfo(mController->GetPackInfo("Brass Lab"));
+    DeliverOnRequest();
+    auto& download = dynamic_cast<JVLib::Button&>(*Control(2, " download"));
+    mScreen.Click(download, {10, 10});
+    ASSERT_FALSE(mDelivered.empty());
+    EXPECT_EQ(mDelivered.front().mProductId, 7);
+    EXPECT_TRUE(download.GetToggleState());
+    EXPECT_FALSE(download.isEnabled());
+    mController->SetPackDownloadProgress(7, 0.25f);
+    auto& bar = dynamic_cast<JVLib::IStatusBar&>(*Control(2, " progress"));
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.GetText(), "25%");
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "storeviews"));
+    mController->SetPackDownloadProgress(7, 0.0f);
+    EXPECT_FALSE(bar.isVisible());
+}
+
+// The store panel finds its parts and hands itself to the controller: its
+// slots open the store and filter the pack list by name.
+TEST_F(PacksFilter, TheStorePanelOpensTheStoreAndFiltersItsPackList)
+{
+    ASSERT_TRUE(mController->SyncPurchasablePacks(
+        {MakePack(7, "Brass Lab"), MakePack(8, "Cold Air"), MakePack(9, "Brass Duo")}));
+    const std::string style = ResultListTest::StyleAttributes() + R"( text-color="FFE0E0E0")";
+    const std::string store =
+        "<soundstore title=\"Sound Store\" x=\"0\" y=\"0\" w=\"380\" h=\"500\">" + ListXml() +
+        StoreViewsTest::PageXml(0, 170) +
+        "<storeresultlistheader title=\"Store PRL Header\" x=\"10\" y=\"410\" w=\"360\" h=\"24\"" + style +
+        "/><storeresultlist title=\"Store PRL Body\" x=\"10\" y=\"434\" w=\"360\" h=\"40\"" + style +
+        "/><smartcomponent title=\"Sound Store Comments Container\" x=\"10\" y=\"474\" w=\"360\" h=\"24\">"
+        "<label title=\"Sound Store Preset Comments\" x=\"0\" y=\"0\" w=\"360\" h=\"24\"" +
+        kFont + "/></smartcomponent></soundstore>";
+    const std::string path = ButtonsTest::ScratchFile("store_" + std::to_string(::getpid()) + ".xml",
+                                                      "<rootnode><components x=\"0\" y=\"0\" w=\"380\" h=\"500\">" +
+                                                          store + FilterPanelsTest::MessagePopupXml() +
+                                                          "</components><actions></actions></rootnode>");
+    ASSERT_TRUE(mBuilder->BuildUI(path)) << mBuilder->GetLastError();
+    mScreen.Show(mRoot, 380, 500);
+    auto& panel = dynamic_cast<JVLib::SoundStore&>(*mBuilder->FindComponent("Sound Store"));
+    EXPECT_EQ(mController->GetSoundStore(), &panel);
+    EXPECT_NE(panel.GetResultList(), nullptr);
+    EXPECT_EQ(panel.FindList("Sound Banks List"),
+              static_cast<JVLib::IFilterPanel*>(static_cast<JVLib::SimpleFilledComponent*>(&List())));
+    const auto shown = ButtonsTest::RecordInts(panel, "ShowCollection");
+    ButtonsTest::CallSlot<void(int)>(panel, "SoundStoreOpened", 1);
+    EXPECT_TRUE(mController->IsStoreOpened());
+    EXPECT_EQ(List().GetNames(), (std::vector<std::string>{"Brass Duo", "Cold Air", "Brass Lab"}));
+    ButtonsTest::CallSlot<void(const std::string&)>(panel, "FilterBanks", std::string("brass"));
+    EXPECT_EQ(List().GetNames(), (std::vector<std::string>{"Brass Duo", "Brass Lab"}));
+    ButtonsTest::CallSlot<void(const std::string&)>(panel, "FilterBanks", std::string());
+    EXPECT_EQ(List().GetNames().size(), 3u);
+    // A pack picked in the list becomes the page's pack; the comment box starts hidden.
+    const auto pages = std::make_shared<int>(0);
+    ButtonsTest::UI::SignalSlotEntry entry;
+    ASSERT_TRUE(panel.GetSignal("ShowPackPage", entry));
+    boost::any_cast<boost::signals2::signal<void()>*>(entry.mValue)->connect([pages] { ++*pages; });
+    mScreen.Click(*List().GetItem(1), {20, 10});
+    EXPECT_EQ(mController->GetCurrentPackInfo().mName, "Cold Air");
+    EXPECT_GE(*pages, 1);
+    // The page takes the new pack through its slot (the GUI XML routes the panel's signal to it).
+    ButtonsTest::CallSlot<void(int)>(*mBuilder->FindComponent("Pack Info Viewer"), "UpdatePackInfo", 0);
+    EXPECT_EQ(mBuilder->FindComponent("Pack Info Name")->GetText(), "Cold Air") << mBuilder->GetLastError();
+    EXPECT_FALSE(mBuilder->FindComponent("Sound Store Comments Container")->isVisible());
+    mScreen.Close();
+    mRoot.ClearSmartChildren();
+    EXPECT_EQ(mController->GetSoundStore(), nullptr) << "the panel leaves the controller when it goes";
+}
+
+TEST(StorePanelXml, WithoutAStoreControllerThePanelIsRefused)
+{
+    ButtonsTest::MemoryGenerator generator;
+    ButtonsTest::UI::ViewComp root;
+    JVLib::IPresetManager presets;
+    ButtonsTest::MemoryBuilder builder(&root, generator, &presets);
+    builder.AddWidgetFactoryRows(JVLib::GetSoundStoreViewsFactoryRows());
+    for (const std::string element : {"soundstore", "purchasablepacksfilter"})
+    {
+        const std::string path = ButtonsTest::ScratchFile(
+            element + ".xml", "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\"><" + element +
+                                  " title=\"Lonely\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" item-h=\"30\"/></components>"
+                                  "<actions></actions></rootnode>");
+        EXPECT_FALSE(builder.BuildUI(path));
+        EXPECT_NE(builder.GetLastError().find("if there's no SoundStoreController !"), std::string::npos)
+            << builder.GetLastError();
+    }
+    root.ClearSmartChildren();
+}
+
+TEST(PacksFilterIcons, TheIconIsThePacksOwnElseTheDefaultElseNone)
+{
+    const fs::path folder = fs::temp_directory_path() / ("packicons_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    JVLib::PresetPackInfo pack;
+    pack.mProductId = 42;
+    pack.mIconsFolder = folder.generic_string();
+    EXPECT_EQ(JVLib::PurchasablePacksFilter::GetPackIconPath(pack), "");
+    std::ofstream(folder / "default.png") << "png";
+    EXPECT_EQ(JVLib::PurchasablePacksFilter::GetPackIconPath(pack), folder.generic_string() + "/default.png");
+    std::ofstream(folder / "42.png") << "png";
+    EXPECT_EQ(JVLib::PurchasablePacksFilter::GetPackIconPath(pack), folder.generic_string() + "/42.png");
+    fs::remove_all(folder);
+}
+} // namespace

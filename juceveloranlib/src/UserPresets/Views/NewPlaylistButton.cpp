@@ -1,0 +1,116 @@
+#include "juceveloranlib/src/UserPresets/Views/NewPlaylistButton.h"
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/UserPresets/PlaylistController.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
+
+namespace Veloran::JuceVeloranLib
+{
+NewPlaylistButton::NewPlaylistButton(const std::string& name, PlaylistController& controller, IPresetManager* presets)
+    : Button(name, false), ISmartComponentListener(name + "_Listener"), mController(controller), mPresets(presets)
+{
+    AddListener(this);
+}
+
+NewPlaylistButton::~NewPlaylistButton()
+{
+    RemoveListener(this);
+}
+
+std::unique_ptr<NewPlaylistButton> NewPlaylistButton::Create(const XmlTools::Node* node, const std::string& name,
+                                                             DeclarativeUI::UIBuilderContext& context)
+{
+    const auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
+    auto button = std::make_unique<NewPlaylistButton>(name, RequirePlaylistController(context),
+                                                      builder != nullptr ? builder->GetPresetManager() : nullptr);
+    ToggleAttributes toggles = GetToggleAttribute(node, context);
+    // A momentary button: each click asks for a new playlist.
+    toggles.mIsToggle = false;
+    button->SetToggleAttributes(toggles);
+    return button;
+}
+
+void NewPlaylistButton::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
+{
+    Button::InitAfterAllGUILoaded(root);
+    PopupsHelper::Init(root);
+    Show();
+}
+
+bool NewPlaylistButton::CreateSignal(const std::string& name)
+{
+    if (name == "HidePlaylists")
+        return DeclarativeUI::CreateNamedSignal(*this, name, mHidePlaylistsSignal);
+    return Button::CreateSignal(name);
+}
+
+bool NewPlaylistButton::CreateSlot(const std::string& name)
+{
+    const DeclarativeUI::NamedSlot slot(*this, name);
+    if (name == "NewPlaylistFromToolbar")
+        return slot.Void([this] { AskNewPlaylist(PresetsForToolbar()); });
+    return Button::CreateSlot(name);
+}
+
+void NewPlaylistButton::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
+{
+    if (component == this && !event.mods.isRightButtonDown())
+        AskNewPlaylist({});
+}
+
+void NewPlaylistButton::AskNewPlaylist(const std::vector<PresetDataId>& presets)
+{
+    AskPlaylistName(
+        *this, *this, "New Playlist", kNewItemGlyph, "New Playlist",
+        [this, presets](const std::string& entered) {
+            std::string name = entered;
+            std::string error;
+            if (!mController.CreatePlaylist(name, error))
+                return error;
+            if (!presets.empty())
+                mController.AddPresetsToLastSong(presets, name);
+            return std::string();
+        },
+        [this] {
+            if (!mController.GetPlaylists().empty())
+                return;
+            DeclarativeUI::EmitSignal(mHidePlaylistsSignal);
+            HideText();
+        });
+}
+
+std::vector<PresetDataId> NewPlaylistButton::PresetsForToolbar() const
+{
+    std::vector<PresetDataId> presets;
+    if (mPresets == nullptr)
+        return presets;
+    auto* browser = dynamic_cast<PresetBrowserController*>(mPresets->GetBrowserController());
+    const std::vector<std::string> paths =
+        browser != nullptr ? browser->GetSelectedPresetPaths() : std::vector<std::string>();
+    if (paths.size() >= 2)
+    {
+        // Unreadable files are left out without a message.
+        for (const std::string& path : paths)
+        {
+            PresetData preset;
+            if (PresetData::ReadPresetFile(path, preset, 0))
+                presets.push_back(preset.mId);
+        }
+        return presets;
+    }
+    // Without a current preset the playlist starts empty.
+    const PresetDataId current = mPresets->GetCurrentPresetData().mId;
+    if (!current.mName.empty())
+        presets.push_back(current);
+    return presets;
+}
+
+void NewPlaylistButton::HideText()
+{
+    SetTextColour(juce::Colour(0x00FFFFFFu));
+    repaint();
+}
+} // namespace Veloran::JuceVeloranLib

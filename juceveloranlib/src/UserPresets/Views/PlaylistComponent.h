@@ -1,0 +1,114 @@
+#pragma once
+
+// The current playlist ("playlistcomponent"): a row per song header and per
+// preset in the controller's row order. A click on a preset row loads it;
+// rows are selected, renamed, copied, pasted, duplicated and deleted through
+// the mouse, the keys and the row menu.
+
+#include "juceveloranlib/src/UserPresets/PlaylistController.h"
+#include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
+#include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+
+#include <memory>
+#include <string>
+
+namespace Veloran::JuceVeloranLib
+{
+
+
+// A song header row.
+class SongDetailComponent : public Button
+{
+public:
+    SongDetailComponent(const std::string& name, PlaylistController::Song song);
+    const PlaylistController::Song& GetSong() const { return mSong; }
+
+private:
+    PlaylistController::Song mSong;
+};
+
+// A preset row: its number, name and type in columns.
+class PresetsDetailComponent : public Button
+{
+public:
+    PresetsDetailComponent(const std::string& name, PlaylistController::Preset preset, juce::Colour grey);
+    const PlaylistController::Preset& GetPreset() const { return mPreset; }
+    void paint(juce::Graphics& g) override;
+
+private:
+    PlaylistController::Preset mPreset;
+    juce::Colour mGrey;
+};
+
+class PlaylistComponent : public UserPresetsViewBase, public PlaylistController::IView
+{
+public:
+    // The kinds of a selection.
+    enum Kind : std::int32_t
+    {
+        kNothing = 0,
+        kPresets = 1,
+        kSongs = 2,
+    };
+
+    PlaylistComponent(const std::string& name, PlaylistController& controller);
+    ~PlaylistComponent() override;
+
+    static std::unique_ptr<PlaylistComponent> Create(const XmlTools::Node* node, const std::string& name,
+                                                     DeclarativeUI::UIBuilderContext& context);
+
+    // PlaylistController::IView
+    void OnPlaylistReloaded() override;
+    void OnCurrentRowChanged(std::int32_t row) override;
+    void ScrollToRow(std::int32_t row) override;
+    void OnSelectedRowChanged(std::int32_t row) override;
+
+    bool isInterestedInDragSource(const SourceDetails&) override { return false; }
+    void itemDropped(const SourceDetails&) override {}
+    bool IsItemSelected(std::int32_t index) const override;
+    void OpenItem(std::int32_t index);
+    void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
+    void UpdateChildrenBounds() override;
+    bool CreateSignal(const std::string& name) override;
+    bool CreateSlot(const std::string& name) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void OnMouseDoubleClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void OnMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void OnMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+
+    std::int32_t GetSelectionKind() const { return mKind; }
+    void Rebuild();
+    void ConfirmDeletion();
+    void Copy();
+    void PasteAt(std::int32_t position);
+    void Duplicate();
+    void RenameItem(std::int32_t index);
+    void CreateNewSong();
+    void SavePlaylistAs();
+
+private:
+    static std::int32_t KindOf(const Button* item);
+    void ShowRowMenu(Button& item);
+    void ShowPlaylistMenu();
+    std::int32_t GreatestSelected() const;
+    // The rows an operation acts on: the selection when the anchor is in it
+    // (or there is no anchor), else the anchor alone.
+    std::set<std::int32_t> TargetRows() const;
+
+    PlaylistController& mController;
+    juce::Colour mItemColour;
+    // A row highlighted besides the selection (-1: none).
+    std::int32_t mHighlight = -1;
+    juce::Component::SafePointer<ZoomableComponent> mZoomable;
+    juce::Component::SafePointer<DeclarativeUI::SmartComponent> mNameLabel;
+    juce::Component::SafePointer<DeclarativeUI::SmartComponent> mInfoLabel;
+    std::int32_t mKind = kNothing;
+    std::unique_ptr<VoidSignal> mItemDroppedSignal;
+    std::unique_ptr<StringSignal> mRenamePresetDoneSignal;
+    std::unique_ptr<VoidSignal> mRenamePlaylistSignal;
+    std::unique_ptr<VoidSignal> mDeletePlaylistSignal;
+    std::unique_ptr<VoidSignal> mExportPlaylistSignal;
+};
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,284 @@
+#include "juceveloranlib/src/UserPresets/Views/PlaylistsMenu.h"
+
+#include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
+#include "juceveloranlib/src/UserPresets/PlaylistController.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
+#include "juceveloranlib/src/buttons/MenuRunner.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+enum MenuItem
+{
+    kRenameItem = 1,
+    kDuplicateItem = 2,
+    kDeleteItem = 3,
+    kExportItem = 4,
+};
+} // namespace
+
+PlaylistDetailComponent::PlaylistDetailComponent(const std::string& name, std::string playlist, std::int32_t index)
+    : Button(name, true), mPlaylist(std::move(playlist)), mIndex(index)
+{
+    SetText(mPlaylist);
+}
+
+PlaylistFileChooser& GetPlaylistFileChooser()
+{
+    static PlaylistFileChooser chooser = [](const std::string& title, const std::string& startPath,
+                                            const std::string& pattern, std::function<void(const std::string&)> done) {
+        auto dialog = std::make_shared<juce::FileChooser>(juce::String::fromUTF8(title.c_str()),
+                                                          juce::File(juce::String::fromUTF8(startPath.c_str())),
+                                                          juce::String::fromUTF8(pattern.c_str()));
+        const int flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                          juce::FileBrowserComponent::warnAboutOverwriting;
+        // The chooser lives until its answer has been handed on.
+        dialog->launchAsync(flags, [dialog, done = std::move(done)](const juce::FileChooser& chosen) {
+            const juce::Array<juce::File> files = chosen.getResults();
+            done(files.isEmpty() ? std::string() : files.getFirst().getFullPathName().toStdString());
+        });
+    };
+    return chooser;
+}
+
+PlaylistsMenu::PlaylistsMenu(const std::string& name, PlaylistController& controller)
+    : UserPresetsViewBase(name), mController(controller)
+{
+    mController.SetPlaylistsMenu(this);
+    if (!mController.GetCurrentPlaylist().empty())
+    {
+        ShowPlaylistsView();
+        mController.SetPlaylistMode(true);
+    }
+    mController.ReloadPlaylistList();
+    Refresh(true);
+}
+
+PlaylistsMenu::~PlaylistsMenu()
+{
+    if (mController.GetPlaylistsMenu() == this)
+        mController.SetPlaylistsMenu(nullptr);
+}
+
+std::unique_ptr<PlaylistsMenu> PlaylistsMenu::Create(const XmlTools::Node* node, const std::string& name,
+                                                     DeclarativeUI::UIBuilderContext& context)
+{
+    auto menu = std::make_unique<PlaylistsMenu>(name, RequirePlaylistController(context));
+    menu->mItemColour = ReadPlaylistViewAttributes(*menu, node, context);
+    return menu;
+}
+
+void PlaylistsMenu::Refresh(bool rebuildItems)
+{
+    if (rebuildItems)
+    {
+        ClearItems();
+        mForcedHighlight = -1;
+        const auto& playlists = mController.GetPlaylists();
+        for (std::size_t i = 0; i < playlists.size(); ++i)
+            AddPlaylistItem(*this,
+                            std::make_unique<PlaylistDetailComponent>(GetName() + "_Item_" + std::to_string(i),
+                                                                      playlists[i].name, static_cast<std::int32_t>(i)),
+                            mItemColour);
+    }
+    UpdateChildrenBounds();
+}
+
+void PlaylistsMenu::SetHighlightedIndex(int index)
+{
+    if (index == mForcedHighlight)
+        return;
+    mForcedHighlight = index;
+    UpdateItemsState();
+}
+
+void PlaylistsMenu::ShowPlaylistsView()
+{
+    DeclarativeUI::EmitSignal(mOpenPlaylistsViewSignal);
+}
+
+bool PlaylistsMenu::IsItemSelected(std::int32_t index) const
+{
+    if (mForcedHighlight >= 0)
+        return index == mForcedHighlight;
+    return mController.IsPlaylistMode() && !mController.GetCurrentPlaylist().empty() &&
+           mController.GetPlaylist(index).name == mController.GetCurrentPlaylist();
+}
+
+void PlaylistsMenu::OpenItem(std::int32_t index)
+{
+    const std::string name = mController.GetPlaylist(index).name;
+    if (!name.empty())
+        mController.SetCurrentPlaylist(name);
+    UpdateChildrenBounds();
+}
+
+void PlaylistsMenu::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
+{
+    UserPresetsViewBase::InitAfterAllGUILoaded(root);
+    Show();
+    Refresh(true);
+    if (mController.IsPlaylistMode())
+    {
+        DeclarativeUI::EmitSignal(mOpenPlaylistsViewSignal);
+        mController.SelectRow(mController.GetSelectedRow());
+    }
+}
+
+void PlaylistsMenu::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    const int height = StackItems([](std::int32_t) { return 1.0f; });
+    if (height > 0 && height != getHeight())
+        setSize(getWidth(), height);
+    UpdateItemsState();
+}
+
+bool PlaylistsMenu::CreateSignal(const std::string& name)
+{
+    if (name == "OpenPlaylistsView")
+        return DeclarativeUI::CreateNamedSignal(*this, name, mOpenPlaylistsViewSignal);
+    if (name == "OpenAllSoundsView")
+        return DeclarativeUI::CreateNamedSignal(*this, name, mOpenAllSoundsViewSignal);
+    return UserPresetsViewBase::CreateSignal(name);
+}
+
+bool PlaylistsMenu::CreateSlot(const std::string& name)
+{
+    const DeclarativeUI::NamedSlot slot(*this, name);
+    if (name == "ExitPlaylists")
+        return slot.Void([this] {
+            mController.SetPlaylistMode(false);
+            if (mController.GetPlaylistsMenu() != nullptr)
+                PostWhileAlive(*this, [this] {
+                    if (IPlaylistsMenu* menu = mController.GetPlaylistsMenu())
+                        menu->Refresh(false);
+                });
+        });
+    if (name == "RenameCurrentPlaylist")
+        return slot.Void([this] { RenamePlaylist(mController.GetCurrentPlaylist()); });
+    if (name == "DeleteCurrentPlaylist")
+        return slot.Void([this] { DeletePlaylist(mController.GetCurrentPlaylist()); });
+    if (name == "ExportCurrentPlaylist")
+        return slot.Void([this] { ExportPlaylist(mController.GetCurrentPlaylist()); });
+    return UserPresetsViewBase::CreateSlot(name);
+}
+
+void PlaylistsMenu::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
+{
+    auto* item = dynamic_cast<PlaylistDetailComponent*>(component);
+    if (item == nullptr || IndexOfItem(item) < 0)
+        return;
+    mForcedHighlight = -1;
+    if (event.mods.isRightButtonDown())
+        ShowItemMenu(*item);
+    else if (!event.mouseWasDraggedSinceMouseDown())
+        OpenItem(item->GetIndex());
+    UpdateItemsState();
+}
+
+void PlaylistsMenu::ShowItemMenu(PlaylistDetailComponent& item)
+{
+    juce::PopupMenu menu;
+    menu.addItem(kRenameItem, "Rename");
+    menu.addItem(kDuplicateItem, "Duplicate");
+    menu.addItem(kDeleteItem, "Delete");
+    menu.addItem(kExportItem, "Export");
+    const std::string playlist = item.GetPlaylistName();
+    const juce::Component::SafePointer<PlaylistsMenu> alive(this);
+    ShowMenuAt(menu, juce::PopupMenu::Options(), item, [alive, playlist](int result) {
+        if (alive == nullptr)
+            return;
+        switch (result)
+        {
+        case kRenameItem:
+            alive->RenamePlaylist(playlist);
+            break;
+        case kDuplicateItem:
+            alive->DuplicatePlaylist(playlist);
+            break;
+        case kDeleteItem:
+            alive->DeletePlaylist(playlist);
+            break;
+        case kExportItem:
+            alive->ExportPlaylist(playlist);
+            break;
+        default:
+            alive->UpdateItemsState();
+            break;
+        }
+    });
+}
+
+void PlaylistsMenu::RenamePlaylist(const std::string& name)
+{
+    if (name.empty())
+        return;
+    AskPlaylistName(*this, *this, "Rename Playlist", kRenameGlyph, name, [this, name](const std::string& entered) {
+        std::string error;
+        return mController.RenamePlaylist(name, entered, error) ? std::string() : error;
+    });
+}
+
+void PlaylistsMenu::DuplicatePlaylist(const std::string& name)
+{
+    if (name.empty())
+        return;
+    AskPlaylistName(*this, *this, "Duplicate Playlist", kRenameGlyph, name, [this, name](const std::string& entered) {
+        std::string error;
+        return mController.DuplicatePlaylist(name, entered, error) ? std::string() : error;
+    });
+}
+
+void PlaylistsMenu::DeletePlaylist(const std::string& name)
+{
+    if (name.empty())
+        return;
+    ConfirmInPopup(*this, *this, "Delete", "Are you sure you want to delete " + name + " ?", [this, name] {
+        mController.DeletePlaylist(name);
+        if (!mController.GetCurrentPlaylist().empty())
+            DeclarativeUI::EmitSignal(mOpenAllSoundsViewSignal);
+    });
+}
+
+void PlaylistsMenu::ExportPlaylist(const std::string& name)
+{
+    if (name.empty())
+        return;
+    MessagePopup* popup = mMessagePopup;
+    if (popup != nullptr)
+    {
+        popup->Reset();
+        popup->SetTitle("Export Playlist");
+        popup->SetMessage("Exporting, please wait . . .");
+        popup->SetButton(
+            0, "Please wait", [] { return false; }, false, false);
+        popup->Show();
+    }
+    const juce::File start = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                                 .getChildFile(juce::String::fromUTF8(name.c_str()));
+    const juce::Component::SafePointer<PlaylistsMenu> alive(this);
+    GetPlaylistFileChooser()("Export Playlist " + name, start.getFullPathName().toStdString(), "*.vplst",
+                             [alive, name](const std::string& path) {
+                                 if (alive == nullptr)
+                                     return;
+                                 MessagePopup* shown = alive->mMessagePopup;
+                                 if (path.empty() || alive->mController.Export(name, path, name))
+                                 {
+                                     if (shown != nullptr)
+                                         shown->Hide();
+                                     return;
+                                 }
+                                 // The waiting pop-up turns into the error; it stays open.
+                                 if (shown != nullptr)
+                                 {
+                                     shown->Reset();
+                                     shown->SetTitle("Error");
+                                     shown->SetMessage("An error occured while exporting the bank.");
+                                     shown->Show();
+                                 }
+                             });
+}
+} // namespace Veloran::JuceVeloranLib

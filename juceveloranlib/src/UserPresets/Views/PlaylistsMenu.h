@@ -1,0 +1,77 @@
+#pragma once
+
+// The list of the instrument's playlists ("playlistsmenu"): a click opens a
+// playlist, its menu renames, duplicates, deletes or exports one; the
+// playlist controller refreshes it through IPlaylistsMenu.
+
+#include "juceveloranlib/src/UserPresets/IPlaylistHost.h"
+#include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
+#include "juceveloranlib/src/buttons/Button.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Veloran::JuceVeloranLib
+{
+class PlaylistController;
+
+// One playlist of the menu: its name and its index in the controller's list.
+class PlaylistDetailComponent : public Button
+{
+public:
+    PlaylistDetailComponent(const std::string& name, std::string playlist, std::int32_t index);
+    const std::string& GetPlaylistName() const { return mPlaylist; }
+    std::int32_t GetIndex() const { return mIndex; }
+
+private:
+    std::string mPlaylist;
+    std::int32_t mIndex;
+};
+
+// Asks where a playlist bundle goes (asynchronously); done gets the chosen
+// path, or the empty text when the user cancelled. Tests replace it.
+using PlaylistFileChooser =
+    std::function<void(const std::string& title, const std::string& startPath, const std::string& pattern,
+                       std::function<void(const std::string&)> done)>;
+PlaylistFileChooser& GetPlaylistFileChooser();
+
+class PlaylistsMenu : public UserPresetsViewBase, public IPlaylistsMenu
+{
+public:
+    PlaylistsMenu(const std::string& name, PlaylistController& controller);
+    ~PlaylistsMenu() override;
+
+    static std::unique_ptr<PlaylistsMenu> Create(const XmlTools::Node* node, const std::string& name,
+                                                 DeclarativeUI::UIBuilderContext& context);
+
+    // IPlaylistsMenu
+    void Refresh(bool rebuildItems) override;
+    void SetHighlightedIndex(int index) override;
+    void ShowPlaylistsView() override;
+
+    bool isInterestedInDragSource(const SourceDetails&) override { return false; }
+    void itemDropped(const SourceDetails&) override {}
+    bool IsItemSelected(std::int32_t index) const override;
+    void OpenItem(std::int32_t index);
+    void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
+    void UpdateChildrenBounds() override;
+    bool CreateSignal(const std::string& name) override;
+    bool CreateSlot(const std::string& name) override;
+    void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+
+    void RenamePlaylist(const std::string& name);
+    void DuplicatePlaylist(const std::string& name);
+    void DeletePlaylist(const std::string& name);
+    void ExportPlaylist(const std::string& name);
+
+private:
+    void ShowItemMenu(PlaylistDetailComponent& item);
+
+    PlaylistController& mController;
+    juce::Colour mItemColour;
+    std::int32_t mForcedHighlight = -1;
+    std::unique_ptr<VoidSignal> mOpenPlaylistsViewSignal;
+    std::unique_ptr<VoidSignal> mOpenAllSoundsViewSignal;
+};
+} // namespace Veloran::JuceVeloranLib

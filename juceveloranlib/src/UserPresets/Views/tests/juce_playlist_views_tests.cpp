@@ -1,0 +1,468 @@
+#include "juceveloranlib/src/UserPresets/Views/NewPlaylistButton.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistComponent.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistLiveView.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistsMenu.h"
+#include "juceveloranlib/src/UserPresets/Views/tests/PlaylistViewsTestSupport.h"
+#include "juceveloranlib/src/buttons/TextBox.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/windows/InputPopups.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace PlaylistViewsTest;
+
+std::vector<std::string> ItemTexts(const JVL::UserPresetsViewBase& list)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < list.GetItemCount(); ++i)
+        texts.push_back(list.GetItem(static_cast<std::int32_t>(i))->GetText());
+    return texts;
+}
+
+std::vector<bool> ItemStates(const JVL::UserPresetsViewBase& list)
+{
+    std::vector<bool> states;
+    for (std::size_t i = 0; i < list.GetItemCount(); ++i)
+        states.push_back(list.GetItem(static_cast<std::int32_t>(i))->GetToggleState());
+    return states;
+}
+
+// The panel's rows as "#song" and "preset" names.
+std::vector<std::string> PanelRows(const JVL::PlaylistComponent& panel)
+{
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < panel.GetItemCount(); ++i)
+    {
+        const JVL::Button* item = panel.GetItem(static_cast<std::int32_t>(i));
+        if (const auto* song = dynamic_cast<const JVL::SongDetailComponent*>(item))
+            rows.push_back("#" + song->GetSong().name);
+        else if (const auto* preset = dynamic_cast<const JVL::PresetsDetailComponent*>(item))
+            rows.push_back(preset->GetPreset().name);
+    }
+    return rows;
+}
+
+class PlaylistViews : public testing::Test
+{
+protected:
+    PlaylistViews() { presets.MakePlaylists(); }
+
+    bool BuildBrowser() { return window.Build(BrowserXml()); }
+    JVL::PlaylistsMenu& Menu() { return window.Find<JVL::PlaylistsMenu>("Playlists Menu"); }
+    JVL::PlaylistComponent& Panel() { return window.Find<JVL::PlaylistComponent>("Playlist Panel"); }
+    JVL::TextInputPopup& Input() { return window.Find<JVL::TextInputPopup>("TextInputPopup"); }
+    JVL::MessagePopup& Message() { return window.Find<JVL::MessagePopup>("MessagePopup"); }
+    JVL::PlaylistController& Controller() { return *presets.mController; }
+
+    void ClickItem(JVL::UserPresetsViewBase& list, int index, bool right = false)
+    {
+        JVL::Button* item = list.GetItem(index);
+        ASSERT_NE(item, nullptr) << index;
+        window.screen.Click(*item, {20, item->getHeight() / 2}, right);
+    }
+    // Types the name into the shown text-input pop-up and confirms it.
+    void EnterName(const std::string& name)
+    {
+        JVL::TextInputPopup& input = Input();
+        ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return input.isVisible(); }));
+        auto& entry = dynamic_cast<JVL::TextBox&>(*input.GetTextBox());
+        entry.SetEntryText(name);
+        window.screen.Click(*input.GetButton(0), {10, 10});
+        ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return !input.isVisible(); }));
+    }
+    void PressMessageButton(int index)
+    {
+        JVL::MessagePopup& popup = Message();
+        ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return popup.isVisible(); }));
+        window.screen.Click(*popup.GetButton(index), {10, 10});
+        ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return !popup.isVisible(); }));
+    }
+
+    Presets presets;
+    PlaylistWindow window{&presets.mPresetManager};
+    MenuRecorder menus;
+};
+
+TEST_F(PlaylistViews, TheMenuListsThePlaylistsAndAClickOpensOneInThePanel)
+{
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    JVL::PlaylistsMenu& menu = Menu();
+    EXPECT_EQ(ItemTexts(menu), (std::vector<std::string>{"Live", "Rehearsal"}));
+    EXPECT_EQ(menu.GetItem(1)->getName().toStdString(), "Playlists Menu_Item_1");
+    EXPECT_EQ(ItemStates(menu), (std::vector<bool>{false, false}));
+    EXPECT_TRUE(PanelRows(Panel()).empty());
+
+    ClickItem(menu, 0);
+    EXPECT_EQ(Controller().GetCurrentPlaylist(), "Live");
+    EXPECT_EQ(ItemStates(menu), (std::vector<bool>{true, false}));
+    EXPECT_EQ(PanelRows(Panel()), (std::vector<std::string>{"#A", "Breathy Pad", "Bright Solo", "Muted Lead", "#B",
+                                                            "#C", "Big Unison Lead", "Growl Bass"}));
+    EXPECT_EQ(window.Find<UI::SmartComponent>("Current Playlist Name").GetText(), "Live");
+    EXPECT_EQ(window.Find<UI::SmartComponent>("Current Playlist Info").GetText(),
+              Controller().GetCurrentPlaylistInfo());
+    // Rows stack at the row height; song headers get the larger font.
+    EXPECT_EQ(Panel().GetItem(1)->getY(), 28);
+    EXPECT_EQ(Panel().getHeight(), 8 * 28);
+
+    ClickItem(menu, 1);
+    EXPECT_EQ(ItemStates(menu), (std::vector<bool>{false, true}));
+    EXPECT_EQ(PanelRows(Panel()), (std::vector<std::string>{"#Warm up", "Breathy Pad"}));
+}
+
+// What the new-playlist button makes of a typed name.
+struct NewPlaylistCase
+{
+    std::string mTyped;
+    std::vector<std::string> mPlaylists;
+    std::string mError;
+};
+
+TEST_F(PlaylistViews, TheNewPlaylistButtonCreatesFromTheTypedNameOrSaysWhyNot)
+{
+    const std::vector<NewPlaylistCase> cases = {
+        {"Gig", {"Live", "Rehearsal", "Gig"}, ""},
+        // Taken names are made unique, not refused.
+        {"Live", {"Live", "Rehearsal", "Gig", "Live (1)"}, ""},
+        {"", {"Live", "Rehearsal", "Gig", "Live (1)"}, "?"},
+    };
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    auto& button = window.Find<JVL::NewPlaylistButton>("New Playlist Button");
+    for (const NewPlaylistCase& c : cases)
+    {
+        SCOPED_TRACE(c.mTyped);
+        window.screen.Click(button, {20, 10});
+        JVL::TextInputPopup& input = Input();
+        ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return input.isVisible(); }));
+        EXPECT_EQ(input.GetTitleComponent()->GetText(), "New Playlist");
+        EXPECT_EQ(dynamic_cast<JVL::TextBox&>(*input.GetTextBox()).GetEntryText(), "New Playlist");
+        EXPECT_EQ(input.GetButton(0)->GetText(), juce::String::charToString(JVL::kNewItemGlyph).toStdString());
+        EnterName(c.mTyped);
+        EXPECT_EQ(input.GetButton(0)->GetText(), "Ok");
+        EXPECT_EQ(ItemTexts(Menu()), c.mPlaylists);
+        if (!c.mError.empty())
+        {
+            ASSERT_TRUE(Message().isVisible());
+            EXPECT_EQ(Message().GetTitleComponent()->GetText(), "Error");
+            EXPECT_FALSE(Message().GetMessageComponent()->GetText().empty());
+            PressMessageButton(0);
+        }
+        else
+            EXPECT_FALSE(Message().isVisible());
+    }
+}
+
+TEST_F(PlaylistViews, TheMenuRenamesDuplicatesAndDeletesAPlaylist)
+{
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    ClickItem(Menu(), 0, true);
+    EXPECT_EQ(menus.mLines, (std::vector<std::string>{"Rename[1]", "Duplicate[2]", "Delete[3]", "Export[4]"}));
+    menus.Answer(1);
+    EXPECT_EQ(Input().GetTitleComponent()->GetText(), "Rename Playlist");
+    EnterName("Encore");
+    EXPECT_EQ(ItemTexts(Menu()), (std::vector<std::string>{"Encore", "Rehearsal"}));
+
+    ClickItem(Menu(), 1, true);
+    menus.Answer(2);
+    EXPECT_EQ(Input().GetTitleComponent()->GetText(), "Duplicate Playlist");
+    EnterName("Rehearsal 2");
+    EXPECT_EQ(ItemTexts(Menu()), (std::vector<std::string>{"Encore", "Rehearsal", "Rehearsal 2"}));
+
+    // A refused rename keeps the name and says why.
+    ClickItem(Menu(), 0, true);
+    menus.Answer(1);
+    EnterName("Rehearsal");
+    ASSERT_TRUE(Message().isVisible());
+    EXPECT_EQ(Message().GetTitleComponent()->GetText(), "Error");
+    PressMessageButton(0);
+    EXPECT_EQ(ItemTexts(Menu()), (std::vector<std::string>{"Encore", "Rehearsal", "Rehearsal 2"}));
+
+    // Cancel keeps it, Ok deletes it.
+    ClickItem(Menu(), 2, true);
+    menus.Answer(3);
+    EXPECT_EQ(Message().GetMessageComponent()->GetText(), "Are you sure you want to delete Rehearsal 2 ?");
+    PressMessageButton(1);
+    EXPECT_EQ(ItemTexts(Menu()).size(), 3u);
+    ClickItem(Menu(), 2, true);
+    menus.Answer(3);
+    PressMessageButton(0);
+    EXPECT_EQ(ItemTexts(Menu()), (std::vector<std::string>{"Encore", "Rehearsal"}));
+    EXPECT_FALSE(Controller().PlaylistExists("Rehearsal 2"));
+}
+
+TEST_F(PlaylistViews, ExportAsksWhereWithoutWaitingAndCancellingWritesNothing)
+{
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    std::vector<std::string> asked;
+    std::function<void(const std::string&)> answer;
+    JVL::PlaylistFileChooser previous = JVL::GetPlaylistFileChooser();
+    JVL::GetPlaylistFileChooser() = [&](const std::string& title, const std::string& start, const std::string& pattern,
+                                        std::function<void(const std::string&)> done) {
+        asked = {title, fs::path(start).filename().string(), pattern};
+        answer = std::move(done);
+    };
+    const std::string target = presets.mDir.Path() + "/Live.vplst";
+    for (const std::string& chosen : {std::string(), target})
+    {
+        ClickItem(Menu(), 0, true);
+        menus.Answer(4);
+        // The chooser is open, the waiting message shows meanwhile.
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(asked, (std::vector<std::string>{"Export Playlist Live", "Live", "*.vplst"}));
+        EXPECT_TRUE(Message().isVisible());
+        EXPECT_EQ(Message().GetMessageComponent()->GetText(), "Exporting, please wait . . .");
+        auto done = std::move(answer);
+        answer = nullptr;
+        done(chosen);
+        EXPECT_TRUE(PlaylistWindow::WaitFor([&] { return !Message().isVisible(); }));
+        EXPECT_EQ(fs::exists(target), !chosen.empty());
+    }
+    // A folder that cannot be written turns the waiting message into the error.
+    ClickItem(Menu(), 0, true);
+    menus.Answer(4);
+    ASSERT_TRUE(answer);
+    answer(presets.mDir.Path() + "/missing/folder/Live.vplst");
+    EXPECT_TRUE(Message().isVisible());
+    EXPECT_EQ(Message().GetTitleComponent()->GetText(), "Error");
+    EXPECT_EQ(Message().GetMessageComponent()->GetText(), "An error occured while exporting the bank.");
+    JVL::GetPlaylistFileChooser() = previous;
+}
+
+TEST_F(PlaylistViews, APresetRowClickLoadsItAndTheCurrentRowFollowsTheController)
+{
+    Controller().SetCurrentPlaylist("Live");
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    JVL::PlaylistComponent& panel = Panel();
+    ClickItem(panel, 0);
+    EXPECT_TRUE(presets.mManager.mLoaded.empty());
+    EXPECT_EQ(panel.GetSelectionKind(), JVL::PlaylistComponent::kSongs);
+    ClickItem(panel, 2);
+    ASSERT_EQ(presets.mManager.mLoaded.size(), 1u);
+    EXPECT_EQ(presets.mManager.mLoaded.back(), "Bright Solo");
+    EXPECT_EQ(Controller().GetCurrentRow(), 2);
+    EXPECT_EQ(ItemStates(panel), (std::vector<bool>{false, false, true, false, false, false, false, false}));
+
+    // The keys step through the presets, over song headers.
+    panel.grabKeyboardFocus();
+    EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(presets.mManager.mLoaded.back(), "Big Unison Lead");
+    EXPECT_EQ(Controller().GetCurrentRow(), 6);
+    EXPECT_TRUE(ItemStates(panel)[6]);
+    EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_EQ(presets.mManager.mLoaded.back(), "Muted Lead");
+}
+
+TEST_F(PlaylistViews, RowsAreCopiedPastedRenamedAndDeletedFromThePanel)
+{
+    Controller().SetCurrentPlaylist("Live");
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    JVL::PlaylistComponent& panel = Panel();
+    // Ctrl-click selects without loading; Ctrl+C and Ctrl+V copy behind the last selected row.
+    JVL::Button* breathy = panel.GetItem(1);
+    window.screen.Press(*breathy, {20, 10});
+    window.screen.Send(*breathy, {20, 10},
+                       juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier));
+    window.screen.Send(*breathy, {20, 10}, juce::ModifierKeys(juce::ModifierKeys::ctrlModifier));
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_TRUE(presets.mManager.mLoaded.empty());
+    EXPECT_EQ(panel.mSelection, (std::set<std::int32_t>{1}));
+    panel.grabKeyboardFocus();
+    EXPECT_TRUE(window.screen.Key(juce::KeyPress('c', juce::ModifierKeys::ctrlModifier, 'c')));
+    EXPECT_TRUE(window.screen.Key(juce::KeyPress('v', juce::ModifierKeys::ctrlModifier, 'v')));
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return panel.GetItemCount() == 9; }));
+    EXPECT_EQ(PanelRows(panel), (std::vector<std::string>{"#A", "Breathy Pad", "Breathy Pad", "Bright Solo",
+                                                          "Muted Lead", "#B", "#C", "Big Unison Lead", "Growl Bass"}));
+
+    // The row menu of a preset row, then rename through it.
+    ClickItem(panel, 3, true);
+    EXPECT_EQ(menus.mLines,
+              (std::vector<std::string>{"Rename[2]", "Copy[1]", "Paste[3]", "Delete[4]", "Duplicate[5]"}));
+    menus.Answer(2);
+    EXPECT_EQ(Input().GetTitleComponent()->GetText(), "Rename preset");
+    EnterName("Solo Two");
+    EXPECT_EQ(PanelRows(panel)[3], "Solo Two");
+
+    // A song header's menu has no Copy and no Duplicate; Delete asks first.
+    ClickItem(panel, 5);
+    ClickItem(panel, 5, true);
+    EXPECT_EQ(menus.mLines, (std::vector<std::string>{"Rename[2]", "Paste[3]", "Delete[4]"}));
+    menus.Answer(4);
+    EXPECT_EQ(Message().GetMessageComponent()->GetText(), "Are you sure you want to delete 1 Song ?\n");
+    PressMessageButton(0);
+    EXPECT_EQ(PanelRows(panel), (std::vector<std::string>{"#A", "Breathy Pad", "Breathy Pad", "Solo Two", "Muted Lead",
+                                                          "#C", "Big Unison Lead", "Growl Bass"}));
+
+    // The Delete key removes the selected preset after the same question.
+    ClickItem(panel, 2);
+    panel.grabKeyboardFocus();
+    EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(Message().GetMessageComponent()->GetText(), "Are you sure you want to delete 1 Preset ?\n");
+    PressMessageButton(0);
+    EXPECT_EQ(PanelRows(panel), (std::vector<std::string>{"#A", "Breathy Pad", "Solo Two", "Muted Lead", "#C",
+                                                          "Big Unison Lead", "Growl Bass"}));
+}
+
+TEST_F(PlaylistViews, TheNewSongSlotAndAddedPresetsShowInThePanel)
+{
+    Controller().SetCurrentPlaylist("Rehearsal");
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    CallSlot<void()>(Panel(), "CreateNewSong");
+    EXPECT_EQ(Input().GetTitleComponent()->GetText(), "New Song");
+    EnterName("Set two");
+    Controller().AddPresetsToPlaylist({presets.Preset("Stage", "Growl Bass")}, "Rehearsal");
+    Controller().OnPlaylistModified("Rehearsal");
+    EXPECT_EQ(PanelRows(Panel()), (std::vector<std::string>{"#Warm up", "Breathy Pad", "#Set two", "Growl Bass"}));
+}
+
+// The toolbar's "new playlist" with one preset chosen takes the current preset.
+TEST(PlaylistViewsToolbar, ANewPlaylistFromTheToolbarHoldsTheCurrentPreset)
+{
+    Presets presets;
+    ASSERT_TRUE(
+        JVL::PresetData::ReadPresetFile(presets.Preset("Factory", "Bright Solo"), presets.mPresetManager.mCurrent, 0));
+    PlaylistWindow window(&presets.mPresetManager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    CallSlot<void()>(window.Find<JVL::NewPlaylistButton>("New Playlist Button"), "NewPlaylistFromToolbar");
+    auto& input = window.Find<JVL::TextInputPopup>("TextInputPopup");
+    ASSERT_TRUE(input.isVisible());
+    dynamic_cast<JVL::TextBox&>(*input.GetTextBox()).SetEntryText("Encore");
+    window.screen.Click(*input.GetButton(0), {10, 10});
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return !input.isVisible(); }));
+    presets.mController->SetCurrentPlaylist("Encore");
+    std::vector<std::string> names;
+    for (const JVL::PlaylistController::Row& row : presets.mController->GetRows())
+        names.push_back(row.isSong ? "#" : row.preset.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"#", "Bright Solo"}));
+}
+
+class LiveView : public PlaylistViews
+{
+protected:
+    JVL::PlaylistLivePanel& Songs() { return window.Find<JVL::PlaylistLivePanel>("Live Songs"); }
+    JVL::PlaylistLiveComponent& Column() { return window.Find<JVL::PlaylistLiveComponent>("Live Playlist Component"); }
+    std::vector<std::string> Texts(const std::vector<std::unique_ptr<JVL::PresetLiveComponent>>& buttons)
+    {
+        std::vector<std::string> texts;
+        for (const auto& button : buttons)
+            texts.push_back(button->GetText() + (button->GetToggleState() ? "*" : ""));
+        return texts;
+    }
+};
+
+TEST_F(LiveView, TheStageViewFollowsTheCurrentPresetAndStepsThroughSongs)
+{
+    Controller().SetCurrentPlaylist("Live");
+    ASSERT_TRUE(window.Build(LiveXml())) << window.builder.GetLastError();
+    JVL::PlaylistLivePanel& songs = Songs();
+    const auto names = RecordTexts(songs, "song-preset-name-changed");
+    const auto presetNames = RecordTexts(songs, "preset-name-changed");
+    ASSERT_EQ(songs.GetSongItems().size(), 3u);
+    EXPECT_EQ(songs.getHeight(), 90);
+    EXPECT_EQ(Texts(Column().GetPresetButtons()),
+              (std::vector<std::string>{"Breathy Pad", "Bright Solo", "Muted Lead"}));
+
+    ASSERT_TRUE(Controller().LoadRow(3, false));
+    EXPECT_EQ(Texts(Column().GetPresetButtons()),
+              (std::vector<std::string>{"Breathy Pad", "Bright Solo", "Muted Lead*"}));
+    ASSERT_FALSE(names->empty());
+    EXPECT_EQ(names->back(), "A : Muted Lead");
+    EXPECT_EQ(presetNames->back(), "Muted Lead");
+
+    // A click on a preset loads it.
+    window.screen.Click(*Column().GetPresetButtons()[0], {20, 10});
+    EXPECT_EQ(presets.mManager.mLoaded.back(), "Breathy Pad");
+    EXPECT_EQ(names->back(), "A : Breathy Pad");
+
+    // A click on song C shows it and loads its first preset; B has none to show.
+    window.screen.Click(*songs.GetSongItems()[2], {20, 10});
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return songs.GetShownSong() == 2; }));
+    EXPECT_EQ(presets.mManager.mLoaded.back(), "Big Unison Lead");
+    EXPECT_EQ(Texts(Column().GetPresetButtons()), (std::vector<std::string>{"Big Unison Lead*", "Growl Bass"}));
+    EXPECT_EQ(names->back(), "C : Big Unison Lead");
+    // "next-song" on the last song does nothing; "previous-song" shows B, whose column is empty.
+    const std::size_t loads = presets.mManager.mLoaded.size();
+    CallSlot<void()>(songs, "next-song");
+    EXPECT_EQ(presets.mManager.mLoaded.size(), loads);
+    CallSlot<void()>(songs, "previous-song");
+    EXPECT_EQ(songs.GetShownSong(), 1);
+    EXPECT_TRUE(Column().GetPresetButtons().empty());
+    EXPECT_FALSE(Column().isVisible());
+
+    // The arrow keys step, but not with a modifier held.
+    songs.grabKeyboardFocus();
+    EXPECT_FALSE(window.screen.Key(juce::KeyPress(juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(window.screen.Key(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(presets.mManager.mLoaded.back(), "Growl Bass");
+}
+
+TEST_F(LiveView, TheStageMenuSwitchesPlaylistsAndLoadsTheFirstPreset)
+{
+    Controller().SetCurrentPlaylist("Live");
+    ASSERT_TRUE(window.Build(LiveXml())) << window.builder.GetLastError();
+    window.screen.Click(window.Find<UI::SmartComponent>("Stage Choose Playlist Menu Button"), {20, 10});
+    EXPECT_EQ(menus.mLines, (std::vector<std::string>{"Live[1 ticked]", "Rehearsal[2]"}));
+    menus.Answer(1);
+    EXPECT_TRUE(presets.mManager.mLoaded.empty());
+    window.screen.Click(window.Find<UI::SmartComponent>("Stage Choose Playlist Menu Button"), {20, 10});
+    menus.Answer(2);
+    EXPECT_EQ(Controller().GetCurrentPlaylist(), "Rehearsal");
+    ASSERT_EQ(presets.mManager.mLoaded.size(), 1u);
+    EXPECT_EQ(presets.mManager.mLoaded.back(), "Breathy Pad");
+    EXPECT_EQ(Songs().GetSongItems().size(), 1u);
+}
+
+// Bad GUI XML is refused with a message that names the element.
+struct BadXmlCase
+{
+    std::string mXml;
+    std::string mMessage;
+};
+
+TEST(PlaylistViewsXml, BadAttributesAndMissingPartsAreRefusedWithTheirElement)
+{
+    Presets presets;
+    const std::vector<BadXmlCase> cases = {
+        {BrowserXml("tall"), "Playlists Menu"},
+        {BrowserXml("0"), "item-h must be above 0"},
+        {BrowserXml("30", "not a colour"), "Playlist Panel"},
+        {"<playlistcomponent title=\"Lonely Panel\" x=\"0\" y=\"0\" w=\"100\" h=\"100\"/>",
+         "Mandatory component User Presets Zoomable not found"},
+        {LiveXml("-5"), "item-height must not be negative"},
+        {LiveXml("30", false), "Cannot find \"Stage Choose Playlist Menu Button\" button for PlaylistLivePanel."},
+        {"<liveplaylistcomponent title=\"Loose Column\" x=\"0\" y=\"0\" w=\"100\" h=\"100\"/>",
+         "Cannot find zoomable parent of PlaylistLiveComponent(Loose Column) named Playlist Content Viewport"},
+    };
+    for (const BadXmlCase& c : cases)
+    {
+        SCOPED_TRACE(c.mXml);
+        PlaylistWindow window(&presets.mPresetManager);
+        EXPECT_FALSE(window.Build(c.mXml));
+        EXPECT_NE(window.builder.GetLastError().find(c.mMessage), std::string::npos) << window.builder.GetLastError();
+    }
+    // Without a preset browser the views cannot be made.
+    JVL::IPresetManager empty;
+    for (const std::string& element : {"playlistsmenu", "newplaylistbutton", "playlistcomponent", "liveplaylistpanel"})
+    {
+        PlaylistWindow window(&empty);
+        EXPECT_FALSE(window.Build("<" + element + " title=\"Orphan\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"));
+        EXPECT_NE(window.builder.GetLastError().find("The preset Browser Controller hasn't been created yet"),
+                  std::string::npos)
+            << window.builder.GetLastError();
+    }
+}
+
+TEST_F(PlaylistViews, Picture)
+{
+    Controller().SetCurrentPlaylist("Live");
+    ASSERT_TRUE(Controller().LoadRow(2, false));
+    ASSERT_TRUE(window.Build(BrowserXml() + "<smartcomponent title=\"Stage\" x=\"0\" y=\"400\" w=\"600\" h=\"260\">" +
+                                 LiveXml() + "</smartcomponent>",
+                             600, 660))
+        << window.builder.GetLastError();
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(window.root), "playlistviews"));
+}
+} // namespace
