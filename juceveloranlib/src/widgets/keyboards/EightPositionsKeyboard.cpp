@@ -362,21 +362,8 @@ void EightPositionsKeyboard::InitAsynchronouslyAtTheEnd()
         if (found != mKeys.end() && found->second.mLowerKey != nullptr)
             found->second.mLowerKey->toFront(false);
     };
-    const auto c = static_cast<std::uint32_t>(mKeys.size());
-    const auto f = static_cast<std::uint32_t>(mAttributes.mMidiFirst);
-    for (std::uint32_t j = 0; j < c / 2; ++j)
-    {
-        upper(f + j + 1);
-        upper(f + c - j - 2);
-        lower(f + j);
-        lower(f + c - j - 1);
-        if (IsWhiteNote(f + j) && IsWhiteNote(f + j + 1))
-            upper(f + j + 1);
-        if (IsWhiteNote(f + c - j - 1) && IsWhiteNote(f + c - j - 2))
-            upper(f + c - j - 2);
-    }
-    if (IsWhiteNote(f + c / 2))
-        lower(f + c / 2);
+    StackKeysFromTheEdges(static_cast<std::uint32_t>(mAttributes.mMidiFirst), static_cast<std::uint32_t>(mKeys.size()),
+                          upper, lower);
 }
 
 void EightPositionsKeyboard::UpdateChildrenBounds()

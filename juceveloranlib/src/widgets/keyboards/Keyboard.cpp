@@ -307,21 +307,8 @@ void Keyboard::LayoutSplitKeys()
         if (found != mKeys.end() && found->second.mBottomKey != nullptr)
             found->second.mBottomKey->toFront(false);
     };
-    const auto c = static_cast<std::uint32_t>(mKeys.size());
-    const auto f = static_cast<std::uint32_t>(mAttributes.mMidiFirst);
-    for (std::uint32_t i2 = 0; i2 < c / 2; ++i2)
-    {
-        top(f + i2 + 1);
-        top(f + c - i2 - 2);
-        bottom(f + i2);
-        bottom(f + c - i2 - 1);
-        if (IsWhiteNote(f + i2) && IsWhiteNote(f + i2 + 1))
-            top(f + i2 + 1);
-        if (IsWhiteNote(f + c - i2 - 1) && IsWhiteNote(f + c - i2 - 2))
-            top(f + c - i2 - 2);
-    }
-    if (IsWhiteNote(f + c / 2))
-        bottom(f + c / 2);
+    StackKeysFromTheEdges(static_cast<std::uint32_t>(mAttributes.mMidiFirst), static_cast<std::uint32_t>(mKeys.size()),
+                          top, bottom);
     UpdateChildrenBounds();
 }
 
