@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,18 @@ namespace GraphicsTest
 {
 namespace JVL = Veloran::JuceVeloranLib;
 namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+
+#ifdef PICTURE_OUTPUT_DIR
+// A folder of the running test's own under the program's picture folder:
+// tests run in parallel processes. Ends with "/".
+inline std::string ScratchFolder()
+{
+    const std::filesystem::path folder = std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch" /
+                                         testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(folder);
+    return folder.string() + "/";
+}
+#endif
 using DeclUITest::MessageOf;
 using DeclUITest::Xml;
 

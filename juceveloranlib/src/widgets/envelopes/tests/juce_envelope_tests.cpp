@@ -29,14 +29,6 @@ using JVL::LoopableMultipointEnvelopEditor;
 
 namespace
 {
-std::string Scratch()
-{
-    const std::filesystem::path folder = std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch" /
-                                         testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(folder);
-    return folder.string() + "/";
-}
-
 // A history over the in-memory instrument: a transaction keeps the values
 // from before it; undo puts them back and tells the views, as the host would.
 class ValueHistory : public JVL::IUndoSystem
@@ -161,7 +153,7 @@ struct Envelopes : testing::Test
         generator.mParams[kLoopStart] = MakeParam("Env Loop Start", 0.0f, 0.0f, 4);
         generator.mParams[kLoopEnd] = MakeParam("Env Sustain Point", 1.0f / 3.0f, 0.0f, 4);
         generator.mParams[kDisplay] = MakeParam("Env Display Sust Point", 1.0f, 0.0f, 2);
-        mFolder = Scratch();
+        mFolder = GraphicsTest::ScratchFolder();
     }
     ~Envelopes() override { mRoot.ClearSmartChildren(); }
     bool Build(const std::string& components)

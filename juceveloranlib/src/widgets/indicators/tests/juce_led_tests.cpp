@@ -19,14 +19,6 @@ using JVL::Led;
 
 namespace
 {
-std::string Scratch()
-{
-    const std::filesystem::path folder = std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch" /
-                                         testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(folder);
-    return folder.string() + "/";
-}
-
 struct Leds : testing::Test
 {
     Leds()
@@ -35,7 +27,7 @@ struct Leds : testing::Test
         mBuilder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
         generator.mParams[1] = MakeParam("Glow", 0.0f, 0.0f);
         generator.mParams[2] = MakeParam("Half", 0.5f, 0.0f);
-        mFolder = Scratch();
+        mFolder = GraphicsTest::ScratchFolder();
     }
     ~Leds() override { mRoot.ClearSmartChildren(); }
     bool Build(const std::string& components)

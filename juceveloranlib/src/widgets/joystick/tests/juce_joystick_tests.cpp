@@ -21,15 +21,6 @@ using JVL::Joystick;
 
 namespace
 {
-// Tests run in parallel processes: each has a folder of its own.
-std::string Scratch()
-{
-    const std::filesystem::path folder = std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch" /
-                                         testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(folder);
-    return folder.string() + "/";
-}
-
 struct Joysticks : testing::Test
 {
     Joysticks()
@@ -39,7 +30,7 @@ struct Joysticks : testing::Test
         generator.mParams[2] = MakeParam("Pan Y", 0.5f, 0.5f);
         auto* resources = CSingleton<Veloran::Resources>::GetInstance();
         mPrevious = resources->GetResourcesFolder();
-        mFolder = Scratch();
+        mFolder = GraphicsTest::ScratchFolder();
         JoystickTest::WriteGrid(mFolder);
         resources->SetResourcesFolder(mFolder);
     }

@@ -29,15 +29,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// Tests run in parallel processes: each has a folder of its own.
-std::string Scratch()
-{
-    const fs::path folder =
-        fs::path(PICTURE_OUTPUT_DIR) / "scratch" / testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(folder);
-    return folder.string() + "/";
-}
-
 // The demo instrument's key pictures, and one that has no size.
 void CopyKeyPictures(const std::string& folder)
 {
@@ -58,7 +49,7 @@ struct Keyboards : testing::Test
             generator.mParams[kFirstKey + note] = MakeParam("KeyboardNote" + std::to_string(note + 1), 0.0f, 0.0f);
         auto* resources = CSingleton<Veloran::Resources>::GetInstance();
         mPrevious = resources->GetResourcesFolder();
-        mFolder = Scratch();
+        mFolder = GraphicsTest::ScratchFolder();
         CopyKeyPictures(mFolder);
         resources->SetResourcesFolder(mFolder);
     }
