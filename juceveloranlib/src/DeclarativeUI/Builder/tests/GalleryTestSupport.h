@@ -143,5 +143,10 @@ public:
         SetLegacyProductKeys(kLegacyProduct, "");
     }
     bool BuildGallery() { return BuildUI(BuilderTest::DataDir() + "gallery.xml", kLegacyProduct); }
+    // A family's own gallery page, "gallery_<page>.xml" beside the main one.
+    bool BuildGalleryPage(const std::string& page)
+    {
+        return BuildUI(BuilderTest::DataDir() + "gallery_" + page + ".xml", kLegacyProduct);
+    }
 };
 } // namespace GalleryTest
