@@ -9,8 +9,10 @@
 # opened by the same host in a window of a virtual display with audio playing
 # and "Cutoff" automated (its picture in build/editor.png), then the AAX
 # wrapper vantrel.so through its VST 3 and VST 2 fake hosts, compared with the
-# command-line host sample for sample, and last an update run of the updater
-# program against the stand-in resources server in a virtual display.
+# command-line host sample for sample, then an update run of the updater
+# program against the stand-in resources server in a virtual display, and
+# last the gallery GUI files (the views the instrument's editor has no room
+# for) built and painted at both of their sizes (build/gallery/*.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -18,7 +20,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # The demonstration's own targets; each brings what it links and loads (the
 # engine, the bundle with its content, the wrappers, the updater program).
 DEMO_TARGETS=(basictools_demo veloran_render demoengine corvanedorer_vst3 veloran_host
-  vantrel vantrel_vst2 vantrel_driver updater updater_demo)
+  vantrel vantrel_vst2 vantrel_driver updater updater_demo juceveloranlib_builder_tests)
 cmake --build build -j "$(nproc)" --target "${DEMO_TARGETS[@]}"
 ./build/tools/basictools_demo "$(pwd)/content"
 ./build/tools/veloran_render "$(pwd)/content" "$(pwd)/build/content" "$(pwd)/build/demo.wav"
@@ -42,3 +44,9 @@ xvfb-run -a -s "-screen 0 1920x1200x24" ./build/tools/veloran_host --editor --bu
 # The updater: download, verified silent install and the product started
 # again, against the stand-in resources server.
 xvfb-run -a ./build/updatemanager/src/app/updater_demo --work "$(pwd)/build/updater_demo"
+# The gallery GUI files, through the builder's gallery tests, which compare
+# each picture with the committed one and keep it in build/gallery.
+rm -rf "$(pwd)/build/gallery"
+VELORAN_PICTURE_KEEP="$(pwd)/build/gallery" bash scripts/own-display.sh \
+  ./build/juceveloranlib/src/DeclarativeUI/Builder/juceveloranlib_builder_tests --gtest_filter='*Gallery*' --gtest_brief=1
+ls "$(pwd)/build/gallery"

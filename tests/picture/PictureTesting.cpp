@@ -46,6 +46,9 @@ testing::AssertionResult MatchesGolden(const juce::Image& actualImage, const std
 {
     const juce::Image actual = actualImage.convertedToFormat(juce::Image::ARGB);
     const juce::File golden = PictureFile(folders.mGolden, name);
+    // The demonstration keeps every picture a run renders, not only mismatches.
+    if (const char* keep = std::getenv("VELORAN_PICTURE_KEEP"); keep != nullptr && *keep != '\0')
+        WritePng(actual, PictureFile(keep, name));
     if (const char* zoom = std::getenv("VELORAN_PICTURE_ZOOM"); zoom != nullptr && std::atoi(zoom) > 1)
     {
         const int factor = std::min(std::atoi(zoom), 16);

@@ -40,7 +40,8 @@ juce::Image Snapshot(juce::Component& component);
 // picture and a difference picture (differing pixels in red) are written to
 // the output folder. With VELORAN_UPDATE_GOLDEN=1 the golden picture is
 // written instead; VELORAN_PICTURE_ZOOM=n also writes the picture n times
-// larger, for looking at details.
+// larger, for looking at details; VELORAN_PICTURE_KEEP=<folder> writes every
+// picture compared there under its name.
 testing::AssertionResult MatchesGolden(const juce::Image& actual, const std::string& name, const Folders& folders,
                                        Tolerance tolerance = Tolerance());
 } // namespace PictureTesting
