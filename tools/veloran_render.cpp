@@ -23,8 +23,8 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
-#include "wrapperlib/src/Macros/ParamMappingDescriptionsHost.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Macros/ParamMappingValuesHost.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
@@ -249,65 +249,6 @@ private:
     InstrumentParamDesc& mDescriptions;
 };
 
-// The mapping manager's view of the component for --macro: descriptors from
-// the descriptions, values starting at their defaults, edits running the
-// manager's reactions. "Macro Edited", the component's reserved parameter that
-// counts the macros, is made up from the descriptions.
-class RenderMappingHost final : public ParamMappingDescriptionsHost
-{
-public:
-    static constexpr ParamId kMacroEditedId = 0x80000000u | 900000u;
-
-    RenderMappingHost(const InstrumentParamDescProxy& proxy, const InstrumentParamDesc& descriptions)
-        : ParamMappingDescriptionsHost(proxy, [](std::uint32_t slot) { return slot == 0 ? kInstrument : 0u; })
-    {
-        for (const ParameterDescriptor& desc : descriptions.mVstParamDescriptors)
-            if ((desc.mMappingFlags & kMappingFlagMappable) != 0 && desc.mNbMapping > 1)
-                mMacroItems.mItems.push_back(std::to_string(mMacroItems.mItems.size() + 1));
-        mMacroEdited.mName = "Macro Edited";
-        mMacroEdited.mItemList = &mMacroItems;
-    }
-
-    const ParameterDescriptor* GetParamDescriptor(ParamId id) const override
-    {
-        return id == kMacroEditedId ? &mMacroEdited : ParamMappingDescriptionsHost::GetParamDescriptor(id);
-    }
-    bool GetParamValue(ParamId id, ParamValue& outValue) const override
-    {
-        const ParameterDescriptor* desc = GetParamDescriptor(id);
-        if (desc == nullptr)
-            return false;
-        const auto found = mValues.find(id);
-        outValue = found != mValues.end() ? found->second : desc->mDefaultValue;
-        return true;
-    }
-    void PerformEdit(ChangeSource source, ParamId id, const ParamValue& value) override
-    {
-        if (source == kMappingSourceEngine || GetParamDescriptor(id) == nullptr)
-            return;
-        mValues[id] = value;
-        if (IsStoreWithoutNotify(source) || mManager == nullptr)
-            return;
-        if (mListened.count(id) != 0)
-            mManager->ParamChangedNotification(id, value, source);
-        mManager->OnParamEdited(source, id, value);
-    }
-    std::optional<ParamId> FindReservedParam(const std::string& name) const override
-    {
-        return name == "Macro Edited" ? std::optional<ParamId>(kMacroEditedId) : std::nullopt;
-    }
-    void RegisterParamListener(ParamId id, IParamListener*) override { mListened.insert(id); }
-    void RemoveParamListener(ParamId id, IParamListener*) override { mListened.erase(id); }
-
-    ParamMappingMgr* mManager = nullptr;
-    std::map<ParamId, ParamValue> mValues;
-
-private:
-    std::set<ParamId> mListened;
-    ItemList mMacroItems;
-    ParameterDescriptor mMacroEdited;
-};
-
 // The phrase: (time in seconds, on/off, pitch, velocity).
 struct Note
 {
@@ -412,12 +353,14 @@ int main(int argc, char** argv)
     }
 
     // The macros, as a new patch has them: the content's default macros.
-    std::unique_ptr<RenderMappingHost> mappingHost;
+    std::unique_ptr<ParamMappingValuesHost> mappingHost;
     std::unique_ptr<ParamMappingMgr> mapping;
     std::optional<ParamId> macroId;
     if (moveMacro)
     {
-        mappingHost = std::make_unique<RenderMappingHost>(controller.mInstrumentParamDescProxy, descriptions);
+        mappingHost = std::make_unique<ParamMappingValuesHost>(
+            controller.mInstrumentParamDescProxy, [](std::uint32_t slot) { return slot == 0 ? kInstrument : 0u; },
+            ParamMappingValuesHost::CountMacros(descriptions));
         mapping = std::make_unique<ParamMappingMgr>(mappingHost.get());
         mappingHost->mManager = mapping.get();
         mapping->SetResourcesFolder(std::filesystem::absolute(contentFolder).string());

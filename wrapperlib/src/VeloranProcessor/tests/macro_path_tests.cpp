@@ -5,8 +5,8 @@
 
 #include "basictools/testing/AllocationCounter.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
-#include "wrapperlib/src/Macros/ParamMappingDescriptionsHost.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Macros/ParamMappingValuesHost.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/IProcessController.h"
@@ -37,76 +37,22 @@ namespace Veloran::WrapperLib
 namespace
 {
 constexpr std::uint32_t kDemo = JuceVeloranLib::OwnInstrumentIndex;
-// The component's reserved "Macro Edited" parameter (one item per macro); the
-// descriptions do not hold it.
-constexpr ParamId kMacroEditedId = kInternalParamIdFlag | 900000u;
 
 // The mapping manager's host over the loaded descriptions, with the values a
-// component would keep. Edits run the manager's reactions as the component's
-// edit path does.
-class DemoMappingHost : public ParamMappingDescriptionsHost
+// component would keep (the demo has three macros).
+class DemoMappingHost : public ParamMappingValuesHost
 {
 public:
     explicit DemoMappingHost(const InstrumentParamDescProxy& proxy)
-        : ParamMappingDescriptionsHost(proxy, [](std::uint32_t slot) { return slot == 0 ? kDemo : 0u; })
-    {
-        mMacroItems.mItems = {"1", "2", "3"};
-        mMacroEdited.mName = "Macro Edited";
-        mMacroEdited.mItemList = &mMacroItems;
-    }
-
-    const ParameterDescriptor* GetParamDescriptor(ParamId id) const override
-    {
-        if (id == kMacroEditedId)
-            return &mMacroEdited;
-        return ParamMappingDescriptionsHost::GetParamDescriptor(id);
-    }
-    bool GetParamValue(ParamId id, ParamValue& outValue) const override
-    {
-        const ParameterDescriptor* desc = GetParamDescriptor(id);
-        if (desc == nullptr)
-            return false;
-        const auto found = mValues.find(id);
-        outValue = found != mValues.end() ? found->second : desc->mDefaultValue;
-        return true;
-    }
-    void PerformEdit(ChangeSource source, ParamId id, const ParamValue& value) override
-    {
-        if (source == kMappingSourceEngine || GetParamDescriptor(id) == nullptr)
-            return;
-        mValues[id] = value;
-        if (IsStoreWithoutNotify(source) || mManager == nullptr)
-            return;
-        if (mListened.count(id) != 0)
-            mManager->ParamChangedNotification(id, value, source);
-        mManager->OnParamEdited(source, id, value);
-    }
-    std::optional<ParamId> FindReservedParam(const std::string& name) const override
-    {
-        if (name == "Macro Edited")
-            return kMacroEditedId;
-        return std::nullopt;
-    }
-    void RegisterParamListener(ParamId id, IParamListener*) override { mListened.insert(id); }
-    void RemoveParamListener(ParamId id, IParamListener*) override { mListened.erase(id); }
-
-    float Value(ParamId id) const
-    {
-        ParamValue value;
-        return GetParamValue(id, value) && value.IsFloat() ? value.GetFloat() : 0.0f;
-    }
+        : ParamMappingValuesHost(
+              proxy, [](std::uint32_t slot) { return slot == 0 ? kDemo : 0u; }, 3)
+    {}
     // A stored destination, as a preset or host state would bring it.
     void SetStoredTarget(ParamId mappingParam, ParamId target)
     {
         const auto raw = static_cast<std::int32_t>(target);
         mValues[mappingParam] = ParamValue(&raw, sizeof raw);
     }
-
-    ParamMappingMgr* mManager = nullptr;
-    std::map<ParamId, ParamValue> mValues;
-    std::set<ParamId> mListened;
-    ItemList mMacroItems;
-    ParameterDescriptor mMacroEdited;
 };
 
 // The component side the process data manager asks: descriptors, values and
