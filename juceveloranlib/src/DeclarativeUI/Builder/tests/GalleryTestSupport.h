@@ -123,6 +123,8 @@ public:
         CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(GraphicsTest::ContentDir());
     }
     std::string Samples() const { return mData / "Veloran/Samples"; }
+    // The resources folder the gallery's images are read from.
+    std::string Resources() const { return mResources.Path(); }
 
 private:
     logtest::TempDir mResources;
