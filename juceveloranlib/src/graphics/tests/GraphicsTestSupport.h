@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/CSingleton.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
@@ -7,6 +8,7 @@
 #include "juceveloranlib/src/DeclarativeUI/tests/DeclUITestSupport.h"
 #include "juceveloranlib/src/graphics/ComponentFXStack.h"
 #include "juceveloranlib/src/graphics/Drawable.h"
+#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
 #include "tests/picture/PictureTesting.h"
@@ -44,6 +46,27 @@ inline std::string ContentDir()
 {
     return VELORAN_BUILD_CONTENT_DIR "/";
 }
+
+// Images are read from folder for the life of the guard, with no picture
+// cached from before; then the content folder serves again.
+class ScopedResourcesFolder
+{
+public:
+    explicit ScopedResourcesFolder(const std::string& folder)
+    {
+        CSingleton<Veloran::Resources>::DestroyInstance();
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(folder);
+        CSingleton<JVL::VeloranImageManager>::DestroyInstance();
+    }
+    ~ScopedResourcesFolder()
+    {
+        CSingleton<JVL::VeloranImageManager>::DestroyInstance();
+        CSingleton<Veloran::Resources>::DestroyInstance();
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(ContentDir());
+    }
+    ScopedResourcesFolder(const ScopedResourcesFolder&) = delete;
+    ScopedResourcesFolder& operator=(const ScopedResourcesFolder&) = delete;
+};
 
 // The project's text font: every picture draws with it, never with the machine's default.
 juce::Typeface::Ptr InterTypeface();

@@ -112,15 +112,6 @@ public:
         std::filesystem::create_directories(mData / "Veloran/Shared/x64/webview2");
         std::filesystem::create_directories(mData / "Veloran/Samples/Drums");
         std::ofstream(mData / "Veloran/Samples/kick.wav") << "RIFF";
-        CSingleton<Veloran::Resources>::DestroyInstance();
-        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(mResources.Path() + "/");
-        CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::DestroyInstance();
-    }
-    ~GalleryFolders()
-    {
-        CSingleton<Veloran::JuceVeloranLib::VeloranImageManager>::DestroyInstance();
-        CSingleton<Veloran::Resources>::DestroyInstance();
-        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(GraphicsTest::ContentDir());
     }
     std::string Samples() const { return mData / "Veloran/Samples"; }
     // The resources folder the gallery's images are read from.
@@ -128,6 +119,7 @@ public:
 
 private:
     logtest::TempDir mResources;
+    GraphicsTest::ScopedResourcesFolder mResourcesFolder{mResources.Path() + "/"};
     logtest::TempDir mData;
     logtest::EnvGuard mDataHome;
 };

@@ -3,12 +3,9 @@
 // the tabs' geometry, drawing across the row in one gesture, the Ctrl lock,
 // resets by double click, the disabled row, bad attributes and the picture.
 
-#include "basictools/CSingleton.h"
-#include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
-#include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/organ/OrganFactory.h"
@@ -55,20 +52,13 @@ struct WaveDrawer : testing::Test
         for (int i = 0; i < kTabs; ++i)
             generator.mParams[kFirst + static_cast<std::uint32_t>(i)] =
                 MakeParam("Drawbar " + std::to_string(i + 1), 1.0f, i < 3 ? 1.0f : 0.0f);
-        mFolder = GraphicsTest::ScratchFolder();
         WriteTabs(std::filesystem::path(mFolder) / "tabs", kTabs);
-        CSingleton<Veloran::Resources>::DestroyInstance();
-        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(mFolder);
-        CSingleton<JVL::VeloranImageManager>::DestroyInstance();
     }
     ~WaveDrawer() override
     {
         if (mRoot.getPeer() != nullptr)
             mRoot.removeFromDesktop();
         mRoot.ClearSmartChildren();
-        CSingleton<JVL::VeloranImageManager>::DestroyInstance();
-        CSingleton<Veloran::Resources>::DestroyInstance();
-        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(GraphicsTest::ContentDir());
     }
     bool Build(const std::string& components)
     {
@@ -138,7 +128,8 @@ struct WaveDrawer : testing::Test
     MemoryGenerator generator;
     UI::ViewComp mRoot;
     MemoryBuilder mBuilder{&mRoot, generator};
-    std::string mFolder;
+    std::string mFolder = GraphicsTest::ScratchFolder();
+    GraphicsTest::ScopedResourcesFolder mResources{mFolder};
     juce::int64 mTime = juce::Time::currentTimeMillis();
 };
 } // namespace

@@ -1,8 +1,11 @@
-// The organ's gallery page: the waveform drawer built as the editor builds
-// it, its picture at both sizes, and a stroke across it that sets the levels.
+// The performance controls' gallery page, built as the editor builds it: the
+// organ's waveform drawer, a ribbon and a live clock; the picture at both
+// sizes, a stroke across the drawbars and a slide on the ribbon.
 
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/widgets/misc/Ribbon.h"
+#include "juceveloranlib/src/widgets/misc/tests/MiscTestImages.h"
 #include "juceveloranlib/src/widgets/organ/TremontWaveDrawer.h"
 #include "juceveloranlib/src/widgets/organ/tests/OrganTestImages.h"
 
@@ -12,19 +15,27 @@ namespace
 {
 constexpr std::uint32_t kFirst = 17000;
 constexpr int kTabs = 9;
+constexpr std::uint32_t kRibbon = 17010;
+constexpr std::uint32_t kClock = 17011;
 
-struct OrganPage
+struct PerformancePage
 {
-    OrganPage()
+    PerformancePage()
     {
         OrganTest::WriteTabs(std::filesystem::path(mFolders.Resources()) / "drawbars", kTabs);
         const float levels[kTabs] = {0.8f, 0.8f, 0.6f, 0.0f, 0.0f, 0.0f, 0.0f, 0.3f, 1.0f};
         for (int i = 0; i < kTabs; ++i)
             mGenerator.mParams[kFirst + static_cast<std::uint32_t>(i)] =
                 MakeParam("Drawbar " + std::to_string(i + 1), levels[i], 0.0f);
-        mResult = mBuilder.BuildGalleryPage("organ");
+        MiscTest::WriteMarker(mFolders.Resources() + "/ribbon_marker.png", 40);
+        mGenerator.mParams[kRibbon] = MakeParam("Bend", 0.5f, 0.5f);
+        mGenerator.mParams[kClock] = MakeParam("Phase", 0.0f, 0.0f);
+        mResult = mBuilder.BuildGalleryPage("performance");
+        for (float phase : {0.55f, 0.6f, 0.65f, 0.7f, 0.75f})
+            mGenerator.HostSets(kClock, phase);
+        mGenerator.HostSets(kRibbon, 0.7f);
     }
-    ~OrganPage()
+    ~PerformancePage()
     {
         if (mRoot.getPeer() != nullptr)
             mRoot.removeFromDesktop();
@@ -38,23 +49,23 @@ struct OrganPage
 };
 } // namespace
 
-TEST(GalleryOrgan, PictureAtBothSizes)
+TEST(GalleryPerformance, PictureAtBothSizes)
 {
-    OrganPage page;
+    PerformancePage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     for (const char* resolution : {"100%", "50%"})
     {
         page.mBuilder.SetResolution(resolution);
-        const std::string name = std::string("gallery_organ_") + (resolution[0] == '1' ? "100" : "50");
+        const std::string name = std::string("gallery_performance_") + (resolution[0] == '1' ? "100" : "50");
         EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), name)) << name;
     }
 }
 
-TEST(GalleryOrgan, AStrokeAcrossTheDrawbarsSetsTheirLevelsInOneGesture)
+TEST(GalleryPerformance, AStrokeAcrossTheDrawbarsSetsTheirLevelsInOneGesture)
 {
-    OrganPage page;
+    PerformancePage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
-    page.mRoot.setBounds(20, 120, 480, 280);
+    page.mRoot.setBounds(20, 120, 480, 360);
     page.mRoot.addToDesktop(0);
     page.mRoot.setVisible(true);
     ComponentsTest::Pump(50, [&] { return page.mRoot.getPeer() != nullptr && page.mRoot.isShowing(); });
@@ -79,4 +90,30 @@ TEST(GalleryOrgan, AStrokeAcrossTheDrawbarsSetsTheirLevelsInOneGesture)
               kTabs);
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("end ", 0) == 0; }),
               kTabs);
+}
+
+TEST(GalleryPerformance, ASlideOnTheRibbonBendsItsParameterAndReleasesItToRest)
+{
+    PerformancePage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    page.mRoot.setBounds(20, 120, 480, 360);
+    page.mRoot.addToDesktop(0);
+    page.mRoot.setVisible(true);
+    ComponentsTest::Pump(50, [&] { return page.mRoot.getPeer() != nullptr && page.mRoot.isShowing(); });
+    auto* ribbon = dynamic_cast<JVL::Ribbon*>(page.mBuilder.FindComponent("Ribbon"));
+    ASSERT_NE(ribbon, nullptr);
+    page.mGenerator.mCalls.clear();
+    // Pressed at the middle of the 360-pixel span, slid 90 pixels to the left.
+    const juce::ModifierKeys down = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
+    juce::int64 time = juce::Time::currentTimeMillis();
+    const auto at = [&](int x) { return page.mRoot.getLocalPoint(ribbon, juce::Point<int>(x, 20)); };
+    ComponentsTest::SendMouse(page.mRoot, page.mRoot, at(180), {}, time);
+    ComponentsTest::SendMouse(page.mRoot, page.mRoot, at(180), down, time += 20);
+    ComponentsTest::SendMouse(page.mRoot, page.mRoot, at(90), down, time += 20);
+    EXPECT_FLOAT_EQ(page.mGenerator.mParams[kRibbon].mValue, 0.375f);
+    ComponentsTest::SendMouse(page.mRoot, page.mRoot, at(90), {}, time += 20);
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_EQ(page.mGenerator.mParams[kRibbon].mValue, 0.5f);
+    const std::vector<std::string> expected = {"begin 17010", "value 17010 0.375", "value 17010 0.5", "end 17010"};
+    EXPECT_EQ(page.mGenerator.mCalls, expected);
 }
