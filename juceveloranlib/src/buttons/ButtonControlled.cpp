@@ -15,11 +15,6 @@ namespace
 {
 constexpr const char* kAttributesLocation = "Veloran::JuceVeloranLib::ButtonControlled::SetButtonControlledAttributes";
 
-std::uint32_t FirstId(const DeclarativeUI::ParametersAttributes& params)
-{
-    return params.mIds.empty() ? params.mId : params.mIds.front();
-}
-
 // Fills the bounds, or the image's shape, with the overlay colour that the
 // MIDI-learn state just set.
 void FillOverlay(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area)
@@ -30,6 +25,11 @@ void FillOverlay(juce::Graphics& g, const juce::Image& image, juce::Rectangle<fl
         g.fillRect(area);
 }
 } // namespace
+
+std::uint32_t FirstId(const DeclarativeUI::ParametersAttributes& params)
+{
+    return params.mIds.empty() ? params.mId : params.mIds.front();
+}
 
 // ---- Fade timer --------------------------------------------------------------------------------------
 

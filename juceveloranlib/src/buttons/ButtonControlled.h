@@ -18,6 +18,9 @@ namespace Veloran::JuceVeloranLib
 {
 class IMidiAssignmentManager;
 
+// The parameter a button binds: the first of a list, else the single one.
+std::uint32_t FirstId(const DeclarativeUI::ParametersAttributes& params);
+
 // The values a bound button writes and its options.
 struct ButtonControlledAttributes
 {

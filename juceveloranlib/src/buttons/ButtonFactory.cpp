@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/buttons/ButtonControlled.h"
 #include "juceveloranlib/src/buttons/Combobox.h"
 #include "juceveloranlib/src/buttons/ComboboxCustom.h"
+#include "juceveloranlib/src/buttons/ConfirmationButton.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 
 namespace Veloran::JuceVeloranLib
@@ -23,6 +24,12 @@ Made MakeButtonControlled(const XmlTools::Node* node, const std::string& name, I
                           DeclarativeUI::UIBuilderContext& context)
 {
     return ButtonControlled::Make(node, name, midi, context);
+}
+
+Made MakeConfirmationButton(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midi,
+                            DeclarativeUI::UIBuilderContext& context)
+{
+    return ConfirmationButton::Make(node, name, midi, context);
 }
 
 Made MakeCircularButton(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midi,
@@ -67,6 +74,7 @@ const std::vector<WidgetFactoryRow>& GetButtonFactoryRows()
         {"icon-button", MakeButton},
         {"buttoncontrolled", MakeButtonControlled},
         {"icon-buttoncontrolled", MakeButtonControlled},
+        {"confirmationbutton", MakeConfirmationButton},
         {"circularbutton", MakeCircularButton},
         {"copyblockcomp", MakeCopyBlock},
         {"combobox", MakeCombobox},

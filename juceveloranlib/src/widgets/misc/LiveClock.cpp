@@ -72,8 +72,8 @@ void LiveClock::PaintBackground(juce::Graphics& g)
         juce::Path wedge;
         wedge.addPieSegment(inset, inset, w - 2.0f * inset, h - 2.0f * inset, mHistory[n - k], mHistory[n - k - 1],
                             0.0f);
-        const float alpha = std::min(255.0f, std::round(mForegroundColour.getAlpha() * static_cast<float>(k) /
-                                                        static_cast<float>(n)));
+        const float alpha =
+            std::min(255.0f, std::round(mForegroundColour.getAlpha() * static_cast<float>(k) / static_cast<float>(n)));
         g.setColour(mForegroundColour.withAlpha(static_cast<juce::uint8>(alpha)));
         g.fillPath(wedge);
     }

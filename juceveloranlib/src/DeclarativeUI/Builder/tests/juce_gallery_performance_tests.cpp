@@ -1,6 +1,7 @@
 // The performance controls' gallery page, built as the editor builds it: the
-// organ's waveform drawer, a ribbon and a live clock; the picture at both
-// sizes, a stroke across the drawbars and a slide on the ribbon.
+// organ's waveform drawer, a ribbon, a live clock and a button that asks
+// first; the picture at both sizes, a stroke across the drawbars, a slide on
+// the ribbon and the confirmed button.
 
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
@@ -17,6 +18,7 @@ constexpr std::uint32_t kFirst = 17000;
 constexpr int kTabs = 9;
 constexpr std::uint32_t kRibbon = 17010;
 constexpr std::uint32_t kClock = 17011;
+constexpr std::uint32_t kPercussion = 17012;
 
 struct PerformancePage
 {
@@ -30,6 +32,7 @@ struct PerformancePage
         MiscTest::WriteMarker(mFolders.Resources() + "/ribbon_marker.png", 40);
         mGenerator.mParams[kRibbon] = MakeParam("Bend", 0.5f, 0.5f);
         mGenerator.mParams[kClock] = MakeParam("Phase", 0.0f, 0.0f);
+        mGenerator.mParams[kPercussion] = MakeParam("Percussion", 0.0f, 0.0f);
         mResult = mBuilder.BuildGalleryPage("performance");
         for (float phase : {0.55f, 0.6f, 0.65f, 0.7f, 0.75f})
             mGenerator.HostSets(kClock, phase);
@@ -116,4 +119,37 @@ TEST(GalleryPerformance, ASlideOnTheRibbonBendsItsParameterAndReleasesItToRest)
     EXPECT_EQ(page.mGenerator.mParams[kRibbon].mValue, 0.5f);
     const std::vector<std::string> expected = {"begin 17010", "value 17010 0.375", "value 17010 0.5", "end 17010"};
     EXPECT_EQ(page.mGenerator.mCalls, expected);
+}
+
+TEST(GalleryPerformance, PercussionAsksBeforeItSwitches)
+{
+    PerformancePage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    page.mRoot.setBounds(20, 120, 480, 360);
+    page.mRoot.addToDesktop(0);
+    page.mRoot.setVisible(true);
+    ComponentsTest::Pump(50, [&] { return page.mRoot.getPeer() != nullptr && page.mRoot.isShowing(); });
+    juce::int64 time = juce::Time::currentTimeMillis();
+    const auto click = [&](UI::SmartComponent& target) {
+        const juce::Point<int> at = page.mRoot.getLocalPoint(&target, target.getLocalBounds().getCentre());
+        juce::Desktop::setMousePosition(page.mRoot.localPointToGlobal(at));
+        ComponentsTest::Pump(10);
+        ComponentsTest::SendMouse(page.mRoot, page.mRoot, at, {}, time += 500);
+        ComponentsTest::SendMouse(page.mRoot, page.mRoot, at,
+                                  juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier), time += 20);
+        ComponentsTest::SendMouse(page.mRoot, page.mRoot, at, {}, time += 20);
+        juce::ModifierKeys::currentModifiers = {};
+    };
+    UI::SmartComponent* button = page.mBuilder.FindComponent("Percussion");
+    UI::SmartComponent* popup = page.mBuilder.FindComponent("MessagePopup");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(popup, nullptr);
+    click(*button);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(page.mGenerator.mParams[kPercussion].mValue, 0.0f);
+    UI::SmartComponent* ok = page.mBuilder.FindComponent("MessagePopup Buttons 1");
+    ASSERT_NE(ok, nullptr);
+    click(*ok);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(page.mGenerator.mParams[kPercussion].mValue, 1.0f);
 }
