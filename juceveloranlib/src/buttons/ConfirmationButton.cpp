@@ -56,7 +56,8 @@ void ConfirmationButton::mouseDown(const juce::MouseEvent& event)
     const std::weak_ptr<bool> alive = mAlive;
     mPopup->SetButton(
         0, "Ok", [this, alive] { return alive.expired() || !*alive.lock() || ConfirmClick(); }, true, true);
-    mPopup->SetButton(1, "Cancel", [] { return true; }, true, true);
+    mPopup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
     mPopup->Show();
 }
 

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
+#include "juceveloranlib/src/windows/AboutPanel.h"
 #include "juceveloranlib/src/windows/Dialog.h"
 #include "juceveloranlib/src/windows/InputPopups.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
@@ -16,6 +17,12 @@ const std::vector<WidgetFactoryRow>& GetWindowFactoryRows()
          [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
             DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
              return ZTopLevelComponent::Create(node, name, context);
+         },
+         true},
+        {"aboutpanel",
+         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+             return AboutPanel::Create(node, name, context);
          },
          true},
         {"message-popup",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/ProductInfo.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "pluginterfaces/base/funknown.h"
@@ -29,8 +30,8 @@ extern const Steinberg::TUID kComponentClassId;
 extern const Steinberg::TUID kCompatibilityClassId;
 // The unique id of the VST 2 build ("Tkrn").
 inline constexpr std::uint32_t kVst2UniqueId = 0x546B726E;
-inline constexpr const char* kProductName = "Corvane DORER";
-inline constexpr const char* kProductVersion = "1.0.0.3538";
+inline constexpr const char* kProductName = ProductInfo::kName;
+inline constexpr const char* kProductVersion = ProductInfo::kVersion;
 inline constexpr const char* kVendor = "Veloran";
 inline constexpr const char* kVendorUrl = "https://www.veloran.example";
 inline constexpr const char* kVendorEmail = "support@veloran.example";

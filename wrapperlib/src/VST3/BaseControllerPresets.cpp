@@ -4,6 +4,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/ProductInfo.h"
 #include "basictools/Resources.h"
 #include "basictools/StringUtils.h"
 #include "basictools/xml_tools.h"
@@ -36,8 +37,8 @@ using JuceVeloranLib::PresetData;
 
 namespace
 {
-constexpr const char* kProductDisplayName = "Corvane DORER";
-constexpr const char* kProductVersion = "1.0.0.3538";
+constexpr const char* kProductDisplayName = ProductInfo::kName;
+constexpr const char* kProductVersion = ProductInfo::kVersion;
 
 // The preset manager's notifications run on the plug-in's message thread;
 // a thread that holds the loop still counts as it.

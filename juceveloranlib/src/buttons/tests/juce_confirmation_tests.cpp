@@ -44,8 +44,9 @@ struct Confirmation : testing::Test
     }
     std::string Build(const std::string& components)
     {
-        const std::string path = ScratchFile("confirmation.xml", R"(<rootnode><components x="0" y="0" w="400" h="300">)" +
-                                                                     components + "</components></rootnode>");
+        const std::string path =
+            ScratchFile("confirmation.xml", R"(<rootnode><components x="0" y="0" w="400" h="300">)" + components +
+                                                "</components></rootnode>");
         if (!builder.BuildUI(path))
             return builder.GetLastError();
         screen.Show(root, 400, 300);
@@ -143,9 +144,11 @@ TEST_F(Confirmation, ASecondPressBeforeTheAnswerReplacesTheFirst)
 
 TEST_F(Confirmation, WithoutInfoTextThePopupShowsTheTitleAndButtonsOnly)
 {
-    ASSERT_EQ(Build(R"(<confirmationbutton title="Reset" x="20" y="20" w="80" h="24" param="1" text="Reset" bg-color="FF404650"/>)" +
-                    kPopup),
-              "built");
+    ASSERT_EQ(
+        Build(
+            R"(<confirmationbutton title="Reset" x="20" y="20" w="80" h="24" param="1" text="Reset" bg-color="FF404650"/>)" +
+            kPopup),
+        "built");
     auto& reset = Find<ConfirmationButton>("Reset");
     screen.Click(reset, {40, 12});
     EXPECT_TRUE(Popup().isVisible());

@@ -692,6 +692,27 @@ TEST_F(DemoEditorTest, TheHeaderOpensThePlaylistsWhereANewPlaylistIsListed)
     EXPECT_TRUE(WaitFor([&] { return !shown("Playlists Panel"); }));
 }
 
+TEST_F(DemoEditorTest, TheLogoOpensTheAboutBoxWithTheBuildAndAClickClosesIt)
+{
+    Open();
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    const auto centreOf = [&](const char* name) {
+        return OnMessageThread([&] {
+            return Find(name).getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    };
+    const auto shown = [&] { return OnMessageThread([&] { return Find("AboutPanel").isShowing(); }); };
+    EXPECT_FALSE(shown());
+    pointer.Click(origin + centreOf("Logo"));
+    ASSERT_TRUE(WaitFor(shown));
+    EXPECT_EQ(OnMessageThread([&] { return Find("AboutPanel_Name").GetText(); }), "Corvane DORER");
+    EXPECT_EQ(OnMessageThread([&] { return Find("AboutPanel_Version").GetText(); }), "1.0.0.3538");
+    pointer.Click(origin + centreOf("AboutPanel_Version"));
+    EXPECT_TRUE(WaitFor([&] { return !shown(); }));
+}
+
 // ---- Presets --------------------------------------------------------------------------------------------
 
 // The header's preset toolbar: the arrows step through the browser's

@@ -2,6 +2,7 @@
 // clicked and closed through the window as a user would.
 
 #include "WindowsTestSupport.h"
+#include "juceveloranlib/src/windows/AboutPanel.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
 
@@ -387,4 +388,56 @@ TEST(MessagePopup, Picture)
     popup->SetButton(
         1, "Retry", [] { return true; }, true, true);
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(editor.mRoot), "message_popup"));
+}
+
+// ---- About panel ----------------------------------------------------------------------------------------
+
+TEST(About, TheBoxFillsInTheBuildAndAClickOnItsContentClosesIt)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(kPanelStart +
+                             R"(<aboutpanel title="AboutPanel" x="0" y="0" w="240" h="160" bg-color="FF202328">
+             <smartcomponent title="AboutPanel_Content" x="0" y="0" w="240" h="160" bg-color="FF2A2D33">
+               <label title="AboutPanel_Name" x="10" y="10" w="220" h="24" text="Our Brass")" +
+                             kFont + R"(/>
+               <label title="AboutPanel_Version" x="10" y="40" w="220" h="24")" +
+                             kFont + R"(/>
+               <label title="AboutPanel_BuildArch" x="10" y="70" w="220" h="24")" +
+                             kFont + R"(/>
+               <label title="AboutPanel_BuildTime" x="10" y="100" w="220" h="24")" +
+                             kFont + R"(/>
+             </smartcomponent>
+           </aboutpanel>)" + kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* about = editor.Find<JVL::AboutPanel>("AboutPanel");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->GetBehaviourFlags(), 27);
+    EXPECT_EQ(editor.Find<UI::SmartComponent>("AboutPanel_Name")->GetText(), "Our Brass") << "the XML's text stays";
+    EXPECT_EQ(editor.Find<UI::SmartComponent>("AboutPanel_Version")->GetText(), "1.0.0.3538");
+    EXPECT_EQ(editor.Find<UI::SmartComponent>("AboutPanel_BuildArch")->GetText(), "(x64)");
+    const std::string time = editor.Find<UI::SmartComponent>("AboutPanel_BuildTime")->GetText();
+    EXPECT_EQ(time, JVL::AboutPanel::BuildValue("_BuildTime"));
+    EXPECT_EQ(time.substr(time.size() - 5), "_3538");
+    EXPECT_FALSE(about->isVisible());
+    editor.mBuilder->OpenAboutBox();
+    EXPECT_TRUE(about->IsOpen());
+    editor.Click(*editor.Find<UI::SmartComponent>("AboutPanel_Content"), {230, 150});
+    EXPECT_FALSE(about->IsOpen()) << "a click on the content closes the box";
+}
+
+TEST(About, WithoutContentOnlyEscapeOrTheBackgroundClosesIt)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.Build(kPanelStart +
+                             R"(<aboutpanel title="AboutPanel" x="0" y="0" w="240" h="160" bg-color="FF202328">
+             <label title="Something" x="10" y="10" w="220" h="24")" +
+                             kFont + R"(/></aboutpanel>)" + kPanelEnd))
+        << editor.mBuilder->GetLastError();
+    auto* about = editor.Find<JVL::AboutPanel>("AboutPanel");
+    ASSERT_NE(about, nullptr);
+    editor.mBuilder->OpenAboutBox();
+    editor.Click(*editor.Find<UI::SmartComponent>("Something"), {5, 5});
+    EXPECT_TRUE(about->IsOpen()) << "no content to click";
+    editor.Key(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(about->IsOpen());
 }
