@@ -82,7 +82,7 @@ NewSampleBrowser::NewSampleBrowser(const std::string& name, DeclarativeUI::IPara
     // A machine without a samples folder still opens the editor: the
     // browser stays empty and refuses imports.
     if (mConfig.mSamplesFolder.empty())
-        VLOG("sample", kLogError, "SampleBrowser : sample root folder not defined.");
+        VLOG("sample", kLogInfo, "SampleBrowser : sample root folder not defined.");
 
     RegisterSignal("FileNameChanged", &mFileNameChanged);
     RegisterSignal("OpenFolderNavigator", &mOpenFolderNavigator);

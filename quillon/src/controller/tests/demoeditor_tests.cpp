@@ -16,6 +16,8 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -690,6 +692,85 @@ TEST_F(DemoEditorTest, TheHeaderOpensThePlaylistsWhereANewPlaylistIsListed)
         WaitFor([&] { return OnMessageThread([&] { return Find("Current Playlist Name").GetText(); }) == "Gig"; }));
     pointer.Click(origin + centreOf("Playlists Button"));
     EXPECT_TRUE(WaitFor([&] { return !shown("Playlists Panel"); }));
+}
+
+// ---- Samples --------------------------------------------------------------------------------------------
+
+// The editor over the demo's factory samples, installed where the samples
+// manager looks for them.
+class DemoSamplesTest : public DemoEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        std::error_code error;
+        mSamples =
+            Veloran::WrapperLib::Testing::ProductContent::Root() / "data" / "Veloran" / "Samples" / "Corvane DORER";
+        fs::create_directories(mSamples, error);
+        fs::copy(fs::path(CONTENT_DIR) / "Samples", mSamples,
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+        ASSERT_FALSE(error) << error.message();
+        DemoEditorTest::SetUp();
+    }
+    // The slot's path as the browser's own binding reads it.
+    std::string PathParam()
+    {
+        return OnMessageThread([&] {
+            auto& browser = dynamic_cast<Veloran::JuceVeloranLib::NewSampleBrowser&>(Find("Samples Panel"));
+            return browser.GetParameterController(ParamIdOf("Breath Sample Path")).GetDataAsText();
+        });
+    }
+    fs::path mSamples;
+};
+
+// The header's Samples button opens the sample browser over the pages: it
+// shows the factory bank of the breath slot, a click on a sample loads it
+// into the slot (its path parameter and its record), and the button closes it.
+TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
+{
+    Open();
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    const auto centreOf = [&](juce::Component& component) {
+        return OnMessageThread([&] {
+            return component.getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    };
+    const auto shown = [&](const char* name) { return OnMessageThread([&] { return Find(name).isShowing(); }); };
+    EXPECT_FALSE(shown("Samples Panel"));
+    pointer.Click(origin + centreOf(Find("Samples Button")));
+    ASSERT_TRUE(WaitFor([&] { return shown("Samples Panel"); }));
+    auto& browser = dynamic_cast<Veloran::JuceVeloranLib::NewSampleBrowser&>(Find("Samples Panel"));
+    const auto rows = [&] {
+        return OnMessageThread([&] {
+            std::vector<std::string> texts;
+            for (std::size_t i = 0; i < browser.GetSampleList()->GetItemCount(); ++i)
+                texts.push_back(browser.GetSampleList()->GetItem(i)->GetText());
+            return texts;
+        });
+    };
+    ASSERT_TRUE(WaitFor([&] { return rows() == std::vector<std::string>{"Breath Noise", "Soft Air"}; }));
+    EXPECT_TRUE(MatchesGolden("demo_editor_samples"));
+    const std::string soft = (mSamples / "Factory" / "Breath" / "Soft Air.wav").generic_string();
+    pointer.Click(origin + OnMessageThread([&] { return centreOf(*browser.GetSampleList()->GetItem(1)); }));
+    ASSERT_TRUE(WaitFor([&] { return PathParam() == soft; })) << PathParam();
+    // The samples manager made the slot's record of it.
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            Veloran::WrapperLib::SlotRecord* record = mComponent->GetSlotRecord(0);
+            auto* samples = record != nullptr
+                                ? dynamic_cast<Veloran::JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get())
+                                : nullptr;
+            std::string path;
+            return samples != nullptr &&
+                   samples->ResolveSamplePath(samples->GetSample(ParamIdOf("Breath Sample")), path) ==
+                       Veloran::JuceVeloranLib::ISamplesManager::kSuccess &&
+                   path == soft;
+        });
+    }));
+    pointer.Click(origin + centreOf(Find("Samples Button")));
+    EXPECT_TRUE(WaitFor([&] { return !shown("Samples Panel"); }));
 }
 
 // ---- Presets --------------------------------------------------------------------------------------------
