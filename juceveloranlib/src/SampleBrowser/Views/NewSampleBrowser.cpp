@@ -322,7 +322,9 @@ void NewSampleBrowser::RefreshLists(bool forceBanks, bool forceSamples, bool ref
     {
         mCurrentBankList->SetFolder(mConfig.mSamplesFolder, forceBanks, false, false);
         mCurrentBankList->SelectItemByName(bank, false);
-        if (NewSampleBrowserItem* last = mCurrentBankList->GetLastSelectedItem())
+        // Only the item of the bank shown says what that bank is.
+        NewSampleBrowserItem* last = mCurrentBankList->GetLastSelectedItem();
+        if (last != nullptr && last->GetPath() == bank)
             mViewedBankIsFactory =
                 mCurrentBankList->mFactoryFlag && last->IsReadOnly() && last->GetPath() != mConfig.mDefaultUserBank;
     }
@@ -355,6 +357,7 @@ void NewSampleBrowser::ShowBank(bool factory, const std::string& bank)
     mViewedKindPath = KindPath(factory);
     mCurrentBankList = mFolderView ? mFolderList : mBankList;
     mViewedBank = bank;
+    mViewedBankIsFactory = factory;
     mEmitting = true;
     mSwitchedToFactoryBankList(factory ? 1 : 0);
     mEmitting = false;
@@ -371,6 +374,7 @@ void NewSampleBrowser::ViewFactoryBankList(int value)
     mCurrentBankList = mFolderView ? mFolderList : mBankList;
     const std::string selected = mCurrentBankList != nullptr ? mCurrentBankList->GetSelectedName() : std::string();
     mViewedBank = !selected.empty() ? selected : (value > 0 ? mConfig.mDefaultBank : mConfig.mDefaultUserBank);
+    mViewedBankIsFactory = value > 0;
     RefreshLists(true, true, true, false);
 }
 
@@ -698,6 +702,7 @@ void NewSampleBrowser::StepSample(int step, bool notify)
     {
         mViewedKindPath = mLoadedKindPath.empty() ? KindPath(true) : mLoadedKindPath;
         mViewedBank = mLoadedBank;
+        mViewedBankIsFactory = mViewedKindPath == KindPath(true);
         RefreshLists(true, true, true, false);
         index = mSampleList->GetSelectedIndex(true);
     }

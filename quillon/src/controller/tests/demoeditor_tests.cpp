@@ -769,6 +769,21 @@ TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
                    path == soft;
         });
     }));
+    // A file chosen for import is copied into the default user bank of the
+    // samples manager's folder and loaded from there; the original stays.
+    const fs::path outside = Veloran::WrapperLib::Testing::ProductContent::Root() / "Hiss.wav";
+    fs::copy_file(mSamples / "Factory" / "Breath" / "Soft Air.wav", outside, fs::copy_options::overwrite_existing);
+    OnMessageThread([&] {
+        UI::SignalSlotEntry entry;
+        EXPECT_TRUE(browser.GetSlot("AddSample", entry));
+        boost::any_cast<std::function<void(const std::string&)>>(entry.mValue)(outside.string());
+        return 0;
+    });
+    const std::string imported = (mSamples / "User" / "My Samples" / "Hiss.wav").generic_string();
+    EXPECT_TRUE(fs::exists(imported));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(WaitFor([&] { return PathParam() == imported; })) << PathParam();
+    EXPECT_TRUE(WaitFor([&] { return rows() == std::vector<std::string>{"Hiss"}; }));
     pointer.Click(origin + centreOf(Find("Samples Button")));
     EXPECT_TRUE(WaitFor([&] { return !shown("Samples Panel"); }));
 }

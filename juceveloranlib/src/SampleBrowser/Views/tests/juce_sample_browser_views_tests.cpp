@@ -332,6 +332,64 @@ TEST(NewSampleBrowserTest, NothingOutsideTheSamplesFolderIsDeletedOrLoaded)
     EXPECT_EQ(window.PathParam(), longest);
 }
 
+// "LoadNext" and "LoadPrevious" step through the samples across the banks,
+// passing over empty ones and wrapping round.
+TEST(NewSampleBrowserTest, SteppingGoesAcrossBanksAndPassesOverEmptyOnes)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    browser.LoadSample(samples.Path("Factory/Basic/Air.wav"), false, 0);
+    const std::vector<std::pair<const char*, const char*>> steps = {
+        {"LoadNext", "Factory/Basic/Reed.wav"},     {"LoadNext", "Factory/Pads/Warm.wav"},
+        {"LoadNext", "Factory/Basic/Air.wav"},      {"LoadPrevious", "Factory/Pads/Warm.wav"},
+        {"LoadPrevious", "Factory/Basic/Reed.wav"}, {"LoadPrevious", "Factory/Basic/Air.wav"},
+    };
+    for (const auto& [slot, expected] : steps)
+    {
+        CallSlot<void()>(browser, slot);
+        EXPECT_EQ(window.PathParam(), samples.Path(expected)) << slot << " to " << expected;
+    }
+}
+
+// A user sample's remove button asks first: "Cancel" keeps the file, "Ok"
+// deletes it, tells its path and refills the list after the click.
+TEST(NewSampleBrowserTest, ARemovedSampleIsDeletedOnlyOnceTheQuestionIsAnswered)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    auto removed = RecordTexts(browser, "RemovedSample");
+    CallSlot<void(const std::string&)>(browser, "AddSample", (samples.mOutside / "kick.wav").string());
+    const fs::path copy = samples.mRoot / "User" / "My Samples" / "kick.wav";
+    JVL::NewSampleList& list = *browser.GetSampleList();
+    ASSERT_EQ(list.GetItemCount(), 1u);
+    // Factory rows have none.
+    ASSERT_NE(list.GetItem(0)->GetRemoveButton(), nullptr);
+    auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+    for (const int answer : {1, 0})
+    {
+        list.OnRemoveRequested(*list.GetItem(0));
+        ASSERT_TRUE(popup->isVisible());
+        EXPECT_EQ(popup->GetMessageComponent()->GetText(),
+                  "Are you sure you want to delete sample kick ? This will affect all presets using this sample.\n"
+                  "If this sample was used in the current preset, it will be removed as well.");
+        window.screen.Click(*popup->GetButton(answer), {10, 10});
+        ASSERT_TRUE(window.WaitFor([&] { return !popup->isVisible(); }));
+        EXPECT_EQ(fs::exists(copy), answer == 1) << answer;
+    }
+    EXPECT_EQ(*removed, (Rows{copy.generic_string()}));
+    EXPECT_TRUE(window.WaitFor([&] { return list.GetItemCount() == 0; }));
+    EXPECT_TRUE(fs::exists(samples.mOutside / "kick.wav"));
+}
+
 // ---- The folder explorer -----------------------------------------------------------------------------------
 
 TEST(SampleFolderExplorerTest, ItStaysInsideItsRoot)
