@@ -25,17 +25,17 @@ std::unique_ptr<NewSampleBankList> NewSampleBankList::Create(const XmlTools::Nod
     list->ReadSelectionColours(node, context);
     const std::string ignored =
         DeclarativeUI::GetAttributeOrDefault("ignore-banks", node, nullptr, "", context.mStringConstants);
-    std::string part;
+    std::string bank;
     for (const char c : ignored + ",")
     {
         if (c != ',')
         {
-            part += c;
+            bank += c;
             continue;
         }
-        if (!part.empty())
-            list->mIgnoredBanks.push_back(part);
-        part.clear();
+        if (!bank.empty())
+            list->mIgnoredBanks.push_back(bank);
+        bank.clear();
     }
     list->mSampleType =
         DeclarativeUI::GetAttributeOrDefault("sample-type", node, nullptr, "sample", context.mStringConstants);

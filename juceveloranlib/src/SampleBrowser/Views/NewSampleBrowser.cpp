@@ -24,15 +24,15 @@ constexpr const char* kSource = "juceveloranlib/src/SampleBrowser/Views/NewSampl
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {
-    std::vector<std::string> parts(1);
+    std::vector<std::string> texts(1);
     for (const char c : text)
     {
         if (c == separator)
-            parts.emplace_back();
+            texts.emplace_back();
         else
-            parts.back() += c;
+            texts.back() += c;
     }
-    return parts;
+    return texts;
 }
 
 // One plain name: what a bank may be called inside the samples folder.
@@ -95,10 +95,10 @@ NewSampleBrowser::NewSampleBrowser(const std::string& name, DeclarativeUI::IPara
     RegisterSlot<void(const std::string&)>("AddSample",
                                            [this](const std::string& path) { AddSample(path, true, true); });
     RegisterSlot<void(const std::string&)>("AddSamples", [this](const std::string& text) {
-        const std::vector<std::string> parts = Split(text, ';');
-        const bool one = parts.size() == 1;
-        for (const std::string& part : parts)
-            AddSample(part, one, one);
+        const std::vector<std::string> texts = Split(text, ';');
+        const bool one = texts.size() == 1;
+        for (const std::string& path : texts)
+            AddSample(path, one, one);
         RefreshLists(false, true, true, false);
     });
     RegisterSlot<void(const std::string&)>("AddMultipleSamples",
@@ -678,15 +678,15 @@ bool NewSampleBrowser::AddFolder(const std::string& path, bool update)
 
 void NewSampleBrowser::AddMultipleSamples(const std::string& text)
 {
-    const std::vector<std::string> parts = Split(text, ';');
-    for (std::size_t i = 0; i < parts.size(); ++i)
+    const std::vector<std::string> texts = Split(text, ';');
+    for (std::size_t i = 0; i < texts.size(); ++i)
     {
-        const std::string& part = parts[i];
-        if (IsDirectory(part))
-            AddFolder(part, false);
-        else if (IsRegularFile(part) && mSampleList != nullptr &&
-                 mSampleList->Accepts(fs::path(part).filename().string()))
-            AddSample(part, false, i + 1 == parts.size());
+        const std::string& path = texts[i];
+        if (IsDirectory(path))
+            AddFolder(path, false);
+        else if (IsRegularFile(path) && mSampleList != nullptr &&
+                 mSampleList->Accepts(fs::path(path).filename().string()))
+            AddSample(path, false, i + 1 == texts.size());
     }
     RefreshLists(true, true, true, false);
 }
@@ -749,14 +749,14 @@ void NewSampleBrowser::StepSample(int step, bool notify)
 
 void NewSampleBrowser::LoadInSampleRoot(const std::string& text)
 {
-    const std::vector<std::string> parts = Split(text, '/');
+    const std::vector<std::string> texts = Split(text, '/');
     // Bank and sample are names inside the samples folder, never paths.
-    if (parts.size() != 2 || !IsPlainName(parts[0]) || parts[1].find('\\') != std::string::npos || parts[1] == ".." ||
-        parts[1] == ".")
+    if (texts.size() != 2 || !IsPlainName(texts[0]) || texts[1].find('\\') != std::string::npos || texts[1] == ".." ||
+        texts[1] == ".")
         return;
-    OnBankSelected(parts[0], true);
-    const bool isDefault = parts[1] == mConfig.mDefaultSample;
-    LoadSample(parts[1], isDefault, 0);
+    OnBankSelected(texts[0], true);
+    const bool isDefault = texts[1] == mConfig.mDefaultSample;
+    LoadSample(texts[1], isDefault, 0);
 }
 
 // ---- Showing and keys -------------------------------------------------------------------------------------------

@@ -355,6 +355,44 @@ TEST(NewSampleBrowserTest, SteppingGoesAcrossBanksAndPassesOverEmptyOnes)
     }
 }
 
+// In the folder view a folder is added to the user folder index, not
+// copied; removing it takes it out of the index only. A damaged index is
+// reported and left as it was.
+TEST(NewSampleBrowserTest, TheFolderViewKeepsItsFoldersInTheUserFolderIndex)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    auto removed = RecordTexts(browser, "RemovedFolder");
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
+    ASSERT_TRUE(browser.IsFolderView());
+    const std::string outside = samples.mOutside.generic_string();
+    CallSlot<void(const std::string&)>(browser, "AddFolder", outside);
+    const JVL::UserFolderIndex index(samples.mRoot.string());
+    EXPECT_EQ(index.Read(), (Rows{outside}));
+    EXPECT_EQ(window.Rows(*browser.GetFolderList()), (Rows{"outside"}));
+    EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"kick", "snare"}));
+    EXPECT_FALSE(fs::exists(samples.mRoot / "User" / "outside"));
+
+    browser.DeleteBank(outside);
+    EXPECT_TRUE(index.Read().empty());
+    EXPECT_EQ(*removed, (Rows{outside}));
+    EXPECT_TRUE(fs::exists(samples.mOutside / "kick.wav"));
+
+    const std::string damaged = "<rootnode><folderpath path=\"/a\"";
+    WriteAll(index.GetFilePath(), damaged);
+    CallSlot<void(const std::string&)>(browser, "AddFolder", outside);
+    auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetMessageComponent()->GetText(),
+              "Failed to load sample: The list of added folders can't be updated.");
+    EXPECT_EQ(ReadAll(index.GetFilePath()), damaged);
+}
+
 // A user sample's remove button asks first: "Cancel" keeps the file, "Ok"
 // deletes it, tells its path and refills the list after the click.
 TEST(NewSampleBrowserTest, ARemovedSampleIsDeletedOnlyOnceTheQuestionIsAnswered)
