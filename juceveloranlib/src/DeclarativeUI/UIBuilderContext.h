@@ -7,6 +7,11 @@
 #include <set>
 #include <string>
 
+namespace Veloran::JuceVeloranLib
+{
+class ISamplesManager;
+}
+
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 class IParameterControllerGenerator;
@@ -42,6 +47,8 @@ struct UIBuilderContext : ParsingContext
     ParamIdLookup mParamIdLookup;
     // A parameter name that the lookup does not know is an error.
     bool mStrictParameters = false;
+    // The samples manager of the edited instrument; null when it has none.
+    ISamplesManager* mSamplesManager = nullptr;
 
     void RecordUsedComponent(const std::string& key)
     {

@@ -87,6 +87,9 @@ bool PluginEditor::BuildGui()
     mGuiFile = mGuiFileOverride.empty() ? mController.GetGuiXmlPath() : mGuiFileOverride;
     if (mGuiFile.empty())
         VLOG("description", 4, "[XML] File not found ", "_gui.xml");
+    if (SlotRecord* record = mController.GetSlotRecord(0))
+        mBuilder->GetBuildContext().mSamplesManager =
+            dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get());
     const bool built = mBuilder->BuildUI(mGuiFile);
     LinkSamplesManagers();
     LinkMiniPresetManagers();

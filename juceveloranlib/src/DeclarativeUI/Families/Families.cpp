@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupFactory.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
+#include "juceveloranlib/src/SampleBrowser/Views/SampleBrowserViewsFactory.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewsFactory.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
@@ -67,6 +68,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetKeyboardsFactoryRows());
     builder.AddWidgetFactoryRows(GetPlaylistViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetSoundStoreViewsFactoryRows());
+    builder.AddWidgetFactoryRows(GetSampleBrowserViewsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

@@ -16,6 +16,8 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/PresetSavePopup.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 #include "juceveloranlib/src/actions/ModulationManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -711,6 +713,100 @@ TEST_F(DemoEditorTest, TheLogoOpensTheAboutBoxWithTheBuildAndAClickClosesIt)
     EXPECT_EQ(OnMessageThread([&] { return Find("AboutPanel_Version").GetText(); }), "1.0.0.3538");
     pointer.Click(origin + centreOf("AboutPanel_Version"));
     EXPECT_TRUE(WaitFor([&] { return !shown(); }));
+}
+
+// ---- Samples --------------------------------------------------------------------------------------------
+
+// The editor over the demo's factory samples, installed where the samples
+// manager looks for them.
+class DemoSamplesTest : public DemoEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        std::error_code error;
+        mSamples =
+            Veloran::WrapperLib::Testing::ProductContent::Root() / "data" / "Veloran" / "Samples" / "Corvane DORER";
+        fs::create_directories(mSamples, error);
+        fs::copy(fs::path(CONTENT_DIR) / "Samples", mSamples,
+                 fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+        ASSERT_FALSE(error) << error.message();
+        DemoEditorTest::SetUp();
+    }
+    // The slot's path as the browser's own binding reads it.
+    std::string PathParam()
+    {
+        return OnMessageThread([&] {
+            auto& browser = dynamic_cast<Veloran::JuceVeloranLib::NewSampleBrowser&>(Find("Samples Panel"));
+            return browser.GetParameterController(ParamIdOf("Breath Sample Path")).GetDataAsText();
+        });
+    }
+    fs::path mSamples;
+};
+
+// The header's Samples button opens the sample browser over the pages: it
+// shows the factory bank of the breath slot, a click on a sample loads it
+// into the slot (its path parameter and its record), and the button closes it.
+TEST_F(DemoSamplesTest, TheHeaderOpensTheSampleBrowserWhereAClickLoadsASample)
+{
+    Open();
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    const auto centreOf = [&](juce::Component& component) {
+        return OnMessageThread([&] {
+            return component.getScreenBounds().getCentre() - Root().getTopLevelComponent()->getScreenPosition();
+        });
+    };
+    const auto shown = [&](const char* name) { return OnMessageThread([&] { return Find(name).isShowing(); }); };
+    EXPECT_FALSE(shown("Samples Panel"));
+    pointer.Click(origin + centreOf(Find("Samples Button")));
+    ASSERT_TRUE(WaitFor([&] { return shown("Samples Panel"); }));
+    auto& browser = dynamic_cast<Veloran::JuceVeloranLib::NewSampleBrowser&>(Find("Samples Panel"));
+    const auto rows = [&] {
+        return OnMessageThread([&] {
+            std::vector<std::string> texts;
+            for (std::size_t i = 0; i < browser.GetSampleList()->GetItemCount(); ++i)
+                texts.push_back(browser.GetSampleList()->GetItem(i)->GetText());
+            return texts;
+        });
+    };
+    ASSERT_TRUE(WaitFor([&] { return rows() == std::vector<std::string>{"Breath Noise", "Soft Air"}; }));
+    EXPECT_TRUE(MatchesGolden("demo_editor_samples"));
+    const std::string soft = (mSamples / "Factory" / "Breath" / "Soft Air.wav").generic_string();
+    pointer.Click(origin + OnMessageThread([&] { return centreOf(*browser.GetSampleList()->GetItem(1)); }));
+    ASSERT_TRUE(WaitFor([&] { return PathParam() == soft; })) << PathParam();
+    // The samples manager made the slot's record of it.
+    EXPECT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            Veloran::WrapperLib::SlotRecord* record = mComponent->GetSlotRecord(0);
+            auto* samples = record != nullptr
+                                ? dynamic_cast<Veloran::JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get())
+                                : nullptr;
+            std::string path;
+            return samples != nullptr &&
+                   samples->ResolveSamplePath(samples->GetSample(ParamIdOf("Breath Sample")), path) ==
+                       Veloran::JuceVeloranLib::ISamplesManager::kSuccess &&
+                   path == soft;
+        });
+    }));
+    // A file chosen for import is copied into the default user bank of the
+    // samples manager's folder and loaded from there; the original stays.
+    const fs::path outside = Veloran::WrapperLib::Testing::ProductContent::Root() / "Hiss.wav";
+    fs::copy_file(mSamples / "Factory" / "Breath" / "Soft Air.wav", outside, fs::copy_options::overwrite_existing);
+    OnMessageThread([&] {
+        UI::SignalSlotEntry entry;
+        EXPECT_TRUE(browser.GetSlot("AddSample", entry));
+        boost::any_cast<std::function<void(const std::string&)>>(entry.mValue)(outside.string());
+        return 0;
+    });
+    const std::string imported = (mSamples / "User" / "My Samples" / "Hiss.wav").generic_string();
+    EXPECT_TRUE(fs::exists(imported));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(WaitFor([&] { return PathParam() == imported; })) << PathParam();
+    EXPECT_TRUE(WaitFor([&] { return rows() == std::vector<std::string>{"Hiss"}; }));
+    pointer.Click(origin + centreOf(Find("Samples Button")));
+    EXPECT_TRUE(WaitFor([&] { return !shown("Samples Panel"); }));
 }
 
 // ---- Presets --------------------------------------------------------------------------------------------

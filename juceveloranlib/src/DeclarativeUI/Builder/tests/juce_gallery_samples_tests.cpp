@@ -1,0 +1,109 @@
+// The sample browser's gallery page: the browser under its older element
+// names, the folder explorer and the sample loader, over a samples folder of
+// the test's own.
+
+#include "GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
+#include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace GalleryTest;
+
+namespace
+{
+namespace fs = std::filesystem;
+constexpr std::uint32_t kPath = 13000;
+constexpr std::uint32_t kSample = 13001;
+
+// The samples folder of the page; loads are taken and kept.
+class PageSamplesManager final : public JVL::ISamplesManager
+{
+public:
+    explicit PageSamplesManager(std::string folder) : mFolder(std::move(folder)) {}
+    bool AddIndexerFolder(int, const std::string&, int&, int) override { return false; }
+    bool FindIndexedFolder(const std::string&, std::string&, std::string&, int&) override { return false; }
+    Result ResolveSamplePath(const AudioSample& sample, std::string& out) override
+    {
+        out = sample.GetPath();
+        return out.empty() ? kEmptySample : kSuccess;
+    }
+    bool SetIndexerFolder(int, int, const std::string&, int) override { return false; }
+    Result ApplySample(const AudioSample&, ParamIdType, bool, std::string&) override { return kSuccess; }
+    Result LoadSample(const std::string& path, ParamIdType id, bool) override
+    {
+        mSamples[id] = AudioSample(path);
+        return path.empty() ? kEmptySample : kSuccess;
+    }
+    Result SetSamplePathParameter(const std::string&, ParamIdType) override { return kSuccess; }
+    std::string GetSamplesFolder() override { return mFolder; }
+    AudioSample GetSample(ParamIdType id) override { return mSamples[id]; }
+    const std::vector<ParamIdType>& GetSampleParameterIds() override { return mIds; }
+    const std::vector<std::string>& GetSampleExtensions() override { return mExtensions; }
+
+    std::string mFolder;
+    std::map<ParamIdType, AudioSample> mSamples;
+    std::vector<ParamIdType> mIds{kSample};
+    std::vector<std::string> mExtensions{".wav"};
+};
+
+struct SamplesPage
+{
+    SamplesPage()
+    {
+        for (const char* file : {"Factory/Drums/Kick.wav", "Factory/Drums/Snare.wav", "Factory/Keys/Felt.wav",
+                                 "Factory/Keys/Soft/Low.wav"})
+        {
+            const fs::path path = fs::path(mSamples.mFolder) / file;
+            fs::create_directories(path.parent_path());
+            std::ofstream(path) << "RIFF";
+        }
+        mGenerator.mParams[kPath] = MakeParam("Sample path", 0.0f, 0.0f, 0, 256);
+        mGenerator.mParams[kSample] = MakeParam("Sample", 0.0f, 0.0f, 0, 300);
+        mBuilder.GetBuildContext().mSamplesManager = &mSamples;
+        mResult = mBuilder.BuildGalleryPage("samples");
+    }
+    ~SamplesPage()
+    {
+        if (mRoot.getPeer() != nullptr)
+            mRoot.removeFromDesktop();
+        mRoot.ClearSmartChildren();
+    }
+    GalleryFolders mFolders;
+    logtest::TempDir mDir;
+    PageSamplesManager mSamples{fs::canonical(mDir.Path()).string()};
+    MemoryGenerator mGenerator;
+    UI::ViewComp mRoot;
+    GalleryBuilder mBuilder{&mRoot, mGenerator};
+    bool mResult = false;
+};
+} // namespace
+
+TEST(GallerySamples, ThePagePicturesTheBrowserTheExplorerAndTheLoader)
+{
+    SamplesPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    page.mBuilder.SetResolution("100%");
+    auto* browser = dynamic_cast<JVL::NewSampleBrowser*>(page.mBuilder.FindComponent("Old Samples"));
+    ASSERT_NE(browser, nullptr);
+    browser->Show();
+    ASSERT_NE(browser->GetSampleList(), nullptr);
+    ASSERT_EQ(browser->GetSampleList()->GetItemCount(), 2u);
+    browser->LoadSample(browser->GetSampleList()->GetItem(1)->GetPath(), false, 0);
+    EXPECT_EQ(browser->GetSampleList()->GetSelectedIndex(true), 1);
+
+    auto* explorer = dynamic_cast<JVL::SampleFolderExplorer*>(page.mBuilder.FindComponent("Explorer"));
+    ASSERT_NE(explorer, nullptr);
+    explorer->SetFolder(page.mSamples.mFolder + "/Factory", true, true, false);
+    ASSERT_EQ(explorer->GetItemCount(), 2u);
+    explorer->ItemClicked(explorer->GetItem(1), false);
+    EXPECT_EQ(explorer->GetExpandedPaths(), std::vector<std::string>{"Keys"});
+
+    auto* loader = dynamic_cast<JVL::SampleLoader*>(page.mBuilder.FindComponent("Loader"));
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->mMaxDuration, 5000u);
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_samples"));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+// "newsamplebanklist": the banks inside the samples folder (factory banks,
+// then user banks with the default one first), or, as the folder list, the
+// folders the user added (the user folder index).
+class NewSampleBankList : public NewSampleBrowserList
+{
+public:
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+        virtual void OnBankSelected(const std::string& bank, bool factory) = 0;
+        virtual void DeleteBank(const std::string& bank) = 0;
+        virtual void FocusSampleList() = 0;
+    };
+
+    explicit NewSampleBankList(const std::string& name);
+
+    static std::unique_ptr<NewSampleBankList> Create(const XmlTools::Node* node, const std::string& name,
+                                                     DeclarativeUI::UIBuilderContext& context);
+
+    int LayoutItems() override;
+    void Refresh(bool readOnly, bool emptyChoice) override;
+    void RemoveItem(const std::string& path) override;
+    void ItemClicked(NewSampleBrowserItem* row, bool activate) override;
+    std::string GetRemoveMessage(const std::string& path) const override;
+    void ForgetItem(NewSampleBrowserItem& row) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    // The item the user selected last, or none.
+    NewSampleBrowserItem* GetLastSelectedItem() const { return mLastSelected; }
+
+    Owner* mOwner = nullptr;
+    std::string mDefaultUserBank;
+    std::string mBankSubfolder;
+    std::vector<std::string> mIgnoredBanks;
+    bool mFactoryFlag = true;
+
+private:
+    std::vector<std::string> ListBanks(const std::string& folder) const;
+
+    NewSampleBrowserItem* mLastSelected = nullptr;
+};
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,807 @@
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
+
+#include "basictools/CException.h"
+#include "basictools/Log.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/SampleBrowser/Views/UserFolderIndex.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace Veloran::JuceVeloranLib
+{
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* kSource = "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.cpp";
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> texts(1);
+    for (const char c : text)
+    {
+        if (c == separator)
+            texts.emplace_back();
+        else
+            texts.back() += c;
+    }
+    return texts;
+}
+
+// One plain name: what a bank may be called inside the samples folder.
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_directory(path, error);
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(path, error);
+}
+
+// The first of path, path(1), path(2) ... that doesn't exist (files keep
+// their extension after the counter).
+fs::path FreeName(const fs::path& folder, const std::string& stem, const std::string& extension)
+{
+    std::error_code error;
+    fs::path candidate = folder / (stem + extension);
+    for (int k = 1; fs::exists(candidate, error); ++k)
+        candidate = folder / (stem + "(" + std::to_string(k) + ")" + extension);
+    return candidate;
+}
+} // namespace
+
+NewSampleBrowser::NewSampleBrowser(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                                   const std::vector<std::uint32_t>& ids, Config config)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), IViewControlled(generator, ids, this),
+      mConfig(std::move(config))
+{
+    if (mConfig.mCurrentSampleParam != kNoParam && GetParamNbDiscreteValues(mConfig.mCurrentSampleParam) !=
+                                                       static_cast<std::int32_t>(mConfig.mSamplePathParams.size()))
+        throw CException("SampleBrowser : Invalid correspondance between current slot discrete values and nb of "
+                         "samples.",
+                         kSource, 64);
+    for (const std::uint32_t id : mConfig.mSamplePathParams)
+        if (!GetParameterController(id).IsDataParameter())
+            throw CException("SampleBrowser : Sample path param must be a data.", kSource, 69);
+    // A machine without a samples folder still opens the editor: the
+    // browser stays empty and refuses imports.
+    if (mConfig.mSamplesFolder.empty())
+        VLOG("sample", kLogInfo, "SampleBrowser : sample root folder not defined.");
+
+    RegisterSignal("FileNameChanged", &mFileNameChanged);
+    RegisterSignal("OpenFolderNavigator", &mOpenFolderNavigator);
+    RegisterSignal("OpenFileNavigator", &mOpenFileNavigator);
+    RegisterSignal("RemovedSample", &mRemovedSample);
+    RegisterSignal("RemovedFolder", &mRemovedFolder);
+    RegisterSignal("SwitchedToFactoryBankList", &mSwitchedToFactoryBankList);
+    RegisterSignal("SampleDoubleClicked", &mSampleDoubleClicked);
+    RegisterSlot<void(const std::string&)>("AddFolder", [this](const std::string& path) { AddFolder(path, true); });
+    RegisterSlot<void(const std::string&)>("AddSample",
+                                           [this](const std::string& path) { AddSample(path, true, true); });
+    RegisterSlot<void(const std::string&)>("AddSamples", [this](const std::string& text) {
+        const std::vector<std::string> texts = Split(text, ';');
+        const bool one = texts.size() == 1;
+        for (const std::string& path : texts)
+            AddSample(path, one, one);
+        RefreshLists(false, true, true, false);
+    });
+    RegisterSlot<void(const std::string&)>("AddMultipleSamples",
+                                           [this](const std::string& text) { AddMultipleSamples(text); });
+    RegisterSlot<void()>("LoadPrevious", [this] { StepSample(-1, true); });
+    RegisterSlot<void()>("LoadNext", [this] { StepSample(1, true); });
+    RegisterSlot<void()>("LoadingFailed", [this] { ShowLoadingFailed(std::string()); });
+    RegisterSlot<void(const std::string&)>("LoadInSampleRoot",
+                                           [this](const std::string& text) { LoadInSampleRoot(text); });
+    RegisterSlot<void(int)>("ViewFactoryBankList", [this](int value) { ViewFactoryBankList(value); });
+    RegisterSlot<void()>("CloseBrowser", [this] { Hide(); });
+    setWantsKeyboardFocus(true);
+}
+
+NewSampleBrowser::~NewSampleBrowser()
+{
+    for (DeclarativeUI::SmartComponent* button : {mClose, mImportFolder, mImportSample})
+        if (button != nullptr)
+            button->RemoveListener(this);
+}
+
+std::unique_ptr<NewSampleBrowser> NewSampleBrowser::Create(const XmlTools::Node* node, const std::string& name,
+                                                           DeclarativeUI::UIBuilderContext& context)
+{
+    const DeclarativeUI::ParametersAttributes params = DeclarativeUI::GetParametersAttributes(node, name, context);
+    Config config;
+    std::vector<std::uint32_t> ids = params.mIds;
+    std::vector<std::pair<std::uint32_t, std::string>> named;
+    for (std::size_t i = 0; i < params.mIds.size() && i < params.mTitles.size(); ++i)
+        named.emplace_back(params.mIds[i], params.mTitles[i]);
+    for (const auto& [id, title] : named)
+    {
+        if (title.rfind("sample-path", 0) == 0)
+            config.mSamplePathParams.push_back(id);
+        else if (title == "current-sample")
+            config.mCurrentSampleParam = id;
+        else if (title == "cue-sample-path")
+            config.mCueParam = id;
+    }
+    std::sort(config.mSamplePathParams.begin(), config.mSamplePathParams.end());
+    // Only "param": that parameter is the one slot's sample path.
+    if (named.empty() && params.mId != kNoParam)
+    {
+        ids = {params.mId};
+        config.mSamplePathParams = {params.mId};
+    }
+    const auto& constants = context.mStringConstants;
+    config.mDefaultBank = DeclarativeUI::GetRequiredAttribute("default-bank", node, nullptr, constants);
+    config.mDefaultSample = DeclarativeUI::GetRequiredAttribute("default-sample", node, nullptr, constants);
+    config.mDefaultUserBank = DeclarativeUI::GetRequiredAttribute("default-user-bank", node, nullptr, constants);
+    config.mBankSubfolder = DeclarativeUI::GetAttributeOrDefault("bank-subfolder", node, nullptr, "", constants);
+    if (context.mSamplesManager != nullptr)
+        config.mSamplesFolder = context.mSamplesManager->GetSamplesFolder();
+    return std::make_unique<NewSampleBrowser>(name, context.mControllerGenerator, ids, std::move(config));
+}
+
+// ---- Children ----------------------------------------------------------------------------------------------
+
+namespace
+{
+// Below a zoomable component the list sits in its viewport, not among the
+// smart children: the component tree is searched.
+DeclarativeUI::SmartComponent* FindBelow(juce::Component& parent, const std::string& name, int depth = 0)
+{
+    if (depth > 64)
+        return nullptr;
+    for (juce::Component* child : parent.getChildren())
+    {
+        auto* smart = dynamic_cast<DeclarativeUI::SmartComponent*>(child);
+        if (smart != nullptr && smart->GetName() == name)
+            return smart;
+        if (DeclarativeUI::SmartComponent* found = FindBelow(*child, name, depth + 1))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+void NewSampleBrowser::UpdateAfterChildrenLoading()
+{
+    const std::string name = GetName();
+    const auto list = [&](const char* suffix, const char* message, int line) {
+        auto* found = dynamic_cast<NewSampleBrowserList*>(FindBelow(*this, name + suffix));
+        if (found == nullptr)
+            throw CException(message, kSource, line);
+        return found;
+    };
+    mBankList = dynamic_cast<NewSampleBankList*>(
+        list("_FactoryBankList", "SampleBrowser : couldn't find sample factory bank list component.", 170));
+    mFolderList = dynamic_cast<NewSampleBankList*>(
+        list("_UserBankList", "SampleBrowser : couldn't find sample user bank list component.", 182));
+    mSampleList =
+        dynamic_cast<NewSampleList*>(list("_SampleList", "SampleBrowser : couldn't find sample list component.", 195));
+    if (mBankList == nullptr)
+        throw CException("SampleBrowser : couldn't find sample factory bank list component.", kSource, 170);
+    if (mFolderList == nullptr)
+        throw CException("SampleBrowser : couldn't find sample user bank list component.", kSource, 182);
+    if (mSampleList == nullptr)
+        throw CException("SampleBrowser : couldn't find sample list component.", kSource, 195);
+    const auto button = [&](const char* suffix, const char* message, int line) {
+        DeclarativeUI::SmartComponent* found = FindBelow(*this, name + suffix);
+        if (found == nullptr)
+            throw CException(message, kSource, line);
+        found->AddListener(this);
+        return found;
+    };
+    mClose = button("_Close", "SampleBrowser : couldn't find close button.", 205);
+    mImportFolder = button("_ImportFolder", "SampleBrowser : couldn't find import folder button.", 214);
+    mImportSample = button("_ImportSample", "SampleBrowser : couldn't find import sample button.", 223);
+    for (NewSampleBankList* banks : {mBankList, mFolderList})
+    {
+        banks->mOwner = this;
+        banks->mDefaultUserBank = mConfig.mDefaultUserBank;
+        banks->mBankSubfolder = mConfig.mBankSubfolder;
+    }
+    mBankList->mFactoryFlag = true;
+    mFolderList->mFactoryFlag = false;
+    mSampleList->mOwner = this;
+    mSampleList->mCueItemText = mConfig.mDefaultSample;
+    mCurrentBankList = mBankList;
+}
+
+void NewSampleBrowser::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
+{
+    UpdateViewFromModel(GetCurrentPathParam());
+    mMessagePopup = root != nullptr ? FindMessagePopup(*root) : nullptr;
+    if (mMessagePopup == nullptr)
+        throw std::runtime_error("Mandatory component MessagePopup not found");
+}
+
+void NewSampleBrowser::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
+{
+    if (component == mClose)
+        Hide();
+    else if (component == mImportFolder)
+        mOpenFolderNavigator();
+    else if (component == mImportSample)
+        mOpenFileNavigator();
+}
+
+void NewSampleBrowser::OnComponentDeleted(DeclarativeUI::SmartComponent* component)
+{
+    for (DeclarativeUI::SmartComponent** button : {&mClose, &mImportFolder, &mImportSample})
+        if (*button == component)
+            *button = nullptr;
+}
+
+// ---- Paths -------------------------------------------------------------------------------------------------
+
+std::string NewSampleBrowser::KindPath(bool factory) const
+{
+    const std::string kind = factory ? "Factory" : "User";
+    return mConfig.mBankSubfolder.empty() ? kind : kind + "/" + mConfig.mBankSubfolder;
+}
+
+std::string NewSampleBrowser::SamplesFolderText() const
+{
+    return GenericPath(mConfig.mSamplesFolder);
+}
+
+std::string NewSampleBrowser::BankFolder(const std::string& kindPath, const std::string& bank) const
+{
+    return SamplesFolderText() + "/" + kindPath + "/" + bank;
+}
+
+std::uint32_t NewSampleBrowser::GetCurrentPathParam()
+{
+    if (mConfig.mSamplePathParams.empty())
+        return kNoParam;
+    std::size_t index = 0;
+    if (mConfig.mCurrentSampleParam != kNoParam)
+        index = static_cast<std::size_t>(
+            std::max(0, GetParameterController(mConfig.mCurrentSampleParam).GetDiscreteValueIndex()));
+    return mConfig.mSamplePathParams[std::min(index, mConfig.mSamplePathParams.size() - 1)];
+}
+
+bool NewSampleBrowser::WritePath(std::uint32_t param, const std::string& path)
+{
+    if (param == kNoParam)
+        return false;
+    if (path.size() > kMaxPathLength)
+    {
+        Refuse("The selected sample path is too long to be loaded. (" + path + ").", "Sample path is too long.");
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(path.begin(), path.end());
+    bytes.push_back(0);
+    DeclarativeUI::IParameterController& controller = GetParameterController(param);
+    controller.BeginEdit();
+    SetParamData(param, bytes.data(), static_cast<std::int32_t>(bytes.size()), true);
+    controller.EndEdit();
+    return true;
+}
+
+void NewSampleBrowser::Refuse(const std::string& log, const std::string& detail)
+{
+    VLOG("sample", kLogError, log);
+    ShowLoadingFailed(detail);
+}
+
+void NewSampleBrowser::ShowLoadingFailed(const std::string& detail)
+{
+    if (mMessagePopup == nullptr)
+        return;
+    mMessagePopup->Reset();
+    mMessagePopup->SetTitle("Loading failed");
+    mMessagePopup->SetMessage("Failed to load sample" + (detail.empty() ? std::string(".") : ": " + detail));
+    mMessagePopup->SetButton(
+        0, "OK", [] { return true; }, true, true);
+    mMessagePopup->Show();
+}
+
+// ---- Lists -------------------------------------------------------------------------------------------------
+
+void NewSampleBrowser::RefreshLists(bool forceBanks, bool forceSamples, bool refreshSamples, bool selectCue)
+{
+    if (mConfig.mSamplesFolder.empty())
+        return;
+    const std::string bank = mViewedBank.empty() ? mConfig.mDefaultBank : mViewedBank;
+    if (mCurrentBankList != nullptr)
+    {
+        mCurrentBankList->SetFolder(mConfig.mSamplesFolder, forceBanks, false, false);
+        mCurrentBankList->SelectItemByName(bank, false);
+        // Only the item of the bank shown says what that bank is.
+        NewSampleBrowserItem* last = mCurrentBankList->GetLastSelectedItem();
+        if (last != nullptr && last->GetPath() == bank)
+            mViewedBankIsFactory =
+                mCurrentBankList->mFactoryFlag && last->IsReadOnly() && last->GetPath() != mConfig.mDefaultUserBank;
+    }
+    if (refreshSamples && mSampleList != nullptr)
+    {
+        mSampleList->mExplorerMode = mFolderView;
+        if (mFolderView)
+            mSampleList->SetFolder(bank, forceSamples, false, false);
+        else
+            mSampleList->SetFolder(BankFolder(mViewedKindPath, bank), forceSamples, mViewedBankIsFactory,
+                                   bank == mConfig.mDefaultBank && mViewedBankIsFactory &&
+                                       !mConfig.mDefaultSample.empty());
+    }
+    if (mSampleList == nullptr)
+        return;
+    const bool sameKind = mFolderView || mLoadedKindPath == mViewedKindPath;
+    if (selectCue)
+    {
+        if (sameKind && bank == mLoadedBank)
+            mSampleList->SelectItemByName(mCueSamplePath, true);
+    }
+    else if (sameKind && bank == mLoadedBank)
+        mSampleList->SelectItemByName(mCurrentSamplePath, false);
+    else
+        mSampleList->ClearSelection();
+}
+
+void NewSampleBrowser::ShowBank(bool factory, const std::string& bank)
+{
+    mViewedKindPath = KindPath(factory);
+    mCurrentBankList = mFolderView ? mFolderList : mBankList;
+    mViewedBank = bank;
+    mViewedBankIsFactory = factory;
+    mEmitting = true;
+    mSwitchedToFactoryBankList(factory ? 1 : 0);
+    mEmitting = false;
+}
+
+void NewSampleBrowser::ViewFactoryBankList(int value)
+{
+    mFolderView = value == 0;
+    if (mSampleList != nullptr)
+        mSampleList->mExplorerMode = mFolderView;
+    if (mEmitting)
+        return;
+    mViewedKindPath = KindPath(value > 0);
+    mCurrentBankList = mFolderView ? mFolderList : mBankList;
+    const std::string selected = mCurrentBankList != nullptr ? mCurrentBankList->GetSelectedName() : std::string();
+    mViewedBank = !selected.empty() ? selected : (value > 0 ? mConfig.mDefaultBank : mConfig.mDefaultUserBank);
+    mViewedBankIsFactory = value > 0;
+    RefreshLists(true, true, true, false);
+}
+
+// ---- Following the parameters -----------------------------------------------------------------------------------
+
+void NewSampleBrowser::UpdateViewFromModel(std::uint32_t paramId)
+{
+    if (paramId == kNoParam)
+        return;
+    if (paramId == mConfig.mCurrentSampleParam)
+    {
+        UpdateViewFromModel(GetCurrentPathParam());
+        return;
+    }
+    const bool current = paramId == GetCurrentPathParam();
+    const bool cue = paramId == mConfig.mCueParam;
+    if (!current && !cue)
+        return;
+    const std::string text = GenericPath(GetParameterController(paramId).GetDataAsText());
+    if (!text.empty())
+    {
+        const std::string root = SamplesFolderText();
+        std::error_code error;
+        const bool inRoot = fs::equivalent(text.substr(0, std::min(text.size(), root.size())), root, error);
+        (current ? mCurrentSamplePath : mCueSamplePath) = text;
+        fs::path bankFolder = fs::path(text).parent_path();
+        if (mFolderView)
+            for (std::int64_t i = 0; i < mSelectedDepth && bankFolder.has_parent_path(); ++i)
+                bankFolder = bankFolder.parent_path();
+        if (mFolderView)
+        {
+            mLoadedBank = bankFolder.generic_string();
+            mLoadedKindPath = bankFolder.parent_path().generic_string();
+        }
+        else
+        {
+            mLoadedBank = bankFolder.filename().generic_string();
+            fs::path kind = bankFolder.parent_path();
+            if (!mConfig.mBankSubfolder.empty())
+                kind = kind.parent_path();
+            mLoadedKindPath = mConfig.mBankSubfolder.empty()
+                                  ? kind.filename().generic_string()
+                                  : kind.filename().generic_string() + "/" + mConfig.mBankSubfolder;
+        }
+        if (inRoot && mLoadedKindPath != KindPath(true) && mLoadedKindPath != KindPath(false))
+        {
+            mLoadedBank = mConfig.mDefaultBank;
+            mLoadedKindPath = KindPath(true);
+        }
+    }
+    else
+    {
+        if (!mConfig.mDefaultSample.empty())
+        {
+            mLoadedKindPath = KindPath(true);
+            mLoadedBank = mConfig.mDefaultBank;
+        }
+        if (current)
+            mCurrentSamplePath = mConfig.mDefaultSample;
+        else
+            mCueSamplePath.clear();
+    }
+    if (cue)
+    {
+        RefreshLists(false, false, false, true);
+        return;
+    }
+    RefreshLists(false, false, false, false);
+    mFileNameChanged(mCurrentSamplePath.empty() ? std::string("Empty")
+                                                : fs::path(mCurrentSamplePath).stem().generic_string());
+}
+
+// ---- Owners of the lists ---------------------------------------------------------------------------------------
+
+void NewSampleBrowser::OnBankSelected(const std::string& bank, bool factory)
+{
+    mViewedBank = bank;
+    mViewedKindPath = KindPath(factory);
+    mViewedBankIsFactory = factory;
+    RefreshLists(false, false, true, false);
+}
+
+void NewSampleBrowser::FocusSampleList()
+{
+    if (mSampleList == nullptr || mSampleList->GetItemCount() == 0)
+        return;
+    std::int64_t index = mSampleList->GetSelectedIndex(true);
+    if (index < 0)
+        index = 0;
+    mSampleList->ItemClicked(mSampleList->GetItem(static_cast<std::size_t>(index)), true);
+}
+
+void NewSampleBrowser::FocusBankList()
+{
+    if (mCurrentBankList != nullptr)
+        mCurrentBankList->TakeFocus();
+}
+
+void NewSampleBrowser::LoadSample(const std::string& path, bool emptyChoice, std::int64_t depth)
+{
+    mSelectedDepth = depth;
+    const std::string text = emptyChoice ? std::string() : path;
+    if (WritePath(GetCurrentPathParam(), text) && isShowing())
+        grabKeyboardFocus();
+}
+
+void NewSampleBrowser::CueSample(const std::string& path, std::int64_t depth)
+{
+    mSelectedDepth = depth;
+    if (mConfig.mCueParam == kNoParam)
+        return;
+    if (WritePath(mConfig.mCueParam, path) && isShowing())
+        grabKeyboardFocus();
+}
+
+void NewSampleBrowser::CloseBrowser(const std::string&)
+{
+    Hide();
+    mSampleDoubleClicked();
+}
+
+void NewSampleBrowser::DeleteSample(const std::string& path)
+{
+    // Only a file of the list shown can go: a path from elsewhere is refused.
+    if (path.empty() || mSampleList == nullptr || mSampleList->FindItem(path) == nullptr || !IsRegularFile(path))
+        return;
+    std::error_code error;
+    if (!fs::remove(path, error) || error)
+    {
+        VLOG("sample", kLogError, "Cannot delete " + path + ": " + error.message());
+        return;
+    }
+    postMessage(new NewSampleBrowserMessage(1));
+    mRemovedSample(path);
+}
+
+void NewSampleBrowser::DeleteBank(const std::string& bank)
+{
+    if (mFolderView)
+    {
+        if (!UserFolderIndex(mConfig.mSamplesFolder).Remove(bank))
+            return;
+        mRemovedFolder(bank);
+        if (mViewedBank.find(bank) != std::string::npos)
+            mViewedBank.clear();
+        RefreshLists(true, true, true, false);
+        if (bank == mLoadedBank || (mCurrentBankList != nullptr && mCurrentBankList->GetItemCount() == 0))
+            mLoadedBank.clear();
+        return;
+    }
+    if (!IsPlainName(bank) || mConfig.mSamplesFolder.empty())
+        return;
+    const std::string folder = BankFolder(KindPath(false), bank);
+    if (!IsDirectory(folder))
+        return;
+    std::error_code error;
+    fs::remove_all(folder, error);
+    if (error)
+    {
+        VLOG("sample", kLogError, "Cannot delete " + folder + ": " + error.message());
+        return;
+    }
+    if (bank == mViewedBank)
+        ShowBank(true, mConfig.mDefaultBank);
+    if (bank == mLoadedBank)
+    {
+        mLoadedKindPath = KindPath(true);
+        mLoadedBank = mConfig.mDefaultBank;
+        mCurrentSamplePath.clear();
+    }
+    postMessage(new NewSampleBrowserMessage(0));
+    mRemovedFolder(folder);
+}
+
+void NewSampleBrowser::handleMessage(const juce::Message& message)
+{
+    const auto* own = dynamic_cast<const NewSampleBrowserMessage*>(&message);
+    if (own == nullptr)
+        return;
+    if (own->mKind == 0)
+        RefreshLists(true, false, true, false);
+    else if (own->mKind == 1)
+        RefreshLists(false, true, true, false);
+}
+
+// ---- Import -----------------------------------------------------------------------------------------------------
+
+bool NewSampleBrowser::AddSample(const std::string& path, bool update, bool select)
+{
+    if (mConfig.mSamplesFolder.empty())
+    {
+        Refuse("SampleBrowser : sample root folder not defined.", "There is no samples folder.");
+        return false;
+    }
+    if (!IsRegularFile(path))
+    {
+        Refuse(path + " is not a valid sample file path.", "");
+        return false;
+    }
+    if (mFolderView)
+    {
+        Refuse("Samples are imported into the banks, not into the folder view: " + path, "");
+        return false;
+    }
+    if (!ReadModeMarkerFiles().mSoundDesignMode && mViewedKindPath != KindPath(false))
+        ShowBank(false, mConfig.mDefaultUserBank);
+    const std::string bank = mViewedBank.empty() ? mConfig.mDefaultUserBank : mViewedBank;
+    if (!IsPlainName(bank))
+        return false;
+    const fs::path source(path);
+    const fs::path folder(BankFolder(mViewedKindPath, bank));
+    fs::path target;
+    try
+    {
+        fs::create_directories(folder);
+        target = FreeName(folder, source.stem().string(), source.extension().string());
+        // Never over another file, even one that appeared meanwhile.
+        fs::copy_file(source, target, fs::copy_options::none);
+    }
+    catch (const fs::filesystem_error& failure)
+    {
+        Refuse("Cannot copy file " + path + " to " + target.generic_string() + ": " + failure.what(), "");
+        return false;
+    }
+    if (select)
+        LoadSample(target.generic_string(), false, 0);
+    if (update)
+        RefreshLists(false, true, true, false);
+    return true;
+}
+
+bool NewSampleBrowser::AddFolder(const std::string& path, bool update)
+{
+    if (mConfig.mSamplesFolder.empty())
+    {
+        Refuse("SampleBrowser : sample root folder not defined.", "There is no samples folder.");
+        return false;
+    }
+    if (mFolderView && mSampleList != nullptr)
+    {
+        if (!IsDirectory(path))
+        {
+            VLOG("sample", kLogError, path + " is not a valid folder path.");
+            return false;
+        }
+        mSampleList->SetFolder(path, update, false, false);
+        std::string error;
+        if (!UserFolderIndex(mConfig.mSamplesFolder).Add(path, &error))
+        {
+            Refuse(error, "The list of added folders can't be updated.");
+            return false;
+        }
+        mViewedBank = path;
+        RefreshLists(true, true, false, false);
+        return true;
+    }
+    if (!IsDirectory(path))
+    {
+        VLOG("sample", kLogError, path + " is not a valid folder path.");
+        return false;
+    }
+    const fs::path source = fs::path(path).lexically_normal();
+    const std::string name = (source.has_filename() ? source : source.parent_path()).filename().string();
+    if (!IsPlainName(name))
+        return false;
+    const fs::path user(SamplesFolderText() + "/" + KindPath(false));
+    fs::path bank = FreeName(user, name, "");
+    bool failed = false;
+    try
+    {
+        fs::create_directories(bank);
+        for (const fs::directory_entry& entry : fs::directory_iterator(source))
+        {
+            std::error_code statusError;
+            if (!entry.is_regular_file(statusError) || mSampleList == nullptr ||
+                !mSampleList->Accepts(entry.path().filename().string()))
+                continue;
+            std::error_code copyError;
+            fs::copy_file(entry.path(), bank / entry.path().filename(), fs::copy_options::none, copyError);
+            if (copyError)
+            {
+                failed = true;
+                VLOG("sample", kLogError,
+                     "Cannot copy " + entry.path().string() + " to " + (bank / entry.path().filename()).string() +
+                         ": " + copyError.message());
+            }
+        }
+    }
+    catch (const fs::filesystem_error& failure)
+    {
+        Refuse("Cannot create directory " + bank.generic_string() + ": " + failure.what(), "");
+        return false;
+    }
+    ShowBank(false, bank.filename().string());
+    if (update)
+        RefreshLists(true, true, true, false);
+    if (failed)
+        ShowLoadingFailed("Some files of the folder could not be copied.");
+    return !failed;
+}
+
+void NewSampleBrowser::AddMultipleSamples(const std::string& text)
+{
+    const std::vector<std::string> texts = Split(text, ';');
+    for (std::size_t i = 0; i < texts.size(); ++i)
+    {
+        const std::string& path = texts[i];
+        if (IsDirectory(path))
+            AddFolder(path, false);
+        else if (IsRegularFile(path) && mSampleList != nullptr &&
+                 mSampleList->Accepts(fs::path(path).filename().string()))
+            AddSample(path, false, i + 1 == texts.size());
+    }
+    RefreshLists(true, true, true, false);
+}
+
+// ---- Stepping ---------------------------------------------------------------------------------------------------
+
+void NewSampleBrowser::StepSample(int step, bool notify)
+{
+    if (mSampleList == nullptr || mCurrentBankList == nullptr)
+        return;
+    std::int64_t index = mSampleList->GetSelectedIndex(true);
+    if (index < 0)
+    {
+        mViewedKindPath = mLoadedKindPath.empty() ? KindPath(true) : mLoadedKindPath;
+        mViewedBank = mLoadedBank;
+        mViewedBankIsFactory = mViewedKindPath == KindPath(true);
+        RefreshLists(true, true, true, false);
+        index = mSampleList->GetSelectedIndex(true);
+    }
+    const auto banks = static_cast<std::int64_t>(mCurrentBankList->GetItemCount());
+    const auto bankAt = [&](std::int64_t i) {
+        mCurrentBankList->ItemClicked(mCurrentBankList->GetItem(static_cast<std::size_t>(i)), true);
+    };
+    const auto samples = [&] { return static_cast<std::int64_t>(mSampleList->GetItemCount()); };
+    const auto sampleAt = [&](std::int64_t i) {
+        if (i >= 0 && i < samples())
+        {
+            mSampleList->ItemClicked(mSampleList->GetItem(static_cast<std::size_t>(i)), notify);
+            mSampleList->SetSelectedIndex(i, true);
+        }
+    };
+    if (banks == 0)
+    {
+        sampleAt(index + step);
+        return;
+    }
+    std::int64_t bank = mCurrentBankList->GetSelectedIndex(true);
+    if (index + step < 0)
+    {
+        bank = bank <= 0 ? banks - 1 : bank - 1;
+        bankAt(bank);
+        for (std::int64_t tries = 0; samples() == 0 && bank > 0 && tries < banks; ++tries)
+            bankAt(--bank);
+        sampleAt(samples() - 1);
+    }
+    else if (index + step >= samples())
+    {
+        bank = bank < 0 ? 0 : (bank + 1) % banks;
+        bankAt(bank);
+        for (std::int64_t tries = 0; samples() == 0 && tries < banks; ++tries)
+        {
+            bank = (bank + 1) % banks;
+            bankAt(bank);
+        }
+        sampleAt(0);
+    }
+    else
+        sampleAt(index + step);
+}
+
+void NewSampleBrowser::LoadInSampleRoot(const std::string& text)
+{
+    const std::vector<std::string> texts = Split(text, '/');
+    // Bank and sample are names inside the samples folder, never paths.
+    if (texts.size() != 2 || !IsPlainName(texts[0]) || texts[1].find('\\') != std::string::npos || texts[1] == ".." ||
+        texts[1] == ".")
+        return;
+    OnBankSelected(texts[0], true);
+    const bool isDefault = texts[1] == mConfig.mDefaultSample;
+    LoadSample(texts[1], isDefault, 0);
+}
+
+// ---- Showing and keys -------------------------------------------------------------------------------------------
+
+void NewSampleBrowser::Show()
+{
+    mViewedKindPath = mLoadedKindPath.empty() ? KindPath(true) : mLoadedKindPath;
+    mViewedBank = mLoadedBank;
+    mViewedBankIsFactory = mViewedKindPath == KindPath(true);
+    RefreshLists(true, true, true, false);
+    FocusBankList();
+    SmartComponent::Show();
+    setWantsKeyboardFocus(true);
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void NewSampleBrowser::Hide()
+{
+    setWantsKeyboardFocus(false);
+    SmartComponent::Hide();
+}
+
+bool NewSampleBrowser::keyPressed(const juce::KeyPress& key)
+{
+    if (key.isKeyCode(juce::KeyPress::escapeKey))
+    {
+        Hide();
+        return true;
+    }
+    if (mFolderView && mSampleList != nullptr)
+        return mSampleList->keyPressed(key);
+    if (key.isKeyCode(juce::KeyPress::returnKey))
+    {
+        FocusSampleList();
+        return true;
+    }
+    if (key.isKeyCode(juce::KeyPress::upKey))
+        StepSample(-1, false);
+    else if (key.isKeyCode(juce::KeyPress::rightKey))
+        StepSample(0, false);
+    else if (key.isKeyCode(juce::KeyPress::downKey))
+        StepSample(1, false);
+    else
+        return false;
+    return true;
+}
+} // namespace Veloran::JuceVeloranLib

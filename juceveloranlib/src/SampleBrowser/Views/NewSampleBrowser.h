@@ -1,0 +1,153 @@
+#pragma once
+
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBankList.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleList.h"
+
+#include <boost/signals2.hpp>
+#include <juce_events/juce_events.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+class ISamplesManager;
+class MessagePopup;
+
+// "newsamplebrowser": the panel in which the user picks the sample of a
+// sample slot, previews one, imports files and folders into the user banks
+// of the samples folder, deletes them and steps through them. It writes
+// paths into the slots' sample-path parameters; the samples manager takes
+// it from there. Message thread.
+class NewSampleBrowser : public DeclarativeUI::SmartComponent,
+                         public DeclarativeUI::ISmartComponentListener,
+                         public DeclarativeUI::IViewControlled,
+                         public NewSampleBankList::Owner,
+                         public NewSampleList::Owner,
+                         public juce::MessageListener
+{
+public:
+    static constexpr std::size_t kMaxPathLength = 256;
+
+    struct Config
+    {
+        std::string mSamplesFolder;
+        std::string mDefaultBank;
+        std::string mDefaultSample;
+        std::string mDefaultUserBank;
+        std::string mBankSubfolder;
+        std::vector<std::uint32_t> mSamplePathParams;
+        std::uint32_t mCurrentSampleParam = kNoParam;
+        std::uint32_t mCueParam = kNoParam;
+    };
+
+    NewSampleBrowser(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                     const std::vector<std::uint32_t>& ids, Config config);
+    ~NewSampleBrowser() override;
+
+    static std::unique_ptr<NewSampleBrowser> Create(const XmlTools::Node* node, const std::string& name,
+                                                    DeclarativeUI::UIBuilderContext& context);
+
+    // ---- What the GUI reaches through slots ------------------------------------------------
+    // Copies a file into the viewed user bank (never over another file).
+    bool AddSample(const std::string& path, bool update, bool select);
+    // Copies a folder's top-level sample files into a new user bank, or,
+    // in the folder view, adds it to the user folder index.
+    bool AddFolder(const std::string& path, bool update);
+    void AddMultipleSamples(const std::string& paths);
+    void StepSample(int step, bool notify);
+    void LoadInSampleRoot(const std::string& text);
+    void ViewFactoryBankList(int value);
+    void ShowLoadingFailed(const std::string& detail);
+    void RefreshLists(bool forceBanks, bool forceSamples, bool refreshSamples, bool selectCue);
+    void ShowBank(bool factory, const std::string& bank);
+
+    // ---- Owners of the lists ---------------------------------------------------------------
+    void OnBankSelected(const std::string& bank, bool factory) override;
+    void DeleteBank(const std::string& bank) override;
+    void FocusSampleList() override;
+    void FocusBankList() override;
+    void LoadSample(const std::string& path, bool emptyChoice, std::int64_t depth) override;
+    void CueSample(const std::string& path, std::int64_t depth) override;
+    void DeleteSample(const std::string& path) override;
+    void CloseBrowser(const std::string& path) override;
+
+    // ---- Component -------------------------------------------------------------------------
+    void UpdateAfterChildrenLoading() override;
+    void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
+    void Show() override;
+    void Hide() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void UpdateViewFromModel(std::uint32_t paramId) override;
+    void handleMessage(const juce::Message& message) override;
+    void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void OnComponentDeleted(DeclarativeUI::SmartComponent* component) override;
+
+    // ---- State, read by tests and the GUI ---------------------------------------------------------
+    const Config& GetConfig() const { return mConfig; }
+    const std::string& GetLoadedKindPath() const { return mLoadedKindPath; }
+    const std::string& GetLoadedBank() const { return mLoadedBank; }
+    const std::string& GetCurrentSamplePath() const { return mCurrentSamplePath; }
+    const std::string& GetViewedKindPath() const { return mViewedKindPath; }
+    const std::string& GetViewedBank() const { return mViewedBank; }
+    bool IsFolderView() const { return mFolderView; }
+    NewSampleBankList* GetBankList() const { return mBankList; }
+    NewSampleBankList* GetFolderList() const { return mFolderList; }
+    NewSampleList* GetSampleList() const { return mSampleList; }
+    std::uint32_t GetCurrentPathParam();
+
+private:
+    std::string KindPath(bool factory) const;
+    std::string BankFolder(const std::string& kindPath, const std::string& bank) const;
+    bool WritePath(std::uint32_t param, const std::string& path);
+    void Refuse(const std::string& log, const std::string& detail);
+    std::string SamplesFolderText() const;
+
+    Config mConfig;
+    std::string mLoadedKindPath;
+    std::string mLoadedBank;
+    std::string mCurrentSamplePath;
+    std::string mCueSamplePath;
+    std::string mViewedKindPath;
+    std::string mViewedBank;
+    bool mViewedBankIsFactory = false;
+    bool mFolderView = false;
+    std::int64_t mSelectedDepth = 0;
+    bool mEmitting = false;
+
+    NewSampleBankList* mBankList = nullptr;
+    NewSampleBankList* mFolderList = nullptr;
+    NewSampleBankList* mCurrentBankList = nullptr;
+    NewSampleList* mSampleList = nullptr;
+    DeclarativeUI::SmartComponent* mClose = nullptr;
+    DeclarativeUI::SmartComponent* mImportFolder = nullptr;
+    DeclarativeUI::SmartComponent* mImportSample = nullptr;
+    MessagePopup* mMessagePopup = nullptr;
+
+    using TextSignal = boost::signals2::signal<void(const std::string&)>;
+    using NoArgumentSignal = boost::signals2::signal<void()>;
+    using NumberSignal = boost::signals2::signal<void(int)>;
+    TextSignal mFileNameChanged;
+    NoArgumentSignal mOpenFolderNavigator;
+    NoArgumentSignal mOpenFileNavigator;
+    TextSignal mRemovedSample;
+    TextSignal mRemovedFolder;
+    NumberSignal mSwitchedToFactoryBankList;
+    NoArgumentSignal mSampleDoubleClicked;
+};
+
+// The message the browser posts itself after a deletion.
+class NewSampleBrowserMessage : public juce::Message
+{
+public:
+    explicit NewSampleBrowserMessage(int kind) : mKind(kind) {}
+    int mKind;
+};
+} // namespace Veloran::JuceVeloranLib

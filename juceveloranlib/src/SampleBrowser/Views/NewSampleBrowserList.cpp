@@ -1,0 +1,321 @@
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserList.h"
+
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/graphics/AttributeReading.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace Veloran::JuceVeloranLib
+{
+std::string GenericPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::vector<std::string> WildcardExtensions(const std::string& wildcard)
+{
+    std::vector<std::string> extensions;
+    std::string current;
+    for (const char c : wildcard)
+    {
+        if (c == '*')
+            continue;
+        if (c == ';')
+        {
+            if (!current.empty())
+                extensions.push_back(current);
+            current.clear();
+            continue;
+        }
+        current += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (!current.empty())
+        extensions.push_back(current);
+    return extensions;
+}
+
+NewSampleBrowserList::NewSampleBrowserList(const std::string& name)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener")
+{}
+
+NewSampleBrowserList::~NewSampleBrowserList()
+{
+    ClearRows();
+}
+
+void NewSampleBrowserList::ReadSelectionColours(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context)
+{
+    const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
+    const auto colour = [&](std::string_view attribute, juce::Colour& field) {
+        if (const XmlTools::Attribute* found = DeclarativeUI::FindAttribute(attribute, node, style))
+            field = AttributeReading::Colour(found, context, GetName());
+    };
+    colour("text-color-selected", mStyle.mSelectedTextColour);
+    colour("border-color-selected", mStyle.mSelectedBorderColour);
+    colour("bg-color-selected", mStyle.mSelectedBackgroundColour);
+}
+
+void NewSampleBrowserList::RefreshStyleFromDrawable()
+{
+    const float scale = GetScaleFactor();
+    mStyle.mFont = GetScaledFont();
+    // The drawable's text offset is a share of its width.
+    mStyle.mLeftMargin = mTextX * static_cast<float>(getWidth());
+    mStyle.mBorderWidth = mBorder ? std::max(0.1f, mBorderThickness * scale) : 0.0f;
+    mStyle.mFontHeight = mStyle.mFont.getHeight();
+}
+
+void NewSampleBrowserList::UpdateAfterChildrenLoading()
+{
+    mStyle.mTextColour = mTextColour;
+    mStyle.mJustification = mJustification;
+    mStyle.mHoverColour = mHoverColour;
+    mStyle.mBorderColour = mBorderColour;
+    mStyle.mBackgroundColour = mBackgroundColour;
+    RefreshStyleFromDrawable();
+    // The list's own drawable shows no border or background: its rows do.
+    mBorder = false;
+    mBackgroundColour = juce::Colour(0x00000000u);
+}
+
+void NewSampleBrowserList::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
+{
+    mMessagePopup = root != nullptr ? FindMessagePopup(*root) : nullptr;
+    if (mMessagePopup == nullptr)
+        throw std::runtime_error("Mandatory component MessagePopup not found");
+    DeclarativeUI::SmartComponent* parent = nullptr;
+    for (juce::Component* up = getParentComponent(); up != nullptr && parent == nullptr; up = up->getParentComponent())
+        parent = dynamic_cast<DeclarativeUI::SmartComponent*>(up);
+    mZoomableParent = dynamic_cast<ZoomableComponent*>(parent);
+    if (mZoomableParent == nullptr)
+        throw std::runtime_error("Parent of SampleBrowserList \"" + GetName() + "\" should be a zoomablecomponent");
+}
+
+void NewSampleBrowserList::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    if (mUpdating)
+        return;
+    RefreshStyleFromDrawable();
+    LayoutItems();
+}
+
+NewSampleBrowserItem* NewSampleBrowserList::GetItem(std::size_t index) const
+{
+    return index < mRows.size() ? mRows[index].get() : nullptr;
+}
+
+NewSampleBrowserItem* NewSampleBrowserList::FindItem(const std::string& path) const
+{
+    for (const auto& row : mRows)
+        if (GenericPath(row->GetPath()) == GenericPath(path))
+            return row.get();
+    return nullptr;
+}
+
+NewSampleBrowserItem* NewSampleBrowserList::AddRow(std::unique_ptr<NewSampleBrowserItem> row, std::int64_t position)
+{
+    NewSampleBrowserItem* added = row.get();
+    addAndMakeVisible(added);
+    added->AddListener(this);
+    if (position < 0 || static_cast<std::size_t>(position) >= mRows.size())
+        mRows.push_back(std::move(row));
+    else
+        mRows.insert(mRows.begin() + position, std::move(row));
+    return added;
+}
+
+void NewSampleBrowserList::DeleteRow(std::size_t index)
+{
+    if (index >= mRows.size())
+        return;
+    NewSampleBrowserItem& row = *mRows[index];
+    ForgetItem(row);
+    row.RemoveListener(this);
+    removeChildComponent(&row);
+    mRows.erase(mRows.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void NewSampleBrowserList::ClearRows()
+{
+    for (auto& row : mRows)
+    {
+        ForgetItem(*row);
+        row->RemoveListener(this);
+        removeChildComponent(row.get());
+    }
+    mRows.clear();
+}
+
+void NewSampleBrowserList::Relayout()
+{
+    mUpdating = true;
+    const int height = LayoutItems();
+    setBounds(getX(), getY(), getWidth(), height);
+    mUpdating = false;
+}
+
+void NewSampleBrowserList::SetFolder(const std::string& folder, bool force, bool readOnly, bool emptyChoice)
+{
+    if (folder != mCurrentFolder || force)
+    {
+        mCurrentFolder = folder;
+        ClearRows();
+        std::error_code error;
+        if (!folder.empty() && std::filesystem::exists(folder, error))
+            Refresh(readOnly, emptyChoice);
+        else if (emptyChoice)
+            Refresh(readOnly, emptyChoice);
+        Relayout();
+    }
+}
+
+void NewSampleBrowserList::SetSelectedLook(NewSampleBrowserItem& row, bool selected)
+{
+    row.SetRowTextColour(selected ? mStyle.mSelectedTextColour : mStyle.mTextColour);
+    row.mBorderColour = selected ? mStyle.mSelectedBorderColour : mStyle.mBorderColour;
+    row.mBackgroundColour = selected ? mStyle.mSelectedBackgroundColour : mStyle.mBackgroundColour;
+    row.SetRowHoverColour(selected ? mStyle.mSelectedBackgroundColour : mStyle.mHoverColour);
+    row.repaint();
+}
+
+void NewSampleBrowserList::SelectItemByName(const std::string& name, bool)
+{
+    if (name.empty())
+    {
+        ClearSelection();
+        return;
+    }
+    mSelectedName.clear();
+    mSelectedIndex = -1;
+    const std::string wanted = GenericPath(name);
+    for (std::size_t i = 0; i < mRows.size(); ++i)
+    {
+        const bool match = GenericPath(mRows[i]->GetPath()) == wanted;
+        if (match)
+        {
+            mSelectedName = mRows[i]->GetPath();
+            mSelectedIndex = static_cast<std::int64_t>(i);
+        }
+        SetSelectedLook(*mRows[i], match);
+    }
+}
+
+std::int64_t NewSampleBrowserList::GetSelectedIndex(bool) const
+{
+    return mSelectedIndex;
+}
+
+void NewSampleBrowserList::SetSelectedIndex(std::int64_t index, bool)
+{
+    mSelectedIndex = index;
+}
+
+void NewSampleBrowserList::ClearSelection()
+{
+    if (NewSampleBrowserItem* row = mSelectedIndex >= 0 ? GetItem(static_cast<std::size_t>(mSelectedIndex)) : nullptr)
+        SetSelectedLook(*row, false);
+    mSelectedIndex = -1;
+    mSelectedName.clear();
+    repaint();
+}
+
+void NewSampleBrowserList::SelectRelative(std::int64_t step, bool activate, bool reading)
+{
+    const std::int64_t current = GetSelectedIndex(reading);
+    const auto count = static_cast<std::int64_t>(mRows.size());
+    if (count == 0)
+        return;
+    std::int64_t target = -1;
+    if (current == -1)
+        target = step <= 0 ? 0 : step - 1;
+    else if (current == 0)
+        target = step == count ? count - 1 : step;
+    else
+        target = ((current + step) % count + count) % count;
+    if (target < 0 || target >= count)
+        return;
+    ItemClicked(mRows[static_cast<std::size_t>(target)].get(), activate);
+    SetSelectedIndex(target, activate);
+}
+
+void NewSampleBrowserList::ScrollTo(const juce::Component& row)
+{
+    if (mZoomableParent == nullptr)
+        return;
+    juce::Viewport& viewport = mZoomableParent->GetViewport();
+    const int top = row.getY();
+    const int bottom = row.getBottom();
+    const int viewTop = viewport.getViewPositionY();
+    const int viewHeight = viewport.getViewHeight();
+    if (top < viewTop)
+        viewport.setViewPosition(viewport.getViewPositionX(), top);
+    else if (bottom > viewTop + viewHeight)
+        viewport.setViewPosition(viewport.getViewPositionX(), bottom - viewHeight);
+}
+
+void NewSampleBrowserList::OnVisibilityChanged(bool showing)
+{
+    if (showing && mSelectedIndex >= 0)
+        if (NewSampleBrowserItem* row = GetItem(static_cast<std::size_t>(mSelectedIndex)))
+            ScrollTo(*row);
+    SmartComponent::OnVisibilityChanged(showing);
+}
+
+void NewSampleBrowserList::TakeFocus()
+{
+    if (hasKeyboardFocus(false))
+        return;
+    mSavedFocusFlag = getWantsKeyboardFocus() && isEnabled();
+    setWantsKeyboardFocus(true);
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void NewSampleBrowserList::focusLost(juce::Component::FocusChangeType cause)
+{
+    setWantsKeyboardFocus(mSavedFocusFlag);
+    SmartComponent::focusLost(cause);
+}
+
+void NewSampleBrowserList::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
+{
+    auto* row = dynamic_cast<NewSampleBrowserItem*>(component);
+    if (row != nullptr && row->GetPath() != mSelectedName)
+        ItemClicked(row, false);
+}
+
+void NewSampleBrowserList::OnRemoveRequested(NewSampleBrowserItem& row)
+{
+    if (mMessagePopup == nullptr)
+        return;
+    const std::string path = row.GetPath();
+    mMessagePopup->Reset();
+    mMessagePopup->SetTitle("Warning");
+    mMessagePopup->SetMessage(GetRemoveMessage(path));
+    juce::Component::SafePointer<NewSampleBrowserList> self(this);
+    mMessagePopup->SetButton(
+        0, "Ok",
+        [self, path] {
+            if (self != nullptr)
+                self->RemoveItem(path);
+            return true;
+        },
+        true, true);
+    mMessagePopup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
+    mMessagePopup->Show();
+}
+
+bool NewSampleBrowserList::IsSoundDesignMode() const
+{
+    return ReadModeMarkerFiles().mSoundDesignMode;
+}
+} // namespace Veloran::JuceVeloranLib

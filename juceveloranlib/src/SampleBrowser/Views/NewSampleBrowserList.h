@@ -1,0 +1,92 @@
+#pragma once
+
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserItem.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+class MessagePopup;
+class ZoomableComponent;
+
+// A scrolling list of banks, folders or files inside a zoomable component:
+// its rows stacked, one selected, a confirmation in the editor's message
+// pop-up before a row's content is removed. Subclasses say what the rows are.
+class NewSampleBrowserList : public DeclarativeUI::SmartComponent,
+                             public DeclarativeUI::ISmartComponentListener,
+                             public NewSampleBrowserItem::Container
+{
+public:
+    explicit NewSampleBrowserList(const std::string& name);
+    ~NewSampleBrowserList() override;
+
+    // "text-color-selected", "border-color-selected", "bg-color-selected".
+    void ReadSelectionColours(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context);
+
+    virtual void SelectItemByName(const std::string& name, bool flag);
+    virtual std::int64_t GetSelectedIndex(bool flag) const;
+    virtual void SetSelectedIndex(std::int64_t index, bool flag);
+    virtual int LayoutItems() = 0;
+    virtual void Refresh(bool readOnly, bool emptyChoice) = 0;
+    virtual void RemoveItem(const std::string& path) = 0;
+    virtual void ItemClicked(NewSampleBrowserItem* row, bool activate) = 0;
+    virtual std::string GetRemoveMessage(const std::string& path) const = 0;
+    // Called for each row before the rows are dropped.
+    virtual void ForgetItem(NewSampleBrowserItem&) {}
+
+    // Shows folder (refilled when it changed or when forced).
+    void SetFolder(const std::string& folder, bool force, bool readOnly, bool emptyChoice);
+    const std::string& GetFolder() const { return mCurrentFolder; }
+    void ClearSelection();
+    void SelectRelative(std::int64_t step, bool activate, bool reading);
+    const std::string& GetSelectedName() const { return mSelectedName; }
+    std::size_t GetItemCount() const { return mRows.size(); }
+    NewSampleBrowserItem* GetItem(std::size_t index) const;
+    NewSampleBrowserItem* FindItem(const std::string& path) const;
+    RowStyle& GetRowStyle() { return mStyle; }
+    void TakeFocus();
+
+    void UpdateAfterChildrenLoading() override;
+    void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
+    void UpdateChildrenBounds() override;
+    void OnVisibilityChanged(bool showing) override;
+    void focusLost(juce::Component::FocusChangeType cause) override;
+    void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void OnRemoveRequested(NewSampleBrowserItem& row) override;
+
+    std::string mSampleType;
+
+protected:
+    // Adds a row at position (the end for -1), visible, listened to.
+    NewSampleBrowserItem* AddRow(std::unique_ptr<NewSampleBrowserItem> row, std::int64_t position = -1);
+    void DeleteRow(std::size_t index);
+    void ClearRows();
+    void RefreshStyleFromDrawable();
+    void SetSelectedLook(NewSampleBrowserItem& row, bool selected);
+    void Relayout();
+    void ScrollTo(const juce::Component& row);
+    bool IsSoundDesignMode() const;
+
+    std::vector<std::unique_ptr<NewSampleBrowserItem>> mRows;
+    std::string mCurrentFolder;
+    std::string mSelectedName;
+    std::int64_t mSelectedIndex = -1;
+    RowStyle mStyle;
+    bool mUpdating = false;
+    bool mSavedFocusFlag = false;
+    ZoomableComponent* mZoomableParent = nullptr;
+    MessagePopup* mMessagePopup = nullptr;
+};
+
+// Paths in "/" form.
+std::string GenericPath(std::string path);
+// The extensions of a wildcard text ("*.WAV;*.aif" gives ".wav", ".aif").
+std::vector<std::string> WildcardExtensions(const std::string& wildcard);
+} // namespace Veloran::JuceVeloranLib

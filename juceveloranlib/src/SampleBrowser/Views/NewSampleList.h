@@ -1,0 +1,108 @@
+#pragma once
+
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowserList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+// "newsamplelist": the audio files of one folder, one row each, sorted by
+// path, optionally after a row for "no sample". A click loads a file (or,
+// with "use-cue-item", previews it and a double click loads it) through the
+// owner, the sample browser.
+class NewSampleList : public NewSampleBrowserList
+{
+public:
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+        virtual void FocusBankList() = 0;
+        virtual void LoadSample(const std::string& path, bool emptyChoice, std::int64_t depth) = 0;
+        virtual void CueSample(const std::string& path, std::int64_t depth) = 0;
+        virtual void DeleteSample(const std::string& path) = 0;
+        virtual void CloseBrowser(const std::string& path) = 0;
+    };
+
+    NewSampleList(const std::string& name, float itemHeight, bool useCueItem);
+
+    static std::unique_ptr<NewSampleList> Create(const XmlTools::Node* node, const std::string& name,
+                                                 DeclarativeUI::UIBuilderContext& context);
+
+    void SelectItemByName(const std::string& name, bool cue) override;
+    std::int64_t GetSelectedIndex(bool main) const override;
+    void SetSelectedIndex(std::int64_t index, bool main) override;
+    int LayoutItems() override;
+    void Refresh(bool readOnly, bool emptyChoice) override;
+    void RemoveItem(const std::string& path) override;
+    void ItemClicked(NewSampleBrowserItem* row, bool activate) override;
+    std::string GetRemoveMessage(const std::string& path) const override;
+
+    bool keyPressed(const juce::KeyPress& key) override;
+    void PaintBackground(juce::Graphics& g) override;
+    void OnMouseDoubleClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+
+    // Whether a file name's extension (from its last dot, lower-cased) is listed.
+    bool Accepts(const std::string& fileName) const;
+    const std::vector<std::string>& GetWildcards() const { return mWildcards; }
+    bool UsesCueItem() const { return mUseCueItem; }
+    std::int64_t GetCueIndex() const { return mCueIndex; }
+
+    Owner* mOwner = nullptr;
+    std::string mCueItemText;
+    bool mExplorerMode = false;
+
+protected:
+    static void ReadCommonAttributes(NewSampleList& list, const XmlTools::Node* node,
+                                     DeclarativeUI::UIBuilderContext& context);
+    // The accepted regular files directly in folder, in "/" form, sorted.
+    std::vector<std::string> ListFiles(const std::string& folder) const;
+
+    float mItemHeight;
+    std::vector<std::string> mWildcards{".wav"};
+    std::string mCueName;
+    std::int64_t mCueIndex = -1;
+    bool mUseCueItem;
+};
+
+// "samplefolderexplorer": a folder tree under the shown folder, sub-folders
+// first, that opens and closes in place and re-opens the last branch. It
+// never leaves its root: links that lead outside and branch names that
+// would climb out are refused.
+class SampleFolderExplorer : public NewSampleList
+{
+public:
+    SampleFolderExplorer(const std::string& name, float itemHeight, bool useCueItem);
+
+    static std::unique_ptr<SampleFolderExplorer> Create(const XmlTools::Node* node, const std::string& name,
+                                                        DeclarativeUI::UIBuilderContext& context);
+
+    int LayoutItems() override;
+    void Refresh(bool readOnly, bool emptyChoice) override;
+    void ItemClicked(NewSampleBrowserItem* row, bool activate) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    // The open branch, folder names from the root down. Names that are not
+    // one plain component are refused (false, nothing changed).
+    bool SetExpandedPaths(const std::vector<std::string>& names);
+    const std::vector<std::string>& GetExpandedPaths() const { return mExpandedPaths; }
+    std::int64_t GetFocusedIndex() const { return mFocusedIndex; }
+    // Whether path lies inside the shown folder once links are resolved.
+    bool IsInsideRoot(const std::string& path) const;
+
+    double mFolderItemOffsetX = 20.0;
+
+private:
+    void InsertFolderItems(const std::string& folder, std::size_t position, std::int64_t depth, bool readOnly);
+    void RestoreExpandedFolders();
+    void SetExpandedPath(const std::string& rowPath);
+    void ApplyExpansionRequests();
+    void MoveFocus(std::int64_t from);
+
+    std::int64_t mFocusedIndex = -1;
+    std::vector<std::string> mExpandedPaths;
+};
+} // namespace Veloran::JuceVeloranLib

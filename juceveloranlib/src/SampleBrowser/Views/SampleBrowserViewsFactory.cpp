@@ -1,0 +1,26 @@
+#include "juceveloranlib/src/SampleBrowser/Views/SampleBrowserViewsFactory.h"
+
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBankList.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleList.h"
+#include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
+
+namespace Veloran::JuceVeloranLib
+{
+const std::vector<WidgetFactoryRow>& GetSampleBrowserViewsFactoryRows()
+{
+    // The older elements are built by the newer classes: one browser, one
+    // set of lists.
+    static const std::vector<WidgetFactoryRow> rows = {
+        {"newsamplebrowser", WidgetFactoryRow::CreatorOf<NewSampleBrowser>(), true},
+        {"samplebrowser", WidgetFactoryRow::CreatorOf<NewSampleBrowser>(), true},
+        {"newsamplebanklist", WidgetFactoryRow::CreatorOf<NewSampleBankList>()},
+        {"samplebanklist", WidgetFactoryRow::CreatorOf<NewSampleBankList>()},
+        {"newsamplelist", WidgetFactoryRow::CreatorOf<NewSampleList>()},
+        {"samplelist", WidgetFactoryRow::CreatorOf<NewSampleList>()},
+        {"samplefolderexplorer", WidgetFactoryRow::CreatorOf<SampleFolderExplorer>()},
+        {"sampleloader", WidgetFactoryRow::CreatorOf<SampleLoader>()},
+    };
+    return rows;
+}
+} // namespace Veloran::JuceVeloranLib

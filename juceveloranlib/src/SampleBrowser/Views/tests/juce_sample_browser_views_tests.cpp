@@ -1,0 +1,527 @@
+// The sample browser built from small GUI XML by the real builder, in a
+// window on the screen, over a samples folder of its own: a click on a row
+// writes its path into the slot's parameter, imports copy into the user
+// banks without overwriting, nothing reaches outside the samples folder or
+// the explorer's root, and the user folder index survives a damaged file.
+
+#include "basictools/SoundFile.h"
+#include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/FilterPanelsTestSupport.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/SampleBrowser/Views/NewSampleBrowser.h"
+#include "juceveloranlib/src/SampleBrowser/Views/SampleBrowserViewsFactory.h"
+#include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
+#include "juceveloranlib/src/SampleBrowser/Views/UserFolderIndex.h"
+#include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+#include "juceveloranlib/src/windows/WindowFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace ButtonsTest;
+namespace fs = std::filesystem;
+using FilterPanelsTest::kFont;
+using JVL::ISamplesManager;
+
+constexpr std::uint32_t kPathParam = 1;
+constexpr std::uint32_t kSampleParam = 2;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The samples manager's side the views use: its folder, and loads recorded.
+class FolderSamplesManager final : public ISamplesManager
+{
+public:
+    explicit FolderSamplesManager(std::string folder) : mFolder(std::move(folder)) {}
+    bool AddIndexerFolder(int, const std::string&, int&, int) override { return false; }
+    bool FindIndexedFolder(const std::string&, std::string&, std::string&, int&) override { return false; }
+    Result ResolveSamplePath(const AudioSample& sample, std::string& out) override
+    {
+        out = sample.GetPath();
+        std::error_code error;
+        return out.empty() ? kEmptySample : fs::exists(out, error) ? kSuccess : kFileNotFound;
+    }
+    bool SetIndexerFolder(int, int, const std::string&, int) override { return false; }
+    Result ApplySample(const AudioSample&, ParamIdType, bool, std::string&) override { return kSuccess; }
+    Result LoadSample(const std::string& path, ParamIdType id, bool) override
+    {
+        mLoads.push_back(path);
+        mSamples[id] = AudioSample(path);
+        return path.empty() ? kEmptySample : kSuccess;
+    }
+    Result SetSamplePathParameter(const std::string&, ParamIdType) override { return kSuccess; }
+    std::string GetSamplesFolder() override { return mFolder; }
+    AudioSample GetSample(ParamIdType id) override { return mSamples[id]; }
+    const std::vector<ParamIdType>& GetSampleParameterIds() override { return mIds; }
+    const std::vector<std::string>& GetSampleExtensions() override { return mExtensions; }
+
+    std::string mFolder;
+    std::vector<std::string> mLoads;
+    std::map<ParamIdType, AudioSample> mSamples;
+    std::vector<ParamIdType> mIds{kSampleParam};
+    std::vector<std::string> mExtensions{".wav"};
+};
+
+// A samples folder: factory banks Basic (two samples) and Pads (one), and a
+// folder elsewhere on disk for imports.
+struct Samples
+{
+    Samples()
+    {
+        mRoot = fs::canonical(mDir.Path()) / "samples";
+        for (const char* file : {"Factory/Basic/Air.wav", "Factory/Basic/Reed.wav", "Factory/Pads/Warm.wav"})
+            WriteAll(mRoot / file, "RIFF");
+        mOutside = fs::canonical(mDir.Path()) / "outside";
+        for (const char* file : {"kick.wav", "snare.WAV", "notes.txt", "deeper/hat.wav"})
+            WriteAll(mOutside / file, std::string("RIFF") + file);
+    }
+    std::string Path(const std::string& relative) const { return (mRoot / relative).generic_string(); }
+
+    logtest::TempDir mDir;
+    fs::path mRoot;
+    fs::path mOutside;
+};
+
+std::string BrowserXml()
+{
+    const std::string list = R"( bg-color="FF262A31" text-color-selected="FF101216" bg-color-selected="FF4FA3D9")"
+                             R"( border="1" border-color="FF3A3D44" text-justify="l" text-x="6")" +
+                             kFont;
+    return R"(<newsamplebrowser title="Samples" x="0" y="0" w="600" h="300" bg-color="FF1B1E23")"
+           R"( default-bank="Basic" default-sample="" default-user-bank="My Samples" param="1">)"
+           R"(<label title="Samples Heading" x="10" y="8" w="300" h="24" text="Samples" text-justify="l")" +
+           kFont + "/>" +
+           R"(<zoomablecomponent title="Samples Banks" x="10" y="40" w="180" h="250" attached_comp="Samples_FactoryBankList" zooming="0">)"
+           R"(<newsamplebanklist title="Samples_FactoryBankList" x="0" y="0" w="180" h="250")" +
+           list + "/></zoomablecomponent>" +
+           R"(<zoomablecomponent title="Samples Folders" x="200" y="40" w="120" h="250" attached_comp="Samples_UserBankList" zooming="0">)"
+           R"(<newsamplebanklist title="Samples_UserBankList" x="0" y="0" w="120" h="250")" +
+           list + "/></zoomablecomponent>" +
+           R"(<zoomablecomponent title="Samples Files" x="330" y="40" w="260" h="250" attached_comp="Samples_SampleList" zooming="0">)"
+           R"(<newsamplelist title="Samples_SampleList" x="0" y="0" w="260" h="250" item-height="28")" +
+           list + "/></zoomablecomponent>" +
+           R"(<button title="Samples_Close" x="560" y="8" w="30" h="24" text="X" bg-color="FF3A3D44")" + kFont + "/>" +
+           R"(<button title="Samples_ImportFolder" x="380" y="8" w="80" h="24" text="Folder" bg-color="FF3A3D44")" +
+           kFont + "/>" +
+           R"(<button title="Samples_ImportSample" x="470" y="8" w="80" h="24" text="File" bg-color="FF3A3D44")" +
+           kFont + "/>" + "</newsamplebrowser>";
+}
+
+struct BrowserWindow
+{
+    explicit BrowserWindow(ISamplesManager& samples) : builder(&root, generator)
+    {
+        generator.mParams[kPathParam] = MakeParam("Sample Path", 0.0f, 0.0f, 0, 260);
+        builder.GetBuildContext().mSamplesManager = &samples;
+        builder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
+        builder.AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
+        builder.AddWidgetFactoryRows(JVL::GetZoomableFactoryRows());
+        builder.AddWidgetFactoryRows(JVL::GetSampleBrowserViewsFactoryRows());
+    }
+    ~BrowserWindow()
+    {
+        screen.Close();
+        root.ClearSmartChildren();
+    }
+    bool Build(const std::string& components, int width = 600, int height = 300)
+    {
+        static int builds = 0;
+        const std::string file = "samples_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml";
+        const std::string path =
+            ScratchFile(file, "<rootnode><components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
+                                  std::to_string(height) + "\" bg-color=\"FF15171B\">" + components +
+                                  FilterPanelsTest::MessagePopupXml() + "</components><actions></actions></rootnode>");
+        if (!builder.BuildUI(path))
+            return false;
+        screen.Show(root, width, height);
+        return true;
+    }
+    JVL::NewSampleBrowser& Browser() { return dynamic_cast<JVL::NewSampleBrowser&>(*builder.FindComponent("Samples")); }
+    std::string PathParam() const
+    {
+        const std::vector<std::uint8_t>& data = generator.mParams.at(kPathParam).mData;
+        return std::string(data.begin(), std::find(data.begin(), data.end(), std::uint8_t{0}));
+    }
+    static bool WaitFor(const std::function<bool()>& condition, int limitMs = 10000)
+    {
+        return FilterPanelsTest::EditorWindow::WaitFor(condition, limitMs);
+    }
+    std::vector<std::string> Rows(JVL::NewSampleBrowserList& list) const
+    {
+        std::vector<std::string> rows;
+        for (std::size_t i = 0; i < list.GetItemCount(); ++i)
+            rows.push_back(list.GetItem(i)->GetText());
+        return rows;
+    }
+
+    MemoryGenerator generator;
+    UI::ViewComp root;
+    MemoryBuilder builder;
+    Screen screen;
+};
+
+using Rows = std::vector<std::string>;
+
+// ---- The user folder index ----------------------------------------------------------------------------------
+
+TEST(UserFolderIndex, AddsEachFolderOnceAndRemovesOnlyWhatItHolds)
+{
+    logtest::TempDir dir;
+    const JVL::UserFolderIndex index(dir.Path());
+    EXPECT_TRUE(index.Read().empty());
+    std::string error;
+    EXPECT_TRUE(index.Add("/music/drums", &error)) << error;
+    EXPECT_TRUE(index.Add("/music/pads & <keys>"));
+    EXPECT_TRUE(index.Add("/music/drums"));
+    EXPECT_EQ(index.Read(), (Rows{"/music/drums", "/music/pads & <keys>"}));
+    EXPECT_FALSE(index.Remove("/music/none"));
+    EXPECT_TRUE(index.Remove("/music/drums"));
+    EXPECT_EQ(index.Read(), (Rows{"/music/pads & <keys>"}));
+    // Written through a temporary file: nothing else is left in the folder.
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, (Rows{JVL::UserFolderIndex::kFileName}));
+}
+
+// A damaged index, or a document that isn't the program's, is never written
+// over: every operation says why and the bytes stay as they were.
+TEST(UserFolderIndex, ADamagedIndexGivesAClearErrorAndIsLeftAsItWas)
+{
+    struct Case
+    {
+        const char* mContent;
+        const char* mError;
+    };
+    const std::vector<Case> cases = {
+        {"<rootnode><folderpath path=\"/a\"", "Cannot parse"},
+        {"not xml at all <<<", "Cannot parse"},
+        {"<?xml version=\"1.0\"?><other><folderpath path=\"/a\"/></other>", "has no rootnode"},
+    };
+    for (const Case& c : cases)
+    {
+        logtest::TempDir dir;
+        const JVL::UserFolderIndex index(dir.Path());
+        WriteAll(index.GetFilePath(), c.mContent);
+        std::string error;
+        index.Add("/b", &error);
+        EXPECT_NE(error.find(c.mError), std::string::npos) << c.mContent << ": " << error;
+        error.clear();
+        EXPECT_FALSE(index.Remove("/a", &error)) << c.mContent;
+        EXPECT_EQ(ReadAll(index.GetFilePath()), c.mContent);
+    }
+}
+
+// ---- The browser --------------------------------------------------------------------------------------------
+
+// Opened, the browser lists the factory banks and the default user bank it
+// made; a click on a bank shows its samples, a click on a sample writes its
+// path into the slot's parameter and highlights it.
+TEST(NewSampleBrowserTest, AClickOnASampleWritesItsPathIntoTheSlotsParameter)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    auto names = RecordTexts(browser, "FileNameChanged");
+    browser.Show();
+    ASSERT_NE(browser.GetBankList(), nullptr);
+    EXPECT_EQ(window.Rows(*browser.GetBankList()), (Rows{"Basic", "Pads", "My Samples"}));
+    EXPECT_TRUE(fs::is_directory(samples.mRoot / "User" / "My Samples"));
+    EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"Air", "Reed"}));
+
+    window.screen.Click(*browser.GetBankList()->GetItem(1), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return window.Rows(*browser.GetSampleList()) == Rows{"Warm"}; }));
+    window.screen.Click(*browser.GetSampleList()->GetItem(0), {20, 5});
+    ASSERT_TRUE(window.WaitFor([&] { return window.PathParam() == samples.Path("Factory/Pads/Warm.wav"); }))
+        << window.PathParam();
+    EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), samples.Path("Factory/Pads/Warm.wav"));
+    EXPECT_EQ(browser.GetLoadedBank(), "Pads");
+    ASSERT_FALSE(names->empty());
+    EXPECT_EQ(names->back(), "Warm");
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(window.root), "samplebrowser"));
+}
+
+// A file imported while a factory bank is shown is copied into the default
+// user bank under a free name, never over another file, and loaded.
+TEST(NewSampleBrowserTest, AnImportedSampleIsCopiedIntoTheUserBankUnderAFreeName)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    const std::string kick = (samples.mOutside / "kick.wav").string();
+    const fs::path bank = samples.mRoot / "User" / "My Samples";
+    for (const char* expected : {"kick.wav", "kick(1).wav", "kick(2).wav"})
+    {
+        CallSlot<void(const std::string&)>(browser, "AddSample", kick);
+        EXPECT_EQ(ReadAll(bank / expected), "RIFFkick.wav") << expected;
+        EXPECT_EQ(window.PathParam(), (bank / expected).generic_string());
+    }
+    EXPECT_EQ(ReadAll(samples.mOutside / "kick.wav"), "RIFFkick.wav");
+    EXPECT_EQ(browser.GetViewedKindPath(), "User");
+    // Sorted byte by byte: "(" comes before ".".
+    EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"kick(1)", "kick(2)", "kick"}));
+
+    // A folder becomes a new bank with its top-level samples, whatever their case.
+    CallSlot<void(const std::string&)>(browser, "AddFolder", samples.mOutside.string());
+    EXPECT_TRUE(fs::exists(samples.mRoot / "User" / "outside" / "kick.wav"));
+    EXPECT_TRUE(fs::exists(samples.mRoot / "User" / "outside" / "snare.WAV"));
+    EXPECT_FALSE(fs::exists(samples.mRoot / "User" / "outside" / "notes.txt"));
+    EXPECT_FALSE(fs::exists(samples.mRoot / "User" / "outside" / "deeper"));
+    CallSlot<void(const std::string&)>(browser, "AddFolder", samples.mOutside.string());
+    EXPECT_TRUE(fs::exists(samples.mRoot / "User" / "outside(1)" / "kick.wav"));
+}
+
+// Names that come from signals or rows never reach outside the samples
+// folder: a bank "..", a sample path of another folder, a too long path.
+TEST(NewSampleBrowserTest, NothingOutsideTheSamplesFolderIsDeletedOrLoaded)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    for (const std::string& bank : std::vector<std::string>{"..", "../Factory", "/", samples.mRoot.string()})
+        browser.DeleteBank(bank);
+    EXPECT_TRUE(fs::exists(samples.mRoot / "Factory" / "Basic" / "Air.wav"));
+    browser.DeleteSample((samples.mOutside / "kick.wav").string());
+    EXPECT_TRUE(fs::exists(samples.mOutside / "kick.wav"));
+    const std::string before = window.PathParam();
+    for (const std::string text : {"../x", "Basic/../../etc", "a/b/c", "/etc/passwd"})
+        CallSlot<void(const std::string&)>(browser, "LoadInSampleRoot", text);
+    EXPECT_EQ(window.PathParam(), before);
+
+    browser.LoadSample(std::string(257, 'a'), false, 0);
+    EXPECT_EQ(window.PathParam(), before);
+    auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetMessageComponent()->GetText(), "Failed to load sample: Sample path is too long.");
+    const std::string longest = "/" + std::string(255, 'a');
+    browser.LoadSample(longest, false, 0);
+    EXPECT_EQ(window.PathParam(), longest);
+}
+
+// "LoadNext" and "LoadPrevious" step through the samples across the banks,
+// passing over empty ones and wrapping round.
+TEST(NewSampleBrowserTest, SteppingGoesAcrossBanksAndPassesOverEmptyOnes)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    browser.LoadSample(samples.Path("Factory/Basic/Air.wav"), false, 0);
+    const std::vector<std::pair<const char*, const char*>> steps = {
+        {"LoadNext", "Factory/Basic/Reed.wav"},     {"LoadNext", "Factory/Pads/Warm.wav"},
+        {"LoadNext", "Factory/Basic/Air.wav"},      {"LoadPrevious", "Factory/Pads/Warm.wav"},
+        {"LoadPrevious", "Factory/Basic/Reed.wav"}, {"LoadPrevious", "Factory/Basic/Air.wav"},
+    };
+    for (const auto& [slot, expected] : steps)
+    {
+        CallSlot<void()>(browser, slot);
+        EXPECT_EQ(window.PathParam(), samples.Path(expected)) << slot << " to " << expected;
+    }
+}
+
+// In the folder view a folder is added to the user folder index, not
+// copied; removing it takes it out of the index only. A damaged index is
+// reported and left as it was.
+TEST(NewSampleBrowserTest, TheFolderViewKeepsItsFoldersInTheUserFolderIndex)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    auto removed = RecordTexts(browser, "RemovedFolder");
+    CallSlot<void(int)>(browser, "ViewFactoryBankList", 0);
+    ASSERT_TRUE(browser.IsFolderView());
+    const std::string outside = samples.mOutside.generic_string();
+    CallSlot<void(const std::string&)>(browser, "AddFolder", outside);
+    const JVL::UserFolderIndex index(samples.mRoot.string());
+    EXPECT_EQ(index.Read(), (Rows{outside}));
+    EXPECT_EQ(window.Rows(*browser.GetFolderList()), (Rows{"outside"}));
+    EXPECT_EQ(window.Rows(*browser.GetSampleList()), (Rows{"kick", "snare"}));
+    EXPECT_FALSE(fs::exists(samples.mRoot / "User" / "outside"));
+
+    browser.DeleteBank(outside);
+    EXPECT_TRUE(index.Read().empty());
+    EXPECT_EQ(*removed, (Rows{outside}));
+    EXPECT_TRUE(fs::exists(samples.mOutside / "kick.wav"));
+
+    const std::string damaged = "<rootnode><folderpath path=\"/a\"";
+    WriteAll(index.GetFilePath(), damaged);
+    CallSlot<void(const std::string&)>(browser, "AddFolder", outside);
+    auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetMessageComponent()->GetText(),
+              "Failed to load sample: The list of added folders can't be updated.");
+    EXPECT_EQ(ReadAll(index.GetFilePath()), damaged);
+}
+
+// A user sample's remove button asks first: "Cancel" keeps the file, "Ok"
+// deletes it, tells its path and refills the list after the click.
+TEST(NewSampleBrowserTest, ARemovedSampleIsDeletedOnlyOnceTheQuestionIsAnswered)
+{
+    Samples samples;
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    ASSERT_TRUE(window.Build(BrowserXml())) << window.builder.GetLastError();
+    JVL::NewSampleBrowser& browser = window.Browser();
+    browser.Show();
+    auto removed = RecordTexts(browser, "RemovedSample");
+    CallSlot<void(const std::string&)>(browser, "AddSample", (samples.mOutside / "kick.wav").string());
+    const fs::path copy = samples.mRoot / "User" / "My Samples" / "kick.wav";
+    JVL::NewSampleList& list = *browser.GetSampleList();
+    ASSERT_EQ(list.GetItemCount(), 1u);
+    // Factory rows have none.
+    ASSERT_NE(list.GetItem(0)->GetRemoveButton(), nullptr);
+    auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+    for (const int answer : {1, 0})
+    {
+        list.OnRemoveRequested(*list.GetItem(0));
+        ASSERT_TRUE(popup->isVisible());
+        EXPECT_EQ(popup->GetMessageComponent()->GetText(),
+                  "Are you sure you want to delete sample kick ? This will affect all presets using this sample.\n"
+                  "If this sample was used in the current preset, it will be removed as well.");
+        window.screen.Click(*popup->GetButton(answer), {10, 10});
+        ASSERT_TRUE(window.WaitFor([&] { return !popup->isVisible(); }));
+        EXPECT_EQ(fs::exists(copy), answer == 1) << answer;
+    }
+    EXPECT_EQ(*removed, (Rows{copy.generic_string()}));
+    EXPECT_TRUE(window.WaitFor([&] { return list.GetItemCount() == 0; }));
+    EXPECT_TRUE(fs::exists(samples.mOutside / "kick.wav"));
+}
+
+// ---- The folder explorer -----------------------------------------------------------------------------------
+
+TEST(SampleFolderExplorerTest, ItStaysInsideItsRoot)
+{
+    Samples samples;
+    const fs::path basic = samples.mRoot / "Factory" / "Basic";
+    WriteAll(basic / "Sub" / "Low.wav", "RIFF");
+    WriteAll(basic / "Sub" / "x" / "Deep.wav", "RIFF");
+    fs::create_directory_symlink(samples.mOutside, basic / "escape");
+    fs::create_symlink(samples.mOutside / "kick.wav", basic / "kick.wav");
+    fs::create_directory_symlink(samples.mRoot / "Factory" / "Pads", basic / "pads");
+    fs::create_directory_symlink(basic / "Sub", basic / "inner");
+    FolderSamplesManager manager(samples.mRoot.string());
+    BrowserWindow window(manager);
+    const std::string xml =
+        R"(<zoomablecomponent title="Explorer Zoom" x="0" y="0" w="300" h="300" attached_comp="Explorer" zooming="0">)"
+        R"(<samplefolderexplorer title="Explorer" x="0" y="0" w="300" h="300" item-height="24")" +
+        kFont + "/></zoomablecomponent>";
+    ASSERT_TRUE(window.Build(xml, 300, 300)) << window.builder.GetLastError();
+    auto& explorer = dynamic_cast<JVL::SampleFolderExplorer&>(*window.builder.FindComponent("Explorer"));
+    explorer.SetFolder(basic.generic_string(), true, false, false);
+    // Links that lead out are not shown; one that stays inside is.
+    EXPECT_EQ(window.Rows(explorer), (Rows{"Sub", "inner", "Air", "Reed"}));
+    EXPECT_TRUE(explorer.IsInsideRoot((basic / "inner").string()));
+    EXPECT_FALSE(explorer.IsInsideRoot((basic / "pads").string()));
+    EXPECT_FALSE(explorer.IsInsideRoot((basic / ".." / "Pads").string()));
+    EXPECT_FALSE(explorer.IsInsideRoot("/etc"));
+    for (const Rows& bad : {Rows{".."}, Rows{"Sub", ".."}, Rows{"/etc"}, Rows{"a/b"}, Rows{""}})
+        EXPECT_FALSE(explorer.SetExpandedPaths(bad)) << bad.back();
+    EXPECT_TRUE(explorer.GetExpandedPaths().empty());
+
+    // A one-letter folder is remembered like any other when its branch opens.
+    explorer.ItemClicked(explorer.GetItem(0), false);
+    EXPECT_EQ(window.Rows(explorer), (Rows{"Sub", "x", "Low", "inner", "Air", "Reed"}));
+    explorer.ItemClicked(explorer.GetItem(1), false);
+    EXPECT_EQ(explorer.GetExpandedPaths(), (Rows{"Sub", "x"}));
+    EXPECT_EQ(window.Rows(explorer), (Rows{"Sub", "x", "Deep", "Low", "inner", "Air", "Reed"}));
+    // A refill opens the same branch again.
+    explorer.SetFolder(basic.generic_string(), true, false, false);
+    EXPECT_EQ(window.Rows(explorer), (Rows{"Sub", "x", "Deep", "Low", "inner", "Air", "Reed"}));
+    // Collapsing a folder drops every row below it.
+    explorer.ItemClicked(explorer.GetItem(0), false);
+    EXPECT_EQ(window.Rows(explorer), (Rows{"Sub", "inner", "Air", "Reed"}));
+}
+
+// ---- The sample loader ---------------------------------------------------------------------------------------
+
+TEST(SampleLoaderTest, ASampleOutsideTheDurationLimitsIsRefusedWithTheReason)
+{
+    logtest::TempDir dir;
+    const std::string file = dir.Path() + "/half.wav";
+    const std::vector<float> frames(24000, 0.0f);
+    std::string error;
+    ASSERT_TRUE(Veloran::SoundFile::WriteWav(file, frames.data(), 24000, 1, 48000, false, &error)) << error;
+    WriteAll(dir.Path() + "/broken.wav", "not a sound");
+    struct Case
+    {
+        const char* mLimits;
+        std::string mFile;
+        bool mLoaded;
+        const char* mMessage;
+    };
+    const std::vector<Case> cases = {
+        {R"(min-duration="500" max-duration="1000")", file, true, ""},
+        {R"(min-duration="501")", file, false, "Sample is shorter than 0.501 seconds "},
+        {R"(max-duration="400")", file, false, "Sample is longer than 0 seconds "},
+        {"", dir.Path() + "/broken.wav", false, "An error happened while opening the sample. "},
+    };
+    for (const Case& c : cases)
+    {
+        FolderSamplesManager manager(dir.Path());
+        BrowserWindow window(manager);
+        window.generator.mParams[kSampleParam] = MakeParam("Sample", 0.0f, 0.0f, 0, 300);
+        ASSERT_TRUE(
+            window.Build(std::string(R"(<sampleloader title="Loader" x="10" y="10" w="100" h="30" param="2" )") +
+                             c.mLimits + kFont + "/>",
+                         200, 60))
+            << window.builder.GetLastError();
+        auto& loader = dynamic_cast<JVL::SampleLoader&>(*window.builder.FindComponent("Loader"));
+        auto names = RecordTexts(loader, "SampleNameLoadedNoExt");
+        EXPECT_EQ(loader.LoadCheckedSample(c.mFile), c.mLoaded) << c.mLimits;
+        EXPECT_EQ(manager.mLoads.size(), c.mLoaded ? 1u : 0u) << c.mLimits;
+        auto* popup = dynamic_cast<JVL::MessagePopup*>(window.builder.FindComponent("MessagePopup"));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->isVisible(), !c.mLoaded) << c.mLimits;
+        if (!c.mLoaded)
+            EXPECT_EQ(popup->GetMessageComponent()->GetText().rfind(c.mMessage, 0), 0u)
+                << popup->GetMessageComponent()->GetText();
+        else
+            EXPECT_EQ(*names, (Rows{"half"}));
+        // "FileDeleted" clears the sample: not an error.
+        CallSlot<void()>(loader, "FileDeleted");
+        EXPECT_TRUE(loader.GetStatusText().empty());
+        EXPECT_EQ(manager.mLoads.back(), "");
+    }
+}
+} // namespace
