@@ -10,6 +10,7 @@
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 class IParameterControllerGenerator;
+class ISampleStreamSource;
 class ParamTooltipManager;
 
 // The builder's attribute context handed to every attribute reader and widget
@@ -42,6 +43,8 @@ struct UIBuilderContext : ParsingContext
     ParamIdLookup mParamIdLookup;
     // A parameter name that the lookup does not know is an error.
     bool mStrictParameters = false;
+    // The engine's sample streams for the scopes; may be null (they then show nothing).
+    ISampleStreamSource* mSampleStreams = nullptr;
 
     void RecordUsedComponent(const std::string& key)
     {

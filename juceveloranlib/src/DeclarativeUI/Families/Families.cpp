@@ -21,6 +21,7 @@
 #include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
+#include "juceveloranlib/src/widgets/meters/MetersFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
@@ -61,6 +62,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetEnvelopeFactoryRows());
     builder.AddWidgetFactoryRows(GetIndicatorsFactoryRows());
     builder.AddWidgetFactoryRows(GetKeyboardsFactoryRows());
+    builder.AddWidgetFactoryRows(GetMetersFactoryRows());
     builder.AddWidgetFactoryRows(GetPlaylistViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetSoundStoreViewsFactoryRows());
 }
