@@ -112,6 +112,9 @@ void OpenGLOscilloscope::DisplayChanged()
     {
         std::lock_guard<std::mutex> lock(mShared);
         mRenderValues = mDisplayValues;
+        mRenderWidth = getWidth();
+        mRenderHeight = getHeight();
+        mRenderScale = GetScaleFactor();
     }
     TriggerOpenGLRepaint();
 }
@@ -124,13 +127,17 @@ void OpenGLOscilloscope::PaintBackground(juce::Graphics& g)
 void OpenGLOscilloscope::RenderOpenGL()
 {
     std::vector<float> values;
+    int w = 0;
+    int h = 0;
+    float scale = 1.0f;
     {
         std::lock_guard<std::mutex> lock(mShared);
         values = mRenderValues;
+        w = mRenderWidth;
+        h = mRenderHeight;
+        scale = mRenderScale;
     }
-    const int w = getWidth();
-    const int h = getHeight();
-    const std::vector<Vertex> quads = BuildBands(values, w, h, mVerticalGain, GetScaleFactor());
+    const std::vector<Vertex> quads = BuildBands(values, w, h, mVerticalGain, scale);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, static_cast<double>(w), 0.0, static_cast<double>(h), -10.0, 10.0);

@@ -136,7 +136,11 @@ protected:
     void DisplayChanged() override;
 
 private:
+    // What the render pass draws, handed over as a copy.
     std::mutex mShared;
     std::vector<float> mRenderValues;
+    int mRenderWidth = 0;
+    int mRenderHeight = 0;
+    float mRenderScale = 1.0f;
 };
 } // namespace Veloran::JuceVeloranLib

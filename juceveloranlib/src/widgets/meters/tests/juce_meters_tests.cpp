@@ -9,6 +9,7 @@
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
@@ -616,4 +617,54 @@ TEST_F(Meters, ThePictureOfTheFamily)
         scope->timerCallback();
     }
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "meters"));
+}
+
+TEST_F(Meters, OneOpenGLFrameDrawsTheGlowingScope)
+{
+    ASSERT_TRUE(Build(R"(<opengl_oscilloscope title="Glow" x="10" y="10" w="200" h="100" bg-color="FF101418">
+        <multiple_params param="5"/><multiple_params param="6"/></opengl_oscilloscope>)"))
+        << mBuilder->GetLastError();
+    auto* scope = Find<JVL::OpenGLOscilloscope>("Glow");
+    ASSERT_NE(scope, nullptr);
+    EXPECT_TRUE(scope->IsOpenGLRendered());
+    std::int64_t now = 0;
+    scope->SetClock([&] { return now; });
+    MeterTest::TestStream stream(mStreams, 2, 44100.0f);
+    SetData(6, MeterTest::FrequenciesValue({220.0f}, 4));
+    SetData(5, MeterTest::StreamValue(2));
+    Show();
+    // Away from the other tests' windows, which would cover it on a shared display.
+    mRoot.setTopLeftPosition(450, 400);
+    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
+    holder.Attach(mRoot);
+    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    if (!holder.IsRendering())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    for (int tick = 0; tick < 4; ++tick)
+    {
+        stream.PushSine(220.0f, 0.7f, 882);
+        now += 20'000'000;
+        scope->timerCallback();
+    }
+    const int before = holder.GetFramesRendered();
+    mRoot.repaint();
+    Pump(10000, [&] { return holder.GetFramesRendered() > before; });
+    ASSERT_GT(holder.GetFramesRendered(), before);
+    EXPECT_FALSE(scope->HasOpenGLFailed());
+    EXPECT_TRUE(scope->IsDrawnWithOpenGL());
+    // The wave's colour shows where the scope is, once the frame reached the window.
+    const auto greenPixels = [&] {
+        const juce::Image shown = CaptureWindow(mRoot);
+        int green = 0;
+        for (int y = 10; y < 110; ++y)
+            for (int x = 10; x < 210; ++x)
+            {
+                const juce::Colour c = shown.getPixelAt(x, y);
+                green += c.getGreen() > 150 && c.getRed() < 150 ? 1 : 0;
+            }
+        return green;
+    };
+    Pump(20000, [&] { return greenPixels() > 50; });
+    EXPECT_GT(greenPixels(), 50);
+    holder.Detach();
 }
