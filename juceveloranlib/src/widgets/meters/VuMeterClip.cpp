@@ -174,7 +174,11 @@ std::unique_ptr<UI::SmartComponent> VuMeterPeakDisplay::Create(const XmlTools::N
     auto display = std::make_unique<VuMeterPeakDisplay>(name, context.mControllerGenerator, levels, resetMode);
     // The element's own plain integer, never an expression or the style's.
     if (const XmlTools::Attribute* time = UI::FindAttribute("reset-time", node, nullptr))
-        display->mResetTime = std::atoi(UI::ValueOf(time).c_str());
+    {
+        // Its leading digits, held within an int.
+        const long long ms = std::strtoll(UI::ValueOf(time).c_str(), nullptr, 10);
+        display->mResetTime = static_cast<int>(std::clamp<long long>(ms, 0, 2147483647));
+    }
     display->mDisplayDb = UI::GetAttributeOrDefault<bool>("display-dB", node, nullptr, true, context.mNumericConstants);
     display->ShowValue();
     return display;

@@ -415,6 +415,19 @@ TEST_F(Meters, ThePeakTextShowsDecibelsSilenceAndClipping)
     EXPECT_EQ(peak->GetText(), "-12.0 dB\n") << "the largest of 0.25 and 0.125";
 }
 
+TEST_F(Meters, ThePeakTextsResetTimeIsItsOwnLeadingDigits)
+{
+    ASSERT_TRUE(Build(R"(<vumeterpeak title="A" x="0" y="0" w="80" h="20" param="1" reset-time="750ms"/>
+      <vumeterpeak title="B" x="0" y="20" w="80" h="20" param="1" reset-time="99999999999999999999"/>
+      <vumeterpeak title="C" x="0" y="40" w="80" h="20" param="1" reset-time="-5"/>
+      <vumeterpeak title="D" x="0" y="60" w="80" h="20" param="1"/>)"))
+        << mBuilder->GetLastError();
+    EXPECT_EQ(Find<VuMeterPeakDisplay>("A")->GetResetTime(), 750);
+    EXPECT_EQ(Find<VuMeterPeakDisplay>("B")->GetResetTime(), 2147483647);
+    EXPECT_EQ(Find<VuMeterPeakDisplay>("C")->GetResetTime(), 0);
+    EXPECT_EQ(Find<VuMeterPeakDisplay>("D")->GetResetTime(), 1500);
+}
+
 TEST(OscilloscopePeriod, IsACommonPeriodOfTheFrequenciesAtMost80Ms)
 {
     struct Case
