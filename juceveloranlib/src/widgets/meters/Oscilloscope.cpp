@@ -94,7 +94,8 @@ void Oscilloscope::InitTimer::timerCallback()
 {
     if (!mOwner.mStreamKnown)
         mOwner.UpdateViewFromModel(mOwner.mIds[0]);
-    if (mOwner.mStreamKnown)
+    // Known, or hidden: showing again looks for the stream again.
+    if (mOwner.mStreamKnown || !mOwner.isShowing())
         stopTimer();
 }
 
@@ -121,6 +122,7 @@ void Oscilloscope::UpdateViewFromModel(std::uint32_t id)
             return;
         mStreamKnown = true;
         mStreamId = streamId;
+        mInitTimer.stopTimer();
         if (rate > 0.0f && std::isfinite(rate))
         {
             mHistory.clear();
@@ -392,6 +394,8 @@ void Oscilloscope::OnVisibilityChanged(bool showing)
         mForceRedraw = true;
         if (mStreamKnown && !isTimerRunning())
             StartReading();
+        else if (!mStreamKnown && !mInitTimer.isTimerRunning())
+            mInitTimer.startTimer(kInitMs);
     }
     SmartComponent::OnVisibilityChanged(showing);
 }

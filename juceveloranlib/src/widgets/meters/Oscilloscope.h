@@ -58,6 +58,7 @@ public:
     std::size_t GetHistorySize() const { return mHistory.size(); }
     int GetRedrawCount() const { return mRedrawCount; }
     bool IsReading() const { return isTimerRunning(); }
+    bool IsLookingForStream() const { return mInitTimer.isTimerRunning(); }
 
 protected:
     // Called with the new display values after each resampling.

@@ -149,3 +149,32 @@ TEST(GalleryMeters, Picture)
         EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), name)) << name;
     }
 }
+
+TEST(GalleryMeters, NoTimerRunsOnceThePageLeavesTheScreen)
+{
+    MeterPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    page.Show();
+    page.FeedScopes();
+    page.mGenerator.HostSets(14001, 0.5f);
+    std::vector<juce::Timer*> timers;
+    std::function<void(juce::Component&)> collect = [&](juce::Component& component) {
+        if (auto* timer = dynamic_cast<juce::Timer*>(&component))
+            timers.push_back(timer);
+        for (juce::Component* child : component.getChildren())
+            collect(*child);
+    };
+    collect(page.mRoot);
+    std::vector<JVL::Oscilloscope*> scopes;
+    for (const char* name : {"Scope", "Glow Scope"})
+        scopes.push_back(dynamic_cast<JVL::Oscilloscope*>(page.mBuilder.FindComponent(name)));
+    const auto running = [&] {
+        return std::count_if(timers.begin(), timers.end(), [](juce::Timer* t) { return t->isTimerRunning(); }) +
+               std::count_if(scopes.begin(), scopes.end(),
+                             [](JVL::Oscilloscope* s) { return s->IsLookingForStream(); });
+    };
+    EXPECT_GT(running(), 0) << "the meters and scopes step while shown";
+    page.mRoot.removeFromDesktop();
+    Pump(5000, [&] { return running() == 0; });
+    EXPECT_EQ(running(), 0);
+}
