@@ -19,6 +19,8 @@ namespace
 constexpr int kDisplayMs = 20;
 constexpr int kInitMs = 100;
 constexpr float kMaxPeriod = 0.08f;
+// Rates beyond any audio interface's are a broken stream's: they are not taken.
+constexpr float kMaxSampleRate = 1536000.0f;
 
 // "%f" without the locale.
 std::string Fixed(double value)
@@ -123,7 +125,7 @@ void Oscilloscope::UpdateViewFromModel(std::uint32_t id)
         mStreamKnown = true;
         mStreamId = streamId;
         mInitTimer.stopTimer();
-        if (rate > 0.0f && std::isfinite(rate))
+        if (rate > 0.0f && rate <= kMaxSampleRate)
         {
             mHistory.clear();
             mSampleRate = rate;

@@ -540,6 +540,15 @@ TEST_F(Meters, TheScopeReadsItsStreamByIdAndHoldsTheWaveStill)
     now += 10'000'000'000;
     scope->timerCallback();
     EXPECT_GT(scope->GetRedrawCount(), drawn);
+    // A stream with a rate no audio interface has keeps the rate the scope had.
+    {
+        MeterTest::TestStream broken(mStreams, 8, 1e7f);
+        SetData(5, MeterTest::StreamValue(8));
+        EXPECT_TRUE(scope->IsReading());
+        EXPECT_EQ(scope->GetSampleRate(), 44100.0f);
+        EXPECT_EQ(scope->GetPeriodSamples(), 100);
+        SetData(5, MeterTest::StreamValue(7));
+    }
     // The stream going stops the reading.
     mStreams.Remove(7);
     now += 20'000'000;
