@@ -15,6 +15,7 @@ class ISamplesManager;
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 class IParameterControllerGenerator;
+class ISampleStreamSource;
 class ParamTooltipManager;
 
 // The builder's attribute context handed to every attribute reader and widget
@@ -49,6 +50,8 @@ struct UIBuilderContext : ParsingContext
     bool mStrictParameters = false;
     // The samples manager of the edited instrument; null when it has none.
     ISamplesManager* mSamplesManager = nullptr;
+    // The engine's sample streams for the scopes; may be null (they then show nothing).
+    ISampleStreamSource* mSampleStreams = nullptr;
 
     void RecordUsedComponent(const std::string& key)
     {

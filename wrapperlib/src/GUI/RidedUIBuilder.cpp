@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
 #include <juce_core/juce_core.h>
 
@@ -32,6 +33,8 @@ RidedUIBuilder::RidedUIBuilder(BaseController& controller, UI::SmartComponent* r
     AddWidgetFactoryRows(GetMappingViewRows());
     // The GUI XML's accessibility layers take effect in the editor.
     SetAccessibilityLayersBuilder(std::make_unique<EditorAccessibilityLayers>());
+    // The scopes read the engines' feedback streams by id.
+    GetBuildContext().mSampleStreams = controller.GetProcessDataManager();
 }
 
 RidedUIBuilder::~RidedUIBuilder() = default;

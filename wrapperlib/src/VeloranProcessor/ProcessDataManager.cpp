@@ -781,6 +781,20 @@ FeedbackStream* ProcessDataManager::GetFeedbackStream(std::uint32_t slot, std::u
     return &mArena->mFeedbackStreams[slot][stream];
 }
 
+bool ProcessDataManager::ReadStream(std::uint32_t id, float* out, std::size_t count, std::size_t& read,
+                                    float& sampleRate)
+{
+    read = 0;
+    FeedbackStream* stream = GetFeedbackStream(id / kStreamsPerSlot, id % kStreamsPerSlot);
+    if (stream == nullptr)
+        return false;
+    FeedbackStream::ScopedLock lock(*stream);
+    sampleRate = stream->mSampleRate;
+    if (stream->mRing != nullptr && out != nullptr && count > 0)
+        read = stream->mRing->Pop(out, count);
+    return true;
+}
+
 std::uint32_t ProcessDataManager::GetFeedbackStreamCount(std::uint32_t slot) const
 {
     return slot < kSlots ? static_cast<std::uint32_t>(mArena->mFeedbackStreams[slot].size()) : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "juceveloranlib/src/DeclarativeUI/SampleStreamSource.h"
 #include "juceveloranlib/src/SampleBrowser/StreamBuffer.h"
 #include "wrapperlib/src/Macros/ParamMappingEvaluation.h"
 #include "wrapperlib/src/Params/ParamId.h"
@@ -124,7 +125,7 @@ struct ProcessDataArena
 // AddParameterPacketOnOutputQueue) run on the audio thread; the constructor,
 // SetUp, timerCallback, FlushSlotQueues, ResizeFeedbackStreams, PrepareSlot,
 // PushParamDataFromProcessorNotify and the destructor on the message thread.
-class ProcessDataManager : public juce::Timer
+class ProcessDataManager : public juce::Timer, public JuceVeloranLib::DeclarativeUI::ISampleStreamSource
 {
 public:
     static constexpr std::uint32_t kSlots = ProcessDataArena::kSlots;
@@ -233,6 +234,15 @@ public:
     // Null beyond the list.
     FeedbackStream* GetFeedbackStream(std::uint32_t slot, std::uint32_t stream);
     std::uint32_t GetFeedbackStreamCount(std::uint32_t slot) const;
+    // The id by which the editor's scopes name a slot's feedback stream.
+    static constexpr std::uint32_t kStreamsPerSlot = 256;
+    static constexpr std::uint32_t FeedbackStreamId(std::uint32_t slot, std::uint32_t stream)
+    {
+        return slot * kStreamsPerSlot + stream;
+    }
+    // The scopes' read of a feedback stream by id. Message thread, like the
+    // resizing of the lists; the audio side only pushes into the rings.
+    bool ReadStream(std::uint32_t id, float* out, std::size_t count, std::size_t& read, float& sampleRate) override;
 
     // The 20 ms drain of the engine queues into the component's parameters.
     void timerCallback() override;

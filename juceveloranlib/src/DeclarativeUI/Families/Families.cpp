@@ -24,6 +24,7 @@
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
 #include "juceveloranlib/src/widgets/misc/MiscFactory.h"
 #include "juceveloranlib/src/widgets/organ/OrganFactory.h"
+#include "juceveloranlib/src/widgets/meters/MetersFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
@@ -66,6 +67,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetOrganFactoryRows());
     builder.AddWidgetFactoryRows(GetMiscFactoryRows());
     builder.AddWidgetFactoryRows(GetKeyboardsFactoryRows());
+    builder.AddWidgetFactoryRows(GetMetersFactoryRows());
     builder.AddWidgetFactoryRows(GetPlaylistViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetSoundStoreViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetSampleBrowserViewsFactoryRows());

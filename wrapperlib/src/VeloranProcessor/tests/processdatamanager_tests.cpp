@@ -996,6 +996,34 @@ TEST_F(ProcessDataManagerTest, FeedbackStreamsAreSizedAndFilled)
     EXPECT_EQ(mManager->GetFeedbackStream(0, 0)->mRing->GetAvailable(), 0u);
 }
 
+TEST_F(ProcessDataManagerTest, TheEditorReadsAFeedbackStreamByItsId)
+{
+    SetUpManager();
+    mManager->ResizeFeedbackStreams(0, 2, 1000.0f);
+    std::vector<float> first(Veloran::Processor::kFeedbackStreamSamples, 0.25f);
+    std::vector<float> second(Veloran::Processor::kFeedbackStreamSamples, -0.5f);
+    float* buffers[2] = {first.data(), second.data()};
+    mEngine = [&](EngineProcessData& record) {
+        record.mFeedbackStreams = buffers;
+        record.mFeedbackStreamCount = 2;
+    };
+    ASSERT_TRUE(RunBlock(0));
+    Veloran::JuceVeloranLib::DeclarativeUI::ISampleStreamSource& source = *mManager;
+    float out[100] = {};
+    std::size_t read = 0;
+    float rate = 0.0f;
+    ASSERT_TRUE(source.ReadStream(ProcessDataManager::FeedbackStreamId(0, 1), out, 100, read, rate));
+    EXPECT_EQ(rate, 1000.0f);
+    EXPECT_EQ(read, 64u);
+    EXPECT_FLOAT_EQ(out[63], -0.5f);
+    ASSERT_TRUE(source.ReadStream(ProcessDataManager::FeedbackStreamId(0, 1), out, 100, read, rate));
+    EXPECT_EQ(read, 0u) << "read once";
+    // Ids that name no stream: a third stream, a slot without streams, past the slots.
+    for (std::uint32_t id : {ProcessDataManager::FeedbackStreamId(0, 2), ProcessDataManager::FeedbackStreamId(1, 0),
+                             ProcessDataManager::FeedbackStreamId(ProcessDataManager::kSlots, 0), 0xFFFFFFFFu})
+        EXPECT_FALSE(source.ReadStream(id, out, 100, read, rate)) << id;
+}
+
 TEST_F(ProcessDataManagerTest, ResizingWhileBlocksRunIsSafe)
 {
     SetUpManager();
