@@ -405,8 +405,7 @@ void NoteCurveEditor::PaintBackground(juce::Graphics& g)
         {
             g.setColour(grid);
             const float dashes[] = {2.0f, 2.0f};
-            g.drawDashedLine(juce::Line<float>(static_cast<float>(x), 0.0f, static_cast<float>(x), H), dashes, 2,
-                             1.0f);
+            g.drawDashedLine(juce::Line<float>(static_cast<float>(x), 0.0f, static_cast<float>(x), H), dashes, 2, 1.0f);
         }
         g.setColour(mTextColour);
         g.setFont(font);

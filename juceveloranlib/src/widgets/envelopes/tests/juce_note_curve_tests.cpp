@@ -245,7 +245,8 @@ TEST_F(NoteCurve, DamagedRecordsAreLoggedRepairedAndNeverReadPastTheirEnd)
         EXPECT_EQ(editor->ConsumeGuiData(c.block), c.intact) << c.what;
         EXPECT_EQ(editor->GetCount(), c.points) << c.what;
         const std::vector<std::string> expected =
-            c.intact ? std::vector<std::string>{} : std::vector<std::string>{"error Note curve editor : corrupted preset data"};
+            c.intact ? std::vector<std::string>{}
+                     : std::vector<std::string>{"error Note curve editor : corrupted preset data"};
         EXPECT_EQ(log.mLines, expected) << c.what;
         for (int i = 0; i < editor->GetCount(); ++i)
             EXPECT_TRUE(std::isfinite(editor->GetY(i)) && std::isfinite(editor->GetX(i))) << c.what;
