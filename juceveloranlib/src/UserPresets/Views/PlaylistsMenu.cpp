@@ -115,6 +115,14 @@ void PlaylistsMenu::OpenItem(std::int32_t index)
     UpdateChildrenBounds();
 }
 
+void PlaylistsMenu::SelectPlaylistAt(std::int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= mController.GetPlaylists().size())
+        return;
+    OpenItem(index);
+    Refresh(false);
+}
+
 void PlaylistsMenu::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
 {
     UserPresetsViewBase::InitAfterAllGUILoaded(root);

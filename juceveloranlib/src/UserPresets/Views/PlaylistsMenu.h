@@ -54,6 +54,9 @@ public:
     void itemDropped(const SourceDetails&) override {}
     bool IsItemSelected(std::int32_t index) const override;
     void OpenItem(std::int32_t index);
+    // The remote console's choice: the playlist at the index becomes the
+    // current one (nothing for an index that names no playlist).
+    void SelectPlaylistAt(std::int32_t index);
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
     void UpdateChildrenBounds() override;
     bool CreateSignal(const std::string& name) override;
