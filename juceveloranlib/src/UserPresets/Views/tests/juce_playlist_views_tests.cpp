@@ -569,6 +569,54 @@ TEST_F(PlaylistViews, RowsDraggedInsideThePanelMove)
     }
 }
 
+TEST_F(PlaylistViews, PresetsDroppedOnAPlaylistJoinItsLastSongAndARestOpensIt)
+{
+    std::string error;
+    std::string fresh = "Fresh";
+    ASSERT_TRUE(Controller().CreatePlaylist(fresh, error)) << error;
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    JVL::PlaylistsMenu& menu = Menu();
+    ASSERT_EQ(ItemTexts(menu), (std::vector<std::string>{"Live", "Rehearsal", "Fresh"}));
+    const auto centre = [&](int i) { return menu.GetItem(i)->getBounds().getCentre(); };
+    const auto lastSong = [&](const std::string& playlist) {
+        std::vector<JVL::PlaylistController::Song> songs;
+        EXPECT_TRUE(Controller().LoadSongs(playlist, songs));
+        std::vector<std::string> names;
+        if (!songs.empty())
+            for (const auto& preset : songs.back().presets)
+                names.push_back(preset.name);
+        return std::make_pair(songs.empty() ? std::string() : songs.back().name, names);
+    };
+    using Details = juce::DragAndDropTarget::SourceDetails;
+
+    // From the browser's list onto "Rehearsal".
+    PresetSource list({presets.Preset("Stage", "Punchy Stab")});
+    EXPECT_TRUE(menu.isInterestedInDragSource(Details("ROW_PRESET_DRAG", &list, {})));
+    menu.itemDropped(Details("ROW_PRESET_DRAG", &list, centre(1)));
+    EXPECT_EQ(lastSong("Rehearsal"),
+              std::make_pair(std::string("Warm up"), std::vector<std::string>{"Breathy Pad", "Punchy Stab"}));
+    EXPECT_EQ(menu.GetHover(), -1);
+
+    // Resting on "Live" opens it; once open, further moves there change nothing.
+    menu.itemDragEnter(Details("ROW_PRESET_DRAG", &list, centre(0)));
+    menu.itemDragMove(Details("ROW_PRESET_DRAG", &list, centre(0)));
+    EXPECT_EQ(menu.GetHover(), 0);
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return Controller().GetCurrentPlaylist() == "Live"; }));
+    EXPECT_EQ(menu.GetOpened(), 0);
+    menu.itemDragMove(Details("ROW_PRESET_DRAG", &list, centre(0)));
+    EXPECT_EQ(menu.GetOpened(), 0);
+    menu.itemDragExit(Details("ROW_PRESET_DRAG", &list, {-5, -5}));
+    EXPECT_EQ(menu.GetHover(), -1);
+    EXPECT_EQ(menu.GetOpened(), -1);
+
+    // Rows of the panel onto a playlist without songs: a song is made for them.
+    JVL::PlaylistComponent& panel = Panel();
+    ClickItem(panel, 2); // "Bright Solo"
+    Controller().CopyRows(panel.mSelection);
+    menu.itemDropped(Details(JVL::PlaylistComponent::kDragDescription, &panel, centre(2)));
+    EXPECT_EQ(lastSong("Fresh"), std::make_pair(std::string("New Song"), std::vector<std::string>{"Bright Solo"}));
+}
+
 TEST_F(PlaylistViews, Picture)
 {
     Controller().SetCurrentPlaylist("Live");
