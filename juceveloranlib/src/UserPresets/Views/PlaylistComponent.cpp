@@ -732,33 +732,17 @@ void PlaylistComponent::MoveOwnRows(std::int32_t at)
 
 juce::Image PlaylistComponent::MakeDragImage(std::int32_t clicked, int& aboveClicked) const
 {
-    const Button* item = GetItem(clicked);
-    int height = 0;
+    // Rows are as wide as the panel: the selected ones below one another.
+    std::vector<juce::Component*> rows;
     aboveClicked = 0;
     for (std::int32_t row : mSelection)
-        if (const Button* selected = GetItem(row))
+        if (Button* selected = GetItem(row))
         {
-            height += selected->getHeight();
+            rows.push_back(selected);
             if (row < clicked)
                 aboveClicked += selected->getHeight();
         }
-    if (item == nullptr || item->getWidth() <= 0 || height <= 0)
-        return {};
-    juce::Image image(juce::Image::ARGB, item->getWidth(), height, true);
-    {
-        juce::Graphics g(image);
-        int y = 0;
-        for (std::int32_t row : mSelection)
-            if (Button* selected = GetItem(row))
-            {
-                juce::Graphics::ScopedSaveState state(g);
-                g.setOrigin(0, y);
-                selected->paintEntireComponent(g, false);
-                y += selected->getHeight();
-            }
-    }
-    image.multiplyAllAlphas(0.7f);
-    return image;
+    return MakeRowsDragImage(rows);
 }
 
 void PlaylistComponent::OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)

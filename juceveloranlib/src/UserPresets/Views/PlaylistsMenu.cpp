@@ -297,7 +297,49 @@ void PlaylistsMenu::ExportPlaylist(const std::string& name)
 
 bool PlaylistsMenu::isInterestedInDragSource(const SourceDetails& details)
 {
-    return dynamic_cast<IPresetDragSource*>(details.sourceComponent.get()) != nullptr;
+    return details.sourceComponent.get() == this ||
+           dynamic_cast<IPresetDragSource*>(details.sourceComponent.get()) != nullptr;
+}
+
+std::int32_t PlaylistsMenu::InsertionIndexAt(juce::Point<int> at) const
+{
+    bool first = true;
+    int previousBottom = 0;
+    std::int32_t last = -1;
+    for (std::size_t k = 0; k < mItems.size(); ++k)
+    {
+        const Button& item = *mItems[k];
+        if (!item.isVisible())
+            continue;
+        const auto i = static_cast<std::int32_t>(k);
+        const juce::Rectangle<int> b = item.getBounds();
+        const int top = first ? b.getY() : previousBottom;
+        if (at.x >= b.getX() && at.x < b.getRight() && at.y >= top && at.y < b.getBottom())
+            return at.y < b.getY() + b.getHeight() / 2 ? i - 1 : i;
+        first = false;
+        previousBottom = b.getBottom();
+        last = i;
+    }
+    if (last >= 0 && (at.y >= getHeight() || at.y >= previousBottom))
+        return last;
+    return -2;
+}
+
+void PlaylistsMenu::OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
+{
+    auto* item = dynamic_cast<PlaylistDetailComponent*>(component);
+    const std::int32_t c = IndexOfItem(item);
+    if (c < 0 || juce::roundToInt(event.getDistanceFromDragStart()) <= PlaylistComponent::kDragThreshold)
+        return;
+    juce::DragAndDropContainer* container = juce::DragAndDropContainer::findParentDragContainerFor(this);
+    if (container == nullptr || container->isDragAndDropActive())
+        return;
+    mSelection = {c};
+    mAnchor = c;
+    UpdateItemsState();
+    const juce::MouseEvent local = event.getEventRelativeTo(item);
+    const juce::Point<int> offset(-local.x, -(item->getHeight() + local.y));
+    container->startDragging(kDragDescription, this, juce::ScaledImage(MakeRowsDragImage({item})), false, &offset);
 }
 
 std::int32_t PlaylistsMenu::ItemIndexAt(juce::Point<int> at) const
@@ -322,6 +364,17 @@ void PlaylistsMenu::itemDragEnter(const SourceDetails&)
 
 void PlaylistsMenu::itemDragMove(const SourceDetails& details)
 {
+    if (details.sourceComponent.get() == this)
+    {
+        const std::int32_t i = InsertionIndexAt(details.localPosition);
+        if (i >= static_cast<std::int32_t>(mItems.size()) || i < -1)
+            GetDraggingLine().setVisible(false);
+        else if (i < 0)
+            ShowDraggingLine(0);
+        else
+            ShowDraggingLine(GetItem(i)->getBottom());
+        return;
+    }
     const std::int32_t j = ItemIndexAt(details.localPosition);
     if (j < 0)
     {
@@ -365,6 +418,14 @@ void PlaylistsMenu::itemDropped(const SourceDetails& details)
     stopTimer();
     ResetSourceCursor();
     mOpened = -1;
+    if (details.sourceComponent.get() == this)
+    {
+        GetDraggingLine().setVisible(false);
+        const std::int32_t to = InsertionIndexAt(details.localPosition);
+        if (to >= -1 && mAnchor >= 0 && static_cast<std::size_t>(mAnchor) < mController.GetPlaylists().size())
+            mController.MovePlaylist(mController.GetPlaylist(mAnchor).idx, to);
+        return;
+    }
     // The drop point names the playlist even when no move came before it.
     const std::int32_t target = mHover >= 0 ? mHover : ItemIndexAt(details.localPosition);
     auto* source = dynamic_cast<IPresetDragSource*>(details.sourceComponent.get());

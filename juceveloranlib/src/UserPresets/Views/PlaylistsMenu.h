@@ -52,6 +52,8 @@ public:
 
     // How long a preset drag rests on a playlist before it opens.
     static constexpr int kHoverOpenMs = 400;
+    // What the menu's own drags are called: they reorder the playlists.
+    static constexpr const char* kDragDescription = "DRAG_PLAYLISTS_IN_MENU";
 
     // Presets dragged from a preset list or a playlist panel go into the
     // playlist they are dropped on.
@@ -62,6 +64,9 @@ public:
     void itemDropped(const SourceDetails& details) override;
     // The playlist under a preset drag (-1: none) and the one its rest opened.
     std::int32_t GetHover() const { return mHover; }
+    void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    // Where a dragged playlist goes: behind the item answered, -1 first, -2 nowhere.
+    std::int32_t InsertionIndexAt(juce::Point<int> at) const;
     std::int32_t GetOpened() const { return mOpened; }
     bool IsItemSelected(std::int32_t index) const override;
     void OpenItem(std::int32_t index);

@@ -617,6 +617,27 @@ TEST_F(PlaylistViews, PresetsDroppedOnAPlaylistJoinItsLastSongAndARestOpensIt)
     EXPECT_EQ(lastSong("Fresh"), std::make_pair(std::string("New Song"), std::vector<std::string>{"Bright Solo"}));
 }
 
+TEST_F(PlaylistViews, APlaylistDraggedInTheMenuMovesThere)
+{
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    JVL::PlaylistsMenu& menu = Menu();
+    JVL::Button& live = *menu.GetItem(0);
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    window.screen.Press(live, {20, 5});
+    window.screen.Send(live, {20, 5 + JVL::PlaylistComponent::kDragThreshold + 4}, left);
+    const JVL::Button& rehearsal = *menu.GetItem(1);
+    const juce::Point<int> target(rehearsal.getX() + 20, rehearsal.getY() + 3 * rehearsal.getHeight() / 4);
+    window.screen.Warp(menu, target);
+    window.screen.Send(menu, target, left);
+    EXPECT_EQ(menu.InsertionIndexAt(target), 1);
+    EXPECT_TRUE(menu.GetDraggingLine().isVisible());
+    window.screen.Release(menu, target);
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return ItemTexts(menu).front() == "Rehearsal"; }));
+    EXPECT_EQ(ItemTexts(menu), (std::vector<std::string>{"Rehearsal", "Live"}));
+    EXPECT_TRUE(Controller().GetCurrentPlaylist().empty()) << "a drag opens nothing";
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return !window.root.isDragAndDropActive(); }));
+}
+
 TEST_F(PlaylistViews, Picture)
 {
     Controller().SetCurrentPlaylist("Live");
