@@ -638,6 +638,31 @@ TEST_F(PlaylistViews, APlaylistDraggedInTheMenuMovesThere)
     ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return !window.root.isDragAndDropActive(); }));
 }
 
+TEST_F(PlaylistViews, PresetsDroppedOnTheNewPlaylistButtonFillTheNewPlaylist)
+{
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    auto& button = window.Find<JVL::NewPlaylistButton>("New Playlist Button");
+    PresetSource list({presets.Preset("Stage", "Punchy Stab"), presets.Preset("Studio", "Night Session")});
+    using Details = juce::DragAndDropTarget::SourceDetails;
+    const Details drop("ROW_PRESET_DRAG", &list, {5, 5});
+    EXPECT_TRUE(button.isInterestedInDragSource(drop));
+    UI::SmartComponent plain("plain");
+    EXPECT_FALSE(button.isInterestedInDragSource(Details("ROW_PRESET_DRAG", &plain, {})));
+    button.itemDragEnter(drop);
+    button.itemDragMove(drop);
+    EXPECT_TRUE(button.IsDragOver());
+    button.itemDropped(drop);
+    EXPECT_FALSE(button.IsDragOver());
+    EnterName("Dropped");
+    std::vector<JVL::PlaylistController::Song> songs;
+    ASSERT_TRUE(Controller().LoadSongs("Dropped", songs));
+    ASSERT_EQ(songs.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& preset : songs.front().presets)
+        names.push_back(preset.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Punchy Stab", "Night Session"}));
+}
+
 TEST_F(PlaylistViews, Picture)
 {
     Controller().SetCurrentPlaylist("Live");
