@@ -369,21 +369,32 @@ void NoteCurveEditor::UpdateViewFromModel(std::uint32_t id)
     mHits[k] = kFreshHit;
     if (!isTimerRunning())
         startTimer(kTimerPeriodMs);
-    repaint();
+    repaint(GlowColumns(static_cast<int>(k)));
+}
+
+juce::Rectangle<int> NoteCurveEditor::GlowColumns(int note) const
+{
+    return {NotePixel(getWidth(), note) - 4, 0, 9, getHeight()};
 }
 
 void NoteCurveEditor::timerCallback()
 {
     int sum = 0;
-    for (int& hits : mHits)
+    // Only the glowing columns change.
+    juce::Rectangle<int> changed;
+    for (std::size_t k = 0; k < mHits.size(); ++k)
     {
+        int& hits = mHits[k];
+        if (hits > 0)
+            changed = changed.getUnion(GlowColumns(static_cast<int>(k)));
         if (hits <= kFreshHit)
             hits = std::max(hits - 1, 0);
         sum += hits;
     }
     if (sum <= 0)
         stopTimer();
-    repaint();
+    if (!changed.isEmpty())
+        repaint(changed);
 }
 
 // ---- Painting ------------------------------------------------------------------------------------------

@@ -90,6 +90,8 @@ public:
     static std::string OctaveLabel(int k) { return "C" + std::to_string(k - 2); }
 
 private:
+    // The nine one-pixel columns of a note's glow.
+    juce::Rectangle<int> GlowColumns(int note) const;
     void WriteData(std::uint32_t id, const std::uint8_t* bytes, std::size_t length);
     void LoadFromDataParam();
     IUndoSystem* Undo() const;
