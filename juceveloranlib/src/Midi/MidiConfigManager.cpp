@@ -453,6 +453,7 @@ void MidiConfigManager::StoreCurrentMIDIConfig()
 {
     if (MidiAssignmentConfig* config = GetCurrentConfig())
         config->mModified = false;
+    WriteStoreFile();
 }
 
 std::int32_t MidiConfigManager::GetTakeoverIndex(std::int32_t controller, std::int32_t channel)

@@ -116,6 +116,16 @@ public:
     bool ExportCurrentMIDIConfigOnFile(const std::string& path, const std::string& name);
     // Adds the file's configurations to the user list; a taken name gets "_1" appended.
     bool ImportMIDIConfigFromFile(const std::string& path);
+    // The file that keeps the user configurations between sessions: a store
+    // writes them there, and a discard reads the stored version back.
+    void SetStoreFile(const std::string& path) { mStoreFile = path; }
+    const std::string& GetStoreFile() const { return mStoreFile; }
+    // Writes the user configurations to the store file; false without one or on failure.
+    bool WriteStoreFile();
+    // Puts back the stored version of a user configuration, dropping its unsaved
+    // edits: read from the store file, else from the last file the user list
+    // was loaded from that has it. False (and nothing changes) when no file has it.
+    bool ReloadStoredMIDIConfig(const std::string& name);
 
     // Adds a copy, or copies into the configuration of the same name in the list.
     MidiAssignmentConfig& AddMIDIConfig(const MidiAssignmentConfig& config, bool toControllerList);
@@ -169,7 +179,8 @@ public:
     const MidiAssignmentConfig& GetMIDIConfig(const std::string& name) const;
     // The current controller configuration (controller true) or user one; the empty fallback when none.
     const MidiAssignmentConfig& GetCurrentMIDIConfig(bool controller) const;
-    // Edits go straight into the current configuration, so storing only clears its modified mark.
+    // Edits go straight into the current configuration: storing clears its
+    // modified mark and writes the store file, where a discard finds it again.
     void StoreCurrentMIDIConfig();
     static std::int32_t GetTakeoverIndex(std::int32_t controller, std::int32_t channel);
     void ResetTakeoverState(std::int32_t controller, std::int32_t channel)
@@ -199,5 +210,8 @@ private:
     std::vector<IListener*> mViewListeners;
     const MidiAssignmentConfig mFallbackConfig;
     LearnableFilter mLearnable;
+    std::string mStoreFile;
+    // The files the user list was loaded from, in order, with their name resolvers.
+    std::vector<std::pair<std::string, ParamNameResolver>> mLoadedFiles;
 };
 } // namespace Veloran::JuceVeloranLib

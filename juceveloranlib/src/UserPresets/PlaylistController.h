@@ -255,8 +255,10 @@ public:
     std::string GetCurrentPresetPath() const override { return GetCurrentPresetRow().filePath; }
     IUserFilesController* GetUserFiles() override { return &mUserFiles; }
 
-private:
+    // The songs of a named playlist as its file holds them; false when it cannot be read.
     bool LoadSongs(const std::string& name, std::vector<Song>& songs);
+
+private:
     std::vector<Preset> LoadSongPresets(const std::string& name, std::int32_t songKey);
     void ForEachView(const std::function<void(IView&)>& call);
     void SendStats(const std::string& event, const std::string& name);

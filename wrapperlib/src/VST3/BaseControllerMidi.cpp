@@ -273,6 +273,8 @@ std::string BaseController::GetUserMidiConfigPath(bool temporaryCopy) const
 void BaseController::InitMidiConfigurations()
 {
     const auto resolver = MakeSlot0NameResolver();
+    // Stored configurations go to the copy that terminate writes too.
+    SetStoreFile(GetUserMidiConfigPath(true));
     // The copy saved at the last terminate is read last, so it wins.
     for (const bool copy : {false, true})
     {

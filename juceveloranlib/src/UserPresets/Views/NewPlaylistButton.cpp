@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
 
@@ -52,6 +53,15 @@ bool NewPlaylistButton::CreateSlot(const std::string& name)
     const DeclarativeUI::NamedSlot slot(*this, name);
     if (name == "NewPlaylistFromToolbar")
         return slot.Void([this] { AskNewPlaylist(PresetsForToolbar()); });
+    // A preset drag somewhere in the browser shows the button as a place to drop.
+    if (name == "DragStarted")
+        return slot.Void([this] { ShowHoverText(); });
+    if (name == "DragEnded")
+        return slot.Void([this] {
+            if (!mDragOver && mController.GetPlaylists().empty())
+                DeclarativeUI::EmitSignal(mHidePlaylistsSignal);
+            HideText();
+        });
     return Button::CreateSlot(name);
 }
 
@@ -112,5 +122,61 @@ void NewPlaylistButton::HideText()
 {
     SetTextColour(juce::Colour(0x00FFFFFFu));
     repaint();
+}
+void NewPlaylistButton::ShowHoverText()
+{
+    SetTextColour(mStateTextColours[2]);
+    repaint();
+}
+
+bool NewPlaylistButton::isInterestedInDragSource(const SourceDetails& details)
+{
+    return dynamic_cast<IPresetDragSource*>(details.sourceComponent.get()) != nullptr;
+}
+
+void NewPlaylistButton::itemDragEnter(const SourceDetails&)
+{
+    ShowHoverText();
+    mDragOver = true;
+}
+
+void NewPlaylistButton::itemDragMove(const SourceDetails& details)
+{
+    ShowHoverText();
+    mDragOver = true;
+    if (juce::Component* source = details.sourceComponent.get())
+        source->setMouseCursor(juce::MouseCursor::CopyingCursor);
+}
+
+void NewPlaylistButton::itemDragExit(const SourceDetails& details)
+{
+    if (juce::Component* source = details.sourceComponent.get())
+        source->setMouseCursor(juce::MouseCursor::NormalCursor);
+    mDragOver = false;
+}
+
+void NewPlaylistButton::itemDropped(const SourceDetails& details)
+{
+    juce::Component* component = details.sourceComponent.get();
+    if (component != nullptr)
+        component->setMouseCursor(juce::MouseCursor::NormalCursor);
+    auto* source = dynamic_cast<IPresetDragSource*>(component);
+    if (mDragOver && source != nullptr)
+    {
+        std::vector<PresetData> presets;
+        if (source->mHasPreparedPresets)
+        {
+            presets.swap(source->mPreparedPresets);
+            source->mHasPreparedPresets = false;
+        }
+        else
+            presets = source->GetDraggedPresetsData();
+        std::vector<PresetDataId> records;
+        for (const PresetData& preset : presets)
+            records.push_back(preset.mId);
+        AskNewPlaylist(records);
+    }
+    mDragOver = false;
+    HideText();
 }
 } // namespace Veloran::JuceVeloranLib

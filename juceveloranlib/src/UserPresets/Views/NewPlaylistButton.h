@@ -17,7 +17,10 @@ namespace Veloran::JuceVeloranLib
 class IPresetManager;
 class PlaylistController;
 
-class NewPlaylistButton : public Button, public DeclarativeUI::ISmartComponentListener, public PopupsHelper
+class NewPlaylistButton : public Button,
+                          public DeclarativeUI::ISmartComponentListener,
+                          public PopupsHelper,
+                          public juce::DragAndDropTarget
 {
 public:
     NewPlaylistButton(const std::string& name, PlaylistController& controller, IPresetManager* presets = nullptr);
@@ -36,11 +39,21 @@ public:
     // The browser's selection when it holds two presets or more, else the current preset.
     std::vector<PresetDataId> PresetsForToolbar() const;
 
+    // Presets dropped on the button make a new playlist of their own.
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDragEnter(const SourceDetails& details) override;
+    void itemDragMove(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
+    void itemDropped(const SourceDetails& details) override;
+    bool IsDragOver() const { return mDragOver; }
+
 private:
     void HideText();
+    void ShowHoverText();
 
     PlaylistController& mController;
     IPresetManager* mPresets;
     std::unique_ptr<VoidSignal> mHidePlaylistsSignal;
+    bool mDragOver = false;
 };
 } // namespace Veloran::JuceVeloranLib

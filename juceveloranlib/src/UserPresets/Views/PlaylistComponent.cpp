@@ -1,10 +1,13 @@
 #include "juceveloranlib/src/UserPresets/Views/PlaylistComponent.h"
 
+#include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
+#include <cmath>
+#include <set>
 #include <stdexcept>
 
 namespace Veloran::JuceVeloranLib
@@ -549,5 +552,258 @@ bool PlaylistComponent::CreateSlot(const std::string& name)
     if (name == "PlaylistMenuClicked")
         return slot.Void([this] { ShowPlaylistMenu(); });
     return UserPresetsViewBase::CreateSlot(name);
+}
+
+// ---- Dragging rows and dropping presets ------------------------------------------------------------
+
+std::int32_t PlaylistComponent::InsertionIndexAt(juce::Point<int> at) const
+{
+    if (mItems.empty())
+        return -2;
+    bool first = true;
+    int previousBottom = 0;
+    std::int32_t last = -1;
+    for (std::size_t k = 0; k < mItems.size(); ++k)
+    {
+        const Button& item = *mItems[k];
+        if (!item.isVisible())
+            continue;
+        const auto i = static_cast<std::int32_t>(k);
+        const juce::Rectangle<int> b = item.getBounds();
+        const int top = first ? b.getY() : previousBottom;
+        if (at.x >= b.getX() && at.x < b.getRight() && at.y >= top && at.y < b.getBottom())
+        {
+            if (at.y >= b.getY() + b.getHeight() / 2)
+                return i;
+            if (mKind == kSongs || (mKind == kPresets && i > 0))
+                return i - 1;
+            return i;
+        }
+        first = false;
+        previousBottom = b.getBottom();
+        last = i;
+    }
+    if (last >= 0 && (at.y >= getHeight() || at.y >= previousBottom))
+        return last;
+    return -2;
+}
+
+std::int32_t PlaylistComponent::DropIndexAt(juce::Point<int> at) const
+{
+    const std::int32_t d = InsertionIndexAt(at);
+    if (d < -1)
+        return -2;
+    const auto count = static_cast<std::int32_t>(mItems.size());
+    if (mKind != kSongs || mDragOver == 0 || d < 0 || d == count - 1)
+        return d;
+    // Songs move as a whole: the nearer of the boundaries around the song of row d.
+    std::int32_t s = d;
+    while (s > 0 && KindOf(GetItem(s)) != kSongs)
+        --s;
+    std::int32_t t = s + 1;
+    while (t < count && KindOf(GetItem(t)) != kSongs)
+        ++t;
+    if (t >= count)
+        t = s;
+    const int toS = std::abs(at.y - GetItem(s)->getY());
+    const int toT = std::abs(at.y - GetItem(t)->getY());
+    return toS < toT ? s - 1 : t - 1;
+}
+
+bool PlaylistComponent::isInterestedInDragSource(const SourceDetails& details)
+{
+    if (details.sourceComponent.get() == this)
+        return true;
+    return dynamic_cast<IPresetDragSource*>(details.sourceComponent.get()) != nullptr &&
+           details.description.toString() != kDragDescription;
+}
+
+void PlaylistComponent::itemDragMove(const SourceDetails& details)
+{
+    mDragOver = 1;
+    const juce::Point<int> at = details.localPosition;
+    const auto count = static_cast<std::int32_t>(mItems.size());
+    if (details.sourceComponent.get() != this)
+    {
+        const std::int32_t i = InsertionIndexAt(at);
+        if (i < 0)
+        {
+            mHighlight = -1;
+            UpdateItemsState();
+            GetDraggingLine().setVisible(false);
+        }
+        else
+        {
+            // The song that takes the presets is highlighted.
+            std::int32_t header = i;
+            while (header >= 0 && KindOf(GetItem(header)) != kSongs)
+                --header;
+            mHighlight = header;
+            UpdateItemsState();
+            ShowDraggingLine(i + 1 < count ? GetItem(i + 1)->getY() : GetItem(count - 1)->getBottom());
+        }
+        repaint();
+        return;
+    }
+    const std::int32_t d = DropIndexAt(at);
+    if (d < -1)
+        GetDraggingLine().setVisible(false);
+    else if (d < 0)
+        ShowDraggingLine(0);
+    else if (d < count)
+        ShowDraggingLine(GetItem(d)->getBottom());
+}
+
+void PlaylistComponent::itemDragExit(const SourceDetails&)
+{
+    mHighlight = -1;
+    UpdateItemsState();
+    GetDraggingLine().setVisible(false);
+    mDragOver = 0;
+    repaint();
+}
+
+void PlaylistComponent::itemDropped(const SourceDetails& details)
+{
+    const juce::Component::SafePointer<PlaylistComponent> alive(this);
+    DeclarativeUI::EmitSignal(mItemDroppedSignal);
+    if (alive == nullptr)
+        return;
+    const std::int32_t d = DropIndexAt(details.localPosition);
+    if (d >= -1)
+    {
+        if (details.sourceComponent.get() == this)
+            MoveOwnRows(d);
+        else if (auto* source = dynamic_cast<IPresetDragSource*>(details.sourceComponent.get()))
+            DropForeignPresets(*source, d);
+    }
+    if (alive != nullptr)
+        itemDragExit(details);
+}
+
+void PlaylistComponent::DropForeignPresets(IPresetDragSource& source, std::int32_t at)
+{
+    const std::string playlist = mController.GetCurrentPlaylist();
+    if (playlist.empty())
+        return;
+    std::vector<PresetData> presets;
+    if (source.mHasPreparedPresets)
+    {
+        presets.swap(source.mPreparedPresets);
+        source.mHasPreparedPresets = false;
+    }
+    else
+        presets = source.GetDraggedPresetsData();
+    if (presets.empty())
+        return;
+    std::vector<PresetDataId> records;
+    for (const PresetData& preset : presets)
+        records.push_back(preset.mId);
+    const std::size_t before = mController.GetRows().size();
+    mController.AddPresetsToLastSong(records, playlist);
+    // The presets that made it in are the new preset rows at the end (a
+    // preset whose file is not found is left out, a first song may come too).
+    std::set<std::int32_t> added;
+    const auto& rows = mController.GetRows();
+    for (std::size_t r = before; r < rows.size(); ++r)
+        if (!rows[r].isSong)
+            added.insert(static_cast<std::int32_t>(r));
+    if (added.empty())
+        return;
+    mController.MovePresets(mController.GetPresetsOfRows(added), at);
+    mController.OnPlaylistModified(playlist);
+}
+
+void PlaylistComponent::MoveOwnRows(std::int32_t at)
+{
+    const std::string playlist = mController.GetCurrentPlaylist();
+    if (mKind == kPresets)
+    {
+        // Another playlist was opened during the drag: the rows are copies there.
+        if (mSourcePlaylist != playlist)
+            mController.PasteCopiedElements(at, std::string());
+        else
+            mController.MovePresets(mController.GetPresetsOfRows(mSelection), at);
+    }
+    else
+        mController.MoveSongs(mController.GetSongsOfRows(mSelection), mController.GetSongOfRow(at).idx);
+    mController.OnPlaylistModified(playlist);
+}
+
+juce::Image PlaylistComponent::MakeDragImage(std::int32_t clicked, int& aboveClicked) const
+{
+    // Rows are as wide as the panel: the selected ones below one another.
+    std::vector<juce::Component*> rows;
+    aboveClicked = 0;
+    for (std::int32_t row : mSelection)
+        if (Button* selected = GetItem(row))
+        {
+            rows.push_back(selected);
+            if (row < clicked)
+                aboveClicked += selected->getHeight();
+        }
+    return MakeRowsDragImage(rows);
+}
+
+void PlaylistComponent::OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
+{
+    auto* item = dynamic_cast<Button*>(component);
+    const std::int32_t c = IndexOfItem(item);
+    if (c < 0 || juce::roundToInt(event.getDistanceFromDragStart()) <= kDragThreshold)
+        return;
+    juce::DragAndDropContainer* container = juce::DragAndDropContainer::findParentDragContainerFor(this);
+    if (container == nullptr || container->isDragAndDropActive())
+        return;
+    if (mSelection.count(c) == 0)
+    {
+        if (!event.mods.isCtrlDown())
+            mSelection.clear();
+        mSelection.insert(c);
+        mAnchor = c;
+        mKind = KindOf(item);
+        UpdateItemsState();
+    }
+    mPreparedPresets.clear();
+    mHasPreparedPresets = false;
+    mController.CopyRows(mSelection);
+    mSourcePlaylist = mController.GetCurrentPlaylist();
+    int above = 0;
+    const juce::Image image = MakeDragImage(c, above);
+    const juce::MouseEvent local = event.getEventRelativeTo(item);
+    const juce::Point<int> offset(-local.x, -(above + local.y));
+    container->startDragging(kDragDescription, this, juce::ScaledImage(image), false, &offset);
+}
+
+std::int32_t PlaylistComponent::GetNbDraggedPresets()
+{
+    return mKind == kPresets ? static_cast<std::int32_t>(mSelection.size()) : 0;
+}
+
+std::vector<PresetData> PlaylistComponent::GetDraggedPresetsData()
+{
+    std::vector<PresetData> presets;
+    if (mKind != kPresets)
+        return presets;
+    for (const PlaylistController::Preset& row : mController.GetPresetsOfRows(mSelection))
+    {
+        PresetData preset;
+        if (!PresetData::ReadPresetFile(row.filePath, preset, 3))
+        {
+            VLOG("internal", kLogError, "Preset ", row.filePath, " could not be read");
+            continue;
+        }
+        presets.push_back(std::move(preset));
+    }
+    return presets;
+}
+
+std::string PlaylistComponent::GetDraggedPresetPath()
+{
+    const std::size_t count =
+        mHasPreparedPresets ? mPreparedPresets.size() : static_cast<std::size_t>(GetNbDraggedPresets());
+    if (count != 1 || mKind != kPresets)
+        return {};
+    const std::vector<PlaylistController::Preset> rows = mController.GetPresetsOfRows(mSelection);
+    return rows.size() == 1 ? rows.front().filePath : std::string();
 }
 } // namespace Veloran::JuceVeloranLib

@@ -5,6 +5,7 @@
 // rows are selected, renamed, copied, pasted, duplicated and deleted through
 // the mouse, the keys and the row menu.
 
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
 #include "juceveloranlib/src/UserPresets/ViewBase/UserPresetsViewBase.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -41,9 +42,14 @@ private:
     juce::Colour mGrey;
 };
 
-class PlaylistComponent : public UserPresetsViewBase, public PlaylistController::IView
+class PlaylistComponent : public UserPresetsViewBase, public PlaylistController::IView, public IPresetDragSource
 {
 public:
+    // What the panel's own drags are called: the panel takes them as moves.
+    static constexpr const char* kDragDescription = "DRAG_PRESETS_FROM_PLAYLISTS";
+    // How far the mouse moves on a row before the row is dragged.
+    static constexpr int kDragThreshold = 6;
+
     // The kinds of a selection.
     enum Kind : std::int32_t
     {
@@ -64,8 +70,25 @@ public:
     void ScrollToRow(std::int32_t row) override;
     void OnSelectedRowChanged(std::int32_t row) override;
 
-    bool isInterestedInDragSource(const SourceDetails&) override { return false; }
-    void itemDropped(const SourceDetails&) override {}
+    // Rows of the panel move within it; presets dragged from another list are added.
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDragMove(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
+    void itemDropped(const SourceDetails& details) override;
+    void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    // Where presets dropped at a point go: behind the row answered, -1 at the
+    // top, -2 nowhere.
+    std::int32_t InsertionIndexAt(juce::Point<int> at) const;
+    // The same for the panel's own rows, song drags snapped to song boundaries.
+    std::int32_t DropIndexAt(juce::Point<int> at) const;
+
+    // IPresetDragSource: the selected preset rows.
+    std::string GetDraggedPresetPath() override;
+    std::vector<PresetData> GetDraggedPresetsData() override;
+    std::int32_t GetNbDraggedPresets() override;
+    const std::string& GetDragSourcePlaylist() const { return mSourcePlaylist; }
+    std::int32_t GetHighlight() const { return mHighlight; }
+
     bool IsItemSelected(std::int32_t index) const override;
     void OpenItem(std::int32_t index);
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
@@ -93,6 +116,9 @@ private:
     void ShowRowMenu(Button& item);
     void ShowPlaylistMenu();
     std::int32_t GreatestSelected() const;
+    juce::Image MakeDragImage(std::int32_t clicked, int& aboveClicked) const;
+    void DropForeignPresets(IPresetDragSource& source, std::int32_t at);
+    void MoveOwnRows(std::int32_t at);
     // The rows an operation acts on: the selection when the anchor is in it
     // (or there is no anchor), else the anchor alone.
     std::set<std::int32_t> TargetRows() const;
@@ -105,6 +131,8 @@ private:
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mNameLabel;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mInfoLabel;
     std::int32_t mKind = kNothing;
+    // The playlist that was current when the last drag left this panel.
+    std::string mSourcePlaylist;
     std::unique_ptr<VoidSignal> mItemDroppedSignal;
     std::unique_ptr<StringSignal> mRenamePresetDoneSignal;
     std::unique_ptr<VoidSignal> mRenamePlaylistSignal;

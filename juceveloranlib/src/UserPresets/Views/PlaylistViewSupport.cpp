@@ -108,4 +108,27 @@ bool AskPlaylistName(PopupsHelper& popups, juce::Component& owner, const std::st
         });
     return true;
 }
+juce::Image MakeRowsDragImage(const std::vector<juce::Component*>& rows)
+{
+    int height = 0;
+    for (const juce::Component* row : rows)
+        height += row->getHeight();
+    if (rows.empty() || rows.front()->getWidth() <= 0 || height <= 0)
+        return {};
+    juce::Image image(juce::Image::ARGB, rows.front()->getWidth(), height, true);
+    {
+        juce::Graphics g(image);
+        int y = 0;
+        for (juce::Component* row : rows)
+        {
+            juce::Graphics::ScopedSaveState state(g);
+            g.setOrigin(0, y);
+            row->paintEntireComponent(g, false);
+            y += row->getHeight();
+        }
+    }
+    image.multiplyAllAlphas(0.7f);
+    return image;
+}
+
 } // namespace Veloran::JuceVeloranLib

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -48,4 +49,8 @@ bool ConfirmInPopup(PopupsHelper& popups, juce::Component& owner, const std::str
 bool AskPlaylistName(PopupsHelper& popups, juce::Component& owner, const std::string& title, juce::juce_wchar glyph,
                      const std::string& initial, std::function<std::string(const std::string&)> confirmed,
                      std::function<void()> cancelled = {});
+// What a row drag shows: the rows painted one below the other, as wide as
+// the first, at 70 % of their opacity. Empty without rows or size.
+juce::Image MakeRowsDragImage(const std::vector<juce::Component*>& rows);
+
 } // namespace Veloran::JuceVeloranLib

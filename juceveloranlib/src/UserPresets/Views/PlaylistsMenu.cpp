@@ -1,7 +1,9 @@
 #include "juceveloranlib/src/UserPresets/Views/PlaylistsMenu.h"
 
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistComponent.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewSupport.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
@@ -58,6 +60,7 @@ PlaylistsMenu::PlaylistsMenu(const std::string& name, PlaylistController& contro
 
 PlaylistsMenu::~PlaylistsMenu()
 {
+    stopTimer();
     if (mController.GetPlaylistsMenu() == this)
         mController.SetPlaylistsMenu(nullptr);
 }
@@ -113,6 +116,14 @@ void PlaylistsMenu::OpenItem(std::int32_t index)
     if (!name.empty())
         mController.SetCurrentPlaylist(name);
     UpdateChildrenBounds();
+}
+
+void PlaylistsMenu::SelectPlaylistAt(std::int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= mController.GetPlaylists().size())
+        return;
+    OpenItem(index);
+    Refresh(false);
 }
 
 void PlaylistsMenu::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
@@ -280,5 +291,179 @@ void PlaylistsMenu::ExportPlaylist(const std::string& name)
                                      shown->Show();
                                  }
                              });
+}
+
+// ---- Presets dropped on a playlist --------------------------------------------------------------
+
+bool PlaylistsMenu::isInterestedInDragSource(const SourceDetails& details)
+{
+    return details.sourceComponent.get() == this ||
+           dynamic_cast<IPresetDragSource*>(details.sourceComponent.get()) != nullptr;
+}
+
+std::int32_t PlaylistsMenu::InsertionIndexAt(juce::Point<int> at) const
+{
+    bool first = true;
+    int previousBottom = 0;
+    std::int32_t last = -1;
+    for (std::size_t k = 0; k < mItems.size(); ++k)
+    {
+        const Button& item = *mItems[k];
+        if (!item.isVisible())
+            continue;
+        const auto i = static_cast<std::int32_t>(k);
+        const juce::Rectangle<int> b = item.getBounds();
+        const int top = first ? b.getY() : previousBottom;
+        if (at.x >= b.getX() && at.x < b.getRight() && at.y >= top && at.y < b.getBottom())
+            return at.y < b.getY() + b.getHeight() / 2 ? i - 1 : i;
+        first = false;
+        previousBottom = b.getBottom();
+        last = i;
+    }
+    if (last >= 0 && (at.y >= getHeight() || at.y >= previousBottom))
+        return last;
+    return -2;
+}
+
+void PlaylistsMenu::OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
+{
+    auto* item = dynamic_cast<PlaylistDetailComponent*>(component);
+    const std::int32_t c = IndexOfItem(item);
+    if (c < 0 || juce::roundToInt(event.getDistanceFromDragStart()) <= PlaylistComponent::kDragThreshold)
+        return;
+    juce::DragAndDropContainer* container = juce::DragAndDropContainer::findParentDragContainerFor(this);
+    if (container == nullptr || container->isDragAndDropActive())
+        return;
+    mSelection = {c};
+    mAnchor = c;
+    UpdateItemsState();
+    const juce::MouseEvent local = event.getEventRelativeTo(item);
+    const juce::Point<int> offset(-local.x, -(item->getHeight() + local.y));
+    container->startDragging(kDragDescription, this, juce::ScaledImage(MakeRowsDragImage({item})), false, &offset);
+}
+
+std::int32_t PlaylistsMenu::ItemIndexAt(juce::Point<int> at) const
+{
+    for (std::size_t k = 0; k < mItems.size(); ++k)
+        if (mItems[k]->isVisible() && mItems[k]->getBounds().contains(at))
+            return static_cast<std::int32_t>(k);
+    return -1;
+}
+
+void PlaylistsMenu::ResetSourceCursor()
+{
+    if (mDragSource != nullptr)
+        mDragSource->setMouseCursor(juce::MouseCursor::NormalCursor);
+}
+
+void PlaylistsMenu::itemDragEnter(const SourceDetails&)
+{
+    mHover = -1;
+    UpdateItemsState();
+}
+
+void PlaylistsMenu::itemDragMove(const SourceDetails& details)
+{
+    if (details.sourceComponent.get() == this)
+    {
+        const std::int32_t i = InsertionIndexAt(details.localPosition);
+        if (i >= static_cast<std::int32_t>(mItems.size()) || i < -1)
+            GetDraggingLine().setVisible(false);
+        else if (i < 0)
+            ShowDraggingLine(0);
+        else
+            ShowDraggingLine(GetItem(i)->getBottom());
+        return;
+    }
+    const std::int32_t j = ItemIndexAt(details.localPosition);
+    if (j < 0)
+    {
+        stopTimer();
+        mHover = -1;
+        UpdateItemsState();
+        return;
+    }
+    if (j == mOpened)
+        return;
+    mHover = j;
+    UpdateItemsState();
+    mDragSource = details.sourceComponent.get();
+    // Every move restarts the rest.
+    startTimer(kHoverOpenMs);
+    if (mDragSource != nullptr)
+        mDragSource->setMouseCursor(juce::MouseCursor::CopyingCursor);
+}
+
+void PlaylistsMenu::timerCallback()
+{
+    stopTimer();
+    if (mHover < 0 || mDragSource == nullptr)
+        return;
+    mOpened = mHover;
+    OpenItem(mHover);
+}
+
+void PlaylistsMenu::itemDragExit(const SourceDetails&)
+{
+    GetDraggingLine().setVisible(false);
+    stopTimer();
+    ResetSourceCursor();
+    mHover = -1;
+    mOpened = -1;
+    UpdateItemsState();
+}
+
+void PlaylistsMenu::itemDropped(const SourceDetails& details)
+{
+    stopTimer();
+    ResetSourceCursor();
+    mOpened = -1;
+    if (details.sourceComponent.get() == this)
+    {
+        GetDraggingLine().setVisible(false);
+        const std::int32_t to = InsertionIndexAt(details.localPosition);
+        if (to >= -1 && mAnchor >= 0 && static_cast<std::size_t>(mAnchor) < mController.GetPlaylists().size())
+            mController.MovePlaylist(mController.GetPlaylist(mAnchor).idx, to);
+        return;
+    }
+    // The drop point names the playlist even when no move came before it.
+    const std::int32_t target = mHover >= 0 ? mHover : ItemIndexAt(details.localPosition);
+    auto* source = dynamic_cast<IPresetDragSource*>(details.sourceComponent.get());
+    const std::string playlist = target >= 0 && static_cast<std::size_t>(target) < mController.GetPlaylists().size()
+                                     ? mController.GetPlaylist(target).name
+                                     : std::string();
+    if (source != nullptr && !playlist.empty())
+    {
+        if (dynamic_cast<PlaylistComponent*>(details.sourceComponent.get()) != nullptr)
+        {
+            // The rows the panel copied when its drag started go to the end.
+            std::vector<PlaylistController::Song> songs;
+            std::string error;
+            // A playlist without songs gets one to take the rows.
+            if (mController.LoadSongs(playlist, songs) && songs.empty() &&
+                !mController.CreateSong(playlist, "New Song", error))
+                ShowMessagePopup("Error", error);
+            else
+                mController.PasteCopiedElements(-2, playlist);
+        }
+        else
+        {
+            std::vector<PresetData> presets;
+            if (source->mHasPreparedPresets)
+            {
+                presets.swap(source->mPreparedPresets);
+                source->mHasPreparedPresets = false;
+            }
+            else
+                presets = source->GetDraggedPresetsData();
+            std::vector<PresetDataId> records;
+            for (const PresetData& preset : presets)
+                records.push_back(preset.mId);
+            if (!records.empty())
+                mController.AddPresetsToLastSong(records, playlist);
+        }
+    }
+    mHover = -1;
+    UpdateItemsState();
 }
 } // namespace Veloran::JuceVeloranLib

@@ -36,7 +36,7 @@ using PlaylistFileChooser =
                        std::function<void(const std::string&)> done)>;
 PlaylistFileChooser& GetPlaylistFileChooser();
 
-class PlaylistsMenu : public UserPresetsViewBase, public IPlaylistsMenu
+class PlaylistsMenu : public UserPresetsViewBase, public IPlaylistsMenu, private juce::Timer
 {
 public:
     PlaylistsMenu(const std::string& name, PlaylistController& controller);
@@ -50,10 +50,29 @@ public:
     void SetHighlightedIndex(int index) override;
     void ShowPlaylistsView() override;
 
-    bool isInterestedInDragSource(const SourceDetails&) override { return false; }
-    void itemDropped(const SourceDetails&) override {}
+    // How long a preset drag rests on a playlist before it opens.
+    static constexpr int kHoverOpenMs = 400;
+    // What the menu's own drags are called: they reorder the playlists.
+    static constexpr const char* kDragDescription = "DRAG_PLAYLISTS_IN_MENU";
+
+    // Presets dragged from a preset list or a playlist panel go into the
+    // playlist they are dropped on.
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDragEnter(const SourceDetails& details) override;
+    void itemDragMove(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
+    void itemDropped(const SourceDetails& details) override;
+    // The playlist under a preset drag (-1: none) and the one its rest opened.
+    std::int32_t GetHover() const { return mHover; }
+    void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    // Where a dragged playlist goes: behind the item answered, -1 first, -2 nowhere.
+    std::int32_t InsertionIndexAt(juce::Point<int> at) const;
+    std::int32_t GetOpened() const { return mOpened; }
     bool IsItemSelected(std::int32_t index) const override;
     void OpenItem(std::int32_t index);
+    // The remote console's choice: the playlist at the index becomes the
+    // current one (nothing for an index that names no playlist).
+    void SelectPlaylistAt(std::int32_t index);
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
     void UpdateChildrenBounds() override;
     bool CreateSignal(const std::string& name) override;
@@ -67,10 +86,16 @@ public:
 
 private:
     void ShowItemMenu(PlaylistDetailComponent& item);
+    void timerCallback() override;
+    std::int32_t ItemIndexAt(juce::Point<int> at) const;
+    void ResetSourceCursor();
 
     PlaylistController& mController;
     juce::Colour mItemColour;
     std::int32_t mForcedHighlight = -1;
+    std::int32_t mHover = -1;
+    std::int32_t mOpened = -1;
+    juce::Component::SafePointer<juce::Component> mDragSource;
     std::unique_ptr<VoidSignal> mOpenPlaylistsViewSignal;
     std::unique_ptr<VoidSignal> mOpenAllSoundsViewSignal;
 };

@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
 #include "juceveloranlib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
+#include "juceveloranlib/src/widgets/envelopes/NoteCurveEditor.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -32,6 +33,7 @@ const std::vector<WidgetFactoryRow>& GetEnvelopeFactoryRows()
         {"multisegment", MakeEditor<BasicMultiPointEnvelopEditor>},
         {"loopablemultisegment", MakeEditor<LoopableMultipointEnvelopEditor>},
         {"adsrenvelope", MakeEditor<ADSREnvelope>},
+        {"notecurveeditor", MakeEditor<NoteCurveEditor>},
     };
     return rows;
 }

@@ -674,7 +674,7 @@ TEST_F(DemoEditorTest, TheHeaderOpensThePlaylistsWhereANewPlaylistIsListed)
     ASSERT_TRUE(WaitFor([&] { return !shown("TextInputPopup"); }));
     // The menu's items are its own, not the GUI's named components.
     const auto firstItem = [&]() -> juce::Component* {
-        auto* menu = dynamic_cast<Veloran::JuceVeloranLib::UserPresetsViewBase*>(&Find("Playlists Menu"));
+        auto* menu = dynamic_cast<Veloran::JuceVeloranLib::UserPresetsViewBase*>(&Find("Playlist Titles"));
         return menu != nullptr ? menu->GetItem(0) : nullptr;
     };
     const auto firstText = [&] {

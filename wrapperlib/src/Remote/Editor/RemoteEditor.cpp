@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistsMenu.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 
 #include <exception>
@@ -82,15 +83,17 @@ std::string RemoteEditor::SelectPlaylist(const std::string& indexWord)
 {
     try
     {
-        (void)std::stoi(indexWord);
+        const int index = std::stoi(indexWord);
+        auto* menu = dynamic_cast<JuceVeloranLib::PlaylistsMenu*>(FindComponent(kPlaylistsMenuTitle));
+        if (menu == nullptr)
+            return "Error: Couldn't get [Playlist Titles] (playlistsmenu) component ";
+        menu->SelectPlaylistAt(index);
+        return "Selected playlist " + std::to_string(index);
     }
     catch (const std::exception&)
     {
         return "Error: Wrong index";
     }
-    // The playlists menu is not among the editor's widgets yet: no component
-    // of that title can take the choice.
-    return "Error: Couldn't get [Playlist Titles] (playlistsmenu) component ";
 }
 
 std::string RemoteEditor::ClickFilledItem(const std::string& title, const std::string& indexWord)

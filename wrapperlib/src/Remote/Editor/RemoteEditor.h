@@ -21,6 +21,9 @@ class RemoteEditor final : public IRemoteEditor
 public:
     using SmartComponent = JuceVeloranLib::DeclarativeUI::SmartComponent;
 
+    // The title of the playlists menu that "click playlist" chooses in.
+    static constexpr const char* kPlaylistsMenuTitle = "Playlist Titles";
+
     explicit RemoteEditor(JuceVeloranLib::DeclarativeUI::UIBuilder& builder) : mBuilder(builder) {}
 
     std::string SimulateMouse(const std::string& action, const std::string& title, const std::string& state) override;

@@ -326,6 +326,75 @@ TEST(ToolbarMidiConfig, UnsavedChangesAreAskedAboutBeforeASwitch)
     EXPECT_FALSE(editor.Message()->isVisible());
 }
 
+TEST(ToolbarMidiConfig, DiscardingBringsTheStoredVersionBackFromTheStoreFile)
+{
+    // Through the question for a named configuration and through the save
+    // popup's Discard for a reserved one.
+    struct Case
+    {
+        const char* edited;
+        const char* discard;
+    };
+    for (const Case& c : {Case{"Studio", "MessagePopup Buttons 1"}, Case{"Default", "MidiConfig Save Buttons Discard"}})
+    {
+        ToolbarEditor editor(kGui);
+        ASSERT_TRUE(editor.mOk) << editor.mBuilder.GetLastError();
+        editor.mManager.SetStoreFile(editor.mFolder.Path() + "/store/plugin.prefmidi.xml");
+        editor.mManager.SetCurrentMIDIConfig(c.edited);
+        editor.mManager.GetCurrentConfig()->AssignCC(7, 2, 5, false);
+        editor.mManager.StoreCurrentMIDIConfig();
+        ASSERT_TRUE(fs::exists(editor.mManager.GetStoreFile())) << "a store writes the file";
+        // Edited in place after the store.
+        editor.mManager.GetCurrentConfig()->AssignCC(64, 1, 6, false);
+        editor.mManager.GetCurrentConfig()->mModified = true;
+
+        editor.OpenMenu();
+        editor.mMenus.Answer(VeloranToolbarMidiConfig::kFirstConfigItem + 0); // "User"
+        editor.Click(c.discard);
+        EXPECT_EQ(editor.mManager.GetCurrentMIDIConfigName(), "User") << c.edited;
+        const JVL::MidiAssignmentConfig& stored = editor.mManager.GetMIDIConfig(c.edited);
+        EXPECT_EQ(stored.GetParamId(7, 2), 5) << c.edited;
+        EXPECT_EQ(stored.GetParamId(64, 1), -1) << c.edited << ": the discarded edit is gone";
+        EXPECT_FALSE(stored.mModified) << c.edited;
+    }
+}
+
+TEST(ToolbarMidiConfig, SaveAsKeepsTheEditsUnderTheNewNameOnly)
+{
+    ToolbarEditor editor(kGui);
+    ASSERT_TRUE(editor.mOk) << editor.mBuilder.GetLastError();
+    editor.mManager.SetStoreFile(editor.mFolder.Path() + "/plugin.prefmidi.xml");
+    editor.mManager.SetCurrentMIDIConfig("Studio");
+    editor.mManager.StoreCurrentMIDIConfig();
+    editor.mManager.GetCurrentConfig()->AssignCC(64, 1, 6, false);
+    editor.mManager.GetCurrentConfig()->mModified = true;
+    editor.OpenMenu();
+    editor.mMenus.Answer(VeloranToolbarMidiConfig::kSaveAsItem);
+    ASSERT_TRUE(editor.SaveOpen());
+    editor.TypeNameAndReturn("Live");
+    EXPECT_EQ(editor.mManager.GetCurrentMIDIConfigName(), "Live");
+    EXPECT_EQ(editor.mManager.GetMIDIConfig("Live").GetParamId(64, 1), 6);
+    EXPECT_EQ(editor.mManager.GetMIDIConfig("Studio").GetParamId(64, 1), -1);
+    EXPECT_FALSE(editor.mManager.GetMIDIConfig("Studio").mModified);
+}
+
+TEST(ToolbarMidiConfig, AConfigurationNoFileHoldsKeepsItsEditsOnDiscard)
+{
+    ToolbarEditor editor(kGui);
+    ASSERT_TRUE(editor.mOk) << editor.mBuilder.GetLastError();
+    const std::string damaged = editor.mFolder.Path() + "/damaged.prefmidi.xml";
+    std::ofstream(damaged) << "<midiconfigs><unclosed";
+    for (const std::string& store : {std::string(), damaged, editor.mFolder.Path() + "/missing.prefmidi.xml"})
+    {
+        editor.mManager.SetStoreFile(store);
+        editor.mManager.SetCurrentMIDIConfig("Studio");
+        editor.mManager.GetCurrentConfig()->AssignCC(64, 1, 6, false);
+        EXPECT_FALSE(editor.mManager.ReloadStoredMIDIConfig("Studio")) << store;
+        EXPECT_EQ(editor.mManager.GetMIDIConfig("Studio").GetParamId(64, 1), 6) << store;
+    }
+    EXPECT_FALSE(editor.mManager.ReloadStoredMIDIConfig("No such config"));
+}
+
 TEST(ToolbarMidiConfig, SaveAsTakesReservedExistingAndNewNames)
 {
     struct Case

@@ -455,6 +455,214 @@ TEST(PlaylistViewsXml, BadAttributesAndMissingPartsAreRefusedWithTheirElement)
     }
 }
 
+// A list that presets are dragged from, as the browser's result list is.
+class PresetSource : public UI::SmartComponent, public JVL::IPresetDragSource
+{
+public:
+    explicit PresetSource(std::vector<std::string> paths) : SmartComponent("Preset source"), mPaths(std::move(paths)) {}
+    std::string GetDraggedPresetPath() override { return mPaths.size() == 1 ? mPaths.front() : std::string(); }
+    std::vector<JVL::PresetData> GetDraggedPresetsData() override
+    {
+        std::vector<JVL::PresetData> presets;
+        for (const std::string& path : mPaths)
+        {
+            JVL::PresetData preset;
+            if (JVL::PresetData::ReadPresetFile(path, preset, 3))
+                presets.push_back(preset);
+        }
+        return presets;
+    }
+    std::int32_t GetNbDraggedPresets() override { return static_cast<std::int32_t>(mPaths.size()); }
+
+private:
+    std::vector<std::string> mPaths;
+};
+
+// The middle of the upper or lower half of a row, in the panel.
+juce::Point<int> InRow(const JVL::PlaylistComponent& panel, int row, bool lower)
+{
+    const JVL::Button& item = *panel.GetItem(row);
+    return {item.getX() + 20, item.getY() + (lower ? 3 : 1) * item.getHeight() / 4};
+}
+
+TEST_F(PlaylistViews, OnlyPresetListsAndThePanelItselfMayDropOnThePanel)
+{
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    JVL::PlaylistComponent& panel = Panel();
+    PresetSource list({});
+    UI::SmartComponent plain("plain");
+    using Details = juce::DragAndDropTarget::SourceDetails;
+    EXPECT_TRUE(panel.isInterestedInDragSource(Details("ROW_PRESET_DRAG", &list, {})));
+    EXPECT_TRUE(panel.isInterestedInDragSource(Details(JVL::PlaylistComponent::kDragDescription, &panel, {})));
+    EXPECT_FALSE(panel.isInterestedInDragSource(Details(JVL::PlaylistComponent::kDragDescription, &list, {})))
+        << "rows of another playlist panel are pasted by the menu, not dropped here";
+    EXPECT_FALSE(panel.isInterestedInDragSource(Details("ROW_PRESET_DRAG", &plain, {})));
+    // No playlist open: nothing to drop into.
+    EXPECT_EQ(panel.InsertionIndexAt({20, 5}), -2);
+    panel.itemDropped(Details("ROW_PRESET_DRAG", &list, {20, 5}));
+    EXPECT_TRUE(PanelRows(panel).empty());
+}
+
+TEST_F(PlaylistViews, PresetsDroppedFromAListGoWhereTheyAreDropped)
+{
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    ClickItem(Menu(), 0);
+    JVL::PlaylistComponent& panel = Panel();
+    PresetSource list({presets.Preset("Stage", "Punchy Stab"), presets.Preset("Studio", "Night Session")});
+    const juce::DragAndDropTarget::SourceDetails over("ROW_PRESET_DRAG", &list, InRow(panel, 1, true));
+    panel.itemDragMove(over);
+    EXPECT_EQ(panel.GetHighlight(), 0) << "the song that takes them";
+    EXPECT_TRUE(panel.GetDraggingLine().isVisible());
+    EXPECT_EQ(panel.GetDraggingLine().getY(), panel.GetItem(2)->getY() - 1);
+    panel.itemDropped(over);
+    EXPECT_EQ(PanelRows(panel),
+              (std::vector<std::string>{"#A", "Breathy Pad", "Punchy Stab", "Night Session", "Bright Solo",
+                                        "Muted Lead", "#B", "#C", "Big Unison Lead", "Growl Bass"}));
+    EXPECT_EQ(panel.GetHighlight(), -1);
+    EXPECT_FALSE(panel.GetDraggingLine().isVisible());
+    EXPECT_EQ(panel.mDragOver, 0);
+
+    // Below every row: they join the last song at its end.
+    PresetSource one({presets.Preset("Stage", "Dirty Sax Lead")});
+    panel.itemDropped({"ROW_PRESET_DRAG", &one, {20, panel.getHeight() + 5}});
+    EXPECT_EQ(PanelRows(panel).back(), "Dirty Sax Lead");
+}
+
+TEST_F(PlaylistViews, RowsDraggedInsideThePanelMove)
+{
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    ClickItem(Menu(), 0);
+    JVL::PlaylistComponent& panel = Panel();
+    struct Case
+    {
+        int row;
+        bool lower;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        // The upper half of a preset row goes above it.
+        {2, false, {"#A", "Breathy Pad", "Muted Lead", "Bright Solo", "#B", "#C", "Big Unison Lead", "Growl Bass"}},
+        // The lower half of a song header goes to its top.
+        {5, true, {"#A", "Breathy Pad", "Bright Solo", "#B", "#C", "Muted Lead", "Big Unison Lead", "Growl Bass"}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<std::string> before = PanelRows(panel);
+        const auto from = static_cast<int>(std::find(before.begin(), before.end(), "Muted Lead") - before.begin());
+        JVL::Button& item = *panel.GetItem(from);
+        const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+        window.screen.Press(item, {20, 5});
+        // Past the threshold the drag starts; then the pointer goes to the drop point.
+        window.screen.Send(item, {20, 5 + JVL::PlaylistComponent::kDragThreshold + 4}, left);
+        const juce::Point<int> target = InRow(panel, c.row, c.lower);
+        window.screen.Warp(panel, target);
+        window.screen.Send(panel, target, left);
+        EXPECT_EQ(panel.GetDragSourcePlaylist(), "Live");
+        EXPECT_EQ(panel.GetNbDraggedPresets(), 1);
+        EXPECT_TRUE(panel.GetDraggingLine().isVisible()) << c.row;
+        window.screen.Release(panel, target);
+        ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return PanelRows(panel) != before; })) << c.row;
+        EXPECT_EQ(PanelRows(panel), c.rows) << c.row << (c.lower ? " lower" : " upper");
+        EXPECT_FALSE(panel.GetDraggingLine().isVisible());
+        // The dragged image goes away after the drop; the next drag starts after it.
+        ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return !window.root.isDragAndDropActive(); }));
+    }
+}
+
+TEST_F(PlaylistViews, PresetsDroppedOnAPlaylistJoinItsLastSongAndARestOpensIt)
+{
+    std::string error;
+    std::string fresh = "Fresh";
+    ASSERT_TRUE(Controller().CreatePlaylist(fresh, error)) << error;
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    JVL::PlaylistsMenu& menu = Menu();
+    ASSERT_EQ(ItemTexts(menu), (std::vector<std::string>{"Live", "Rehearsal", "Fresh"}));
+    const auto centre = [&](int i) { return menu.GetItem(i)->getBounds().getCentre(); };
+    const auto lastSong = [&](const std::string& playlist) {
+        std::vector<JVL::PlaylistController::Song> songs;
+        EXPECT_TRUE(Controller().LoadSongs(playlist, songs));
+        std::vector<std::string> names;
+        if (!songs.empty())
+            for (const auto& preset : songs.back().presets)
+                names.push_back(preset.name);
+        return std::make_pair(songs.empty() ? std::string() : songs.back().name, names);
+    };
+    using Details = juce::DragAndDropTarget::SourceDetails;
+
+    // From the browser's list onto "Rehearsal".
+    PresetSource list({presets.Preset("Stage", "Punchy Stab")});
+    EXPECT_TRUE(menu.isInterestedInDragSource(Details("ROW_PRESET_DRAG", &list, {})));
+    menu.itemDropped(Details("ROW_PRESET_DRAG", &list, centre(1)));
+    EXPECT_EQ(lastSong("Rehearsal"),
+              std::make_pair(std::string("Warm up"), std::vector<std::string>{"Breathy Pad", "Punchy Stab"}));
+    EXPECT_EQ(menu.GetHover(), -1);
+
+    // Resting on "Live" opens it; once open, further moves there change nothing.
+    menu.itemDragEnter(Details("ROW_PRESET_DRAG", &list, centre(0)));
+    menu.itemDragMove(Details("ROW_PRESET_DRAG", &list, centre(0)));
+    EXPECT_EQ(menu.GetHover(), 0);
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return Controller().GetCurrentPlaylist() == "Live"; }));
+    EXPECT_EQ(menu.GetOpened(), 0);
+    menu.itemDragMove(Details("ROW_PRESET_DRAG", &list, centre(0)));
+    EXPECT_EQ(menu.GetOpened(), 0);
+    menu.itemDragExit(Details("ROW_PRESET_DRAG", &list, {-5, -5}));
+    EXPECT_EQ(menu.GetHover(), -1);
+    EXPECT_EQ(menu.GetOpened(), -1);
+
+    // Rows of the panel onto a playlist without songs: a song is made for them.
+    JVL::PlaylistComponent& panel = Panel();
+    ClickItem(panel, 2); // "Bright Solo"
+    Controller().CopyRows(panel.mSelection);
+    menu.itemDropped(Details(JVL::PlaylistComponent::kDragDescription, &panel, centre(2)));
+    EXPECT_EQ(lastSong("Fresh"), std::make_pair(std::string("New Song"), std::vector<std::string>{"Bright Solo"}));
+}
+
+TEST_F(PlaylistViews, APlaylistDraggedInTheMenuMovesThere)
+{
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    JVL::PlaylistsMenu& menu = Menu();
+    JVL::Button& live = *menu.GetItem(0);
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    window.screen.Press(live, {20, 5});
+    window.screen.Send(live, {20, 5 + JVL::PlaylistComponent::kDragThreshold + 4}, left);
+    const JVL::Button& rehearsal = *menu.GetItem(1);
+    const juce::Point<int> target(rehearsal.getX() + 20, rehearsal.getY() + 3 * rehearsal.getHeight() / 4);
+    window.screen.Warp(menu, target);
+    window.screen.Send(menu, target, left);
+    EXPECT_EQ(menu.InsertionIndexAt(target), 1);
+    EXPECT_TRUE(menu.GetDraggingLine().isVisible());
+    window.screen.Release(menu, target);
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return ItemTexts(menu).front() == "Rehearsal"; }));
+    EXPECT_EQ(ItemTexts(menu), (std::vector<std::string>{"Rehearsal", "Live"}));
+    EXPECT_TRUE(Controller().GetCurrentPlaylist().empty()) << "a drag opens nothing";
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return !window.root.isDragAndDropActive(); }));
+}
+
+TEST_F(PlaylistViews, PresetsDroppedOnTheNewPlaylistButtonFillTheNewPlaylist)
+{
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    auto& button = window.Find<JVL::NewPlaylistButton>("New Playlist Button");
+    PresetSource list({presets.Preset("Stage", "Punchy Stab"), presets.Preset("Studio", "Night Session")});
+    using Details = juce::DragAndDropTarget::SourceDetails;
+    const Details drop("ROW_PRESET_DRAG", &list, {5, 5});
+    EXPECT_TRUE(button.isInterestedInDragSource(drop));
+    UI::SmartComponent plain("plain");
+    EXPECT_FALSE(button.isInterestedInDragSource(Details("ROW_PRESET_DRAG", &plain, {})));
+    button.itemDragEnter(drop);
+    button.itemDragMove(drop);
+    EXPECT_TRUE(button.IsDragOver());
+    button.itemDropped(drop);
+    EXPECT_FALSE(button.IsDragOver());
+    EnterName("Dropped");
+    std::vector<JVL::PlaylistController::Song> songs;
+    ASSERT_TRUE(Controller().LoadSongs("Dropped", songs));
+    ASSERT_EQ(songs.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& preset : songs.front().presets)
+        names.push_back(preset.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Punchy Stab", "Night Session"}));
+}
+
 TEST_F(PlaylistViews, Picture)
 {
     Controller().SetCurrentPlaylist("Live");

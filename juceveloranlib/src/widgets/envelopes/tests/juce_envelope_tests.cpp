@@ -15,6 +15,7 @@
 #include "juceveloranlib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
 #include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
+#include "juceveloranlib/src/widgets/envelopes/tests/EnvelopeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,81 +24,13 @@
 #include <map>
 
 using namespace ViewsTest;
+using EnvelopeTest::Presets;
 using JVL::ADSREnvelope;
 using JVL::BasicMultiPointEnvelopEditor;
 using JVL::LoopableMultipointEnvelopEditor;
 
 namespace
 {
-// A history over the in-memory instrument: a transaction keeps the values
-// from before it; undo puts them back and tells the views, as the host would.
-class ValueHistory : public JVL::IUndoSystem
-{
-public:
-    explicit ValueHistory(MemoryGenerator& generator) : mGenerator(generator) {}
-    void AddLambdaChange(std::function<bool()>, std::function<bool()>, const std::string&) override {}
-    bool IsEnabled() const override { return true; }
-    void SetEnabled(bool) override {}
-    int GetCurrentIndex() const override { return static_cast<int>(mSteps.size()); }
-    std::size_t GetNbTransactions() const override { return mSteps.size(); }
-    std::string GetTransactionName(unsigned index) const override
-    {
-        return index == 0 || index > mSteps.size() ? "Initial State" : mSteps[index - 1].mName;
-    }
-    void Undo() override
-    {
-        if (mSteps.empty())
-            return;
-        const Step step = mSteps.back();
-        mSteps.pop_back();
-        for (const auto& [id, value] : step.mBefore)
-            if (mGenerator.mParams[id].mValue != value)
-                mGenerator.HostSets(id, value);
-    }
-    bool CanUndo() const override { return !mSteps.empty(); }
-    void Redo() override {}
-    bool CanRedo() const override { return false; }
-    bool IsBusy() const override { return false; }
-    void Clear() override { mSteps.clear(); }
-    void GoToTransaction(unsigned) override {}
-    void BeginTransaction(const std::string& name, bool) override
-    {
-        ++mBegun;
-        mOpen = true;
-        Step step;
-        step.mName = name;
-        for (const auto& [id, param] : mGenerator.mParams)
-            step.mBefore[id] = param.mValue;
-        mSteps.push_back(step);
-    }
-    void EndTransaction(bool) override { mOpen = false; }
-    void SetPendingTransactionName(const std::string&) override {}
-    void HoldTransaction() override {}
-    void TouchLastChangeTime() override {}
-    bool IsInTransaction() const override { return mOpen; }
-    bool IsPendingTransactionOpen() const override { return false; }
-    bool ShouldCloseTransaction() const override { return false; }
-    void SetUndoNewestFirst(bool) override {}
-
-    struct Step
-    {
-        std::string mName;
-        std::map<std::uint32_t, float> mBefore;
-    };
-    MemoryGenerator& mGenerator;
-    std::vector<Step> mSteps;
-    bool mOpen = false;
-    int mBegun = 0;
-};
-
-class Presets : public JVL::IPresetManager
-{
-public:
-    explicit Presets(MemoryGenerator& generator) : mUndo(generator) {}
-    JVL::IUndoSystem* GetUndoSystem() override { return &mUndo; }
-    ValueHistory mUndo;
-};
-
 // Parameter ids of the test instrument: four points (x, y), three tensions,
 // the count, then the loop's.
 constexpr std::uint32_t kX0 = 10;

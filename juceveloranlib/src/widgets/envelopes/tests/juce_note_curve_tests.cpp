@@ -1,0 +1,353 @@
+// The note curve editor built from GUI XML by the real builder: its record
+// and note table written by a drag in one gesture and one undo step, records
+// that are corrupted or hostile, the curve sampled at the notes, the played
+// notes' fading columns and the parameter-count errors.
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
+#include "juceveloranlib/src/widgets/envelopes/NoteCurveEditor.h"
+#include "juceveloranlib/src/widgets/envelopes/tests/EnvelopeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+using namespace ViewsTest;
+using JVL::NoteCurveEditor;
+
+namespace
+{
+constexpr std::uint32_t kFirstNote = 1000;
+constexpr std::uint32_t kData = 1128;
+constexpr std::uint32_t kCurve = 1129;
+
+struct Point
+{
+    float x, level, bend;
+};
+
+// kOwnCount: the count of the points given.
+constexpr std::int32_t kOwnCount = std::numeric_limits<std::int32_t>::min();
+
+std::vector<std::uint8_t> Record(const std::vector<Point>& points, std::int32_t count = kOwnCount)
+{
+    std::vector<std::uint8_t> bytes(NoteCurveEditor::kRecordBytes, 0);
+    const auto put = [&](std::size_t word, const void* value) { std::memcpy(bytes.data() + 4 * word, value, 4); };
+    const std::int32_t n = count != kOwnCount ? count : static_cast<std::int32_t>(points.size());
+    put(0, &n);
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        put(1 + i, &points[i].x);
+        put(33 + i, &points[i].level);
+        if (i + 1 < points.size())
+            put(65 + i, &points[i].bend);
+    }
+    return bytes;
+}
+
+float FloatAt(const std::vector<std::uint8_t>& bytes, std::size_t index)
+{
+    float value = 0.0f;
+    std::memcpy(&value, bytes.data() + 4 * index, 4);
+    return value;
+}
+
+// Lines logged on the "preset" channel while the collector lives.
+class PresetLog : public CLog::Output
+{
+public:
+    PresetLog() : mLog("LogInRelease 1\nLogOutputColors 0\npreset debug\n")
+    {
+        CSingleton<CLog>::GetInstance()->SetOutput(this);
+    }
+    ~PresetLog() override { CSingleton<CLog>::GetInstance()->SetOutput(nullptr); }
+    void Receive(const std::string& line) override
+    {
+        logtest::LogLine parsed;
+        if (logtest::ParseLogLine(line, parsed) && parsed.channel == "preset")
+            mLines.push_back(parsed.level + " " + parsed.message);
+    }
+    std::vector<std::string> mLines;
+
+private:
+    logtest::ConfiguredLog mLog;
+};
+
+struct NoteCurve : testing::Test
+{
+    NoteCurve()
+    {
+        for (std::uint32_t i = 0; i < 128; ++i)
+            generator.mParams[kFirstNote + i] = MakeParam("Note " + std::to_string(i), 0.0f, 0.0f);
+        generator.mParams[kData] = MakeParam("Curve record", 0.0f, 0.0f, 0, 384);
+        generator.mParams[kData].mData = Record({{0.0f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}});
+        generator.mParams[kCurve] = MakeParam("Note table", 0.0f, 0.0f, 0, 512);
+        mFolder = GraphicsTest::ScratchFolder();
+    }
+    ~NoteCurve() override { mRoot.ClearSmartChildren(); }
+
+    // 400 x 200 with 32-pixel points: a level l sits at y = 16 + 168 l.
+    std::string Element(const std::string& attributes, std::uint32_t last = kCurve)
+    {
+        return R"(<notecurveeditor title="Notes" x="10" y="10" w="400" h="200" segment-color="FF40C0FF"
+            max-points="8" widgets-scale="0.5" draw-glow="0" multi-param="PARAM_IDX" param-idx-min="1000"
+            param-idx-max=")" +
+               std::to_string(last) + "\" " + attributes + "/>";
+    }
+    std::string BuildError(const std::string& components) { return BuildErrorWith(mBuilder, components); }
+    std::string BuildErrorWith(MemoryBuilder& builder, const std::string& components)
+    {
+        builder.AddWidgetFactoryRows(JVL::GetEnvelopeFactoryRows());
+        builder.GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
+        const std::string path = mFolder + "notecurve.xml";
+        std::ofstream(path, std::ios::binary)
+            << "<rootnode><constants><string name=\"PARAM_IDX\" value=\"\"/></constants>"
+            << "<components x=\"0\" y=\"0\" w=\"420\" h=\"220\">" << components << "</components></rootnode>";
+        return builder.BuildUI(path) ? "built" : builder.GetLastError();
+    }
+    NoteCurveEditor* Build(const std::string& attributes = "", std::uint32_t last = kCurve)
+    {
+        const std::string result = BuildError(Element(attributes, last));
+        EXPECT_EQ(result, "built");
+        return dynamic_cast<NoteCurveEditor*>(mBuilder.FindComponent("Notes"));
+    }
+    void Show()
+    {
+        mRoot.setBounds(10, 150, 420, 220);
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+        Pump(50, [&] { return mRoot.getPeer() != nullptr && mRoot.isShowing(); });
+    }
+    void Send(juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        mTime += 2000;
+        ComponentsTest::SendMouse(mRoot, mRoot, at, mods, mTime);
+    }
+    void Drag(juce::Component& target, juce::Point<int> from, juce::Point<int> to)
+    {
+        const juce::ModifierKeys down = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
+        const juce::Point<int> a = mRoot.getLocalPoint(&target, from);
+        const juce::Point<int> b = mRoot.getLocalPoint(&target, to);
+        Send(a, {});
+        Send(a, down);
+        Send((a + b) / 2, down);
+        Send(b, down);
+        Send(b, {});
+        juce::ModifierKeys::currentModifiers = {};
+    }
+    std::vector<std::string> Calls()
+    {
+        std::vector<std::string> calls;
+        calls.swap(generator.mCalls);
+        return calls;
+    }
+    static int Count(const std::vector<std::string>& calls, const std::string& call)
+    {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+    }
+    std::vector<std::uint8_t>& Data(std::uint32_t id) { return generator.mParams[id].mData; }
+
+    MemoryGenerator generator;
+    EnvelopeTest::Presets mPresets{generator};
+    UI::ViewComp mRoot;
+    MemoryBuilder mBuilder{&mRoot, generator, &mPresets};
+    std::string mFolder;
+    juce::int64 mTime = juce::Time::currentTimeMillis();
+};
+} // namespace
+
+TEST_F(NoteCurve, ADragWritesRecordAndTableInOneGestureAndOneUndoStepRestoresThem)
+{
+    NoteCurveEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->GetCount(), 3);
+    EXPECT_EQ(editor->GetPoint(1)->GetCentre(), juce::Point<int>(200, 100));
+    Show();
+    Calls();
+    const std::vector<std::uint8_t> before = Data(kData);
+    Drag(*editor->GetPoint(1), {16, 16}, {16 + 40, 16 + 42});
+
+    ASSERT_EQ(Data(kData).size(), 384u);
+    EXPECT_EQ(Data(kData)[0], 3);
+    EXPECT_FLOAT_EQ(FloatAt(Data(kData), 2), 0.6f);
+    EXPECT_FLOAT_EQ(FloatAt(Data(kData), 34), 0.75f);
+    ASSERT_EQ(Data(kCurve).size(), 512u);
+    EXPECT_FLOAT_EQ(FloatAt(Data(kCurve), 0), 0.5f) << "note 0 at the first point, y = 100";
+    EXPECT_NEAR(FloatAt(Data(kCurve), 127), 0.5f, 1e-6f);
+    const std::vector<std::string> calls = Calls();
+    for (std::uint32_t id : {kData, kCurve})
+    {
+        EXPECT_EQ(Count(calls, "begin " + std::to_string(id)), 1) << testing::PrintToString(calls);
+        EXPECT_EQ(Count(calls, "end " + std::to_string(id)), 1) << id;
+    }
+    ASSERT_EQ(mPresets.mUndo.mSteps.size(), 1u);
+    EXPECT_EQ(mPresets.mUndo.mSteps[0].mName, "Notes : Editing Envelope");
+    EXPECT_FALSE(mPresets.mUndo.mOpen);
+
+    mPresets.mUndo.Undo();
+    EXPECT_EQ(Data(kData), before);
+    EXPECT_EQ(editor->GetPoint(1)->GetCentre(), juce::Point<int>(200, 100)) << "the view follows the undo";
+}
+
+TEST_F(NoteCurve, APressOnTheEmptyAreaAddsAPointToTheRecordInOneStep)
+{
+    NoteCurveEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    Show();
+    const juce::ModifierKeys down = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
+    const juce::Point<int> at = mRoot.getLocalPoint(editor, juce::Point<int>(100, 184));
+    Send(at, {});
+    Send(at, down);
+    Send(at, {});
+    juce::ModifierKeys::currentModifiers = {};
+    ASSERT_EQ(editor->GetCount(), 4);
+    EXPECT_EQ(Data(kData)[0], 4);
+    EXPECT_FLOAT_EQ(FloatAt(Data(kData), 2), 0.25f);
+    EXPECT_FLOAT_EQ(FloatAt(Data(kData), 34), 1.0f);
+    ASSERT_EQ(mPresets.mUndo.mSteps.size(), 1u);
+    EXPECT_EQ(mPresets.mUndo.mSteps[0].mName, "Notes : Adding Point");
+}
+
+TEST_F(NoteCurve, DamagedRecordsAreLoggedRepairedAndNeverReadPastTheirEnd)
+{
+    NoteCurveEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Point> two = {{0.0f, 0.2f, 0.0f}, {1.0f, 0.8f, 0.0f}};
+    struct Case
+    {
+        const char* what;
+        std::vector<std::uint8_t> block;
+        bool intact;
+        int points;
+    };
+    std::vector<std::uint8_t> shortBlock = Record(two);
+    shortBlock.resize(100);
+    const std::vector<Case> cases = {
+        {"a sound record", Record(two), true, 2},
+        {"no points", Record(two, 0), false, 2},
+        {"one point", Record(two, 1), false, 2},
+        {"a negative count", Record(two, -5), false, 2},
+        {"more points than max-points", Record(two, 40), false, 8},
+        {"a short block", shortBlock, false, 2},
+        {"an empty block", {}, false, 2},
+        {"a level that is no number", Record({{0.0f, nan, 0.0f}, {1.0f, 0.5f, 0.0f}}), false, 2},
+    };
+    for (const Case& c : cases)
+    {
+        PresetLog log;
+        EXPECT_EQ(editor->ConsumeGuiData(c.block), c.intact) << c.what;
+        EXPECT_EQ(editor->GetCount(), c.points) << c.what;
+        const std::vector<std::string> expected =
+            c.intact ? std::vector<std::string>{}
+                     : std::vector<std::string>{"error Note curve editor : corrupted preset data"};
+        EXPECT_EQ(log.mLines, expected) << c.what;
+        for (int i = 0; i < editor->GetCount(); ++i)
+            EXPECT_TRUE(std::isfinite(editor->GetY(i)) && std::isfinite(editor->GetX(i))) << c.what;
+    }
+}
+
+TEST_F(NoteCurve, TheTableSamplesTheDrawnCurveAtEveryNote)
+{
+    NoteCurveEditor* editor = Build("max-tension=\"8\"");
+    ASSERT_NE(editor, nullptr);
+    // A straight segment from the top to the bottom: values fall linearly.
+    EXPECT_TRUE(editor->ConsumeGuiData(Record({{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}})));
+    std::array<float, 128> values = editor->ComputeNoteCurve();
+    EXPECT_NEAR(values[0], 1.0f - 16.0f / 200.0f, 1e-6f);
+    EXPECT_NEAR(values[127], 16.0f / 200.0f, 0.01f);
+    for (int i = 1; i < 128; ++i)
+        EXPECT_LT(values[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i - 1)]) << i;
+    EXPECT_NEAR(values[64], 0.5f, 0.01f);
+
+    // A bend of t/2 reads as 0.75 on the editor's scale and is written back as t/2.
+    EXPECT_TRUE(editor->ConsumeGuiData(Record({{0.0f, 0.0f, 4.0f}, {1.0f, 1.0f, 0.0f}})));
+    EXPECT_FLOAT_EQ(editor->GetTension(0), 0.75f);
+    const NoteCurveEditor::Record record = editor->MakeRecord();
+    float bend = 0.0f;
+    std::memcpy(&bend, &record[65], 4);
+    EXPECT_FLOAT_EQ(bend, 4.0f);
+    // A bent segment stays between its ends and leaves the straight line.
+    values = editor->ComputeNoteCurve();
+    EXPECT_GT(values[64], 0.55f);
+    EXPECT_LT(values[64], 1.0f);
+}
+
+TEST_F(NoteCurve, NotesPastTheLastPointHoldItsLevel)
+{
+    NoteCurveEditor* editor = Build("constrained-last-point=\"0\"");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->ConsumeGuiData(Record({{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}})));
+    const std::array<float, 128> values = editor->ComputeNoteCurve();
+    for (int i = 64; i < 128; ++i)
+        EXPECT_FLOAT_EQ(values[static_cast<std::size_t>(i)], 1.0f - 184.0f / 200.0f) << i;
+}
+
+TEST_F(NoteCurve, PlayedNotesGlowAndFadeWithinTwentyTicks)
+{
+    NoteCurveEditor* editor = Build();
+    ASSERT_NE(editor, nullptr);
+    struct Case
+    {
+        float value;
+        int hits;
+        int height;
+    };
+    // Only a full report reaches the top; a partial one draws the fading part alone.
+    const std::vector<Case> cases = {{1.0f, 20, 200}, {0.5f, 20, 0}, {0.0f, 0, 0}};
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        const int note = 60 + static_cast<int>(i);
+        generator.HostSets(kFirstNote + static_cast<std::uint32_t>(note), cases[i].value);
+        EXPECT_EQ(editor->GetHits(note), cases[i].hits) << cases[i].value;
+        EXPECT_EQ(editor->GetHitHeight(note), cases[i].height) << cases[i].value;
+    }
+    EXPECT_TRUE(editor->isTimerRunning());
+    for (int tick = 1; tick <= 20; ++tick)
+    {
+        editor->timerCallback();
+        EXPECT_EQ(editor->GetHits(60), 20 - tick);
+        EXPECT_EQ(editor->isTimerRunning(), tick < 20) << tick;
+    }
+}
+
+TEST_F(NoteCurve, WithoutTheTableOneParameterFewerIsEnoughAndTheTableIsNeverWritten)
+{
+    NoteCurveEditor* editor = Build("send-to-processor=\"0\"", kData);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->SendsToProcessor());
+    Show();
+    Drag(*editor->GetPoint(1), {16, 16}, {16 + 40, 16 + 42});
+    EXPECT_EQ(Data(kData)[0], 3);
+    EXPECT_FLOAT_EQ(FloatAt(Data(kData), 2), 0.6f);
+    EXPECT_TRUE(Data(kCurve).empty());
+}
+
+TEST_F(NoteCurve, TooFewParametersOrTooManyPointsAreClearErrors)
+{
+    const std::string count = "Note curve editor - Wrong number of parameters";
+    const std::vector<std::tuple<std::string, std::uint32_t, std::string>> cases = {
+        {"", kData, count},
+        {"send-to-processor=\"0\"", kData - 1, count},
+        {"send-to-processor=\"1\"", kData, count},
+        {"max-points=\"33\"", kCurve, "Notes: max-points (33) must be at most 32 for a note curve"},
+    };
+    for (const auto& [attributes, last, error] : cases)
+    {
+        std::string element = Element(attributes, last);
+        if (attributes.rfind("max-points", 0) == 0)
+            element.replace(element.find("max-points=\"8\""), 14, "");
+        // A builder of its own each time: the constants stay with a builder.
+        UI::ViewComp root;
+        MemoryBuilder builder{&root, generator, &mPresets};
+        const std::string result = BuildErrorWith(builder, element);
+        root.ClearSmartChildren();
+        EXPECT_NE(result.find(error), std::string::npos) << attributes << ": " << result;
+    }
+}
