@@ -22,6 +22,8 @@
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+#include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
+#include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
@@ -63,6 +65,8 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetKeyboardsFactoryRows());
     builder.AddWidgetFactoryRows(GetPlaylistViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetSoundStoreViewsFactoryRows());
+    builder.AddWidgetFactoryRows(GetSamplesFactoryRows());
+    builder.SetMultiSampleMemoryCreator(MultiSampleMemory::MakeCreator());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
