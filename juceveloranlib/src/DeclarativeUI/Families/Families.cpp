@@ -25,6 +25,7 @@
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
+#include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
@@ -67,6 +68,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetSoundStoreViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetSamplesFactoryRows());
     builder.SetMultiSampleMemoryCreator(MultiSampleMemory::MakeCreator());
+    builder.AddWidgetFactoryRows(GetVisualisersFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
