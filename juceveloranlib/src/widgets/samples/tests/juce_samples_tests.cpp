@@ -208,6 +208,31 @@ TEST_F(SampleViews, HostValuesAreConstrainedAndWrittenBackUnlessConstraintsAreOf
     EXPECT_FLOAT_EQ(generator.mParams[kStart].mValue, 0.9f) << "and not written back";
 }
 
+TEST_F(SampleViews, MarkerWritesStayInsideTheSample)
+{
+    // An end closer to 0 than the minimum loop width would put the start below 0.
+    generator.mParams[kEnd].mValue = 0.05f;
+    generator.mParams[kLoopStart].mValue = 0.0f;
+    generator.mParams[kLoopEnd].mValue = 0.05f;
+    ASSERT_TRUE(Build(kMarkers)) << mBuilder.GetLastError();
+    Show();
+    auto& markers = Find<SampleMarker>("Markers");
+    markers.SetSampleLength(10);
+    markers.SetSampleLengthAndRate(1000.0, 100000.0);
+    for (std::uint32_t id : {kStart, kEnd, kLoopStart, kLoopEnd})
+        generator.HostSets(id, generator.mParams[id].mValue);
+    markers.SetHovered(SampleMarker::kSampleStart);
+    SendMouse(mRoot, markers, {0, 5}, juce::ModifierKeys::leftButtonModifier);
+    SendMouse(mRoot, markers, {100, 5}, juce::ModifierKeys::leftButtonModifier);
+    SendMouse(mRoot, markers, {100, 5}, {});
+    for (std::uint32_t id : {kStart, kEnd, kLoopStart, kLoopEnd})
+    {
+        EXPECT_GE(generator.mParams[id].mValue, 0.0f) << id;
+        EXPECT_LE(generator.mParams[id].mValue, 1.0f) << id;
+    }
+    EXPECT_EQ(generator.mParams[kStart].mValue, 0.0f);
+}
+
 TEST_F(SampleViews, MinimumLoopWidthFromTheSampleLength)
 {
     ASSERT_TRUE(Build(R"(<samplemarker title="Markers" x="0" y="0" w="400" h="100" param="2" min-loop-w="1000"/>)"))

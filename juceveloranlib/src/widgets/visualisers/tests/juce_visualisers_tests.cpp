@@ -258,10 +258,20 @@ TEST_F(Visualisers, DiscreteBarsAndPresets)
 
 TEST_F(Visualisers, HistogramErrors)
 {
-    EXPECT_FALSE(Build("<histogram title=\"Bars\" x=\"0\" y=\"0\" w=\"320\" h=\"100\">" + Params(3) + "</histogram>"));
-    EXPECT_NE(mBuilder->GetLastError().find("Histogram: The number of bars is different from the number of parameters"),
-              std::string::npos)
-        << mBuilder->GetLastError();
+    const std::pair<std::string, const char*> cases[] = {
+        {"<histogram title=\"Bars\" x=\"0\" y=\"0\" w=\"320\" h=\"100\">" + Params(3) + "</histogram>",
+         "Histogram: The number of bars is different from the number of parameters"},
+        {"<histogram title=\"Bars\" x=\"0\" y=\"0\" w=\"320\" h=\"100\" bars-count=\"0\"/>",
+         "Histogram: The number of bars is different from the number of parameters"},
+        {"<histogram title=\"Bars\" x=\"0\" y=\"0\" w=\"320\" h=\"100\" bars-count=\"1\" shift=\"x\">" + Params(1) +
+             "</histogram>",
+         "stof"},
+    };
+    for (const auto& [xml, message] : cases)
+    {
+        EXPECT_FALSE(Build(xml));
+        EXPECT_NE(mBuilder->GetLastError().find(message), std::string::npos) << mBuilder->GetLastError();
+    }
 }
 
 TEST_F(Visualisers, ThePictureOfTheFamily)
