@@ -94,9 +94,8 @@ void SampleViewer::NewZoom(double length, double start)
     mZoomStart = start;
     mZoomEnd = end;
     mRebuild = true;
+    // The window came from outside: its sender knows it already.
     repaint();
-    if (mZoomEnd != mZoomStart)
-        UI::EmitSignal(&mZoomChanged, mZoomEnd - mZoomStart, mZoomStart);
 }
 
 void SampleViewer::ListenSlot(int slot)

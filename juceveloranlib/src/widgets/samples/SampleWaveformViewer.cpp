@@ -168,10 +168,8 @@ void SampleWaveformViewer::NewZoom(double length, double start)
     mZoomStart = start;
     mZoomEnd = end;
     mRecompute = true;
+    // The window came from outside: its sender knows it already.
     repaint();
-    // Followers hear the window the view now shows.
-    if (mZoomEnd != mZoomStart)
-        UI::EmitSignal(&mZoomChanged, mZoomEnd - mZoomStart, mZoomStart);
 }
 
 void SampleWaveformViewer::mouseDown(const juce::MouseEvent&)
