@@ -33,6 +33,9 @@ struct SamplesPage
         const float shapes[] = {0.0f, 0.0f, 0.5f, 0.25f};
         for (std::uint32_t i = 0; i < 4; ++i)
             mGenerator.mParams[16020 + i] = MakeParam("Shape " + std::to_string(i), shapes[i], 0.0f);
+        for (std::uint32_t i = 0; i < 16; ++i)
+            mGenerator.mParams[16030 + i] = MakeParam("Harmonic " + std::to_string(i + 1),
+                                                      1.0f / static_cast<float>((i + 1) * (i % 2 == 0 ? 1 : 2)), 0.0f);
         mResult = mBuilder.BuildGalleryPage("samples");
     }
     ~SamplesPage() { mRoot.ClearSmartChildren(); }
