@@ -293,8 +293,13 @@ void Histogram::UpdateTooltip(float x)
         std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(mValues[static_cast<std::size_t>(bar)]));
         shown = buffer;
     }
-    mTooltipText =
+    const std::string text =
         "Harmonic " + std::to_string(bar + 1) + " " + (mLabel.empty() ? std::string("Level") : mLabel) + ": " + shown;
+    if (text == mTooltipText)
+        return;
+    mTooltipText = text;
+    // The component's tooltip: whoever shows tooltips hears the new text.
+    UI::EmitSignal(mNewTooltipMessageSignal, mTooltipText);
 }
 
 void Histogram::ApplyPreset(const std::string& name)
