@@ -220,26 +220,44 @@ void SampleWaveformViewer::PaintWaveform(juce::Graphics& g)
     const float L = 2.0f;
     g.setColour(mCurveColour.withMultipliedAlpha(0.5f));
     g.fillRect(0.0f, y0 - L / 4.0f, W, L / 2.0f);
-    juce::Path curve;
-    if (data.mPointsMode && data.mPoints.size() >= 2)
+    const bool glows = glow > 0.0f && !mGlowColour.isTransparent();
+    if (!data.mPointsMode && !data.mTop.empty() && data.mTop.size() == data.mBottom.size())
     {
-        curve.startNewSubPath(data.mPoints[0].x, y0 + a * data.mPoints[0].y);
-        for (std::size_t i = 1; i < data.mPoints.size(); ++i)
-            curve.lineTo(data.mPoints[i].x, y0 + a * data.mPoints[i].y);
-    }
-    else if (!data.mPointsMode && !data.mTop.empty() && data.mTop.size() == data.mBottom.size())
-    {
-        curve.startNewSubPath(0.0f, y0 + a * data.mTop[0] - 1.0f);
+        // One bar per column, as the strip from each column's top to its
+        // bottom draws it; the glow is the same bars reaching further.
+        juce::RectangleList<float> bars;
+        juce::RectangleList<float> inner;
+        juce::RectangleList<float> outer;
+        bars.ensureStorageAllocated(static_cast<int>(data.mTop.size()));
         for (std::size_t i = 0; i < data.mTop.size(); ++i)
         {
-            const float x = static_cast<float>(i);
-            curve.lineTo(x, y0 + a * data.mTop[i] - 1.0f);
-            curve.lineTo(x, y0 + a * data.mBottom[i] + 1.0f);
+            const float x = static_cast<float>(i) - L / 2.0f;
+            const float top = y0 + a * data.mTop[i] - 1.0f;
+            const float bottom = y0 + a * data.mBottom[i] + 1.0f;
+            bars.addWithoutMerging({x, top, L, bottom - top});
+            if (glows)
+            {
+                inner.addWithoutMerging({x, top - glow / 2.0f, L, bottom - top + glow});
+                outer.addWithoutMerging({x, top - glow, L, bottom - top + 2.0f * glow});
+            }
         }
-    }
-    if (curve.isEmpty())
+        if (glows)
+        {
+            g.setColour(mGlowColour.withAlpha(static_cast<juce::uint8>(13)));
+            g.fillRectList(outer);
+            g.fillRectList(inner);
+        }
+        g.setColour(mCurveColour);
+        g.fillRectList(bars);
         return;
-    if (glow > 0.0f && !mGlowColour.isTransparent())
+    }
+    if (!data.mPointsMode || data.mPoints.size() < 2)
+        return;
+    juce::Path curve;
+    curve.startNewSubPath(data.mPoints[0].x, y0 + a * data.mPoints[0].y);
+    for (std::size_t i = 1; i < data.mPoints.size(); ++i)
+        curve.lineTo(data.mPoints[i].x, y0 + a * data.mPoints[i].y);
+    if (glows)
     {
         g.setColour(mGlowColour.withAlpha(static_cast<juce::uint8>(26)));
         g.strokePath(curve, juce::PathStrokeType(L + 2.0f * glow));
