@@ -233,6 +233,22 @@ TEST_F(SampleViews, MarkerWritesStayInsideTheSample)
     EXPECT_EQ(generator.mParams[kStart].mValue, 0.0f);
 }
 
+TEST_F(SampleViews, ADoubleClickReturnsAMarkerToItsDefaultUnderTheConstraints)
+{
+    generator.mParams[kLoopEnd].mDefault = 0.1f;
+    ASSERT_TRUE(Build(kMarkers)) << mBuilder.GetLastError();
+    Show();
+    auto& markers = Find<SampleMarker>("Markers");
+    markers.SetSampleLengthAndRate(1000.0, 100000.0);
+    for (std::uint32_t id : {kStart, kEnd, kLoopStart, kLoopEnd})
+        generator.HostSets(id, generator.mParams[id].mValue);
+    generator.mCalls.clear();
+    markers.SetHovered(SampleMarker::kLoopEnd);
+    markers.mouseDoubleClick(UI::SmartComponent::MakeSyntheticMouseEvent(&markers));
+    EXPECT_FLOAT_EQ(markers.GetPosition(SampleMarker::kLoopEnd), 0.35f) << "the loop start plus the loop width";
+    EXPECT_FLOAT_EQ(generator.mParams[kLoopEnd].mValue, 0.35f);
+}
+
 TEST_F(SampleViews, MinimumLoopWidthFromTheSampleLength)
 {
     ASSERT_TRUE(Build(R"(<samplemarker title="Markers" x="0" y="0" w="400" h="100" param="2" min-loop-w="1000"/>)"))
@@ -414,6 +430,28 @@ TEST_F(SampleViews, AViewDestroyedWhileItsFileIsReadIsNeverTouched)
     JVL::SampleReadPool::BeforeRead() = nullptr;
 }
 
+TEST_F(SampleViews, AnEmptyViewSaysSoAndAnswersAClick)
+{
+    ASSERT_TRUE(Build(R"(<samplewaveformviewer title="Wave" x="0" y="0" w="400" h="100" param="1"/>)"))
+        << mBuilder.GetLastError();
+    auto& viewer = Find<SampleWaveformViewer>("Wave");
+    std::vector<int> empty;
+    int clicks = 0;
+    Listen<void(int)>(viewer, "EmptySample", [&](int e) { empty.push_back(e); });
+    Listen<void()>(viewer, "ClickOnEmptyWaveform", [&] { ++clicks; });
+    SetPath(kPath, "");
+    Show();
+    SendMouse(mRoot, viewer, {20, 20}, juce::ModifierKeys::leftButtonModifier);
+    SendMouse(mRoot, viewer, {20, 20}, {});
+    EXPECT_EQ(clicks, 1);
+    SetPath(kPath, WriteSine(mFolder + "a.wav", 500, 1));
+    ASSERT_TRUE(WaitFor([&] { return viewer.HasSamples(); }));
+    SendMouse(mRoot, viewer, {20, 20}, juce::ModifierKeys::leftButtonModifier);
+    SendMouse(mRoot, viewer, {20, 20}, {});
+    EXPECT_EQ(clicks, 1) << "a view with a file takes no click";
+    EXPECT_EQ(empty, (std::vector<int>{1, 0}));
+}
+
 // ---- Multisample memory and its view ----------------------------------------------------------
 
 TEST_F(SampleViews, TheMemoryTellsTheListenersOfASlotAndKeepsItsSampleWhenAReadFails)
@@ -454,6 +492,39 @@ TEST_F(SampleViews, TheMemoryTellsTheListenersOfASlotAndKeepsItsSampleWhenAReadF
     emptied = -1;
     SetPath(kSlot1, "");
     EXPECT_EQ(emptied, -1) << "an empty slot emptied again tells nobody";
+}
+
+TEST_F(SampleViews, OutlinesZoomedInAreFourScaledPixelsThickAndAllSlotsShowNothing)
+{
+    std::vector<float> samples(100);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::sin(static_cast<float>(i) * 0.3f);
+    JVL::OutlineGeometry geometry;
+    geometry.mDrawingWidth = 200;
+    geometry.mHeight = 100.0f;
+    geometry.mDrawingHeight = 90.0f;
+    geometry.mScale = 1.5f;
+    const auto outline = JVL::BuildSampleOutline(samples.data(), 100, 0.0, 0.5, geometry);
+    ASSERT_EQ(outline.size(), 400u);
+    for (std::size_t c = 0; c < 200; ++c)
+        EXPECT_FLOAT_EQ(outline[c].y - outline[399 - c].y, 6.0f) << c;
+    EXPECT_FLOAT_EQ(outline[0].y, 50.0f) << "the first frame, 0, on the centre line";
+
+    ASSERT_TRUE(
+        Build(R"(<sampleviewer title="All" x="0" y="0" w="400" h="100" memory-index="1" listen-slot="all"/>)", kMemory))
+        << mBuilder.GetLastError();
+    auto& all = Find<SampleViewer>("All");
+    int lengths = -1;
+    Listen<void(int)>(all, "SampleLength", [&](int f) { lengths = f; });
+    SetPath(kSlot1, WriteSine(mFolder + "one.wav", 3000, 1));
+    ASSERT_TRUE(WaitFor([&] { return lengths != -1; }));
+    EXPECT_EQ(lengths, 0) << "no record has the index -1";
+    EXPECT_TRUE(all.GetOutlines()[0].empty());
+    all.ListenSlot(0);
+    EXPECT_EQ(lengths, 3000) << "moved to slot 0";
+    EXPECT_FALSE(all.GetOutlines()[0].empty());
+    all.ListenSlot(-5);
+    EXPECT_EQ(lengths, 0);
 }
 
 TEST_F(SampleViews, AShortFileIsRefusedWithTheLengthMessage)
