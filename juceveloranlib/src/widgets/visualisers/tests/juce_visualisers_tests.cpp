@@ -155,6 +155,25 @@ TEST_F(Visualisers, AHorizontalDragInTheZoneScrollsTheZoomedRuler)
     EXPECT_FLOAT_EQ(ruler.GetZoom(), 4.0f);
 }
 
+TEST_F(Visualisers, ASmallVerticalDragDoesNotZoomUntilTheGestureIsArmed)
+{
+    ASSERT_TRUE(Build(kRuler)) << mBuilder->GetLastError();
+    auto& ruler = Find<TimeRuler>("Ruler");
+    mRoot.addToDesktop(0);
+    mRoot.setVisible(true);
+    SendMouse(mRoot, ruler, {200, 5}, {});
+    SendMouse(mRoot, ruler, {200, 5}, juce::ModifierKeys::leftButtonModifier);
+    SendMouse(mRoot, ruler, {200, 15}, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_FLOAT_EQ(ruler.GetZoom(), 1.0f) << "10 pixels: less than half the 40-pixel zone";
+    SendMouse(mRoot, ruler, {200, 30}, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_FLOAT_EQ(ruler.GetZoom(), 1.0f) << "the arming move zooms by 1";
+    SendMouse(mRoot, ruler, {200, 39}, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_NEAR(ruler.GetZoom(), 1.09f, 1e-4f) << "armed: 1 + 0.01 per pixel down";
+    SendMouse(mRoot, ruler, {200, 39}, {});
+    EXPECT_EQ(ruler.getWidth(), 436);
+    EXPECT_EQ(ruler.getX(), -18) << "the pressed point stays under the pointer";
+}
+
 TEST_F(Visualisers, RulerErrors)
 {
     const std::pair<const char*, const char*> cases[] = {
