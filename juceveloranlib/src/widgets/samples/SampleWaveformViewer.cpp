@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/widgets/samples/SampleWaveformViewer.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -12,9 +13,15 @@
 namespace Veloran::JuceVeloranLib
 {
 namespace UI = DeclarativeUI;
+using namespace juce::gl;
 
 namespace
 {
+void GlColour(const juce::Colour& c, float alpha)
+{
+    glColor4f(c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), alpha);
+}
+
 bool SamePath(const std::string& a, const std::string& b)
 {
     if (a.empty() || b.empty())
@@ -27,6 +34,7 @@ SampleWaveformViewer::SampleWaveformViewer(const std::string& name, UI::IParamet
                                            std::uint32_t id)
     : SmartComponent(name), IViewControlled(generator, id, this)
 {
+    SetOpenGLRendered(true);
     RegisterSignal("ZoomChanged", &mZoomChanged);
     RegisterSignal("LengthChanged", &mLengthChanged);
     RegisterSignal("SampleLength", &mSampleLength);
@@ -92,6 +100,7 @@ void SampleWaveformViewer::timerCallback(int timerId)
         stopTimer(kAnimationTimer);
     }
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 bool SampleWaveformViewer::LoadFile(const std::string& path)
@@ -132,6 +141,7 @@ void SampleWaveformViewer::OnRead(const std::string& path, SampleReadResult resu
     if (!isTimerRunning(kAnimationTimer))
         startTimer(kAnimationTimer, 33);
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleWaveformViewer::SetSamples(std::vector<float> samples, double sampleRate)
@@ -152,6 +162,7 @@ void SampleWaveformViewer::ClearSamples()
     mRecompute = true;
     mDisplay = WaveformDisplayData();
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleWaveformViewer::EmitLengthSignals()
@@ -170,6 +181,7 @@ void SampleWaveformViewer::NewZoom(double length, double start)
     mRecompute = true;
     // The window came from outside: its sender knows it already.
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleWaveformViewer::mouseDown(const juce::MouseEvent&)
@@ -205,8 +217,92 @@ const WaveformDisplayData& SampleWaveformViewer::GetDisplayData()
 
 void SampleWaveformViewer::PaintBackground(juce::Graphics& g)
 {
+    // The waveform comes over it from the OpenGL image or PaintWithoutOpenGL.
     SmartComponent::PaintBackground(g);
-    PaintWaveform(g);
+}
+
+void SampleWaveformViewer::RenderOpenGL()
+{
+    if (mViewContext == nullptr || mViewContext->mOpenGLContext == nullptr)
+        return;
+    const WaveformDisplayData& data = GetDisplayData();
+    const float W = static_cast<float>(getWidth());
+    const float H = static_cast<float>(getHeight());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, std::max(1.0, static_cast<double>(W) - 1.0), static_cast<double>(H), 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const float y0 = H / 2.0f;
+    const float a = 0.4f * H * mAnimationFactor;
+    const float glow = 0.05f * H * mAnimationFactor;
+    const float L = 2.0f * mViewContext->mRenderScale;
+    const float alpha = mCurveColour.getFloatAlpha();
+    glEnable(GL_LINE_SMOOTH);
+    glLineWidth(L / 2.0f);
+    GlColour(mCurveColour, alpha / 2.0f);
+    glBegin(GL_LINES);
+    glVertex2f(0.0f, y0);
+    glVertex2f(W, y0);
+    glEnd();
+    const bool columns = !data.mPointsMode && !data.mTop.empty() && data.mTop.size() == data.mBottom.size();
+    const bool points = data.mPointsMode && data.mPoints.size() >= 2;
+    glLineWidth(L);
+    GlColour(mCurveColour, alpha);
+    glBegin(GL_LINE_STRIP);
+    if (points)
+        for (const juce::Point<float>& p : data.mPoints)
+            glVertex2f(p.x, y0 + a * p.y);
+    if (columns)
+        for (std::size_t i = 0; i < data.mTop.size(); ++i)
+        {
+            const float x = static_cast<float>(i);
+            glVertex2f(x, y0 + a * data.mTop[i] - 1.0f);
+            glVertex2f(x, y0 + a * data.mBottom[i] + 1.0f);
+        }
+    glEnd();
+    glDisable(GL_LINE_SMOOTH);
+    if (glow <= 0.0f || mGlowColour.isTransparent())
+        return;
+    if (points)
+    {
+        // Each segment fades out above and below.
+        glBegin(GL_QUADS);
+        for (std::size_t i = 1; i < data.mPoints.size(); ++i)
+        {
+            const juce::Point<float> p(data.mPoints[i - 1].x, y0 + a * data.mPoints[i - 1].y);
+            const juce::Point<float> q(data.mPoints[i].x, y0 + a * data.mPoints[i].y);
+            for (const float side : {glow, -glow})
+            {
+                GlColour(mGlowColour, 51.0f / 255.0f);
+                glVertex2f(p.x, p.y);
+                glVertex2f(q.x, q.y);
+                GlColour(mGlowColour, 0.0f);
+                glVertex2f(q.x, q.y + side);
+                glVertex2f(p.x, p.y + side);
+            }
+        }
+        glEnd();
+        return;
+    }
+    if (!columns)
+        return;
+    glBegin(GL_LINES);
+    for (std::size_t i = 0; i < data.mTop.size(); ++i)
+    {
+        const float x = static_cast<float>(i);
+        const float top = y0 + a * data.mTop[i] - 1.0f;
+        const float bottom = y0 + a * data.mBottom[i] + 1.0f;
+        GlColour(mGlowColour, 26.0f / 255.0f);
+        glVertex2f(x, top);
+        GlColour(mGlowColour, 0.0f);
+        glVertex2f(x, top - glow);
+        GlColour(mGlowColour, 26.0f / 255.0f);
+        glVertex2f(x, bottom);
+        GlColour(mGlowColour, 0.0f);
+        glVertex2f(x, bottom + glow);
+    }
+    glEnd();
 }
 
 void SampleWaveformViewer::PaintWaveform(juce::Graphics& g)

@@ -20,7 +20,8 @@ namespace Veloran::JuceVeloranLib
 // ("samplewaveformviewer"): a line with a soft glow that swells in when a
 // new file arrives, following a zoom window. The file is read on the sample
 // worker; the columns are computed once per file, zoom and width and every
-// repaint draws from them. Message thread.
+// repaint draws from them, with OpenGL or in software. Message thread, and
+// the OpenGL pass while it holds the message manager's lock.
 class SampleWaveformViewer : public DeclarativeUI::SmartComponent,
                              public DeclarativeUI::IViewControlled,
                              private juce::MultiTimer
@@ -42,6 +43,10 @@ public:
     void UpdateChildrenBounds() override;
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
     void PaintBackground(juce::Graphics& g) override;
+    // The waveform with OpenGL, drawn from the same cache; the message
+    // manager is locked while the render pass runs.
+    void RenderOpenGL() override;
+    void PaintWithoutOpenGL(juce::Graphics& g) override { PaintWaveform(g); }
 
     // The "NewZoom" slot.
     void NewZoom(double length, double start);
