@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/widgets/samples/SampleMarker.h"
 
 #include "basictools/CException.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -12,6 +13,7 @@
 namespace Veloran::JuceVeloranLib
 {
 namespace UI = DeclarativeUI;
+using namespace juce::gl;
 
 const std::array<const char*, SampleMarker::kRoleCount> SampleMarker::kRoleTitles = {
     "Sample Start", "Sample End", "Loop Start", "Loop End", "Loop Active", "Tune Position", "Feedback"};
@@ -47,6 +49,7 @@ SampleMarker::SampleMarker(const std::string& name, UI::IParameterControllerGene
                            const std::vector<std::uint32_t>& ids, const std::vector<std::string>& titles)
     : SmartComponent(name), IViewControlled(generator, ids, this)
 {
+    SetOpenGLRendered(true);
     mRoles.fill(-1);
     for (std::size_t i = 0; i < titles.size() && i < ids.size(); ++i)
         for (std::size_t role = 0; role < kRoleCount; ++role)
@@ -58,6 +61,7 @@ SampleMarker::SampleMarker(const std::string& name, UI::IParameterControllerGene
     RegisterSlot<void(int, float)>("MarkerChanged", [this](int id, float value) {
         SetMarkerFromParameter(static_cast<std::uint32_t>(id), value, false);
         repaint();
+        TriggerOpenGLRepaint();
     });
     const char* hovers[] = {"TrimStartHover", "TrimEndHover", "LoopStartHover", "LoopEndHover", "NoHover"};
     for (std::int32_t i = 0; i < 5; ++i)
@@ -202,6 +206,7 @@ void SampleMarker::UpdateAllMarkers()
     for (std::int32_t i = 0; i < 4; ++i)
         BuildMarkerShape(i);
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleMarker::UpdateChildrenBounds()
@@ -241,6 +246,7 @@ void SampleMarker::SetHovered(std::int32_t marker)
 {
     mHovered = marker;
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleMarker::WriteMarker(std::int32_t marker, float value, bool notify)
@@ -291,6 +297,7 @@ void SampleMarker::mouseMove(const juce::MouseEvent& event)
     mHovered = HitTest(event.position);
     setMouseCursor(mHovered != kNoMarker ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::NormalCursor);
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleMarker::mouseExit(const juce::MouseEvent&)
@@ -298,6 +305,7 @@ void SampleMarker::mouseExit(const juce::MouseEvent&)
     setMouseCursor(juce::MouseCursor::NormalCursor);
     mHovered = kNoMarker;
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleMarker::mouseDrag(const juce::MouseEvent& event)
@@ -349,6 +357,7 @@ void SampleMarker::mouseDrag(const juce::MouseEvent& event)
     WriteMarker(mHovered, value, false);
     mPreservedLoopSize = std::max(mPositions[3] - mPositions[2], minW);
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleMarker::mouseDoubleClick(const juce::MouseEvent& event)
@@ -408,6 +417,7 @@ void SampleMarker::SetMarkerFromParameter(std::uint32_t id, float x, bool force)
     if (force || d != x)
         WriteMarker(marker, d, false);
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleMarker::UpdateViewFromModel(std::uint32_t id)
@@ -428,18 +438,21 @@ void SampleMarker::UpdateViewFromModel(std::uint32_t id)
             mLoopMoved = false;
         }
         repaint();
+        TriggerOpenGLRepaint();
         return;
     }
     if (id == RoleParam(kRoleFeedback))
     {
         mFeedbackPosition = value;
         repaint();
+        TriggerOpenGLRepaint();
         return;
     }
     if (id == RoleParam(kRoleTunePosition))
     {
         mTunePosition = value;
         repaint();
+        TriggerOpenGLRepaint();
         return;
     }
     for (std::int32_t marker = 0; marker < 4; ++marker)
@@ -457,10 +470,15 @@ void SampleMarker::UpdateViewFromModel(std::uint32_t id)
     mLockUpdate = false;
     mPreservedLoopSize = std::max(mPositions[3] - mPositions[2], mMinLoopWidth);
     repaint();
+    TriggerOpenGLRepaint();
 }
 
-void SampleMarker::PaintBackground(juce::Graphics& g)
+std::vector<SampleMarker::DrawnShape> SampleMarker::BuildDrawing() const
 {
+    std::vector<DrawnShape> shapes;
+    const auto rect = [&shapes](juce::Colour colour, float x, float y, float w, float h) {
+        shapes.push_back({colour, false, {x, y, w, h, 0.0f, 0.0f}});
+    };
     const float W = static_cast<float>(getWidth());
     const float H = static_cast<float>(getHeight());
     const float w = std::max(2.0f * GetScaleFactor(), 1.0f);
@@ -468,17 +486,17 @@ void SampleMarker::PaintBackground(juce::Graphics& g)
     const float xe = ToPixel(mPositions[1]);
     if (mFillOutside)
     {
-        g.setColour(IsUnset(mForegroundColour) ? juce::Colour(0xD3D3D3u).withAlpha(static_cast<juce::uint8>(51))
-                                               : mForegroundColour);
-        g.fillRect(juce::Rectangle<float>(0.0f, 0.0f, std::max(xs, 0.0f), H));
-        g.fillRect(juce::Rectangle<float>(xe, 0.0f, std::max(W - xe, 0.0f), H));
+        const juce::Colour outside = IsUnset(mForegroundColour)
+                                         ? juce::Colour(0xD3D3D3u).withAlpha(static_cast<juce::uint8>(51))
+                                         : mForegroundColour;
+        rect(outside, 0.0f, 0.0f, std::max(xs, 0.0f), H);
+        rect(outside, xe, 0.0f, std::max(W - xe, 0.0f), H);
     }
     const float xls = ToPixel(mPositions[2]);
     const float xle = ToPixel(mPositions[3]);
     if (LoopVisible() && !IsUnset(mLoopFillColour) && xle >= 0.0f && xls <= W)
     {
-        g.setColour(mLoopFillColour);
-        g.fillRect(juce::Rectangle<float>(xls, 0.0f, std::max(xle - xls, 0.0f), H));
+        rect(mLoopFillColour, xls, 0.0f, std::max(xle - xls, 0.0f), H);
     }
     for (std::int32_t i = 0; i < 4; ++i)
     {
@@ -490,28 +508,73 @@ void SampleMarker::PaintBackground(juce::Graphics& g)
             colour = IsUnset(mHoverColour) ? colour.interpolatedWith(juce::Colours::white, 0.5f) : mHoverColour;
         if (loopMarker && !mLoopActive)
             colour = colour.withAlpha(static_cast<juce::uint8>(102));
-        g.setColour(colour);
         const float x = ToPixel(mPositions[static_cast<std::size_t>(i)]);
-        g.fillRect(juce::Rectangle<float>(x - w / 2.0f, 0.0f, w, H));
-        const Triangle& t = mShapes[static_cast<std::size_t>(i)];
-        juce::Path triangle;
-        triangle.addTriangle(t[0], t[1], t[2], t[3], t[4], t[5]);
-        g.fillPath(triangle);
+        rect(colour, x - w / 2.0f, 0.0f, w, H);
+        shapes.push_back({colour, true, mShapes[static_cast<std::size_t>(i)]});
     }
     if (mBottomLine && xe >= 0.0f && xs <= W)
     {
-        g.setColour(mColours[0]);
-        g.fillRect(juce::Rectangle<float>(xs, H - w, std::max(xe - xs, 0.0f), w));
+        rect(mColours[0], xs, H - w, std::max(xe - xs, 0.0f), w);
     }
     if (RoleParam(kRoleTunePosition) != kNoParam)
     {
-        g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(102)));
-        g.fillRect(juce::Rectangle<float>(ToPixel(mTunePosition) - w / 2.0f, 0.0f, w, H));
+        rect(juce::Colours::white.withAlpha(static_cast<juce::uint8>(102)), ToPixel(mTunePosition) - w / 2.0f, 0.0f, w,
+             H);
     }
     if (mFeedbackPosition != 0.0f && mFeedbackPosition != 1.0f)
     {
-        g.setColour(mColours[0].withAlpha(static_cast<juce::uint8>(204)));
-        g.fillRect(juce::Rectangle<float>(ToPixel(mFeedbackPosition) - w / 2.0f, 0.0f, w, H));
+        rect(mColours[0].withAlpha(static_cast<juce::uint8>(204)), ToPixel(mFeedbackPosition) - w / 2.0f, 0.0f, w, H);
+    }
+    return shapes;
+}
+
+void SampleMarker::PaintWithoutOpenGL(juce::Graphics& g)
+{
+    for (const DrawnShape& shape : BuildDrawing())
+    {
+        g.setColour(shape.mColour);
+        const auto& p = shape.mPoints;
+        if (shape.mTriangle)
+        {
+            juce::Path triangle;
+            triangle.addTriangle(p[0], p[1], p[2], p[3], p[4], p[5]);
+            g.fillPath(triangle);
+        }
+        else
+            g.fillRect(juce::Rectangle<float>(p[0], p[1], p[2], p[3]));
+    }
+}
+
+void SampleMarker::RenderOpenGL()
+{
+    if (mViewContext == nullptr || mViewContext->mOpenGLContext == nullptr)
+        return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, static_cast<double>(getWidth()), static_cast<double>(getHeight()), 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (const DrawnShape& shape : BuildDrawing())
+    {
+        const juce::Colour& c = shape.mColour;
+        glColor4f(c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
+        const auto& p = shape.mPoints;
+        if (shape.mTriangle)
+        {
+            glBegin(GL_TRIANGLES);
+            glVertex2f(p[0], p[1]);
+            glVertex2f(p[2], p[3]);
+            glVertex2f(p[4], p[5]);
+        }
+        else
+        {
+            glBegin(GL_QUADS);
+            glVertex2f(p[0], p[1]);
+            glVertex2f(p[0] + p[2], p[1]);
+            glVertex2f(p[0] + p[2], p[1] + p[3]);
+            glVertex2f(p[0], p[1] + p[3]);
+        }
+        glEnd();
     }
 }
 } // namespace Veloran::JuceVeloranLib

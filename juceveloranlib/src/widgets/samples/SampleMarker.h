@@ -67,7 +67,16 @@ public:
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseDoubleClick(const juce::MouseEvent& event) override;
     void UpdateChildrenBounds() override;
-    void PaintBackground(juce::Graphics& g) override;
+    // What the markers draw: rectangles (x, y, w, h) and triangles, in order.
+    struct DrawnShape
+    {
+        juce::Colour mColour;
+        bool mTriangle = false;
+        std::array<float, 6> mPoints{};
+    };
+    std::vector<DrawnShape> BuildDrawing() const;
+    void RenderOpenGL() override;
+    void PaintWithoutOpenGL(juce::Graphics& g) override;
 
     // The marker under a point (kNoMarker when none).
     std::int32_t HitTest(juce::Point<float> point) const;

@@ -2,6 +2,8 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ViewContext.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/widgets/samples/WaveformPeaks.h"
@@ -11,9 +13,11 @@
 namespace Veloran::JuceVeloranLib
 {
 namespace UI = DeclarativeUI;
+using namespace juce::gl;
 
 SampleViewer::SampleViewer(const std::string& name, MultiSampleMemory* memory, std::int64_t slot) : SmartComponent(name)
 {
+    SetOpenGLRendered(true);
     mSlotIndex = slot;
     mMemory = memory;
     if (mMemory != nullptr)
@@ -77,6 +81,7 @@ void SampleViewer::OnSampleChanged(std::int64_t)
         UI::EmitSignal(&mSampleLengthAndSR, 0.0, 1.0);
     }
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleViewer::OnMemoryDeleted()
@@ -85,6 +90,7 @@ void SampleViewer::OnMemoryDeleted()
         outline.clear();
     mRebuild = false;
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleViewer::NewZoom(double length, double start)
@@ -96,6 +102,7 @@ void SampleViewer::NewZoom(double length, double start)
     mRebuild = true;
     // The window came from outside: its sender knows it already.
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleViewer::ListenSlot(int slot)
@@ -112,6 +119,7 @@ void SampleViewer::SetCurveColour(const juce::Colour& colour)
 {
     mCurveColour = colour;
     repaint();
+    TriggerOpenGLRepaint();
 }
 
 void SampleViewer::mouseDown(const juce::MouseEvent&)
@@ -162,12 +170,14 @@ void SampleViewer::BuildWaveformPaths()
 
 void SampleViewer::PaintBackground(juce::Graphics& g)
 {
-    const auto& outlines = GetOutlines();
-    if (outlines[0].empty())
-    {
+    // The drawable shows only while there is no outline.
+    if (GetOutlines()[0].empty())
         SmartComponent::PaintBackground(g);
-        return;
-    }
+}
+
+void SampleViewer::PaintWithoutOpenGL(juce::Graphics& g)
+{
+    const auto& outlines = GetOutlines();
     const float H = static_cast<float>(getHeight());
     g.setColour(mCurveColour);
     for (const auto& outline : outlines)
@@ -181,6 +191,42 @@ void SampleViewer::PaintBackground(juce::Graphics& g)
         path.closeSubPath();
         path.setUsingNonZeroWinding(false);
         g.fillPath(path);
+    }
+}
+
+void SampleViewer::RenderOpenGL()
+{
+    if (mViewContext == nullptr || mViewContext->mOpenGLContext == nullptr)
+        return;
+    const auto& outlines = GetOutlines();
+    const float W = static_cast<float>(getWidth());
+    const float H = static_cast<float>(getHeight());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, static_cast<double>(W), 0.0, static_cast<double>(H), -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const juce::Colour colour = mCurveColour;
+    for (const auto& outline : outlines)
+    {
+        if (outline.empty())
+            continue;
+        std::vector<float> polygon;
+        polygon.reserve(outline.size() * 2);
+        for (const juce::Point<float>& p : outline)
+        {
+            polygon.push_back(p.x);
+            polygon.push_back(p.y);
+        }
+        UI::DrawGLVertexArray(polygon, [colour, W, H] {
+            glColor4f(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
+            glBegin(GL_QUADS);
+            glVertex2f(0.0f, 0.0f);
+            glVertex2f(W, 0.0f);
+            glVertex2f(W, H);
+            glVertex2f(0.0f, H);
+            glEnd();
+        });
     }
 }
 } // namespace Veloran::JuceVeloranLib

@@ -32,6 +32,10 @@ public:
     void UpdateChildrenBounds() override;
     void UpdateAfterChildrenLoading() override;
     void PaintBackground(juce::Graphics& g) override;
+    // The outlines with OpenGL (stencil fill); the message manager is locked
+    // while the render pass runs.
+    void RenderOpenGL() override;
+    void PaintWithoutOpenGL(juce::Graphics& g) override;
 
     void NewZoom(double length, double start);
     void ListenSlot(int slot);
