@@ -59,6 +59,12 @@ MultiSampleMemory::~MultiSampleMemory()
             listener->mMemory = nullptr;
         }
     }
+    const std::set<Listener*> unplaced = mUnplaced;
+    for (Listener* listener : unplaced)
+    {
+        listener->OnMemoryDeleted();
+        listener->mMemory = nullptr;
+    }
 }
 
 std::vector<std::uint32_t> MultiSampleMemory::InitFromXml(const UI::ParametersAttributes& parameters)
@@ -101,6 +107,8 @@ void MultiSampleMemory::AddListener(Listener* listener, std::int64_t slot)
             s.mListeners.insert(listener);
     else if (static_cast<std::uint64_t>(slot) < mSlots.size())
         mSlots[static_cast<std::size_t>(slot)].mListeners.insert(listener);
+    else
+        mUnplaced.insert(listener);
 }
 
 void MultiSampleMemory::RemoveListener(Listener* listener, std::int64_t slot)
@@ -110,6 +118,8 @@ void MultiSampleMemory::RemoveListener(Listener* listener, std::int64_t slot)
             s.mListeners.erase(listener);
     else if (static_cast<std::uint64_t>(slot) < mSlots.size())
         mSlots[static_cast<std::size_t>(slot)].mListeners.erase(listener);
+    else
+        mUnplaced.erase(listener);
 }
 
 std::shared_ptr<const MultiSampleMemory::SampleData> MultiSampleMemory::GetSample(std::int64_t slot) const

@@ -93,6 +93,9 @@ private:
     std::uint64_t mMinDuration = 1;
     SampleLoader mLoader = ReadSampleFile;
     std::vector<Slot> mSlots;
+    // Listeners of a slot the memory does not have: told of nothing, but
+    // their pointer is cleared when the memory goes.
+    std::set<Listener*> mUnplaced;
     DeclarativeUI::SmartComponent* mOwner = nullptr;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -565,6 +565,8 @@ TEST_F(SampleViews, AMemoryDestroyedBeforeItsViewsLeavesThemEmpty)
     std::unique_ptr<UI::SmartComponent> detached(mRoot.TakeSmartChild("One"));
     ASSERT_EQ(detached.get(), &view);
     EXPECT_NE(view.mMemory, nullptr);
+    view.ListenSlot(7);
+    EXPECT_EQ(view.GetOutlines()[0].size(), 0u) << "a slot the memory does not have shows nothing";
     own.reset();
     EXPECT_EQ(view.mMemory, nullptr) << "the memory cleared the pointer";
     EXPECT_TRUE(view.GetOutlines()[0].empty());
