@@ -26,7 +26,10 @@
 #include "juceveloranlib/src/widgets/organ/OrganFactory.h"
 #include "juceveloranlib/src/widgets/meters/MetersFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+#include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
+#include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
+#include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
@@ -71,6 +74,9 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetPlaylistViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetSoundStoreViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetSampleBrowserViewsFactoryRows());
+    builder.AddWidgetFactoryRows(GetSamplesFactoryRows());
+    builder.SetMultiSampleMemoryCreator(MultiSampleMemory::MakeCreator());
+    builder.AddWidgetFactoryRows(GetVisualisersFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
