@@ -264,7 +264,8 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* 
 
 bool BrowserToolbarPreset::IsSavePopupShowing() const
 {
-    return mSaveDialog != nullptr && mSaveDialog->IsSavePopupVisible();
+    // On screen: a pop-up that only its own flag calls visible does not count.
+    return mSavePopup != nullptr && mSavePopup->isShowing();
 }
 
 bool BrowserToolbarPreset::IsMessagePopupShowing() const

@@ -179,7 +179,7 @@ bool gWithSavePopup = true;
 
 std::string SavePopupXml()
 {
-    return gWithSavePopup ? R"(<preset-save-popup title="PresetSavePopup" x="0" y="0" w="1" h="1" visible="0"/>)" : "";
+    return gWithSavePopup ? R"(<preset-save-popup title="PresetSavePopup" x="0" y="0" w="1" h="1" hide="1"/>)" : "";
 }
 
 std::string ToolbarXml(const std::string& element = "browser_toolbar_preset", const std::string& attributes = "",
@@ -852,6 +852,21 @@ TEST_F(ToolbarCommands, WhatThePopUpConfirmsIsSavedAndBecomesTheEditedPreset)
     named.mName.clear();
     SavePopup().Confirm(named);
     EXPECT_EQ(PresetFiles(), files + 1);
+}
+
+TEST_F(ToolbarCommands, WhileTheSavePopUpIsOnScreenTheToolbarDoesNotStep)
+{
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    Edit(Result(3).filePath, false);
+    SavePopup().setVisible(true);
+    ASSERT_TRUE(SavePopup().isShowing());
+    EXPECT_TRUE(Toolbar().keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    Click("Toolbar_Preset_Next");
+    EXPECT_FALSE(Toolbar().isTimerRunning(0));
+    EXPECT_TRUE(Toolbar().GetPendingPresetPath().empty());
+    SavePopup().setVisible(false);
+    Click("Toolbar_Preset_Next");
+    EXPECT_FALSE(Toolbar().GetPendingPresetPath().empty());
 }
 
 TEST_F(ToolbarCommands, WithoutTheSavePopUpTheEditorIsRefused)
