@@ -194,6 +194,8 @@ public:
     virtual std::string GetCurrentPresetPath() const { return {}; }
     // Adds the preset files to the named playlist.
     virtual void AddPresetsToPlaylist(const std::vector<std::string>& /*paths*/, const std::string& /*playlist*/) {}
+    // Imports a playlist file; false (nothing added) when it could not be read.
+    virtual bool ImportPlaylistFile(const std::string& /*path*/) { return false; }
 
     // Called on the database population's thread, before the browser is used.
     // The one-time import of legacy playlists; false when they could not be

@@ -185,6 +185,7 @@ public:
     void MoveSongs(const std::vector<Song>& songs, std::int32_t targetPosition);
 
     void AddPresetsToPlaylist(const std::vector<std::string>& paths, const std::string& playlist) override;
+    bool ImportPlaylistFile(const std::string& path) override { return Import(path); }
     void AddPresetsToLastSong(const std::vector<PresetDataId>& records, const std::string& playlist);
     bool RenamePreset(const std::string& playlist, const std::string& oldName, const std::string& uuid,
                       const std::string& newName, std::string& error);

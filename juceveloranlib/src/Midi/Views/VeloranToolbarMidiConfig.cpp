@@ -94,21 +94,7 @@ bool MidiAssignmentChange::Decode(const std::uint8_t* bytes, std::size_t length,
 
 VeloranToolbarMidiConfig::FileChooser& VeloranToolbarMidiConfig::GetFileChooser()
 {
-    static FileChooser chooser = [](const std::string& title, const std::string& initialFolder,
-                                    const std::string& pattern, bool save, std::function<void(std::string)> done) {
-        auto dialog = std::make_shared<juce::FileChooser>(juce::String::fromUTF8(title.c_str()),
-                                                          juce::File(juce::String::fromUTF8(initialFolder.c_str())),
-                                                          juce::String::fromUTF8(pattern.c_str()));
-        const int flags =
-            juce::FileBrowserComponent::canSelectFiles |
-            (save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                  : juce::FileBrowserComponent::openMode);
-        dialog->launchAsync(flags, [dialog, done = std::move(done)](const juce::FileChooser& chosen) {
-            const juce::Array<juce::File> files = chosen.getResults();
-            done(files.isEmpty() ? std::string() : files.getFirst().getFullPathName().toStdString());
-        });
-    };
-    return chooser;
+    return GetFileChooserRunner();
 }
 
 VeloranToolbarMidiConfig::VeloranToolbarMidiConfig(const std::string& name, IMidiAssignmentManager& manager,

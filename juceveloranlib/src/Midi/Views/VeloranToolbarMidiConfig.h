@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
+#include "juceveloranlib/src/buttons/FileChooserRunner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -56,10 +57,8 @@ public:
     // Asks for one file; done gets the path, or the empty text when the user
     // cancelled. It may answer later. save: a file to write (with a warning
     // before overwriting).
-    using FileChooser =
-        std::function<void(const std::string& title, const std::string& initialFolder, const std::string& pattern,
-                           bool save, std::function<void(std::string)> done)>;
-    // Tests replace it; by default a JUCE file chooser without a modal loop.
+    using FileChooser = FileChooserRunner;
+    // The views' shared runner (tests replace it).
     static FileChooser& GetFileChooser();
 
     static constexpr int kSaveAsItem = 1;

@@ -3,10 +3,12 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterItem.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SearchResultDialog.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledBank.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledTypes.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 
 namespace Veloran::JuceVeloranLib
@@ -113,6 +115,9 @@ const std::vector<WidgetFactoryRow>& GetFilterPanelFactoryRows()
         {"editablebutton", WidgetFactoryRow::CreatorOf<EditableButton>()},
         {"filteritem", WidgetFactoryRow::CreatorOf<FilterItem>()},
         {"smartsearchbar", WidgetFactoryRow::CreatorOf<SmartSearchBar>()},
+        {"smartsearchbarpresetbrowser", WidgetFactoryRow::CreatorOf<SmartSearchBarPresetBrowser>()},
+        // The suggestion rows and zones are its children.
+        {"search-result-dialog", WidgetFactoryRow::CreatorOf<SearchResultDialog>(), true},
     };
     return rows;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The save pop-up's listener where no toolbar opens it: the edited sound is
 // saved under the identity the user gave, and becomes the edited preset.
-#include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupListener.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/SavePopupListener.h"
 
 #include <cstdint>
 

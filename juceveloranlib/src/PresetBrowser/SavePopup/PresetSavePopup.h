@@ -5,8 +5,8 @@
 // identity to its listener, which writes the preset. Message thread.
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/EditedPresetSaver.h"
-#include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupListener.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/SavePopupListener.h"
 #include "juceveloranlib/src/windows/TopLevelComponent.h"
 
 #include <juce_events/juce_events.h>
@@ -53,6 +53,11 @@ public:
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnTextReturnKey(DeclarativeUI::SmartComponent* component) override;
     bool IsSavePopupVisible() const override { return IsOpen(); }
+    void OpenSavePopup(const PresetDataId& identity, SavePopupListener* listener, std::int32_t part) override
+    {
+        Open(identity, listener, part);
+    }
+    void ShowSavePopup() override { Show(); }
 
     TextBox* GetNameEditor() const { return mNameEditor; }
     TextBox* GetAuthorEditor() const { return mAuthorEditor; }

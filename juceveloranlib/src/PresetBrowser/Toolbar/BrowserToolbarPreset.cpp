@@ -194,6 +194,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> BrowserToolbarPreset::Create(cons
     auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
     auto toolbar = std::make_unique<BrowserToolbarPreset>(
         name, builder != nullptr ? builder->GetPresetManager() : nullptr, settings);
+    toolbar->SetBuilder(builder);
     if (settings.mHasInstrumentsImagePath)
         toolbar->SetInstrumentsImagePath(settings.mInstrumentsImagePath);
     return toolbar;
@@ -243,13 +244,9 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* 
     {
         mBrowser = Browser().GetBrowser();
         mSavePopup = root != nullptr ? root->FindChild("PresetSavePopup", true) : nullptr;
-        // Saving needs the editor's save pop-up; until the editor has one the
-        // toolbar works without its save commands.
-        if (dynamic_cast<IToolbarSavePopup*>(mSavePopup) == nullptr)
-        {
-            mSavePopup = nullptr;
-            VLOG("gui", 2, "preset save popup not found in BrowserToolbarPreset: saving is not offered");
-        }
+        mSaveDialog = dynamic_cast<IToolbarSavePopup*>(mSavePopup);
+        if (mSaveDialog == nullptr)
+            throw std::runtime_error("Mandatory component preset save popup not found in BrowserToolbarPreset");
         mMessagePopup = FindAs<MessagePopup>(root, "MessagePopup");
         if (mMessagePopup == nullptr)
             throw std::runtime_error("Mandatory component MessagePopup not found  in BrowserToolbarPreset");
@@ -267,6 +264,7 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* 
 
 bool BrowserToolbarPreset::IsSavePopupShowing() const
 {
+    // On screen: a pop-up that only its own flag calls visible does not count.
     return mSavePopup != nullptr && mSavePopup->isShowing();
 }
 
@@ -616,10 +614,4 @@ void BrowserToolbarPreset::OnPresetNameChanged(const PresetDataId& identity, std
     SendPresetName();
 }
 
-void BrowserToolbarPreset::PopupClosed()
-{
-    for (Button* button : {mNextButton, mPreviousButton})
-        if (button != nullptr)
-            button->SetToggleState(false);
-}
 } // namespace Veloran::JuceVeloranLib

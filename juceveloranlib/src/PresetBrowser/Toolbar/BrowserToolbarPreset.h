@@ -12,13 +12,23 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/PresetPopupMenu.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/SavePopupListener.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+class UIBuilder;
+}
 
 namespace Veloran::JuceVeloranLib
 {
@@ -32,6 +42,38 @@ class IToolbarSavePopup
 public:
     virtual ~IToolbarSavePopup() = default;
     virtual bool IsSavePopupVisible() const = 0;
+    // Fills it for the identity; the listener writes what the user confirms.
+    // part: 0 for a whole preset, 1 + the part's index for a part of a multi.
+    virtual void OpenSavePopup(const PresetDataId& identity, SavePopupListener* listener, std::int32_t part) = 0;
+    virtual void ShowSavePopup() = 0;
+};
+
+// What the preset information menu acts on, as it was when it opened.
+struct PresetInfoMenuContext
+{
+    PresetDataId mPreset;
+    // The selected result rows' files, or the shown preset's file.
+    std::vector<std::string> mPaths;
+    std::vector<TagEntry> mTags;
+    // The names of the tags any of mPaths carries.
+    std::set<std::string> mTagNames;
+    std::vector<std::string> mPlaylists;
+    std::int32_t mFirstPlaylistId = 0;
+    bool mHasPlaylists = false;
+};
+
+// The ids of the settings menu's running entries, as it was when it opened.
+struct SettingsMenuContext
+{
+    std::vector<std::string> mBanks;
+    std::vector<std::string> mResolutions;
+    std::vector<std::string> mSkins;
+    std::int32_t mFirstBankId = 0;
+    std::int32_t mFirstResolutionId = 0;
+    std::int32_t mFirstSkinId = 0;
+    std::int32_t mManualId = 0;
+    std::int32_t mFaqId = 0;
+    std::int32_t mFirstCustomId = 0;
 };
 
 // What the toolbar's attributes give.
@@ -63,6 +105,7 @@ class BrowserToolbarPreset : public DeclarativeUI::SmartComponent,
                              public IPresetManager::IListener,
                              public IPresetToolbarView,
                              public IToolbarLikeView,
+                             public SavePopupListener,
                              public juce::MultiTimer
 {
 public:
@@ -115,11 +158,43 @@ public:
     virtual bool HasExportEntry() { return true; }
     virtual bool HasTutorialsEntry() { return true; }
     virtual void SetInstrumentsImagePath(const std::string& /*path*/) {}
-    // The save, settings and preset-information commands: the save pop-up's
-    // side of the editor answers them; the toolbar itself has none.
-    virtual void SavePreset(bool /*forcePopup*/, std::int32_t /*part*/) {}
-    virtual void ShowSettingsMenu() {}
-    virtual void ShowPresetInfoMenu() {}
+
+    // ---- saving ------------------------------------------------------------------
+    // Saves over the edited preset's own file where that is allowed, else
+    // opens the save pop-up (forcePopup: always); part 0 is the whole preset.
+    virtual void SavePreset(bool forcePopup, std::int32_t part);
+    void PopupSaveOk(const PresetDataId& identity, bool directSave) override;
+    void PopupClosed() override;
+    // Opens at the mouse; the choice is carried out when it arrives.
+    virtual void ShowPresetInfoMenu();
+    juce::PopupMenu BuildPresetInfoMenu(PresetInfoMenuContext& context);
+    void OnPresetInfoMenuChosen(std::int32_t result, const PresetInfoMenuContext& context);
+
+    // ---- settings menu -----------------------------------------------------------
+    virtual void ShowSettingsMenu();
+    juce::PopupMenu BuildSettingsMenu(SettingsMenuContext& context);
+    void OnSettingsMenuChosen(std::int32_t result, const SettingsMenuContext& context);
+    // The settings menu's help links: only web addresses are opened.
+    static bool IsWebAddress(const std::string& url);
+    // Opens a web address in the browser; tests replace it.
+    using UrlLauncher = std::function<bool(const std::string& url)>;
+    static UrlLauncher& GetUrlLauncher();
+    // The internal tools' windows (marker files switch their entries on).
+    virtual void OpenSoundDesignWindow();
+    virtual void OpenTutorialEditorWindow();
+
+    // ---- export and import -------------------------------------------------------
+    void ExportPreset();
+    void ExportBank(const std::string& bank);
+    // patterns: the preset files offered beside playlists (and sysex files).
+    void Import(const std::string& patterns);
+    // Carries out an import of a chosen file (empty: cancelled).
+    void ImportChosenFile(const std::string& path);
+    // A chosen export file without extension gets the preset extension.
+    std::string WithExtension(const std::string& path) const;
+    // The local time as "%Y%m%d_%Hh%M".
+    static std::string GetDateStamp(std::time_t when);
+    const juce::File& GetLastFolder() const { return mLastFolder; }
 
     void LoadNextPreset();
     void LoadPreviousPreset();
@@ -133,7 +208,6 @@ public:
     void OnPresetLoaded();
     void OnPresetLoadFinished();
     void OnPresetNameChanged(const PresetDataId& identity, std::int32_t part, std::int32_t index);
-    void PopupClosed();
 
     // What a test or the editor reads.
     Button* GetPresetButton() const { return mPresetButton; }
@@ -143,6 +217,8 @@ public:
     const BrowserToolbarSettings& GetSettings() const { return mSettings; }
     std::int32_t GetPresetLoadDelay() const { return mSettings.mPresetLoadDelay; }
     bool IsMainToolbar() const { return mSettings.mSlotIndex == 0; }
+    std::int32_t GetSavePart() const { return mSavePart; }
+    void SetBuilder(DeclarativeUI::UIBuilder* builder) { mBuilder = builder; }
 
 protected:
     PresetBrowserController& Browser() const;
@@ -150,6 +226,10 @@ protected:
     void SetShownName(const std::string& text, const std::string& accessibleTitle, bool announce);
     void OnPresetMenuPick(std::int32_t result);
     void ListResultsOnce();
+    void ShowProgress(const std::string& title, const std::string& message);
+    void HideProgress();
+    void ShowError(const std::string& message);
+    void ShowImportSucceeded();
 
     IPresetManager* mPresetManager;
     BrowserToolbarSettings mSettings;
@@ -163,6 +243,8 @@ protected:
     DeclarativeUI::SmartComponent* mBanner = nullptr;
     MessagePopup* mMessagePopup = nullptr;
     DeclarativeUI::SmartComponent* mSavePopup = nullptr;
+    IToolbarSavePopup* mSaveDialog = nullptr;
+    DeclarativeUI::UIBuilder* mBuilder = nullptr;
     std::string mPendingPresetPath;
     std::int32_t mSavePart = 0;
     std::string mBannerText;

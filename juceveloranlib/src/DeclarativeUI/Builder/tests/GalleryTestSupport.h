@@ -128,7 +128,8 @@ private:
 class GalleryBuilder : public MemoryBuilder
 {
 public:
-    GalleryBuilder(UI::SmartComponent* root, MemoryGenerator& generator) : MemoryBuilder(root, generator)
+    GalleryBuilder(UI::SmartComponent* root, MemoryGenerator& generator, JVL::IPresetManager* presets = nullptr)
+        : MemoryBuilder(root, generator, presets)
     {
         SetImageSwitchingEnabled(false);
         // The pager stays the test's group, which records what it is told.

@@ -8,7 +8,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupFactory.h"
-#include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupListener.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/SavePopupListener.h"
 
 #include <filesystem>
 #include <random>

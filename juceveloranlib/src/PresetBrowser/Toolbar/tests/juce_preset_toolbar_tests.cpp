@@ -4,6 +4,7 @@
 // stepping with the delayed load, the liked switch, the preset menus and a
 // pick that loads, and what bad attributes give.
 
+#include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
@@ -12,16 +13,21 @@
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/buttons/FileChooserRunner.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace
@@ -60,6 +66,102 @@ public:
 
 const std::string kFont = R"( font="Inter-Regular.ttf" fontsize="14" text-color="FFE0E0E0")";
 
+// The editor's save pop-up as the toolbar sees it: it records what it is
+// opened with and lets the test confirm.
+class FakeSavePopup : public JVL::DeclarativeUI::SmartComponent, public JVL::IToolbarSavePopup
+{
+public:
+    using SmartComponent::SmartComponent;
+    static std::unique_ptr<FakeSavePopup> Create(const XmlTools::Node*, const std::string& name,
+                                                 JVL::DeclarativeUI::UIBuilderContext&)
+    {
+        return std::make_unique<FakeSavePopup>(name);
+    }
+    bool IsSavePopupVisible() const override { return mShown; }
+    void OpenSavePopup(const PresetDataId& identity, JVL::SavePopupListener* listener, std::int32_t part) override
+    {
+        mOpened.push_back(identity);
+        mParts.push_back(part);
+        mListener = listener;
+    }
+    void ShowSavePopup() override { mShown = true; }
+    void Confirm(const PresetDataId& identity)
+    {
+        mShown = false;
+        mListener->PopupSaveOk(identity, false);
+        mListener->PopupClosed();
+    }
+
+    std::vector<PresetDataId> mOpened;
+    std::vector<std::int32_t> mParts;
+    JVL::SavePopupListener* mListener = nullptr;
+    bool mShown = false;
+};
+
+const std::vector<JVL::WidgetFactoryRow>& FakeSavePopupRows()
+{
+    static const std::vector<JVL::WidgetFactoryRow> rows = {
+        {"preset-save-popup", JVL::WidgetFactoryRow::CreatorOf<FakeSavePopup>()}};
+    return rows;
+}
+
+// The edited sound as the manager gathers it to save.
+class SoundWrapper : public JVL::IPresetParamWrapper
+{
+public:
+    using IPresetParamWrapper::IPresetParamWrapper;
+    void ApplyParamValue(const JVL::PresetData&, std::uint32_t, std::int32_t, std::int32_t) override {}
+    void ReadParamValue(JVL::PresetData& preset, std::uint32_t id, std::int32_t) override
+    {
+        preset.mFloatValues["p" + std::to_string(id)] = 0.25f;
+    }
+    std::string GetParamDisplayName(std::uint32_t id) override { return "P " + std::to_string(id); }
+    std::string GetParamName(std::uint32_t id) override { return "p" + std::to_string(id); }
+    std::int32_t GetParamSingleId(std::uint32_t) override { return 0; }
+    void ListParamIds(std::vector<std::uint32_t>& ids, std::uint32_t, std::int32_t,
+                      const JVL::PresetParamFilter&) override
+    {
+        ids.insert(ids.end(), {1, 2});
+    }
+};
+
+// Takes the place of the file dialogs: records each and lets the test answer.
+class ChooserRecorder
+{
+public:
+    ChooserRecorder()
+    {
+        mPrevious = JVL::GetFileChooserRunner();
+        JVL::GetFileChooserRunner() = [this](const std::string& title, const std::string& initial,
+                                             const std::string& pattern, bool save,
+                                             std::function<void(std::string)> done) {
+            mTitles.push_back(title);
+            mInitial.push_back(initial);
+            mPatterns.push_back(pattern);
+            mSave.push_back(save);
+            mDone = std::move(done);
+        };
+    }
+    ~ChooserRecorder() { JVL::GetFileChooserRunner() = mPrevious; }
+    void Answer(const std::string& path)
+    {
+        ASSERT_TRUE(mDone) << "no file dialog open";
+        auto done = std::move(mDone);
+        mDone = nullptr;
+        done(path);
+    }
+
+    std::vector<std::string> mTitles;
+    std::vector<std::string> mInitial;
+    std::vector<std::string> mPatterns;
+    std::vector<bool> mSave;
+
+private:
+    JVL::FileChooserRunner mPrevious;
+    std::function<void(std::string)> mDone;
+};
+
+
 std::string MessagePopupXml()
 {
     std::string xml =
@@ -71,6 +173,13 @@ std::string MessagePopupXml()
                std::to_string(220 - 90 * (i - 1)) + "\" y=\"84\" w=\"80\" h=\"28\" bg-color=\"FF3A3D44\"" + kFont +
                "/>";
     return xml + "</message-popup>";
+}
+
+bool gWithSavePopup = true;
+
+std::string SavePopupXml()
+{
+    return gWithSavePopup ? R"(<preset-save-popup title="PresetSavePopup" x="0" y="0" w="1" h="1" hide="1"/>)" : "";
 }
 
 std::string ToolbarXml(const std::string& element = "browser_toolbar_preset", const std::string& attributes = "",
@@ -127,6 +236,8 @@ protected:
         mBuilder.AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
         mBuilder.AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
         mBuilder.AddWidgetFactoryRows(JVL::GetToolbarFactoryRows());
+        mBuilder.AddWidgetFactoryRows(FakeSavePopupRows());
+        gWithSavePopup = true;
     }
     void TearDown() override
     {
@@ -142,8 +253,8 @@ protected:
         static int builds = 0;
         const std::string path =
             ScratchFile("presettoolbar_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml",
-                        R"(<rootnode><components x="0" y="0" w="340" h="160">)" + components + MessagePopupXml() +
-                            "</components><actions></actions></rootnode>");
+                        R"(<rootnode><components x="0" y="0" w="340" h="160">)" + components + SavePopupXml() +
+                            MessagePopupXml() + "</components><actions></actions></rootnode>");
         if (!mBuilder.BuildUI(path))
             return false;
         mScreen.Show(mView, 340, 160);
@@ -195,6 +306,7 @@ protected:
         mManaged->AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
         mManaged->AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
         mManaged->AddWidgetFactoryRows(JVL::GetToolbarFactoryRows());
+        mManaged->AddWidgetFactoryRows(FakeSavePopupRows());
     }
     void TearDown() override
     {
@@ -208,8 +320,8 @@ protected:
         static int builds = 0;
         const std::string path =
             ScratchFile("presettoolbar_m_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml",
-                        R"(<rootnode><components x="0" y="0" w="340" h="160">)" + components + MessagePopupXml() +
-                            "</components><actions></actions></rootnode>");
+                        R"(<rootnode><components x="0" y="0" w="340" h="160">)" + components + SavePopupXml() +
+                            MessagePopupXml() + "</components><actions></actions></rootnode>");
         if (!mManaged->BuildUI(path))
             return false;
         mScreen.Show(mView, 340, 160);
@@ -640,4 +752,351 @@ TEST_F(ManagedToolbar, Picture)
     mView.mBackgroundColour = juce::Colour(0xFF16181Cu);
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mView), "presettoolbar"));
 }
+// ---- Save commands, menus, export and import ----------------------------------------------------
+
+class ToolbarCommands : public ManagedToolbar
+{
+protected:
+    void SetUp() override
+    {
+        ManagedToolbar::SetUp();
+        mManager->SetPresetParamWrapper(std::make_unique<SoundWrapper>(mManager.get()));
+    }
+    FakeSavePopup& SavePopup() { return dynamic_cast<FakeSavePopup&>(*mManaged->FindComponent("PresetSavePopup")); }
+    JVL::MessagePopup& Messages() { return dynamic_cast<JVL::MessagePopup&>(*mManaged->FindComponent("MessagePopup")); }
+    std::string MessageTitle() { return Messages().GetTitleComponent()->GetText(); }
+    std::string MessageText() { return Messages().GetMessageComponent()->GetText(); }
+    // The edited preset becomes a copy of a factory result with these changes.
+    void EditAs(std::size_t result, bool factory, const std::string& bank, std::int32_t playlistMark = 0)
+    {
+        JVL::PresetData preset;
+        ASSERT_TRUE(JVL::PresetData::ReadPresetFile(Result(result).filePath, preset, 0));
+        preset.mId.mFactory = factory;
+        preset.mId.mPackName = bank;
+        preset.mId.mPlaylistPreset = playlistMark;
+        mManager->EditPresetState([&](JVL::IPresetManager::SPresetState& state) {
+            state.mPresetData = preset;
+            state.mModified = true;
+        });
+        mManager->NotifyCurrentPresetChanged();
+    }
+    std::size_t PresetFiles()
+    {
+        std::size_t count = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(mFolder / "Corvane DORER"))
+            count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(ToolbarCommands, ASaveWritesOverTheFileWhereAllowedAndElseAsksForAName)
+{
+    struct Case
+    {
+        const char* mWhat;
+        bool mFactory;
+        std::string mBank;
+        std::int32_t mPlaylistMark;
+        bool mForce;
+        bool mAsks;
+        // Whether a preset file is written (a playlist's copy is the manager's to place).
+        std::size_t mWritten;
+    };
+    const Case cases[] = {
+        {"a user preset", false, "My Bank", 0, false, false, 1},
+        {"a user preset, save as", false, "My Bank", 0, true, true, 0},
+        {"a factory preset", true, "Factory", 0, false, true, 0},
+        {"a factory preset of a playlist", true, "Stage", 3, false, false, 0},
+        {"a preset without bank", false, "", 0, false, true, 0},
+    };
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        EditAs(4, c.mFactory, c.mBank, c.mPlaylistMark);
+        const std::size_t files = PresetFiles();
+        const std::size_t opened = SavePopup().mOpened.size();
+        Toolbar().SavePreset(c.mForce, 0);
+        EXPECT_EQ(SavePopup().mOpened.size(), opened + (c.mAsks ? 1 : 0));
+        EXPECT_EQ(PresetFiles(), files + c.mWritten);
+        if (c.mAsks)
+        {
+            // The pop-up names a preset of its own: never a playlist's copy.
+            EXPECT_EQ(SavePopup().mOpened.back().mPlaylistPreset, 0);
+            EXPECT_EQ(SavePopup().mOpened.back().mName, Result(4).mId.mName);
+            EXPECT_TRUE(SavePopup().IsSavePopupVisible());
+            SavePopup().mShown = false;
+        }
+    }
+}
+
+TEST_F(ToolbarCommands, WhatThePopUpConfirmsIsSavedAndBecomesTheEditedPreset)
+{
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    EditAs(4, true, "Factory");
+    Toolbar().SavePreset(false, 0);
+    ASSERT_EQ(SavePopup().mOpened.size(), 1u);
+    PresetDataId named = SavePopup().mOpened.back();
+    named.mName = "Renamed Lead";
+    named.mPackName = "Mine";
+    named.mFactory = false;
+    const std::size_t files = PresetFiles();
+    SavePopup().Confirm(named);
+    EXPECT_EQ(PresetFiles(), files + 1);
+    EXPECT_EQ(mManager->GetEditedIdentity().mName, "Renamed Lead");
+    // The manager tells its listeners on the message thread.
+    Pump(20000, [this] { return Shown().rfind("Renamed Lead", 0) == 0; });
+    EXPECT_EQ(Shown().rfind("Renamed Lead", 0), 0u) << Shown();
+
+    // A name the pop-up left empty saves nothing.
+    named.mName.clear();
+    SavePopup().Confirm(named);
+    EXPECT_EQ(PresetFiles(), files + 1);
+}
+
+TEST_F(ToolbarCommands, WhileTheSavePopUpIsOnScreenTheToolbarDoesNotStep)
+{
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    Edit(Result(3).filePath, false);
+    SavePopup().setVisible(true);
+    ASSERT_TRUE(SavePopup().isShowing());
+    EXPECT_TRUE(Toolbar().keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    Click("Toolbar_Preset_Next");
+    EXPECT_FALSE(Toolbar().isTimerRunning(0));
+    EXPECT_TRUE(Toolbar().GetPendingPresetPath().empty());
+    SavePopup().setVisible(false);
+    Click("Toolbar_Preset_Next");
+    EXPECT_FALSE(Toolbar().GetPendingPresetPath().empty());
+}
+
+TEST_F(ToolbarCommands, WithoutTheSavePopUpTheEditorIsRefused)
+{
+    gWithSavePopup = false;
+    EXPECT_FALSE(Build(ToolbarXml()));
+    EXPECT_NE(Error().find("Mandatory component preset save popup not found in BrowserToolbarPreset"),
+              std::string::npos)
+        << Error();
+}
+
+TEST_F(ToolbarCommands, TheInformationMenuOffersWhatTheEditedPresetAllowsAndTagsIt)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    ASSERT_EQ(mController->GetModel().mDatabase.execute(
+                  "INSERT INTO Tags_V2 (key_id, idx, name, display_name, show_in_menu, color) VALUES "
+                  "(1, 0, 'Red', 'Hot', 1, 'FF0000'), (2, 1, 'Blue', 'Calm', 1, '0000FF')",
+                  nullptr, nullptr),
+              0);
+    const std::vector<JVL::TagEntry> tags = mController->GetModel().GetTags(false);
+    ASSERT_FALSE(tags.empty());
+    const auto tagLines = [&](bool firstTicked) {
+        std::vector<std::string> lines;
+        for (std::size_t k = 0; k < tags.size(); ++k)
+            lines.push_back(tags[k].mDisplayName + "[" + std::to_string(8 + k) +
+                            (k == 0 && firstTicked ? " ticked" : "") + "]");
+        return lines;
+    };
+    const auto expected = [&](std::vector<std::string> head, bool firstTicked) {
+        head.push_back("--");
+        for (const std::string& line : tagLines(firstTicked))
+            head.push_back(line);
+        head.push_back("--");
+        head.push_back("Add To Playlist[0]");
+        return head;
+    };
+
+    Edit(Result(3).filePath, false);
+    Toolbar().ShowPresetInfoMenu();
+    EXPECT_EQ(menus.mLines, expected({"Save As[2]"}, false));
+    // No playlist yet: the submenu only creates one.
+    ASSERT_EQ(menus.mMenus.back().back().mSubMenu.size(), 1u);
+    EXPECT_EQ(menus.mMenus.back().back().mSubMenu[0].mText, "+ New Playlist");
+    EXPECT_EQ(menus.mMenus.back().back().mSubMenu[0].mId, 8 + static_cast<int>(tags.size()));
+    menus.Answer(0);
+
+    // A tag the preset carries is ticked.
+    const std::string key = mController->GetModel().GetPresetKeyId(Result(3).filePath);
+    ASSERT_FALSE(key.empty());
+    ASSERT_EQ(mController->GetModel().mDatabase.execute(
+                  "INSERT INTO Preset_Tags_V2 (preset_key, tag_key, date_added) VALUES (" + key + ", 1, '0')", nullptr,
+                  nullptr),
+              0);
+    Toolbar().ShowPresetInfoMenu();
+    EXPECT_EQ(menus.mLines, expected({"Save As[2]"}, true));
+    menus.Answer(0);
+
+    // A user preset may be saved over and deleted; a playlist's copy carries no tags.
+    EditAs(3, false, "Mine");
+    Toolbar().ShowPresetInfoMenu();
+    EXPECT_EQ(menus.mLines[0], "Save[1]");
+    EXPECT_EQ(menus.mLines[2], "Delete Preset[5]");
+    menus.Answer(0);
+    EditAs(3, true, "Stage", 2);
+    Toolbar().ShowPresetInfoMenu();
+    EXPECT_EQ(menus.mLines, (std::vector<std::string>{"Save[1]", "Save As[2]", "Delete Preset[5]"}));
+    menus.Answer(0);
+}
+
+TEST_F(ToolbarCommands, TheSettingsMenuNumbersItsEntriesAndCarriesTheChoiceOut)
+{
+    MenuRecorder menus;
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    Edit(Result(3).filePath, false);
+    // "New Preset..." is offered only where the default preset is.
+    Click("Toolbar_Settings_Button");
+    ASSERT_TRUE(menus.IsOpen());
+    EXPECT_EQ(menus.mLines.front(), "Save Preset[1 disabled]");
+    menus.Answer(0);
+    const fs::path defaultPreset = fs::u8path(mController->GetDefaultPresetPath());
+    fs::create_directories(defaultPreset.parent_path());
+    fs::copy_file(Result(0).filePath, defaultPreset);
+    Click("Toolbar_Settings_Button");
+    ASSERT_TRUE(menus.IsOpen());
+    EXPECT_EQ(menus.mTargets.back(), &Part("Toolbar_Settings_Button"));
+    const std::vector<std::string> lines = {"New Preset...[3]",
+                                            "--",
+                                            "Save Preset[1 disabled]",
+                                            "Save Preset As...[2]",
+                                            "Import...[4]",
+                                            "Export[0]",
+                                            "--",
+                                            "Resize Window[0]",
+                                            "--",
+                                            "Tutorials[9]",
+                                            "Help[0]",
+                                            "About[7]",
+                                            "--"};
+    EXPECT_EQ(menus.mLines, lines);
+    // No user bank and no resolution: the help entries take the first running ids.
+    const std::vector<ButtonsTest::MenuEntry>& top = menus.mMenus.back();
+    const auto help = std::find_if(top.begin(), top.end(), [](const auto& e) { return e.mText == "Help"; });
+    ASSERT_NE(help, top.end());
+    ASSERT_EQ(help->mSubMenu.size(), 2u);
+    EXPECT_EQ(help->mSubMenu[0].mId, 19);
+    EXPECT_EQ(help->mSubMenu[1].mId, 20);
+    const auto resize = std::find_if(top.begin(), top.end(), [](const auto& e) { return e.mText == "Resize Window"; });
+    ASSERT_NE(resize, top.end());
+    EXPECT_EQ(resize->mSubMenu.at(0).mText, "Zoom Out");
+    EXPECT_EQ(resize->mSubMenu.at(0).mId, 17);
+    EXPECT_EQ(resize->mSubMenu.at(1).mId, 16);
+    menus.Answer(0);
+    EXPECT_FALSE(Part("Toolbar_Settings_Button").GetToggleState());
+
+    // "New Preset..." loads the default preset.
+    Click("Toolbar_Settings_Button");
+    const std::size_t loads = mLoader->mRequests.size();
+    menus.Answer(3);
+    ASSERT_EQ(mLoader->mRequests.size(), loads + 1);
+    EXPECT_EQ(mLoader->mRequests.back().mPresetPathToLoad, defaultPreset.string());
+}
+
+TEST(ToolbarHelpLinks, OnlyWebAddressesAreOpened)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"https://example.org/manual.pdf", true},
+        {"http://example.org", true},
+        {"HTTPS://example.org/faq", true},
+        {"", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},
+        {"https:///nohost", false},
+        {"https://example.org/a b", false},
+        {"ftp://example.org", false},
+    };
+    for (const auto& [url, opened] : cases)
+        EXPECT_EQ(BrowserToolbarPreset::IsWebAddress(url), opened) << url;
+}
+
+TEST(ToolbarDateStamp, IsTheLocalTimeToTheMinute)
+{
+    std::tm when{};
+    when.tm_year = 2024 - 1900;
+    when.tm_mon = 0;
+    when.tm_mday = 31;
+    when.tm_hour = 14;
+    when.tm_min = 5;
+    when.tm_isdst = -1;
+    EXPECT_EQ(BrowserToolbarPreset::GetDateStamp(std::mktime(&when)), "20240131_14h05");
+}
+
+TEST_F(ToolbarCommands, AnExportedPresetImportsBackAsAUserPresetAndIsLoaded)
+{
+    ChooserRecorder chooser;
+    ASSERT_TRUE(Build(ToolbarXml("browser_toolbar_preset", R"( extension="vpreset")"))) << Error();
+    Edit(Result(3).filePath, false);
+    const PresetDataId exported = mManager->GetEditedIdentity();
+    const juce::File firstFolder = Toolbar().GetLastFolder();
+
+    // A cancelled dialog changes nothing.
+    Toolbar().ExportPreset();
+    EXPECT_EQ(MessageTitle(), "Export Preset");
+    EXPECT_EQ(MessageText(), "Exporting , please wait . . .");
+    chooser.Answer("");
+    EXPECT_FALSE(Messages().isVisible());
+    EXPECT_EQ(Toolbar().GetLastFolder(), firstFolder);
+
+    Toolbar().ExportPreset();
+    EXPECT_EQ(chooser.mTitles.back(), "Export Preset Factory\\" + exported.mPackName + "\\" + exported.mName);
+    EXPECT_TRUE(chooser.mSave.back());
+    EXPECT_EQ(chooser.mPatterns.back(), "*.vpreset");
+    EXPECT_NE(fs::path(chooser.mInitial.back()).filename().string().find("_Preset_" + exported.mName + "_"),
+              std::string::npos);
+    const fs::path bundle = mFolder / "exported";
+    chooser.Answer(bundle.string());
+    ASSERT_TRUE(fs::exists(mFolder / "exported.vpreset"));
+    EXPECT_FALSE(Messages().isVisible());
+    EXPECT_EQ(Toolbar().GetLastFolder().getFullPathName().toStdString(), mFolder.string());
+
+    const std::size_t files = PresetFiles();
+    Toolbar().Import(Toolbar().GetFilePatterns());
+    EXPECT_EQ(chooser.mPatterns.back(), "*.vplst;*.vpreset;");
+    EXPECT_FALSE(chooser.mSave.back());
+    const std::size_t loads = mLoader->mRequests.size();
+    chooser.Answer((mFolder / "exported.vpreset").string());
+    EXPECT_EQ(MessageTitle(), "Import");
+    EXPECT_EQ(MessageText(), "Presets imported successfully.");
+    EXPECT_EQ(PresetFiles(), files + 1);
+    // One preset imported: it is loaded at once, as a user preset.
+    ASSERT_EQ(mLoader->mRequests.size(), loads + 1);
+    EXPECT_EQ(mManager->GetEditedIdentity().mFactory, false);
+    EXPECT_EQ(mController->GetPacksFilter()->GetSelectedNames().size(), 1u);
+}
+
+TEST_F(ToolbarCommands, AFileThatCannotBeImportedSaysSoAndAddsNothing)
+{
+    ChooserRecorder chooser;
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    const fs::path garbage = mFolder / "garbage.bin";
+    {
+        std::ofstream out(garbage, std::ios::binary);
+        out << "PK\x03\x04 this is not a bundle";
+    }
+    const fs::path sysex = mFolder / "patches.SYX";
+    const fs::path playlist = mFolder / "songs.VPLST";
+    for (const fs::path& file : {sysex, playlist})
+        std::ofstream(file) << "x";
+    const std::pair<fs::path, std::string> cases[] = {
+        {garbage, "An error occured while importing " + garbage.string()},
+        {sysex, "The Sysex file could not be converted."},
+        {playlist, "An error occured while importing " + playlist.string()},
+        {mFolder / "missing.bin", "An error occured while importing " + (mFolder / "missing.bin").string()},
+    };
+    const std::size_t files = PresetFiles();
+    const std::size_t rows = mController->GetModel().mResults.size();
+    for (const auto& [file, message] : cases)
+    {
+        SCOPED_TRACE(file.string());
+        Toolbar().Import(Toolbar().GetFilePatterns());
+        EXPECT_EQ(chooser.mPatterns.back(), "*.vplst;*;");
+        chooser.Answer(file.string());
+        EXPECT_EQ(MessageTitle(), "Error");
+        EXPECT_EQ(MessageText(), message);
+        EXPECT_TRUE(Messages().isVisible());
+    }
+    EXPECT_EQ(PresetFiles(), files);
+    mController->UpdatePresetList(true, false);
+    EXPECT_EQ(mController->GetModel().mResults.size(), rows);
+}
+
 } // namespace

@@ -1,0 +1,259 @@
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
+
+#include "basictools/Log.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/PresetBrowser/ActiveFilterList.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+PresetBrowserController& RequireController(IPresetManager* manager)
+{
+    auto* controller =
+        manager != nullptr ? dynamic_cast<PresetBrowserController*>(manager->GetBrowserController()) : nullptr;
+    if (controller == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return *controller;
+}
+
+ResultList* BrowserResultList(PresetBrowserController& controller)
+{
+    IPresetBrowserView* browser = controller.GetBrowser();
+    return browser != nullptr ? dynamic_cast<ResultList*>(browser->GetResultList()) : nullptr;
+}
+} // namespace
+
+SmartSearchBarPresetBrowser::SmartSearchBarPresetBrowser(const std::string& name, const TextBoxAttributes& settings,
+                                                         PresetBrowserController& controller,
+                                                         DeclarativeUI::SmartComponent* dialogParent)
+    : SmartSearchBar(name, settings), mController(controller), mDialogParent(dialogParent)
+{
+    mFilterValidatedVoid = std::make_unique<VoidSignal>();
+    RegisterSignal("FilterValidatedVoid", mFilterValidatedVoid.get());
+    mFilterValidated = std::make_unique<DeclarativeUI::SignalType<DeclarativeUI::e_void_int>>();
+    RegisterSignal("FilterValidated", mFilterValidated.get());
+    mDeleteKeyPressed = std::make_unique<VoidSignal>();
+    RegisterSignal("DeleteKeyPressed", mDeleteKeyPressed.get());
+    mSelectAllOnFocusGained = false;
+}
+
+std::unique_ptr<SmartSearchBarPresetBrowser> SmartSearchBarPresetBrowser::Create(
+    const XmlTools::Node* node, const std::string& name, DeclarativeUI::UIBuilderContext& context)
+{
+    TextBoxAttributes settings = GetTextBoxAttribute(node, context);
+    settings.mEditable = true;
+    auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
+    IPresetManager* manager = builder != nullptr ? builder->GetPresetManager() : nullptr;
+    PresetBrowserController& controller = RequireController(manager);
+    auto bar =
+        std::make_unique<SmartSearchBarPresetBrowser>(name, settings, controller, builder->GetBuildContext().mRootView);
+    const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
+    if (const XmlTools::Attribute* delay = DeclarativeUI::FindAttribute("refresh-delay", node, style))
+    {
+        const long value = std::strtol(DeclarativeUI::ValueOf(delay).c_str(), nullptr, 10);
+        bar->mRefreshDelay = static_cast<std::int32_t>(std::clamp<long>(value, 1, INT32_MAX));
+    }
+    return bar;
+}
+
+void SmartSearchBarPresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
+{
+    SmartSearchBar::InitAfterAllGUILoaded(root);
+    DeclarativeUI::SmartComponent* parent = mDialogParent != nullptr ? mDialogParent : root;
+    mDialog =
+        parent != nullptr ? dynamic_cast<SearchResultDialog*>(parent->FindChild("SearchResultDialog", true)) : nullptr;
+    if (mDialog == nullptr)
+        throw std::runtime_error("Mandatory component SearchResultDialog not found.");
+    // It floats over the browser, under the bar.
+    if (mDialog->getParentComponent() != parent)
+        parent->addChildComponent(*mDialog);
+    mDialog->mSearchBar = this;
+    mDialog->HideResults();
+}
+
+void SmartSearchBarPresetBrowser::ShowSuggestions()
+{
+    if (mDialog == nullptr)
+        return;
+    if (GetStoredText().empty())
+        return mDialog->HideResults();
+    juce::Component* parent = mDialog->getParentComponent();
+    const juce::Point<int> corner =
+        parent != nullptr ? parent->getLocalPoint(this, juce::Point<int>(0, getHeight())) : juce::Point<int>();
+    mDialog->ShowResults(GetStoredText(), corner.x, corner.y, getWidth());
+}
+
+void SmartSearchBarPresetBrowser::EmitValidated()
+{
+    const juce::Component::SafePointer<SmartSearchBarPresetBrowser> alive(this);
+    DeclarativeUI::EmitSignal(mFilterValidated, 1);
+    if (alive != nullptr)
+        DeclarativeUI::EmitSignal(mFilterValidated, 0);
+    if (alive != nullptr)
+        DeclarativeUI::EmitSignal(mFilterValidatedVoid);
+}
+
+void SmartSearchBarPresetBrowser::Validate()
+{
+    if (mDialog != nullptr && mDialog->IsShown())
+    {
+        if (mDialog->GetSelectedIndex() >= 0)
+        {
+            ApplySuggestion(mDialog->GetSelectedIndex());
+            return;
+        }
+        mDialog->HideResults();
+    }
+    const juce::Component::SafePointer<SmartSearchBarPresetBrowser> alive(this);
+    EmitValidated();
+    if (alive == nullptr)
+        return;
+    mController.SelectResultAt(0);
+    if (ResultList* list = BrowserResultList(mController))
+        list->SelectFirstRowAndFocus();
+}
+
+void SmartSearchBarPresetBrowser::timerCallback(int timerId)
+{
+    if (timerId == kRefreshTimer)
+    {
+        stopTimer(kRefreshTimer);
+        const juce::Component::SafePointer<SmartSearchBarPresetBrowser> alive(this);
+        ShowSuggestions();
+        if (alive != nullptr)
+            SmartSearchBar::timerCallback(kRefreshTimer);
+        return;
+    }
+    if (timerId == kValidationTimer)
+    {
+        stopTimer(kValidationTimer);
+        Validate();
+    }
+}
+
+bool SmartSearchBarPresetBrowser::ApplySuggestion(std::int32_t index)
+{
+    SearchResultComponent* item = mDialog != nullptr ? mDialog->GetItem(index) : nullptr;
+    if (item == nullptr)
+        return false;
+    // The item goes with the suggestions it belongs to: what it holds is copied first.
+    const std::uint64_t category = item->GetCategory();
+    const std::string name = item->GetFilterName();
+    const juce::Component::SafePointer<SmartSearchBarPresetBrowser> alive(this);
+    mDialog->ClearSelection();
+    mDialog->RefreshItemColours();
+    mDialog->HideResults();
+    EmitValidated();
+    if (alive == nullptr)
+        return true;
+    // The suggested categories are the browser's own filters: no store takes part.
+    ActiveFilter(category, name, &mController, nullptr).RunUndo();
+    ClearSearchBar();
+    stopTimer(kRefreshTimer);
+    timerCallback(kRefreshTimer);
+    if (alive != nullptr)
+        if (ResultList* list = BrowserResultList(mController))
+            list->SelectFirstRowAndFocus();
+    return true;
+}
+
+void SmartSearchBarPresetBrowser::ApplyFilterItem(const SearchResultComponent& item)
+{
+    ApplySuggestion(item.GetIndex());
+}
+
+std::string SmartSearchBarPresetBrowser::GetActiveFiltersText() const
+{
+    const std::vector<std::string> names = mController.GetActiveFilters().GetNames();
+    if (names.empty())
+        return "Currently no active filters.";
+    std::string text = "Currently " + std::to_string(names.size()) + " Active filters : ";
+    for (const std::string& name : names)
+        text += name + ", ";
+    return text;
+}
+
+void SmartSearchBarPresetBrowser::textEditorReturnKeyPressed(juce::TextEditor& editor)
+{
+    // The pending refresh fires first.
+    startTimer(kValidationTimer, std::max(1, static_cast<int>(mRefreshDelay)) + 5);
+    SmartSearchBar::textEditorReturnKeyPressed(editor);
+}
+
+void SmartSearchBarPresetBrowser::textEditorEscapeKeyPressed(juce::TextEditor& editor)
+{
+    if (mDialog != nullptr)
+        mDialog->HideResults();
+    editor.selectAll();
+    SmartSearchBar::textEditorEscapeKeyPressed(editor);
+}
+
+void SmartSearchBarPresetBrowser::mouseDown(const juce::MouseEvent& event)
+{
+    if (!GetStoredText().empty())
+        ShowSuggestions();
+    SmartSearchBar::mouseDown(event);
+}
+
+bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key, juce::Component* origin)
+{
+    // The editor's keys: arrows reach the suggestions, the rest is typing.
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::downKey || code == juce::KeyPress::escapeKey || code == juce::KeyPress::tabKey)
+        return keyPressed(key);
+    return SmartSearchBar::keyPressed(key, origin);
+}
+
+bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key)
+{
+    if (mDialog == nullptr)
+    {
+        VLOG("gui", kLogError, "Missing components in SmartSearchBarPresetBrowser::keyPressed.");
+        return false;
+    }
+    const juce::ModifierKeys mods = key.getModifiers();
+    const bool plain = !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
+    const int code = key.getKeyCode();
+    const bool inEditor = EditorHasFocus();
+    if (!inEditor)
+    {
+        if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
+        {
+            DeclarativeUI::EmitSignal(mDeleteKeyPressed);
+            return true;
+        }
+        if (code == juce::KeyPress::returnKey && plain)
+        {
+            GrabFocusAndSelectAll();
+            return true;
+        }
+    }
+    else if (code == juce::KeyPress::tabKey)
+    {
+        grabKeyboardFocus();
+        return true;
+    }
+    if (code == juce::KeyPress::downKey && plain)
+    {
+        if (mDialog->IsShown())
+            mDialog->SelectNextRow();
+        return true;
+    }
+    if (code == juce::KeyPress::escapeKey && plain && mDialog->IsShown())
+    {
+        mDialog->HideResults();
+        GrabFocusAndSelectAll();
+        return true;
+    }
+    return SmartSearchBar::keyPressed(key);
+}
+} // namespace Veloran::JuceVeloranLib

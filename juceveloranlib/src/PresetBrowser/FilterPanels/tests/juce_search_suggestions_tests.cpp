@@ -1,0 +1,228 @@
+// The preset search bar with its filter suggestions, built from GUI XML by
+// the real builder over a preset manager and a browser controller on a
+// database of the demo's factory presets: typed text becomes suggestions per
+// category, a click adds the filter, keys move between them, and what a
+// missing part of the dialog gives.
+
+#include "FilterPanelsTestSupport.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SearchResultDialog.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
+
+#include <filesystem>
+#include <random>
+
+using namespace FilterPanelsTest;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const char* const kCategories[] = {"Instrument", "Type", "Subtype", "Style", "Banks", "SoundStore", "Designer"};
+
+std::string DialogXml(const std::string& without = {})
+{
+    std::string xml = R"(<search-result-dialog title="SearchResultDialog" x="10" y="50" w="380" h="210")"
+                      R"( bg-color="FF20242A" hover-color="FF4060A0" item-bg-color="FF303640")"
+                      R"( item-text-color="FFE0E0E0" item-text-color-active="FFE0A030">)";
+    for (int i = 0; i < 7; ++i)
+    {
+        const std::string zone = std::string(kCategories[i]) + " Filter Zone";
+        const std::string row = std::string(kCategories[i]) + " Filter Result";
+        if (zone != without)
+            xml += "<smartcomponent title=\"" + zone + "\" x=\"0\" y=\"" + std::to_string(30 * i) +
+                   "\" w=\"380\" h=\"30\">";
+        if (row != without)
+            xml += "<smartcomponent title=\"" + row + "\" x=\"0\" y=\"0\" w=\"380\" h=\"30\"" + kFont + "/>";
+        if (zone != without)
+            xml += "</smartcomponent>";
+    }
+    return xml + "</search-result-dialog>";
+}
+
+const std::string kBar =
+    R"(<smartsearchbarpresetbrowser title="Search" x="10" y="10" w="380" h="32" refresh-delay="20")"
+    R"( bg-color="FF111111")" +
+    kFont + "/>";
+
+class SearchSuggestions : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::random_device device;
+        mFolder = fs::temp_directory_path() / ("suggestions_" + std::to_string(device()) + std::to_string(device()));
+        fs::create_directories(mFolder);
+        fs::copy(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER", mFolder / "Corvane DORER",
+                 fs::copy_options::recursive);
+        const std::string root = fs::canonical(mFolder).generic_string();
+        mManager.SetPresetsRoot(root);
+        mLink = std::make_unique<JVL::PresetManagerBrowserLink>(mManager, root + "/db.db3");
+        auto controller = std::make_unique<JVL::PresetBrowserController>(root + "/db.db3", mLink.get(),
+                                                                         std::vector<std::string>{"Corvane DORER"});
+        mController = controller.get();
+        JVL::PopulationOptions options;
+        options.mPresetsRoot = root;
+        options.mResourcesFolder = root;
+        mController->SetPopulationOptions(options);
+        mManager.SetPresetBrowserController(std::move(controller));
+        mController->Init(false);
+        mController->UpdatePresetList(true, false);
+        mBuilder = std::make_unique<MemoryBuilder>(&mRoot, mGenerator, &mManager);
+        mBuilder->AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
+        mBuilder->AddWidgetFactoryRows(JVL::GetWindowFactoryRows());
+        mBuilder->AddWidgetFactoryRows(JVL::GetFilterPanelFactoryRows());
+    }
+    void TearDown() override
+    {
+        mScreen.Close();
+        mRoot.ClearSmartChildren();
+        mBuilder.reset();
+        mManager.SetPresetBrowserController(nullptr);
+        std::error_code ignored;
+        fs::remove_all(mFolder, ignored);
+    }
+    bool Build(const std::string& components)
+    {
+        static int builds = 0;
+        const std::string path =
+            ScratchFile("suggestions_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml",
+                        R"(<rootnode><components x="0" y="0" w="400" h="300">)" + components +
+                            "</components><actions></actions></rootnode>");
+        if (!mBuilder->BuildUI(path))
+            return false;
+        mScreen.Show(mRoot, 400, 300);
+        return true;
+    }
+    JVL::SmartSearchBarPresetBrowser& Bar()
+    {
+        return dynamic_cast<JVL::SmartSearchBarPresetBrowser&>(*mBuilder->FindComponent("Search"));
+    }
+    JVL::SearchResultDialog& Dialog() { return *Bar().GetDialog(); }
+    // Types into the bar and waits for the quiet delay's suggestions.
+    void TypeAndWait(const std::string& text, bool expectShown = true)
+    {
+        Bar().GetEditor().setText(juce::String(text), true);
+        // The editor tells of the change through the message loop; the quiet delay follows.
+        EditorWindow::WaitFor([&] {
+            return Bar().GetStoredText() == text &&
+                   !Bar().isTimerRunning(JVL::SmartSearchBarPresetBrowser::kRefreshTimer);
+        });
+        EXPECT_EQ(Dialog().IsShown(), expectShown) << text;
+    }
+    std::vector<std::string> Suggested(std::uint64_t category)
+    {
+        std::vector<std::string> names;
+        for (const auto& item : Dialog().GetItems())
+            if (item->GetCategory() == category)
+                names.push_back(item->GetFilterName());
+        return names;
+    }
+
+    fs::path mFolder;
+    JVL::IPresetManager mManager;
+    std::unique_ptr<JVL::PresetManagerBrowserLink> mLink;
+    JVL::PresetBrowserController* mController = nullptr;
+    MemoryGenerator mGenerator;
+    UI::ViewComp mRoot;
+    std::unique_ptr<MemoryBuilder> mBuilder;
+    Screen mScreen;
+};
+
+TEST_F(SearchSuggestions, TypedLettersListTheMatchingNamesOfEachCategoryAndAClickFiltersByOne)
+{
+    ASSERT_TRUE(Build(kBar + DialogXml())) << mBuilder->GetLastError();
+    EXPECT_FALSE(Dialog().IsShown());
+    TypeAndWait("S tu");
+    // Lower-cased and without its spaces, the text is in every name suggested.
+    for (const auto& item : Dialog().GetItems())
+    {
+        std::string lowered = juce::String(item->GetFilterName()).toLowerCase().removeCharacters(" ").toStdString();
+        EXPECT_NE(lowered.find("stu"), std::string::npos) << item->GetFilterName();
+    }
+    EXPECT_EQ(Suggested(4), std::vector<std::string>{"Studio"});
+    EXPECT_TRUE(Dialog().GetZone(4)->isVisible());
+    EXPECT_FALSE(Dialog().GetZone(0)->isVisible());
+    int shownZones = 0;
+    for (std::size_t i = 0; i < 7; ++i)
+        shownZones += Dialog().GetZone(i)->isVisible() ? 1 : 0;
+    EXPECT_EQ(Dialog().getHeight(), 30 * shownZones);
+
+    const auto validated = RecordInts(Bar(), "FilterValidated");
+    JVL::SearchResultComponent* studio = nullptr;
+    for (const auto& item : Dialog().GetItems())
+        if (item->GetFilterName() == "Studio")
+            studio = item.get();
+    ASSERT_NE(studio, nullptr);
+    mScreen.Click(*studio, studio->getLocalBounds().getCentre());
+    EXPECT_EQ(mController->GetPacksFilter()->GetSelectedNames(), std::vector<std::string>{"Studio"});
+    EXPECT_EQ(*validated, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(Bar().GetStoredText().empty());
+    EXPECT_FALSE(Dialog().IsShown());
+}
+
+TEST_F(SearchSuggestions, ANameNoCategoryHoldsShowsNothingAndQuotesAreTypedText)
+{
+    ASSERT_TRUE(Build(kBar + DialogXml())) << mBuilder->GetLastError();
+    TypeAndWait("zzzz", false);
+    for (std::uint64_t category = 1; category <= 4; ++category)
+    {
+        EXPECT_TRUE(Dialog().RunCategoryQuery(category, "o'brien").empty());
+        EXPECT_TRUE(Dialog().RunCategoryQuery(category, "%').schema--").empty());
+    }
+    // A category the suggestions do not search.
+    EXPECT_TRUE(Dialog().RunCategoryQuery(7, "a").empty());
+    // The limits per category: three types and styles, two subtypes and banks.
+    EXPECT_LE(Dialog().RunCategoryQuery(1, "").size(), 3u);
+    EXPECT_LE(Dialog().RunCategoryQuery(2, "").size(), 2u);
+    EXPECT_EQ(Dialog().RunCategoryQuery(4, "").size(), 2u);
+}
+
+TEST_F(SearchSuggestions, DownSelectsTheFirstSuggestionAndUpFromTheFirstRowReturnsToTheBar)
+{
+    ASSERT_TRUE(Build(kBar + DialogXml())) << mBuilder->GetLastError();
+    TypeAndWait("st");
+    ASSERT_FALSE(Dialog().GetItems().empty());
+    EXPECT_EQ(Dialog().SelectedRow(), JVL::SearchResultDialog::kNoRow);
+    EXPECT_TRUE(Bar().keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(Dialog().GetSelectedIndex(), 0);
+    const std::int32_t firstRow = Dialog().SelectedRow();
+    EXPECT_NE(firstRow, JVL::SearchResultDialog::kNoRow);
+    // The selected suggestion is drawn in the highlight colour.
+    EXPECT_EQ(Dialog().GetItem(0)->mBackgroundColour, Dialog().GetItem(0)->GetHoverColour());
+    while (Dialog().SelectedRow() != JVL::SearchResultDialog::kNoRow && Dialog().SelectedRow() != 0)
+        Dialog().SelectPreviousRow();
+    Dialog().SelectPreviousRow();
+    EXPECT_EQ(Dialog().GetSelectedIndex(), -1);
+
+    // Return with nothing selected validates the text.
+    const auto validated = RecordInts(Bar(), "FilterValidated");
+    Bar().textEditorReturnKeyPressed(Bar().GetEditor());
+    EditorWindow::WaitFor([&] { return !validated->empty(); });
+    EXPECT_EQ(*validated, (std::vector<int>{1, 0}));
+    EXPECT_FALSE(Dialog().IsShown());
+}
+
+TEST_F(SearchSuggestions, AMissingPartOfTheDialogStopsTheBuild)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {kBar, "Mandatory component SearchResultDialog not found."},
+        {kBar + DialogXml("Style Filter Result"),
+         "SearchResultDialog not all mandatory Results component have been found."},
+        {kBar + DialogXml("Designer Filter Zone"),
+         "SearchResultDialog not all mandatory Zones component have been found."},
+    };
+    for (const auto& [xml, error] : cases)
+    {
+        mScreen.Close();
+        mRoot.ClearSmartChildren();
+        mBuilder = std::make_unique<MemoryBuilder>(&mRoot, mGenerator, &mManager);
+        mBuilder->AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
+        mBuilder->AddWidgetFactoryRows(JVL::GetFilterPanelFactoryRows());
+        EXPECT_FALSE(Build(xml));
+        EXPECT_NE(mBuilder->GetLastError().find(error), std::string::npos) << mBuilder->GetLastError();
+    }
+}
+} // namespace
