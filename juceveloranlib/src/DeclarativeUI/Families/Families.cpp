@@ -22,6 +22,7 @@
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+#include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
@@ -63,6 +64,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetKeyboardsFactoryRows());
     builder.AddWidgetFactoryRows(GetPlaylistViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetSoundStoreViewsFactoryRows());
+    builder.AddWidgetFactoryRows(GetRollsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
