@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/IUndoSystem.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/widgets/rolls/PianoRollWithFloatParams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ std::unique_ptr<UI::SmartComponent> PianoRoll::Create(const XmlTools::Node* node
     const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
     const std::string type = UI::GetAttributeOrDefault("param-type", node, style, "data", context.mStringConstants);
     if (type == "float")
-        throw CException(name + ": param-type float is not available in this build", kSource, __LINE__);
+        return PianoRollWithFloatParams::Create(node, name, context, presets);
     const auto& numbers = context.mNumericConstants;
     int rows = 0;
     int steps = 0;
@@ -86,7 +87,7 @@ PianoRoll::PianoRoll(const std::string& name, UI::IParameterControllerGenerator*
     mMaxStepsPerColumn = rows;
     if (checked)
         CheckParameters();
-    RegisterSignalsAndSlots();
+    RegisterSignalsAndSlots(checked);
     if (checked)
     {
         // Opening the editor reads the model and writes nothing back.
@@ -156,9 +157,10 @@ void PianoRoll::ReadAttributes(const XmlTools::Node* node, const XmlTools::Node*
     setWantsKeyboardFocus(mDeleteKey || mSelectAll);
 }
 
-bool PianoRoll::Bound(int role) const
+std::uint32_t PianoRoll::RoleId(int role) const
 {
-    return static_cast<std::size_t>(role) < mParamIds.size() && mParamIds[static_cast<std::size_t>(role)] != kNoParam;
+    return role >= 0 && static_cast<std::size_t>(role) < mParamIds.size() ? mParamIds[static_cast<std::size_t>(role)]
+                                                                          : kNoParam;
 }
 
 void PianoRoll::InitGrid(std::vector<float>& grid)
@@ -198,7 +200,7 @@ void PianoRoll::CheckParameters()
     }
 }
 
-void PianoRoll::RegisterSignalsAndSlots()
+void PianoRoll::RegisterSignalsAndSlots(bool dataSlots)
 {
     const auto rows = static_cast<std::size_t>(std::max(0, mRows));
     mTrackLengths.assign(rows, static_cast<float>(mSteps));
@@ -210,6 +212,9 @@ void PianoRoll::RegisterSignalsAndSlots()
     RegisterSignal("CurrentEditedParam2", &mCurrentEditedParam2);
     RegisterSignal("CurrentEditedStepInfo", &mCurrentEditedStepInfo);
     RegisterSignal("CurrentStepChanged", &mCurrentStepChanged);
+    // The slots that write whole grids belong to the rolls whose grids are data blocks.
+    if (!dataSlots)
+        return;
     RegisterSlot<void(int, float)>("CurrentEditedLengthChanged",
                                    [this](int, float value) { SetEditedNoteValue(kLength, value); });
     RegisterSlot<void(int, float)>("CurrentEditedParam1Changed",
@@ -258,8 +263,12 @@ void PianoRoll::UpdateViewFromModel(std::uint32_t id)
             role = static_cast<int>(i);
             break;
         }
-    if (role < 0)
-        return;
+    if (role >= 0)
+        UpdateRole(role, id);
+}
+
+void PianoRoll::UpdateRole(int role, std::uint32_t id)
+{
     UI::IParameterController& controller = GetParameterController(id);
     const auto differs = [](const std::vector<float>& values, float value) {
         return std::any_of(values.begin(), values.end(), [&](float v) { return v != value; });

@@ -180,8 +180,12 @@ protected:
               const DeclarativeUI::ParamRoleSpecification& roles, int rows, int steps, bool edit,
               IPresetManager* presets, bool checked);
 
-    bool Bound(int role) const;
-    std::uint32_t Id(int role) const { return mParamIds[static_cast<std::size_t>(role)]; }
+    // The parameter that plays a role, kNoParam when none does; the variants keep other lists.
+    virtual std::uint32_t RoleId(int role) const;
+    bool Bound(int role) const { return RoleId(role) != kNoParam; }
+    std::uint32_t Id(int role) const { return RoleId(role); }
+    // The view update of one role of the table.
+    void UpdateRole(int role, std::uint32_t id);
     bool Inside(int row, int step) const { return row >= 0 && row < mRows && step >= 0 && step < mSteps; }
     std::size_t Index(int row, int step) const
     {
@@ -195,7 +199,7 @@ protected:
     float Length(int row, int step) const;
     void InitGrid(std::vector<float>& grid);
     void CheckParameters();
-    void RegisterSignalsAndSlots();
+    void RegisterSignalsAndSlots(bool dataSlots);
     Cell SlotTarget() const;
     void ClearEditing();
     void ClearCell(int row, int step);

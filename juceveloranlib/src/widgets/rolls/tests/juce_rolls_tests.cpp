@@ -13,6 +13,7 @@
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/rolls/PianoRoll.h"
+#include "juceveloranlib/src/widgets/rolls/PianoRollWithFloatParams.h"
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 
 #include <gtest/gtest.h>
@@ -497,4 +498,192 @@ TEST_F(Rolls, ThePicture)
     generator.HostSets(kRunning, 1.0f);
     generator.HostSets(kStep, 6.0f / 15.0f);
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "pianoroll"));
+}
+
+// ---- Notes in float parameters ----------------------------------------------------------------
+
+namespace
+{
+using JVL::PianoRollWithFloatParams;
+
+// 128 pitch rows, 2 steps of 6 voices: 15100 .. 15102 the pointers, 15110 + slot
+// the pitches, 15130 + slot the lengths, 15150 + slot the velocities, 15170 + step
+// the step states, 15180 the track length, 15181 on/off; slot = step * 6 + voice.
+constexpr std::uint32_t kFloatBase = 15100;
+std::uint32_t PitchId(int step, int voice)
+{
+    return 15110 + static_cast<std::uint32_t>(step * 6 + voice);
+}
+std::uint32_t LengthId(int step, int voice)
+{
+    return 15130 + static_cast<std::uint32_t>(step * 6 + voice);
+}
+std::uint32_t VelocityId(int step, int voice)
+{
+    return 15150 + static_cast<std::uint32_t>(step * 6 + voice);
+}
+std::uint32_t StateId(int step)
+{
+    return 15170 + static_cast<std::uint32_t>(step);
+}
+
+struct FloatRolls : Rolls
+{
+    FloatRolls()
+    {
+        const auto layout = PianoRollWithFloatParams::MakeLayout(2, 6);
+        const std::vector<std::string> names = PianoRollWithFloatParams::ParameterNames(layout);
+        for (std::size_t i = 0; i < names.size(); ++i)
+        {
+            const std::uint32_t id = IdOf(i, layout);
+            mXml += "<multiple_params param=\"" + std::to_string(id) + "\" title=\"" + names[i] + "\"/>";
+            const bool pitch = i >= layout.mPitchBase && i < layout.mLengthBase;
+            const bool length = i >= layout.mLengthBase && i < layout.mVelocityBase;
+            generator.mParams[id] = MakeParam(names[i], pitch ? 1.0f : 0.0f, 0.0f, pitch || length ? 128 : 0);
+        }
+        generator.mParams[15180].mItems = 2;
+        generator.mParams[15180].mValue = 1.0f;
+        generator.mParams[15181].mValue = 1.0f;
+    }
+    static std::uint32_t IdOf(std::size_t i, const PianoRollWithFloatParams::Layout& layout)
+    {
+        if (i < 3)
+            return kFloatBase + static_cast<std::uint32_t>(i);
+        if (i < layout.mLengthBase)
+            return 15110 + static_cast<std::uint32_t>(i - layout.mPitchBase);
+        if (i < layout.mVelocityBase)
+            return 15130 + static_cast<std::uint32_t>(i - layout.mLengthBase);
+        if (i < layout.mStepStateBase)
+            return 15150 + static_cast<std::uint32_t>(i - layout.mVelocityBase);
+        if (i < layout.mTrackLength)
+            return 15170 + static_cast<std::uint32_t>(i - layout.mStepStateBase);
+        return i == layout.mTrackLength ? 15180 : 15181;
+    }
+    PianoRollWithFloatParams* BuildFloatRoll(const std::string& attributes = "")
+    {
+        const std::string xml =
+            R"(<pianoroll title="Notes" x="10" y="10" w="200" h="128" param-type="float" steps-count="2" )" +
+            attributes + ">" + mXml + "</pianoroll>";
+        if (!Build(xml))
+        {
+            ADD_FAILURE() << mBuilder.GetLastError();
+            return nullptr;
+        }
+        auto* roll = dynamic_cast<PianoRollWithFloatParams*>(mBuilder.FindComponent("Notes"));
+        EXPECT_NE(roll, nullptr);
+        Show();
+        return roll;
+    }
+    // The host puts a note of a pitch and a length index in a voice.
+    void HostVoice(int step, int voice, int pitch, int lengthIndex, float velocity = 0.8f)
+    {
+        generator.HostSets(LengthId(step, voice), static_cast<float>(lengthIndex) / 127.0f);
+        generator.HostSets(VelocityId(step, voice), velocity);
+        generator.HostSets(PitchId(step, voice), static_cast<float>(pitch) / 128.0f);
+        generator.HostSets(StateId(step), 1.0f);
+    }
+    float ValueOf(std::uint32_t id) { return generator.mParams[id].mValue; }
+
+    std::string mXml;
+};
+} // namespace
+
+TEST_F(FloatRolls, AVoiceShowsOnItsPitchRow)
+{
+    PianoRollWithFloatParams* roll = BuildFloatRoll();
+    ASSERT_NE(roll, nullptr);
+    HostVoice(0, 0, 60, 0, 0.5f);
+    EXPECT_FLOAT_EQ(roll->NoteValue(67, 0), 1.0f);
+    EXPECT_FLOAT_EQ(roll->Param1(67, 0), 60.0f / 128.0f);
+    EXPECT_FLOAT_EQ(roll->Param2(67, 0), 0.5f);
+    EXPECT_EQ(PianoRoll::NoteName(static_cast<int>(std::round(roll->GetMaxNoteValue() * roll->Param1(67, 0)))), "C3");
+    // The step switched off empties its column.
+    generator.HostSets(StateId(0), 0.0f);
+    EXPECT_FLOAT_EQ(roll->NoteValue(67, 0), 0.0f);
+}
+
+TEST_F(FloatRolls, AGestureWritesTheVoicesLowestPitchFirst)
+{
+    PianoRollWithFloatParams* roll = BuildFloatRoll();
+    ASSERT_NE(roll, nullptr);
+    HostVoice(1, 0, 64, 0);
+    HostVoice(1, 1, 40, 0);
+    HostVoice(1, 2, 52, 0);
+    Calls();
+    // A new note at step 0, row 10 (pitch 117): the gesture writes every step back.
+    Click(*roll, {50, 10});
+    EXPECT_FLOAT_EQ(ValueOf(PitchId(0, 0)), 117.0f / 128.0f);
+    EXPECT_FLOAT_EQ(ValueOf(StateId(0)), 1.0f);
+    EXPECT_FLOAT_EQ(ValueOf(PitchId(1, 0)), 40.0f / 128.0f);
+    EXPECT_FLOAT_EQ(ValueOf(PitchId(1, 1)), 52.0f / 128.0f);
+    EXPECT_FLOAT_EQ(ValueOf(PitchId(1, 2)), 64.0f / 128.0f);
+    for (int v = 3; v < 6; ++v)
+        EXPECT_FLOAT_EQ(ValueOf(PitchId(1, v)), 1.0f) << v;
+    const std::vector<std::string> calls = Calls();
+    for (const std::string& call : calls)
+        if (call.rfind("begin ", 0) == 0)
+            EXPECT_EQ(Count(calls, call), 1) << call << testing::PrintToString(calls);
+    EXPECT_EQ(Count(calls, "begin " + std::to_string(PitchId(1, 0))), 1);
+    EXPECT_EQ(Count(calls, "end " + std::to_string(PitchId(1, 0))), 1);
+    EXPECT_EQ(Count(calls, "begin " + std::to_string(PitchId(1, 5))), 0) << "unchanged values are not written";
+    ASSERT_EQ(mPresets.mUndo.mNames, std::vector<std::string>{"Notes : Editing Notes"});
+}
+
+TEST_F(FloatRolls, LengthsComeBackAsTheyWereWritten)
+{
+    {
+        PianoRollWithFloatParams* roll = BuildFloatRoll();
+        ASSERT_NE(roll, nullptr);
+        HostVoice(0, 0, 60, 0);
+        // The right edge of the one-step note at row 67 dragged one step on: index 2L - 1 = 3.
+        Drag(*roll, {90, 67}, {150, 67});
+        EXPECT_FLOAT_EQ(roll->NoteValue(67, 0), 2.0f);
+        EXPECT_FLOAT_EQ(ValueOf(LengthId(0, 0)), 3.0f / 127.0f);
+        // The host hands the value back: the note keeps its two steps.
+        generator.HostSets(LengthId(0, 0), ValueOf(LengthId(0, 0)));
+        EXPECT_FLOAT_EQ(roll->NoteValue(67, 0), 2.0f);
+    }
+    // A second roll beside the first, on the same parameters.
+    PianoRollWithFloatParams* roll = dynamic_cast<PianoRollWithFloatParams*>(
+        Build(R"(<pianoroll title="Halves" x="10" y="10" w="200" h="128" param-type="float" steps-count="2"
+                  length-in-half-steps="1">)" +
+              mXml + "</pianoroll>")
+            ? mBuilder.FindComponent("Halves")
+            : nullptr);
+    ASSERT_NE(roll, nullptr) << mBuilder.GetLastError();
+    HostVoice(0, 0, 60, 2);
+    EXPECT_FLOAT_EQ(roll->NoteValue(67, 0), 1.5f);
+    Calls();
+    roll->SendToParameters();
+    EXPECT_FLOAT_EQ(ValueOf(LengthId(0, 0)), 2.0f / 127.0f);
+    EXPECT_EQ(Count(Calls(), "begin " + std::to_string(LengthId(0, 0))), 0) << "index 2 stays";
+}
+
+TEST_F(FloatRolls, AStepHoldsNoMoreNotesThanVoices)
+{
+    PianoRollWithFloatParams* roll = BuildFloatRoll();
+    ASSERT_NE(roll, nullptr);
+    for (int v = 0; v < 6; ++v)
+        HostVoice(0, v, 10 + v, 0);
+    Click(*roll, {50, 0});
+    EXPECT_FLOAT_EQ(roll->NoteValue(0, 0), 0.0f);
+    for (int v = 0; v < 6; ++v)
+        EXPECT_FLOAT_EQ(ValueOf(PitchId(0, v)), static_cast<float>(10 + v) / 128.0f) << v;
+}
+
+TEST_F(FloatRolls, AMissingPitchIsAClearError)
+{
+    const std::string missing =
+        "<multiple_params param=\"" + std::to_string(PitchId(0, 0)) + "\" title=\"Pitch_S0_I0\"/>";
+    const std::size_t at = mXml.find(missing);
+    ASSERT_NE(at, std::string::npos);
+    mXml.erase(at, missing.size());
+    const std::string error =
+        BuildError(R"(<pianoroll title="Notes" x="0" y="0" w="200" h="128" param-type="float" steps-count="2">)" +
+                   mXml + "</pianoroll>");
+    EXPECT_NE(error.find("Notes: Piano Roll : unable to find mandatory parameter : IsRunning, "
+                         "PositionPointerCurrentStep, PositionPointerInStep, Pitch_S_x_Ix, Length_S_x_Ix, and "
+                         "Velocity_S_x_Ix"),
+              std::string::npos)
+        << error;
 }
