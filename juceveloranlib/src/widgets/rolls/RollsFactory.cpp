@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/widgets/rolls/PianoRoll.h"
+#include "juceveloranlib/src/widgets/rolls/StepSequencer.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -21,12 +22,19 @@ Made MakePianoRoll(const XmlTools::Node* node, const std::string& name, IMidiAss
 {
     return PianoRoll::Create(node, name, context, PresetsOf(context));
 }
+
+Made MakeStepSequencer(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+                       DeclarativeUI::UIBuilderContext& context)
+{
+    return StepSequencer::Create(node, name, context);
+}
 } // namespace
 
 const std::vector<WidgetFactoryRow>& GetRollsFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
         {"pianoroll", MakePianoRoll},
+        {"step-sequencer", MakeStepSequencer, true},
     };
     return rows;
 }

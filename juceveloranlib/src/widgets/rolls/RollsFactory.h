@@ -6,6 +6,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "pianoroll".
+// "pianoroll" and "step-sequencer".
 const std::vector<WidgetFactoryRow>& GetRollsFactoryRows();
 } // namespace Veloran::JuceVeloranLib
