@@ -1,0 +1,14 @@
+#include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
+
+#include "juceveloranlib/src/widgets/curves/ModulationCurve.h"
+
+namespace Veloran::JuceVeloranLib
+{
+const std::vector<WidgetFactoryRow>& GetCurvesFactoryRows()
+{
+    static const std::vector<WidgetFactoryRow> rows = {
+        {"modulation-curve", WidgetFactoryRow::CreatorOf<ModulationCurve>()},
+    };
+    return rows;
+}
+} // namespace Veloran::JuceVeloranLib
