@@ -1,5 +1,5 @@
-// The rolls page of the gallery: the piano roll, the step sequencer and the
-// undo history's views, built as the editor builds them over parameters of
+// The rolls page of the gallery: the piano roll, the step sequencer, the
+// undo history's views and the modulation curve, built as the editor builds them over parameters of
 // their own, and its picture at both resolutions.
 
 #include "GalleryTestSupport.h"
@@ -42,6 +42,10 @@ void AddRollsParameters(MemoryGenerator& generator)
         generator.mParams[15030 + i] = MakeParam("Accent " + std::to_string(i), i == 1 ? 1.0f : 0.0f, 0.0f, 2);
         generator.mParams[15040 + i] = MakeParam("Step " + std::to_string(i), values[i], 0.5f);
     }
+    // The modulation curve: start, control x and y, end.
+    const float curve[4] = {0.1f, 0.35f, 0.95f, 0.7f};
+    for (std::uint32_t i = 0; i < 4; ++i)
+        generator.mParams[15300 + i] = MakeParam("Curve " + std::to_string(i), curve[i], 0.5f);
 }
 
 struct RollsPage
