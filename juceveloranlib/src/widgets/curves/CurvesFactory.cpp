@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
 
+#include "juceveloranlib/src/widgets/curves/EnvelopeEditor.h"
 #include "juceveloranlib/src/widgets/curves/ModulationCurve.h"
 
 namespace Veloran::JuceVeloranLib
@@ -8,6 +9,7 @@ const std::vector<WidgetFactoryRow>& GetCurvesFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
         {"modulation-curve", WidgetFactoryRow::CreatorOf<ModulationCurve>()},
+        {"envelopeeditor", WidgetFactoryRow::CreatorOf<EnvelopeEditor>()},
     };
     return rows;
 }

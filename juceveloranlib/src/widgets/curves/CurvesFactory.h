@@ -6,6 +6,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "modulation-curve".
+// "modulation-curve" and "envelopeeditor".
 const std::vector<WidgetFactoryRow>& GetCurvesFactoryRows();
 } // namespace Veloran::JuceVeloranLib

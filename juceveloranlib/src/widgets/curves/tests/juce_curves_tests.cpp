@@ -9,6 +9,7 @@
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
+#include "juceveloranlib/src/widgets/curves/EnvelopeEditor.h"
 #include "juceveloranlib/src/widgets/curves/ModulationCurve.h"
 
 #include <gtest/gtest.h>
@@ -161,4 +162,138 @@ TEST_F(Curves, ThePicture)
 {
     Build();
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "modulation_curve"));
+}
+
+// ---- Five-point envelope -----------------------------------------------------------------------------
+
+namespace
+{
+using JVL::EnvelopeEditor;
+
+// Entries 0 .. 10 on 15310 .. 15320: levels and times give the points (0, 0),
+// (0.5, 1), (1, 0.6), (1.5, 0.6) and (2.2, 0); the second last time is 0.9.
+std::uint32_t EntryId(int entry)
+{
+    return 15310 + static_cast<std::uint32_t>(entry);
+}
+
+struct Envelopes : Curves
+{
+    Envelopes()
+    {
+        const float values[11] = {0.0f, 0.5f, 1.0f, 0.5f, 0.6f, 0.5f, 0.6f, 0.5f, 0.0f, 0.9f, 0.0f};
+        for (int e = 0; e < 11; ++e)
+            generator.mParams[EntryId(e)] = MakeParam("Entry " + std::to_string(e), values[e], 0.0f);
+    }
+    std::string BuildEnvelope(const std::string& attributes)
+    {
+        std::string params;
+        for (int e = 0; e < 11; ++e)
+            params += "<multiple_params param=\"" + std::to_string(EntryId(e)) + "\"/>";
+        const std::string path = mFolder + "envelope.xml";
+        std::ofstream(path, std::ios::binary)
+            << R"(<rootnode><components x="0" y="0" w="450" h="130"><envelopeeditor title="Env" x="10" y="10"
+               w="430" h="107" line-color="FF4FA3E0" )"
+            << attributes << ">" << params << "</envelopeeditor></components></rootnode>";
+        if (!mBuilder.BuildUI(path))
+            return mBuilder.GetLastError();
+        mEnvelope = dynamic_cast<EnvelopeEditor*>(mBuilder.FindComponent("Env"));
+        mRoot.setBounds(10, 150, 450, 130);
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+        Pump(50, [&] { return mRoot.getPeer() != nullptr && mRoot.isShowing(); });
+        return mEnvelope != nullptr ? "built" : "no editor";
+    }
+    juce::Point<int> EnvAt(float x, float y) const
+    {
+        return {juce::roundToInt((x - EnvelopeEditor::kXMin) / EnvelopeEditor::kXRange * 430.0f),
+                juce::roundToInt((EnvelopeEditor::kYMax - y) / EnvelopeEditor::kYRange * 107.0f)};
+    }
+    void EnvDrag(juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys extra = {})
+    {
+        const juce::ModifierKeys down = extra.withFlags(juce::ModifierKeys::leftButtonModifier);
+        for (const auto& [at, mods] : {std::pair<juce::Point<int>, juce::ModifierKeys>{EnvAt(from.x, from.y), extra},
+                                       {EnvAt(from.x, from.y), down},
+                                       {EnvAt((from.x + to.x) / 2, (from.y + to.y) / 2), down},
+                                       {EnvAt(to.x, to.y), down},
+                                       {EnvAt(to.x, to.y), extra}})
+        {
+            mTime += 2000;
+            ComponentsTest::SendMouse(mRoot, *mEnvelope, at, mods, mTime);
+        }
+        juce::ModifierKeys::currentModifiers = {};
+    }
+    EnvelopeEditor* mEnvelope = nullptr;
+};
+} // namespace
+
+TEST_F(Envelopes, DragsMoveOnePointInOneGestureAndStayInRange)
+{
+    ASSERT_EQ(BuildEnvelope(""), "built");
+    struct Case
+    {
+        const char* what;
+        juce::Point<float> from;
+        juce::Point<float> to;
+        juce::ModifierKeys mods;
+        int timeEntry;
+        float time;
+        int levelEntry;
+        float level;
+    };
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier);
+    const Case cases[] = {
+        {"point 2 follows the mouse", {0.5f, 1.0f}, {0.7f, 0.7f}, {}, 1, 0.7f, 2, 0.7f},
+        {"Ctrl drags five times slower", {0.7f, 0.7f}, {1.2f, 0.2f}, ctrl, 1, 0.8f, 2, 0.6f},
+        {"times and levels stay in 0..1", {0.8f, 0.6f}, {1.9f, -0.4f}, {}, 1, 1.0f, 2, 0.0f},
+        {"point 1 moves only up and down", {0.0f, 0.0f}, {0.5f, 0.4f}, {}, -1, 0.0f, 0, 0.4f},
+    };
+    for (const Case& c : cases)
+    {
+        generator.mCalls.clear();
+        EnvDrag(c.from, c.to, c.mods);
+        if (c.timeEntry >= 0)
+            EXPECT_NEAR(Value(EntryId(c.timeEntry)), c.time, 0.02f) << c.what;
+        EXPECT_NEAR(Value(EntryId(c.levelEntry)), c.level, 0.02f) << c.what;
+        const std::vector<std::string>& calls = generator.mCalls;
+        for (const int entry : {c.timeEntry, c.levelEntry})
+            if (entry >= 0)
+            {
+                EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin " + std::to_string(EntryId(entry))), 1)
+                    << c.what << testing::PrintToString(calls);
+                EXPECT_EQ(std::count(calls.begin(), calls.end(), "end " + std::to_string(EntryId(entry))), 1) << c.what;
+            }
+        EXPECT_EQ(mEnvelope->GetSelected(), -1);
+    }
+    // A press far from every point selects nothing, and its drag writes nothing.
+    generator.mCalls.clear();
+    EnvDrag({3.5f, 0.9f}, {3.9f, 0.2f});
+    EXPECT_TRUE(generator.mCalls.empty()) << testing::PrintToString(generator.mCalls);
+}
+
+TEST_F(Envelopes, TheLastPointFollowsTheSwitchAndTheLock)
+{
+    ASSERT_EQ(BuildEnvelope(R"(y5-locked="1")"), "built");
+    EXPECT_NEAR(mEnvelope->GetPoint(5).x, 2.2f, 1e-5f);
+    generator.HostSets(EntryId(10), 1.0f);
+    EXPECT_NEAR(mEnvelope->GetPoint(5).x, 2.6f, 1e-5f) << "the second last time";
+    // Dragging point 5 writes the first last time and, locked, keeps its level.
+    EnvDrag({2.6f, 0.0f}, {2.7f, 0.5f});
+    EXPECT_NEAR(Value(EntryId(7)), 0.6f, 0.02f);
+    EXPECT_FLOAT_EQ(Value(EntryId(9)), 0.9f);
+    EXPECT_FLOAT_EQ(Value(EntryId(8)), 0.0f);
+}
+
+TEST_F(Envelopes, AttributesAndTheirErrors)
+{
+    EXPECT_NE(BuildEnvelope(R"(y5-locked="2")").find("Env"), std::string::npos);
+    ASSERT_EQ(BuildEnvelope(R"(mouse-precision="0" mouse-precision-finetune="abc")"), "built");
+    EXPECT_EQ(mEnvelope->GetAttributes().mMousePrecision, -1) << "0 would divide by zero";
+    EXPECT_EQ(mEnvelope->GetAttributes().mFinePrecision, -5);
+}
+
+TEST_F(Envelopes, ThePicture)
+{
+    ASSERT_EQ(BuildEnvelope(""), "built");
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "envelope_editor"));
 }
