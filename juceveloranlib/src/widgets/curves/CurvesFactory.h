@@ -6,6 +6,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "modulation-curve" and "envelopeeditor".
+// "modulation-curve", "envelopeeditor" and "envelopemixer".
 const std::vector<WidgetFactoryRow>& GetCurvesFactoryRows();
 } // namespace Veloran::JuceVeloranLib

@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
 #include "juceveloranlib/src/widgets/curves/EnvelopeEditor.h"
+#include "juceveloranlib/src/widgets/curves/EnvelopeMixer.h"
 #include "juceveloranlib/src/widgets/curves/ModulationCurve.h"
 
 #include <gtest/gtest.h>
@@ -296,4 +297,125 @@ TEST_F(Envelopes, ThePicture)
 {
     ASSERT_EQ(BuildEnvelope(""), "built");
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "envelope_editor"));
+}
+
+// ---- Envelope mixer ----------------------------------------------------------------------------------
+
+namespace
+{
+using JVL::EnvelopeMixer;
+
+// Points (x, y) on 15330 .. 15339, the four weights on 15340 .. 15343.
+struct Mixers : Curves
+{
+    Mixers()
+    {
+        const float values[10] = {0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+        for (std::uint32_t i = 0; i < 10; ++i)
+            generator.mParams[15330 + i] = MakeParam("Mix " + std::to_string(i), values[i], 0.0f);
+        for (std::uint32_t i = 0; i < 4; ++i)
+            generator.mParams[15340 + i] = MakeParam("Weight " + std::to_string(i), 0.0f, 0.0f);
+    }
+    std::string BuildMixer(const std::string& attributes, int entries = 14)
+    {
+        std::string params;
+        for (int e = 0; e < entries; ++e)
+            params += "<multiple_params param=\"" + std::to_string(15330 + e) + "\"/>";
+        const std::string path = mFolder + "mixer.xml";
+        std::ofstream(path, std::ios::binary)
+            << R"(<rootnode><components x="0" y="0" w="240" h="240"><envelopemixer title="Mixer" x="10" y="10"
+               w="220" h="220" line-color="FF8A94A3" hl-line-color="FFE0A030" )"
+            << attributes << ">" << params << "</envelopemixer></components></rootnode>";
+        if (!mBuilder.BuildUI(path))
+            return mBuilder.GetLastError();
+        mMixer = dynamic_cast<EnvelopeMixer*>(mBuilder.FindComponent("Mixer"));
+        mRoot.setBounds(10, 150, 240, 240);
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+        Pump(50, [&] { return mRoot.getPeer() != nullptr && mRoot.isShowing(); });
+        return mMixer != nullptr ? "built" : "no mixer";
+    }
+    void MixDrag(juce::Point<int> from, juce::Point<int> to)
+    {
+        const juce::ModifierKeys down = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
+        for (const auto& [at, mods] : {std::pair<juce::Point<int>, juce::ModifierKeys>{from, {}},
+                                       {from, down},
+                                       {(from + to) / 2, down},
+                                       {to, down},
+                                       {to, {}}})
+        {
+            mTime += 2000;
+            ComponentsTest::SendMouse(mRoot, *mMixer, at, mods, mTime);
+        }
+        juce::ModifierKeys::currentModifiers = {};
+    }
+    // As a GUI XML connection to the slot would.
+    void CallSlot(const std::string& name)
+    {
+        UI::SignalSlotEntry entry;
+        ASSERT_TRUE(mMixer->GetSlot(name, entry)) << name;
+        boost::any_cast<std::function<void()>>(entry.mValue)();
+    }
+    EnvelopeMixer* mMixer = nullptr;
+};
+} // namespace
+
+TEST_F(Mixers, TheDiamondAndItsSegments)
+{
+    ASSERT_EQ(BuildMixer(""), "built");
+    const juce::Point<int> left = mMixer->ValueToPixel({0.0f, 0.0f});
+    EXPECT_NEAR(left.x, 0.08f / 1.16f * 219.0f, 1.5f);
+    EXPECT_NEAR(left.y, 110, 1);
+    EXPECT_EQ(mMixer->ValueToPixel({0.5f, 0.5f}), juce::Point<int>(110, 110));
+    EXPECT_LT(mMixer->ValueToPixel({1.0f, 0.0f}).y, 30) << "(1, 0) at the top";
+    const juce::Point<float> back = mMixer->PixelToValue(mMixer->ValueToPixel({0.3f, 0.7f}).toFloat());
+    // Within the pixel's rounding.
+    EXPECT_NEAR(back.x, 0.3f, 0.02f);
+    EXPECT_NEAR(back.y, 0.7f, 0.02f);
+    for (const char* name : {"segment-3-hl", "segment-1-hl"})
+        CallSlot(name);
+    EXPECT_EQ(mMixer->DrawnHighlight(), 1) << "the lowest highlighted segment";
+    CallSlot("segment-1-no-hl");
+    EXPECT_EQ(mMixer->DrawnHighlight(), 3);
+}
+
+TEST_F(Mixers, ADragWritesThePointAndWeightsThatSumToOne)
+{
+    ASSERT_EQ(BuildMixer(R"(compute-coeff="1")"), "built");
+    generator.mCalls.clear();
+    const juce::Point<int> from = mMixer->ValueToPixel({0.5f, 0.5f});
+    MixDrag(from, mMixer->ValueToPixel({0.8f, 0.3f}));
+    EXPECT_NEAR(generator.mParams[15332].mValue, 0.8f, 0.02f);
+    EXPECT_NEAR(generator.mParams[15333].mValue, 0.3f, 0.02f);
+    float sum = 0.0f;
+    for (std::uint32_t i = 0; i < 4; ++i)
+        sum += generator.mParams[15340 + i].mValue;
+    EXPECT_NEAR(sum, 1.0f, 1e-5f);
+    EXPECT_NEAR(generator.mParams[15342].mValue, 0.8f * 0.3f, 0.02f) << "computed from the point just written";
+    const std::vector<std::string>& calls = generator.mCalls;
+    for (const std::uint32_t id : {15332u, 15333u, 15340u, 15341u, 15342u, 15343u})
+    {
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin " + std::to_string(id)), 1) << id;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "end " + std::to_string(id)), 1) << id;
+    }
+    // Far outside the diamond, the point stays in the square.
+    MixDrag(mMixer->ValueToPixel({0.8f, 0.3f}), {239, -300});
+    for (const std::uint32_t id : {15332u, 15333u})
+        EXPECT_TRUE(generator.mParams[id].mValue >= 0.0f && generator.mParams[id].mValue <= 1.0f) << id;
+}
+
+TEST_F(Mixers, BadElementsGiveClearErrors)
+{
+    EXPECT_NE(BuildMixer("", 7).find("Mixer: EnvelopeMixer::Create : unable to find parameter attached to Y3"),
+              std::string::npos);
+    EXPECT_NE(
+        BuildMixer(R"(img-path="images/none")").find("Can't find image images/none0Off.png for envelopemixer Mixer"),
+        std::string::npos);
+}
+
+TEST_F(Mixers, ThePicture)
+{
+    ASSERT_EQ(BuildMixer(""), "built");
+    CallSlot("segment-2-hl");
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(mRoot), "envelope_mixer"));
 }
