@@ -1,5 +1,6 @@
 // The rolls page of the gallery: the piano roll, the step sequencer, the
-// undo history's views and the modulation curve, built as the editor builds them over parameters of
+// undo history's views, the modulation curve, the five-point envelope and
+// the envelope mixer, built as the editor builds them over parameters of
 // their own, and its picture at both resolutions.
 
 #include "GalleryTestSupport.h"
@@ -46,6 +47,14 @@ void AddRollsParameters(MemoryGenerator& generator)
     const float curve[4] = {0.1f, 0.35f, 0.95f, 0.7f};
     for (std::uint32_t i = 0; i < 4; ++i)
         generator.mParams[15300 + i] = MakeParam("Curve " + std::to_string(i), curve[i], 0.5f);
+    // The five-point envelope: levels and times, the second last time, its switch.
+    const float envelope[11] = {0.0f, 0.3f, 1.0f, 0.4f, 0.6f, 0.6f, 0.6f, 0.5f, 0.0f, 0.9f, 0.0f};
+    for (std::uint32_t i = 0; i < 11; ++i)
+        generator.mParams[15310 + i] = MakeParam("Envelope " + std::to_string(i), envelope[i], 0.0f);
+    // The mixer: five points, then the four weights.
+    const float mix[10] = {0.1f, 0.1f, 0.4f, 0.6f, 0.8f, 0.2f, 0.9f, 0.9f, 0.2f, 0.8f};
+    for (std::uint32_t i = 0; i < 14; ++i)
+        generator.mParams[15330 + i] = MakeParam("Mix " + std::to_string(i), i < 10 ? mix[i] : 0.0f, 0.0f);
 }
 
 struct RollsPage
