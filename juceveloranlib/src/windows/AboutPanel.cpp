@@ -51,7 +51,8 @@ void AboutPanel::UpdateAfterChildrenLoading()
 {
     ZTopLevelComponent::UpdateAfterChildrenLoading();
     for (const char* suffix : kSuffixes)
-        if (UI::SmartComponent* child = FindChild(GetName() + suffix, true); child != nullptr && child->GetText().empty())
+        if (UI::SmartComponent* child = FindChild(GetName() + suffix, true);
+            child != nullptr && child->GetText().empty())
             child->SetText(BuildValue(suffix));
     StopListening();
     mContent = FindChild("AboutPanel_Content", false);

@@ -86,12 +86,17 @@ void DeprecatedBasicCurveEditor::UpdateAfterChildrenLoading()
     Reset();
 }
 
-void DeprecatedBasicCurveEditor::Reset()
+void DeprecatedBasicCurveEditor::RemoveAllPoints()
 {
     // The points are this editor's own; children that the builder owns stay.
     for (const auto& point : mPoints)
         removeChildComponent(point.get());
     mPoints.clear();
+}
+
+void DeprecatedBasicCurveEditor::Reset()
+{
+    RemoveAllPoints();
     AddPoint(0.0f, 1.0f);
     AddPoint(1.0f, 0.0f);
     ApplyConstraints();

@@ -51,6 +51,8 @@ public:
     virtual void RemovePoint(int index);
     virtual void UpdateCurve();
     virtual void Reset();
+    // No point left: a load adds its own.
+    void RemoveAllPoints();
 
     void ApplyConstraints();
     void MovePointConstrained(int index, int x, int y);

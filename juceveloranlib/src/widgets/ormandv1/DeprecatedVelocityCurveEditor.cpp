@@ -111,6 +111,19 @@ void DeprecatedVelocityCurveEditor::WriteParameters()
     mWriting = false;
 }
 
+void DeprecatedVelocityCurveEditor::LoadPoints(const std::vector<std::pair<float, float>>& points)
+{
+    RemoveAllPoints();
+    for (const auto& [x, y] : points)
+        AddPoint(x, 1.0f - y);
+    ApplyConstraints();
+    UpdateCurve();
+    BeginGesture();
+    WriteParameters();
+    EndGesture();
+    mModified = false;
+}
+
 void DeprecatedVelocityCurveEditor::mouseDown(const juce::MouseEvent& event)
 {
     SmartComponent::mouseDown(event);

@@ -36,6 +36,8 @@ public:
                                                                  DeclarativeUI::UIBuilderContext& context);
 
     void WriteParameters();
+    // A profile's points, x and y from the bottom left in 0..1: one gesture, and the curve counts as unmodified.
+    void LoadPoints(const std::vector<std::pair<float, float>>& points);
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;

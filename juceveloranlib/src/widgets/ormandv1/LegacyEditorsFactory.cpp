@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/widgets/ormandv1/BrowsableVelocityEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
 
@@ -27,6 +28,7 @@ const std::vector<WidgetFactoryRow>& GetLegacyEditorsFactoryRows()
     static const std::vector<WidgetFactoryRow> rows = {
         {"param-eq", MakeParamEQ},
         {"velocitycurveeditor", WidgetFactoryRow::CreatorOf<DeprecatedVelocityCurveEditor>()},
+        {"browsablevelocityeditor", WidgetFactoryRow::CreatorOf<BrowsableVelocityEditor>(), true},
     };
     return rows;
 }

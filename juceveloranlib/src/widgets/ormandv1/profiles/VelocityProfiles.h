@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The velocity-curve profile files (".vel") under the resources'
+// "resources/vel_profiles/": factory profiles in "Factory", the user's in
+// "User". Reading never changes anything on failure; writing goes to a
+// temporary file renamed over the old one.
+namespace Veloran::JuceVeloranLib::VelocityProfiles
+{
+constexpr const char* kExtension = "vel";
+// Longest name the Save As field takes.
+constexpr std::size_t kMaxNameLength = 32;
+
+struct Point
+{
+    float mX = 0.0f;
+    float mY = 0.0f;
+};
+
+struct Profile
+{
+    std::string mName;
+    bool mUser = false;
+};
+
+enum class ReadStatus
+{
+    kOk,
+    // Unreadable or empty file, or no top-level "rootnode".
+    kNotOpened,
+    // A point without "x" or "y": the load ends silently.
+    kMissingCoordinate,
+    // A malformed document, a number that does not convert, too many points.
+    kError,
+};
+
+struct ReadResult
+{
+    ReadStatus mStatus = ReadStatus::kNotOpened;
+    std::vector<Point> mPoints;
+    std::string mError;
+};
+
+// The points of a profile's text, in file order, x and y as written (0..1
+// from the bottom left); numbers that are not finite are errors.
+ReadResult ParseProfile(std::string text, std::size_t maxPoints);
+ReadResult ReadProfile(const std::string& path, std::size_t maxPoints);
+// The document: declaration, "rootnode", one "velocity-curve-point" per point
+// with "x" and "y" printed with six decimals, whatever the locale.
+std::string FormatProfile(const std::vector<Point>& points);
+// Temporary file and rename: a failure keeps the previous file.
+bool WriteProfile(const std::string& path, const std::vector<Point>& points);
+
+// The resources folder up to its last separator, then "resources/vel_profiles/".
+std::string ProfileRoot(const std::string& resourcesFolder);
+// Factory profiles, then the user's, each in name order; none without a Factory folder.
+std::vector<Profile> ListProfiles(const std::string& root);
+// The regular file of the folder whose name without extension is the name; the last in name order.
+std::string FindProfileFile(const std::string& folder, const std::string& name);
+// A name the user may give: one path component, not empty, not "." or "..", no
+// control characters, valid UTF-8, at most kMaxNameLength bytes.
+bool IsValidProfileName(const std::string& name);
+// The user profile's path, empty for a name that is not valid.
+std::string UserProfilePath(const std::string& root, const std::string& name);
+// Deletes the user profile's file inside the User folder only.
+bool DeleteUserProfile(const std::string& root, const std::string& name);
+} // namespace Veloran::JuceVeloranLib::VelocityProfiles

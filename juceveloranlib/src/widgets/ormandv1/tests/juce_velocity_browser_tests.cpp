@@ -1,0 +1,176 @@
+// The velocity profile browser over a velocity curve editor, built from GUI
+// XML: profiles listed from the resources, loaded into the editor (bad files
+// change nothing), saved as user profiles under valid names only, deleted
+// from the User folder, and the menu that its list button opens.
+
+#include "basictools/CSingleton.h"
+#include "basictools/Resources.h"
+#include "juceveloranlib/src/buttons/ButtonFactory.h"
+#include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
+#include "juceveloranlib/src/widgets/ormandv1/BrowsableVelocityEditor.h"
+#include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
+#include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+#include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace FamilyTest;
+using Veloran::JuceVeloranLib::BrowsableVelocityEditor;
+using Veloran::JuceVeloranLib::DeprecatedVelocityCurveEditor;
+
+namespace
+{
+namespace fs = std::filesystem;
+constexpr std::uint32_t kPoints = 128;
+constexpr int kPairs = 8;
+
+void Write(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Profile(const std::string& points)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><rootnode>" + points + "</rootnode>";
+}
+
+struct Browser : testing::Test
+{
+    Browser()
+    {
+        for (std::uint32_t id = 0; id < kPoints; ++id)
+            generator.mParams[id] = MakeParam("velocity " + std::to_string(id), 0.0f, 0.0f);
+        generator.mParams[kPoints] = MakeParam("points", 0.25f, 0.0f, kPairs + 1);
+        const std::vector<float> xy = {0.0f, 0.0f, 1.0f, 1.0f};
+        for (std::uint32_t i = 0; i < 2 * kPairs; ++i)
+            generator.mParams[kPoints + 1 + i] =
+                MakeParam("curve " + std::to_string(i), i < xy.size() ? xy[i] : 1.0f, 0.0f);
+        auto* resources = CSingleton<Veloran::Resources>::GetInstance();
+        mPrevious = resources->GetResourcesFolder();
+        resources->SetResourcesFolder(mFolder.Path() + "/res/");
+        mRoot = fs::path(mFolder.Path()) / "res" / "resources" / "vel_profiles";
+        Write(mRoot / "Factory" / "soft.vel",
+              Profile(R"(<velocity-curve-point x="0" y="0"/><velocity-curve-point y="0.3" x="0.5"/>)"
+                      R"(<velocity-curve-point x="1.5" y="-0.2"/>)"));
+        Write(mRoot / "Factory" / "broken.vel", Profile(R"(<velocity-curve-point x="0.5"/>)"));
+        Write(mRoot / "Factory" / "junk.vel", "<rootnode><velocity-curve-point x=");
+        Write(mRoot / "Factory" / "soft.txt", "not a profile");
+        std::string params;
+        for (std::uint32_t id = 0; id < kPoints + 1 + 2 * kPairs; ++id)
+            params += "<multiple_params param=\"" + std::to_string(id) + "\"/>";
+        mBuilt = std::make_unique<Built>(
+            generator, mRows,
+            R"(<browsablevelocityeditor title="vb" x="10" y="10" w="220" h="170" browser-text-color="FFFFFFFF">
+                 <velocitycurveeditor title="vb Editor" x="0" y="0" w="220" h="140" fg-color="FFE0A030">)" +
+                params + R"(</velocitycurveeditor>
+                 <button title="vb List Button" x="0" y="144" w="220" h="26" text="Profiles" bg-color="FF30363F"/>
+               </browsablevelocityeditor>)",
+            240, 200);
+        if (mBuilt->mOk)
+        {
+            mBrowser = mBuilt->Get<BrowsableVelocityEditor>("vb");
+            mEditor = mBuilt->Get<DeprecatedVelocityCurveEditor>("vb Editor");
+        }
+    }
+    ~Browser() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        mBuilt.reset();
+        CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(mPrevious);
+    }
+    std::vector<std::pair<float, float>> Points() const { return mEditor->GetCurvePoints(); }
+
+    MemoryGenerator generator;
+    logtest::TempDir mFolder;
+    fs::path mRoot;
+    std::string mPrevious;
+    const std::vector<const std::vector<JVL::WidgetFactoryRow>*> mRows = {&JVL::GetLegacyEditorsFactoryRows(),
+                                                                          &JVL::GetButtonFactoryRows()};
+    std::unique_ptr<Built> mBuilt;
+    BrowsableVelocityEditor* mBrowser = nullptr;
+    DeprecatedVelocityCurveEditor* mEditor = nullptr;
+};
+} // namespace
+
+TEST_F(Browser, AProfileLoadsIntoTheEditorAndBadOnesChangeNothing)
+{
+    ASSERT_TRUE(mBuilt->mOk) << mBuilt->mBuilder.GetLastError();
+    ASSERT_NE(mBrowser, nullptr);
+    ASSERT_NE(mEditor, nullptr);
+    ASSERT_EQ(mBrowser->GetProfiles().size(), 3u) << "factory .vel files only";
+    EXPECT_EQ(mBrowser->GetCurrentProfile(), "") << "nothing loaded: the Save As field starts empty";
+    const auto before = Points();
+    for (const char* bad : {"broken", "junk", "missing"})
+    {
+        EXPECT_FALSE(mBrowser->LoadProfile(bad, false, 0)) << bad;
+        EXPECT_EQ(Points(), before) << bad;
+    }
+    generator.mCalls.clear();
+    ASSERT_TRUE(mBrowser->LoadProfile("soft", false, 2));
+    const auto points = Points();
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points[2].first, 1.0f, 1e-6f) << "x 1.5 is clamped";
+    EXPECT_NEAR(points[2].second, 0.0f, 1e-6f) << "y -0.2 is clamped";
+    EXPECT_NEAR(points[1].second, 0.3f, 0.02f);
+    EXPECT_FALSE(mEditor->mModified);
+    EXPECT_EQ(mBrowser->GetCurrentProfile(), "soft");
+    EXPECT_EQ(mBrowser->GetCurrentIndex(), 2);
+    EXPECT_NEAR(generator.mParams[kPoints].mValue, 3.0f / kPairs, 1e-6f) << "the count is written";
+    const auto& calls = generator.mCalls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin " + std::to_string(kPoints)), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "end " + std::to_string(kPoints)), 1);
+}
+
+TEST_F(Browser, SavingAndDeletingStayInTheUserFolder)
+{
+    ASSERT_TRUE(mBuilt->mOk) << mBuilt->mBuilder.GetLastError();
+    for (const char* bad : {"a/b", "..", "", "..\\x"})
+        EXPECT_FALSE(mBrowser->SaveProfile(bad)) << bad;
+    EXPECT_FALSE(fs::exists(mRoot / "User")) << "a refused name creates nothing";
+    ASSERT_TRUE(mBrowser->SaveProfile("mine")) << "the User folder is made";
+    ASSERT_TRUE(fs::exists(mRoot / "User" / "mine.vel"));
+    ASSERT_EQ(mBrowser->GetProfiles().size(), 4u);
+    EXPECT_TRUE(mBrowser->GetProfiles().back().mUser);
+    const auto saved = Points();
+    ASSERT_TRUE(mBrowser->LoadProfile("soft", false, 2));
+    ASSERT_TRUE(mBrowser->LoadProfile("mine", true, 3));
+    ASSERT_EQ(Points().size(), saved.size());
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        EXPECT_NEAR(Points()[i].second, saved[i].second, 0.02f) << i;
+    EXPECT_FALSE(mBrowser->DeleteUserProfile("soft")) << "factory profiles stay";
+    EXPECT_TRUE(fs::exists(mRoot / "Factory" / "soft.vel"));
+    EXPECT_TRUE(mBrowser->DeleteUserProfile("mine"));
+    EXPECT_FALSE(fs::exists(mRoot / "User" / "mine.vel"));
+    EXPECT_EQ(mBrowser->GetProfiles().size(), 3u);
+}
+
+TEST_F(Browser, TheListButtonsMenuLoadsAndDeletes)
+{
+    ASSERT_TRUE(mBuilt->mOk) << mBuilt->mBuilder.GetLastError();
+    ButtonsTest::MenuRecorder menus;
+    ASSERT_TRUE(mBrowser->SaveProfile("mine"));
+    mBuilt->Show();
+    // A button without a background takes no clicks: it has nothing to hit.
+    auto* button = mBuilt->Find("vb List Button");
+    ASSERT_NE(button, nullptr);
+    mBuilt->mMouse->Click(*button, {20, 13});
+    ASSERT_TRUE(menus.IsOpen());
+    EXPECT_EQ(menus.mLines, (std::vector<std::string>{"# Velocity Curve Presets", "broken[1]", "junk[2]", "soft[3]",
+                                                      "mine[4]", "--", "Save As[5]", "Delete[0]"}));
+    menus.Answer(3);
+    EXPECT_EQ(mBrowser->GetCurrentProfile(), "soft");
+    // Opened again, the loaded profile is ticked until the curve is edited.
+    mBuilt->mMouse->Click(*button, {20, 13});
+    ASSERT_TRUE(menus.IsOpen());
+    EXPECT_EQ(menus.mLines[3], "soft[3 ticked]");
+    ASSERT_EQ(menus.mMenus.back().back().mSubMenu.size(), 1u);
+    // Deleting the user profile reopens the menu without it.
+    menus.Answer(menus.mMenus.back().back().mSubMenu[0].mId);
+    EXPECT_FALSE(fs::exists(mRoot / "User" / "mine.vel"));
+    ASSERT_TRUE(menus.IsOpen());
+    EXPECT_EQ(menus.mLines, (std::vector<std::string>{"# Velocity Curve Presets", "broken[1]", "junk[2]",
+                                                      "soft[3 ticked]", "--", "Save As[4]"}));
+    menus.Answer(0);
+}

@@ -1,0 +1,390 @@
+#include "juceveloranlib/src/widgets/rolls/StepSequencer.h"
+
+#include "basictools/CException.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
+#include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/widgets/sliders/ISlider.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Veloran::JuceVeloranLib
+{
+namespace UI = DeclarativeUI;
+
+namespace
+{
+constexpr const char* kSource = "juceveloranlib/src/widgets/rolls/StepSequencer";
+} // namespace
+
+std::unique_ptr<UI::SmartComponent> StepSequencer::Create(const XmlTools::Node* node, const std::string& name,
+                                                          UI::UIBuilderContext& context)
+{
+    const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
+    const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
+    const auto& numbers = context.mNumericConstants;
+    StepSequencerAttributes a;
+    try
+    {
+        const auto steps = UI::GetRequiredAttributeAs<std::uint64_t>("max-step", node, style, numbers, name, 4096);
+        const auto minimum = UI::GetRequiredAttributeAs<std::uint64_t>("min-step", node, style, numbers, name, 4096);
+        a.mStepCount = static_cast<int>(steps);
+        a.mMinLength = static_cast<int>(minimum);
+        const auto colour = [&](const char* attribute, juce::Colour fallback) {
+            const XmlTools::Attribute* found = UI::FindAttribute(attribute, node, style);
+            return found != nullptr ? ZColour::ColourFromAttribute(found, context) : fallback;
+        };
+        a.mAccentColour = colour("accent-color", a.mAccentColour);
+        a.mCurrentColour = colour("current-color", a.mCurrentColour);
+        a.mAxisColour = colour("axis-color", a.mCurrentColour);
+        a.mLink = UI::GetAttributeOrDefault<bool>("link", node, style, true, numbers);
+        a.mAccent = UI::GetAttributeOrDefault<bool>("accent", node, style, true, numbers);
+        a.mGlowOnAxis = UI::GetAttributeOrDefault<bool>("glow-on-axis", node, style, false, numbers);
+        a.mDrawGradient = UI::GetAttributeOrDefault<bool>("draw-gradient", node, style, true, numbers);
+        a.mUniformStepsColour = UI::GetAttributeOrDefault<bool>("uniform-steps-color", node, style, false, numbers);
+        a.mResetValue = UI::GetAttributeOrDefault<float>("reset-value", node, style, 0.5f, numbers);
+        if (a.mDrawGradient)
+            a.mGradientAlpha = UI::GetAttributeOrDefault<float>("gradient-alpha", node, style, 0.3f, numbers);
+    }
+    catch (const std::exception& error)
+    {
+        const std::string text = error.what();
+        if (text.rfind(name, 0) == 0)
+            throw;
+        throw CException(name + ": " + text, kSource, __LINE__);
+    }
+    // A shortest length above the step count would make every length a step that does not exist.
+    if (a.mStepCount >= 2 && a.mMinLength > a.mStepCount)
+        throw CException(name + ": [StepSequencer] min-step cannot be above max-step", kSource, __LINE__);
+    return std::make_unique<StepSequencer>(name, context.mControllerGenerator, params.mIds, a);
+}
+
+StepSequencer::StepSequencer(const std::string& name, UI::IParameterControllerGenerator* generator,
+                             const std::vector<std::uint32_t>& ids, const StepSequencerAttributes& attributes)
+    : SmartComponent(name), IViewControlled(generator, ids, this), ISmartComponentListener(name + "_Listener"),
+      StepSequencerAttributes(attributes), mIds(ids)
+{
+    const std::string prefix = name + ": ";
+    if (mStepCount < 2)
+        throw CException(prefix + "Invalid number of steps, must be at least 2", kSource, __LINE__);
+    const auto n = static_cast<std::size_t>(mStepCount);
+    if (mLink && mIds.size() < n + 2)
+        throw CException(prefix + "[StepSequencer] Not enough link parameters given", kSource, __LINE__);
+    if (mAccent && mIds.size() < AccentStart() + n)
+        throw CException(prefix + "[StepSequencer] Not enough accent parameters given", kSource, __LINE__);
+    if (mIds.size() < 2)
+        throw CException(prefix + "[StepSequencer] The length and current step parameters are required", kSource,
+                         __LINE__);
+    mLinkValues.assign(n, 0.0f);
+    mAccentValues.assign(n, 0.0f);
+    mStepWidths.assign(n, 0);
+    UpdateStepState();
+    RegisterSlot<void(int)>("SelectCurrentTool", [this](int tool) { SelectCurrentTool(tool); });
+    RegisterSlot<void()>("EraseAll", [this] { EraseAll(); });
+    RegisterSlot<void()>("Randomize", [this] { Randomize(); });
+}
+
+StepSequencer::~StepSequencer()
+{
+    mPressed = nullptr;
+    EndTouched();
+}
+
+ISlider* StepSequencer::GetStep(int i) const
+{
+    return i >= 0 && i < static_cast<int>(mSteps.size()) ? mSteps[static_cast<std::size_t>(i)] : nullptr;
+}
+
+float StepSequencer::Normalised(std::uint32_t id)
+{
+    if (id == kNoParam)
+        return 0.0f;
+    const float value = GetParameterController(id).GetValue();
+    return std::isfinite(value) ? juce::jlimit(0.0f, 1.0f, value) : 0.0f;
+}
+
+void StepSequencer::UpdateAfterChildrenLoading()
+{
+    SmartComponent::UpdateAfterChildrenLoading();
+    if (GetSmartChildCount() != static_cast<std::size_t>(mStepCount))
+        throw CException(GetName() + ": Incompatible number of steps and sliders in sequencer", kSource, __LINE__);
+    mSteps.clear();
+    for (unsigned i = 0; i < static_cast<unsigned>(mStepCount); ++i)
+    {
+        auto* step = dynamic_cast<ISlider*>(GetSmartChild(i));
+        if (step == nullptr)
+            throw CException(GetName() + ": Incompatible number of steps and sliders in sequencer", kSource, __LINE__);
+        mSteps.push_back(step);
+    }
+    mStepBackground = mSteps[0]->mBackgroundColour;
+    mStepColour = mSteps[0]->mForegroundColour;
+    mInactiveColour = mSteps[0]->mDisableColour;
+    for (ISlider* step : mSteps)
+    {
+        step->AddListener(this);
+        step->mDragSuppressed = true;
+    }
+    if (mLink)
+        for (std::size_t i = 0; i < mSteps.size(); ++i)
+            mStepWidths[i] = mSteps[i]->getWidth();
+    LayoutSteps();
+}
+
+void StepSequencer::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    if (mLink && mSteps.size() == mStepWidths.size())
+    {
+        for (std::size_t i = 0; i < mSteps.size(); ++i)
+            mStepWidths[i] = mSteps[i]->getWidth();
+        LayoutSteps();
+    }
+}
+
+void StepSequencer::UpdateViewFromModel(std::uint32_t)
+{
+    UpdateStepState();
+    LayoutSteps();
+    repaint();
+}
+
+void StepSequencer::UpdateStepState()
+{
+    const auto n = static_cast<std::size_t>(mStepCount);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (mLink)
+            mLinkValues[i] = Normalised(ParamAt(2 + i));
+        if (mAccent)
+            mAccentValues[i] = Normalised(ParamAt(AccentStart() + i));
+    }
+    const float v = Normalised(ParamAt(1));
+    mCurrentStep = std::max(0, std::min(static_cast<int>(static_cast<float>(mStepCount) * v), mStepCount - 1));
+    const float u = Normalised(ParamAt(0));
+    mLength = juce::jlimit(
+        0, mStepCount,
+        static_cast<int>(std::round(u * static_cast<float>(mStepCount - mMinLength) + static_cast<float>(mMinLength))));
+}
+
+void StepSequencer::LayoutSteps()
+{
+    for (std::size_t i = 0; i < mSteps.size(); ++i)
+    {
+        ISlider* step = mSteps[i];
+        juce::Colour colour = mStepColour;
+        if (static_cast<int>(i) == mCurrentStep)
+            colour = mCurrentColour;
+        else if (mAccent && mAccentValues[i] > 0.0f)
+            colour = mAccentColour;
+        if (step->mForegroundColour != colour)
+        {
+            step->mForegroundColour = colour;
+            step->repaint();
+        }
+        if (mLink && i + 1 < mSteps.size())
+        {
+            const int width = mLinkValues[i] > 0.0f ? mSteps[i + 1]->getX() - step->getX() : mStepWidths[i];
+            if (width != step->getWidth())
+                step->setSize(width, step->getHeight());
+        }
+    }
+}
+
+int StepSequencer::StepIndexAt(int x) const
+{
+    for (int i = 0; i + 1 < static_cast<int>(mSteps.size()); ++i)
+        if (x < mSteps[static_cast<std::size_t>(i) + 1]->getX())
+            return i;
+    return std::max(0, static_cast<int>(mSteps.size()) - 1);
+}
+
+void StepSequencer::SelectCurrentTool(int tool)
+{
+    if (tool < kDraw || tool > kErase)
+        return;
+    mTool = mSavedTool = tool;
+}
+
+void StepSequencer::EraseAll()
+{
+    for (int i = 0; i < mStepCount; ++i)
+        SetStep(i, mResetValue);
+    // A slot's change is a gesture of its own: the host never sees one left open.
+    EndTouched();
+}
+
+void StepSequencer::Randomize()
+{
+    for (int i = 0; i < mStepCount; ++i)
+        SetStep(i, juce::Random::getSystemRandom().nextFloat());
+    EndTouched();
+}
+
+void StepSequencer::SetStep(int i, float value)
+{
+    ISlider* step = GetStep(i);
+    if (step == nullptr)
+        return;
+    // The pressed step opened its own gesture and closes it on release.
+    if (step != mPressed && std::find(mTouched.begin(), mTouched.end(), step) == mTouched.end())
+    {
+        mTouched.push_back(step);
+        if (UI::IParameterController* controller = step->ControllerOf(kNoParam))
+            controller->BeginEdit();
+    }
+    step->ApplyNormalizedValue(juce::jlimit(0.0f, 1.0f, std::isfinite(value) ? value : 0.0f));
+}
+
+void StepSequencer::EndTouched()
+{
+    std::vector<ISlider*> touched;
+    touched.swap(mTouched);
+    for (ISlider* step : touched)
+        if (step != mPressed)
+            if (UI::IParameterController* controller = step->ControllerOf(kNoParam))
+                controller->EndEdit();
+}
+
+void StepSequencer::SetValueAt(int x, int y)
+{
+    if (x < 0)
+        return;
+    const auto h = static_cast<float>(getHeight());
+    const float v = h > 0.0f ? juce::jlimit(0.0f, 1.0f, (h - static_cast<float>(y)) / h) : 0.0f;
+    switch (mTool)
+    {
+    case kDraw:
+        SetStep(mCurrentEdit, v);
+        break;
+    case kLine:
+    {
+        const int from = std::min(mDragStartStep, mCurrentEdit);
+        const int to = std::max(mDragStartStep, mCurrentEdit);
+        for (int i = from; i <= to; ++i)
+        {
+            if (mDragStartStep == mCurrentEdit)
+                SetStep(i, v);
+            else
+                SetStep(i, mDragStartValue + (v - mDragStartValue) * static_cast<float>(i - mDragStartStep) /
+                                                 static_cast<float>(mCurrentEdit - mDragStartStep));
+        }
+        break;
+    }
+    case kErase:
+        SetStep(mCurrentEdit, mResetValue);
+        break;
+    default:
+        break;
+    }
+}
+
+void StepSequencer::SetStepsSelfEditing(bool self)
+{
+    for (ISlider* step : mSteps)
+        step->mDragSuppressed = !self;
+}
+
+void StepSequencer::OnMouseDown(UI::SmartComponent* component, const juce::MouseEvent& event)
+{
+    auto* step = dynamic_cast<ISlider*>(component);
+    if (step == nullptr || std::find(mSteps.begin(), mSteps.end(), step) == mSteps.end())
+        return;
+    const juce::Point<int> at = event.getMouseDownPosition() + step->getPosition();
+    if (at.x < 0 || at.y < 0)
+        return;
+    mPressed = step;
+    if (event.mods.isRightButtonDown() && mTool == kDraw)
+    {
+        mTool = kSelfEditing;
+        SetStepsSelfEditing(true);
+    }
+    mDragStartStep = mCurrentEdit = std::min(StepIndexAt(at.x), mStepCount - 1);
+    const auto h = static_cast<float>(getHeight());
+    mDragStartValue = h > 0.0f ? (h - static_cast<float>(at.y)) / h : 0.0f;
+    SetValueAt(at.x, at.y);
+    UpdateStepState();
+    LayoutSteps();
+    repaint();
+}
+
+void StepSequencer::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent& event)
+{
+    auto* step = dynamic_cast<ISlider*>(component);
+    if (step == nullptr || mTool == kSelfEditing || std::find(mSteps.begin(), mSteps.end(), step) == mSteps.end())
+        return;
+    const juce::Point<int> at = step->getPosition() + event.getMouseDownPosition() + event.getOffsetFromDragStart();
+    mCurrentEdit = std::min(StepIndexAt(at.x), mStepCount - 1);
+    SetValueAt(at.x, at.y);
+    UpdateStepState();
+    LayoutSteps();
+    repaint();
+}
+
+void StepSequencer::OnMouseUp(UI::SmartComponent* component, const juce::MouseEvent& event)
+{
+    if (mTool == kSelfEditing)
+    {
+        mTool = mSavedTool;
+        SetStepsSelfEditing(false);
+    }
+    if (event.mods.isRightButtonDown())
+        mTool = mSavedTool;
+    // The released step ends its own gesture; the sequencer ends the others it opened.
+    mPressed = dynamic_cast<ISlider*>(component);
+    EndTouched();
+    mPressed = nullptr;
+}
+
+void StepSequencer::PaintBackground(juce::Graphics& g)
+{
+    SmartComponent::PaintBackground(g);
+    for (std::size_t first = 0; first < mSteps.size(); first += 4)
+    {
+        const std::size_t last = std::min(mSteps.size(), first + 4) - 1;
+        const juce::Rectangle<int> band = mSteps[first]->getBounds().getUnion(mSteps[last]->getBounds());
+        const bool dim = !mUniformStepsColour && (first / 4) % 2 == 1;
+        g.setColour(dim ? mStepBackground.withMultipliedAlpha(0.6f) : mStepBackground);
+        g.fillRect(band);
+    }
+}
+
+void StepSequencer::paintOverChildren(juce::Graphics& g)
+{
+    if (!mSteps.empty())
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        const int left = mSteps.front()->getX();
+        const int right = mSteps.back()->getRight();
+        g.reduceClipRegion(left, 0, right - left, getHeight());
+        const float middle = static_cast<float>(getHeight()) * 0.5f;
+        g.setColour(mAxisColour);
+        g.drawLine(0.0f, middle, static_cast<float>(getWidth()), middle, 2.0f);
+        if (mDrawGradient)
+        {
+            const ISlider* current = mSteps[static_cast<std::size_t>(mCurrentStep)];
+            const auto w = static_cast<float>(current->getWidth());
+            const auto r = static_cast<float>(current->getRight());
+            const float from = mCurrentStep <= 4 ? 0.0f : r - 5.0f * w;
+            g.setGradientFill(juce::ColourGradient(juce::Colours::transparentWhite, r - 5.0f * w, 0.0f,
+                                                   mAxisColour.withAlpha(juce::jlimit(0.0f, 1.0f, mGradientAlpha)), r,
+                                                   0.0f, false));
+            g.fillRect(juce::Rectangle<float>(from, 0.0f, r - from, static_cast<float>(getHeight())));
+        }
+        if (mLength < mStepCount && mLength >= 0)
+        {
+            const juce::Rectangle<int> first = mSteps[static_cast<std::size_t>(mLength)]->getBounds();
+            const juce::Rectangle<int> last = mSteps.back()->getBounds();
+            g.setColour(mInactiveColour);
+            g.fillRect(juce::Rectangle<int>::leftTopRightBottom(first.getX(), first.getY(), last.getRight(),
+                                                                last.getBottom()));
+        }
+    }
+    SmartComponent::paintOverChildren(g);
+    if (!isEnabled())
+    {
+        g.setColour(mDisableColour);
+        g.fillRect(getLocalBounds());
+    }
+}
+} // namespace Veloran::JuceVeloranLib
