@@ -20,7 +20,6 @@ namespace UI = DeclarativeUI;
 namespace
 {
 constexpr const char* kSource = "juceveloranlib/src/widgets/keyboards/EightPositionsKeyboard";
-constexpr std::uint32_t kNothing = 0xFFFFFFFFu;
 constexpr const char* kNameForm = "EightPositionsKeyboard bitmap name not well formed : "
                                   "key_up_MIDI_bounds_POSXSTART_POSXEND ";
 
@@ -149,8 +148,9 @@ std::unique_ptr<EightPositionsKeyboard> EightPositionsKeyboard::Create(const Xml
 EightPositionsKeyboard::EightPositionsKeyboard(const std::string& name,
                                                const EightPositionsKeyboardAttributes& attributes,
                                                UI::IParameterControllerGenerator* generator)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mGenerator(generator), mAttributes(attributes),
-      mInner(name + "_Transformed")
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mGenerator(generator),
+      mHeld("EightPositionsKeyboard", [this](std::uint32_t note) -> KeyboardKey* { return GetUpperKey(note); }),
+      mAttributes(attributes), mInner(name + "_Transformed")
 {
     const std::string folder = Images().ApplyPlaceholders(attributes.mFolder);
     std::string found;
@@ -158,7 +158,7 @@ EightPositionsKeyboard::EightPositionsKeyboard(const std::string& name,
         throw CException(name + ": no keyboard folder " + folder + " (with its info.txt) in the resources", kSource,
                          __LINE__);
     FillMapKeysInfos((std::filesystem::path(found) / (folder + "/info.txt")).parent_path().string());
-    mParents.clear();
+    mHeld.Clear();
     if (mKeys.size() != static_cast<std::size_t>(attributes.mNbKeys))
         throw CException(name + ": Nb keys in xml (" + std::to_string(attributes.mNbKeys) +
                              ") is different of nb resources files (" + std::to_string(mKeys.size()) + ")",
@@ -418,39 +418,17 @@ void EightPositionsKeyboard::OnToggleStateChanged(UI::SmartComponent* component)
 
 void EightPositionsKeyboard::NoteOnMouse(std::uint32_t note, std::uint32_t velocity, std::uint32_t parent)
 {
-    EightPositionsKeyboardKey* key = GetUpperKey(note);
-    if (key == nullptr)
-    {
-        VLOG("midi", kLogError, "Midi Note sent not enabled on EightPositionsKeyboard", "\n", "[LOG] ## ", "inKeyNum",
-             " = ", note, "\n", "[LOG] ## ", "inParentKey", " = ", parent);
-        return;
-    }
-    mParents[parent].mNote = note;
-    key->SetVelocity(velocity);
+    mHeld.NoteOn(note, velocity, parent);
 }
 
 void EightPositionsKeyboard::NoteOffMouse(std::uint32_t parent)
 {
-    const auto sounding = mParents.find(parent);
-    const std::uint32_t note = sounding != mParents.end() ? sounding->second.mNote : kNothing;
-    EightPositionsKeyboardKey* key = GetUpperKey(note);
-    if (key == nullptr)
-    {
-        VLOG("midi", kLogError, "Midi Note sent not enabled on EightPositionsKeyboard", "\n", "[LOG] ## ", "key", " = ",
-             note);
-        return;
-    }
-    key->SetVelocity(0);
+    mHeld.NoteOff(parent, false);
 }
 
 void EightPositionsKeyboard::ReleaseHeldKeys()
 {
-    while (!mParents.empty())
-    {
-        const std::uint32_t parent = mParents.begin()->first;
-        NoteOffMouse(parent);
-        mParents.erase(parent);
-    }
+    mHeld.ReleaseAll();
 }
 
 void EightPositionsKeyboard::OnVisibilityChanged(bool showing)
@@ -491,11 +469,10 @@ void EightPositionsKeyboard::OnClick(UI::SmartComponent* component, const juce::
     int extent = key->getHeight();
     const auto velocity = static_cast<std::uint32_t>(ComputeVelocity(true, IsWhiteNote(a), position, extent));
     NoteOnMouse(a, velocity, a);
-    const auto parent = mParents.find(a);
-    if (parent != mParents.end())
+    if (MouseHeldNotes::Sounding* held = mHeld.Find(a))
     {
-        parent->second.mX = key->getX() + static_cast<int>(event.position.x);
-        parent->second.mY = key->getY() + static_cast<int>(event.position.y);
+        held->mX = key->getX() + static_cast<int>(event.position.x);
+        held->mY = key->getY() + static_cast<int>(event.position.y);
     }
 }
 
@@ -505,7 +482,7 @@ void EightPositionsKeyboard::OnMouseUp(UI::SmartComponent* component, const juce
     if (key == nullptr)
         return;
     NoteOffMouse(key->GetNote());
-    mParents.erase(key->GetNote());
+    mHeld.Forget(key->GetNote());
 }
 
 void EightPositionsKeyboard::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent& event)
@@ -519,28 +496,16 @@ void EightPositionsKeyboard::OnMouseDrag(UI::SmartComponent* component, const ju
     const float factor = mScale * mAttributes.mScaleKeysPosX;
     auto* target = dynamic_cast<EightPositionsKeyboardKey*>(getComponentAt(
         static_cast<int>(static_cast<float>(X) * factor), static_cast<int>(static_cast<float>(Y) * factor)));
-    const auto parent = mParents.find(p);
-    if (target == nullptr || parent == mParents.end())
+    MouseHeldNotes::Sounding* parent = mHeld.Find(p);
+    if (target == nullptr || parent == nullptr)
         return;
-    const std::uint32_t cur = parent->second.mNote;
+    const std::uint32_t cur = parent->mNote;
     const std::uint32_t next = target->GetNote();
-    const int ex = parent->second.mX;
-    const int ey = parent->second.mY;
     const int yK = Y - target->getY();
-    bool change = (next > cur && X > ex) || (next < cur && X < ex);
-    if (!change)
-    {
-        if (IsWhiteNote(next) && !IsWhiteNote(cur))
-            change = yK > ey;
-        else if (IsWhiteNote(next) || !IsWhiteNote(cur))
-            return;
-        else
-            change = yK < ey;
-    }
-    if (!change)
+    if (!MouseHeldNotes::GlideMoves(*parent, next, X, Y, target->getY(), 0))
         return;
-    parent->second.mX = X;
-    parent->second.mY = Y;
+    parent->mX = X;
+    parent->mY = Y;
     VLOG("gui_event", kLogNotice, "Drag kbd - release note ", cur);
     NoteOffMouse(p);
     float ratio = target->getHeight() > 0 ? static_cast<float>(yK) / static_cast<float>(target->getHeight()) : 1.0f;

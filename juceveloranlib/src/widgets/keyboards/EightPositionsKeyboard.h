@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardKey.h"
+#include "juceveloranlib/src/widgets/keyboards/MouseHeldNotes.h"
 
 #include <array>
 #include <cstdint>
@@ -72,13 +73,6 @@ public:
         EightPositionsKeyboardKey* mLowerKey = nullptr;
         EightPositionsKeyboardKey* mUpperKey = nullptr;
     };
-    struct Sounding
-    {
-        std::uint32_t mNote = 0;
-        int mX = 0;
-        int mY = 0;
-    };
-
     EightPositionsKeyboard(const std::string& name, const EightPositionsKeyboardAttributes& attributes,
                            DeclarativeUI::IParameterControllerGenerator* generator);
     ~EightPositionsKeyboard() override;
@@ -115,7 +109,7 @@ private:
 
     DeclarativeUI::IParameterControllerGenerator* mGenerator;
     std::map<std::uint32_t, KeyInfo> mKeys;
-    std::unordered_map<std::uint32_t, Sounding> mParents;
+    MouseHeldNotes mHeld;
     EightPositionsKeyboardAttributes mAttributes;
     float mScale = 1.0f;
     int mTotalWidth = -1;

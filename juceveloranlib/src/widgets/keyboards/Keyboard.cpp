@@ -23,7 +23,6 @@ namespace UI = DeclarativeUI;
 namespace
 {
 constexpr const char* kSource = "juceveloranlib/src/widgets/keyboards/Keyboard";
-constexpr std::uint32_t kNothing = 0xFFFFFFFFu;
 
 VeloranImageManager& Images()
 {
@@ -103,7 +102,13 @@ std::unique_ptr<Keyboard> Keyboard::Create(const XmlTools::Node* node, const std
 
 Keyboard::Keyboard(const std::string& name, const KeyboardAttributes& attributes,
                    UI::IParameterControllerGenerator* generator)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mGenerator(generator), mAttributes(attributes)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mGenerator(generator),
+      mHeld("Keyboard",
+            [this](std::uint32_t note) -> KeyboardKey* {
+                const auto found = mKeys.find(note);
+                return found != mKeys.end() ? found->second.mTopKey : nullptr;
+            }),
+      mAttributes(attributes)
 {
     std::string found;
     if (!CSingleton<Resources>::GetInstance()->FindFile(attributes.mFolder + "/info.txt", found, false))
@@ -133,7 +138,7 @@ Keyboard::Keyboard(const std::string& name, const KeyboardAttributes& attributes
                                  kSource, __LINE__);
         }
     }
-    mParents.clear();
+    mHeld.Clear();
 }
 
 // The listener's own destructor stops listening to the keys.
@@ -411,41 +416,17 @@ void Keyboard::OnToggleStateChanged(UI::SmartComponent* component)
 
 void Keyboard::NoteOnMouse(std::uint32_t note, std::uint32_t velocity, std::uint32_t parent)
 {
-    const auto found = mKeys.find(note);
-    if (found == mKeys.end() || found->second.mTopKey == nullptr)
-    {
-        VLOG("midi", kLogError, "Midi Note sent not enabled on Keyboard", "\n", "[LOG] ## ", "inKeyNum", " = ", note,
-             "\n", "[LOG] ## ", "inParentKey", " = ", parent);
-        return;
-    }
-    mParents[parent].mNote = note;
-    found->second.mTopKey->SetVelocity(velocity);
+    mHeld.NoteOn(note, velocity, parent);
 }
 
 void Keyboard::NoteOffMouse(std::uint32_t parent)
 {
-    const auto sounding = mParents.find(parent);
-    const std::uint32_t note = sounding != mParents.end() ? sounding->second.mNote : kNothing;
-    const auto found = mKeys.find(note);
-    if (found == mKeys.end() || found->second.mTopKey == nullptr)
-    {
-        VLOG("midi", kLogError, "Midi Note sent not enabled on Keyboard", "\n", "[LOG] ## ", "inParentKey", " = ",
-             parent);
-        return;
-    }
-    found->second.mTopKey->SetVelocity(0);
-    if (!mSplit)
-        mParents.erase(parent);
+    mHeld.NoteOff(parent, !mSplit);
 }
 
 void Keyboard::ReleaseHeldKeys()
 {
-    while (!mParents.empty())
-    {
-        const std::uint32_t parent = mParents.begin()->first;
-        NoteOffMouse(parent);
-        mParents.erase(parent);
-    }
+    mHeld.ReleaseAll();
 }
 
 void Keyboard::OnVisibilityChanged(bool showing)
@@ -465,14 +446,10 @@ void Keyboard::OnClick(UI::SmartComponent* component, const juce::MouseEvent& ev
     const auto velocity =
         static_cast<std::uint32_t>(ComputeVelocity(true, IsWhiteNote(key->GetNote()), position, extent));
     NoteOnMouse(key->GetNote(), velocity, key->GetNote());
-    if (mSplit)
+    if (MouseHeldNotes::Sounding* held = mSplit ? mHeld.Find(key->GetNote()) : nullptr)
     {
-        const auto parent = mParents.find(key->GetNote());
-        if (parent != mParents.end())
-        {
-            parent->second.mX = key->getX() + static_cast<int>(event.position.x);
-            parent->second.mY = key->getY() + static_cast<int>(event.position.y);
-        }
+        held->mX = key->getX() + static_cast<int>(event.position.x);
+        held->mY = key->getY() + static_cast<int>(event.position.y);
     }
 }
 
@@ -483,7 +460,7 @@ void Keyboard::OnMouseUp(UI::SmartComponent* component, const juce::MouseEvent&)
         return;
     NoteOffMouse(key->GetNote());
     if (mSplit)
-        mParents.erase(key->GetNote());
+        mHeld.Forget(key->GetNote());
 }
 
 void Keyboard::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent& event)
@@ -495,10 +472,10 @@ void Keyboard::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent
     const int X = parentKey->getX() + static_cast<int>(event.position.x);
     const int Y = parentKey->getY() + static_cast<int>(event.position.y);
     auto* target = dynamic_cast<KeyboardKey*>(getComponentAt(X, Y));
-    const auto parent = mParents.find(p);
-    if (target == nullptr || parent == mParents.end())
+    MouseHeldNotes::Sounding* parent = mHeld.Find(p);
+    if (target == nullptr || parent == nullptr)
         return;
-    const std::uint32_t cur = parent->second.mNote;
+    const std::uint32_t cur = parent->mNote;
     const std::uint32_t next = target->GetNote();
     if (!mSplit)
     {
@@ -508,23 +485,10 @@ void Keyboard::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent
     else
     {
         const int margin = static_cast<int>(std::ceil(static_cast<float>(mAttributes.mDragMargin) * GetScaleFactor()));
-        const int ex = parent->second.mX;
-        const int ey = parent->second.mY;
-        bool change = (next > cur && X > ex + margin) || (next < cur && X < ex - margin);
-        if (!change)
-        {
-            const int yK = Y - target->getY();
-            if (IsWhiteNote(next) && !IsWhiteNote(cur))
-                change = yK > ey + margin;
-            else if (IsWhiteNote(next) || !IsWhiteNote(cur))
-                return;
-            else
-                change = yK < ey - margin;
-        }
-        if (!change)
+        if (!MouseHeldNotes::GlideMoves(*parent, next, X, Y, target->getY(), margin))
             return;
-        parent->second.mX = X;
-        parent->second.mY = Y;
+        parent->mX = X;
+        parent->mY = Y;
     }
     VLOG("gui_event", kLogNotice, "Drag kbd - release note ", cur);
     NoteOffMouse(p);

@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
+#include "juceveloranlib/src/widgets/keyboards/MouseHeldNotes.h"
 
 #include <cstdint>
 #include <map>
@@ -13,7 +14,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-class KeyboardKey;
 
 // What a "keyboard" element says.
 struct KeyboardAttributes
@@ -54,13 +54,6 @@ public:
         int mReleasedWidth = 0;
         int mReleasedHeight = 0;
     };
-    struct Sounding
-    {
-        std::uint32_t mNote = 0;
-        int mX = -1;
-        int mY = -1;
-    };
-
     Keyboard(const std::string& name, const KeyboardAttributes& attributes,
              DeclarativeUI::IParameterControllerGenerator* generator);
     ~Keyboard() override;
@@ -98,7 +91,7 @@ private:
 
     DeclarativeUI::IParameterControllerGenerator* mGenerator;
     std::map<std::uint32_t, KeyInfo> mKeys;
-    std::map<std::uint32_t, Sounding> mParents;
+    MouseHeldNotes mHeld;
     KeyboardAttributes mAttributes;
     int mXOffset = 0;
     bool mSplit = false;
