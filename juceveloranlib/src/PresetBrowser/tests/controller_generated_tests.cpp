@@ -569,7 +569,9 @@ protected:
         const std::string results =
             prefix + BuildSearchColumns(text) + joins + base +
             BuildOrderByClause(m.mFavoritesFirst, m.mFeaturedOrder, m.mSortColumn, m.mSortDescending,
-                               m.mSecondarySortColumn, m.mSecondarySortDescending, !text.empty());
+                               m.mSecondarySortColumn, m.mSecondarySortDescending, !text.empty()) +
+            // The list breaks ties by key so that its pages agree.
+            ", pi.key_id";
         EXPECT_EQ(Model().mDatabase.execute(results, KeyCallback, &rows.results), 0) << results;
         rows.characteristics =
             names(mController->GetCharacteristicsFilter()->BuildNamesQuery(joins, base, "c", extra, prefix)).first;
