@@ -3,7 +3,9 @@
 #include "BrowserBenchSupport.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +24,11 @@ using namespace Veloran::JuceVeloranLib;
 class ExposedController : public PresetBrowserController
 {
 public:
+    using PresetBrowserController::ApplyPresetList;
     using PresetBrowserController::BuildCharacteristicNamesQuery;
+    using PresetBrowserController::PlanPresetListUpdate;
     using PresetBrowserController::PresetBrowserController;
+    using PresetBrowserController::ShowResults;
 };
 
 // One generated database and controller per size and index set for the
@@ -72,6 +77,27 @@ ControllerDatabases& Databases()
     static ControllerDatabases databases;
     return databases;
 }
+
+// A browser page that takes the result rows as a paged list would: it
+// reads none of them.
+class QuietView : public IPresetBrowserView
+{
+public:
+    IFilterPanel* FindFilterPanel(const std::string&) override { return nullptr; }
+    IActiveFiltersPanel* FindActiveFiltersPanel(const std::string&) override { return nullptr; }
+    IPresetResultView* GetResultList() override { return nullptr; }
+    void BuildResultRows(const std::vector<PresetResultRow>&) override {}
+    void ShowResultRows(const PresetResultRows& results) override { mRows = results.size(); }
+    void RevealCurrentPreset() override {}
+    void SelectResultIndex(std::int32_t) override {}
+    void ClearSearchBar() override {}
+    void EmitBankSelected(std::int32_t) override {}
+    void ShowHideResultButton(bool) override {}
+    void CloseFilterPanels() override {}
+    bool IsCtrlDown() const override { return false; }
+
+    std::size_t mRows = 0;
+};
 
 // Which panels are shown, by bit: packs, types, characteristics, variations, designers.
 constexpr int kAllPanels = 0x1F;
@@ -371,3 +397,62 @@ BENCHMARK(BM_ControllerCharacteristicsInUse)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 } // namespace
+
+// A widening click as the browser's worker serves it, up to the first rows
+// shown: the result query's first rows and the count read, the rows handed
+// to the model and the list rebuilt. The keys and the panels' names follow
+// after that (not timed here; BM_ControllerClearAllPanels times them).
+void BM_ControllerClickToFirstRows(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(state.range(0), 1);
+    Reset(controller, kAllPanels);
+    QuietView view;
+    controller.setBrowserComponent(&view);
+    for (auto _ : state)
+    {
+        const PresetListRequest request = controller.PlanPresetListUpdate();
+        PresetListResult first;
+        RunPresetList(
+            controller.GetModel().mDatabase, request, [] { return true; },
+            [&first](PresetListResult&& ahead) { first = std::move(ahead); });
+        if (!first.firstPage)
+            first = RunPresetList(controller.GetModel().mDatabase, request);
+        controller.ApplyPresetList(request, std::move(first));
+        controller.ShowResults(false);
+        benchmark::DoNotOptimize(controller.GetModel().mResults.size());
+    }
+    controller.setBrowserComponent(nullptr);
+    state.counters["rows"] = static_cast<double>(controller.GetModel().mResults.size());
+}
+BENCHMARK(BM_ControllerClickToFirstRows)->ArgNames({"presets"})->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A jump of the list to a row not read yet: its page read by key, as the
+// list asks for the rows it then shows (20 of them). Each jump goes to
+// another page; the rows are read again from a new click when all were read.
+void BM_ControllerScrollToRow(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(state.range(0), 1);
+    Reset(controller, kAllPanels);
+    controller.RefreshResults();
+    const PresetResultRows& results = controller.GetModel().mResults;
+    const std::size_t pages = results.size() / PresetResultRows::kPageRows;
+    std::size_t page = pages / 2;
+    std::size_t jumps = 0;
+    for (auto _ : state)
+    {
+        if (++jumps == pages)
+        {
+            state.PauseTiming();
+            controller.RefreshResults();
+            jumps = 0;
+            state.ResumeTiming();
+        }
+        // A stride coprime with the page count visits every page once.
+        page = (page + 7919) % pages;
+        const std::size_t row = page * PresetResultRows::kPageRows + 5;
+        for (std::size_t i = row; i < row + 20; ++i)
+            benchmark::DoNotOptimize(results[i].mId.mName.size());
+    }
+    state.counters["rows"] = static_cast<double>(results.size());
+}
+BENCHMARK(BM_ControllerScrollToRow)->ArgNames({"presets"})->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -390,15 +390,17 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
     if (request.paged)
     {
         // The keys in the rows' order, with the names the panels may take
-        // from the rows and the rank column the order may name.
-        const std::string keys = select("SELECT DISTINCT(pi.key_id), pi.favorite, t.name, st.name, p.name, sd.name" +
-                                        BuildSearchRankColumn(text) + std::string(kPresetTable));
+        // from the rows and the rank column the order may name. A preset
+        // featured twice is two rows, as in the result query.
+        const std::string keys =
+            select("SELECT DISTINCT(pi.key_id), pi.favorite, t.name, st.name, p.name, sd.name, f.featured_idx" +
+                   BuildSearchRankColumn(text) + std::string(kPresetTable));
         request.firstRows = kFirstResultRows;
         request.keysQuery = clauses.instrumentPrefix + keys + joins + where + orderBy;
         const std::string counted =
-            distinctRows
-                ? "SELECT pi.key_id" + std::string(kPresetTable)
-                : WithPresetSource("SELECT DISTINCT(pi.key_id)" + std::string(kPresetTable), clauses.presetSource);
+            distinctRows ? "SELECT pi.key_id" + std::string(kPresetTable)
+                         : WithPresetSource("SELECT DISTINCT(pi.key_id), f.featured_idx" + std::string(kPresetTable),
+                                            clauses.presetSource);
         request.countQuery = clauses.instrumentPrefix + "SELECT COUNT(*) FROM (" + counted + joins + where + ")";
         request.rowsQuery = BuildSearchColumns("") + FullJoins(mInstrumentKey);
     }

@@ -208,8 +208,7 @@ bool PresetResultRows::EnsureKeys() const
     {
         // The presets changed since the count: the rows held keep their
         // places, the others stand in until the next result query.
-        VLOG(kChannel, kLogWarning, "The result keys no longer match the result count: ", keys.size(), " for ",
-             mCount);
+        VLOG(kChannel, kLogWarning, "The result keys no longer match the result count: ", keys.size(), " for ", mCount);
         keys.resize(mCount, 0);
     }
     mKeys = std::move(keys);
@@ -233,12 +232,16 @@ void PresetResultRows::ReadPage(std::size_t page) const
         if (mSource.database != nullptr && !mSource.rowsQuery.empty())
             mSource.database->execute(mSource.rowsQuery + " WHERE pi.key_id IN (" + list + ")",
                                       PresetResultRowsCallback, &read);
-        std::unordered_map<std::int32_t, std::size_t> slots;
-        for (std::size_t i = first; i < last; ++i)
-            slots.emplace(mKeys[i], i - first);
+        // A preset featured twice fills two places, in the order read.
+        std::unordered_map<std::int32_t, std::vector<std::size_t>> slots;
+        for (std::size_t i = last; i-- > first;)
+            slots[mKeys[i]].push_back(i - first);
         for (PresetResultRow& row : read)
-            if (const auto slot = slots.find(row.presetKey); slot != slots.end())
-                (*rows)[slot->second] = std::move(row);
+            if (auto slot = slots.find(row.presetKey); slot != slots.end() && !slot->second.empty())
+            {
+                (*rows)[slot->second.back()] = std::move(row);
+                slot->second.pop_back();
+            }
     }
     mPages[page] = std::move(rows);
 }
