@@ -715,8 +715,8 @@ void ExpectSameRows(const ClickRows& shown, const ClickRows& plain)
 {
     EXPECT_EQ(shown.results, plain.results);
     EXPECT_EQ(shown.shownRows.size(), plain.shownRows.size());
-    const auto differs = std::mismatch(shown.shownRows.begin(), shown.shownRows.end(), plain.shownRows.begin(),
-                                       plain.shownRows.end());
+    const auto differs =
+        std::mismatch(shown.shownRows.begin(), shown.shownRows.end(), plain.shownRows.begin(), plain.shownRows.end());
     if (differs.first != shown.shownRows.end() && differs.second != plain.shownRows.end())
         ADD_FAILURE() << "row " << (differs.first - shown.shownRows.begin()) << ": " << *differs.first << " against "
                       << *differs.second;
