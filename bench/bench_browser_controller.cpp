@@ -3,7 +3,6 @@
 #include "BrowserBenchSupport.h"
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
-#include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
 
@@ -77,27 +76,6 @@ ControllerDatabases& Databases()
     static ControllerDatabases databases;
     return databases;
 }
-
-// A browser page that takes the result rows as a paged list would: it
-// reads none of them.
-class QuietView : public IPresetBrowserView
-{
-public:
-    IFilterPanel* FindFilterPanel(const std::string&) override { return nullptr; }
-    IActiveFiltersPanel* FindActiveFiltersPanel(const std::string&) override { return nullptr; }
-    IPresetResultView* GetResultList() override { return nullptr; }
-    void BuildResultRows(const std::vector<PresetResultRow>&) override {}
-    void ShowResultRows(const PresetResultRows& results) override { mRows = results.size(); }
-    void RevealCurrentPreset() override {}
-    void SelectResultIndex(std::int32_t) override {}
-    void ClearSearchBar() override {}
-    void EmitBankSelected(std::int32_t) override {}
-    void ShowHideResultButton(bool) override {}
-    void CloseFilterPanels() override {}
-    bool IsCtrlDown() const override { return false; }
-
-    std::size_t mRows = 0;
-};
 
 // Which panels are shown, by bit: packs, types, characteristics, variations, designers.
 constexpr int kAllPanels = 0x1F;
@@ -400,31 +378,35 @@ BENCHMARK(BM_ControllerCharacteristicsInUse)
 
 // A widening click as the browser's worker serves it, up to the first rows
 // shown: the result query's first rows and the count read, the rows handed
-// to the model and the list rebuilt. The keys and the panels' names follow
-// after that (not timed here; BM_ControllerClearAllPanels times them).
+// to the model. The keys and the panels' names follow after that (not
+// timed here; BM_ControllerClearAllPanels times the whole request). With
+// paged 0 every row is read and the names taken from them, as before the
+// list was paged.
 void BM_ControllerClickToFirstRows(benchmark::State& state)
 {
     ExposedController& controller = Databases().Get(state.range(0), 1);
     Reset(controller, kAllPanels);
-    QuietView view;
-    controller.setBrowserComponent(&view);
+    const bool paged = state.range(1) != 0;
     for (auto _ : state)
     {
-        const PresetListRequest request = controller.PlanPresetListUpdate();
+        PresetListRequest request = controller.PlanPresetListUpdate();
+        request.paged = request.paged && paged;
         PresetListResult first;
-        RunPresetList(
-            controller.GetModel().mDatabase, request, [] { return true; },
-            [&first](PresetListResult&& ahead) { first = std::move(ahead); });
+        if (request.paged)
+            RunPresetList(
+                controller.GetModel().mDatabase, request, [] { return true; },
+                [&first](PresetListResult&& ahead) { first = std::move(ahead); });
         if (!first.firstPage)
             first = RunPresetList(controller.GetModel().mDatabase, request);
         controller.ApplyPresetList(request, std::move(first));
-        controller.ShowResults(false);
         benchmark::DoNotOptimize(controller.GetModel().mResults.size());
     }
-    controller.setBrowserComponent(nullptr);
     state.counters["rows"] = static_cast<double>(controller.GetModel().mResults.size());
 }
-BENCHMARK(BM_ControllerClickToFirstRows)->ArgNames({"presets"})->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerClickToFirstRows)
+    ->ArgNames({"presets", "paged"})
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // A jump of the list to a row not read yet: its page read by key, as the
 // list asks for the rows it then shows (20 of them). Each jump goes to

@@ -113,6 +113,23 @@ std::string FullJoins(std::int32_t instrumentKey)
            kFeaturedJoin + std::to_string(instrumentKey) + " ";
 }
 
+namespace
+{
+// The joins a count of result rows needs: the inner ones (a missing lookup
+// row drops the preset) and the featured rows (a preset featured twice is
+// two rows). The other outer joins meet one row at most, unless a condition
+// names them.
+std::string CountJoins(std::int32_t instrumentKey, const std::string& conditions)
+{
+    for (const char* alias : {"st.", "v1.", "v2."})
+        if (conditions.find(alias) != std::string::npos)
+            return FullJoins(instrumentKey);
+    return std::string(kTypesJoin) + kInstrumentsJoin + kPacksJoin +
+           "INNER JOIN Variations v ON v.key_id = pi.instrument_variation_key_id " + kDesignersJoin + kFeaturedJoin +
+           std::to_string(instrumentKey) + " ";
+}
+} // namespace
+
 std::string BuildSearchLikePattern(const std::string& text)
 {
     std::string lowered;
@@ -401,7 +418,8 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
             distinctRows ? "SELECT pi.key_id" + std::string(kPresetTable)
                          : WithPresetSource("SELECT DISTINCT(pi.key_id), f.featured_idx" + std::string(kPresetTable),
                                             clauses.presetSource);
-        request.countQuery = clauses.instrumentPrefix + "SELECT COUNT(*) FROM (" + counted + joins + where + ")";
+        request.countQuery = clauses.instrumentPrefix + "SELECT COUNT(*) FROM (" + counted +
+                             CountJoins(mInstrumentKey, clauses.joins + where) + clauses.joins + where + ")";
         request.rowsQuery = BuildSearchColumns("") + FullJoins(mInstrumentKey);
     }
     if (limitToOne)

@@ -536,7 +536,7 @@ void PresetsResultList::OpenRecommendation()
 void PresetsResultList::StartDrag(juce::DragAndDropContainer& container, const juce::Image& image,
                                   juce::Point<int> offset)
 {
-    if (mDraggedRows.empty() || SRows<SBrowserRow>::GetText(mDraggedRows.front(), 0).empty())
+    if (mDraggedRows.empty() || PresetsResultList::GetText(mDraggedRows.front(), 0).empty())
         return;
     container.startDragging(kDragDescription, this, juce::ScaledImage(image), false, &offset);
     (*mStartDraggingPresetListSignal)(static_cast<int>(mDraggedRows.size()));

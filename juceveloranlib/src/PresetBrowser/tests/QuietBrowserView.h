@@ -18,7 +18,6 @@ public:
     IActiveFiltersPanel* FindActiveFiltersPanel(const std::string&) override { return nullptr; }
     IPresetResultView* GetResultList() override { return nullptr; }
     void BuildResultRows(const std::vector<PresetResultRow>& results) override { mRowCount = results.size(); }
-    void ShowResultRows(const PresetResultRows& results) override { mRowCount = results.size(); }
     void RevealCurrentPreset() override {}
     void SelectResultIndex(std::int32_t) override {}
     void ClearSearchBar() override {}
