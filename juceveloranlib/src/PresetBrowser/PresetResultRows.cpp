@@ -217,15 +217,22 @@ bool PresetResultRows::EnsureKeys() const
 
 void PresetResultRows::ReadPage(std::size_t page) const
 {
+    // Rows walked in order (the page before is held) are read several pages
+    // at once: one statement instead of one per page.
+    constexpr std::size_t kReadAhead = 8;
+    std::size_t end = page + 1;
+    if (page > 0 && mPages[page - 1])
+        while (end < mPages.size() && end < page + kReadAhead && !mPages[end])
+            ++end;
     const std::size_t first = page * kPageRows;
-    const std::size_t last = std::min(mCount, first + kPageRows);
-    auto rows = std::make_unique<Page>(last - first);
+    const std::size_t last = std::min(mCount, end * kPageRows);
+    std::vector<PresetResultRow> rows(last - first);
     if (EnsureKeys())
     {
         std::string list;
         for (std::size_t i = first; i < last; ++i)
         {
-            (*rows)[i - first].presetKey = mKeys[i];
+            rows[i - first].presetKey = mKeys[i];
             list += (list.empty() ? "" : ",") + std::to_string(mKeys[i]);
         }
         std::vector<PresetResultRow> read;
@@ -239,10 +246,16 @@ void PresetResultRows::ReadPage(std::size_t page) const
         for (PresetResultRow& row : read)
             if (auto slot = slots.find(row.presetKey); slot != slots.end() && !slot->second.empty())
             {
-                (*rows)[slot->second.back()] = std::move(row);
+                rows[slot->second.back()] = std::move(row);
                 slot->second.pop_back();
             }
     }
-    mPages[page] = std::move(rows);
+    for (std::size_t held = page; held < end; ++held)
+    {
+        const auto from = rows.begin() + static_cast<std::ptrdiff_t>((held - page) * kPageRows);
+        const auto to =
+            rows.begin() + static_cast<std::ptrdiff_t>(std::min(last - first, (held - page + 1) * kPageRows));
+        mPages[held] = std::make_unique<Page>(std::make_move_iterator(from), std::make_move_iterator(to));
+    }
 }
 } // namespace Veloran::JuceVeloranLib
