@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +23,11 @@ using namespace Veloran::JuceVeloranLib;
 class ExposedController : public PresetBrowserController
 {
 public:
+    using PresetBrowserController::ApplyPresetList;
     using PresetBrowserController::BuildCharacteristicNamesQuery;
+    using PresetBrowserController::PlanPresetListUpdate;
     using PresetBrowserController::PresetBrowserController;
+    using PresetBrowserController::ShowResults;
 };
 
 // One generated database and controller per size and index set for the
@@ -371,3 +375,66 @@ BENCHMARK(BM_ControllerCharacteristicsInUse)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 } // namespace
+
+// A widening click as the browser's worker serves it, up to the first rows
+// shown: the result query's first rows and the count read, the rows handed
+// to the model. The keys and the panels' names follow after that (not
+// timed here; BM_ControllerClearAllPanels times the whole request). With
+// paged 0 every row is read and the names taken from them, as before the
+// list was paged.
+void BM_ControllerClickToFirstRows(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(state.range(0), 1);
+    Reset(controller, kAllPanels);
+    const bool paged = state.range(1) != 0;
+    for (auto _ : state)
+    {
+        PresetListRequest request = controller.PlanPresetListUpdate();
+        request.paged = request.paged && paged;
+        PresetListResult first;
+        if (request.paged)
+            RunPresetList(
+                controller.GetModel().mDatabase, request, [] { return true; },
+                [&first](PresetListResult&& ahead) { first = std::move(ahead); });
+        if (!first.firstPage)
+            first = RunPresetList(controller.GetModel().mDatabase, request);
+        controller.ApplyPresetList(request, std::move(first));
+        benchmark::DoNotOptimize(controller.GetModel().mResults.size());
+    }
+    state.counters["rows"] = static_cast<double>(controller.GetModel().mResults.size());
+}
+BENCHMARK(BM_ControllerClickToFirstRows)
+    ->ArgNames({"presets", "paged"})
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// A jump of the list to a row not read yet: its page read by key, as the
+// list asks for the rows it then shows (20 of them). Each jump goes to
+// another page; the rows are read again from a new click when all were read.
+void BM_ControllerScrollToRow(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(state.range(0), 1);
+    Reset(controller, kAllPanels);
+    controller.RefreshResults();
+    const PresetResultRows& results = controller.GetModel().mResults;
+    const std::size_t pages = results.size() / PresetResultRows::kPageRows;
+    std::size_t page = pages / 2;
+    std::size_t jumps = 0;
+    for (auto _ : state)
+    {
+        if (++jumps == pages)
+        {
+            state.PauseTiming();
+            controller.RefreshResults();
+            jumps = 0;
+            state.ResumeTiming();
+        }
+        // A stride coprime with the page count visits every page once.
+        page = (page + 7919) % pages;
+        const std::size_t row = page * PresetResultRows::kPageRows + 5;
+        for (std::size_t i = row; i < row + 20; ++i)
+            benchmark::DoNotOptimize(results[i].mId.mName.size());
+    }
+    state.counters["rows"] = static_cast<double>(results.size());
+}
+BENCHMARK(BM_ControllerScrollToRow)->ArgNames({"presets"})->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -120,7 +120,7 @@ void RunResult(benchmark::State& state, const std::string& searchText, Filter fi
     {
         model.ClearResults();
         model.mDatabase.execute(query, PresetResultRowCallback, &model);
-        benchmark::DoNotOptimize(model.mResults.data());
+        benchmark::DoNotOptimize(model.mResults.size());
     }
     state.counters["rows"] = static_cast<double>(model.mResults.size());
 }

@@ -306,6 +306,10 @@ void Database::OpenConnection(const std::string& path, sqlite3*& connection, std
         // A kept file of a newer version may come from elsewhere: its schema
         // (triggers, views) runs no functions with side effects.
         sqlite3_exec(connection, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
+        // The result list reads pages of rows in index order: the file mapped
+        // and the pages cached serve them without reading through the kernel.
+        sqlite3_exec(connection, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+        sqlite3_exec(connection, "PRAGMA cache_size=-20000", nullptr, nullptr, nullptr);
     }
 }
 

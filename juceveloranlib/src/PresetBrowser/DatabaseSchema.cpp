@@ -191,6 +191,10 @@ const std::vector<IndexDefinition>& FilterIndexes()
          "CREATE INDEX IF NOT EXISTS pid_designer ON Preset_Id (sound_designer)"},
         {kCharacteristicLinksIndex, "Preset_Characteristics", "characteristic_key,preset_key",
          "CREATE INDEX IF NOT EXISTS pc_characteristic ON Preset_Characteristics (characteristic_key, preset_key)"},
+        // The list's first rows in name order are read from its start
+        // instead of sorting every row of the instrument.
+        {kNameOrderIndex, "Preset_Id", "instrument_key,LOWER(name)",
+         "CREATE INDEX IF NOT EXISTS pid_name_order ON Preset_Id (instrument_key, LOWER(name))"},
     };
     return indexes;
 }

@@ -16,6 +16,8 @@ constexpr std::int32_t kSchemaVersion = 47;
 constexpr const char* kDatabaseFileName = "db.db3";
 // The filter index of the characteristic links by characteristic.
 constexpr const char* kCharacteristicLinksIndex = "pc_characteristic";
+// The filter index that gives an instrument's presets in name order.
+constexpr const char* kNameOrderIndex = "pid_name_order";
 
 struct TableDefinition
 {

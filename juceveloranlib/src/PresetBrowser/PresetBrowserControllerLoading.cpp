@@ -120,13 +120,7 @@ void PresetBrowserController::NotifyPresetLoaded(std::int32_t slot)
         if (IBrowserLoadingManager* manager = LoadingManager())
             id.mInstrumentIndex = manager->GetCurrentInstrumentIndex();
         const std::string path = GetPresetFilePath(id, true);
-        std::int32_t index = -1;
-        for (std::size_t i = 0; i < mModel.mResults.size(); ++i)
-            if (mModel.mResults[i].filePath == path)
-            {
-                index = static_cast<std::int32_t>(i);
-                break;
-            }
+        const std::int32_t index = mModel.FindResultIndexOfPath(path);
         if (path.empty())
             mModel.ClearCurrentPreset();
         else if (id.mInstrumentIndex != 0)

@@ -46,6 +46,9 @@ constexpr const char* kCharacteristicsGroup = " GROUP BY pi.key_id HAVING COUNT(
 // 32 links per characteristic are then read, against one lookup per
 // selected preset.
 constexpr std::uint64_t kManyPresetsShare = 32;
+// The rows read with the result query itself: more than a list shows at
+// once, in whole pages; the others are read by key when shown.
+constexpr std::size_t kFirstResultRows = 2 * PresetResultRows::kPageRows;
 
 // The same chaining rule as AppendWhereClause, on a plain text.
 void AppendWhere(std::string& where, const std::string& condition)
@@ -109,6 +112,23 @@ std::string FullJoins(std::int32_t instrumentKey)
     return std::string(kTypesJoin) + kSubtypesJoin + kInstrumentsJoin + kPacksJoin + kVariationsJoin + kDesignersJoin +
            kFeaturedJoin + std::to_string(instrumentKey) + " ";
 }
+
+namespace
+{
+// The joins a count of result rows needs: the inner ones (a missing lookup
+// row drops the preset) and the featured rows (a preset featured twice is
+// two rows). The other outer joins meet one row at most, unless a condition
+// names them.
+std::string CountJoins(std::int32_t instrumentKey, const std::string& conditions)
+{
+    for (const char* alias : {"st.", "v1.", "v2."})
+        if (conditions.find(alias) != std::string::npos)
+            return FullJoins(instrumentKey);
+    return std::string(kTypesJoin) + kInstrumentsJoin + kPacksJoin +
+           "INNER JOIN Variations v ON v.key_id = pi.instrument_variation_key_id " + kDesignersJoin + kFeaturedJoin +
+           std::to_string(instrumentKey) + " ";
+}
+} // namespace
 
 std::string BuildSearchLikePattern(const std::string& text)
 {
@@ -270,12 +290,15 @@ void PresetBrowserController::OnPresetListReady(PresetListRequest&& request, Pre
     // Overtaken by a newer request, posted or run at once.
     if (request.generation != mListGeneration || request.generation != mPendingGeneration)
         return;
-    mPendingGeneration = 0;
     if (failed)
     {
+        mPendingGeneration = 0;
         UpdatePresetList(true, request.reveal);
         return;
     }
+    // The first rows are shown at once; the keys and the names follow.
+    if (!result.firstPage)
+        mPendingGeneration = 0;
     // A list update the views start meanwhile is ignored, as within UpdatePresetList.
     struct Restore
     {
@@ -302,7 +325,7 @@ void PresetBrowserController::ShowResults(bool reveal)
 {
     if (mBrowser != nullptr)
     {
-        mBrowser->BuildResultRows(mModel.mResults);
+        mBrowser->ShowResultRows(mModel.mResults);
         if (reveal)
             mBrowser->RevealCurrentPreset();
     }
@@ -368,13 +391,37 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
         where += kCharacteristicsGroup + std::to_string(characteristics) + " ";
 
     const std::string joins = FullJoins(mInstrumentKey) + clauses.joins;
-    const std::string columns = clauses.joins.empty() && clauses.presetSource.empty()
-                                    ? WithoutDistinctRows(BuildSearchColumns(text))
-                                    : WithPresetSource(BuildSearchColumns(text), clauses.presetSource);
+    const bool distinctRows = clauses.joins.empty() && clauses.presetSource.empty();
+    const auto select = [&](const std::string& columns) {
+        return distinctRows ? WithoutDistinctRows(columns) : WithPresetSource(columns, clauses.presetSource);
+    };
     PresetListRequest request;
-    request.resultQuery =
-        clauses.instrumentPrefix + columns + joins + where +
+    // Shuffled rows are all read: their order is not the query's.
+    request.paged = !limitToOne && !mRandomPresetMode;
+    std::string orderBy =
         BuildOrderByClause(favoritesFirst, featuredOrder, column, descending, column2, descending2, !text.empty());
+    // Pages read apart agree only in a total order.
+    if (request.paged)
+        orderBy += orderBy.empty() ? " ORDER BY pi.key_id" : ", pi.key_id";
+    request.resultQuery = clauses.instrumentPrefix + select(BuildSearchColumns(text)) + joins + where + orderBy;
+    if (request.paged)
+    {
+        // The keys in the rows' order, with the names the panels may take
+        // from the rows and the rank column the order may name. A preset
+        // featured twice is two rows, as in the result query.
+        const std::string keys =
+            select("SELECT DISTINCT(pi.key_id), pi.favorite, t.name, st.name, p.name, sd.name, f.featured_idx" +
+                   BuildSearchRankColumn(text) + std::string(kPresetTable));
+        request.firstRows = kFirstResultRows;
+        request.keysQuery = clauses.instrumentPrefix + keys + joins + where + orderBy;
+        const std::string counted =
+            distinctRows ? "SELECT pi.key_id" + std::string(kPresetTable)
+                         : WithPresetSource("SELECT DISTINCT(pi.key_id), f.featured_idx" + std::string(kPresetTable),
+                                            clauses.presetSource);
+        request.countQuery = clauses.instrumentPrefix + "SELECT COUNT(*) FROM (" + counted +
+                             CountJoins(mInstrumentKey, clauses.joins + where) + clauses.joins + where + ")";
+        request.rowsQuery = BuildSearchColumns("") + FullJoins(mInstrumentKey);
+    }
     if (limitToOne)
         request.resultQuery += " LIMIT 1 ";
     VLOG(kDatabaseChannel, kLogDebug, "[Filter Query] ", request.resultQuery);
@@ -396,12 +443,19 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
 void PresetBrowserController::ApplyPresetList(const PresetListRequest& request, PresetListResult&& result)
 {
     // The old rows go back in the result: freeing many rows takes a while.
-    std::vector<PresetResultRow> old = std::exchange(mModel.mResults, {});
+    std::vector<PresetResultRow> old = mModel.mResults.ReleaseHeld();
     mModel.ClearResults();
-    mModel.mResults = std::exchange(result.rows, std::move(old));
-    if (mRandomPresetMode)
-        ShuffleResults(mModel.mResults, request.mode, mModel.mRandomEngine);
-    if (request.limitToOne)
+    if (request.paged && !request.limitToOne)
+        mModel.mResults.AssignPaged(std::move(result.rows), result.count, std::move(result.keys),
+                                    {&mModel.mDatabase, request.keysQuery, request.rowsQuery});
+    else
+    {
+        if (mRandomPresetMode)
+            ShuffleResults(result.rows, request.mode, mModel.mRandomEngine);
+        mModel.mResults.Assign(std::move(result.rows));
+    }
+    result.rows = std::move(old);
+    if (request.limitToOne || result.firstPage)
         return;
     if (WantsInstrumentCombinations())
         OnInstrumentCombinations(result.combinations);
@@ -543,7 +597,7 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
 {
     CTiming timing("Time to UpdateSmartFilledMatchingNames", 1, true);
     const MatchingNamesPlan plan = PlanMatchingNames(mLastBaseCondition, false);
-    ApplyMatchingNames(RunMatchingNames(mModel.mDatabase, plan, mModel.mResults));
+    ApplyMatchingNames(RunMatchingNames(mModel.mDatabase, plan, {}, mModel.mResults.size()));
 }
 
 MatchingNamesPlan PresetBrowserController::PlanMatchingNames(const std::string& baseCondition, bool rowsOfBaseCondition)

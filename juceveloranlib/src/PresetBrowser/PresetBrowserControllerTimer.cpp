@@ -367,27 +367,20 @@ std::int32_t PresetBrowserController::SelectPreviousPreset(bool wrap)
 
 void PresetBrowserController::SelectResultRow(const PresetResultRow& row, const std::string& path)
 {
-    std::int32_t index = -1;
-    for (std::size_t i = 0; i < mModel.mResults.size(); ++i)
-        if (mModel.mResults[i].filePath == path)
-        {
-            index = static_cast<std::int32_t>(i);
-            break;
-        }
+    const std::int32_t index = mModel.FindResultIndexOfPath(path);
     mModel.SetCurrentPreset(row, path, index);
     SelectViewRow(index);
 }
 
 bool PresetBrowserController::SelectResultByPath(const std::string& path)
 {
-    for (const PresetResultRow& row : mModel.mResults)
-        if (row.filePath == path)
-        {
-            // A copy: SelectResultRow reads the rows while it sets the current preset.
-            const PresetResultRow found = row;
-            SelectResultRow(found, found.filePath);
-            return true;
-        }
+    if (const std::int32_t index = mModel.FindResultIndexOfPath(path); index >= 0)
+    {
+        // A copy: SelectResultRow reads the rows while it sets the current preset.
+        const PresetResultRow found = mModel.mResults[static_cast<std::size_t>(index)];
+        SelectResultRow(found, found.filePath);
+        return true;
+    }
     mModel.ClearCurrentPreset();
     SelectViewRow(-1);
     return false;

@@ -147,7 +147,13 @@ std::int32_t PresetBrowserModel::CommitSelection()
 int PresetResultRowCallback(void* data, int columnCount, char** values, char** names)
 {
     auto* model = static_cast<PresetBrowserModel*>(data);
-    return model != nullptr ? PresetResultRowsCallback(&model->mResults, columnCount, values, names) : 0;
+    if (model == nullptr)
+        return 0;
+    std::vector<PresetResultRow> row;
+    PresetResultRowsCallback(&row, columnCount, values, names);
+    for (PresetResultRow& read : row)
+        model->mResults.push_back(std::move(read));
+    return 0;
 }
 
 int PresetResultRowsCallback(void* data, int columnCount, char** values, char** /*names*/)

@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
+#include "juceveloranlib/src/PresetBrowser/PresetResultRows.h"
 
 #include <cstdint>
 #include <map>
@@ -16,23 +17,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// One row of the preset result query.
-struct PresetResultRow
-{
-    // Name, pack, instrument, designer, factory, favourite, variation, mode,
-    // part instruments and variations, subtype and type; the rest default.
-    PresetDataId mId;
-    std::int32_t presetKey = 0;
-    std::string filePath;
-    // The featured-position column was not NULL.
-    bool isFeatured = false;
-    // The subtype column was not NULL (the preset's subtype row exists).
-    bool hasSubtype = false;
-    bool isOndineFactory = false;
-    // The parameter value a sound-design parameter search matched.
-    float matchedValue = 0.0f;
-};
-
 // A result row as the list and the hardware display show it.
 struct SBrowserRow
 {
@@ -220,7 +204,12 @@ public:
     void RenamePresetRow(const std::string& oldPath, const std::string& newName, const std::string& newPath);
 
     // Result rows.
-    std::int32_t FindResultIndex(const PresetDataId& preset, std::int32_t hint) const;
+    // The hint when its row is the preset's, else the first row of it
+    // (looked up by the current preset's path first when rows are paged).
+    std::int32_t FindResultIndex(const PresetDataId& preset, std::int32_t hint);
+    // The first row of the file path; -1 when none. Paged rows are not read
+    // but that one (and an empty path then finds none).
+    std::int32_t FindResultIndexOfPath(const std::string& path);
     void SelectFirstLoadableFrom(std::int32_t index);
     void SelectLastLoadableUpTo(std::int32_t index);
 
@@ -238,7 +227,8 @@ public:
     PresetDataId mCurrentPresetId;
     std::int32_t mCurrentIndex = -1;
     std::int32_t mSelectedRow = -1;
-    std::vector<PresetResultRow> mResults;
+    // Held whole, or paged: then a row not yet read is read when asked for.
+    PresetResultRows mResults;
     std::vector<std::string> mInstrumentKeys;
     std::string mCurrentPresetPath;
     Database mDatabase;

@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -354,7 +355,26 @@ void PresetBrowserModel::RenamePresetRow(const std::string& oldPath, const std::
                       nullptr, nullptr);
 }
 
-std::int32_t PresetBrowserModel::FindResultIndex(const PresetDataId& preset, std::int32_t hint) const
+std::int32_t PresetBrowserModel::FindResultIndexOfPath(const std::string& path)
+{
+    if (!mResults.IsComplete())
+    {
+        if (path.empty())
+            return -1;
+        // One key by the unique path instead of reading every row.
+        const std::string key = GetPresetKeyId(path);
+        const auto index = key.empty() ? std::nullopt : mResults.IndexOfKey(std::atoi(key.c_str()));
+        if (!index || mResults[*index].filePath != path)
+            return -1;
+        return static_cast<std::int32_t>(*index);
+    }
+    for (std::size_t i = 0; i < mResults.size(); ++i)
+        if (mResults[i].filePath == path)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+std::int32_t PresetBrowserModel::FindResultIndex(const PresetDataId& preset, std::int32_t hint)
 {
     const auto matches = [&](const PresetResultRow& row) {
         return row.mId.mPackName == preset.mPackName && row.mId.mName == preset.mName;
@@ -362,6 +382,12 @@ std::int32_t PresetBrowserModel::FindResultIndex(const PresetDataId& preset, std
     if (hint >= 0 && static_cast<std::size_t>(hint) < mResults.size() &&
         matches(mResults[static_cast<std::size_t>(hint)]))
         return hint;
+    if (!mResults.IsComplete())
+    {
+        const std::int32_t index = FindResultIndexOfPath(mCurrentPresetPath);
+        if (index >= 0 && matches(mResults[static_cast<std::size_t>(index)]))
+            return index;
+    }
     for (std::size_t i = 0; i < mResults.size(); ++i)
         if (matches(mResults[i]))
             return static_cast<std::int32_t>(i);

@@ -66,6 +66,12 @@ public:
     // Builds one list row per result row, in order; the list takes the new
     // rows in place of the old ones and redraws.
     virtual void BuildResultRows(const std::vector<PresetResultRow>& results) = 0;
+    // The same for rows of which only some may be held: a view that builds
+    // only the rows it shows reads only those. By default every row is read.
+    virtual void ShowResultRows(const PresetResultRows& results)
+    {
+        BuildResultRows(std::vector<PresetResultRow>(results.begin(), results.end()));
+    }
     // Selects the preset manager's current preset among the rows and shows it.
     virtual void RevealCurrentPreset() = 0;
     // Selects a row (-1: none) and updates the list's counter text.

@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 
+#include <algorithm>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
@@ -40,16 +41,22 @@ std::set<std::string> NamesOfRows(const std::vector<PresetResultRow>& rows, std:
     return NamesOfRows(rows, name, [](const PresetResultRow&) { return true; });
 }
 
+std::set<std::string> Ordered(const std::unordered_set<std::string>& names)
+{
+    return {names.begin(), names.end()};
+}
+
 std::optional<std::set<std::string>> RunStep(Database& database, const MatchingStep& step,
                                              const std::vector<PresetResultRow>& rows,
-                                             std::string PresetDataId::*rowName)
+                                             std::string PresetDataId::*rowName,
+                                             const std::unordered_set<std::string>* rowNames)
 {
     switch (step.source)
     {
     case MatchingSource::Query:
         return NamesOfQuery(database, step.query);
     case MatchingSource::Rows:
-        return NamesOfRows(rows, rowName);
+        return rowNames != nullptr ? Ordered(*rowNames) : NamesOfRows(rows, rowName);
     default:
         return std::nullopt;
     }
@@ -57,23 +64,26 @@ std::optional<std::set<std::string>> RunStep(Database& database, const MatchingS
 } // namespace
 
 MatchingNames RunMatchingNames(Database& database, const MatchingNamesPlan& plan,
-                               const std::vector<PresetResultRow>& rows)
+                               const std::vector<PresetResultRow>& rows, std::optional<std::size_t> rowCount,
+                               const ResultRowNames* rowNames)
 {
     MatchingNames names;
     if (plan.characteristics.source == MatchingSource::Query)
     {
-        const bool many = !plan.characteristicsManyQuery.empty() && rows.size() >= plan.manyRows;
+        const bool many = !plan.characteristicsManyQuery.empty() && rowCount.value_or(rows.size()) >= plan.manyRows;
         names.characteristics =
             NamesOfQuery(database, many ? plan.characteristicsManyQuery : plan.characteristics.query);
     }
-    names.variations = RunStep(database, plan.variations, rows, &PresetDataId::mName);
+    names.variations = RunStep(database, plan.variations, rows, &PresetDataId::mName, nullptr);
     switch (plan.types.source)
     {
     case MatchingSource::Rows:
-        names.types = NamesOfRows(rows, &PresetDataId::mType);
+        names.types = rowNames != nullptr ? Ordered(rowNames->types) : NamesOfRows(rows, &PresetDataId::mType);
         if (plan.withSubtypes)
-            names.subtypes =
-                NamesOfRows(rows, &PresetDataId::mSubtype, [](const PresetResultRow& row) { return row.hasSubtype; });
+            names.subtypes = rowNames != nullptr
+                                 ? Ordered(rowNames->subtypes)
+                                 : NamesOfRows(rows, &PresetDataId::mSubtype,
+                                               [](const PresetResultRow& row) { return row.hasSubtype; });
         break;
     case MatchingSource::TypeAndSubtypeQuery:
     {
@@ -89,24 +99,104 @@ MatchingNames RunMatchingNames(Database& database, const MatchingNamesPlan& plan
     default:
         break;
     }
-    names.packs = RunStep(database, plan.packs, rows, &PresetDataId::mPackName);
-    names.designers = RunStep(database, plan.designers, rows, &PresetDataId::mSoundDesigner);
+    names.packs = RunStep(database, plan.packs, rows, &PresetDataId::mPackName, rowNames ? &rowNames->packs : nullptr);
+    names.designers = RunStep(database, plan.designers, rows, &PresetDataId::mSoundDesigner,
+                              rowNames ? &rowNames->designers : nullptr);
     return names;
 }
 
+namespace
+{
+struct KeysAndNames
+{
+    std::vector<std::int32_t>& keys;
+    ResultRowNames& names;
+};
+
+// Columns: key, favourite, type, subtype, pack, designer (then the rank).
+int KeysAndNamesCallback(void* data, int columnCount, char** values, char** names)
+{
+    auto* target = static_cast<KeysAndNames*>(data);
+    PresetKeyRowCallback(&target->keys, columnCount, values, names);
+    if (columnCount < 6)
+        return 0;
+    const auto add = [values](std::unordered_set<std::string>& set, int column) {
+        if (values[column] != nullptr)
+            set.emplace(values[column]);
+    };
+    add(target->names.types, 2);
+    add(target->names.subtypes, 3);
+    add(target->names.packs, 4);
+    add(target->names.designers, 5);
+    return 0;
+}
+
+// The first rows, their count and the keys (and names) of all rows.
+void RunPagedRows(Database& database, const PresetListRequest& request, PresetListResult& result,
+                  ResultRowNames& rowNames, const std::function<bool()>& overtaken,
+                  const std::function<void(PresetListResult&&)>& firstPage)
+{
+    result.rows.reserve(request.firstRows);
+    database.execute(request.resultQuery + " LIMIT " + std::to_string(request.firstRows), PresetResultRowsCallback,
+                     &result.rows);
+    if (result.rows.size() < request.firstRows)
+    {
+        result.count = result.rows.size();
+        for (const PresetResultRow& row : result.rows)
+        {
+            result.keys.push_back(row.presetKey);
+            rowNames.types.insert(row.mId.mType);
+            if (row.hasSubtype)
+                rowNames.subtypes.insert(row.mId.mSubtype);
+            rowNames.packs.insert(row.mId.mPackName);
+            rowNames.designers.insert(row.mId.mSoundDesigner);
+        }
+        return;
+    }
+    std::uint64_t count = 0;
+    database.execute(request.countQuery, UnsignedValueCallback, &count);
+    result.count = std::max<std::size_t>(static_cast<std::size_t>(count), result.rows.size());
+    if (firstPage)
+    {
+        PresetListResult ahead;
+        ahead.rows = result.rows;
+        ahead.count = result.count;
+        ahead.firstPage = true;
+        firstPage(std::move(ahead));
+    }
+    if (overtaken && overtaken())
+        return;
+    result.keys.reserve(result.count);
+    KeysAndNames target{result.keys, rowNames};
+    database.execute(request.keysQuery, KeysAndNamesCallback, &target);
+    // Without keys (a failed read) the rows read them again when shown.
+    if (!result.keys.empty())
+        result.count = std::max(result.keys.size(), result.rows.size());
+}
+} // namespace
+
 PresetListResult RunPresetList(Database& database, const PresetListRequest& request,
-                               const std::function<bool()>& overtaken)
+                               const std::function<bool()>& overtaken,
+                               const std::function<void(PresetListResult&&)>& firstPage)
 {
     CTiming timing("Time to filterPresetList", 1, true);
     PresetListResult result;
-    result.rows.reserve(10000);
-    database.execute(request.resultQuery, PresetResultRowsCallback, &result.rows);
+    const bool paged = request.paged && !request.limitToOne;
+    ResultRowNames rowNames;
+    if (paged)
+        RunPagedRows(database, request, result, rowNames, overtaken, firstPage);
+    else
+    {
+        result.rows.reserve(10000);
+        database.execute(request.resultQuery, PresetResultRowsCallback, &result.rows);
+        result.count = result.rows.size();
+    }
     if (request.limitToOne || (overtaken && overtaken()))
         return result;
     if (!request.combinationsQuery.empty())
         database.execute(request.combinationsQuery, InstrumentCombinationRowCallback, &result.combinations);
     CTiming names("Time to UpdateSmartFilledMatchingNames", 1, true);
-    result.names = RunMatchingNames(database, request.matching, result.rows);
+    result.names = RunMatchingNames(database, request.matching, result.rows, result.count, paged ? &rowNames : nullptr);
     return result;
 }
 
@@ -210,8 +300,11 @@ void PresetListWorker::DoWork()
         try
         {
             const std::uint64_t generation = request->generation;
-            result = RunPresetList(mDatabase, *request,
-                                   [this, generation] { return generation != mNewest.load() || mStop.load(); });
+            const auto overtaken = [this, generation] { return generation != mNewest.load() || mStop.load(); };
+            result = RunPresetList(mDatabase, *request, overtaken, [&](PresetListResult&& ahead) {
+                if (!overtaken())
+                    HandOver(PresetListRequest(*request), std::move(ahead), false);
+            });
         }
         catch (const std::exception& error)
         {
@@ -222,9 +315,14 @@ void PresetListWorker::DoWork()
     // Overtaken meanwhile: the newer request hands back instead.
     if (request->generation != mNewest.load() || mStop)
         return;
+    HandOver(std::move(*request), std::move(result), failed);
+}
+
+void PresetListWorker::HandOver(PresetListRequest&& request, PresetListResult&& result, bool failed)
+{
     const std::shared_ptr<std::atomic<bool>> alive = mAlive;
     const std::shared_ptr<Receiver> receiver = mReceiver;
-    auto handOver = [alive, receiver, request = std::make_shared<PresetListRequest>(std::move(*request)),
+    auto handOver = [alive, receiver, request = std::make_shared<PresetListRequest>(std::move(request)),
                      result = std::make_shared<PresetListResult>(std::move(result)), failed]() mutable {
         // Runs on the message thread, where Shutdown is called too.
         if (!alive->load())

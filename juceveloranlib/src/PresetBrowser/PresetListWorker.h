@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib
@@ -85,23 +86,54 @@ struct PresetListRequest
     std::string baseCondition;
     // Empty unless limitToOne is false.
     MatchingNamesPlan matching;
+    // Paged: only the first rows are read with the result query (firstRows
+    // of them), then the count and the keys of all rows in order; the
+    // others are read by key when shown (rowsQuery, see PresetResultRows).
+    bool paged = false;
+    std::size_t firstRows = 0;
+    std::string countQuery;
+    std::string keysQuery;
+    std::string rowsQuery;
 };
 
 struct PresetListResult
 {
+    // Paged: the first rows only.
     std::vector<PresetResultRow> rows;
+    // Paged: the count of all rows and their keys in order (none in a
+    // first page handed over ahead).
+    std::size_t count = 0;
+    std::vector<std::int32_t> keys;
+    // Handed over ahead of the keys, the combinations and the names.
+    bool firstPage = false;
     std::set<InstrumentCombination> combinations;
     MatchingNames names;
 };
 
+// The names of all result rows that the Rows sources take, read with the
+// keys when only some rows are read.
+struct ResultRowNames
+{
+    std::unordered_set<std::string> types;
+    std::unordered_set<std::string> subtypes;
+    std::unordered_set<std::string> packs;
+    std::unordered_set<std::string> designers;
+};
+
 // The matching names of the plan; rows are the result rows the plan's Rows
-// sources read.
+// sources read (rowNames in their place when given), rowCount the count of
+// all result rows (rows' size when none).
 MatchingNames RunMatchingNames(Database& database, const MatchingNamesPlan& plan,
-                               const std::vector<PresetResultRow>& rows);
+                               const std::vector<PresetResultRow>& rows,
+                               std::optional<std::size_t> rowCount = std::nullopt,
+                               const ResultRowNames* rowNames = nullptr);
 // The result rows, the combinations and the matching names of the request;
-// only the rows when overtaken says so once they are read.
+// only the rows when overtaken says so once they are read. A paged request
+// hands its first rows and their count to firstPage (when given and more
+// rows follow) before it reads the rest.
 PresetListResult RunPresetList(Database& database, const PresetListRequest& request,
-                               const std::function<bool()>& overtaken = {});
+                               const std::function<bool()>& overtaken = {},
+                               const std::function<void(PresetListResult&&)>& firstPage = {});
 
 // Runs the newest request on a thread with its own database connection and
 // hands the result to the message thread. A request not yet started is
@@ -111,8 +143,9 @@ PresetListResult RunPresetList(Database& database, const PresetListRequest& requ
 class PresetListWorker : public WorkerThread<PresetListWorker>
 {
 public:
-    // Called on the message thread with a finished request; failed: the
-    // worker has no connection of its own and ran nothing.
+    // Called on the message thread with a finished request (a paged one
+    // first with its first rows, result.firstPage); failed: the worker has
+    // no connection of its own and ran nothing.
     using Receiver = std::function<void(PresetListRequest&&, PresetListResult&&, bool failed)>;
 
     PresetListWorker(Database& database, std::shared_ptr<IMessageThread> messageThread, Receiver receiver);
@@ -135,6 +168,8 @@ public:
     void OnWorkerExit();
 
 private:
+    void HandOver(PresetListRequest&& request, PresetListResult&& result, bool failed);
+
     Database& mDatabase;
     std::shared_ptr<IMessageThread> mMessageThread;
     // Shared with the posted hand-overs: cleared by Shutdown.

@@ -101,32 +101,56 @@ IActiveFiltersPanel* PresetResultsBinding::FindActiveFiltersPanel(const std::str
     return mRoot != nullptr ? dynamic_cast<IActiveFiltersPanel*>(mRoot->FindChild(name, true)) : nullptr;
 }
 
+std::int64_t PresetResultsBinding::ThirdColumn()
+{
+    return GetHeader() != nullptr && GetHeader()->GetColumns().size() >= 3 ? GetHeader()->GetThirdColumnTitleIndex()
+                                                                           : 0;
+}
+
+SBrowserRow PresetResultsBinding::MakeRow(const PresetResultRow& result, std::int64_t third) const
+{
+    const PresetDataId& id = result.mId;
+    SBrowserRow row;
+    row.mPresetName = id.mName;
+    row.mTypeLabel = GetTypeLabel(mController.GetModel(), result);
+    row.mThird = third == 0 ? id.mSoundDesigner : third == 1 ? id.mPackName : mController.GetInstrumentNameOfPreset(id);
+    row.mInstrumentName = mController.GetInstrumentNameOfPreset(id);
+    row.mMulti = id.mMode == 1 && (id.mInstrumentIndex == 1 || id.mInstrumentIndex == 60);
+    row.mFavorite = id.mFavorite;
+    row.mFeatured = result.isFeatured;
+    return row;
+}
+
 void PresetResultsBinding::BuildResultRows(const std::vector<PresetResultRow>& results)
 {
-    const std::int64_t third =
-        GetHeader() != nullptr && GetHeader()->GetColumns().size() >= 3 ? GetHeader()->GetThirdColumnTitleIndex() : 0;
+    const std::int64_t third = ThirdColumn();
     std::vector<SBrowserRow> rows;
     if (third >= 0 && third <= 2)
     {
         rows.reserve(results.size());
-        const PresetBrowserModel& model = mController.GetModel();
         for (const PresetResultRow& result : results)
-        {
-            const PresetDataId& id = result.mId;
-            SBrowserRow row;
-            row.mPresetName = id.mName;
-            row.mTypeLabel = GetTypeLabel(model, result);
-            row.mThird = third == 0   ? id.mSoundDesigner
-                         : third == 1 ? id.mPackName
-                                      : mController.GetInstrumentNameOfPreset(id);
-            row.mInstrumentName = mController.GetInstrumentNameOfPreset(id);
-            row.mMulti = id.mMode == 1 && (id.mInstrumentIndex == 1 || id.mInstrumentIndex == 60);
-            row.mFavorite = id.mFavorite;
-            row.mFeatured = result.isFeatured;
-            rows.push_back(std::move(row));
-        }
+            rows.push_back(MakeRow(result, third));
     }
     mList.SetRows(std::move(rows));
+    UpdateCounts();
+}
+
+void PresetResultsBinding::ShowResultRows(const PresetResultRows& results)
+{
+    const std::int64_t third = ThirdColumn();
+    if (third < 0 || third > 2)
+    {
+        mList.SetRows(std::vector<SBrowserRow>{});
+        UpdateCounts();
+        return;
+    }
+    // Rows are made as the list shows them, from the results of that moment.
+    mList.SetRows(static_cast<std::int32_t>(results.size()), [this, third](std::int32_t index) {
+        const PresetResultRows& current = mController.GetModel().mResults;
+        if (index < 0 || static_cast<std::size_t>(index) >= current.size())
+            return SBrowserRow{};
+        return MakeRow(current[static_cast<std::size_t>(index)], third);
+    });
     UpdateCounts();
 }
 
@@ -134,15 +158,9 @@ void PresetResultsBinding::RevealCurrentPreset()
 {
     const PresetDataId identity = mController.GetCurrentPresetId();
     const std::string path = mController.GetPresetFilePath(identity, true);
-    std::int32_t index = -1;
-    const std::vector<PresetResultRow>& results = mController.GetModel().mResults;
-    if (identity.mPlaylistPreset == 0 && !path.empty())
-        for (std::size_t i = 0; i < results.size(); ++i)
-            if (results[i].filePath == path)
-            {
-                index = static_cast<std::int32_t>(i);
-                break;
-            }
+    const PresetResultRows& results = mController.GetModel().mResults;
+    const std::int32_t index =
+        identity.mPlaylistPreset == 0 && !path.empty() ? mController.GetModel().FindResultIndexOfPath(path) : -1;
     SelectResultIndex(index);
     mList.SetHighlightedRow(-1);
     if (index != -1 && identity.mInstrumentIndex != 0)
@@ -225,7 +243,7 @@ std::int32_t PresetResultsBinding::GetSelectedResultCount() const
 std::vector<std::string> PresetResultsBinding::GetSelectedResultPaths() const
 {
     std::vector<std::string> paths;
-    const std::vector<PresetResultRow>& results = mController.GetModel().mResults;
+    const PresetResultRows& results = mController.GetModel().mResults;
     for (const std::int32_t row : mList.GetSelection())
         if (row >= 0 && static_cast<std::size_t>(row) < results.size())
             paths.push_back(results[static_cast<std::size_t>(row)].filePath);

@@ -48,6 +48,7 @@ public:
     IActiveFiltersPanel* FindActiveFiltersPanel(const std::string& name) override;
     IPresetResultView* GetResultList() override { return this; }
     void BuildResultRows(const std::vector<PresetResultRow>& results) override;
+    void ShowResultRows(const PresetResultRows& results) override;
     void RevealCurrentPreset() override;
     void SelectResultIndex(std::int32_t index) override;
     void ClearSearchBar() override {}
@@ -84,6 +85,9 @@ public:
     void OnFeaturedChanged(bool on, bool refilter) override;
 
 private:
+    // The header's third column type (0 when there is none).
+    std::int64_t ThirdColumn();
+    SBrowserRow MakeRow(const PresetResultRow& result, std::int64_t third) const;
     void UpdateCounts();
     // The sort criterion of the third column's title (3 designer, 5 bank, 4 instrument; 0 other).
     static std::int32_t ThirdColumnCriterion(std::int64_t titleIndex);

@@ -182,11 +182,61 @@ int PresetsResultList::GetColumnTextWidth(std::int32_t column) const
 
 void PresetsResultList::SetRows(std::vector<SBrowserRow> rows)
 {
+    mMakeRow = nullptr;
+    mMadeCount = 0;
+    mMadeRows.clear();
     mRows = std::move(rows);
     mSelection.erase(
         std::remove_if(mSelection.begin(), mSelection.end(), [this](std::int32_t row) { return row >= GetNbRows(); }),
         mSelection.end());
     OnRowsChanged();
+}
+
+void PresetsResultList::SetRows(std::int32_t count, std::function<SBrowserRow(std::int32_t)> makeRow)
+{
+    mRows.clear();
+    mMadeRows.clear();
+    mMadeCount = std::max(count, 0);
+    mMakeRow = std::move(makeRow);
+    mSelection.erase(
+        std::remove_if(mSelection.begin(), mSelection.end(), [this](std::int32_t row) { return row >= GetNbRows(); }),
+        mSelection.end());
+    OnRowsChanged();
+}
+
+std::int32_t PresetsResultList::GetNbRows() const
+{
+    return mMakeRow ? mMadeCount : static_cast<std::int32_t>(mRows.size());
+}
+
+std::string PresetsResultList::GetText(std::int32_t row, std::int32_t column) const
+{
+    if (row < 0 || row >= GetNbRows())
+        return {};
+    return RowAt(row).GetText(column);
+}
+
+SBrowserRow& PresetsResultList::RowAt(std::int32_t row) const
+{
+    if (!mMakeRow)
+        return const_cast<SBrowserRow&>(mRows[static_cast<std::size_t>(row)]);
+    const auto made = mMadeRows.find(row);
+    if (made != mMadeRows.end())
+        return made->second;
+    return mMadeRows.emplace(row, mMakeRow(row)).first->second;
+}
+
+const std::vector<SBrowserRow>& PresetsResultList::GetRows() const
+{
+    if (mMakeRow && mRows.size() != static_cast<std::size_t>(mMadeCount))
+    {
+        auto& all = const_cast<std::vector<SBrowserRow>&>(mRows);
+        all.clear();
+        all.reserve(static_cast<std::size_t>(mMadeCount));
+        for (std::int32_t i = 0; i < mMadeCount; ++i)
+            all.push_back(RowAt(i));
+    }
+    return mRows;
 }
 
 void PresetsResultList::OnRowsChanged()
@@ -207,8 +257,10 @@ void PresetsResultList::SetRowsLiked(const std::vector<std::int32_t>& rows, bool
     {
         if (row < 0 || row >= GetNbRows())
             continue;
-        mRows[static_cast<std::size_t>(row)].mFavorite = liked;
-        changed[row] = mRows[static_cast<std::size_t>(row)];
+        RowAt(row).mFavorite = liked;
+        if (mMakeRow && static_cast<std::size_t>(row) < mRows.size())
+            mRows[static_cast<std::size_t>(row)].mFavorite = liked;
+        changed[row] = RowAt(row);
     }
     const std::vector<ResultList::IListener*> listeners(mListListeners.begin(), mListListeners.end());
     for (ResultList::IListener* listener : listeners)
@@ -317,7 +369,7 @@ void PresetsResultList::HandleRowClick(std::int32_t clickType, std::int32_t row,
         return;
     }
     const std::vector<std::int32_t> rows = Contains(mSelection, row) ? mSelection : std::vector<std::int32_t>{row};
-    SetRowsLiked(rows, !mRows[static_cast<std::size_t>(row)].mFavorite);
+    SetRowsLiked(rows, !RowAt(row).mFavorite);
     mSelectionLocked = false;
 }
 
@@ -409,7 +461,7 @@ bool PresetsResultList::keyPressed(const juce::KeyPress& key)
     {
         const std::int32_t first = mSelection.front();
         if (first >= 0 && first < GetNbRows())
-            SetRowsLiked(mSelection, !mRows[static_cast<std::size_t>(first)].mFavorite);
+            SetRowsLiked(mSelection, !RowAt(first).mFavorite);
         return true;
     }
     return ResultList::keyPressed(key);
@@ -436,7 +488,7 @@ void PresetsResultList::UpdateAccessibleTitle(const std::string& text, bool forc
     const std::int32_t last = mSelection.back();
     if (last < 0 || last >= GetNbRows())
         return;
-    const SBrowserRow& row = mRows[static_cast<std::size_t>(last)];
+    const SBrowserRow& row = RowAt(last);
     const std::string title = row.mPresetName + (row.mFavorite ? ", liked" : "");
     if (force || getTitle() != Utf8(title))
         SetAccessibilityTexts(title, {}, {}, true);
@@ -484,7 +536,7 @@ void PresetsResultList::OpenRecommendation()
 void PresetsResultList::StartDrag(juce::DragAndDropContainer& container, const juce::Image& image,
                                   juce::Point<int> offset)
 {
-    if (mDraggedRows.empty() || SRows<SBrowserRow>::GetText(mDraggedRows.front(), 0).empty())
+    if (mDraggedRows.empty() || PresetsResultList::GetText(mDraggedRows.front(), 0).empty())
         return;
     container.startDragging(kDragDescription, this, juce::ScaledImage(image), false, &offset);
     (*mStartDraggingPresetListSignal)(static_cast<int>(mDraggedRows.size()));
@@ -550,7 +602,7 @@ void PresetsResultList::PaintBackground(juce::Graphics& g)
     const std::int32_t last = std::min(LastVisibleRow(), clip.getBottom() / h + 1);
     for (std::int32_t i = std::max(FirstVisibleRow(), clip.getY() / h); i < last; ++i)
     {
-        const SBrowserRow& row = mRows[static_cast<std::size_t>(i)];
+        const SBrowserRow& row = RowAt(i);
         const juce::Colour colour = Contains(mSelection, i)                      ? mTextActiveColour
                                     : (i == mHoveredRow || i == mHighlightedRow) ? mTextHoverColour
                                                                                  : mTextColour;

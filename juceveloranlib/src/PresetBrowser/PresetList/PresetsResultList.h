@@ -108,7 +108,14 @@ public:
 
     // The rows take the place of the old ones and the list redraws.
     void SetRows(std::vector<SBrowserRow> rows);
-    const std::vector<SBrowserRow>& GetRows() const { return mRows; }
+    // The same for count rows made by makeRow when first shown or asked for.
+    void SetRows(std::int32_t count, std::function<SBrowserRow(std::int32_t)> makeRow);
+    // Every row (made where not yet made).
+    const std::vector<SBrowserRow>& GetRows() const;
+    // One row, made when not yet made; the index lies below the count.
+    const SBrowserRow& GetRow(std::int32_t row) const { return RowAt(row); }
+    std::int32_t GetNbRows() const override;
+    std::string GetText(std::int32_t row, std::int32_t column) const override;
     std::int32_t GetColumnsMode() const { return mColumnsMode; }
     PresetsResultListController& GetListController() { return *mController; }
     // The stand-in for the browser page when the GUI has none; null otherwise.
@@ -117,6 +124,8 @@ public:
     bool mUsingPlaylists = true;
 
 private:
+    SBrowserRow& RowAt(std::int32_t row) const;
+
     void ShowContextMenu(const juce::MouseEvent& event);
     void OnContextMenuChosen(int result, const SelectionTags& selection, int firstPlaylistId,
                              const std::vector<std::string>& playlists);
@@ -124,6 +133,10 @@ private:
     void RunDragEndAction();
 
     std::unique_ptr<PresetsResultListController> mController;
+    // Rows made on demand: their count and maker (none: mRows holds them all).
+    std::int32_t mMadeCount = 0;
+    std::function<SBrowserRow(std::int32_t)> mMakeRow;
+    mutable std::unordered_map<std::int32_t, SBrowserRow> mMadeRows;
     std::int32_t mColumnsMode;
     std::unique_ptr<PresetResultsBinding> mBinding;
     std::unique_ptr<VoidSignal> mStartDraggingPresetSignal;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib
@@ -111,6 +112,32 @@ protected:
     std::unique_ptr<FakeBrowserView> mView;
     std::vector<std::string> mEvents;
 };
+
+// More rows than the first ones read: the list gets the first rows and the
+// count while the keys are still being read, then the whole list again; the
+// rows are those of the synchronous search throughout.
+TEST_F(AsyncSearchTest, ManyRowsAreShownFirstThenCompleted)
+{
+    for (int i = 0; i < 300; ++i)
+        Add({"Many " + std::to_string(1000 + i), "Pack C", false, "Keys", "Electric Piano", "Designer C"});
+    mManager.mMessageThread = nullptr;
+    mController->RefreshResults();
+    const Names synchronous = ResultNames();
+    ASSERT_EQ(synchronous.size(), 303u);
+
+    mManager.mMessageThread = mQueue;
+    std::vector<std::pair<bool, std::size_t>> builds;
+    mView->mOnBuild = [&] { builds.emplace_back(mController->IsPresetListPending(), mView->mRows.size()); };
+    Click("Keys");
+    Click("Keys");
+    ASSERT_TRUE(PumpUntilShown());
+    EXPECT_EQ(ResultNames(), synchronous);
+    EXPECT_EQ(mView->mRows, synchronous);
+    // One build for the first rows (the search still pending) and one at the end.
+    ASSERT_EQ(builds.size(), 2u);
+    EXPECT_EQ(builds[0], std::make_pair(true, std::size_t{303}));
+    EXPECT_EQ(builds[1], std::make_pair(false, std::size_t{303}));
+}
 
 TEST_F(AsyncSearchTest, AClickPostsTheSearchAndTheViewsHearItAsTheSynchronousSearchGivesIt)
 {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -450,6 +451,8 @@ TEST_F(GeneratedControllerTest, PanelsWithoutConditionOfTheirOwnRunNoQuery)
 struct ClickRows
 {
     std::vector<std::int32_t> results;
+    // What the list shows of each row, in order.
+    std::vector<std::string> shownRows;
     std::set<std::string> packs;
     std::set<std::string> types;
     std::set<std::string> subtypes;
@@ -457,6 +460,14 @@ struct ClickRows
     std::set<std::string> variations;
     std::set<std::string> designers;
 };
+
+std::string Shows(const PresetResultRow& row)
+{
+    const PresetDataId& id = row.mId;
+    return std::to_string(row.presetKey) + "|" + id.mName + "|" + row.filePath + "|" + id.mPackName + "|" +
+           id.mSoundDesigner + "|" + id.mType + "|" + id.mSubtype + "|" + (row.isFeatured ? "f" : "") +
+           (id.mFavorite ? "l" : "") + "|" + std::to_string(id.mVariationIndex);
+}
 
 int KeyCallback(void* data, int columnCount, char** values, char**)
 {
@@ -473,6 +484,64 @@ int NamesCallback(void* data, int columnCount, char** values, char**)
     if (columnCount >= 2 && values[1] != nullptr)
         names.second.insert(values[1]);
     return 0;
+}
+
+// A click reads the first rows and the keys; a row further down is read
+// with its page when asked for, and a preset is found by its path without
+// reading the rows before it.
+TEST_F(GeneratedControllerTest, ResultRowsAreReadAPageAtATime)
+{
+    mController->RefreshResults();
+    const PresetResultRows& results = Model().mResults;
+    const std::size_t first = 2 * PresetResultRows::kPageRows;
+    const std::size_t count = results.size();
+    ASSERT_GT(count, 4 * first);
+    EXPECT_EQ(results.HeldRows(), first);
+
+    const std::size_t far = count - 3;
+    const PresetResultRow row = results[far];
+    EXPECT_FALSE(row.filePath.empty());
+    EXPECT_LE(results.HeldRows(), first + PresetResultRows::kPageRows);
+    const std::size_t held = results.HeldRows();
+    // The middle row's page is read for its path, then found by it.
+    EXPECT_EQ(Model().FindResultIndexOfPath(results[count / 2].filePath), static_cast<int>(count / 2));
+    EXPECT_EQ(results.HeldRows(), held + PresetResultRows::kPageRows);
+    EXPECT_EQ(Model().FindResultIndexOfPath(row.filePath), static_cast<int>(far));
+    EXPECT_EQ(Model().FindResultIndexOfPath("/no/such/preset"), -1);
+    EXPECT_EQ(results.HeldRows(), held + PresetResultRows::kPageRows);
+
+    // Selecting that row makes it current: navigation starts from there.
+    mController->SelectResultAt(static_cast<std::int32_t>(far));
+    EXPECT_EQ(Model().mCurrentIndex, static_cast<std::int32_t>(far));
+    EXPECT_EQ(Model().mCurrentPresetPath, row.filePath);
+    EXPECT_EQ(Model().FindResultIndex(row.mId, 0), static_cast<std::int32_t>(far));
+}
+
+// Presets removed after a click leave stand-ins (their key only) in the
+// rows not yet read, never a shifted or missing row.
+TEST_F(GeneratedControllerTest, RowsRemovedAfterAClickStandIn)
+{
+    mController->RefreshResults();
+    PresetResultRows& results = Model().mResults;
+    const std::size_t count = results.size();
+    ASSERT_GT(count, 1000u);
+    const std::size_t gone = 700;
+    // The key of row 700 without reading its row: the keys are known.
+    std::int32_t key = 0;
+    for (std::int32_t candidate = 1; key == 0 && candidate < 100000; ++candidate)
+        if (const auto index = results.IndexOfKey(candidate); index && *index == gone)
+            key = candidate;
+    ASSERT_NE(key, 0);
+    ASSERT_EQ(results.HeldRows(), 2 * PresetResultRows::kPageRows);
+    ASSERT_EQ(
+        Model().mDatabase.execute("DELETE FROM Preset_Id WHERE key_id = " + std::to_string(key), nullptr, nullptr), 0);
+    EXPECT_EQ(results.size(), count);
+    EXPECT_EQ(results[gone].presetKey, key);
+    EXPECT_TRUE(results[gone].filePath.empty());
+    EXPECT_FALSE(results[gone + 1].filePath.empty());
+    EXPECT_FALSE(results[gone - 1].filePath.empty());
+    EXPECT_FALSE(mController->SelectResultAt(static_cast<std::int32_t>(gone)));
+    EXPECT_THROW(results.at(count), std::out_of_range);
 }
 
 class PlainFormsTest : public GeneratedControllerTest
@@ -520,7 +589,10 @@ protected:
     {
         ClickRows rows;
         for (const PresetResultRow& row : Model().mResults)
+        {
             rows.results.push_back(row.presetKey);
+            rows.shownRows.push_back(Shows(row));
+        }
         rows.packs = mController->GetPacksFilter()->GetMatchingNames();
         rows.types = mController->GetTypesFilter()->GetMatchingNames();
         rows.subtypes = mController->GetSubtypesFilter()->GetMatchingNames();
@@ -565,12 +637,19 @@ protected:
             return found;
         };
         rows.results.clear();
+        rows.shownRows.clear();
         const PresetBrowserModel& m = Model();
         const std::string results =
             prefix + BuildSearchColumns(text) + joins + base +
             BuildOrderByClause(m.mFavoritesFirst, m.mFeaturedOrder, m.mSortColumn, m.mSortDescending,
-                               m.mSecondarySortColumn, m.mSecondarySortDescending, !text.empty());
+                               m.mSecondarySortColumn, m.mSecondarySortDescending, !text.empty()) +
+            // The list breaks ties by key so that its pages agree.
+            ", pi.key_id";
         EXPECT_EQ(Model().mDatabase.execute(results, KeyCallback, &rows.results), 0) << results;
+        std::vector<PresetResultRow> all;
+        EXPECT_EQ(Model().mDatabase.execute(results, PresetResultRowsCallback, &all), 0) << results;
+        for (const PresetResultRow& row : all)
+            rows.shownRows.push_back(Shows(row));
         rows.characteristics =
             names(mController->GetCharacteristicsFilter()->BuildNamesQuery(joins, base, "c", extra, prefix)).first;
         if (mController->GetVariationsFilter()->mOffered)
@@ -635,6 +714,12 @@ protected:
 void ExpectSameRows(const ClickRows& shown, const ClickRows& plain)
 {
     EXPECT_EQ(shown.results, plain.results);
+    EXPECT_EQ(shown.shownRows.size(), plain.shownRows.size());
+    const auto differs =
+        std::mismatch(shown.shownRows.begin(), shown.shownRows.end(), plain.shownRows.begin(), plain.shownRows.end());
+    if (differs.first != shown.shownRows.end() && differs.second != plain.shownRows.end())
+        ADD_FAILURE() << "row " << (differs.first - shown.shownRows.begin()) << ": " << *differs.first << " against "
+                      << *differs.second;
     EXPECT_EQ(shown.packs, plain.packs);
     EXPECT_EQ(shown.types, plain.types);
     EXPECT_EQ(shown.subtypes, plain.subtypes);
@@ -721,6 +806,8 @@ TEST_F(PlainFormsTest, ClicksGiveThePlainFormsRows)
             packs.SetSelection(click.packs, false);
             designers.SetSelection(click.designers, false);
             mController->RefreshResults();
+            // Only the first rows are read until others are asked for.
+            EXPECT_LE(Model().mResults.HeldRows(), 2 * PresetResultRows::kPageRows);
             const ClickRows shown = Shown();
             ExpectSameRows(shown, Plain());
             nonEmpty = nonEmpty || (!shown.results.empty() && !click.characteristics.empty());

@@ -331,7 +331,8 @@ const std::vector<std::string>& ExpectedIndexes()
                                                      "mode,instrument_key_part1,instrument_key_part2)",
                                                      "pid_designer:Preset_Id(sound_designer)",
                                                      "pc_characteristic:Preset_Characteristics(characteristic_key,"
-                                                     "preset_key)"};
+                                                     "preset_key)",
+                                                     "pid_name_order:Preset_Id(instrument_key,LOWER(name))"};
     return indexes;
 }
 
@@ -403,7 +404,9 @@ std::vector<std::string> ActualIndexes(Database& db)
     {
         const std::string name = row.substr(0, row.find(':'));
         std::string columns;
-        for (const std::string& column : Rows(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {name}))
+        // The schema's one expression column has no name.
+        for (const std::string& column :
+             Rows(db, "SELECT IFNULL(name, 'LOWER(name)') FROM pragma_index_info(?) ORDER BY seqno", {name}))
             columns += (columns.empty() ? "" : ",") + column;
         indexes.push_back(row + "(" + columns + ")");
     }
@@ -422,7 +425,12 @@ void ExpectCurrentSchema(Database& db)
                   keys != ExpectedForeignKeys().end() ? keys->second : std::set<std::string>())
             << table;
     }
-    EXPECT_EQ(ActualIndexes(db), ExpectedIndexes());
+    // An index added to an older file comes last.
+    std::vector<std::string> indexes = ActualIndexes(db);
+    std::vector<std::string> expected = ExpectedIndexes();
+    std::sort(indexes.begin(), indexes.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(indexes, expected);
     EXPECT_EQ(Schema::ReadUserVersion(db), 47);
 }
 
@@ -453,10 +461,10 @@ TEST_F(DatabaseTest, NewFileGetsTheWholeSchema)
     EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Created);
     ExpectCurrentSchema(db);
     EXPECT_EQ(OurTables(db).size(), 32u);
-    EXPECT_EQ(OurIndexes(db).size(), 9u);
+    EXPECT_EQ(OurIndexes(db).size(), 10u);
     EXPECT_EQ(Schema::Tables().size(), 32u);
     EXPECT_EQ(Schema::Indexes().size(), 6u);
-    EXPECT_EQ(Schema::FilterIndexes().size(), 3u);
+    EXPECT_EQ(Schema::FilterIndexes().size(), 4u);
 }
 
 TEST_F(DatabaseTest, CreationIsLoggedPerTable)
@@ -577,7 +585,7 @@ TEST_F(DatabaseTest, CurrentFileWithoutFilterIndexesGainsThem)
         std::size_t indexesLeft;
     } cases[] = {
         {"none of them", {}, 6u},
-        {"no link index", {"pc_characteristic"}, 8u},
+        {"no link index", {"pc_characteristic"}, 9u},
     };
     for (const auto& c : cases)
     {

@@ -43,7 +43,7 @@ TEST_F(ModelTest, ConstructionCreatesSchemaAndRegistersInstruments)
     EXPECT_EQ(mModel->mSelectedRow, -1);
     EXPECT_EQ(mModel->mSortColumn, 1);
     EXPECT_EQ(mModel->mSecondarySortColumn, 3);
-    EXPECT_GE(mModel->mResults.capacity(), 10000u);
+    EXPECT_TRUE(mModel->mResults.empty());
 }
 
 TEST_F(ModelTest, AddInstrumentsSkipsUnknownNamesAndKeepsDuplicates)

@@ -201,7 +201,7 @@ TEST_F(PresetListTest, TheShownListHoldsTheControllersResultsWithTheirCounts)
 TEST_F(PresetListTest, ARowClickedOrReachedByKeyIsLoadedThroughTheController)
 {
     ASSERT_TRUE(Build()) << builder->GetLastError();
-    const std::vector<JVL::PresetResultRow>& results = Browser().GetModel().mResults;
+    const JVL::PresetResultRows& results = Browser().GetModel().mResults;
     mouse->Click(*list, RowPoint(2));
     ASSERT_EQ(install.mManager.mLoaded.size(), 1u);
     EXPECT_EQ(install.mManager.mLoaded.back(), results[2].filePath);
