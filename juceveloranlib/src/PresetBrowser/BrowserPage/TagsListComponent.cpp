@@ -145,10 +145,15 @@ void TagsListComponent::RebuildItems(bool recreate)
     if (recreate)
     {
         ClearItems();
+        const int itemHeight = static_cast<int>(GetScaleFactor() * static_cast<float>(mItemHeight));
         for (const TagEntry& tag : mTags.mTags)
-            AddPlaylistItem(
-                *this, std::make_unique<TagDetailComponent>(GetName() + "_Item_" + std::to_string(GetItemCount()), tag),
-                mItemColour);
+        {
+            auto item =
+                std::make_unique<TagDetailComponent>(GetName() + "_Item_" + std::to_string(GetItemCount()), tag);
+            // Sized first: the item's text size is taken relative to its width.
+            item->setSize(getWidth(), itemHeight);
+            AddPlaylistItem(*this, std::move(item), mItemColour);
+        }
     }
     const std::string text = mTags.GetSelectedTagDisplayName();
     if (!text.empty())
