@@ -126,6 +126,21 @@ bool TagsController::RemovePresetsFromTag(const std::vector<std::string>& preset
     return saved;
 }
 
+bool TagsController::SetTagShownInMenu(const TagEntry& tag, bool shown)
+{
+    std::unique_ptr<TagFile> file = OpenTagFile(mController, tag.mName);
+    if (!file)
+        return false;
+    file->GetData().show_in_menu = shown;
+    if (!file->Save(false))
+        return false;
+    mController.GetModel().SetTagShowInMenu(file->GetKey(), shown);
+    for (TagEntry& listed : mTags)
+        if (listed.mName == tag.mName)
+            listed.mShowInMenu = shown;
+    return true;
+}
+
 bool TagsController::RenameTag(const TagEntry& tag, const std::string& oldDisplayName,
                                const std::string& newDisplayName, std::string& message)
 {

@@ -42,6 +42,9 @@ public:
     // what the file holds.
     bool AddPresetsToTag(const std::vector<std::string>& presetPaths, const TagEntry& tag);
     bool RemovePresetsFromTag(const std::vector<std::string>& presetPaths, const TagEntry& tag);
+    // The tag's switch of the tag menus, in its file and its row; false
+    // (logged) when the file could not be written, and nothing changes then.
+    bool SetTagShownInMenu(const TagEntry& tag, bool shown);
     // On refusal or failure the message says why.
     bool RenameTag(const TagEntry& tag, const std::string& oldDisplayName, const std::string& newDisplayName,
                    std::string& message);

@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/BrowserPageFactory.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupFactory.h"
@@ -83,6 +84,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetRollsFactoryRows());
     builder.AddWidgetFactoryRows(GetUndoViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetCurvesFactoryRows());
+    builder.AddWidgetFactoryRows(GetBrowserPageFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

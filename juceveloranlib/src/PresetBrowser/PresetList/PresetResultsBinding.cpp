@@ -35,8 +35,8 @@ void OpenFilterPanels(juce::Component& component)
 } // namespace
 
 PresetResultsBinding::PresetResultsBinding(PresetsResultList& list, PresetBrowserController& controller,
-                                           DeclarativeUI::SmartComponent* root)
-    : mList(list), mController(controller), mRoot(root)
+                                           DeclarativeUI::SmartComponent* root, IPresetBrowserView* owner)
+    : mList(list), mController(controller), mRoot(root), mOwner(owner != nullptr ? owner : this)
 {
     mList.AddListener(static_cast<ResultList::IListener*>(this));
 }
@@ -60,7 +60,7 @@ void PresetResultsBinding::SetHeader(PresetsResultListHeader* header)
 
 bool PresetResultsBinding::IsAttached() const
 {
-    return mController.GetBrowser() == this;
+    return mController.GetBrowser() == mOwner;
 }
 
 void PresetResultsBinding::Attach()
@@ -70,7 +70,7 @@ void PresetResultsBinding::Attach()
     mController.SetBrowserOpen(true);
     try
     {
-        mController.setBrowserComponent(this);
+        mController.setBrowserComponent(mOwner);
         if (mRoot != nullptr)
             OpenFilterPanels(*mRoot);
     }
@@ -87,6 +87,18 @@ void PresetResultsBinding::Detach()
 {
     if (IsAttached())
         mController.SetBrowserOpen(false);
+}
+
+void PresetResultsBinding::FollowVisibility(const juce::Component& shown, const juce::Component* top)
+{
+    // The page opened or closed; the editor's own window coming and going is not that.
+    for (const juce::Component* c = &shown; c != nullptr && c != top; c = c->getParentComponent())
+        if (!c->isVisible())
+        {
+            Detach();
+            return;
+        }
+    Attach();
 }
 
 // ---- IPresetBrowserView ---------------------------------------------------------------------------
@@ -248,6 +260,16 @@ std::vector<std::string> PresetResultsBinding::GetSelectedResultPaths() const
         if (row >= 0 && static_cast<std::size_t>(row) < results.size())
             paths.push_back(results[static_cast<std::size_t>(row)].filePath);
     return paths;
+}
+
+std::vector<std::int32_t> PresetResultsBinding::GetSelectedResultKeys() const
+{
+    std::vector<std::int32_t> keys;
+    const std::vector<PresetResultRow>& results = mController.GetModel().mResults;
+    for (const std::int32_t row : mList.GetSelection())
+        if (row >= 0 && static_cast<std::size_t>(row) < results.size())
+            keys.push_back(static_cast<std::int32_t>(results[static_cast<std::size_t>(row)].presetKey));
+    return keys;
 }
 
 // ---- Events ---------------------------------------------------------------------------------------

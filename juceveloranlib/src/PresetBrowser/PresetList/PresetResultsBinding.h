@@ -13,12 +13,12 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// The browser page's share of the list and its header, for a GUI whose list
-// has no "presetbrowser" page around it: while the list shows, it is the
-// controller's browser view (the filter panels are found by name in the
-// whole GUI), hands the controller's results to the list, loads the clicked
-// preset, stores likes and applies the header's sorting and toggles.
-// Message thread.
+// The browser page's share of the list and its header: while the list shows,
+// the owner (the "presetbrowser" page, or the binding itself for a GUI whose
+// list has no page around it) is the controller's browser view, with the
+// filter panels found by name below the root; the binding hands the
+// controller's results to the list, loads the clicked preset, stores likes
+// and applies the header's sorting and toggles. Message thread.
 class PresetResultsBinding final : public IPresetBrowserView,
                                    public IPresetResultView,
                                    public IBrowserNavigationView,
@@ -26,8 +26,9 @@ class PresetResultsBinding final : public IPresetBrowserView,
                                    public PresetsResultListHeader::IListener
 {
 public:
+    // owner: the view the controller is given (null: the binding itself).
     PresetResultsBinding(PresetsResultList& list, PresetBrowserController& controller,
-                         DeclarativeUI::SmartComponent* root);
+                         DeclarativeUI::SmartComponent* root, IPresetBrowserView* owner = nullptr);
     ~PresetResultsBinding() override;
     PresetResultsBinding(const PresetResultsBinding&) = delete;
     PresetResultsBinding& operator=(const PresetResultsBinding&) = delete;
@@ -35,12 +36,16 @@ public:
     // Null: the list has no header.
     void SetHeader(PresetsResultListHeader* header);
     PresetsResultListHeader* GetHeader() const { return mHeader.getComponent(); }
+    PresetsResultList& GetList() const { return mList; }
     DeclarativeUI::SmartComponent* GetRoot() const { return mRoot.getComponent(); }
     // The list shows: the controller lists its results in it (without waiting
     // for them where the controller has a worker).
     void Attach();
     // The list no longer shows.
     void Detach();
+    // Attached while the component and its parents up to the top are visible
+    // (the top itself shows with its window, later).
+    void FollowVisibility(const juce::Component& shown, const juce::Component* top);
     bool IsAttached() const;
 
     // ---- IPresetBrowserView ----------------------------------------------------------------
@@ -73,6 +78,8 @@ public:
     void SetHighlightedRow(std::int32_t row, float) override { mList.SetHighlightedRow(row); }
     std::int32_t GetSelectedResultCount() const override;
     std::vector<std::string> GetSelectedResultPaths() const override;
+    // The database keys of the selected result rows, in selection order.
+    std::vector<std::int32_t> GetSelectedResultKeys() const;
 
     // ---- The list's and the header's events ------------------------------------------------
     void OnRowClicked(std::int32_t row, std::int32_t clickType) override;
@@ -95,6 +102,7 @@ private:
     PresetsResultList& mList;
     PresetBrowserController& mController;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mRoot;
+    IPresetBrowserView* mOwner;
     juce::Component::SafePointer<PresetsResultListHeader> mHeader;
 };
 } // namespace Veloran::JuceVeloranLib

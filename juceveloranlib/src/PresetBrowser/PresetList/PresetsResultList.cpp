@@ -77,14 +77,6 @@ bool HasBrowserPage(juce::Component& list)
     return false;
 }
 
-// Visible below the root (the root itself is shown with its window, later).
-bool VisibleBelow(const juce::Component& component, const juce::Component* root)
-{
-    for (const juce::Component* c = &component; c != nullptr && c != root; c = c->getParentComponent())
-        if (!c->isVisible())
-            return false;
-    return true;
-}
 } // namespace
 
 PresetsResultListController::PresetsResultListController(PresetBrowserController& controller) : mController(controller)
@@ -503,8 +495,7 @@ void PresetsResultList::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* roo
         return;
     mBinding = std::make_unique<PresetResultsBinding>(*this, mController->GetController(), root);
     mBinding->SetHeader(FindHeaderNear(*this));
-    if (VisibleBelow(*this, root))
-        mBinding->Attach();
+    mBinding->FollowVisibility(*this, root);
 }
 
 void PresetsResultList::OnVisibilityChanged(bool showing)
@@ -512,11 +503,7 @@ void PresetsResultList::OnVisibilityChanged(bool showing)
     ResultList::OnVisibilityChanged(showing);
     if (mBinding == nullptr)
         return;
-    // The page opened or closed; the editor's own window coming and going is not that.
-    if (VisibleBelow(*this, mBinding->GetRoot()))
-        mBinding->Attach();
-    else
-        mBinding->Detach();
+    mBinding->FollowVisibility(*this, mBinding->GetRoot());
 }
 
 void PresetsResultList::OpenRecommendation()

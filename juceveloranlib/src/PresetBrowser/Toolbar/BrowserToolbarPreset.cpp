@@ -581,8 +581,16 @@ void BrowserToolbarPreset::OnPresetLoaded()
         mNameAnnounced = false;
         SetShownName(shown.mName + marker, shown.mName, announce);
     }
-    if (IsMainToolbar() && mBrowser != nullptr)
-        mBrowser->RevealCurrentPreset();
+    // The view the controller holds now: the page comes and goes with the browser.
+    auto* controller = mPresetManager != nullptr && IsMainToolbar()
+                           ? dynamic_cast<PresetBrowserController*>(mPresetManager->GetBrowserController())
+                           : nullptr;
+    if (IPresetBrowserView* browser = controller != nullptr ? controller->GetBrowser() : nullptr)
+    {
+        browser->RevealCurrentPreset();
+        if (auto* page = dynamic_cast<IBrowserNavigationView*>(browser))
+            page->EmitSignal("NewPresetToDisplay");
+    }
     Emit("StopLoadPreset");
     Emit(shown.mMode == 1 ? "LoadPresetMulti" : "LoadPreset");
     Emit("LoadAnyPreset");

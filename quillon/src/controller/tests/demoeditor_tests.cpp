@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetInfoViewer.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
@@ -1928,6 +1929,33 @@ TEST_F(DemoBrowserTest, TheBrowserListsTheFactoryPresetsAndARowClickedLoadsItsSo
     ASSERT_TRUE(ClickFor("Presets Button",
                          [&] { return OnMessageThread([&] { return !Find("Preset Browser").isVisible(); }); }));
     EXPECT_EQ(OnMessageThread([&] { return mComponent->GetPresetBrowserController()->GetBrowser(); }), nullptr);
+}
+
+// The browser page shows the clicked preset in its information viewer once
+// the preset is loaded; the tags list sits beside the results.
+TEST_F(DemoBrowserTest, ARowClickedLoadsThePresetAndTheInformationViewerShowsItsName)
+{
+    OpenTheBrowser();
+    const std::vector<std::string> names = Names();
+    const auto muted = std::find(names.begin(), names.end(), "Muted Lead");
+    ASSERT_NE(muted, names.end()) << ::testing::PrintToString(names);
+    EXPECT_TRUE(OnMessageThread([&] {
+        return dynamic_cast<Veloran::JuceVeloranLib::IPresetBrowserView*>(&Find("Preset Browser")) ==
+               mComponent->GetPresetBrowserController()->GetBrowser();
+    }));
+    EXPECT_TRUE(OnMessageThread([&] { return Find("Tags List").isShowing(); }));
+
+    SetParam("Filter Cutoff", 0.9f);
+    const float before = Param("Filter Cutoff");
+    mPointer.Click(mOrigin + RowPoint(static_cast<int>(muted - names.begin())));
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Param("Filter Cutoff") - before) > 1e-4f; })) << Param("Filter Cutoff");
+    const auto shownName = [&] {
+        return OnMessageThread([&] {
+            auto& viewer = dynamic_cast<Veloran::JuceVeloranLib::PresetInfoViewer&>(Find("Preset Info Viewer"));
+            return viewer.GetNameEditor()->GetStoredText();
+        });
+    };
+    EXPECT_TRUE(WaitFor([&] { return shownName() == "Muted Lead"; })) << shownName();
 }
 
 // ---- Saving a preset -------------------------------------------------------------------------------------

@@ -1,0 +1,541 @@
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBar.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetResultsBinding.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultListHeader.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/PresetPopupMenu.h"
+#include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+const char* const kVoidSignals[] = {"ResultListSelectionChanged", "CloseFilterPanels",     "OpenGuiPageLibrary",
+                                    "OpenGuiPageExplore",         "OpenGuiPageInstrument", "OpenSidePanelSettings",
+                                    "CloseSidePanelSettings"};
+const char* const kIntSignals[] = {"ShowHideBanksPanel", "ShowHideResultButton", "HideShowMidiAssignPanel"};
+const char* const kTextSignals[] = {"SetBankName", "SetBankImage"};
+
+constexpr std::int32_t kTagsMode = 2;
+
+template <class Kind>
+Kind* FindBelow(const DeclarativeUI::SmartComponent* parent, const std::string& name)
+{
+    return parent != nullptr ? dynamic_cast<Kind*>(parent->FindChild(name, true)) : nullptr;
+}
+
+bool IsOn(const Button* button)
+{
+    return button != nullptr && button->GetToggleState();
+}
+
+void ShowIfPresent(juce::Component* component, bool shown)
+{
+    if (component != nullptr)
+        component->setVisible(shown);
+}
+} // namespace
+
+PresetBrowser::PresetBrowser(const std::string& name, IPresetManager* manager)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(manager),
+      mController(RequirePresetBrowser(manager))
+{
+    for (BrowserFilter filter : {BrowserFilter::Packs, BrowserFilter::Types, BrowserFilter::Characteristics,
+                                 BrowserFilter::Variations, BrowserFilter::Designers})
+        mController.SetFilterVisible(filter, 0);
+    RegisterSignalsAndSlots();
+}
+
+PresetBrowser::~PresetBrowser()
+{
+    if (mBinding != nullptr)
+    {
+        mBinding->Detach();
+        mBinding->GetList().RemoveListener(static_cast<ResultList::IListener*>(this));
+    }
+    for (DeclarativeUI::SmartComponent* child :
+         {static_cast<DeclarativeUI::SmartComponent*>(mMessageButton),
+          static_cast<DeclarativeUI::SmartComponent*>(mClearSearchButton), mGridFilterPanel, mListFiltersContainer})
+        if (child != nullptr)
+            child->RemoveListener(this);
+    if (auto* filter = FindChild("filter_button", true))
+        filter->RemoveListener(this);
+    if (auto* sort = FindChild("sort_button", true))
+        sort->RemoveListener(this);
+}
+
+std::unique_ptr<DeclarativeUI::SmartComponent> PresetBrowser::Create(const XmlTools::Node*, const std::string& name,
+                                                                     DeclarativeUI::UIBuilderContext& context)
+{
+    auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
+    return std::make_unique<PresetBrowser>(name, builder != nullptr ? builder->GetPresetManager() : nullptr);
+}
+
+void PresetBrowser::RegisterSignalsAndSlots()
+{
+    mNewPresetToDisplay = std::make_unique<DeclarativeUI::SignalType<DeclarativeUI::e_void_string_int>>();
+    RegisterSignal("NewPresetToDisplay", mNewPresetToDisplay.get());
+    for (const char* signal : kVoidSignals)
+        RegisterSignal(signal, (mVoidSignals[signal] = std::make_unique<VoidSignal>()).get());
+    for (const char* signal : kIntSignals)
+        RegisterSignal(signal, (mIntSignals[signal] = std::make_unique<IntSignal>()).get());
+    for (const char* signal : kTextSignals)
+        RegisterSignal(signal, (mTextSignals[signal] = std::make_unique<StringSignal>()).get());
+
+    RegisterSlot("SetSelectedPreset",
+                 std::function<void(const std::string&, int)>(
+                     [this](const std::string&, int index) { mController.SelectResultAt(index); }));
+    RegisterSlot("ClearAllFilters", std::function<void()>([this] {
+                     mController.ClearAllFilters(true);
+                     if (mList != nullptr)
+                         mList->ScrollToRow(0);
+                 }));
+    RegisterSlot("UpdateSearchBar", std::function<void()>([this] {
+                     mController.SetSearchText(mSearchBar != nullptr ? mSearchBar->GetStoredText() : std::string());
+                     Refresh();
+                     if (mList != nullptr)
+                         mList->SetHighlightedRow(-1);
+                 }));
+    RegisterSlot("UpdateResultListToCurrentPreset", std::function<void()>([this] {
+                     if (mNotifyingSelection)
+                         return;
+                     SyncToCurrentPreset();
+                     DeclarativeUI::EmitSignal(mNewPresetToDisplay, std::string(), 0);
+                 }));
+    RegisterSlot("SelectPackInBrowser",
+                 std::function<void(const std::string&)>([this](const std::string& pack) { SelectPack(pack, true); }));
+    RegisterSlot("SelectVariation", std::function<void(const std::string&)>([this](const std::string& name) {
+                     const bool changed = name != mController.mVariationName;
+                     if (changed)
+                         mController.mVariationName = name;
+                     mController.CheckVariationsOnDB();
+                     if (!changed)
+                         return;
+                     mController.UpdateSmartFilledControllers(true);
+                     Refresh();
+                 }));
+    RegisterSlot("ScrollToCurrentPresetOnResultList",
+                 std::function<void()>([this] { SetSelectedRow(mController.GetModel().mCurrentIndex); }));
+    RegisterSlot("SetRandomPresetMode", std::function<void(int)>([this](int v) {
+                     mController.mRandomPresetMode = v > 0;
+                     Refresh();
+                 }));
+    RegisterSlot("SwitchToFilterModePreset", std::function<void()>([] {}));
+    RegisterSlot("SetHomeMode", std::function<void()>([this] {
+                     ClosePanels();
+                     mController.SetBrowsingMode(0, true);
+                 }));
+    RegisterSlot("SetExploreMode", std::function<void()>([this] {
+                     ClosePanels();
+                     if (!IsOn(mHomePageButton))
+                         mController.SetBrowsingMode(0, IsOn(mSoundBanksButton));
+                 }));
+    RegisterSlot("SetLikedMode", std::function<void()>([this] {
+                     ClosePanels();
+                     mController.SetBrowsingMode(1, true);
+                 }));
+    RegisterSlot("SetTagsMode", std::function<void()>([this] {
+                     ClosePanels();
+                     mController.SetBrowsingMode(kTagsMode, true);
+                 }));
+    RegisterSlot("ToggleUserMode", std::function<void(int)>([this](int on) {
+                     ClosePanels();
+                     mController.SetBrowsingMode(on != 0 ? 3 : 0, true);
+                     SetUserFilterTitle(on != 0);
+                 }));
+    RegisterSlot("SelectFirstPreset", std::function<void()>([this] { mController.SelectResultAt(0); }));
+    RegisterSlot("FocusResultList", std::function<void(const std::string&)>([this](const std::string& text) {
+                     Refresh();
+                     if (mList == nullptr)
+                         return;
+                     mList->UpdateAccessibleTitle(text, false);
+                     mList->setVisible(true);
+                     if (mList->isShowing())
+                         mList->grabKeyboardFocus();
+                 }));
+    RegisterSlot("FocusSearchBar", std::function<void(int)>([this](int selectAll) {
+                     ClosePanels();
+                     if (mSearchBar == nullptr)
+                         return;
+                     if (selectAll != 0)
+                         mSearchBar->GrabFocusAndSelectAll();
+                     else if (mSearchBar->isShowing())
+                         mSearchBar->grabKeyboardFocus();
+                 }));
+    RegisterSlot("HandleTabSwitch", std::function<void(int)>([this](int tab) { HandleTabSwitch(tab); }));
+    RegisterSlot("SetVariationsFilterVisible", std::function<void(int)>([this](int v) {
+                     SetFilterVisible(static_cast<std::int32_t>(BrowserFilter::Variations), v, nullptr);
+                 }));
+    RegisterSlot("SetTypesFilterVisible", std::function<void(int)>([this](int v) {
+                     SetFilterVisible(static_cast<std::int32_t>(BrowserFilter::Types), v, mTypesButton);
+                 }));
+    RegisterSlot("SetCharacteristicsFilterVisible", std::function<void(int)>([this](int v) {
+                     SetFilterVisible(static_cast<std::int32_t>(BrowserFilter::Characteristics), v,
+                                      mCharacteristicsButton);
+                 }));
+    RegisterSlot("SetPacksFilterVisible", std::function<void(int)>([this](int v) {
+                     SetFilterVisible(static_cast<std::int32_t>(BrowserFilter::Packs), v, mPacksButton);
+                 }));
+    RegisterSlot("SetDesignersFilterVisible", std::function<void(int)>([this](int v) {
+                     SetFilterVisible(static_cast<std::int32_t>(BrowserFilter::Designers), v, nullptr);
+                 }));
+    RegisterSlot("SetCurrentTag",
+                 std::function<void(const std::string&)>([this](const std::string& tag) { SetCurrentTag(tag); }));
+}
+
+// ---- Loading --------------------------------------------------------------------------------------
+
+void PresetBrowser::UpdateAfterChildrenLoading()
+{
+    for (const char* name : {"filter_button", "sort_button"})
+        if (auto* child = FindChild(name, true))
+            child->AddListener(this);
+    if (mBinding != nullptr)
+        return;
+    mList = FindBelow<PresetsResultList>(this, "PRL Body");
+    if (mList == nullptr)
+        throw std::runtime_error("Failed to load mandatory component PRL Body");
+    auto* header = FindBelow<PresetsResultListHeader>(this, "PRL Header");
+    mHeader = header;
+    mMessageButton = FindBelow<Button>(this, "PRL Message");
+    mClearSearchButton = FindBelow<Button>(this, "clear_searchbar_button");
+    mSearchBar = FindBelow<SmartSearchBar>(this, "searchbar");
+    mLikedButton = FindBelow<Button>(this, "Liked Sounds Button");
+    mAllSoundsButton = FindBelow<Button>(this, "All Sounds Button");
+    mSoundBanksButton = FindBelow<Button>(this, "Browser Sound Banks Button");
+    mHomePageButton = FindBelow<Button>(this, "Home Page Button");
+    mHomePanel = FindChild("Home Panel", true);
+    mUserFilterButton = FindBelow<Button>(this, "User Filter Button");
+    mCurrentTagTitle = FindChild("Browse Panel Title Current Tag", true);
+    mTagsList = FindBelow<TagsListComponent>(this, "Tags List");
+    mGridFilterPanel = FindChild("Grid Filter Panel", true);
+    mListFiltersContainer = FindChild("List Filters Container", true);
+    mVariationsButton = FindBelow<Button>(this, "Variations Filter Button");
+    mTypesButton = FindBelow<Button>(this, "Types Filter Button");
+    mCharacteristicsButton = FindBelow<Button>(this, "Characteristics Filter Button");
+    mPacksButton = FindBelow<Button>(this, "Packs Filter Button");
+
+    // The binding hears the list first: the row is loaded before the page reports the click.
+    mBinding = std::make_unique<PresetResultsBinding>(*mList, mController, this, this);
+    mBinding->SetHeader(header);
+    mList->AddListener(static_cast<ResultList::IListener*>(this));
+    for (DeclarativeUI::SmartComponent* child :
+         {static_cast<DeclarativeUI::SmartComponent*>(mMessageButton),
+          static_cast<DeclarativeUI::SmartComponent*>(mClearSearchButton), mGridFilterPanel, mListFiltersContainer})
+        if (child != nullptr)
+            child->AddListener(this);
+    if (mLikedButton != nullptr)
+        mLikedButton->SetAccessibilityTexts("Liked presets", "Opens the liked presets tab", {}, false);
+    if (header != nullptr)
+        for (std::size_t column = 0; column < 2 && column < header->GetColumns().size(); ++column)
+            header->SetColumnTitleIndex(column, 0);
+}
+
+void PresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
+{
+    mMessagePopup = FindBelow<MessagePopup>(root, "MessagePopup");
+    if (mMessagePopup == nullptr)
+        throw std::runtime_error("Mandatory component MessagePopup not found  in PresetBrowser");
+    if (auto* shot = root->FindChild("Info Beauty Shot", true))
+        shot->SetDrawableImage("bg-image", "__SHARED__/images/kr8_images/bmp/__SIZE__/instruments/Corvane DORER.png",
+                               false);
+    for (BrowserFilter filter : {BrowserFilter::Packs, BrowserFilter::Types, BrowserFilter::Characteristics,
+                                 BrowserFilter::Variations, BrowserFilter::Designers})
+        mController.SetFilterVisible(filter, 0);
+    mTop = root;
+    if (mBinding != nullptr)
+        mBinding->FollowVisibility(*this, root);
+}
+
+void PresetBrowser::OnVisibilityChanged(bool showing)
+{
+    SmartComponent::OnVisibilityChanged(showing);
+    if (mBinding != nullptr && mTop != nullptr)
+        mBinding->FollowVisibility(*this, mTop);
+}
+
+// ---- Events of the children ---------------------------------------------------------------------
+
+void PresetBrowser::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
+{
+    if (component == nullptr)
+        return;
+    if (component == FindChild("filter_button", true))
+    {
+        mController.UpdatePresetList(true, true);
+        return;
+    }
+    if (component == mClearSearchButton && mList != nullptr)
+    {
+        if (mSearchBar != nullptr)
+        {
+            mSearchBar->SetActive(false);
+            mSearchBar->MoveCaretToEnd();
+        }
+        if (mList->isShowing())
+            mList->grabKeyboardFocus();
+    }
+}
+
+bool PresetBrowser::OnEscapeKey(DeclarativeUI::SmartComponent* component)
+{
+    if (component == nullptr || (component != mGridFilterPanel && component != mListFiltersContainer))
+        return false;
+    for (Button* button : {mTypesButton, mVariationsButton, mCharacteristicsButton, mPacksButton})
+        if (IsOn(button))
+        {
+            if (button->isShowing())
+                button->grabKeyboardFocus();
+            break;
+        }
+    ClosePanels();
+    return true;
+}
+
+void PresetBrowser::OnRowClicked(std::int32_t, std::int32_t clickType)
+{
+    if (clickType == 0 || mPresetManager == nullptr)
+        return;
+    mPresetManager->SendStatsEvent("Preset", "Clicked", mController.GetModel().mCurrentPresetId.ToJson(), 0);
+}
+
+// ---- The controller's view ----------------------------------------------------------------------
+
+IFilterPanel* PresetBrowser::FindFilterPanel(const std::string& name)
+{
+    return mBinding != nullptr ? mBinding->FindFilterPanel(name) : nullptr;
+}
+
+IActiveFiltersPanel* PresetBrowser::FindActiveFiltersPanel(const std::string& name)
+{
+    return mBinding != nullptr ? mBinding->FindActiveFiltersPanel(name) : nullptr;
+}
+
+IPresetResultView* PresetBrowser::GetResultList()
+{
+    return mBinding.get();
+}
+
+void PresetBrowser::BuildResultRows(const std::vector<PresetResultRow>& results)
+{
+    if (mBinding != nullptr)
+        mBinding->BuildResultRows(results);
+}
+
+void PresetBrowser::SyncToCurrentPreset()
+{
+    if (mBinding != nullptr)
+        mBinding->RevealCurrentPreset();
+}
+
+void PresetBrowser::SetSelectedRow(std::int32_t index)
+{
+    if (mBinding != nullptr)
+        mBinding->SelectResultIndex(index);
+}
+
+void PresetBrowser::ClearSearchBar()
+{
+    if (mSearchBar != nullptr)
+        mSearchBar->ClearSearchBar();
+}
+
+void PresetBrowser::EmitBankSelected(std::int32_t selected)
+{
+    EmitInt("ShowHideBanksPanel", selected);
+}
+
+void PresetBrowser::ShowHideResultButton(bool show)
+{
+    EmitInt("ShowHideResultButton", show ? 1 : 0);
+}
+
+bool PresetBrowser::IsCtrlDown() const
+{
+    return mBinding != nullptr && mBinding->IsCtrlDown();
+}
+
+void PresetBrowser::OnResultsChanged()
+{
+    if (mBinding != nullptr)
+        mBinding->OnResultsChanged();
+}
+
+void PresetBrowser::ScrollResultsToTop()
+{
+    if (mBinding != nullptr)
+        mBinding->ScrollResultsToTop();
+}
+
+void PresetBrowser::SetHighlightedRow(std::int32_t row, float remainder)
+{
+    if (mBinding != nullptr)
+        mBinding->SetHighlightedRow(row, remainder);
+}
+
+std::int32_t PresetBrowser::GetSelectedResultCount() const
+{
+    return mBinding != nullptr ? mBinding->GetSelectedResultCount() : 0;
+}
+
+std::vector<std::string> PresetBrowser::GetSelectedResultPaths() const
+{
+    return mBinding != nullptr ? mBinding->GetSelectedResultPaths() : std::vector<std::string>{};
+}
+
+void PresetBrowser::EmitSignal(const std::string& signal)
+{
+    if (signal == "NewPresetToDisplay")
+        DeclarativeUI::EmitSignal(mNewPresetToDisplay, std::string(), 0);
+    else
+        Emit(signal);
+}
+
+void PresetBrowser::HighlightTag(const std::string& displayName)
+{
+    if (mTagsList != nullptr)
+        mTagsList->HighlightTag(displayName);
+}
+
+void PresetBrowser::RefreshTagList()
+{
+    if (mTagsList != nullptr)
+        mTagsList->RebuildItems(true);
+}
+
+PresetsResultListHeader* PresetBrowser::GetHeader() const
+{
+    return dynamic_cast<PresetsResultListHeader*>(mHeader.getComponent());
+}
+
+// ---- Own operations ---------------------------------------------------------------------------------
+
+void PresetBrowser::ResultSelectionChanged()
+{
+    DeclarativeUI::EmitSignal(mNewPresetToDisplay, std::string(), 0);
+    mNotifyingSelection = true;
+    Emit("ResultListSelectionChanged");
+    mNotifyingSelection = false;
+}
+
+void PresetBrowser::ClosePanels()
+{
+    EmitInt("ShowHideBanksPanel", 0);
+    Emit("CloseFilterPanels");
+    EmitInt("ShowHideResultButton", 0);
+}
+
+void PresetBrowser::SelectPack(const std::string& pack, bool closePanels)
+{
+    PacksController* packs = mController.GetPacksFilter();
+    if (packs == nullptr || packs->GetComponents().empty())
+        return;
+    mController.SetBrowsingMode(0, false);
+    mController.ClearAllFilters(false);
+    if (closePanels)
+        ClosePanels();
+    if (!pack.empty())
+        packs->ToggleSelected(pack, false, true);
+    EmitInt("ShowHideBanksPanel", closePanels && !pack.empty() ? 1 : 0);
+    if (!pack.empty())
+    {
+        EmitText("SetBankName", pack);
+        EmitText("SetBankImage", packs->GetItemImagePath(pack));
+    }
+    if (mList != nullptr)
+    {
+        mList->setVisible(true);
+        mList->UpdateAccessibleTitle(pack, false);
+        if (mList->isShowing())
+            mList->grabKeyboardFocus();
+    }
+}
+
+bool PresetBrowser::IsAllSoundsTabActive() const
+{
+    return mAllSoundsButton != nullptr && mAllSoundsButton->isShowing() && mAllSoundsButton->GetToggleState();
+}
+
+bool PresetBrowser::IsHomePageShown() const
+{
+    return mHomePageButton != nullptr && mHomePanel != nullptr && mHomePanel->isShowing() &&
+           mHomePageButton->GetToggleState();
+}
+
+void PresetBrowser::HandleTabSwitch(int tab)
+{
+    juce::Component* const five[] = {mList, mSearchBar, mTypesButton, mCharacteristicsButton, mPacksButton};
+    const auto showAll = [&](bool shown) {
+        for (juce::Component* component : five)
+            ShowIfPresent(component, shown);
+    };
+    if (mHomePageButton != nullptr && tab == 0)
+    {
+        showAll(false);
+        ShowIfPresent(mSearchBar, true);
+        return;
+    }
+    const int t = mHomePageButton != nullptr ? tab - 1 : tab;
+    showAll(!(t == 1 && mSoundBanksButton != nullptr));
+}
+
+void PresetBrowser::SetCurrentTag(const std::string& tag)
+{
+    if (mCurrentTagTitle == nullptr)
+        return;
+    mCurrentTagTitle->SetText(tag == TagsController::kLikedTag ? tag + " Presets" : tag);
+    mCurrentTagTitle->repaint();
+    if (mController.GetModel().mBrowsingMode == kTagsMode)
+        Refresh();
+}
+
+void PresetBrowser::Refresh()
+{
+    mController.UpdatePresetList(true, true);
+}
+
+void PresetBrowser::SetFilterVisible(std::int32_t filter, int visible, Button* button)
+{
+    if (visible == 0 && button != nullptr && button->isShowing())
+        button->grabKeyboardFocus();
+    mController.SetFilterVisible(static_cast<BrowserFilter>(filter), visible);
+}
+
+void PresetBrowser::SetUserFilterTitle(bool on)
+{
+    if (mUserFilterButton == nullptr)
+        return;
+    mUserFilterButton->SetAccessibilityTexts(
+        on ? "User Filter: On. Currently filters only the user's presets. Press Enter to filter all presets."
+           : "User Filter: Off. Currently filters all presets. Press Enter to filter only the user's presets.",
+        {}, {}, true);
+}
+
+void PresetBrowser::Emit(const std::string& signal)
+{
+    if (const auto found = mVoidSignals.find(signal); found != mVoidSignals.end())
+        DeclarativeUI::EmitSignal(found->second);
+}
+
+void PresetBrowser::EmitInt(const std::string& signal, int value)
+{
+    if (const auto found = mIntSignals.find(signal); found != mIntSignals.end())
+        DeclarativeUI::EmitSignal(found->second, value);
+}
+
+void PresetBrowser::EmitText(const std::string& signal, const std::string& text)
+{
+    if (const auto found = mTextSignals.find(signal); found != mTextSignals.end())
+        DeclarativeUI::EmitSignal(found->second, text);
+}
+} // namespace Veloran::JuceVeloranLib

@@ -1,0 +1,147 @@
+#pragma once
+// The preset browser page ("presetbrowser"): finds its children by name,
+// is the browser controller's view while it shows, and turns the clicks of
+// its mode buttons, filter buttons and slots into controller calls. The
+// result list's share (rows, selection, likes, sorting) is the results
+// binding's, which the page drives. Message thread.
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserNavigation.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserViews.h"
+#include "juceveloranlib/src/PresetBrowser/ResultList/ResultList.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+class Button;
+class IPresetManager;
+class MessagePopup;
+class PresetBrowserController;
+class PresetResultsBinding;
+class PresetsResultList;
+class PresetsResultListHeader;
+class SmartSearchBar;
+class TagsListComponent;
+
+class PresetBrowser : public DeclarativeUI::SmartComponent,
+                      public DeclarativeUI::ISmartComponentListener,
+                      public IPresetBrowserView,
+                      public IBrowserNavigationView,
+                      public ResultList::IListener
+{
+public:
+    // Throws std::runtime_error "The preset Browser Controller hasn't been created yet".
+    PresetBrowser(const std::string& name, IPresetManager* manager);
+    ~PresetBrowser() override;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& name,
+                                                                 DeclarativeUI::UIBuilderContext& context);
+
+    // ---- SmartComponent --------------------------------------------------------------------
+    void UpdateAfterChildrenLoading() override;
+    void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
+    void OnVisibilityChanged(bool showing) override;
+
+    // ---- ISmartComponentListener -----------------------------------------------------------
+    void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    bool OnEscapeKey(DeclarativeUI::SmartComponent* component) override;
+
+    // ---- IPresetBrowserView ----------------------------------------------------------------
+    IFilterPanel* FindFilterPanel(const std::string& name) override;
+    IActiveFiltersPanel* FindActiveFiltersPanel(const std::string& name) override;
+    IPresetResultView* GetResultList() override;
+    void BuildResultRows(const std::vector<PresetResultRow>& results) override;
+    void RevealCurrentPreset() override { SyncToCurrentPreset(); }
+    void SelectResultIndex(std::int32_t index) override { SetSelectedRow(index); }
+    void ClearSearchBar() override;
+    void EmitBankSelected(std::int32_t selected) override;
+    void ShowHideResultButton(bool show) override;
+    void CloseFilterPanels() override { ClosePanels(); }
+    bool IsCtrlDown() const override;
+    void OnResultsChanged() override;
+
+    // ---- IBrowserNavigationView ------------------------------------------------------------
+    void ScrollResultsToTop() override;
+    void SetHighlightedRow(std::int32_t row, float remainder) override;
+    bool IsHomePageShowing() const override { return IsHomePageShown(); }
+    // Any of the page's signals without arguments, and "NewPresetToDisplay".
+    void EmitSignal(const std::string& signal) override;
+    std::int32_t GetSelectedResultCount() const override;
+    std::vector<std::string> GetSelectedResultPaths() const override;
+    void HighlightTag(const std::string& displayName) override;
+    void RefreshTagList() override;
+
+    // ---- ResultList::IListener (the binding loads the row and keeps the counts) -----------
+    void OnRowClicked(std::int32_t row, std::int32_t clickType) override;
+    void OnDeleteRows(const std::vector<std::int32_t>&) override {}
+    void OnSelectionChanged(const std::vector<std::int32_t>&) override { ResultSelectionChanged(); }
+
+    // ---- own operations ------------------------------------------------------------------------
+    virtual void ResultSelectionChanged();
+    virtual void OnPresetLoadedHook() {}
+    virtual void ClosePanels();
+    void SyncToCurrentPreset();
+    void SelectPack(const std::string& pack, bool closePanels);
+    void SetSelectedRow(std::int32_t index);
+    bool IsAllSoundsTabActive() const;
+    bool IsHomePageShown() const;
+    void HandleTabSwitch(int tab);
+    void SetCurrentTag(const std::string& tag);
+
+    PresetsResultList* GetList() const { return mList; }
+    PresetsResultListHeader* GetHeader() const;
+    SmartSearchBar* GetSearchBar() const { return mSearchBar; }
+    TagsListComponent* GetTagsList() const { return mTagsList; }
+    Button* GetLikedSoundsButton() const { return mLikedButton; }
+    PresetResultsBinding* GetBinding() const { return mBinding.get(); }
+    PresetBrowserController& GetController() const { return mController; }
+    bool IsNotifyingSelection() const { return mNotifyingSelection; }
+
+private:
+    void Emit(const std::string& signal);
+    void EmitInt(const std::string& signal, int value);
+    void EmitText(const std::string& signal, const std::string& text);
+    void RegisterSignalsAndSlots();
+    void Refresh();
+    void SetFilterVisible(std::int32_t filter, int visible, Button* button);
+    void SetUserFilterTitle(bool on);
+
+    IPresetManager* mPresetManager;
+    PresetBrowserController& mController;
+    MessagePopup* mMessagePopup = nullptr;
+    std::unique_ptr<PresetResultsBinding> mBinding;
+    PresetsResultList* mList = nullptr;
+    juce::Component::SafePointer<DeclarativeUI::SmartComponent> mHeader;
+    SmartSearchBar* mSearchBar = nullptr;
+    TagsListComponent* mTagsList = nullptr;
+    Button* mClearSearchButton = nullptr;
+    Button* mMessageButton = nullptr;
+    Button* mLikedButton = nullptr;
+    Button* mAllSoundsButton = nullptr;
+    Button* mSoundBanksButton = nullptr;
+    Button* mHomePageButton = nullptr;
+    Button* mUserFilterButton = nullptr;
+    Button* mVariationsButton = nullptr;
+    Button* mTypesButton = nullptr;
+    Button* mCharacteristicsButton = nullptr;
+    Button* mPacksButton = nullptr;
+    DeclarativeUI::SmartComponent* mHomePanel = nullptr;
+    DeclarativeUI::SmartComponent* mCurrentTagTitle = nullptr;
+    DeclarativeUI::SmartComponent* mGridFilterPanel = nullptr;
+    DeclarativeUI::SmartComponent* mListFiltersContainer = nullptr;
+    juce::Component* mTop = nullptr;
+    bool mNotifyingSelection = false;
+
+    std::map<std::string, std::unique_ptr<VoidSignal>> mVoidSignals;
+    std::map<std::string, std::unique_ptr<IntSignal>> mIntSignals;
+    std::map<std::string, std::unique_ptr<StringSignal>> mTextSignals;
+    std::unique_ptr<DeclarativeUI::SignalType<DeclarativeUI::e_void_string_int>> mNewPresetToDisplay;
+};
+} // namespace Veloran::JuceVeloranLib

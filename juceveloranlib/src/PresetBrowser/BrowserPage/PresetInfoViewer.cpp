@@ -1,0 +1,513 @@
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetInfoViewer.h"
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetResultsBinding.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/PresetPopupMenu.h"
+#include "juceveloranlib/src/buttons/TextBox.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+
+#include <stdexcept>
+
+namespace Veloran::JuceVeloranLib
+{
+namespace
+{
+// The short names of the compact hardware instrument.
+constexpr std::int32_t kShortNameInstrument = 66;
+
+template <class Kind>
+Kind* RequireChild(DeclarativeUI::SmartComponent& parent, const std::string& name, const std::string& suffix = "")
+{
+    auto* child = dynamic_cast<Kind*>(parent.FindChild(name, true));
+    if (child == nullptr)
+        throw std::runtime_error("Mandatory component " + name + suffix + " not found");
+    return child;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+} // namespace
+
+PresetInfoViewer::PresetInfoViewer(const std::string& name, IPresetManager* manager)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(manager),
+      mController(RequirePresetBrowser(manager)), mSelection(mController.GetModel(), nullptr)
+{
+    mSelection.SetPresetManager(manager);
+    mSelection.LoadCharacteristicKeys();
+    mPresetManager->AddListener(this);
+    DeclarativeUI::CreateNamedSignal(*this, "Save", mSaveSignal);
+    DeclarativeUI::CreateNamedSignal(*this, "SaveAs", mSaveAsSignal);
+    DeclarativeUI::CreateNamedSignal(*this, "DisableEdit", mDisableEditSignal);
+    DeclarativeUI::CreateNamedSignal(*this, "TogglePresetInfoMenu", mTogglePresetInfoMenuSignal);
+    RegisterSlot("UpdateInfo", std::function<void()>([this] { UpdateInfo(); }));
+    RegisterSlot("component-event",
+                 std::function<void(const std::string&, int)>([this](const std::string&, int) { UpdateInfo(); }));
+    RegisterSlot("SaveChanges", std::function<void()>([this] { SaveChanges(); }));
+    RegisterSlot("SavePreset", std::function<void(int)>([this](int v) {
+                     if (v == 0)
+                         return;
+                     if (!mEditMode)
+                     {
+                         mPresetManager->SetListUpdateSuppressed(false);
+                         Emit(mSaveSignal);
+                         return;
+                     }
+                     if (!SaveChanges())
+                         return;
+                     mPresetManager->SetListUpdateSuppressed(true);
+                     Emit(mSaveSignal);
+                     mPresetManager->SetListUpdateSuppressed(false);
+                 }));
+    RegisterSlot("delete-preset", std::function<void()>([this] { AskDeletePresets(); }));
+    RegisterSlot("SaveAndLoadNextPreset", std::function<void()>([this] {
+                     SaveChanges();
+                     mController.StepPreset(1);
+                 }));
+}
+
+PresetInfoViewer::~PresetInfoViewer()
+{
+    mPresetManager->RemoveListener(this);
+}
+
+std::unique_ptr<DeclarativeUI::SmartComponent> PresetInfoViewer::Create(const XmlTools::Node* node,
+                                                                        const std::string& name,
+                                                                        DeclarativeUI::UIBuilderContext& context)
+{
+    auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
+    auto viewer = std::make_unique<PresetInfoViewer>(name, builder != nullptr ? builder->GetPresetManager() : nullptr);
+    if (const XmlTools::Attribute* editable = DeclarativeUI::FindAttribute(
+            "editable-characteristics", node, DeclarativeUI::GetPredefinedStyle(node, context)))
+        viewer->mEditableCharacteristics =
+            XmlTools::GetBoolAttribute(editable, name, context.mNumericConstants, context.mStringConstants);
+    return viewer;
+}
+
+void PresetInfoViewer::UpdateAfterChildrenLoading()
+{
+    mCharacteristics =
+        RequireChild<SmartFilledComponent>(*this, "preset_viewer_characteristics", " for the characteristics");
+    mCommentEditor = RequireChild<TextBox>(*this, "Preset Comments Editor");
+    mNameEditor = RequireChild<TextBox>(*this, "Preset Name Editor");
+    mDesignerEditor = RequireChild<TextBox>(*this, "Preset Sound Designer Editor");
+    mTypeSelector = RequireChild<BrowserCombobox>(*this, "Preset Type Selector");
+    mPackSelector = RequireChild<BrowserCombobox>(*this, "Preset Pack Selector");
+    mPlaylistTitle = FindChild("Preset Playlist Title", true);
+
+    const std::string extra = std::string(kNameAllowedCharacters) + kPresetExtraCharacters;
+    mCommentEditor->SetInputRestrictions(250, extra);
+    mNameEditor->SetInputRestrictions(32, kNameAllowedCharacters);
+    mDesignerEditor->SetInputRestrictions(21, kNameAllowedCharacters);
+    for (TextBox* editor : {mCommentEditor, mNameEditor, mDesignerEditor})
+    {
+        editor->AddListener(this);
+        editor->SetEditing(true);
+        editor->mSelectAllOnFocusGained = false;
+    }
+    for (BrowserCombobox* selector : {mTypeSelector, mPackSelector})
+    {
+        selector->AddListener(this);
+        selector->setEnabled(false);
+    }
+    if (TextBox* box = mTypeSelector->GetTextBox())
+        box->SetInputRestrictions(20, extra);
+    if (TextBox* box = mPackSelector->GetTextBox())
+        box->SetInputRestrictions(22, kNameAllowedCharacters);
+}
+
+void PresetInfoViewer::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
+{
+    SmartComponent::InitAfterAllGUILoaded(root);
+    mMessagePopup = root != nullptr ? dynamic_cast<MessagePopup*>(root->FindChild("MessagePopup", true)) : nullptr;
+    if (mMessagePopup == nullptr)
+        throw std::runtime_error("Mandatory component MessagePopup not found");
+    mSets.clear();
+    for (const char* set : {"Styles", "Genres", "Characteristics"})
+        mSets.emplace_back(set, RequireChild<SmartFilledComponent>(*root, std::string("Characteristics Set ") + set,
+                                                                   " for the characteristics"));
+    mSelection.LoadCharacteristicKeys();
+    UpdateInfo();
+    RefreshEditState();
+}
+
+PresetBrowser* PresetInfoViewer::Page() const
+{
+    return dynamic_cast<PresetBrowser*>(mController.GetBrowser());
+}
+
+bool PresetInfoViewer::IsMultiSelection() const
+{
+    const PresetBrowser* page = Page();
+    return page != nullptr && page->GetSelectedResultCount() > 1;
+}
+
+void PresetInfoViewer::UpdateInfo()
+{
+    if (IsMultiSelection())
+    {
+        PresetBrowser* page = Page();
+        mSelection.mRecord.LoadFromKeyIds(page->GetBinding()->GetSelectedResultKeys(), mController.GetModel());
+        ShowEditInfo(mSelection.mRecord);
+        mEditMode = CanEdit();
+        RefreshEditState();
+        return;
+    }
+    const PresetDataId identity = mPresetManager->GetEditedIdentity();
+    PresetInfoRecord record;
+    record.mPresetName = identity.mName;
+    record.mInstrumentKey = std::to_string(identity.mInstrumentIndex);
+    record.mComment = identity.mComment;
+    record.mTypeName = identity.mType;
+    record.mSubtypeName = identity.mSubtype;
+    record.mPackName = identity.mPackName;
+    record.mFavorite = identity.mFavorite ? "1" : "0";
+    record.mSoundDesigner = identity.mSoundDesigner;
+    record.mIsFactory = identity.mFactory;
+    record.mHideInBrowser = identity.mPlaylistPreset != 0;
+    record.mCharacteristics = identity.mCharacteristics;
+    // The preset is found by pack and name; a playlist's copy by its row's file.
+    if (IBrowserPlaylists* playlists = mController.GetPlaylists(); playlists != nullptr && playlists->IsActive())
+        if (const std::string path = playlists->GetCurrentPresetPath();
+            !path.empty() && playlists->GetCurrentPresetName() == identity.mName)
+        {
+            record.mFilePath = path;
+            if (mPlaylistTitle != nullptr)
+            {
+                mPlaylistTitle->SetText(playlists->GetCurrentSongName() + ": " + identity.mName);
+                mPlaylistTitle->repaint();
+            }
+        }
+    mSelection.FindKeyId(record);
+    ShowEditInfo(mSelection.mRecord);
+    const bool editable = CanEdit();
+    if (editable != mEditMode)
+        mEditMode = editable;
+    RefreshEditState();
+}
+
+bool PresetInfoViewer::ShowEditInfo(const PresetInfoRecord& record)
+{
+    const std::size_t count = record.mKeyIds.size();
+    if (count <= 1)
+    {
+        for (TextBox* editor :
+             {mNameEditor, mDesignerEditor, mCommentEditor, mTypeSelector->GetTextBox(), mPackSelector->GetTextBox()})
+            if (editor != nullptr)
+                editor->SetEmptyText({});
+        ShowCharacteristics(record.mCharacteristics);
+    }
+    else
+    {
+        mNameEditor->SetEmptyText(std::string(kMultipleSelection) + " (" + std::to_string(count) + ")");
+        for (TextBox* editor :
+             {mDesignerEditor, mCommentEditor, mTypeSelector->GetTextBox(), mPackSelector->GetTextBox()})
+            if (editor != nullptr)
+                editor->SetEmptyText(kMultipleSelection);
+        CharacteristicsMap all;
+        mSelection.GetCharacteristics(all, -1);
+        ShowCharacteristics(all);
+    }
+    mNameEditor->SetText(record.mPresetName);
+    mDesignerEditor->SetText(record.mSoundDesigner);
+    mCommentEditor->SetText(record.mComment);
+    const bool typeDiffers = record.IsDiffering(PresetInfoRecord::kTypeId) ||
+                             record.IsDiffering(PresetInfoRecord::kSubtypeId) ||
+                             record.IsDiffering(PresetInfoRecord::kTypeName);
+    if (typeDiffers)
+    {
+        mTypeSelector->SetText("");
+        mTypeSelector->mPickedType.clear();
+        mTypeSelector->mPreviousType.clear();
+    }
+    else
+    {
+        mTypeSelector->SetText(!record.mSubtypeName.empty() ? record.mSubtypeName : record.mTypeName);
+        mTypeSelector->mPickedType = record.mTypeName;
+        mTypeSelector->mPreviousType = record.mTypeName;
+    }
+    const bool packDiffers =
+        record.IsDiffering(PresetInfoRecord::kPackId) || record.IsDiffering(PresetInfoRecord::kPackName);
+    mPackSelector->SetText(packDiffers ? std::string() : record.mPackName);
+    repaint();
+    return true;
+}
+
+void PresetInfoViewer::ShowCharacteristics(const CharacteristicsMap& characteristics)
+{
+    std::vector<std::string> names;
+    for (const auto& [kind, list] : characteristics)
+        names.insert(names.end(), list.begin(), list.end());
+    mCharacteristics->FillWithNames(names, false, true);
+    mCharacteristics->SelectNames(names, false);
+    const CharacteristicsMap offered = mController.GetCharacteristicsByType();
+    for (auto& [kind, set] : mSets)
+    {
+        const auto found = offered.find(kind);
+        if (found == offered.end())
+            continue;
+        std::vector<std::string> items = found->second;
+        if (mEditableCharacteristics && mEditMode)
+            items.push_back(set->GetAdditionalElementName());
+        set->FillWithNames(items, false, true);
+        set->SelectNames(names, false);
+    }
+}
+
+bool PresetInfoViewer::CanEdit() const
+{
+    const PresetInfoRecord& record = mSelection.mRecord;
+    const bool saveIntoFactory = mPresetManager->IsSoundDesignMode();
+    if (record.mKeyIds.size() > 1 && record.mIsFactory && !saveIntoFactory)
+        return false;
+    if (saveIntoFactory)
+        return true;
+    const PresetDataId identity = mPresetManager->GetEditedIdentity();
+    return !identity.mFactory || identity.mPlaylistPreset != 0;
+}
+
+void PresetInfoViewer::RefreshEditState()
+{
+    const PresetDataId identity = mPresetManager->GetEditedIdentity();
+    const bool shortNames = identity.mInstrumentIndex == kShortNameInstrument;
+    const bool editable = mEditMode && CanEdit() && !identity.mConvertedToMulti;
+    if (editable)
+    {
+        mNameEditor->SetInputRestrictions(shortNames ? 13 : 32, kNameAllowedCharacters);
+        mNameEditor->setEnabled(mSelection.mRecord.mKeyIds.size() == 1 && identity.mPlaylistPreset == 0);
+        for (juce::Component* part :
+             {static_cast<juce::Component*>(mCommentEditor), static_cast<juce::Component*>(mTypeSelector),
+              static_cast<juce::Component*>(mPackSelector), static_cast<juce::Component*>(mCharacteristics),
+              static_cast<juce::Component*>(mDesignerEditor)})
+            part->setEnabled(true);
+        if (TextBox* box = mPackSelector->GetTextBox())
+            box->SetInputRestrictions(shortNames ? 20 : 22, kNameAllowedCharacters);
+    }
+    else
+    {
+        for (juce::Component* part :
+             {static_cast<juce::Component*>(mNameEditor), static_cast<juce::Component*>(mCommentEditor),
+              static_cast<juce::Component*>(mTypeSelector), static_cast<juce::Component*>(mPackSelector),
+              static_cast<juce::Component*>(mCharacteristics), static_cast<juce::Component*>(mDesignerEditor)})
+            part->setEnabled(false);
+        Emit(mDisableEditSignal);
+    }
+    DeclarativeUI::EmitSignal(mTogglePresetInfoMenuSignal, 1);
+    if (identity.mPlaylistPreset != 0)
+        mPackSelector->setEnabled(false);
+}
+
+void PresetInfoViewer::EditedIdentityChangedNotification(const PresetDataId& identity, std::int32_t, std::int32_t)
+{
+    if (IsMultiSelection())
+        return;
+    const bool shortNames = identity.mInstrumentIndex == kShortNameInstrument;
+    mNameEditor->SetInputRestrictions(shortNames ? 14 : 33, std::string(kNameAllowedCharacters) + "*");
+    mNameEditor->SetText(mPresetManager->GetEditedIdentity().mName);
+    repaint();
+}
+
+void PresetInfoViewer::OnTextEditEnded(DeclarativeUI::SmartComponent*, bool committed)
+{
+    if (committed)
+        SaveChanges();
+    else
+        FocusBrowserList();
+}
+
+bool PresetInfoViewer::SaveChanges()
+{
+    PresetInfoRecord& edited = mSelection.mRecord;
+    if (mController.GetBrowser() == nullptr || edited.mKeyIds.empty() || edited.mKeyIds.front().empty())
+        return false;
+    for (TextBox* editor :
+         {mNameEditor, mDesignerEditor, mCommentEditor, mTypeSelector->GetTextBox(), mPackSelector->GetTextBox()})
+        if (editor != nullptr)
+            editor->CommitEditorText();
+    std::string name = mNameEditor->GetStoredText();
+    if (!name.empty() && name.back() == '*')
+        name.pop_back();
+    name = Trimmed(name);
+    const std::string pack = Trimmed(mPackSelector->GetComboText());
+    const bool multi = edited.mKeyIds.size() > 1;
+    PresetBrowserModel& model = mController.GetModel();
+    const bool saveIntoFactory = mPresetManager->IsSoundDesignMode();
+
+    // Refused before anything is written: the check sees the edited names.
+    SaveCheckRecord target;
+    target.mName = name.empty() ? edited.mPresetName : name;
+    target.mBank = pack.empty() ? edited.mPackName : pack;
+    target.mInstrumentKey = edited.mInstrumentKey;
+    target.mFactory = saveIntoFactory;
+    if (multi)
+        target.mSelectedKeys = edited.mKeyIds;
+    SaveCheckRecord source;
+    source.mName = edited.mPresetName;
+    source.mBank = edited.mPackName;
+    source.mInstrumentKey = edited.mInstrumentKey;
+    source.mFactory = edited.mIsFactory;
+    std::string message;
+    if (!mController.CheckSaveTarget(target, source, message))
+    {
+        if (mMessagePopup != nullptr)
+        {
+            mMessagePopup->Reset();
+            mMessagePopup->SetTitle("Operation canceled");
+            mMessagePopup->SetMessage(message);
+            mMessagePopup->SetButton(
+                0, "Ok", [] { return true; }, true, true);
+            mMessagePopup->Show();
+        }
+        ShowEditInfo(edited);
+        return false;
+    }
+
+    PresetBrowserController::PresetEditRecord edit;
+    edit.mName = name.empty() && multi ? std::string() : target.mName;
+    edit.mBank = pack;
+    if (!pack.empty())
+        edit.mPackKey = std::to_string(model.GetOrAddPack(pack, saveIntoFactory));
+    std::string type = mTypeSelector->mPickedType;
+    std::string subtype = mTypeSelector->GetComboText();
+    if (subtype == type)
+        subtype.clear();
+    if (!type.empty())
+    {
+        edit.mTypeName = type;
+        edit.mTypeKey = std::to_string(model.GetOrAddType(type));
+        if (!subtype.empty())
+        {
+            edit.mSubtypeName = subtype;
+            edit.mSubtypeKey = std::to_string(model.GetOrAddSubtype(subtype, type));
+        }
+    }
+    edit.mComment = mCommentEditor->GetStoredText();
+    edit.mDesignerName = mDesignerEditor->GetStoredText();
+    edit.mFavorite = edited.mFavorite;
+    const bool single = !multi || !edit.mComment.empty();
+    const std::vector<std::string> keys = edited.mKeyIds;
+    for (const std::string& key : keys)
+        mController.updatePreset(edit, key, single, false);
+    mController.DeleteOrphanEntries(false);
+    mController.UpdateSmartFilledControllers(false);
+    mPresetManager->SetInfoChangeInProgress(true);
+    mController.UpdatePresetList(true, true);
+    mPresetManager->SetInfoChangeInProgress(false);
+    FocusBrowserList();
+    return true;
+}
+
+void PresetInfoViewer::AskDeletePresets()
+{
+    if (mController.GetBrowser() == nullptr || mMessagePopup == nullptr)
+        return;
+    if (mEditMode)
+    {
+        ShowEditInfo(mSelection.mRecord);
+        mEditMode = false;
+        RefreshEditState();
+    }
+    mMessagePopup->Reset();
+    mMessagePopup->SetTitle("Delete Presets");
+    const std::size_t count = mSelection.mRecord.mKeyIds.size();
+    if (!CanEdit())
+    {
+        mMessagePopup->SetMessage("You are not allowed to delete the selected presets");
+        mMessagePopup->SetButton(
+            0, "Ok", [] { return true; }, true, true);
+        mMessagePopup->Show();
+        return;
+    }
+    if (count == 0)
+        return;
+    mMessagePopup->SetMessage("Are you sure you want to delete " + std::to_string(count) + " preset" +
+                              (count >= 2 ? "s" : "") + "?");
+    const juce::Component::SafePointer<PresetInfoViewer> alive(this);
+    mMessagePopup->SetButton(
+        0, "Ok", [alive] { return alive == nullptr || alive->DeleteEditedPresets(); }, true, true);
+    mMessagePopup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
+    mMessagePopup->Show();
+}
+
+bool PresetInfoViewer::DeleteEditedPresets()
+{
+    PresetBrowserModel& model = mController.GetModel();
+    const std::int32_t index = model.mCurrentIndex;
+    const std::vector<std::string> keys = mSelection.mRecord.mKeyIds;
+    for (const std::string& key : keys)
+        mController.DeletePreset(key, mController.GetPresetFilePathByKey(key));
+    mController.DeleteOrphanEntries(true);
+    mController.UpdateSmartFilledControllers(true);
+    mController.UpdatePresetList(true, true);
+    if (PresetBrowser* page = Page(); page != nullptr && index != -1)
+    {
+        page->SetSelectedRow(index);
+        mController.SelectResultAt(index);
+    }
+    return true;
+}
+
+void PresetInfoViewer::FocusBrowserList()
+{
+    PresetBrowser* page = Page();
+    if (page == nullptr || page->GetList() == nullptr)
+        return;
+    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && (focused == this || isParentOf(focused)) && page->GetList()->isShowing())
+        page->GetList()->grabKeyboardFocus();
+}
+
+bool PresetInfoViewer::keyPressed(const juce::KeyPress& key)
+{
+    if (!mPresetManager->IsSoundDesignMode() || !isShowing())
+        return false;
+    switch (key.getKeyCode())
+    {
+    case 'q':
+    case 'Q':
+    {
+        const bool allowed = CanEdit();
+        if (allowed != mEditMode)
+        {
+            mEditMode = allowed;
+            RefreshEditState();
+        }
+        if (TextBox* box = mPackSelector->GetTextBox())
+            box->SetActive(false);
+        return true;
+    }
+    case 'z':
+    case 'Z':
+    {
+        const bool wasOn = mEditMode;
+        SaveChanges();
+        if (wasOn || CanEdit())
+        {
+            mEditMode = false;
+            RefreshEditState();
+        }
+        return true;
+    }
+    case 'd':
+    case 'D':
+        mController.StepPreset(1);
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace Veloran::JuceVeloranLib

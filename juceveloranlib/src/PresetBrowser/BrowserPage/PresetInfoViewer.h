@@ -1,0 +1,101 @@
+#pragma once
+// The information of the current preset, or of the presets selected in the
+// browser's result list ("preset-viewer"): name, sound designer, comment,
+// type, pack and characteristics, edited in place where the preset may be
+// changed, saved through the browser controller, and deleted after a
+// confirmation. Message thread.
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/PresetInfoSelection.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+class BrowserCombobox;
+class MessagePopup;
+class PresetBrowser;
+class PresetBrowserController;
+class SmartFilledComponent;
+class TextBox;
+
+class PresetInfoViewer : public DeclarativeUI::SmartComponent,
+                         public DeclarativeUI::ISmartComponentListener,
+                         public IPresetManager::IListener
+{
+public:
+    static constexpr const char* kMultipleSelection = "Multiple Selection";
+
+    // Throws std::runtime_error "The preset Browser Controller hasn't been created yet".
+    PresetInfoViewer(const std::string& name, IPresetManager* manager);
+    ~PresetInfoViewer() override;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& name,
+                                                                 DeclarativeUI::UIBuilderContext& context);
+
+    // ---- SmartComponent and listeners ------------------------------------------------------
+    void UpdateAfterChildrenLoading() override;
+    void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void OnClick(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
+    void OnTextEditEnded(DeclarativeUI::SmartComponent* component, bool committed) override;
+    void PresetManagerChangedNotification() override {}
+    void CurrentPresetChangedNotification() override {}
+    void EditedIdentityChangedNotification(const PresetDataId& identity, std::int32_t part,
+                                           std::int32_t index) override;
+
+    // ---- own operations ------------------------------------------------------------------------
+    void UpdateInfo();
+    bool ShowEditInfo(const PresetInfoRecord& record);
+    bool CanEdit() const;
+    void RefreshEditState();
+    bool SaveChanges();
+    void AskDeletePresets();
+    bool DeleteEditedPresets();
+    void FocusBrowserList();
+    bool IsMultiSelection() const;
+
+    const PresetInfoRecord& GetRecord() const { return mSelection.mRecord; }
+    bool IsEditMode() const { return mEditMode; }
+    void SetEditMode(bool on) { mEditMode = on; }
+    TextBox* GetNameEditor() const { return mNameEditor; }
+    TextBox* GetDesignerEditor() const { return mDesignerEditor; }
+    TextBox* GetCommentEditor() const { return mCommentEditor; }
+    BrowserCombobox* GetTypeSelector() const { return mTypeSelector; }
+    BrowserCombobox* GetPackSelector() const { return mPackSelector; }
+    SmartFilledComponent* GetCharacteristicsView() const { return mCharacteristics; }
+
+    bool mEditableCharacteristics = true;
+
+private:
+    PresetBrowser* Page() const;
+    void ShowCharacteristics(const CharacteristicsMap& characteristics);
+    void Emit(std::unique_ptr<VoidSignal>& signal) { DeclarativeUI::EmitSignal(signal); }
+
+    IPresetManager* mPresetManager;
+    PresetBrowserController& mController;
+    PresetInfoSelection mSelection;
+    bool mEditMode = false;
+    MessagePopup* mMessagePopup = nullptr;
+    SmartFilledComponent* mCharacteristics = nullptr;
+    TextBox* mCommentEditor = nullptr;
+    TextBox* mNameEditor = nullptr;
+    TextBox* mDesignerEditor = nullptr;
+    BrowserCombobox* mTypeSelector = nullptr;
+    BrowserCombobox* mPackSelector = nullptr;
+    DeclarativeUI::SmartComponent* mPlaylistTitle = nullptr;
+    std::vector<std::pair<std::string, SmartFilledComponent*>> mSets;
+
+    std::unique_ptr<VoidSignal> mSaveSignal;
+    std::unique_ptr<VoidSignal> mSaveAsSignal;
+    std::unique_ptr<VoidSignal> mDisableEditSignal;
+    std::unique_ptr<IntSignal> mTogglePresetInfoMenuSignal;
+};
+} // namespace Veloran::JuceVeloranLib

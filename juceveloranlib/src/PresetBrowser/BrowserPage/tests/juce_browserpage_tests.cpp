@@ -1,0 +1,409 @@
+// The preset browser page with its information viewer and tags list, built
+// from GUI XML by the real builder (every family) over a real browser
+// controller on a temporary presets root: the page is the controller's view
+// while it shows, a clicked row loads and is shown by the viewer, the tags
+// list selects, toggles and reports its tags, and the elements' errors.
+
+#include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetInfoViewer.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetResultsBinding.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
+#include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
+#include "juceveloranlib/src/UserPresets/tests/PlaylistTestSupport.h"
+#include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/buttons/TextBox.h"
+#include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
+#include "juceveloranlib/src/widgets/tools/tests/FamilyTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+using namespace FamilyTest;
+using JVL::PresetBrowser;
+using JVL::PresetInfoViewer;
+using JVL::TagsListComponent;
+using ResultListTest::StyleAttributes;
+using ResultListTest::TimedMouse;
+namespace fs = std::filesystem;
+
+// The editor's manager: it owns the browser controller, as the plug-in's does.
+class PagePresetManager : public JVL::IPresetManager
+{
+public:
+    using JVL::IPresetManager::SendStatsEvent;
+    void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json&,
+                        std::int32_t) override
+    {
+        mStats.push_back(category + "/" + event);
+    }
+
+    std::vector<std::string> mStats;
+};
+
+class PageBuilder : public MemoryBuilder
+{
+public:
+    PageBuilder(UI::SmartComponent* root, MemoryGenerator& generator, JVL::IPresetManager* presets)
+        : MemoryBuilder(root, generator, presets)
+    {
+        UI::AddAllWidgetFamilies(*this);
+        GetBuildContext().mColourParser = JVL::ZColour::MakeColourParser();
+    }
+};
+
+const std::string kPopups =
+    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="120" bg-color="FF20242A" visible="0">)"
+    R"(<label title="MessagePopup Title" x="0" y="0" w="300" h="20" text-color="FFFFFFFF"/>)"
+    R"(<label title="MessagePopup Message" x="0" y="20" w="300" h="40" text-color="FFFFFFFF"/>)"
+    R"(<button title="MessagePopup Buttons 1" x="0" y="90" w="60" h="20" text="Ok"/>)"
+    R"(<button title="MessagePopup Buttons 2" x="70" y="90" w="60" h="20" text="Cancel"/>)"
+    R"(</message-popup>)"
+    R"(<text-input-popup title="TextInputPopup" x="0" y="0" w="300" h="140" bg-color="FF20242A" visible="0">)"
+    R"(<label title="TextInputPopup Title" x="0" y="0" w="300" h="20" text-color="FFFFFFFF"/>)"
+    R"(<label title="TextInputPopup Message" x="0" y="20" w="300" h="20" text-color="FFFFFFFF"/>)"
+    R"(<textbox title="TextInputPopup Text Entry" x="0" y="44" w="300" h="22" editable="1"/>)"
+    R"(<button title="TextInputPopup Buttons 1" x="0" y="110" w="60" h="20" text="Ok"/>)"
+    R"(<button title="TextInputPopup Buttons 2" x="70" y="110" w="60" h="20" text="Cancel"/>)"
+    R"(</text-input-popup>)"
+    R"(<progressbar-popup title="ProgressBarPopup" x="0" y="0" w="300" h="120" bg-color="FF20242A" visible="0">)"
+    R"(<label title="ProgressBarPopup Title" x="0" y="0" w="300" h="20"/>)"
+    R"(<label title="ProgressBarPopup Message" x="0" y="20" w="300" h="20"/>)"
+    R"(<progressbar title="ProgressBarPopup ProgressBar" x="0" y="50" w="300" h="10"/>)"
+    R"(<button title="ProgressBarPopup Buttons 1" x="0" y="90" w="60" h="20" text="Cancel"/>)"
+    R"(</progressbar-popup>)";
+
+std::string Editor(const std::string& title, int y)
+{
+    return R"(<textbox title=")" + title + R"(" x="80" y=")" + std::to_string(y) +
+           R"(" w="170" h="22" editable="1" text-color="FFE0E0E0" bg-color="FF14161A"/>)";
+}
+
+std::string Selector(const std::string& title, const std::string& kind, int y)
+{
+    return R"(<browsercombobox title=")" + title + R"(" x="80" y=")" + std::to_string(y) +
+           R"(" w="170" h="22" item-type=")" + kind + R"("><textbox title=")" + title +
+           R"( text" x="0" y="0" w="150" h="22" editable="1" text-color="FFE0E0E0" bg-color="FF14161A"/>)"
+           R"(<button title=")" +
+           title + R"( button" x="150" y="0" w="20" h="22" text="v"/></browsercombobox>)";
+}
+
+std::string Panel(const std::string& title, int x, int y, int w, int h)
+{
+    return R"(<smartfilledcomponent title=")" + title + R"(" x=")" + std::to_string(x) + R"(" y=")" +
+           std::to_string(y) + R"(" w=")" + std::to_string(w) + R"(" h=")" + std::to_string(h) +
+           R"(" item-h="20" elem-by-row="3" padding="2" item-bg-color="FF2A3038" item-active-color="FF3B82F6")"
+           R"( text-color-active="FF000000" text-color="FFE0E0E0"/>)";
+}
+
+std::string Viewer(const std::string& omit = "")
+{
+    std::string children;
+    const std::vector<std::pair<std::string, std::string>> parts = {
+        {"Preset Name Editor", Editor("Preset Name Editor", 0)},
+        {"Preset Sound Designer Editor", Editor("Preset Sound Designer Editor", 26)},
+        {"Preset Comments Editor", Editor("Preset Comments Editor", 52)},
+        {"Preset Type Selector", Selector("Preset Type Selector", "Types", 78)},
+        {"Preset Pack Selector", Selector("Preset Pack Selector", "Packs", 104)},
+        {"preset_viewer_characteristics", Panel("preset_viewer_characteristics", 0, 130, 250, 24)},
+    };
+    for (const auto& [name, xml] : parts)
+        if (name != omit)
+            children += xml;
+    return R"(<preset-viewer title="Preset Viewer" x="410" y="0" w="250" h="160" bg-color="FF1A1E24">)" + children +
+           "</preset-viewer>";
+}
+
+std::string Page(const std::string& omit = "")
+{
+    const std::string list =
+        omit == "PRL Body"
+            ? std::string()
+            : R"(<presetbrowserresultlistheader title="PRL Header" x="0" y="0" w="400" h="24" bg-color="FF1E2127")"
+              R"( text-color="FFFFFFFF")" +
+                  StyleAttributes() +
+                  R"(><button title="PRL Header Favorites Button" x="0" y="2" w="20" h="20" text="")"
+                  R"( bg-color="FF2A3038"/><button title="PRL Header Featured Button" x="120" y="2" w="20" h="20")"
+                  R"( text="" bg-color="FF2A3038"/><button title="PRL Header Sort Button 1" x="60" y="2" w="20")"
+                  R"( h="20" text="" bg-color="FF2A3038"/></presetbrowserresultlistheader>)"
+                  R"(<zoomablecomponent title="PRL Scroller" x="0" y="24" w="400" h="200" attached_comp="PRL Body")"
+                  R"( zooming="0"><presetbrowserresultlist title="PRL Body" x="0" y="0" w="400" h="200")"
+                  R"( bg-color="FF14161A" text-color="FFE0E0E0")" +
+                  StyleAttributes() + "/></zoomablecomponent>";
+    return R"(<presetbrowser title="Preset Browser" x="0" y="0" w="660" h="340" bg-color="FF101216">)" + list +
+           Panel("List Packs Filter", 0, 230, 400, 24) + Panel("List Types Filter", 0, 258, 400, 48) +
+           R"(<button title="Liked Sounds Button" x="410" y="170" w="120" h="22" text="Liked" bg-color="FF2A3038")"
+           R"( text-color="FFE0E0E0"/>)"
+           R"(<label title="Browse Panel Title Current Tag" x="540" y="170" w="120" h="22" text-color="FFE0E0E0"/>)"
+           R"(<tagslistcomponent title="Tags List" x="410" y="196" w="250" h="120" item-h="20" tag-icon-x="230")"
+           R"( item-bg-color="FF1A1E24" item-active-color="FF3B82F6" text-color="FFE0E0E0" text-justify="l"/>)" +
+           "</presetbrowser>";
+}
+
+struct BrowserPageTest : testing::Test
+{
+    BrowserPageTest() : presetsRoot(fs::canonical(dir.Path()).string() + "/presets")
+    {
+        fs::create_directories(presetsRoot);
+        fs::copy(fs::path(CONTENT_DIR) / "Presets" / playlisttest::kInstrument,
+                 fs::path(presetsRoot) / playlisttest::kInstrument, fs::copy_options::recursive);
+        recorder.mRoot = presetsRoot;
+        auto controller = std::make_unique<JVL::PresetBrowserController>(
+            presetsRoot + "/db.db3", &recorder, std::vector<std::string>{playlisttest::kInstrument});
+        controller->AdoptPlaylists(std::make_unique<JVL::PlaylistController>(host, *controller));
+        controller->Init(false);
+        host->RunPosted();
+        browser = controller.get();
+        presets.SetPresetBrowserController(std::move(controller));
+    }
+    ~BrowserPageTest() override
+    {
+        if (window != nullptr)
+            window->removeAllChildren();
+        if (root != nullptr)
+            root->ClearSmartChildren();
+        builder.reset();
+        presets.SetPresetBrowserController(nullptr);
+    }
+    bool Build(const std::string& components = kPopups + Page() + Viewer())
+    {
+        root = std::make_unique<Root>();
+        root->setSize(660, 340);
+        builder = std::make_unique<PageBuilder>(root.get(), generator, &presets);
+        const std::string sets = Panel("Characteristics Set Styles", 0, 310, 130, 24) +
+                                 Panel("Characteristics Set Genres", 135, 310, 130, 24) +
+                                 Panel("Characteristics Set Characteristics", 270, 310, 130, 24);
+        if (!builder->BuildUI(WriteGui(guiDir.Path(), ComponentsGui(components + sets, 660, 340))))
+            return false;
+        page = dynamic_cast<PresetBrowser*>(builder->FindComponent("Preset Browser"));
+        viewer = dynamic_cast<PresetInfoViewer*>(builder->FindComponent("Preset Viewer"));
+        tags = dynamic_cast<TagsListComponent*>(builder->FindComponent("Tags List"));
+        window = std::make_unique<juce::Component>();
+        window->setBounds(10, 150, 660, 340);
+        window->addAndMakeVisible(*root);
+        window->addToDesktop(0);
+        window->setVisible(true);
+        Pump(2000, [this] { return window->isShowing() && window->getPeer() != nullptr; });
+        mouse = std::make_unique<TimedMouse>(*window);
+        return page != nullptr;
+    }
+    std::string Error() const { return builder->GetLastError(); }
+    JVL::PresetBrowserController& Browser() { return *browser; }
+    juce::Point<int> RowPoint(int row) const
+    {
+        JVL::PresetsResultList& list = *page->GetList();
+        const int h = list.GetRowHeightPixels();
+        return {list.GetColumns()[0].mTextX + 40, row * h + h / 2};
+    }
+
+    logtest::TempDir dir;
+    logtest::TempDir guiDir;
+    std::string presetsRoot;
+    playlisttest::RecordingManager recorder;
+    std::shared_ptr<playlisttest::RecordingHost> host = std::make_shared<playlisttest::RecordingHost>();
+    PagePresetManager presets;
+    JVL::PresetBrowserController* browser = nullptr;
+    MemoryGenerator generator;
+    std::unique_ptr<Root> root;
+    std::unique_ptr<PageBuilder> builder;
+    std::unique_ptr<juce::Component> window;
+    std::unique_ptr<TimedMouse> mouse;
+    PresetBrowser* page = nullptr;
+    PresetInfoViewer* viewer = nullptr;
+    TagsListComponent* tags = nullptr;
+};
+
+// The page, not the list, is the controller's view; it lists the results,
+// loads a clicked row through the binding and reports it; hidden, it lets go.
+TEST_F(BrowserPageTest, ThePageIsTheControllersViewAndAClickedRowLoadsAndIsReported)
+{
+    ASSERT_TRUE(Build()) << Error();
+    ASSERT_NE(page->GetList(), nullptr);
+    EXPECT_EQ(page->GetList()->GetBinding(), nullptr);
+    EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
+    const std::vector<JVL::PresetResultRow>& results = Browser().GetModel().mResults;
+    ASSERT_GE(results.size(), 10u);
+    EXPECT_EQ(page->GetList()->GetNbRows(), static_cast<int>(results.size()));
+
+    int shown = 0;
+    int selections = 0;
+    Listen<void(const std::string&, int)>(*page, "NewPresetToDisplay", [&](const std::string&, int) { ++shown; });
+    Listen<void()>(*page, "ResultListSelectionChanged", [&] { ++selections; });
+    mouse->Click(*page->GetList(), RowPoint(2));
+    ASSERT_EQ(recorder.mLoaded.size(), 1u);
+    EXPECT_EQ(recorder.mLoaded.back(), results[2].filePath);
+    EXPECT_GE(shown, 1);
+    EXPECT_GE(selections, 1);
+    EXPECT_EQ(presets.mStats, std::vector<std::string>{"Preset/Clicked"});
+
+    page->setVisible(false);
+    EXPECT_EQ(Browser().GetBrowser(), nullptr);
+    page->setVisible(true);
+    EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
+}
+
+// The viewer shows the edited preset when the page says a new preset is to
+// be displayed; a factory preset is read-only and cannot be deleted.
+TEST_F(BrowserPageTest, TheViewerShowsTheEditedPresetAndKeepsAFactoryPresetReadOnly)
+{
+    ASSERT_TRUE(Build()) << Error();
+    ASSERT_NE(viewer, nullptr);
+    JVL::PresetDataId identity = Browser().GetModel().mResults[1].mId;
+    identity.mFactory = true;
+    presets.SetEditedIdentity(identity, identity.mInstrumentIndex);
+    viewer->UpdateInfo();
+    EXPECT_EQ(viewer->GetNameEditor()->GetStoredText(), identity.mName);
+    EXPECT_EQ(viewer->GetDesignerEditor()->GetStoredText(), identity.mSoundDesigner);
+    EXPECT_EQ(viewer->GetPackSelector()->GetComboText(), identity.mPackName);
+    ASSERT_EQ(viewer->GetRecord().mKeyIds.size(), 1u);
+    EXPECT_FALSE(viewer->GetRecord().mKeyIds.front().empty());
+    EXPECT_FALSE(viewer->CanEdit());
+    EXPECT_FALSE(viewer->GetNameEditor()->isEnabled());
+
+    EXPECT_TRUE(CallSlot<void()>(*viewer, "delete-preset"));
+    auto* popup = builder->FindComponent("MessagePopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(builder->FindComponent("MessagePopup Message")->GetText(),
+              "You are not allowed to delete the selected presets");
+}
+
+// Two selected rows: the viewer covers both, its name shows the count.
+TEST_F(BrowserPageTest, AMultipleSelectionShowsItsCountAndTheSharedFields)
+{
+    ASSERT_TRUE(Build()) << Error();
+    page->GetList()->SetSelection({0, 1}, false);
+    viewer->UpdateInfo();
+    EXPECT_EQ(viewer->GetRecord().mKeyIds.size(), 2u);
+    EXPECT_EQ(viewer->GetNameEditor()->mEmptyText, "Multiple Selection (2)");
+    EXPECT_EQ(viewer->GetDesignerEditor()->mEmptyText, "Multiple Selection");
+}
+
+// The tags list: a click selects a tag (browsing mode 2) and names it, the
+// liked button selects "Liked", edit mode toggles a tag's menu switch.
+TEST_F(BrowserPageTest, TheTagsListSelectsTagsTheLikedEntryAndTogglesInEditMode)
+{
+    ASSERT_TRUE(Build()) << Error();
+    ASSERT_NE(tags, nullptr);
+    std::vector<std::string> selected;
+    std::vector<std::string> editTexts;
+    Listen<void(const std::string&)>(*tags, "SelectTag", [&](const std::string& t) { selected.push_back(t); });
+    Listen<void(const std::string&)>(*tags, "SetEditButtonText", [&](const std::string& t) { editTexts.push_back(t); });
+    // Edit mode lists every tag, hidden ones too.
+    EXPECT_TRUE(CallSlot<void()>(*tags, "ToggleEditMode"));
+    EXPECT_EQ(editTexts, std::vector<std::string>{"Done"});
+    // The list is rebuilt after the slot: every tag is an item then.
+    const auto rebuilt = [&] {
+        return tags->GetItemCount() > 0 && tags->GetItemCount() == tags->GetTagsController().mTags.size() &&
+               tags->GetTagItem(0)->isShowing();
+    };
+    Pump(2000, rebuilt);
+    ASSERT_TRUE(rebuilt());
+    EXPECT_EQ(tags->GetItemCount(), 7u);
+    JVL::TagDetailComponent* first = tags->GetTagItem(0);
+    ASSERT_NE(first, nullptr);
+    const bool wasShown = first->mTag.mShowInMenu;
+    mouse->Click(*first, {first->getWidth() / 2, first->getHeight() / 2});
+    EXPECT_NE(first->mTag.mShowInMenu, wasShown);
+    EXPECT_EQ(tags->GetTagsController().mTags.front().mShowInMenu, !wasShown);
+    EXPECT_TRUE(tags->GetTagsController().mSelectedTag.empty()) << "a click in edit mode does not select";
+    EXPECT_TRUE(CallSlot<void()>(*tags, "ToggleEditMode"));
+    EXPECT_EQ(editTexts.back(), "Edit");
+    Pump(2000, [&] { return rebuilt() && tags->GetItemCount() < 7u; });
+
+    if (tags->GetItemCount() > 0)
+    {
+        JVL::TagDetailComponent* item = tags->GetTagItem(0);
+        mouse->Click(*item, {item->getWidth() / 2, item->getHeight() / 2});
+        EXPECT_EQ(Browser().GetModel().mBrowsingMode, 2);
+        Pump(2000, [&] { return !selected.empty(); });
+        ASSERT_FALSE(selected.empty());
+        EXPECT_EQ(selected.back(), item->mTag.mDisplayName);
+    }
+    JVL::Button* liked = page->GetLikedSoundsButton();
+    ASSERT_NE(liked, nullptr);
+    EXPECT_EQ(tags->GetLikedButton(), liked);
+    mouse->Click(*liked, {10, 10});
+    EXPECT_EQ(tags->GetTagsController().mSelectedTag, "Liked");
+}
+
+// The page's slots: the current tag's title, closing the panels, one open
+// filter panel at a time.
+TEST_F(BrowserPageTest, TheSlotsSetTheTagTitleCloseThePanelsAndOpenOneFilterAtATime)
+{
+    ASSERT_TRUE(Build()) << Error();
+    struct TitleCase
+    {
+        const char* tag;
+        const char* title;
+    };
+    for (const TitleCase& c : {TitleCase{"Liked", "Liked Presets"}, TitleCase{"Red", "Red"}})
+    {
+        EXPECT_TRUE(CallSlot<void(const std::string&)>(*page, "SetCurrentTag", std::string(c.tag)));
+        EXPECT_EQ(builder->FindComponent("Browse Panel Title Current Tag")->GetText(), c.title);
+    }
+    std::vector<std::string> emitted;
+    Listen<void(int)>(*page, "ShowHideBanksPanel", [&](int v) { emitted.push_back("banks" + std::to_string(v)); });
+    Listen<void()>(*page, "CloseFilterPanels", [&] { emitted.push_back("close"); });
+    Listen<void(int)>(*page, "ShowHideResultButton", [&](int v) { emitted.push_back("result" + std::to_string(v)); });
+    EXPECT_TRUE(CallSlot<void()>(*page, "SetLikedMode"));
+    // The panels close first; the mode change may tell more after.
+    ASSERT_GE(emitted.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(emitted.begin(), emitted.begin() + 3),
+              (std::vector<std::string>{"banks0", "close", "result0"}));
+    EXPECT_EQ(Browser().GetModel().mBrowsingMode, 1);
+
+    EXPECT_TRUE(CallSlot<void(int)>(*page, "SetTypesFilterVisible", 1));
+    EXPECT_TRUE(CallSlot<void(int)>(*page, "SetPacksFilterVisible", 1));
+    EXPECT_TRUE(Browser().GetPacksFilter()->mFilterVisible);
+    EXPECT_FALSE(Browser().GetTypesFilter()->mFilterVisible);
+}
+
+// The page as it is drawn: results beside the viewer and the tags.
+TEST_F(BrowserPageTest, ThePageLooksAsItsGolden)
+{
+    ASSERT_TRUE(Build()) << Error();
+    const JVL::PresetDataId identity = Browser().GetModel().mResults[0].mId;
+    presets.SetEditedIdentity(identity, identity.mInstrumentIndex);
+    viewer->UpdateInfo();
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(*root), "browser_page"));
+}
+
+// Elements without what they need name what is missing.
+struct ErrorCase
+{
+    const char* name;
+    std::string components;
+    const char* message;
+};
+
+class BrowserPageErrors : public BrowserPageTest, public testing::WithParamInterface<ErrorCase>
+{};
+
+TEST_P(BrowserPageErrors, NameWhatIsMissing)
+{
+    EXPECT_FALSE(Build(GetParam().components));
+    EXPECT_NE(Error().find(GetParam().message), std::string::npos) << Error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, BrowserPageErrors,
+    testing::Values(
+        ErrorCase{"pageWithoutList", kPopups + Page("PRL Body"), "Failed to load mandatory component PRL Body"},
+        ErrorCase{"viewerWithoutName", kPopups + Page() + Viewer("Preset Name Editor"),
+                  "Mandatory component Preset Name Editor not found"},
+        ErrorCase{"viewerWithoutCharacteristics", kPopups + Page() + Viewer("preset_viewer_characteristics"),
+                  "Mandatory component preset_viewer_characteristics for the characteristics not found"},
+        ErrorCase{"pageWithoutPopup", Page(), "Mandatory component MessagePopup not found"},
+        ErrorCase{"badTagIconX",
+                  kPopups + R"(<tagslistcomponent title="Bad Tags" x="0" y="0" w="100" h="100" item-h="20")"
+                            R"( tag-icon-x="nope"/>)",
+                  "Bad Tags"}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+} // namespace
