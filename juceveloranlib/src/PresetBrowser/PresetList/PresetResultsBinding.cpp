@@ -265,7 +265,7 @@ std::vector<std::string> PresetResultsBinding::GetSelectedResultPaths() const
 std::vector<std::int32_t> PresetResultsBinding::GetSelectedResultKeys() const
 {
     std::vector<std::int32_t> keys;
-    const std::vector<PresetResultRow>& results = mController.GetModel().mResults;
+    const PresetResultRows& results = mController.GetModel().mResults;
     for (const std::int32_t row : mList.GetSelection())
         if (row >= 0 && static_cast<std::size_t>(row) < results.size())
             keys.push_back(static_cast<std::int32_t>(results[static_cast<std::size_t>(row)].presetKey));

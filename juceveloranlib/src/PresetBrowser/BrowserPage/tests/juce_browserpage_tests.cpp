@@ -227,7 +227,7 @@ TEST_F(BrowserPageTest, ThePageIsTheControllersViewAndAClickedRowLoadsAndIsRepor
     ASSERT_NE(page->GetList(), nullptr);
     EXPECT_EQ(page->GetList()->GetBinding(), nullptr);
     EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
-    const std::vector<JVL::PresetResultRow>& results = Browser().GetModel().mResults;
+    const JVL::PresetResultRows& results = Browser().GetModel().mResults;
     ASSERT_GE(results.size(), 10u);
     EXPECT_EQ(page->GetList()->GetNbRows(), static_cast<int>(results.size()));
 
