@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the programs of the demonstration (and
-# nothing else: no test or benchmark; scripts/test.sh builds everything) and
+# nothing else: no benchmark and no test but the gallery's; scripts/test.sh
+# builds everything) and
 # runs it:
 # the basic tools demo, then a phrase of the demo instrument rendered through
 # the engine host into build/demo.wav, then the plug-in bundle loaded by the
