@@ -8,6 +8,7 @@
 #include "BuilderTestSupport.h"
 #include "MemoryBuilder.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/widgets/joystick/tests/JoystickTestImages.h"
@@ -143,5 +144,41 @@ public:
     {
         return BuildUI(BuilderTest::DataDir() + "gallery_" + page + ".xml", kLegacyProduct);
     }
+};
+
+// A family's gallery page as the editor builds it, for the page's own tests:
+// the folders, the in-memory instrument, the root view and the builder. The
+// page sets up its parameters and files, then builds.
+struct GalleryPage
+{
+    GalleryPage() = default;
+    GalleryPage(const GalleryPage&) = delete;
+    GalleryPage& operator=(const GalleryPage&) = delete;
+    ~GalleryPage()
+    {
+        if (mRoot.getPeer() != nullptr)
+            mRoot.removeFromDesktop();
+        mRoot.ClearSmartChildren();
+    }
+    bool Build(const std::string& page)
+    {
+        mResult = mBuilder.BuildGalleryPage(page);
+        return mResult;
+    }
+    // The page in a window of its own at bounds, once the window shows.
+    bool Show(juce::Rectangle<int> bounds)
+    {
+        mRoot.setBounds(bounds);
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+        ComponentsTest::Pump(5000, [this] { return mRoot.getPeer() != nullptr && mRoot.isShowing(); });
+        return mRoot.isShowing();
+    }
+
+    GalleryFolders mFolders;
+    MemoryGenerator mGenerator;
+    UI::ViewComp mRoot;
+    GalleryBuilder mBuilder{&mRoot, mGenerator};
+    bool mResult = false;
 };
 } // namespace GalleryTest

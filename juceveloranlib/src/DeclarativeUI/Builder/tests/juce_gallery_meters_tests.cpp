@@ -42,7 +42,7 @@ void AddMeterPageParameters(MemoryGenerator& generator)
         generator.mParams[kFirstKey + note] = MakeParam("KeyboardNote" + std::to_string(note + 1), 0.0f, 0.0f);
 }
 
-struct MeterPage
+struct MeterPage : GalleryPage
 {
     MeterPage()
     {
@@ -52,13 +52,7 @@ struct MeterPage
         MeterTest::WriteMeterPictures(resources);
         AddMeterPageParameters(mGenerator);
         mBuilder.GetBuildContext().mSampleStreams = &mStreams;
-        mResult = mBuilder.BuildGalleryPage("meters");
-    }
-    ~MeterPage()
-    {
-        if (mRoot.getPeer() != nullptr)
-            mRoot.removeFromDesktop();
-        mRoot.ClearSmartChildren();
+        Build("meters");
     }
     void SetData(std::uint32_t id, std::vector<std::uint8_t> data)
     {
@@ -67,13 +61,7 @@ struct MeterPage
     }
     // The scopes on a 220 Hz sine of the test stream, read over four frames.
     // Only a showing scope reads its stream.
-    void Show()
-    {
-        mRoot.addToDesktop(0);
-        mRoot.setVisible(true);
-        Pump(5000, [this] { return mRoot.isShowing(); });
-        ASSERT_TRUE(mRoot.isShowing());
-    }
+    void Show() { ASSERT_TRUE(GalleryPage::Show(mRoot.getBounds())); }
     // After a change of size: a new size starts the scopes' columns again.
     void FeedScopes()
     {
@@ -96,14 +84,9 @@ struct MeterPage
                 scope->timerCallback();
         }
     }
-    GalleryFolders mFolders;
     JVL::SampleStreamTable mStreams;
     MeterTest::TestStream mStream{mStreams, 1, 44100.0f};
     std::int64_t mNow = 0;
-    MemoryGenerator mGenerator;
-    UI::ViewComp mRoot;
-    GalleryBuilder mBuilder{&mRoot, mGenerator};
-    bool mResult = false;
 };
 } // namespace
 

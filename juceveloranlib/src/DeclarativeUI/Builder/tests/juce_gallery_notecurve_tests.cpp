@@ -43,19 +43,13 @@ void AddNoteCurveParameters(MemoryGenerator& generator)
     generator.mParams[kTable] = MakeParam("Key tracking table", 0.0f, 0.0f, 0, 512);
 }
 
-struct Page
+struct Page : GalleryPage
 {
     Page()
     {
         AddNoteCurveParameters(mGenerator);
-        mResult = mBuilder.BuildGalleryPage("notecurve");
+        Build("notecurve");
     }
-    ~Page() { mRoot.ClearSmartChildren(); }
-    GalleryFolders mFolders;
-    MemoryGenerator mGenerator;
-    UI::ViewComp mRoot;
-    GalleryBuilder mBuilder{&mRoot, mGenerator};
-    bool mResult = false;
 };
 } // namespace
 

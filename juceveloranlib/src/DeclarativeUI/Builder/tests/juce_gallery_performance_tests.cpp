@@ -20,7 +20,7 @@ constexpr std::uint32_t kRibbon = 17010;
 constexpr std::uint32_t kClock = 17011;
 constexpr std::uint32_t kPercussion = 17012;
 
-struct PerformancePage
+struct PerformancePage : GalleryPage
 {
     PerformancePage()
     {
@@ -33,22 +33,11 @@ struct PerformancePage
         mGenerator.mParams[kRibbon] = MakeParam("Bend", 0.5f, 0.5f);
         mGenerator.mParams[kClock] = MakeParam("Phase", 0.0f, 0.0f);
         mGenerator.mParams[kPercussion] = MakeParam("Percussion", 0.0f, 0.0f);
-        mResult = mBuilder.BuildGalleryPage("performance");
+        Build("performance");
         for (float phase : {0.55f, 0.6f, 0.65f, 0.7f, 0.75f})
             mGenerator.HostSets(kClock, phase);
         mGenerator.HostSets(kRibbon, 0.7f);
     }
-    ~PerformancePage()
-    {
-        if (mRoot.getPeer() != nullptr)
-            mRoot.removeFromDesktop();
-        mRoot.ClearSmartChildren();
-    }
-    GalleryFolders mFolders;
-    MemoryGenerator mGenerator;
-    UI::ViewComp mRoot;
-    GalleryBuilder mBuilder{&mRoot, mGenerator};
-    bool mResult = false;
 };
 } // namespace
 
@@ -68,10 +57,7 @@ TEST(GalleryPerformance, AStrokeAcrossTheDrawbarsSetsTheirLevelsInOneGesture)
 {
     PerformancePage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
-    page.mRoot.setBounds(20, 120, 480, 360);
-    page.mRoot.addToDesktop(0);
-    page.mRoot.setVisible(true);
-    ComponentsTest::Pump(50, [&] { return page.mRoot.getPeer() != nullptr && page.mRoot.isShowing(); });
+    ASSERT_TRUE(page.Show({20, 120, 480, 360}));
     auto* drawer = dynamic_cast<JVL::TremontWaveDrawer*>(page.mBuilder.FindComponent("Drawbars"));
     ASSERT_NE(drawer, nullptr);
     // Along the fourth to the sixth drawbar, half way down the drawer.
@@ -99,10 +85,7 @@ TEST(GalleryPerformance, ASlideOnTheRibbonBendsItsParameterAndReleasesItToRest)
 {
     PerformancePage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
-    page.mRoot.setBounds(20, 120, 480, 360);
-    page.mRoot.addToDesktop(0);
-    page.mRoot.setVisible(true);
-    ComponentsTest::Pump(50, [&] { return page.mRoot.getPeer() != nullptr && page.mRoot.isShowing(); });
+    ASSERT_TRUE(page.Show({20, 120, 480, 360}));
     auto* ribbon = dynamic_cast<JVL::Ribbon*>(page.mBuilder.FindComponent("Ribbon"));
     ASSERT_NE(ribbon, nullptr);
     page.mGenerator.mCalls.clear();
@@ -125,10 +108,7 @@ TEST(GalleryPerformance, PercussionAsksBeforeItSwitches)
 {
     PerformancePage page;
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
-    page.mRoot.setBounds(20, 120, 480, 360);
-    page.mRoot.addToDesktop(0);
-    page.mRoot.setVisible(true);
-    ComponentsTest::Pump(50, [&] { return page.mRoot.getPeer() != nullptr && page.mRoot.isShowing(); });
+    ASSERT_TRUE(page.Show({20, 120, 480, 360}));
     juce::int64 time = juce::Time::currentTimeMillis();
     const auto click = [&](UI::SmartComponent& target) {
         const juce::Point<int> at = page.mRoot.getLocalPoint(&target, target.getLocalBounds().getCentre());

@@ -57,24 +57,13 @@ void AddRollsParameters(MemoryGenerator& generator)
         generator.mParams[15330 + i] = MakeParam("Mix " + std::to_string(i), i < 10 ? mix[i] : 0.0f, 0.0f);
 }
 
-struct RollsPage
+struct RollsPage : GalleryPage
 {
     RollsPage()
     {
         AddRollsParameters(mGenerator);
-        mResult = mBuilder.BuildGalleryPage("rolls");
+        Build("rolls");
     }
-    ~RollsPage()
-    {
-        if (mRoot.getPeer() != nullptr)
-            mRoot.removeFromDesktop();
-        mRoot.ClearSmartChildren();
-    }
-    GalleryFolders mFolders;
-    MemoryGenerator mGenerator;
-    UI::ViewComp mRoot;
-    GalleryBuilder mBuilder{&mRoot, mGenerator};
-    bool mResult = false;
 };
 } // namespace
 

@@ -17,7 +17,7 @@ namespace
 constexpr std::uint32_t kPath = 16001;
 constexpr std::uint32_t kSlots = 16010;
 
-struct SampleViewsPage
+struct SampleViewsPage : GalleryPage
 {
     SampleViewsPage()
     {
@@ -36,19 +36,13 @@ struct SampleViewsPage
         for (std::uint32_t i = 0; i < 16; ++i)
             mGenerator.mParams[16030 + i] = MakeParam("Harmonic " + std::to_string(i + 1),
                                                       1.0f / static_cast<float>((i + 1) * (i % 2 == 0 ? 1 : 2)), 0.0f);
-        mResult = mBuilder.BuildGalleryPage("sampleviews");
+        Build("sampleviews");
     }
-    ~SampleViewsPage() { mRoot.ClearSmartChildren(); }
     void SetPath(std::uint32_t id, const std::string& path)
     {
         mGenerator.mParams[id].mData.assign(path.begin(), path.end());
         mGenerator.HostSets(id, 0.0f);
     }
-    GalleryFolders mFolders;
-    MemoryGenerator mGenerator;
-    UI::ViewComp mRoot;
-    GalleryBuilder mBuilder{&mRoot, mGenerator};
-    bool mResult = false;
 };
 } // namespace
 
