@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
+#include "juceveloranlib/src/widgets/curves/CurveParams.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -62,23 +63,17 @@ EnvelopeEditor::EnvelopeEditor(const std::string& name, UI::IParameterController
 
 std::uint32_t EnvelopeEditor::Entry(int entry) const
 {
-    return entry >= 0 && static_cast<std::size_t>(entry) < mIds.size() ? mIds[static_cast<std::size_t>(entry)]
-                                                                       : kNoParam;
+    return CurveParams::IdAt(mIds, entry);
 }
 
 float EnvelopeEditor::Read(int entry)
 {
-    const std::uint32_t id = Entry(entry);
-    if (id == kNoParam)
-        return 0.0f;
-    const float value = GetParameterController(id).GetValue();
-    return std::isfinite(value) ? value : 0.0f;
+    return CurveParams::ReadAt(*this, mIds, entry);
 }
 
 void EnvelopeEditor::Write(int entry, float value)
 {
-    if (const std::uint32_t id = Entry(entry); id != kNoParam)
-        SetParamValue(id, value, false);
+    CurveParams::WriteAt(*this, mIds, entry, value);
 }
 
 void EnvelopeEditor::UpdatePoints()

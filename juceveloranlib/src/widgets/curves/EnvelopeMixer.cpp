@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/widgets/curves/CurveParams.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -96,23 +97,17 @@ EnvelopeMixer::EnvelopeMixer(const std::string& name, UI::IParameterControllerGe
 
 std::uint32_t EnvelopeMixer::Entry(int entry) const
 {
-    return entry >= 0 && static_cast<std::size_t>(entry) < mIds.size() ? mIds[static_cast<std::size_t>(entry)]
-                                                                       : kNoParam;
+    return CurveParams::IdAt(mIds, entry);
 }
 
 float EnvelopeMixer::Read(int entry)
 {
-    const std::uint32_t id = Entry(entry);
-    if (id == kNoParam)
-        return 0.0f;
-    const float value = GetParameterController(id).GetValue();
-    return std::isfinite(value) ? value : 0.0f;
+    return CurveParams::ReadAt(*this, mIds, entry);
 }
 
 void EnvelopeMixer::Write(int entry, float value)
 {
-    if (const std::uint32_t id = Entry(entry); id != kNoParam)
-        SetParamValue(id, value, false);
+    CurveParams::WriteAt(*this, mIds, entry, value);
 }
 
 void EnvelopeMixer::UpdatePoints()

@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
+#include "juceveloranlib/src/widgets/curves/CurveParams.h"
 
 #include <cmath>
 
@@ -47,14 +48,13 @@ ModulationCurve::ModulationCurve(const std::string& name, UI::IParameterControll
 
 float ModulationCurve::Read(int index)
 {
-    const float value = GetParameterController(mIds[static_cast<std::size_t>(index)]).GetValue();
-    return std::isfinite(value) ? value : 0.0f;
+    return CurveParams::ReadAt(*this, mIds, index);
 }
 
 void ModulationCurve::Write(int index, float value)
 {
     // The press may lie outside the unit square; the parameters never do.
-    SetParamValue(mIds[static_cast<std::size_t>(index)], juce::jlimit(0.0f, 1.0f, value), false);
+    CurveParams::WriteAt(*this, mIds, index, juce::jlimit(0.0f, 1.0f, value));
 }
 
 void ModulationCurve::ReadHandles()
