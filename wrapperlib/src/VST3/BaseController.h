@@ -342,6 +342,14 @@ public:
     virtual bool ApplyPendingPresetData(bool honourModified);
     // Timer 0: the engines that switches replaced go back to the cache.
     virtual void ReleaseSwitchedProcessors();
+    // Writes into each stream parameter of the instrument in the slot the id
+    // of the live feedback stream its "stream" number names, so that the
+    // views bound to it read that stream. Throws when two parameters name
+    // one stream. Message thread.
+    void PublishStreamBuffers(std::uint32_t instrument, std::uint32_t slot);
+    // The slot's feedback streams sized for its active engine at the rate,
+    // then published.
+    void RefreshSlotStreams(std::uint32_t slot, float sampleRate);
     virtual void ToggleLike();
     // False when there is no editor to take the keyboard focus.
     virtual bool GrabEditorKeyboardFocus() { return mEditorHost != nullptr && mEditorHost->GrabKeyboardFocus(); }

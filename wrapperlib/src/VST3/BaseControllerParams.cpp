@@ -495,10 +495,7 @@ void BaseController::FollowProcessorChange(std::uint32_t slot, bool audioDriven)
         if (lock)
             mMixer->LockSlot(false, slot);
     }
-    PlugInsManager::Plugin* active = mPlugIns->GetActivePlugin(slot);
-    if (active != nullptr && active->HasEngine() && mProcessData != nullptr)
-        mProcessData->ResizeFeedbackStreams(slot, active->mHandler->GetFeedbackStreamCount(),
-                                            static_cast<float>(processSetup.sampleRate));
+    RefreshSlotStreams(slot, static_cast<float>(processSetup.sampleRate));
 }
 
 void BaseController::ApplyAlternateSet(std::uint32_t slot, std::int32_t kind)

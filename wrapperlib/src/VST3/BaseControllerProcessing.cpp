@@ -1,5 +1,6 @@
 // The component's audio side: the engine host and the host's processing calls.
 
+#include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/RealtimeLog.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace Veloran::WrapperLib
 {
@@ -109,7 +111,6 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
         PlugInsManager::Plugin* entry = mPlugIns->GetActivePlugin(0);
         if (entry != nullptr && entry->HasEngine())
         {
-            mProcessData->ResizeFeedbackStreams(0, entry->mHandler->GetFeedbackStreamCount(), rate);
             if (!mSlot0Bound.load(std::memory_order_acquire))
             {
                 // The same binding as a restored state's, preset-loading signal included.
@@ -119,7 +120,11 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
                 mProcessData->PrepareSlot(0);
                 mSlot0Bound.store(true, std::memory_order_release);
             }
+            RefreshSlotStreams(0, rate);
         }
+        for (std::uint32_t slot = 1; slot < mPlugIns->GetSlotCount() && slot < kSlotCount; ++slot)
+            if (mSlotInstrumentIds[slot] != 0)
+                RefreshSlotStreams(slot, rate);
         return kResultOk;
     }
     catch (const std::exception& e)
@@ -232,6 +237,51 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
     catch (...)
     {
         return kResultFalse;
+    }
+}
+
+void BaseController::PublishStreamBuffers(std::uint32_t instrument, std::uint32_t slot)
+{
+    const InstrumentParamDesc* descriptions = mInstrumentParamDescProxy.GetInstrumentParamDesc(instrument);
+    if (descriptions == nullptr || mProcessData == nullptr || slot >= kSlotCount)
+        return;
+    const std::uint32_t streams = mProcessData->GetFeedbackStreamCount(slot);
+    std::set<std::int32_t> numbers;
+    for (const std::uint32_t index : descriptions->mStreamParams)
+    {
+        const ParameterDescriptor& descriptor = mInstrumentParamDescProxy.GetParamDescriptor(index, instrument);
+        if (!numbers.insert(descriptor.mStreamId).second)
+            throw CException("Multiple streams define the same id for their \"stream\" attribute.",
+                             "Veloran::WrapperLib::BaseController::PublishStreamBuffers", __LINE__);
+        const ParamId id = GetParamIdForSlot(index, slot);
+        if (FindParamInterface(id) == nullptr)
+        {
+            VLOG("parameters", 4, "Can't send engine value to controller: param ", index, " doesn't exist in slot ",
+                 slot);
+            return;
+        }
+        if (descriptor.mStreamId < 0 || static_cast<std::uint32_t>(descriptor.mStreamId) >= streams)
+            continue;
+        // An id, not an address: a view checks it against the live streams.
+        const std::uint32_t stream =
+            ProcessDataManager::FeedbackStreamId(slot, static_cast<std::uint32_t>(descriptor.mStreamId));
+        performEdit(kEditOriginEngine, id, ParamValue(&stream, sizeof(stream)));
+    }
+}
+
+void BaseController::RefreshSlotStreams(std::uint32_t slot, float sampleRate)
+{
+    PlugInsManager::Plugin* active = mPlugIns != nullptr ? mPlugIns->GetActivePlugin(slot) : nullptr;
+    if (active == nullptr || !active->HasEngine() || mProcessData == nullptr)
+        return;
+    mProcessData->ResizeFeedbackStreams(slot, active->mHandler->GetFeedbackStreamCount(), sampleRate);
+    try
+    {
+        PublishStreamBuffers(mSlotInstrumentIds[slot], slot);
+    }
+    catch (const std::exception& e)
+    {
+        VLOG("parameters", 4, e.what());
     }
 }
 

@@ -124,10 +124,7 @@ void BaseController::SwapPreparedEngineNow(std::uint32_t slot)
     SlotSwitch& state = mSlotSwitches[slot];
     state.mPreviousProcessorId = state.mCurrentProcessorId;
     state.mCurrentProcessorId = static_cast<std::int32_t>(instrument);
-    PlugInsManager::Plugin* active = mPlugIns->GetActivePlugin(slot);
-    if (active != nullptr && active->HasEngine() && mProcessData != nullptr)
-        mProcessData->ResizeFeedbackStreams(slot, active->mHandler->GetFeedbackStreamCount(),
-                                            static_cast<float>(processSetup.sampleRate));
+    RefreshSlotStreams(slot, static_cast<float>(processSetup.sampleRate));
 }
 
 void BaseController::SwitchSlotProcessors(const std::array<std::int32_t, 3>& instruments, std::int32_t table)

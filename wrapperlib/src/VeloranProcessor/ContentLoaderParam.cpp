@@ -700,6 +700,10 @@ ParameterDescriptor& ContentLoader::ReadParam(ParameterDescriptor& descriptor, c
     {
         descriptor.mStreamId = std::stoi(text(kAttrStream), nullptr, 10);
         descriptor.mHasStream = true;
+        // The value names a live stream of this run only: a stored one would
+        // name another run's stream, so it is never saved.
+        descriptor.mFlags &= ~(kParamFlagSavedInState | kParamFlagSavedInPreset | kParamFlagSavedInPrefFile |
+                               kParamFlagSavedInPresetIfUserChangeMacro);
     }
     if (has(kAttrHideOnMono))
         SetBit(descriptor.mFlags, kParamFlagHideOnMono, readBool(kAttrHideOnMono));

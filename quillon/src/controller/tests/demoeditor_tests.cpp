@@ -28,6 +28,7 @@
 #include "juceveloranlib/src/widgets/envelopes/ADSREnvelope.h"
 #include "juceveloranlib/src/widgets/keyboards/IKeyboard.h"
 #include "juceveloranlib/src/widgets/keyboards/SoftKeyboard.h"
+#include "juceveloranlib/src/widgets/meters/Oscilloscope.h"
 #include "juceveloranlib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "quillon/src/controller/QuillonController.h"
@@ -2151,6 +2152,35 @@ TEST_F(DemoKeyboardTest, ADragAcrossTheKeysGlidesFromNoteToNote)
     EXPECT_TRUE(RendersToSilence());
     for (const int note : {60, 61, 62, 63, 64})
         EXPECT_EQ(Note(note), 0.0f) << note;
+}
+
+// The effects page's scope reads the engine's own output stream as it plays.
+TEST_F(DemoKeyboardTest, TheScopeDrawsWhatTheEnginePlays)
+{
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mComponent->performEdit(Veloran::WrapperLib::kChangeSourceInternal, ParamIdOf("Last Tab"),
+                                Veloran::WrapperLib::ParamValue(0.5f));
+    });
+    ASSERT_TRUE(WaitFor([&] { return ShownPage() == 2; })) << ShownPage();
+    const auto drawn = [&] {
+        return OnMessageThread([&] {
+            const auto& scope = dynamic_cast<Veloran::JuceVeloranLib::Oscilloscope&>(Find("Output Scope"));
+            float peak = 0.0f;
+            for (const float v : scope.GetDisplayValues())
+                peak = std::max(peak, std::fabs(v));
+            return peak;
+        });
+    };
+    EXPECT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && drawn() < 1e-4f; })) << "silent before the note";
+    Veloran::WrapperLib::HostEventList on;
+    on.AddNote(true, 57, 0.9f, 0);
+    EXPECT_GT(Render(4, &on), 0.01f);
+    // The host goes on playing while the scope reads at its own pace.
+    EXPECT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && drawn() > 0.01f; })) << drawn();
+    Veloran::WrapperLib::HostEventList off;
+    off.AddNote(false, 57, 0.0f, 0);
+    Render(1, &off);
+    EXPECT_TRUE(RendersToSilence());
 }
 
 TEST_F(DemoKeyboardTest, TheNotesTheHostPlaysLightTheirKeys)

@@ -547,6 +547,7 @@ TEST(SlotFiles, InstrumentFilesForModuleNamesWithAndWithoutLib)
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace Veloran::WrapperLib
@@ -665,6 +666,15 @@ void RunSecondPartScenario()
     PlugInsManager::Plugin* part1 = plugins.GetActivePlugin(1);
     ASSERT_NE(part1, nullptr);
     ASSERT_TRUE(part1->HasEngine());
+    // Part 1's scope names part 1's own stream.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        const ParamId scope = GetParamIdForSlot(*demo.GetParamIdFromName("Output Scope"), 1);
+        const ParamValue& value = component->GetParamInterface(scope).GetValue();
+        std::uint32_t stream = 0;
+        ASSERT_GE(value.GetSize(), sizeof(stream));
+        std::memcpy(&stream, value.GetData(), sizeof(stream));
+        EXPECT_EQ(stream, ProcessDataManager::FeedbackStreamId(1, 0));
+    });
     EXPECT_EQ(part1->mId,
               CSingleton<ProcessorDescriptors>::GetInstance()->GetLibFullPath("Corvane DORER").mProcessorId);
 
