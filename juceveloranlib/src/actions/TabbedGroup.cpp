@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/BlurableComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/actions/Easing.h"
 #include "juceveloranlib/src/buttons/Button.h"
@@ -571,7 +572,10 @@ void SlidingTabbedGroupControlled::SetActive(int, bool)
         return;
     }
     if (isTimerRunning())
+    {
+        EndMotionBlur(SlidingComponentOf(mCurrent));
         mCurrent = mTarget;
+    }
     mTarget = p;
     if (p < 0 || p >= count || mCurrent < 0 || mCurrent >= count)
         return;
@@ -594,7 +598,8 @@ void SlidingTabbedGroupControlled::SetActive(int, bool)
         return;
     if (mShown)
     {
-        mLastEased = mBackwards ? 0.0f : 1.0f;
+        // Both directions ease from 0: a first step of a forward slide is not a jump of 0.9.
+        mLastEased = 0.0f;
         startTimer(kTickMs);
         return;
     }
@@ -603,6 +608,18 @@ void SlidingTabbedGroupControlled::SetActive(int, bool)
         if (UI::SmartComponent* component = SlidingComponentOf(i))
             component->setVisible(i == mTarget);
     mCurrent = mTarget;
+}
+
+void SlidingTabbedGroupControlled::SetMotionBlur(UI::SmartComponent* page, float delta) const
+{
+    if (auto* blurable = dynamic_cast<UI::BlurableComponent*>(page))
+        blurable->SetBlur(delta, mHorizontalSliding);
+}
+
+void SlidingTabbedGroupControlled::EndMotionBlur(UI::SmartComponent* page)
+{
+    if (auto* blurable = dynamic_cast<UI::BlurableComponent*>(page))
+        blurable->EndBlur();
 }
 
 void SlidingTabbedGroupControlled::timerCallback()
@@ -626,7 +643,10 @@ void SlidingTabbedGroupControlled::timerCallback()
                                  : static_cast<int>(static_cast<float>(H) - static_cast<float>(H) * e);
         if (incoming == nullptr)
             return;
+        const float delta = std::fabs(e - mLastEased);
         mLastEased = e;
+        SetMotionBlur(outgoing, delta);
+        SetMotionBlur(incoming, delta);
         if (mHorizontalSliding)
         {
             outgoing->setTopLeftPosition(mBackwards ? X : X - W, 0);
@@ -644,6 +664,8 @@ void SlidingTabbedGroupControlled::timerCallback()
     }
     if (mStep == mStepCount)
     {
+        EndMotionBlur(outgoing);
+        EndMotionBlur(incoming);
         UI::EmitSignal(&mSwitchVisible, mTarget);
         UI::EmitSignal(&mChangeFinishedForComponent, mTarget);
         if (UI::SmartComponent* out = SlidingComponentOf(mCurrent))

@@ -154,6 +154,9 @@ public:
 
 private:
     UI::SmartComponent* SlidingComponentOf(int index) const { return FirstComponentOf(index); }
+    // A page that can blur does, along the slide, by the slide's change of position.
+    void SetMotionBlur(UI::SmartComponent* page, float delta) const;
+    static void EndMotionBlur(UI::SmartComponent* page);
 
     int mDurationMs = 0;
     int mStepCount = 1;

@@ -1,6 +1,8 @@
 #include "juceveloranlib/src/widgetbases/WidgetBasesFactory.h"
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/BlurableComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLRenderedSmartComponent.h"
 #include "juceveloranlib/src/widgetbases/Flex.h"
 #include "juceveloranlib/src/widgetbases/ParamChangedNotifier.h"
 #include "juceveloranlib/src/widgetbases/ParameterTexts.h"
@@ -28,6 +30,8 @@ const std::vector<WidgetFactoryRow>& GetWidgetBasesFactoryRows()
         {"cpumeter", WidgetFactoryRow::CreatorOf<CpuMeter>()},
         {"param-label", WidgetFactoryRow::CreatorOf<ParamLabel>()},
         {"spinner", WidgetFactoryRow::CreatorOf<Spinner>()},
+        {"opengl-smartcomponent", WidgetFactoryRow::CreatorOf<DeclarativeUI::OpenGLRenderedSmartComponent>(), true},
+        {"blurable-component", WidgetFactoryRow::CreatorOf<DeclarativeUI::BlurableComponent>(), true},
     };
     return rows;
 }

@@ -374,6 +374,55 @@ void DrawTextureQuad(unsigned int texture, bool halfTurn, bool clear, float widt
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void DrawTextureWithProgram(juce::OpenGLShaderProgram* program, unsigned int texture, float width, float height,
+                            bool flipped)
+{
+    const float corners[8] = {0.0f, 0.0f, width, 0.0f, width, height, 0.0f, height};
+    const float bottom = flipped ? 1.0f : 0.0f;
+    const float top = flipped ? 0.0f : 1.0f;
+    const float uv[8] = {0.0f, bottom, 1.0f, bottom, 1.0f, top, 0.0f, top};
+    glActiveTexture(GL_TEXTURE0);
+    if (program == nullptr)
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBegin(GL_QUADS);
+        for (int i = 0; i < 4; ++i)
+        {
+            glTexCoord2f(uv[2 * i], uv[2 * i + 1]);
+            glVertex2f(corners[2 * i], corners[2 * i + 1]);
+        }
+        glEnd();
+        glDisable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+    const GLuint id = program->getProgramID();
+    const GLint position = glGetAttribLocation(id, "position");
+    const GLint coordinate = glGetAttribLocation(id, "textureCoordIn");
+    if (position < 0 || coordinate < 0 || width <= 0.0f || height <= 0.0f)
+        return;
+    // Pixels to clip space, y up, column-major.
+    const GLfloat matrix[16] = {2.0f / width, 0.0f, 0.0f, 0.0f, 0.0f,  2.0f / height, 0.0f, 0.0f,
+                                0.0f,         0.0f, 1.0f, 0.0f, -1.0f, -1.0f,         0.0f, 1.0f};
+    const GLint matrixLocation = glGetUniformLocation(id, "matrix");
+    if (matrixLocation >= 0)
+        glUniformMatrix4fv(matrixLocation, 1, GL_FALSE, matrix);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(static_cast<GLuint>(position));
+    glEnableVertexAttribArray(static_cast<GLuint>(coordinate));
+    glVertexAttribPointer(static_cast<GLuint>(position), 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glVertexAttribPointer(static_cast<GLuint>(coordinate), 2, GL_FLOAT, GL_FALSE, 0, uv);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDisableVertexAttribArray(static_cast<GLuint>(position));
+    glDisableVertexAttribArray(static_cast<GLuint>(coordinate));
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void DrawInnerShadowFrame(float width, float height, float edgeX, float edgeY)
 {
     const auto dark = [] { glColor4f(0.0f, 0.0f, 0.0f, 153.0f / 255.0f); };

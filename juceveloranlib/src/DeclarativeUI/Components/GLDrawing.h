@@ -43,6 +43,13 @@ unsigned int RenderToFrameBuffer(juce::OpenGLFrameBuffer* frameBuffer, juce::Col
                                  std::function<void()> draw, juce::Rectangle<int> viewSize);
 // The texture over the rectangle 0..width, 0..height.
 void DrawTextureQuad(unsigned int texture, bool halfTurn, bool clear, float width, float height);
+// The texture over 0..width, 0..height through a program with a "position"
+// and a "textureCoordIn" attribute and a "matrix" uniform (the content's
+// texture and blur programs), its other uniforms set by the caller; through
+// the fixed pipeline without a program. flipped puts the texture's first row
+// at height.
+void DrawTextureWithProgram(juce::OpenGLShaderProgram* program, unsigned int texture, float width, float height,
+                            bool flipped);
 // A shading frame along the four edges.
 void DrawInnerShadowFrame(float width, float height, float edgeX, float edgeY);
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -369,7 +369,10 @@ protected:
     // its bounds meet the clip.
     void PaintChildShadowsOutsideTheirBounds(juce::Graphics& g);
     void PaintBackgroundImage(juce::Graphics& g, int width, int height);
-    void DrawOwnOpenGLImage(juce::Graphics& g);
+    // The component's OpenGL image at its place while OpenGL draws it, its
+    // software form otherwise; called by paint for a component rendered
+    // with OpenGL.
+    virtual void DrawOwnOpenGLImage(juce::Graphics& g);
     // Renders this component's own OpenGL content into its image.
     void RenderOwnOpenGLImage();
 

@@ -4,6 +4,7 @@
 // resolutions, the positionners and the cable's tube.
 
 #include "ActionsTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/BlurableComponent.h"
 #include "juceveloranlib/src/actions/CableStyle.h"
 #include "juceveloranlib/src/actions/Layout.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
@@ -467,6 +468,46 @@ TEST(SlidingTabbedGroups, SlidesInStepsAndFinishesOnTheLastTick)
     editor.HostSets(7, 0.5f);          // retargeted while sliding
     EXPECT_EQ(group->GetCurrentIndex(), 3);
     EXPECT_EQ(group->GetTargetIndex(), 2);
+}
+
+TEST(SlidingTabbedGroups, BlurablePagesBlurByEachStepsChangeAndEndSharp)
+{
+    for (const bool forward : {true, false})
+    {
+        LayoutEditor editor;
+        editor.mBuilder->AddWidgetFactoryRows(
+            {{"blurable-component", JVL::WidgetFactoryRow::CreatorOf<UI::BlurableComponent>(), true}});
+        editor.mGenerator.mParams[7] = MakeParam("page", 0.0f, 0.0f, 2);
+        ASSERT_TRUE(editor.Build(
+            R"(<blurable-component title="B0" x="0" y="0" w="200" h="60"/>
+               <blurable-component title="B1" x="0" y="0" w="200" h="60"/>)",
+            R"(<sliding_tabbed_group title="S" set-active-on-show="0" time-ms="500" horizontal-sliding="1">
+                <controller component="B0"/><controller component="B1"/><default param="page"/></sliding_tabbed_group>)"))
+            << editor.Error();
+        auto* group = editor.Find<JVL::SlidingTabbedGroupControlled>("S");
+        ASSERT_NE(group, nullptr);
+        auto& first = dynamic_cast<UI::BlurableComponent&>(*editor.Component("B0"));
+        auto& second = dynamic_cast<UI::BlurableComponent&>(*editor.Component("B1"));
+        // Shown once without a slide, then slid.
+        editor.HostSets(7, forward ? 0.0f : 1.0f);
+        editor.HostSets(7, forward ? 1.0f : 0.0f);
+        ASSERT_TRUE(group->isTimerRunning());
+        // Linear easing over ten steps: each step moves a tenth, 0.04 x 0.1 x 200 pixels.
+        for (int tick = 1; tick < 10; ++tick)
+        {
+            group->timerCallback();
+            for (UI::BlurableComponent* page : {&first, &second})
+            {
+                EXPECT_EQ(page->GetBlurMode(), UI::BlurableComponent::kBlurHorizontal) << tick;
+                EXPECT_NEAR(page->GetBlurSize(), 0.8f, 1e-4f) << tick << (forward ? " forward" : " backwards");
+            }
+        }
+        group->timerCallback();
+        EXPECT_EQ(first.GetBlurMode(), UI::BlurableComponent::kBlurNone);
+        EXPECT_EQ(second.GetBlurMode(), UI::BlurableComponent::kBlurNone);
+        group->timerCallback();
+        EXPECT_FALSE(group->isTimerRunning());
+    }
 }
 
 // ---- Resizable groups --------------------------------------------------------------------------------------

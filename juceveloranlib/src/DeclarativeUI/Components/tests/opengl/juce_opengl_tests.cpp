@@ -1,6 +1,8 @@
 #include "ComponentsTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/BlurableComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLRenderedSmartComponent.h"
 
 #include <atomic>
 #include <cmath>
@@ -573,4 +575,186 @@ TEST(OpenGLSnapshot, GrowsWhileOpenGLIsUsedAndGoesWithout)
     view.UpdateSnapshotImage();
     EXPECT_FALSE(view.mSnapshotImage.isValid());
     EXPECT_EQ(view.mSnapshotPixels, nullptr);
+}
+
+// ---- Components painted through a texture, and blurred pages ---------------------------------------
+
+namespace
+{
+// Vertical stripes, two pixels wide, over a top and a bottom colour.
+class StripesComponent : public SmartComponent
+{
+public:
+    StripesComponent() : SmartComponent("stripes") {}
+    void PaintBackground(juce::Graphics& g) override
+    {
+        g.setColour(juce::Colour(0xFFD04020u));
+        g.fillRect(0, 0, getWidth(), getHeight() / 2);
+        g.setColour(juce::Colour(0xFF2040D0u));
+        g.fillRect(0, getHeight() / 2, getWidth(), getHeight() - getHeight() / 2);
+        g.setColour(juce::Colours::white);
+        for (int x = 0; x < getWidth(); x += 4)
+            g.fillRect(x, 0, 2, getHeight());
+    }
+};
+
+// How much neighbouring pixels of a row differ, summed over the row.
+int RowContrast(const juce::Image& image, int y, int from, int to)
+{
+    int sum = 0;
+    for (int x = from; x + 1 < to; ++x)
+    {
+        const juce::Colour a = image.getPixelAt(x, y);
+        const juce::Colour b = image.getPixelAt(x + 1, y);
+        sum += std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen()) +
+               std::abs(a.getBlue() - b.getBlue());
+    }
+    return sum;
+}
+
+struct ContextCount : SmartComponent
+{
+    ContextCount() : SmartComponent("counter") {}
+    void OnOpenGLContextCreated() override
+    {
+        ++mCreated;
+        SmartComponent::OnOpenGLContextCreated();
+    }
+    int mCreated = 0;
+};
+} // namespace
+
+TEST(OpenGLRenderedComponent, ItsSoftwarePaintingComesThroughTheTextureAndOnlyChangesArePaintedAgain)
+{
+    GLWindow window(200, 120);
+    auto panel = std::make_unique<UI::OpenGLRenderedSmartComponent>("panel");
+    panel->mBackgroundColour = kInner;
+    UI::OpenGLRenderedSmartComponent* raw = window.Add(std::move(panel), {10, 10, 180, 100});
+    raw->ResizeDrawables();
+    auto tile = std::make_unique<SmartComponent>("tile");
+    tile->mBackgroundColour = juce::Colour(0xFFE03030u);
+    tile->setBounds(20, 20, 40, 30);
+    SmartComponent* tileRaw = tile.get();
+    raw->addAndMakeVisible(tileRaw);
+    raw->AddSmartChild(tile.release());
+    tileRaw->InheritViewContext();
+    tileRaw->ResizeDrawables();
+    EXPECT_TRUE(window.mView.mUsesOpenGL);
+    EXPECT_EQ(raw->GetCachedTexture(), nullptr) << "no texture before a context";
+    const juce::Image software = Snapshot(*window.mRoot).convertedToFormat(juce::Image::ARGB);
+
+    ASSERT_TRUE(window.Start());
+    window.Frames(3);
+    UI::OpenGLRenderedSmartComponent::CachedTexture* texture = raw->GetCachedTexture();
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(texture->GetFrameBuffer(), nullptr);
+    EXPECT_TRUE(raw->IsDrawnWithOpenGL());
+    const juce::Image shown = window.Read();
+    EXPECT_LT(DifferingShare(shown, software, 24), 0.01) << "the same picture as in software";
+    EXPECT_EQ(shown.getPixelAt(50, 45).getRed(), 0xE0) << "the tile, right side up";
+    EXPECT_TRUE(texture->GetDirtyAreas().isEmpty());
+
+    // A change of the tile: only its area is painted again, and the window shows it.
+    const int painted = texture->GetPaintedAreaCount();
+    tileRaw->mBackgroundColour = juce::Colour(0xFF30E030u);
+    tileRaw->repaint();
+    EXPECT_EQ(texture->GetDirtyAreas().getBounds(), juce::Rectangle<int>(20, 20, 40, 30));
+    window.Frames(2);
+    EXPECT_EQ(texture->GetPaintedAreaCount(), painted + 1);
+    EXPECT_GT(window.Read().getPixelAt(50, 45).getGreen(), 0xC0);
+    EXPECT_EQ(window.Read().getPixelAt(150, 80), shown.getPixelAt(150, 80)) << "the rest kept";
+
+    // A layout repaints everything; an empty component has nothing to paint.
+    raw->UpdateChildrenBounds();
+    EXPECT_EQ(texture->GetDirtyAreas().getBounds(), raw->getLocalBounds());
+    raw->setSize(0, 100);
+    texture->invalidateAll();
+    EXPECT_TRUE(texture->GetDirtyAreas().isEmpty());
+    raw->setSize(180, 100);
+
+    window.mHolder->Detach();
+    EXPECT_EQ(raw->GetCachedTexture(), nullptr) << "the texture goes with the context";
+    EXPECT_EQ(raw->getCachedComponentImage(), nullptr);
+}
+
+TEST(OpenGLRenderedComponent, AViewAdapterAddedToARunningContextTellsItsSubtreeOnce)
+{
+    GLWindow window(120, 80);
+    ASSERT_TRUE(window.Start());
+    window.Frames(1);
+    auto adapter = std::make_unique<UI::BaseViewOpenGLAdapter>("Slot 0 View Comp");
+    auto counter = std::make_unique<ContextCount>();
+    ContextCount* counterRaw = counter.get();
+    counter->setBounds(0, 0, 10, 10);
+    adapter->addAndMakeVisible(counterRaw);
+    adapter->AddSmartChild(counter.release());
+    UI::BaseViewOpenGLAdapter* raw = window.Add(std::move(adapter), {0, 0, 120, 80});
+    counterRaw->InheritViewContext();
+    EXPECT_FALSE(raw->KnowsOpenGLContext());
+    window.Frames(3);
+    EXPECT_TRUE(raw->KnowsOpenGLContext());
+    EXPECT_EQ(counterRaw->mCreated, 1);
+}
+
+TEST(BlurablePage, ASlideFreezesThePageIntoABlurredPictureAndItsEndBringsTheChildrenBack)
+{
+    GLWindow window(200, 120);
+    UI::BlurableComponent* page = window.Add(std::make_unique<UI::BlurableComponent>("page"), {10, 10, 180, 100});
+    auto stripes = std::make_unique<StripesComponent>();
+    StripesComponent* stripesRaw = stripes.get();
+    stripes->setBounds(0, 0, 180, 100);
+    page->addAndMakeVisible(stripesRaw);
+    page->AddSmartChild(stripes.release());
+    stripesRaw->InheritViewContext();
+    auto hidden = std::make_unique<SmartComponent>("hidden");
+    SmartComponent* hiddenRaw = hidden.get();
+    page->addChildComponent(hiddenRaw);
+    page->AddSmartChild(hidden.release());
+    ASSERT_TRUE(window.Start());
+    window.Frames(2);
+    const juce::Image sharp = window.Read();
+    const int sharpContrast = RowContrast(sharp, 30, 20, 180);
+    ASSERT_GT(sharpContrast, 10000) << "stripes";
+    EXPECT_EQ(page->GetBlurMode(), UI::BlurableComponent::kBlurNone);
+
+    bool clicksBefore = false;
+    bool childClicksBefore = false;
+    page->getInterceptsMouseClicks(clicksBefore, childClicksBefore);
+    page->SetBlur(0.5f, true);
+    EXPECT_EQ(page->GetBlurMode(), UI::BlurableComponent::kBlurHorizontal);
+    EXPECT_FLOAT_EQ(page->GetBlurSize(), 0.5f * 0.04f * 180.0f);
+    EXPECT_TRUE(page->IsSnapshotPending());
+    bool clicks = true;
+    bool childClicks = true;
+    page->getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks);
+    EXPECT_FALSE(childClicks);
+    window.Frames(3);
+    EXPECT_FALSE(page->IsSnapshotPending());
+    EXPECT_TRUE(page->GetSnapshot().isValid());
+    EXPECT_FALSE(stripesRaw->isVisible()) << "the picture stands for the children";
+    const juce::Image blurred = window.Read();
+    EXPECT_LT(RowContrast(blurred, 30, 20, 180), sharpContrast / 2) << "smeared along the slide";
+    // Right side up: the top half keeps its red, the bottom its blue.
+    EXPECT_GT(blurred.getPixelAt(100, 20).getRed(), blurred.getPixelAt(100, 20).getBlue());
+    EXPECT_GT(blurred.getPixelAt(100, 100).getBlue(), blurred.getPixelAt(100, 100).getRed());
+
+    page->EndBlur();
+    EXPECT_EQ(page->GetBlurMode(), UI::BlurableComponent::kBlurNone);
+    EXPECT_TRUE(stripesRaw->isVisible());
+    EXPECT_FALSE(hiddenRaw->isVisible()) << "a child hidden before stays hidden";
+    page->getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_EQ(clicks, clicksBefore) << "the page takes clicks as before";
+    EXPECT_EQ(childClicks, childClicksBefore);
+    window.Frames(2);
+    EXPECT_GT(RowContrast(window.Read(), 30, 20, 180), sharpContrast * 9 / 10);
+
+    // Both directions, through an intermediate pass.
+    page->SetBothBlur(8.0f);
+    window.Frames(3);
+    const juce::Image both = window.Read();
+    EXPECT_LT(RowContrast(both, 30, 20, 180), sharpContrast * 3 / 4);
+    EXPECT_GT(both.getPixelAt(100, 20).getRed(), both.getPixelAt(100, 20).getBlue());
+    EXPECT_GT(both.getPixelAt(100, 100).getBlue(), both.getPixelAt(100, 100).getRed());
+    page->EndBlur();
 }
