@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickPath.h"
@@ -483,6 +484,46 @@ TEST_F(Pads, ResetAndRandomPathsWriteThePathParameters)
         }
     }
     EXPECT_FLOAT_EQ(generator.mParams[kPathX].mValue, first) << "point 0 is never changed";
+}
+
+TEST_F(Pads, TheSlotsActByTheirNames)
+{
+    ASSERT_TRUE(Build(PadXml(R"(is-lockable="1")") + R"(<vocalfilter title="Round" x="0" y="150" w="100" h="100">
+      <multiple_params param="25005"/><multiple_params param="25006"/></vocalfilter>)" +
+                      PathXml(R"(min-points="2")").replace(PathXml().find("x=\"0\""), 5, "x=\"100\"")))
+        << mBuilder.GetLastError();
+    generator.mParams[25005] = MakeParam("Vocal X", 0.5f, 0.5f);
+    generator.mParams[25006] = MakeParam("Vocal Y", 0.5f, 0.5f);
+    auto* pad = Find<XYPad>("Pad");
+    auto* round = Find<VocalFilterComponentXY>("Round");
+    auto* path = Find<JoystickPath>("Path");
+    ASSERT_TRUE(pad != nullptr && round != nullptr && path != nullptr);
+    EXPECT_FALSE(pad->GetPin()->isVisible());
+    ButtonsTest::CallSlot<void(int)>(*pad, "SetLockable", 0);
+    EXPECT_TRUE(pad->GetPin()->isVisible()) << "not lockable: shown whatever the lock";
+    ButtonsTest::CallSlot<void()>(*round, "initcurrentxy");
+    EXPECT_FLOAT_EQ(generator.mParams[25005].mValue, 0.6f);
+    EXPECT_FLOAT_EQ(generator.mParams[25006].mValue, 0.4f);
+    ButtonsTest::CallSlot<void()>(*path, "GenerateRandomPath");
+    EXPECT_GE(path->GetLastActive(), 1);
+    ButtonsTest::CallSlot<void()>(*path, "ResetPath");
+    EXPECT_EQ(path->GetLastActive(), 1);
+}
+
+TEST_F(Pads, APathOfOnePointHasNoRandomPoints)
+{
+    ASSERT_TRUE(Build(R"(<joystick-path title="Path" x="0" y="0" w="200" h="200" nb-points="1">
+      <multiple_params param="25100" title="First Point X"/><multiple_params param="25110" title="First Point Y"/>
+      <multiple_params param="25130" title="Last Active Point Index"/><multiple_params param="25134" title="Feedback Next Point"/>
+      <multiple_params param="25135" title="Feedback Position In Segment"/></joystick-path>)"))
+        << mBuilder.GetLastError();
+    auto* path = Find<JoystickPath>("Path");
+    ASSERT_NE(path, nullptr);
+    generator.mParams[kLast].mValue = 0.7f;
+    path->GenerateRandomPath();
+    EXPECT_EQ(path->GetLastActive(), 0);
+    EXPECT_FLOAT_EQ(generator.mParams[kLast].mValue, 0.0f);
+    EXPECT_FLOAT_EQ(generator.mParams[kPathX].mValue, kSquareX[0]) << "point 0 stays";
 }
 
 TEST_F(Pads, BadElementsGiveClearErrors)
