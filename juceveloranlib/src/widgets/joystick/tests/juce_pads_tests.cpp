@@ -348,6 +348,26 @@ TEST_F(Pads, InitCurrentXYMovesACentredPointOnce)
     EXPECT_FLOAT_EQ(generator.mParams[kPadX].mValue, 0.5f) << "a second call does nothing";
 }
 
+TEST_F(Pads, ResettingTheVocalPadResetsItsBoundChildrenToo)
+{
+    ASSERT_TRUE(Build(R"(<vocalfilter title="Outer" x="0" y="0" w="200" h="200"><multiple_params param="25001"/>
+      <multiple_params param="25002"/><vocalfilter title="Inner" x="50" y="50" w="100" h="50">
+      <multiple_params param="25003"/><multiple_params param="25004"/></vocalfilter></vocalfilter>)"))
+        << mBuilder.GetLastError();
+    generator.mParams[25004] = MakeParam("Inner Y", 0.9f, 0.3f);
+    generator.mParams[kPadX].mValue = 0.1f;
+    generator.mParams[kLock].mValue = 1.0f;
+    auto* outer = Find<VocalFilterComponentXY>("Outer");
+    auto* inner = Find<VocalFilterComponentXY>("Inner");
+    ASSERT_TRUE(outer != nullptr && inner != nullptr);
+    outer->ResetAllParams(false);
+    EXPECT_FLOAT_EQ(generator.mParams[kPadX].mValue, 0.5f);
+    EXPECT_FLOAT_EQ(generator.mParams[kLock].mValue, 0.0f);
+    EXPECT_FLOAT_EQ(generator.mParams[25004].mValue, 0.3f);
+    outer->setSize(400, 100);
+    EXPECT_EQ(inner->getBounds(), juce::Rectangle<int>(50, 50, 200, 25)) << "sizes follow, positions stay";
+}
+
 TEST_F(Pads, PathPointsAreAddedAndRemovedWithinTheirLimits)
 {
     ASSERT_TRUE(Build(PathXml(R"(min-points="3")"))) << mBuilder.GetLastError();
