@@ -132,6 +132,7 @@ void XYPad::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();
     PlacePin();
+    // A new size or resolution must not bring back a pin that the lock hides.
     if (mLockable && mPin != nullptr && LockValue() == 0.0f)
         mPin->setVisible(false);
 }

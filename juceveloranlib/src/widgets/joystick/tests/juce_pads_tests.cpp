@@ -210,6 +210,9 @@ TEST_F(Pads, ALockablePadShowsItsPinOnlyWhileLocked)
     EXPECT_FALSE(pad->GetPin()->isVisible()) << "lock off at the start";
     Drag(*pad, {50, 50}, {150, 25});
     EXPECT_FALSE(pad->GetPin()->isVisible()) << "hidden on release";
+    pad->setSize(240, 120);
+    EXPECT_FALSE(pad->GetPin()->isVisible()) << "a new size keeps it hidden";
+    pad->setSize(200, 100);
     generator.HostSets(kLock, 1.0f);
     EXPECT_TRUE(pad->GetPin()->isVisible());
     EXPECT_EQ(pad->GetPin()->getPosition(), juce::Point<int>(135, 20)) << "at the stored point (0.75, 0.75)";
