@@ -1,17 +1,27 @@
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 
 #include "juceveloranlib/src/widgets/joystick/Joystick.h"
+#include "juceveloranlib/src/widgets/joystick/JoystickPath.h"
+#include "juceveloranlib/src/widgets/joystick/VocalFilterComponentXY.h"
+#include "juceveloranlib/src/widgets/joystick/XYPad.h"
+#include "juceveloranlib/src/widgets/joystick/XYParameterPin.h"
 
 namespace Veloran::JuceVeloranLib
 {
 const std::vector<WidgetFactoryRow>& GetJoystickFactoryRows()
 {
+    using Node = XmlTools::Node;
+    using Context = DeclarativeUI::UIBuilderContext;
+    using Made = std::unique_ptr<DeclarativeUI::SmartComponent>;
     static const std::vector<WidgetFactoryRow> rows = {
         {"joystick",
-         [](const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager* midi,
-            DeclarativeUI::UIBuilderContext& context) -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+         [](const Node* node, const std::string& name, IMidiAssignmentManager* midi, Context& context) -> Made {
              return Joystick::Create(node, name, midi, context);
          }},
+        {"xypad", WidgetFactoryRow::CreatorOf<XYPad>(), true},
+        {"xyparameterpin", WidgetFactoryRow::CreatorOf<XYParameterPin>()},
+        {"vocalfilter", WidgetFactoryRow::CreatorOf<VocalFilterComponentXY>(), true},
+        {"joystick-path", WidgetFactoryRow::CreatorOf<JoystickPath>()},
     };
     return rows;
 }

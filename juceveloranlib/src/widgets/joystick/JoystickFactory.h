@@ -6,6 +6,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "joystick".
+// "joystick", "xypad", "xyparameterpin", "vocalfilter", "joystick-path".
 const std::vector<WidgetFactoryRow>& GetJoystickFactoryRows();
 } // namespace Veloran::JuceVeloranLib
