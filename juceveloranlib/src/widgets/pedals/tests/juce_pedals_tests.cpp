@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/actions/ComponentFlasher.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/pedals/EffectPedals.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -210,7 +212,7 @@ void ExpectOneGesturePerParameter(const std::vector<std::string>& calls)
 // ---- Partial selector -----------------------------------------------------------------------------------------
 
 // Four partials in colour mode, bound to the current partial and the three blocks.
-std::string Selector(const std::string& extra = "", int lastParam = 12)
+std::string Selector(const std::string& extra = "", int lastParam = 12, const std::string& items = "")
 {
     std::ostringstream xml;
     xml << R"(<partialselector title="Partials" x="10" y="10" w="200" h="30" nb-partial="4")"
@@ -219,7 +221,7 @@ std::string Selector(const std::string& extra = "", int lastParam = 12)
         << kCurrent + lastParam << "\" " << extra << ">";
     for (int i = 1; i <= 4; ++i)
         xml << "<smartcomponent title=\"Partials_Item_" << i << "\" x=\"" << (i - 1) * 50
-            << "\" y=\"0\" w=\"46\" h=\"30\" text=\"" << i << "\" text-color=\"FFFFFFFF\"/>";
+            << "\" y=\"0\" w=\"46\" h=\"30\" text=\"" << i << "\" text-color=\"FFFFFFFF\" " << items << "/>";
     xml << "</partialselector>";
     return xml.str();
 }
@@ -380,6 +382,40 @@ TEST_F(Pedals, ABlinkAlternatesTheLooksAndStopsItsTimer)
     }
     EXPECT_EQ(looks, "dadan") << "disabled, active, disabled, active, then its own look";
     EXPECT_FALSE(selector->IsBlinking());
+}
+
+TEST_F(Pedals, InAlphaModeTheItemsKeepTheirOwnColours)
+{
+    ASSERT_TRUE(Build(Selector(R"(uses-alphas="1")", 12, R"(fg-color="80FF0000" bg-color="FF00A040")")))
+        << mBuilder->GetLastError();
+    generator.HostSets(kCurrent, 0.5f); // item 1
+    generator.HostSets(Selected(2), 1.0f);
+    const auto item = [&](int i) { return mBuilder->FindComponent("Partials_Item_" + std::to_string(i + 1)); };
+    EXPECT_EQ(item(1)->mForegroundColour, juce::Colour(0x80FF0000u)) << "the current item shows its own colour";
+    EXPECT_TRUE(item(1)->mForegroundGradientOn);
+    ASSERT_EQ(item(1)->mBackgroundGradient.mStops.size(), 1u);
+    EXPECT_EQ(item(1)->mBackgroundGradient.mStops[0].mColour, juce::Colour(0x60FF0000u)) << "three quarters alpha";
+    EXPECT_EQ(item(1)->mBackgroundGradient.mStops[0].mPosition, 1.0f);
+    for (int i : {0, 2, 3})
+    {
+        EXPECT_EQ(item(i)->mForegroundColour, juce::Colour(0x00FFFFFFu)) << i;
+        EXPECT_FALSE(item(i)->mForegroundGradientOn) << i;
+    }
+    EXPECT_EQ(item(2)->mBackgroundColour, juce::Colour(0xFF00A040u)) << "a selected item shows its own background";
+}
+
+TEST_F(Pedals, InFlashModeABlinkFlashesTheItem)
+{
+    ASSERT_TRUE(Build(Selector(R"(flash-partial="1")"))) << mBuilder->GetLastError();
+    auto* selector = Find<PartialSelector>("Partials");
+    ASSERT_NE(selector, nullptr);
+    ASSERT_NE(selector->GetFlasher(), nullptr);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(selector->GetFlasher()->HasEntry(mBuilder->FindComponent("Partials_Item_" + std::to_string(i))));
+    selector->Blink(0);
+    selector->StepBlink();
+    EXPECT_TRUE(selector->GetFlasher()->IsActive(mBuilder->FindComponent("Partials_Item_1")));
+    EXPECT_FALSE(selector->GetFlasher()->IsActive(mBuilder->FindComponent("Partials_Item_2")));
 }
 
 TEST_F(Pedals, BadSelectorAttributesGiveTheirErrors)
@@ -619,6 +655,47 @@ TEST_F(Pedals, InAssignModeAClickTogglesOnlyTheModulationAmount)
     EXPECT_EQ(infos[1].mText, "On");
     button->SetModulated(false);
     EXPECT_EQ(modulation.back(), 0) << "leaving assign mode tells no modulation";
+}
+
+// What the button shows follows the amount it is bound to now: the host's
+// changes and the modulation manager's rebinding to another source.
+TEST_F(Pedals, TheModulationDisplayFollowsTheAmountParameters)
+{
+    constexpr std::uint32_t kOtherAmount = kOnOff + 3;
+    generator.mParams[kOtherAmount] = MakeParam("Other source amount", 1.0f, 0.0f, 2);
+    ASSERT_TRUE(Build(ModButton())) << mBuilder->GetLastError();
+    auto* button = Find<ModulableButton>("Chorus");
+    ASSERT_NE(button, nullptr);
+    std::vector<int> modulation;
+    Listen<void(int)>(*button, ModulableButton::kHasModulationSignal, [&](int on) { modulation.push_back(on); });
+    const juce::Colour background(0xFF303848u);
+    const juce::Colour modulated = juce::Colour::fromRGBA(232, 135, 35, 255);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        juce::Colour shown;
+        int signal; // the last "HasModulation", -1 for none yet
+    };
+    const Case cases[] = {
+        {"outside assign mode the amount does not show", [&] { generator.HostSets(kOnOff + 1, 1.0f); }, background, -1},
+        {"assign mode shows it", [&] { button->SetModulated(true); }, modulated, 1},
+        {"the host turns it off", [&] { generator.HostSets(kOnOff + 1, 0.0f); }, background, 0},
+        {"another source's amount",
+         [&] {
+             button->SetParamIdForIndex(button->GetAmountParamIndex(), kOtherAmount);
+             button->RefreshFromModel();
+         },
+         modulated, 1},
+        {"assign mode ends", [&] { button->SetModulated(false); }, background, 0},
+    };
+    for (const Case& c : cases)
+    {
+        c.act();
+        EXPECT_EQ(GraphicsTest::Snapshot(*button).getPixelAt(3, 3), c.shown) << c.what;
+        EXPECT_EQ(modulation.empty() ? -1 : modulation.back(), c.signal) << c.what;
+    }
+    EXPECT_EQ(Value(kOnOff), 0.0f) << "the on/off value never moved";
 }
 
 TEST_F(Pedals, TheFeedbackDisablesTheButtonOutsideAssignMode)
