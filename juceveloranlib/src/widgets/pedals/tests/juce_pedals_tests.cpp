@@ -267,6 +267,13 @@ TEST_F(Pedals, TheSelectionAndTheCurrentPartialFollowClicksAndTheirModifierKeys)
                   juce::Colour(0xFFE0A030u));
     }
     EXPECT_EQ(lastActive.back(), "2");
+    // Return on a focused item selects it as a click does.
+    Calls();
+    EXPECT_TRUE(mBuilder->FindComponent("Partials_Item_1")->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_FLOAT_EQ(Value(kCurrent), 0.25f);
+    EXPECT_EQ(Value(Selected(0)), 1.0f);
+    EXPECT_EQ(Value(Selected(2)), 0.0f);
+    ExpectOneGesturePerParameter(Calls());
     EXPECT_FALSE(selector->getWantsKeyboardFocus()) << "the selector takes no keyboard focus";
 }
 
@@ -653,6 +660,12 @@ TEST_F(Pedals, InAssignModeAClickTogglesOnlyTheModulationAmount)
     ASSERT_EQ(infos.size(), 2u);
     EXPECT_EQ(infos[1].mName, "Chorus mod amount");
     EXPECT_EQ(infos[1].mText, "On");
+    // Return on the focused button is a click: the amount again.
+    EXPECT_TRUE(button->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_EQ(Value(kOnOff + 1), 0.0f);
+    EXPECT_EQ(Value(kOnOff), 1.0f);
+    ExpectOneGesturePerParameter(Calls());
+    EXPECT_EQ(modulation, (std::vector<int>{0, 1, 0, 1, 0}));
     button->SetModulated(false);
     EXPECT_EQ(modulation.back(), 0) << "leaving assign mode tells no modulation";
 }
