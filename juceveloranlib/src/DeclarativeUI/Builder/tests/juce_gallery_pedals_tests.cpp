@@ -143,7 +143,9 @@ TEST(GalleryPedals, Picture)
     {
         page.mBuilder.SetResolution(resolution);
         if (resolution[0] == '1')
+        {
             EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_pedals"));
+        }
     }
     EXPECT_FLOAT_EQ(page.mBuilder.GetBuildContext().mScaleFactor, 0.5f);
     auto* board = page.Find<JVL::EffectPedals>("Gallery Board");

@@ -200,7 +200,9 @@ void ExpectOneGesturePerParameter(const std::vector<std::string>& calls)
         else if (verb == "end")
             --open[id];
         else if (verb == "value")
+        {
             EXPECT_EQ(open[id], 1) << call << " outside its gesture " << testing::PrintToString(calls);
+        }
     }
     for (const auto& [id, count] : begun)
     {
@@ -505,11 +507,15 @@ TEST_F(Pedals, DraggingAnEffectMovesItToTheSlotInOneGesture)
         EXPECT_EQ(after, c.after) << c.from << " to " << c.to;
         ExpectOneGesturePerParameter(calls);
         if (c.after == c.before)
+        {
             EXPECT_TRUE(calls.empty());
+        }
         for (int k = 1; k <= 4; ++k)
             if (const int value = c.after[static_cast<std::size_t>(k - 1)]; value > 0)
+            {
                 EXPECT_EQ(board->GetEffects()[static_cast<std::size_t>(value)]->getX(), 80 * k + 10)
                     << "the effect stands in its slot " << k;
+            }
     }
 }
 
@@ -743,7 +749,9 @@ TEST_F(Pedals, TheFeedbackDisablesTheButtonOutsideAssignMode)
         button->FillValueTooltip(infos);
         ASSERT_FALSE(infos.empty());
         if (c.text != nullptr)
+        {
             EXPECT_EQ(infos[0].mText, c.text);
+        }
         button->SetModulated(true);
         EXPECT_TRUE(button->isEnabled()) << "assign mode enables it";
         button->SetModulated(false);
