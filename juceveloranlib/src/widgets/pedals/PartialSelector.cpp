@@ -35,10 +35,7 @@ PartialSelector::PartialSelector(const std::string& name, UI::IParameterControll
     RegisterSlot<void(const std::string&, int)>("PartialSelect_LastActive",
                                                 [this](const std::string&, int index) { SetLastActive(index); });
     RegisterSlot<void(int, int)>("PartialSelect_UpdateItemStatus", [this](int index, int) { UpdateItem(index); });
-    RegisterSlot<void()>("PartialSelect_SendAllStatus", [this] {
-        for (int i = 0; i < mAttributes.mCount; ++i)
-            UpdateItem(i);
-    });
+    RegisterSlot<void()>("PartialSelect_SendAllStatus", [this] { UpdateAllItems(); });
     RegisterSlot<void(int)>("PartialSelect_Blink", [this](int index) { Blink(index); });
     RegisterSlot<void()>("PartialSelect_BlinkActive", [this] { BlinkActive(); });
     setWantsKeyboardFocus(false);
@@ -224,6 +221,13 @@ void PartialSelector::UpdateItem(int i)
     item->repaint();
 }
 
+void PartialSelector::UpdateAllItems()
+{
+    // Only the items that exist have a look.
+    for (int i = 0; i < mAttributes.mCount && i < ItemCount(); ++i)
+        UpdateItem(i);
+}
+
 void PartialSelector::SetLastActive(int index)
 {
     // -1 is "no partial"; lower indexes come from nowhere sensible.
@@ -236,7 +240,9 @@ void PartialSelector::SetLastActive(int index)
         WriteAt(0, std::clamp(ItemValue(index + 1, count), 0.0f, 1.0f));
     }
     const std::vector<int>& selection = GetSelection();
-    for (int j = 0; j < mAttributes.mCount; ++j)
+    // A count beyond the bound list has no parameters to write.
+    const auto bound = static_cast<std::int64_t>(GetParamCount());
+    for (int j = 0; j < mAttributes.mCount && 1 + j < bound; ++j)
     {
         const bool on = std::find(selection.begin(), selection.end(), j) != selection.end();
         WriteAt(1 + j, on ? 1.0f : 0.0f);
@@ -264,10 +270,9 @@ void PartialSelector::UpdateViewFromModel(std::uint32_t paramId)
         else if (p <= 3 * n)
         {
             mAnySolo = false;
-            for (std::int64_t k = 0; k < n; ++k)
+            for (std::int64_t k = 0; k < n && 2 * n + 1 + k < static_cast<std::int64_t>(GetParamCount()); ++k)
                 mAnySolo = mAnySolo || ValueAt(2 * n + 1 + k) == 1.0f;
-            for (int i = 0; i < n; ++i)
-                UpdateItem(i);
+            UpdateAllItems();
         }
     }
     repaint();

@@ -66,6 +66,7 @@ public:
 
     void SetLastActive(int index);
     void UpdateItem(int index);
+    void UpdateAllItems();
     void Blink(int index);
     void BlinkActive();
 

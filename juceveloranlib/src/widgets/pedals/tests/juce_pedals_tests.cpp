@@ -365,6 +365,25 @@ TEST_F(Pedals, WithoutMuteAndSoloBlocksNoItemIsDisabled)
             << i;
 }
 
+// A partial count far beyond the items and parameters costs nothing: the
+// loops stop at what exists.
+TEST_F(Pedals, AHugePartialCountStaysWithinTheItems)
+{
+    std::string xml = Selector("", 4);
+    xml.replace(xml.find(R"(nb-partial="4")"), 14, R"(nb-partial="1000000000")");
+    ASSERT_TRUE(Build(xml, kSelectorConnection)) << mBuilder->GetLastError();
+    Show();
+    auto* selector = Find<PartialSelector>("Partials");
+    ASSERT_NE(selector, nullptr);
+    Click(*mBuilder->FindComponent("Partials_Item_3"));
+    EXPECT_EQ(Value(Selected(2)), 1.0f);
+    EXPECT_EQ(selector->GetStatuses()[2], PartialSelector::kStatusCurrent);
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(selector->GetSlot("PartialSelect_SendAllStatus", entry));
+    boost::any_cast<std::function<void()>>(entry.mValue)();
+    EXPECT_EQ(selector->GetStatuses(), (std::vector<int>{0, 0, 3, 0}));
+}
+
 TEST_F(Pedals, ABlinkAlternatesTheLooksAndStopsItsTimer)
 {
     ASSERT_TRUE(Build(Selector(R"(partial-img-path="parts" partial-default-img="_n" partial-disabled-img="_d")"
