@@ -10,7 +10,10 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/ComponentFlasher.h"
+#include "juceveloranlib/src/actions/ModulationManager.h"
+#include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/pedals/EffectPedals.h"
@@ -100,6 +103,11 @@ struct Pedals : testing::Test
     bool Build(const std::string& components, const std::string& actions = "", const std::string& styles = "")
     {
         NewBuilder();
+        return BuildWith(components, actions, styles);
+    }
+    // With the builder as it is (a test added rows of its own).
+    bool BuildWith(const std::string& components, const std::string& actions = "", const std::string& styles = "")
+    {
         const std::string path = mFolder + "pedals.xml";
         std::ofstream(path, std::ios::binary)
             << "<rootnode><constants><string name=\"PARAM_IDX\" value=\"\"/></constants><predefined-styles>" << styles
@@ -734,6 +742,62 @@ TEST_F(Pedals, TheModulationDisplayFollowsTheAmountParameters)
         EXPECT_EQ(modulation.empty() ? -1 : modulation.back(), c.signal) << c.what;
     }
     EXPECT_EQ(Value(kOnOff), 0.0f) << "the on/off value never moved";
+}
+
+// The modulation manager drives the button as one of its destinations: the
+// focused source's amount is the one the button shows and toggles.
+TEST_F(Pedals, TheModulationManagerBindsTheButtonToTheFocusedSource)
+{
+    constexpr std::uint32_t kSource = 28300;
+    constexpr std::uint32_t kPairs = 28310; // source s of the one destination
+    generator.mParams[kSource] = MakeParam("Mod source", 0.0f, 0.0f, 3);
+    generator.mParams[kSource + 1] = MakeParam("Mod destination", 0.0f, 0.0f, 2);
+    generator.mParams[kPairs] = MakeParam("LFO to chorus", 0.0f, 0.0f, 2);
+    generator.mParams[kPairs + 1] = MakeParam("Wheel to chorus", 1.0f, 0.0f, 2);
+    const std::string sources =
+        R"(<buttoncontrolled title="S0" x="10" y="100" w="40" h="20" param="28300" state-on-value="0.5"/>)"
+        R"(<buttoncontrolled title="S1" x="60" y="100" w="40" h="20" param="28300" state-on-value="1"/>)";
+    const std::string manager = R"(<modulationmanager title="M"><multiple_params param="28310"/>)"
+                                R"(<multiple_params param="28300"/><multiple_params param="28301"/>)"
+                                R"(<dest title="Chorus"/><src title="S0"/><src title="S1"/></modulationmanager>)";
+    NewBuilder();
+    mBuilder->AddWidgetFactoryRows(JVL::GetButtonFactoryRows());
+    mBuilder->AddActionFactoryRows(JVL::GetActionFactoryRows());
+    ASSERT_TRUE(BuildWith(ModButton() + sources, manager)) << mBuilder->GetLastError();
+    Show();
+    auto* button = Find<ModulableButton>("Chorus");
+    auto* modulation = dynamic_cast<JVL::ModulationManager*>(mBuilder->FindAction("M"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(modulation, nullptr);
+    const juce::Colour background(0xFF303848u);
+    const juce::Colour modulated = juce::Colour::fromRGBA(232, 135, 35, 255);
+    struct Case
+    {
+        std::int64_t source;
+        std::uint32_t bound;
+        bool assign;
+        juce::Colour shown;
+    };
+    const Case cases[] = {
+        {1, kPairs + 1, true, modulated},
+        {0, kPairs, true, background},
+        {1, kPairs + 1, true, modulated},
+        {-1, kPairs + 1, false, background},
+    };
+    for (const Case& c : cases)
+    {
+        modulation->FocusSrcOnDests(c.source, -1);
+        EXPECT_EQ(button->GetParamIdFromIdx(1), c.bound) << c.source;
+        EXPECT_EQ(button->IsAssignMode(), c.assign) << c.source;
+        EXPECT_EQ(GraphicsTest::Snapshot(*button).getPixelAt(3, 3), c.shown) << c.source;
+    }
+    modulation->FocusSrcOnDests(1, -1);
+    Calls();
+    Click(*button);
+    EXPECT_EQ(Value(kPairs + 1), 0.0f) << "the click toggles the focused source's amount";
+    EXPECT_EQ(Value(kPairs), 0.0f);
+    EXPECT_EQ(Value(kOnOff), 0.0f);
+    ExpectOneGesturePerParameter(Calls());
 }
 
 TEST_F(Pedals, TheFeedbackDisablesTheButtonOutsideAssignMode)
