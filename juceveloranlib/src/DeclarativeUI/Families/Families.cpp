@@ -28,6 +28,7 @@
 #include "juceveloranlib/src/widgets/misc/MiscFactory.h"
 #include "juceveloranlib/src/widgets/organ/OrganFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+#include "juceveloranlib/src/widgets/pedals/PedalsFactory.h"
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
@@ -85,6 +86,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetUndoViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetCurvesFactoryRows());
     builder.AddWidgetFactoryRows(GetBrowserPageFactoryRows());
+    builder.AddWidgetFactoryRows(GetPedalsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
