@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -380,6 +381,22 @@ TEST_F(GrainScreens, AVerticalDragEditsTheParameterInOneGesture)
     EXPECT_EQ(Count(calls, "value 101"), 0) << "the drawn amount is the engine's";
     Drag(*screen, {{100, 100}, {100, 400}});
     EXPECT_FLOAT_EQ(Value(kEdited), 0.5f) << "downwards decreases";
+}
+
+TEST_F(GrainScreens, HostValuesOutsideTheRangeKeepTheCurveFinite)
+{
+    ASSERT_TRUE(Build(Screen(""))) << mBuilder.GetLastError();
+    auto* screen = Find<JVL::GrainShapeScreen>("Grain");
+    ASSERT_NE(screen, nullptr);
+    for (float value : {std::nanf(""), -3.0f, 40.0f, std::numeric_limits<float>::infinity()})
+    {
+        mGenerator.HostSets(kAmount, value);
+        mGenerator.HostSets(kType, value);
+        for (const juce::Point<float>& p : screen->GetCurve())
+            ASSERT_TRUE(std::isfinite(p.y)) << value;
+        EXPECT_GE(screen->GetShapeAmount(), 0.0f);
+        EXPECT_LE(screen->GetShapeAmount(), 1.0f);
+    }
 }
 
 TEST_F(GrainScreens, BadShapeOrdersAreErrorsNamingTheScreen)
@@ -839,6 +856,23 @@ TEST_F(RegenDrawing, ARightDragBandDeletesItsPointsButNeverTheFirst)
     EXPECT_NEAR(Value(X(0)), 0.0f, 1e-6f);
     mPresets.mUndo.Undo();
     EXPECT_EQ(env->GetCount(), 3) << "undo brings the points back";
+}
+
+TEST_F(RegenDrawing, WithoutAGridTheToolDrawsNothing)
+{
+    // Without the snap parameter the editor has no grid size.
+    std::string xml = Editor();
+    const std::string snap = R"(<multiple_params param="Env Snap To Grid"/>)";
+    xml.erase(xml.find(snap), snap.size());
+    ASSERT_TRUE(Build(xml)) << mBuilder.GetLastError();
+    auto* env = Find<Regen>("Env");
+    ASSERT_NE(env, nullptr);
+    ASSERT_LT(env->GetGridX(), 1);
+    Show();
+    SetTool(1);
+    Drag(*env, {{150, 60}, {250, 60}, {300, 60}});
+    EXPECT_EQ(env->GetCount(), 4) << "only the editor's own press adds its point";
+    ExpectBalancedGestures(Calls());
 }
 
 TEST_F(RegenDrawing, AtMaxPointsAColumnIsDrawnWithTheFourPointsItHolds)
