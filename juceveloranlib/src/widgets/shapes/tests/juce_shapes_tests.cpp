@@ -6,6 +6,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/Combobox.h"
@@ -381,6 +382,42 @@ TEST_F(GrainScreens, AVerticalDragEditsTheParameterInOneGesture)
     EXPECT_EQ(Count(calls, "value 101"), 0) << "the drawn amount is the engine's";
     Drag(*screen, {{100, 100}, {100, 400}});
     EXPECT_FLOAT_EQ(Value(kEdited), 0.5f) << "downwards decreases";
+}
+
+TEST_F(GrainScreens, OpenGLFramesDrawTheCurve)
+{
+    ASSERT_TRUE(Build(Screen(R"(shape-order="3")"), 300, 150)) << mBuilder.GetLastError();
+    auto* screen = Find<JVL::GrainShapeScreen>("Grain");
+    ASSERT_NE(screen, nullptr);
+    Show();
+    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
+    holder.Attach(mRoot);
+    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    if (!holder.IsRendering())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    // A frame before and after a change of the amount.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 1)
+            mGenerator.HostSets(kAmount, 1.0f);
+        const int before = holder.GetFramesRendered();
+        mRoot.repaint();
+        Pump(10000, [&] { return holder.GetFramesRendered() > before; });
+        ASSERT_GT(holder.GetFramesRendered(), before) << pass;
+    }
+    EXPECT_FALSE(screen->HasOpenGLFailed());
+    EXPECT_TRUE(screen->IsDrawnWithOpenGL());
+    // The curve's colour shows along the top of the Gaussian.
+    const juce::Image shown = ComponentsTest::CaptureWindow(mRoot);
+    int blue = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 100; x < 200; ++x)
+        {
+            const juce::Colour c = shown.getPixelAt(x, y);
+            blue += c.getBlue() > 150 && c.getRed() < 150 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 50);
+    holder.Detach();
 }
 
 TEST_F(GrainScreens, HostValuesOutsideTheRangeKeepTheCurveFinite)
