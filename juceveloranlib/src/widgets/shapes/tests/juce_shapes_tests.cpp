@@ -566,6 +566,13 @@ TEST_F(Dispersion, SlidersShowTheSelectedBlockAndADragWritesItInOneGesture)
     mGenerator.HostSets(kSelection, 0.5f);
     EXPECT_FLOAT_EQ(panel->GetSlider(0).GetValue(), 0.2f);
     EXPECT_EQ(Count(Calls(), "data "), 0);
+    // So does a choice in the drop-down's menu of the three blocks.
+    panel->GetSelection().OnMenuResult(3);
+    EXPECT_EQ(panel->GetSelected(), 2);
+    EXPECT_FLOAT_EQ(panel->GetSlider(0).GetValue(), 0.3f);
+    panel->GetSelection().OnMenuResult(2);
+    EXPECT_FLOAT_EQ(panel->GetSlider(0).GetValue(), 0.2f);
+    EXPECT_EQ(Count(Calls(), "data "), 0);
 
     // 50 pixels up from 0.5 on voice 2 of the second block.
     Drag(panel->GetSlider(2), {{35, 50}, {35, 30}, {35, 0}});
