@@ -111,11 +111,7 @@ void MsegRegenDrawingFeature<Editor>::UpdateAfterChildrenLoading()
 {
     Editor::UpdateAfterChildrenLoading();
     BuildCursors();
-    // The states the role parameters hold when the editor opens; opening changes no point.
-    if (Bound(mRegenOnParam))
-        mRegenOn = Value(mRegenOnParam) > 0.5f;
-    if (Bound(mRegenAmountParam))
-        mLastAmount = Value(mRegenAmountParam);
+    // The tool the editor opens with draws at once; regeneration waits for Regen On to switch on.
     if (Bound(mDrawingToolParam))
         mDrawingTool = this->GetParameterController(mDrawingToolParam).GetDiscreteValueIndex();
     ShowToolCursor();
