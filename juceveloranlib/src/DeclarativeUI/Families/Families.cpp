@@ -32,6 +32,7 @@
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
+#include "juceveloranlib/src/widgets/shapes/ShapesFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
 #include "juceveloranlib/src/widgets/undo/UndoViewsFactory.h"
 #include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
@@ -87,6 +88,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetCurvesFactoryRows());
     builder.AddWidgetFactoryRows(GetBrowserPageFactoryRows());
     builder.AddWidgetFactoryRows(GetPedalsFactoryRows());
+    builder.AddWidgetFactoryRows(GetShapesFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

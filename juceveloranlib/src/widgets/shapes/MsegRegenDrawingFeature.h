@@ -1,0 +1,93 @@
+#pragma once
+
+#include "juceveloranlib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
+#include "juceveloranlib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+class IPresetManager;
+
+// Two tools over a multi-segment envelope editor. Random regeneration: when
+// "Regen On" switches on, every point gets a random target level, and
+// "Regen Amount" blends every point between its level at switch-on and its
+// target. Grid drawing: while "Drawing Tool" is non-zero, dragging paints a
+// step or ramp into each grid column passed (four points per column); a
+// right-button drag selects a band whose points are deleted on release.
+// "regen-drawing_multisegment", "regen-drawing_loopablemultisegment".
+template <class Editor>
+class MsegRegenDrawingFeature : public Editor
+{
+public:
+    static constexpr std::uint32_t kNone = Editor::kNone;
+
+    MsegRegenDrawingFeature(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                            const std::vector<std::uint32_t>& ids, const std::vector<std::string>& titles,
+                            IPresetManager* presets);
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& name,
+                                                                 DeclarativeUI::UIBuilderContext& context,
+                                                                 IPresetManager* presets);
+
+    void GetEditorAttribute(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context) override;
+    void UpdateViewFromModel(std::uint32_t id) override;
+    void UpdateAfterChildrenLoading() override;
+    void PaintDebugFrame(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+
+    // New random targets from the current levels.
+    void Regenerate();
+    // The four points of the grid column under the event, shaped by the drawing tool.
+    void DrawAt(const juce::MouseEvent& event);
+    // A point component's centre; (-1, -1) for an index outside the points.
+    juce::Point<int> GetPointCentre(int i) const;
+
+    // ---- Read by tests ----
+    int GetDrawingTool() const { return mDrawingTool; }
+    bool IsRegenOn() const { return mRegenOn; }
+    const std::vector<float>& GetBaseLevels() const { return mBase; }
+    const std::vector<float>& GetTargetLevels() const { return mTarget; }
+    juce::Rectangle<int> GetBand() const { return mBand; }
+    juce::Colour GetCursorColour() const { return mCursorColour; }
+    const juce::Image& GetPencilImage() const { return mPencilImage; }
+    std::uint32_t RegenOnParam() const { return mRegenOnParam; }
+    std::uint32_t RegenAmountParam() const { return mRegenAmountParam; }
+    std::uint32_t DrawingToolParam() const { return mDrawingToolParam; }
+
+private:
+    bool Bound(std::uint32_t id) { return id != kNone && this->GetParamIdxFromId(id) >= 0; }
+    float Value(std::uint32_t id);
+    void ApplyAmount(float amount);
+    void ShowToolCursor();
+    void BuildCursors();
+    void BuildColumn(int column, int left, int right);
+
+    std::uint32_t mRegenOnParam = kNone;
+    bool mRegenOn = false;
+    std::uint32_t mRegenAmountParam = kNone;
+    float mLastAmount = 0.0f;
+    std::vector<float> mBase;
+    std::vector<float> mTarget;
+    std::mt19937 mRandom;
+    std::uint32_t mDrawingToolParam = kNone;
+    int mDrawingTool = 0;
+    int mDrawnColumn = -1;
+    std::vector<int> mColumnPoints;
+    juce::Rectangle<int> mBand;
+    int mPressX = 0;
+    juce::Image mPencilImage;
+    juce::MouseCursor mPencilCursor;
+    juce::MouseCursor mBandCursor;
+    juce::Colour mCursorColour = juce::Colours::white;
+};
+
+extern template class MsegRegenDrawingFeature<BasicMultiPointEnvelopEditor>;
+extern template class MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>;
+} // namespace Veloran::JuceVeloranLib
