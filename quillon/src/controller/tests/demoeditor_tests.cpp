@@ -696,6 +696,49 @@ TEST_F(DemoEditorTest, TheHeaderOpensThePlaylistsWhereANewPlaylistIsListed)
     EXPECT_TRUE(WaitFor([&] { return !shown("Playlists Panel"); }));
 }
 
+// The header's three panels share the space under it: opening one closes
+// the others, and the presets tab goes off with its browser.
+TEST_F(DemoEditorTest, TheHeaderPanelsTakeTurns)
+{
+    Open();
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    const auto click = [&](const char* name) {
+        pointer.Click(origin + OnMessageThread([&] {
+                          return Find(name).getScreenBounds().getCentre() -
+                                 Root().getTopLevelComponent()->getScreenPosition();
+                      }));
+    };
+    const auto shown = [&] {
+        return OnMessageThread([&] {
+            std::string which;
+            for (const char* name : {"Preset Browser", "Playlists Panel", "Samples Panel"})
+                which += Find(name).isShowing() ? "1" : "0";
+            return which;
+        });
+    };
+    const auto presetsOn = [&] {
+        return OnMessageThread(
+            [&] { return dynamic_cast<Veloran::JuceVeloranLib::Button&>(Find("Presets Button")).GetToggleState(); });
+    };
+    ASSERT_EQ(shown(), "000");
+    struct Step
+    {
+        const char* mButton;
+        const char* mShown;
+        bool mPresetsOn;
+    };
+    for (const Step& step : {Step{"Presets Button", "100", true}, Step{"Playlists Button", "010", false},
+                             Step{"Samples Button", "001", false}, Step{"Presets Button", "100", true},
+                             Step{"Samples Button", "001", false}, Step{"Samples Button", "000", false}})
+    {
+        click(step.mButton);
+        EXPECT_TRUE(WaitFor([&] { return shown() == step.mShown; })) << step.mButton << ": " << shown();
+        EXPECT_EQ(presetsOn(), step.mPresetsOn) << step.mButton;
+    }
+}
+
 TEST_F(DemoEditorTest, TheLogoOpensTheAboutBoxWithTheBuildAndAClickClosesIt)
 {
     Open();
