@@ -146,7 +146,9 @@ std::unique_ptr<ParamEQ> ParamEQ::Create(const XmlTools::Node* node, const std::
 
 float ParamEQ::Read(std::size_t slot) const
 {
-    return const_cast<ParamEQ*>(this)->GetParameterController(IdOf(slot)).GetValue();
+    // A value that is not a number would place a handle nowhere.
+    const float value = const_cast<ParamEQ*>(this)->GetParameterController(IdOf(slot)).GetValue();
+    return std::isfinite(value) ? value : 0.0f;
 }
 
 void ParamEQ::Write(std::size_t slot, float value, bool notify)

@@ -327,6 +327,12 @@ TEST_F(ParamEqFixture, MappingsFollowTheParameters)
         EXPECT_GE(eq->GetHandle(2).GetCentre().x, eq->FrequencyToX(40.0) - 1) << v;
         EXPECT_LE(eq->GetHandle(2).GetCentre().x, eq->FrequencyToX(400.0) + 1) << v;
     }
+    // Values that are not numbers read as 0.
+    generator.HostSets(8, NAN);
+    generator.HostSets(9, INFINITY);
+    EXPECT_NEAR(eq->BandGainDb(2), -20.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(eq->BandQuality(2), 20.0f) << "inverted";
+    EXPECT_EQ(eq->GetHandle(2).GetCentre().y, ParamEQ::kTop + eq->GetPlotHeight());
     // Band 0 keeps the whole table.
     generator.HostSets(0, 1.0f);
     EXPECT_FLOAT_EQ(eq->BandFrequency(0), 20000.0f);
@@ -558,6 +564,13 @@ TEST_F(MultiEqFixture, TheCurveIsTheProductOfTheBands)
     EXPECT_NEAR(*std::min_element(curve.begin(), curve.end()), 100.0, 0.01);
     generator.HostSets(13, 1.0f);
     EXPECT_TRUE(eq->GetHandle(1).isVisible());
+    // Values that are not numbers read as the bottom of the mapping.
+    generator.HostSets(10, NAN);
+    generator.HostSets(11, NAN);
+    EXPECT_DOUBLE_EQ(eq->GetBand(1).GetFrequency(), 20.0);
+    EXPECT_DOUBLE_EQ(eq->GetBand(1).GetGain(), -15.0);
+    for (const double row : curve)
+        EXPECT_TRUE(std::isfinite(row));
 }
 
 TEST_F(MultiEqFixture, DragsAreOneGestureOnTheBand)
