@@ -60,7 +60,9 @@ void ExpectGestures(const std::vector<std::string>& calls, const std::map<std::u
             open[id] = false;
         }
         else if (verb == "value")
+        {
             EXPECT_TRUE(open[id]) << call << " outside a gesture";
+        }
     }
     for (const auto& [id, count] : expected)
     {
@@ -336,7 +338,13 @@ TEST_F(ParamEqFixture, MappingsFollowTheParameters)
     // Band 0 keeps the whole table.
     generator.HostSets(0, 1.0f);
     EXPECT_FLOAT_EQ(eq->BandFrequency(0), 20000.0f);
-    // The quality table read from the other end.
+    // The quality table read from the other end: a higher value widens the peak.
+    generator.HostSets(4, 1.0f);
+    const double beside = eq->BandFrequency(1) * 1.5;
+    generator.HostSets(5, 0.2f);
+    const double narrow = eq->ResponseDb(beside);
+    generator.HostSets(5, 0.8f);
+    EXPECT_GT(eq->ResponseDb(beside), narrow + 1.0);
     generator.HostSets(5, 1.0f);
     EXPECT_FLOAT_EQ(eq->BandQuality(1), 1.0f);
     generator.HostSets(5, 0.0f);
