@@ -159,7 +159,11 @@ void ParamEQ::Write(std::size_t slot, float value, bool notify)
         GetParameterController(id).BeginEdit();
         mGesture.push_back(id);
     }
+    // The editor refreshes once after its own writes, not once per write.
+    const bool writing = mWriting;
+    mWriting = true;
     SetParamValue(id, value, notify);
+    mWriting = writing;
 }
 
 void ParamEQ::EndGesture()
@@ -422,6 +426,8 @@ void ParamEQ::PointDoubleClicked(DraggablePoint&, int index, const juce::MouseEv
 
 void ParamEQ::UpdateViewFromModel(std::uint32_t paramId)
 {
+    if (mWriting)
+        return;
     if (HasSelection() && paramId == IdOf(kSelectionSlot) && paramId != kNoParam)
     {
         // A change from the host shows the band; writing it back would be a second edit.

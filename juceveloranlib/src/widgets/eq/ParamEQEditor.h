@@ -139,6 +139,7 @@ private:
     int mSelected = 0;
     float mQualityAtPress = 0.0f;
     int mReferenceHeight = 0;
+    bool mWriting = false;
     juce::Path mCurvePath;
     juce::Path mAreaPath;
 };
