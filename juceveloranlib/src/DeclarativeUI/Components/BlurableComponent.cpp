@@ -178,9 +178,9 @@ void BlurableComponent::RenderOpenGL()
         juce::OpenGLContext* context = juce::OpenGLContext::getCurrentContext();
         const int tw = mSnapshot.getWidth();
         const int th = mSnapshot.getHeight();
-        if (context != nullptr &&
-            (mIntermediate->getWidth() == tw && mIntermediate->getHeight() == th ? mIntermediate->isValid()
-                                                                                 : mIntermediate->initialise(*context, tw, th)))
+        if (context != nullptr && (mIntermediate->getWidth() == tw && mIntermediate->getHeight() == th
+                                       ? mIntermediate->isValid()
+                                       : mIntermediate->initialise(*context, tw, th)))
         {
             source = RenderToFrameBuffer(
                 mIntermediate.get(), juce::Colours::transparentBlack,

@@ -20,6 +20,7 @@
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
+#include "juceveloranlib/src/widgets/eq/EqFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
 #include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
@@ -89,6 +90,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetBrowserPageFactoryRows());
     builder.AddWidgetFactoryRows(GetPedalsFactoryRows());
     builder.AddWidgetFactoryRows(GetShapesFactoryRows());
+    builder.AddWidgetFactoryRows(GetEqFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

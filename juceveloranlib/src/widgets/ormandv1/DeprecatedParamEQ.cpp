@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -20,31 +19,13 @@ constexpr double kSampleRate = 44100.0;
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kDbHalfRange = 40.0f;
 
-constexpr std::array<float, 11> kFrequencies = {20.0f,     130.105f,  319.81f,   661.677f,   1204.197f, 2018.0f,
-                                                3242.058f, 5129.896f, 8095.801f, 12761.026f, 20000.0f};
-constexpr std::array<float, 19> kGains = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f,
-                                          2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f};
-constexpr std::array<float, 6> kQs = {1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 20.0f};
+constexpr const auto& kFrequencies = EqResponse::kFrequencyTable;
 
 // Slots of each band; -1 where the band has none.
 constexpr std::array<int, 4> kFrequencySlot = {0, 3, 7, 11};
 constexpr std::array<int, 4> kGainSlot = {1, 4, 8, 12};
 constexpr std::array<int, 4> kQSlot = {-1, 5, 9, -1};
 constexpr std::array<int, 4> kEnabledSlot = {2, 6, 10, 13};
-
-template <std::size_t N>
-float Interpolate(const std::array<float, N>& table, float normalized)
-{
-    if (normalized >= 1.0f)
-        return table[N - 1];
-    if (!(normalized >= 0.0f))
-        return table[0];
-    const float t = static_cast<float>(N - 1) * normalized;
-    const auto index = static_cast<std::size_t>(t);
-    const float fraction = t - static_cast<float>(index);
-    const std::size_t next = std::min(index + 1, N - 1);
-    return (1.0f - fraction) * table[index] + fraction * table[next];
-}
 
 float Clamp01(float value)
 {
@@ -53,15 +34,6 @@ float Clamp01(float value)
     return value > 1.0f ? 1.0f : value;
 }
 
-// |H(e^jw)| of a biquad with a0 = 1.
-double Magnitude(const std::array<double, 5>& c, double omega)
-{
-    const std::complex<double> z1 = std::polar(1.0, -omega);
-    const std::complex<double> z2 = z1 * z1;
-    const std::complex<double> numerator = c[0] + c[1] * z1 + c[2] * z2;
-    const std::complex<double> denominator = 1.0 + c[3] * z1 + c[4] * z2;
-    return std::abs(numerator) / std::abs(denominator);
-}
 } // namespace
 
 DeprecatedParamEQ::DeprecatedParamEQ(const std::string& name, const Attributes& attributes,
@@ -282,12 +254,12 @@ float DeprecatedParamEQ::XToNormalized(int band, float xIn) const
 
 float DeprecatedParamEQ::GainDb(float normalized)
 {
-    return 20.0f * std::log10(Interpolate(kGains, normalized));
+    return 20.0f * std::log10(EqResponse::Lookup(EqResponse::kGainTable, normalized));
 }
 
 float DeprecatedParamEQ::QOf(float normalized)
 {
-    return Interpolate(kQs, normalized);
+    return EqResponse::Lookup(EqResponse::kQualityTable, normalized);
 }
 
 void DeprecatedParamEQ::ComputeCoefficients()
@@ -300,30 +272,13 @@ void DeprecatedParamEQ::ComputeCoefficients()
         const double gain = GainDb(band.mGain);
         const double k = std::tan(kPi * BandFrequency(b) / kSampleRate);
         const double v = std::pow(10.0, std::fabs(gain) / 20.0);
-        const double k2 = k * k;
-        const double root2v = std::sqrt(2.0 * v);
-        const double root2 = std::sqrt(2.0);
-        std::array<double, 5>& c = band.mCoefficients;
         band.mCut = gain < 0.0;
         if (b == 1)
-        {
-            const double d = 1.0 + root2 * k + k2;
-            c = {(1.0 + root2v * k + v * k2) / d, 2.0 * (v * k2 - 1.0) / d, (1.0 - root2v * k + v * k2) / d,
-                 2.0 * (k2 - 1.0) / d, (1.0 - root2 * k + k2) / d};
-        }
+            band.mSection = EqResponse::LowShelfBoost(k, v);
         else if (b == 4)
-        {
-            const double d = 1.0 + root2 * k + k2;
-            c = {(v + root2v * k + k2) / d, 2.0 * (k2 - v) / d, (v - root2v * k + k2) / d, 2.0 * (k2 - 1.0) / d,
-                 (1.0 - root2 * k + k2) / d};
-        }
+            band.mSection = EqResponse::HighShelfBoost(k, v);
         else
-        {
-            const double q = QOf(band.mQ) * std::pow(2.0, 1.0 - span);
-            const double d = 1.0 + k / q + k2;
-            c = {(1.0 + v * k / q + k2) / d, 2.0 * (k2 - 1.0) / d, (1.0 - v * k / q + k2) / d, 2.0 * (k2 - 1.0) / d,
-                 (1.0 - k / q + k2) / d};
-        }
+            band.mSection = EqResponse::PeakBoost(k, v, 1.0 / (QOf(band.mQ) * std::pow(2.0, 1.0 - span)));
     }
 }
 
@@ -335,7 +290,7 @@ double DeprecatedParamEQ::LevelAt(double frequency) const
     {
         if (band.mEnabled == 0)
             continue;
-        const double db = 20.0 * std::log10(Magnitude(band.mCoefficients, omega));
+        const double db = 20.0 * std::log10(EqResponse::Magnitude(band.mSection, omega));
         level += band.mCut ? -db : db;
     }
     return level;
@@ -372,18 +327,7 @@ void DeprecatedParamEQ::RebuildCurve()
     if (flat)
         std::fill(ys.begin(), ys.end(), ys.front());
     else
-    {
-        const std::vector<float> raw = ys;
-        const int count = static_cast<int>(raw.size());
-        for (int i = 0; i < count; ++i)
-        {
-            const int half = std::min({i, count - 1 - i, 2});
-            float sum = 0.0f;
-            for (int k = i - half; k <= i + half; ++k)
-                sum += raw[static_cast<std::size_t>(k)];
-            ys[static_cast<std::size_t>(i)] = sum / static_cast<float>(2 * half + 1);
-        }
-    }
+        ys = EqResponse::SmoothCentred(ys, 2);
     mCurvePath.startNewSubPath(xs.front(), ys.front());
     mFillPath.startNewSubPath(0.0f, plotHeight * 0.5f);
     mFillPath.lineTo(0.0f, ys.front());
@@ -407,16 +351,7 @@ juce::Point<int> DeprecatedParamEQ::GetPinCentre(int band) const
 
 std::string DeprecatedParamEQ::LabelText(double value)
 {
-    std::string suffix;
-    if (value >= 1000.0)
-    {
-        value /= 1000.0;
-        suffix = "K";
-    }
-    const double cut = std::floor(value * 10.0) * 0.1;
-    const bool fractional = std::fabs(cut - std::round(cut)) > 1.0e-6;
-    return (fractional ? juce::String(cut, 1) : juce::String(static_cast<long long>(std::llround(cut)))).toStdString() +
-           suffix;
+    return EqResponse::LabelText(value);
 }
 
 void DeprecatedParamEQ::PaintFrequencyGrid(juce::Graphics& g) const

@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/widgets/eq/EqResponse.h"
 
 #include <array>
 #include <memory>
@@ -44,8 +45,8 @@ public:
         float mGain = 0.5f;
         float mQ = 0.5f;
         int mEnabled = 1;
-        // b0, b1, b2, a1, a2 of the boost form; a0 = 1.
-        std::array<double, 5> mCoefficients{};
+        // The boost form; a cut is its reciprocal.
+        EqResponse::Biquad mSection;
         bool mCut = false;
     };
 

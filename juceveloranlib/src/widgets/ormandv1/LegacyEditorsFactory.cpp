@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/widgets/eq/ParamEQEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/BrowsableVelocityEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
@@ -14,11 +15,11 @@ std::unique_ptr<DeclarativeUI::SmartComponent> MakeParamEQ(const XmlTools::Node*
                                                            IMidiAssignmentManager*,
                                                            DeclarativeUI::UIBuilderContext& context)
 {
-    // Only the legacy product's GUI has this editor; the current EQ editor is another family's.
+    // Only the legacy product's GUI has the legacy editor; every other product gets the five-band one.
     const auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
     if (builder == nullptr || builder->GetLegacyProductKey().empty() ||
         builder->GetProductKey() != builder->GetLegacyProductKey())
-        VELORAN_THROW("Element param-eq (ParamEQ, title = " + name + ") is not available in this build");
+        return ParamEQ::Create(node, name, context);
     return DeprecatedParamEQ::Create(node, name, context);
 }
 } // namespace

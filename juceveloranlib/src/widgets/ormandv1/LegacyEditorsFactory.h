@@ -6,6 +6,7 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "param-eq" (for the legacy product only) and "velocitycurveeditor".
+// "param-eq" (the legacy editor for the legacy product, the five-band one
+// otherwise) and "velocitycurveeditor".
 const std::vector<WidgetFactoryRow>& GetLegacyEditorsFactoryRows();
 } // namespace Veloran::JuceVeloranLib

@@ -249,13 +249,13 @@ TEST_F(FamiliesFixture, ToolsZoomableAndLegacyEditorsBuildThroughTheFamilies)
     EXPECT_NE(dynamic_cast<JVL::DeprecatedVelocityCurveEditor*>(builder.FindComponent("Curve")), nullptr);
     EXPECT_NE(dynamic_cast<JVL::DeprecatedParamEQ*>(builder.FindComponent("EQ")), nullptr);
 
-    // Another product has no legacy EQ.
+    // Another product gets the five-band EQ, which needs eighteen parameters.
     mRoot.ClearSmartChildren();
     TestBuilder other(&mRoot);
     UI::AddAllFamilies(other);
     other.SetLegacyProductKeys("ORMAND1", "");
     EXPECT_FALSE(other.BuildUI(gui, "CORVANE"));
-    EXPECT_NE(other.GetLastError().find("Element param-eq (ParamEQ, title = EQ) is not available in this build"),
+    EXPECT_NE(other.GetLastError().find("param-eq EQ: needs 18 parameters (a 19th for the selected band), not 14"),
               std::string::npos)
         << other.GetLastError();
 }

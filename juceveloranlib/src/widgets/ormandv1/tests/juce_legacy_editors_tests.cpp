@@ -68,7 +68,8 @@ TEST_F(EqFixture, ErrorsNameTheElement)
         std::string mError;
     };
     const std::vector<Case> cases = {
-        {Eq(""), "OTHER", "Element param-eq (ParamEQ, title = eq) is not available in this build"},
+        // Another product gets the five-band editor, over eighteen parameters.
+        {Eq(""), "OTHER", "param-eq eq: needs 18 parameters (a 19th for the selected band), not 14"},
         {Eq(R"(min-freq="20")"), kLegacy, "One of the attributes (freq-min or freq-max) is not defined"},
         {Eq("", 13), kLegacy, "eq: param-eq needs 14 parameters, not 13"},
         {Eq(R"(pin-image="nothing.png")"), kLegacy, "Can't find image nothing.png for param-eq"},

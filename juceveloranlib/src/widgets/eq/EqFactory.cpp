@@ -1,0 +1,14 @@
+#include "juceveloranlib/src/widgets/eq/EqFactory.h"
+
+#include "juceveloranlib/src/widgets/eq/MultiBandEQ.h"
+
+namespace Veloran::JuceVeloranLib
+{
+const std::vector<WidgetFactoryRow>& GetEqFactoryRows()
+{
+    static const std::vector<WidgetFactoryRow> rows = {
+        {"multibandeq", WidgetFactoryRow::CreatorOf<MultiBandEQ>()},
+    };
+    return rows;
+}
+} // namespace Veloran::JuceVeloranLib
