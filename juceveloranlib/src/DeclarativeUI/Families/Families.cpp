@@ -20,6 +20,7 @@
 #include "juceveloranlib/src/widgets/SliderFactory.h"
 #include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
+#include "juceveloranlib/src/widgets/extras/ExtrasFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
 #include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
@@ -85,6 +86,8 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetUndoViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetCurvesFactoryRows());
     builder.AddWidgetFactoryRows(GetBrowserPageFactoryRows());
+    builder.AddWidgetFactoryRows(GetExtrasFactoryRows());
+    builder.AddSharedComponentRows(GetExtrasSharedComponentRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
