@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/Midi/Widgets/MidiAssignable.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -235,6 +236,20 @@ TEST_F(Extras, TheKnobDrawsTheSnappedValueAndDragsInOneGesture)
     // Without an OpenGL context the knob paints its sectors in software.
     const juce::Image picture = knob.createComponentSnapshot(knob.getLocalBounds());
     EXPECT_EQ(picture.getPixelAt(32, 34 - 22).getRed(), 0x40) << "the value arc at the top, in the disc colour";
+
+    // MIDI learn: the colours move halfway to the learn tint, and the frame shows.
+    JVL::MidiAssignable& learn = knob.GetMidiAssignable(kLevel);
+    learn.mIsAssignable = true;
+    learn.mMidiLearnOn = true;
+    const juce::Image learning = knob.createComponentSnapshot(knob.getLocalBounds());
+    const JVL::OpenGLKnobLook look = knob.GetLook();
+    EXPECT_TRUE(look.mOutline);
+    EXPECT_NE(look.mHighlight.getAlpha(), 0);
+    EXPECT_EQ(learning.getPixelAt(0, 32), juce::Colour(0xFF000000u)) << "the learn frame";
+    EXPECT_NE(learning.getPixelAt(32, 12), picture.getPixelAt(32, 12)) << "the arc in the tinted colour";
+    learn.mMidiLearnOn = false;
+    knob.createComponentSnapshot(knob.getLocalBounds());
+    EXPECT_FALSE(knob.GetLook().mOutline);
 }
 
 TEST_F(Extras, BadKnobAttributesNameTheKnob)
