@@ -1,21 +1,14 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/GLRingSector.h"
 
-#include <juce_opengl/juce_opengl.h>
+#include "juceveloranlib/src/DeclarativeUI/Components/GLDrawing.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
-using namespace juce::gl;
-
 namespace
 {
-juce::Point<float> At(juce::Point<float> centre, float radius, float angle)
-{
-    return {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
-}
-
 int SegmentsOf(const RingSector& sector)
 {
     return std::min(sector.mSegments, kMaxRingSectorSegments);
@@ -32,15 +25,15 @@ std::vector<ColouredVertex> BuildRingSectorStrip(const RingSector& sector)
     std::vector<ColouredVertex> strip;
     if (IsEmpty(sector))
         return strip;
-    const int segments = SegmentsOf(sector);
-    strip.reserve(2 * static_cast<std::size_t>(segments + 1));
-    const float step = (sector.mEnd - sector.mStart) / static_cast<float>(segments);
-    for (int i = 0; i <= segments; ++i)
+    Polyline inner;
+    Polyline outer;
+    AppendArcPoints(inner, sector.mCentre, sector.mInnerRadius, SegmentsOf(sector), sector.mStart, sector.mEnd);
+    AppendArcPoints(outer, sector.mCentre, sector.mOuterRadius, SegmentsOf(sector), sector.mStart, sector.mEnd);
+    strip.reserve(2 * inner.size());
+    for (std::size_t i = 0; i < inner.size() && i < outer.size(); ++i)
     {
-        // The last angle is the end itself, not a sum of rounded steps.
-        const float angle = i == segments ? sector.mEnd : sector.mStart + step * static_cast<float>(i);
-        strip.push_back({At(sector.mCentre, sector.mInnerRadius, angle), sector.mInnerColour});
-        strip.push_back({At(sector.mCentre, sector.mOuterRadius, angle), sector.mOuterColour});
+        strip.push_back({inner[i], sector.mInnerColour});
+        strip.push_back({outer[i], sector.mOuterColour});
     }
     return strip;
 }
@@ -62,17 +55,10 @@ juce::Path RingSectorPath(const RingSector& sector)
 
 void DrawGLRingSector(const RingSector& sector)
 {
-    const std::vector<ColouredVertex> strip = BuildRingSectorStrip(sector);
-    if (strip.empty())
+    if (IsEmpty(sector))
         return;
-    glBegin(GL_TRIANGLE_STRIP);
-    for (const ColouredVertex& vertex : strip)
-    {
-        glColor4ub(vertex.mColour.getRed(), vertex.mColour.getGreen(), vertex.mColour.getBlue(),
-                   vertex.mColour.getAlpha());
-        glVertex2f(vertex.mPosition.x, vertex.mPosition.y);
-    }
-    glEnd();
+    DrawArcBand(sector.mCentre, sector.mInnerRadius, sector.mOuterRadius, SegmentsOf(sector), sector.mStart,
+                sector.mEnd, sector.mInnerColour, sector.mOuterColour);
 }
 
 void PaintRingSector(juce::Graphics& g, const RingSector& sector)

@@ -33,12 +33,12 @@ struct ColouredVertex
 constexpr int kMaxRingSectorSegments = 4096;
 
 // Triangle-strip vertices: inner then outer point for each of segments + 1
-// angles from start to end. None when end is not above start, or for no segments.
+// angles from start to end (AppendArcPoints' angles). None when end is not above start, or for no segments.
 std::vector<ColouredVertex> BuildRingSectorStrip(const RingSector& sector);
 // The sector as one closed polygon (outer arc forwards, inner arc back).
 juce::Path RingSectorPath(const RingSector& sector);
 
-// Immediate-mode triangle strip of the sector.
+// The sector through DrawArcBand, on the OpenGL thread.
 void DrawGLRingSector(const RingSector& sector);
 // The same sector drawn in software: a radial shade between the two radii.
 void PaintRingSector(juce::Graphics& g, const RingSector& sector);
