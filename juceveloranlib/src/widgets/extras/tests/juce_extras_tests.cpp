@@ -518,6 +518,42 @@ TEST_F(Selector, EveryChangeRewritesTheFileAndSignalsOnce)
     EXPECT_EQ(ReadFile(opaqueFile), "MyColor : ff00ff00\n") << "alpha 80 is stored as ff";
 }
 
+TEST_F(Selector, EachStepOfADragInThePickerRewritesTheFileOnce)
+{
+    ASSERT_TRUE(Build("", "<color_selector/>")) << mBuilder.GetLastError();
+    JVL::ColorSelector* window = Window();
+    ASSERT_NE(window, nullptr);
+    ComponentsTest::Pump(5000, [&] { return window->isShowing() && !ReadFile(File()).empty(); });
+    int signals = 0;
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(window->GetSignal("ColorChanged", entry));
+    const boost::signals2::scoped_connection connection =
+        boost::any_cast<boost::signals2::signal<void()>*>(entry.mValue)->connect([&] { ++signals; });
+    // The picker's colour area: its largest part.
+    juce::Component* area = nullptr;
+    for (juce::Component* child : window->GetPicker().getChildren())
+        if (area == nullptr || child->getWidth() * child->getHeight() > area->getWidth() * area->getHeight())
+            area = child;
+    ASSERT_NE(area, nullptr);
+    const auto down = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
+    const juce::Point<int> start = area->getLocalBounds().getCentre();
+    ComponentsTest::SendMouse(*window, *area, start, {}, mTime += 200);
+    std::string before = ReadFile(File());
+    for (int step = 1; step <= 3; ++step)
+    {
+        const int expected = signals + 1;
+        ComponentsTest::SendMouse(*window, *area, start.translated(-12 * step, 8 * step), down, mTime += 50);
+        ComponentsTest::Pump(5000, [&] { return signals >= expected; });
+        EXPECT_EQ(signals, expected) << "step " << step;
+        const std::string now = ReadFile(File());
+        EXPECT_NE(now, before) << "step " << step;
+        EXPECT_EQ(now.rfind("MyColor : ", 0), 0u) << now;
+        before = now;
+    }
+    ComponentsTest::SendMouse(*window, *area, start.translated(-36, 24), {}, mTime += 50);
+    juce::ModifierKeys::currentModifiers = {};
+}
+
 TEST_F(Selector, BackspaceAndSpaceStepThroughTheEntriesCyclically)
 {
     ASSERT_TRUE(Build("", "<color_selector/>")) << mBuilder.GetLastError();
