@@ -74,6 +74,8 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetIndicatorsFactoryRows());
     builder.AddWidgetFactoryRows(GetOrganFactoryRows());
     builder.AddWidgetFactoryRows(GetMiscFactoryRows());
+    builder.AddWidgetFactoryRows(GetExtrasFactoryRows());
+    builder.AddSharedComponentRows(GetExtrasSharedComponentRows());
     builder.AddWidgetFactoryRows(GetKeyboardsFactoryRows());
     builder.AddWidgetFactoryRows(GetMetersFactoryRows());
     builder.AddWidgetFactoryRows(GetPlaylistViewsFactoryRows());
@@ -86,8 +88,6 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetUndoViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetCurvesFactoryRows());
     builder.AddWidgetFactoryRows(GetBrowserPageFactoryRows());
-    builder.AddWidgetFactoryRows(GetExtrasFactoryRows());
-    builder.AddSharedComponentRows(GetExtrasSharedComponentRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

@@ -529,7 +529,7 @@ TEST_F(Selector, EachStepOfADragInThePickerRewritesTheFileOnce)
     ASSERT_TRUE(window->GetSignal("ColorChanged", entry));
     const boost::signals2::scoped_connection connection =
         boost::any_cast<boost::signals2::signal<void()>*>(entry.mValue)->connect([&] { ++signals; });
-    // The picker's colour area: its largest part.
+    // The picker's colour area: its largest child.
     juce::Component* area = nullptr;
     for (juce::Component* child : window->GetPicker().getChildren())
         if (area == nullptr || child->getWidth() * child->getHeight() > area->getWidth() * area->getHeight())
