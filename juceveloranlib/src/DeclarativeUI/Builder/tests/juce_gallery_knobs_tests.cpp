@@ -91,7 +91,9 @@ TEST(GalleryKnobs, Picture)
     {
         page.mBuilder.SetResolution(resolution);
         if (resolution[0] == '1')
+        {
             EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_knobs"));
+        }
     }
     auto* knob = dynamic_cast<JVL::OpenGLSlider*>(page.mBuilder.FindComponent("Mode knob"));
     ASSERT_NE(knob, nullptr);
