@@ -300,6 +300,20 @@ TEST_F(Extras, TheIconTakesOnlyItsOwnStatusAndColoursIt)
     EXPECT_EQ(one.GetDiscBounds(), juce::Rectangle<float>(5.0f, 5.0f, 30.0f, 30.0f));
 }
 
+TEST_F(Extras, AnIndexOutsideTheIntegersNamesTheIcon)
+{
+    for (const char* index : {"1/0", "3000000000"})
+    {
+        struct Fresh : Extras
+        {
+            void TestBody() override {}
+        } fresh;
+        const std::string error = fresh.BuildError(
+            std::string(R"(<copyicon title="Wide" x="0" y="0" w="40" h="40" index=")") + index + "\"/>");
+        EXPECT_NE(error.find("copyicon Wide index"), std::string::npos) << error;
+    }
+}
+
 TEST_F(Extras, TheTooltipsFollowTheModeAndShowOnCopyHidesTheIcon)
 {
     ASSERT_TRUE(Build(kIcons)) << mBuilder.GetLastError();
