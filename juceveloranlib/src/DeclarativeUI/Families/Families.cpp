@@ -21,6 +21,7 @@
 #include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
 #include "juceveloranlib/src/widgets/eq/EqFactory.h"
+#include "juceveloranlib/src/widgets/extras/ExtrasFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
 #include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
@@ -76,6 +77,8 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetIndicatorsFactoryRows());
     builder.AddWidgetFactoryRows(GetOrganFactoryRows());
     builder.AddWidgetFactoryRows(GetMiscFactoryRows());
+    builder.AddWidgetFactoryRows(GetExtrasFactoryRows());
+    builder.AddSharedComponentRows(GetExtrasSharedComponentRows());
     builder.AddWidgetFactoryRows(GetKeyboardsFactoryRows());
     builder.AddWidgetFactoryRows(GetMetersFactoryRows());
     builder.AddWidgetFactoryRows(GetPlaylistViewsFactoryRows());

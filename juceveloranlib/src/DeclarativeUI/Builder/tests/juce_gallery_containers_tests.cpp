@@ -37,8 +37,8 @@ TEST(GalleryContainers, TexturedPanelAndBlurringPagesSlide)
     auto* second = dynamic_cast<UI::BlurableComponent*>(page.mBuilder.FindComponent("Page B"));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    auto* slide = dynamic_cast<Veloran::JuceVeloranLib::SlidingTabbedGroupControlled*>(
-        page.mBuilder.FindAction("Pages Slide"));
+    auto* slide =
+        dynamic_cast<Veloran::JuceVeloranLib::SlidingTabbedGroupControlled*>(page.mBuilder.FindAction("Pages Slide"));
     ASSERT_NE(slide, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(second->isVisible());

@@ -1,0 +1,102 @@
+// The gallery page of the OpenGL knobs, the copy icons under their copy
+// selector, a shadowed switch, a glowing panel and the designer's colour
+// window, built as the editor builds it with every family: a click on an
+// icon picks the copy source through the selector's parameters, and the
+// page's picture with the knobs painted without an OpenGL context.
+
+#include "GalleryTestSupport.h"
+#include "juceveloranlib/src/widgets/extras/ColorSelector.h"
+#include "juceveloranlib/src/widgets/extras/CopyIcon.h"
+#include "juceveloranlib/src/widgets/extras/OpenGLSlider.h"
+#include "juceveloranlib/src/widgets/extras/Shadower.h"
+
+using namespace BuilderTest;
+using namespace GalleryTest;
+
+namespace
+{
+constexpr std::uint32_t kSource = 27010;
+
+void AddKnobPageParameters(MemoryGenerator& generator)
+{
+    generator.mParams[27001] = MakeParam("Level", 0.7f, 0.5f);
+    generator.mParams[27002] = MakeParam("Pan", 0.3f, 0.5f);
+    generator.mParams[27003] = MakeParam("Mode", 0.55f, 0.0f, 5);
+    generator.mParams[kSource] = MakeParam("Copy source", 0.0f, 0.0f, 5);
+    for (std::uint32_t i = 1; i <= 4; ++i)
+        generator.mParams[kSource + i] = MakeParam("Copy voice " + std::to_string(i), 0.0f, 0.0f);
+}
+
+struct KnobPage : GalleryPage
+{
+    KnobPage()
+    {
+        AddKnobPageParameters(mGenerator);
+        UI::AddAllActionFamilies(mBuilder);
+        Build("knobs");
+    }
+    JVL::CopyIcon& Icon(int i)
+    {
+        return dynamic_cast<JVL::CopyIcon&>(*mBuilder.FindComponent("Copy " + std::to_string(i)));
+    }
+    void Click(juce::Component& target)
+    {
+        const juce::Point<int> centre = target.getLocalBounds().getCentre();
+        const auto down = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
+        // The toolkit asks the display where the pointer is at a release.
+        juce::Desktop::setMousePosition(target.localPointToGlobal(centre));
+        ComponentsTest::Pump(10);
+        for (const juce::ModifierKeys& mods : {juce::ModifierKeys(), down, juce::ModifierKeys()})
+            ComponentsTest::SendMouse(mRoot, target, centre, mods, mTime += 300);
+        juce::ModifierKeys::currentModifiers = {};
+    }
+    logtest::TempDir mDesktop;
+    logtest::EnvGuard mDesktopDir{"XDG_DESKTOP_DIR", mDesktop.Path()};
+    juce::int64 mTime = juce::Time::currentTimeMillis();
+};
+} // namespace
+
+TEST(GalleryKnobs, AClickOnAnIconPicksTheCopySourceAndTheOthersOfferThePaste)
+{
+    KnobPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    ASSERT_TRUE(page.Show(page.mRoot.getBounds()));
+    page.mGenerator.mCalls.clear();
+    page.Click(page.Icon(2));
+    EXPECT_FLOAT_EQ(page.mGenerator.mParams[kSource].mValue, 0.5f) << "the second of five steps";
+    EXPECT_FLOAT_EQ(page.mGenerator.mParams[kSource + 2].mValue, 1.0f);
+    EXPECT_FLOAT_EQ(page.mGenerator.mParams[kSource + 1].mValue, 0.0f);
+    EXPECT_TRUE(page.Icon(2).IsPulsing()) << "the source confirms with a pulse";
+    EXPECT_EQ(page.Icon(2).GetText(), "from");
+    for (int i : {1, 3, 4})
+    {
+        EXPECT_EQ(page.Icon(i).GetMode(), 1) << i;
+        EXPECT_EQ(page.Icon(i).mTooltipText, "Paste here") << i;
+        EXPECT_EQ(page.Icon(i).GetText(), "to") << i;
+    }
+    EXPECT_EQ(page.Icon(1).mTooltipText, "Paste here");
+    // The colour window of the page's shared section shows beside it.
+    auto window = page.mBuilder.GetSharedObject<JVL::ColorSelector>(JVL::ColorSelector::kSharedKey);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST(GalleryKnobs, Picture)
+{
+    KnobPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    page.Icon(2).UpdateStatus(1, JVL::CopyIcon::kActive);
+    page.Icon(3).UpdateStatus(2, JVL::CopyIcon::kSelected);
+    for (const char* resolution : {"50%", "100%"})
+    {
+        page.mBuilder.SetResolution(resolution);
+        if (resolution[0] == '1')
+        {
+            EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_knobs"));
+        }
+    }
+    auto* knob = dynamic_cast<JVL::OpenGLSlider*>(page.mBuilder.FindComponent("Mode knob"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_FLOAT_EQ(knob->GetLook().mValue, 0.5f) << "the stepped knob shows its step";
+    EXPECT_FLOAT_EQ(knob->GetLook().mWidth, 72.0f) << "the look follows the resolution";
+}
