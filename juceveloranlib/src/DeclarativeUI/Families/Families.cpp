@@ -31,6 +31,7 @@
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
+#include "juceveloranlib/src/widgets/spectrum/SpectrumFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
 #include "juceveloranlib/src/widgets/undo/UndoViewsFactory.h"
 #include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
@@ -85,6 +86,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetUndoViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetCurvesFactoryRows());
     builder.AddWidgetFactoryRows(GetBrowserPageFactoryRows());
+    builder.AddWidgetFactoryRows(GetSpectrumFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
