@@ -7,6 +7,7 @@
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/meters/tests/MeterTestSupport.h"
@@ -750,4 +751,49 @@ TEST_F(Spectra, FeedbackCurvesAreTakenAsSentAndFillsAndFadesFollowTheirSlots)
     EXPECT_TRUE(std::is_sorted(alphas.begin(), alphas.end()));
     EXPECT_EQ(alphas.back(), 255);
     EXPECT_NEAR(alphas[1], 255.0f / 9.0f, 1.5f) << "quadratic ease-in";
+}
+
+TEST_F(Spectra, OneOpenGLFrameDrawsTheCurvesAndHandles)
+{
+    ASSERT_TRUE(Build(
+        EQ("force-eq", kEQParams, R"(display-mode="plain-curve" spectrum-color="FF20FF40" filter-color="FFFF2020")")))
+        << mBuilder->GetLastError();
+    EQSpectrum* eq = Find<EQSpectrum>("EQ");
+    ASSERT_NE(eq, nullptr);
+    EXPECT_TRUE(eq->IsOpenGLRendered());
+    UseStream();
+    Show();
+    // Away from the other tests' windows, which would cover it on a shared display.
+    mRoot.setTopLeftPosition(450, 400);
+    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
+    holder.Attach(mRoot);
+    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    if (!holder.IsRendering())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    for (int tick = 0; tick < 12; ++tick)
+    {
+        mStream->PushSine(1000.0f, 1.0f, 2048);
+        eq->timerCallback();
+    }
+    const int before = holder.GetFramesRendered();
+    mRoot.repaint();
+    Pump(10000, [&] { return holder.GetFramesRendered() > before; });
+    ASSERT_GT(holder.GetFramesRendered(), before);
+    EXPECT_FALSE(eq->HasOpenGLFailed());
+    EXPECT_TRUE(eq->IsDrawnWithOpenGL());
+    // The spectrum's green fill at the sine's column and the red curve, once the frame reached the window.
+    const auto count = [&](auto&& test) {
+        const juce::Image shown = CaptureWindow(mRoot);
+        int found = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x)
+                found += test(shown.getPixelAt(x, y)) ? 1 : 0;
+        return found;
+    };
+    const auto green = [](juce::Colour c) { return c.getGreen() > 200 && c.getRed() < 100; };
+    const auto red = [](juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 100; };
+    Pump(20000, [&] { return count(green) > 20 && count(red) > 200; });
+    EXPECT_GT(count(green), 20);
+    EXPECT_GT(count(red), 200);
+    holder.Detach();
 }
