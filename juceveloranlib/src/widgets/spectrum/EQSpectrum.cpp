@@ -252,6 +252,9 @@ std::unique_ptr<UI::SmartComponent> EQSpectrum::Create(const XmlTools::Node* nod
         VELORAN_THROW(name + ": Stream parameter ID is mandatory.");
     auto spectrum = std::make_unique<EQSpectrum>(name, context.mControllerGenerator, setup, context.mSampleStreams);
     spectrum->ReadAttributes(node, name, context, colourCount);
+    // The simple mode offers the grabbed handle's value to the parameter tooltips.
+    if (setup.mMode == CurveMode::kSimple)
+        UI::RegisterParamTooltip(spectrum.get(), *spectrum, context.mTooltipManager, params);
     return spectrum;
 }
 

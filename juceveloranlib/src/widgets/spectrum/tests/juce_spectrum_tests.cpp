@@ -797,3 +797,41 @@ TEST_F(Spectra, OneOpenGLFrameDrawsTheCurvesAndHandles)
     EXPECT_GT(count(red), 200);
     holder.Detach();
 }
+
+TEST_F(Spectra, AutoScaleTracksTheLevelsWithinItsBoundsAndAPressStartsItAgain)
+{
+    ASSERT_TRUE(Build(R"(<spectrum title="Spec" x="0" y="0" w="400" h="200" window-size-samples="4096"
+        db-auto-scale="1" min-db="-10" param="1"/>)"))
+        << mBuilder->GetLastError();
+    Spectrum* spectrum = Find<Spectrum>("Spec");
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(spectrum->GetGridRange(), std::make_pair(-220.0f, -180.0f)) << "no data yet";
+    UseStream();
+    Show();
+    for (int tick = 0; tick < 12; ++tick)
+    {
+        mStream->PushSine(1000.0f, 1.0f, 2048);
+        spectrum->timerCallback();
+    }
+    EXPECT_NEAR(spectrum->GetMaxDb(), 0.0f, 0.5f);
+    const std::vector<float>& levels = spectrum->GetAnalyser().GetLevels(0);
+    // The lowest level seen so far, never below -280.
+    EXPECT_LE(spectrum->GetMinDb(), *std::min_element(levels.begin(), levels.end()));
+    EXPECT_GE(spectrum->GetMinDb(), -280.0f);
+    // A quieter sine: the range only grows while tracking.
+    const auto feed = [&](float amplitude) {
+        for (int tick = 0; tick < 12; ++tick)
+        {
+            mStream->PushSine(1000.0f, amplitude, 2048);
+            spectrum->timerCallback();
+        }
+    };
+    feed(0.1f);
+    EXPECT_NEAR(spectrum->GetMaxDb(), 0.0f, 0.5f);
+    // A press starts the tracking again from what is shown now.
+    Send(*spectrum, {50, 50}, {});
+    Send(*spectrum, {50, 50}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    Send(*spectrum, {50, 50}, {});
+    EXPECT_NEAR(spectrum->GetMaxDb(), -20.0f, 0.5f);
+    EXPECT_GE(spectrum->GetMinDb(), -280.0f);
+}
