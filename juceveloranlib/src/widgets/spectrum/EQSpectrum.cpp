@@ -506,10 +506,14 @@ void EQSpectrum::ComputeCurves()
 
 void EQSpectrum::timerCallback()
 {
+    const float rate = mAnalyser.GetSampleRate();
     Spectrum::timerCallback();
     if (!isTimerRunning() && !isShowing())
         return;
     bool changed = false;
+    // A new rate from the stream moves the columns' frequencies.
+    if (mAnalyser.GetSampleRate() != rate)
+        mRecompute = true;
     if (mRecompute && isShowing())
     {
         ComputeCurves();

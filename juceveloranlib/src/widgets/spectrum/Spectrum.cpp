@@ -349,7 +349,8 @@ bool Spectrum::PullStreams()
         {
             // The stream went: wait for the parameter to name one again.
             mKnown[s] = false;
-            stopTimer();
+            if (!NeedsTimer())
+                stopTimer();
         }
         else if (rate > 0.0f && rate <= kMaxSampleRate && rate != mAnalyser.GetSampleRate())
         {
