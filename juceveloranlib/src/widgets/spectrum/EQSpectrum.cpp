@@ -630,9 +630,9 @@ void EQSpectrum::ResetParameter(std::uint32_t id)
     IParameterController* controller = FindScreenController(*this, id);
     if (controller == nullptr || id == IParameterController::kNoParam || !controller->IsResettable())
         return;
-    controller->BeginEdit();
+    // Inside the double-click's gesture, which ends once every reset is done.
+    BeginScreenGesture(*controller, id, mEditing);
     controller->SetValue(controller->GetDefaultValue(), true);
-    controller->EndEdit();
 }
 
 void EQSpectrum::EndGestures()
@@ -758,6 +758,7 @@ void EQSpectrum::mouseDoubleClick(const juce::MouseEvent& event)
     const int handle = FindHandleAt(event.getPosition());
     if (handle == -1)
         return;
+    EndGestures();
     switch (mCurveMode)
     {
     case CurveMode::kForceEQ:
@@ -784,6 +785,7 @@ void EQSpectrum::mouseDoubleClick(const juce::MouseEvent& event)
     case CurveMode::kFeedback:
         break;
     }
+    EndGestures();
 }
 
 void EQSpectrum::FillValueTooltip(std::vector<UI::ParamTooltipInfo>& infos)

@@ -640,6 +640,7 @@ TEST_F(Spectra, ADoubleClickResetsTheHandlesParameters)
     const juce::Point<float> bell = eq->GetHandlePosition(1);
     const juce::Point<int> at(juce::roundToInt(bell.x), juce::roundToInt(200.0f - bell.y));
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    generator.mCalls.clear();
     Send(*eq, at, {}, 10000);
     Send(*eq, at, left, 10010);
     Send(*eq, at, {}, 10020);
@@ -649,6 +650,15 @@ TEST_F(Spectra, ADoubleClickResetsTheHandlesParameters)
     EXPECT_FLOAT_EQ(generator.mParams[13].mValue, 0.5f) << "the default";
     EXPECT_FLOAT_EQ(generator.mParams[14].mValue, 0.5f);
     EXPECT_FLOAT_EQ(generator.mParams[15].mValue, 0.3f) << "Bell Q needs the right button";
+    // One gesture for the double click: both parameters begin before either ends.
+    const auto& calls = generator.mCalls;
+    const auto at13 = std::find(calls.begin(), calls.end(), "begin 13");
+    const auto at14 = std::find(calls.begin(), calls.end(), "begin 14");
+    const auto end13 = std::find(calls.begin(), calls.end(), "end 13");
+    ASSERT_NE(end13, calls.end());
+    EXPECT_LT(at13, end13);
+    EXPECT_LT(at14, end13);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "end 14"), 1);
 }
 
 TEST_F(Spectra, TheFilterCurveAndTheSimpleHandlesKeepTheirRanges)
