@@ -35,6 +35,7 @@
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
 #include "juceveloranlib/src/widgets/shapes/ShapesFactory.h"
+#include "juceveloranlib/src/widgets/spectrum/SpectrumFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
 #include "juceveloranlib/src/widgets/undo/UndoViewsFactory.h"
 #include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
@@ -94,6 +95,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetPedalsFactoryRows());
     builder.AddWidgetFactoryRows(GetShapesFactoryRows());
     builder.AddWidgetFactoryRows(GetEqFactoryRows());
+    builder.AddWidgetFactoryRows(GetSpectrumFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
