@@ -458,6 +458,8 @@ void FeedbackTracer::RenderOpenGL()
                 mFeedbackColour.getFloatBlue(), mFeedbackColour.getFloatAlpha());
     const GLint position = glGetAttribLocation(id, "position");
     const GLint texture = glGetAttribLocation(id, "textureCoordIn");
+    // The quad's arrays are the caller's memory, not a buffer's.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     std::vector<float> window(kUniformFloats, 0.0f);
     int iteration = 0;
     for (const Batch& batch : SplitBatches(vertices, segmentCount, h))

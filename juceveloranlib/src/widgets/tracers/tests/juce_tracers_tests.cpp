@@ -3,8 +3,11 @@
 // the stream tracer's columns over a test stream, the circular bands' curves;
 // the slots, the mouse (which edits nothing), and errors as texts.
 
+#include "basictools/CSingleton.h"
+#include "basictools/Resources.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/OpenGLContextHolder.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/meters/SampleStreamTable.h"
@@ -664,4 +667,68 @@ TEST_F(Tracers, BadGuiXmlIsABuildErrorNamingTheComponent)
         EXPECT_FALSE(Build(xml)) << xml;
         EXPECT_NE(mBuilder->GetLastError().find(message), std::string::npos) << mBuilder->GetLastError();
     }
+}
+
+// ---- With OpenGL ----------------------------------------------------------------------------------
+
+TEST_F(Tracers, WithOpenGLTheTracersRenderAndTheBandsAndStreamsShowInTheirColours)
+{
+    CSingleton<Veloran::Resources>::GetInstance()->AddNewResourcesPath(CONTENT_DIR "/");
+    MeterTest::TestStream audio(mStreams, 7, 48000.0f);
+    MeterTest::TestStream value(mStreams, 8, 48000.0f);
+    generator.mParams[kAudio].mData = MeterTest::StreamValue(7);
+    generator.mParams[kValue].mData = MeterTest::StreamValue(8);
+    for (std::uint32_t j = 0; j < 4; ++j)
+        generator.mParams[kFirstBand + j].mValue = 0.8f;
+    std::string streams = kStreamTracer;
+    streams.replace(streams.find("y=\"0\""), 5, "y=\"100\"");
+    streams.replace(streams.find("bipolar"), 0, "AudioStream0-color=\"00000000\" ValStream0-color=\"FF3080FF\" ");
+    ASSERT_TRUE(Build(std::string(R"(<feedbacktracer title="Tracer" x="0" y="0" w="300" h="100" param="1"
+                        feedback-history-size="300" feedback-color="FF30FF30" line-thickness="3"
+                        line-thickness-relative-to-width="0"/>
+                      <circular-bands-view title="Blob" x="300" y="0" w="100" h="100" nb-bands="4"
+                        curve-color="FFFF3030">)") +
+                      Bands(4) + "</circular-bands-view>" + streams))
+        << mBuilder->GetLastError();
+    Show();
+    // Away from the other tests' windows, which would cover it on a shared display.
+    mRoot.setTopLeftPosition(450, 400);
+    UI::OpenGLContextHolder holder(mRoot.GetViewContext(), mRoot);
+    holder.Attach(mRoot);
+    Pump(20000, [&] { return holder.IsRendering() || !holder.HasContext(); });
+    if (!holder.IsRendering())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    SetData(kData, FloatBlock(std::vector<float>(300, 0.75f)));
+    auto& streamTracer = Find<StreamFeedbackTracer>("Streams");
+    streamTracer.PullStreams();
+    value.PushSine(2.0f, 0.5f, 48000);
+    streamTracer.PullStreams();
+    streamTracer.BuildFrame();
+    const int before = holder.GetFramesRendered();
+    mRoot.repaint();
+    Pump(10000, [&] { return holder.GetFramesRendered() > before; });
+    ASSERT_GT(holder.GetFramesRendered(), before);
+    for (const char* name : {"Tracer", "Blob", "Streams"})
+    {
+        auto& view = Find<UI::SmartComponent>(name);
+        EXPECT_FALSE(view.HasOpenGLFailed()) << name;
+        EXPECT_TRUE(view.IsDrawnWithOpenGL()) << name;
+    }
+    // The blob's and the streams' colours show in their areas once the frame
+    // reached the window. (The feedback tracer's shader quad renders without
+    // an error but does not reach the window under Mesa yet: open.)
+    const auto count = [&](juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& match) {
+        const juce::Image shown = CaptureWindow(mRoot);
+        int found = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                found += match(shown.getPixelAt(x, y)) ? 1 : 0;
+        return found;
+    };
+    const auto red = [](juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 120; };
+    const auto blue = [](juce::Colour c) { return c.getBlue() > 150 && c.getRed() < 120; };
+    Pump(20000, [&] { return count({300, 0, 100, 100}, red) > 100; });
+    EXPECT_GT(count({300, 0, 100, 100}, red), 100);
+    EXPECT_GT(count({0, 100, 600, 100}, blue), 100);
+    holder.Detach();
 }
