@@ -359,6 +359,9 @@ bool FeedbackTracer::CreateSlot(const std::string& name)
 void FeedbackTracer::PaintBackground(juce::Graphics& g)
 {
     SmartComponent::PaintBackground(g);
+    // The OpenGL image is drawn after this with the context's colour: a
+    // transparent line colour must not be left behind.
+    const juce::Graphics::ScopedSaveState state(g);
     const float d = GetThickness();
     const float w = static_cast<float>(getWidth()) - 2.0f * d;
     const float f = static_cast<float>(getHeight()) - 2.0f * d;

@@ -565,6 +565,8 @@ void StreamFeedbackTracer::OnVisibilityChanged(bool showing)
 void StreamFeedbackTracer::PaintBackground(juce::Graphics& g)
 {
     SmartComponent::PaintBackground(g);
+    // The OpenGL image is drawn after this with the context's colour.
+    const juce::Graphics::ScopedSaveState state(g);
     const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());
     const float thickness = GetScaleFactor() * mGridThickness;

@@ -671,7 +671,7 @@ TEST_F(Tracers, BadGuiXmlIsABuildErrorNamingTheComponent)
 
 // ---- With OpenGL ----------------------------------------------------------------------------------
 
-TEST_F(Tracers, WithOpenGLTheTracersRenderAndTheBandsAndStreamsShowInTheirColours)
+TEST_F(Tracers, WithOpenGLEachTracerDrawsItsDataInItsColour)
 {
     CSingleton<Veloran::Resources>::GetInstance()->AddNewResourcesPath(CONTENT_DIR "/");
     MeterTest::TestStream audio(mStreams, 7, 48000.0f);
@@ -714,9 +714,7 @@ TEST_F(Tracers, WithOpenGLTheTracersRenderAndTheBandsAndStreamsShowInTheirColour
         EXPECT_FALSE(view.HasOpenGLFailed()) << name;
         EXPECT_TRUE(view.IsDrawnWithOpenGL()) << name;
     }
-    // The blob's and the streams' colours show in their areas once the frame
-    // reached the window. (The feedback tracer's shader quad renders without
-    // an error but does not reach the window under Mesa yet: open.)
+    // Each colour shows in its widget's area once the frame reached the window.
     const auto count = [&](juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& match) {
         const juce::Image shown = CaptureWindow(mRoot);
         int found = 0;
@@ -727,7 +725,11 @@ TEST_F(Tracers, WithOpenGLTheTracersRenderAndTheBandsAndStreamsShowInTheirColour
     };
     const auto red = [](juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 120; };
     const auto blue = [](juce::Colour c) { return c.getBlue() > 150 && c.getRed() < 120; };
-    Pump(20000, [&] { return count({300, 0, 100, 100}, red) > 100; });
+    const auto green = [](juce::Colour c) { return c.getGreen() > 150 && c.getRed() < 120 && c.getBlue() < 120; };
+    Pump(20000, [&] { return count({0, 0, 300, 100}, green) > 100 && count({300, 0, 100, 100}, red) > 100; });
+    // The full history of 0.75 is a line across the middle of the tracer.
+    EXPECT_GT(count({0, 40, 300, 20}, green), 100);
+    EXPECT_EQ(count({0, 0, 300, 30}, green), 0);
     EXPECT_GT(count({300, 0, 100, 100}, red), 100);
     EXPECT_GT(count({0, 100, 600, 100}, blue), 100);
     holder.Detach();
