@@ -74,6 +74,8 @@ public:
     virtual bool HasResetValue() const { return true; }
     // A data parameter whose bytes are a sample file path.
     virtual bool IsAudioSamplePath() const { return false; }
+    // A data parameter whose bytes name one of the engine's sample streams.
+    virtual bool IsStreamData() const { return false; }
     // A preset holds the parameter (the description's "savedinpreset").
     virtual bool IsPresetRelevant() const { return true; }
     // The host's bypass switch.

@@ -337,6 +337,11 @@ bool RidedGuiParamController::IsDataParameter() const
     return !Descriptor().mDefaultValue.IsFloat();
 }
 
+bool RidedGuiParamController::IsStreamData() const
+{
+    return Descriptor().mHasStream;
+}
+
 bool RidedGuiParamController::IsResettable() const
 {
     return Descriptor().mResetable;

@@ -66,6 +66,7 @@ public:
     // the parameter can become a macro's destination.
     bool HandleMidiLearnClick(bool rightButton, bool toggleLearn) override;
     bool IsDataParameter() const override;
+    bool IsStreamData() const override;
     bool IsResettable() const override;
     bool IsAudioSamplePath() const override;
     // False for an id the instrument does not have.

@@ -1,4 +1,4 @@
-// A textured quad: positions in pixels, taken to clip space by the matrix.
+// One batch's quad: positions in pixels, taken to clip space by the matrix.
 attribute vec2 position;
 attribute vec2 textureCoordIn;
 uniform mat4 matrix;

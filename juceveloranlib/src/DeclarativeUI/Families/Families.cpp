@@ -37,6 +37,7 @@
 #include "juceveloranlib/src/widgets/shapes/ShapesFactory.h"
 #include "juceveloranlib/src/widgets/spectrum/SpectrumFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
+#include "juceveloranlib/src/widgets/tracers/TracersFactory.h"
 #include "juceveloranlib/src/widgets/undo/UndoViewsFactory.h"
 #include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
@@ -82,6 +83,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddSharedComponentRows(GetExtrasSharedComponentRows());
     builder.AddWidgetFactoryRows(GetKeyboardsFactoryRows());
     builder.AddWidgetFactoryRows(GetMetersFactoryRows());
+    builder.AddWidgetFactoryRows(GetTracersFactoryRows());
     builder.AddWidgetFactoryRows(GetPlaylistViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetSoundStoreViewsFactoryRows());
     builder.AddWidgetFactoryRows(GetSampleBrowserViewsFactoryRows());

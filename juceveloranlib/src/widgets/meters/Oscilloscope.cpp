@@ -288,19 +288,20 @@ void Oscilloscope::Resample(const std::vector<float>& history, float trigger, in
     {
         const auto i = static_cast<std::int64_t>(std::floor(pos));
         const float t = pos - static_cast<float>(i);
-        const float ym1 = at(i - 1);
-        const float y0 = at(i);
-        const float y1 = at(i + 1);
-        const float y2 = at(i + 2);
-        // 4-point, 5th-order, 2nd-order-osculating interpolation (x-form).
-        const float c0 = y0;
-        const float c1 = (y1 - ym1) / 2.0f;
-        const float c2 = (ym1 + y1) / 2.0f - y0;
-        const float c3 = 4.5f * (y1 - y0) - 1.5f * (y2 - ym1);
-        const float c4 = 2.5f * (y2 - ym1) - 7.5f * (y1 - y0);
-        const float c5 = 3.0f * (y1 - y0) + ym1 - y2;
-        values[k] = ((((c5 * t + c4) * t + c3) * t + c2) * t + c1) * t + c0;
+        values[k] = Interpolate(at(i - 1), at(i), at(i + 1), at(i + 2), t);
     }
+}
+
+float Oscilloscope::Interpolate(float ym1, float y0, float y1, float y2, float t)
+{
+    // x-form.
+    const float c0 = y0;
+    const float c1 = (y1 - ym1) / 2.0f;
+    const float c2 = (ym1 + y1) / 2.0f - y0;
+    const float c3 = 4.5f * (y1 - y0) - 1.5f * (y2 - ym1);
+    const float c4 = 2.5f * (y2 - ym1) - 7.5f * (y1 - y0);
+    const float c5 = 3.0f * (y1 - y0) + ym1 - y2;
+    return ((((c5 * t + c4) * t + c3) * t + c2) * t + c1) * t + c0;
 }
 
 void Oscilloscope::timerCallback()

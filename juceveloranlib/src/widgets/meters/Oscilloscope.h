@@ -47,6 +47,8 @@ public:
     // One value per column from the trigger on, over periodSamples samples.
     static void Resample(const std::vector<float>& history, float trigger, int periodSamples,
                          std::vector<float>& values);
+    // 4-point, 5th-order, 2nd-order-osculating interpolation at t (0..1) between y0 and y1.
+    static float Interpolate(float ym1, float y0, float y1, float y2, float t);
 
     // The "zoom" text as the vertical gain (its leading number, 0 without one).
     static float ReadZoom(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context, float fallback);

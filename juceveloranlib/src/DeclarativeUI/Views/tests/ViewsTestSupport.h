@@ -26,6 +26,8 @@ struct MemoryParam
     std::vector<std::string> mItemTexts;
     bool mLearnable = true;
     bool mMapAssignable = false;
+    // Its data names one of the engine's sample streams.
+    bool mStream = false;
     Veloran::ParamMapping mMapping;
 };
 
@@ -62,6 +64,7 @@ public:
     std::vector<std::string> GetItemTexts() const override { return Param().mItemTexts; }
     bool IsMidiLearnable() const override { return Param().mLearnable; }
     bool IsMapAssignable() const override { return Param().mMapAssignable; }
+    bool IsStreamData() const override { return Param().mStream; }
     Veloran::ParamMapping GetParamMapping() const override { return Param().mMapping; }
     bool SetAssignmentSelection(bool unselect, bool flag) override;
     // While the binding's learn or assign mode is on, a press selects the

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+// The attribute readers of the tracers: the element's attribute, else its
+// predefined style's. A value the readers refuse is a build error that names
+// the component and the attribute.
+namespace Veloran::JuceVeloranLib::TracerAttributes
+{
+struct Reader
+{
+    Reader(const XmlTools::Node* node, const std::string& owner, DeclarativeUI::UIBuilderContext& context);
+
+    bool Has(const char* name) const;
+    float Float(const char* name, float fallback, float maximum = std::numeric_limits<float>::max()) const;
+    std::uint64_t Count(const char* name, std::uint64_t fallback) const;
+    // 0/1 (an expression).
+    bool Flag(const char* name, bool fallback) const;
+    juce::Colour Colour(const char* name, juce::Colour fallback) const;
+    // The text with the string constants substituted.
+    std::string Text(const char* name, const std::string& fallback) const;
+    // Comma-separated numbers; an item that is not one throws
+    // "Cannot convert <item> to float in attribute <name>".
+    std::vector<float> FloatList(const char* name) const;
+
+    const XmlTools::Node* mNode;
+    const XmlTools::Node* mStyle;
+    std::string mOwner;
+    DeclarativeUI::UIBuilderContext& mContext;
+};
+} // namespace Veloran::JuceVeloranLib::TracerAttributes
