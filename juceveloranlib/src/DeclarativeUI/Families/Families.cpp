@@ -32,6 +32,7 @@
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
+#include "juceveloranlib/src/widgets/selectors/SelectorsFactory.h"
 #include "juceveloranlib/src/widgets/shapes/ShapesFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
 #include "juceveloranlib/src/widgets/undo/UndoViewsFactory.h"
@@ -89,6 +90,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetBrowserPageFactoryRows());
     builder.AddWidgetFactoryRows(GetPedalsFactoryRows());
     builder.AddWidgetFactoryRows(GetShapesFactoryRows());
+    builder.AddWidgetFactoryRows(GetSelectorsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
@@ -97,6 +99,7 @@ void AddAllActionFamilies(UIBuilder& builder)
     builder.AddActionFactoryRows(GetLayoutActionFactoryRows());
     builder.AddActionFactoryRows(GetWidgetBasesActionRows());
     builder.AddActionFactoryRows(GetGraphicsWidgetsActionRows());
+    builder.AddActionFactoryRows(GetSelectorsActionRows());
 }
 
 void AddAllFamilies(UIBuilder& builder)
