@@ -326,6 +326,8 @@ void MiniFileBrowser::SaveAs(const std::string& extension)
     if (mTextInputPopup == nullptr || folder.empty())
         return;
     const juce::Component::SafePointer<MiniFileBrowser> self(this);
+    // The shared pop-up may still show another question's message.
+    mTextInputPopup->SetMessage("");
     mTextInputPopup->AskName("", 0, fs::path(mCurrentFile).stem().string(), kMaxNameLength,
                              [self, folder, extension](const std::string& name) {
                                  return self != nullptr && self->SaveAsEntered(folder, extension, name);

@@ -496,6 +496,8 @@ TEST_F(Browser, SaveAsTakesOneSafeNameAndAnnouncesTheNewFile)
     auto& entry = dynamic_cast<JVL::TextBox&>(*input.GetTextBox());
     EXPECT_EQ(entry.GetEntryText(), "a");
     EXPECT_EQ(input.GetButton(0)->GetText(), "Ok") << "the button keeps its own text";
+    EXPECT_EQ(input.GetTitleComponent()->GetText(), "");
+    EXPECT_EQ(input.GetMessageComponent()->GetText(), "");
     screen.Click(entry, entry.getLocalBounds().getCentre());
     ASSERT_TRUE(WaitFor([&] { return entry.EditorHasFocus(); }));
     screen.Key(juce::KeyPress(juce::KeyPress::endKey));
