@@ -20,7 +20,8 @@ const std::array<const char*, Scales::kNotes> Scales::kNoteNames = {"C",  "C#", 
 
 Scales::Scales(const std::string& name, UI::IParameterControllerGenerator* generator,
                const std::vector<std::uint32_t>& ids)
-    : SmartComponent(name), IViewControlled(generator, ids, this), ISmartComponentListener(name), mMaskParam(ids[0])
+    : SmartComponent(name), IViewControlled(generator, ids, this), ISmartComponentListener(name), mSweepEnd(*this),
+      mMaskParam(ids[0])
 {
     mFlags.fill(true);
     if (GetParameterController(mMaskParam).GetParamNbDiscreteValues() != kMaskItems)
@@ -37,7 +38,10 @@ Scales::~Scales()
 {
     for (Button* button : mButtons)
         if (button != nullptr)
+        {
             button->RemoveListener(this);
+            button->removeMouseListener(&mSweepEnd);
+        }
 }
 
 std::unique_ptr<UI::SmartComponent> Scales::Create(const XmlTools::Node* node, const std::string& name,
@@ -62,6 +66,8 @@ void Scales::UpdateAfterChildrenLoading()
             throw CException("Scales : component " + childName + " is not a button.", kSource, __LINE__);
         mButtons[static_cast<std::size_t>(note)] = button;
         button->AddListener(this);
+        // A release beside the button never reaches its listeners; this watcher hears it.
+        button->addMouseListener(&mSweepEnd, false);
         if (mRootParam != kNoParam)
             button->mBorder = false;
     }
@@ -75,7 +81,10 @@ void Scales::ClearSmartChildren()
     for (Button*& button : mButtons)
     {
         if (button != nullptr)
+        {
             button->RemoveListener(this);
+            button->removeMouseListener(&mSweepEnd);
+        }
         button = nullptr;
     }
     SmartComponent::ClearSmartChildren();
@@ -144,7 +153,18 @@ void Scales::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent& 
     if (mButtons[static_cast<std::size_t>(note)]->GetToggleState() == state)
         return;
     mFlags[static_cast<std::size_t>(note)] = state;
+    if (!mSweeping)
+        GetParameterController(mMaskParam).BeginEdit();
+    mSweeping = true;
     WriteMask();
+}
+
+void Scales::EndSweep()
+{
+    if (!mSweeping)
+        return;
+    mSweeping = false;
+    GetParameterController(mMaskParam).EndEdit();
 }
 
 void Scales::WriteMask()
@@ -153,10 +173,12 @@ void Scales::WriteMask()
     for (int note = 0; note < kNotes; ++note)
         if (mFlags[static_cast<std::size_t>(note)])
             mask |= 1 << note;
-    // One gesture per change, so the host and the undo history see each.
+    // A click is one gesture; a sweep is one from its first change to the release.
     IParameterController& controller = GetParameterController(mMaskParam);
-    controller.BeginEdit();
+    if (!mSweeping)
+        controller.BeginEdit();
     SetParamValue(mMaskParam, static_cast<double>(mask) / (kMaskItems - 1), true);
-    controller.EndEdit();
+    if (!mSweeping)
+        controller.EndEdit();
 }
 } // namespace Veloran::JuceVeloranLib

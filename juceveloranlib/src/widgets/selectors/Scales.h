@@ -50,11 +50,26 @@ private:
     int NoteOf(const DeclarativeUI::SmartComponent* component) const;
     void ShowRootBorder(bool on);
     void WriteMask();
+    void EndSweep();
 
+    // Ends a sweep's gesture on the release, wherever the mouse is then.
+    class SweepEnd : public juce::MouseListener
+    {
+    public:
+        explicit SweepEnd(Scales& owner) : mOwner(owner) {}
+        void mouseUp(const juce::MouseEvent&) override { mOwner.EndSweep(); }
+
+    private:
+        Scales& mOwner;
+    };
+
+    SweepEnd mSweepEnd;
     std::array<Button*, kNotes> mButtons{};
     std::array<bool, kNotes> mFlags;
     std::uint32_t mMaskParam;
     std::uint32_t mRootParam = kNoParam;
     int mRootNote = 0;
+    // Between a sweep's first change and the release: its gesture is open.
+    bool mSweeping = false;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -210,8 +210,9 @@ TEST_F(Selectors, AClickAndASweepWriteTheMaskOneGestureEach)
     EXPECT_TRUE(d.GetToggleState()) << "a release beside D leaves it on";
     EXPECT_EQ(generator.mParams[kMask].mValue, MaskValue(0b000010111101));
     const Texts calls = Calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin 24001"), 2) << testing::PrintToString(calls);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "end 24001"), 2);
+    // The sweep is one gesture with a value per change.
+    EXPECT_EQ(calls, (Texts{"begin 24001", ValueCall(kMask, MaskValue(0b000010011101)),
+                            ValueCall(kMask, MaskValue(0b000010111101)), "end 24001"}));
 }
 
 TEST_F(Selectors, OnlyTheRootNoteShowsItsBorder)
@@ -648,6 +649,11 @@ TEST_F(Browser, BadElementsSayWhatIsWrong)
         const std::string error = editor.BuildError(c.xml);
         EXPECT_NE(error.find(expected), std::string::npos) << error;
     }
+    // Save as needs the editor's name pop-up.
+    BrowserWindow noNames;
+    ASSERT_FALSE(noNames.Build(Xml(R"(extension=".xml")", R"(<folder path="Shapes"/><save_as/>)")));
+    EXPECT_NE(noNames.Error().find("Mandatory component TextInputPopup not found"), std::string::npos)
+        << noNames.Error();
     // A folder made on demand is there after the build.
     BrowserWindow made;
     ASSERT_TRUE(made.BuildAll(Xml("", R"(<folder path="New/Deep" create-if-doesnt-exist="1"/>)"))) << made.Error();
