@@ -355,6 +355,27 @@ TEST_F(ChordEditor, ChangesWhileAPresetLoadsAreLeftAlone)
     EXPECT_EQ(Notes(loading), NotesOf({0, 2, 7, 12, 19})) << "only the loaded note changed";
 }
 
+TEST_F(ChordEditor, NotesAreFoundByNameWhateverTheirIdsAndAMissingOneIsLeftOut)
+{
+    // The notes bound in reverse order of their ids, ChordNote13 left out for another parameter.
+    std::vector<std::uint32_t> ids{kChord};
+    for (std::uint32_t k = 25; k-- > 0;)
+        ids.push_back(k == 12 ? kMask : kFirstNote + k);
+    ViewsTest::MemoryGenerator params;
+    params.mParams = generator.mParams;
+    ChordPresetSelector selector(&params, "Chords", ids);
+    params.HostSets(kChord, 1.0f / 11.0f);
+    EXPECT_EQ(Notes(params), NotesOf({0, 7, 19})) << "note 12 has no parameter";
+    EXPECT_EQ(params.mParams[kMask].mValue, 0.0f);
+    // The user's edit of the highest note lands in the custom chord at its own place.
+    params.mParams[kFirstNote + 24].mValue = 1.0f;
+    selector.UpdateViewFromModel(kFirstNote + 24);
+    EXPECT_EQ(params.mParams[kChord].mValue, 1.0f);
+    EXPECT_EQ(selector.GetCustomChord()[24], 1.0f);
+    EXPECT_EQ(selector.GetCustomChord()[7], 1.0f);
+    EXPECT_EQ(selector.GetCustomChord()[12], 0.0f);
+}
+
 TEST_F(ChordEditor, TooFewParametersIsAnError)
 {
     EXPECT_NE(BuildError("", ChordXml(24))
