@@ -509,7 +509,8 @@ void MiniFileBrowserControlled::ShowName(const std::string& name)
 {
     if (GetNameParam() == kNoParam)
         MiniFileBrowser::ShowName(name);
-    else if (!WriteText(GetNameParam(), name))
+    // The same name again (the editor opening, a restored path) is no edit of the host's.
+    else if (GetParameterController(GetNameParam()).GetDataAsText() == name || !WriteText(GetNameParam(), name))
         MiniFileBrowser::ShowName(name);
 }
 

@@ -611,6 +611,8 @@ TEST_F(Browser, TheBoundBrowserKeepsItsFileInItsParameters)
         Xml(R"(extension=".xml" empty-selection-text="No file")", params + R"(<folder path="Shapes"/><delete/>)")))
         << Error();
     auto& files = dynamic_cast<JVL::MiniFileBrowserControlled&>(Files());
+    EXPECT_EQ(Calls(), Texts{}) << "opening the editor edits nothing";
+    EXPECT_EQ(files.GetText(), "No file");
     Open();
     Calls();
     Choose("a");
