@@ -7,6 +7,7 @@
 
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/FilterPanelsTestSupport.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/FileChooserRunner.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
@@ -635,6 +636,46 @@ TEST_F(Browser, TheBoundBrowserKeepsItsFileInItsParameters)
     // A path that does not fit is refused whole, not cut into another file's name.
     files.SelectFile(In("Shapes/") + std::string(600, 'x') + ".xml");
     EXPECT_EQ(files.GetCurrentFile(), other);
+}
+
+namespace
+{
+// Only the samples folder is asked for.
+class SamplesFolder final : public JVL::ISamplesManager
+{
+public:
+    explicit SamplesFolder(std::string folder) : mFolder(std::move(folder)) {}
+    bool AddIndexerFolder(int, const std::string&, int&, int) override { return false; }
+    bool FindIndexedFolder(const std::string&, std::string&, std::string&, int&) override { return false; }
+    Result ResolveSamplePath(const AudioSample&, std::string&) override { return kEmptySample; }
+    bool SetIndexerFolder(int, int, const std::string&, int) override { return false; }
+    Result ApplySample(const AudioSample&, ParamIdType, bool, std::string&) override { return kSuccess; }
+    Result LoadSample(const std::string&, ParamIdType, bool) override { return kSuccess; }
+    Result SetSamplePathParameter(const std::string&, ParamIdType) override { return kSuccess; }
+    std::string GetSamplesFolder() override { return mFolder; }
+    AudioSample GetSample(ParamIdType) override { return AudioSample(); }
+    const std::vector<ParamIdType>& GetSampleParameterIds() override { return mIds; }
+    const std::vector<std::string>& GetSampleExtensions() override { return mExtensions; }
+
+private:
+    std::string mFolder;
+    std::vector<ParamIdType> mIds;
+    std::vector<std::string> mExtensions;
+};
+} // namespace
+
+TEST_F(Browser, ASamplePathFolderIsTheSamplesManagersFolder)
+{
+    logtest::TempDir samples;
+    fs::create_directories(samples / "Loops");
+    std::ofstream(samples / "Loops/beat.wav") << "RIFF";
+    SamplesFolder manager(samples.Path());
+    builder.GetBuildContext().mSamplesManager = &manager;
+    ASSERT_TRUE(BuildAll(Xml("", R"(<folder path="Loops" is-sample-path="1"/><folder path="Shapes"/>)"))) << Error();
+    EXPECT_EQ(Files().GetEntries().front().mText, samples / "Loops");
+    EXPECT_EQ(Labels(Open()).front(), "beat");
+    mMenus.Choose(0);
+    builder.GetBuildContext().mSamplesManager = nullptr;
 }
 
 TEST_F(Browser, BadElementsSayWhatIsWrong)
