@@ -21,6 +21,7 @@
 #include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
 #include "juceveloranlib/src/widgets/envelopes/EnvelopeFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
+#include "juceveloranlib/src/widgets/highlight/HighlightFactory.h"
 #include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
@@ -89,6 +90,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetBrowserPageFactoryRows());
     builder.AddWidgetFactoryRows(GetPedalsFactoryRows());
     builder.AddWidgetFactoryRows(GetShapesFactoryRows());
+    builder.AddWidgetFactoryRows(GetHighlightFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
