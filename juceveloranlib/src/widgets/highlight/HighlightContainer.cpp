@@ -219,11 +219,7 @@ bool HighlightContainer::IsShown()
 
 std::pair<int, int> HighlightContainer::GetCurrentHighlight() const
 {
-    // The overlay asks while painting; the state it needs is kept up to date.
-    return mHasHighlight || (const_cast<HighlightContainer*>(this)->IsShown() &&
-                             const_cast<HighlightContainer*>(this)->IsRegionSet())
-               ? std::make_pair(0, 1)
-               : std::make_pair(-1, -1);
+    return mShowsTip ? std::make_pair(0, 1) : std::make_pair(-1, -1);
 }
 
 void HighlightContainer::WriteRegion(Region region)
@@ -270,6 +266,13 @@ void HighlightContainer::UpdateEditButton()
 void HighlightContainer::UpdateHighlight()
 {
     const bool highlighted = IsShown() && IsRegionSet();
+    if (highlighted != mShowsTip)
+    {
+        mShowsTip = highlighted;
+        // The overlay cuts its hole around the shown tips.
+        if (HighlightOverlay* overlay = mOverlay.getComponent())
+            overlay->repaint();
+    }
     if (mMethod == kMethodBorder && mControl != nullptr)
     {
         mControl->mBorderColour = highlighted ? mHighlightColour : mSavedControlColour;
@@ -443,6 +446,7 @@ void HighlightContainer::InitAfterAllGUILoaded(UI::SmartComponent* root)
                          __LINE__);
     mOverlay = overlay;
     overlay->RegisterContainer(this);
+    mShowsTip = IsShown() && IsRegionSet();
     if (mLabelName.empty())
         return;
     UI::SmartComponent* label = root->FindChild(mLabelName, true);

@@ -138,6 +138,8 @@ private:
     Highlightable* mHighlightable = nullptr;
     bool mHovered = false;
     bool mHasHighlight = false;
+    // The tip shows: what the overlay asks while it paints.
+    bool mShowsTip = false;
     bool mGlobalListener = false;
     std::unique_ptr<DeclarativeUI::SignalType<DeclarativeUI::e_void_int>> mHasHighlightSignal;
     // Owned here until the children are loaded, then by the component as its smart child.

@@ -337,6 +337,8 @@ TEST(GalleryHighlight, MenuSwitchesTheTipsAndRemovesThemAfterConfirmation)
         page.Click(*button, {10, 10});
         ComponentsTest::Pump(2000, [&] { return !popup->isVisible(); });
         EXPECT_FALSE(popup->isVisible()) << answer;
+        if (std::string(answer) == "MessagePopup Buttons 2")
+            EXPECT_EQ(RegionOf(page.mGenerator.mParams[kCutoffRegion].mData), std::make_pair(0.3f, 0.7f));
     }
     for (std::uint32_t id : {kCutoffRegion, kDriveRegion, kMixRegion})
         EXPECT_EQ(RegionOf(page.mGenerator.mParams[id].mData), std::make_pair(-1.0f, -1.0f)) << id;
@@ -411,8 +413,11 @@ TEST(GalleryHighlight, HoverOnlyTipsShowInEditModeOrPreview)
     page.mGenerator.HostSets(kEdit, 1.0f);
     EXPECT_TRUE(mix->IsShown());
     EXPECT_TRUE(label->isVisible());
+    // The overlay leaves the frame clear only while its tip shows.
+    EXPECT_EQ(mix->GetCurrentHighlight(), std::make_pair(0, 1));
     page.mGenerator.HostSets(kEdit, 0.0f);
     EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(mix->GetCurrentHighlight(), std::make_pair(-1, -1));
     page.mGenerator.HostSets(kOn, 0.0f);
     page.mGenerator.HostSets(kHover, 1.0f);
     EXPECT_TRUE(mix->IsShown());
