@@ -267,7 +267,9 @@ TEST(GalleryHighlight, Picture)
     {
         page.mBuilder.SetResolution(resolution);
         if (resolution[0] == '1')
+        {
             EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_highlight"));
+        }
     }
 }
 
@@ -338,7 +340,9 @@ TEST(GalleryHighlight, MenuSwitchesTheTipsAndRemovesThemAfterConfirmation)
         ComponentsTest::Pump(2000, [&] { return !popup->isVisible(); });
         EXPECT_FALSE(popup->isVisible()) << answer;
         if (std::string(answer) == "MessagePopup Buttons 2")
+        {
             EXPECT_EQ(RegionOf(page.mGenerator.mParams[kCutoffRegion].mData), std::make_pair(0.3f, 0.7f));
+        }
     }
     for (std::uint32_t id : {kCutoffRegion, kDriveRegion, kMixRegion})
         EXPECT_EQ(RegionOf(page.mGenerator.mParams[id].mData), std::make_pair(-1.0f, -1.0f)) << id;
