@@ -466,6 +466,17 @@ TEST(GalleryHighlight, MatrixCellsToggleTheirBits)
     EXPECT_EQ(matrix->GetDisplayedColumn(), 6);
     EXPECT_EQ(matrix->GetDisplayedRowY(), 112);
     EXPECT_TRUE(matrix->IsMatrixHovered());
+
+    // A row of one cell has no spacing: every press lands on that cell.
+    JVL::MatrixLineAttributes single;
+    single.mColumnCount = 1;
+    single.mMask = 1;
+    MatrixLine line("Single", &page.mGenerator, kRoutes + 2, single);
+    line.setBounds(0, 0, 40, 20);
+    EXPECT_FLOAT_EQ(line.GetColumnSpacing(), 0.0f);
+    const std::size_t from = page.mGenerator.mCalls.size();
+    line.mouseDown(JVL::DeclarativeUI::SmartComponent::MakeSyntheticMouseEvent(&line));
+    EXPECT_EQ(page.CallsSince(from), (std::vector<std::string>{"begin 32032", "value 32032 8", "end 32032"}));
 }
 
 // ---- Errors --------------------------------------------------------------------------------
