@@ -23,6 +23,7 @@
 #include "juceveloranlib/src/widgets/eq/EqFactory.h"
 #include "juceveloranlib/src/widgets/extras/ExtrasFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
+#include "juceveloranlib/src/widgets/highlight/HighlightFactory.h"
 #include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
@@ -100,6 +101,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetEqFactoryRows());
     builder.AddWidgetFactoryRows(GetSpectrumFactoryRows());
     builder.AddWidgetFactoryRows(GetSelectorsFactoryRows());
+    builder.AddWidgetFactoryRows(GetHighlightFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

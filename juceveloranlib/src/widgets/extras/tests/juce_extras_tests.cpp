@@ -538,8 +538,8 @@ TEST_F(Selector, AConnectionInTheGuiHearsItsColourChanges)
     // By the element's name, and by a title given to it.
     for (const char* element : {"<color_selector/>", R"(<color_selector title="Designer Colours"/>)"})
     {
-        const std::string source = std::string(element).find("title") != std::string::npos ? "Designer Colours"
-                                                                                             : "color_selector";
+        const std::string source =
+            std::string(element).find("title") != std::string::npos ? "Designer Colours" : "color_selector";
         struct Fresh : Selector
         {
             void TestBody() override {}
