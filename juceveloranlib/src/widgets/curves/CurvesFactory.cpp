@@ -2,6 +2,8 @@
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/widgets/curves/BasicCurveEditor.h"
+#include "juceveloranlib/src/widgets/curves/CurveEditor.h"
+#include "juceveloranlib/src/widgets/curves/CurveSmallView.h"
 #include "juceveloranlib/src/widgets/curves/EnvelopeEditor.h"
 #include "juceveloranlib/src/widgets/curves/EnvelopeMixer.h"
 #include "juceveloranlib/src/widgets/curves/ModulationCurve.h"
@@ -33,6 +35,8 @@ const std::vector<WidgetFactoryRow>& GetCurvesFactoryRows()
         {"envelopemixer", WidgetFactoryRow::CreatorOf<EnvelopeMixer>()},
         {"basiccurveeditor", WidgetFactoryRow::CreatorOf<BasicCurveEditor>()},
         {"velocitycurveeditor", MakeVelocityCurveEditor},
+        {"curve-small-view", WidgetFactoryRow::CreatorOf<CurveSmallView>()},
+        {"curve-editor", WidgetFactoryRow::CreatorOf<CurveEditor>()},
     };
     return rows;
 }

@@ -4,7 +4,11 @@
 
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/widgets/curves/BasicCurveEditor.h"
+#include "juceveloranlib/src/widgets/curves/CurveEditor.h"
 #include "juceveloranlib/src/widgets/curves/VelocityCurveEditor.h"
+
+#include <cmath>
+#include <cstring>
 
 using namespace GalleryTest;
 
@@ -13,6 +17,29 @@ namespace
 constexpr std::uint32_t kFirstHit = 31000;
 constexpr std::uint32_t kCount = 31128;
 constexpr std::uint32_t kFirstPair = 31129;
+constexpr std::uint32_t kViewCurve = 31200;
+constexpr std::uint32_t kViewTracking = 31201;
+constexpr std::uint32_t kViewRemanence = 31204;
+constexpr std::uint32_t kEditorCurve = 31210;
+constexpr std::uint32_t kEditorQuantization = 31213;
+constexpr int kPoints = 96;
+
+std::vector<std::uint8_t> Bytes(const std::vector<float>& values)
+{
+    std::vector<std::uint8_t> bytes(values.size() * 4);
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+// One and a half periods of a sine, at 0.8 of the height.
+std::vector<std::uint8_t> Wave(double periods)
+{
+    std::vector<float> values(kPoints);
+    for (int i = 0; i < kPoints; ++i)
+        values[static_cast<std::size_t>(i)] =
+            0.8f * static_cast<float>(std::sin(periods * 2.0 * juce::MathConstants<double>::pi * i / kPoints));
+    return Bytes(values);
+}
 
 void AddVelocityParameters(MemoryGenerator& generator)
 {
@@ -24,6 +51,22 @@ void AddVelocityParameters(MemoryGenerator& generator)
     for (std::uint32_t i = 0; i < 16; ++i)
         generator.mParams[kFirstPair + i] =
             MakeParam("Velocity curve " + std::to_string(i), i < xy.size() ? xy[i] : 1.0f, 0.0f);
+    // The curve view: a wave, its playhead, two read trails.
+    generator.mParams[kViewCurve] = MakeParam("Shape", 0.0f, 0.0f, 0, kPoints * 4);
+    generator.mParams[kViewCurve].mData = Wave(1.5);
+    generator.mParams[kViewTracking] = MakeParam("Shape playhead", 0.0f, 0.0f);
+    generator.mParams[kViewTracking + 1] = MakeParam("Shape active", 1.0f, 0.0f);
+    std::vector<float> tracks(32 * 4, 0.0f);
+    const float trail[2][4] = {{40.0f, 36.0f, 31.0f, 25.0f}, {80.0f, 77.0f, 73.0f, 68.0f}};
+    for (std::size_t t = 0; t < 2; ++t)
+        for (std::size_t l = 0; l < 4; ++l)
+            tracks[t * 4 + l] = trail[t][l];
+    generator.mParams[kViewRemanence] = MakeParam("Shape reads", 0.0f, 0.0f, 0, 32 * 4 * 4);
+    generator.mParams[kViewRemanence].mData = Bytes(tracks);
+    // The curve editor: a slower wave drawn in eight steps.
+    generator.mParams[kEditorCurve] = MakeParam("Drawn shape", 0.0f, 0.0f, 0, kPoints * 4);
+    generator.mParams[kEditorCurve].mData = Wave(1.0);
+    generator.mParams[kEditorQuantization] = MakeParam("Drawn steps", 3.0f / 7.0f, 0.0f, 8);
 }
 
 struct Page : GalleryPage
@@ -51,6 +94,12 @@ TEST(GalleryVelocity, Picture)
     ASSERT_EQ(velocity->GetPointCount(), 4);
     page.mGenerator.HostSets(kFirstHit + 0, 0.3f);
     page.mGenerator.HostSets(kFirstHit + 1, 0.8f);
+    // The playhead runs forward from the start past the middle, fading behind it.
+    for (int step = 0; step <= 80; ++step)
+        page.mGenerator.HostSets(kViewTracking, 100.0f - 1.0f + 0.02f * static_cast<float>(step));
+    auto* editor = dynamic_cast<JVL::CurveEditor*>(page.mBuilder.FindComponent("Curve editor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetSteps(), 8);
     page.mBuilder.SetResolution("50%");
     page.mBuilder.SetResolution("100%");
     EXPECT_EQ(velocity->GetPointCount(), 4) << "the points survive the resolution change";
