@@ -6,6 +6,8 @@
 #include "juceveloranlib/src/widgets/curves/BasicCurveEditor.h"
 #include "juceveloranlib/src/widgets/curves/CurveEditor.h"
 #include "juceveloranlib/src/widgets/curves/VelocityCurveEditor.h"
+#include "juceveloranlib/src/widgets/rolls/VelocityRollWithFloatParams.h"
+#include "juceveloranlib/src/widgets/sliders/ISlider.h"
 
 #include <cmath>
 #include <cstring>
@@ -23,6 +25,10 @@ constexpr std::uint32_t kViewRemanence = 31204;
 constexpr std::uint32_t kEditorCurve = 31210;
 constexpr std::uint32_t kEditorQuantization = 31213;
 constexpr int kPoints = 96;
+// The velocity roll: 8 steps of 2 voices from 31400.
+constexpr std::uint32_t kRoll = 31400;
+constexpr int kRollSteps = 8;
+constexpr int kRollVoices = 2;
 
 std::vector<std::uint8_t> Bytes(const std::vector<float>& values)
 {
@@ -67,6 +73,30 @@ void AddVelocityParameters(MemoryGenerator& generator)
     generator.mParams[kEditorCurve] = MakeParam("Drawn shape", 0.0f, 0.0f, 0, kPoints * 4);
     generator.mParams[kEditorCurve].mData = Wave(1.0);
     generator.mParams[kEditorQuantization] = MakeParam("Drawn steps", 3.0f / 7.0f, 0.0f, 8);
+    // The velocity roll's notes: a chord on the first step, a long note on the fourth.
+    const auto layout = JVL::PianoRollWithFloatParams::MakeLayout(kRollSteps, kRollVoices);
+    const std::vector<std::string> names = JVL::PianoRollWithFloatParams::ParameterNames(layout);
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        const bool pitch = i >= layout.mPitchBase && i < layout.mLengthBase;
+        const bool length = i >= layout.mLengthBase && i < layout.mVelocityBase;
+        generator.mParams[kRoll + static_cast<std::uint32_t>(i)] =
+            MakeParam("Roll " + names[i], pitch ? 1.0f : 0.0f, 0.0f, pitch || length ? 128 : 0);
+    }
+    const auto note = [&](int step, int voice, int pitch, int length, float velocity) {
+        const auto slot = static_cast<std::uint32_t>(step * kRollVoices + voice);
+        generator.mParams[kRoll + static_cast<std::uint32_t>(layout.mPitchBase) + slot].mValue = pitch / 127.0f;
+        generator.mParams[kRoll + static_cast<std::uint32_t>(layout.mLengthBase) + slot].mValue = length / 127.0f;
+        generator.mParams[kRoll + static_cast<std::uint32_t>(layout.mVelocityBase) + slot].mValue = velocity;
+        generator.mParams[kRoll + static_cast<std::uint32_t>(layout.mStepStateBase) + static_cast<std::uint32_t>(step)]
+            .mValue = 1.0f;
+    };
+    note(0, 0, 60, 1, 0.9f);
+    note(0, 1, 64, 1, 0.5f);
+    note(2, 0, 62, 1, 0.3f);
+    note(3, 0, 67, 3, 0.7f);
+    note(6, 0, 72, 1, 0.6f);
+    note(6, 1, 76, 1, 1.0f);
 }
 
 struct Page : GalleryPage
@@ -100,8 +130,13 @@ TEST(GalleryVelocity, Picture)
     auto* editor = dynamic_cast<JVL::CurveEditor*>(page.mBuilder.FindComponent("Curve editor"));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetSteps(), 8);
+    auto* roll = dynamic_cast<JVL::VelocityRollWithFloatParams*>(page.mBuilder.FindComponent("Roll"));
+    ASSERT_NE(roll, nullptr);
+    roll->SetEditedNote(3, 0);
     page.mBuilder.SetResolution("50%");
     page.mBuilder.SetResolution("100%");
     EXPECT_EQ(velocity->GetPointCount(), 4) << "the points survive the resolution change";
+    EXPECT_FALSE(roll->GetSlider(1, 0)->isVisible());
+    EXPECT_EQ(roll->GetSlider(3, 0)->getWidth(), 2 * roll->GetSlider(0, 0)->getWidth());
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_velocity"));
 }
