@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/widgets/curves/CurveEditor.h"
 
+#include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -12,17 +13,32 @@ namespace Veloran::JuceVeloranLib
 {
 namespace UI = DeclarativeUI;
 
+namespace
+{
+constexpr const char* kSource = "juceveloranlib/src/widgets/curves/CurveEditor";
+} // namespace
+
 std::unique_ptr<UI::SmartComponent> CurveEditor::Create(const XmlTools::Node* node, const std::string& name,
                                                         UI::UIBuilderContext& context)
 {
     const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     const XmlTools::Attribute* colour = UI::FindAttribute("color", node, style);
+    const auto number = [&](const char* attribute) {
+        try
+        {
+            return UI::GetAttributeOrDefault<float>(attribute, node, style, 1.0f, context.mNumericConstants);
+        }
+        catch (const std::exception& error)
+        {
+            throw CException(name + ": attribute " + attribute + ": " + error.what(), kSource, __LINE__);
+        }
+    };
+    const float glowSize = number("glow-size");
+    const float alphaValue = number("alpha-value");
     return std::make_unique<CurveEditor>(
         name, context.mControllerGenerator, params.mIds, params.mTitles,
-        colour != nullptr ? ZColour::ColourFromAttribute(colour, context) : juce::Colours::white,
-        UI::GetAttributeOrDefault<float>("glow-size", node, style, 1.0f, context.mNumericConstants),
-        UI::GetAttributeOrDefault<float>("alpha-value", node, style, 1.0f, context.mNumericConstants));
+        colour != nullptr ? ZColour::ColourFromAttribute(colour, context) : juce::Colours::white, glowSize, alphaValue);
 }
 
 CurveEditor::CurveEditor(const std::string& name, UI::IParameterControllerGenerator* generator,

@@ -62,12 +62,13 @@ struct CurveViews : testing::Test
     {
         return "<multiple_params param=\"" + std::to_string(id) + "\" title=\"" + role + "\"/>";
     }
-    std::string BuildError(const std::string& element, const std::string& params)
+    std::string BuildError(const std::string& element, const std::string& params, const std::string& attributes = "")
     {
         const std::string path = mFolder + "curve.xml";
-        std::ofstream(path, std::ios::binary) << R"(<rootnode><components x="0" y="0" w="220" h="120"><)" << element
-                                              << R"( title="Curve" x="10" y="10" w="192" h="100" color="FF55C1FF">)"
-                                              << params << "</" << element << "></components></rootnode>";
+        std::ofstream(path, std::ios::binary)
+            << R"(<rootnode><components x="0" y="0" w="220" h="120"><)" << element
+            << R"( title="Curve" x="10" y="10" w="192" h="100" color="FF55C1FF" )" << attributes << ">" << params
+            << "</" << element << "></components></rootnode>";
         if (!mBuilder.BuildUI(path))
             return mBuilder.GetLastError();
         mView = dynamic_cast<CurveSmallView*>(mBuilder.FindComponent("Curve"));
@@ -174,6 +175,13 @@ TEST_F(CurveViews, ThePlayheadTrailFollowsTheTrackingValue)
     EXPECT_FALSE(mView->GetDotsPath().isEmpty());
     ASSERT_EQ(mView->GetRemanencePaths().size(), 4u);
     EXPECT_FALSE(mView->GetRemanencePaths()[1].isEmpty());
+}
+
+TEST_F(CurveViews, AnEditorsLookNeedsNumbers)
+{
+    const std::string error = BuildError("curve-editor", Role(kCurve, "Curve"), R"(glow-size="abc")");
+    EXPECT_NE(error.find("Curve: "), std::string::npos) << error;
+    EXPECT_NE(error.find("glow-size"), std::string::npos) << error;
 }
 
 TEST_F(CurveViews, ACurveViewNeedsItsCurve)
