@@ -5,7 +5,6 @@
 #include "juceveloranlib/src/widgets/eq/ParamEQEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/BrowsableVelocityEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
-#include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -28,7 +27,6 @@ const std::vector<WidgetFactoryRow>& GetLegacyEditorsFactoryRows()
 {
     static const std::vector<WidgetFactoryRow> rows = {
         {"param-eq", MakeParamEQ},
-        {"velocitycurveeditor", WidgetFactoryRow::CreatorOf<DeprecatedVelocityCurveEditor>()},
         {"browsablevelocityeditor", WidgetFactoryRow::CreatorOf<BrowsableVelocityEditor>(), true},
     };
     return rows;

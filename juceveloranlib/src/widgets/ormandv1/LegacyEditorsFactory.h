@@ -7,6 +7,7 @@
 namespace Veloran::JuceVeloranLib
 {
 // "param-eq" (the legacy editor for the legacy product, the five-band one
-// otherwise) and "velocitycurveeditor".
+// otherwise) and the velocity curve browser; the legacy velocity curve
+// editor is chosen by the curves family's row.
 const std::vector<WidgetFactoryRow>& GetLegacyEditorsFactoryRows();
 } // namespace Veloran::JuceVeloranLib

@@ -46,6 +46,30 @@ std::vector<std::string> PianoRollWithFloatParams::ParameterNames(const Layout& 
     return names;
 }
 
+PianoRollWithFloatParams::Sizes PianoRollWithFloatParams::ReadSizes(const XmlTools::Node* node, const std::string& name,
+                                                                    UI::UIBuilderContext& context, bool withRows)
+{
+    const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
+    const auto& numbers = context.mNumericConstants;
+    Sizes sizes;
+    try
+    {
+        if (withRows)
+            sizes.mRows = UI::GetAttributeOrDefault<int>("rows-count", node, style, 128, numbers, 1024);
+        sizes.mSteps = UI::GetAttributeOrDefault<int>("steps-count", node, style, 64, numbers, 1024);
+        sizes.mVoices = UI::GetAttributeOrDefault<int>("max-steps-per-column", node, style, 6, numbers, 128);
+        sizes.mEdit = UI::GetAttributeOrDefault<bool>("edit", node, style, false, numbers);
+    }
+    catch (const std::exception& error)
+    {
+        throw CException(name + ": " + error.what(), kSource, __LINE__);
+    }
+    if (sizes.mRows < 1 || sizes.mSteps < 1 || sizes.mVoices < 1)
+        throw CException(name + ": rows-count, steps-count and max-steps-per-column must be at least 1", kSource,
+                         __LINE__);
+    return sizes;
+}
+
 std::unique_ptr<UI::SmartComponent> PianoRollWithFloatParams::Create(const XmlTools::Node* node,
                                                                      const std::string& name,
                                                                      UI::UIBuilderContext& context,
@@ -53,25 +77,11 @@ std::unique_ptr<UI::SmartComponent> PianoRollWithFloatParams::Create(const XmlTo
 {
     const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
     const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
-    const auto& numbers = context.mNumericConstants;
-    int rows = 0;
-    int steps = 0;
-    int voices = 0;
-    bool edit = false;
-    try
-    {
-        rows = UI::GetAttributeOrDefault<int>("rows-count", node, style, 128, numbers, 1024);
-        steps = UI::GetAttributeOrDefault<int>("steps-count", node, style, 64, numbers, 1024);
-        voices = UI::GetAttributeOrDefault<int>("max-steps-per-column", node, style, 6, numbers, 128);
-        edit = UI::GetAttributeOrDefault<bool>("edit", node, style, false, numbers);
-    }
-    catch (const std::exception& error)
-    {
-        throw CException(name + ": " + error.what(), kSource, __LINE__);
-    }
-    if (rows < 1 || steps < 1 || voices < 1)
-        throw CException(name + ": rows-count, steps-count and max-steps-per-column must be at least 1", kSource,
-                         __LINE__);
+    const Sizes sizes = ReadSizes(node, name, context, true);
+    const int rows = sizes.mRows;
+    const int steps = sizes.mSteps;
+    const int voices = sizes.mVoices;
+    const bool edit = sizes.mEdit;
     const Layout layout = MakeLayout(steps, voices);
     const std::vector<std::string> names = ParameterNames(layout);
     UI::ParamRoleSpecification roles{names.size(), names, params.mTitles, params.mIds};
@@ -87,15 +97,23 @@ PianoRollWithFloatParams::PianoRollWithFloatParams(const std::string& name,
                                                    UI::IParameterControllerGenerator* generator,
                                                    const UI::ParamRoleSpecification& roles, int rows,
                                                    const Layout& layout, bool edit, IPresetManager* presets)
+    : PianoRollWithFloatParams(name, generator, roles, rows, layout, edit, presets,
+                               "Piano Roll : unable to find mandatory parameter : IsRunning, "
+                               "PositionPointerCurrentStep, PositionPointerInStep, Pitch_S_x_Ix, Length_S_x_Ix, "
+                               "and Velocity_S_x_Ix")
+{}
+
+PianoRollWithFloatParams::PianoRollWithFloatParams(const std::string& name,
+                                                   UI::IParameterControllerGenerator* generator,
+                                                   const UI::ParamRoleSpecification& roles, int rows,
+                                                   const Layout& layout, bool edit, IPresetManager* presets,
+                                                   const std::string& missingText)
     : PianoRoll(name, generator, roles, rows, layout.mSteps, edit, presets, false), mLayout(layout)
 {
     mMaxStepsPerColumn = layout.mVoices;
     for (std::size_t i = 0; i < 9; ++i)
         if (ParamAt(i) == kNoParam)
-            throw CException(name + ": Piano Roll : unable to find mandatory parameter : IsRunning, "
-                                    "PositionPointerCurrentStep, PositionPointerInStep, Pitch_S_x_Ix, Length_S_x_Ix, "
-                                    "and Velocity_S_x_Ix",
-                             kSource, __LINE__);
+            throw CException(name + ": " + missingText, kSource, __LINE__);
     InitGrid(mNotes);
     mParam1.assign(mNotes.size(), 1.0f);
     mParam2.assign(mNotes.size(), 0.8f);

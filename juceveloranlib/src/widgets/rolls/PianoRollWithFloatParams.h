@@ -25,6 +25,16 @@ public:
         std::size_t mSize = 0;
     };
     static Layout MakeLayout(int steps, int voices);
+    // "rows-count" (when asked for), "steps-count", "max-steps-per-column" and "edit".
+    struct Sizes
+    {
+        int mRows = 128;
+        int mSteps = 64;
+        int mVoices = 6;
+        bool mEdit = false;
+    };
+    static Sizes ReadSizes(const XmlTools::Node* node, const std::string& name,
+                           DeclarativeUI::UIBuilderContext& context, bool withRows);
     static std::vector<std::string> ParameterNames(const Layout& layout);
 
     PianoRollWithFloatParams(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -43,7 +53,8 @@ public:
     bool AdjustParam1(int row, int step, float delta) override { return AdjustParam2(row, step, delta); }
     juce::Colour GetNoteColour(float param2) const override;
     void EmitCurrentNote(int row, int step);
-    void SetEditedNote(int step, int voice);
+    // The "SetEditedNote" slot.
+    virtual void SetEditedNote(int step, int voice);
 
     // A length in steps as its index parameter holds it, and back.
     static int LengthIndex(float length);
@@ -53,6 +64,10 @@ public:
     boost::signals2::signal<void(int, int)> mCurentNoteChanged;
 
 protected:
+    // A variant on the same parameters, with its own text for missing ones.
+    PianoRollWithFloatParams(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                             const DeclarativeUI::ParamRoleSpecification& roles, int rows, const Layout& layout,
+                             bool edit, IPresetManager* presets, const std::string& missingText);
     std::uint32_t RoleId(int role) const override;
     std::uint32_t ParamAt(std::size_t position) const
     {

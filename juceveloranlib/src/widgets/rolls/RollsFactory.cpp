@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/widgets/rolls/PianoRoll.h"
 #include "juceveloranlib/src/widgets/rolls/StepSequencer.h"
+#include "juceveloranlib/src/widgets/rolls/VelocityRollWithFloatParams.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -28,6 +29,11 @@ Made MakeStepSequencer(const XmlTools::Node* node, const std::string& name, IMid
 {
     return StepSequencer::Create(node, name, context);
 }
+Made MakeVelocityRoll(const XmlTools::Node* node, const std::string& name, IMidiAssignmentManager*,
+                      DeclarativeUI::UIBuilderContext& context)
+{
+    return VelocityRollWithFloatParams::Create(node, name, context, PresetsOf(context));
+}
 } // namespace
 
 const std::vector<WidgetFactoryRow>& GetRollsFactoryRows()
@@ -35,6 +41,7 @@ const std::vector<WidgetFactoryRow>& GetRollsFactoryRows()
     static const std::vector<WidgetFactoryRow> rows = {
         {"pianoroll", MakePianoRoll},
         {"step-sequencer", MakeStepSequencer, true},
+        {"velocityroll", MakeVelocityRoll, true},
     };
     return rows;
 }

@@ -3,6 +3,7 @@
 // EQ's mappings and curve, dragging a band or a point as one gesture on its
 // parameters, the velocity markers' fade, and one picture of the family.
 
+#include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedParamEQ.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
@@ -18,7 +19,9 @@ using Veloran::JuceVeloranLib::GetLegacyEditorsFactoryRows;
 
 namespace
 {
-const std::vector<const std::vector<JVL::WidgetFactoryRow>*> kRows = {&GetLegacyEditorsFactoryRows()};
+// The curves family chooses this product's velocity editor.
+const std::vector<const std::vector<JVL::WidgetFactoryRow>*> kRows = {&GetLegacyEditorsFactoryRows(),
+                                                                      &JVL::GetCurvesFactoryRows()};
 constexpr const char* kLegacy = "ORMAND1";
 
 std::string ParamList(int first, int count)
@@ -245,7 +248,7 @@ struct VelocityFixture : testing::Test
     }
     std::unique_ptr<Built> Build(const std::string& xml)
     {
-        auto built = std::make_unique<Built>(generator, kRows, xml, 220, 140);
+        auto built = std::make_unique<Built>(generator, kRows, xml, 220, 140, kLegacy, kLegacy);
         if (built->mOk)
             editor = built->Get<DeprecatedVelocityCurveEditor>("vel");
         return built;
@@ -268,7 +271,7 @@ TEST_F(VelocityFixture, ErrorsNameTheElement)
     };
     for (const Case& c : cases)
     {
-        Built built(generator, kRows, c.mXml);
+        Built built(generator, kRows, c.mXml, 400, 300, kLegacy, kLegacy);
         EXPECT_FALSE(built.mOk);
         EXPECT_NE(built.mBuilder.GetLastError().find(c.mError), std::string::npos) << built.mBuilder.GetLastError();
     }

@@ -7,6 +7,7 @@
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
+#include "juceveloranlib/src/widgets/curves/CurvesFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/BrowsableVelocityEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/DeprecatedVelocityCurveEditor.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
@@ -67,7 +68,7 @@ struct Browser : testing::Test
                 params + R"(</velocitycurveeditor>
                  <button title="vb List Button" x="0" y="144" w="220" h="26" text="Profiles" bg-color="FF30363F"/>
                </browsablevelocityeditor>)",
-            240, 200);
+            240, 200, "ORMAND1", "ORMAND1");
         if (mBuilt->mOk)
         {
             mBrowser = mBuilt->Get<BrowsableVelocityEditor>("vb");
@@ -86,8 +87,8 @@ struct Browser : testing::Test
     logtest::TempDir mFolder;
     fs::path mRoot;
     std::string mPrevious;
-    const std::vector<const std::vector<JVL::WidgetFactoryRow>*> mRows = {&JVL::GetLegacyEditorsFactoryRows(),
-                                                                          &JVL::GetButtonFactoryRows()};
+    const std::vector<const std::vector<JVL::WidgetFactoryRow>*> mRows = {
+        &JVL::GetLegacyEditorsFactoryRows(), &JVL::GetButtonFactoryRows(), &JVL::GetCurvesFactoryRows()};
     std::unique_ptr<Built> mBuilt;
     BrowsableVelocityEditor* mBrowser = nullptr;
     DeprecatedVelocityCurveEditor* mEditor = nullptr;
