@@ -475,19 +475,17 @@ void Spectrum::PaintWithoutOpenGL(juce::Graphics& g)
     PaintSpectrumFrame(g, mFrame);
 }
 
-void Spectrum::RenderSpectrumFrame(const Frame& frame)
+// The grid's rectangles (x0, y0, x1, y1) in the frame's pixels, y up from
+// the bottom: the dB lines and the frequency lines, then the labelled (bold)
+// ones; colour(bold) is told before each group.
+template <typename Rect, typename Colour>
+void Spectrum::ForEachGridRect(const Frame& frame, Rect&& rect, Colour&& colour) const
 {
-    const auto w = static_cast<float>(frame.mWidth);
     const auto h = static_cast<float>(frame.mHeight);
     const float f = frame.mFontSize;
     const float s = frame.mScale;
     const auto p = static_cast<float>(frame.mPoints);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, w, 0.0, h, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    GLColour(mGridColour);
+    colour(false);
     if (mMode != SpectrumDisplayMode::kGradient && frame.mTop > frame.mBottom)
     {
         const float lw = mAmplitudeLabels ? 3.2f * f : 0.0f;
@@ -496,31 +494,42 @@ void Spectrum::RenderSpectrumFrame(const Frame& frame)
             if (h - y <= 1.1f * f)
                 return;
             if (mFlip)
-                GLRect(lw, h - y, p, h - y - s);
+                rect(lw, h - y, p, h - y - s);
             else
-                GLRect(lw, y, p, y + s);
+                rect(lw, y, p, y + s);
         });
     }
-    if (mVerticalLines)
+    if (!mVerticalLines)
+        return;
+    const float lh = mFrequencyLabels ? f : 0.0f;
+    for (const SpectrumGridLine& line : frame.mGrid)
     {
-        const float lh = mFrequencyLabels ? f : 0.0f;
-        for (const SpectrumGridLine& line : frame.mGrid)
-        {
-            const float cut = line.mShortened ? lh : 0.0f;
-            if (mLabelsOnTop)
-                GLRect(line.mX, 0.0f, line.mX + s, h - cut);
-            else
-                GLRect(line.mX, cut, line.mX + s, h);
-        }
-        GLColour(mBoldLinesColour);
-        for (float x : frame.mLabelX)
-        {
-            if (mLabelsOnTop)
-                GLRect(x, 0.0f, x + 2.0f * s, h - lh);
-            else
-                GLRect(x, lh, x + 2.0f * s, h);
-        }
+        const float cut = line.mShortened ? lh : 0.0f;
+        if (mLabelsOnTop)
+            rect(line.mX, 0.0f, line.mX + s, h - cut);
+        else
+            rect(line.mX, cut, line.mX + s, h);
     }
+    colour(true);
+    for (float x : frame.mLabelX)
+    {
+        if (mLabelsOnTop)
+            rect(x, 0.0f, x + 2.0f * s, h - lh);
+        else
+            rect(x, lh, x + 2.0f * s, h);
+    }
+}
+
+void Spectrum::RenderSpectrumFrame(const Frame& frame)
+{
+    const auto w = static_cast<float>(frame.mWidth);
+    const auto h = static_cast<float>(frame.mHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, w, 0.0, h, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    ForEachGridRect(frame, GLRect, [this](bool bold) { GLColour(bold ? mBoldLinesColour : mGridColour); });
     if (mFlip)
     {
         glMatrixMode(GL_PROJECTION);
@@ -572,48 +581,13 @@ void Spectrum::RenderSpectrumFrame(const Frame& frame)
 void Spectrum::PaintSpectrumFrame(juce::Graphics& g, const Frame& frame)
 {
     const auto h = static_cast<float>(frame.mHeight);
-    const float f = frame.mFontSize;
     const float s = frame.mScale;
-    const auto p = static_cast<float>(frame.mPoints);
     // OpenGL's y goes up from the bottom.
     const auto rect = [h, &g](float x0, float y0, float x1, float y1) {
         g.fillRect(juce::Rectangle<float>::leftTopRightBottom(std::min(x0, x1), h - std::max(y0, y1), std::max(x0, x1),
                                                               h - std::min(y0, y1)));
     };
-    g.setColour(mGridColour);
-    if (mMode != SpectrumDisplayMode::kGradient && frame.mTop > frame.mBottom)
-    {
-        const float lw = mAmplitudeLabels ? 3.2f * f : 0.0f;
-        ForEachDbLine(frame.mBottom, frame.mTop, mDbInterval, false, [&](float level) {
-            const float y = (level - frame.mBottom) / (frame.mTop - frame.mBottom) * h;
-            if (h - y <= 1.1f * f)
-                return;
-            if (mFlip)
-                rect(lw, h - y, p, h - y - s);
-            else
-                rect(lw, y, p, y + s);
-        });
-    }
-    if (mVerticalLines)
-    {
-        const float lh = mFrequencyLabels ? f : 0.0f;
-        for (const SpectrumGridLine& line : frame.mGrid)
-        {
-            const float cut = line.mShortened ? lh : 0.0f;
-            if (mLabelsOnTop)
-                rect(line.mX, 0.0f, line.mX + s, h - cut);
-            else
-                rect(line.mX, cut, line.mX + s, h);
-        }
-        g.setColour(mBoldLinesColour);
-        for (float x : frame.mLabelX)
-        {
-            if (mLabelsOnTop)
-                rect(x, 0.0f, x + 2.0f * s, h - lh);
-            else
-                rect(x, lh, x + 2.0f * s, h);
-        }
-    }
+    ForEachGridRect(frame, rect, [this, &g](bool bold) { g.setColour(bold ? mBoldLinesColour : mGridColour); });
     // Curve y as drawn: from the bottom, or from the top when flipped.
     const auto y = [this, h](float v) { return mFlip ? v : h - v; };
     for (std::size_t i = 0; i < frame.mCurves.size() && i < frame.mDrawn.size(); ++i)

@@ -89,6 +89,8 @@ protected:
     void PublishFrame();
     // Draws the spectrum's part of a frame with OpenGL / in software.
     void RenderSpectrumFrame(const Frame& frame);
+    template <typename Rect, typename Colour>
+    void ForEachGridRect(const Frame& frame, Rect&& rect, Colour&& colour) const;
     void PaintSpectrumFrame(juce::Graphics& g, const Frame& frame);
     bool AllStreamsKnown() const;
     // Whether the timer runs while the view shows.
