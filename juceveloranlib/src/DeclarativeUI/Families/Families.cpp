@@ -34,6 +34,7 @@
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
+#include "juceveloranlib/src/widgets/screens/ScreensFactory.h"
 #include "juceveloranlib/src/widgets/shapes/ShapesFactory.h"
 #include "juceveloranlib/src/widgets/spectrum/SpectrumFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
@@ -98,6 +99,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetShapesFactoryRows());
     builder.AddWidgetFactoryRows(GetEqFactoryRows());
     builder.AddWidgetFactoryRows(GetSpectrumFactoryRows());
+    builder.AddWidgetFactoryRows(GetScreensFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
