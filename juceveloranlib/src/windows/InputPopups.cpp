@@ -136,7 +136,7 @@ void TextInputPopup::AskName(const std::string& title, juce::juce_wchar glyph, c
     // The pop-up is shared: its Ok button gets its own text back once it closes.
     const juce::Component::SafePointer<DeclarativeUI::SmartComponent> ok(GetButton(0));
     const std::string okText = ok != nullptr ? ok->GetText() : std::string();
-    if (ok != nullptr)
+    if (ok != nullptr && glyph != 0)
         ok->SetText(juce::String::charToString(glyph).toStdString());
     const auto restore = [ok, okText] {
         if (ok != nullptr)

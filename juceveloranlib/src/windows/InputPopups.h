@@ -78,7 +78,7 @@ public:
     DeclarativeUI::SmartComponent* GetTextBox() const { return mTextBox; }
     void SetValidateCallback(ValidateCallback callback) { mValidateCallback = std::move(callback); }
     void SetCancelCallback(std::function<void()> callback);
-    // Asks for a name: the title, the Ok button showing the glyph until the
+    // Asks for a name: the title, the Ok button showing the glyph (0: its own text) until the
     // pop-up closes, the entry holding initial and taking names of at most
     // maximumLength characters; validate gets the entered name, cancelled
     // runs on Cancel. Shows the pop-up.

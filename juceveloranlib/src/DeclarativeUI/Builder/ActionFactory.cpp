@@ -28,7 +28,7 @@ ISmartComponentListener* CreateNotAvailable(UIBuilder&, const XmlTools::Node*, c
     VELORAN_THROW("Action " + name + " (" + className + ", title = " + title + ") is not available in this build");
 }
 
-constexpr std::array<ActionRow, 44> kActionRows{{
+constexpr std::array<ActionRow, 45> kActionRows{{
     {ElementHash("multicomponentlistener"), "multicomponentlistener", "MultiComponentListener", CreateNotAvailable,
      false},
     {ElementHash("signal_dispatcher"), "signal_dispatcher", "SignalDispatcher", CreateNotAvailable, false},
@@ -84,6 +84,7 @@ constexpr std::array<ActionRow, 44> kActionRows{{
      CreateNotAvailable, false},
     {ElementHash("discrete_param_converter"), "discrete_param_converter", "DiscreteParamConverter", CreateNotAvailable,
      false},
+    {ElementHash("chordpresetselector"), "chordpresetselector", "ChordPresetSelector", CreateNotAvailable, false},
 }};
 
 const ActionRow* FindRow(std::uint64_t hash)

@@ -88,6 +88,8 @@ Signals* FindSignalsOwner(const BuildContext& context, const XmlTools::Node* ele
             return signals;
         VELORAN_THROW("Action '" + source + "' can't send signals.");
     }
+    if (const auto shared = context.mSharedSignalSources.find(source); shared != context.mSharedSignalSources.end())
+        return shared->second;
     VELORAN_THROW("'" + source + "' not found in components and actions.");
 }
 

@@ -16,6 +16,7 @@ namespace Veloran::JuceVeloranLib::DeclarativeUI
 {
 class UIBuilder;
 class ParamTooltipManager;
+class Signals;
 
 // What a creator of a shared component hands over; the builder owns all of
 // it until the next "sharedcomponents" section or its own end.
@@ -29,6 +30,9 @@ struct SharedComponentParts
     // key of the creator's choice, each a std::shared_ptr<T>; widgets find
     // them with UIBuilder::GetSharedObject<T>(key).
     std::map<std::string, std::any> mObjects;
+    // Objects among them that send signals, by the name a "connect" gives as
+    // its "src" (owned through mObjects).
+    std::map<std::string, Signals*> mSignalSources;
     // The tooltip manager of parameter-bound views, for the widgets' context.
     ParamTooltipManager* mParamTooltipManager = nullptr;
     // True when the parts hold a text tooltip manager ("text_tooltip" and

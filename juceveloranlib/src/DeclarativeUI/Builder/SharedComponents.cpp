@@ -49,6 +49,7 @@ void UIBuilder::ReleaseSharedComponents()
 {
     // The objects go before the message area they may be hosted by.
     mComponentTooltipRegistrar = nullptr;
+    mBuildContext.mSharedSignalSources.clear();
     mSharedObjects.clear();
     mHasTextTooltipManager = false;
     // A manager the editor set itself stays; only the released one is forgotten.
@@ -80,6 +81,8 @@ void UIBuilder::TakeSharedParts(SharedComponentParts parts)
 {
     for (auto& [key, object] : parts.mObjects)
         mSharedObjects.insert_or_assign(key, std::move(object));
+    for (const auto& [name, signals] : parts.mSignalSources)
+        mBuildContext.mSharedSignalSources.insert_or_assign(name, signals);
     if (parts.mParamTooltipManager != nullptr)
         mBuildContext.mTooltipManager = mSharedTooltipManager = parts.mParamTooltipManager;
     mHasTextTooltipManager = mHasTextTooltipManager || parts.mHasTextTooltipManager;

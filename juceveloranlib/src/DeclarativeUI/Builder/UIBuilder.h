@@ -82,6 +82,8 @@ struct BuildContext : UIBuilderContext
     std::map<std::string, SmartComponent*> mNamedComponents;
     // Every registered action by name (owned by the builder).
     std::map<std::string, ISmartComponentListener*> mNamedActions;
+    // The shared objects that send signals, by name (owned by the builder).
+    std::map<std::string, Signals*> mSharedSignalSources;
     UIBuilder* mBuilder = nullptr;
     // Bit 1 of the builder's flags, then the host's facts.
     bool mHostFlag = false;

@@ -437,6 +437,9 @@ void SmartComponent::DrawOwnOpenGLImage(juce::Graphics& g)
 {
     if (IsDrawnWithOpenGL() && mViewContext->IsOnOpenGLThread() && mOpenGLImage.IsValid())
     {
+        // Whatever colour the background painting left, the image is drawn whole.
+        const juce::Graphics::ScopedSaveState state(g);
+        g.setOpacity(1.0f);
         const juce::Image& image = mOpenGLImage.GetImage();
         g.drawImage(image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight());
         return;

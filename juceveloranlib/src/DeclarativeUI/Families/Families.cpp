@@ -23,6 +23,7 @@
 #include "juceveloranlib/src/widgets/eq/EqFactory.h"
 #include "juceveloranlib/src/widgets/extras/ExtrasFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
+#include "juceveloranlib/src/widgets/highlight/HighlightFactory.h"
 #include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 #include "juceveloranlib/src/widgets/keyboards/KeyboardsFactory.h"
@@ -35,6 +36,7 @@
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
 #include "juceveloranlib/src/widgets/screens/ScreensFactory.h"
+#include "juceveloranlib/src/widgets/selectors/SelectorsFactory.h"
 #include "juceveloranlib/src/widgets/shapes/ShapesFactory.h"
 #include "juceveloranlib/src/widgets/spectrum/SpectrumFactory.h"
 #include "juceveloranlib/src/widgets/tools/ToolsFactory.h"
@@ -100,6 +102,8 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetEqFactoryRows());
     builder.AddWidgetFactoryRows(GetSpectrumFactoryRows());
     builder.AddWidgetFactoryRows(GetScreensFactoryRows());
+    builder.AddWidgetFactoryRows(GetSelectorsFactoryRows());
+    builder.AddWidgetFactoryRows(GetHighlightFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
@@ -108,6 +112,7 @@ void AddAllActionFamilies(UIBuilder& builder)
     builder.AddActionFactoryRows(GetLayoutActionFactoryRows());
     builder.AddActionFactoryRows(GetWidgetBasesActionRows());
     builder.AddActionFactoryRows(GetGraphicsWidgetsActionRows());
+    builder.AddActionFactoryRows(GetSelectorsActionRows());
 }
 
 void AddAllFamilies(UIBuilder& builder)

@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/widgets/extras/ColorSelector.h"
 
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Json/JsonFile.h"
 
 #include <cstdio>
@@ -30,9 +31,13 @@ ColorSelector::~ColorSelector()
 
 UI::SharedComponentRow ColorSelector::MakeSharedRow()
 {
-    return {"color_selector", [](const XmlTools::Node*, UI::UIBuilder&) {
+    return {"color_selector", [](const XmlTools::Node* node, UI::UIBuilder&) {
                 UI::SharedComponentParts parts;
-                parts.mObjects[kSharedKey] = CreateShown(DesktopColourFile());
+                std::shared_ptr<ColorSelector> window = CreateShown(DesktopColourFile());
+                // A "connect" names it by its title, or by the element's name without one.
+                const XmlTools::Attribute* title = node != nullptr ? node->first_attribute("title") : nullptr;
+                parts.mSignalSources[title != nullptr ? UI::ValueOf(title) : std::string(kSharedKey)] = window.get();
+                parts.mObjects[kSharedKey] = std::move(window);
                 return parts;
             }};
 }

@@ -445,7 +445,9 @@ void Spectrum::PaintBackground(juce::Graphics& g)
     }
     if (mMode == SpectrumDisplayMode::kGradient || !mAmplitudeLabels)
         return;
-    const auto [bottom, top] = GetGridRange();
+    const auto range = GetGridRange();
+    const float bottom = range.first;
+    const float top = range.second;
     if (!(top > bottom))
         return;
     g.setColour(mAmplitudeLabelsColour);

@@ -63,13 +63,14 @@ struct Extras : testing::Test
             mRoot.removeFromDesktop();
         mRoot.ClearSmartChildren();
     }
-    bool Build(const std::string& components, const std::string& shared = std::string(), int height = 200)
+    bool Build(const std::string& components, const std::string& shared = std::string(), int height = 200,
+               const std::string& actions = std::string())
     {
         const std::string path = mFolder + "extras.xml";
         std::ofstream(path, std::ios::binary)
             << "<rootnode><sharedcomponents>" << shared
             << "</sharedcomponents><components x=\"0\" y=\"0\" w=\"300\" h=\"" << height << "\" bg-color=\"FF15181D\">"
-            << components << "</components></rootnode>";
+            << components << "</components><actions>" << actions << "</actions></rootnode>";
         return mBuilder.BuildUI(path);
     }
     std::string BuildError(const std::string& components)
@@ -530,6 +531,31 @@ TEST_F(Selector, EveryChangeRewritesTheFileAndSignalsOnce)
     opaque->GetPicker().setCurrentColour(juce::Colour(0x8000FF00u));
     ComponentsTest::Pump(5000, [&] { return ReadFile(opaqueFile) == "MyColor : ff00ff00\n"; });
     EXPECT_EQ(ReadFile(opaqueFile), "MyColor : ff00ff00\n") << "alpha 80 is stored as ff";
+}
+
+TEST_F(Selector, AConnectionInTheGuiHearsItsColourChanges)
+{
+    // By the element's name, and by a title given to it.
+    for (const char* element : {"<color_selector/>", R"(<color_selector title="Designer Colours"/>)"})
+    {
+        const std::string source =
+            std::string(element).find("title") != std::string::npos ? "Designer Colours" : "color_selector";
+        struct Fresh : Selector
+        {
+            void TestBody() override {}
+        } fresh;
+        ASSERT_TRUE(fresh.Build(R"(<label title="Swatch" x="0" y="0" w="40" h="20" text="A"/>)", element, 200,
+                                R"(<connect src=")" + source +
+                                    R"(" signal="ColorChanged" dest="Swatch" slot="CloseComponentVoid"/>)"))
+            << fresh.mBuilder.GetLastError();
+        UI::SmartComponent* swatch = fresh.mBuilder.FindComponent("Swatch");
+        ASSERT_NE(swatch, nullptr);
+        ComponentsTest::Pump(5000, [&] { return !swatch->isVisible(); });
+        swatch->setVisible(true);
+        fresh.Window()->GetPicker().setCurrentColour(juce::Colour(0xFF336699u));
+        ComponentsTest::Pump(5000, [&] { return !swatch->isVisible(); });
+        EXPECT_FALSE(swatch->isVisible()) << source;
+    }
 }
 
 TEST_F(Selector, EachStepOfADragInThePickerRewritesTheFileOnce)

@@ -1,0 +1,27 @@
+#include "juceveloranlib/src/widgets/selectors/SelectorsFactory.h"
+
+#include "juceveloranlib/src/widgets/selectors/ChordPresetSelector.h"
+#include "juceveloranlib/src/widgets/selectors/MiniFileBrowser.h"
+#include "juceveloranlib/src/widgets/selectors/Scales.h"
+
+namespace Veloran::JuceVeloranLib
+{
+const std::vector<WidgetFactoryRow>& GetSelectorsFactoryRows()
+{
+    static const std::vector<WidgetFactoryRow> rows = {
+        // The note buttons are the element's own children.
+        {"scales", WidgetFactoryRow::CreatorOf<Scales>(), true},
+        // Its child nodes are the menu's entries, read by its creator.
+        {"mini_file_browser", WidgetFactoryRow::CreatorOf<MiniFileBrowser>()},
+    };
+    return rows;
+}
+
+const std::vector<DeclarativeUI::ActionFactoryRow>& GetSelectorsActionRows()
+{
+    static const std::vector<DeclarativeUI::ActionFactoryRow> rows = {
+        DeclarativeUI::ActionFactoryRow::Of<ChordPresetSelector>("chordpresetselector"),
+    };
+    return rows;
+}
+} // namespace Veloran::JuceVeloranLib
