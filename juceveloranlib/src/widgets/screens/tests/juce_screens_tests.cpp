@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -267,6 +268,13 @@ TEST_F(Screens, TheReverbScreenFollowsItsTwoParametersAndClicksOnPress)
         << "the click fires on the press";
     ComponentsTest::SendMouse(mRoot, mRoot, at, {}, mTime + 50);
     juce::ModifierKeys::currentModifiers = {};
+    // The Return key presses it as the mouse does.
+    screen->setWantsKeyboardFocus(true);
+    screen->grabKeyboardFocus();
+    ComponentsTest::Pump(5000, [&] { return screen->hasKeyboardFocus(false); });
+    listener.mEvents.clear();
+    ASSERT_TRUE(mRoot.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_EQ(std::count(listener.mEvents.begin(), listener.mEvents.end(), "click Room"), 1);
     screen->RemoveListener(&listener);
     EXPECT_TRUE(Calls().empty()) << "the screen writes nothing";
 }
