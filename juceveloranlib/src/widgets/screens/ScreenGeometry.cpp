@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/widgets/screens/ScreenGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Veloran::JuceVeloranLib::ScreenGeometry
@@ -39,7 +40,9 @@ std::vector<juce::Point<float>> DistortionCurve(int width, int height, float gap
 
 Room ReverbRoom(int width, int height, float size)
 {
-    const double s = (static_cast<double>(size) + 1.0) * 0.5;
+    // A normalised value; garbage must not reach the integer conversions.
+    const double v = std::isfinite(size) ? std::clamp(static_cast<double>(size), 0.0, 1.0) : 0.0;
+    const double s = (v + 1.0) * 0.5;
     const int sw = static_cast<int>(width * s);
     const int sh = static_cast<int>(height * s);
     const int mw = static_cast<int>(sw * 0.1);

@@ -75,6 +75,8 @@ TEST(ScreenGeometry, TheReverbRoomScalesWithItsSizeAroundTheCentre)
         EXPECT_EQ(room.mEdges[3].getStart(), c.mBack.getBottomRight().toFloat());
         EXPECT_EQ(room.mEdges[3].getEnd(), c.mFront.getBottomRight().toFloat());
     }
+    EXPECT_EQ(Geometry::ReverbRoom(200, 100, std::nanf("")).mBack, cases[0].mBack) << "NaN draws the smallest room";
+    EXPECT_EQ(Geometry::ReverbRoom(200, 100, 1e30f).mBack, cases[1].mBack) << "above 1 fills the component";
 }
 
 TEST(ScreenGeometry, TheRoomsFillIsHalfTheFillValue)
@@ -99,6 +101,14 @@ TEST(ScreenGeometry, TheSingleModeVoiceRoundsAndWrapsAmongTheLamps)
                  {5, 0.625f, 3}, {4, -0.4f, 3}, {0, 0.5f, 0}, {5, std::nanf(""), 0}};
     for (const auto& c : cases)
         EXPECT_EQ(Geometry::SingleModeVoice(c.mCount, c.mValue), c.mVoice) << c.mCount << " " << c.mValue;
+}
+
+TEST(ScreenGeometry, AnItemsNormalisedValueIsZeroForASingleItem)
+{
+    EXPECT_FLOAT_EQ(Geometry::DiscreteValue(0, 1), 0.0f);
+    EXPECT_FLOAT_EQ(Geometry::DiscreteValue(3, 1), 0.0f);
+    EXPECT_FLOAT_EQ(Geometry::DiscreteValue(2, 3), 1.0f);
+    EXPECT_FLOAT_EQ(Geometry::DiscreteValue(1, 4), 1.0f / 3.0f);
 }
 
 TEST(ScreenGeometry, StompPanelsAreNamedByTheirSlotsLastDigit)
@@ -315,6 +325,11 @@ TEST_F(Screens, StompPanelsFollowTheirSlotsAndAnEffectChosenTwiceSwaps)
     generator.HostSets(11, 0.0f);
     EXPECT_FLOAT_EQ(Value(10), 1.0f);
     EXPECT_EQ(shown(), (std::vector<std::string>{"EffectReverb1", "EffectNone2"}));
+
+    // An item with no panel in its slot shows none there.
+    generator.mParams[11].mItems = 5;
+    generator.HostSets(11, 1.0f);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"EffectReverb1"}));
 }
 
 TEST_F(Screens, AfterAPresetLoadEmptySlotsTakeTheLowestFreeEffectWithItsDefaults)
@@ -324,8 +339,9 @@ TEST_F(Screens, AfterAPresetLoadEmptySlotsTakeTheLowestFreeEffectWithItsDefaults
     ASSERT_NE(stomps, nullptr);
     auto* delayOn = dynamic_cast<JVL::Button*>(mBuilder.FindComponent("Delay on"));
     ASSERT_NE(delayOn, nullptr);
-    mRoot.setSize(310, 210);
+    stomps->setSize(stomps->getWidth() + 10, stomps->getHeight() + 10);
     EXPECT_FLOAT_EQ(Value(14), 0.7f) << "a resize resets nothing";
+    EXPECT_TRUE(Calls().empty()) << "and writes nothing";
     EXPECT_FALSE(stomps->IsLoading());
 
     generator.HostSets(12, 1.0f);
