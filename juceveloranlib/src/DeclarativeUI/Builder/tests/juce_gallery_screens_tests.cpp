@@ -100,7 +100,9 @@ TEST(GalleryScreens, Picture)
         EXPECT_TRUE(voices.IsLit(5));
         const juce::Image picture = GraphicsTest::Snapshot(page.mRoot);
         if (scale == 1.0f)
+        {
             EXPECT_TRUE(GraphicsTest::MatchesGolden(picture, "gallery_screens"));
+        }
         voices.FireOffTimer();
         page.mGenerator.HostSets(kFirstVoice + 2, 0.0f);
         page.mGenerator.HostSets(kFirstVoice + 5, 0.0f);
