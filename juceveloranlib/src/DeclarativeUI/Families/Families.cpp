@@ -35,6 +35,7 @@
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
+#include "juceveloranlib/src/widgets/screens/ScreensFactory.h"
 #include "juceveloranlib/src/widgets/selectors/SelectorsFactory.h"
 #include "juceveloranlib/src/widgets/shapes/ShapesFactory.h"
 #include "juceveloranlib/src/widgets/spectrum/SpectrumFactory.h"
@@ -100,6 +101,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetShapesFactoryRows());
     builder.AddWidgetFactoryRows(GetEqFactoryRows());
     builder.AddWidgetFactoryRows(GetSpectrumFactoryRows());
+    builder.AddWidgetFactoryRows(GetScreensFactoryRows());
     builder.AddWidgetFactoryRows(GetSelectorsFactoryRows());
     builder.AddWidgetFactoryRows(GetHighlightFactoryRows());
 }

@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/widgets/CableManager/CableJacks.h"
 #include "juceveloranlib/src/widgets/CableManager/CableManager.h"
+#include "juceveloranlib/src/widgets/CableManager/StackableCableJacks.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -12,6 +13,8 @@ const std::vector<WidgetFactoryRow>& GetCablesFactoryRows()
         {"cablemanager", WidgetFactoryRow::CreatorOf<CableManager>(), true},
         {"cableinput", WidgetFactoryRow::CreatorOf<CableInput>()},
         {"cableoutput", WidgetFactoryRow::CreatorOf<CableOutput>()},
+        {"stackable_cableinput", WidgetFactoryRow::CreatorOf<StackableCableInput>()},
+        {"stackable_cableoutput", WidgetFactoryRow::CreatorOf<StackableCableOutput>()},
     };
     return rows;
 }

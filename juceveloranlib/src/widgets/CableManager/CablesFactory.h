@@ -6,6 +6,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "cablemanager", "cableinput" and "cableoutput".
+// "cablemanager", "cableinput", "cableoutput" and their stackable forms.
 const std::vector<WidgetFactoryRow>& GetCablesFactoryRows();
 } // namespace Veloran::JuceVeloranLib
