@@ -445,7 +445,10 @@ void Spectrum::PaintBackground(juce::Graphics& g)
     }
     if (mMode == SpectrumDisplayMode::kGradient || !mAmplitudeLabels)
         return;
-    const auto [bottom, top] = GetGridRange();
+    // Named copies: clang cannot capture structured bindings in the lambda below.
+    const auto range = GetGridRange();
+    const auto bottom = std::get<0>(range);
+    const auto top = std::get<1>(range);
     if (!(top > bottom))
         return;
     g.setColour(mAmplitudeLabelsColour);
