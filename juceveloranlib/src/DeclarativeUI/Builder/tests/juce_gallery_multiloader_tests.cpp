@@ -490,3 +490,64 @@ TEST(GalleryMultiLoaderTest, BadGuiGivesAnErrorNamingTheElement)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(GalleryMultiLoaderTest, AMovedVoiceKeepsOneGroupSuffixWhateverItsDigits)
+{
+    MultiPage page;
+    // Twelve voices: ten presets of their own, the last two share the first's.
+    std::vector<std::string> names;
+    for (const JVL::PresetResultRow& row : page.mController->GetModel().mResults)
+        if (names.size() < 10)
+            names.push_back(row.mId.mName);
+    ASSERT_EQ(names.size(), 10u);
+    names.push_back(names[0]);
+    names.push_back(names[0]);
+    std::string strips;
+    for (int i = 1; i <= 12; ++i)
+    {
+        const std::string n = std::to_string(i);
+        const std::string y = std::to_string((i - 1) * 20);
+        strips += R"(<smartcomponent title="PresetMultiLoader_SC_Group)" + n + R"(" x="0" y=")" + y +
+                  R"(" w="20" h="20"/><presetloader title="PresetMultiLoader_Preset_Single)" + n + R"(" x="20" y=")" +
+                  y + R"(" w="100" h="20"/>)";
+    }
+    std::ifstream pageFile(BuilderTest::DataDir() + "gallery_multiloader.xml");
+    const std::string text((std::istreambuf_iterator<char>(pageFile)), std::istreambuf_iterator<char>());
+    const std::size_t from = text.find("<preset-save-popup");
+    // The page's pop-ups, which the loader and the save pop-up need.
+    const std::string end = "</message-popup>";
+    const std::string xml = R"(<rootnode><resolutions><resolution name="100%" w="200" h="300"/></resolutions>)"
+                            R"(<predefined-styles><predefined-style title="key"/></predefined-styles>)"
+                            R"(<components x="0" y="0" w="200" h="300">)"
+                            R"(<presetmultiloader title="Wide Loader" x="0" y="0" w="200" h="240" nb-child="12">)" +
+                            strips + "</presetmultiloader>" + text.substr(from, text.find(end) + end.size() - from) +
+                            "</components><actions></actions></rootnode>";
+    logtest::TempDir dir;
+    std::ofstream(dir / "wide.xml") << xml;
+    page.EditMulti(names);
+    UI::ViewComp root;
+    GalleryBuilder builder(&root, page.mGenerator, &page.mManager);
+    ASSERT_TRUE(builder.BuildUI(dir / "wide.xml", kLegacyProduct)) << builder.GetLastError();
+    auto* loader = dynamic_cast<JVL::PresetMultiLoaderComponent*>(builder.FindComponent("Wide Loader"));
+    ASSERT_NE(loader, nullptr);
+    const auto group = [&](int voice) { return loader->GetVoices().at(static_cast<std::size_t>(voice)).mGroup; };
+    ASSERT_EQ(group(11), 0);
+
+    loader->AssignVoiceToGroup(11, 10);
+    loader->AssignVoiceToGroup(10, 10);
+    EXPECT_EQ(group(10), 10);
+    EXPECT_EQ(loader->GetVoices()[10].mPreset.mName, names[0] + " (10)");
+    loader->AssignVoiceToGroup(11, 11);
+    EXPECT_EQ(group(11), 11);
+    EXPECT_EQ(loader->GetVoices()[11].mPreset.mName, names[0] + " (11)");
+    EXPECT_EQ(page.PartNames()[11], names[0] + " (11)");
+    // Outside the voices: nothing happens and nothing is recorded.
+    const std::size_t recorded = page.mManager.mUndo.mCalls.size();
+    loader->AssignVoiceToGroup(11, 12);
+    loader->AssignVoiceToGroup(12, 0);
+    EXPECT_EQ(page.mManager.mUndo.mCalls.size(), recorded);
+    root.ClearSmartChildren();
+}
+} // namespace
