@@ -319,6 +319,12 @@ TEST(GalleryMultiLoaderTest, TheAssignMenuMovesAVoiceAndIsUndoable)
     page.mManager.mUndo.Replay(1, false);
     EXPECT_EQ(page.Groups(), (std::vector<std::string>{"1", "2", "4", "3"}));
     EXPECT_EQ(page.PartNames()[2], "Growl Bass (3)");
+
+    // The history outlives the editor: its changes then do nothing.
+    page.mScreen.Close();
+    page.mRoot.ClearSmartChildren();
+    EXPECT_FALSE(page.mManager.mUndo.Replay(0, true));
+    EXPECT_EQ(page.PartNames()[2], "Growl Bass (3)");
 }
 
 TEST(GalleryMultiLoaderTest, RenameNamesEveryPartOfTheGroup)
