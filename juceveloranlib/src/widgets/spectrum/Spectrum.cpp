@@ -445,10 +445,9 @@ void Spectrum::PaintBackground(juce::Graphics& g)
     }
     if (mMode == SpectrumDisplayMode::kGradient || !mAmplitudeLabels)
         return;
-    // Named copies: clang cannot capture structured bindings in the lambda below.
     const auto range = GetGridRange();
-    const auto bottom = std::get<0>(range);
-    const auto top = std::get<1>(range);
+    const float bottom = range.first;
+    const float top = range.second;
     if (!(top > bottom))
         return;
     g.setColour(mAmplitudeLabelsColour);
