@@ -346,6 +346,24 @@ TEST(GalleryMultiLoaderTest, RenameNamesEveryPartOfTheGroup)
     EXPECT_EQ(page.PartNames()[0], "Airy");
 }
 
+TEST(GalleryMultiLoaderTest, AModifiedVoiceMarksEveryLoaderOfItsGroup)
+{
+    MultiPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    const auto names = ButtonsTest::RecordTexts(*page.mLoader, "CurrentGroupChanged_PresetName");
+    ButtonsTest::CallSlot<void(int)>(*page.mLoader, "presetmodified", 2);
+    EXPECT_TRUE(page.mManager.IsModified());
+    EXPECT_EQ(page.Loader(0).GetText(), "Breathy Pad*");
+    EXPECT_EQ(page.Loader(2).GetText(), "Breathy Pad*");
+    EXPECT_EQ(page.Loader(1).GetText(), "Growl Bass");
+    EXPECT_EQ(*names, std::vector<std::string>{"Breathy Pad*"});
+    // Marked already: told once only; a voice outside the current group is not told.
+    ButtonsTest::CallSlot<void(int)>(*page.mLoader, "presetmodified", 0);
+    ButtonsTest::CallSlot<void(int)>(*page.mLoader, "presetmodified", 3);
+    EXPECT_EQ(*names, std::vector<std::string>{"Breathy Pad*"});
+    EXPECT_EQ(page.Loader(3).GetText(), "Night Session*");
+}
+
 TEST(GalleryMultiLoaderTest, GroupNavigationSkipsGroupsWhoseSingleIsOff)
 {
     MultiPage page;
