@@ -761,6 +761,8 @@ void PresetMultiLoaderComponent::ResetVoice(std::int32_t voice)
         PresetDataId factory;
         factory.mName = mResetPresetName;
         factory.mPackName = "Factory";
+        // A factory preset: the lookup of its file matches the factory kind too.
+        factory.mFactory = true;
         factory.mInstrumentIndex = reset.mPreset.mInstrumentIndex;
         if (mPresetManager->LoadPresetIntoPart(factory, 0, voice))
         {

@@ -575,3 +575,42 @@ TEST(GalleryMultiLoaderTest, AMovedVoiceKeepsOneGroupSuffixWhateverItsDigits)
     root.ClearSmartChildren();
 }
 } // namespace
+
+namespace
+{
+TEST(GalleryMultiLoaderTest, ResetLoadsTheNamedFactoryPresetIntoThePart)
+{
+    MultiPage page;
+    std::ifstream pageFile(BuilderTest::DataDir() + "gallery_multiloader.xml");
+    const std::string text((std::istreambuf_iterator<char>(pageFile)), std::istreambuf_iterator<char>());
+    const std::size_t from = text.find("<preset-save-popup");
+    const std::string end = "</message-popup>";
+    std::string strips;
+    for (const char* name : {"PresetMultiLoader_Preset_Single", "PresetMultiLoader_Button_reset"})
+        for (int i = 1; i <= 2; ++i)
+            strips += std::string(name[18] == 'P' ? "<presetloader" : "<button") + " title=\"" + name +
+                      std::to_string(i) + "\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"/>";
+    const std::string xml = R"(<rootnode><resolutions><resolution name="100%" w="200" h="300"/></resolutions>)"
+                            R"(<predefined-styles><predefined-style title="key"/></predefined-styles>)"
+                            R"(<components x="0" y="0" w="200" h="300">)"
+                            R"(<presetmultiloader title="Reset Loader" x="0" y="0" w="200" h="40" nb-child="2" )"
+                            R"(reset-preset-name="Muted Lead">)" +
+                            strips + "</presetmultiloader>" + text.substr(from, text.find(end) + end.size() - from) +
+                            "</components><actions></actions></rootnode>";
+    logtest::TempDir dir;
+    std::ofstream(dir / "reset.xml") << xml;
+    UI::ViewComp root;
+    GalleryBuilder builder(&root, page.mGenerator, &page.mManager);
+    ASSERT_TRUE(builder.BuildUI(dir / "reset.xml", kLegacyProduct)) << builder.GetLastError();
+    auto* loader = dynamic_cast<JVL::PresetMultiLoaderComponent*>(builder.FindComponent("Reset Loader"));
+    ASSERT_NE(loader, nullptr);
+    JVL::PresetData file;
+    ASSERT_TRUE(
+        JVL::PresetData::ReadPresetFile(page.mController->GetPresetFilePath(page.Listed("Muted Lead"), true), file, 0));
+    loader->ResetVoice(1);
+    EXPECT_EQ(page.PartNames()[1], "Muted Lead");
+    EXPECT_FLOAT_EQ(page.Value(1, 0), file.mFloatValues.at("Filter Cutoff"));
+    EXPECT_EQ(page.PartNames()[0], "Breathy Pad");
+    root.ClearSmartChildren();
+}
+} // namespace
