@@ -680,6 +680,43 @@ bool IPresetManager::LoadSinglePresetInPart(const PresetDataId& identity, std::i
     return applied;
 }
 
+bool IPresetManager::LoadPresetIntoPart(const PresetDataId& identity, std::int32_t sourceSingle,
+                                        std::int32_t destinationSingle)
+{
+    IPresetBrowserController* browser = mBrowserController.get();
+    const std::string path = browser != nullptr ? browser->GetPresetFilePath(identity, true) : std::string();
+    PresetData probe;
+    if (path.empty() || !PresetData::ReadPresetFile(path, probe, 3))
+    {
+        VLOG(kPresetChannel, kLogWarning, "Cannot load a preset into single ", destinationSingle,
+             ", its file cannot be read: ", identity.ToDebugString());
+        return false;
+    }
+    return LoadSinglePresetInPart(identity, sourceSingle, destinationSingle);
+}
+
+void IPresetManager::SetCurrentChildList(const std::vector<PresetDataId>& entries)
+{
+    std::lock_guard<std::mutex> lock(mStateMutex);
+    std::vector<PresetDataId>& list = ChildList(mState.mPresetData, mCurrentPart.load());
+    for (std::size_t i = 0; i < entries.size() && i < list.size(); ++i)
+        list[i] = entries[i];
+}
+
+void IPresetManager::ResetSingleToDefaults(std::int32_t single)
+{
+    const std::int32_t part = mCurrentPart.load();
+    const auto unsignedPart = static_cast<std::uint32_t>(std::max(part, 0));
+    CheckPresetParamWrapper();
+    SetPresetLoading(true, part);
+    // Values missing from an empty preset are applied as their defaults.
+    PresetData empty;
+    const PresetParamFilter filter = PresetParamFilter::PresetEdit();
+    mPresetParamWrapper->ApplyValues(mPresetParamWrapper->ListSingleParamIds(single, unsignedPart, filter), empty,
+                                     unsignedPart, kMainTable, filter.mApplyMode);
+    SetPresetLoading(false, part);
+}
+
 bool IPresetManager::LoadPresetThroughWrapper(PresetData& preset, std::uint32_t part, IPresetParamWrapper& wrapper,
                                               bool stateRestoring, std::int32_t table)
 {

@@ -335,6 +335,13 @@ public:
     bool CopySingleInCurrentPart(std::int32_t sourceSingle, std::int32_t destinationSingle);
     bool LoadSinglePresetInPart(const PresetDataId& identity, std::int32_t sourceSingle,
                                 std::int32_t destinationSingle);
+    // As LoadSinglePresetInPart, but a preset whose file cannot be found or
+    // read is refused (false) and leaves every part as it was.
+    bool LoadPresetIntoPart(const PresetDataId& identity, std::int32_t sourceSingle, std::int32_t destinationSingle);
+    // Entry i of the current parts list becomes entries[i], for i below both sizes.
+    void SetCurrentChildList(const std::vector<PresetDataId>& entries);
+    // Every parameter of the single in the current part takes its default value.
+    void ResetSingleToDefaults(std::int32_t single);
     void ResetLoaderRequest();
     void MarkEditedPresetModified(std::int32_t part);
 

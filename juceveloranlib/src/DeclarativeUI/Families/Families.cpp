@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/BrowserPageFactory.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
+#include "juceveloranlib/src/PresetBrowser/MultiLoader/MultiLoaderFactory.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupFactory.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
@@ -78,6 +79,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetPresetListFactoryRows());
     builder.AddWidgetFactoryRows(GetSavePopupFactoryRows());
     builder.AddWidgetFactoryRows(GetToolbarFactoryRows());
+    builder.AddWidgetFactoryRows(GetMultiLoaderFactoryRows());
     builder.AddWidgetFactoryRows(GetEnvelopeFactoryRows());
     builder.AddWidgetFactoryRows(GetIndicatorsFactoryRows());
     builder.AddWidgetFactoryRows(GetOrganFactoryRows());

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -608,6 +609,46 @@ TEST_F(PresetManagerTest, LoadSinglePresetInPart)
     EXPECT_TRUE(mManager.LoadSinglePresetInPart(Identity("Gone"), 0, 0));
     EXPECT_EQ(mWrapper->mApplied.size(), 1u);
     EXPECT_EQ(mManager.GetCurrentChildList()[0].mName, "Gone");
+}
+
+TEST_F(PresetManagerTest, PartOperationsOfTheMultiLoader)
+{
+    logtest::TempDir dir;
+    PresetData stored = presettest::MakeDemoInstrumentPreset("Stored");
+    ASSERT_TRUE(PresetData::WritePresetFile(dir / "Stored", stored));
+    std::ofstream(dir / "Broken") << "not a preset";
+    auto browser = std::make_unique<FakeBrowser>();
+    FakeBrowser* view = browser.get();
+    mManager.SetPresetBrowserController(std::move(browser));
+    PresetData edited = Preset("Edited");
+    edited.mId.mMode = 1;
+    edited.mChildren = {Identity("S0"), Identity("S1")};
+    mManager.OnPresetLoaded(edited, 0);
+
+    // A preset that cannot be found or read changes no part and no value.
+    for (const std::string& path : {std::string(), dir / "Broken"})
+    {
+        view->mPath = path;
+        mWrapper->mApplied.clear();
+        EXPECT_FALSE(mManager.LoadPresetIntoPart(Identity("Stored"), 0, 1)) << path;
+        EXPECT_TRUE(mWrapper->mApplied.empty()) << path;
+        EXPECT_EQ(mManager.GetCurrentChildList()[1].mName, "S1") << path;
+    }
+    view->mPath = dir / "Stored";
+    EXPECT_TRUE(mManager.LoadPresetIntoPart(Identity("Stored"), 0, 1));
+    EXPECT_EQ(mManager.GetCurrentChildList()[1].mName, "Stored");
+
+    // Entries beyond the list are not added.
+    mManager.SetCurrentChildList({Identity("A"), Identity("B"), Identity("C")});
+    EXPECT_EQ(mManager.GetCurrentChildList().size(), 2u);
+    EXPECT_EQ(mManager.GetCurrentChildList()[0].mName, "A");
+
+    // A reset applies nothing but the single's own parameters, while loading.
+    mWrapper->mApplied.clear();
+    mManager.mLoadingCalls.clear();
+    mManager.ResetSingleToDefaults(1);
+    EXPECT_EQ(mWrapper->mApplied, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{1, 2}, {3, 2}}));
+    EXPECT_EQ(mManager.mLoadingCalls, (std::vector<std::string>{"1 0", "0 0"}));
 }
 
 TEST_F(PresetManagerTest, LoaderRequests)

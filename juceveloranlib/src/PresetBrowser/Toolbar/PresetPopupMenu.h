@@ -61,6 +61,8 @@ public:
     // What a pick of item id r gives: r after storing its entry as the
     // selection, 0 for a dismissed menu or an id without entry.
     std::int32_t Pick(std::int32_t result);
+    // The preset is the selection as the menu ticks it: same name, pack and type.
+    bool IsSelected(const PresetDataId& preset) const;
     // The menu of the last build (tests and owners that show it themselves).
     const juce::PopupMenu& GetBuiltMenu() const { return mMenu; }
 
@@ -92,7 +94,6 @@ private:
                          const std::vector<std::string>& characteristics);
     void AddPresetItems(juce::PopupMenu& menu, const std::vector<PresetDataId>& presets);
     void AddResultListItems(juce::PopupMenu& menu);
-    bool IsSelected(const PresetDataId& preset) const;
 
     juce::PopupMenu mMenu;
 };
