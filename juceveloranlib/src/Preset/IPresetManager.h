@@ -219,6 +219,8 @@ public:
     virtual void SetSoundDesignMode(std::int32_t /*mode*/) {}
     virtual bool HasSoundDesignModeFile() const { return false; }
     virtual bool IsValidatorMode() const { return false; }
+    // Either of the two modes in which presets are worked on rather than played.
+    bool IsInPresetMode() const { return IsSoundDesignMode() || IsValidatorMode(); }
     // The sample files the preset refers to, checked into the report under
     // the preset's position in the checked pack.
     virtual void CheckPresetSamples(PresetCheckReport& /*report*/, const PresetData& /*preset*/,

@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
 
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/widgets/joystick/Joystick.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickPath.h"
 #include "juceveloranlib/src/widgets/joystick/VocalFilterComponentXY.h"
@@ -20,7 +21,14 @@ const std::vector<WidgetFactoryRow>& GetJoystickFactoryRows()
          }},
         {"xypad", WidgetFactoryRow::CreatorOf<XYPad>(), true},
         {"xyparameterpin", WidgetFactoryRow::CreatorOf<XYParameterPin>()},
-        {"vocalfilter", WidgetFactoryRow::CreatorOf<VocalFilterComponentXY>(), true},
+        {"vocalfilter",
+         [](const Node* node, const std::string& name, IMidiAssignmentManager*, Context& context) -> Made {
+             auto pad = VocalFilterComponentXY::Create(node, name, context);
+             if (const auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator))
+                 pad->SetPresetManager(builder->GetPresetManager());
+             return pad;
+         },
+         true},
         {"joystick-path", WidgetFactoryRow::CreatorOf<JoystickPath>()},
     };
     return rows;

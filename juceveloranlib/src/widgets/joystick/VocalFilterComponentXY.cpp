@@ -55,7 +55,7 @@ float VocalFilterComponentXY::Scale() const
 
 void VocalFilterComponentXY::InitCurrentXY()
 {
-    if (mX != 0.5f || mY != 0.5f)
+    if (mX != 0.5f || mY != 0.5f || (mPresets != nullptr && mPresets->IsInPresetMode()))
         return;
     mX = 0.6f;
     mY = 0.6f;

@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
 
 #include <memory>
 #include <string>
@@ -28,7 +29,9 @@ public:
     // The mouse position pulled onto the circle when it lies outside it.
     static juce::Point<float> ClampToCircle(juce::Point<float> mouse, float width, float height);
 
+    // Moves a point still at the centre off it, unless presets are being worked on.
     void InitCurrentXY();
+    void SetPresetManager(IPresetManager* presets) { mPresets = presets; }
     float GetXValue() const { return mX; }
     float GetYValue() const { return mY; }
     // Height / reference height; 1 before the reference is known.
@@ -46,6 +49,7 @@ public:
 
 private:
     std::vector<std::uint32_t> mIds;
+    IPresetManager* mPresets = nullptr;
     float mX = 0.5f;
     float mY = 0.5f;
     bool mDragging = false;

@@ -137,9 +137,17 @@ struct Pads : testing::Test
   <multiple_params param="25135" title="Feedback Position In Segment"/></joystick-path>)";
     }
 
+    // The builder's preset manager, in its sound-design mode when asked.
+    struct Presets : JVL::IPresetManager
+    {
+        bool IsSoundDesignMode() const override { return mDesigning; }
+        bool mDesigning = false;
+    };
+
     MemoryGenerator generator;
     UI::ViewComp mRoot;
-    MemoryBuilder mBuilder{&mRoot, generator};
+    Presets mPresets;
+    MemoryBuilder mBuilder{&mRoot, generator, &mPresets};
     std::string mFolder;
     juce::int64 mTime = juce::Time::currentTimeMillis();
 };
@@ -349,6 +357,23 @@ TEST_F(Pads, InitCurrentXYMovesACentredPointOnce)
     generator.mParams[kPadX].mValue = 0.5f;
     round->InitCurrentXY();
     EXPECT_FLOAT_EQ(generator.mParams[kPadX].mValue, 0.5f) << "a second call does nothing";
+}
+
+TEST_F(Pads, InitCurrentXYLeavesTheCentreWhilePresetsAreWorkedOn)
+{
+    mPresets.mDesigning = true;
+    ASSERT_TRUE(Build(R"(<vocalfilter title="Round" x="0" y="0" w="200" h="200"><multiple_params param="25001"/>
+      <multiple_params param="25002"/></vocalfilter>)"))
+        << mBuilder.GetLastError();
+    auto* round = Find<VocalFilterComponentXY>("Round");
+    ASSERT_NE(round, nullptr);
+    const float before = generator.mParams[kPadX].mValue;
+    ButtonsTest::CallSlot<void()>(*round, "initcurrentxy");
+    EXPECT_FLOAT_EQ(round->GetXValue(), 0.5f);
+    EXPECT_FLOAT_EQ(generator.mParams[kPadX].mValue, before);
+    mPresets.mDesigning = false;
+    ButtonsTest::CallSlot<void()>(*round, "initcurrentxy");
+    EXPECT_FLOAT_EQ(round->GetXValue(), 0.6f) << "played again: the point moves";
 }
 
 TEST_F(Pads, ResettingTheVocalPadResetsItsBoundChildrenToo)
