@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderBase.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -215,6 +216,12 @@ public:
     bool SelectPreviousResolution();
     void FitResolution(int availableWidth, int availableHeight, float displayScale);
     void AddResolutionListener(IWindowResizer* listener) { mResolutionListeners.push_back(listener); }
+    // A listener that goes before the builder takes itself off.
+    void RemoveResolutionListener(IWindowResizer* listener)
+    {
+        mResolutionListeners.erase(std::remove(mResolutionListeners.begin(), mResolutionListeners.end(), listener),
+                                   mResolutionListeners.end());
+    }
     void SetImageSwitchingEnabled(bool enabled) { mImageSwitchingEnabled = enabled; }
 
     // ---- Skins ---------------------------------------------------------------

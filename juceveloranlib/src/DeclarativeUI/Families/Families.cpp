@@ -41,6 +41,7 @@
 #include "juceveloranlib/src/widgets/tracers/TracersFactory.h"
 #include "juceveloranlib/src/widgets/undo/UndoViewsFactory.h"
 #include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
+#include "juceveloranlib/src/widgets/window/WindowWidgetsFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
@@ -100,6 +101,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetEqFactoryRows());
     builder.AddWidgetFactoryRows(GetSpectrumFactoryRows());
     builder.AddWidgetFactoryRows(GetSelectorsFactoryRows());
+    builder.AddWidgetFactoryRows(GetWindowWidgetsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
