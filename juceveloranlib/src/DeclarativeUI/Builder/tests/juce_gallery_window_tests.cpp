@@ -110,7 +110,9 @@ std::string BuildError(const std::string& components)
     AddWindowPageParameters(generator);
     UI::ViewComp root;
     GalleryBuilder builder(&root, generator);
-    const std::string path = ScratchDir("window_errors") + "/errors.xml";
+    // A folder of its own: the error tests run side by side.
+    logtest::TempDir folder;
+    const std::string path = folder.Path() + "/errors.xml";
     WriteFile(path,
               "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"200\">" + components + "</components></rootnode>");
     const bool built = builder.BuildUI(path, kLegacyProduct);
