@@ -1,5 +1,6 @@
 #include "juceveloranlib/src/widgets/window/WindowCorners.h"
 
+#include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/widgets/window/WindowResizerButton.h"
 
@@ -100,7 +101,10 @@ int WindowCornerBase::RoomBelowParent() const
 ScaleCornerComponent::ScaleCornerComponent(const std::string& name, std::vector<std::string> resizers,
                                            UI::UIBuilder* builder)
     : WindowCornerBase(name), mResizerNames(std::move(resizers)), mBuilder(builder)
-{}
+{
+    if (mBuilder != nullptr)
+        mBuilderAlive = mBuilder->GetAliveToken();
+}
 
 std::unique_ptr<UI::SmartComponent> ScaleCornerComponent::Create(const XmlTools::Node* node, const std::string& name,
                                                                  UI::UIBuilderContext& context)
@@ -123,7 +127,7 @@ void ScaleCornerComponent::UpdateAfterChildrenLoading()
     if (mParent == nullptr)
         return;
     mReferenceWidth = mParent->getWidth();
-    UI::SmartComponent* root = mBuilder != nullptr ? mBuilder->GetRootComponent() : nullptr;
+    UI::SmartComponent* root = Builder() != nullptr ? Builder()->GetRootComponent() : nullptr;
     if (root == nullptr)
         return;
     // Names that are missing or no resizer button are skipped.
@@ -160,11 +164,14 @@ void ScaleCornerComponent::mouseDrag(const juce::MouseEvent& event)
     const juce::Rectangle<int> size = mConstraints.Apply(proposed, mParent->getBounds());
     // The root view's SetSize has the host follow.
     mParent->SetSize(size.getWidth(), size.getHeight());
+    if (auto* root = dynamic_cast<UI::ViewComp*>(mParent))
+        root->RequestHostResize();
 }
 
 std::string ScaleCornerComponent::PickResolution() const
 {
-    if (mBuilder == nullptr || mParent == nullptr || mReferenceWidth <= 0)
+    UI::UIBuilder* builder = Builder();
+    if (builder == nullptr || mParent == nullptr || mReferenceWidth <= 0)
         return {};
     int total = mReferenceWidth;
     for (const WindowResizerButton* button : mResizers)
@@ -173,7 +180,7 @@ std::string ScaleCornerComponent::PickResolution() const
     const double c = static_cast<double>(mParent->getWidth()) / total;
     std::string best;
     double nearest = std::numeric_limits<double>::infinity();
-    for (const UI::ResolutionEntry& entry : mBuilder->GetBuildContext().mResolutions)
+    for (const UI::ResolutionEntry& entry : builder->GetBuildContext().mResolutions)
     {
         const double distance = std::abs(static_cast<double>(entry.mWidth) / mReferenceWidth - c);
         if (distance < nearest)
@@ -197,8 +204,8 @@ void ScaleCornerComponent::mouseUp(const juce::MouseEvent&)
     // handler returns: changing it here would rebuild under the handler.
     const juce::Component::SafePointer<ScaleCornerComponent> alive(this);
     juce::MessageManager::callAsync([alive, picked] {
-        if (alive != nullptr && alive->mBuilder != nullptr)
-            alive->mBuilder->SetResolution(picked);
+        if (alive != nullptr && alive->Builder() != nullptr)
+            alive->Builder()->SetResolution(picked);
     });
 }
 
@@ -277,6 +284,8 @@ void ResizableCornerComponent::mouseDrag(const juce::MouseEvent& event)
     const juce::Rectangle<int> size =
         mConstraints.Apply({mPressedBounds.getX(), mPressedBounds.getY(), w, h}, mParent->getBounds());
     mParent->SetSize(size.getWidth(), size.getHeight());
+    if (auto* root = dynamic_cast<UI::ViewComp*>(mParent))
+        root->RequestHostResize();
 }
 
 void ResizableCornerComponent::PaintBackground(juce::Graphics& g)

@@ -75,7 +75,10 @@ public:
 private:
     std::vector<std::string> mResizerNames;
     std::vector<WindowResizerButton*> mResizers;
+    DeclarativeUI::UIBuilder* Builder() const { return mBuilderAlive.expired() ? nullptr : mBuilder; }
+
     DeclarativeUI::UIBuilder* mBuilder = nullptr;
+    std::weak_ptr<const bool> mBuilderAlive;
     int mReferenceWidth = 0;
     bool mPressed = false;
 };

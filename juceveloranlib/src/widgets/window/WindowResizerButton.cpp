@@ -29,19 +29,23 @@ StepWindowResizer::StepWindowResizer(UI::SmartComponent& owner, const ResizerAtt
     // The builder is the build's parameter controller generator.
     mBuilder = dynamic_cast<UI::UIBuilder*>(context.mControllerGenerator);
     if (mBuilder != nullptr)
+    {
+        mBuilderAlive = mBuilder->GetAliveToken();
         mBuilder->AddResolutionListener(this);
+    }
 }
 
 StepWindowResizer::~StepWindowResizer()
 {
     stopTimer();
-    if (mBuilder != nullptr)
-        mBuilder->RemoveResolutionListener(this);
+    if (UI::UIBuilder* builder = Builder())
+        builder->RemoveResolutionListener(this);
 }
 
 UI::ViewComp* StepWindowResizer::FindRoot() const
 {
-    return mBuilder != nullptr ? dynamic_cast<UI::ViewComp*>(mBuilder->GetRootComponent()) : nullptr;
+    UI::UIBuilder* builder = Builder();
+    return builder != nullptr ? dynamic_cast<UI::ViewComp*>(builder->GetRootComponent()) : nullptr;
 }
 
 void StepWindowResizer::ApplyResize()
@@ -76,6 +80,7 @@ void StepWindowResizer::Resize(bool on)
     // never sized through SetSize has asked for its own height.
     const int asked = root->GetRequestedHeight() > 0 ? root->GetRequestedHeight() : root->getHeight();
     root->SetSize(root->getWidth() + sign * dw, asked + sign * dh);
+    root->RequestHostResize();
     mRetryPending = false;
 }
 

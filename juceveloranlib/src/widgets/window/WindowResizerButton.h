@@ -44,7 +44,10 @@ private:
     DeclarativeUI::ViewComp* FindRoot() const;
 
     DeclarativeUI::SmartComponent& mOwner;
+    DeclarativeUI::UIBuilder* Builder() const { return mBuilderAlive.expired() ? nullptr : mBuilder; }
+
     DeclarativeUI::UIBuilder* mBuilder = nullptr;
+    std::weak_ptr<const bool> mBuilderAlive;
     bool mRetryPending = false;
 };
 

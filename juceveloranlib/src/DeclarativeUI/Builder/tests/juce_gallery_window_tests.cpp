@@ -168,6 +168,22 @@ TEST(GalleryWindow, AButtonThatIsOnEnlargesTheWindowAgainAtTheNewResolution)
     EXPECT_EQ(page.mRoot.GetRequestedHeight(), 420 + 100);
 }
 
+TEST(GalleryWindow, TheResizersOutliveTheirBuilder)
+{
+    // The editor drops its builder before its root.
+    GalleryFolders folders;
+    MemoryGenerator generator;
+    AddWindowPageParameters(generator);
+    UI::ViewComp root;
+    auto builder = std::make_unique<GalleryBuilder>(&root, generator);
+    ASSERT_TRUE(builder->BuildGalleryPage("window")) << builder->GetLastError();
+    auto& grow = dynamic_cast<JVL::WindowResizerButton&>(*builder->FindComponent("Grow Button"));
+    builder.reset();
+    grow.SetToggleState(true);
+    EXPECT_TRUE(grow.IsRetryPending()) << "no builder, no root to resize";
+    root.ClearSmartChildren();
+}
+
 TEST(GalleryWindow, ResizerStepsDefaultToNothingAndRefuseTooLargeValues)
 {
     JVL::ResizerAttributes none;
