@@ -54,6 +54,8 @@ public:
     int GetMaxHeight() const override;
     // Sizes the parent view to this root; the parent's new height (0 without one).
     int FitParentToSize();
+    // Through the view to the plug frame's resizeView.
+    void RequestHostResize() override { FitParentToSize(); }
     void SetOptimisePending(bool pending) { mOptimisePending = pending; }
     // Forgets the display scale passed to the parent, so the next size update
     // passes it again (after an OpenGL context is attached).

@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderBase.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -217,6 +218,15 @@ public:
     bool SelectPreviousResolution();
     void FitResolution(int availableWidth, int availableHeight, float displayScale);
     void AddResolutionListener(IWindowResizer* listener) { mResolutionListeners.push_back(listener); }
+    // Expires with the builder: a component that may outlive it (the editor
+    // drops the builder before the root) checks it before calling in.
+    std::weak_ptr<const bool> GetAliveToken() const { return mAliveToken; }
+    // A listener that goes before the builder takes itself off.
+    void RemoveResolutionListener(IWindowResizer* listener)
+    {
+        mResolutionListeners.erase(std::remove(mResolutionListeners.begin(), mResolutionListeners.end(), listener),
+                                   mResolutionListeners.end());
+    }
     void SetImageSwitchingEnabled(bool enabled) { mImageSwitchingEnabled = enabled; }
 
     // ---- Skins ---------------------------------------------------------------
@@ -285,6 +295,7 @@ private:
     std::string mLastError;
     SmartComponent* mRootComponent = nullptr;
     std::vector<IWindowResizer*> mResolutionListeners;
+    std::shared_ptr<const bool> mAliveToken = std::make_shared<const bool>(true);
     std::map<std::string, std::int64_t> mComponentTimes;
     std::map<std::string, std::int64_t> mActionTimes;
     std::map<std::string, std::unique_ptr<ISmartComponentListener>> mOwnedActions;

@@ -113,6 +113,9 @@ public:
     int GetRequestedHeight() const { return mRequestedHeight; }
     void UpdateChildrenBounds() override;
     virtual void ResizeHostView();
+    // A widget of the editor (a resizer button, a corner) changed the root's
+    // size: the host's window follows. The plug-in's root asks the plug frame.
+    virtual void RequestHostResize() { ResizeHostView(); }
     // Tells every component of the tree that follows the display's scale.
     virtual void OnDisplayScaleChanged(float scale);
 

@@ -44,6 +44,7 @@
 #include "juceveloranlib/src/widgets/tracers/TracersFactory.h"
 #include "juceveloranlib/src/widgets/undo/UndoViewsFactory.h"
 #include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
+#include "juceveloranlib/src/widgets/window/WindowWidgetsFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
@@ -106,6 +107,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetScreensFactoryRows());
     builder.AddWidgetFactoryRows(GetSelectorsFactoryRows());
     builder.AddWidgetFactoryRows(GetHighlightFactoryRows());
+    builder.AddWidgetFactoryRows(GetWindowWidgetsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

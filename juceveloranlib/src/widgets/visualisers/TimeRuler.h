@@ -6,6 +6,7 @@
 
 #include <boost/signals2.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,16 @@ public:
     float GetMaxTime() const { return mMaxTime; }
     int GetVisibleWidth() const { return mVisibleWidth; }
     const std::vector<float>& GetZoomLevels() const { return mZoomLevels; }
+
+protected:
+    // What the musical rulers built on this one set and read.
+    void SetMaxZoom(int zoom) { mMaxZoom = std::max(1, zoom); }
+    void SetZoomReset(bool reset, bool automatic)
+    {
+        mZoomReset = reset;
+        mAutoZoomResetEnabled = automatic;
+    }
+    float GetZoneRatio() const { return mZoneRatio; }
 
 private:
     juce::Point<int> DragPoint(const juce::MouseEvent& event, bool& onDisplay) const;
