@@ -374,6 +374,31 @@ void DrawTextureQuad(unsigned int texture, bool halfTurn, bool clear, float widt
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void SetGLColour(juce::Colour colour)
+{
+    glColor4f(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
+}
+
+void DrawGLRect(float x0, float y0, float x1, float y1)
+{
+    glBegin(GL_QUADS);
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y0);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
+    glEnd();
+}
+
+void DrawTriangleStrip(const std::vector<float>& vertices)
+{
+    if (vertices.size() < 4)
+        return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, vertices.data());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertices.size() / 2));
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 void DrawTextureWithProgram(juce::OpenGLShaderProgram* program, unsigned int texture, float width, float height,
                             bool flipped)
 {

@@ -50,6 +50,12 @@ void DrawTextureQuad(unsigned int texture, bool halfTurn, bool clear, float widt
 // at height.
 void DrawTextureWithProgram(juce::OpenGLShaderProgram* program, unsigned int texture, float width, float height,
                             bool flipped);
+// The fixed pipeline's current colour.
+void SetGLColour(juce::Colour colour);
+// A filled rectangle between two corners (x0, y0) and (x1, y1).
+void DrawGLRect(float x0, float y0, float x1, float y1);
+// A triangle strip of interleaved x, y vertices; nothing below two vertices.
+void DrawTriangleStrip(const std::vector<float>& vertices);
 // A shading frame along the four edges.
 void DrawInnerShadowFrame(float width, float height, float edgeX, float edgeY);
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -206,20 +206,6 @@ std::uint8_t FillAlpha(float alpha)
     return static_cast<std::uint8_t>(std::nearbyint(alpha * 255.0f));
 }
 
-void Colour(juce::Colour c)
-{
-    glColor4f(c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
-}
-
-void DrawStrip(const std::vector<float>& vertices)
-{
-    if (vertices.size() < 4)
-        return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, vertices.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertices.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
-}
 } // namespace
 
 void IFilterScreen::RenderOpenGL()
@@ -260,8 +246,8 @@ void IFilterScreen::RenderOpenGL()
         {
             glowTexture = UI::RenderToFrameBuffer(mGlowBuffer.get(), fg.withAlpha(0.0f),
                                                   [this, fg] {
-                                                      Colour(fg);
-                                                      DrawStrip(mStrokeVertices);
+                                                      UI::SetGLColour(fg);
+                                                      UI::DrawTriangleStrip(mStrokeVertices);
                                                   },
                                                   {0, 0, static_cast<int>(w2), static_cast<int>(h)});
             mViewContext->ReapplyViewport();
@@ -275,7 +261,7 @@ void IFilterScreen::RenderOpenGL()
 
     // The 0 dB line.
     const float y0 = mDbAxis.MappedToNormalized(0.0f) * h;
-    Colour(mBackgroundColour);
+    UI::SetGLColour(mBackgroundColour);
     glBegin(GL_QUADS);
     glVertex2f(0.0f, y0 - 1.0f);
     glVertex2f(w2, y0 - 1.0f);
@@ -287,10 +273,10 @@ void IFilterScreen::RenderOpenGL()
     const std::uint8_t alpha = FillAlpha(mFillAlpha);
     UI::DrawGLVertexArray(mFillPolygon, [fg, alpha, w2, h] {
         glBegin(GL_QUADS);
-        Colour(fg.withAlpha(alpha));
+        UI::SetGLColour(fg.withAlpha(alpha));
         glVertex2f(0.0f, h);
         glVertex2f(w2, h);
-        Colour(fg.withAlpha(std::uint8_t{0}));
+        UI::SetGLColour(fg.withAlpha(std::uint8_t{0}));
         glVertex2f(w2, 0.15f * h);
         glVertex2f(0.0f, 0.15f * h);
         glEnd();
@@ -330,8 +316,8 @@ void IFilterScreen::RenderOpenGL()
         glDisable(GL_TEXTURE_2D);
     }
 
-    Colour(fg);
-    DrawStrip(mStrokeVertices);
+    UI::SetGLColour(fg);
+    UI::DrawTriangleStrip(mStrokeVertices);
 
     if (mDrawShadows)
     {

@@ -24,11 +24,6 @@ constexpr float kDragSensitivity = 0.0016666667f;
 constexpr int kDragThreshold = 15;
 constexpr std::uint8_t kFillAlpha = 76;
 
-void Colour(juce::Colour c)
-{
-    glColor4f(c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
-}
-
 std::string Trim(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -409,23 +404,23 @@ void LfoShapeScreen::DrawFill(float width, juce::Colour colour)
         if (unipolar)
         {
             glBegin(GL_QUADS);
-            Colour(strong);
+            UI::SetGLColour(strong);
             glVertex2f(0.0f, margin + waveHeight);
             glVertex2f(width, margin + waveHeight);
-            Colour(clear);
+            UI::SetGLColour(clear);
             glVertex2f(width, margin);
             glVertex2f(0.0f, margin);
             glEnd();
             return;
         }
         glBegin(GL_QUAD_STRIP);
-        Colour(strong);
+        UI::SetGLColour(strong);
         glVertex2f(0.0f, margin);
         glVertex2f(width, margin);
-        Colour(clear);
+        UI::SetGLColour(clear);
         glVertex2f(0.0f, margin + waveHeight / 2.0f);
         glVertex2f(width, margin + waveHeight / 2.0f);
-        Colour(strong);
+        UI::SetGLColour(strong);
         glVertex2f(0.0f, margin + waveHeight);
         glVertex2f(width, margin + waveHeight);
         glEnd();
@@ -436,11 +431,8 @@ void LfoShapeScreen::DrawCurve(juce::Colour colour)
 {
     if (mStrokeVertices.size() < 4)
         return;
-    Colour(colour);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, mStrokeVertices.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(mStrokeVertices.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
+    UI::SetGLColour(colour);
+    UI::DrawTriangleStrip(mStrokeVertices);
 }
 
 void LfoShapeScreen::RenderOpenGL()
@@ -461,7 +453,7 @@ void LfoShapeScreen::RenderOpenGL()
     const float y = mUnipolar ? mMargin - 3.0f * scale : h / 2.0f;
     const auto baseAlpha = static_cast<std::uint8_t>(
         std::min(255.0f, std::nearbyint(static_cast<float>(mBorderColour.getAlpha()) * 0.8f)));
-    Colour(mBorderColour.withAlpha(baseAlpha));
+    UI::SetGLColour(mBorderColour.withAlpha(baseAlpha));
     glBegin(GL_QUADS);
     glVertex2f(0.0f, y + half);
     glVertex2f(w, y + half);
@@ -481,7 +473,7 @@ void LfoShapeScreen::RenderOpenGL()
     }
     if (mFadeCurveShown)
     {
-        Colour(mFadeColour);
+        UI::SetGLColour(mFadeColour);
         glBegin(GL_QUADS);
         glVertex2f(0.0f, 0.0f);
         glVertex2f(w * mSettingValues[2], h);

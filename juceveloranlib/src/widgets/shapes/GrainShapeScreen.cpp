@@ -18,11 +18,6 @@ namespace
 {
 constexpr juce::uint8 kFillAlpha = 76;
 constexpr float kDragRange = 600.0f;
-
-void Colour(juce::Colour colour)
-{
-    glColor4f(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
-}
 } // namespace
 
 const std::vector<std::string>& GrainShapeScreen::RoleNames()
@@ -198,21 +193,18 @@ void GrainShapeScreen::RenderOpenGL()
     const float bottom = mLayout.mBaseline;
     UI::DrawGLVertexArray(mOutline, [=] {
         glBegin(GL_QUADS);
-        Colour(colour.withAlpha(kFillAlpha));
+        UI::SetGLColour(colour.withAlpha(kFillAlpha));
         glVertex2f(0.0f, top);
         glVertex2f(w, top);
-        Colour(colour.withAlpha(static_cast<juce::uint8>(0)));
+        UI::SetGLColour(colour.withAlpha(static_cast<juce::uint8>(0)));
         glVertex2f(w, bottom);
         glVertex2f(0.0f, bottom);
         glEnd();
     });
     if (mStroke.size() < 4)
         return;
-    Colour(colour);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, mStroke.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(mStroke.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
+    UI::SetGLColour(colour);
+    UI::DrawTriangleStrip(mStroke);
 }
 
 void GrainShapeScreen::PaintWithoutOpenGL(juce::Graphics& g)

@@ -36,21 +36,6 @@ const char* const kSimpleNames[] = {"High Pass Frequency", "Low Pass Frequency"}
 const std::string kEditedBand = "Edited_Band";
 const std::string kStreamPrefix = "Spectrum Stream";
 
-void GLColour(juce::Colour c)
-{
-    glColor4f(c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
-}
-
-void GLStrip(const std::vector<float>& vertices)
-{
-    if (vertices.size() < 4)
-        return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, vertices.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertices.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
-}
-
 // A whole decimal number and nothing else.
 bool ParseInt(std::string_view text, int& value)
 {
@@ -900,12 +885,12 @@ void EQSpectrum::RenderEQFrame(const EQFrame& frame)
     for (std::size_t i = 0; i < frame.mStrips.size(); ++i)
         if (frame.mDrawn[i])
         {
-            GLColour(frame.mStripColours[i]);
-            GLStrip(frame.mStrips[i]);
+            UI::SetGLColour(frame.mStripColours[i]);
+            UI::DrawTriangleStrip(frame.mStrips[i]);
         }
     if (!frame.mFills.empty())
     {
-        GLColour(frame.mFillColour);
+        UI::SetGLColour(frame.mFillColour);
         glBegin(GL_QUADS);
         for (const auto& [a, b] : frame.mFills)
         {
@@ -923,8 +908,8 @@ void EQSpectrum::RenderEQFrame(const EQFrame& frame)
     }
     if (!frame.mSimpleStrip.empty())
     {
-        GLColour(frame.mSimpleColour);
-        GLStrip(frame.mSimpleStrip);
+        UI::SetGLColour(frame.mSimpleColour);
+        UI::DrawTriangleStrip(frame.mSimpleStrip);
     }
     for (std::size_t k = 0; k < frame.mHandles.size(); ++k)
     {

@@ -31,31 +31,6 @@ bool IsPowerOfTwo(std::uint64_t n)
     return n != 0 && (n & (n - 1)) == 0;
 }
 
-void GLColour(juce::Colour c)
-{
-    glColor4f(c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
-}
-
-void GLRect(float x0, float y0, float x1, float y1)
-{
-    glBegin(GL_QUADS);
-    glVertex2f(x0, y0);
-    glVertex2f(x1, y0);
-    glVertex2f(x1, y1);
-    glVertex2f(x0, y1);
-    glEnd();
-}
-
-void GLStrip(const std::vector<float>& vertices)
-{
-    if (vertices.size() < 4)
-        return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, vertices.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertices.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
-}
-
 juce::uint8 GradientAlpha(float level)
 {
     if (level <= 0.0f)
@@ -529,7 +504,8 @@ void Spectrum::RenderSpectrumFrame(const Frame& frame)
     glOrtho(0.0, w, 0.0, h, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    ForEachGridRect(frame, GLRect, [this](bool bold) { GLColour(bold ? mBoldLinesColour : mGridColour); });
+    ForEachGridRect(frame, UI::DrawGLRect,
+                    [this](bool bold) { UI::SetGLColour(bold ? mBoldLinesColour : mGridColour); });
     if (mFlip)
     {
         glMatrixMode(GL_PROJECTION);
@@ -546,15 +522,15 @@ void Spectrum::RenderSpectrumFrame(const Frame& frame)
         const auto bars = [&curve, colour, h] {
             for (std::size_t k = 0; k < curve.mGradient.size(); ++k)
             {
-                GLColour(colour.withAlpha(GradientAlpha(curve.mGradient[k])));
-                GLRect(curve.mX[k], 0.0f, curve.mX[k] + 1.0f, h);
+                UI::SetGLColour(colour.withAlpha(GradientAlpha(curve.mGradient[k])));
+                UI::DrawGLRect(curve.mX[k], 0.0f, curve.mX[k] + 1.0f, h);
             }
         };
         switch (mMode)
         {
         case SpectrumDisplayMode::kCurve:
-            GLColour(colour);
-            GLStrip(curve.mStrip);
+            UI::SetGLColour(colour);
+            UI::DrawTriangleStrip(curve.mStrip);
             break;
         case SpectrumDisplayMode::kGradient:
             bars();
@@ -565,13 +541,13 @@ void Spectrum::RenderSpectrumFrame(const Frame& frame)
         case SpectrumDisplayMode::kPlainCurve:
         case SpectrumDisplayMode::kPlainCurveOutlined:
             UI::DrawGLVertexArray(curve.mPolygon, [colour, w, h] {
-                GLColour(colour);
-                GLRect(0.0f, 0.0f, w, h);
+                UI::SetGLColour(colour);
+                UI::DrawGLRect(0.0f, 0.0f, w, h);
             });
             if (mMode == SpectrumDisplayMode::kPlainCurveOutlined)
             {
-                GLColour(frame.mOutlines[i]);
-                GLStrip(curve.mStrip);
+                UI::SetGLColour(frame.mOutlines[i]);
+                UI::DrawTriangleStrip(curve.mStrip);
             }
             break;
         }

@@ -226,11 +226,8 @@ void CircularBandsViewer::RenderOpenGL()
         UI::DrawArcBand(centre, std::min(w, h) / 2.0f, 0.0f, 40, 0.0f, 6.2831855f, outside, inside);
     });
     const juce::Colour line = mCurveColour.withAlpha(AlphaOf(shape.mLevel));
-    glColor4f(line.getFloatRed(), line.getFloatGreen(), line.getFloatBlue(), line.getFloatAlpha());
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, shape.mStrip.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(shape.mStrip.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
+    UI::SetGLColour(line);
+    UI::DrawTriangleStrip(shape.mStrip);
 }
 
 void CircularBandsViewer::PaintWithoutOpenGL(juce::Graphics& g)
