@@ -3,6 +3,7 @@
 // strips whose parts are values of the page's own parameters; groups, loads,
 // assignments, renames, steps, resets and saves driven by clicks and slots.
 
+#include "GalleryPresetsSupport.h"
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/MultiLoader/PresetMultiLoaderComponent.h"
@@ -19,8 +20,6 @@ using namespace GalleryTest;
 
 namespace
 {
-namespace fs = std::filesystem;
-
 constexpr std::uint32_t kFirstId = 33000;
 const std::vector<std::string> kVoiceParams = {"Filter Cutoff", "Brightness", "Breath"};
 
@@ -92,21 +91,7 @@ struct MultiPage
 {
     MultiPage()
     {
-        fs::copy(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER", fs::path(mPresets.Path()) / "Corvane DORER",
-                 fs::copy_options::recursive);
-        const std::string root = fs::canonical(mPresets.Path()).generic_string();
-        mManager.SetPresetsRoot(root);
-        mLink = std::make_unique<JVL::PresetManagerBrowserLink>(mManager, root + "/db.db3");
-        auto controller = std::make_unique<JVL::PresetBrowserController>(root + "/db.db3", mLink.get(),
-                                                                         std::vector<std::string>{"Corvane DORER"});
-        mController = controller.get();
-        JVL::PopulationOptions options;
-        options.mPresetsRoot = root;
-        options.mResourcesFolder = root;
-        mController->SetPopulationOptions(options);
-        mManager.SetPresetBrowserController(std::move(controller));
-        mController->Init(false);
-        mController->UpdatePresetList(true, false);
+        mController = AttachDemoPresets(mManager, mPresets.Path(), mLink);
         for (int voice = 0; voice < 4; ++voice)
             for (int k = 0; k < 3; ++k)
                 mGenerator.mParams[ParamId(voice, k)] =

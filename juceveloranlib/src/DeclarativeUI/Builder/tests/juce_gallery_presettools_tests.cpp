@@ -3,6 +3,7 @@
 // toolbar, two preset loaders, a preset drop slot and the search bar with
 // its suggestions, built as the editor builds them; its picture.
 
+#include "GalleryPresetsSupport.h"
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
@@ -17,28 +18,12 @@ using namespace GalleryTest;
 
 namespace
 {
-namespace fs = std::filesystem;
-
 // The demo's presets in a folder of the test's own, listed by a browser controller.
 struct PresetTools
 {
     PresetTools()
     {
-        fs::copy(fs::path(CONTENT_DIR) / "Presets" / "Corvane DORER", fs::path(mPresets.Path()) / "Corvane DORER",
-                 fs::copy_options::recursive);
-        const std::string root = fs::canonical(mPresets.Path()).generic_string();
-        mManager.SetPresetsRoot(root);
-        mLink = std::make_unique<JVL::PresetManagerBrowserLink>(mManager, root + "/db.db3");
-        auto controller = std::make_unique<JVL::PresetBrowserController>(root + "/db.db3", mLink.get(),
-                                                                         std::vector<std::string>{"Corvane DORER"});
-        mController = controller.get();
-        JVL::PopulationOptions options;
-        options.mPresetsRoot = root;
-        options.mResourcesFolder = root;
-        mController->SetPopulationOptions(options);
-        mManager.SetPresetBrowserController(std::move(controller));
-        mController->Init(false);
-        mController->UpdatePresetList(true, false);
+        mController = AttachDemoPresets(mManager, mPresets.Path(), mLink);
         mResult = mBuilder.BuildGalleryPage("presettools");
     }
     ~PresetTools()
