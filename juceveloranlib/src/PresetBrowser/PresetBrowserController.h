@@ -164,6 +164,9 @@ public:
     void RequestSearch(const std::string& text);
     // A request runs whose result has not been applied.
     bool IsPresetListPending() const { return mPendingGeneration != 0; }
+    // The panels do not yet show the names of the newest request (the
+    // result list may still wait for its keys after they do).
+    bool ArePanelNamesPending() const { return mPendingNamesGeneration != 0; }
     // Counts every run of the search, posted or not; the newest is the one applied.
     std::uint64_t GetPresetListGeneration() const { return mListGeneration; }
     void filterPresetList(const std::string& text, std::int32_t mode, bool favoritesFirst, bool featuredOrder,
@@ -327,6 +330,7 @@ protected:
     // Message thread only: the newest run of the search, and the posted one awaited (0: none).
     std::uint64_t mListGeneration = 0;
     std::uint64_t mPendingGeneration = 0;
+    std::uint64_t mPendingNamesGeneration = 0;
     std::unique_ptr<PresetListWorker> mListWorker;
 
 public:

@@ -245,6 +245,7 @@ void PresetBrowserController::UpdatePresetList(bool refilter, bool reveal)
         // A posted request still running is overtaken by this one.
         ++mListGeneration;
         mPendingGeneration = 0;
+        mPendingNamesGeneration = 0;
         const PresetListRequest request = PlanPresetListUpdate();
         ApplyPresetList(request, RunPresetList(mModel.mDatabase, request));
     }
@@ -272,6 +273,7 @@ void PresetBrowserController::RequestPresetList(bool reveal)
     request.generation = ++mListGeneration;
     request.reveal = reveal;
     mPendingGeneration = request.generation;
+    mPendingNamesGeneration = request.generation;
     if (!mListWorker->Post(std::move(request)))
     {
         mListWorker.reset();
@@ -293,6 +295,7 @@ void PresetBrowserController::OnPresetListReady(PresetListRequest&& request, Pre
     if (failed)
     {
         mPendingGeneration = 0;
+        mPendingNamesGeneration = 0;
         UpdatePresetList(true, request.reveal);
         return;
     }
@@ -356,6 +359,7 @@ void PresetBrowserController::filterPresetList(const std::string& text, std::int
 {
     ++mListGeneration;
     mPendingGeneration = 0;
+    mPendingNamesGeneration = 0;
     const PresetListRequest request =
         PlanPresetList(text, mode, favoritesFirst, featuredOrder, column, descending, column2, descending2);
     ApplyPresetList(request, RunPresetList(mModel.mDatabase, request));
@@ -414,13 +418,26 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
                    BuildSearchRankColumn(text) + std::string(kPresetTable));
         request.firstRows = kFirstResultRows;
         request.keysQuery = clauses.instrumentPrefix + keys + joins + where + orderBy;
+        // The condition of a search names its rank column.
+        const std::string rank = BuildSearchRankColumn(text);
         const std::string counted =
-            distinctRows ? "SELECT pi.key_id" + std::string(kPresetTable)
-                         : WithPresetSource("SELECT DISTINCT(pi.key_id), f.featured_idx" + std::string(kPresetTable),
-                                            clauses.presetSource);
+            distinctRows
+                ? "SELECT pi.key_id" + rank + std::string(kPresetTable)
+                : WithPresetSource("SELECT DISTINCT(pi.key_id), f.featured_idx" + rank + std::string(kPresetTable),
+                                   clauses.presetSource);
         request.countQuery = clauses.instrumentPrefix + "SELECT COUNT(*) FROM (" + counted +
                              CountJoins(mInstrumentKey, clauses.joins + where) + clauses.joins + where + ")";
         request.rowsQuery = BuildSearchColumns("") + FullJoins(mInstrumentKey);
+        // Distinct lookup keys first: their names are then few lookups, and
+        // no row is sorted.
+        const std::string lookups = select("SELECT DISTINCT pi.type_v2 AS tk, pi.subtype_v2 AS sk, pi.pack AS pk, "
+                                           "pi.sound_designer AS dk" +
+                                           BuildSearchRankColumn(text) + std::string(kPresetTable));
+        request.rowNamesQuery = clauses.instrumentPrefix + "SELECT t.name, st.name, p.name, sd.name FROM (" + lookups +
+                                joins + where +
+                                ") d INNER JOIN Types_V2 t ON t.key_id = d.tk LEFT OUTER JOIN Subtypes_V2 st ON "
+                                "st.key_id = d.sk INNER JOIN Packs p ON p.key_id = d.pk INNER JOIN Sound_Designers sd "
+                                "ON sd.key_id = d.dk";
     }
     if (limitToOne)
         request.resultQuery += " LIMIT 1 ";
@@ -430,11 +447,12 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
     if (limitToOne)
         return request;
     if (WantsInstrumentCombinations())
-        request.combinationsQuery = clauses.instrumentPrefix +
-                                    WithPresetSource("SELECT v.instrument_id, pi.instrument_key_part1, "
-                                                     "pi.instrument_key_part2 FROM Preset_Id pi ",
-                                                     clauses.presetSource) +
-                                    joins + where;
+        request.combinationsQuery =
+            clauses.instrumentPrefix +
+            WithPresetSource("SELECT v.instrument_id, pi.instrument_key_part1, pi.instrument_key_part2" +
+                                 BuildSearchRankColumn(text) + std::string(kPresetTable),
+                             clauses.presetSource) +
+            joins + where;
     request.baseCondition = where;
     request.matching = PlanMatchingNames(where, true);
     return request;
@@ -455,8 +473,10 @@ void PresetBrowserController::ApplyPresetList(const PresetListRequest& request, 
         mModel.mResults.Assign(std::move(result.rows));
     }
     result.rows = std::move(old);
-    if (request.limitToOne || result.firstPage)
+    if (request.limitToOne || !result.withNames)
         return;
+    if (request.generation == mPendingNamesGeneration)
+        mPendingNamesGeneration = 0;
     if (WantsInstrumentCombinations())
         OnInstrumentCombinations(result.combinations);
     mLastBaseCondition = request.baseCondition;

@@ -131,10 +131,34 @@ int KeysAndNamesCallback(void* data, int columnCount, char** values, char** name
     return 0;
 }
 
-// The first rows, their count and the keys (and names) of all rows.
+// Columns: type, subtype, pack, designer.
+int RowNamesCallback(void* data, int columnCount, char** values, char**)
+{
+    auto* names = static_cast<ResultRowNames*>(data);
+    std::unordered_set<std::string>* const sets[] = {&names->types, &names->subtypes, &names->packs, &names->designers};
+    for (int column = 0; column < std::min(columnCount, 4); ++column)
+        if (values[column] != nullptr)
+            sets[column]->emplace(values[column]);
+    return 0;
+}
+
+// The combinations and the matching names of the request.
+void RunNames(Database& database, const PresetListRequest& request, PresetListResult& result,
+              const ResultRowNames* rowNames)
+{
+    if (!request.combinationsQuery.empty())
+        database.execute(request.combinationsQuery, InstrumentCombinationRowCallback, &result.combinations);
+    CTiming names("Time to UpdateSmartFilledMatchingNames", 1, true);
+    result.names = RunMatchingNames(database, request.matching, result.rows, result.count, rowNames);
+}
+
+// The first rows, their count and the keys of all rows; the names of all
+// rows with the keys, or before them when the request reads them apart
+// (then the combinations and the matching names are run, and handed over
+// with the first page when there is one).
 void RunPagedRows(Database& database, const PresetListRequest& request, PresetListResult& result,
                   ResultRowNames& rowNames, const std::function<bool()>& overtaken,
-                  const std::function<void(PresetListResult&&)>& firstPage)
+                  const std::function<void(PresetListResult&&)>& firstPage, bool& namesRun)
 {
     result.rows.reserve(request.firstRows);
     database.execute(request.resultQuery + " LIMIT " + std::to_string(request.firstRows), PresetResultRowsCallback,
@@ -156,19 +180,40 @@ void RunPagedRows(Database& database, const PresetListRequest& request, PresetLi
     std::uint64_t count = 0;
     database.execute(request.countQuery, UnsignedValueCallback, &count);
     result.count = std::max<std::size_t>(static_cast<std::size_t>(count), result.rows.size());
+    // A failed names query leaves the names to the keys query.
+    if (!request.rowNamesQuery.empty() && !(overtaken && overtaken()) &&
+        database.execute(request.rowNamesQuery, RowNamesCallback, &rowNames) == 0)
+    {
+        RunNames(database, request, result, &rowNames);
+        namesRun = true;
+    }
     if (firstPage)
     {
         PresetListResult ahead;
         ahead.rows = result.rows;
         ahead.count = result.count;
         ahead.firstPage = true;
+        ahead.withNames = namesRun;
+        if (namesRun)
+        {
+            ahead.combinations = std::move(result.combinations);
+            ahead.names = std::move(result.names);
+            result.combinations.clear();
+            result.names = {};
+            result.withNames = false;
+        }
         firstPage(std::move(ahead));
     }
     if (overtaken && overtaken())
         return;
     result.keys.reserve(result.count);
-    KeysAndNames target{result.keys, rowNames};
-    database.execute(request.keysQuery, KeysAndNamesCallback, &target);
+    if (namesRun)
+        database.execute(request.keysQuery, PresetKeyRowCallback, &result.keys);
+    else
+    {
+        KeysAndNames target{result.keys, rowNames};
+        database.execute(request.keysQuery, KeysAndNamesCallback, &target);
+    }
     // Without keys (a failed read) the rows read them again when shown.
     if (!result.keys.empty())
         result.count = std::max(result.keys.size(), result.rows.size());
@@ -183,20 +228,18 @@ PresetListResult RunPresetList(Database& database, const PresetListRequest& requ
     PresetListResult result;
     const bool paged = request.paged && !request.limitToOne;
     ResultRowNames rowNames;
+    bool namesRun = false;
     if (paged)
-        RunPagedRows(database, request, result, rowNames, overtaken, firstPage);
+        RunPagedRows(database, request, result, rowNames, overtaken, firstPage, namesRun);
     else
     {
         result.rows.reserve(10000);
         database.execute(request.resultQuery, PresetResultRowsCallback, &result.rows);
         result.count = result.rows.size();
     }
-    if (request.limitToOne || (overtaken && overtaken()))
+    if (request.limitToOne || namesRun || (overtaken && overtaken()))
         return result;
-    if (!request.combinationsQuery.empty())
-        database.execute(request.combinationsQuery, InstrumentCombinationRowCallback, &result.combinations);
-    CTiming names("Time to UpdateSmartFilledMatchingNames", 1, true);
-    result.names = RunMatchingNames(database, request.matching, result.rows, result.count, paged ? &rowNames : nullptr);
+    RunNames(database, request, result, paged ? &rowNames : nullptr);
     return result;
 }
 

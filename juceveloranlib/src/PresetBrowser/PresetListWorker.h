@@ -94,6 +94,10 @@ struct PresetListRequest
     std::string countQuery;
     std::string keysQuery;
     std::string rowsQuery;
+    // Paged: the type, subtype, pack and designer names of all rows, read
+    // before the keys so that the panels need not wait for them (unsorted,
+    // one row per combination). Empty: the names come with the keys.
+    std::string rowNamesQuery;
 };
 
 struct PresetListResult
@@ -104,8 +108,12 @@ struct PresetListResult
     // first page handed over ahead).
     std::size_t count = 0;
     std::vector<std::int32_t> keys;
-    // Handed over ahead of the keys, the combinations and the names.
+    // Handed over ahead of the keys (and of the combinations and the names
+    // unless withNames).
     bool firstPage = false;
+    // The combinations and the names are in this result; the rest of a
+    // request whose first page held them has none.
+    bool withNames = true;
     std::set<InstrumentCombination> combinations;
     MatchingNames names;
 };

@@ -332,6 +332,12 @@ void PresetBrowser::BuildResultRows(const std::vector<PresetResultRow>& results)
         mBinding->BuildResultRows(results);
 }
 
+void PresetBrowser::ShowResultRows(const PresetResultRows& results)
+{
+    if (mBinding != nullptr)
+        mBinding->ShowResultRows(results);
+}
+
 void PresetBrowser::SyncToCurrentPreset()
 {
     if (mBinding != nullptr)

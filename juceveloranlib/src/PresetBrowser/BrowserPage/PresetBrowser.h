@@ -58,6 +58,8 @@ public:
     IActiveFiltersPanel* FindActiveFiltersPanel(const std::string& name) override;
     IPresetResultView* GetResultList() override;
     void BuildResultRows(const std::vector<PresetResultRow>& results) override;
+    // The list makes only the rows it shows: the others are not read.
+    void ShowResultRows(const PresetResultRows& results) override;
     void RevealCurrentPreset() override { SyncToCurrentPreset(); }
     void SelectResultIndex(std::int32_t index) override { SetSelectedRow(index); }
     void ClearSearchBar() override;

@@ -4,11 +4,13 @@
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
+#include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
 #include "juceveloranlib/src/PresetBrowser/tests/ControllerTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,6 +24,7 @@ class ExposedController : public PresetBrowserController
 {
 public:
     using PresetBrowserController::BuildCharacteristicNamesQuery;
+    using PresetBrowserController::PlanPresetListUpdate;
     using PresetBrowserController::PresetBrowserController;
 };
 
@@ -515,6 +518,45 @@ TEST_F(GeneratedControllerTest, ResultRowsAreReadAPageAtATime)
     EXPECT_EQ(Model().mCurrentIndex, static_cast<std::int32_t>(far));
     EXPECT_EQ(Model().mCurrentPresetPath, row.filePath);
     EXPECT_EQ(Model().FindResultIndex(row.mId, 0), static_cast<std::int32_t>(far));
+}
+
+// A search of many rows hands its first page over with the count and every
+// panel's names, read apart from the sorted keys; they are what the keys
+// query gives, and the keys follow alone.
+TEST_F(GeneratedControllerTest, AFirstPageCarriesTheCountAndTheNamesOfAllRows)
+{
+    ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
+    exposed.SetPopulateOnInit(false);
+    exposed.Init(false);
+    for (const std::string text : {"", "a", "e"})
+    {
+        SCOPED_TRACE("search \"" + text + "\"");
+        exposed.SetSearchText(text);
+        const PresetListRequest request = exposed.PlanPresetListUpdate();
+        ASSERT_FALSE(request.rowNamesQuery.empty());
+        PresetListRequest withKeys = request;
+        withKeys.rowNamesQuery.clear();
+        const PresetListResult expected = RunPresetList(Model().mDatabase, withKeys);
+        ASSERT_GT(expected.count, request.firstRows) << request.resultQuery;
+
+        std::optional<PresetListResult> ahead;
+        const PresetListResult rest =
+            RunPresetList(Model().mDatabase, request, {}, [&](PresetListResult&& first) { ahead = std::move(first); });
+        ASSERT_TRUE(ahead.has_value());
+        EXPECT_TRUE(ahead->firstPage);
+        EXPECT_TRUE(ahead->withNames);
+        EXPECT_EQ(ahead->count, expected.count);
+        EXPECT_EQ(ahead->rows.size(), request.firstRows);
+        EXPECT_EQ(ahead->names.types, expected.names.types);
+        EXPECT_EQ(ahead->names.subtypes, expected.names.subtypes);
+        EXPECT_EQ(ahead->names.packs, expected.names.packs);
+        EXPECT_EQ(ahead->names.designers, expected.names.designers);
+        EXPECT_EQ(ahead->names.characteristics, expected.names.characteristics);
+        EXPECT_EQ(ahead->names.variations, expected.names.variations);
+        EXPECT_FALSE(rest.withNames);
+        EXPECT_EQ(rest.keys, expected.keys);
+        EXPECT_EQ(rest.count, expected.count);
+    }
 }
 
 // Presets removed after a click leave stand-ins (their key only) in the

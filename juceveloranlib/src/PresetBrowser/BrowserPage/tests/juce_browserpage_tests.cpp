@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetInfoViewer.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetResultsBinding.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
@@ -246,6 +247,27 @@ TEST_F(BrowserPageTest, ThePageIsTheControllersViewAndAClickedRowLoadsAndIsRepor
     EXPECT_EQ(Browser().GetBrowser(), nullptr);
     page->setVisible(true);
     EXPECT_EQ(Browser().GetBrowser(), static_cast<JVL::IPresetBrowserView*>(page));
+}
+
+// Thousands of results: the list shows their count at once and only the
+// rows it draws are read from the database, not every page of them.
+TEST_F(BrowserPageTest, ManyResultsAreListedWithoutReadingRowsTheListDoesNotShow)
+{
+    ASSERT_TRUE(Build()) << Error();
+    JVL::PresetDatabaseGeneratorOptions options;
+    options.presetCount = 3000;
+    JVL::GeneratePresetDatabase(Browser().GetModel(), options);
+    Browser().UpdatePresetList(true, false);
+    const JVL::PresetResultRows& results = Browser().GetModel().mResults;
+    ASSERT_GE(results.size(), 1000u);
+    EXPECT_EQ(page->GetList()->GetNbRows(), static_cast<int>(results.size()));
+    page->GetList()->repaint();
+    Pump(2000, [&] { return results.HeldRows() > 0; });
+    EXPECT_LT(results.HeldRows(), results.size() / 4);
+
+    mouse->Click(*page->GetList(), RowPoint(3));
+    ASSERT_FALSE(recorder.mLoaded.empty());
+    EXPECT_EQ(recorder.mLoaded.back(), results[3].filePath);
 }
 
 // The viewer shows the edited preset when the page says a new preset is to
