@@ -361,16 +361,24 @@ TEST(GalleryModstripEvents, PressesOnTheBackgroundAndEscapeAreReportedWhileListe
         page.Click(*target, c.mAt);
         EXPECT_EQ(clicks, c.mClicks) << c.mComponent;
     }
-    EXPECT_TRUE(listener->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
-    EXPECT_FALSE(listener->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_FALSE(listener->keyPressed(juce::KeyPress('a')));
+    // Keys reach the focused listener, which took the focus when told to listen.
+    const auto key = [&](int code, int flags) {
+        return page.mRoot.getPeer()->handleKeyPress(juce::KeyPress(code, juce::ModifierKeys(flags), 0));
+    };
+    ButtonsTest::CallSlot<void(int)>(*listener, Q::QuillonEventListener::kListenToEvents, 1);
+    ComponentsTest::Pump(2000, [&] { return listener->hasKeyboardFocus(false); });
+    ASSERT_TRUE(listener->hasKeyboardFocus(false));
+    EXPECT_TRUE(key(juce::KeyPress::escapeKey, 0));
     EXPECT_EQ(escapes, 1);
+    key(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier);
+    key('a', 0);
+    EXPECT_EQ(escapes, 1) << "Escape with Shift, or another key";
 
     ButtonsTest::CallSlot<void(int)>(*listener, Q::QuillonEventListener::kListenToEvents, 0);
     EXPECT_FALSE(listener->IsRegistered());
     clicks = 0;
     page.Click(background, {5, 5});
-    EXPECT_FALSE(listener->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    key(juce::KeyPress::escapeKey, 0);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(escapes, 1);
 }
@@ -532,6 +540,107 @@ TEST(GalleryModstripStrip, PanelGeometryFollowsTheRemapCurve)
     // Exactly one half is off.
     page.mGenerator.HostSets(Route(kActivations, 3, 3), 0.5f);
     EXPECT_FALSE(layer.IsRouteOn());
+}
+
+// The lower bound of each destination: a parameter of its own, or one of
+// two chosen by a selector parameter ("choice" of parameter names).
+class TestChoices : public Q::IModDestinationChoices
+{
+public:
+    struct Entry
+    {
+        std::uint32_t mSelector = UI::IViewControlled::kNoParam;
+        std::vector<std::uint32_t> mIds;
+    };
+    static std::unique_ptr<Q::IModDestinationChoices> Read(const XmlTools::Node* choice, UI::UIBuilderContext&)
+    {
+        auto choices = std::make_unique<TestChoices>();
+        UI::ForEachElement(choice, [&](const XmlTools::Node* child) {
+            Entry entry;
+            const auto id = [](const XmlTools::Node* node, const char* attribute) {
+                return static_cast<std::uint32_t>(std::stoul(UI::ValueOf(UI::FindAttribute(attribute, node, nullptr))));
+            };
+            if (UI::NameOf(child) == "choice")
+            {
+                entry.mSelector = id(child, "param");
+                UI::ForEachElement(child,
+                                   [&](const XmlTools::Node* param) { entry.mIds.push_back(id(param, "name")); });
+            }
+            else
+                entry.mIds.push_back(id(child, "name"));
+            choices->mEntries.push_back(entry);
+        });
+        return choices;
+    }
+    std::size_t GetCount() const override { return mEntries.size(); }
+    std::uint32_t GetParamId(std::size_t destination, const CurrentIndex& currentIndex) const override
+    {
+        if (destination >= mEntries.size())
+            return UI::IViewControlled::kNoParam;
+        const Entry& entry = mEntries[destination];
+        const std::size_t step = entry.mSelector == UI::IViewControlled::kNoParam
+                                     ? 0
+                                     : static_cast<std::size_t>(currentIndex(entry.mSelector));
+        return step < entry.mIds.size() ? entry.mIds[step] : UI::IViewControlled::kNoParam;
+    }
+    std::vector<std::uint32_t> GetSelectorIds() const override
+    {
+        std::vector<std::uint32_t> ids;
+        for (const Entry& entry : mEntries)
+            if (entry.mSelector != UI::IViewControlled::kNoParam)
+                ids.push_back(entry.mSelector);
+        return ids;
+    }
+
+    std::vector<Entry> mEntries;
+};
+
+TEST(GalleryModstripStrip, InMinMaxModeTheUpperBoundIsTheSumOfTheBaseAndTheAmount)
+{
+    GalleryFolders folders;
+    MemoryGenerator generator;
+    AddModstripParameters(generator);
+    UI::ViewComp root;
+    GalleryBuilder builder(&root, generator);
+    Q::ModulationStrip::SetDestinationChoicesReader(&TestChoices::Read);
+    const std::string path =
+        ButtonsTest::ScratchFile("modstrip_minmax.xml", R"(<rootnode><components x="0" y="0" w="900" h="200">
+      <modulation-strip title="Range Strip" x="0" y="0" w="900" h="110" src-index="0" max-dest-slots="3" item-size="400"
+          title-font="Inter-Regular.ttf" font="Inter-Regular.ttf" fontsize="12" use-min-max="1"
+          item-text-color-active="FFFFFFFF" item-text-color-inactive="FF808080" activated-color="FFFFFFFF"
+          deactivated-color="FF000000" mod-color="FFFFB040" amount-color-active="FF2E5A88" amount-color-inactive="FF30343A"
+          amount-text-color-active="FFFFFFFF" item-bg-color="FF262C34">
+        <multiple_params param="41010" title="current-mod-src"/><multiple_params param="41011" title="current-mod-dest"/>
+        <multiple_params param="41100" title="first-amount"/><multiple_params param="41200" title="first-activated"/>
+        <multiple_params param="41300" title="first-remap-curve"/><multiple_params param="41400" title="first-sum-result"/>
+        <multiple_params param="41013" title="base-param"/>
+        <choice><param name="41020"/><choice param="41006"><param name="41021"/><param name="41022"/></choice><param name="41022"/></choice>
+      </modulation-strip></components></rootnode>)");
+    const bool built = builder.BuildUI(path, kLegacyProduct);
+    Q::ModulationStrip::SetDestinationChoicesReader({});
+    ASSERT_TRUE(built) << builder.GetLastError();
+    auto* strip = dynamic_cast<Q::ModulationStrip*>(builder.FindComponent("Range Strip"));
+    ASSERT_NE(strip, nullptr);
+    generator.HostSets(kCurrentSrc, ItemValue(1, kSourceNames.size()));
+    ASSERT_EQ(strip->GetPanelCount(), 2);
+    Q::ModPropertiesComp& cutoff = *strip->GetPanel(0);
+    EXPECT_EQ(cutoff.GetAmountSlider(), nullptr);
+    ASSERT_NE(cutoff.GetMinSlider(), nullptr);
+    ASSERT_NE(cutoff.GetMaxSlider(), nullptr);
+    EXPECT_EQ(cutoff.GetMinSlider()->GetParamIdFromIdx(0), 41021u) << "the selector's first step";
+    EXPECT_EQ(cutoff.GetMaxSlider()->GetParamIdFromIdx(0), Route(41400, 0, 1));
+    EXPECT_EQ(cutoff.GetMaxSlider()->GetParamIdFromIdx(1), 41021u);
+    EXPECT_EQ(cutoff.GetMaxSlider()->GetParamIdFromIdx(2), Route(kAmounts, 0, 1));
+    // I = 0.28 w, J = (w - (2 I + 55)) / 4: the lower bound at J, the upper at 2 J + I.
+    const float w = 400.0f;
+    const float i = 0.28f * w;
+    const float j = (w - (2.0f * i + 55.0f)) * 0.25f;
+    EXPECT_EQ(cutoff.GetMinSlider()->getX(), static_cast<int>(std::floor(j)));
+    EXPECT_EQ(cutoff.GetMaxSlider()->getX(), static_cast<int>(std::floor(2.0f * j + i)));
+    // The selector moves: the panels take the other parameter.
+    generator.HostSets(kFirstBypass, 1.0f);
+    EXPECT_EQ(strip->GetPanel(0)->GetMinSlider()->GetParamIdFromIdx(0), 41022u);
+    root.ClearSmartChildren();
 }
 
 // ---- Modulation strip view -------------------------------------------------------------------
