@@ -160,6 +160,7 @@ private:
     std::uint32_t RoleId(Role role) const { return mParamIds[static_cast<std::size_t>(role)]; }
 
     using IntIntSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_int_int>;
+    using IntSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_int>;
 
     int mS = 0;
     int mD = 0;

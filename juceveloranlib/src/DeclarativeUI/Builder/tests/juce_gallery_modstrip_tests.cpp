@@ -404,7 +404,9 @@ TEST(GalleryModstripKnobBg, TheAssignButtonShowsAfterTheHoverDelayWhileNoSourceI
     ComponentsTest::Pump(2000, [&] { return cutoff->IsInside(); });
     ASSERT_TRUE(cutoff->IsInside());
     if (cutoff->IsDelayPending())
+    {
         EXPECT_FALSE(assign->isVisible()) << "not before the delay";
+    }
     ComponentsTest::Pump(5000, [&] { return assign->isVisible(); });
     EXPECT_TRUE(assign->isVisible());
     // Onto the button itself: still inside the group.
@@ -715,6 +717,91 @@ TEST(GalleryModstripView, TheMorphSourceShowsTheLayerPartVolumesFirst)
     EXPECT_FALSE(view->IsMorph());
     EXPECT_EQ(view->GetMorphRows(), (std::array<int, 4>{3, 4, 5, 6}));
     EXPECT_EQ(view->GetDisplayOrder(), (std::vector<int>{3, 4, 5, 6, 0, 1, 2}));
+}
+
+TEST(GalleryModstripView, TheMorphSourceKeepsItsLayerVolumesAndEmptySlotsShowWhenAsked)
+{
+    GalleryFolders folders;
+    MemoryGenerator generator;
+    AddModstripParameters(generator);
+    generator.mParams[kCurrentSrc].mValue = ItemValue(4, kSourceNames.size());
+    generator.mParams[Route(kAmounts, 3, 1)].mValue = 0.8f;
+    UI::ViewComp root;
+    GalleryBuilder builder(&root, generator);
+    std::string slotXml;
+    for (int k = 1; k <= 6; ++k)
+    {
+        const std::string v = "M" + std::to_string(k);
+        slotXml += "<smartcomponent title=\"" + v + "\" x=\"0\" y=\"0\" w=\"50\" h=\"50\"><label title=\"" + v +
+                   " Title\" x=\"0\" y=\"0\" w=\"50\" h=\"10\"/><buttoncontrolled title=\"" + v +
+                   " OnOff\" x=\"0\" y=\"10\" w=\"10\" h=\"10\" param=\"41201\"/><smartcomponent title=\"" + v +
+                   " Overlay\" x=\"0\" y=\"0\" w=\"50\" h=\"50\"/></smartcomponent>";
+    }
+    const std::string roles =
+        R"(<multiple_params param="41010" title="current-mod-src"/><multiple_params param="41011" title="current-mod-dest"/>
+           <multiple_params param="41100" title="first-amount"/><multiple_params param="41200" title="first-activated"/>
+           <multiple_params param="41300" title="first-remap-curve"/><multiple_params param="41400" title="first-sum-result"/>)";
+    const std::string path = ButtonsTest::ScratchFile(
+        "modstrip_morph.xml",
+        R"(<rootnode><components x="0" y="0" w="900" h="300">
+          <modulation-strip title="Morph Strip" x="0" y="0" w="900" h="110" src-index="3" max-dest-slots="1" item-size="100"
+              title-font="Inter-Regular.ttf" font="Inter-Regular.ttf" fontsize="12"
+              item-text-color-active="FFFFFFFF" item-text-color-inactive="FF808080" activated-color="FFFFFFFF"
+              deactivated-color="FF000000" mod-color="FFFFB040" amount-color-active="FF2E5A88" amount-color-inactive="FF30343A"
+              amount-text-color-active="FFFFFFFF" item-bg-color="FF262C34">)" +
+            roles + R"(<multiple_params param="41013" title="base-param"/></modulation-strip>
+          <mod-strip-view title="Morph View" x="0" y="120" w="900" h="60" src-index="3" show-empty-dests="1" show-last-help="0"
+              views="M1,M2,M3,M4,M5,M6">)" +
+            roles + R"(<multiple_params param="41012" title="preset-loading"/>)" + slotXml +
+            R"(<label title="Morph View Help" x="0" y="50" w="400" h="10"/></mod-strip-view></components></rootnode>)");
+    ASSERT_TRUE(builder.BuildUI(path, kLegacyProduct)) << builder.GetLastError();
+    auto* strip = dynamic_cast<Q::ModulationStrip*>(builder.FindComponent("Morph Strip"));
+    auto* view = dynamic_cast<Q::ModStripView*>(builder.FindComponent("Morph View"));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::pair<int, int>> locks;
+    JVL::DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(strip->GetSignal("LockSrc", entry));
+    boost::signals2::scoped_connection locked =
+        boost::any_cast<boost::signals2::signal<void(int, int)>*>(entry.mValue)->connect([&](int s, int full) {
+            locks.emplace_back(s, full);
+        });
+
+    // The strip: the four layer part volumes first, neither switchable nor removable, then the routes.
+    EXPECT_TRUE(strip->IsMorph());
+    generator.HostSets(kCurrentSrc, ItemValue(4, kSourceNames.size()));
+    ASSERT_EQ(strip->GetPanelCount(), 5);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(strip->GetPanel(i)->GetDestIndex(), 3 + i);
+        EXPECT_FALSE(strip->GetPanel(i)->GetActivateButton()->isVisible());
+        EXPECT_FALSE(strip->GetPanel(i)->GetCloseButton()->isVisible());
+    }
+    EXPECT_EQ(strip->GetPanel(4)->GetDestIndex(), 1);
+    EXPECT_EQ(locks.back(), std::make_pair(3, 1)) << "full at one slot plus the four volumes";
+
+    // The view: the volumes even at 0.5, with no on/off button; the empty slots say so.
+    view->SetAmount(1, 0.8f);
+    view->Refresh();
+    const auto& slots = view->GetSlots();
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(slots[k].mDestination, static_cast<int>(3 + k));
+        EXPECT_FALSE(slots[k].mOnOff->isVisible());
+    }
+    EXPECT_EQ(slots[4].mDestination, 1);
+    EXPECT_TRUE(slots[4].mOnOff->isVisible());
+    EXPECT_FALSE(slots[5].mDestination.has_value());
+    EXPECT_TRUE(slots[5].mComponent->isVisible());
+    EXPECT_EQ(slots[5].mTitle->GetText(), "Empty");
+    EXPECT_FALSE(slots[5].mOnOff->isEnabled());
+    EXPECT_TRUE(slots[5].mOverlay->isVisible());
+    EXPECT_EQ(view->GetHelpLabel()->GetText(),
+              "Drag knob contours to create or edit a modulation routing (5/6) assigned");
+    view->SetAmount(0, 0.7f);
+    view->Refresh();
+    EXPECT_EQ(view->GetHelpLabel()->GetText(), "") << "every slot in use and no last help";
+    root.ClearSmartChildren();
 }
 
 // ---- Errors -----------------------------------------------------------------------------------
