@@ -913,5 +913,16 @@ TEST(GalleryModstripTest, Picture)
     ASSERT_TRUE(page.Show({20, 20, 900, 660}));
     page.mGenerator.HostSets(kCurrentSrc, ItemValue(1, kSourceNames.size()));
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_modstrip"));
+
+    // At half size the strip lays its panels out at half their length and gap.
+    auto* strip = page.Find<Q::ModulationStrip>("LFO 1 Strip");
+    ASSERT_NE(strip, nullptr);
+    page.mBuilder.SetResolution("50%");
+    ComponentsTest::Pump(2000, [&] { return strip->GetScale() == 0.5f; });
+    EXPECT_EQ(strip->GetScale(), 0.5f);
+    ASSERT_EQ(strip->GetPanelCount(), 2);
+    EXPECT_EQ(strip->GetPanel(0)->getX(), 4);
+    EXPECT_EQ(strip->GetPanel(1)->getX(), 4 + 130 + 4);
+    EXPECT_EQ(GraphicsTest::Snapshot(page.mRoot).getWidth(), 450);
 }
 } // namespace
