@@ -459,6 +459,11 @@ TEST(GalleryModstripStrip, TheStripListsTheRoutesOfItsSourceAndFollowsThem)
     EXPECT_EQ(strip->GetPanel(1)->GetDestIndex(), 2);
     EXPECT_EQ(strip->GetPanel(0)->getX(), 8);
     EXPECT_EQ(strip->GetPanel(1)->getX(), 8 + 260 + 8);
+    // Outside a zoomable component the strip takes the width of its panels and its help text.
+    const int end = 8 + 2 * (260 + 8);
+    EXPECT_EQ(strip->GetHelp()->getX(), end);
+    EXPECT_GT(strip->GetHelp()->getWidth(), 16);
+    EXPECT_EQ(strip->getWidth(), end + strip->GetHelp()->getWidth());
     EXPECT_EQ(strip->GetPanel(0)->GetTitle()->GetText(), "CUTOFF");
     EXPECT_EQ(strip->GetPanel(0)->GetAmountSlider()->GetParamIdFromIdx(0), Route(kAmounts, 0, 1));
     EXPECT_NE(strip->GetPanel(0)->GetRemapSlider(), nullptr);
@@ -503,6 +508,24 @@ TEST(GalleryModstripStrip, TheStripListsTheRoutesOfItsSourceAndFollowsThem)
     EXPECT_EQ(strip->GetPanelCount(), 2);
     page.mGenerator.HostSets(kPresetLoading, 0.0f);
     EXPECT_EQ(strip->GetPanelCount(), 1);
+}
+
+TEST(GalleryModstripStrip, ARouteMessageForAStripThatWentIsDropped)
+{
+    bool later = false;
+    {
+        Page page;
+        ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+        page.mGenerator.HostSets(kCurrentSrc, ItemValue(1, kSourceNames.size()));
+        auto* strip = page.Find<Q::ModulationStrip>("LFO 1 Strip");
+        ASSERT_NE(strip, nullptr);
+        ASSERT_TRUE(strip->IsActive() && strip->isVisible()) << "the strip posts its new routes";
+        page.mGenerator.HostSets(Route(kAmounts, 0, 3), 0.7f);
+        juce::MessageManager::callAsync([&later] { later = true; });
+    }
+    // Messages run in order: the strip's went before this one, to no one.
+    ComponentsTest::Pump(5000, [&] { return later; });
+    EXPECT_TRUE(later);
 }
 
 TEST(GalleryModstripStrip, RenamedDestinationsAreKeptAndBadTextsSkipped)
