@@ -721,11 +721,18 @@ TEST(GalleryModstripView, SlotsShowTheRoutesAndMoveUpWhenOneGoes)
     view->AddRenamedElements("Cutoff,Filter;broken");
     EXPECT_EQ(slots[0].mTitle->GetText(), "Filter");
 
+    // A slot's close button removes its route.
+    ASSERT_TRUE(page.Show({20, 20, 900, 660}));
+    page.Click(*slots[1].mClose, {10, 10});
+    EXPECT_EQ(shown(), (std::vector<int>{1, -1, -1}));
+    EXPECT_EQ(view->GetHelpLabel()->GetText(), "Routes of LFO 2 (1/3) assigned");
+    view->SetAmount(2, 0.2f);
+
     // The end of a preset load rebuilds from the cache.
     view->SetAmount(3, 0.7f);
     page.mGenerator.mLoadingPreset = true;
     page.mGenerator.HostSets(kPresetLoading, 1.0f);
-    EXPECT_EQ(shown(), (std::vector<int>{1, 2, -1}));
+    EXPECT_EQ(shown(), (std::vector<int>{1, -1, -1})) << "not while the preset loads";
     page.mGenerator.mLoadingPreset = false;
     page.mGenerator.HostSets(kPresetLoading, 0.0f);
     EXPECT_EQ(shown(), (std::vector<int>{3, 1, 2})) << "a layer part volume comes first";
