@@ -394,23 +394,30 @@ ModulationManager::~ModulationManager()
 
 // ---- Pairs -------------------------------------------------------------------------------------
 
-std::uint32_t ModulationManager::GetPairParamId(std::uint32_t base, std::int64_t source, std::int64_t destination) const
+std::uint32_t ModulationPairParamId(std::uint32_t base, std::int64_t source, std::int64_t destination,
+                                    std::uint64_t sources, std::uint64_t destinations)
 {
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     if (base == kNone)
         return kNone;
-    if (source < 0 || static_cast<std::uint64_t>(source) >= mDecl.mSrcCount)
+    if (source < 0 || static_cast<std::uint64_t>(source) >= sources)
     {
         VLOG("param", 4, "ModulationManager: out of range src index.");
         return kNone;
     }
-    if (destination < 0 || static_cast<std::uint64_t>(destination) >= mDecl.mDestCount)
+    if (destination < 0 || static_cast<std::uint64_t>(destination) >= destinations)
     {
         VLOG("param", 4, "ModulationManager: out of range dest index.");
         return kNone;
     }
     const std::uint64_t id =
-        base + static_cast<std::uint64_t>(destination) * mDecl.mSrcCount + static_cast<std::uint64_t>(source);
+        base + static_cast<std::uint64_t>(destination) * sources + static_cast<std::uint64_t>(source);
     return id < kNone ? static_cast<std::uint32_t>(id) : kNone;
+}
+
+std::uint32_t ModulationManager::GetPairParamId(std::uint32_t base, std::int64_t source, std::int64_t destination) const
+{
+    return ModulationPairParamId(base, source, destination, mDecl.mSrcCount, mDecl.mDestCount);
 }
 
 void ModulationManager::Rebind(UI::IViewControlled& view, std::int32_t index, std::uint32_t id)

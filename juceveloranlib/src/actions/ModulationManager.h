@@ -19,6 +19,11 @@ namespace Veloran::JuceVeloranLib
 class ButtonControlled;
 class SignalDispatcher;
 
+// The pair parameter of a block for source s and destination d in a matrix
+// of the given counts: base + d * sources + s; none (logged) outside it.
+std::uint32_t ModulationPairParamId(std::uint32_t base, std::int64_t source, std::int64_t destination,
+                                    std::uint64_t sources, std::uint64_t destinations);
+
 // The editor's controller of modulation assignments ("modulationmanager").
 // For source s and destination d the instrument has pair parameters at
 // base + d * sources + s (amount, and optionally activated, sidechain and

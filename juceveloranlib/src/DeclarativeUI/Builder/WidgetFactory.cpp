@@ -78,7 +78,7 @@ SmartComponent* CreateLegacyPlaceholder(UIBuilder& builder, const XmlTools::Node
 }
 
 // One row per element name, in the order of the vocabulary's documentation.
-constexpr std::array<WidgetRow, 199> kWidgetRows{{
+constexpr std::array<WidgetRow, 206> kWidgetRows{{
     {ElementHash("led"), "led", "Led", CreateNotAvailable, false},
     {ElementHash("xypad"), "xypad", "XYPad", CreateNotAvailable, false},
     {ElementHash("button"), "button", "Button", CreateNotAvailable, false},
@@ -302,6 +302,16 @@ constexpr std::array<WidgetRow, 199> kWidgetRows{{
     // The mapping views need the plug-in's mapping manager: the plug-in's builder gives their rows.
     {ElementHash("param-selector"), "param-selector", "ParamSelector", CreateNotAvailable, false},
     {ElementHash("macro-content-panel"), "macro-content-panel", "MacroContentPanel", CreateNotAvailable, false},
+    // The instrument's own panels.
+    {ElementHash("layer-parts-organizer"), "layer-parts-organizer", "LayerPartsOrganizer", CreateNotAvailable, false},
+    {ElementHash("layer-part-placeholder"), "layer-part-placeholder", "LayerPartPlaceholder", CreateNotAvailable,
+     false},
+    {ElementHash("modulation-strip"), "modulation-strip", "ModulationStrip", CreateNotAvailable, false},
+    {ElementHash("mod-strip-view"), "mod-strip-view", "ModStripView", CreateNotAvailable, false},
+    {ElementHash("modknobbg"), "modknobbg", "ModKnobBg", CreateNotAvailable, false},
+    {ElementHash("quillon-bg"), "quillon-bg", "QuillonBg", CreateNotAvailable, false},
+    {ElementHash("quillon_event_listener"), "quillon_event_listener", "QuillonEventListener", CreateNotAvailable,
+     false},
 }};
 
 // Row indices ordered by hash, for the lookup.

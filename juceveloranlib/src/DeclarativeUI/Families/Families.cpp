@@ -8,6 +8,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupFactory.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
+#include "juceveloranlib/src/Quillon/QuillonPanelsFactory.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleBrowserViewsFactory.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewsFactory.h"
@@ -108,6 +109,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetSelectorsFactoryRows());
     builder.AddWidgetFactoryRows(GetHighlightFactoryRows());
     builder.AddWidgetFactoryRows(GetWindowWidgetsFactoryRows());
+    builder.AddWidgetFactoryRows(Quillon::GetQuillonPanelsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

@@ -57,9 +57,7 @@ void MemoryController::SetValue(float value, bool notify)
     std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
     mGenerator.mCalls.push_back("value " + std::to_string(mParamId) + " " + text);
     Param().mValue = value;
-    for (MemoryController* other : mGenerator.mLive)
-        if (other != this && other->mParamId == mParamId)
-            other->Changed();
+    mGenerator.NotifyLive(mParamId, this);
     if (notify && mView != nullptr)
         mView->UpdateViewFromModel(mParamId);
 }
@@ -70,6 +68,11 @@ void MemoryController::SetData(const std::uint8_t* bytes, std::int32_t length, b
     Param().mData.assign(bytes, bytes + length);
     if (notify && mView != nullptr)
         mView->UpdateViewFromModel(mParamId);
+}
+
+bool MemoryController::IsLoadingPreset() const
+{
+    return mGenerator.mLoadingPreset;
 }
 
 void MemoryController::Changed()
@@ -94,8 +97,16 @@ void MemoryGenerator::RebindController(UI::IParameterController* controller, std
 void MemoryGenerator::HostSets(std::uint32_t id, float value)
 {
     mParams.at(id).mValue = value;
-    for (MemoryController* controller : mLive)
-        if (controller->mParamId == id)
+    NotifyLive(id, nullptr);
+}
+
+void MemoryGenerator::NotifyLive(std::uint32_t id, const MemoryController* except)
+{
+    // A view may create or drop controllers while it hears a change (a rebuilt panel).
+    const std::vector<MemoryController*> live = mLive;
+    for (MemoryController* controller : live)
+        if (controller != except && std::find(mLive.begin(), mLive.end(), controller) != mLive.end() &&
+            controller->mParamId == id)
             controller->Changed();
 }
 } // namespace ViewsTest

@@ -66,6 +66,7 @@ public:
     bool IsMapAssignable() const override { return Param().mMapAssignable; }
     bool IsStreamData() const override { return Param().mStream; }
     Veloran::ParamMapping GetParamMapping() const override { return Param().mMapping; }
+    bool IsLoadingPreset() const override;
     bool SetAssignmentSelection(bool unselect, bool flag) override;
     // While the binding's learn or assign mode is on, a press selects the
     // parameter and is taken.
@@ -92,9 +93,13 @@ public:
 
     // The host moves a parameter.
     void HostSets(std::uint32_t id, float value);
+    // Every live controller of the parameter but one hears a change.
+    void NotifyLive(std::uint32_t id, const MemoryController* except);
 
     std::map<std::uint32_t, MemoryParam> mParams;
     std::vector<MemoryController*> mLive;
+    // True while the instrument applies a preset.
+    bool mLoadingPreset = false;
     // "begin 7", "value 7 0.5", "end 7", "select 7", "unselect 7", "rebind 7 9".
     std::vector<std::string> mCalls;
 };
