@@ -7,6 +7,7 @@
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/widgets/SliderFactory.h"
+#include "juceveloranlib/src/widgets/instrument/ModStripNotifier.h"
 #include "juceveloranlib/src/widgets/instrument/MultiSampleIconView.h"
 #include "juceveloranlib/src/widgets/instrument/MultiSampleKbdRange.h"
 #include "juceveloranlib/src/widgets/instrument/tests/InstrumentTestSupport.h"
@@ -52,6 +53,14 @@ void AddInstrumentPageParameters(MemoryGenerator& generator)
     all[40012] = MakeParam("WT unison mode", 0.0f, 0.0f, 3);
     all[kSamplePath] = MakeParam("Layer sample", 0.0f, 0.0f, 0, 256);
     all[40040] = MakeParam("Unison detune", 0.6f, 0.0f);
+    // A matrix of two sources and two destinations.
+    all[40300] = MakeParam("Mod source", 0.0f, 0.0f, 3);
+    all[40301] = MakeParam("Mod destination", 0.0f, 0.0f, 3);
+    for (std::uint32_t k = 0; k < 4; ++k)
+    {
+        all[40400 + k] = MakeParam("Mod amount " + std::to_string(k), 0.5f, 0.5f);
+        all[40500 + k] = MakeParam("Mod active " + std::to_string(k), 1.0f, 1.0f);
+    }
 }
 
 using InstrumentBuilder = InstrumentTest::WithInstrumentElements<GalleryBuilder>;
@@ -122,6 +131,8 @@ TEST(GalleryInstrument, Picture)
     auto& icons = page.Find<Veloran::JuceVeloranLib::Quillon::MultiSampleIconView>("Sample Icons");
     EXPECT_EQ(icons.GetIconCount(), 3u);
     EXPECT_FALSE(page.Find<UI::SmartComponent>("Unison Detune").isEnabled());
+    auto& notifier = page.Find<Veloran::JuceVeloranLib::Quillon::ModStripNotifier>("Matrix Notifier");
+    EXPECT_EQ(notifier.GetDestinationParam(1), static_cast<std::int32_t>(kCutoffB));
     for (const char* resolution : {"100%", "50%"})
     {
         page.mBuilder.SetResolution(resolution);
