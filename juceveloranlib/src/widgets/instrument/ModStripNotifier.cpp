@@ -29,7 +29,7 @@ std::vector<std::uint32_t> Block(std::uint32_t first, int count)
 ModStripNotifier::ModStripNotifier(const std::string& title, UI::IParameterControllerGenerator* generator,
                                    const UI::ParamRoleSpecification& roles, std::vector<std::string> views,
                                    ParamChoice destinations, const std::vector<std::uint32_t>& selectorIds)
-    : IViewControlledWithParamList(generator, nullptr, roles), SmartComponent(title),
+    : SmartComponent(title), IViewControlledWithParamList(generator, this, roles),
       ISmartComponentListener(title + "Listener"), ParamChoiceHandler<ModStripNotifier>(title),
       mViewNames(std::move(views))
 {

@@ -45,8 +45,8 @@ public:
 // 0.5 takes a free slot of its source's strips, one that returns to 0.5 is
 // removed, an activation change re-enables the slot. The first "choice"
 // child gives the parameter behind each destination row. Message thread.
-class ModStripNotifier : public DeclarativeUI::IViewControlledWithParamList,
-                         public DeclarativeUI::SmartComponent,
+class ModStripNotifier : public DeclarativeUI::SmartComponent,
+                         public DeclarativeUI::IViewControlledWithParamList,
                          public DeclarativeUI::ISmartComponentListener,
                          public ParamChoiceHandler<ModStripNotifier>
 {

@@ -90,7 +90,17 @@ void MultiSampleKbdRange::UpdateViewFromModel(std::uint32_t paramId)
         UpdateRange();
     else if (Bound(kNotePressed) && paramId >= mParamIds[kNotePressed] &&
              paramId - mParamIds[kNotePressed] < static_cast<std::uint32_t>(kNotes))
-        mPressed[paramId - mParamIds[kNotePressed]] = GetParameterController(paramId).GetValue() > 0.0f;
+    {
+        // Played notes come often: only the key's own rectangle is painted again.
+        const std::size_t note = paramId - mParamIds[kNotePressed];
+        const bool pressed = GetParameterController(paramId).GetValue() > 0.0f;
+        if (mPressed[note] != pressed)
+        {
+            mPressed[note] = pressed;
+            repaint(mKeys[note].getSmallestIntegerContainer());
+        }
+        return;
+    }
     repaint();
 }
 

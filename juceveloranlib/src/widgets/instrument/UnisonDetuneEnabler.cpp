@@ -1,6 +1,9 @@
 #include "juceveloranlib/src/widgets/instrument/UnisonDetuneEnabler.h"
 
+#include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
+
+#include <algorithm>
 
 namespace Veloran::JuceVeloranLib::Quillon
 {
@@ -19,6 +22,10 @@ std::unique_ptr<UnisonDetuneEnabler> UnisonDetuneEnabler::Create(const XmlTools:
                                                                  UI::UIBuilder& builder)
 {
     const UI::ParametersAttributes params = ActionSupport::ReadParameters(node, title, builder);
+    // Checked here to name the action: its parameter list has no component to name.
+    for (const std::string& given : params.mTitles)
+        if (std::find(kRoleNames.begin(), kRoleNames.end(), given) == kRoleNames.end())
+            VELORAN_THROW(title + " : unsupported parameter " + given);
     UI::ParamRoleSpecification roles{kRoleCount, {kRoleNames.begin(), kRoleNames.end()}, params.mTitles, params.mIds};
     return std::make_unique<UnisonDetuneEnabler>(builder.GetBuildContext().mControllerGenerator, title, roles);
 }

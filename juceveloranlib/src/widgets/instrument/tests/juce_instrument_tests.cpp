@@ -483,6 +483,10 @@ TEST_F(Instrument, BadElementsNameThemselves)
         {R"(<modknobbg title="Knob BG" x="0" y="0" w="10" h="10"/>)", "", "",
          "Element modknobbg (ModKnobBg, title = Knob BG) is not available in this build"},
         {R"(<nosuchelement title="Nothing" x="0" y="0" w="10" h="10"/>)", "", "", "Node not existing nosuchelement"},
+        {"",
+         R"(<unison_detune_enabler title="Unison"><multiple_params param="WT voices" title="voices"/>)"
+         R"(</unison_detune_enabler>)",
+         "", "Unison : unsupported parameter voices"},
         {"", "", R"(<quillon_memory title="M"/>)", "sharedcomponent - Node not existing quillon_memory"},
         {"", "", R"(<quillon_multi_sample_memory title="M"/>)", "Attribute (memory-index) required not defined"},
     };
@@ -669,6 +673,7 @@ TEST_F(Notifier, BadStripListsFailTheBuild)
         {Strip("Strip1", 1) + Xml("Strip1,Nope"), "There is no ModStripView named 'Nope'"},
         {R"(<label title="Plain" x="0" y="0" w="1" h="1"/>)" + Xml("Plain"), "There is no ModStripView named 'Plain'"},
         {Strip("Strip12", 12) + Xml("Strip12"), "The source index of the view is too big 'Strip12'"},
+        {Xml("", R"(<multiple_params param="Inner X" title="amount"/>)"), "Notifier : unsupported parameter amount"},
         {Xml("", R"(<choice><param name="Cutoff A"/><choice param="Four steps"><param name="Inner X"/></choice>)"
                  R"(</choice>)"),
          "[ParamChooser] Nb of choices for parameter : Four steps do not match nb of discrete values [Notifier]"},
