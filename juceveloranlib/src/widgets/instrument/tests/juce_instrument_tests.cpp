@@ -6,6 +6,7 @@
 // texts of bad elements.
 
 #include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
@@ -434,6 +435,16 @@ TEST_F(Instrument, TheInstrumentsMemoryIsFoundByItsIndex)
         << Error();
     ASSERT_EQ(builder.GetMultiSampleMemories().size(), 1u);
     EXPECT_EQ(builder.GetMultiSampleMemories().front()->GetMemoryIndex(), 3);
+}
+
+TEST_F(Instrument, ANameOfTheSameHashMakesThatRowsClass)
+{
+    // 33 * 'e' + 'w' == 33 * 'f' + 'V': the 64-bit hashes of the two names are equal.
+    static_assert(UI::ElementHash("multisample-icon-view") == UI::ElementHash("multisample-icon-vifV"));
+    ASSERT_TRUE(Build(R"(<multisample-icon-vifV title="Alias" x="0" y="0" w="30" h="10" icon-min-padding="1" )"
+                      R"(icon-max-size="4" param="Sample path"/>)"))
+        << Error();
+    EXPECT_NO_THROW(Find<Q::MultiSampleIconView>("Alias"));
 }
 
 TEST_F(Instrument, BadElementsNameThemselves)
