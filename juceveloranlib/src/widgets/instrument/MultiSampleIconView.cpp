@@ -108,9 +108,9 @@ juce::Rectangle<float> MultiSampleIconView::GetIconSquare(std::size_t index) con
     return {x, y, size, size};
 }
 
+// The drawable's border settings are the circles' line, not a frame of the view.
 void MultiSampleIconView::PaintBackground(juce::Graphics& g)
 {
-    SmartComponent::PaintBackground(g);
     const float t = GetActiveBorderThickness();
     const juce::Colour black(0xFF000000u);
     for (std::size_t i = 0; i < mIcons.size(); ++i)
