@@ -3,7 +3,9 @@
 #include "basictools/Log.h"
 #include "quillon/src/controller/NaturalReleaseLinkConverter.h"
 #include "quillon/src/controller/QuillonPresetConverter.h"
+#include "quillon/src/controller/QuillonUIBuilder.h"
 #include "wrapperlib/src/GUI/PluginEditor.h"
+#include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/VST3/PluginCompatibility.h"
 #include "wrapperlib/src/VST3/PluginFactory.h"
 
@@ -33,9 +35,23 @@ WrapperLib::VersionnedPresetConverter& QuillonController::GetPresetConverter()
     return QuillonPresetConverter::GetInstance();
 }
 
+std::string QuillonController::EditorFileFor(const std::string& guiXml)
+{
+    static constexpr std::string_view kGui = "_gui.xml";
+    if (guiXml.size() < kGui.size() || guiXml.compare(guiXml.size() - kGui.size(), kGui.size(), kGui) != 0)
+        return guiXml;
+    return guiXml.substr(0, guiXml.size() - kGui.size()) + kEditorFileSuffix;
+}
+
 std::unique_ptr<WrapperLib::IEditorHost> QuillonController::CreateEditorHost()
 {
-    return std::make_unique<WrapperLib::PluginEditor>(*this);
+    WrapperLib::PluginEditor::Builds builds;
+    builds.mMakeBuilder = [](WrapperLib::BaseController& controller, WrapperLib::RidedViewComp* root, unsigned slot) {
+        return std::unique_ptr<WrapperLib::RidedUIBuilder>(
+            std::make_unique<JuceVeloranLib::Quillon::QuillonUIBuilder>(controller, root, slot));
+    };
+    builds.mEditorFile = &EditorFileFor;
+    return std::make_unique<WrapperLib::PluginEditor>(*this, std::move(builds));
 }
 
 std::unique_ptr<WrapperLib::IParamAction> QuillonController::CreateProductAction(

@@ -6,6 +6,7 @@
 #include "pluginterfaces/base/funknown.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Veloran::Quillon
 {
@@ -20,8 +21,12 @@ public:
     WrapperLib::VersionnedPresetConverter& GetPresetConverter() override;
     // "natural_release_link_converter"; nothing for any other element.
     std::unique_ptr<WrapperLib::IParamAction> CreateProductAction(const WrapperLib::ActionCreation& creation) override;
-    // The editor built from the instrument's GUI XML.
+    // The editor, built by the instrument's UI builder from the wrapper
+    // beside the instrument's GUI XML file.
     std::unique_ptr<WrapperLib::IEditorHost> CreateEditorHost() override;
+    // The wrapper that names the instrument's GUI XML file: "<instrument>_editor.xml".
+    static constexpr const char* kEditorFileSuffix = "_editor.xml";
+    static std::string EditorFileFor(const std::string& guiXml);
 };
 
 // The component's class id: the 16 bytes of "nrlVVASITkrnProc".

@@ -56,7 +56,9 @@ private:
     PluginEditor& mEditor;
 };
 
-PluginEditor::PluginEditor(BaseController& controller) : mController(controller) {}
+PluginEditor::PluginEditor(BaseController& controller, Builds builds)
+    : mController(controller), mBuilds(std::move(builds))
+{}
 
 bool PluginEditor::IsNksRefreshPending() const
 {
@@ -77,7 +79,8 @@ bool PluginEditor::BuildGui()
     if (mLookAndFeel == nullptr)
         mLookAndFeel = std::make_unique<JuceVeloranLib::ZLookAndFeel::EditorScope>();
     mRoot = std::make_unique<RidedViewComp>("RIDED_VIEW_COMP");
-    mBuilder = std::make_unique<RidedUIBuilder>(mController, mRoot.get(), 0);
+    mBuilder = mBuilds.mMakeBuilder ? mBuilds.mMakeBuilder(mController, mRoot.get(), 0)
+                                    : std::make_unique<RidedUIBuilder>(mController, mRoot.get(), 0);
     if (mResizer == nullptr)
         mResizer = std::make_unique<PluginEditorResizer>(*this);
     mBuilder->AddResolutionListener(mResizer.get());
@@ -87,10 +90,14 @@ bool PluginEditor::BuildGui()
     mGuiFile = mGuiFileOverride.empty() ? mController.GetGuiXmlPath() : mGuiFileOverride;
     if (mGuiFile.empty())
         VLOG("description", 4, "[XML] File not found ", "_gui.xml");
+    else if (mGuiFileOverride.empty() && mBuilds.mEditorFile)
+        mGuiFile = mBuilds.mEditorFile(mGuiFile);
     if (SlotRecord* record = mController.GetSlotRecord(0))
         mBuilder->GetBuildContext().mSamplesManager =
             dynamic_cast<JuceVeloranLib::ISamplesManager*>(record->mSamplesManager.get());
-    const bool built = mBuilder->BuildUI(mGuiFile);
+    // An own GUI file is built as it is, past a product builder's own form.
+    const bool built =
+        mGuiFileOverride.empty() ? mBuilder->BuildUI(mGuiFile) : mBuilder->BuildUI(mGuiFile, std::string(), mGuiFile);
     LinkSamplesManagers();
     LinkMiniPresetManagers();
     mRoot->EmitGuiLoaded();

@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 #include "wrapperlib/src/VST3/IEditorHost.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,16 @@ class NksRefreshTimer;
 class PluginEditor final : public IEditorHost
 {
 public:
-    explicit PluginEditor(BaseController& controller);
+    // How a product builds its editor: its builder for the slot, and the file
+    // that builder reads for the component's GUI XML file.
+    struct Builds
+    {
+        std::function<std::unique_ptr<RidedUIBuilder>(BaseController&, RidedViewComp*, unsigned)> mMakeBuilder;
+        std::function<std::string(const std::string& guiXml)> mEditorFile;
+    };
+
+    // Without builds: the plug-in UI builder over the GUI XML file itself.
+    explicit PluginEditor(BaseController& controller, Builds builds = {});
     ~PluginEditor() override;
 
     Steinberg::IPlugView* CreateView() override;
@@ -36,7 +46,8 @@ public:
     IRemoteEditor* GetMainUIBuilder() override;
 
     // A GUI file of its own in place of the instrument's (empty: the
-    // instrument's); taken by the next build.
+    // instrument's); taken by the next build, which builds it as a GUI XML
+    // file even where the product's builder reads another form.
     void SetGuiFile(std::string path) { mGuiFileOverride = std::move(path); }
     // Shows a message in the GUI's "MessagePopup" (texts shown as they are);
     // false when the GUI has none.
@@ -70,6 +81,7 @@ private:
     void LinkMiniPresetManagers();
 
     BaseController& mController;
+    Builds mBuilds;
     std::unique_ptr<JuceVeloranLib::ZLookAndFeel::EditorScope> mLookAndFeel;
     std::unique_ptr<PluginEditorResizer> mResizer;
     std::unique_ptr<NksRefreshTimer> mNksRefresh;

@@ -1,5 +1,7 @@
 #include "wrapperlib/src/Midi/DisplayText.h"
 
+#include <algorithm>
+
 namespace Veloran::WrapperLib
 {
 namespace
@@ -52,17 +54,81 @@ std::string ToDisplayText(std::string_view text)
     return ToDisplayText(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
+std::size_t CharacterCount(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < text.size(); ++count)
+    {
+        const std::size_t length = CharacterLength(bytes, text.size(), k);
+        k += length != 0 ? length : 1;
+    }
+    return count;
+}
+
+std::string FirstCharacters(std::string_view text, std::size_t count)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    std::size_t k = 0;
+    for (std::size_t n = 0; n < count && k < text.size(); ++n)
+    {
+        const std::size_t length = bytes[k] < 0x80 ? 1 : CharacterLength(bytes, text.size(), k);
+        k += length != 0 ? length : 1;
+    }
+    return std::string(text.substr(0, k));
+}
+
+std::string CenterText(std::string_view text, std::size_t width)
+{
+    std::string centred = FirstCharacters(text, width);
+    const std::size_t length = CharacterCount(centred);
+    const std::size_t spare = width - length;
+    if (spare >= 2)
+        centred = std::string(spare / 2, ' ') + centred + std::string(spare / 2, ' ');
+    if (spare % 2 == 1)
+        centred.push_back(' ');
+    return centred;
+}
+
 std::string BuildDisplayPayload(const std::map<int, std::string>& lines)
 {
     std::string payload;
     for (const auto& [number, line] : lines)
     {
         std::string text = line;
-        if (number == 1 && text.size() > 14)
-            text.resize(std::min<std::size_t>(text.size(), 16));
-        else if (number == 2 && text.size() > 14)
-            text.resize(15);
+        text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+        const std::size_t count = CharacterCount(text);
+        if (number == 1 && count > 16)
+            text = FirstCharacters(text, 16);
+        else if (number == 2 && count > 14)
+            text = FirstCharacters(text, 15);
         payload.push_back(static_cast<char>(number & 0x7F));
+        payload += text;
+        payload.push_back('\0');
+    }
+    return payload;
+}
+
+std::string FormatParameterDisplay(const ParameterDisplayEntry& entry, bool bracketName, bool bracketValue,
+                                   std::uint8_t iconCode)
+{
+    std::string name = CharacterCount(entry.mName) < 15 ? entry.mName : FirstCharacters(entry.mName, 14);
+    if (bracketName)
+        name = "<" + CenterText(name, 14) + ">";
+    std::string value = FirstCharacters((entry.mModified ? "*" : "") + entry.mValueText, 16);
+    if (bracketValue && !value.empty())
+        value = "<" + CenterText(value, 14) + ">";
+    else
+        value = CenterText(value, 16);
+    std::map<int, std::string> fields = {{1, name}, {2, value}, {3, entry.mLongName.empty() ? name : entry.mLongName}};
+    if (iconCode != 0)
+        fields[4] = std::string("i") + static_cast<char>(iconCode);
+    // Fields of the parameter are cut by their own rules above, not the field set's.
+    std::string payload;
+    for (auto& [key, text] : fields)
+    {
+        text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+        payload.push_back(static_cast<char>(key));
         payload += text;
         payload.push_back('\0');
     }

@@ -172,6 +172,8 @@ public:
     {
         mMultiSampleMemoryCreator = std::move(creator);
     }
+    // A "multi_sample_memory" element's memory (also an instrument's own element of that form).
+    void BuildMultiSampleMemory(const XmlTools::Node* element);
     // The first memory of the element's "memory-index", or none.
     IMultiSampleMemory* FindMultiSampleMemory(const XmlTools::Node* element) const;
     const std::vector<std::unique_ptr<IMultiSampleMemory>>& GetMultiSampleMemories() const
@@ -270,6 +272,8 @@ public:
     void SetLegacyProductKeys(std::string first, std::string second);
 
 protected:
+    // A build step of a subclass (a file read before the GUI file) reports its error as the build's.
+    void SetLastError(std::string error) { mLastError = std::move(error); }
     // The instrument slot's stored text value of a key; false when nothing is stored.
     virtual bool GetSlotStringValue(const std::string& key, std::string& value) const;
     void SetSlotStringValue(const std::string& key, const std::string& value, bool save, unsigned slotIndex) override;
@@ -283,7 +287,6 @@ private:
     void TakeSharedParts(SharedComponentParts parts);
     void PlaceMessageManager(const XmlTools::Node* element, std::unique_ptr<SmartComponent> component);
     void AttachMessageManager();
-    void BuildMultiSampleMemory(const XmlTools::Node* element);
     void RegisterAction(const std::string& title, std::unique_ptr<ISmartComponentListener> action);
     void LogTimingReport();
     int ResolutionIndex(const std::string& name) const;

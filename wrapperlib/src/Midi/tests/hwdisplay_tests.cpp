@@ -321,6 +321,90 @@ TEST(DisplayText, PayloadCutsTheFirstTwoLines)
     EXPECT_EQ(BuildDisplayPayload({{2, "v"}, {1, "n"}}), std::string("\x01n\0\x02v\0", 6));
 }
 
+TEST(DisplayText, PayloadNeverSplitsACharacterNorKeepsAZeroByte)
+{
+    // 16 characters of line 1 are kept whole even when they take more bytes.
+    const std::string accents = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"; // 8 characters
+    EXPECT_EQ(BuildDisplayPayload({{1, accents + accents + "x"}}), "\x01" + accents + accents + std::string(1, '\0'));
+    EXPECT_EQ(BuildDisplayPayload({{2, accents + accents}}),
+              "\x02" + accents + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" + std::string(1, '\0'));
+    // A zero byte inside a name would end its field and shift every field after it.
+    EXPECT_EQ(BuildDisplayPayload({{1, std::string("a\0b", 3)}, {2, "v"}}), std::string("\x01"
+                                                                                        "ab\0\x02v\0",
+                                                                                        7));
+}
+
+TEST(DisplayText, CenteredTexts)
+{
+    struct Case
+    {
+        const char* mText;
+        std::size_t mWidth;
+        const char* mCentred;
+    };
+    const Case cases[] = {
+        {"12.5 dB", 16, "    12.5 dB     "}, {"abc", 4, "abc "}, {"abcd", 4, "abcd"}, {"abcdefgh", 4, "abcd"},
+        {"", 16, "                "},        {"ab", 5, " ab  "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CenterText(c.mText, c.mWidth), c.mCentred) << c.mText << " in " << c.mWidth;
+    // Width counts characters, not bytes.
+    EXPECT_EQ(CenterText("\xC3\xA9t\xC3\xA9", 5), " \xC3\xA9t\xC3\xA9 ");
+}
+
+TEST(DisplayText, ParameterFields)
+{
+    const auto fields = [](const std::string& one, const std::string& two, const std::string& three,
+                           const std::string& four = std::string()) {
+        std::string payload = "\x01" + one + std::string(1, '\0') + "\x02" + two + std::string(1, '\0') + "\x03" +
+                              three + std::string(1, '\0');
+        if (!four.empty())
+            payload += "\x04" + four + std::string(1, '\0');
+        return payload;
+    };
+    struct Case
+    {
+        ParameterDisplayEntry mEntry;
+        bool mBracketName;
+        bool mBracketValue;
+        std::uint8_t mIcon;
+        std::string mPayload;
+    };
+    const std::string fourteen = "Filter Cutoffs"; // 14 characters
+    const Case cases[] = {
+        {{"12.5 dB", "Gain", "", false}, false, false, 0, fields("Gain", "    12.5 dB     ", "Gain")},
+        {{"12.5 dB", fourteen, "", false},
+         true,
+         false,
+         0,
+         fields("<" + fourteen + ">", "    12.5 dB     ", "<" + fourteen + ">")},
+        // A name of 15 characters keeps its first 14.
+        {{"1", fourteen + "X", "", false}, false, false, 0, fields(fourteen, "       1        ", fourteen)},
+        {{"", "Gain", "", false}, false, true, 0, fields("Gain", std::string(16, ' '), "Gain")},
+        {{"On", "Gain", "Output Gain of Part 1", true},
+         true,
+         true,
+         0,
+         fields("<     Gain     >", "<     *On      >", "Output Gain of Part 1")},
+        // Values over 16 characters lose the rest, a modified mark included.
+        {{"0123456789abcdefXYZ", "V", "", true}, false, false, 0, fields("V", "*0123456789abcde", "V")},
+        {{"3", "Wave", "", false}, false, false, 7, fields("Wave", "       3        ", "Wave", "i\x07")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatParameterDisplay(c.mEntry, c.mBracketName, c.mBracketValue, c.mIcon), c.mPayload)
+            << c.mEntry.mName << " / " << c.mEntry.mValueText;
+}
+
+TEST_F(HardwareDisplay, AParameterDisplayReachesTheController)
+{
+    mDisplay->SendParameterDisplay({"12.5 dB", "Gain", "", false}, true, false, 2);
+    EXPECT_EQ(Take(), std::vector<Bytes>{DisplayMessage(std::string("\x01<     Gain     >\0"
+                                                                    "\x02    12.5 dB     \0"
+                                                                    "\x03<     Gain     >\0"
+                                                                    "\x04i\x02\0",
+                                                                    58))});
+}
+
 TEST_F(HardwareDisplay, ParameterMoveSendsNameValueAndControllerLine)
 {
     mDisplay->ShowParameter(kCutoff, 0.125f, 74);

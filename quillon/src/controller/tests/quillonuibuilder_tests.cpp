@@ -1,0 +1,235 @@
+// The instrument's UI builder over the product's real component: the wrapper
+// file that names the GUI XML file to build (its constants, its first
+// "xmlfile", the errors of a bad wrapper), the engine panel that every
+// "internal_component" builds, the instrument's slider sets, and the
+// product's editor built by it from the demo's wrapper.
+
+#include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/widgets/sliders/instrument/WithQuillonModulation.h"
+#include "quillon/src/controller/QuillonUIBuilder.h"
+#include "quillon/src/controller/tests/ComponentTestSupport.h"
+#include "wrapperlib/src/GUI/PluginEditor.h"
+#include "wrapperlib/src/GUI/RidedViewComp.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+namespace fs = std::filesystem;
+namespace UI = Veloran::JuceVeloranLib::DeclarativeUI;
+using Veloran::JuceVeloranLib::Quillon::QuillonUIBuilder;
+using Veloran::WrapperLib::PluginMessageLoop;
+
+const char* const kInner = R"(<rootnode><components x="0" y="0" w="200" h="100">)"
+                           R"(<label title="INNER_LABEL" x="0" y="0" w="10" h="10"/></components></rootnode>)";
+
+class InstrumentBuilderTest : public Veloran::Quillon::Testing::ComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        // The sliders paint with the content's fonts, made at build time.
+        CopyBundleFonts();
+        ComponentTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PluginMessageLoop::GetInstance().RunLocked([this] {
+            mBuilder.reset();
+            if (mRoot)
+                mRoot->ClearSmartChildren();
+            mRoot.reset();
+        });
+        for (const fs::path& file : mFiles)
+        {
+            std::error_code ignored;
+            fs::remove(file, ignored);
+        }
+        ComponentTest::TearDown();
+    }
+    // A file of the content folder, where the resource lookup finds it; its name made unique.
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const fs::path path = Veloran::WrapperLib::Testing::ProductContent::Folder() / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+        mFiles.push_back(path);
+        return path.string();
+    }
+    static std::string Unique(const std::string& name)
+    {
+        return "quil_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+    }
+    bool Build(const std::string& wrapper)
+    {
+        bool built = false;
+        const std::string path = Write(Unique("wrapper.xml"), wrapper);
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            mBuilder.reset();
+            mRoot = std::make_unique<UI::ViewComp>();
+            mRoot->setSize(200, 100);
+            mBuilder = std::make_unique<QuillonUIBuilder>(*mComponent, mRoot.get(), 0);
+            built = mBuilder->BuildUI(path);
+        });
+        return built;
+    }
+    bool Has(const std::string& name) const { return mBuilder->FindComponent(name) != nullptr; }
+
+    std::unique_ptr<UI::ViewComp> mRoot;
+    std::unique_ptr<QuillonUIBuilder> mBuilder;
+    std::vector<fs::path> mFiles;
+};
+} // namespace
+
+TEST_F(InstrumentBuilderTest, TheWrapperNamesTheFileThatIsBuilt)
+{
+    const std::string first = Unique("first.xml");
+    const std::string second = Unique("second.xml");
+    Write(first, kInner);
+    Write(second, std::string(kInner).replace(std::string(kInner).find("INNER_LABEL"), 11, "OTHER_LABEL"));
+    struct Case
+    {
+        std::string wrapper;
+        bool built;
+        bool inner;
+        bool other;
+    };
+    const Case cases[] = {
+        // Without constants the built-in macros still hold and the included build decides.
+        {"<rootnode><xmlfile filename=\"" + first + "\"/></rootnode>", true, true, false},
+        // A constant of the wrapper's own resolves the name before the lookup.
+        {"<rootnode><constants><string name=\"GUI\" value=\"" + second +
+             "\"/></constants><xmlfile filename=\"GUI\"/></rootnode>",
+         true, false, true},
+        // Only the first "xmlfile" is built.
+        {"<rootnode><xmlfile filename=\"" + second + "\"/><xmlfile filename=\"" + first + "\"/></rootnode>", true,
+         false, true},
+        {"<rootnode><xmlfile filename=\"no_such_gui.xml\"/></rootnode>", false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Build(c.wrapper), c.built) << c.wrapper << "\n" << mBuilder->GetLastError();
+        EXPECT_EQ(Has("INNER_LABEL"), c.inner) << c.wrapper;
+        EXPECT_EQ(Has("OTHER_LABEL"), c.other) << c.wrapper;
+    }
+}
+
+TEST_F(InstrumentBuilderTest, ABadWrapperFailsWithItsReason)
+{
+    struct Case
+    {
+        std::string wrapper;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"<gui><xmlfile filename=\"x.xml\"/></gui>", "Node (rootnode) required not defined "},
+        {"", "Node (rootnode) required not defined "},
+        {"<rootnode/>", "Node (xmlfile) required not defined "},
+        {"<rootnode><xmlfile/></rootnode>", "Attribute (filename) required not defined"},
+        {"<rootnode><xmlfile", "Failed to parse file: "},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(Build(c.wrapper)) << c.wrapper;
+        const std::string& error = mBuilder->GetLastError();
+        EXPECT_EQ(error.rfind("[XML] Error on parse file ", 0), 0u) << error;
+        EXPECT_NE(error.find(" : "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.wrapper << "\n" << error;
+    }
+}
+
+TEST_F(InstrumentBuilderTest, EveryInternalComponentBuildsTheOneEnginePanel)
+{
+    // The engine panel's path goes through the content's "gui_xml" folder.
+    fs::create_directories(Veloran::WrapperLib::Testing::ProductContent::Folder() / "gui_xml");
+    const std::string panel = Unique("panel.xml");
+    Write(".bin/engine_" + panel, R"(<rootnode><components><label title="ENGINE_PANEL" x="0" y="0" w="10" )"
+                                  R"(h="10"/></components></rootnode>)");
+    const std::string empty = Unique("empty.xml");
+    Write(".bin/engine_" + empty, "<rootnode><components/></rootnode>");
+    const auto gui = [&](const std::string& suffix, int count) {
+        std::string components;
+        for (int i = 0; i < count; ++i)
+            components += "<internal_component title=\"ignored\" filename=\"ignored\"/>";
+        const std::string inner = Unique(std::to_string(count) + "_inner.xml");
+        Write(inner, "<rootnode><constants><string name=\"MODULE_NAME\" value=\"Demo\"/><string name=\"XML_SUFFIX\" "
+                     "value=\"" +
+                         suffix + "\"/></constants><components x=\"0\" y=\"0\" w=\"200\" h=\"100\">" + components +
+                         "</components></rootnode>");
+        return "<rootnode><xmlfile filename=\"" + inner + "\"/></rootnode>";
+    };
+    ASSERT_TRUE(Build(gui(panel, 1))) << mBuilder->GetLastError();
+    EXPECT_TRUE(Has("ENGINE_PANEL"));
+    // The one synthesised node, its two attributes in order, texts as written.
+    const XmlTools::Node* node = mBuilder->GetEnginePanelNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(XmlTools::NameOf(node), "xmlfile_component");
+    const XmlTools::Attribute* title = node->first_attribute();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(std::string(title->name(), title->name_size()), "title");
+    EXPECT_EQ(XmlTools::ValueOf(title), "MODULE_NAME Engine SD Panel File");
+    ASSERT_NE(title->next_attribute(), nullptr);
+    EXPECT_EQ(XmlTools::ValueOf(title->next_attribute()), "gui_xml/../.bin/engine_XML_SUFFIX");
+    // Two elements build the same file twice from the same node.
+    ASSERT_TRUE(Build(gui(empty, 2))) << mBuilder->GetLastError();
+    const XmlTools::Node* again = mBuilder->GetEnginePanelNode();
+    EXPECT_NE(again, nullptr);
+}
+
+TEST_F(InstrumentBuilderTest, TheInstrumentsSliderSetsAreKnownOnlyToItsBuilder)
+{
+    const std::string inner = Unique("knob.xml");
+    Write(inner, R"(<rootnode><components x="0" y="0" w="200" h="100"><softknob title="MOD_KNOB" x="0" y="0" )"
+                 R"(w="40" h="40" param="Level" type="quilmodulation"><multiple_params param="Pan" )"
+                 R"(title="mod-amount"/></softknob></components></rootnode>)");
+    ASSERT_TRUE(Build("<rootnode><xmlfile filename=\"" + inner + "\"/></rootnode>")) << mBuilder->GetLastError();
+    EXPECT_NE(
+        dynamic_cast<Veloran::JuceVeloranLib::Quillon::WithQuillonModulation*>(mBuilder->FindComponent("MOD_KNOB")),
+        nullptr);
+    // The plug-in's builder alone refuses them.
+    bool built = true;
+    std::string error;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        UI::ViewComp root;
+        root.setSize(200, 100);
+        Veloran::WrapperLib::RidedUIBuilder plain(*mComponent, &root, 0);
+        built = plain.BuildUI((Veloran::WrapperLib::Testing::ProductContent::Folder() / inner).string());
+        error = plain.GetLastError();
+        root.ClearSmartChildren();
+    });
+    EXPECT_FALSE(built);
+    EXPECT_NE(error.find("quilmodulation"), std::string::npos) << error;
+}
+
+TEST_F(InstrumentBuilderTest, TheProductsEditorIsBuiltByTheInstrumentsBuilderFromTheDemosWrapper)
+{
+    // The first view makes the component's editor and builds it.
+    Steinberg::IPlugView* view = mComponent->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    view->release();
+    auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
+    ASSERT_NE(editor, nullptr);
+    bool built = false;
+    PluginMessageLoop::GetInstance().RunLocked([&] { built = editor->BuildGui(); });
+    EXPECT_TRUE(built) << editor->GetBuilder()->GetLastError();
+    EXPECT_NE(dynamic_cast<QuillonUIBuilder*>(editor->GetBuilder()), nullptr);
+    EXPECT_EQ(fs::path(editor->GetGuiFile()).filename(), "Corvane DORER_editor.xml");
+    EXPECT_NE(editor->GetBuilder()->FindComponent("MessagePopup"), nullptr);
+    PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
+}
+
+TEST(InstrumentEditorFile, IsTheWrapperBesideTheGuiFile)
+{
+    using Veloran::Quillon::QuillonController;
+    EXPECT_EQ(QuillonController::EditorFileFor("/a/Corvane DORER_gui.xml"), "/a/Corvane DORER_editor.xml");
+    EXPECT_EQ(QuillonController::EditorFileFor("/a/x_gui.xml.bak"), "/a/x_gui.xml.bak");
+    EXPECT_EQ(QuillonController::EditorFileFor("_gui.xml"), "_editor.xml");
+}
