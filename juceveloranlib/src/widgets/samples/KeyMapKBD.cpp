@@ -56,6 +56,7 @@ void KeyMapKBD::UpdateViewFromModel(std::uint32_t id)
 
 void KeyMapKBD::PaintBackground(juce::Graphics& g)
 {
+    SmartComponent::PaintBackground(g);
     const float t = mBorder ? GetBorderThicknessPixels() : 0.0f;
     const int octaves = GetOctaveCount();
     const int keys = 12 * octaves;

@@ -26,7 +26,7 @@ public:
 
     void UpdateViewFromModel(std::uint32_t id) override;
     void UpdateAfterChildrenLoading() override;
-    // The keyboard replaces the drawable's own background.
+    // The keys over the drawable's background.
     void PaintBackground(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;

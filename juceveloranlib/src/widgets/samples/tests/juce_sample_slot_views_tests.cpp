@@ -648,6 +648,22 @@ TEST_F(SlotViews, DraggingTheSampleViewMovesTheStartInOneGesture)
     Drag(view, {300, 50}, {-3000, 50});
     EXPECT_EQ(generator.mParams[kStartPosCont].mValue, 0.0f) << "limited to 0";
     EXPECT_FLOAT_EQ(view.GetGeometry().mStartX, 300.0f) << "the start marker at 0.5 of the trim range";
+
+    // The pointer goes to the start marker after a drag of 2 pixels or more, not after one of 1.
+    const juce::Point<int> parked = view.localPointToGlobal(juce::Point<int>(100, 20));
+    const juce::Point<int> marker = view.localPointToGlobal(juce::Point<int>(300, 50));
+    const auto pointerAt = [](juce::Point<int> at) {
+        Pump(5000, [at] { return juce::Desktop::getMousePosition() == at; });
+        return juce::Desktop::getMousePosition() == at;
+    };
+    juce::Desktop::setMousePosition(parked);
+    ASSERT_TRUE(pointerAt(parked));
+    Drag(view, {100, 20}, {101, 20});
+    // A warp would be done by now: the release moves the pointer before it returns.
+    EXPECT_EQ(juce::Desktop::getMousePosition(), view.localPointToGlobal(juce::Point<int>(101, 20)))
+        << "left where it was released";
+    Drag(view, {100, 20}, {102, 20});
+    EXPECT_TRUE(pointerAt(marker)) << "moved onto the start marker";
 }
 
 TEST_F(SlotViews, TheRingAndTheKeyMapShowTheFilledSlots)
@@ -700,6 +716,9 @@ TEST_F(SlotViews, TheKeyboardStepsByWholeOctaves)
         Drag(keyboard, {c.from, 20}, {c.to, 20});
         EXPECT_EQ(Geometry::NormalizedToDiscreteIndex(generator.mParams[kOctave].mValue + 1e-4f, 9), c.index) << c.what;
         EXPECT_EQ(CallsOf(kOctave), (std::vector<std::string>{"begin", "end"})) << c.what;
+        const juce::Point<int> pressed = keyboard.localPointToGlobal(juce::Point<int>(c.from, 20));
+        Pump(5000, [&] { return juce::Desktop::getMousePosition() == pressed; });
+        EXPECT_EQ(juce::Desktop::getMousePosition(), pressed) << c.what << ": the pointer goes back";
     }
 }
 
