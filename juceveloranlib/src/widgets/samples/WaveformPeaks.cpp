@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/widgets/samples/WaveformPeaks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Veloran::JuceVeloranLib
@@ -108,9 +109,23 @@ std::vector<SampleColumn> ComputeSampleColumns(const float* samples, std::int64_
             const auto to = std::min(frames, static_cast<std::int64_t>(p + step));
             if (from < to)
             {
-                float top = fromZero ? 0.0f : samples[from];
-                float bottom = top;
-                for (std::int64_t i = from; i < to; ++i)
+                const float first = fromZero ? 0.0f : samples[from];
+                // Eight independent lanes, so the compiler can use vector instructions.
+                std::array<float, 8> tops;
+                std::array<float, 8> bottoms;
+                tops.fill(first);
+                bottoms.fill(first);
+                std::int64_t i = from;
+                for (; i + 8 <= to; i += 8)
+                    for (std::size_t lane = 0; lane < 8; ++lane)
+                    {
+                        const float v = samples[i + static_cast<std::int64_t>(lane)];
+                        tops[lane] = std::max(tops[lane], v);
+                        bottoms[lane] = std::min(bottoms[lane], v);
+                    }
+                float top = *std::max_element(tops.begin(), tops.end());
+                float bottom = *std::min_element(bottoms.begin(), bottoms.end());
+                for (; i < to; ++i)
                 {
                     top = std::max(top, samples[i]);
                     bottom = std::min(bottom, samples[i]);

@@ -186,6 +186,43 @@ TEST(SampleSlotGeometry, ZeroCrossingsAreSearchedOutwardForwardFirst)
         << "within 0.001 of zero: accepted";
 }
 
+TEST(SampleSlotGeometry, ColumnsHoldTheExtremesOfTheirFrames)
+{
+    juce::Random random(7);
+    std::vector<float> samples(5003);
+    for (float& v : samples)
+        v = random.nextFloat() * 2.0f - 1.0f;
+    samples[4321] = 1.5f;
+    samples[17] = -1.5f;
+    // (start, frames per column, columns): whole lanes, remainders, a window past the end.
+    const std::tuple<float, float, int> cases[] = {
+        {0.0f, 50.03f, 100}, {3.0f, 9.0f, 300}, {0.0f, 1.0f, 64}, {4990.0f, 7.0f, 4}, {100.0f, 2500.0f, 2}};
+    for (const auto& [start, step, count] : cases)
+        for (bool fromZero : {false, true})
+        {
+            const auto columns = JVL::ComputeSampleColumns(samples.data(), static_cast<std::int64_t>(samples.size()),
+                                                           start, step, count, fromZero);
+            float p = start;
+            for (const JVL::SampleColumn& column : columns)
+            {
+                const auto from = static_cast<std::size_t>(p);
+                const auto to = std::min(samples.size(), static_cast<std::size_t>(p + step));
+                float top = 0.0f;
+                float bottom = 0.0f;
+                if (from < to)
+                {
+                    const auto [lo, hi] = std::minmax_element(samples.begin() + static_cast<std::ptrdiff_t>(from),
+                                                              samples.begin() + static_cast<std::ptrdiff_t>(to));
+                    top = fromZero ? std::max(*hi, 0.0f) : *hi;
+                    bottom = fromZero ? std::min(*lo, 0.0f) : *lo;
+                }
+                EXPECT_EQ(column.mTop, top) << start << " " << step << " at " << p;
+                EXPECT_EQ(column.mBottom, bottom) << start << " " << step << " at " << p;
+                p += step;
+            }
+        }
+}
+
 TEST(SampleSlotGeometry, MiniViewOutlines)
 {
     // A silent sample: scale 1/0.001 of nothing, a band 2 scaled pixels thick.
@@ -237,9 +274,9 @@ TEST(SampleSlotGeometry, SampleViewRegionsMarkersAndGrains)
     state.mStartBound = true;
     state.mStartPosition = 0.25f;
     state.mListenSlot = 1;
-    state.mGrains.mCount = 4;
-    state.mGrains.mSlots = {1.0f, 0.0f, 1.0f, 1.0f};
-    state.mGrains.mPositions = {0.25f, 0.25f, 0.0f, 0.5f};
+    state.mGrains.mCount = 5;
+    state.mGrains.mSlots = {1.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+    state.mGrains.mPositions = {0.25f, 0.25f, 0.0f, 0.5f, NAN};
     auto geometry = Geometry::ComputeSampleViewGeometry(state, 500, 100);
     EXPECT_EQ(geometry.mTrim, juce::Rectangle<float>(100.0f, 0.0f, 400.0f, 100.0f)) << "cut at the zoom end";
     EXPECT_FLOAT_EQ(geometry.mStartX, 275.0f) << "a quarter into the trim range";
@@ -247,6 +284,7 @@ TEST(SampleSlotGeometry, SampleViewRegionsMarkersAndGrains)
     EXPECT_EQ(geometry.mGrainX[1], -1.0f) << "another slot's grain";
     EXPECT_EQ(geometry.mGrainX[2], -1.0f) << "exactly at the zoom start";
     EXPECT_EQ(geometry.mGrainX[3], -1.0f) << "exactly at the zoom end";
+    EXPECT_EQ(geometry.mGrainX[4], -1.0f) << "not a number";
     EXPECT_TRUE(geometry.mCrossfade.empty()) << "the loop is off";
     state.mReverse = true;
     EXPECT_EQ(Geometry::ComputeSampleViewGeometry(state, 500, 100).mStartX, -1.0f) << "reversed: at 0.625, not shown";
@@ -577,6 +615,10 @@ TEST_F(SlotViews, TheSampleViewAnnouncesItsSampleAndZoom)
     EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 4), expected);
     EXPECT_FLOAT_EQ(view.GetGain(), 2.0f) << "1 / the peak of 0.5";
     ASSERT_EQ(view.GetOutlines()[0].size(), 1200u);
+    float highest = 0.0f;
+    for (const auto& point : view.GetOutlines()[0])
+        highest = std::max(highest, point.y);
+    EXPECT_NEAR(highest, 95.0f, 0.1f) << "the peak of 0.5 at the top of the area, 0.9 of the height";
     Pump(5000, [&] { return heard.size() == 5; });
     EXPECT_EQ(heard.back(), "zoom 1.000000 0.000000") << "announced once more after the change";
 
