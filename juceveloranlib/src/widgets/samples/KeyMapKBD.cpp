@@ -12,6 +12,19 @@ namespace Veloran::JuceVeloranLib::LumoraShared
 namespace UI = DeclarativeUI;
 namespace Geometry = SampleSlotGeometry;
 
+bool ReadKeyMapSplit(const XmlTools::Node* node, const std::string& name, UI::UIBuilderContext& context)
+{
+    try
+    {
+        return UI::GetAttributeOrDefault<bool>("split", node, UI::GetPredefinedStyle(node, context), false,
+                                               context.mNumericConstants);
+    }
+    catch (const std::exception& e)
+    {
+        VELORAN_THROW(name + " : split : " + e.what());
+    }
+}
+
 KeyMapKBD::KeyMapKBD(const std::string& name, UI::IParameterControllerGenerator* generator, std::uint32_t id,
                      bool split)
     : SmartComponent(name), IViewControlled(generator, id, this), mId(id), mSplit(split)
@@ -35,8 +48,7 @@ std::unique_ptr<UI::SmartComponent> KeyMapKBD::Create(const XmlTools::Node* node
         id = params.mIds.front();
     if (id == UI::ParametersAttributes::kNoParam)
         VELORAN_THROW("Missing parameters for component '" + name + "' ");
-    const bool split = UI::GetAttributeOrDefault<bool>("split", node, UI::GetPredefinedStyle(node, context), false,
-                                                       context.mNumericConstants);
+    const bool split = ReadKeyMapSplit(node, name, context);
     return std::make_unique<KeyMapKBD>(name, context.mControllerGenerator, id, split);
 }
 

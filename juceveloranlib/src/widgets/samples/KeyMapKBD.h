@@ -11,6 +11,9 @@
 
 namespace Veloran::JuceVeloranLib::LumoraShared
 {
+// The "split" flag of a key map view; a value that is no flag throws naming the view.
+bool ReadKeyMapSplit(const XmlTools::Node* node, const std::string& name, DeclarativeUI::UIBuilderContext& context);
+
 // A simplified keyboard of six octaves, or three with "split" ("keymapkbd"),
 // labelled from the first octave its discrete parameter names; a horizontal
 // drag of whole octave widths steps the parameter. Message thread.

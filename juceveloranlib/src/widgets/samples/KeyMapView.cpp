@@ -1,6 +1,6 @@
 #include "juceveloranlib/src/widgets/samples/KeyMapView.h"
 
-#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/widgets/samples/KeyMapKBD.h"
 #include "juceveloranlib/src/widgets/samples/SampleSlotGeometry.h"
 
 namespace Veloran::JuceVeloranLib::LumoraShared
@@ -28,8 +28,7 @@ std::unique_ptr<UI::SmartComponent> KeyMapView::Create(const XmlTools::Node* nod
                                                        UI::UIBuilderContext& context)
 {
     const MultiSampleMemory::SlotBinding binding = MultiSampleMemory::ReadSlotBinding(node, name, context);
-    const bool split = UI::GetAttributeOrDefault<bool>("split", node, UI::GetPredefinedStyle(node, context), false,
-                                                       context.mNumericConstants);
+    const bool split = ReadKeyMapSplit(node, name, context);
     return std::make_unique<KeyMapView>(name, binding.mMemory, binding.mSlot, split);
 }
 
