@@ -78,7 +78,7 @@ SmartComponent* CreateLegacyPlaceholder(UIBuilder& builder, const XmlTools::Node
 }
 
 // One row per element name, in the order of the vocabulary's documentation.
-constexpr std::array<WidgetRow, 206> kWidgetRows{{
+constexpr std::array<WidgetRow, 212> kWidgetRows{{
     {ElementHash("led"), "led", "Led", CreateNotAvailable, false},
     {ElementHash("xypad"), "xypad", "XYPad", CreateNotAvailable, false},
     {ElementHash("button"), "button", "Button", CreateNotAvailable, false},
@@ -216,6 +216,12 @@ constexpr std::array<WidgetRow, 206> kWidgetRows{{
      CreateNotAvailable, false},
     {ElementHash("scalecornercomponent"), "scalecornercomponent", "ScaleCornerComponent", CreateNotAvailable, false},
     {ElementHash("sampleviewer"), "sampleviewer", "SampleViewer", CreateNotAvailable, false},
+    {ElementHash("sampleminiview"), "sampleminiview", "SampleMiniView", CreateNotAvailable, false},
+    {ElementHash("sgsampleview"), "sgsampleview", "LumoraSampleView", CreateNotAvailable, false},
+    {ElementHash("sampleringview"), "sampleringview", "SampleRingView", CreateNotAvailable, false},
+    {ElementHash("keymapview"), "keymapview", "KeyMapView", CreateNotAvailable, false},
+    {ElementHash("keymapkbd"), "keymapkbd", "KeyMapKBD", CreateNotAvailable, false},
+    {ElementHash("gyx-samplemarker"), "gyx-samplemarker", "GYXSampleMarker", CreateNotAvailable, false},
     {ElementHash("envelopemixer"), "envelopemixer", "EnvelopeMixer", CreateNotAvailable, false},
     {ElementHash("flex-vertical"), "flex-vertical", "Flex", CreateNotAvailable, false},
     {ElementHash("flex-horizontal"), "flex-horizontal", "Flex", CreateNotAvailable, false},

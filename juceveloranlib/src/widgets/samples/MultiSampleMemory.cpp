@@ -4,6 +4,7 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 namespace Veloran::JuceVeloranLib
@@ -96,6 +97,35 @@ UI::MultiSampleMemoryCreator MultiSampleMemory::MakeCreator()
         return std::unique_ptr<UI::IMultiSampleMemory>(std::make_unique<MultiSampleMemory>(
             &builder, all, paths, settings.mMemoryIndex, settings.mMaxDuration, builder.GetRootComponent()));
     };
+}
+
+MultiSampleMemory::SlotBinding MultiSampleMemory::ReadSlotBinding(const XmlTools::Node* node, const std::string& name,
+                                                                  UI::UIBuilderContext& context)
+{
+    const XmlTools::Node* style = UI::GetPredefinedStyle(node, context);
+    SlotBinding binding;
+    const int index = UI::GetRequiredAttributeAs<int>("memory-index", node, style, context.mNumericConstants, name);
+    if (auto* builder = dynamic_cast<UI::UIBuilder*>(context.mControllerGenerator))
+        binding.mMemory = dynamic_cast<MultiSampleMemory*>(builder->FindMultiSampleMemory(node));
+    if (binding.mMemory == nullptr)
+        VELORAN_THROW(name + " : no multi_sample_memory of memory-index " + std::to_string(index));
+    const std::string slotText = UI::GetRequiredAttribute("listen-slot", node, style, context.mStringConstants, name);
+    if (slotText == "all")
+        return binding;
+    double slot = 0.0;
+    try
+    {
+        slot = UI::GetRequiredAttributeAs<double>("listen-slot", node, style, context.mNumericConstants, name);
+    }
+    catch (const std::exception& e)
+    {
+        // The expression's own error names neither the view nor the attribute.
+        VELORAN_THROW(name + " : listen-slot " + slotText + " : " + e.what());
+    }
+    if (!(slot >= 0.0) || slot > 2147483647.0)
+        VELORAN_THROW(name + " : listen-slot must be \"all\" or a slot number, not " + slotText);
+    binding.mSlot = static_cast<std::int64_t>(slot);
+    return binding;
 }
 
 void MultiSampleMemory::AddListener(Listener* listener, std::int64_t slot)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/SharedComponentRow.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/widgets/samples/SampleReading.h"
 
@@ -51,6 +53,17 @@ public:
                       const std::vector<std::uint32_t>& samplePathIds, std::int32_t memoryIndex,
                       std::uint64_t maxDuration, DeclarativeUI::SmartComponent* owner);
     ~MultiSampleMemory() override;
+
+    // The memory a view names by "memory-index" and the slot it follows
+    // ("listen-slot": "all" is -1, else a slot number). Without a memory of
+    // that index, or for a negative slot, it throws naming the view.
+    struct SlotBinding
+    {
+        MultiSampleMemory* mMemory = nullptr;
+        std::int64_t mSlot = -1;
+    };
+    static SlotBinding ReadSlotBinding(const XmlTools::Node* node, const std::string& name,
+                                       DeclarativeUI::UIBuilderContext& context);
 
     // The ids of the titles "sample-path-1", "sample-path-2" ... in that order.
     static std::vector<std::uint32_t> InitFromXml(const DeclarativeUI::ParametersAttributes& parameters);

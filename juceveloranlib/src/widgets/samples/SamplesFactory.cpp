@@ -1,6 +1,12 @@
 #include "juceveloranlib/src/widgets/samples/SamplesFactory.h"
 
+#include "juceveloranlib/src/widgets/samples/GYXSampleMarker.h"
+#include "juceveloranlib/src/widgets/samples/KeyMapKBD.h"
+#include "juceveloranlib/src/widgets/samples/KeyMapView.h"
+#include "juceveloranlib/src/widgets/samples/LumoraSampleView.h"
 #include "juceveloranlib/src/widgets/samples/SampleMarker.h"
+#include "juceveloranlib/src/widgets/samples/SampleMiniView.h"
+#include "juceveloranlib/src/widgets/samples/SampleRingView.h"
 #include "juceveloranlib/src/widgets/samples/SampleViewer.h"
 #include "juceveloranlib/src/widgets/samples/SampleWaveformViewer.h"
 #include "juceveloranlib/src/widgets/samples/WaveformDisplay.h"
@@ -14,6 +20,12 @@ const std::vector<WidgetFactoryRow>& GetSamplesFactoryRows()
         {"samplewaveformviewer", WidgetFactoryRow::CreatorOf<SampleWaveformViewer>()},
         {"sampleviewer", WidgetFactoryRow::CreatorOf<SampleViewer>()},
         {"waveformdisplay", WidgetFactoryRow::CreatorOf<WaveformDisplay>()},
+        {"sampleminiview", WidgetFactoryRow::CreatorOf<LumoraShared::SampleMiniView>()},
+        {"sgsampleview", WidgetFactoryRow::CreatorOf<LumoraShared::LumoraSampleView>()},
+        {"sampleringview", WidgetFactoryRow::CreatorOf<LumoraShared::SampleRingView>()},
+        {"keymapview", WidgetFactoryRow::CreatorOf<LumoraShared::KeyMapView>()},
+        {"keymapkbd", WidgetFactoryRow::CreatorOf<LumoraShared::KeyMapKBD>()},
+        {"gyx-samplemarker", WidgetFactoryRow::CreatorOf<LumoraShared::GYXSampleMarker>()},
     };
     return rows;
 }

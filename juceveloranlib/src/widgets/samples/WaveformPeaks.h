@@ -34,7 +34,25 @@ struct OutlineGeometry
     float mHeight = 0.0f;
     float mDrawingHeight = 0.0f;
     float mScale = 1.0f;
+    // Multiplies every sample (a view normalised to the sample's peak).
+    float mGain = 1.0f;
 };
+
+struct SampleColumn
+{
+    float mTop = 0.0f;
+    float mBottom = 0.0f;
+};
+
+// The sample at a fractional frame by the 4-point, 5th-order polynomial (0 outside the sample).
+float InterpolateSample(const float* samples, std::int64_t frames, float position);
+
+// count columns of step frames each from frame start: the extremes of the
+// frames each column covers, or the interpolated sample below one frame per
+// column. fromZero keeps 0 inside every band; otherwise a column covering no
+// frame is flat at 0.
+std::vector<SampleColumn> ComputeSampleColumns(const float* samples, std::int64_t frames, float start, float step,
+                                               int count, bool fromZero);
 
 // The outline of one channel over the zoom window: the upper points left to
 // right, then the lower points right to left, never thinner than 4 scaled
