@@ -78,7 +78,7 @@ SmartComponent* CreateLegacyPlaceholder(UIBuilder& builder, const XmlTools::Node
 }
 
 // One row per element name, in the order of the vocabulary's documentation.
-constexpr std::array<WidgetRow, 199> kWidgetRows{{
+constexpr std::array<WidgetRow, 212> kWidgetRows{{
     {ElementHash("led"), "led", "Led", CreateNotAvailable, false},
     {ElementHash("xypad"), "xypad", "XYPad", CreateNotAvailable, false},
     {ElementHash("button"), "button", "Button", CreateNotAvailable, false},
@@ -119,6 +119,22 @@ constexpr std::array<WidgetRow, 199> kWidgetRows{{
     {ElementHash("regen-drawing_loopablemultisegment"), "regen-drawing_loopablemultisegment", "MsegRegenDrawingFeature",
      CreateNotAvailable, false},
     {ElementHash("reverb-screen"), "reverb-screen", "ReverbScreen", CreateNotAvailable, false},
+    // The effect screens of the instrument collection's effect panels.
+    {ElementHash("reverbscreen"), "reverbscreen", "KrCommon::ReverbScreen", CreateNotAvailable, false},
+    {ElementHash("stereopanscreen"), "stereopanscreen", "KrCommon::StereoPanScreen", CreateNotAvailable, false},
+    {ElementHash("bitcrusherscreen"), "bitcrusherscreen", "KrCommon::BitCrusherScreen", CreateNotAvailable, false},
+    {ElementHash("multidistscreen"), "multidistscreen", "KrCommon::MultiDistScreen", CreateNotAvailable, false},
+    {ElementHash("pitchshiftdelayscreen"), "pitchshiftdelayscreen", "KrCommon::PitchShiftDelayScreen",
+     CreateNotAvailable, false},
+    {ElementHash("delayscreen"), "delayscreen", "KrCommon::DelayScreen", CreateNotAvailable, false},
+    {ElementHash("drivescreen"), "drivescreen", "KrCommon::DriveScreen", CreateNotAvailable, false},
+    {ElementHash("wavefolderscreen"), "wavefolderscreen", "KrCommon::WaveFolderScreen", CreateNotAvailable, false},
+    {ElementHash("compressorscreen"), "compressorscreen", "KrCommon::CompressorScreen", CreateNotAvailable, false},
+    {ElementHash("flangerscreen"), "flangerscreen", "KrCommon::FlangerScreen", CreateNotAvailable, false},
+    {ElementHash("vosk6chorusscreen"), "vosk6chorusscreen", "KrCommon::Vosk6ChorusScreen", CreateNotAvailable, false},
+    {ElementHash("unison-screen"), "unison-screen", "KrCommon::UnisonScreen", CreateNotAvailable, false},
+    {ElementHash("multibandcompscreen"), "multibandcompscreen", "KrCommon::MultiBandCompScreen", CreateNotAvailable,
+     false},
     {ElementHash("highlight_overlay"), "highlight_overlay", "HighlightOverlay", CreateNotAvailable, false},
     {ElementHash("highlightcontainer"), "highlightcontainer", "HighlightContainer", CreateNotAvailable, false},
     {ElementHash("highlightmenu"), "highlightmenu", "HighlightMenu", CreateNotAvailable, false},
