@@ -78,7 +78,7 @@ SmartComponent* CreateLegacyPlaceholder(UIBuilder& builder, const XmlTools::Node
 }
 
 // One row per element name, in the order of the vocabulary's documentation.
-constexpr std::array<WidgetRow, 212> kWidgetRows{{
+constexpr std::array<WidgetRow, 221> kWidgetRows{{
     {ElementHash("led"), "led", "Led", CreateNotAvailable, false},
     {ElementHash("xypad"), "xypad", "XYPad", CreateNotAvailable, false},
     {ElementHash("button"), "button", "Button", CreateNotAvailable, false},
@@ -109,6 +109,20 @@ constexpr std::array<WidgetRow, 212> kWidgetRows{{
     {ElementHash("feedbacktracer"), "feedbacktracer", "FeedbackTracer", CreateNotAvailable, false},
     {ElementHash("filterscreen_comb"), "filterscreen_comb", "CombFilterScreen", CreateNotAvailable, false},
     {ElementHash("filterscreen_multimode"), "filterscreen_multimode", "MultiModeBiquadScreen", CreateNotAvailable,
+     false},
+    {ElementHash("filterscreen_tolk"), "filterscreen_tolk", "LumoraShared::TolkFilterScreen", CreateNotAvailable,
+     false},
+    {ElementHash("filterscreen_skarn"), "filterscreen_skarn", "LumoraShared::SkarnFilterScreen", CreateNotAvailable,
+     false},
+    {ElementHash("filterscreen_phaser"), "filterscreen_phaser", "LumoraShared::PhaserFilterScreen", CreateNotAvailable,
+     false},
+    {ElementHash("filterscreen_brenn"), "filterscreen_brenn", "LumoraShared::BrennFilterScreen", CreateNotAvailable,
+     false},
+    {ElementHash("filterscreen_q47"), "filterscreen_q47", "LumoraShared::Q47FilterScreen", CreateNotAvailable, false},
+    {ElementHash("filterscreen_formant"), "filterscreen_formant", "LumoraShared::FormantFilterScreen",
+     CreateNotAvailable, false},
+    {ElementHash("filterscreen_lpg"), "filterscreen_lpg", "LumoraShared::LPGFilterScreen", CreateNotAvailable, false},
+    {ElementHash("filterscreen_dask8"), "filterscreen_dask8", "LumoraShared::Dask8FilterScreen", CreateNotAvailable,
      false},
     {ElementHash("rangeselector"), "rangeselector", "RangeSelector", CreateNotAvailable, false},
     {ElementHash("loopablemultisegment"), "loopablemultisegment", "LoopableMultipointEnvelopEditor", CreateNotAvailable,
@@ -186,6 +200,7 @@ constexpr std::array<WidgetRow, 212> kWidgetRows{{
     {ElementHash("vumeterclip"), "vumeterclip", "VuMeterClip", CreateNotAvailable, false},
     {ElementHash("partialselector"), "partialselector", "PartialSelector", CreateNotAvailable, false},
     {ElementHash("grainshapescreen"), "grainshapescreen", "GrainShapeScreen", CreateNotAvailable, false},
+    {ElementHash("shapescreen"), "shapescreen", "LumoraShared::ShapeScreen", CreateNotAvailable, false},
     {ElementHash("circular-bands-view"), "circular-bands-view", "CircularBandsViewer", CreateNotAvailable, false},
     {ElementHash("adsrenvelope"), "adsrenvelope", "ADSREnvelope", CreateNotAvailable, false},
     {ElementHash("droppresetcomponent"), "droppresetcomponent", "DropPresetComponent", CreateNotAvailable, false},

@@ -56,9 +56,9 @@ void CompressorScreen::ComputeCurve()
 {
     FXCurves::Points points = FXCurves::CompressorCurve(mArea, mThreshold, mRatio, mMakeUp);
     const FXCurves::Points closing =
-        points.empty() ? FXCurves::Points{}
-                       : FXCurves::Points{{mArea.mWidth, mArea.mMarginY}, {0.0f, mArea.mMarginY},
-                                          {0.0f, points.front().y}};
+        points.empty()
+            ? FXCurves::Points{}
+            : FXCurves::Points{{mArea.mWidth, mArea.mMarginY}, {0.0f, mArea.mMarginY}, {0.0f, points.front().y}};
     SetCurve(std::move(points), 2.0f * GetScaleFactor(), closing);
 }
 

@@ -74,8 +74,7 @@ void DelayScreen::ComputeCurve()
 {
     ClearCurve();
     mEchoCount = FXCurves::DelayEchoCount(mSynced, mTime, mSyncedPosition, mSteps);
-    mEchoes = FXCurves::DelayEchoes(mArea, static_cast<float>(getWidth()), mEchoCount, mBarWidth, mFeedback,
-                                    mPingPong);
+    mEchoes = FXCurves::DelayEchoes(mArea, static_cast<float>(getWidth()), mEchoCount, mBarWidth, mFeedback, mPingPong);
 }
 
 std::vector<FXCurves::Bar> DelayScreen::GetEchoes()

@@ -42,9 +42,9 @@ void DriveScreen::ComputeCurve()
 {
     FXCurves::Points points = FXCurves::DriveCurve(mArea, mDrive);
     const float mid = mArea.Mid();
-    const FXCurves::Points closing =
-        points.empty() ? FXCurves::Points{}
-                       : FXCurves::Points{{mArea.mWidth, mid}, {0.0f, mid}, {0.0f, points.front().y}};
+    const FXCurves::Points closing = points.empty()
+                                         ? FXCurves::Points{}
+                                         : FXCurves::Points{{mArea.mWidth, mid}, {0.0f, mid}, {0.0f, points.front().y}};
     const float scale = GetScaleFactor();
     SetCurve(std::move(points), scale * mLineThickness, closing);
 }

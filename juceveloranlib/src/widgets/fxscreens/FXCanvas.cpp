@@ -4,6 +4,8 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <utility>
+
 namespace Veloran::JuceVeloranLib::KrCommon
 {
 namespace UI = DeclarativeUI;
@@ -117,10 +119,18 @@ void GraphicsFXCanvas::TriangleFan(const std::vector<FXVertex>& vertices)
 
 void GraphicsFXCanvas::TriangleStrip(const std::vector<float>& vertices, juce::Colour colour)
 {
+    // A strip's triangles alternate their turn: turned alike, overlaps at
+    // the joins add up instead of cancelling out.
     juce::Path strip;
     for (std::size_t i = 0; i + 5 < vertices.size(); i += 2)
-        strip.addTriangle(At(vertices[i], vertices[i + 1]), At(vertices[i + 2], vertices[i + 3]),
-                          At(vertices[i + 4], vertices[i + 5]));
+    {
+        const juce::Point<float> a = At(vertices[i], vertices[i + 1]);
+        juce::Point<float> b = At(vertices[i + 2], vertices[i + 3]);
+        juce::Point<float> c = At(vertices[i + 4], vertices[i + 5]);
+        if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) < 0.0f)
+            std::swap(b, c);
+        strip.addTriangle(a, b, c);
+    }
     mGraphics.setColour(colour);
     mGraphics.fillPath(strip);
 }

@@ -359,8 +359,7 @@ std::vector<Bar> DelayEchoes(const Area& area, float width, float echoCount, flo
     for (int i = 0; i < count; ++i)
     {
         const float x = spacing * static_cast<float>(i);
-        const float r =
-            CI(0.0f, area.mHeight * 0.5f, width, feedback * area.mMarginY, x, 13.0f * feedback - 15.0f);
+        const float r = CI(0.0f, area.mHeight * 0.5f, width, feedback * area.mMarginY, x, 13.0f * feedback - 15.0f);
         if (i % 2 == 0)
             bars.push_back({x, r * (1.0f - pingPong), r});
         else
@@ -431,7 +430,8 @@ Points ChorusWave(const Area& area, float width, float room)
     points.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         points.emplace_back(static_cast<float>(i),
-                            area.mMarginY + area.mHeight * (std::sin(kTwoPi * static_cast<float>(i) / l) + 1.0f) * 0.5f);
+                            area.mMarginY +
+                                area.mHeight * (std::sin(kTwoPi * static_cast<float>(i) / l) + 1.0f) * 0.5f);
     return points;
 }
 } // namespace Veloran::JuceVeloranLib::KrCommon::FXCurves

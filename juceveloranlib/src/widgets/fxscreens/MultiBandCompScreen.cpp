@@ -314,10 +314,9 @@ void MultiBandCompScreen::PaintBackground(juce::Graphics& g)
                 if (r.isEmpty())
                     continue;
                 const float c = r.getY() + r.getHeight() / 2.0f;
-                const juce::Rectangle<float> beyond = s == 0 ? juce::Rectangle<float>(r.getX(), c, r.getWidth(),
-                                                                                      h - c - thickness)
-                                                             : juce::Rectangle<float>(r.getX(), thickness,
-                                                                                      r.getWidth(), c);
+                const juce::Rectangle<float> beyond =
+                    s == 0 ? juce::Rectangle<float>(r.getX(), c, r.getWidth(), h - c - thickness)
+                           : juce::Rectangle<float>(r.getX(), thickness, r.getWidth(), c);
                 g.excludeClipRegion(beyond.getSmallestIntegerContainer());
             }
         DrawGrid(g, {0.0f, 0.0f, w, h}, mDisplayMapping, thickness);
@@ -329,8 +328,8 @@ void MultiBandCompScreen::PaintBackground(juce::Graphics& g)
             if (r.isEmpty())
                 continue;
             const float c = r.getY() + r.getHeight() / 2.0f;
-            const float ratio = (s == 0 ? mBelowRatioMapping : mAboveRatioMapping)
-                                    .NormalizedToMapped(Value(4 * b + 2 * s + 1));
+            const float ratio =
+                (s == 0 ? mBelowRatioMapping : mAboveRatioMapping).NormalizedToMapped(Value(4 * b + 2 * s + 1));
             ParamMapping region = mDisplayMapping;
             const float at = mDisplayMapping.NormalizedToMapped(1.0f - c / h);
             if (s == 0)

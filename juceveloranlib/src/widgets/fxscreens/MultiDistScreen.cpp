@@ -50,9 +50,9 @@ void MultiDistScreen::ComputeCurve()
     FXCurves::Points points = FXCurves::MultiDistCurve(mArea, mType, mGain);
     const float mid = mArea.Mid();
     const FXCurves::Points closing =
-        points.empty() ? FXCurves::Points{}
-                       : FXCurves::Points{{points.back().x, mid}, {mArea.mMarginX, mid},
-                                          {mArea.mMarginX, points.front().y}};
+        points.empty()
+            ? FXCurves::Points{}
+            : FXCurves::Points{{points.back().x, mid}, {mArea.mMarginX, mid}, {mArea.mMarginX, points.front().y}};
     SetCurve(std::move(points), 3.0f * GetScaleFactor(), closing);
 }
 

@@ -8,8 +8,7 @@ namespace Veloran::JuceVeloranLib::KrCommon
 {
 namespace UI = DeclarativeUI;
 
-std::unique_ptr<UI::SmartComponent> PitchShiftDelayScreen::Create(const XmlTools::Node* node,
-                                                                  const std::string& title,
+std::unique_ptr<UI::SmartComponent> PitchShiftDelayScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                                   UI::UIBuilderContext& context)
 {
     const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);

@@ -54,9 +54,7 @@ void ReverbScreen::DrawFill(FXCanvas& canvas)
     const float top = mArea.mMarginY + mArea.mHeight;
     const juce::Colour clear = Fg().withAlpha(std::uint8_t{0});
     const juce::Colour strong = Fg().withAlpha(FXCurves::AlphaByte(0.3f * mFillStrength + 0.1f));
-    canvas.QuadStrip({{0.0f, mArea.mMarginY, clear},
-                      {width, mArea.mMarginY, clear},
-                      {0.0f, top, strong},
-                      {width, top, strong}});
+    canvas.QuadStrip(
+        {{0.0f, mArea.mMarginY, clear}, {width, mArea.mMarginY, clear}, {0.0f, top, strong}, {width, top, strong}});
 }
 } // namespace Veloran::JuceVeloranLib::KrCommon

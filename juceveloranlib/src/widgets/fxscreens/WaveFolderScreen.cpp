@@ -55,9 +55,9 @@ void WaveFolderScreen::ComputeCurve()
 {
     FXCurves::Points points = FXCurves::WaveFolderCurve(mArea, mFoldType, mAmount);
     const float mid = mArea.Mid();
-    const FXCurves::Points closing =
-        points.empty() ? FXCurves::Points{}
-                       : FXCurves::Points{{mArea.mWidth, mid}, {0.0f, mid}, {0.0f, points.front().y}};
+    const FXCurves::Points closing = points.empty()
+                                         ? FXCurves::Points{}
+                                         : FXCurves::Points{{mArea.mWidth, mid}, {0.0f, mid}, {0.0f, points.front().y}};
     SetCurve(std::move(points), 3.0f * GetScaleFactor(), closing);
 }
 

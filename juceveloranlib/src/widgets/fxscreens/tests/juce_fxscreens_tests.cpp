@@ -62,7 +62,8 @@ TEST(FXCurves, AlphaFractionsBecomeBytesRoundedHalfToEven)
     {
         float mFraction;
         int mByte;
-    } cases[] = {{0.9f, 230}, {0.3f, 76}, {0.15f, 38}, {0.0f, 0}, {1.0f, 255}, {-0.5f, 0}, {7.0f, 255}, {std::nanf(""), 0}};
+    } cases[] = {{0.9f, 230}, {0.3f, 76}, {0.15f, 38}, {0.0f, 0},
+                 {1.0f, 255}, {-0.5f, 0}, {7.0f, 255}, {std::nanf(""), 0}};
     for (const auto& c : cases)
         EXPECT_EQ(Curves::AlphaByte(c.mFraction), c.mByte) << c.mFraction;
 }
@@ -116,10 +117,15 @@ TEST(FXCurves, FoldTablesWrapAndInterpolate)
         int mType;
         float mPosition, mValue;
     } cases[] = {
-        {0, 512.0f, 1.0f},           {0, 512.0f + 2048.0f * 3.0f, 1.0f}, {0, 1536.0f, -1.0f},
-        {1, 256.0f, 0.5f},           {1, 256.5f, 0.5f + 0.5f * 4.0f / 2048.0f}, {1, 1024.0f, 0.0f},
-        {2, 512.0f, 0.81f - 0.405f}, {7, 512.0f, 1.0f}, // no such table: the sine
-        {1, 2047.7f, 4.0f * 2047.0f / 2048.0f - 4.0f},   // the last entry is not interpolated
+        {0, 512.0f, 1.0f},
+        {0, 512.0f + 2048.0f * 3.0f, 1.0f},
+        {0, 1536.0f, -1.0f},
+        {1, 256.0f, 0.5f},
+        {1, 256.5f, 0.5f + 0.5f * 4.0f / 2048.0f},
+        {1, 1024.0f, 0.0f},
+        {2, 512.0f, 0.81f - 0.405f},
+        {7, 512.0f, 1.0f},                             // no such table: the sine
+        {1, 2047.7f, 4.0f * 2047.0f / 2048.0f - 4.0f}, // the last entry is not interpolated
     };
     for (const auto& c : cases)
         EXPECT_NEAR(Curves::FoldLookup(c.mType, c.mPosition), c.mValue, 1e-4f) << c.mType << " " << c.mPosition;
@@ -374,9 +380,8 @@ struct FXScreens : testing::Test
         const std::filesystem::path folder = std::filesystem::path(PICTURE_OUTPUT_DIR) / "scratch";
         std::filesystem::create_directories(folder);
         const std::string path = (folder / (TestName() + ".xml")).string();
-        std::ofstream(path, std::ios::binary)
-            << "<rootnode><components x=\"0\" y=\"0\" w=\"" << width << "\" h=\"" << height << "\">" << components
-            << "</components></rootnode>";
+        std::ofstream(path, std::ios::binary) << "<rootnode><components x=\"0\" y=\"0\" w=\"" << width << "\" h=\""
+                                              << height << "\">" << components << "</components></rootnode>";
         return path;
     }
     bool Build(const std::string& components, int width = 420, int height = 300)
@@ -385,8 +390,8 @@ struct FXScreens : testing::Test
     }
     // Builds into a root and builder of their own: "built" or the error,
     // after inspect saw the builder.
-    std::string BuildFresh(const std::string& components,
-                           const std::function<void(MemoryBuilder&)>& inspect = [](MemoryBuilder&) {})
+    std::string BuildFresh(
+        const std::string& components, const std::function<void(MemoryBuilder&)>& inspect = [](MemoryBuilder&) {})
     {
         UI::ViewComp root;
         MemoryBuilder builder(&root, generator);
@@ -479,9 +484,7 @@ TEST_F(FXScreens, EveryElementNameBuildsItsScreen)
          {1, 2, 3, 4, 5},
          [](auto* c) { return dynamic_cast<Kr::CompressorScreen*>(c) != nullptr; }},
         {"flangerscreen", {1, 2, 3, 4}, [](auto* c) { return dynamic_cast<Kr::FlangerScreen*>(c) != nullptr; }},
-        {"vosk6chorusscreen",
-         {1, 2, 3, 4},
-         [](auto* c) { return dynamic_cast<Kr::Vosk6ChorusScreen*>(c) != nullptr; }},
+        {"vosk6chorusscreen", {1, 2, 3, 4}, [](auto* c) { return dynamic_cast<Kr::Vosk6ChorusScreen*>(c) != nullptr; }},
         {"unison-screen", {1, 2, 3}, [](auto* c) { return dynamic_cast<Kr::UnisonScreen*>(c) != nullptr; }},
     };
     for (const auto& c : cases)
@@ -523,9 +526,9 @@ TEST_F(FXScreens, BadParameterListsAndAttributesGiveClearErrors)
         {Screen("stereopanscreen", "W", {1}), "at least 2 parameters, it declares 1"},
         {Screen("unison-screen", "U", {1, 2}), "at least 3 parameters"},
         {Screen("drivescreen", "D", {}), "at least 1 parameters, it declares 0"},
-        {Screen("bitcrusherscreen", "B", {1, 2, 3, 4}, "default-bitdepth-mapping=\"yes\""),
-         "default-bitdepth-mapping"},
-        {Screen("flangerscreen", "F", {1, 2, 3, 4}, "line-thickness=\"10000000000000000000000000000000000000000\""), "line-thickness"},
+        {Screen("bitcrusherscreen", "B", {1, 2, 3, 4}, "default-bitdepth-mapping=\"yes\""), "default-bitdepth-mapping"},
+        {Screen("flangerscreen", "F", {1, 2, 3, 4}, "line-thickness=\"10000000000000000000000000000000000000000\""),
+         "line-thickness"},
     };
     for (const auto& c : cases)
     {
@@ -546,10 +549,10 @@ TEST_F(FXScreens, AttributesChooseMappingsThicknessAndFill)
     generator.mParams[4].mMapping = Linear(1.0f, 10.0f);
     generator.mParams[1].mValue = 0.0f;
     generator.mParams[3].mValue = 1.0f;
-    ASSERT_TRUE(Build(Screen("bitcrusherscreen", "Own", {1, 2, 3, 4}) +
-                      Screen("bitcrusherscreen", "Default", {1, 2, 3, 4},
-                             "default-bitdepth-mapping=\"1\" default-downsample-mapping=\"1\" line-thickness=\"5\"",
-                             0, 100)))
+    ASSERT_TRUE(
+        Build(Screen("bitcrusherscreen", "Own", {1, 2, 3, 4}) +
+              Screen("bitcrusherscreen", "Default", {1, 2, 3, 4},
+                     "default-bitdepth-mapping=\"1\" default-downsample-mapping=\"1\" line-thickness=\"5\"", 0, 100)))
         << mBuilder.GetLastError();
     // The control parameters' mappings, or the defaults 16 .. 1.5 and 1 .. 80.
     EXPECT_FLOAT_EQ(Find<Kr::BitCrusherScreen>("Own")->GetBits(), 1.0f);
@@ -807,8 +810,7 @@ TEST_F(FXScreens, MultibandDragsPushThePartnerAndDoubleClicksReset)
     generator.mParams[109].mValue = 0.5f;
     Drag(*bands, {250, under}, {{250, under - 60}});
     EXPECT_NEAR(generator.mParams[109].mValue, 0.6f, 1e-4f);
-    Drag(*bands, {250, under}, {{250, under - 600}},
-         juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
+    Drag(*bands, {250, under}, {{250, under - 600}}, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
     EXPECT_NEAR(generator.mParams[109].mValue, 0.7f, 1e-4f);
     // A double click on a handle resets it; elsewhere nothing.
     Send(*bands, {250, static_cast<int>(bands->GetHandle(2, 1).getCentreY())}, {});
