@@ -11,6 +11,10 @@ class ShapeScreen : public GrainShapeScreen
 {
 public:
     static constexpr int kShapeCount = 8;
+    // A shape number no curve has: the flat line.
+    static constexpr int kFlat = 99;
+    // Item lists longer than this keep the last shape shown past it.
+    static constexpr int kMaxItems = 1024;
 
     using GrainShapeScreen::GrainShapeScreen;
 

@@ -371,12 +371,16 @@ TEST_F(GrainScreens, TheShapeScreenTakesTheItemAsShapeAndDrawsInItsBackgroundCol
     {
         float mType;
         int mShape;
-    } cases[] = {{0.0f, 0}, {4.5f / 9.0f, 4}, {7.5f / 9.0f, 7}, {8.5f / 9.0f, 7}};
+    } cases[] = {{0.0f, 0}, {4.5f / 9.0f, 4}, {8.5f / 9.0f, JVL::LumoraShared::ShapeScreen::kFlat}, {7.5f / 9.0f, 7}};
     for (const auto& c : cases)
     {
         mGenerator.HostSets(kType, c.mType);
-        EXPECT_EQ(screen->GetShapeNumber(), c.mShape) << c.mType << ": the ninth item is no shape of this view";
+        EXPECT_EQ(screen->GetShapeNumber(), c.mShape) << c.mType;
     }
+    mGenerator.HostSets(kType, 8.5f / 9.0f);
+    for (const auto& p : screen->GetCurve())
+        EXPECT_FLOAT_EQ(p.y, screen->GetLayout().mBaseline) << "the ninth item is no shape of this view";
+    mGenerator.HostSets(kType, 7.5f / 9.0f);
     // Type 7 rises over the first quarter from the baseline.
     const auto curve = screen->GetCurve();
     ASSERT_EQ(curve.size(), 101u);
