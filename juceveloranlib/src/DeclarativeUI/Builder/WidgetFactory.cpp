@@ -78,7 +78,7 @@ SmartComponent* CreateLegacyPlaceholder(UIBuilder& builder, const XmlTools::Node
 }
 
 // One row per element name, in the order of the vocabulary's documentation.
-constexpr std::array<WidgetRow, 221> kWidgetRows{{
+constexpr std::array<WidgetRow, 222> kWidgetRows{{
     {ElementHash("led"), "led", "Led", CreateNotAvailable, false},
     {ElementHash("xypad"), "xypad", "XYPad", CreateNotAvailable, false},
     {ElementHash("button"), "button", "Button", CreateNotAvailable, false},
@@ -283,6 +283,7 @@ constexpr std::array<WidgetRow, 221> kWidgetRows{{
     {ElementHash("softvumeter"), "softvumeter", "SoftVuMeter", CreateNotAvailable, false},
     {ElementHash("keyboardselector"), "keyboardselector", "KeyboardSelector", CreateNotAvailable, false},
     {ElementHash("step-sequencer"), "step-sequencer", "StepSequencer", CreateNotAvailable, false},
+    {ElementHash("gyx_seq"), "gyx_seq", "LumoraShared::GYXSequencer", CreateNotAvailable, false},
     {ElementHash("modulation-curve"), "modulation-curve", "ModulationCurve", CreateNotAvailable, false},
     {ElementHash("envelopeeditor"), "envelopeeditor", "EnvelopeEditor", CreateNotAvailable, false},
     {ElementHash("effect-pedals"), "effect-pedals", "EffectPedals", CreateNotAvailable, false},

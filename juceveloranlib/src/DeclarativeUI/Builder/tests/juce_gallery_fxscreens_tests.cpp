@@ -1,6 +1,7 @@
 // The effect screens gallery page: the twelve effect screens, the multiband
-// compressor, the eight filter model responses and a shape screen, built as the editor
-// builds them with every family, and the page's picture.
+// compressor, the eight filter model responses, a shape screen and a step
+// sequencer, built as the editor builds them with every family, and the
+// page's picture.
 
 #include "GalleryTestSupport.h"
 #include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
@@ -9,6 +10,9 @@
 #include "juceveloranlib/src/widgets/fxscreens/FXScreenFactory.h"
 #include "juceveloranlib/src/widgets/fxscreens/MultiBandCompScreen.h"
 #include "juceveloranlib/src/widgets/fxscreens/UnisonScreen.h"
+#include "juceveloranlib/src/widgets/rolls/GYXSequencer.h"
+
+#include <cmath>
 
 using namespace BuilderTest;
 using namespace GalleryTest;
@@ -93,6 +97,12 @@ void AddFXScreensPageParameters(MemoryGenerator& generator)
     param(39400, "Shape type", 3.5f / 8.0f, 8);
     param(39401, "Shape", 0.4f);
     param(39402, "Shape edit", 0.4f);
+    param(39500, "Sequence length A", 10.5f / 16.0f, 16);
+    param(39501, "Sequence length B", 5.5f / 16.0f, 16);
+    param(39502, "Sequence length selector", 0.0f, 2);
+    param(39503, "Playing step", 2.5f / 16.0f, 16);
+    for (std::uint32_t i = 0; i < 16; ++i)
+        param(39510 + i, "Step " + std::to_string(i + 1), 0.5f + 0.4f * std::sin(0.7f * static_cast<float>(i)));
 }
 
 struct FXScreensPage : GalleryPage
@@ -126,6 +136,11 @@ TEST(GalleryFXScreens, EveryScreenIsBuiltFromThePage)
     EXPECT_FALSE(page.Find<Kr::MultiBandCompScreen>("Bands").GetHandle(1, 0).isEmpty());
     for (const char* name : {"Tolk", "Skarn", "Phaser", "Brenn", "Q47", "Formant", "Gate", "Dask8"})
         EXPECT_FALSE(page.Find<JVL::IFilterScreen>(name).GetCurvePoints().empty()) << name;
+    auto& sequencer = page.Find<JVL::LumoraShared::GYXSequencer>("Seq");
+    EXPECT_EQ(sequencer.GetLength(), 10);
+    EXPECT_EQ(sequencer.GetPlayingStep(), 0) << "until the engine reports one";
+    page.mGenerator.HostSets(39503, 2.5f / 16.0f);
+    EXPECT_EQ(sequencer.GetPlayingStep(), 2);
 }
 
 TEST(GalleryFXScreens, Picture)
@@ -134,6 +149,7 @@ TEST(GalleryFXScreens, Picture)
     ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
     ASSERT_TRUE(page.Show(page.mRoot.getBounds()));
     auto& reverb = page.Find<Kr::IFXScreen>("Reverb");
+    page.mGenerator.HostSets(39503, 2.5f / 16.0f);
     for (const char* resolution : {"50%", "100%"})
     {
         page.mBuilder.SetResolution(resolution);
