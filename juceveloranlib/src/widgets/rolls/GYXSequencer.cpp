@@ -316,14 +316,10 @@ void GYXSequencer::OnMouseDown(UI::SmartComponent* component, const juce::MouseE
         event.source.enableUnboundedMouseMovement(true);
         return;
     }
-    const juce::MouseEvent here = event.getEventRelativeTo(this);
-    const int target = StepUnder(here.getPosition());
-    if (target < 0)
-        return;
-    SoftBar* step = mSteps[static_cast<std::size_t>(target)];
-    const float h = static_cast<float>(step->getHeight());
-    mLastPainted = step;
-    SetStep(static_cast<std::size_t>(target), h > 0.0f ? (h - static_cast<float>(here.y)) / h : 0.0f);
+    // A press alone changes nothing: the values follow the drag.
+    const int target = StepUnder(event.getEventRelativeTo(this).getPosition());
+    if (target >= 0)
+        mLastPainted = mSteps[static_cast<std::size_t>(target)];
 }
 
 void GYXSequencer::OnMouseDrag(UI::SmartComponent* component, const juce::MouseEvent& event)
@@ -406,7 +402,20 @@ void GYXSequencer::OnMouseUp(UI::SmartComponent* component, const juce::MouseEve
     }
     const int index = StepIndexOf(component);
     if (index >= 0 && IsPopupClick(event))
+    {
+        // The pointer comes back on the value the relative drag left.
         event.source.enableUnboundedMouseMovement(false);
+        SoftBar* step = mSteps[static_cast<std::size_t>(index)];
+        UI::IParameterController* controller = step->ControllerOf(kNoParam);
+        const float v = controller != nullptr ? Sane(controller->GetValue()) : 0.0f;
+        const int reference = step->mReferenceHeight > 0 ? step->mReferenceHeight : step->getHeight();
+        const float thickness =
+            reference > 0 ? std::trunc(8.0f * static_cast<float>(step->getHeight()) / static_cast<float>(reference))
+                          : 8.0f;
+        const juce::Rectangle<float> marker = step->GetValueBounds(step->mReverse ? 1.0f - v : v, thickness);
+        if (step->isShowing())
+            juce::Desktop::setMousePosition(step->localPointToGlobal(marker.getCentre()).roundToInt());
+    }
     for (SoftBar* step : mSteps)
         step->mDragSuppressed = true;
     EndTouched();

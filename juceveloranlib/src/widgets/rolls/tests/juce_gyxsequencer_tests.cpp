@@ -225,9 +225,17 @@ TEST_F(GYXSequencers, DragsMoveTheHandleAndPaintTheStepsAsOneGestureEach)
     std::vector<std::string> calls = Calls();
     EXPECT_EQ(Count(calls, "begin 16100"), 1) << testing::PrintToString(calls);
     EXPECT_EQ(Count(calls, "end 16100"), 1);
+    // A click alone changes nothing.
+    Drag(*sequencer, {{6 * kStepWidth + 8, 10}}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    EXPECT_FLOAT_EQ(generator.mParams[StepId(6)].mValue, 0.5f);
+    Calls();
     // Painting from step 1 across to step 4: each step takes the pointer's height.
     Drag(*sequencer,
-         {{kStepWidth + 8, 60}, {2 * kStepWidth + 8, 40}, {3 * kStepWidth + 8, 20}, {4 * kStepWidth + 8, 20}},
+         {{kStepWidth + 4, 62},
+          {kStepWidth + 8, 60},
+          {2 * kStepWidth + 8, 40},
+          {3 * kStepWidth + 8, 20},
+          {4 * kStepWidth + 8, 20}},
          juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     EXPECT_NEAR(generator.mParams[StepId(1)].mValue, 0.25f, 0.02f);
     EXPECT_NEAR(generator.mParams[StepId(2)].mValue, 0.5f, 0.02f);
@@ -263,4 +271,48 @@ TEST_F(GYXSequencers, BadElementsGiveClearErrors)
         const std::string error = Build(c.mXml);
         EXPECT_NE(error.find(c.mError), std::string::npos) << error << "\n expected: " << c.mError;
     }
+}
+
+TEST_F(GYXSequencers, AShiftDragMovesEveryStepByTheDraggedStepsChange)
+{
+    GYXSequencer* sequencer = Show();
+    ASSERT_NE(sequencer, nullptr);
+    generator.HostSets(StepId(5), 0.95f);
+    generator.HostSets(StepId(7), 0.1f);
+    std::vector<float> before;
+    for (int i = 0; i < kSteps; ++i)
+        before.push_back(generator.mParams[StepId(i)].mValue);
+    Calls();
+    const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    Drag(*sequencer,
+         {{3 * kStepWidth + 8, 40}, {3 * kStepWidth + 8, 38}, {3 * kStepWidth + 8, 30}, {3 * kStepWidth + 8, 20}},
+         shift);
+    const float delta = generator.mParams[StepId(3)].mValue - before[3];
+    ASSERT_GT(delta, 0.0f) << "the dragged step moves by its own drag";
+    for (int i = 0; i < kSteps; ++i)
+        if (i != 3)
+            EXPECT_NEAR(generator.mParams[StepId(i)].mValue,
+                        std::min(before[static_cast<std::size_t>(i)] + delta, 1.0f), 1e-4f)
+                << i;
+    const std::vector<std::string> calls = Calls();
+    for (int i : {0, 5, 15})
+    {
+        EXPECT_EQ(Count(calls, "begin " + std::to_string(StepId(i))), 1) << i << testing::PrintToString(calls);
+        EXPECT_EQ(Count(calls, "end " + std::to_string(StepId(i))), 1) << i;
+    }
+}
+
+TEST_F(GYXSequencers, ARightDragEditsItsStepAloneAndPutsThePointerOnItsValue)
+{
+    GYXSequencer* sequencer = Show();
+    ASSERT_NE(sequencer, nullptr);
+    Drag(*sequencer, {{2 * kStepWidth + 8, 40}, {2 * kStepWidth + 8, 30}, {2 * kStepWidth + 40, 10}},
+         juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
+    EXPECT_GT(generator.mParams[StepId(2)].mValue, 0.5f) << "its own relative drag";
+    for (int i : {1, 3, 4})
+        EXPECT_FLOAT_EQ(generator.mParams[StepId(i)].mValue, 0.5f) << i;
+    const juce::Rectangle<int> step = sequencer->GetSteps()[2]->getScreenBounds();
+    Pump(5000, [&] { return step.contains(juce::Desktop::getMousePosition()); });
+    EXPECT_TRUE(step.contains(juce::Desktop::getMousePosition()))
+        << juce::Desktop::getMousePosition().toString() << " " << step.toString();
 }
