@@ -812,6 +812,10 @@ TEST_F(FXScreens, MultibandDragsPushThePartnerAndDoubleClicksReset)
     EXPECT_NEAR(generator.mParams[109].mValue, 0.6f, 1e-4f);
     Drag(*bands, {250, under}, {{250, under - 600}}, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
     EXPECT_NEAR(generator.mParams[109].mValue, 0.7f, 1e-4f);
+    // The pointer is back where the ratio drag was pressed.
+    const juce::Point<int> pressed = bands->localPointToGlobal(juce::Point<int>(250, under));
+    Pump(5000, [&] { return juce::Desktop::getMousePosition() == pressed; });
+    EXPECT_EQ(juce::Desktop::getMousePosition(), pressed);
     // A double click on a handle resets it; elsewhere nothing.
     Send(*bands, {250, static_cast<int>(bands->GetHandle(2, 1).getCentreY())}, {});
     EXPECT_EQ(bands->GetHovered(), 10);
