@@ -25,6 +25,7 @@
 #include "juceveloranlib/src/widgets/eq/EqFactory.h"
 #include "juceveloranlib/src/widgets/extras/ExtrasFactory.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenFactory.h"
+#include "juceveloranlib/src/widgets/fxscreens/FXScreenFactory.h"
 #include "juceveloranlib/src/widgets/highlight/HighlightFactory.h"
 #include "juceveloranlib/src/widgets/indicators/IndicatorsFactory.h"
 #include "juceveloranlib/src/widgets/joystick/JoystickFactory.h"
@@ -110,6 +111,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetHighlightFactoryRows());
     builder.AddWidgetFactoryRows(GetWindowWidgetsFactoryRows());
     builder.AddWidgetFactoryRows(Quillon::GetQuillonPanelsFactoryRows());
+    builder.AddWidgetFactoryRows(GetFXScreenFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

@@ -6,6 +6,7 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "filterscreen_comb", "filterscreen_multimode" and "lfoscreen".
+// "filterscreen_comb", "filterscreen_multimode", "lfoscreen" and the eight
+// filter model screens ("filterscreen_tolk" ... "filterscreen_dask8").
 const std::vector<WidgetFactoryRow>& GetScreenFactoryRows();
 } // namespace Veloran::JuceVeloranLib

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib
@@ -17,6 +18,16 @@ inline DeclarativeUI::IParameterController* FindScreenController(const Declarati
         if (param->mController && (id == DeclarativeUI::IViewControlled::kNoParam || param->mParamId == id))
             return param->mController.get();
     return nullptr;
+}
+
+// The id given for a role title, or kNoParam when the node gave none.
+inline std::uint32_t RoleIdOf(const std::vector<std::uint32_t>& ids, const std::vector<std::string>& roles,
+                              const std::string& role)
+{
+    for (std::size_t i = 0; i < ids.size() && i < roles.size(); ++i)
+        if (roles[i] == role)
+            return ids[i];
+    return DeclarativeUI::IViewControlled::kNoParam;
 }
 
 // The value of a screen's parameter id in 0 .. 1; 0 without a controller.

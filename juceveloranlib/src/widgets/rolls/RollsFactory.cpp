@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
+#include "juceveloranlib/src/widgets/rolls/GYXSequencer.h"
 #include "juceveloranlib/src/widgets/rolls/PianoRoll.h"
 #include "juceveloranlib/src/widgets/rolls/StepSequencer.h"
 #include "juceveloranlib/src/widgets/rolls/VelocityRollWithFloatParams.h"
@@ -41,6 +42,8 @@ const std::vector<WidgetFactoryRow>& GetRollsFactoryRows()
     static const std::vector<WidgetFactoryRow> rows = {
         {"pianoroll", MakePianoRoll},
         {"step-sequencer", MakeStepSequencer, true},
+        // Its steps and their backgrounds are its children.
+        {"gyx_seq", WidgetFactoryRow::CreatorOf<LumoraShared::GYXSequencer>(), true},
         {"velocityroll", MakeVelocityRoll, true},
     };
     return rows;

@@ -6,6 +6,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "pianoroll" and "step-sequencer".
+// "pianoroll", "step-sequencer" and "gyx_seq".
 const std::vector<WidgetFactoryRow>& GetRollsFactoryRows();
 } // namespace Veloran::JuceVeloranLib

@@ -188,7 +188,7 @@ void GrainShapeScreen::RenderOpenGL()
     glOrtho(0.0, w, 0.0, h, -10.0, 10.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    const juce::Colour colour = mForegroundColour;
+    const juce::Colour colour = CurveColour();
     const float top = mLayout.mBaseline + mLayout.mHeight;
     const float bottom = mLayout.mBaseline;
     UI::DrawGLVertexArray(mOutline, [=] {
@@ -223,7 +223,7 @@ void GrainShapeScreen::PaintWithoutOpenGL(juce::Graphics& g)
     juce::Path fill(curve);
     fill.lineTo(at({0.0f, mLayout.mBaseline}));
     fill.closeSubPath();
-    const juce::Colour colour = mForegroundColour;
+    const juce::Colour colour = CurveColour();
     g.setGradientFill(
         juce::ColourGradient(colour.withAlpha(kFillAlpha), 0.0f, h - (mLayout.mBaseline + mLayout.mHeight),
                              colour.withAlpha(static_cast<juce::uint8>(0)), 0.0f, h - mLayout.mBaseline, false));

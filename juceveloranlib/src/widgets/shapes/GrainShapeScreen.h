@@ -58,6 +58,10 @@ public:
     // The curve drawn, recomputed first when it is due.
     std::vector<juce::Point<float>> GetCurve();
 
+protected:
+    // The colour of the curve and its fill.
+    virtual juce::Colour CurveColour() const { return mForegroundColour; }
+
 private:
     std::uint32_t RoleId(Role role) const { return mParamIds[static_cast<std::size_t>(role)]; }
     float ValueOf(Role role);

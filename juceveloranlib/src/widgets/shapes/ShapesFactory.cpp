@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/widgets/shapes/DispersionPanel.h"
 #include "juceveloranlib/src/widgets/shapes/GrainShapeScreen.h"
 #include "juceveloranlib/src/widgets/shapes/MsegRegenDrawingFeature.h"
+#include "juceveloranlib/src/widgets/shapes/ShapeScreen.h"
 
 namespace Veloran::JuceVeloranLib
 {
@@ -28,6 +29,7 @@ const std::vector<WidgetFactoryRow>& GetShapesFactoryRows()
         {"regen-drawing_loopablemultisegment", MakeEditor<MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>>},
         {"dispersion_panel", WidgetFactoryRow::CreatorOf<DispersionPanel>()},
         {"grainshapescreen", WidgetFactoryRow::CreatorOf<GrainShapeScreen>()},
+        {"shapescreen", WidgetFactoryRow::CreatorOf<LumoraShared::ShapeScreen>()},
     };
     return rows;
 }

@@ -6,6 +6,6 @@
 
 namespace Veloran::JuceVeloranLib
 {
-// "regen-drawing_multisegment", "regen-drawing_loopablemultisegment", "dispersion_panel", "grainshapescreen".
+// "regen-drawing_multisegment", "regen-drawing_loopablemultisegment", "dispersion_panel", "grainshapescreen", "shapescreen".
 const std::vector<WidgetFactoryRow>& GetShapesFactoryRows();
 } // namespace Veloran::JuceVeloranLib

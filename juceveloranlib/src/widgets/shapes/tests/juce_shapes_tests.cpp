@@ -20,6 +20,7 @@
 #include "juceveloranlib/src/widgets/shapes/GrainShapes.h"
 #include "juceveloranlib/src/widgets/shapes/MsegGrid.h"
 #include "juceveloranlib/src/widgets/shapes/MsegRegenDrawingFeature.h"
+#include "juceveloranlib/src/widgets/shapes/ShapeScreen.h"
 #include "juceveloranlib/src/widgets/shapes/ShapesFactory.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +351,56 @@ TEST_F(GrainScreens, TheShapeOrderMapsItemsToShapesAndTheAmountBendsThem)
     EXPECT_FLOAT_EQ(curve[150].y, layout.mBaseline + layout.mHeight) << "the plateau";
     EXPECT_FLOAT_EQ(curve[0].y, layout.mBaseline);
     EXPECT_EQ(curve, JVL::GrainShapes::BuildCurve(2, 0.25f, 300, layout)) << "the screen draws the computed curve";
+}
+
+TEST_F(GrainScreens, TheShapeScreenTakesTheItemAsShapeAndDrawsInItsBackgroundColour)
+{
+    mGenerator.mParams[kType].mItems = 9;
+    ASSERT_TRUE(Build(R"(<shapescreen title="Shape" x="0" y="0" w="100" h="50" bg-color="FFE0A030">)"
+                      R"(<multiple_params param="Grain type" title="env-type"/>)"
+                      R"(<multiple_params param="Grain shape" title="env-param"/>)"
+                      R"(<multiple_params param="Grain shape edit" title="env-param-cont"/></shapescreen>)"))
+        << mBuilder.GetLastError();
+    auto* screen = Find<JVL::LumoraShared::ShapeScreen>("Shape");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->IsOpenGLRendered());
+    // A view 100 pixels wide at scale 1: margin 3 and inner width 94.
+    EXPECT_FLOAT_EQ(screen->GetLayout().mMargin, 3.0f);
+    EXPECT_FLOAT_EQ(screen->GetLayout().mWidth, 94.0f);
+    const struct
+    {
+        float mType;
+        int mShape;
+    } cases[] = {{0.0f, 0}, {4.5f / 9.0f, 4}, {8.5f / 9.0f, JVL::LumoraShared::ShapeScreen::kFlat}, {7.5f / 9.0f, 7}};
+    for (const auto& c : cases)
+    {
+        mGenerator.HostSets(kType, c.mType);
+        EXPECT_EQ(screen->GetShapeNumber(), c.mShape) << c.mType;
+    }
+    mGenerator.HostSets(kType, 8.5f / 9.0f);
+    for (const auto& p : screen->GetCurve())
+        EXPECT_FLOAT_EQ(p.y, screen->GetLayout().mBaseline) << "the ninth item is no shape of this view";
+    mGenerator.HostSets(kType, 7.5f / 9.0f);
+    // Type 7 rises over the first quarter from the baseline.
+    const auto curve = screen->GetCurve();
+    ASSERT_EQ(curve.size(), 101u);
+    EXPECT_FLOAT_EQ(curve[0].y, screen->GetLayout().mBaseline);
+    EXPECT_GT(curve[20].y, curve[5].y);
+    // Painted without OpenGL: the curve shows in the background colour, the rest stays clear.
+    juce::Image image(juce::Image::ARGB, 100, 50, true);
+    {
+        juce::Graphics g(image);
+        screen->PaintWithoutOpenGL(g);
+    }
+    int orange = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+        {
+            const juce::Colour c = image.getPixelAt(x, y);
+            orange += c.getAlpha() > 200 && c.getRed() > 200 && c.getBlue() < 80 ? 1 : 0;
+        }
+    EXPECT_GT(orange, 40);
+    EXPECT_EQ(image.getPixelAt(1, 2).getAlpha(), 0) << "above the curve in the margin";
 }
 
 TEST_F(GrainScreens, TheSincLeavesALargerBottomMargin)

@@ -1,0 +1,65 @@
+#include "juceveloranlib/src/widgets/filterScreen/LPGFilterScreen.h"
+
+#include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
+#include "juceveloranlib/src/widgets/filterScreen/FilterResponses.h"
+
+#include <cmath>
+
+namespace Veloran::JuceVeloranLib::LumoraShared
+{
+namespace UI = DeclarativeUI;
+namespace R = FilterResponses;
+
+LPGFilterScreen::LPGFilterScreen(const std::string& name, UI::IParameterControllerGenerator* generator,
+                                 const std::vector<std::uint32_t>& ids, const std::vector<std::string>& roles)
+    : IFilterScreen(name, generator, ids, roles)
+{
+    mModeId = RoleIdOf(ids, roles, "Mode");
+    mLevelId = RoleIdOf(ids, roles, "Level");
+    mLevelControllerId = RoleIdOf(ids, roles, "Level_Cont");
+}
+
+std::unique_ptr<UI::SmartComponent> LPGFilterScreen::Create(const XmlTools::Node* node, const std::string& name,
+                                                            UI::UIBuilderContext& context)
+{
+    const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
+    auto screen = std::make_unique<LPGFilterScreen>(name, context.mControllerGenerator, params.mIds, params.mTitles);
+    InitMapping(*screen, node, context);
+    // The curve shows the engine's values from the start.
+    screen->RefreshFromModel();
+    return screen;
+}
+
+void LPGFilterScreen::ComputeResponse(const std::vector<float>& frequencies, std::vector<float>& out)
+{
+    for (std::size_t i = 0; i < frequencies.size() && i < out.size(); ++i)
+        out[i] = R::Lpg(frequencies[i], mCorner, mOffset);
+}
+
+void LPGFilterScreen::OnParameterChanged(std::uint32_t id, bool& dirty)
+{
+    if (id == kNone)
+        return;
+    if (id == mModeId)
+    {
+        UI::IParameterController* controller = FindController(id);
+        const int mode = controller != nullptr ? controller->GetDiscreteValueIndex() : 0;
+        if (mode != mMode)
+        {
+            mMode = mode;
+            dirty = true;
+        }
+    }
+    else if (id == mLevelId)
+    {
+        const float level = NormalizedValueOf(id);
+        if (level != mLevel)
+        {
+            mLevel = level;
+            dirty = true;
+        }
+    }
+    if (dirty)
+        R::LpgCorner(mMode, mLevel, mCorner, mOffset);
+}
+} // namespace Veloran::JuceVeloranLib::LumoraShared

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "basictools/math/mapping/ParamMapping.h"
+#include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
+
+#include <memory>
+
+namespace Veloran::JuceVeloranLib::KrCommon
+{
+// A sine held in steps and quantised to levels ("bitcrusherscreen"): p0 and p1
+// the bit depth drawn and edited, p2 and p3 the downsampling drawn and edited.
+class BitCrusherScreen : public IFXScreen
+{
+public:
+    using IFXScreen::IFXScreen;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
+                                                                 DeclarativeUI::UIBuilderContext& context);
+
+    void UpdateViewFromModel(std::uint32_t id) override;
+    void ComputeMargins(float width, float height) override;
+    void ComputeCurve() override;
+    void DrawFill(FXCanvas& canvas) override;
+    void DrawBackgroundGL(FXCanvas& canvas) override;
+    std::uint32_t GetHorizontalDragParamId() override { return IdAt(3); }
+    std::uint32_t GetVerticalDragParamId() override { return IdAt(1); }
+    void ReadAttributes(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context);
+
+    float GetBits() const { return mBits; }
+    float GetDownsampling() const { return mDownsampling; }
+
+private:
+    float mBits = 0.0f;
+    float mDownsampling = 1.0f;
+    float mLineThickness = 3.0f;
+    float mFillAlpha = 0.3f;
+    ParamMapping mBitsMapping;
+    ParamMapping mDownsamplingMapping;
+};
+} // namespace Veloran::JuceVeloranLib::KrCommon

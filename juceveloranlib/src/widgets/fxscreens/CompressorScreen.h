@@ -1,0 +1,36 @@
+#pragma once
+
+#include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
+
+#include <memory>
+
+namespace Veloran::JuceVeloranLib::KrCommon
+{
+// A compressor's transfer curve ("compressorscreen"): p0 and p1 the threshold
+// drawn and edited, p2 and p3 the ratio drawn and edited, p4 the make-up switch.
+class CompressorScreen : public IFXScreen
+{
+public:
+    using IFXScreen::IFXScreen;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
+                                                                 DeclarativeUI::UIBuilderContext& context);
+
+    void UpdateViewFromModel(std::uint32_t id) override;
+    void ComputeMargins(float width, float height) override;
+    void ComputeCurve() override;
+    void DrawFill(FXCanvas& canvas) override;
+    std::uint32_t GetHorizontalDragParamId() override { return IdAt(1); }
+    std::uint32_t GetVerticalDragParamId() override { return IdAt(3); }
+
+    float GetThreshold() const { return mThreshold; }
+    float GetRatio() const { return mRatio; }
+    bool GetMakeUp() const { return mMakeUp; }
+
+private:
+    float mThreshold = 0.0f;
+    float mRatio = 1.0f;
+    bool mMakeUp = false;
+    float mFillAlpha = 0.3f;
+};
+} // namespace Veloran::JuceVeloranLib::KrCommon

@@ -1,0 +1,120 @@
+#include "juceveloranlib/src/widgets/fxscreens/DelayScreen.h"
+
+#include "juceveloranlib/src/widgets/filterScreen/ScreenParams.h"
+
+#include <algorithm>
+
+namespace Veloran::JuceVeloranLib::KrCommon
+{
+namespace UI = DeclarativeUI;
+
+std::unique_ptr<UI::SmartComponent> DelayScreen::Create(const XmlTools::Node* node, const std::string& title,
+                                                        UI::UIBuilderContext& context)
+{
+    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
+    CheckFXScreenParameterCount(ids, 9, "DelayScreen", node, title);
+    auto screen = std::make_unique<DelayScreen>(title, context.mControllerGenerator, ids);
+    // A synced time given as a list of note values has as many steps as values.
+    if (UI::IParameterController* synced = FindScreenController(*screen, screen->IdAt(3)))
+        if (synced->GetParamNbDiscreteValues() > 0)
+            screen->mSteps = static_cast<float>(synced->GetParamNbDiscreteValues() + 1);
+    screen->RefreshFromModel();
+    return screen;
+}
+
+void DelayScreen::UpdateViewFromModel(std::uint32_t id)
+{
+    bool changed = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mLock);
+        if (IsAt(id, 0))
+        {
+            if (mSynced)
+                mSyncedPosition = (mSteps - 2.0f) * ValueAt(0);
+            else
+                mTime = ValueAt(0);
+            SetDirty();
+            changed = true;
+        }
+        if (IsAt(id, 1))
+        {
+            mSyncedPosition = (mSteps - 2.0f) * ValueAt(1);
+            SetDirty();
+            changed = true;
+        }
+        if (IsAt(id, 4))
+        {
+            const bool synced = ValueAt(4) > 0.0f;
+            if (synced != mSynced)
+            {
+                mSynced = synced;
+                SetDirty();
+                changed = true;
+            }
+        }
+        if (IsAt(id, 5))
+            changed |= Store(mFeedback, ValueAt(5));
+        if (IsAt(id, 7))
+            changed |= Replace(mBrightness, ValueAt(7));
+        if (IsAt(id, 8))
+            changed |= Store(mPingPong, ValueAt(8));
+    }
+    if (changed)
+        AskRepaint();
+}
+
+void DelayScreen::ComputeMargins(float width, float height)
+{
+    mArea.mMarginX = 0.0f;
+    mArea.mMarginY = 0.1f * height;
+    mBarWidth = 0.4f / mSteps * width;
+}
+
+void DelayScreen::ComputeCurve()
+{
+    ClearCurve();
+    mEchoCount = FXCurves::DelayEchoCount(mSynced, mTime, mSyncedPosition, mSteps);
+    mEchoes = FXCurves::DelayEchoes(mArea, static_cast<float>(getWidth()), mEchoCount, mBarWidth, mFeedback, mPingPong);
+}
+
+std::vector<FXCurves::Bar> DelayScreen::GetEchoes()
+{
+    GetCurvePoints();
+    std::lock_guard<std::recursive_mutex> lock(mLock);
+    return mEchoes;
+}
+
+void DelayScreen::DrawBackgroundGL(FXCanvas& canvas)
+{
+    const float mid = mArea.Mid();
+    canvas.Rect(mArea.mMarginX, mid - 1.0f, mArea.mWidth, mid, Bg());
+}
+
+void DelayScreen::DrawFill(FXCanvas&) {}
+
+void DelayScreen::DrawForegroundGL(FXCanvas& canvas)
+{
+    const float mid = mArea.Mid();
+    const float dh = mArea.mHeight;
+    const int base = FXCurves::AlphaByte(0.3f * mBrightness + 0.2f);
+    const juce::Colour fg = Fg();
+    for (const FXCurves::Bar& echo : mEchoes)
+    {
+        const float x0 = echo.mX;
+        const float x1 = echo.mX + mBarWidth;
+        const auto upper = static_cast<std::uint8_t>(FXCurves::EchoAlpha(echo.mUpper, dh, base));
+        const auto lower = static_cast<std::uint8_t>(FXCurves::EchoAlpha(echo.mLower, dh, base));
+        const juce::Colour clear = fg.withAlpha(std::uint8_t{0});
+        canvas.QuadStrip({{x0, mid + echo.mUpper, fg.withAlpha(upper)},
+                          {x1, mid + echo.mUpper, fg.withAlpha(upper)},
+                          {x0, mid, clear},
+                          {x1, mid, clear},
+                          {x0, mid - echo.mLower, fg.withAlpha(lower)},
+                          {x1, mid - echo.mLower, fg.withAlpha(lower)}});
+        canvas.Rect(x0, mid + echo.mUpper - 1.0f, x1, mid + echo.mUpper + 1.0f,
+                    fg.withAlpha(FXCurves::AlphaByte(FXCurves::EchoCapAlpha(echo.mUpper, dh))));
+        canvas.Rect(x0, mid - echo.mLower - 1.0f, x1, mid - echo.mLower + 1.0f,
+                    fg.withAlpha(FXCurves::AlphaByte(FXCurves::EchoCapAlpha(echo.mLower, dh))));
+    }
+}
+} // namespace Veloran::JuceVeloranLib::KrCommon

@@ -1,0 +1,81 @@
+#include "juceveloranlib/src/widgets/fxscreens/FlangerScreen.h"
+
+namespace Veloran::JuceVeloranLib::KrCommon
+{
+namespace UI = DeclarativeUI;
+
+std::unique_ptr<UI::SmartComponent> FlangerScreen::Create(const XmlTools::Node* node, const std::string& title,
+                                                          UI::UIBuilderContext& context)
+{
+    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
+    CheckFXScreenParameterCount(ids, 4, "FlangerScreen", node, title);
+    auto screen = std::make_unique<FlangerScreen>(title, context.mControllerGenerator, ids);
+    screen->mLineThickness = FXScreenFloat(node, context, "line-thickness", screen->mLineThickness);
+    screen->RefreshFromModel();
+    return screen;
+}
+
+void FlangerScreen::UpdateViewFromModel(std::uint32_t id)
+{
+    bool changed = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mLock);
+        if (IsAt(id, 0))
+            changed |= Store(mOffset, ValueAt(0));
+        if (IsAt(id, 2))
+            changed |= Store(mFeedback, ValueAt(2));
+    }
+    if (changed)
+        AskRepaint();
+}
+
+void FlangerScreen::ComputeMargins(float width, float height)
+{
+    mArea.mMarginX = 0.0f;
+    mArea.mMarginY = 0.1f * height;
+    mRoom = 0.3f * width;
+    mGap = 0.05f * width;
+    mShapeDue = true;
+}
+
+void FlangerScreen::ComputeCurve()
+{
+    if (!mShapeDue)
+        return;
+    mShapeDue = false;
+    const float width = static_cast<float>(getWidth());
+    FXCurves::Points points = FXCurves::ChorusWave(mArea, width, mRoom);
+    const float mid = mArea.Mid();
+    const FXCurves::Points closing =
+        points.empty() ? FXCurves::Points{}
+                       : FXCurves::Points{{width - mRoom, mid}, {0.0f, mid}, {0.0f, points.front().y}};
+    const float scale = GetScaleFactor();
+    SetCurve(std::move(points), scale * mLineThickness, closing);
+}
+
+float FlangerScreen::GetFillOffset() const
+{
+    return (mRoom - mGap) * (mOffset + 1.0f) * 0.5f + mGap;
+}
+
+void FlangerScreen::DrawBackgroundGL(FXCanvas& canvas)
+{
+    DrawMidline(canvas, 0.0f, mArea.mWidth);
+}
+
+void FlangerScreen::DrawFill(FXCanvas& canvas)
+{
+    DrawWaveFill(canvas, 0.3f * mFeedback + 0.1f);
+}
+
+void FlangerScreen::DrawCurveGL(FXCanvas& canvas)
+{
+    // The two copies move apart as the offset rises.
+    canvas.PushTranslation((mRoom - mGap) * (1.0f - mOffset) * 0.5f);
+    IFXScreen::DrawCurveGL(canvas);
+    canvas.PushTranslation((mRoom - mGap) * mOffset + mGap);
+    IFXScreen::DrawCurveGL(canvas);
+    canvas.Pop();
+    canvas.Pop();
+}
+} // namespace Veloran::JuceVeloranLib::KrCommon

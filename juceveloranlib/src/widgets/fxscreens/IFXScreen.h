@@ -1,0 +1,127 @@
+#pragma once
+
+#include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/widgets/filterScreen/ScreenDrag.h"
+#include "juceveloranlib/src/widgets/fxscreens/FXCanvas.h"
+#include "juceveloranlib/src/widgets/fxscreens/FXCurves.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib::KrCommon
+{
+// The base of the effect screens: bound to an ordered list of parameters
+// whose positions each screen gives a meaning, it recomputes its curve when
+// a drawn value or its size changed, draws it as a thick line over a fill
+// masked by the area under it, and turns drags into edits of one parameter
+// per axis (750 pixels for the whole range, after 15 pixels of play).
+//
+// Drawn with OpenGL, or in software without it. The message thread writes
+// the values and sizes and the OpenGL thread computes and draws the curve:
+// both hold mLock while they touch that state.
+class IFXScreen : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
+{
+public:
+    static constexpr std::uint32_t kNone = IParameterController::kNoParam;
+    static constexpr int kDragThreshold = 15;
+    static constexpr float kDragRange = 750.0f;
+
+    IFXScreen(const std::string& title, DeclarativeUI::IParameterControllerGenerator* generator,
+              const std::vector<std::uint32_t>& ids);
+    ~IFXScreen() override;
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void RenderOpenGL() override;
+    void PaintWithoutOpenGL(juce::Graphics& g) override;
+    // The colours draw the picture, not a background.
+    void PaintBackground(juce::Graphics&) override {}
+    void UpdateChildrenBounds() override;
+
+    // ---- What each screen gives ----
+    virtual void ComputeMargins(float width, float height);
+    virtual void ComputeCurve() = 0;
+    virtual void DrawFill(FXCanvas& canvas) = 0;
+    virtual void DrawBackgroundGL(FXCanvas&) {}
+    virtual void DrawCurveGL(FXCanvas& canvas);
+    virtual void DrawForegroundGL(FXCanvas& canvas) { DrawCurveGL(canvas); }
+    virtual std::uint32_t GetHorizontalDragParamId() { return kNone; }
+    virtual std::uint32_t GetVerticalDragParamId() { return kNone; }
+    // Where the fill is drawn, moved right by this much.
+    virtual float GetFillOffset() const { return 0.0f; }
+
+    // The whole picture: background, the masked fill, foreground. The
+    // curve is recomputed first when it is due.
+    void DrawInto(FXCanvas& canvas);
+
+    // ---- Read by tests (message thread) ----
+    bool IsDirty() const { return mDirty; }
+    int GetComputeCount() const { return mComputeCount.load(); }
+    FXCurves::Area GetArea() const { return mArea; }
+    const std::vector<std::uint32_t>& GetIds() const { return mIds; }
+    // The curve's points and fill outline, recomputed first when due.
+    FXCurves::Points GetCurvePoints();
+    std::vector<float> GetFillPolygon();
+
+protected:
+    // The parameter at a position of the list, or kNone.
+    std::uint32_t IdAt(std::size_t position) const { return position < mIds.size() ? mIds[position] : kNone; }
+    bool IsAt(std::uint32_t id, std::size_t position) const { return id != kNone && IdAt(position) == id; }
+    // The normalised value of the parameter at a position, finite and in 0..1.
+    float ValueAt(std::size_t position);
+    // The item index of the parameter at a position (0 when it is none).
+    int ItemAt(std::size_t position);
+    // Stores a value that the curve depends on; true when it changed.
+    bool Store(float& stored, float value);
+    // Stores a value that only the drawing reads; true when it changed.
+    static bool Replace(float& stored, float value);
+    void SetDirty() { mDirty = true; }
+    // Shows the changes: a new OpenGL frame and a software repaint.
+    void AskRepaint();
+    // The curve as a thick line, and its fill outline: the points and the closing ones.
+    void SetCurve(FXCurves::Points points, float thickness, const FXCurves::Points& closing);
+    void ClearCurve();
+    juce::Colour Fg() const { return mForegroundColour; }
+    juce::Colour Bg() const { return mBackgroundColour; }
+    juce::Colour Border() const { return mBorderColour; }
+    // The midline bar from x1 to x2 in the background colour.
+    void DrawMidline(FXCanvas& canvas, float x1, float x2);
+    // The area between the wave and the midline, most opaque at the extremes.
+    void DrawWaveFill(FXCanvas& canvas, float alpha);
+
+    std::vector<std::uint32_t> mIds;
+    FXCurves::Area mArea;
+    FXCurves::Points mPoints;
+    std::vector<float> mCurveStrip;
+    std::vector<float> mFillPolygon;
+    std::recursive_mutex mLock;
+
+private:
+    void ComputeIfDirty();
+    void EndGestures();
+
+    bool mDirty = false;
+    std::atomic<int> mComputeCount{0};
+    ScreenDrag mDrag;
+    std::vector<std::uint32_t> mEditing;
+};
+
+// The screens are built with these: the node's parameter list, and that it
+// holds at least (or, exactly) count parameters.
+std::vector<std::uint32_t> FXScreenParameterIds(const XmlTools::Node* node, const std::string& title,
+                                                DeclarativeUI::UIBuilderContext& context);
+// A "0"/"1" attribute of the node or its style (constants substituted), and a float one.
+bool FXScreenFlag(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context, const char* name,
+                  bool fallback);
+float FXScreenFloat(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context, const char* name,
+                    float fallback);
+void CheckFXScreenParameterCount(const std::vector<std::uint32_t>& ids, std::size_t count, const char* className,
+                                 const XmlTools::Node* node, const std::string& title);
+} // namespace Veloran::JuceVeloranLib::KrCommon

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
+
+#include <memory>
+
+namespace Veloran::JuceVeloranLib::KrCommon
+{
+// A sine through one of thirteen distortion shapes ("multidistscreen"): p0 and
+// p1 the drive drawn and edited, p2 the shape.
+class MultiDistScreen : public IFXScreen
+{
+public:
+    using IFXScreen::IFXScreen;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
+                                                                 DeclarativeUI::UIBuilderContext& context);
+
+    void UpdateViewFromModel(std::uint32_t id) override;
+    void ComputeMargins(float width, float height) override;
+    void ComputeCurve() override;
+    void DrawFill(FXCanvas& canvas) override;
+    void DrawBackgroundGL(FXCanvas& canvas) override;
+    std::uint32_t GetVerticalDragParamId() override { return IdAt(1); }
+
+    std::int64_t GetType() const { return mType; }
+    float GetGain() const { return mGain; }
+
+private:
+    std::int64_t mType = 1;
+    float mDrive = 0.0f;
+    float mGain = 1.0f;
+    float mFillAlpha = 0.3f;
+};
+} // namespace Veloran::JuceVeloranLib::KrCommon

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
+
+#include <memory>
+
+namespace Veloran::JuceVeloranLib::KrCommon
+{
+// A reverb's decay ("reverbscreen"): p0 its shape, p1 its length, p2 the decay
+// control, p3 the strength of the fill under it.
+class ReverbScreen : public IFXScreen
+{
+public:
+    using IFXScreen::IFXScreen;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
+                                                                 DeclarativeUI::UIBuilderContext& context);
+
+    void UpdateViewFromModel(std::uint32_t id) override;
+    void ComputeMargins(float width, float height) override;
+    void ComputeCurve() override;
+    void DrawFill(FXCanvas& canvas) override;
+    std::uint32_t GetHorizontalDragParamId() override { return IdAt(0); }
+    std::uint32_t GetVerticalDragParamId() override { return IdAt(2); }
+
+    float GetDecayShape() const { return mShape; }
+    float GetLength() const { return mLength; }
+    float GetFillStrength() const { return mFillStrength; }
+
+private:
+    float mShape = 0.0f;
+    float mLength = 0.0f;
+    float mFillStrength = 0.0f;
+};
+} // namespace Veloran::JuceVeloranLib::KrCommon

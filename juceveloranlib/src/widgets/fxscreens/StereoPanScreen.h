@@ -1,0 +1,33 @@
+#pragma once
+
+#include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
+
+#include <memory>
+
+namespace Veloran::JuceVeloranLib::KrCommon
+{
+// A stereo image as an arc over the centre ("stereopanscreen"): p0 the width
+// drawn, p1 the width edited.
+class StereoPanScreen : public IFXScreen
+{
+public:
+    using IFXScreen::IFXScreen;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
+                                                                 DeclarativeUI::UIBuilderContext& context);
+
+    void UpdateViewFromModel(std::uint32_t id) override;
+    void ComputeMargins(float width, float height) override;
+    void ComputeCurve() override;
+    void DrawFill(FXCanvas& canvas) override;
+    void DrawBackgroundGL(FXCanvas& canvas) override;
+    std::uint32_t GetVerticalDragParamId() override { return IdAt(1); }
+
+    float GetWidthValue() const { return mWidthValue; }
+    float GetAngle() const { return mAngle; }
+
+private:
+    float mWidthValue = 0.0f;
+    float mAngle = FXCurves::StereoPanAngle(0.0f);
+};
+} // namespace Veloran::JuceVeloranLib::KrCommon

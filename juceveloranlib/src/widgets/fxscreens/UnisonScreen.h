@@ -1,0 +1,38 @@
+#pragma once
+
+#include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
+
+#include <memory>
+
+namespace Veloran::JuceVeloranLib::KrCommon
+{
+// Unison voices as a row of bars ("unison-screen"): p0 the voice count, p1 the
+// level floor of the outer voices, p2 the spread.
+class UnisonScreen : public IFXScreen
+{
+public:
+    using IFXScreen::IFXScreen;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
+                                                                 DeclarativeUI::UIBuilderContext& context);
+
+    void UpdateViewFromModel(std::uint32_t id) override;
+    void ComputeMargins(float width, float height) override;
+    void ComputeCurve() override;
+    void DrawFill(FXCanvas& canvas) override;
+    void DrawForegroundGL(FXCanvas& canvas) override;
+    std::uint32_t GetHorizontalDragParamId() override { return IdAt(0); }
+    std::uint32_t GetVerticalDragParamId() override { return IdAt(2); }
+
+    int GetVoices() const { return mVoices; }
+    // The bars, recomputed first when due.
+    std::vector<FXCurves::Bar> GetBars();
+
+private:
+    std::vector<FXCurves::Bar> mBars;
+    float mBarWidth = 2.0f;
+    int mVoices = 0;
+    float mFloor = 0.0f;
+    float mSpread = 0.0f;
+};
+} // namespace Veloran::JuceVeloranLib::KrCommon

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
+
+#include <memory>
+
+namespace Veloran::JuceVeloranLib::KrCommon
+{
+// A sine folded back on itself ("wavefolderscreen"): p0 and p1 the fold
+// amount drawn and edited, p2 the fold table.
+class WaveFolderScreen : public IFXScreen
+{
+public:
+    using IFXScreen::IFXScreen;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
+                                                                 DeclarativeUI::UIBuilderContext& context);
+
+    void UpdateViewFromModel(std::uint32_t id) override;
+    void ComputeMargins(float width, float height) override;
+    void ComputeCurve() override;
+    void DrawFill(FXCanvas& canvas) override;
+    void DrawBackgroundGL(FXCanvas& canvas) override;
+    std::uint32_t GetVerticalDragParamId() override { return IdAt(1); }
+
+    float GetAmount() const { return mAmount; }
+    int GetFoldType() const { return mFoldType; }
+
+private:
+    float mAmount = 0.0f;
+    float mFillAlpha = 0.3f;
+    int mFoldType = 0;
+};
+} // namespace Veloran::JuceVeloranLib::KrCommon
