@@ -78,7 +78,7 @@ SmartComponent* CreateLegacyPlaceholder(UIBuilder& builder, const XmlTools::Node
 }
 
 // One row per element name, in the order of the vocabulary's documentation.
-constexpr std::array<WidgetRow, 199> kWidgetRows{{
+constexpr std::array<WidgetRow, 202> kWidgetRows{{
     {ElementHash("led"), "led", "Led", CreateNotAvailable, false},
     {ElementHash("xypad"), "xypad", "XYPad", CreateNotAvailable, false},
     {ElementHash("button"), "button", "Button", CreateNotAvailable, false},
@@ -110,6 +110,9 @@ constexpr std::array<WidgetRow, 199> kWidgetRows{{
     {ElementHash("filterscreen_comb"), "filterscreen_comb", "CombFilterScreen", CreateNotAvailable, false},
     {ElementHash("filterscreen_multimode"), "filterscreen_multimode", "MultiModeBiquadScreen", CreateNotAvailable,
      false},
+    {ElementHash("wtviewer"), "wtviewer", "WaveTableViewer", CreateNotAvailable, false},
+    {ElementHash("wt3dviewer"), "wt3dviewer", "WaveTable3DViewer", CreateNotAvailable, false},
+    {ElementHash("harmviewer"), "harmviewer", "HarmonicOscViewer", CreateNotAvailable, false},
     {ElementHash("rangeselector"), "rangeselector", "RangeSelector", CreateNotAvailable, false},
     {ElementHash("loopablemultisegment"), "loopablemultisegment", "LoopableMultipointEnvelopEditor", CreateNotAvailable,
      false},

@@ -32,6 +32,7 @@
 #include "juceveloranlib/src/widgets/misc/MiscFactory.h"
 #include "juceveloranlib/src/widgets/organ/OrganFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+#include "juceveloranlib/src/widgets/oscillators/OscillatorsFactory.h"
 #include "juceveloranlib/src/widgets/pedals/PedalsFactory.h"
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
@@ -108,6 +109,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetSelectorsFactoryRows());
     builder.AddWidgetFactoryRows(GetHighlightFactoryRows());
     builder.AddWidgetFactoryRows(GetWindowWidgetsFactoryRows());
+    builder.AddWidgetFactoryRows(GetOscillatorsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
