@@ -237,7 +237,8 @@ void HarmonicOscViewer::timerCallback()
         std::lock_guard<std::recursive_mutex> lock(mLock);
         mFading = true;
         mProgress += kFadeStep;
-        if (mProgress >= 1.0f)
+        // A hidden view has nothing to animate: the fade ends at once.
+        if (mProgress >= 1.0f || !isShowing())
         {
             mProgress = 1.0f;
             stopTimer();

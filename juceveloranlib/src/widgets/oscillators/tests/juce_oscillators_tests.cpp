@@ -415,6 +415,14 @@ TEST_F(Oscillators, TheSpectrumFadesOutOnSilenceAndComesBackAtOnce)
     EXPECT_EQ(harm->GetFadeProgress(), 1.0f);
     EXPECT_FALSE(harm->IsFadeTimerRunning());
     EXPECT_EQ(harm->BuildFrame().mRects.size(), 1u) << "a block of the wrong size draws the centre line only";
+    // Hidden while it fades, the view stops its timer.
+    SetFeedback(Spectrum());
+    SetFeedback(std::vector<float>(HM::kPartialCount * 3, 0.0f));
+    ASSERT_TRUE(harm->IsFadeTimerRunning());
+    harm->setVisible(false);
+    Pump(10000, [&] { return !harm->IsFadeTimerRunning(); });
+    EXPECT_FALSE(harm->IsFadeTimerRunning());
+    EXPECT_EQ(harm->GetFadeProgress(), 1.0f);
 }
 
 TEST_F(Oscillators, TheHarmonicBandFollowsTheEffectModeAndTheCount)
