@@ -2,7 +2,7 @@
 
 #include "basictools/math/mapping/ParamMapping.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <cstddef>
