@@ -92,4 +92,12 @@ TEST(GalleryOscillators, Picture)
     EXPECT_EQ(partials->GetShownPartials(), 96);
     EXPECT_FALSE(partials->IsFading());
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_oscillators"));
+    // At half size the views take their new widths and rebuild for them.
+    const std::size_t fullWidth = cycle->GetWidth();
+    const int meshes = stack->GetMeshBuildCount();
+    page.mBuilder.SetResolution("50%");
+    EXPECT_NEAR(static_cast<double>(cycle->GetWidth()), fullWidth / 2.0, 2.0);
+    EXPECT_GT(stack->GetMeshBuildCount(), meshes);
+    EXPECT_EQ(cycle->GetCurveValues().size(), cycle->GetWidth());
+    EXPECT_NEAR(partials->GetAxis().X(16000.0f), partials->getWidth() - 1.0f, 2.0f);
 }
