@@ -78,7 +78,7 @@ SmartComponent* CreateLegacyPlaceholder(UIBuilder& builder, const XmlTools::Node
 }
 
 // One row per element name, in the order of the vocabulary's documentation.
-constexpr std::array<WidgetRow, 235> kWidgetRows{{
+constexpr std::array<WidgetRow, 238> kWidgetRows{{
     {ElementHash("led"), "led", "Led", CreateNotAvailable, false},
     {ElementHash("xypad"), "xypad", "XYPad", CreateNotAvailable, false},
     {ElementHash("button"), "button", "Button", CreateNotAvailable, false},
@@ -124,6 +124,9 @@ constexpr std::array<WidgetRow, 235> kWidgetRows{{
     {ElementHash("filterscreen_lpg"), "filterscreen_lpg", "LumoraShared::LPGFilterScreen", CreateNotAvailable, false},
     {ElementHash("filterscreen_dask8"), "filterscreen_dask8", "LumoraShared::Dask8FilterScreen", CreateNotAvailable,
      false},
+    {ElementHash("wtviewer"), "wtviewer", "WaveTableViewer", CreateNotAvailable, false},
+    {ElementHash("wt3dviewer"), "wt3dviewer", "WaveTable3DViewer", CreateNotAvailable, false},
+    {ElementHash("harmviewer"), "harmviewer", "HarmonicOscViewer", CreateNotAvailable, false},
     {ElementHash("rangeselector"), "rangeselector", "RangeSelector", CreateNotAvailable, false},
     {ElementHash("loopablemultisegment"), "loopablemultisegment", "LoopableMultipointEnvelopEditor", CreateNotAvailable,
      false},

@@ -402,8 +402,16 @@ void SmartComponent::RenderOwnOpenGLImage()
     const int height = juce::roundToInt(static_cast<float>(getHeight()) * scale);
     if (width <= 0 || height <= 0)
         return;
+    const bool made = !mOpenGLImage.IsValid() || mOpenGLImage.GetImage().getWidth() != width ||
+                      mOpenGLImage.GetImage().getHeight() != height;
     juce::OpenGLFrameBuffer* frameBuffer =
         mOpenGLImage.Prepare(width, height) ? mOpenGLImage.GetFrameBuffer() : nullptr;
+    // Making the image clears it with the toolkit's own programs.
+    if (made)
+    {
+        mViewContext->mShaderCache.ForgetCurrentProgram();
+        mViewContext->mShaderCache.LoadProgram(GLShaderCache::kDefaultProgram);
+    }
     if (frameBuffer == nullptr)
     {
         ReportOpenGLFailure("no frame buffer of " + std::to_string(width) + "x" + std::to_string(height));

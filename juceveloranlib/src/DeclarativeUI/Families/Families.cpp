@@ -34,6 +34,7 @@
 #include "juceveloranlib/src/widgets/misc/MiscFactory.h"
 #include "juceveloranlib/src/widgets/organ/OrganFactory.h"
 #include "juceveloranlib/src/widgets/ormandv1/LegacyEditorsFactory.h"
+#include "juceveloranlib/src/widgets/oscillators/OscillatorsFactory.h"
 #include "juceveloranlib/src/widgets/pedals/PedalsFactory.h"
 #include "juceveloranlib/src/widgets/rolls/RollsFactory.h"
 #include "juceveloranlib/src/widgets/samples/MultiSampleMemory.h"
@@ -112,6 +113,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetWindowWidgetsFactoryRows());
     builder.AddWidgetFactoryRows(Quillon::GetQuillonPanelsFactoryRows());
     builder.AddWidgetFactoryRows(GetFXScreenFactoryRows());
+    builder.AddWidgetFactoryRows(GetOscillatorsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
