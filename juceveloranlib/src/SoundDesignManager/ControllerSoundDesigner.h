@@ -149,6 +149,8 @@ public:
     void SetStatus(const std::string& text, std::int32_t kind);
     Status GetStatus() const;
     void NotifyStatusChanged();
+    // Every observer gets ModelChanged with the current tab (message thread).
+    void NotifyModelChanged();
     double GetProgress() const { return mProgress; }
     std::int32_t GetTaskState() const { return mTaskState; }
     bool IsIdle() const { return mTaskState == kTaskIdle; }
@@ -235,7 +237,6 @@ private:
     // The browser controller, or std::runtime_error kNoBrowserText.
     PresetBrowserController& Browser() const;
     bool IsCancelRequested() const { return mTaskState == kTaskCancelRequested; }
-    void NotifyModelChanged();
     void NotifyPackChanged();
     void TaskBody(const std::function<void()>& task);
     // Refused with the running-task status unless idle (calls from the views).
