@@ -170,6 +170,10 @@ public:
     bool RunTask(std::function<void()> task, bool inBackground);
     // Waits for the task thread when one was started (not from the task itself).
     void WaitForTask();
+    // The window goes: a running task is asked to stop, work it waits to hand
+    // to the message thread is given up, and the thread is joined. Nothing
+    // runs afterwards.
+    void Shutdown();
     // Runs the work where the instrument and the browser may be changed: at
     // once on the message thread or without one, else on the message thread
     // while this thread waits. False (the work not done) when the manager is

@@ -164,9 +164,9 @@ ContentWindow::ContentWindow(IPresetManager* presetManager, float width, float h
 
 ContentWindow::~ContentWindow()
 {
-    // A running task ends before the views it reports to go.
-    mController.RequestCancel();
-    mController.WaitForTask();
+    // A running task ends before the views it reports to go; one waiting for
+    // this (the message) thread gives up instead of waiting forever.
+    mController.Shutdown();
     if (TabPresetValidator* validator = mTabs.GetValidator())
         validator->SetInfoBar(nullptr);
 }

@@ -71,6 +71,8 @@ TabUtils::TabUtils(ControllerSoundDesigner& controller) : mParameter(controller)
         addAndMakeVisible(*label);
     }
     addAndMakeVisible(mAffix);
+    mPackName.setTextToShowWhenEmpty("Base preset or variation", juce::Colours::grey);
+    addAndMakeVisible(mPackName);
     mPrefix.addItem("Prefix", 1);
     mPrefix.addItem("Suffix", 2);
     mAdd.addItem("Add", 1);
@@ -104,7 +106,8 @@ TabUtils::TabUtils(ControllerSoundDesigner& controller) : mParameter(controller)
     addAndMakeVisible(mValue);
     addAndMakeVisible(mParameter);
 
-    for (juce::TextButton* button : {&mAffixOk, &mFormat, &mGet, &mSetInstrument})
+    for (juce::TextButton* button :
+         {&mAffixOk, &mFormat, &mGet, &mSetInstrument, &mToMulti, &mDuplicateFx, &mToVariation})
         Style(*button, kGreen);
     Style(mCheck, juce::Colour(0xFF47464Du));
     Style(mResetList, juce::Colour(0xFFFFA500u));
@@ -120,7 +123,8 @@ TabUtils::TabUtils(ControllerSoundDesigner& controller) : mParameter(controller)
         addAndMakeVisible(mResetMacros[i]);
         addAndMakeVisible(mRenameMacros[i]);
     }
-    for (juce::TextButton* button : {&mAffixOk, &mFormat, &mCheck, &mGet, &mResetList, &mSetInstrument})
+    for (juce::TextButton* button :
+         {&mAffixOk, &mFormat, &mCheck, &mGet, &mResetList, &mSetInstrument, &mToMulti, &mDuplicateFx, &mToVariation})
     {
         button->addListener(this);
         addAndMakeVisible(*button);
@@ -201,6 +205,16 @@ void TabUtils::buttonClicked(juce::Button* button)
             ResetResultList();
         else if (button == &mGet)
             StartGet();
+        else if (button == &mToMulti)
+            controller.RunTask([&controller] { controller.ConvertPackToMulti(); }, true);
+        else if (button == &mDuplicateFx || button == &mToVariation)
+        {
+            const std::string name = mPackName.getText().toStdString();
+            if (button == &mDuplicateFx)
+                controller.RunTask([&controller, name] { controller.DuplicateFxFromBasePreset(name); }, true);
+            else
+                controller.RunTask([&controller, name] { controller.ConvertPackToVariation(name); }, true);
+        }
         else if (button == &mSetInstrument)
         {
             const std::int32_t index = GetInstrumentIndexFromName(mInstrument.getText().toStdString());
@@ -270,6 +284,13 @@ void TabUtils::resized()
     mInstrument.setBounds(w / 2, y, 2 * w / 5, height);
     mSetInstrument.setBounds(9 * w / 10, y, w / 10, height);
     y += 2 * r;
+    // The pack conversions share the row the layout leaves free.
+    height = rowHeight(r);
+    mPackLabel.setBounds(0, y, w / 5, height);
+    mPackName.setBounds(w / 5, y, 3 * w / 10, height);
+    mToMulti.setBounds(w / 2, y, w / 10, height);
+    mDuplicateFx.setBounds(7 * w / 10, y, w / 10, height);
+    mToVariation.setBounds(9 * w / 10, y, w / 10, height);
     y += 2 * r;
     for (auto* row : {&mResetMacros, &mRenameMacros})
     {

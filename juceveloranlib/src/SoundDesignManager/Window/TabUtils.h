@@ -49,6 +49,10 @@ public:
     juce::TextButton& GetResetListButton() { return mResetList; }
     juce::ComboBox& GetInstrumentCombo() { return mInstrument; }
     juce::TextButton& GetSetInstrumentButton() { return mSetInstrument; }
+    juce::TextEditor& GetPackNameEditor() { return mPackName; }
+    juce::TextButton& GetToMultiButton() { return mToMulti; }
+    juce::TextButton& GetDuplicateFxButton() { return mDuplicateFx; }
+    juce::TextButton& GetToVariationButton() { return mToVariation; }
     juce::TextButton& GetResetMacrosButton(std::size_t index) { return mResetMacros[index]; }
     juce::TextButton& GetRenameMacrosButton(std::size_t index) { return mRenameMacros[index]; }
 
@@ -74,6 +78,11 @@ private:
     juce::Label mInstrumentLabel{"instrument", "Set Instrument ID"};
     MenuComboBox mInstrument;
     juce::TextButton mSetInstrument{"SET"};
+    juce::Label mPackLabel{"pack", "Pack"};
+    juce::TextEditor mPackName;
+    juce::TextButton mToMulti{"To Multi"};
+    juce::TextButton mDuplicateFx{"Duplicate FX"};
+    juce::TextButton mToVariation{"To Variation"};
     juce::Label mResetMacrosLabel{"reset", "Reset Macros"};
     std::array<juce::TextButton, 5> mResetMacros;
     juce::Label mRenameMacrosLabel{"rename", "Rename Macros"};

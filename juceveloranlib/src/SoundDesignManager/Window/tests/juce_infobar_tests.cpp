@@ -92,3 +92,25 @@ TEST_F(WindowTest, HelpKeepsTheMessageAsideAndBringsItBack)
     EXPECT_EQ(bar.GetText(), "Wrong value");
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+
+namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+{
+TEST_F(WindowTest, ClosingTheWindowWhileATaskWaitsForTheMessageThreadDoesNotHang)
+{
+    OpenWindow();
+    ControllerSoundDesigner& controller = Controller();
+    std::atomic<bool> started{false};
+    std::atomic<bool> ran{false};
+    ASSERT_TRUE(controller.RunTask(
+        [&controller, &started, &ran] {
+            started = true;
+            controller.RunOnMessageThread([&ran] { ran = true; });
+        },
+        true));
+    while (!started)
+        std::this_thread::yield();
+    // This thread is the message thread: it never runs the posted work before the window goes.
+    mContent.reset();
+    EXPECT_FALSE(ran);
+}
+} // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing

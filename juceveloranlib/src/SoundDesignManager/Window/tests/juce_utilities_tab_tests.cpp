@@ -131,3 +131,40 @@ TEST_F(UtilitiesTest, CheckTellsWhetherThePresetsShareOneInstrumentAndFillsThePa
     EXPECT_EQ(field.GetEditor().getText(), "Filter Cutoff");
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+
+namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+{
+TEST_F(UtilitiesTest, BulkEditsRunAsTasksWithTheValuesOfTheClick)
+{
+    ButtonsTest::MenuRecorder menus;
+    PresetDataId soft = MakeValidPreset("Soft Pad", "Warm Pack").mId;
+    const std::string softPath = Write(MakeValidPreset("Soft Pad", "Warm Pack"));
+    Write(MakeValidPreset("Deep Pad", "Warm Pack"));
+    OpenUtilities();
+    ChoosePack(menus, "Warm Pack");
+    ASSERT_TRUE(WaitForIdle());
+
+    // A prefix added to every name; the files follow the names.
+    Type(mUtils->GetAffixEditor(), "New ");
+    Click(mUtils->GetAffixButton());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(Controller().GetStatus().mText, "Affix Changed");
+    EXPECT_FALSE(Exists(softPath));
+    soft.mName = "New Soft Pad";
+    EXPECT_TRUE(Exists(PresetPath(soft))) << PresetPath(soft);
+
+    // Removed again, wherever it stands.
+    Click(mUtils->GetAddCombo());
+    ASSERT_TRUE(menus.IsOpen());
+    menus.Answer(2);
+    Click(mUtils->GetAffixButton());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(Exists(softPath));
+
+    // A conversion without its name tells so.
+    Click(mUtils->GetToVariationButton());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(Controller().GetStatus().mText, "Variation is empty.");
+    EXPECT_EQ(Controller().GetStatus().mKind, kStatusError);
+}
+} // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
