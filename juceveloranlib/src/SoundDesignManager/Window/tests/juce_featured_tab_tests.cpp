@@ -162,3 +162,50 @@ TEST_F(WindowTest, AnImportedListNamesItselfAfterItsFileAndSkipsElementsWithoutP
     EXPECT_EQ(Bytes(mExport + "/empty.xml").find("<item"), std::string::npos);
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+
+namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+{
+TEST_F(WindowTest, RowsAreDraggedWithTheMouseOntoAndWithinTheLists)
+{
+    ButtonsTest::MenuRecorder menus;
+    Write(MakeValidPreset("Soft Pad", "Warm Pack"));
+    Write(MakeValidPreset("Deep Pad", "Warm Pack"));
+    OpenWindow();
+    Click(*mContent->GetTabs().getTabbedButtonBar().getTabButton(1));
+    ChoosePack(menus, "Warm Pack");
+    ASSERT_TRUE(WaitForIdle());
+    auto* tab = dynamic_cast<TabOrganize*>(mContent->GetTabs().getTabContentComponent(1));
+    ASSERT_NE(tab, nullptr);
+    DraggableListBox& source = tab->GetSource();
+    DraggableListBox& featured = tab->GetFeatured().GetList();
+    ComponentsTest::Pump(2000, [&] { return source.getComponentForRowNumber(1) != nullptr; });
+
+    // One press, moves in small steps and a release, as a hand does.
+    const auto drag = [&](juce::Component& from, juce::Component& onto, juce::Point<int> at) {
+        const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+        const juce::Point<int> start = from.getLocalBounds().getCentre();
+        ComponentsTest::SendMouse(*mContent, from, start, left, mClock);
+        const juce::Point<int> end = from.getLocalPoint(&onto, at);
+        for (int step = 1; step <= 10; ++step)
+            ComponentsTest::SendMouse(*mContent, from, start + (end - start) * step / 10, left, mClock + 20 * step);
+        ComponentsTest::SendMouse(*mContent, from, end, {}, mClock + 300);
+        mClock += 1000;
+        ComponentsTest::Pump(2000, [&] { return !tab->isDragAndDropActive(); });
+    };
+    const auto row = [](DraggableListBox& list, int index) -> juce::Component& {
+        return *list.getComponentForRowNumber(index);
+    };
+    drag(row(source, 0), featured, {20, 10});
+    ComponentsTest::Pump(2000, [&] { return tab->GetFeatured().GetItems().size() == 1u; });
+    drag(row(source, 1), featured, {20, 60});
+    ComponentsTest::Pump(2000, [&] { return tab->GetFeatured().GetItems().size() == 2u; });
+    ASSERT_EQ(tab->GetFeatured().GetItems().size(), 2u);
+    const std::vector<std::string> copied = Names(tab->GetFeatured().GetItems());
+    EXPECT_EQ(copied, Names(Controller().GetCollectedPresets()));
+
+    // The first featured row dragged below the last one.
+    ComponentsTest::Pump(2000, [&] { return featured.getComponentForRowNumber(1) != nullptr; });
+    drag(row(featured, 0), featured, {20, 2 * featured.getRowHeight() + 10});
+    EXPECT_EQ(Names(tab->GetFeatured().GetItems()), (std::vector<std::string>{copied[1], copied[0]}));
+}
+} // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
