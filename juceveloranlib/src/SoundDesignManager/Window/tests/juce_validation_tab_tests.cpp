@@ -269,3 +269,48 @@ TEST(ValidationCsvTest, RowsDropCommasOfTheFreeTextsAndEndWithTheStyles)
     EXPECT_EQ(GetIssueHelp(13), "");
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+
+namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+{
+TEST_F(WindowTest, AFixWhoseSaveFailsLeavesTheFileAndTheFinding)
+{
+    ButtonsTest::MenuRecorder menus;
+    PresetData lower = MakeValidPreset("Soft Pad", "Warm Pack");
+    lower.mId.mComment = "a warm and wide pad for slow pieces.";
+    const std::string path = Write(lower);
+    const std::string before = Bytes(path);
+    OpenWindow();
+    ChoosePack(menus, "Warm Pack");
+    ASSERT_TRUE(WaitForIdle());
+    GroupPresetToValidate* group = FindGroup(Validator().GetWarnings(), 0);
+    ASSERT_NE(group, nullptr);
+    SetPresetWriteFaultHookForTesting([](PresetWriteStage stage) { return stage == PresetWriteStage::Rename; });
+    Click(LineOf(*group, 0)->GetFixButton());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(Controller().GetStatus().mText, "Error when trying to fix Soft Pad");
+    EXPECT_EQ(Controller().GetStatus().mKind, kStatusError);
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_NE(FindGroup(Validator().GetWarnings(), 0), nullptr);
+}
+
+TEST_F(WindowTest, AGroupFoldsToItsHeaderAndOpensAgain)
+{
+    ButtonsTest::MenuRecorder menus;
+    Write(MakeValidPreset("Big_Lead", "Warm Pack"));
+    Write(MakeValidPreset("Small_Lead", "Warm Pack"));
+    OpenWindow(1000, 640);
+    ChoosePack(menus, "Warm Pack");
+    ASSERT_TRUE(WaitForIdle());
+    GroupPresetToValidate* group = FindGroup(Validator().GetErrors(), 4);
+    ASSERT_NE(group, nullptr);
+    const int open = group->getHeight();
+    EXPECT_EQ(open, 2 * GroupPresetToValidate::kRowHeight + 25);
+    Click(group->GetToggle());
+    EXPECT_EQ(group->getHeight(), GroupPresetToValidate::kHeaderHeight);
+    EXPECT_FALSE(group->GetList().isVisible());
+    Click(group->GetToggle());
+    EXPECT_TRUE(group->GetList().isVisible());
+    // Two rows do not fit below the header in less than the height it had: it takes that again.
+    EXPECT_EQ(group->getHeight(), open);
+}
+} // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
