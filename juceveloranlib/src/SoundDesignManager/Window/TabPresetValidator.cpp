@@ -118,6 +118,12 @@ void TabPresetValidator::DeselectOthers(const GroupPresetToValidate& group)
 
 bool TabPresetValidator::ExportResults(const std::string& path)
 {
+    if (!mController.IsIdle())
+    {
+        mController.SetStatus(kTaskRunningText, kStatusNotice);
+        mController.NotifyStatusChanged();
+        return false;
+    }
     const std::string text = BuildValidationCsv(mController.GetSelectedPack(), LocalDateTime(),
                                                 mController.GetCheckReport(), mController.GetSpellReport());
     std::string error;

@@ -217,8 +217,15 @@ void GroupPresetToValidate::Fix(PresetCheckFinding finding)
 
 void GroupPresetToValidate::FixAll()
 {
-    const std::vector<PresetCheckFinding> findings = mFindings;
     ControllerSoundDesigner& controller = mController;
+    // The reports belong to a running task: nothing is repaired or counted.
+    if (!controller.IsIdle())
+    {
+        controller.SetStatus(kTaskRunningText, kStatusNotice);
+        controller.NotifyStatusChanged();
+        return;
+    }
+    const std::vector<PresetCheckFinding> findings = mFindings;
     controller.RunTask(
         [&controller, findings] {
             for (PresetCheckFinding finding : findings)

@@ -3,6 +3,9 @@
 #include "juceveloranlib/src/SoundDesignManager/Window/ValidationCsv.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/ValidationGroups.h"
 
+#include <atomic>
+#include <thread>
+
 namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
 {
 namespace
@@ -312,5 +315,37 @@ TEST_F(WindowTest, AGroupFoldsToItsHeaderAndOpensAgain)
     EXPECT_TRUE(group->GetList().isVisible());
     // Two rows do not fit below the header in less than the height it had: it takes that again.
     EXPECT_EQ(group->getHeight(), open);
+}
+} // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+
+namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+{
+TEST_F(WindowTest, RepairsAndExportsWaitWhileATaskRuns)
+{
+    ButtonsTest::MenuRecorder menus;
+    ChooserAnswers choosers;
+    const std::string path = Write(MakeValidPreset("Big_Lead", "Warm Pack"));
+    OpenWindow();
+    ChoosePack(menus, "Warm Pack");
+    ASSERT_TRUE(WaitForIdle());
+    GroupPresetToValidate* group = FindGroup(Validator().GetErrors(), 4);
+    ASSERT_NE(group, nullptr);
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(Controller().RunTask(
+        [&release] {
+            while (!release)
+                std::this_thread::yield();
+        },
+        true));
+    Click(group->GetFixAllButton());
+    EXPECT_EQ(Controller().GetStatus().mText, kTaskRunningText);
+    Click(LineOf(*group, 0)->GetFixButton());
+    EXPECT_EQ(Controller().GetStatus().mText, kTaskRunningText);
+    choosers.mAnswers = {mExport + "/busy.csv"};
+    Click(Validator().GetExportButton());
+    EXPECT_FALSE(Exists(mExport + "/busy.csv"));
+    release = true;
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(Exists(path));
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
