@@ -209,3 +209,23 @@ TEST_F(WindowTest, RowsAreDraggedWithTheMouseOntoAndWithinTheLists)
     EXPECT_EQ(Names(tab->GetFeatured().GetItems()), (std::vector<std::string>{copied[1], copied[0]}));
 }
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+
+namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+{
+TEST_F(WindowTest, InfosShowsTheStatisticsBelowTheListAndHidesThemAgain)
+{
+    OpenWindow();
+    Click(*mContent->GetTabs().getTabbedButtonBar().getTabButton(1));
+    auto* tab = dynamic_cast<TabOrganize*>(mContent->GetTabs().getTabContentComponent(1));
+    ASSERT_NE(tab, nullptr);
+    FeaturedPresetList& featured = tab->GetFeatured();
+    const int listHeight = featured.GetList().getHeight();
+    Click(featured.GetInfosButton());
+    EXPECT_TRUE(featured.GetPanel().isVisible());
+    EXPECT_EQ(featured.GetList().getHeight() + featured.GetPanel().getHeight(), listHeight);
+    EXPECT_GT(featured.GetPanel().getHeight(), 0);
+    Click(featured.GetInfosButton());
+    EXPECT_FALSE(featured.GetPanel().isVisible());
+    EXPECT_EQ(featured.GetList().getHeight(), listHeight);
+}
+} // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
