@@ -13,7 +13,7 @@ namespace Veloran::JuceVeloranLib::SoundDesignManager
 class BottomInfoBar;
 
 // The "Validation" tab: the errors and the warnings of the last validation,
-// one group per issue code, with the repairs and the CSV export.
+// one group per kind of finding, with the repairs and the CSV export.
 class TabPresetValidator : public juce::Component,
                            public juce::Button::Listener,
                            public ObserverSoundDesigner,

@@ -12,12 +12,12 @@ namespace Veloran::JuceVeloranLib::SoundDesignManager
 std::string BuildValidationCsv(const std::string& pack, const std::string& when, const PresetCheckReport& errors,
                                const PresetCheckReport& warnings);
 
-// One row: name, designer, pack, instrument, type, comment, issue title and
+// One row: name, designer, pack, instrument, type, comment, the finding's title and
 // message (the last three without commas), then ", " and the values of each
 // characteristic category.
 std::string ValidationCsvRow(const PresetCheckFinding& finding);
 
-// The help sentence of an issue code, empty for most.
+// The help sentence of a finding code, empty for most.
 std::string GetIssueHelp(std::int32_t code);
 // Codes 0 to 12 have a repair.
 inline bool IsRepairableCode(std::int32_t code)

@@ -55,7 +55,7 @@ private:
     juce::TextButton mFix{"Fix"};
 };
 
-// The findings of one issue code: a header with the count, an expand toggle,
+// The findings of one code: a header with the count, an expand toggle,
 // "Fix All" where the code can be repaired, and one line per finding.
 class GroupPresetToValidate : public juce::Component, public juce::ListBoxModel, public juce::Button::Listener
 {
