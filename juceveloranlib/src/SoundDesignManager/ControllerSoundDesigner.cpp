@@ -81,6 +81,11 @@ ControllerSoundDesigner::ControllerSoundDesigner(IPresetManager* presetManager, 
 
 ControllerSoundDesigner::~ControllerSoundDesigner()
 {
+    Shutdown();
+}
+
+void ControllerSoundDesigner::Shutdown()
+{
     mShuttingDown = true;
     mTaskState = kTaskCancelRequested;
     WaitForTask();

@@ -149,6 +149,8 @@ public:
     void SetStatus(const std::string& text, std::int32_t kind);
     Status GetStatus() const;
     void NotifyStatusChanged();
+    // Every observer gets ModelChanged with the current tab (message thread).
+    void NotifyModelChanged();
     double GetProgress() const { return mProgress; }
     std::int32_t GetTaskState() const { return mTaskState; }
     bool IsIdle() const { return mTaskState == kTaskIdle; }
@@ -168,6 +170,10 @@ public:
     bool RunTask(std::function<void()> task, bool inBackground);
     // Waits for the task thread when one was started (not from the task itself).
     void WaitForTask();
+    // The window goes: a running task is asked to stop, work it waits to hand
+    // to the message thread is given up, and the thread is joined. Nothing
+    // runs afterwards.
+    void Shutdown();
     // Runs the work where the instrument and the browser may be changed: at
     // once on the message thread or without one, else on the message thread
     // while this thread waits. False (the work not done) when the manager is
@@ -235,7 +241,6 @@ private:
     // The browser controller, or std::runtime_error kNoBrowserText.
     PresetBrowserController& Browser() const;
     bool IsCancelRequested() const { return mTaskState == kTaskCancelRequested; }
-    void NotifyModelChanged();
     void NotifyPackChanged();
     void TaskBody(const std::function<void()>& task);
     // Refused with the running-task status unless idle (calls from the views).

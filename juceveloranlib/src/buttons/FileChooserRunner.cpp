@@ -25,4 +25,20 @@ FileChooserRunner& GetFileChooserRunner()
     };
     return runner;
 }
+
+FolderChooserRunner& GetFolderChooserRunner()
+{
+    static FolderChooserRunner runner = [](const std::string& title, const std::string& initialPath,
+                                           std::function<void(std::string)> done) {
+        auto dialog = std::make_shared<juce::FileChooser>(juce::String::fromUTF8(title.c_str()),
+                                                          juce::File(juce::String::fromUTF8(initialPath.c_str())), "*");
+        dialog->launchAsync(juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::openMode,
+                            [dialog, done = std::move(done)](const juce::FileChooser& chosen) {
+                                const juce::Array<juce::File> folders = chosen.getResults();
+                                done(folders.isEmpty() ? std::string()
+                                                       : folders.getFirst().getFullPathName().toStdString());
+                            });
+    };
+    return runner;
+}
 } // namespace Veloran::JuceVeloranLib

@@ -16,4 +16,9 @@ using FileChooserRunner =
 // The runner the views' file choosers go through; by default a JUCE file
 // chooser without a modal loop.
 FileChooserRunner& GetFileChooserRunner();
+
+// Asks for one folder the same way; done gets its full path, or the empty text.
+using FolderChooserRunner = std::function<void(const std::string& title, const std::string& initialPath,
+                                               std::function<void(std::string)> done)>;
+FolderChooserRunner& GetFolderChooserRunner();
 } // namespace Veloran::JuceVeloranLib

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 

@@ -30,6 +30,11 @@ namespace Veloran::JuceVeloranLib::DeclarativeUI
 class UIBuilder;
 }
 
+namespace Veloran::JuceVeloranLib::SoundDesignManager
+{
+class SoundDesignerWindow;
+}
+
 namespace Veloran::JuceVeloranLib
 {
 class Button;
@@ -182,6 +187,7 @@ public:
     // The internal tools' windows (marker files switch their entries on).
     virtual void OpenSoundDesignWindow();
     virtual void OpenTutorialEditorWindow();
+    SoundDesignManager::SoundDesignerWindow* GetSoundDesignWindow() const { return mSoundDesignWindow.get(); }
 
     // ---- export and import -------------------------------------------------------
     void ExportPreset();
@@ -262,5 +268,6 @@ private:
     std::unique_ptr<IntSignal> mIsStandaloneSignal;
     std::unique_ptr<StringSignal> mPresetNameSignal;
     std::unique_ptr<StringSignal> mPresetMultiNameSignal;
+    std::unique_ptr<SoundDesignManager::SoundDesignerWindow> mSoundDesignWindow;
 };
 } // namespace Veloran::JuceVeloranLib

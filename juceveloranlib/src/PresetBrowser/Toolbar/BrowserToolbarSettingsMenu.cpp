@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 
@@ -278,7 +279,28 @@ void BrowserToolbarPreset::OnSettingsMenuChosen(std::int32_t result, const Setti
 
 void BrowserToolbarPreset::OpenSoundDesignWindow()
 {
-    VLOG("gui", 2, "the sound design window is not part of this build");
+    const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    const int width = display->userArea.getWidth();
+    const int height = display->userArea.getHeight();
+    // The new window is in place before the old one goes.
+    auto window = std::make_unique<SoundDesignManager::SoundDesignerWindow>(mPresetManager, static_cast<float>(width),
+                                                                            static_cast<float>(height), false);
+    std::swap(window, mSoundDesignWindow);
+    window.reset();
+    const juce::Component::SafePointer<BrowserToolbarPreset> alive(this);
+    SoundDesignManager::SoundDesignerWindow* opened = mSoundDesignWindow.get();
+    mSoundDesignWindow->mCloseCallback = [alive, opened] {
+        // Deleted once its close button's handler has returned.
+        juce::MessageManager::callAsync([alive, opened] {
+            if (alive != nullptr && alive->mSoundDesignWindow.get() == opened)
+                alive->mSoundDesignWindow.reset();
+        });
+    };
+    mSoundDesignWindow->setBounds(SoundDesignManager::SoundDesignerWindow::OpeningBounds(width, height));
+    mSoundDesignWindow->setUsingNativeTitleBar(true);
+    mSoundDesignWindow->setVisible(true);
 }
 
 void BrowserToolbarPreset::OpenTutorialEditorWindow()

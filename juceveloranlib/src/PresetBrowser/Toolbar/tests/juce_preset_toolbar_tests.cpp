@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/PresetBrowser/Toolbar/PresetLoaderComponent.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/SimpleBrowserToolbarPreset.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/FileChooserRunner.h"
@@ -988,6 +989,27 @@ TEST_F(ToolbarCommands, TheSettingsMenuNumbersItsEntriesAndCarriesTheChoiceOut)
     menus.Answer(3);
     ASSERT_EQ(mLoader->mRequests.size(), loads + 1);
     EXPECT_EQ(mLoader->mRequests.back().mPresetPathToLoad, defaultPreset.string());
+}
+
+TEST_F(ManagedToolbar, TheSoundDesignWindowOpensCentredReplacesItselfAndGoesWithItsCloseButton)
+{
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    using JVL::SoundDesignManager::SoundDesignerWindow;
+    Toolbar().OpenSoundDesignWindow();
+    SoundDesignerWindow* first = Toolbar().GetSoundDesignWindow();
+    ASSERT_NE(first, nullptr);
+    const juce::Rectangle<int> area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_EQ(first->getBounds().getWidth(),
+              SoundDesignerWindow::OpeningBounds(area.getWidth(), area.getHeight()).getWidth());
+    EXPECT_EQ(first->getName(), "Sound Design Manager");
+    EXPECT_TRUE(first->isVisible());
+    Toolbar().OpenSoundDesignWindow();
+    SoundDesignerWindow* second = Toolbar().GetSoundDesignWindow();
+    ASSERT_NE(second, nullptr);
+    second->closeButtonPressed();
+    EXPECT_EQ(Toolbar().GetSoundDesignWindow(), second);
+    Pump(5000, [this] { return Toolbar().GetSoundDesignWindow() == nullptr; });
+    EXPECT_EQ(Toolbar().GetSoundDesignWindow(), nullptr);
 }
 
 TEST(ToolbarHelpLinks, OnlyWebAddressesAreOpened)

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "juceveloranlib/src/SoundDesignManager/ControllerSoundDesigner.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/BottomInfoBar.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/MenuComboBox.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/SDLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+class IPresetManager;
+}
+
+namespace Veloran::JuceVeloranLib::SoundDesignManager
+{
+class TabPresetValidator;
+class ToolbarSoundDesigner;
+
+// The pack selector: its list is read again at every press.
+class ComboBoxSoundDesigner : public MenuComboBox
+{
+public:
+    explicit ComboBoxSoundDesigner(ControllerSoundDesigner& controller);
+    // The manager's packs as items 1..n (an empty name keeps its id), a
+    // separator and "Result List" as n + 1.
+    void RefillItems();
+    void mouseDown(const juce::MouseEvent& event) override;
+
+private:
+    ControllerSoundDesigner& mController;
+};
+
+// The strip above the tabs: the pack selector and the validation button.
+class ToolbarSoundDesigner : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
+{
+public:
+    explicit ToolbarSoundDesigner(ControllerSoundDesigner& controller);
+    ~ToolbarSoundDesigner() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked(juce::Button* button) override;
+    void comboBoxChanged(juce::ComboBox* comboBox) override;
+
+    ComboBoxSoundDesigner& GetPackSelector() { return mPackSelector; }
+    juce::TextButton& GetButton() { return mButton; }
+
+private:
+    SDLookAndFeel mButtonLookAndFeel;
+    ZLookAndFeel mComboLookAndFeel;
+    ControllerSoundDesigner& mController;
+    ComboBoxSoundDesigner mPackSelector;
+    juce::TextButton mButton{"Refresh Validation"};
+};
+
+// The tabs, at the left edge.
+class Tab : public juce::TabbedComponent
+{
+public:
+    Tab(ControllerSoundDesigner& controller, ToolbarSoundDesigner& toolbar, float width, float height);
+    void currentTabChanged(int newCurrentTabIndex, const juce::String& newCurrentTabName) override;
+    // The tab index of a tab name; -1 for a name of no tab.
+    static std::int32_t TabIndexOfName(const juce::String& name);
+    TabPresetValidator* GetValidator() const { return mValidator; }
+
+private:
+    float mDepth = 40.0f;
+    juce::Colour mColour{0xFF27272Du};
+    ControllerSoundDesigner& mController;
+    ToolbarSoundDesigner& mToolbar;
+    TabPresetValidator* mValidator = nullptr;
+};
+
+// The window's content: the manager and what shows it.
+class ContentWindow : public juce::Component
+{
+public:
+    ContentWindow(IPresetManager* presetManager, float width, float height);
+    ~ContentWindow() override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    ControllerSoundDesigner& GetController() { return mController; }
+    ToolbarSoundDesigner& GetToolbar() { return mToolbar; }
+    Tab& GetTabs() { return mTabs; }
+    BottomInfoBar& GetStatusBar() { return mStatusBar; }
+
+private:
+    juce::Colour mBackground{0xFF1b1b20u};
+    ControllerSoundDesigner mController;
+    ToolbarSoundDesigner mToolbar;
+    Tab mTabs;
+    BottomInfoBar mStatusBar;
+};
+
+// The "Sound Design Manager" window of the sound designers.
+class SoundDesignerWindow : public juce::DocumentWindow
+{
+public:
+    static constexpr std::uint32_t kInstrumentId = 84;
+
+    SoundDesignerWindow(IPresetManager* presetManager, float width, float height, bool notOnTop);
+    ~SoundDesignerWindow() override;
+    void closeButtonPressed() override;
+
+    std::function<void()> mCloseCallback;
+    ContentWindow& GetContent() { return mContent; }
+
+    // The bounds the window opens with in a display area of the given size.
+    static juce::Rectangle<int> OpeningBounds(int width, int height);
+
+private:
+    ContentWindow mContent;
+};
+} // namespace Veloran::JuceVeloranLib::SoundDesignManager

@@ -1,0 +1,170 @@
+// The Utilities tab and its parameter-name field.
+#include "WindowTestSupport.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/TabUtils.h"
+#include "juceveloranlib/src/SoundDesignManager/Window/TypeaheadEditor.h"
+
+namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+{
+class UtilitiesTest : public WindowTest
+{
+protected:
+    void OpenUtilities()
+    {
+        OpenWindow();
+        Click(*mContent->GetTabs().getTabbedButtonBar().getTabButton(2));
+        ASSERT_EQ(Controller().GetCurrentTab(), kTabUtilities);
+        mUtils = dynamic_cast<TabUtils*>(mContent->GetTabs().getTabContentComponent(2));
+        ASSERT_NE(mUtils, nullptr);
+    }
+    // Picks an operator as the user does, through the combo box's menu.
+    void ChooseOperator(ButtonsTest::MenuRecorder& menus, const std::string& text)
+    {
+        Click(mUtils->GetOperatorCombo());
+        ASSERT_TRUE(menus.IsOpen());
+        for (const ButtonsTest::MenuEntry& entry : menus.mMenus.back())
+            if (entry.mText == text)
+                return menus.Answer(entry.mId);
+        FAIL() << text;
+    }
+    // A key as the window hears it, for the component with the focus.
+    bool Key(const juce::KeyPress& key) { return mContent->getPeer()->handleKeyPress(key); }
+    void Type(juce::Component& target, const std::string& text)
+    {
+        target.grabKeyboardFocus();
+        for (const char c : text)
+            Key(juce::KeyPress(static_cast<int>(c), {}, static_cast<juce::juce_wchar>(c)));
+    }
+    TabUtils* mUtils = nullptr;
+};
+
+TEST(TypeaheadTest, CandidatesMatchWhateverTheirCase)
+{
+    const std::vector<std::string> candidates = {"Filter Cutoff", "LFO Rate"};
+    EXPECT_EQ(MatchCandidates(candidates, "cut"), std::vector<std::string>{"Filter Cutoff"});
+    EXPECT_EQ(MatchCandidates(candidates, "RATE"), std::vector<std::string>{"LFO Rate"});
+    EXPECT_EQ(MatchCandidates(candidates, ""), candidates);
+    EXPECT_EQ(MatchCandidates(candidates, "x"), std::vector<std::string>{});
+}
+
+TEST(TypeaheadTest, ComparisonsAndValues)
+{
+    const std::vector<std::pair<std::string, ParameterComparison>> operators = {
+        {"==", kEqual}, {"<=", kAtMost}, {">=", kAtLeast}, {"<", kBelow}, {">", kAbove}, {"!=", kDiffers}};
+    for (const auto& [text, code] : operators)
+        EXPECT_EQ(ComparisonOfOperator(text), code) << text;
+    EXPECT_FALSE(ComparisonOfOperator("=").has_value());
+    float value = 0.0f;
+    EXPECT_TRUE(ParseWholeFloat("1e-3", value));
+    EXPECT_FLOAT_EQ(value, 0.001f);
+    for (const std::string bad : {"", "1x", "abc", "0.5 "})
+        EXPECT_FALSE(ParseWholeFloat(bad, value)) << bad;
+}
+
+TEST_F(UtilitiesTest, TheOperatorSwitchesBetweenGetAndSet)
+{
+    ButtonsTest::MenuRecorder menus;
+    OpenUtilities();
+    juce::TextEditor& value = mUtils->GetValueEditor();
+    EXPECT_EQ(mUtils->GetGetButton().getButtonText(), "GET");
+    ChooseOperator(menus, "New");
+    EXPECT_EQ(mUtils->GetGetButton().getButtonText(), "SET");
+    Type(value, "abc");
+    EXPECT_EQ(value.getText(), "abc");
+    ChooseOperator(menus, "<");
+    EXPECT_EQ(mUtils->GetGetButton().getButtonText(), "GET");
+    value.clear();
+    Type(value, "a0.5b");
+    EXPECT_EQ(value.getText(), "0.5");
+}
+
+TEST_F(UtilitiesTest, GetWithoutANumberIsAWrongValueAndStartsNothing)
+{
+    OpenUtilities();
+    Click(mUtils->GetGetButton());
+    EXPECT_EQ(Controller().GetStatus().mText, "Wrong value");
+    EXPECT_EQ(Controller().GetStatus().mKind, kStatusError);
+    EXPECT_TRUE(Controller().IsIdle());
+}
+
+TEST_F(UtilitiesTest, CheckTellsWhetherThePresetsShareOneInstrumentAndFillsTheParameterField)
+{
+    ButtonsTest::MenuRecorder menus;
+    Write(MakeValidPreset("Soft Pad", "Warm Pack"));
+    Write(MakeValidPreset("Deep Pad", "Warm Pack"));
+    OpenUtilities();
+    // Without a passed check the field offers only the hint, once per click.
+    TypeaheadEditor& field = mUtils->GetParameterField();
+    Click(field.GetEditor());
+    Click(field.GetEditor());
+    EXPECT_EQ(field.GetCandidates(), (std::vector<std::string>{TypeaheadEditor::kHint, TypeaheadEditor::kHint}));
+    EXPECT_EQ(Controller().GetStatus().mText, TypeaheadEditor::kHint);
+
+    ChoosePack(menus, "Warm Pack");
+    ASSERT_TRUE(WaitForIdle());
+    Click(mUtils->GetCheckButton());
+    EXPECT_EQ(Controller().GetStatus().mText, "All presets shared the same instrument");
+    ASSERT_TRUE(Controller().IsSameInstrument());
+
+    for (int i = 0; i < 40; ++i)
+        mManager.mCurrent.mFloatValues["Param " + std::to_string(100 + i)] = 0.5f;
+    mManager.mCurrent.mFloatValues["Filter Cutoff"] = 0.25f;
+    Click(field.GetEditor());
+    ASSERT_NE(field.GetPopup(), nullptr);
+    EXPECT_EQ(field.GetPopup()->getHeight(), field.GetPopup()->GetList().getRowHeight() * TypeaheadEditor::kMaxRows);
+    Type(field.GetEditor(), "cut");
+    ComponentsTest::Pump(2000, [&field] { return field.GetSuggestions().size() == 1u; });
+    EXPECT_EQ(field.GetSuggestions(), std::vector<std::string>{"Filter Cutoff"});
+
+    // Down moves into the list; a letter there types into the field again.
+    ASSERT_TRUE(Key(juce::KeyPress(juce::KeyPress::downKey)));
+    ASSERT_NE(field.GetPopup(), nullptr);
+    EXPECT_TRUE(field.GetPopup()->GetList().hasKeyboardFocus(true));
+    EXPECT_EQ(field.GetPopup()->GetList().getSelectedRow(), 0);
+    Key(juce::KeyPress('o', {}, 'o'));
+    EXPECT_TRUE(field.GetEditor().hasKeyboardFocus(true));
+    ComponentsTest::Pump(2000, [&field] { return field.GetSuggestions().size() == 1u; });
+    EXPECT_EQ(field.GetEditor().getText(), "cuto");
+    // Return in the list takes the name.
+    ASSERT_TRUE(Key(juce::KeyPress(juce::KeyPress::downKey)));
+    Key(juce::KeyPress(juce::KeyPress::returnKey));
+    ComponentsTest::Pump(2000, [&field] { return field.GetPopup() == nullptr; });
+    EXPECT_EQ(field.GetEditor().getText(), "Filter Cutoff");
+}
+} // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+
+namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
+{
+TEST_F(UtilitiesTest, BulkEditsRunAsTasksWithTheValuesOfTheClick)
+{
+    ButtonsTest::MenuRecorder menus;
+    PresetDataId soft = MakeValidPreset("Soft Pad", "Warm Pack").mId;
+    const std::string softPath = Write(MakeValidPreset("Soft Pad", "Warm Pack"));
+    Write(MakeValidPreset("Deep Pad", "Warm Pack"));
+    OpenUtilities();
+    ChoosePack(menus, "Warm Pack");
+    ASSERT_TRUE(WaitForIdle());
+
+    // A prefix added to every name; the files follow the names.
+    Type(mUtils->GetAffixEditor(), "New ");
+    Click(mUtils->GetAffixButton());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(Controller().GetStatus().mText, "Affix Changed");
+    EXPECT_FALSE(Exists(softPath));
+    soft.mName = "New Soft Pad";
+    EXPECT_TRUE(Exists(PresetPath(soft))) << PresetPath(soft);
+
+    // Removed again, wherever it stands.
+    Click(mUtils->GetAddCombo());
+    ASSERT_TRUE(menus.IsOpen());
+    menus.Answer(2);
+    Click(mUtils->GetAffixButton());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(Exists(softPath));
+
+    // A conversion without its name tells so.
+    Click(mUtils->GetToVariationButton());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(Controller().GetStatus().mText, "Variation is empty.");
+    EXPECT_EQ(Controller().GetStatus().mKind, kStatusError);
+}
+} // namespace Veloran::JuceVeloranLib::SoundDesignManager::Testing
