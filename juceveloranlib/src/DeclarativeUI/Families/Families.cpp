@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleBrowserViewsFactory.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
+#include "juceveloranlib/src/Tutorials/TutorialsFactory.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewsFactory.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
@@ -108,6 +109,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetSelectorsFactoryRows());
     builder.AddWidgetFactoryRows(GetHighlightFactoryRows());
     builder.AddWidgetFactoryRows(GetWindowWidgetsFactoryRows());
+    builder.AddWidgetFactoryRows(GetTutorialsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
@@ -117,6 +119,7 @@ void AddAllActionFamilies(UIBuilder& builder)
     builder.AddActionFactoryRows(GetWidgetBasesActionRows());
     builder.AddActionFactoryRows(GetGraphicsWidgetsActionRows());
     builder.AddActionFactoryRows(GetSelectorsActionRows());
+    builder.AddActionFactoryRows(GetTutorialsActionRows());
 }
 
 void AddAllFamilies(UIBuilder& builder)
