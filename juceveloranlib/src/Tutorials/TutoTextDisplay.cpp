@@ -62,6 +62,8 @@ void TutoTextDisplay::LayOut()
             label->SetText(block.mText);
             label->SetFont(font);
             label->mJustification = 64;
+            // Fitted text wraps over the lines the height was measured for.
+            label->mFitted = true;
             label->mFittedHorizontalSqueeze = 1.0f;
             label->SetTextColour(style.mTextColour);
         }

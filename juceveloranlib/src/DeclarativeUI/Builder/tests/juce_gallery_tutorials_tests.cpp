@@ -1,0 +1,224 @@
+// The tutorials gallery page: the demo's tour read from the content's
+// tutorial folder, launched from the tutorial list and walked through with
+// the text box's buttons, each step loading its preset, setting its
+// parameters and calling its slots; the overlay's picture on the second step.
+
+#include "GalleryTestSupport.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
+#include "juceveloranlib/src/Tutorials/TutoFocusComponent.h"
+#include "juceveloranlib/src/Tutorials/TutoListComponent.h"
+#include "juceveloranlib/src/Tutorials/TutoTextDisplay.h"
+#include "juceveloranlib/src/Tutorials/TutorialAction.h"
+#include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/windows/MessagePopup.h"
+
+#include <filesystem>
+
+using namespace BuilderTest;
+using namespace GalleryTest;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kCutoff = 42000;
+constexpr std::uint32_t kLevel = 42001;
+constexpr std::uint32_t kHost = 42002;
+
+std::string SourceContent()
+{
+    return DataDir() + "../../../../../../content/";
+}
+
+// The browser's loading as the tutorial sees it: every request is recorded.
+class RecordingLoader : public JVL::IPresetBrowserLoader
+{
+public:
+    bool LoadPresetFromPath(bool async, std::int32_t slot, const std::string& path, std::int32_t flags) override
+    {
+        mLoads.push_back(path);
+        mAsync = async;
+        mSlot = slot;
+        mFlags = flags;
+        return mResult;
+    }
+    std::vector<std::string> mLoads;
+    bool mAsync = true;
+    std::int32_t mSlot = -1;
+    std::int32_t mFlags = 0;
+    bool mResult = true;
+};
+
+class TutorialPresets : public JVL::IPresetManager
+{
+public:
+    JVL::IPresetBrowserLoader* GetPresetBrowserController() const override { return mWithLoader ? &mLoader : nullptr; }
+    bool GetPreferenceValue(const std::string& key, float& value, std::int32_t) override
+    {
+        const auto found = mPreferences.find(key);
+        if (found == mPreferences.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void SetPreferenceValue(const std::string& key, float value, bool save, std::int32_t) override
+    {
+        mPreferences[key] = value;
+        mSaved = mSaved || save;
+    }
+    mutable RecordingLoader mLoader;
+    bool mWithLoader = true;
+    std::map<std::string, float> mPreferences;
+    bool mSaved = false;
+};
+
+// The gallery's builder, its parameters named as the demo instrument names them.
+class TutorialsBuilder : public MemoryBuilder
+{
+public:
+    TutorialsBuilder(UI::SmartComponent* root, MemoryGenerator& generator, JVL::IPresetManager* presets)
+        : MemoryBuilder(root, generator, presets, kByName)
+    {
+        SetImageSwitchingEnabled(false);
+        UI::AddAllFamilies(*this);
+    }
+};
+
+struct TutorialsPage
+{
+    explicit TutorialsPage(bool build = true)
+    {
+        mGenerator.mParams[kCutoff] = MakeParam("Filter Cutoff", 0.7f, 0.5f);
+        mGenerator.mParams[kLevel] = MakeParam("Level", 0.5f, 0.5f);
+        mGenerator.mParams[kHost] = MakeParam("Host Name", 0.0f, 0.0f, 3);
+        mGenerator.mParams[kHost].mItemTexts = {"Reaper", "Ableton Live 11 Suite", "Bitwig"};
+        fs::copy(SourceContent() + "gui_xml", mFolders.Resources() + "/gui_xml", fs::copy_options::recursive);
+        const std::string presets = JVL::GetPresetsFolderPath();
+        const std::string preset = "/Corvane DORER/Factory/Factory/Breathy Pad";
+        fs::create_directories(fs::path(presets + preset).parent_path());
+        fs::copy_file(SourceContent() + "Presets" + preset, presets + preset, fs::copy_options::overwrite_existing);
+        if (build)
+            Build();
+    }
+    ~TutorialsPage()
+    {
+        if (mRoot.getPeer() != nullptr)
+            mRoot.removeFromDesktop();
+        mRoot.ClearSmartChildren();
+    }
+    bool Build()
+    {
+        mResult = mBuilder.BuildUI(DataDir() + "gallery_tutorials.xml", kLegacyProduct);
+        mAction = dynamic_cast<JVL::TutorialAction*>(mBuilder.FindAction("Tutorial"));
+        mFocus = dynamic_cast<JVL::TutoFocusComponent*>(mBuilder.FindComponent("Tutorial_Focus"));
+        mList = dynamic_cast<JVL::TutoListComponent*>(mBuilder.FindComponent("Tuto_List"));
+        return mResult;
+    }
+    bool Show()
+    {
+        mRoot.setBounds(0, 0, 640, 400);
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+        ComponentsTest::Pump(5000, [this] { return mRoot.getPeer() != nullptr && mRoot.isShowing(); });
+        return mRoot.isShowing();
+    }
+    // One press and release in the middle of the component, as the window hears them.
+    void Click(juce::Component& target)
+    {
+        const juce::Point<int> middle = target.getLocalBounds().getCentre();
+        // The pointer arrives first: buttons take a release only while the
+        // display reports the pointer over them.
+        const juce::Point<int> global = target.localPointToGlobal(middle);
+        juce::Desktop::setMousePosition(global);
+        ComponentsTest::Pump(2000, [global] { return juce::Desktop::getMousePosition() == global; });
+        ComponentsTest::SendMouse(mRoot, target, middle, juce::ModifierKeys());
+        ComponentsTest::SendMouse(mRoot, target, middle, juce::ModifierKeys::leftButtonModifier);
+        ComponentsTest::SendMouse(mRoot, target, middle, juce::ModifierKeys());
+    }
+    UI::SmartComponent& Named(const std::string& name)
+    {
+        UI::SmartComponent* found = mBuilder.FindComponent(name);
+        if (found == nullptr)
+            throw std::runtime_error("no component " + name);
+        return *found;
+    }
+
+    GalleryFolders mFolders;
+    MemoryGenerator mGenerator;
+    TutorialPresets mPresets;
+    UI::ViewComp mRoot;
+    TutorialsBuilder mBuilder{&mRoot, mGenerator, &mPresets};
+    bool mResult = false;
+    JVL::TutorialAction* mAction = nullptr;
+    JVL::TutoFocusComponent* mFocus = nullptr;
+    JVL::TutoListComponent* mList = nullptr;
+};
+
+TEST(GalleryTutorials, TheDemoTourPlaysThroughFromTheList)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    ASSERT_NE(page.mAction, nullptr);
+    ASSERT_TRUE(page.Show());
+    ASSERT_EQ(page.mAction->GetTutoNames(), std::vector<std::string>{"01_Tour"});
+    const std::vector<JVL::Button*> buttons = page.mList->GetButtons("Getting Started");
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0]->GetText(), "Tour");
+
+    page.Click(*buttons[0]);
+    EXPECT_EQ(page.mAction->GetCurrentTutoId(), 0);
+    EXPECT_TRUE(page.mFocus->isVisible());
+    EXPECT_TRUE(page.Named("Tutorial_Main").isVisible());
+    EXPECT_EQ(page.Named("Tutorial_Title").GetText(), "Tour");
+    EXPECT_EQ(page.Named("tuto_TextBox_Steps").GetText(), "1/3");
+    EXPECT_FALSE(page.mList->GetPreviousButton()->isVisible());
+    ASSERT_EQ(page.mPresets.mLoader.mLoads, std::vector<std::string>{"/Corvane DORER/Factory/Factory/Breathy Pad"});
+    EXPECT_FALSE(page.mPresets.mLoader.mAsync);
+    EXPECT_EQ(page.mPresets.mLoader.mFlags, 3);
+    auto& display = dynamic_cast<JVL::TutoTextDisplay&>(page.Named("Tutorial_TextDisplay"));
+    ASSERT_EQ(display.GetTexts().size(), 3u);
+    EXPECT_EQ(display.GetSmartChildCount(), 3u);
+    EXPECT_NE(display.FindChild("TutoTextDisplay_tips_2", false), nullptr);
+
+    page.Click(*page.mList->GetNextButton());
+    EXPECT_EQ(page.Named("tuto_TextBox_Steps").GetText(), "2/3");
+    EXPECT_FLOAT_EQ(page.mGenerator.mParams[kCutoff].mValue, 0.25f);
+    EXPECT_FLOAT_EQ(page.mGenerator.mParams[kLevel].mValue, 0.8f);
+    EXPECT_EQ(page.mFocus->GetFocusedComponents().size(), 2u);
+    EXPECT_TRUE(page.mList->GetPreviousButton()->isVisible());
+    // The focused knob takes clicks through the overlay; the page outside does not.
+    const juce::Point<int> knob = page.mFocus->getLocalPoint(&page.Named("Cutoff Knob"), juce::Point<int>(32, 32));
+    EXPECT_FALSE(page.mFocus->hitTest(knob.x, knob.y));
+    EXPECT_TRUE(page.mFocus->hitTest(300, 300));
+    EXPECT_FALSE(page.mFocus->hitTest(500, 300)) << "the side panel is never dimmed";
+
+    page.Click(*page.mList->GetNextButton());
+    EXPECT_EQ(page.Named("tuto_TextBox_Steps").GetText(), "3/3");
+    EXPECT_TRUE(dynamic_cast<JVL::Button&>(page.Named("Presets Button")).GetToggleState()) << "the step's slot ran";
+    EXPECT_EQ(page.mList->GetNextButton()->GetText(), "Close");
+
+    page.Click(*page.mList->GetPreviousButton());
+    EXPECT_EQ(page.Named("tuto_TextBox_Steps").GetText(), "2/3");
+    EXPECT_EQ(page.mList->GetNextButton()->GetText(), "Next");
+    page.Click(*page.mList->GetNextButton());
+    page.Click(*page.mList->GetNextButton());
+    EXPECT_EQ(page.mAction->GetCurrentTutoId(), -1);
+    EXPECT_FALSE(page.mFocus->isVisible());
+    EXPECT_FALSE(page.Named("Tutorial_Main").isVisible());
+}
+
+TEST(GalleryTutorials, Picture)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    ASSERT_TRUE(page.Show());
+    page.Click(*page.mList->GetButtons("Getting Started").at(0));
+    page.Click(*page.mList->GetNextButton());
+    // The tooltip of zone 1 shows while the mouse is over the zone.
+    ComponentsTest::SendMouse(page.mRoot, *page.mFocus, {40, 90}, juce::ModifierKeys());
+    EXPECT_TRUE(page.mFocus->AreTooltipsShown());
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_tutorials"));
+}
+} // namespace
