@@ -4,6 +4,8 @@
 // parameters and calling its slots; the overlay's picture on the second step.
 
 #include "GalleryTestSupport.h"
+#include "basictools/tests/LogTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Signals/SignalConnector.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/IPresetBrowserLoader.h"
@@ -220,5 +222,183 @@ TEST(GalleryTutorials, Picture)
     ComponentsTest::SendMouse(page.mRoot, *page.mFocus, {40, 90}, juce::ModifierKeys());
     EXPECT_TRUE(page.mFocus->AreTooltipsShown());
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_tutorials"));
+}
+} // namespace
+
+namespace
+{
+// The slots a step calls, on a component of the page, each recording its arguments.
+struct SlotRecorder
+{
+    explicit SlotRecorder(UI::SmartComponent& target)
+    {
+        target.RegisterSlot("Void", std::function<void()>([this] { mCalls.push_back("void"); }));
+        target.RegisterSlot("Int", std::function<void(int)>([this](int a) { mCalls.push_back(std::to_string(a)); }));
+        target.RegisterSlot("IntInt", std::function<void(int, int)>([this](int a, int b) {
+                                mCalls.push_back(std::to_string(a) + "," + std::to_string(b));
+                            }));
+        target.RegisterSlot("Text", std::function<void(const std::string&)>(
+                                        [this](const std::string& a) { mCalls.push_back("'" + a + "'"); }));
+        target.RegisterSlot("TextInt",
+                            std::function<void(const std::string&, int)>([this](const std::string& a, int b) {
+                                mCalls.push_back("'" + a + "'," + std::to_string(b));
+                            }));
+        target.RegisterSlot("Double", std::function<void(double)>(
+                                          [this](double a) { mCalls.push_back(juce::String(a, 2).toStdString()); }));
+    }
+    std::vector<std::string> mCalls;
+};
+
+struct PreSignalCase
+{
+    const char* mDest;
+    const char* mSlot;
+    const char* mValue;
+    bool mSent;
+    const char* mCall;    // what the slot heard, empty when it was not called
+    const char* mMessage; // the log line of a refusal
+};
+
+class GalleryTutorialPreSignals : public testing::TestWithParam<PreSignalCase>
+{};
+
+TEST_P(GalleryTutorialPreSignals, CallTheNamedSlotWithTheValueText)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nGUI error\n");
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    SlotRecorder recorder(page.Named("Tutorials Header"));
+    const PreSignalCase& c = GetParam();
+    EXPECT_EQ(page.mAction->SendPreSignal({c.mDest, c.mSlot, c.mValue}), c.mSent);
+    EXPECT_EQ(recorder.mCalls,
+              std::string(c.mCall).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.mCall});
+    if (c.mMessage[0] != '\0')
+        EXPECT_NE(log.Text().find(c.mMessage), std::string::npos) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GalleryTutorialPreSignals,
+    testing::Values(PreSignalCase{"Tutorials Header", "Void", "ignored", true, "void", ""},
+                    PreSignalCase{"Tutorials Header", "Int", "42|9", true, "42", ""},
+                    PreSignalCase{"Tutorials Header", "IntInt", "3|7", true, "3,7", ""},
+                    PreSignalCase{"Tutorials Header", "IntInt", "3", false, "",
+                                  "Tutorials - [SendPreSignal] Couldn't send signal toTutorials Header"},
+                    PreSignalCase{"Tutorials Header", "Text", "a|b", true, "'a|b'", ""},
+                    PreSignalCase{"Tutorials Header", "TextInt", "name|5", true, "'name',5", ""},
+                    PreSignalCase{"Tutorials Header", "Double", "0.25", true, "0.25", ""},
+                    PreSignalCase{"Tutorials Header", "Int", "x", false, "",
+                                  "Tutorials - [SendPreSignal] Slot destination doesn't exist invalid stoi argument"},
+                    PreSignalCase{"Tutorials Header", "Int", "99999999999", false, "",
+                                  "Slot destination doesn't exist stoi argument out of range"},
+                    PreSignalCase{"Tutorials Header", "Missing", "", false, "",
+                                  "Tutorials - [SendPreSignal] slot doesn't exist : Missing"},
+                    PreSignalCase{"Nobody", "Void", "", false, "",
+                                  "Slot destination doesn't exist 'Nobody' not found in components and actions."}));
+
+TEST(GalleryTutorialSteps, ASlotCalledTwiceLeavesNoConnectionBehind)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    SlotRecorder recorder(page.Named("Tutorials Header"));
+    JVL::TutorialStep step;
+    step.mPreSignals = {{"Tutorials Header", "Int", "1"}, {"Tutorials Header", "Int", "2"}};
+    EXPECT_TRUE(page.mAction->ExecuteAction(step));
+    EXPECT_EQ(recorder.mCalls, (std::vector<std::string>{"1", "2"}));
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(page.mAction->GetSignal("__Internal_PreActionint", entry));
+    EXPECT_EQ(boost::any_cast<UI::SignalType<UI::e_void_int>*>(entry.mValue)->num_slots(), 0u);
+}
+
+TEST(GalleryTutorialSteps, MappedValuesBecomeNormalisedOnes)
+{
+    TutorialsPage page(false);
+    page.mGenerator.mParams[kLevel].mItems = 5;
+    page.mGenerator.mParams[kCutoff].mMapping =
+        Veloran::ParamMapping(0.0f, 1000.0f, Veloran::PotardMappingUtils::kMappingLinear, 1.0f);
+    ASSERT_TRUE(page.Build()) << page.mBuilder.GetLastError();
+    struct Case
+    {
+        std::uint32_t mId;
+        float mValue;
+        float mExpected;
+    };
+    for (const Case& c : {Case{kLevel, 2.9f, 0.5f}, Case{kCutoff, 250.0f, 0.25f}, Case{kCutoff, 5000.0f, 1.0f}})
+    {
+        JVL::TutorialStep step;
+        step.mParamValues = {{static_cast<std::int32_t>(c.mId), c.mValue, true}};
+        EXPECT_TRUE(page.mAction->ExecuteAction(step));
+        EXPECT_NEAR(page.mGenerator.mParams[c.mId].mValue, c.mExpected, 1e-5f) << c.mValue;
+    }
+}
+
+TEST(GalleryTutorialSteps, APresetThatDoesNotLoadStopsTheStep)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    ASSERT_TRUE(page.Show());
+    page.mPresets.mLoader.mResult = false;
+    EXPECT_FALSE(page.mAction->LoadTuto(0));
+    EXPECT_EQ(page.mAction->GetCurrentTutoId(), 0) << "the tutorial stays running";
+    EXPECT_EQ(page.Named("tuto_TextBox_Steps").GetText(), "") << "the step is not shown";
+    EXPECT_FLOAT_EQ(page.mGenerator.mParams[kCutoff].mValue, 0.7f);
+    // Without a preset browser the click reports the failure instead of leaving the handler.
+    page.mAction->CloseTuto();
+    page.mPresets.mWithLoader = false;
+    page.Click(*page.mList->GetButtons("Getting Started").at(0));
+    EXPECT_EQ(page.mAction->GetCurrentTutoId(), 0);
+}
+
+TEST(GalleryTutorialSteps, UnsavedChangesAskFirstAndUnknownNamesShowAnError)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    ASSERT_TRUE(page.Show());
+    auto& popup = dynamic_cast<JVL::MessagePopup&>(page.Named("MessagePopup"));
+    page.mPresets.SetModified(true);
+    page.Click(*page.mList->GetButtons("Getting Started").at(0));
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Warning");
+    EXPECT_EQ(page.mAction->GetCurrentTutoId(), -1);
+    page.Click(*popup.GetButton(1));
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(page.mAction->GetCurrentTutoId(), -1) << "Cancel leaves everything as it was";
+    page.Click(*page.mList->GetButtons("Getting Started").at(0));
+    page.Click(*popup.GetButton(0));
+    EXPECT_EQ(page.mAction->GetCurrentTutoId(), 0) << "Ok launches";
+
+    page.mAction->RequestTutoByName("No Such Tour");
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Error");
+    EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Error while loading Tutorial : No Such Tour");
+}
+
+TEST(GalleryTutorialSteps, HostNamesPickTheRoutingHelp)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    for (const auto& [value, expected] :
+         std::vector<std::pair<float, std::string>>{{0.5f, "Ableton Live"}, {0.0f, "Reaper"}})
+    {
+        page.mGenerator.HostSets(kHost, value);
+        EXPECT_EQ(page.mAction->GetHelpTutoName(), expected);
+    }
+}
+
+TEST(GalleryTutorialSteps, CloseSlotWaitsForAFirstLaunch)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    int closed = 0;
+    page.Named("Tutorials Header").RegisterSlot("Closed", std::function<void()>([&closed] { ++closed; }));
+    UI::SignalConnector(*page.mAction, page.Named("Tutorials Header")).Connect("TutoClosedVoid", "Closed");
+    UI::SignalSlotEntry slot;
+    ASSERT_TRUE(page.mAction->GetSlot("CloseTuto", slot));
+    const auto close = boost::any_cast<UI::SlotType<UI::e_void_void>>(slot.mValue);
+    close();
+    EXPECT_EQ(closed, 0);
+    page.mAction->LoadTuto(0);
+    page.mAction->CloseTuto();
+    close();
+    EXPECT_EQ(closed, 2) << "after a launch the slot closes again";
 }
 } // namespace
