@@ -402,3 +402,103 @@ TEST(GalleryTutorialSteps, CloseSlotWaitsForAFirstLaunch)
     EXPECT_EQ(closed, 2) << "after a launch the slot closes again";
 }
 } // namespace
+
+namespace
+{
+TEST(GalleryTutorialViews, FirstStartTourIsOfferedOnceAndNotToARestoredProject)
+{
+    for (const bool restored : {false, true})
+    {
+        TutorialsPage page(false);
+        page.mPresets.mPreferences[JVL::TutorialAction::kStartPreference] = 1.0f;
+        if (restored)
+            page.mPresets.EditPresetState([](auto& state) { state.mPresetData.mId.mFromHostState = true; });
+        ASSERT_TRUE(page.Build()) << page.mBuilder.GetLastError();
+        auto& popup = dynamic_cast<JVL::MessagePopup&>(page.Named("First Start MessagePopup"));
+        EXPECT_EQ(popup.isVisible(), !restored);
+        EXPECT_FLOAT_EQ(page.mPresets.mPreferences[JVL::TutorialAction::kStartPreference], restored ? 1.0f : 0.0f);
+        EXPECT_EQ(page.mPresets.mSaved, !restored);
+        if (!restored)
+            EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Welcome");
+    }
+}
+
+TEST(GalleryTutorialViews, RoutingHelpShowsTheHostsTutorialOnly)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    page.mGenerator.HostSets(kHost, 0.5f);
+    ASSERT_EQ(page.mAction->GetHelpTutoName(), "Ableton Live");
+    page.mList->SetCategory("Routing Help", {"Ableton Live", "Unknown Host"});
+    ASSERT_EQ(page.mList->GetButtons("Routing Help").size(), 1u);
+    EXPECT_EQ(page.mList->GetButtons("Routing Help")[0]->GetName(), "Ableton Live");
+    page.mList->SetCategory("Routing Help", {"Cakewalk", "Unknown Host"});
+    ASSERT_EQ(page.mList->GetButtons("Routing Help").size(), 1u);
+    EXPECT_EQ(page.mList->GetButtons("Routing Help")[0]->GetName(), "Unknown Host");
+    page.mList->SetCategory("Routing Help", {"Cakewalk"});
+    EXPECT_EQ(page.mList->GetHeading("Routing Help"), nullptr) << "the entry goes with its heading";
+    // Filling a category again replaces its buttons.
+    page.mList->SetCategory("Getting Started", {"01_Tour", "02_More"});
+    UI::SmartComponent* heading = page.mList->GetHeading("Getting Started");
+    page.mList->SetCategory("Getting Started", {"02_More"});
+    EXPECT_EQ(page.mList->GetHeading("Getting Started"), heading);
+    EXPECT_EQ(page.mList->GetButtons("Getting Started").size(), 1u);
+}
+
+TEST(GalleryTutorialViews, TextBlocksStackWithoutGapsAndGrowWithTheScale)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    auto& display = dynamic_cast<JVL::TutoTextDisplay&>(page.Named("Tutorial_TextDisplay"));
+    display.SetTexts({{2, "first"}, {8, "missing.png"}, {2, "second"}});
+    display.LayOut();
+    ASSERT_EQ(display.GetSmartChildCount(), 3u);
+    UI::SmartComponent* first = display.FindChild("TutoTextDisplay_body_0", false);
+    UI::SmartComponent* image = display.FindChild("TutoTextDisplay_image_1", false);
+    UI::SmartComponent* second = display.FindChild("TutoTextDisplay_body_2", false);
+    ASSERT_TRUE(first != nullptr && image != nullptr && second != nullptr);
+    EXPECT_EQ(image->getHeight(), 0) << "a picture that is not found takes no room";
+    EXPECT_EQ(second->getY(), first->getBottom() + image->getHeight());
+    EXPECT_EQ(display.getHeight(), second->getBottom());
+    const int atOne = first->getHeight();
+    page.mBuilder.SetResolution("50%");
+    display.LayOut();
+    const int atHalf = display.FindChild("TutoTextDisplay_body_0", false)->getHeight();
+    EXPECT_LT(atHalf, atOne);
+    EXPECT_NEAR(atHalf, atOne / 2, 2) << "text-y and text scale together";
+}
+
+TEST(GalleryTutorialViews, OverlayDimsAllButTheSidePanelWhenAStepFocusesNothing)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    ASSERT_TRUE(page.Show());
+    JVL::TutoFocusComponent& focus = *page.mFocus;
+    focus.setVisible(true);
+    focus.SetZones({});
+    focus.SetFocusedComponents({});
+    focus.UpdateFocusZones();
+    EXPECT_TRUE(focus.hitTest(100, 100)) << "clicks on the dimmed page stop at the overlay";
+    EXPECT_FALSE(focus.hitTest(500, 100)) << "the side panel takes them";
+    EXPECT_TRUE(focus.GetDimArea().containsPoint(juce::Point<int>(100, 100)));
+    EXPECT_FALSE(focus.GetDimArea().containsPoint(juce::Point<int>(500, 100)));
+
+    // A zone at x = 2 starts its clear area at 4; a tooltip without room above goes below it.
+    JVL::TutoZone zone{"7", 2, 10, 100, 30};
+    JVL::TutorialTooltip tip;
+    tip.mId = "7";
+    tip.mText = "below";
+    tip.mNoCoordinates = true;
+    focus.SetZones({zone});
+    focus.SetTooltips({{"7", {tip}}});
+    focus.UpdateFocusZones();
+    EXPECT_EQ(focus.GetClearArea().getBounds().getX(), 4);
+    focus.hitTest(50, 20);
+    ASSERT_TRUE(focus.AreTooltipsShown());
+    const JVL::TutorialTooltip& placed = focus.GetTooltips().at("7").front();
+    EXPECT_EQ(placed.mY, 10 + 30 + 20);
+    EXPECT_EQ(placed.mX, 2);
+    focus.hitTest(300, 300);
+    EXPECT_FALSE(focus.AreTooltipsShown()) << "leaving every zone hides the tooltips";
+}
+} // namespace
