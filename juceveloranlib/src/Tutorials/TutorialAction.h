@@ -44,6 +44,7 @@ public:
                                   const std::string& componentName);
     // Re-reads the files; a running tutorial goes on with its own copy of the steps.
     void ReloadTutos(UI::UIBuilder& builder);
+    void ReloadTutos() { ReloadTutos(mBuilder); }
     std::int32_t GetTutoIdFromName(const std::string& name) const;
     std::vector<std::string> GetTutoNames() const;
     std::vector<std::pair<std::string, std::vector<std::string>>> GetTutosByCategory() const;
