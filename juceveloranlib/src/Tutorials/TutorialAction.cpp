@@ -66,6 +66,20 @@ Tuple ConvertPieces(const std::vector<std::string>& pieces, std::index_sequence<
     return Tuple{ConvertPiece<std::tuple_element_t<I, Tuple>>(pieces[I])...};
 }
 
+// A slot or a pop-up button runs from an event of the editor: a failing step
+// is logged there instead of leaving the handler.
+void Guarded(const std::function<void()>& work)
+{
+    try
+    {
+        work();
+    }
+    catch (const std::exception& error)
+    {
+        VLOG(kChannel, kLogError, "Tutorials - ", error.what());
+    }
+}
+
 void CollectTopLevels(juce::Component& component, std::vector<ZTopLevelComponent*>& found)
 {
     for (juce::Component* child : component.getChildren())
@@ -92,11 +106,13 @@ TutorialAction::TutorialAction(const std::string& name, IPresetManager* presetMa
     RegisterSignal("TutoHelpLaunched", &mHelpLaunchedSignal);
     RegisterSignal("TutoClosedVoid", &mClosedVoidSignal);
     RegisterSlot("LoadTutoHelp", std::function<void()>([this] {
-                     const std::int32_t id = GetTutoIdFromName(mHelpTutoName);
-                     if (id == -1 || id == mCurrentTutoId)
-                         return;
-                     CloseTuto();
-                     LoadTuto(id);
+                     Guarded([this] {
+                         const std::int32_t id = GetTutoIdFromName(mHelpTutoName);
+                         if (id == -1 || id == mCurrentTutoId)
+                             return;
+                         CloseTuto();
+                         LoadTuto(id);
+                     });
                  }));
     RegisterSlot("CloseTutoHelp", std::function<void()>([this] {
                      const std::int32_t id = GetTutoIdFromName(mHelpTutoName);
@@ -357,10 +373,11 @@ void TutorialAction::RequestTuto(std::int32_t id)
             "Launching tutorial will override your current preset. Make sure you have saved your modifications "
             "before continuing.",
             [this, id] {
-                SwitchPresetLibraryOff();
-                CloseTuto();
-                if (id >= 0 && static_cast<std::size_t>(id) < mTutorials.size())
+                Guarded([this, id] {
+                    SwitchPresetLibraryOff();
+                    CloseTuto();
                     LoadTuto(id);
+                });
                 return true;
             },
             true, true);

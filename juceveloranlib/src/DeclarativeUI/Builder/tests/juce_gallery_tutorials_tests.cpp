@@ -372,6 +372,22 @@ TEST(GalleryTutorialSteps, UnsavedChangesAskFirstAndUnknownNamesShowAnError)
     EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Error while loading Tutorial : No Such Tour");
 }
 
+TEST(GalleryTutorialSteps, AFailingLaunchFromThePopupIsReportedNotThrown)
+{
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nGUI error\n");
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    ASSERT_TRUE(page.Show());
+    page.mPresets.mWithLoader = false;
+    page.mPresets.SetModified(true);
+    page.Click(*page.mList->GetButtons("Getting Started").at(0));
+    auto& popup = dynamic_cast<JVL::MessagePopup&>(page.Named("MessagePopup"));
+    ASSERT_TRUE(popup.isVisible());
+    page.Click(*popup.GetButton(0));
+    EXPECT_NE(log.Text().find("The preset Browser Controller hasn't been created yet"), std::string::npos)
+        << log.Text();
+}
+
 TEST(GalleryTutorialSteps, HostNamesPickTheRoutingHelp)
 {
     TutorialsPage page;
