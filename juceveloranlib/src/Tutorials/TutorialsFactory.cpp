@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/Tutorials/TutoFocusComponent.h"
 #include "juceveloranlib/src/Tutorials/TutoListComponent.h"
 #include "juceveloranlib/src/Tutorials/TutoTextDisplay.h"
+#include "juceveloranlib/src/Tutorials/TutoZoneSelection.h"
 #include "juceveloranlib/src/Tutorials/TutorialAction.h"
 
 namespace Veloran::JuceVeloranLib
@@ -13,6 +14,7 @@ const std::vector<WidgetFactoryRow>& GetTutorialsFactoryRows()
         {"tuto_focus_component", WidgetFactoryRow::CreatorOf<TutoFocusComponent>(), false},
         {"tuto-list", WidgetFactoryRow::CreatorOf<TutoListComponent>(), false},
         {"tuto_text_display", WidgetFactoryRow::CreatorOf<TutoTextDisplay>(), false},
+        {"tuto_zones_selection", WidgetFactoryRow::CreatorOf<TutoZoneSelection>(), false},
     };
     return rows;
 }

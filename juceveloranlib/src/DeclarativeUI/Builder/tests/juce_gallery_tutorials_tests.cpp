@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/Tutorials/TutoFocusComponent.h"
 #include "juceveloranlib/src/Tutorials/TutoListComponent.h"
 #include "juceveloranlib/src/Tutorials/TutoTextDisplay.h"
+#include "juceveloranlib/src/Tutorials/TutoZoneSelection.h"
 #include "juceveloranlib/src/Tutorials/TutorialAction.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
@@ -516,5 +517,41 @@ TEST(GalleryTutorialViews, OverlayDimsAllButTheSidePanelWhenAStepFocusesNothing)
     EXPECT_EQ(placed.mX, 2);
     focus.hitTest(300, 300);
     EXPECT_FALSE(focus.AreTooltipsShown()) << "leaving every zone hides the tooltips";
+}
+} // namespace
+
+namespace
+{
+TEST(GalleryTutorialViews, ZonesAreDrawnOutMovedAndRenamedWithTheMouse)
+{
+    TutorialsPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    ASSERT_TRUE(page.Show());
+    auto& zones = dynamic_cast<JVL::TutoZoneSelection&>(page.Named("Tutorial Zones"));
+    zones.setVisible(true);
+    zones.toFront(false);
+    const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    // A drag-out on empty space adds the zone at the release.
+    ComponentsTest::SendMouse(page.mRoot, zones, {20, 200}, left);
+    ComponentsTest::SendMouse(page.mRoot, zones, {120, 260}, left);
+    ComponentsTest::SendMouse(page.mRoot, zones, {120, 260}, juce::ModifierKeys());
+    ASSERT_EQ(zones.mZones.size(), 1u);
+    EXPECT_EQ((std::vector<int>{zones.mZones[0].mX, zones.mZones[0].mY, zones.mZones[0].mW, zones.mZones[0].mH}),
+              (std::vector<int>{20, 200, 100, 60}));
+    // A drag on its body moves it, in one gesture.
+    ComponentsTest::SendMouse(page.mRoot, zones, {60, 230}, left);
+    ComponentsTest::SendMouse(page.mRoot, zones, {70, 240}, left);
+    ComponentsTest::SendMouse(page.mRoot, zones, {80, 250}, left);
+    ComponentsTest::SendMouse(page.mRoot, zones, {80, 250}, juce::ModifierKeys());
+    EXPECT_EQ(zones.mZones[0].mX, 40);
+    EXPECT_EQ(zones.mZones[0].mY, 220);
+    EXPECT_EQ(zones.GetDragMode(), JVL::ZoneDragMode::kNone);
+    // The right button offers the zone's menu; it is asynchronous and dismissed here.
+    ComponentsTest::SendMouse(page.mRoot, zones, {60, 240},
+                              juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
+    ComponentsTest::SendMouse(page.mRoot, zones, {60, 240}, juce::ModifierKeys());
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "the zone's menu was open";
+    ComponentsTest::Pump(2000, [] { return !juce::PopupMenu::dismissAllActiveMenus(); });
+    EXPECT_EQ(zones.mZones.size(), 1u);
 }
 } // namespace
