@@ -315,6 +315,18 @@ void TutoEditorController::MoveCurrentStepDown()
     ++mCurrent;
 }
 
+std::pair<bool, std::string> TutoEditorController::ParseTutorials(const std::string& id, const ConverterPaths& paths,
+                                                                  std::time_t time)
+{
+    const ConverterResult result = RunConverter(paths, id, time);
+    if (result != ConverterResult::kParsed)
+        return {false, ConverterMessage(result, paths)};
+    SaveTuto();
+    if (mSource.mReload)
+        mSource.mReload();
+    return {true, ConverterMessage(result, paths)};
+}
+
 void TutoEditorController::CheckSpelling(const std::string& text)
 {
     TutoEditor::CheckSpelling(mSpellChecker.get(), text, mSpellWarnings);

@@ -3,6 +3,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
 #include "juceveloranlib/src/TutoEditor/StepController.h"
+#include "juceveloranlib/src/TutoEditor/TutoEditorFiles.h"
 
 #include <cstdint>
 #include <ctime>
@@ -75,6 +76,11 @@ public:
     void MoveCurrentStepDown();
 
     void CheckSpelling(const std::string& text);
+
+    // The "Parse" of the converter dialog: runs the converter; after a run
+    // that left tutorial files the loaded tutorial is saved and the
+    // runtime's list reloaded. Answers whether the dialog closes, and its message.
+    std::pair<bool, std::string> ParseTutorials(const std::string& id, const ConverterPaths& paths, std::time_t time);
 
     bool IsLoaded() const { return mLoaded; }
     const std::string& GetTutoPath() const { return mTutoPath; }

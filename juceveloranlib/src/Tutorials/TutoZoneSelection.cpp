@@ -23,12 +23,12 @@ namespace
 {
 constexpr int kHandle = 5;
 
-juce::Rectangle<int> PartRect(const TutoZone& zone, ZoneDragMode part, int vy)
+juce::Rectangle<int> AreaRect(const TutoZone& zone, ZoneDragMode area, int vy)
 {
     const int top = zone.mY - vy;
     const int bottom = top + zone.mH;
     const int right = zone.mX + zone.mW;
-    switch (part)
+    switch (area)
     {
     case ZoneDragMode::kMove:
         return {zone.mX, top + kHandle, zone.mW, std::max(0, zone.mH - 2 * kHandle)};
@@ -46,14 +46,14 @@ juce::Rectangle<int> PartRect(const TutoZone& zone, ZoneDragMode part, int vy)
 }
 } // namespace
 
-ZoneDragMode PartAt(const TutoZone& zone, juce::Point<int> point, int vy, bool press)
+ZoneDragMode AreaAt(const TutoZone& zone, juce::Point<int> point, int vy, bool press)
 {
     using M = ZoneDragMode;
     const M pressOrder[] = {M::kMove, M::kRightEdge, M::kBottomEdge, M::kTopEdge, M::kLeftEdge};
     const M hoverOrder[] = {M::kMove, M::kRightEdge, M::kBottomEdge, M::kLeftEdge, M::kTopEdge};
-    for (const M part : press ? pressOrder : hoverOrder)
-        if (PartRect(zone, part, vy).contains(point))
-            return part;
+    for (const M area : press ? pressOrder : hoverOrder)
+        if (AreaRect(zone, area, vy).contains(point))
+            return area;
     return M::kNone;
 }
 
@@ -179,11 +179,11 @@ void TutoZoneSelection::Changed()
 
 void TutoZoneSelection::mouseMove(const juce::MouseEvent& event)
 {
-    ZoneDragMode part = ZoneDragMode::kNone;
+    ZoneDragMode area = ZoneDragMode::kNone;
     for (const TutoZone& zone : mZones)
-        if ((part = TutoZoneGeometry::PartAt(zone, event.getPosition(), ViewY(), false)) != ZoneDragMode::kNone)
+        if ((area = TutoZoneGeometry::AreaAt(zone, event.getPosition(), ViewY(), false)) != ZoneDragMode::kNone)
             break;
-    setMouseCursor(CursorOf(part));
+    setMouseCursor(CursorOf(area));
 }
 
 void TutoZoneSelection::mouseDown(const juce::MouseEvent& event)
@@ -197,7 +197,7 @@ void TutoZoneSelection::mouseDown(const juce::MouseEvent& event)
         return;
     for (std::size_t i = 0; i < mZones.size(); ++i)
     {
-        mDragMode = TutoZoneGeometry::PartAt(mZones[i], event.getPosition(), ViewY(), true);
+        mDragMode = TutoZoneGeometry::AreaAt(mZones[i], event.getPosition(), ViewY(), true);
         if (mDragMode != ZoneDragMode::kNone)
         {
             setMouseCursor(CursorOf(mDragMode));
@@ -214,7 +214,7 @@ void TutoZoneSelection::OpenMenuFrom(std::size_t index, juce::Point<int> at)
 {
     const int vy = ViewY();
     for (; index < mZones.size(); ++index)
-        if (TutoZoneGeometry::PartAt(mZones[index], at, vy, true) == ZoneDragMode::kMove)
+        if (TutoZoneGeometry::AreaAt(mZones[index], at, vy, true) == ZoneDragMode::kMove)
             break;
     if (index >= mZones.size())
         return;

@@ -28,10 +28,10 @@ enum class ZoneDragMode
 
 namespace TutoZoneGeometry
 {
-// The part of the zone under the point (vy: the view's vertical position);
+// The area of the zone under the point (vy: the view's vertical position);
 // a press tests body, right, bottom, top, left, the hover body, right,
 // bottom, left, top.
-ZoneDragMode PartAt(const TutoZone& zone, juce::Point<int> point, int vy, bool press);
+ZoneDragMode AreaAt(const TutoZone& zone, juce::Point<int> point, int vy, bool press);
 // The zone after a drag of (dx, dy) from the press, (lx, ly) already applied.
 void Drag(TutoZone& zone, ZoneDragMode mode, int dx, int dy, int lx, int ly);
 // The zone a drag-out from press to release adds; none for a release at the press point.

@@ -37,33 +37,33 @@ std::string ResourcesFolder(const UI::UIBuilder& builder)
     return CSingleton<Resources>::GetInstance()->GetResourcesFolder();
 }
 
-std::vector<std::string> SplitPieces(const std::string& text, char separator)
+std::vector<std::string> SplitFields(const std::string& text, char separator)
 {
     return ActionSupport::Split(text, separator);
 }
 
 template <class T>
-T Convert(const std::string& piece)
+T Convert(const std::string& field)
 {
     T value{};
-    if (const char* error = UI::ConvertNumberArgument(piece, value))
+    if (const char* error = UI::ConvertNumberArgument(field, value))
         throw std::invalid_argument(error);
     return value;
 }
 
 template <class T>
-T ConvertPiece(const std::string& piece)
+T ConvertField(const std::string& field)
 {
     if constexpr (std::is_same_v<T, std::string>)
-        return piece;
+        return field;
     else
-        return Convert<T>(piece);
+        return Convert<T>(field);
 }
 
 template <class Tuple, std::size_t... I>
-Tuple ConvertPieces(const std::vector<std::string>& pieces, std::index_sequence<I...>)
+Tuple ConvertFields(const std::vector<std::string>& fields, std::index_sequence<I...>)
 {
-    return Tuple{ConvertPiece<std::tuple_element_t<I, Tuple>>(pieces[I])...};
+    return Tuple{ConvertField<std::tuple_element_t<I, Tuple>>(fields[I])...};
 }
 
 // A slot or a pop-up button runs from an event of the editor: a failing step
@@ -443,7 +443,7 @@ bool TutorialAction::ShowStep(bool forward)
     mFocus->repaint();
     mFocus->SetTooltips(screen.mTooltips);
     std::vector<UI::SmartComponent*> focused;
-    for (const std::string& name : SplitPieces(screen.mComponents, ';'))
+    for (const std::string& name : SplitFields(screen.mComponents, ';'))
         if (UI::SmartComponent* component = FindNamed(name))
             focused.push_back(component);
     mFocus->SetFocusedComponents(focused);
@@ -555,7 +555,7 @@ bool TutorialAction::SendPreSignal(const PreSignal& signal)
     try
     {
         UI::Slots* receiver = UI::FindSlotsOwner(mBuilder.GetBuildContext(), signal.mDest);
-        const std::vector<std::string> pieces = SplitPieces(signal.mValue, '|');
+        const std::vector<std::string> fields = SplitFields(signal.mValue, '|');
         UI::SignalSlotEntry slot;
         if (!receiver->GetSlot(signal.mSlot, slot))
         {
@@ -571,7 +571,7 @@ bool TutorialAction::SendPreSignal(const PreSignal& signal)
             constexpr UI::SignalSignature kCode = decltype(tag)::value;
             using Values = UI::SignatureValues<kCode>;
             constexpr std::size_t kCount = std::tuple_size_v<Values>;
-            std::vector<std::string> arguments = pieces;
+            std::vector<std::string> arguments = fields;
             if constexpr (kCount == 1)
             {
                 // A single text takes the whole value, separators included.
@@ -583,7 +583,7 @@ bool TutorialAction::SendPreSignal(const PreSignal& signal)
                 log("Tutorials - [SendPreSignal] Couldn't send signal to" + signal.mDest);
                 return false;
             }
-            const Values values = ConvertPieces<Values>(arguments, std::make_index_sequence<kCount>());
+            const Values values = ConvertFields<Values>(arguments, std::make_index_sequence<kCount>());
             UI::SignalConnector connector(*this, *receiver);
             if (!connector.Connect(signalName, signal.mSlot))
             {

@@ -38,24 +38,24 @@ bool TutoConditionFromName(const std::string& name, std::int32_t& code)
 
 std::string GetTutoDisplayName(const std::string& name)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> fields;
     std::size_t start = 0;
     for (;;)
     {
         const std::size_t end = name.find('_', start);
-        pieces.push_back(name.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        fields.push_back(name.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
     // A leading number (as strtol reads one) marks an ordering prefix.
-    const char* text = pieces.front().c_str();
+    const char* text = fields.front().c_str();
     char* stop = nullptr;
     errno = 0;
     static_cast<void>(std::strtol(text, &stop, 10));
     const bool leadingNumber = stop != text;
-    if (leadingNumber && pieces.size() > 1)
-        return pieces[1];
-    return pieces.front();
+    if (leadingNumber && fields.size() > 1)
+        return fields[1];
+    return fields.front();
 }
 } // namespace Veloran::JuceVeloranLib

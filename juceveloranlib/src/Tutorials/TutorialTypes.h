@@ -117,7 +117,7 @@ struct Tutorial
     std::vector<TutorialStep> mSteps;
 };
 
-// The text shown for a tutorial: the piece after a leading number and "_"
-// ("01_Intro" shows "Intro"), else the part before the first "_".
+// The text shown for a tutorial: the field after a leading number and "_"
+// ("01_Intro" shows "Intro"), else the text before the first "_".
 std::string GetTutoDisplayName(const std::string& name);
 } // namespace Veloran::JuceVeloranLib

@@ -119,3 +119,27 @@ TEST(TutoEditorController, ExportsOneOrAllTutorialsWithTheStepPresets)
     EXPECT_GT(fs::file_size(all + ".zip"), 0u);
 }
 } // namespace
+
+namespace
+{
+TEST(TutoEditorController, AParsedRunSavesTheOpenTutorialAndReloadsTheList)
+{
+    Editor editor;
+    const std::string path = editor.Write("Tour", R"(<rootnode><screen cond="next" title="A" text="x"/></rootnode>)");
+    editor.mController->LoadTutoFromPath(path);
+    TE::ConverterPaths paths = TE::GetConverterPaths(editor.mRoot / "data", editor.mRoot.Path());
+    paths.mOutputFolder = editor.mTutorials + "/";
+    const auto [failedClose, failedMessage] = editor.mController->ParseTutorials("id", paths, kTime);
+    EXPECT_FALSE(failedClose);
+    EXPECT_EQ(failedMessage, "The parser hasn't been found in : " + paths.mFolder);
+    fs::create_directories(paths.mFolder);
+    logtest::WriteFile(paths.mProgram, "#!/bin/sh\nprintf '<rootnode/>' > \"$4/02_New.xml\"\n");
+    fs::permissions(paths.mProgram, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    const auto [closes, message] = editor.mController->ParseTutorials("id", paths, kTime);
+    EXPECT_TRUE(closes);
+    EXPECT_EQ(message, "Tutorials successfully parsed");
+    EXPECT_EQ(editor.mReloads, 1);
+    EXPECT_TRUE(fs::exists(editor.mTutorials + "/02_New.xml"));
+    EXPECT_TRUE(fs::exists(editor.mRoot / ("tutorials_backup_" + TE::MakeTimestampText(kTime) + "/Tour.xml")));
+}
+} // namespace

@@ -66,7 +66,7 @@ TEST(TutoFocusGeometry, OneRectangleIsWalkedClockwiseFromItsBottomLeft)
     EXPECT_FLOAT_EQ(SignedArea(paths[0]), 1200.0f);
 }
 
-TEST(TutoFocusGeometry, TouchingRectanglesShareOneOutlineAndApartOnesGetTheirOwn)
+TEST(TutoFocusGeometry, TouchingRectanglesShareOneOutlineAndSeparateOnesGetTheirOwn)
 {
     juce::RectangleList<int> list;
     list.add(Rect(0, 0, 20, 10));

@@ -1,4 +1,4 @@
-// The zone overlay of the tutorial editor, without a display: which part of
+// The zone overlay of the tutorial editor, without a display: which area of
 // a zone a press or the pointer is on, what a drag does to it, and what a
 // drag-out adds; and the zone menu's choices.
 
@@ -12,7 +12,7 @@ namespace JVL = Veloran::JuceVeloranLib;
 namespace Geometry = Veloran::JuceVeloranLib::TutoZoneGeometry;
 using Mode = JVL::ZoneDragMode;
 
-TEST(TutoZoneSelection, PartsOfAZone)
+TEST(TutoZoneSelection, AreasOfAZone)
 {
     const JVL::TutoZone zone{"", 100, 100, 50, 40};
     struct Case
@@ -28,10 +28,10 @@ TEST(TutoZoneSelection, PartsOfAZone)
           // The corner where the top and left handles meet.
           Case{{102, 102}, Mode::kTopEdge, Mode::kLeftEdge}, Case{{300, 300}, Mode::kNone, Mode::kNone}})
     {
-        EXPECT_EQ(Geometry::PartAt(zone, c.mAt, 0, true), c.mPress) << c.mAt.toString();
-        EXPECT_EQ(Geometry::PartAt(zone, c.mAt, 0, false), c.mHover) << c.mAt.toString();
+        EXPECT_EQ(Geometry::AreaAt(zone, c.mAt, 0, true), c.mPress) << c.mAt.toString();
+        EXPECT_EQ(Geometry::AreaAt(zone, c.mAt, 0, false), c.mHover) << c.mAt.toString();
     }
-    EXPECT_EQ(Geometry::PartAt(zone, {120, 20}, 100, true), Mode::kMove) << "the view's position is taken off";
+    EXPECT_EQ(Geometry::AreaAt(zone, {120, 20}, 100, true), Mode::kMove) << "the view's position is taken off";
 }
 
 TEST(TutoZoneSelection, DragsMoveAndResize)
