@@ -1,15 +1,13 @@
 #pragma once
 
+#include "basictools/ProcessRunner.h"
+
 #include <string>
 #include <vector>
 
 namespace Veloran::UpdateManager
 {
-// Starts program with the argument vector (arguments[0] is the program's own
-// name) through posix_spawn, never through a shell, and waits without a time
-// limit for it to end. Returns its exit code; -1 when it could not be started
-// or did not end normally.
-int SpawnAndWait(const std::string& program, const std::vector<std::string>& arguments);
+using Veloran::SpawnAndWait;
 
 // The words of an argument text, split at blanks; a double-quoted run is one
 // word without its quotes.

@@ -233,6 +233,13 @@ public:
         return false;
     }
     virtual void SetPreferenceText(const std::string& /*key*/, const std::string& /*value*/, std::int32_t /*slot*/) {}
+    // Number preferences of an instrument slot; save writes the preference file at once.
+    virtual bool GetPreferenceValue(const std::string& /*key*/, float& /*value*/, std::int32_t /*slot*/)
+    {
+        return false;
+    }
+    virtual void SetPreferenceValue(const std::string& /*key*/, float /*value*/, bool /*save*/, std::int32_t /*slot*/)
+    {}
     virtual void SetHardwareFilterModeParam(float /*value*/) {}
     virtual void SetHardwareFilterDisplayParam(std::int32_t /*item*/) {}
     virtual void SendTextToHardwareDisplay(const std::string& /*text*/) {}

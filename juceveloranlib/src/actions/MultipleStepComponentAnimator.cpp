@@ -219,6 +219,8 @@ void MultipleStepComponentAnimator::ProcessPosition()
 
 void MultipleStepComponentAnimator::Animate(int direction)
 {
+    if (mSuspended)
+        return;
     stopTimer();
     for (auto& [component, steps] : mSteps)
         if (!steps.empty())

@@ -66,6 +66,9 @@ public:
     void AddStep(UI::SmartComponent* component, const AnimatorStep& step);
     void SetInitialStep(UI::SmartComponent* component, std::uint32_t index);
     void SetOneWay(bool oneWay) { mOneWay = oneWay; }
+    // While suspended (a tutorial runs) the step triggers are ignored.
+    void SetSuspended(bool suspended) { mSuspended = suspended; }
+    bool IsSuspended() const { return mSuspended; }
     void Animate(int direction);
 
     void onAllGUILoaded() override;
@@ -95,6 +98,7 @@ private:
     std::uint32_t mPositionId = UI::IParameterController::kNoParam;
     bool mDisabled = false;
     bool mOneWay = false;
+    bool mSuspended = false;
     bool mLoaded = false;
     bool mPosition = false;
     MotionClock mClock = SteadyMotionClock();

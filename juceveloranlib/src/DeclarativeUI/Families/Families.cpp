@@ -11,6 +11,7 @@
 #include "juceveloranlib/src/Quillon/QuillonPanelsFactory.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleBrowserViewsFactory.h"
 #include "juceveloranlib/src/SoundStore/Views/SoundStoreViewsFactory.h"
+#include "juceveloranlib/src/Tutorials/TutorialsFactory.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewsFactory.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
@@ -114,6 +115,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(Quillon::GetQuillonPanelsFactoryRows());
     builder.AddWidgetFactoryRows(GetFXScreenFactoryRows());
     builder.AddWidgetFactoryRows(GetOscillatorsFactoryRows());
+    builder.AddWidgetFactoryRows(GetTutorialsFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
@@ -123,6 +125,7 @@ void AddAllActionFamilies(UIBuilder& builder)
     builder.AddActionFactoryRows(GetWidgetBasesActionRows());
     builder.AddActionFactoryRows(GetGraphicsWidgetsActionRows());
     builder.AddActionFactoryRows(GetSelectorsActionRows());
+    builder.AddActionFactoryRows(GetTutorialsActionRows());
 }
 
 void AddAllFamilies(UIBuilder& builder)

@@ -1,0 +1,334 @@
+#include "juceveloranlib/src/TutoEditor/TutoEditorController.h"
+
+#include "basictools/Log.h"
+#include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
+#include "juceveloranlib/src/TutoEditor/TutoEditorFiles.h"
+#include "juceveloranlib/src/TutoEditor/TutoSpelling.h"
+#include "juceveloranlib/src/Tutorials/TutorialAction.h"
+
+#include <Poco/Path.h>
+#include <Poco/Zip/Compress.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace Veloran::JuceVeloranLib::TutoEditor
+{
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* kEmptyTutorial =
+    "<rootnode>\n\t<screen cond=\"next\" title=\"Empty Title\">\n\t</screen>\n</rootnode>";
+
+// A tutorial name becomes a file name in the tutorials folder: one plain component.
+bool IsFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+// Copies source over target through a temporary file, so target is whole or untouched.
+bool CopyOver(const fs::path& source, const fs::path& target)
+{
+    std::error_code error;
+    const fs::path temporary = target.string() + ".tmp";
+    if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error))
+        return false;
+    fs::rename(temporary, target, error);
+    if (error)
+        fs::remove(temporary, error);
+    return !error;
+}
+
+bool WriteNew(const fs::path& target, const std::string& content)
+{
+    const fs::path temporary = target.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << content;
+        if (!out.flush())
+            return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, target, error);
+    if (error)
+        fs::remove(temporary, error);
+    return !error;
+}
+} // namespace
+
+TutorialSource TutorialSource::Of(TutorialAction& action)
+{
+    TutorialSource source;
+    source.mFolder = [&action] { return action.GetTutorialsFolder(); };
+    source.mTutorials = [&action] {
+        std::vector<std::pair<std::string, std::string>> list;
+        for (const Tutorial& tutorial : action.GetTutorials())
+            list.emplace_back(tutorial.mName, tutorial.mPath);
+        return list;
+    };
+    source.mReload = [&action] { action.ReloadTutos(); };
+    return source;
+}
+
+TutoEditorController::TutoEditorController(TutorialSource source, std::string presetsFolder,
+                                           std::unique_ptr<SoundDesignManager::SpellChecker> checker)
+    : mSource(std::move(source)), mSpellChecker(std::move(checker)), mPresetsFolder(std::move(presetsFolder))
+{
+    NewDocument();
+}
+
+TutoEditorController::~TutoEditorController() = default;
+
+void TutoEditorController::NewDocument()
+{
+    mSteps.clear();
+    mCurrent = kNone;
+    mDocument = std::make_unique<XmlTools::Document>();
+    mText.clear();
+    mRoot = nullptr;
+}
+
+void TutoEditorController::Notify()
+{
+    for (TutoCompObserver* observer : mObservers)
+        observer->OnTutoChanged();
+}
+
+StepController* TutoEditorController::GetCurrentStep()
+{
+    return mCurrent < mSteps.size() ? &mSteps[mCurrent] : nullptr;
+}
+
+void TutoEditorController::LoadTutoFromPath(const std::string& path)
+{
+    mTutoPath = path;
+    std::error_code error;
+    if (!fs::exists(fs::path(path), error))
+        return;
+    NewDocument();
+    mRoot = XmlTools::ParseFileRootNode(path, mDocument, mText);
+    mTutoIndex = kUnlisted;
+    const auto listed = mSource.mTutorials ? mSource.mTutorials() : std::vector<std::pair<std::string, std::string>>();
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (listed[i].second == path)
+        {
+            mTutoIndex = static_cast<std::int32_t>(i);
+            break;
+        }
+    std::int32_t counter = 0;
+    for (XmlTools::Node* child = mRoot != nullptr ? mRoot->first_node() : nullptr; child != nullptr;
+         child = child->next_sibling())
+    {
+        if (child->type() != rapidxml::node_element || XmlTools::NameOf(child) != "screen")
+            continue;
+        try
+        {
+            mSteps.emplace_back(counter, child, nullptr);
+        }
+        catch (const std::exception& failure)
+        {
+            VLOG("gui", kLogError, "[LoadTutoFromPath] Failed to load tutorial", path, " : ", failure.what());
+        }
+        ++counter;
+    }
+    mLoaded = true;
+    mCurrent = mSteps.empty() ? kNone : 0;
+    Notify();
+}
+
+bool TutoEditorController::SaveTuto()
+{
+    std::error_code error;
+    if (mTutoPath.empty() || !fs::exists(fs::path(mTutoPath), error))
+        return false;
+    for (StepController& step : mSteps)
+        step.WriteComponentsAndListeners(*mDocument);
+    return XmlTools::SaveDocument(mTutoPath, mDocument);
+}
+
+std::string TutoEditorController::BackupTutos(std::time_t time)
+{
+    bool ok = true;
+    return TutoEditor::BackupTutos(mSource.mFolder ? mSource.mFolder() : std::string(), time, ok);
+}
+
+bool TutoEditorController::ExportTutos(const std::string& folder, bool all, std::time_t time)
+{
+    SaveTuto();
+    const auto listed = mSource.mTutorials ? mSource.mTutorials() : std::vector<std::pair<std::string, std::string>>();
+    if (!all)
+    {
+        if (mTutoIndex < 0 || static_cast<std::size_t>(mTutoIndex) >= listed.size())
+            return false;
+        return CopyOver(mTutoPath, fs::path(folder) / (listed[static_cast<std::size_t>(mTutoIndex)].first + ".xml"));
+    }
+    const fs::path target = fs::path(folder) / ("export_tutorials_" + MakeTimestampText(time));
+    std::error_code error;
+    fs::create_directories(target / "presets", error);
+    if (error)
+        return false;
+    bool ok = true;
+    for (const auto& [name, path] : listed)
+        ok = CopyOver(path, target / (name + ".xml")) && ok;
+    for (fs::directory_iterator it(mPresetsFolder, error); !error && it != fs::directory_iterator();
+         it.increment(error))
+        if (it->is_regular_file())
+            ok = CopyOver(it->path(), target / "presets" / it->path().filename()) && ok;
+    try
+    {
+        const fs::path archive = target.string() + ".zip";
+        const fs::path temporary = archive.string() + ".tmp";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            Poco::Zip::Compress compress(out, true);
+            compress.addRecursive(Poco::Path(target.string() + "/"), Poco::Zip::ZipCommon::CL_MAXIMUM, true);
+            compress.close();
+            if (!out.flush())
+                return false;
+        }
+        fs::rename(temporary, archive, error);
+        ok = ok && !error;
+    }
+    catch (const std::exception& failure)
+    {
+        VLOG("TutoEditor", kLogError, "Can't write the tutorials archive: ", failure.what());
+        return false;
+    }
+    return ok;
+}
+
+bool TutoEditorController::CreateTuto(const std::string& name, bool duplicate)
+{
+    const std::string folder = mSource.mFolder ? mSource.mFolder() : std::string();
+    if (!IsFileName(name) || folder.empty())
+        return false;
+    const fs::path path = fs::path(folder) / (name + ".xml");
+    std::error_code error;
+    if (fs::exists(path, error))
+        return false;
+    fs::create_directories(path.parent_path(), error);
+    std::string content = kEmptyTutorial;
+    if (duplicate && mLoaded)
+    {
+        SaveTuto();
+        std::ifstream in(mTutoPath, std::ios::binary);
+        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!WriteNew(path, content))
+        return false;
+    SaveTuto();
+    if (mSource.mReload)
+        mSource.mReload();
+    LoadTutoFromPath(path.generic_string());
+    return true;
+}
+
+void TutoEditorController::DeleteTuto()
+{
+    std::error_code error;
+    if (!mTutoPath.empty())
+        fs::remove(fs::path(mTutoPath), error);
+    NewDocument();
+    mTutoPath.clear();
+    mTutoIndex = 0;
+    mLoaded = false;
+    Notify();
+}
+
+void TutoEditorController::AddStep()
+{
+    if (!mLoaded || mRoot == nullptr)
+        return;
+    const std::size_t at = mCurrent == kNone ? 0 : mCurrent + 1;
+    StepController step(static_cast<std::int32_t>(mSteps.size()), *mDocument, nullptr);
+    if (at < mSteps.size())
+        mRoot->insert_node(mSteps[at].mNode, step.mNode);
+    else
+        mRoot->append_node(step.mNode);
+    mSteps.insert(mSteps.begin() + static_cast<std::ptrdiff_t>(at), std::move(step));
+    mCurrent = at;
+    Notify();
+}
+
+void TutoEditorController::RemoveStep(std::int32_t id)
+{
+    if (!mLoaded)
+        return;
+    const auto found =
+        std::find_if(mSteps.begin(), mSteps.end(), [id](const StepController& step) { return step.mId == id; });
+    if (found == mSteps.end())
+        return;
+    const auto index = static_cast<std::size_t>(found - mSteps.begin());
+    if (found->mNode != nullptr && found->mNode->parent() == mRoot)
+        mRoot->remove_node(found->mNode);
+    mSteps.erase(found);
+    if (mCurrent == index)
+        mCurrent = mSteps.empty() ? kNone : (index == 0 ? 0 : index - 1);
+    else if (mCurrent != kNone && mCurrent > index)
+        --mCurrent;
+    Notify();
+}
+
+void TutoEditorController::SelectStep(std::int32_t id)
+{
+    if (!mLoaded)
+        return;
+    for (std::size_t i = 0; i < mSteps.size(); ++i)
+        if (mSteps[i].mId == id)
+        {
+            mCurrent = i;
+            break;
+        }
+    Notify();
+}
+
+void TutoEditorController::MoveCurrentStepUp()
+{
+    if (!mLoaded || mCurrent == kNone || mCurrent == 0)
+        return;
+    StepController& current = mSteps[mCurrent];
+    StepController& previous = mSteps[mCurrent - 1];
+    // The elements trade places only when nothing stands between them.
+    XmlTools::Node* between = previous.mNode->next_sibling();
+    while (between != nullptr && between->type() != rapidxml::node_element)
+        between = between->next_sibling();
+    if (between == current.mNode)
+    {
+        mRoot->remove_node(current.mNode);
+        mRoot->insert_node(previous.mNode, current.mNode);
+    }
+    std::swap(mSteps[mCurrent], mSteps[mCurrent - 1]);
+    --mCurrent;
+    Notify();
+}
+
+void TutoEditorController::MoveCurrentStepDown()
+{
+    if (!mLoaded || mCurrent == kNone || mCurrent + 1 >= mSteps.size())
+        return;
+    ++mCurrent;
+    MoveCurrentStepUp();
+    ++mCurrent;
+}
+
+std::pair<bool, std::string> TutoEditorController::ParseTutorials(const std::string& id, const ConverterPaths& paths,
+                                                                  std::time_t time)
+{
+    const ConverterResult result = RunConverter(paths, id, time);
+    if (result != ConverterResult::kParsed)
+        return {false, ConverterMessage(result, paths)};
+    SaveTuto();
+    if (mSource.mReload)
+        mSource.mReload();
+    return {true, ConverterMessage(result, paths)};
+}
+
+void TutoEditorController::CheckSpelling(const std::string& text)
+{
+    TutoEditor::CheckSpelling(mSpellChecker.get(), text, mSpellWarnings);
+}
+} // namespace Veloran::JuceVeloranLib::TutoEditor

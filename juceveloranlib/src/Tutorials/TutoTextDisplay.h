@@ -1,0 +1,35 @@
+#pragma once
+
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/Tutorials/TutoTextStyles.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Veloran::JuceVeloranLib
+{
+// The text of a tutorial step ("tuto_text_display"): one label per text
+// block or one picture per image block, stacked in the display's width; the
+// display takes the height they need.
+class TutoTextDisplay : public DeclarativeUI::SmartComponent
+{
+public:
+    TutoTextDisplay(const std::string& name, const TutoTextStyles& styles);
+    ~TutoTextDisplay() override;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& name,
+                                                                 DeclarativeUI::UIBuilderContext& context);
+
+    void SetTexts(const std::vector<TutorialText>& texts) { mTexts = texts; }
+    const std::vector<TutorialText>& GetTexts() const { return mTexts; }
+    const TutoTextStyles& GetStyles() const { return mStyles; }
+    void LayOut();
+    void UpdateChildrenBounds() override;
+
+private:
+    std::vector<TutorialText> mTexts;
+    TutoTextStyles mStyles;
+    bool mLayingOut = false;
+};
+} // namespace Veloran::JuceVeloranLib
