@@ -45,6 +45,7 @@
 #include "juceveloranlib/src/widgets/undo/UndoViewsFactory.h"
 #include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
 #include "juceveloranlib/src/widgets/window/WindowWidgetsFactory.h"
+#include "juceveloranlib/src/widgets/wtbrowser/WTBrowserFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
@@ -108,6 +109,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetSelectorsFactoryRows());
     builder.AddWidgetFactoryRows(GetHighlightFactoryRows());
     builder.AddWidgetFactoryRows(GetWindowWidgetsFactoryRows());
+    builder.AddWidgetFactoryRows(GetWTBrowserFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)
