@@ -400,6 +400,25 @@ TEST(WavetableBrowserTest, TheArrowKeysStepAcrossTheBanks)
     ASSERT_TRUE(window.WaitFor([&] { return !browser.isVisible(); })) << "a double click closes the browser";
 }
 
+// With one bank holding wavetables the steps come round to it: up from
+// its first wavetable chooses its last, down from its last its first.
+TEST(WavetableBrowserTest, StepsComeRoundToTheOnlyBankWithWavetables)
+{
+    Tables tables;
+    for (const char* gone : {"Factory/Pads", "Factory/Hidden", "User/Mine", "Factory/Basic/Init.wav"})
+        fs::remove_all(tables.mRoot / gone);
+    BrowserWindow window(tables);
+    ASSERT_TRUE(window.Build(BrowserXml(R"( default-wt="")"))) << window.Error();
+    LS::WavetableBrowser& browser = window.Browser();
+    browser.Show();
+    ASSERT_EQ(window.Names(window.Banks()), (Texts{"Basic", "Empty", "My Tables"}));
+    window.SetPathParam(tables.Path("Factory/Basic/Saw.wav"));
+    CallSlot<void()>(browser, "LoadPrevious");
+    EXPECT_EQ(window.PathParam(), tables.Path("Factory/Basic/Square.wav"));
+    CallSlot<void()>(browser, "LoadNext");
+    EXPECT_EQ(window.PathParam(), tables.Path("Factory/Basic/Saw.wav"));
+}
+
 // Imports copy into the user banks and never over another file: a file
 // while a factory bank is shown goes to the default user bank, a folder
 // becomes a new bank with its wavetables only.
