@@ -253,6 +253,20 @@ TEST(WTBrowserLists, BanksAndWavetablesAreListedInTheirOrder)
     EXPECT_EQ(window.Files().getHeight(), 15 * 5);
 }
 
+// An ignored name is never listed, not even the default user bank's, whose
+// folder is still made.
+TEST(WTBrowserLists, IgnoredBanksAreLeftOutButTheDefaultUserBankIsMade)
+{
+    Tables tables;
+    BrowserWindow window(tables);
+    ASSERT_TRUE(window.Build(BrowserXml(R"( default-wt="Init.wav")", R"( ignore-banks=",Hidden,,My Tables,Pads")")))
+        << window.Error();
+    window.Browser().Show();
+    EXPECT_EQ(window.Banks().GetIgnoredBanks(), (Texts{"Hidden", "My Tables", "Pads"}));
+    EXPECT_EQ(window.Names(window.Banks()), (Texts{"Basic", "Empty", "Mine"}));
+    EXPECT_TRUE(fs::is_directory(tables.mRoot / "User/My Tables"));
+}
+
 // A removable item shows its remove button while the pointer is over it,
 // also over the button itself; the button asks first: "Cancel" keeps the
 // bank, "Ok" deletes it and the lists are refilled after the click.
