@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -43,5 +44,21 @@ bool IsIntegerText(const std::string& text)
     (void)std::strtol(begin, &end, 10);
     // An embedded zero byte stops the conversion early, so such a text is refused too.
     return end == begin + text.size();
+}
+
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+std::filesystem::path FreeName(const std::filesystem::path& folder, const std::string& stem,
+                               const std::string& extension)
+{
+    std::error_code error;
+    std::filesystem::path candidate = folder / (stem + extension);
+    for (int k = 1; std::filesystem::exists(candidate, error); ++k)
+        candidate = folder / (stem + "(" + std::to_string(k) + ")" + extension);
+    return candidate;
 }
 } // namespace Veloran::JuceVeloranLib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace Veloran::JuceVeloranLib
@@ -14,4 +15,13 @@ bool ValidateConfigName(const std::string& name, int maxLength, std::string& mes
 
 // True for a whole decimal number with an optional sign ("007", "-3", "+12").
 bool IsIntegerText(const std::string& text);
+
+// One plain name that may be joined to a folder and stay inside it: not
+// empty, not "." or "..", no separator, no NUL.
+bool IsPlainName(const std::string& name);
+
+// The first of folder/stem+extension, folder/stem(1)+extension, ... that
+// doesn't exist.
+std::filesystem::path FreeName(const std::filesystem::path& folder, const std::string& stem,
+                               const std::string& extension);
 } // namespace Veloran::JuceVeloranLib

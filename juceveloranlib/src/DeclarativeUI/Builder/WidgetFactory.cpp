@@ -78,7 +78,7 @@ SmartComponent* CreateLegacyPlaceholder(UIBuilder& builder, const XmlTools::Node
 }
 
 // One row per element name, in the order of the vocabulary's documentation.
-constexpr std::array<WidgetRow, 238> kWidgetRows{{
+constexpr std::array<WidgetRow, 241> kWidgetRows{{
     {ElementHash("led"), "led", "Led", CreateNotAvailable, false},
     {ElementHash("xypad"), "xypad", "XYPad", CreateNotAvailable, false},
     {ElementHash("button"), "button", "Button", CreateNotAvailable, false},
@@ -340,6 +340,9 @@ constexpr std::array<WidgetRow, 238> kWidgetRows{{
     {ElementHash("presetbrowser"), "presetbrowser", "PresetBrowser", CreateSlotPlaceholder, false},
     {ElementHash("preset-viewer"), "preset-viewer", "PresetInfoViewer", CreateSlotPlaceholder, false},
     {ElementHash("toolbar_midiconfig"), "toolbar_midiconfig", "VeloranToolbarMidiConfig", CreateSlotPlaceholder, false},
+    {ElementHash("wavetablebrowser"), "wavetablebrowser", "WavetableBrowser", CreateNotAvailable, false},
+    {ElementHash("wavetablelist"), "wavetablelist", "WavetableList", CreateNotAvailable, false},
+    {ElementHash("wavetablebanklist"), "wavetablebanklist", "WavetableBankList", CreateNotAvailable, false},
     // The mapping views need the plug-in's mapping manager: the plug-in's builder gives their rows.
     {ElementHash("param-selector"), "param-selector", "ParamSelector", CreateNotAvailable, false},
     {ElementHash("macro-content-panel"), "macro-content-panel", "MacroContentPanel", CreateNotAvailable, false},

@@ -480,10 +480,11 @@ private:
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
     void handleAsyncUpdate() override;
-    void Record(const juce::MouseEvent& event);
+    void Record(const juce::MouseEvent& event, bool inside);
 
     juce::Component& mOwner;
     bool mReportedInside = false;
+    bool mPendingInside = false;
     std::unique_ptr<juce::MouseEvent> mLastEvent;
 };
 

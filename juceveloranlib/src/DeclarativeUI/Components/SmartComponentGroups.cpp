@@ -31,8 +31,11 @@ MouseEnterGroup::~MouseEnterGroup()
     mOwner.removeMouseListener(this);
 }
 
-void MouseEnterGroup::Record(const juce::MouseEvent& event)
+void MouseEnterGroup::Record(const juce::MouseEvent& event, bool inside)
 {
+    // The events say where the pointer is: the system's pointer may be
+    // elsewhere (touch, events from a host or a test).
+    mPendingInside = inside;
     // Kept relative to the owner: the child the event came from may be gone
     // by the time the update runs.
     mLastEvent = std::make_unique<juce::MouseEvent>(event.getEventRelativeTo(&mOwner));
@@ -41,22 +44,22 @@ void MouseEnterGroup::Record(const juce::MouseEvent& event)
 
 void MouseEnterGroup::mouseEnter(const juce::MouseEvent& event)
 {
-    Record(event);
+    Record(event, true);
 }
 
 void MouseEnterGroup::mouseExit(const juce::MouseEvent& event)
 {
-    Record(event);
+    Record(event, false);
 }
 
 void MouseEnterGroup::handleAsyncUpdate()
 {
-    const bool inside = mOwner.isMouseOver(true);
-    if (inside == mReportedInside || mLastEvent == nullptr)
+    // An exit and an enter within one dispatch (onto a child) cancel out.
+    if (mPendingInside == mReportedInside || mLastEvent == nullptr)
         return;
-    mReportedInside = inside;
+    mReportedInside = mPendingInside;
     const juce::MouseEvent event = *mLastEvent;
-    if (inside)
+    if (mReportedInside)
         OnGroupEnter(event);
     else
         OnGroupExit(event);

@@ -49,6 +49,7 @@
 #include "juceveloranlib/src/widgets/undo/UndoViewsFactory.h"
 #include "juceveloranlib/src/widgets/visualisers/VisualisersFactory.h"
 #include "juceveloranlib/src/widgets/window/WindowWidgetsFactory.h"
+#include "juceveloranlib/src/widgets/wtbrowser/WTBrowserFactory.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
@@ -116,6 +117,7 @@ void AddAllWidgetFamilies(UIBuilder& builder)
     builder.AddWidgetFactoryRows(GetFXScreenFactoryRows());
     builder.AddWidgetFactoryRows(GetOscillatorsFactoryRows());
     builder.AddWidgetFactoryRows(GetTutorialsFactoryRows());
+    builder.AddWidgetFactoryRows(GetWTBrowserFactoryRows());
 }
 
 void AddAllActionFamilies(UIBuilder& builder)

@@ -6,6 +6,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/SampleBrowser/NameUtils.h"
 #include "juceveloranlib/src/SampleBrowser/Views/UserFolderIndex.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
@@ -35,13 +36,6 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return texts;
 }
 
-// One plain name: what a bank may be called inside the samples folder.
-bool IsPlainName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
 bool IsDirectory(const std::string& path)
 {
     std::error_code error;
@@ -54,16 +48,6 @@ bool IsRegularFile(const std::string& path)
     return !path.empty() && fs::is_regular_file(path, error);
 }
 
-// The first of path, path(1), path(2) ... that doesn't exist (files keep
-// their extension after the counter).
-fs::path FreeName(const fs::path& folder, const std::string& stem, const std::string& extension)
-{
-    std::error_code error;
-    fs::path candidate = folder / (stem + extension);
-    for (int k = 1; fs::exists(candidate, error); ++k)
-        candidate = folder / (stem + "(" + std::to_string(k) + ")" + extension);
-    return candidate;
-}
 } // namespace
 
 NewSampleBrowser::NewSampleBrowser(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,

@@ -14,6 +14,7 @@
 #include "juceveloranlib/src/SampleBrowser/Views/SampleBrowserViewsFactory.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleLoader.h"
 #include "juceveloranlib/src/SampleBrowser/Views/UserFolderIndex.h"
+#include "juceveloranlib/src/SampleBrowser/tests/FolderSamplesManager.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
@@ -53,38 +54,12 @@ void WriteAll(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The samples manager's side the views use: its folder, and loads recorded.
-class FolderSamplesManager final : public ISamplesManager
+// The samples manager over the test's folder, with the slot's sample parameter.
+struct FolderSamplesManager : SamplesTest::FolderSamplesManager
 {
-public:
-    explicit FolderSamplesManager(std::string folder) : mFolder(std::move(folder)) {}
-    bool AddIndexerFolder(int, const std::string&, int&, int) override { return false; }
-    bool FindIndexedFolder(const std::string&, std::string&, std::string&, int&) override { return false; }
-    Result ResolveSamplePath(const AudioSample& sample, std::string& out) override
-    {
-        out = sample.GetPath();
-        std::error_code error;
-        return out.empty() ? kEmptySample : fs::exists(out, error) ? kSuccess : kFileNotFound;
-    }
-    bool SetIndexerFolder(int, int, const std::string&, int) override { return false; }
-    Result ApplySample(const AudioSample&, ParamIdType, bool, std::string&) override { return kSuccess; }
-    Result LoadSample(const std::string& path, ParamIdType id, bool) override
-    {
-        mLoads.push_back(path);
-        mSamples[id] = AudioSample(path);
-        return path.empty() ? kEmptySample : kSuccess;
-    }
-    Result SetSamplePathParameter(const std::string&, ParamIdType) override { return kSuccess; }
-    std::string GetSamplesFolder() override { return mFolder; }
-    AudioSample GetSample(ParamIdType id) override { return mSamples[id]; }
-    const std::vector<ParamIdType>& GetSampleParameterIds() override { return mIds; }
-    const std::vector<std::string>& GetSampleExtensions() override { return mExtensions; }
-
-    std::string mFolder;
-    std::vector<std::string> mLoads;
-    std::map<ParamIdType, AudioSample> mSamples;
-    std::vector<ParamIdType> mIds{kSampleParam};
-    std::vector<std::string> mExtensions{".wav"};
+    explicit FolderSamplesManager(std::string folder)
+        : SamplesTest::FolderSamplesManager(std::move(folder), {kSampleParam})
+    {}
 };
 
 // A samples folder: factory banks Basic (two samples) and Pads (one), and a
