@@ -7,12 +7,12 @@
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/NameUtils.h"
+#include "juceveloranlib/src/SampleBrowser/Views/BrowserTools.h"
 #include "juceveloranlib/src/SampleBrowser/Views/UserFolderIndex.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 #include <system_error>
 
 namespace Veloran::JuceVeloranLib
@@ -141,31 +141,11 @@ std::unique_ptr<NewSampleBrowser> NewSampleBrowser::Create(const XmlTools::Node*
 
 // ---- Children ----------------------------------------------------------------------------------------------
 
-namespace
-{
-// Below a zoomable component the list sits in its viewport, not among the
-// smart children: the component tree is searched.
-DeclarativeUI::SmartComponent* FindBelow(juce::Component& parent, const std::string& name, int depth = 0)
-{
-    if (depth > 64)
-        return nullptr;
-    for (juce::Component* child : parent.getChildren())
-    {
-        auto* smart = dynamic_cast<DeclarativeUI::SmartComponent*>(child);
-        if (smart != nullptr && smart->GetName() == name)
-            return smart;
-        if (DeclarativeUI::SmartComponent* found = FindBelow(*child, name, depth + 1))
-            return found;
-    }
-    return nullptr;
-}
-} // namespace
-
 void NewSampleBrowser::UpdateAfterChildrenLoading()
 {
     const std::string name = GetName();
     const auto list = [&](const char* suffix, const char* message, int line) {
-        auto* found = dynamic_cast<NewSampleBrowserList*>(FindBelow(*this, name + suffix));
+        auto* found = dynamic_cast<NewSampleBrowserList*>(FindSmartBelow(*this, name + suffix));
         if (found == nullptr)
             throw CException(message, kSource, line);
         return found;
@@ -183,7 +163,7 @@ void NewSampleBrowser::UpdateAfterChildrenLoading()
     if (mSampleList == nullptr)
         throw CException("SampleBrowser : couldn't find sample list component.", kSource, 195);
     const auto button = [&](const char* suffix, const char* message, int line) {
-        DeclarativeUI::SmartComponent* found = FindBelow(*this, name + suffix);
+        DeclarativeUI::SmartComponent* found = FindSmartBelow(*this, name + suffix);
         if (found == nullptr)
             throw CException(message, kSource, line);
         found->AddListener(this);
@@ -208,9 +188,7 @@ void NewSampleBrowser::UpdateAfterChildrenLoading()
 void NewSampleBrowser::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
 {
     UpdateViewFromModel(GetCurrentPathParam());
-    mMessagePopup = root != nullptr ? FindMessagePopup(*root) : nullptr;
-    if (mMessagePopup == nullptr)
-        throw std::runtime_error("Mandatory component MessagePopup not found");
+    mMessagePopup = FindMandatoryMessagePopup(root);
 }
 
 void NewSampleBrowser::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
@@ -225,17 +203,14 @@ void NewSampleBrowser::OnClick(DeclarativeUI::SmartComponent* component, const j
 
 void NewSampleBrowser::OnComponentDeleted(DeclarativeUI::SmartComponent* component)
 {
-    for (DeclarativeUI::SmartComponent** button : {&mClose, &mImportFolder, &mImportSample})
-        if (*button == component)
-            *button = nullptr;
+    ForgetDeleted(component, {&mClose, &mImportFolder, &mImportSample});
 }
 
 // ---- Paths -------------------------------------------------------------------------------------------------
 
 std::string NewSampleBrowser::KindPath(bool factory) const
 {
-    const std::string kind = factory ? "Factory" : "User";
-    return mConfig.mBankSubfolder.empty() ? kind : kind + "/" + mConfig.mBankSubfolder;
+    return BankKindPath(factory, mConfig.mBankSubfolder);
 }
 
 std::string NewSampleBrowser::SamplesFolderText() const

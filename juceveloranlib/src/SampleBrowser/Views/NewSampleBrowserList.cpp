@@ -2,7 +2,7 @@
 
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
-#include "juceveloranlib/src/graphics/AttributeReading.h"
+#include "juceveloranlib/src/SampleBrowser/Views/BrowserTools.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
@@ -52,14 +52,8 @@ NewSampleBrowserList::~NewSampleBrowserList()
 
 void NewSampleBrowserList::ReadSelectionColours(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context)
 {
-    const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
-    const auto colour = [&](std::string_view attribute, juce::Colour& field) {
-        if (const XmlTools::Attribute* found = DeclarativeUI::FindAttribute(attribute, node, style))
-            field = AttributeReading::Colour(found, context, GetName());
-    };
-    colour("text-color-selected", mStyle.mSelectedTextColour);
-    colour("border-color-selected", mStyle.mSelectedBorderColour);
-    colour("bg-color-selected", mStyle.mSelectedBackgroundColour);
+    ReadSelectedColours(node, DeclarativeUI::GetPredefinedStyle(node, context), context, GetName(),
+                        mStyle.mSelectedTextColour, mStyle.mSelectedBorderColour, mStyle.mSelectedBackgroundColour);
 }
 
 void NewSampleBrowserList::RefreshStyleFromDrawable()
@@ -87,9 +81,7 @@ void NewSampleBrowserList::UpdateAfterChildrenLoading()
 
 void NewSampleBrowserList::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
 {
-    mMessagePopup = root != nullptr ? FindMessagePopup(*root) : nullptr;
-    if (mMessagePopup == nullptr)
-        throw std::runtime_error("Mandatory component MessagePopup not found");
+    mMessagePopup = FindMandatoryMessagePopup(root);
     DeclarativeUI::SmartComponent* parent = nullptr;
     for (juce::Component* up = getParentComponent(); up != nullptr && parent == nullptr; up = up->getParentComponent())
         parent = dynamic_cast<DeclarativeUI::SmartComponent*>(up);
@@ -122,14 +114,7 @@ NewSampleBrowserItem* NewSampleBrowserList::FindItem(const std::string& path) co
 
 NewSampleBrowserItem* NewSampleBrowserList::AddRow(std::unique_ptr<NewSampleBrowserItem> row, std::int64_t position)
 {
-    NewSampleBrowserItem* added = row.get();
-    addAndMakeVisible(added);
-    added->AddListener(this);
-    if (position < 0 || static_cast<std::size_t>(position) >= mRows.size())
-        mRows.push_back(std::move(row));
-    else
-        mRows.insert(mRows.begin() + position, std::move(row));
-    return added;
+    return AddListItem(*this, this, mRows, std::move(row), position);
 }
 
 void NewSampleBrowserList::DeleteRow(std::size_t index)
@@ -297,21 +282,11 @@ void NewSampleBrowserList::OnRemoveRequested(NewSampleBrowserItem& row)
     if (mMessagePopup == nullptr)
         return;
     const std::string path = row.GetPath();
-    mMessagePopup->Reset();
-    mMessagePopup->SetTitle("Warning");
-    mMessagePopup->SetMessage(GetRemoveMessage(path));
-    juce::Component::SafePointer<NewSampleBrowserList> self(this);
-    mMessagePopup->SetButton(
-        0, "Ok",
-        [self, path] {
-            if (self != nullptr)
-                self->RemoveItem(path);
-            return true;
-        },
-        true, true);
-    mMessagePopup->SetButton(
-        1, "Cancel", [] { return true; }, true, true);
-    mMessagePopup->Show();
+    const juce::Component::SafePointer<NewSampleBrowserList> self(this);
+    ConfirmRemoval(*mMessagePopup, GetRemoveMessage(path), [self, path] {
+        if (self != nullptr)
+            self->RemoveItem(path);
+    });
 }
 
 bool NewSampleBrowserList::IsSoundDesignMode() const

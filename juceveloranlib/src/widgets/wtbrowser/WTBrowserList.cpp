@@ -1,8 +1,8 @@
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserList.h"
 
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/SampleBrowser/Views/BrowserTools.h"
 #include "juceveloranlib/src/buttons/Button.h"
-#include "juceveloranlib/src/graphics/AttributeReading.h"
 #include "juceveloranlib/src/graphics/Drawable.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserNames.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
@@ -11,7 +11,6 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <stdexcept>
 #include <system_error>
 
 namespace Veloran::JuceVeloranLib::LumoraShared
@@ -34,13 +33,8 @@ WTBrowserList::~WTBrowserList()
 void WTBrowserList::ReadAttributes(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context)
 {
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
-    const auto colour = [&](std::string_view attribute, juce::Colour& field) {
-        if (const XmlTools::Attribute* found = DeclarativeUI::FindAttribute(attribute, node, style))
-            field = AttributeReading::Colour(found, context, GetName());
-    };
-    colour("text-color-selected", mStyle.mSelectedTextColour);
-    colour("border-color-selected", mStyle.mSelectedBorderColour);
-    colour("bg-color-selected", mStyle.mSelectedBackgroundColour);
+    ReadSelectedColours(node, style, context, GetName(), mStyle.mSelectedTextColour, mStyle.mSelectedBorderColour,
+                        mStyle.mSelectedBackgroundColour);
     mFileType = DeclarativeUI::GetAttributeOrDefault("file-type", node, style, "wavetable", context.mStringConstants);
 }
 
@@ -65,9 +59,7 @@ void WTBrowserList::UpdateAfterChildrenLoading()
 
 void WTBrowserList::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
 {
-    mMessagePopup = root != nullptr ? FindMessagePopup(*root) : nullptr;
-    if (mMessagePopup == nullptr)
-        throw std::runtime_error("Mandatory component MessagePopup not found");
+    mMessagePopup = FindMandatoryMessagePopup(root);
 }
 
 void WTBrowserList::parentHierarchyChanged()
@@ -103,13 +95,7 @@ WTBrowserItem* WTBrowserList::GetItem(std::size_t index) const
 
 void WTBrowserList::AddItem(std::unique_ptr<WTBrowserItem> item, std::int64_t position)
 {
-    WTBrowserItem* added = item.get();
-    addAndMakeVisible(added);
-    added->AddListener(this);
-    if (position < 0 || static_cast<std::size_t>(position) >= mItems.size())
-        mItems.push_back(std::move(item));
-    else
-        mItems.insert(mItems.begin() + position, std::move(item));
+    AddListItem(*this, this, mItems, std::move(item), position);
 }
 
 void WTBrowserList::ClearItems()
@@ -189,20 +175,10 @@ void WTBrowserList::OnRemoveItem(WTBrowserItem& item)
     if (mMessagePopup == nullptr)
         return;
     const std::string name = item.GetName();
-    mMessagePopup->Reset();
-    mMessagePopup->SetTitle("Warning");
-    mMessagePopup->SetMessage(GetDeleteMessage(name));
     const juce::Component::SafePointer<WTBrowserList> self(this);
-    mMessagePopup->SetButton(
-        0, "Ok",
-        [self, name] {
-            if (self != nullptr)
-                self->DeleteItem(name);
-            return true;
-        },
-        true, true);
-    mMessagePopup->SetButton(
-        1, "Cancel", [] { return true; }, true, true);
-    mMessagePopup->Show();
+    ConfirmRemoval(*mMessagePopup, GetDeleteMessage(name), [self, name] {
+        if (self != nullptr)
+            self->DeleteItem(name);
+    });
 }
 } // namespace Veloran::JuceVeloranLib::LumoraShared

@@ -6,12 +6,12 @@
 #include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "juceveloranlib/src/SampleBrowser/NameUtils.h"
+#include "juceveloranlib/src/SampleBrowser/Views/BrowserTools.h"
 #include "juceveloranlib/src/widgets/wtbrowser/WTBrowserNames.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 #include <system_error>
 
 namespace Veloran::JuceVeloranLib::LumoraShared
@@ -49,22 +49,6 @@ fs::path LastElement(const std::string& path)
     return source.filename();
 }
 
-// Below a zoomable component a list sits in its viewport, not among the
-// smart children: the component tree is searched.
-DeclarativeUI::SmartComponent* FindBelow(juce::Component& parent, const std::string& name, int depth = 0)
-{
-    if (depth > 64)
-        return nullptr;
-    for (juce::Component* child : parent.getChildren())
-    {
-        auto* smart = dynamic_cast<DeclarativeUI::SmartComponent*>(child);
-        if (smart != nullptr && smart->GetName() == name)
-            return smart;
-        if (DeclarativeUI::SmartComponent* found = FindBelow(*child, name, depth + 1))
-            return found;
-    }
-    return nullptr;
-}
 } // namespace
 
 WavetableBrowser::WavetableBrowser(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -124,14 +108,14 @@ std::unique_ptr<WavetableBrowser> WavetableBrowser::Create(const XmlTools::Node*
 void WavetableBrowser::UpdateAfterChildrenLoading()
 {
     const std::string name = GetName();
-    mBankList = dynamic_cast<WavetableBankList*>(FindBelow(*this, name + "_BankList"));
+    mBankList = dynamic_cast<WavetableBankList*>(FindSmartBelow(*this, name + "_BankList"));
     if (mBankList == nullptr)
         throw CException("WavetableBrowser : couldn't find wavetable bank list component.", kSource, __LINE__);
-    mWavetableList = dynamic_cast<WavetableList*>(FindBelow(*this, name + "_WTList"));
+    mWavetableList = dynamic_cast<WavetableList*>(FindSmartBelow(*this, name + "_WTList"));
     if (mWavetableList == nullptr)
         throw CException("WavetableBrowser : couldn't find wavetable list component.", kSource, __LINE__);
     const auto button = [&](const char* suffix, const char* message) {
-        DeclarativeUI::SmartComponent* found = FindBelow(*this, name + suffix);
+        DeclarativeUI::SmartComponent* found = FindSmartBelow(*this, name + suffix);
         if (found == nullptr)
             throw CException(message, kSource, __LINE__);
         return found;
@@ -151,9 +135,7 @@ void WavetableBrowser::UpdateAfterChildrenLoading()
 void WavetableBrowser::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
 {
     UpdateViewFromModel(mParamId);
-    mMessagePopup = root != nullptr ? FindMessagePopup(*root) : nullptr;
-    if (mMessagePopup == nullptr)
-        throw std::runtime_error("Mandatory component MessagePopup not found");
+    mMessagePopup = FindMandatoryMessagePopup(root);
 }
 
 void WavetableBrowser::OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
@@ -168,17 +150,14 @@ void WavetableBrowser::OnClick(DeclarativeUI::SmartComponent* component, const j
 
 void WavetableBrowser::OnComponentDeleted(DeclarativeUI::SmartComponent* component)
 {
-    for (DeclarativeUI::SmartComponent** button : {&mClose, &mImportFolder, &mImportFile})
-        if (*button == component)
-            *button = nullptr;
+    ForgetDeleted(component, {&mClose, &mImportFolder, &mImportFile});
 }
 
 // ---- Paths -------------------------------------------------------------------------------------------------
 
 std::string WavetableBrowser::Category(bool factory) const
 {
-    const std::string kind = factory ? "Factory" : "User";
-    return mConfig.mBankSubfolder.empty() ? kind : kind + "/" + mConfig.mBankSubfolder;
+    return BankKindPath(factory, mConfig.mBankSubfolder);
 }
 
 std::string WavetableBrowser::BankFolder(const std::string& category, const std::string& bank) const
