@@ -4,8 +4,10 @@
 #include "juceveloranlib/src/graphics/AttributeReading.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -30,6 +32,18 @@ DeclarativeUI::SmartComponent* FindSmartBelow(juce::Component& parent, const std
 DeclarativeUI::SmartComponent* FindSmartBelow(juce::Component& parent, const std::string& name)
 {
     return FindSmartBelow(parent, name, 0);
+}
+
+bool IsDirectory(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
 MessagePopup* FindMandatoryMessagePopup(DeclarativeUI::SmartComponent* root)
@@ -65,6 +79,16 @@ void ReadSelectedColours(const XmlTools::Node* node, const XmlTools::Node* style
     colour("text-color-selected", text);
     colour("border-color-selected", border);
     colour("bg-color-selected", background);
+}
+
+void ShowInformation(MessagePopup& popup, const std::string& title, const std::string& message)
+{
+    popup.Reset();
+    popup.SetTitle(title);
+    popup.SetMessage(message);
+    popup.SetButton(
+        0, "OK", [] { return true; }, true, true);
+    popup.Show();
 }
 
 void ConfirmRemoval(MessagePopup& popup, const std::string& message, std::function<void()> remove)

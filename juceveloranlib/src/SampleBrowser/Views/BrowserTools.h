@@ -21,6 +21,10 @@ class MessagePopup;
 // smart children: the component tree is searched.
 DeclarativeUI::SmartComponent* FindSmartBelow(juce::Component& parent, const std::string& name);
 
+// An existing folder, or file, named by a path that is not empty.
+bool IsDirectory(const std::string& path);
+bool IsRegularFile(const std::string& path);
+
 // The editor's message pop-up under root; throws when there is none.
 MessagePopup* FindMandatoryMessagePopup(DeclarativeUI::SmartComponent* root);
 
@@ -36,6 +40,9 @@ void ForgetDeleted(const DeclarativeUI::SmartComponent* component,
 void ReadSelectedColours(const XmlTools::Node* node, const XmlTools::Node* style,
                          DeclarativeUI::UIBuilderContext& context, const std::string& owner, juce::Colour& text,
                          juce::Colour& border, juce::Colour& background);
+
+// Shows a message with one "OK" button.
+void ShowInformation(MessagePopup& popup, const std::string& title, const std::string& message);
 
 // Shows a warning with "Ok" and "Cancel"; remove runs on "Ok".
 void ConfirmRemoval(MessagePopup& popup, const std::string& message, std::function<void()> remove);

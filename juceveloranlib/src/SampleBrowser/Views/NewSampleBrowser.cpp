@@ -35,19 +35,6 @@ std::vector<std::string> Split(const std::string& text, char separator)
     }
     return texts;
 }
-
-bool IsDirectory(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && fs::is_directory(path, error);
-}
-
-bool IsRegularFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && fs::is_regular_file(path, error);
-}
-
 } // namespace
 
 NewSampleBrowser::NewSampleBrowser(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -262,12 +249,8 @@ void NewSampleBrowser::ShowLoadingFailed(const std::string& detail)
 {
     if (mMessagePopup == nullptr)
         return;
-    mMessagePopup->Reset();
-    mMessagePopup->SetTitle("Loading failed");
-    mMessagePopup->SetMessage("Failed to load sample" + (detail.empty() ? std::string(".") : ": " + detail));
-    mMessagePopup->SetButton(
-        0, "OK", [] { return true; }, true, true);
-    mMessagePopup->Show();
+    ShowInformation(*mMessagePopup, "Loading failed",
+                    "Failed to load sample" + (detail.empty() ? std::string(".") : ": " + detail));
 }
 
 // ---- Lists -------------------------------------------------------------------------------------------------

@@ -22,18 +22,6 @@ namespace
 {
 constexpr const char* kSource = "lumora_shared/gui/wtbrowser/WavetableBrowser";
 
-bool IsDirectory(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && fs::is_directory(path, error);
-}
-
-bool IsRegularFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && fs::is_regular_file(path, error);
-}
-
 bool Exists(const std::string& path)
 {
     std::error_code error;
@@ -351,13 +339,9 @@ void WavetableBrowser::ShowLoadingFailed()
 {
     if (mMessagePopup == nullptr)
         return;
-    mMessagePopup->Reset();
-    mMessagePopup->SetTitle("Loading failed");
-    mMessagePopup->SetMessage(
+    ShowInformation(
+        *mMessagePopup, "Loading failed",
         "Failed to load wavetable.\nWavetables are .wav files that must contain 1 to 256 waves of 2048 samples each.");
-    mMessagePopup->SetButton(
-        0, "OK", [] { return true; }, true, true);
-    mMessagePopup->Show();
 }
 
 void WavetableBrowser::ShowFailure(const std::string& title, const std::string& message, const std::string& log)
@@ -365,12 +349,7 @@ void WavetableBrowser::ShowFailure(const std::string& title, const std::string& 
     VLOG("gui", kLogError, log);
     if (mMessagePopup == nullptr)
         return;
-    mMessagePopup->Reset();
-    mMessagePopup->SetTitle(title);
-    mMessagePopup->SetMessage(message);
-    mMessagePopup->SetButton(
-        0, "OK", [] { return true; }, true, true);
-    mMessagePopup->Show();
+    ShowInformation(*mMessagePopup, title, message);
 }
 
 // ---- Import -----------------------------------------------------------------------------------------------------
