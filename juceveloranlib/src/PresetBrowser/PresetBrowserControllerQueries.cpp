@@ -428,16 +428,18 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
         request.countQuery = clauses.instrumentPrefix + "SELECT COUNT(*) FROM (" + counted +
                              CountJoins(mInstrumentKey, clauses.joins + where) + clauses.joins + where + ")";
         request.rowsQuery = BuildSearchColumns("") + FullJoins(mInstrumentKey);
-        // Distinct lookup keys first: their names are then few lookups, and
-        // no row is sorted.
-        const std::string lookups = select("SELECT DISTINCT pi.type_v2 AS tk, pi.subtype_v2 AS sk, pi.pack AS pk, "
-                                           "pi.sound_designer AS dk" +
-                                           BuildSearchRankColumn(text) + std::string(kPresetTable));
-        request.rowNamesQuery = clauses.instrumentPrefix + "SELECT t.name, st.name, p.name, sd.name FROM (" + lookups +
-                                joins + where +
-                                ") d INNER JOIN Types_V2 t ON t.key_id = d.tk LEFT OUTER JOIN Subtypes_V2 st ON "
-                                "st.key_id = d.sk INNER JOIN Packs p ON p.key_id = d.pk INNER JOIN Sound_Designers sd "
-                                "ON sd.key_id = d.dk";
+        // The rows' lookup keys, one row per preset and featured position as
+        // in the count query, folded into the count and a list per column.
+        const std::string lookupColumns =
+            "pi.type_v2 AS tk, pi.subtype_v2 AS sk, pi.pack AS pk, pi.sound_designer AS dk" + rank;
+        const std::string lookups = distinctRows ? "SELECT " + lookupColumns + std::string(kPresetTable)
+                                                 : WithPresetSource("SELECT DISTINCT pi.key_id, f.featured_idx, " +
+                                                                        lookupColumns + std::string(kPresetTable),
+                                                                    clauses.presetSource);
+        request.rowNamesQuery = clauses.instrumentPrefix +
+                                "SELECT COUNT(*), group_concat(DISTINCT tk), group_concat(DISTINCT sk), "
+                                "group_concat(DISTINCT pk), group_concat(DISTINCT dk) FROM (" +
+                                lookups + joins + where + ")";
     }
     if (limitToOne)
         request.resultQuery += " LIMIT 1 ";

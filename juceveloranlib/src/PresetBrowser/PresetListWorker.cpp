@@ -6,6 +6,8 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
@@ -131,15 +133,78 @@ int KeysAndNamesCallback(void* data, int columnCount, char** values, char** name
     return 0;
 }
 
-// Columns: type, subtype, pack, designer.
-int RowNamesCallback(void* data, int columnCount, char** values, char**)
+// One row: the count of rows, then the distinct type, subtype, pack and
+// designer keys of all rows, each as a comma-separated list.
+struct CountAndKeys
 {
-    auto* names = static_cast<ResultRowNames*>(data);
-    std::unordered_set<std::string>* const sets[] = {&names->types, &names->subtypes, &names->packs, &names->designers};
-    for (int column = 0; column < std::min(columnCount, 4); ++column)
-        if (values[column] != nullptr)
-            sets[column]->emplace(values[column]);
+    bool read = false;
+    std::uint64_t count = 0;
+    std::string keys[4];
+};
+
+int CountAndKeysCallback(void* data, int columnCount, char** values, char**)
+{
+    auto* target = static_cast<CountAndKeys*>(data);
+    if (columnCount < 5)
+        return 1;
+    target->read = true;
+    target->count = values[0] != nullptr ? std::strtoull(values[0], nullptr, 10) : 0;
+    for (int column = 0; column < 4; ++column)
+        target->keys[column] = values[column + 1] != nullptr ? values[column + 1] : "";
     return 0;
+}
+
+// The keys of a list as numbers again: nothing but them reaches the lookup.
+std::optional<std::string> KeyList(const std::string& keys)
+{
+    std::string list;
+    std::size_t start = 0;
+    while (start < keys.size())
+    {
+        std::size_t end = keys.find(',', start);
+        if (end == std::string::npos)
+            end = keys.size();
+        const std::optional<std::int32_t> key = ReadStrictInt32(keys.substr(start, end - start).c_str());
+        if (!key)
+            return std::nullopt;
+        if (!list.empty())
+            list += ',';
+        list += std::to_string(*key);
+        start = end + 1;
+    }
+    return list;
+}
+
+int NameCallback(void* data, int columnCount, char** values, char**)
+{
+    if (columnCount >= 1 && values[0] != nullptr)
+        static_cast<std::unordered_set<std::string>*>(data)->emplace(values[0]);
+    return 0;
+}
+
+// The count and the names of all rows in one pass over them (no row is
+// sorted or grouped), the names then looked up by key; false when a query
+// fails.
+bool ReadCountAndNames(Database& database, const std::string& query, std::uint64_t& count, ResultRowNames& names)
+{
+    CountAndKeys read;
+    if (database.execute(query, CountAndKeysCallback, &read) != 0 || !read.read)
+        return false;
+    static constexpr const char* kLookups[] = {"Types_V2", "Subtypes_V2", "Packs", "Sound_Designers"};
+    std::unordered_set<std::string>* const sets[] = {&names.types, &names.subtypes, &names.packs, &names.designers};
+    for (int column = 0; column < 4; ++column)
+    {
+        const std::optional<std::string> keys = KeyList(read.keys[column]);
+        if (!keys)
+            return false;
+        if (keys->empty())
+            continue;
+        if (database.execute(std::string("SELECT name FROM ") + kLookups[column] + " WHERE key_id IN (" + *keys + ")",
+                             NameCallback, sets[column]) != 0)
+            return false;
+    }
+    count = read.count;
+    return true;
 }
 
 // The combinations and the matching names of the request.
@@ -177,15 +242,22 @@ void RunPagedRows(Database& database, const PresetListRequest& request, PresetLi
         }
         return;
     }
-    std::uint64_t count = 0;
-    database.execute(request.countQuery, UnsignedValueCallback, &count);
-    result.count = std::max<std::size_t>(static_cast<std::size_t>(count), result.rows.size());
-    // A failed names query leaves the names to the keys query.
+    // The names and the count in one pass over the rows; a failed names
+    // query leaves the count to its own query and the names to the keys.
+    std::uint64_t rowCount = 0;
     if (!request.rowNamesQuery.empty() && !(overtaken && overtaken()) &&
-        database.execute(request.rowNamesQuery, RowNamesCallback, &rowNames) == 0)
+        ReadCountAndNames(database, request.rowNamesQuery, rowCount, rowNames))
     {
+        result.count = std::max<std::size_t>(static_cast<std::size_t>(rowCount), result.rows.size());
         RunNames(database, request, result, &rowNames);
         namesRun = true;
+    }
+    else
+    {
+        rowNames = {};
+        std::uint64_t count = 0;
+        database.execute(request.countQuery, UnsignedValueCallback, &count);
+        result.count = std::max<std::size_t>(static_cast<std::size_t>(count), result.rows.size());
     }
     if (firstPage)
     {

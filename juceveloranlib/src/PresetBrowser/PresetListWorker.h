@@ -94,9 +94,11 @@ struct PresetListRequest
     std::string countQuery;
     std::string keysQuery;
     std::string rowsQuery;
-    // Paged: the type, subtype, pack and designer names of all rows, read
-    // before the keys so that the panels need not wait for them (unsorted,
-    // one row per combination). Empty: the names come with the keys.
+    // Paged: one row of the count of rows (the count query's) and the
+    // distinct type, subtype, pack and designer keys of all rows, each a
+    // comma-separated list, read before the sorted keys so that the panels
+    // need not wait for them. Empty: the count has its own query and the
+    // names come with the keys.
     std::string rowNamesQuery;
 };
 
