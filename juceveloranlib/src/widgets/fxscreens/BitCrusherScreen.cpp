@@ -31,8 +31,8 @@ void BitCrusherScreen::ReadAttributes(const XmlTools::Node* node, UI::UIBuilderC
     mDownsamplingMapping = FXScreenFlag(node, context, "default-downsample-mapping", false)
                                ? ParamMapping(1.0f, 80.0f, PotardMappingUtils::kMappingLinear, 1.0f)
                                : mappingAt(3);
-    mLineThickness = FXScreenFloat(node, context, "line-thickness", mLineThickness);
-    mFillAlpha = FXScreenFloat(node, context, "pretty-alpha-amount", mFillAlpha);
+    ReadLineThickness(node, context);
+    ReadFillAlpha(node, context);
 }
 
 void BitCrusherScreen::UpdateViewFromModel(std::uint32_t id)

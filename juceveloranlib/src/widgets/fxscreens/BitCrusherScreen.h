@@ -32,8 +32,6 @@ public:
 private:
     float mBits = 0.0f;
     float mDownsampling = 1.0f;
-    float mLineThickness = 3.0f;
-    float mFillAlpha = 0.3f;
     ParamMapping mBitsMapping;
     ParamMapping mDownsamplingMapping;
 };

@@ -12,7 +12,7 @@ std::unique_ptr<UI::SmartComponent> CompressorScreen::Create(const XmlTools::Nod
     const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
     CheckFXScreenParameterCount(ids, 5, "CompressorScreen", node, title);
     auto screen = std::make_unique<CompressorScreen>(title, context.mControllerGenerator, ids);
-    screen->mFillAlpha = FXScreenFloat(node, context, "pretty-alpha-amount", screen->mFillAlpha);
+    screen->ReadFillAlpha(node, context);
     screen->RefreshFromModel();
     return screen;
 }

@@ -31,6 +31,5 @@ private:
     float mThreshold = 0.0f;
     float mRatio = 1.0f;
     bool mMakeUp = false;
-    float mFillAlpha = 0.3f;
 };
 } // namespace Veloran::JuceVeloranLib::KrCommon

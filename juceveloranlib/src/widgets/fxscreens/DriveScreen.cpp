@@ -10,8 +10,8 @@ std::unique_ptr<UI::SmartComponent> DriveScreen::Create(const XmlTools::Node* no
     const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
     CheckFXScreenParameterCount(ids, 1, "DriveScreen", node, title);
     auto screen = std::make_unique<DriveScreen>(title, context.mControllerGenerator, ids);
-    screen->mLineThickness = FXScreenFloat(node, context, "line-thickness", screen->mLineThickness);
-    screen->mFillAlpha = FXScreenFloat(node, context, "pretty-alpha-amount", screen->mFillAlpha);
+    screen->ReadLineThickness(node, context);
+    screen->ReadFillAlpha(node, context);
     screen->RefreshFromModel();
     return screen;
 }

@@ -27,7 +27,5 @@ public:
 
 private:
     float mDrive = 0.0f;
-    float mLineThickness = 3.0f;
-    float mFillAlpha = 0.3f;
 };
 } // namespace Veloran::JuceVeloranLib::KrCommon

@@ -32,7 +32,6 @@ public:
 private:
     float mOffset = 0.0f;
     float mFeedback = 0.0f;
-    float mLineThickness = 3.0f;
     bool mShapeDue = false;
     float mRoom = 0.0f;
     float mGap = 0.0f;

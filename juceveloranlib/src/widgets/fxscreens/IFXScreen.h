@@ -88,6 +88,8 @@ protected:
     // The curve as a thick line, and its fill outline: the points and the closing ones.
     void SetCurve(FXCurves::Points points, float thickness, const FXCurves::Points& closing);
     void ClearCurve();
+    // One sine period over the width less room, closed down to the midline.
+    void SetChorusWaveCurve(float room, float thickness);
     juce::Colour Fg() const { return mForegroundColour; }
     juce::Colour Bg() const { return mBackgroundColour; }
     juce::Colour Border() const { return mBorderColour; }
@@ -96,8 +98,14 @@ protected:
     // The area between the wave and the midline, most opaque at the extremes.
     void DrawWaveFill(FXCanvas& canvas, float alpha);
 
+    // The "line-thickness" and "pretty-alpha-amount" attributes of the node or its style.
+    void ReadLineThickness(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context);
+    void ReadFillAlpha(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context);
+
     std::vector<std::uint32_t> mIds;
     FXCurves::Area mArea;
+    float mLineThickness = 3.0f;
+    float mFillAlpha = 0.3f;
     FXCurves::Points mPoints;
     std::vector<float> mCurveStrip;
     std::vector<float> mFillPolygon;

@@ -10,7 +10,7 @@ std::unique_ptr<UI::SmartComponent> MultiDistScreen::Create(const XmlTools::Node
     const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
     CheckFXScreenParameterCount(ids, 3, "MultiDistScreen", node, title);
     auto screen = std::make_unique<MultiDistScreen>(title, context.mControllerGenerator, ids);
-    screen->mFillAlpha = FXScreenFloat(node, context, "pretty-alpha-amount", screen->mFillAlpha);
+    screen->ReadFillAlpha(node, context);
     screen->RefreshFromModel();
     return screen;
 }

@@ -30,6 +30,5 @@ private:
     std::int64_t mType = 1;
     float mDrive = 0.0f;
     float mGain = 1.0f;
-    float mFillAlpha = 0.3f;
 };
 } // namespace Veloran::JuceVeloranLib::KrCommon

@@ -59,13 +59,7 @@ void Vosk6ChorusScreen::ComputeCurve()
     if (!mShapeDue)
         return;
     mShapeDue = false;
-    const float width = static_cast<float>(getWidth());
-    FXCurves::Points points = FXCurves::ChorusWave(mArea, width, mRoom);
-    const float mid = mArea.Mid();
-    const FXCurves::Points closing =
-        points.empty() ? FXCurves::Points{}
-                       : FXCurves::Points{{width - mRoom, mid}, {0.0f, mid}, {0.0f, points.front().y}};
-    SetCurve(std::move(points), 3.0f * GetScaleFactor(), closing);
+    SetChorusWaveCurve(mRoom, 3.0f * GetScaleFactor());
 }
 
 void Vosk6ChorusScreen::DrawBackgroundGL(FXCanvas& canvas)

@@ -17,7 +17,7 @@ std::unique_ptr<UI::SmartComponent> WaveFolderScreen::Create(const XmlTools::Nod
     const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
     CheckFXScreenParameterCount(ids, 3, "WaveFolderScreen", node, title);
     auto screen = std::make_unique<WaveFolderScreen>(title, context.mControllerGenerator, ids);
-    screen->mFillAlpha = FXScreenFloat(node, context, "pretty-alpha-amount", screen->mFillAlpha);
+    screen->ReadFillAlpha(node, context);
     screen->RefreshFromModel();
     return screen;
 }

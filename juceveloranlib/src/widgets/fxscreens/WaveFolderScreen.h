@@ -28,7 +28,6 @@ public:
 
 private:
     float mAmount = 0.0f;
-    float mFillAlpha = 0.3f;
     int mFoldType = 0;
 };
 } // namespace Veloran::JuceVeloranLib::KrCommon
