@@ -10,9 +10,7 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> BitCrusherScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                              UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 4, "BitCrusherScreen", node, title);
-    auto screen = std::make_unique<BitCrusherScreen>(title, context.mControllerGenerator, ids);
+    auto screen = MakeScreen<BitCrusherScreen>(node, title, context, 4, "BitCrusherScreen");
     screen->ReadAttributes(node, context);
     screen->RefreshFromModel();
     return screen;

@@ -11,9 +11,7 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> DelayScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                         UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 9, "DelayScreen", node, title);
-    auto screen = std::make_unique<DelayScreen>(title, context.mControllerGenerator, ids);
+    auto screen = MakeScreen<DelayScreen>(node, title, context, 9, "DelayScreen");
     // A synced time given as a list of note values has as many steps as values.
     if (const int values = screen->SyncedValueCount(); values > 0)
         screen->mSteps = static_cast<float>(values + 1);

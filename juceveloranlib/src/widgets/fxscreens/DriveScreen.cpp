@@ -7,9 +7,7 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> DriveScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                         UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 1, "DriveScreen", node, title);
-    auto screen = std::make_unique<DriveScreen>(title, context.mControllerGenerator, ids);
+    auto screen = MakeScreen<DriveScreen>(node, title, context, 1, "DriveScreen");
     screen->ReadLineThickness(node, context);
     screen->ReadFillAlpha(node, context);
     screen->RefreshFromModel();

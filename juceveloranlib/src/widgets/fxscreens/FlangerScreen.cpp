@@ -7,9 +7,7 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> FlangerScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                           UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 4, "FlangerScreen", node, title);
-    auto screen = std::make_unique<FlangerScreen>(title, context.mControllerGenerator, ids);
+    auto screen = MakeScreen<FlangerScreen>(node, title, context, 4, "FlangerScreen");
     screen->ReadLineThickness(node, context);
     screen->RefreshFromModel();
     return screen;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -71,6 +72,12 @@ public:
     std::vector<float> GetFillPolygon();
 
 protected:
+    // A screen of type T on the node's parameters, which must be count of them.
+    template <typename T>
+    static std::unique_ptr<T> MakeScreen(const XmlTools::Node* node, const std::string& title,
+                                         DeclarativeUI::UIBuilderContext& context, std::size_t count,
+                                         const char* className);
+
     // The parameter at a position of the list, or kNone.
     std::uint32_t IdAt(std::size_t position) const { return position < mIds.size() ? mIds[position] : kNone; }
     bool IsAt(std::uint32_t id, std::size_t position) const { return id != kNone && IdAt(position) == id; }
@@ -132,4 +139,14 @@ float FXScreenFloat(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext&
                     float fallback);
 void CheckFXScreenParameterCount(const std::vector<std::uint32_t>& ids, std::size_t count, const char* className,
                                  const XmlTools::Node* node, const std::string& title);
+
+template <typename T>
+std::unique_ptr<T> IFXScreen::MakeScreen(const XmlTools::Node* node, const std::string& title,
+                                         DeclarativeUI::UIBuilderContext& context, std::size_t count,
+                                         const char* className)
+{
+    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
+    CheckFXScreenParameterCount(ids, count, className, node, title);
+    return std::make_unique<T>(title, context.mControllerGenerator, ids);
+}
 } // namespace Veloran::JuceVeloranLib::KrCommon

@@ -11,9 +11,7 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> PitchShiftDelayScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                                   UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 9, "PitchShiftDelayScreen", node, title);
-    auto screen = std::make_unique<PitchShiftDelayScreen>(title, context.mControllerGenerator, ids);
+    auto screen = MakeScreen<PitchShiftDelayScreen>(node, title, context, 9, "PitchShiftDelayScreen");
     screen->mSteps = static_cast<float>(screen->SyncedValueCount() + 1);
     screen->RefreshFromModel();
     return screen;

@@ -7,9 +7,7 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> Vosk6ChorusScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                               UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 4, "Vosk6ChorusScreen", node, title);
-    auto screen = std::make_unique<Vosk6ChorusScreen>(title, context.mControllerGenerator, ids);
+    auto screen = MakeScreen<Vosk6ChorusScreen>(node, title, context, 4, "Vosk6ChorusScreen");
     screen->RefreshFromModel();
     return screen;
 }
