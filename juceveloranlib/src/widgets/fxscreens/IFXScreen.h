@@ -128,6 +128,23 @@ private:
     std::vector<std::uint32_t> mEditing;
 };
 
+// A screen whose drags edit the parameters at fixed positions (-1: that axis does not drag).
+template <int HorizontalPosition, int VerticalPosition>
+class FixedDragFXScreen : public IFXScreen
+{
+public:
+    using IFXScreen::IFXScreen;
+
+    std::uint32_t GetHorizontalDragParamId() override { return DragIdAt(HorizontalPosition); }
+    std::uint32_t GetVerticalDragParamId() override { return DragIdAt(VerticalPosition); }
+
+private:
+    std::uint32_t DragIdAt(int position) const
+    {
+        return position < 0 ? kNone : IdAt(static_cast<std::size_t>(position));
+    }
+};
+
 // The screens are built with these: the node's parameter list, and that it
 // holds at least (or, exactly) count parameters.
 std::vector<std::uint32_t> FXScreenParameterIds(const XmlTools::Node* node, const std::string& title,
