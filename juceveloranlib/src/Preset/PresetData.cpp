@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/Preset/PresetData.h"
 
 #include "basictools/Log.h"
+#include "basictools/StringUtils.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetPartCatalogues.h"
 
@@ -124,18 +125,9 @@ std::string ForwardSlashes(std::string path)
 // Splits at every separator, dropping empty parts.
 std::vector<std::string> SplitNonEmpty(const std::string& text, char separator)
 {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        std::size_t end = text.find(separator, start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
+    std::vector<std::string> pieces;
+    SplitString(text, pieces, std::string_view(&separator, 1));
+    return pieces;
 }
 } // namespace
 

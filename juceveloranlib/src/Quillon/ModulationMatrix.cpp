@@ -2,8 +2,10 @@
 
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/StringUtils.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace Veloran::JuceVeloranLib::Quillon::ModulationMatrix
 {
@@ -14,16 +16,7 @@ constexpr const char* kSource = "ModulationMatrix.cpp";
 std::vector<std::string> NonEmptyPieces(const std::string& text, char separator)
 {
     std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        std::size_t end = text.find(separator, start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    SplitString(text, pieces, std::string_view(&separator, 1));
     return pieces;
 }
 } // namespace

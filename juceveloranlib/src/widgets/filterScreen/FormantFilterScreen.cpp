@@ -1,6 +1,5 @@
 #include "juceveloranlib/src/widgets/filterScreen/FormantFilterScreen.h"
 
-#include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/widgets/filterScreen/FilterResponses.h"
 
 #include <cmath>
@@ -24,13 +23,7 @@ FormantFilterScreen::FormantFilterScreen(const std::string& name, UI::IParameter
 std::unique_ptr<UI::SmartComponent> FormantFilterScreen::Create(const XmlTools::Node* node, const std::string& name,
                                                                 UI::UIBuilderContext& context)
 {
-    const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
-    auto screen =
-        std::make_unique<FormantFilterScreen>(name, context.mControllerGenerator, params.mIds, params.mTitles);
-    InitMapping(*screen, node, context);
-    // The curve shows the engine's values from the start.
-    screen->RefreshFromModel();
-    return screen;
+    return CreateScreen<FormantFilterScreen>(node, name, context);
 }
 
 void FormantFilterScreen::ComputeResponse(const std::vector<float>& frequencies, std::vector<float>& out)

@@ -95,6 +95,17 @@ float IFilterScreen::FrequencyAt(float position)
     return std::clamp(std::pow(10.0f, x * kDecades + kLogLowest), kLowestFrequency, kHighestFrequency);
 }
 
+void IFilterScreen::StoreItemIndex(std::uint32_t id, int& stored, bool& dirty)
+{
+    IParameterController* controller = FindController(id);
+    const int index = controller != nullptr ? controller->GetDiscreteValueIndex() : 0;
+    if (index != stored)
+    {
+        stored = index;
+        dirty = true;
+    }
+}
+
 ParamMapping IFilterScreen::MappingOf(std::uint32_t controllerId, std::uint32_t id)
 {
     UI::IParameterController* controller = FindController(controllerId != kNone ? controllerId : id);

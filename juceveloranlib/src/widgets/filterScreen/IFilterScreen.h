@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenDrag.h"
 #include "juceveloranlib/src/widgets/filterScreen/ScreenParams.h"
 
@@ -79,6 +80,21 @@ public:
     int GetBuildCount() const { return mBuildCount.load(); }
 
 protected:
+    // A screen of type T on the node's parameters, mapped, showing the engine's values from the start.
+    template <typename T>
+    static std::unique_ptr<DeclarativeUI::SmartComponent> CreateScreen(const XmlTools::Node* node,
+                                                                       const std::string& name,
+                                                                       DeclarativeUI::UIBuilderContext& context)
+    {
+        const DeclarativeUI::ParametersAttributes params = DeclarativeUI::GetParametersAttributes(node, name, context);
+        auto screen = std::make_unique<T>(name, context.mControllerGenerator, params.mIds, params.mTitles);
+        InitMapping(*screen, node, context);
+        screen->RefreshFromModel();
+        return screen;
+    }
+
+    // Stores the item index of a discrete parameter (0 without a controller); sets dirty when it changed.
+    void StoreItemIndex(std::uint32_t id, int& stored, bool& dirty);
     // The controller bound to id (the first one for kNone), or null.
     IParameterController* FindController(std::uint32_t id) { return FindScreenController(*this, id); }
     float NormalizedValueOf(std::uint32_t id) { return ScreenNormalizedValueOf(*this, id); }

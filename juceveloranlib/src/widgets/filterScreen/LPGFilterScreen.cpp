@@ -1,6 +1,5 @@
 #include "juceveloranlib/src/widgets/filterScreen/LPGFilterScreen.h"
 
-#include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/widgets/filterScreen/FilterResponses.h"
 
 #include <cmath>
@@ -22,12 +21,7 @@ LPGFilterScreen::LPGFilterScreen(const std::string& name, UI::IParameterControll
 std::unique_ptr<UI::SmartComponent> LPGFilterScreen::Create(const XmlTools::Node* node, const std::string& name,
                                                             UI::UIBuilderContext& context)
 {
-    const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
-    auto screen = std::make_unique<LPGFilterScreen>(name, context.mControllerGenerator, params.mIds, params.mTitles);
-    InitMapping(*screen, node, context);
-    // The curve shows the engine's values from the start.
-    screen->RefreshFromModel();
-    return screen;
+    return CreateScreen<LPGFilterScreen>(node, name, context);
 }
 
 void LPGFilterScreen::ComputeResponse(const std::vector<float>& frequencies, std::vector<float>& out)
@@ -42,13 +36,7 @@ void LPGFilterScreen::OnParameterChanged(std::uint32_t id, bool& dirty)
         return;
     if (id == mModeId)
     {
-        UI::IParameterController* controller = FindController(id);
-        const int mode = controller != nullptr ? controller->GetDiscreteValueIndex() : 0;
-        if (mode != mMode)
-        {
-            mMode = mode;
-            dirty = true;
-        }
+        StoreItemIndex(id, mMode, dirty);
     }
     else if (id == mLevelId)
     {

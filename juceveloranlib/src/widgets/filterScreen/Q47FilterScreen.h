@@ -1,25 +1,18 @@
 #pragma once
 
-#include "juceveloranlib/src/widgets/filterScreen/IFilterScreen.h"
+#include "juceveloranlib/src/widgets/filterScreen/TypeFilterScreen.h"
 
 namespace Veloran::JuceVeloranLib::LumoraShared
 {
 // The response of the Q47 filter of seven types ("filterscreen_q47").
-class Q47FilterScreen : public IFilterScreen
+class Q47FilterScreen : public TypeFilterScreen
 {
 public:
-    Q47FilterScreen(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                    const std::vector<std::uint32_t>& ids, const std::vector<std::string>& roles);
+    using TypeFilterScreen::TypeFilterScreen;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& name,
                                                                  DeclarativeUI::UIBuilderContext& context);
 
     void ComputeResponse(const std::vector<float>& frequencies, std::vector<float>& out) override;
-    void OnParameterChanged(std::uint32_t id, bool& dirty) override;
-    int GetType() const { return mType; }
-
-private:
-    std::uint32_t mTypeId = kNone;
-    int mType = 0;
 };
 } // namespace Veloran::JuceVeloranLib::LumoraShared

@@ -1,6 +1,5 @@
 #include "juceveloranlib/src/widgets/filterScreen/SkarnFilterScreen.h"
 
-#include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/widgets/filterScreen/FilterResponses.h"
 
 #include <cmath>
@@ -22,12 +21,7 @@ SkarnFilterScreen::SkarnFilterScreen(const std::string& name, UI::IParameterCont
 std::unique_ptr<UI::SmartComponent> SkarnFilterScreen::Create(const XmlTools::Node* node, const std::string& name,
                                                               UI::UIBuilderContext& context)
 {
-    const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
-    auto screen = std::make_unique<SkarnFilterScreen>(name, context.mControllerGenerator, params.mIds, params.mTitles);
-    InitMapping(*screen, node, context);
-    // The curve shows the engine's values from the start.
-    screen->RefreshFromModel();
-    return screen;
+    return CreateScreen<SkarnFilterScreen>(node, name, context);
 }
 
 void SkarnFilterScreen::ComputeResponse(const std::vector<float>& frequencies, std::vector<float>& out)
@@ -42,13 +36,7 @@ void SkarnFilterScreen::OnParameterChanged(std::uint32_t id, bool& dirty)
         return;
     if (id == mModeId)
     {
-        UI::IParameterController* controller = FindController(id);
-        const int mode = controller != nullptr ? controller->GetDiscreteValueIndex() : 0;
-        if (mode != mMode)
-        {
-            mMode = mode;
-            dirty = true;
-        }
+        StoreItemIndex(id, mMode, dirty);
     }
     // Only the band modes draw the width; it is kept for them in any mode.
     const float width = R::SkarnWidth(mMode, mWidthId != kNone ? NormalizedValueOf(mWidthId) : 0.0f);

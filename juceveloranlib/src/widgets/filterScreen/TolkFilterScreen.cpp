@@ -1,6 +1,5 @@
 #include "juceveloranlib/src/widgets/filterScreen/TolkFilterScreen.h"
 
-#include "juceveloranlib/src/DeclarativeUI/Views/ParametersAttributes.h"
 #include "juceveloranlib/src/widgets/filterScreen/FilterResponses.h"
 
 #include <cmath>
@@ -20,12 +19,7 @@ TolkFilterScreen::TolkFilterScreen(const std::string& name, UI::IParameterContro
 std::unique_ptr<UI::SmartComponent> TolkFilterScreen::Create(const XmlTools::Node* node, const std::string& name,
                                                              UI::UIBuilderContext& context)
 {
-    const UI::ParametersAttributes params = UI::GetParametersAttributes(node, name, context);
-    auto screen = std::make_unique<TolkFilterScreen>(name, context.mControllerGenerator, params.mIds, params.mTitles);
-    InitMapping(*screen, node, context);
-    // The curve shows the engine's values from the start.
-    screen->RefreshFromModel();
-    return screen;
+    return CreateScreen<TolkFilterScreen>(node, name, context);
 }
 
 void TolkFilterScreen::ComputeResponse(const std::vector<float>& frequencies, std::vector<float>& out)

@@ -10,9 +10,7 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> BitCrusherScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                              UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 4, "BitCrusherScreen", node, title);
-    auto screen = std::make_unique<BitCrusherScreen>(title, context.mControllerGenerator, ids);
+    auto screen = MakeScreen<BitCrusherScreen>(node, title, context, 4, "BitCrusherScreen");
     screen->ReadAttributes(node, context);
     screen->RefreshFromModel();
     return screen;
@@ -31,8 +29,8 @@ void BitCrusherScreen::ReadAttributes(const XmlTools::Node* node, UI::UIBuilderC
     mDownsamplingMapping = FXScreenFlag(node, context, "default-downsample-mapping", false)
                                ? ParamMapping(1.0f, 80.0f, PotardMappingUtils::kMappingLinear, 1.0f)
                                : mappingAt(3);
-    mLineThickness = FXScreenFloat(node, context, "line-thickness", mLineThickness);
-    mFillAlpha = FXScreenFloat(node, context, "pretty-alpha-amount", mFillAlpha);
+    ReadLineThickness(node, context);
+    ReadFillAlpha(node, context);
 }
 
 void BitCrusherScreen::UpdateViewFromModel(std::uint32_t id)

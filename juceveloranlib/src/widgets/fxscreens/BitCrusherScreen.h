@@ -9,10 +9,10 @@ namespace Veloran::JuceVeloranLib::KrCommon
 {
 // A sine held in steps and quantised to levels ("bitcrusherscreen"): p0 and p1
 // the bit depth drawn and edited, p2 and p3 the downsampling drawn and edited.
-class BitCrusherScreen : public IFXScreen
+class BitCrusherScreen : public FixedDragFXScreen<3, 1>
 {
 public:
-    using IFXScreen::IFXScreen;
+    using FixedDragFXScreen::FixedDragFXScreen;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
                                                                  DeclarativeUI::UIBuilderContext& context);
@@ -22,8 +22,6 @@ public:
     void ComputeCurve() override;
     void DrawFill(FXCanvas& canvas) override;
     void DrawBackgroundGL(FXCanvas& canvas) override;
-    std::uint32_t GetHorizontalDragParamId() override { return IdAt(3); }
-    std::uint32_t GetVerticalDragParamId() override { return IdAt(1); }
     void ReadAttributes(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context);
 
     float GetBits() const { return mBits; }
@@ -32,8 +30,6 @@ public:
 private:
     float mBits = 0.0f;
     float mDownsampling = 1.0f;
-    float mLineThickness = 3.0f;
-    float mFillAlpha = 0.3f;
     ParamMapping mBitsMapping;
     ParamMapping mDownsamplingMapping;
 };

@@ -9,10 +9,8 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> CompressorScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                              UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 5, "CompressorScreen", node, title);
-    auto screen = std::make_unique<CompressorScreen>(title, context.mControllerGenerator, ids);
-    screen->mFillAlpha = FXScreenFloat(node, context, "pretty-alpha-amount", screen->mFillAlpha);
+    auto screen = MakeScreen<CompressorScreen>(node, title, context, 5, "CompressorScreen");
+    screen->ReadFillAlpha(node, context);
     screen->RefreshFromModel();
     return screen;
 }

@@ -8,10 +8,10 @@ namespace Veloran::JuceVeloranLib::KrCommon
 {
 // A compressor's transfer curve ("compressorscreen"): p0 and p1 the threshold
 // drawn and edited, p2 and p3 the ratio drawn and edited, p4 the make-up switch.
-class CompressorScreen : public IFXScreen
+class CompressorScreen : public FixedDragFXScreen<1, 3>
 {
 public:
-    using IFXScreen::IFXScreen;
+    using FixedDragFXScreen::FixedDragFXScreen;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
                                                                  DeclarativeUI::UIBuilderContext& context);
@@ -20,8 +20,6 @@ public:
     void ComputeMargins(float width, float height) override;
     void ComputeCurve() override;
     void DrawFill(FXCanvas& canvas) override;
-    std::uint32_t GetHorizontalDragParamId() override { return IdAt(1); }
-    std::uint32_t GetVerticalDragParamId() override { return IdAt(3); }
 
     float GetThreshold() const { return mThreshold; }
     float GetRatio() const { return mRatio; }
@@ -31,6 +29,5 @@ private:
     float mThreshold = 0.0f;
     float mRatio = 1.0f;
     bool mMakeUp = false;
-    float mFillAlpha = 0.3f;
 };
 } // namespace Veloran::JuceVeloranLib::KrCommon

@@ -11,13 +11,10 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> DelayScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                         UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 9, "DelayScreen", node, title);
-    auto screen = std::make_unique<DelayScreen>(title, context.mControllerGenerator, ids);
+    auto screen = MakeScreen<DelayScreen>(node, title, context, 9, "DelayScreen");
     // A synced time given as a list of note values has as many steps as values.
-    if (UI::IParameterController* synced = FindScreenController(*screen, screen->IdAt(3)))
-        if (synced->GetParamNbDiscreteValues() > 0)
-            screen->mSteps = static_cast<float>(synced->GetParamNbDiscreteValues() + 1);
+    if (const int values = screen->SyncedValueCount(); values > 0)
+        screen->mSteps = static_cast<float>(values + 1);
     screen->RefreshFromModel();
     return screen;
 }
@@ -27,31 +24,7 @@ void DelayScreen::UpdateViewFromModel(std::uint32_t id)
     bool changed = false;
     {
         std::lock_guard<std::recursive_mutex> lock(mLock);
-        if (IsAt(id, 0))
-        {
-            if (mSynced)
-                mSyncedPosition = (mSteps - 2.0f) * ValueAt(0);
-            else
-                mTime = ValueAt(0);
-            SetDirty();
-            changed = true;
-        }
-        if (IsAt(id, 1))
-        {
-            mSyncedPosition = (mSteps - 2.0f) * ValueAt(1);
-            SetDirty();
-            changed = true;
-        }
-        if (IsAt(id, 4))
-        {
-            const bool synced = ValueAt(4) > 0.0f;
-            if (synced != mSynced)
-            {
-                mSynced = synced;
-                SetDirty();
-                changed = true;
-            }
-        }
+        changed = UpdateTiming(id);
         if (IsAt(id, 5))
             changed |= Store(mFeedback, ValueAt(5));
         if (IsAt(id, 7))
@@ -65,8 +38,7 @@ void DelayScreen::UpdateViewFromModel(std::uint32_t id)
 
 void DelayScreen::ComputeMargins(float width, float height)
 {
-    mArea.mMarginX = 0.0f;
-    mArea.mMarginY = 0.1f * height;
+    EchoScreen::ComputeMargins(width, height);
     mBarWidth = 0.4f / mSteps * width;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "juceveloranlib/src/widgets/fxscreens/IFXScreen.h"
+#include "juceveloranlib/src/widgets/fxscreens/EchoScreen.h"
 
 #include <memory>
 
@@ -9,10 +9,10 @@ namespace Veloran::JuceVeloranLib::KrCommon
 // A delay's echoes as bars above and below the midline ("delayscreen"): p0 to
 // p3 the free and synced times drawn and edited, p4 sync, p5 feedback, p6 the
 // vertical control, p7 brightness, p8 ping-pong.
-class DelayScreen : public IFXScreen
+class DelayScreen : public EchoScreen
 {
 public:
-    using IFXScreen::IFXScreen;
+    using EchoScreen::EchoScreen;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
                                                                  DeclarativeUI::UIBuilderContext& context);
@@ -23,24 +23,16 @@ public:
     void DrawFill(FXCanvas& canvas) override;
     void DrawBackgroundGL(FXCanvas& canvas) override;
     void DrawForegroundGL(FXCanvas& canvas) override;
-    std::uint32_t GetHorizontalDragParamId() override { return IdAt(mSynced ? 3 : 2); }
     std::uint32_t GetVerticalDragParamId() override { return IdAt(6); }
 
-    float GetSteps() const { return mSteps; }
-    float GetEchoCount() const { return mEchoCount; }
     // The echoes, recomputed first when due.
     std::vector<FXCurves::Bar> GetEchoes();
 
 private:
-    float mTime = 0.0f;
-    float mSyncedPosition = 0.0f;
-    bool mSynced = false;
     float mFeedback = 0.0f;
     float mBrightness = 0.0f;
     float mPingPong = 0.0f;
-    float mSteps = 10.0f;
     float mBarWidth = 0.0f;
-    float mEchoCount = 2.0f;
     std::vector<FXCurves::Bar> mEchoes;
 };
 } // namespace Veloran::JuceVeloranLib::KrCommon

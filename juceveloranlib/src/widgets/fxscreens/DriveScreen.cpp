@@ -7,11 +7,9 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> DriveScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                         UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 1, "DriveScreen", node, title);
-    auto screen = std::make_unique<DriveScreen>(title, context.mControllerGenerator, ids);
-    screen->mLineThickness = FXScreenFloat(node, context, "line-thickness", screen->mLineThickness);
-    screen->mFillAlpha = FXScreenFloat(node, context, "pretty-alpha-amount", screen->mFillAlpha);
+    auto screen = MakeScreen<DriveScreen>(node, title, context, 1, "DriveScreen");
+    screen->ReadLineThickness(node, context);
+    screen->ReadFillAlpha(node, context);
     screen->RefreshFromModel();
     return screen;
 }

@@ -8,10 +8,10 @@ namespace Veloran::JuceVeloranLib::KrCommon
 {
 // A sine clipped harder as the drive rises ("drivescreen"): p0 the drive drawn,
 // p1 the drive edited.
-class DriveScreen : public IFXScreen
+class DriveScreen : public FixedDragFXScreen<-1, 1>
 {
 public:
-    using IFXScreen::IFXScreen;
+    using FixedDragFXScreen::FixedDragFXScreen;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
                                                                  DeclarativeUI::UIBuilderContext& context);
@@ -21,13 +21,10 @@ public:
     void ComputeCurve() override;
     void DrawFill(FXCanvas& canvas) override;
     void DrawBackgroundGL(FXCanvas& canvas) override;
-    std::uint32_t GetVerticalDragParamId() override { return IdAt(1); }
 
     float GetDrive() const { return mDrive; }
 
 private:
     float mDrive = 0.0f;
-    float mLineThickness = 3.0f;
-    float mFillAlpha = 0.3f;
 };
 } // namespace Veloran::JuceVeloranLib::KrCommon

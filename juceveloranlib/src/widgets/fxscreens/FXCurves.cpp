@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace Veloran::JuceVeloranLib::KrCommon::FXCurves
 {
@@ -17,6 +18,28 @@ constexpr int kTableSize = 2048;
 float CI(float x1, float y1, float x2, float y2, float x, float curvature)
 {
     return CurveInterpolate(x1, y1, x2, y2, x, curvature);
+}
+
+struct Knot
+{
+    float mX;
+    float mY;
+    float mCurvature;
+};
+
+// From (0, 0) through the knots, each reached by a curved segment; 1 past the last.
+float CurveThrough(std::initializer_list<Knot> knots, float a)
+{
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    for (const Knot& knot : knots)
+    {
+        if (a < knot.mX)
+            return CI(x0, y0, knot.mX, knot.mY, a, knot.mCurvature);
+        x0 = knot.mX;
+        y0 = knot.mY;
+    }
+    return 1.0f;
 }
 
 float Sign(float x)
@@ -141,23 +164,13 @@ float DistortionShape(std::int64_t type, float x)
             return s;
         return s * static_cast<float>(static_cast<int>(std::trunc(271.99f * a + 7.9997025f)) / 17) / 16.0f;
     case 9:
-        if (a < 0.125f)
-            return s * CI(0.0f, 0.0f, 0.125f, 0.25f, a, -4.72403f);
-        if (a < 0.25f)
-            return s * CI(0.125f, 0.25f, 0.25f, 0.0f, a, 4.72403f);
-        if (a < 1.0f)
-            return s * CI(0.25f, 0.0f, 1.0f, 1.0f, a, -13.693368f);
-        return s;
+        return s * CurveThrough({{0.125f, 0.25f, -4.72403f}, {0.25f, 0.0f, 4.72403f}, {1.0f, 1.0f, -13.693368f}}, a);
     case 10:
-        if (a < 0.06552262f)
-            return s * CI(0.0f, 0.0f, 0.06552262f, 0.29668674f, a, -1.9456403f);
-        if (a < 0.079563186f)
-            return s * CI(0.06552262f, 0.29668674f, 0.079563186f, 0.49246988f, a, 4.524576f);
-        if (a < 0.3978159f)
-            return s * CI(0.079563186f, 0.49246988f, 0.3978159f, 0.935241f, a, -1.4062476f);
-        if (a < 0.5444617f)
-            return s * CI(0.3978159f, 0.935241f, 0.5444617f, 1.0f, a, -0.6786957f);
-        return s;
+        return s * CurveThrough({{0.06552262f, 0.29668674f, -1.9456403f},
+                                 {0.079563186f, 0.49246988f, 4.524576f},
+                                 {0.3978159f, 0.935241f, -1.4062476f},
+                                 {0.5444617f, 1.0f, -0.6786957f}},
+                                a);
     case 11:
         if (a < 0.125f)
             return s * CI(0.0f, 0.0f, 0.125f, 0.25f, a, -2.999285f);

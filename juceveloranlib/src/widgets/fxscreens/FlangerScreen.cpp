@@ -7,10 +7,8 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> FlangerScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                           UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 4, "FlangerScreen", node, title);
-    auto screen = std::make_unique<FlangerScreen>(title, context.mControllerGenerator, ids);
-    screen->mLineThickness = FXScreenFloat(node, context, "line-thickness", screen->mLineThickness);
+    auto screen = MakeScreen<FlangerScreen>(node, title, context, 4, "FlangerScreen");
+    screen->ReadLineThickness(node, context);
     screen->RefreshFromModel();
     return screen;
 }
@@ -43,14 +41,7 @@ void FlangerScreen::ComputeCurve()
     if (!mShapeDue)
         return;
     mShapeDue = false;
-    const float width = static_cast<float>(getWidth());
-    FXCurves::Points points = FXCurves::ChorusWave(mArea, width, mRoom);
-    const float mid = mArea.Mid();
-    const FXCurves::Points closing =
-        points.empty() ? FXCurves::Points{}
-                       : FXCurves::Points{{width - mRoom, mid}, {0.0f, mid}, {0.0f, points.front().y}};
-    const float scale = GetScaleFactor();
-    SetCurve(std::move(points), scale * mLineThickness, closing);
+    SetChorusWaveCurve(mRoom, GetScaleFactor() * mLineThickness);
 }
 
 float FlangerScreen::GetFillOffset() const

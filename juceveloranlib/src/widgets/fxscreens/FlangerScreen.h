@@ -8,10 +8,10 @@ namespace Veloran::JuceVeloranLib::KrCommon
 {
 // A flanger as two copies of a wave moving apart ("flangerscreen"): p0 and p1
 // the offset drawn and edited, p2 and p3 the feedback drawn and edited.
-class FlangerScreen : public IFXScreen
+class FlangerScreen : public FixedDragFXScreen<1, 3>
 {
 public:
-    using IFXScreen::IFXScreen;
+    using FixedDragFXScreen::FixedDragFXScreen;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
                                                                  DeclarativeUI::UIBuilderContext& context);
@@ -23,8 +23,6 @@ public:
     void DrawBackgroundGL(FXCanvas& canvas) override;
     void DrawCurveGL(FXCanvas& canvas) override;
     float GetFillOffset() const override;
-    std::uint32_t GetHorizontalDragParamId() override { return IdAt(1); }
-    std::uint32_t GetVerticalDragParamId() override { return IdAt(3); }
 
     float GetOffsetValue() const { return mOffset; }
     float GetFeedback() const { return mFeedback; }
@@ -32,7 +30,6 @@ public:
 private:
     float mOffset = 0.0f;
     float mFeedback = 0.0f;
-    float mLineThickness = 3.0f;
     bool mShapeDue = false;
     float mRoom = 0.0f;
     float mGap = 0.0f;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace Veloran::JuceVeloranLib::KrCommon
 {
@@ -148,6 +149,27 @@ void IFXScreen::ClearCurve()
     mPoints.clear();
     mCurveStrip.clear();
     mFillPolygon.clear();
+}
+
+void IFXScreen::SetChorusWaveCurve(float room, float thickness)
+{
+    const float width = static_cast<float>(getWidth());
+    FXCurves::Points points = FXCurves::ChorusWave(mArea, width, room);
+    const float mid = mArea.Mid();
+    const FXCurves::Points closing = points.empty()
+                                         ? FXCurves::Points{}
+                                         : FXCurves::Points{{width - room, mid}, {0.0f, mid}, {0.0f, points.front().y}};
+    SetCurve(std::move(points), thickness, closing);
+}
+
+void IFXScreen::ReadLineThickness(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context)
+{
+    mLineThickness = FXScreenFloat(node, context, "line-thickness", mLineThickness);
+}
+
+void IFXScreen::ReadFillAlpha(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context)
+{
+    mFillAlpha = FXScreenFloat(node, context, "pretty-alpha-amount", mFillAlpha);
 }
 
 void IFXScreen::ComputeIfDirty()

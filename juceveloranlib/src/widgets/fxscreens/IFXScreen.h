@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -71,6 +72,12 @@ public:
     std::vector<float> GetFillPolygon();
 
 protected:
+    // A screen of type T on the node's parameters, which must be count of them.
+    template <typename T>
+    static std::unique_ptr<T> MakeScreen(const XmlTools::Node* node, const std::string& title,
+                                         DeclarativeUI::UIBuilderContext& context, std::size_t count,
+                                         const char* className);
+
     // The parameter at a position of the list, or kNone.
     std::uint32_t IdAt(std::size_t position) const { return position < mIds.size() ? mIds[position] : kNone; }
     bool IsAt(std::uint32_t id, std::size_t position) const { return id != kNone && IdAt(position) == id; }
@@ -88,6 +95,8 @@ protected:
     // The curve as a thick line, and its fill outline: the points and the closing ones.
     void SetCurve(FXCurves::Points points, float thickness, const FXCurves::Points& closing);
     void ClearCurve();
+    // One sine period over the width less room, closed down to the midline.
+    void SetChorusWaveCurve(float room, float thickness);
     juce::Colour Fg() const { return mForegroundColour; }
     juce::Colour Bg() const { return mBackgroundColour; }
     juce::Colour Border() const { return mBorderColour; }
@@ -96,8 +105,14 @@ protected:
     // The area between the wave and the midline, most opaque at the extremes.
     void DrawWaveFill(FXCanvas& canvas, float alpha);
 
+    // The "line-thickness" and "pretty-alpha-amount" attributes of the node or its style.
+    void ReadLineThickness(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context);
+    void ReadFillAlpha(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context);
+
     std::vector<std::uint32_t> mIds;
     FXCurves::Area mArea;
+    float mLineThickness = 3.0f;
+    float mFillAlpha = 0.3f;
     FXCurves::Points mPoints;
     std::vector<float> mCurveStrip;
     std::vector<float> mFillPolygon;
@@ -113,6 +128,23 @@ private:
     std::vector<std::uint32_t> mEditing;
 };
 
+// A screen whose drags edit the parameters at fixed positions (-1: that axis does not drag).
+template <int HorizontalPosition, int VerticalPosition>
+class FixedDragFXScreen : public IFXScreen
+{
+public:
+    using IFXScreen::IFXScreen;
+
+    std::uint32_t GetHorizontalDragParamId() override { return DragIdAt(HorizontalPosition); }
+    std::uint32_t GetVerticalDragParamId() override { return DragIdAt(VerticalPosition); }
+
+private:
+    std::uint32_t DragIdAt(int position) const
+    {
+        return position < 0 ? kNone : IdAt(static_cast<std::size_t>(position));
+    }
+};
+
 // The screens are built with these: the node's parameter list, and that it
 // holds at least (or, exactly) count parameters.
 std::vector<std::uint32_t> FXScreenParameterIds(const XmlTools::Node* node, const std::string& title,
@@ -124,4 +156,14 @@ float FXScreenFloat(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext&
                     float fallback);
 void CheckFXScreenParameterCount(const std::vector<std::uint32_t>& ids, std::size_t count, const char* className,
                                  const XmlTools::Node* node, const std::string& title);
+
+template <typename T>
+std::unique_ptr<T> IFXScreen::MakeScreen(const XmlTools::Node* node, const std::string& title,
+                                         DeclarativeUI::UIBuilderContext& context, std::size_t count,
+                                         const char* className)
+{
+    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
+    CheckFXScreenParameterCount(ids, count, className, node, title);
+    return std::make_unique<T>(title, context.mControllerGenerator, ids);
+}
 } // namespace Veloran::JuceVeloranLib::KrCommon

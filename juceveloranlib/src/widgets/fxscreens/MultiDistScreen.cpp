@@ -7,10 +7,8 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> MultiDistScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                             UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 3, "MultiDistScreen", node, title);
-    auto screen = std::make_unique<MultiDistScreen>(title, context.mControllerGenerator, ids);
-    screen->mFillAlpha = FXScreenFloat(node, context, "pretty-alpha-amount", screen->mFillAlpha);
+    auto screen = MakeScreen<MultiDistScreen>(node, title, context, 3, "MultiDistScreen");
+    screen->ReadFillAlpha(node, context);
     screen->RefreshFromModel();
     return screen;
 }

@@ -8,10 +8,10 @@ namespace Veloran::JuceVeloranLib::KrCommon
 {
 // A sine through one of thirteen distortion shapes ("multidistscreen"): p0 and
 // p1 the drive drawn and edited, p2 the shape.
-class MultiDistScreen : public IFXScreen
+class MultiDistScreen : public FixedDragFXScreen<-1, 1>
 {
 public:
-    using IFXScreen::IFXScreen;
+    using FixedDragFXScreen::FixedDragFXScreen;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
                                                                  DeclarativeUI::UIBuilderContext& context);
@@ -21,7 +21,6 @@ public:
     void ComputeCurve() override;
     void DrawFill(FXCanvas& canvas) override;
     void DrawBackgroundGL(FXCanvas& canvas) override;
-    std::uint32_t GetVerticalDragParamId() override { return IdAt(1); }
 
     std::int64_t GetType() const { return mType; }
     float GetGain() const { return mGain; }
@@ -30,6 +29,5 @@ private:
     std::int64_t mType = 1;
     float mDrive = 0.0f;
     float mGain = 1.0f;
-    float mFillAlpha = 0.3f;
 };
 } // namespace Veloran::JuceVeloranLib::KrCommon

@@ -11,11 +11,8 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> PitchShiftDelayScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                                   UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 9, "PitchShiftDelayScreen", node, title);
-    auto screen = std::make_unique<PitchShiftDelayScreen>(title, context.mControllerGenerator, ids);
-    UI::IParameterController* synced = FindScreenController(*screen, screen->IdAt(3));
-    screen->mSteps = static_cast<float>((synced != nullptr ? synced->GetParamNbDiscreteValues() : 0) + 1);
+    auto screen = MakeScreen<PitchShiftDelayScreen>(node, title, context, 9, "PitchShiftDelayScreen");
+    screen->mSteps = static_cast<float>(screen->SyncedValueCount() + 1);
     screen->RefreshFromModel();
     return screen;
 }
@@ -25,31 +22,7 @@ void PitchShiftDelayScreen::UpdateViewFromModel(std::uint32_t id)
     bool changed = false;
     {
         std::lock_guard<std::recursive_mutex> lock(mLock);
-        if (IsAt(id, 0))
-        {
-            if (mSynced)
-                mSyncedPosition = (mSteps - 2.0f) * ValueAt(0);
-            else
-                mTime = ValueAt(0);
-            SetDirty();
-            changed = true;
-        }
-        if (IsAt(id, 1))
-        {
-            mSyncedPosition = (mSteps - 2.0f) * ValueAt(1);
-            SetDirty();
-            changed = true;
-        }
-        if (IsAt(id, 4))
-        {
-            const bool synced = ValueAt(4) > 0.0f;
-            if (synced != mSynced)
-            {
-                mSynced = synced;
-                SetDirty();
-                changed = true;
-            }
-        }
+        changed = UpdateTiming(id);
         if (IsAt(id, 5))
             changed |= Store(mFading, 1.0f - ValueAt(5));
         if (IsAt(id, 6))
@@ -63,8 +36,7 @@ void PitchShiftDelayScreen::UpdateViewFromModel(std::uint32_t id)
 
 void PitchShiftDelayScreen::ComputeMargins(float width, float height)
 {
-    mArea.mMarginX = 0.0f;
-    mArea.mMarginY = 0.1f * height;
+    EchoScreen::ComputeMargins(width, height);
     mDotRadius = 0.012f * width;
 }
 

@@ -8,10 +8,10 @@ namespace Veloran::JuceVeloranLib::KrCommon
 {
 // A reverb's decay ("reverbscreen"): p0 its shape, p1 its length, p2 the decay
 // control, p3 the strength of the fill under it.
-class ReverbScreen : public IFXScreen
+class ReverbScreen : public FixedDragFXScreen<0, 2>
 {
 public:
-    using IFXScreen::IFXScreen;
+    using FixedDragFXScreen::FixedDragFXScreen;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
                                                                  DeclarativeUI::UIBuilderContext& context);
@@ -20,8 +20,6 @@ public:
     void ComputeMargins(float width, float height) override;
     void ComputeCurve() override;
     void DrawFill(FXCanvas& canvas) override;
-    std::uint32_t GetHorizontalDragParamId() override { return IdAt(0); }
-    std::uint32_t GetVerticalDragParamId() override { return IdAt(2); }
 
     float GetDecayShape() const { return mShape; }
     float GetLength() const { return mLength; }

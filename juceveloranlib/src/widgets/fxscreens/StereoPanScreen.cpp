@@ -7,9 +7,7 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> StereoPanScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                             UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 2, "StereoPanScreen", node, title);
-    auto screen = std::make_unique<StereoPanScreen>(title, context.mControllerGenerator, ids);
+    auto screen = MakeScreen<StereoPanScreen>(node, title, context, 2, "StereoPanScreen");
     screen->RefreshFromModel();
     return screen;
 }

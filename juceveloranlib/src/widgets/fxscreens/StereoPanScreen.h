@@ -8,10 +8,10 @@ namespace Veloran::JuceVeloranLib::KrCommon
 {
 // A stereo image as an arc over the centre ("stereopanscreen"): p0 the width
 // drawn, p1 the width edited.
-class StereoPanScreen : public IFXScreen
+class StereoPanScreen : public FixedDragFXScreen<-1, 1>
 {
 public:
-    using IFXScreen::IFXScreen;
+    using FixedDragFXScreen::FixedDragFXScreen;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
                                                                  DeclarativeUI::UIBuilderContext& context);
@@ -21,7 +21,6 @@ public:
     void ComputeCurve() override;
     void DrawFill(FXCanvas& canvas) override;
     void DrawBackgroundGL(FXCanvas& canvas) override;
-    std::uint32_t GetVerticalDragParamId() override { return IdAt(1); }
 
     float GetWidthValue() const { return mWidthValue; }
     float GetAngle() const { return mAngle; }

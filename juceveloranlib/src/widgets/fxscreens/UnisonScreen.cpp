@@ -10,9 +10,7 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> UnisonScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                          UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 3, "UnisonScreen", node, title);
-    auto screen = std::make_unique<UnisonScreen>(title, context.mControllerGenerator, ids);
+    auto screen = MakeScreen<UnisonScreen>(node, title, context, 3, "UnisonScreen");
     screen->RefreshFromModel();
     return screen;
 }

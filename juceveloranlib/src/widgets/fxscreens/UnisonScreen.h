@@ -8,10 +8,10 @@ namespace Veloran::JuceVeloranLib::KrCommon
 {
 // Unison voices as a row of bars ("unison-screen"): p0 the voice count, p1 the
 // level floor of the outer voices, p2 the spread.
-class UnisonScreen : public IFXScreen
+class UnisonScreen : public FixedDragFXScreen<0, 2>
 {
 public:
-    using IFXScreen::IFXScreen;
+    using FixedDragFXScreen::FixedDragFXScreen;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
                                                                  DeclarativeUI::UIBuilderContext& context);
@@ -21,8 +21,6 @@ public:
     void ComputeCurve() override;
     void DrawFill(FXCanvas& canvas) override;
     void DrawForegroundGL(FXCanvas& canvas) override;
-    std::uint32_t GetHorizontalDragParamId() override { return IdAt(0); }
-    std::uint32_t GetVerticalDragParamId() override { return IdAt(2); }
 
     int GetVoices() const { return mVoices; }
     // The bars, recomputed first when due.

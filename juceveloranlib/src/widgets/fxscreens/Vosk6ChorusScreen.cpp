@@ -7,9 +7,7 @@ namespace UI = DeclarativeUI;
 std::unique_ptr<UI::SmartComponent> Vosk6ChorusScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                               UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 4, "Vosk6ChorusScreen", node, title);
-    auto screen = std::make_unique<Vosk6ChorusScreen>(title, context.mControllerGenerator, ids);
+    auto screen = MakeScreen<Vosk6ChorusScreen>(node, title, context, 4, "Vosk6ChorusScreen");
     screen->RefreshFromModel();
     return screen;
 }
@@ -59,13 +57,7 @@ void Vosk6ChorusScreen::ComputeCurve()
     if (!mShapeDue)
         return;
     mShapeDue = false;
-    const float width = static_cast<float>(getWidth());
-    FXCurves::Points points = FXCurves::ChorusWave(mArea, width, mRoom);
-    const float mid = mArea.Mid();
-    const FXCurves::Points closing =
-        points.empty() ? FXCurves::Points{}
-                       : FXCurves::Points{{width - mRoom, mid}, {0.0f, mid}, {0.0f, points.front().y}};
-    SetCurve(std::move(points), 3.0f * GetScaleFactor(), closing);
+    SetChorusWaveCurve(mRoom, 3.0f * GetScaleFactor());
 }
 
 void Vosk6ChorusScreen::DrawBackgroundGL(FXCanvas& canvas)

@@ -14,10 +14,8 @@ constexpr float kLargestFold = 6.0f;
 std::unique_ptr<UI::SmartComponent> WaveFolderScreen::Create(const XmlTools::Node* node, const std::string& title,
                                                              UI::UIBuilderContext& context)
 {
-    const std::vector<std::uint32_t> ids = FXScreenParameterIds(node, title, context);
-    CheckFXScreenParameterCount(ids, 3, "WaveFolderScreen", node, title);
-    auto screen = std::make_unique<WaveFolderScreen>(title, context.mControllerGenerator, ids);
-    screen->mFillAlpha = FXScreenFloat(node, context, "pretty-alpha-amount", screen->mFillAlpha);
+    auto screen = MakeScreen<WaveFolderScreen>(node, title, context, 3, "WaveFolderScreen");
+    screen->ReadFillAlpha(node, context);
     screen->RefreshFromModel();
     return screen;
 }

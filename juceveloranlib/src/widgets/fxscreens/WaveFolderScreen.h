@@ -8,10 +8,10 @@ namespace Veloran::JuceVeloranLib::KrCommon
 {
 // A sine folded back on itself ("wavefolderscreen"): p0 and p1 the fold
 // amount drawn and edited, p2 the fold table.
-class WaveFolderScreen : public IFXScreen
+class WaveFolderScreen : public FixedDragFXScreen<-1, 1>
 {
 public:
-    using IFXScreen::IFXScreen;
+    using FixedDragFXScreen::FixedDragFXScreen;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const XmlTools::Node* node, const std::string& title,
                                                                  DeclarativeUI::UIBuilderContext& context);
@@ -21,14 +21,12 @@ public:
     void ComputeCurve() override;
     void DrawFill(FXCanvas& canvas) override;
     void DrawBackgroundGL(FXCanvas& canvas) override;
-    std::uint32_t GetVerticalDragParamId() override { return IdAt(1); }
 
     float GetAmount() const { return mAmount; }
     int GetFoldType() const { return mFoldType; }
 
 private:
     float mAmount = 0.0f;
-    float mFillAlpha = 0.3f;
     int mFoldType = 0;
 };
 } // namespace Veloran::JuceVeloranLib::KrCommon
