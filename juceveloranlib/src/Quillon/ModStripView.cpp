@@ -335,8 +335,28 @@ std::size_t ModStripView::UsedSlots() const
 
 void ModStripView::EmitLockSrc()
 {
+    EmitLockSrc(mSrcIndex, !mSlots.empty() && mSlots.back().mDestination.has_value() ? 1 : 0);
+}
+
+void ModStripView::EmitLockSrc(int source, int full)
+{
     if (mLockSrc)
-        (*mLockSrc)(mSrcIndex, !mSlots.empty() && mSlots.back().mDestination.has_value() ? 1 : 0);
+        (*mLockSrc)(source, full);
+}
+
+bool ModStripView::IsSlotFilled(std::size_t slot) const
+{
+    return slot < mSlots.size() && mSlots[slot].mDestination.has_value();
+}
+
+int ModStripView::GetSlotDestination(std::size_t slot) const
+{
+    return IsSlotFilled(slot) ? *mSlots[slot].mDestination : -1;
+}
+
+bool ModStripView::IsPresetLoading()
+{
+    return GetParameterController(mParamIds[kPresetLoading]).GetValue() > 0.5f;
 }
 
 void ModStripView::RemoveDest(int destination)

@@ -4,6 +4,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
+#include "juceveloranlib/src/Quillon/ModStripTarget.h"
 
 #include <array>
 #include <cstdint>
@@ -23,8 +24,6 @@ class TextSlider;
 
 namespace Veloran::JuceVeloranLib::Quillon
 {
-class IModDestinationChoices;
-
 // What a "mod-strip-view" element says.
 struct ModStripViewAttributes
 {
@@ -44,6 +43,7 @@ struct ModStripViewAttributes
 class ModStripView : public DeclarativeUI::SmartComponent,
                      public DeclarativeUI::IViewControlledWithParamList,
                      public DeclarativeUI::ISmartComponentListener,
+                     public IModStripTarget,
                      public ModStripViewAttributes
 {
 public:
@@ -84,15 +84,23 @@ public:
                                                 DeclarativeUI::UIBuilderContext& context);
 
     // ---- What the notifier calls ----
-    void ShowDestination(std::size_t slot, int destination);
-    void RemoveDest(int destination);
-    void UpdateSlotEnablement(std::size_t slot);
-    void UpdateHelpText();
+    int GetSourceIndex() const override { return mSrcIndex; }
+    std::size_t GetSlotCount() const override { return mSlots.size(); }
+    bool IsSlotFilled(std::size_t slot) const override;
+    int GetSlotDestination(std::size_t slot) const override;
+    bool IsPresetLoading() override;
+    void ShowDestination(std::size_t slot, int destination) override;
+    void RemoveDest(int destination) override;
+    void UpdateSlotEnablement(std::size_t slot) override;
+    void UpdateHelpText() override;
     void Refresh();
-    void SetAmount(int destination, float amount);
-    void SetActivated(int destination, bool on);
-    void SetDestinationChooser(const IModDestinationChoices* chooser) { mChooser = chooser; }
+    void SetAmount(int destination, float amount) override;
+    void SetActivated(int destination, bool on) override;
+    void SetDestinationChooser(const IModDestinationChoices* chooser) override { mChooser = chooser; }
+    const IModDestinationChoices* GetDestinationChooser() const { return mChooser; }
+    // "LockSrc" with this strip's source and fill state.
     void EmitLockSrc();
+    void EmitLockSrc(int source, int full) override;
 
     void ClearSlot(std::size_t slot);
     void AddRenamedElements(const std::string& text);

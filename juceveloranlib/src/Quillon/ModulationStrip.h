@@ -5,6 +5,7 @@
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderContext.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/Quillon/ModPropertiesComp.h"
+#include "juceveloranlib/src/Quillon/ModStripTarget.h"
 
 #include <juce_events/juce_events.h>
 
@@ -18,20 +19,6 @@
 
 namespace Veloran::JuceVeloranLib::Quillon
 {
-// The destination choices of a strip in min/max mode: for destination d the
-// parameter that holds its lower bound, which may depend on selector
-// parameters (a choice tree). The instrument's builder reads them from the
-// "choice" children of the strip's node.
-class IModDestinationChoices
-{
-public:
-    using CurrentIndex = std::function<std::int32_t(std::uint32_t selectorId)>;
-    virtual ~IModDestinationChoices() = default;
-    virtual std::size_t GetCount() const = 0;
-    // kNoParam for a destination beyond the list or a selector step without an alternative.
-    virtual std::uint32_t GetParamId(std::size_t destination, const CurrentIndex& currentIndex) const = 0;
-    virtual std::vector<std::uint32_t> GetSelectorIds() const = 0;
-};
 using ModDestinationChoicesReader = std::function<std::unique_ptr<IModDestinationChoices>(
     const XmlTools::Node* choice, DeclarativeUI::UIBuilderContext& context)>;
 

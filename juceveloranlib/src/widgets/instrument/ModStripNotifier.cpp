@@ -31,7 +31,7 @@ ModStripNotifier::ModStripNotifier(const std::string& title, UI::IParameterContr
                                    ParamChoice destinations, const std::vector<std::uint32_t>& selectorIds)
     : SmartComponent(title), IViewControlledWithParamList(generator, this, roles),
       ISmartComponentListener(title + "Listener"), ParamChoiceHandler<ModStripNotifier>(title),
-      mViewNames(std::move(views))
+      mViewNames(std::move(views)), mSelectorIds(selectorIds)
 {
     mRootChoice = std::move(destinations);
     for (const Role role : {kSources, kDestinations, kFirstAmount, kFirstActivated})
@@ -103,6 +103,21 @@ std::int32_t ModStripNotifier::GetDestinationParam(int destination)
     return GetSelectedChoice(mRootChoice.subChoices[static_cast<std::size_t>(destination)]).param;
 }
 
+std::uint32_t ModStripNotifier::GetParamId(std::size_t destination, const CurrentIndex& currentIndex) const
+{
+    if (destination >= mRootChoice.subChoices.size())
+        return kNoParam;
+    const ParamChoice* current = &mRootChoice.subChoices[destination];
+    while (!current->subChoices.empty())
+    {
+        const std::int32_t step = currentIndex(static_cast<std::uint32_t>(current->param));
+        if (step < 0 || static_cast<std::size_t>(step) >= current->subChoices.size())
+            return kNoParam;
+        current = &current->subChoices[static_cast<std::size_t>(step)];
+    }
+    return current->param < 0 ? kNoParam : static_cast<std::uint32_t>(current->param);
+}
+
 void ModStripNotifier::UpdateViewFromModel(std::uint32_t paramId)
 {
     const auto cells = static_cast<std::uint32_t>(mSources * mDestinations);
@@ -112,13 +127,13 @@ void ModStripNotifier::UpdateViewFromModel(std::uint32_t paramId)
         destination = k / mSources;
     };
     const auto lock = [](IModStripTarget& strip) {
-        const int slots = strip.GetSlotCount();
+        const std::size_t slots = strip.GetSlotCount();
         strip.EmitLockSrc(strip.GetSourceIndex(), slots > 0 && strip.IsSlotFilled(slots - 1) ? 1 : 0);
     };
     const auto slotShowing = [](IModStripTarget& strip, int destination) {
-        for (int slot = 0; slot < strip.GetSlotCount(); ++slot)
+        for (std::size_t slot = 0; slot < strip.GetSlotCount(); ++slot)
             if (strip.IsSlotFilled(slot) && strip.GetSlotDestination(slot) == destination)
-                return slot;
+                return static_cast<int>(slot);
         return -1;
     };
     int source = 0;
@@ -130,7 +145,7 @@ void ModStripNotifier::UpdateViewFromModel(std::uint32_t paramId)
         {
             const bool hasDestination = ActionSupport::StepOf(GetParameterController(mParamIds[kDestinations])) != 0;
             const float value = GetParameterController(paramId).GetValue();
-            strip->SetAmountCache(destination, value);
+            strip->SetAmount(destination, value);
             if (strip->IsPresetLoading())
                 continue;
             if (value == 0.5f)
@@ -140,7 +155,7 @@ void ModStripNotifier::UpdateViewFromModel(std::uint32_t paramId)
                 continue;
             }
             if (slotShowing(*strip, destination) < 0)
-                for (int slot = 0; slot < strip->GetSlotCount(); ++slot)
+                for (std::size_t slot = 0; slot < strip->GetSlotCount(); ++slot)
                     if (!strip->IsSlotFilled(slot))
                     {
                         strip->ShowDestination(slot, destination);
@@ -155,12 +170,12 @@ void ModStripNotifier::UpdateViewFromModel(std::uint32_t paramId)
         locate(mFirstActivated, source, destination);
         for (IModStripTarget* strip : mStrips[static_cast<std::size_t>(source)])
         {
-            strip->SetActivationBit(destination, GetParameterController(paramId).GetValue() > 0.5f);
+            strip->SetActivated(destination, GetParameterController(paramId).GetValue() > 0.5f);
             if (strip->IsPresetLoading())
                 continue;
             const int slot = slotShowing(*strip, destination);
             if (slot >= 0)
-                strip->UpdateSlotEnablement(slot);
+                strip->UpdateSlotEnablement(static_cast<std::size_t>(slot));
         }
     }
 }

@@ -2,14 +2,16 @@
 // that adds them as the instrument's does, over the in-memory instrument and
 // in a window: the parameter chooser followed through its selectors (and a
 // click that edits the parameter it chose), the unison detune rule, the
-// keyboard range strip and the sample icons, the shared memory, and the
-// texts of bad elements.
+// keyboard range strip and the sample icons, the shared memory, the
+// texts of bad elements, and the modulation strip notifier, alone with a
+// recording strip and driving the real strip views.
 
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ElementHash.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/tests/MemoryBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Families/Families.h"
+#include "juceveloranlib/src/Quillon/ModStripView.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
 #include "juceveloranlib/src/graphics/tests/GraphicsTestSupport.h"
 #include "juceveloranlib/src/widgets/instrument/ModStripNotifier.h"
@@ -18,6 +20,7 @@
 #include "juceveloranlib/src/widgets/instrument/ParamChooser.h"
 #include "juceveloranlib/src/widgets/instrument/UnisonDetuneEnabler.h"
 #include "juceveloranlib/src/widgets/instrument/tests/InstrumentTestSupport.h"
+#include "juceveloranlib/src/widgets/sliders/TextSlider.h"
 
 #include <gtest/gtest.h>
 
@@ -491,8 +494,8 @@ TEST_F(Instrument, BadElementsNameThemselves)
         {"", chooser + R"(param="Filter type"><param/></param_chooser>)", "", "Attribute (name) required not defined"},
         {"", chooser + R"(param="Nope"/>)", "", "[ParamChooser] Unknown parameter Nope [Chooser]"},
         {"", chooser + R"(param="Cutoff A" index-to-signal="2147483648"/>)", "", "attribute index-to-signal too big"},
-        {R"(<modknobbg title="Knob BG" x="0" y="0" w="10" h="10"/>)", "", "",
-         "Element modknobbg (ModKnobBg, title = Knob BG) is not available in this build"},
+        // A family's element of the table: its own error names its title.
+        {R"(<modknobbg title="Knob BG" x="0" y="0" w="10" h="10"/>)", "", "", "Knob BG: Missing required parameter ."},
         {R"(<nosuchelement title="Nothing" x="0" y="0" w="10" h="10"/>)", "", "", "Node not existing nosuchelement"},
         {"",
          R"(<unison_detune_enabler title="Unison"><multiple_params param="WT voices" title="voices"/>)"
@@ -526,11 +529,17 @@ constexpr std::uint32_t kSources = 40300;         // none + 12 sources
 constexpr std::uint32_t kDestinationList = 40301; // none + 3 rows
 constexpr std::uint32_t kFirstAmount = 40400;     // 12 x 3
 constexpr std::uint32_t kFirstActive = 40500;
+constexpr std::uint32_t kFirstCurve = 40600;
+constexpr std::uint32_t kFirstSum = 40700;
+constexpr std::uint32_t kPresetLoading = 40800;
 
-// A strip view as the notifier sees it, recording what it is told.
+// A strip view as the notifier sees it, recording what it is told; built
+// under an element name of its own.
 class FakeStrip : public UI::SmartComponent, public Q::IModStripTarget
 {
 public:
+    static constexpr const char* kElement = "test-mod-strip";
+
     FakeStrip(const std::string& name, int source, int slots) : SmartComponent(name), mSource(source)
     {
         mSlots.assign(static_cast<std::size_t>(slots), -1);
@@ -542,22 +551,33 @@ public:
             name, UI::GetAttributeOrDefault<int>("src-index", node, nullptr, 0, context.mNumericConstants),
             UI::GetAttributeOrDefault<int>("slots", node, nullptr, 2, context.mNumericConstants));
     }
+    // The instrument builder's creator of other elements: this one only.
+    static void Register(Q::InstrumentElements& elements)
+    {
+        elements.SetOtherComponentCreator([](const XmlTools::Node* node, const std::string& name,
+                                             JVL::IMidiAssignmentManager* manager, UI::UIBuilderContext& context) {
+            std::unique_ptr<UI::SmartComponent> made;
+            if (UI::NameOf(node) == kElement)
+                made = JVL::WidgetFactoryRow::CreatorOf<FakeStrip>()(node, name, manager, context);
+            return made;
+        });
+    }
     int GetSourceIndex() const override { return mSource; }
-    int GetSlotCount() const override { return static_cast<int>(mSlots.size()); }
-    bool IsSlotFilled(int slot) const override { return mSlots[static_cast<std::size_t>(slot)] >= 0; }
-    int GetSlotDestination(int slot) const override { return mSlots[static_cast<std::size_t>(slot)]; }
-    void SetAmountCache(int destination, float value) override
+    std::size_t GetSlotCount() const override { return mSlots.size(); }
+    bool IsSlotFilled(std::size_t slot) const override { return mSlots[slot] >= 0; }
+    int GetSlotDestination(std::size_t slot) const override { return mSlots[slot]; }
+    void SetAmount(int destination, float value) override
     {
         mLog.push_back("amount " + std::to_string(destination) + " " + juce::String(value).toStdString());
     }
-    void SetActivationBit(int destination, bool on) override
+    void SetActivated(int destination, bool on) override
     {
         mLog.push_back("active " + std::to_string(destination) + " " + (on ? "1" : "0"));
     }
     bool IsPresetLoading() override { return mLoading; }
-    void ShowDestination(int slot, int destination) override
+    void ShowDestination(std::size_t slot, int destination) override
     {
-        mSlots[static_cast<std::size_t>(slot)] = destination;
+        mSlots[slot] = destination;
         mLog.push_back("show " + std::to_string(slot) + " " + std::to_string(destination));
     }
     void RemoveDest(int destination) override
@@ -567,13 +587,13 @@ public:
                 shown = -1;
         mLog.push_back("remove " + std::to_string(destination));
     }
-    void UpdateSlotEnablement(int slot) override { mLog.push_back("enable " + std::to_string(slot)); }
+    void UpdateSlotEnablement(std::size_t slot) override { mLog.push_back("enable " + std::to_string(slot)); }
     void UpdateHelpText() override { mLog.push_back("help"); }
     void EmitLockSrc(int source, int full) override
     {
         mLog.push_back("lock " + std::to_string(source) + " " + std::to_string(full));
     }
-    void SetDestinationChooser(Q::ModStripNotifier* notifier) override { mChooser = notifier; }
+    void SetDestinationChooser(const Q::IModDestinationChoices* chooser) override { mChooser = chooser; }
     Texts Take()
     {
         Texts log;
@@ -584,7 +604,7 @@ public:
     int mSource;
     std::vector<int> mSlots;
     bool mLoading = false;
-    Q::ModStripNotifier* mChooser = nullptr;
+    const Q::IModDestinationChoices* mChooser = nullptr;
     Texts mLog;
 };
 
@@ -592,7 +612,7 @@ struct Notifier : Instrument
 {
     Notifier()
     {
-        builder.mElements.AddComponentRows({{"mod-strip-view", JVL::WidgetFactoryRow::CreatorOf<FakeStrip>(), true}});
+        FakeStrip::Register(builder.mElements);
         generator.mParams[kSources] = MakeParam("Mod source", 0.0f, 0.0f, 13);
         generator.mParams[kDestinationList] = MakeParam("Mod destination", Step(1, 4), 0.0f, 4);
         for (std::uint32_t k = 0; k < 36; ++k)
@@ -611,10 +631,61 @@ struct Notifier : Instrument
                R"(<multiple_params param="Active 0" title="first-activated"/>)" +
                extra + "</mod-strip-notifier>";
     }
+    // The real strip view needs the four layer part volumes among the rows:
+    // three rows of choices, then those four, and the blocks of its roles.
+    void UseStripViewMatrix()
+    {
+        generator.mParams[kDestinationList] = MakeParam("Mod destination", Step(1, 8), 0.0f, 8);
+        generator.mParams[kDestinationList].mItemTexts = {"None",
+                                                          "Cutoff",
+                                                          "Inner",
+                                                          "Resonance",
+                                                          "Layer A Part 1 Volume",
+                                                          "Layer A Part 2 Volume",
+                                                          "Layer B Part 1 Volume",
+                                                          "Layer B Part 2 Volume"};
+        for (std::uint32_t k = 0; k < 84; ++k)
+        {
+            generator.mParams[kFirstAmount + k] = MakeParam("Amount " + std::to_string(k), 0.5f, 0.5f);
+            generator.mParams[kFirstActive + k] = MakeParam("Active " + std::to_string(k), 1.0f, 1.0f);
+            generator.mParams[kFirstCurve + k] = MakeParam("Curve " + std::to_string(k), 0.5f, 0.5f);
+            generator.mParams[kFirstSum + k] = MakeParam("Sum " + std::to_string(k), 0.5f, 0.5f);
+        }
+        generator.mParams[kPresetLoading] = MakeParam("Preset loading", 0.0f, 0.0f, 2);
+    }
+    // A "mod-strip-view" of two slots, each with a title, an on/off button, an amount and a minimum.
+    static std::string StripView(const std::string& name, int source)
+    {
+        std::string xml = "<mod-strip-view title=\"" + name + "\" x=\"0\" y=\"10\" w=\"300\" h=\"80\" src-index=\"" +
+                          std::to_string(source) + "\" views=\"" + name + " Slot 1," + name + " Slot 2\">" +
+                          R"(<multiple_params param="Mod source" title="current-mod-src"/>)"
+                          R"(<multiple_params param="Mod destination" title="current-mod-dest"/>)"
+                          R"(<multiple_params param="Amount 0" title="first-amount"/>)"
+                          R"(<multiple_params param="Active 0" title="first-activated"/>)"
+                          R"(<multiple_params param="Curve 0" title="first-remap-curve"/>)"
+                          R"(<multiple_params param="Sum 0" title="first-sum-result"/>)"
+                          R"(<multiple_params param="Preset loading" title="preset-loading"/>)";
+        for (int k = 1; k <= 2; ++k)
+        {
+            const std::string slot = name + " Slot " + std::to_string(k);
+            const std::string x = std::to_string((k - 1) * 150);
+            xml += "<smartcomponent title=\"" + slot + "\" x=\"" + x + "\" y=\"0\" w=\"140\" h=\"60\">" +
+                   "<label title=\"" + slot + " Title\" x=\"30\" y=\"0\" w=\"100\" h=\"20\" text=\"\" " +
+                   R"(font="Inter-Regular.ttf" fontsize="12" text-color="FFFFFFFF"/>)" + "<buttoncontrolled title=\"" +
+                   slot + " OnOff\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" " + R"(param="Active 0"/>)" +
+                   "<textslider title=\"" + slot + " Amount\" x=\"0\" y=\"20\" w=\"60\" h=\"20\" param=\"Amount 0\" " +
+                   R"(font="Inter-Regular.ttf" fontsize="12" text-color="FFFFFFFF"/>)" + "<textslider title=\"" + slot +
+                   " Min\" x=\"70\" y=\"20\" w=\"60\" h=\"20\" param=\"Cutoff A\" " +
+                   R"(font="Inter-Regular.ttf" fontsize="12" text-color="FFFFFFFF"/>)" + "</smartcomponent>";
+        }
+        return xml + "<label title=\"" + name + " Help\" x=\"0\" y=\"60\" w=\"300\" h=\"20\" text=\"\" " +
+               R"(font="Inter-Regular.ttf" fontsize="12" text-color="FFFFFFFF"/>)" + "</mod-strip-view>";
+    }
     static std::string Strip(const std::string& name, int source, int slots = 2)
     {
-        return "<mod-strip-view title=\"" + name + "\" x=\"0\" y=\"10\" w=\"10\" h=\"10\" src-index=\"" +
-               std::to_string(source) + "\" slots=\"" + std::to_string(slots) + "\"/>";
+        return std::string("<") + FakeStrip::kElement + " title=\"" + name +
+               "\" x=\"0\" y=\"10\" w=\"10\" h=\"10\" src-index=\"" + std::to_string(source) + "\" slots=\"" +
+               std::to_string(slots) + "\"/>";
     }
 };
 } // namespace
@@ -656,21 +727,79 @@ TEST_F(Notifier, RoutesTakeAndLeaveTheSlotsOfTheirSourcesStrips)
 
 TEST_F(Notifier, TheChoosingSourcesStripFollowsTheDestinationChoices)
 {
-    ASSERT_TRUE(Build(Strip("Strip11", 11) + Xml("Strip11", R"(<choice><param name="Cutoff A"/>)"
-                                                            R"(<choice param="Inner selector"><param name="Inner X"/>)"
-                                                            R"(<param name="Inner Y"/></choice>)"
-                                                            R"(<param name="Cutoff C"/></choice>)")))
+    UseStripViewMatrix();
+    ASSERT_TRUE(
+        Build(StripView("Strip11", 11) + Xml("Strip11", R"(<choice><param name="Cutoff A"/>)"
+                                                        R"(<choice param="Inner selector"><param name="Inner X"/>)"
+                                                        R"(<param name="Inner Y"/></choice>)"
+                                                        R"(<param name="Cutoff C"/></choice>)")))
         << Error();
-    auto& strip = Find<FakeStrip>("Strip11");
+    auto& strip = Find<Q::ModStripView>("Strip11");
     auto& notifier = Find<Q::ModStripNotifier>("Notifier");
-    EXPECT_EQ(strip.mChooser, &notifier);
+    EXPECT_EQ(strip.GetDestinationChooser(), &notifier);
     EXPECT_EQ(notifier.GetSourceCount(), 12);
-    EXPECT_EQ(notifier.GetDestinationCount(), 3);
+    // Three rows of choices and the four layer part volumes.
+    EXPECT_EQ(notifier.GetDestinationCount(), 7);
     EXPECT_EQ(notifier.GetDestinationParam(0), static_cast<std::int32_t>(kA));
     EXPECT_EQ(notifier.GetDestinationParam(1), static_cast<std::int32_t>(kX));
+    // Source 11's route to row 1 takes the view's first slot; its minimum edits the chosen parameter.
+    generator.HostSets(kFirstAmount + 11 + 12, 0.6f);
+    ASSERT_TRUE(strip.IsSlotFilled(0));
+    EXPECT_EQ(strip.GetSlotDestination(0), 1);
+    EXPECT_EQ(strip.GetSlots()[0].mTitle->GetText(), "Inner");
+    EXPECT_EQ(strip.GetSlots()[0].mMin->GetParamIdFromIdx(0), kX);
     generator.HostSets(kInner, 1.0f);
     EXPECT_EQ(notifier.GetDestinationParam(1), static_cast<std::int32_t>(kY));
     EXPECT_EQ(notifier.GetDestinationParam(3), -1);
+    // Placed again, the route follows the selector's new step.
+    generator.HostSets(kFirstAmount + 11 + 12, 0.5f);
+    EXPECT_FALSE(strip.IsSlotFilled(0));
+    generator.HostSets(kFirstAmount + 11 + 12, 0.7f);
+    EXPECT_EQ(strip.GetSlots()[0].mMin->GetParamIdFromIdx(0), kY);
+}
+
+TEST_F(Notifier, TheNotifierDrivesTheStripViewsOfItsSources)
+{
+    UseStripViewMatrix();
+    ASSERT_TRUE(Build(StripView("Strip1", 1) + StripView("Strip0", 0) + Xml("Strip1,Strip0"))) << Error();
+    auto& strip = Find<Q::ModStripView>("Strip1");
+    auto& other = Find<Q::ModStripView>("Strip0");
+    // Without the choosing source's link the minimum stays unbound.
+    EXPECT_EQ(strip.GetDestinationChooser(), nullptr);
+    std::vector<std::pair<int, int>> locks;
+    auto locked = Listen<void(int, int)>(strip, "LockSrc", [&](int s, int full) { locks.emplace_back(s, full); });
+    const std::string help = "Drag knob contours to create or edit a modulation routing";
+    // With 12 sources, amount 25 is source 1, row 2.
+    generator.HostSets(kFirstAmount + 25, 0.6f);
+    EXPECT_EQ(strip.GetSlotDestination(0), 2);
+    EXPECT_EQ(strip.GetAmount(2), 0.6f);
+    EXPECT_EQ(strip.GetSlots()[0].mTitle->GetText(), "Resonance");
+    EXPECT_EQ(strip.GetSlots()[0].mAmount->GetParamIdFromIdx(0), kFirstAmount + 25);
+    EXPECT_EQ(strip.GetSlots()[0].mMin->GetParamIdFromIdx(0), UI::IViewControlled::kNoParam);
+    EXPECT_EQ(strip.GetHelpLabel()->GetText(), help + " (1/2) assigned");
+    ASSERT_FALSE(locks.empty());
+    EXPECT_EQ(locks.back(), std::make_pair(1, 0));
+    EXPECT_FALSE(other.IsSlotFilled(0));
+    // The last free slot: the strip is full.
+    generator.HostSets(kFirstAmount + 13, 0.2f);
+    EXPECT_EQ(strip.GetSlotDestination(1), 1);
+    EXPECT_EQ(strip.GetHelpLabel()->GetText(), help + " (2/2) assigned");
+    EXPECT_EQ(locks.back(), std::make_pair(1, 1));
+    // An activation at 0.4 disables the slot's widgets.
+    generator.HostSets(kFirstActive + 25, 0.4f);
+    EXPECT_FALSE(strip.GetSlots()[0].mAmount->isEnabled());
+    EXPECT_TRUE(strip.GetSlots()[1].mAmount->isEnabled());
+    // Back at 0.5 the route goes and the other moves up.
+    generator.HostSets(kFirstAmount + 25, 0.5f);
+    EXPECT_EQ(strip.GetSlotDestination(0), 1);
+    EXPECT_FALSE(strip.IsSlotFilled(1));
+    EXPECT_EQ(strip.GetHelpLabel()->GetText(), help + " (1/2) assigned");
+    EXPECT_EQ(locks.back(), std::make_pair(1, 0));
+    // While a preset loads, only the amount cache follows.
+    generator.mParams[kPresetLoading].mValue = 1.0f;
+    generator.HostSets(kFirstAmount + 1 + 36, 0.3f);
+    EXPECT_EQ(strip.GetAmount(3), 0.3f);
+    EXPECT_FALSE(strip.IsSlotFilled(1));
 }
 
 TEST_F(Notifier, BadStripListsFailTheBuild)
@@ -694,7 +823,7 @@ TEST_F(Notifier, BadStripListsFailTheBuild)
         root.ClearSmartChildren();
         WithInstrumentElements<MemoryBuilder> fresh{&root, generator, nullptr, MemoryBuilder::kByName};
         UI::AddAllFamilies(fresh);
-        fresh.mElements.AddComponentRows({{"mod-strip-view", JVL::WidgetFactoryRow::CreatorOf<FakeStrip>(), true}});
+        FakeStrip::Register(fresh.mElements);
         static int builds = 0;
         const std::string path = ScratchFile(
             "instrument_strips_" + std::to_string(::getpid()) + "_" + std::to_string(++builds) + ".xml",
