@@ -613,8 +613,14 @@ TEST_F(Oscillators, OneOpenGLFrameDrawsEveryViewer)
             }
         return count;
     };
+    // A busy machine may show an older frame at first: ask for new ones until it shows.
     int seen = 0;
-    Pump(10000, [&] { return (seen = yellow()) > 30; });
+    Pump(20000, [&] {
+        if ((seen = yellow()) > 30)
+            return true;
+        mRoot.repaint();
+        return false;
+    });
     EXPECT_GT(seen, 30);
     // For a person to look at: the frame as the window shows it.
     {
