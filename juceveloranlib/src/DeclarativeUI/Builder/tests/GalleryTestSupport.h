@@ -14,6 +14,8 @@
 #include "juceveloranlib/src/widgets/joystick/tests/JoystickTestImages.h"
 
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 namespace GalleryTest
 {
@@ -173,6 +175,15 @@ struct GalleryPage
         mRoot.setVisible(true);
         ComponentsTest::Pump(5000, [this] { return mRoot.getPeer() != nullptr && mRoot.isShowing(); });
         return mRoot.isShowing();
+    }
+    // A built component of the page by title; throws when there is none of that kind.
+    template <class Kind>
+    Kind& Find(const std::string& name)
+    {
+        auto* found = dynamic_cast<Kind*>(mBuilder.FindComponent(name));
+        if (found == nullptr)
+            throw std::runtime_error("no " + name);
+        return *found;
     }
 
     GalleryFolders mFolders;

@@ -112,14 +112,6 @@ struct FXScreensPage : GalleryPage
         AddFXScreensPageParameters(mGenerator);
         Build("fxscreens");
     }
-    template <class Kind>
-    Kind& Find(const std::string& name)
-    {
-        auto* found = dynamic_cast<Kind*>(mBuilder.FindComponent(name));
-        if (found == nullptr)
-            throw std::runtime_error("no " + name);
-        return *found;
-    }
 };
 } // namespace
 

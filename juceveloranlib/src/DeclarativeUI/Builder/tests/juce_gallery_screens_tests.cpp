@@ -47,14 +47,6 @@ struct ScreensPage : GalleryPage
         AddScreensPageParameters(mGenerator);
         Build("screens");
     }
-    template <class Kind>
-    Kind& Find(const std::string& name)
-    {
-        auto* found = dynamic_cast<Kind*>(mBuilder.FindComponent(name));
-        if (found == nullptr)
-            throw std::runtime_error("no " + name);
-        return *found;
-    }
 };
 } // namespace
 

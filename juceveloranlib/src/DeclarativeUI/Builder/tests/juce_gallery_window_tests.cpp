@@ -44,14 +44,6 @@ struct WindowPage : GalleryPage
         AddWindowPageParameters(mGenerator);
         Build("window");
     }
-    template <class Kind>
-    Kind& Find(const std::string& name)
-    {
-        auto* found = dynamic_cast<Kind*>(mBuilder.FindComponent(name));
-        if (found == nullptr)
-            throw std::runtime_error("no " + name);
-        return *found;
-    }
     void Show() { ASSERT_TRUE(GalleryPage::Show({0, 0, 640, 420})); }
     // The toolkit asks the display where the pointer is at a release.
     void PointerTo(juce::Point<int> global)
