@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetListWorker.h"
 
 #include "basictools/Log.h"
+#include "basictools/StringUtils.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -157,20 +159,17 @@ int CountAndKeysCallback(void* data, int columnCount, char** values, char**)
 // The keys of a list as numbers again: nothing but them reaches the lookup.
 std::optional<std::string> KeyList(const std::string& keys)
 {
+    std::vector<std::string> pieces;
+    SplitString(keys, pieces, ",");
     std::string list;
-    std::size_t start = 0;
-    while (start < keys.size())
+    for (const std::string& piece : pieces)
     {
-        std::size_t end = keys.find(',', start);
-        if (end == std::string::npos)
-            end = keys.size();
-        const std::optional<std::int32_t> key = ReadStrictInt32(keys.substr(start, end - start).c_str());
+        const std::optional<std::int32_t> key = ReadStrictInt32(piece.c_str());
         if (!key)
             return std::nullopt;
         if (!list.empty())
             list += ',';
         list += std::to_string(*key);
-        start = end + 1;
     }
     return list;
 }
