@@ -9,7 +9,6 @@
 #include FT_FREETYPE_H
 
 #include <fstream>
-#include <future>
 #include <vector>
 
 namespace Veloran::JuceVeloranLib
@@ -41,51 +40,11 @@ bool IsPlainFileName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
 }
-
-// The installed fonts' names that CreateWhile read, for the constructor it calls.
-const juce::StringArray* gEnumeratedNames = nullptr;
 } // namespace
-
-void ZFont::CreateWhile(const std::function<void()>& work)
-{
-    if (IsCreated())
-    {
-        work();
-        return;
-    }
-    std::future<juce::StringArray> enumeration;
-    try
-    {
-        enumeration = std::async(std::launch::async, [] { return juce::Font::findAllTypefaceNames(); });
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to spare: the constructor enumerates them itself.
-    }
-    // The future's destructor waits for the thread, also when the work throws.
-    work();
-    if (!enumeration.valid())
-        return;
-    juce::StringArray names;
-    try
-    {
-        names = enumeration.get();
-    }
-    catch (const std::exception&)
-    {
-        return;
-    }
-    struct Forget
-    {
-        ~Forget() { gEnumeratedNames = nullptr; }
-    } forget;
-    gEnumeratedNames = &names;
-    CSingleton<ZFont>::GetInstance();
-}
 
 ZFont::ZFont()
 {
-    mSystemFontNames = gEnumeratedNames != nullptr ? *gEnumeratedNames : juce::Font::findAllTypefaceNames();
+    mSystemFontNames = juce::Font::findAllTypefaceNames();
     mSystemFontNames.sort(false);
     mSystemFontNames.add("<Sans-Serif>");
     mSystemFontNames.add("<Serif>");

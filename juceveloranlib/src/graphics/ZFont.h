@@ -5,7 +5,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -23,12 +22,6 @@ public:
     static constexpr std::int64_t kMaxFontFileSize = 64 * 1024 * 1024;
 
     ZFont();
-
-    // Runs the work while another thread enumerates the installed fonts (it
-    // reads every font file), then makes the cache with that list. Without a
-    // cache yet, the toolkit's font list is touched by that thread only until
-    // the work is done; with one, the work runs alone. Message thread.
-    static void CreateWhile(const std::function<void()>& work);
 
     // The cached font, an installed family, or the file loaded from "fonts/".
     // A missing file throws "Font " + name + " not existing on folder fonts/";

@@ -41,10 +41,10 @@ juce::uint8 ScaledAlpha(juce::uint8 alpha, double factor)
 ZLookAndFeel::EditorScope::EditorScope()
 {
     std::lock_guard<std::mutex> lock(gEditorMutex);
-    // The desktop's first set-up mostly waits (for the X server, for the
-    // theme query's child process); the installed fonts are enumerated meanwhile.
-    if (gEditorCount == 0)
-        ZFont::CreateWhile([] { juce::Desktop::getInstance(); });
+    // The desktop is set up alone: its theme query's child process closes
+    // its pipe twice, which would close a file another thread had just
+    // opened under that number (the font enumeration's, when it ran beside).
+    juce::Desktop::getInstance();
     ZLookAndFeel* lookAndFeel = CSingleton<ZLookAndFeel>::GetInstance();
     if (gEditorCount++ == 0)
     {

@@ -140,34 +140,6 @@ TEST_F(FontTest, InstalledFamiliesAndPlaceholders)
     EXPECT_EQ(AnyMessageOf([&] { Fonts().GetFont("dejavu sans"); }), "Font dejavu sans not existing on folder fonts/");
 }
 
-// The cache made beside other work lists the same installed families as one
-// made alone; the work runs once either way, and an existing cache stays.
-TEST_F(FontTest, ACacheMadeBesideOtherWorkListsTheSameFamilies)
-{
-    const juce::StringArray alone = Fonts().GetSystemFontNames();
-    CSingleton<ZFont>::DestroyInstance();
-    int runs = 0;
-    ZFont::CreateWhile([&] {
-        ++runs;
-        EXPECT_FALSE(CSingleton<ZFont>::IsCreated()) << "the cache is made once the work is done";
-    });
-    EXPECT_EQ(runs, 1);
-    ASSERT_TRUE(CSingleton<ZFont>::IsCreated());
-    EXPECT_EQ(Fonts().GetSystemFontNames(), alone);
-    EXPECT_EQ(Fonts().GetFont("DejaVu Sans").getTypefaceName(), "DejaVu Sans");
-
-    ZFont* made = CSingleton<ZFont>::GetInstance();
-    ZFont::CreateWhile([&] { ++runs; });
-    EXPECT_EQ(runs, 2);
-    EXPECT_EQ(CSingleton<ZFont>::GetInstance(), made);
-
-    // Work that fails leaves no cache behind and no thread running.
-    CSingleton<ZFont>::DestroyInstance();
-    EXPECT_THROW(ZFont::CreateWhile([] { throw std::runtime_error("no desktop"); }), std::runtime_error);
-    EXPECT_FALSE(CSingleton<ZFont>::IsCreated());
-    EXPECT_EQ(Fonts().GetSystemFontNames(), alone);
-}
-
 TEST_F(FontTest, ShippedFontsLoadOnceAndAnswerTheirFileName)
 {
     ChannelLog log;
