@@ -98,6 +98,18 @@ void TutoEditorController::Notify()
         observer->OnTutoChanged();
 }
 
+DeclarativeUI::SmartComponent* TutoEditorController::GetSubstepComponent(std::int32_t row) const
+{
+    const auto found = mSubsteps.find(row);
+    return found != mSubsteps.end() ? found->second.mComponent : nullptr;
+}
+
+// To be completed: the picking of components, their highlights and the step presets.
+void TutoEditorController::SetSubstepSlot(const std::string&, std::int32_t) {}
+void TutoEditorController::RefreshStepSelection() {}
+void TutoEditorController::UpdateHighlights() {}
+void TutoEditorController::SaveStepPreset() {}
+
 StepController* TutoEditorController::GetCurrentStep()
 {
     return mCurrent < mSteps.size() ? &mSteps[mCurrent] : nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,11 @@
 namespace Veloran::JuceVeloranLib
 {
 class TutorialAction;
+class TutoZoneSelection;
+namespace DeclarativeUI
+{
+class SmartComponent;
+} // namespace DeclarativeUI
 } // namespace Veloran::JuceVeloranLib
 
 namespace Veloran::JuceVeloranLib::TutoEditor
@@ -26,6 +32,23 @@ class TutoCompObserver
 public:
     virtual ~TutoCompObserver() = default;
     virtual void OnTutoChanged() = 0;
+};
+
+// What the author's clicks on the instrument view do.
+enum class TutoEditorMode : std::int32_t
+{
+    None = 0,
+    ComponentSelection = 1,
+    ZonesEditor = 2,
+    SubstepSelection = 3,
+};
+
+// One substep row of the step editor: the button it names and its slot code.
+struct SubstepEntry
+{
+    std::string mName;
+    std::int32_t mSlot = kSlotSwitchOn;
+    DeclarativeUI::SmartComponent* mComponent = nullptr;
 };
 
 // What the editor needs of the tutorial runtime: its folder, its list of
@@ -82,6 +105,29 @@ public:
     // runtime's list reloaded. Answers whether the dialog closes, and its message.
     std::pair<bool, std::string> ParseTutorials(const std::string& id, const ConverterPaths& paths, std::time_t time);
 
+    // ---- Picking components of the instrument view ----------------------------
+    // The instrument view's components by name (none: nothing is found).
+    using ComponentLookup = std::function<DeclarativeUI::SmartComponent*(const std::string&)>;
+    void SetComponentLookup(ComponentLookup lookup) { mLookup = std::move(lookup); }
+    // The zone overlay of the instrument view; none when it is gone.
+    void SetZoneSelection(TutoZoneSelection* overlay) { mZoneSelection = overlay; }
+    TutoZoneSelection* GetZoneSelection() const { return mZoneSelection; }
+    TutoEditorMode GetMode() const { return mMode; }
+    void SetMode(TutoEditorMode mode) { mMode = mode; }
+    std::int32_t GetSubstepIndex() const { return mSubstepIndex; }
+    void SetSubstepIndex(std::int32_t row) { mSubstepIndex = row; }
+    const std::map<std::int32_t, SubstepEntry>& GetSubsteps() const { return mSubsteps; }
+    DeclarativeUI::SmartComponent* GetSubstepComponent(std::int32_t row) const;
+    void SetSubstepSlot(const std::string& name, std::int32_t code);
+    // Rebuilds the highlighted components and the substep rows from the current step.
+    void RefreshStepSelection();
+    // Applies the mode to the highlights and the zone overlay.
+    void UpdateHighlights();
+    // Saves the instrument's state as the current step's preset.
+    void SaveStepPreset();
+    // Tells every observer, in the order they registered.
+    void Notify();
+
     bool IsLoaded() const { return mLoaded; }
     const std::string& GetTutoPath() const { return mTutoPath; }
     std::int32_t GetTutoIndex() const { return mTutoIndex; }
@@ -90,7 +136,6 @@ public:
     std::vector<std::string> mSpellWarnings;
 
 private:
-    void Notify();
     void NewDocument();
 
     TutorialSource mSource;
@@ -106,5 +151,11 @@ private:
     std::string mTutoPath;
     std::int32_t mTutoIndex = 0;
     bool mLoaded = false;
+    ComponentLookup mLookup;
+    TutoZoneSelection* mZoneSelection = nullptr;
+    TutoEditorMode mMode = TutoEditorMode::None;
+    std::int32_t mSubstepIndex = 0;
+    std::map<std::int32_t, SubstepEntry> mSubsteps;
+    std::vector<DeclarativeUI::SmartComponent*> mHighlighted;
 };
 } // namespace Veloran::JuceVeloranLib::TutoEditor
