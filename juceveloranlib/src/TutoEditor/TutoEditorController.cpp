@@ -1,10 +1,17 @@
 #include "juceveloranlib/src/TutoEditor/TutoEditorController.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
 #include "juceveloranlib/src/TutoEditor/TutoEditorFiles.h"
 #include "juceveloranlib/src/TutoEditor/TutoSpelling.h"
+#include "juceveloranlib/src/Tutorials/TutoZoneSelection.h"
 #include "juceveloranlib/src/Tutorials/TutorialAction.h"
+#include "juceveloranlib/src/Tutorials/TutorialReader.h"
+#include "juceveloranlib/src/buttons/Button.h"
 
 #include <Poco/Path.h>
 #include <Poco/Zip/Compress.h>
@@ -76,12 +83,78 @@ TutorialSource TutorialSource::Of(TutorialAction& action)
 
 TutoEditorController::TutoEditorController(TutorialSource source, std::string presetsFolder,
                                            std::unique_ptr<SoundDesignManager::SpellChecker> checker)
-    : mSource(std::move(source)), mSpellChecker(std::move(checker)), mPresetsFolder(std::move(presetsFolder))
+    : ISmartComponentListener("Tuto Editor Listener"), mSource(std::move(source)), mSpellChecker(std::move(checker)),
+      mPresetsFolder(std::move(presetsFolder))
 {
     NewDocument();
 }
 
-TutoEditorController::~TutoEditorController() = default;
+TutoEditorController::TutoEditorController(TutorialSource source, IPresetManager* presetManager,
+                                           std::unique_ptr<SoundDesignManager::SpellChecker> checker)
+    : TutoEditorController(std::move(source), GetTutoPresetsFolder(), std::move(checker))
+{
+    mPresetManager = presetManager;
+}
+
+TutoEditorController::~TutoEditorController()
+{
+    ClearAllHighlights();
+    if (mZoneSelection != nullptr)
+        mZoneSelection->Hide();
+}
+
+std::string TutoEditorController::GetTutoPresetsRelFolder()
+{
+    return "\\" + GetInstrumentName(static_cast<std::uint32_t>(OwnInstrumentIndex), true) + "\\" + "Tutorials";
+}
+
+std::string TutoEditorController::GetTutoPresetsFolder()
+{
+    return TutorialPresetPath(GetPresetsFolderPath() + GetTutoPresetsRelFolder());
+}
+
+StepController::ScaleSource TutoEditorController::OverlayScale()
+{
+    return [this] { return mZoneSelection != nullptr ? mZoneSelection->GetScaleFactor() : 1.0f; };
+}
+
+void TutoEditorController::SetZoneSelection(TutoZoneSelection* overlay)
+{
+    mZoneSelection = overlay;
+    Hold(overlay);
+}
+
+void TutoEditorController::Hold(DeclarativeUI::SmartComponent* component)
+{
+    // Listening to it makes its destructor tell this controller, so no
+    // reference outlives the component.
+    if (component != nullptr && GetComponents().count(component) == 0)
+        component->AddListener(this);
+}
+
+void TutoEditorController::ShowStepZones()
+{
+    if (mZoneSelection == nullptr)
+        return;
+    const StepController* step = GetCurrentStep();
+    mZoneSelection->mZones = step != nullptr ? step->mZones : std::vector<TutoZone>();
+    mZoneSelection->repaint();
+}
+
+std::vector<DeclarativeUI::SmartComponent*> TutoEditorController::RowComponents() const
+{
+    std::vector<DeclarativeUI::SmartComponent*> components;
+    for (const auto& [row, entry] : mSubsteps)
+        if (entry.mComponent != nullptr)
+            components.push_back(entry.mComponent);
+    return components;
+}
+
+void TutoEditorController::ClearAllHighlights()
+{
+    SetHighlight(mHighlighted, false);
+    SetHighlight(RowComponents(), false);
+}
 
 void TutoEditorController::NewDocument()
 {
@@ -104,11 +177,218 @@ DeclarativeUI::SmartComponent* TutoEditorController::GetSubstepComponent(std::in
     return found != mSubsteps.end() ? found->second.mComponent : nullptr;
 }
 
-// To be completed: the picking of components, their highlights and the step presets.
-void TutoEditorController::SetSubstepSlot(const std::string&, std::int32_t) {}
-void TutoEditorController::RefreshStepSelection() {}
-void TutoEditorController::UpdateHighlights() {}
-void TutoEditorController::SaveStepPreset() {}
+void TutoEditorController::SetSubstepSlot(const std::string& name, std::int32_t code)
+{
+    for (auto& [row, entry] : mSubsteps)
+        if (entry.mName == name)
+            entry.mSlot = code;
+    if (StepController* step = GetCurrentStep())
+        step->mSignals[name] = code;
+}
+
+void TutoEditorController::SetHighlight(const std::vector<DeclarativeUI::SmartComponent*>& components, bool on)
+{
+    for (DeclarativeUI::SmartComponent* component : components)
+        if (component != nullptr)
+            component->SetEditorHighlight(on);
+}
+
+void TutoEditorController::RefreshStepSelection()
+{
+    const std::vector<DeclarativeUI::SmartComponent*> before = [this] {
+        std::vector<DeclarativeUI::SmartComponent*> held = RowComponents();
+        held.insert(held.end(), mHighlighted.begin(), mHighlighted.end());
+        return held;
+    }();
+    mHighlighted.clear();
+    mSubsteps.clear();
+    const StepController* step = GetCurrentStep();
+    const auto find = [this](const std::string& name) { return mLookup ? mLookup(name) : nullptr; };
+    if (step != nullptr)
+    {
+        for (const std::vector<std::string>* names : {&step->mComponents, &step->mListeners})
+            for (const std::string& name : *names)
+            {
+                DeclarativeUI::SmartComponent* component = find(name);
+                if (component != nullptr &&
+                    std::find(mHighlighted.begin(), mHighlighted.end(), component) == mHighlighted.end())
+                {
+                    Hold(component);
+                    mHighlighted.push_back(component);
+                }
+            }
+        std::int32_t row = 0;
+        for (auto signal = step->mSignals.begin(); signal != step->mSignals.end() && row < kMaxSubsteps; ++signal)
+            if (DeclarativeUI::SmartComponent* component = find(signal->first))
+            {
+                Hold(component);
+                mSubsteps[row++] = SubstepEntry{signal->first, signal->second, component};
+            }
+    }
+    // A component of the previous selection that this one does not hold
+    // would stay highlighted with nobody to clear it.
+    const std::vector<DeclarativeUI::SmartComponent*> after = RowComponents();
+    for (DeclarativeUI::SmartComponent* component : before)
+        if (std::find(mHighlighted.begin(), mHighlighted.end(), component) == mHighlighted.end() &&
+            std::find(after.begin(), after.end(), component) == after.end())
+            component->SetEditorHighlight(false);
+}
+
+void TutoEditorController::UpdateHighlights()
+{
+    // What a mode shows is set after what it clears, so a component in both lists shows.
+    switch (mMode)
+    {
+    case TutoEditorMode::ComponentSelection:
+        SetHighlight(RowComponents(), false);
+        SetHighlight(mHighlighted, true);
+        break;
+    case TutoEditorMode::SubstepSelection:
+        SetHighlight(mHighlighted, false);
+        for (const auto& [row, entry] : mSubsteps)
+            if (entry.mComponent != nullptr && row != mSubstepIndex)
+                entry.mComponent->SetEditorHighlight(false);
+        if (DeclarativeUI::SmartComponent* current = GetSubstepComponent(mSubstepIndex))
+            current->SetEditorHighlight(true);
+        break;
+    case TutoEditorMode::None:
+    case TutoEditorMode::ZonesEditor:
+    default:
+        ClearAllHighlights();
+        break;
+    }
+    if (mZoneSelection != nullptr)
+    {
+        if (mMode == TutoEditorMode::ZonesEditor)
+            mZoneSelection->Show();
+        else
+            mZoneSelection->Hide();
+    }
+}
+
+void TutoEditorController::OnComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
+{
+    StepController* step = GetCurrentStep();
+    if (!mLoaded || step == nullptr || component == nullptr)
+        return;
+    const std::string name = component->GetName();
+    if (mMode == TutoEditorMode::ComponentSelection)
+    {
+        const auto held = std::find(mHighlighted.begin(), mHighlighted.end(), component);
+        const auto eraseFirst = [&name](std::vector<std::string>& names) {
+            const auto found = std::find(names.begin(), names.end(), name);
+            if (found != names.end())
+                names.erase(found);
+        };
+        if (held != mHighlighted.end())
+        {
+            component->SetEditorHighlight(false);
+            eraseFirst(step->mComponents);
+            eraseFirst(step->mListeners);
+            mHighlighted.erase(held);
+        }
+        else
+        {
+            component->SetEditorHighlight(true);
+            const auto named = [&name](const std::vector<std::string>& names) {
+                return std::find(names.begin(), names.end(), name) != names.end();
+            };
+            if (!named(step->mComponents) && !named(step->mListeners))
+                step->mComponents.push_back(name);
+            Hold(component);
+            mHighlighted.push_back(component);
+        }
+    }
+    else if (mMode == TutoEditorMode::SubstepSelection && dynamic_cast<Button*>(component) != nullptr &&
+             mSubstepIndex >= 0 && mSubstepIndex < kMaxSubsteps)
+    {
+        const auto row = mSubsteps.find(mSubstepIndex);
+        bool removed = false;
+        if (row != mSubsteps.end())
+        {
+            if (row->second.mComponent != nullptr)
+                row->second.mComponent->SetEditorHighlight(false);
+            if (row->second.mComponent == component)
+            {
+                step->mSignals.erase(row->second.mName);
+                mSubsteps.erase(row);
+                removed = true;
+            }
+        }
+        const std::vector<DeclarativeUI::SmartComponent*> rows = RowComponents();
+        if (!removed && std::find(rows.begin(), rows.end(), component) == rows.end())
+        {
+            Hold(component);
+            mSubsteps[mSubstepIndex] = SubstepEntry{name, kSlotSwitchOn, component};
+            SetSubstepSlot(name, kSlotSwitchOn);
+        }
+    }
+    UpdateHighlights();
+    Notify();
+}
+
+void TutoEditorController::OnComponentDeleted(DeclarativeUI::SmartComponent* component)
+{
+    if (component == nullptr)
+        return;
+    if (mZoneSelection != nullptr && component == static_cast<DeclarativeUI::SmartComponent*>(mZoneSelection))
+        mZoneSelection = nullptr;
+    for (auto row = mSubsteps.begin(); row != mSubsteps.end();)
+        row = row->second.mComponent == component ? mSubsteps.erase(row) : std::next(row);
+    mHighlighted.erase(std::remove(mHighlighted.begin(), mHighlighted.end(), component), mHighlighted.end());
+}
+
+void TutoEditorController::SaveStepPreset()
+{
+    SaveCurrentStepPreset();
+}
+
+bool TutoEditorController::SaveCurrentStepPreset()
+{
+    StepController* step = GetCurrentStep();
+    if (!mLoaded || step == nullptr)
+        return false;
+    if (mPresetManager == nullptr)
+    {
+        VLOG("TutoEditor", kLogError, "Can't save the step preset: no preset manager");
+        return false;
+    }
+    std::string saved;
+    bool written = false;
+    try
+    {
+        written = mPresetManager->SaveToTempFile(saved);
+    }
+    catch (const std::exception& failure)
+    {
+        VLOG("TutoEditor", kLogError, "Can't save the step preset: ", failure.what());
+    }
+    std::error_code error;
+    if (!written || saved.empty() || !fs::is_regular_file(fs::path(saved), error))
+    {
+        VLOG("TutoEditor", kLogError, "Can't save the step preset: the preset manager wrote no file");
+        if (!saved.empty())
+            fs::remove(fs::path(saved), error);
+        return false;
+    }
+    const std::string name = fs::path(mTutoPath).stem().string() + "_Step" +
+                             std::to_string(static_cast<std::size_t>(step - mSteps.data()) + 1);
+    const fs::path target = fs::path(mPresetsFolder) / name;
+    fs::create_directories(target.parent_path(), error);
+    // Renamed over the old preset, or copied through a temporary name
+    // across volumes: the old preset stays until the new one is whole.
+    fs::rename(fs::path(saved), target, error);
+    const bool moved = !error || CopyOver(fs::path(saved), target);
+    fs::remove(fs::path(saved), error);
+    if (!moved)
+    {
+        VLOG("TutoEditor", kLogError, "Can't write the step preset ", target.string());
+        return false;
+    }
+    step->SetPreset(mPresetsRelFolder + "\\" + name, *mDocument);
+    Notify();
+    return true;
+}
 
 StepController* TutoEditorController::GetCurrentStep()
 {
@@ -139,7 +419,7 @@ void TutoEditorController::LoadTutoFromPath(const std::string& path)
             continue;
         try
         {
-            mSteps.emplace_back(counter, child, nullptr);
+            mSteps.emplace_back(counter, child, OverlayScale());
         }
         catch (const std::exception& failure)
         {
@@ -149,6 +429,9 @@ void TutoEditorController::LoadTutoFromPath(const std::string& path)
     }
     mLoaded = true;
     mCurrent = mSteps.empty() ? kNone : 0;
+    ShowStepZones();
+    RefreshStepSelection();
+    UpdateHighlights();
     Notify();
 }
 
@@ -244,6 +527,10 @@ void TutoEditorController::DeleteTuto()
     std::error_code error;
     if (!mTutoPath.empty())
         fs::remove(fs::path(mTutoPath), error);
+    // Nothing would clear the highlights of a tutorial that is gone.
+    ClearAllHighlights();
+    mHighlighted.clear();
+    mSubsteps.clear();
     NewDocument();
     mTutoPath.clear();
     mTutoIndex = 0;
@@ -256,14 +543,17 @@ void TutoEditorController::AddStep()
     if (!mLoaded || mRoot == nullptr)
         return;
     const std::size_t at = mCurrent == kNone ? 0 : mCurrent + 1;
-    StepController step(static_cast<std::int32_t>(mSteps.size()), *mDocument, nullptr);
+    StepController step(static_cast<std::int32_t>(mSteps.size()), *mDocument, OverlayScale());
     if (at < mSteps.size())
         mRoot->insert_node(mSteps[at].mNode, step.mNode);
     else
         mRoot->append_node(step.mNode);
     mSteps.insert(mSteps.begin() + static_cast<std::ptrdiff_t>(at), std::move(step));
     mCurrent = at;
+    ShowStepZones();
     Notify();
+    RefreshStepSelection();
+    UpdateHighlights();
 }
 
 void TutoEditorController::RemoveStep(std::int32_t id)
@@ -283,18 +573,27 @@ void TutoEditorController::RemoveStep(std::int32_t id)
     else if (mCurrent != kNone && mCurrent > index)
         --mCurrent;
     Notify();
+    RefreshStepSelection();
+    UpdateHighlights();
+    ShowStepZones();
 }
 
 void TutoEditorController::SelectStep(std::int32_t id)
 {
     if (!mLoaded)
         return;
+    // The zones drawn meanwhile belong to the step that is left.
+    if (StepController* left = GetCurrentStep(); left != nullptr && mZoneSelection != nullptr)
+        left->mZones = mZoneSelection->mZones;
     for (std::size_t i = 0; i < mSteps.size(); ++i)
         if (mSteps[i].mId == id)
         {
             mCurrent = i;
             break;
         }
+    ShowStepZones();
+    RefreshStepSelection();
+    UpdateHighlights();
     Notify();
 }
 
@@ -316,6 +615,7 @@ void TutoEditorController::MoveCurrentStepUp()
     std::swap(mSteps[mCurrent], mSteps[mCurrent - 1]);
     --mCurrent;
     Notify();
+    RefreshStepSelection();
 }
 
 void TutoEditorController::MoveCurrentStepDown()

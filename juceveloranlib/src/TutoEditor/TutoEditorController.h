@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/xml_tools.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/ISmartComponentListener.h"
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
 #include "juceveloranlib/src/TutoEditor/StepController.h"
 #include "juceveloranlib/src/TutoEditor/TutoEditorFiles.h"
@@ -16,6 +17,7 @@
 
 namespace Veloran::JuceVeloranLib
 {
+class IPresetManager;
 class TutorialAction;
 class TutoZoneSelection;
 namespace DeclarativeUI
@@ -66,16 +68,25 @@ struct TutorialSource
 // The tutorial editor's model: one tutorial file loaded into an XML
 // document and its steps, saved back over the file (written to a temporary
 // file and renamed), and the tutorial files on disk (new, duplicate,
-// delete, backup, export). Message thread.
-class TutoEditorController
+// delete, backup, export). As the click listener of the instrument view it
+// lets the author pick the components of the current step, which it
+// highlights. Message thread.
+class TutoEditorController : public DeclarativeUI::ISmartComponentListener
 {
 public:
     static constexpr std::int32_t kUnlisted = 255;
+    // The step editor shows this many substep rows.
+    static constexpr std::int32_t kMaxSubsteps = 6;
 
     // presetsFolder: where the step presets are kept, exported with "all".
     TutoEditorController(TutorialSource source, std::string presetsFolder,
                          std::unique_ptr<SoundDesignManager::SpellChecker> checker = nullptr);
-    ~TutoEditorController();
+    // The step presets in the instrument's tutorials folder of the presets
+    // folder, saved from the preset manager's current state.
+    TutoEditorController(TutorialSource source, IPresetManager* presetManager,
+                         std::unique_ptr<SoundDesignManager::SpellChecker> checker = nullptr);
+    // Clears every highlight it set and hides the zone overlay.
+    ~TutoEditorController() override;
     TutoEditorController(const TutoEditorController&) = delete;
     TutoEditorController& operator=(const TutoEditorController&) = delete;
 
@@ -110,7 +121,7 @@ public:
     using ComponentLookup = std::function<DeclarativeUI::SmartComponent*(const std::string&)>;
     void SetComponentLookup(ComponentLookup lookup) { mLookup = std::move(lookup); }
     // The zone overlay of the instrument view; none when it is gone.
-    void SetZoneSelection(TutoZoneSelection* overlay) { mZoneSelection = overlay; }
+    void SetZoneSelection(TutoZoneSelection* overlay);
     TutoZoneSelection* GetZoneSelection() const { return mZoneSelection; }
     TutoEditorMode GetMode() const { return mMode; }
     void SetMode(TutoEditorMode mode) { mMode = mode; }
@@ -125,6 +136,27 @@ public:
     void UpdateHighlights();
     // Saves the instrument's state as the current step's preset.
     void SaveStepPreset();
+    // The same; false (logged) when no preset was written, and then the step keeps its preset.
+    bool SaveCurrentStepPreset();
+    void SetPresetManager(IPresetManager* presetManager) { mPresetManager = presetManager; }
+    // Sets or clears the editor highlight of each component.
+    static void SetHighlight(const std::vector<DeclarativeUI::SmartComponent*>& components, bool on);
+    const std::vector<DeclarativeUI::SmartComponent*>& GetHighlighted() const { return mHighlighted; }
+
+    // Mode 1 picks the step's components, mode 3 the button of the substep row.
+    void OnComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event);
+    void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override
+    {
+        OnComponentClicked(component, event);
+    }
+    void OnComponentDeleted(DeclarativeUI::SmartComponent* component) override;
+
+    // "\<instrument>\Tutorials": where step presets lie below the presets
+    // folder, as the tutorials store them.
+    static std::string GetTutoPresetsRelFolder();
+    // The presets folder's step-preset folder, separators of this platform.
+    static std::string GetTutoPresetsFolder();
+    const std::string& GetPresetsFolder() const { return mPresetsFolder; }
     // Tells every observer, in the order they registered.
     void Notify();
 
@@ -137,6 +169,14 @@ public:
 
 private:
     void NewDocument();
+    // Steps read and written against the overlay's GUI scale.
+    StepController::ScaleSource OverlayScale();
+    // The overlay shows the current step's zones.
+    void ShowStepZones();
+    // A component the controller holds tells it when it goes.
+    void Hold(DeclarativeUI::SmartComponent* component);
+    std::vector<DeclarativeUI::SmartComponent*> RowComponents() const;
+    void ClearAllHighlights();
 
     TutorialSource mSource;
     std::unique_ptr<SoundDesignManager::SpellChecker> mSpellChecker;
@@ -148,6 +188,8 @@ private:
     std::size_t mCurrent = kNone;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::string mPresetsFolder;
+    std::string mPresetsRelFolder = GetTutoPresetsRelFolder();
+    IPresetManager* mPresetManager = nullptr;
     std::string mTutoPath;
     std::int32_t mTutoIndex = 0;
     bool mLoaded = false;

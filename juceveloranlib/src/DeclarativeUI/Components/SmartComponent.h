@@ -347,6 +347,11 @@ public:
     ViewContext* mViewContext = nullptr;
     std::int32_t mResizeMode = kResizeModeResizing;
     std::int32_t mDebugFlags = 0;
+    // Set by the tutorial editor on the components a step picks: a
+    // translucent highlight over the component. Changed through
+    // SetEditorHighlight, which repaints.
+    std::uint8_t mEditorHighlight = 0;
+    void SetEditorHighlight(bool on);
 
 protected:
     using StringSignal = SignalType<e_void_string>;

@@ -19,6 +19,16 @@ VeloranImageManager& Images()
     return *CSingleton<VeloranImageManager>::GetInstance();
 }
 
+// The tutorial editor's highlight: a translucent fill and an outline.
+void PaintEditorHighlight(juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const juce::Colour colour(0xFF00B8FFu);
+    g.setColour(colour.withAlpha(static_cast<juce::uint8>(51)));
+    g.fillRect(area);
+    g.setColour(colour);
+    g.drawRect(area, 2);
+}
+
 // The extension with its dot, only after the last separator; "" without one.
 std::string ExtensionOf(const std::string& path)
 {
@@ -121,12 +131,23 @@ void SmartComponent::paint(juce::Graphics& g)
     PaintChildShadowsOutsideTheirBounds(g);
 }
 
+void SmartComponent::SetEditorHighlight(bool on)
+{
+    const std::uint8_t value = on ? 1 : 0;
+    if (mEditorHighlight == value)
+        return;
+    mEditorHighlight = value;
+    repaint();
+}
+
 void SmartComponent::paintOverChildren(juce::Graphics& g)
 {
     {
         const ExcludedRegion excluded(g, mExcludedRegion, getWidth(), getHeight());
         PaintDebugFrame(g);
     }
+    if (mEditorHighlight != 0)
+        PaintEditorHighlight(g, getLocalBounds());
     PaintEffects(g, IComponentFX::kLayerOverChildren);
     // Over the OpenGL content of the children, as the OpenGL pass would draw it.
     if (mOpenGLOverlayColour.getAlpha() != 0 && mViewContext != nullptr && mViewContext->IsOpenGLActive() &&
