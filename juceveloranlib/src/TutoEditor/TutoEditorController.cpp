@@ -597,22 +597,27 @@ void TutoEditorController::SelectStep(std::int32_t id)
     Notify();
 }
 
+void TutoEditorController::SwapWithPrevious(std::size_t index)
+{
+    StepController& later = mSteps[index];
+    StepController& earlier = mSteps[index - 1];
+    // The elements trade places only when nothing stands between them.
+    XmlTools::Node* between = earlier.mNode->next_sibling();
+    while (between != nullptr && between->type() != rapidxml::node_element)
+        between = between->next_sibling();
+    if (between == later.mNode)
+    {
+        mRoot->remove_node(later.mNode);
+        mRoot->insert_node(earlier.mNode, later.mNode);
+    }
+    std::swap(mSteps[index], mSteps[index - 1]);
+}
+
 void TutoEditorController::MoveCurrentStepUp()
 {
     if (!mLoaded || mCurrent == kNone || mCurrent == 0)
         return;
-    StepController& current = mSteps[mCurrent];
-    StepController& previous = mSteps[mCurrent - 1];
-    // The elements trade places only when nothing stands between them.
-    XmlTools::Node* between = previous.mNode->next_sibling();
-    while (between != nullptr && between->type() != rapidxml::node_element)
-        between = between->next_sibling();
-    if (between == current.mNode)
-    {
-        mRoot->remove_node(current.mNode);
-        mRoot->insert_node(previous.mNode, current.mNode);
-    }
-    std::swap(mSteps[mCurrent], mSteps[mCurrent - 1]);
+    SwapWithPrevious(mCurrent);
     --mCurrent;
     Notify();
     RefreshStepSelection();
@@ -622,9 +627,11 @@ void TutoEditorController::MoveCurrentStepDown()
 {
     if (!mLoaded || mCurrent == kNone || mCurrent + 1 >= mSteps.size())
         return;
+    // The observers hear of the move with the moved step current.
+    SwapWithPrevious(mCurrent + 1);
     ++mCurrent;
-    MoveCurrentStepUp();
-    ++mCurrent;
+    Notify();
+    RefreshStepSelection();
 }
 
 std::pair<bool, std::string> TutoEditorController::ParseTutorials(const std::string& id, const ConverterPaths& paths,

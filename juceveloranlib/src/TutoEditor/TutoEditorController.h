@@ -177,6 +177,8 @@ private:
     void Hold(DeclarativeUI::SmartComponent* component);
     std::vector<DeclarativeUI::SmartComponent*> RowComponents() const;
     void ClearAllHighlights();
+    // Steps index - 1 and index trade places, in the list and in the document.
+    void SwapWithPrevious(std::size_t index);
 
     TutorialSource mSource;
     std::unique_ptr<SoundDesignManager::SpellChecker> mSpellChecker;

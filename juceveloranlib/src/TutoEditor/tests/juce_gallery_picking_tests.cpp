@@ -45,7 +45,12 @@ struct PickingPage : TE::TutoCompObserver
         mPage.mBuilder.SetTutorialEditorListener(nullptr);
         mController.reset();
     }
-    void OnTutoChanged() override { ++mChanges; }
+    void OnTutoChanged() override
+    {
+        ++mChanges;
+        const TE::StepController* step = mController->GetCurrentStep();
+        mCurrentTitles.push_back(step != nullptr ? step->mTitle : std::string());
+    }
 
     UI::SmartComponent& Named(const std::string& name) { return mPage.Find<UI::SmartComponent>(name); }
     bool Lit(const std::string& name) { return Named(name).mEditorHighlight != 0; }
@@ -89,6 +94,8 @@ struct PickingPage : TE::TutoCompObserver
     std::string mPath = mFolder + "/Tour.xml";
     std::unique_ptr<TE::TutoEditorController> mController;
     int mChanges = 0;
+    // The current step's title at every notification.
+    std::vector<std::string> mCurrentTitles;
 };
 
 using Names = std::vector<std::string>;
@@ -231,6 +238,20 @@ TEST(GalleryTutoEditorPicking, HighlightsDoNotOutliveTheirStepOrTheEditor)
     EXPECT_FALSE(page.Lit("Sig B"));
     EXPECT_FALSE(page.Lit("Sig C"));
     EXPECT_FALSE(page.mOverlay->isVisible());
+}
+
+TEST(GalleryTutoEditorPicking, AMovedStepStaysCurrentWithItsPicks)
+{
+    PickingPage page(R"(<rootnode><screen cond="next" title="A" components="Sig A"/>)"
+                     R"(<screen cond="next" title="B" components="Sig B"/></rootnode>)");
+    page.Enter(Mode::ComponentSelection);
+    page.mCurrentTitles.clear();
+    page.mController->MoveCurrentStepDown();
+    page.mController->MoveCurrentStepUp();
+    EXPECT_EQ(page.mCurrentTitles, (Names{"A", "A"}));
+    EXPECT_EQ(page.mController->GetHighlighted(), std::vector<UI::SmartComponent*>{&page.Named("Sig A")});
+    EXPECT_TRUE(page.Lit("Sig A"));
+    EXPECT_FALSE(page.Lit("Sig B"));
 }
 
 TEST(GalleryTutoEditorPicking, ADeletedTutorialLeavesNoHighlight)
