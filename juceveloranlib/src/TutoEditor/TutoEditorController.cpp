@@ -110,7 +110,9 @@ std::string TutoEditorController::GetTutoPresetsRelFolder()
 
 std::string TutoEditorController::GetTutoPresetsFolder()
 {
-    return TutorialPresetPath(GetPresetsFolderPath() + GetTutoPresetsRelFolder());
+    // Without a presets folder the relative folder would name one at the file system's root.
+    const std::string presets = GetPresetsFolderPath();
+    return presets.empty() ? std::string() : TutorialPresetPath(presets + GetTutoPresetsRelFolder());
 }
 
 StepController::ScaleSource TutoEditorController::OverlayScale()
@@ -348,9 +350,9 @@ bool TutoEditorController::SaveCurrentStepPreset()
     StepController* step = GetCurrentStep();
     if (!mLoaded || step == nullptr)
         return false;
-    if (mPresetManager == nullptr)
+    if (mPresetManager == nullptr || mPresetsFolder.empty())
     {
-        VLOG("TutoEditor", kLogError, "Can't save the step preset: no preset manager");
+        VLOG("TutoEditor", kLogError, "Can't save the step preset: no preset manager or no presets folder");
         return false;
     }
     std::string saved;

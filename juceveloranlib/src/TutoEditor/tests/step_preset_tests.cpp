@@ -139,7 +139,7 @@ TEST(TutoEditorStepPreset, AFailedSaveLeavesTheStepAndItsPreset)
     }
 }
 
-TEST(TutoEditorStepPreset, NothingIsSavedWithoutAStepOrAPresetManager)
+TEST(TutoEditorStepPreset, NothingIsSavedWithoutAStepAManagerOrAFolder)
 {
     StepPresets editor;
     TE::TutoEditorController unloaded(TE::TutorialSource{}, editor.mPresetsFolder);
@@ -149,6 +149,11 @@ TEST(TutoEditorStepPreset, NothingIsSavedWithoutAStepOrAPresetManager)
     withoutManager.LoadTutoFromPath(editor.mPath);
     EXPECT_FALSE(withoutManager.SaveCurrentStepPreset());
     EXPECT_EQ(withoutManager.GetCurrentStep()->mPreset, "");
+    TE::TutoEditorController withoutFolder(TE::TutorialSource{}, "");
+    withoutFolder.SetPresetManager(&editor.mPresets);
+    withoutFolder.LoadTutoFromPath(editor.mPath);
+    EXPECT_FALSE(withoutFolder.SaveCurrentStepPreset()) << "no step preset lands in the working folder";
+    EXPECT_EQ(withoutFolder.GetCurrentStep()->mPreset, "");
     EXPECT_FALSE(fs::exists(editor.mPresetsFolder));
 }
 } // namespace
