@@ -79,6 +79,12 @@ juce::Colour SDLookAndFeel::ButtonBaseColour(juce::Colour colour, bool focused, 
 void SDLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                          bool isHighlighted, bool isDown)
 {
+    PaintButtonBackground(g, button, backgroundColour, isHighlighted, isDown);
+}
+
+void SDLookAndFeel::PaintButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                          bool isHighlighted, bool isDown)
+{
     const bool focused = button.hasKeyboardFocus(true);
     const juce::Colour base = ButtonBaseColour(backgroundColour, focused, button.isEnabled(), isHighlighted, isDown);
     const juce::Rectangle<float> area(0.5f, 0.5f, std::max(0.0f, static_cast<float>(button.getWidth()) - 1.0f),

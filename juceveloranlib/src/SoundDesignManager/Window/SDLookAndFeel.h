@@ -18,5 +18,8 @@ public:
 
     // The colour a button background is filled with.
     static juce::Colour ButtonBaseColour(juce::Colour colour, bool focused, bool enabled, bool highlighted, bool down);
+    // The buttons' background, shared with the other internal tools' looks.
+    static void PaintButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                      bool isHighlighted, bool isDown);
 };
 } // namespace Veloran::JuceVeloranLib::SoundDesignManager
