@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
+#include "juceveloranlib/src/TutoEditor/ContentWindow.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 

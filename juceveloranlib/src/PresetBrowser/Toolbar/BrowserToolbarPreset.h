@@ -35,6 +35,11 @@ namespace Veloran::JuceVeloranLib::SoundDesignManager
 class SoundDesignerWindow;
 }
 
+namespace Veloran::JuceVeloranLib::TutoEditor
+{
+class TutoEditorWindow;
+}
+
 namespace Veloran::JuceVeloranLib
 {
 class Button;
@@ -188,6 +193,7 @@ public:
     virtual void OpenSoundDesignWindow();
     virtual void OpenTutorialEditorWindow();
     SoundDesignManager::SoundDesignerWindow* GetSoundDesignWindow() const { return mSoundDesignWindow.get(); }
+    TutoEditor::TutoEditorWindow* GetTutorialEditorWindow() const { return mTutoEditorWindow.get(); }
 
     // ---- export and import -------------------------------------------------------
     void ExportPreset();
@@ -269,5 +275,6 @@ private:
     std::unique_ptr<StringSignal> mPresetNameSignal;
     std::unique_ptr<StringSignal> mPresetMultiNameSignal;
     std::unique_ptr<SoundDesignManager::SoundDesignerWindow> mSoundDesignWindow;
+    std::unique_ptr<TutoEditor::TutoEditorWindow> mTutoEditorWindow;
 };
 } // namespace Veloran::JuceVeloranLib

@@ -3,15 +3,22 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
+#include "juceveloranlib/src/Preset/InstrumentsTable.h"
+#include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
+#include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
+#include "juceveloranlib/src/TutoEditor/ContentWindow.h"
+#include "juceveloranlib/src/Tutorials/TutoZoneSelection.h"
+#include "juceveloranlib/src/Tutorials/TutorialAction.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <type_traits>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -303,8 +310,73 @@ void BrowserToolbarPreset::OpenSoundDesignWindow()
     mSoundDesignWindow->setVisible(true);
 }
 
+namespace
+{
+// The one place where the tutorial editor hears the instrument view's
+// clicks: active once its controller is a component listener.
+template <class Controller>
+void ListenToInstrumentView(DeclarativeUI::UIBuilder* builder, Controller* controller)
+{
+    if constexpr (std::is_base_of_v<DeclarativeUI::ISmartComponentListener, Controller>)
+    {
+        if (builder != nullptr)
+            builder->SetTutorialEditorListener(controller);
+    }
+    else
+        VLOG("gui", kLogNotice, "the tutorial editor does not pick components yet");
+}
+} // namespace
+
 void BrowserToolbarPreset::OpenTutorialEditorWindow()
 {
-    VLOG("gui", 2, "the tutorial editor is not part of this build");
+    if (mTutoEditorWindow != nullptr)
+        return;
+    const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    // The instrument view's runtime and zone overlay, when its GUI declares them.
+    TutorialAction* action = nullptr;
+    TutoZoneSelection* zones = nullptr;
+    if (mBuilder != nullptr)
+    {
+        for (const auto& [name, listener] : mBuilder->GetBuildContext().mNamedActions)
+            if (action == nullptr)
+                action = dynamic_cast<TutorialAction*>(listener);
+        for (const auto& [name, component] : mBuilder->GetBuildContext().mNamedComponents)
+            if (zones == nullptr)
+                zones = dynamic_cast<TutoZoneSelection*>(component);
+    }
+    TutoEditor::TutoRuntime runtime =
+        action != nullptr ? TutoEditor::TutoRuntime::Of(*action) : TutoEditor::TutoRuntime{};
+    // The step presets go to the instrument's "Tutorials" folder of the presets.
+    const std::int32_t instrument =
+        mPresetManager != nullptr ? mPresetManager->GetEditedIdentity().mInstrumentIndex : 0;
+    const std::string root = mPresetManager != nullptr && !mPresetManager->GetPresetsRoot().empty()
+                                 ? mPresetManager->GetPresetsRoot()
+                                 : GetPresetsFolderPath();
+    const std::string presets =
+        root + "/" + GetInstrumentName(static_cast<std::uint32_t>(std::max(instrument, 0)), true) + "/Tutorials";
+    auto controller = std::make_unique<TutoEditor::TutoEditorController>(runtime.mSource, presets,
+                                                                         SoundDesignManager::LoadProductSpellChecker());
+    controller->SetZoneSelection(zones);
+    if (DeclarativeUI::UIBuilder* builder = mBuilder; builder != nullptr)
+        controller->SetComponentLookup([builder](const std::string& name) { return builder->FindComponent(name); });
+    auto window = std::make_unique<TutoEditor::TutoEditorWindow>(std::move(controller), std::move(runtime));
+    const juce::Component::SafePointer<BrowserToolbarPreset> alive(this);
+    TutoEditor::TutoEditorWindow* opened = window.get();
+    window->mCloseCallback = [alive, opened] {
+        if (alive == nullptr || alive->mTutoEditorWindow.get() != opened)
+            return;
+        ListenToInstrumentView(alive->mBuilder, static_cast<TutoEditor::TutoEditorController*>(nullptr));
+        // Deleted once its close button's handler has returned.
+        juce::MessageManager::callAsync([alive, opened] {
+            if (alive != nullptr && alive->mTutoEditorWindow.get() == opened)
+                alive->mTutoEditorWindow.reset();
+        });
+    };
+    window->setBounds(TutoEditor::TutoEditorWindow::OpeningBounds(display->userArea));
+    mTutoEditorWindow = std::move(window);
+    mTutoEditorWindow->setVisible(true);
+    ListenToInstrumentView(mBuilder, &opened->GetController());
 }
 } // namespace Veloran::JuceVeloranLib

@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/PresetBrowser/Toolbar/SimpleBrowserToolbarPreset.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
 #include "juceveloranlib/src/SoundDesignManager/Window/SoundDesignerWindow.h"
+#include "juceveloranlib/src/TutoEditor/ContentWindow.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/FileChooserRunner.h"
@@ -1010,6 +1011,26 @@ TEST_F(ManagedToolbar, TheSoundDesignWindowOpensCentredReplacesItselfAndGoesWith
     EXPECT_EQ(Toolbar().GetSoundDesignWindow(), second);
     Pump(5000, [this] { return Toolbar().GetSoundDesignWindow() == nullptr; });
     EXPECT_EQ(Toolbar().GetSoundDesignWindow(), nullptr);
+}
+
+TEST_F(ManagedToolbar, TheTutorialEditorOpensOnceBesideTheEditorAndGoesWithItsCloseButton)
+{
+    ASSERT_TRUE(Build(ToolbarXml())) << Error();
+    using JVL::TutoEditor::TutoEditorWindow;
+    Toolbar().OpenTutorialEditorWindow();
+    TutoEditorWindow* window = Toolbar().GetTutorialEditorWindow();
+    ASSERT_NE(window, nullptr);
+    const juce::Rectangle<int> area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_EQ(window->getBounds().getWidth(), TutoEditorWindow::OpeningBounds(area).getWidth());
+    EXPECT_EQ(window->getName(), "Tutorial Editor");
+    EXPECT_TRUE(window->isVisible());
+    // The GUI declares no tutorial runtime: the editor has no tutorials to offer.
+    EXPECT_FALSE(window->GetContent().GetRuntime().IsPresent());
+    Toolbar().OpenTutorialEditorWindow();
+    EXPECT_EQ(Toolbar().GetTutorialEditorWindow(), window) << "opened once";
+    window->closeButtonPressed();
+    Pump(5000, [this] { return Toolbar().GetTutorialEditorWindow() == nullptr; });
+    EXPECT_EQ(Toolbar().GetTutorialEditorWindow(), nullptr);
 }
 
 TEST(ToolbarHelpLinks, OnlyWebAddressesAreOpened)
