@@ -78,8 +78,10 @@ void ContentWindow::RebuildList()
         mItems.push_back(std::move(item));
     }
     const bool loaded = mController.IsLoaded();
-    for (juce::Component* part : std::initializer_list<juce::Component*>{&mStepEditor, &mNewStep, &mMoveUp, &mMoveDown})
+    for (juce::Component* part : std::initializer_list<juce::Component*>{&mNewStep, &mMoveUp, &mMoveDown})
         part->setVisible(loaded);
+    // A prompt of the bar keeps the step hidden.
+    mStepEditor.setVisible(loaded && mToolbar.GetBarState() == TutoEditorBarState::Normal);
     resized();
 }
 

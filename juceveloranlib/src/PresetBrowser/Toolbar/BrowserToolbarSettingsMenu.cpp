@@ -3,8 +3,6 @@
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
-#include "juceveloranlib/src/Preset/InstrumentsTable.h"
-#include "juceveloranlib/src/Preset/PresetFiles.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
 #include "juceveloranlib/src/SoundDesignManager/SpellChecker.h"
@@ -18,7 +16,6 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <type_traits>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -310,23 +307,6 @@ void BrowserToolbarPreset::OpenSoundDesignWindow()
     mSoundDesignWindow->setVisible(true);
 }
 
-namespace
-{
-// The one place where the tutorial editor hears the instrument view's
-// clicks: active once its controller is a component listener.
-template <class Controller>
-void ListenToInstrumentView(DeclarativeUI::UIBuilder* builder, Controller* controller)
-{
-    if constexpr (std::is_base_of_v<DeclarativeUI::ISmartComponentListener, Controller>)
-    {
-        if (builder != nullptr)
-            builder->SetTutorialEditorListener(controller);
-    }
-    else
-        VLOG("gui", kLogNotice, "the tutorial editor does not pick components yet");
-}
-} // namespace
-
 void BrowserToolbarPreset::OpenTutorialEditorWindow()
 {
     if (mTutoEditorWindow != nullptr)
@@ -348,15 +328,7 @@ void BrowserToolbarPreset::OpenTutorialEditorWindow()
     }
     TutoEditor::TutoRuntime runtime =
         action != nullptr ? TutoEditor::TutoRuntime::Of(*action) : TutoEditor::TutoRuntime{};
-    // The step presets go to the instrument's "Tutorials" folder of the presets.
-    const std::int32_t instrument =
-        mPresetManager != nullptr ? mPresetManager->GetEditedIdentity().mInstrumentIndex : 0;
-    const std::string root = mPresetManager != nullptr && !mPresetManager->GetPresetsRoot().empty()
-                                 ? mPresetManager->GetPresetsRoot()
-                                 : GetPresetsFolderPath();
-    const std::string presets =
-        root + "/" + GetInstrumentName(static_cast<std::uint32_t>(std::max(instrument, 0)), true) + "/Tutorials";
-    auto controller = std::make_unique<TutoEditor::TutoEditorController>(runtime.mSource, presets,
+    auto controller = std::make_unique<TutoEditor::TutoEditorController>(runtime.mSource, mPresetManager,
                                                                          SoundDesignManager::LoadProductSpellChecker());
     controller->SetZoneSelection(zones);
     if (DeclarativeUI::UIBuilder* builder = mBuilder; builder != nullptr)
@@ -367,7 +339,8 @@ void BrowserToolbarPreset::OpenTutorialEditorWindow()
     window->mCloseCallback = [alive, opened] {
         if (alive == nullptr || alive->mTutoEditorWindow.get() != opened)
             return;
-        ListenToInstrumentView(alive->mBuilder, static_cast<TutoEditor::TutoEditorController*>(nullptr));
+        if (alive->mBuilder != nullptr)
+            alive->mBuilder->SetTutorialEditorListener(nullptr);
         // Deleted once its close button's handler has returned.
         juce::MessageManager::callAsync([alive, opened] {
             if (alive != nullptr && alive->mTutoEditorWindow.get() == opened)
@@ -377,6 +350,8 @@ void BrowserToolbarPreset::OpenTutorialEditorWindow()
     window->setBounds(TutoEditor::TutoEditorWindow::OpeningBounds(display->userArea));
     mTutoEditorWindow = std::move(window);
     mTutoEditorWindow->setVisible(true);
-    ListenToInstrumentView(mBuilder, &opened->GetController());
+    // The editor hears the clicks on the instrument view's components.
+    if (mBuilder != nullptr)
+        mBuilder->SetTutorialEditorListener(&opened->GetController());
 }
 } // namespace Veloran::JuceVeloranLib

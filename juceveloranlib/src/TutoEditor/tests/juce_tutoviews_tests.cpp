@@ -313,6 +313,12 @@ TEST_F(TutoViewsTest, TheListCutsLongTitlesAndFollowsStepsAndTexts)
     EXPECT_EQ(mContent->GetStepItems()[1]->GetTitleLabel().getText(), "No Title");
     EXPECT_TRUE(mContent->GetStepItems()[1]->IsCurrent());
     EXPECT_EQ(Editor().GetTitleLabel().getText(), "Step 2 title ");
+    Click(mContent->GetMoveUpButton());
+    EXPECT_EQ(mContent->GetStepItems()[0]->GetTitleLabel().getText(), "No Title");
+    EXPECT_TRUE(mContent->GetStepItems()[0]->IsCurrent());
+    Click(mContent->GetMoveDownButton());
+    EXPECT_EQ(mContent->GetStepItems()[1]->GetTitleLabel().getText(), "No Title");
+    EXPECT_TRUE(mContent->GetStepItems()[1]->IsCurrent());
 
     Click(Editor().GetAddTextButton());
     Click(Editor().GetAddTextButton());
