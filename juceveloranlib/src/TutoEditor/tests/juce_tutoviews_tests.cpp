@@ -413,6 +413,60 @@ TEST_F(TutoViewsTest, TheSelectionButtonsSetTheControllersMode)
     }
 }
 
+TEST_F(TutoViewsTest, TheSubstepRowsShowTheStepsFoundButtonsAndTheirSlots)
+{
+    std::vector<std::unique_ptr<JVL::DeclarativeUI::SmartComponent>> views;
+    for (const char* name : {"Knob A", "Knob B", "B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8"})
+        views.push_back(std::make_unique<JVL::DeclarativeUI::SmartComponent>(name));
+    mController->SetComponentLookup([&views](const std::string& name) -> JVL::DeclarativeUI::SmartComponent* {
+        for (const auto& view : views)
+            if (view->getName().toStdString() == name)
+                return view.get();
+        return nullptr;
+    });
+    logtest::WriteFile(mFolder + "/Tour.xml", R"(<rootnode><screen cond="next" title="Two">
+<signal dest="Knob B" slot="SwitchOff" value="1"/><signal dest="Gone" slot="SwitchOn" value="1"/>
+<signal dest="Knob A" slot="SwitchOn" value="1"/></screen></rootnode>)");
+    std::string eight;
+    for (int i = 8; i >= 1; --i)
+        eight += "<signal dest=\"B" + std::to_string(i) + "\" slot=\"SwitchOn\" value=\"1\"/>";
+    logtest::WriteFile(mFolder + "/Intro.xml",
+                       "<rootnode><screen cond=\"next\" title=\"Eight\">" + eight + "</screen></rootnode>");
+    struct Case
+    {
+        const char* mTutorial;
+        std::vector<std::string> mRows;
+        std::vector<int> mSlots;
+    };
+    const std::vector<Case> cases = {
+        {"Tour", {"Knob A", "Knob B"}, {1, 2}},
+        {"Intro", {"B1", "B2", "B3", "B4", "B5", "B6"}, {1, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        Load(c.mTutorial);
+        for (int k = 0; k < TE::TutoStepEditor::kRowCount; ++k)
+        {
+            const bool found = static_cast<std::size_t>(k) < c.mRows.size();
+            EXPECT_EQ(Editor().GetRowButton(k).getButtonText().toStdString(),
+                      found ? c.mRows[static_cast<std::size_t>(k)] : "Select Component")
+                << c.mTutorial << " row " << k;
+            EXPECT_EQ(Editor().GetRowSlot(k).isVisible(), found) << c.mTutorial << " row " << k;
+            if (found)
+                EXPECT_EQ(Editor().GetRowSlot(k).getSelectedId(), c.mSlots[static_cast<std::size_t>(k)])
+                    << c.mTutorial << " row " << k;
+        }
+    }
+    // The author's choice in a row's box (what the box's menu does) becomes the step's slot.
+    Load("Tour");
+    Editor().GetRowSlot(0).setSelectedId(TE::kSlotSwitchOff, juce::sendNotificationSync);
+    EXPECT_EQ(mController->GetCurrentStep()->mSignals.at("Knob A"), TE::kSlotSwitchOff);
+    EXPECT_EQ(mController->GetCurrentStep()->mSignals.at("Knob B"), TE::kSlotSwitchOff);
+    EXPECT_EQ(mController->GetCurrentStep()->mSignals.count("Gone"), 1u) << "a signal not shown stays";
+    mContent.reset();
+    mController.reset();
+}
+
 TEST_F(TutoViewsTest, CheckSpellListsOnlyMisspeltWords)
 {
     Load("Intro");
