@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -509,8 +511,36 @@ TEST_F(TutoViewsTest, TheExportChooserExportsOnlyIntoAChosenFolder)
     EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 1) << "the last one cancelled";
 }
 
-TEST_F(TutoViewsTest, TheConverterDialogStaysOpenWhenNoConverterIsInstalled)
+// The program-data and resources folders of the test's own, for the converter's run.
+class ScopedDataFolder
 {
+public:
+    explicit ScopedDataFolder(const std::string& root)
+    {
+        if (const char* previous = std::getenv("XDG_DATA_HOME"))
+            mPrevious = previous;
+        ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        mResources = std::make_unique<GraphicsTest::ScopedResourcesFolder>(root + "/resources/");
+    }
+    ~ScopedDataFolder()
+    {
+        if (mPrevious.has_value())
+            ::setenv("XDG_DATA_HOME", mPrevious->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        mResources.reset();
+    }
+    ScopedDataFolder(const ScopedDataFolder&) = delete;
+    ScopedDataFolder& operator=(const ScopedDataFolder&) = delete;
+
+private:
+    std::optional<std::string> mPrevious;
+    std::unique_ptr<GraphicsTest::ScopedResourcesFolder> mResources;
+};
+
+TEST_F(TutoViewsTest, TheConverterDialogRunsTheConverterWithTheTypedIdAsOneArgument)
+{
+    const ScopedDataFolder folders(mRoot.Path());
     Load("Tour");
     Menu(Bar::kParseItem);
     JVL::VeloranDialog* dialog = Toolbar().GetConverterDialog();
@@ -523,19 +553,40 @@ TEST_F(TutoViewsTest, TheConverterDialogStaysOpenWhenNoConverterIsInstalled)
     EXPECT_EQ(dialog->GetTextEditor(0)->getText(), "Tuto ID");
     ASSERT_EQ(dialog->GetActionButtonCount(), 1);
     EXPECT_EQ(dialog->GetActionButton(0)->getButtonText(), "Parse");
+    const auto parse = [this, dialog] {
+        juce::TextButton& button = *dialog->GetActionButton(0);
+        const juce::Point<int> at = button.getLocalBounds().getCentre();
+        ComponentsTest::SendMouse(*dialog->GetWindow(), button, at,
+                                  juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), mClock);
+        ComponentsTest::SendMouse(*dialog->GetWindow(), button, at, {}, mClock + 10);
+        mClock += 1000;
+    };
 
-    juce::TextButton& parse = *dialog->GetActionButton(0);
-    const juce::Point<int> at = parse.getLocalBounds().getCentre();
-    ComponentsTest::SendMouse(*dialog->GetWindow(), parse, at,
-                              juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), mClock);
-    ComponentsTest::SendMouse(*dialog->GetWindow(), parse, at, {}, mClock + 10);
-    ComponentsTest::Pump(2000, [dialog] { return !dialog->GetDescription().getText().startsWith("WARNING"); });
-    const juce::String message = dialog->GetDescription().getText();
-    EXPECT_TRUE(message.startsWith("The parser hasn't been found in : ")) << message;
-    EXPECT_TRUE(message.endsWith("Veloran/parse_tuto/")) << message;
+    // No converter installed: the dialog says where it looked and stays open.
+    parse();
+    const juce::String missing = dialog->GetDescription().getText();
+    EXPECT_TRUE(missing.startsWith("The parser hasn't been found in : ")) << missing;
+    EXPECT_TRUE(missing.endsWith("Veloran/parse_tuto/")) << missing;
     EXPECT_TRUE(dialog->IsDialogOpen()) << "the author can try again";
-    EXPECT_TRUE(fs::exists(mFolder + "/Tour.xml")) << "nothing was backed up";
-    dialog->Hide();
+
+    // A converter that records its arguments and writes one tutorial.
+    const std::string converter = mRoot / "data/Veloran/parse_tuto";
+    fs::create_directories(converter);
+    logtest::WriteFile(converter + "/parse_tuto", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argv.txt\"\n"
+                                                  "printf '<rootnode/>' > \"$4/Parsed.xml\"\n");
+    fs::permissions(converter + "/parse_tuto", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
+    Type(*dialog->GetTextEditor(0), "a \"b\" c; rm");
+    const int reloads = mReloads;
+    parse();
+    const std::string output = mRoot / "resources/gui_xml/tutorials/";
+    EXPECT_EQ(logtest::ReadFile(converter + "/argv.txt"),
+              "-id\na \"b\" c; rm\n-o\n" + output + "\n-token\n" + converter + "/token.json\n");
+    EXPECT_TRUE(fs::exists(output + "Parsed.xml"));
+    EXPECT_EQ(dialog->GetDescription().getText(), "Tutorials successfully parsed");
+    EXPECT_EQ(mReloads, reloads + 1);
+    ComponentsTest::Pump(2000, [dialog] { return !dialog->IsDialogOpen(); });
+    EXPECT_FALSE(dialog->IsDialogOpen());
 }
 
 TEST_F(TutoViewsTest, TheWindowWithATutorialLoadedLooksAsBefore)
