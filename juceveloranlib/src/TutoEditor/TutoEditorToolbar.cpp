@@ -80,6 +80,8 @@ TutoEditorToolbar::TutoEditorToolbar(TutoEditorController& controller, ContentWi
         addChildComponent(*child);
     for (juce::TextButton* button : {&mMenu, &mSave, &mConfirm, &mCancel, &mYes, &mNo})
         button->addListener(this);
+    // The refusal covers the prompt's label, not the name being typed.
+    mName.toFront(false);
     mMenu.setVisible(true);
     mTitle.setVisible(true);
 }
