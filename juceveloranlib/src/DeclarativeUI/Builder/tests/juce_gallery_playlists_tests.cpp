@@ -213,6 +213,13 @@ TEST_F(GalleryPlaylists, Picture)
     juce::Desktop::setMousePosition(rest);
     ComponentsTest::Pump(2000, [rest] { return juce::Desktop::getMousePosition() == rest; });
     page.mScreen.Send(title, {4, 4}, {});
+    // The rows' text fits the rows at the page's resolution.
+    for (JVL::UserPresetsViewBase* view : std::initializer_list<JVL::UserPresetsViewBase*>{&page.Menu(), &page.Panel()})
+        for (std::size_t i = 0; i < view->GetItemCount(); ++i)
+        {
+            const JVL::Button& row = *view->GetItem(static_cast<std::int32_t>(i));
+            EXPECT_LT(row.GetScaledFont().getHeight(), static_cast<float>(row.getHeight())) << row.GetText();
+        }
     EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_playlists"));
 }
 } // namespace

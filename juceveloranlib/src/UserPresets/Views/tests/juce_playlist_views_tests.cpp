@@ -579,6 +579,8 @@ TEST_F(PlaylistViews, ADragRestingNearAnEdgeOfTheViewScrollsTheRowsThatWay)
          presets.Preset("Studio", "Synth Brass Keys")},
         "Live");
     ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    // At the top of the display, so that its pointer reaches the view's bottom edge.
+    window.screen.mWindow->setTopLeftPosition(10, 0);
     ClickItem(Menu(), 0);
     JVL::PlaylistComponent& panel = Panel();
     auto& view = window.Find<JVL::ZoomableComponent>("Playlist Zoomable");
@@ -595,22 +597,30 @@ TEST_F(PlaylistViews, ADragRestingNearAnEdgeOfTheViewScrollsTheRowsThatWay)
         window.screen.Warp(view, at);
         window.screen.Send(view, at, left);
     };
+    // The pointer stays there until the view reaches the position (a stray
+    // event of the display cannot stop the scroll for good).
+    const auto restUntil = [&](juce::Point<int> at, const std::function<bool()>& reached) {
+        return PlaylistWindow::WaitFor([&] {
+            window.screen.Send(view, at, left);
+            return reached();
+        });
+    };
 
     JVL::Button& item = *panel.GetItem(1); // "Breathy Pad"
     window.screen.Press(item, {20, 5});
     window.screen.Send(item, {20, 5 + JVL::PlaylistComponent::kDragThreshold + 4}, left);
     ASSERT_TRUE(window.root.isDragAndDropActive());
     dragTo(bottom);
-    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return viewport.getViewPositionY() == hidden; }));
+    ASSERT_TRUE(restUntil(bottom, [&] { return viewport.getViewPositionY() == hidden; }));
     // Away from the edges the rows stay put; at the top they come back down.
     dragTo(middle);
     EXPECT_EQ(view.mAutoScrollStep, 0);
     EXPECT_FALSE(view.isTimerRunning(JVL::ZoomableComponent::kAutoScrollTimer));
     dragTo(top);
-    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return viewport.getViewPositionY() < hidden; }));
+    ASSERT_TRUE(restUntil(top, [&] { return viewport.getViewPositionY() < hidden; }));
     // Released in the bottom band once the last row shows: the row goes last.
     dragTo(bottom);
-    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return viewport.getViewPositionY() == hidden; }));
+    ASSERT_TRUE(restUntil(bottom, [&] { return viewport.getViewPositionY() == hidden; }));
     window.screen.Release(view, bottom);
     ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return PanelRows(panel).back() == "Breathy Pad"; }))
         << PanelRows(panel).back();
