@@ -12,6 +12,8 @@
 #include "juceveloranlib/src/SoundStore/Views/StoreResultList.h"
 #include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
+#include <algorithm>
+
 namespace Veloran::JuceVeloranLib
 {
 namespace
@@ -247,6 +249,20 @@ void SoundStore::OnRowSelected(std::int32_t row, bool selected)
     mController.LoadPresetFromPath(true, 0, chosen.mFilePath, 2);
     if (mPresetComments != nullptr)
         ShowPresetComment(mController.GetPresetComment(chosen.mFilePath));
+}
+
+void SoundStore::SelectPresetByName(const std::string& name)
+{
+    if (mResultList == nullptr)
+        return;
+    const auto& rows = mResultList->GetRows();
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&name](const StoreResultListRow& row) { return row.mPresetName == name; });
+    if (found == rows.end())
+        return;
+    const auto row = static_cast<std::int32_t>(found - rows.begin());
+    mResultList->SelectRows({row}, false);
+    OnRowSelected(row, true);
 }
 
 void SoundStore::OnRowClicked(std::int32_t row, std::int32_t clickType)

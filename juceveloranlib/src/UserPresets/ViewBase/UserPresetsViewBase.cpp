@@ -82,7 +82,9 @@ void UserPresetsViewBase::AddItem(std::unique_ptr<Button> item)
     if (mFontSizeRatio > 0.0f)
     {
         const float height = std::trunc(static_cast<float>(getWidth()) * mFontSizeRatio);
-        item->mFontSizeRatio = item->getWidth() < 1 ? height : height / static_cast<float>(item->getWidth());
+        // An item not sized yet takes its ratio from its own font and height once laid out:
+        // a pixel height taken as a ratio would blow its text up past the item.
+        item->mFontSizeRatio = item->getWidth() < 1 ? -1.0f : height / static_cast<float>(item->getWidth());
     }
     item->mJustification = mJustification;
     item->mTextX = mTextX;

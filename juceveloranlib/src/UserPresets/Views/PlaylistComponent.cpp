@@ -643,19 +643,26 @@ void PlaylistComponent::itemDragMove(const SourceDetails& details)
             ShowDraggingLine(i + 1 < count ? GetItem(i + 1)->getY() : GetItem(count - 1)->getBottom());
         }
         repaint();
-        return;
     }
-    const std::int32_t d = DropIndexAt(at);
-    if (d < -1)
-        GetDraggingLine().setVisible(false);
-    else if (d < 0)
-        ShowDraggingLine(0);
-    else if (d < count)
-        ShowDraggingLine(GetItem(d)->getBottom());
+    else
+    {
+        const std::int32_t d = DropIndexAt(at);
+        if (d < -1)
+            GetDraggingLine().setVisible(false);
+        else if (d < 0)
+            ShowDraggingLine(0);
+        else if (d < count)
+            ShowDraggingLine(GetItem(d)->getBottom());
+    }
+    // Rows out of sight come into view while the drag rests near an edge.
+    if (mZoomable != nullptr)
+        mZoomable->AutoScrollForDrag(mZoomable->getLocalPoint(this, at));
 }
 
 void PlaylistComponent::itemDragExit(const SourceDetails&)
 {
+    if (mZoomable != nullptr)
+        mZoomable->StopAutoScroll();
     mHighlight = -1;
     UpdateItemsState();
     GetDraggingLine().setVisible(false);

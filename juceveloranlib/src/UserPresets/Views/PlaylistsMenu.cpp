@@ -1,6 +1,8 @@
 #include "juceveloranlib/src/UserPresets/Views/PlaylistsMenu.h"
 
+#include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
+#include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/UserPresets/PlaylistController.h"
 #include "juceveloranlib/src/UserPresets/Views/PlaylistComponent.h"
@@ -45,8 +47,8 @@ PlaylistFileChooser& GetPlaylistFileChooser()
     return chooser;
 }
 
-PlaylistsMenu::PlaylistsMenu(const std::string& name, PlaylistController& controller)
-    : UserPresetsViewBase(name), mController(controller)
+PlaylistsMenu::PlaylistsMenu(const std::string& name, PlaylistController& controller, IPresetManager* presets)
+    : UserPresetsViewBase(name), mController(controller), mPresets(presets)
 {
     mController.SetPlaylistsMenu(this);
     if (!mController.GetCurrentPlaylist().empty())
@@ -68,7 +70,9 @@ PlaylistsMenu::~PlaylistsMenu()
 std::unique_ptr<PlaylistsMenu> PlaylistsMenu::Create(const XmlTools::Node* node, const std::string& name,
                                                      DeclarativeUI::UIBuilderContext& context)
 {
-    auto menu = std::make_unique<PlaylistsMenu>(name, RequirePlaylistController(context));
+    const auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
+    auto menu = std::make_unique<PlaylistsMenu>(name, RequirePlaylistController(context),
+                                                builder != nullptr ? builder->GetPresetManager() : nullptr);
     menu->mItemColour = ReadPlaylistViewAttributes(*menu, node, context);
     return menu;
 }
@@ -458,7 +462,12 @@ void PlaylistsMenu::itemDropped(const SourceDetails& details)
                 presets = source->GetDraggedPresetsData();
             std::vector<PresetDataId> records;
             for (const PresetData& preset : presets)
+            {
+                // The event's name is spelt as the statistics server knows it.
+                if (mPresets != nullptr)
+                    mPresets->SendStatsEvent("Preset", "DropInPlaylsit", preset.mId.ToJson(), 1);
                 records.push_back(preset.mId);
+            }
             if (!records.empty())
                 mController.AddPresetsToLastSong(records, playlist);
         }

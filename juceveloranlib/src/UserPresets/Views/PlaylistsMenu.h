@@ -14,6 +14,7 @@
 
 namespace Veloran::JuceVeloranLib
 {
+class IPresetManager;
 class PlaylistController;
 
 // One playlist of the menu: its name and its index in the controller's list.
@@ -39,7 +40,8 @@ PlaylistFileChooser& GetPlaylistFileChooser();
 class PlaylistsMenu : public UserPresetsViewBase, public IPlaylistsMenu, private juce::Timer
 {
 public:
-    PlaylistsMenu(const std::string& name, PlaylistController& controller);
+    // presets, when there is one, hears of the presets dropped on a playlist.
+    PlaylistsMenu(const std::string& name, PlaylistController& controller, IPresetManager* presets = nullptr);
     ~PlaylistsMenu() override;
 
     static std::unique_ptr<PlaylistsMenu> Create(const XmlTools::Node* node, const std::string& name,
@@ -91,6 +93,7 @@ private:
     void ResetSourceCursor();
 
     PlaylistController& mController;
+    IPresetManager* mPresets;
     juce::Colour mItemColour;
     std::int32_t mForcedHighlight = -1;
     std::int32_t mHover = -1;

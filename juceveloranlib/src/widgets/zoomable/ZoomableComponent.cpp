@@ -480,6 +480,33 @@ void ZoomableComponent::ChildDraggedY(int y)
     }
 }
 
+void ZoomableComponent::AutoScrollForDrag(juce::Point<int> position)
+{
+    // The bands lie inside the shown rows, above a horizontal bar, where the drag still reaches them.
+    const int top = mViewport->getY();
+    const int bottom = top + mViewport->getViewHeight();
+    const int step = position.y < top + kEdgeBand      ? -kAutoScrollPixels
+                     : position.y > bottom - kEdgeBand ? kAutoScrollPixels
+                                                       : 0;
+    if (step == 0)
+    {
+        StopAutoScroll();
+        return;
+    }
+    // Every drag move reports; only a new direction (or a stopped scroll) arms the timer again.
+    if (step != mAutoScrollStep || !isTimerRunning(kAutoScrollTimer))
+    {
+        mAutoScrollStep = step;
+        startTimer(kAutoScrollTimer, kAutoScrollArmMs);
+    }
+}
+
+void ZoomableComponent::StopAutoScroll()
+{
+    mAutoScrollStep = 0;
+    stopTimer(kAutoScrollTimer);
+}
+
 void ZoomableComponent::ScrollToTopLeft()
 {
     mViewport->setViewPosition(0, 0);

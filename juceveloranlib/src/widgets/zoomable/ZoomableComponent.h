@@ -64,6 +64,11 @@ public:
 
     // The slots.
     void ChildDraggedY(int y);
+    // Something dragged over the attached component is at position (in this
+    // container): resting within 10 pixels of the shown area's top or bottom
+    // it scrolls the view that way, elsewhere the scrolling stops.
+    void AutoScrollForDrag(juce::Point<int> position);
+    void StopAutoScroll();
     void ScrollToTopLeft();
     void ScrollToBottomRight();
     void ScrollToProportion(double x, double y);

@@ -1,3 +1,4 @@
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/tests/FilterPanelsTestSupport.h"
 #include "juceveloranlib/src/PresetBrowser/ResultList/tests/ResultListTestSupport.h"
@@ -226,9 +227,81 @@ TEST_F(PacksFilter, TheStorePanelOpensTheStoreAndFiltersItsPackList)
     ButtonsTest::CallSlot<void(int)>(*mBuilder->FindComponent("Pack Info Viewer"), "UpdatePackInfo", 0);
     EXPECT_EQ(mBuilder->FindComponent("Pack Info Name")->GetText(), "Cold Air") << mBuilder->GetLastError();
     EXPECT_FALSE(mBuilder->FindComponent("Sound Store Comments Container")->isVisible());
+    // A search result names a preset of the list: its row is chosen; a name
+    // that is only part of one changes nothing.
+    JVLib::IStoreResultList& rows = *panel.GetResultList();
+    JVLib::StoreResultListRow dusk;
+    dusk.mPresetName = "Dusk Horn";
+    JVLib::StoreResultListRow wall;
+    wall.mPresetName = "Brass Wall";
+    rows.SetRows({dusk, wall});
+    panel.SelectPresetByName("Brass Wall");
+    EXPECT_EQ(rows.GetSelectedRows(), std::vector<std::int32_t>{1});
+    panel.SelectPresetByName("Brass");
+    EXPECT_EQ(rows.GetSelectedRows(), std::vector<std::int32_t>{1});
     mScreen.Close();
     mRoot.ClearSmartChildren();
     EXPECT_EQ(mController->GetSoundStore(), nullptr) << "the panel leaves the controller when it goes";
+}
+
+// The panel, the pack page and a pack list built bare, without the parts the
+// store drives: the viewport's absence is logged, everything else the store
+// does goes on without them.
+TEST_F(PacksFilter, AStoreBuiltWithoutItsPartsLogsTheMissingViewportAndKeepsWorking)
+{
+    ASSERT_TRUE(mController->SyncPurchasablePacks({MakePack(7, "Brass Lab"), MakePack(8, "Cold Air")}));
+    const std::string store = "<soundstore title=\"Sound Store\" x=\"0\" y=\"0\" w=\"380\" h=\"300\">"
+                              "<purchasablepacksfilter title=\"Sound Banks List\" x=\"10\" y=\"10\" w=\"360\" h=\"100\""
+                              " item-h=\"40\" elem-by-row=\"1\"" +
+                              kFont +
+                              "/><pack-info-viewer title=\"Pack Info Viewer\" x=\"0\" y=\"120\" w=\"380\" h=\"100\"/>"
+                              "</soundstore>";
+    const std::string path = ButtonsTest::ScratchFile("barestore_" + std::to_string(::getpid()) + ".xml",
+                                                      "<rootnode><components x=\"0\" y=\"0\" w=\"380\" h=\"300\">" +
+                                                          store + FilterPanelsTest::MessagePopupXml() +
+                                                          "</components><actions></actions></rootnode>");
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nbrowser warning\n");
+    ASSERT_TRUE(mBuilder->BuildUI(path)) << mBuilder->GetLastError();
+    EXPECT_NE(log.Text().find("No ZoomableComponent named 'Sound Banks Viewport' found"), std::string::npos)
+        << log.Text();
+    mScreen.Show(mRoot, 380, 300);
+    auto& panel = dynamic_cast<JVLib::SoundStore&>(*mBuilder->FindComponent("Sound Store"));
+    auto& page = dynamic_cast<JVLib::PackInfoViewer&>(*mBuilder->FindComponent("Pack Info Viewer"));
+    ASSERT_EQ(mController->GetSoundStore(), &panel);
+    EXPECT_EQ(panel.GetResultList(), nullptr);
+    EXPECT_FALSE(panel.ClearSearchBar()) << "no search bar to clear";
+    EXPECT_EQ(page.GetStatusBar(), nullptr);
+
+    // Open the store, filter, pick a pack: the list shows the packs without controls.
+    ButtonsTest::CallSlot<void(int)>(panel, "SoundStoreOpened", 1);
+    ButtonsTest::CallSlot<void(const std::string&)>(panel, "FilterBanks", std::string("cold"));
+    EXPECT_EQ(List().GetNames(), (std::vector<std::string>{"Cold Air"}));
+    ButtonsTest::CallSlot<void(const std::string&)>(panel, "FilterBanks", std::string());
+    ASSERT_EQ(List().GetNames().size(), 2u);
+    EXPECT_EQ(Control(0, " action"), nullptr);
+    EXPECT_EQ(Control(0, " download"), nullptr);
+    mScreen.Click(*List().GetItem(1), {20, 10});
+    EXPECT_EQ(mController->GetCurrentPackInfo().mName, "Brass Lab");
+    ButtonsTest::CallSlot<void(int)>(page, "UpdatePackInfo", 0);
+    ButtonsTest::CallSlot<void()>(page, "PackStateChanged");
+    // Steps, a comment, a download's progress and its end reach no missing part.
+    mController->SelectNextPreset(false);
+    mController->SelectPreviousPreset(false);
+    panel.SelectPresetByName("Anything");
+    panel.OnRowSelected(0, true);
+    panel.ShowPresetComment("A comment");
+    ButtonsTest::CallSlot<void(const std::string&)>(panel, "OpenPackPage", std::string("Cold Air"));
+    EXPECT_EQ(mController->GetCurrentPackInfo().mName, "Cold Air");
+    mController->SetPackDownloadProgress(8, 0.5f);
+    mController->SetStoreState(JVLib::kStoreDownloading);
+    mController->SetStoreState(JVLib::kStoreContentReady);
+    // Closing restores the browser once its short wait is over.
+    ButtonsTest::CallSlot<void(int)>(panel, "SoundStoreOpened", 0);
+    Fire(JVLib::SoundStoreController::kCloseTimer);
+    EXPECT_FALSE(mController->IsStoreOpened());
+    mScreen.Close();
+    mRoot.ClearSmartChildren();
+    EXPECT_EQ(mController->GetSoundStore(), nullptr);
 }
 
 TEST(StorePanelXml, WithoutAStoreControllerThePanelIsRefused)

@@ -16,6 +16,8 @@
 #include "juceveloranlib/src/widgets/zoomable/ZoomableFactory.h"
 #include "juceveloranlib/src/windows/WindowFactory.h"
 
+#include <nlohmann/json.hpp>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -62,12 +64,26 @@ public:
     }
 };
 
-// The editor's preset manager with a current preset of the test's choice.
+// The editor's preset manager with a current preset of the test's choice;
+// it keeps the statistics events as "category/event" with their content.
 class CurrentPresetManager : public JVL::IPresetManager
 {
 public:
     JVL::PresetData GetCurrentPresetData() override { return mCurrent; }
+    using IPresetManager::SendStatsEvent;
+    void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& content,
+                        std::int32_t revision) override
+    {
+        mStats.push_back({category + "/" + event, content, revision});
+    }
+    struct Stat
+    {
+        std::string name;
+        nlohmann::json content;
+        std::int32_t revision;
+    };
     JVL::PresetData mCurrent;
+    std::vector<Stat> mStats;
 };
 
 // The presets, the browser and its playlists: "Live" with songs A (Breathy

@@ -569,6 +569,76 @@ TEST_F(PlaylistViews, RowsDraggedInsideThePanelMove)
     }
 }
 
+TEST_F(PlaylistViews, ADragRestingNearAnEdgeOfTheViewScrollsTheRowsThatWay)
+{
+    // More rows than the panel's view shows.
+    Controller().AddPresetsToPlaylist(
+        {presets.Preset("Factory", "Warm Section"), presets.Preset("Stage", "Dirty Sax Lead"),
+         presets.Preset("Stage", "Punchy Stab"), presets.Preset("Studio", "Evolving Choir"),
+         presets.Preset("Studio", "Night Session"), presets.Preset("Studio", "Soft Flute Air"),
+         presets.Preset("Studio", "Synth Brass Keys")},
+        "Live");
+    ASSERT_TRUE(BuildBrowser()) << window.builder.GetLastError();
+    // At the top of the display, so that its pointer reaches the view's bottom edge.
+    window.screen.mWindow->setTopLeftPosition(10, 0);
+    ClickItem(Menu(), 0);
+    JVL::PlaylistComponent& panel = Panel();
+    auto& view = window.Find<JVL::ZoomableComponent>("Playlist Zoomable");
+    juce::Viewport& viewport = view.GetViewport();
+    const int hidden = panel.getHeight() - viewport.getViewHeight();
+    ASSERT_GT(hidden, 0);
+    // The edge bands of the shown rows: the bottom one above the horizontal bar.
+    ASSERT_LT(viewport.getViewHeight(), view.getHeight()) << "the rows are wider than the view";
+    const juce::Point<int> bottom = view.getLocalPoint(&viewport, juce::Point<int>(20, viewport.getViewHeight() - 4));
+    const juce::Point<int> top(20, 4);
+    const juce::Point<int> middle(20, view.getHeight() / 2);
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    const auto dragTo = [&](juce::Point<int> at) {
+        window.screen.Warp(view, at);
+        window.screen.Send(view, at, left);
+    };
+    // The pointer stays there until the view reaches the position (a stray
+    // event of the display cannot stop the scroll for good).
+    const auto restUntil = [&](juce::Point<int> at, const std::function<bool()>& reached) {
+        return PlaylistWindow::WaitFor([&] {
+            window.screen.Send(view, at, left);
+            return reached();
+        });
+    };
+
+    JVL::Button& item = *panel.GetItem(1); // "Breathy Pad"
+    window.screen.Press(item, {20, 5});
+    window.screen.Send(item, {20, 5 + JVL::PlaylistComponent::kDragThreshold + 4}, left);
+    ASSERT_TRUE(window.root.isDragAndDropActive());
+    dragTo(bottom);
+    ASSERT_TRUE(restUntil(bottom, [&] { return viewport.getViewPositionY() == hidden; }));
+    // Away from the edges the rows stay put; at the top they come back down.
+    dragTo(middle);
+    EXPECT_EQ(view.mAutoScrollStep, 0);
+    EXPECT_FALSE(view.isTimerRunning(JVL::ZoomableComponent::kAutoScrollTimer));
+    dragTo(top);
+    ASSERT_TRUE(restUntil(top, [&] { return viewport.getViewPositionY() < hidden; }));
+    // Released in the bottom band once the last row shows: the row goes last.
+    dragTo(bottom);
+    ASSERT_TRUE(restUntil(bottom, [&] { return viewport.getViewPositionY() == hidden; }));
+    window.screen.Release(view, bottom);
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return PanelRows(panel).back() == "Breathy Pad"; }))
+        << PanelRows(panel).back();
+    EXPECT_EQ(PanelRows(panel).size(), 15u);
+    EXPECT_EQ(view.mAutoScrollStep, 0) << "the drop ends the scrolling";
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] { return !window.root.isDragAndDropActive(); }));
+
+    // Presets dragged from a list scroll the view too; leaving it stops them.
+    PresetSource list({presets.Preset("Stage", "Growl Bass")});
+    using Details = juce::DragAndDropTarget::SourceDetails;
+    panel.itemDragMove(Details("ROW_PRESET_DRAG", &list, panel.getLocalPoint(&view, top)));
+    EXPECT_EQ(view.mAutoScrollStep, -10);
+    EXPECT_TRUE(view.isTimerRunning(JVL::ZoomableComponent::kAutoScrollTimer));
+    panel.itemDragExit(Details("ROW_PRESET_DRAG", &list, {-5, -5}));
+    EXPECT_EQ(view.mAutoScrollStep, 0);
+    EXPECT_FALSE(view.isTimerRunning(JVL::ZoomableComponent::kAutoScrollTimer));
+}
+
 TEST_F(PlaylistViews, PresetsDroppedOnAPlaylistJoinItsLastSongAndARestOpensIt)
 {
     std::string error;
@@ -596,6 +666,12 @@ TEST_F(PlaylistViews, PresetsDroppedOnAPlaylistJoinItsLastSongAndARestOpensIt)
     EXPECT_EQ(lastSong("Rehearsal"),
               std::make_pair(std::string("Warm up"), std::vector<std::string>{"Breathy Pad", "Punchy Stab"}));
     EXPECT_EQ(menu.GetHover(), -1);
+    // Each preset dropped from a list is counted, with its identity.
+    const auto& stats = presets.mPresetManager.mStats;
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(stats[0].name, "Preset/DropInPlaylsit");
+    EXPECT_EQ(stats[0].revision, 1);
+    EXPECT_EQ(stats[0].content, list.GetDraggedPresetsData().at(0).mId.ToJson());
 
     // Resting on "Live" opens it; once open, further moves there change nothing.
     menu.itemDragEnter(Details("ROW_PRESET_DRAG", &list, centre(0)));
@@ -615,6 +691,7 @@ TEST_F(PlaylistViews, PresetsDroppedOnAPlaylistJoinItsLastSongAndARestOpensIt)
     Controller().CopyRows(panel.mSelection);
     menu.itemDropped(Details(JVL::PlaylistComponent::kDragDescription, &panel, centre(2)));
     EXPECT_EQ(lastSong("Fresh"), std::make_pair(std::string("New Song"), std::vector<std::string>{"Bright Solo"}));
+    EXPECT_EQ(stats.size(), 1u) << "rows moved between playlists are not counted as drops";
 }
 
 TEST_F(PlaylistViews, APlaylistDraggedInTheMenuMovesThere)

@@ -1,0 +1,225 @@
+// The playlists' gallery page: the browser's result list beside the playlists
+// menu and the open playlist, over a browser controller on a database of the
+// demo's factory presets and its playlist controller. Result rows are dragged
+// with the mouse into the playlist and onto a playlist of the menu, as a user
+// files presets; its picture.
+
+#include "GalleryPresetsSupport.h"
+#include "GalleryTestSupport.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/tests/ComponentsTestSupport.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
+#include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
+#include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
+#include "juceveloranlib/src/UserPresets/PlaylistController.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistComponent.h"
+#include "juceveloranlib/src/UserPresets/Views/PlaylistsMenu.h"
+#include "juceveloranlib/src/buttons/Button.h"
+#include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace GalleryTest;
+
+namespace
+{
+// The editor's preset manager, which also hears the statistics events.
+class StatsManager : public JVL::IPresetManager
+{
+public:
+    using IPresetManager::SendStatsEvent;
+    void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& content,
+                        std::int32_t revision) override
+    {
+        mStats.push_back({category, event, content, revision});
+    }
+    struct Stat
+    {
+        std::string category;
+        std::string event;
+        nlohmann::json content;
+        std::int32_t revision;
+    };
+    std::vector<Stat> mStats;
+};
+
+struct PlaylistsPage
+{
+    PlaylistsPage()
+    {
+        mBrowser = AttachDemoPresets(mManager, mPresets.Path(), mLink);
+        auto playlists = std::make_unique<JVL::PlaylistController>(std::make_shared<JVL::IPlaylistHost>(), *mBrowser);
+        mPlaylists = playlists.get();
+        mBrowser->AdoptPlaylists(std::move(playlists));
+        MakePlaylists();
+        mResult = mBuilder.BuildGalleryPage("playlists");
+    }
+    ~PlaylistsPage()
+    {
+        mScreen.Close();
+        mRoot.ClearSmartChildren();
+        mManager.SetPresetBrowserController(nullptr);
+    }
+    std::string Preset(const std::string& bank, const std::string& name) const
+    {
+        return mManager.GetPresetsRoot() + "/Corvane DORER/Factory/" + bank + "/" + name;
+    }
+    // "Live": song A of three presets, B empty, C of eight, more than its view shows;
+    // "Rehearsal": one song of one preset.
+    void MakePlaylists()
+    {
+        std::string error;
+        std::string live = "Live";
+        ASSERT_TRUE(mPlaylists->CreatePlaylist(live, error)) << error;
+        ASSERT_TRUE(mPlaylists->CreateSong(live, "A", error)) << error;
+        mPlaylists->AddPresetsToPlaylist(
+            {Preset("Factory", "Breathy Pad"), Preset("Factory", "Bright Solo"), Preset("Factory", "Muted Lead")},
+            live);
+        ASSERT_TRUE(mPlaylists->CreateSong(live, "B", error)) << error;
+        ASSERT_TRUE(mPlaylists->CreateSong(live, "C", error)) << error;
+        mPlaylists->AddPresetsToPlaylist({Preset("Stage", "Big Unison Lead"), Preset("Stage", "Growl Bass"),
+                                          Preset("Studio", "Evolving Choir"), Preset("Studio", "Soft Flute Air"),
+                                          Preset("Studio", "Synth Brass Keys"), Preset("Factory", "Warm Section"),
+                                          Preset("Stage", "Dirty Sax Lead"), Preset("Studio", "Night Session")},
+                                         live);
+        std::string rehearsal = "Rehearsal";
+        ASSERT_TRUE(mPlaylists->CreatePlaylist(rehearsal, error)) << error;
+        ASSERT_TRUE(mPlaylists->CreateSong(rehearsal, "Warm up", error)) << error;
+        mPlaylists->AddPresetsToPlaylist({Preset("Factory", "Breathy Pad")}, rehearsal);
+        mPlaylists->SetCurrentPlaylist("Live");
+    }
+    JVL::PresetsResultList& List() { return Find<JVL::PresetsResultList>("PRL Body"); }
+    JVL::PlaylistComponent& Panel() { return Find<JVL::PlaylistComponent>("Playlist Panel"); }
+    JVL::PlaylistsMenu& Menu() { return Find<JVL::PlaylistsMenu>("Playlists Menu"); }
+    template <class Kind>
+    Kind& Find(const std::string& name)
+    {
+        auto* found = dynamic_cast<Kind*>(mBuilder.FindComponent(name));
+        if (found == nullptr)
+            throw std::runtime_error("no " + name);
+        return *found;
+    }
+    // Where the result row of the preset is, in the list.
+    juce::Point<int> ResultRow(const std::string& name)
+    {
+        JVL::PresetsResultList& list = List();
+        const auto& rows = list.GetRows();
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (rows[r].mPresetName == name)
+            {
+                const int h = list.GetRowHeightPixels();
+                return {list.GetColumns()[0].mTextX + 30, static_cast<int>(r) * h + h / 2};
+            }
+        ADD_FAILURE() << "no result row " << name;
+        return {};
+    }
+    // Presses on the preset's result row, drags it past the list's threshold
+    // and on to the point of the target, where the pointer rests.
+    void DragResultTo(const std::string& name, juce::Component& target, juce::Point<int> at)
+    {
+        JVL::PresetsResultList& list = List();
+        const juce::Point<int> from = ResultRow(name);
+        const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+        mScreen.Press(list, from);
+        // Along the row, so the row under the pointer is still the pressed one.
+        mScreen.Send(list, from + juce::Point<int>(20, 0), left);
+        ASSERT_TRUE(mRoot.isDragAndDropActive()) << name;
+        mScreen.Warp(target, at);
+        mScreen.Send(target, at, left);
+    }
+    void DropAt(juce::Component& target, juce::Point<int> at)
+    {
+        mScreen.Release(target, at);
+        ComponentsTest::Pump(5000, [this] { return !mRoot.isDragAndDropActive(); });
+    }
+    std::vector<std::string> Song(const std::string& playlist, std::size_t index)
+    {
+        std::vector<JVL::PlaylistController::Song> songs;
+        EXPECT_TRUE(mPlaylists->LoadSongs(playlist, songs));
+        std::vector<std::string> names;
+        if (index < songs.size())
+            for (const auto& preset : songs[index].presets)
+                names.push_back(preset.name);
+        return names;
+    }
+
+    GalleryFolders mFolders;
+    logtest::TempDir mPresets;
+    StatsManager mManager;
+    std::unique_ptr<JVL::PresetManagerBrowserLink> mLink;
+    JVL::PresetBrowserController* mBrowser = nullptr;
+    JVL::PlaylistController* mPlaylists = nullptr;
+    MemoryGenerator mGenerator;
+    UI::ViewComp mRoot;
+    GalleryBuilder mBuilder{&mRoot, mGenerator, &mManager};
+    ButtonsTest::Screen mScreen;
+    bool mResult = false;
+};
+
+class GalleryPlaylists : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+        page.mBuilder.SetResolution("100%");
+        page.mScreen.Show(page.mRoot, 640, 400);
+        ASSERT_GE(page.List().GetNbRows(), 12);
+        ASSERT_EQ(page.Panel().GetItemCount(), 14u);
+    }
+    PlaylistsPage page;
+};
+
+TEST_F(GalleryPlaylists, AResultRowDraggedOntoThePlaylistGoesWhereItIsDropped)
+{
+    JVL::PlaylistComponent& panel = page.Panel();
+    // The lower half of "Bright Solo": behind it, in song A.
+    JVL::Button& bright = *panel.GetItem(2);
+    const juce::Point<int> at(40, bright.getY() + 3 * bright.getHeight() / 4);
+    page.DragResultTo("Punchy Stab", panel, at);
+    EXPECT_EQ(panel.GetHighlight(), 0) << "song A takes it";
+    EXPECT_TRUE(panel.GetDraggingLine().isVisible());
+    page.DropAt(panel, at);
+    EXPECT_EQ(page.Song("Live", 0),
+              (std::vector<std::string>{"Breathy Pad", "Bright Solo", "Punchy Stab", "Muted Lead"}));
+    EXPECT_EQ(panel.GetItemCount(), 15u);
+    EXPECT_FALSE(panel.GetDraggingLine().isVisible());
+    EXPECT_TRUE(page.mManager.mStats.empty()) << "only a drop on a playlist of the menu is counted";
+}
+
+TEST_F(GalleryPlaylists, AResultRowDroppedOnAPlaylistOfTheMenuJoinsItsLastSongAndIsCounted)
+{
+    JVL::PlaylistsMenu& menu = page.Menu();
+    JVL::Button& rehearsal = *menu.GetItem(1);
+    const juce::Point<int> at = menu.getLocalPoint(&rehearsal, rehearsal.getLocalBounds().getCentre());
+    page.DragResultTo("Night Session", menu, at);
+    EXPECT_EQ(menu.GetHover(), 1);
+    page.DropAt(menu, at);
+    EXPECT_EQ(page.Song("Rehearsal", 0), (std::vector<std::string>{"Breathy Pad", "Night Session"}));
+    EXPECT_EQ(page.mPlaylists->GetCurrentPlaylist(), "Live") << "a quick drop opens nothing";
+    ASSERT_EQ(page.mManager.mStats.size(), 1u);
+    const StatsManager::Stat& stat = page.mManager.mStats.front();
+    EXPECT_EQ(stat.category, "Preset");
+    EXPECT_EQ(stat.event, "DropInPlaylsit");
+    EXPECT_EQ(stat.revision, 1);
+    ASSERT_TRUE(stat.content.contains("path")) << stat.content.dump();
+    EXPECT_NE(stat.content["path"].get<std::string>().find("Night Session"), std::string::npos) << stat.content.dump();
+}
+
+TEST_F(GalleryPlaylists, Picture)
+{
+    // The pointer rests on the title, away from every row it would light up.
+    auto& title = page.Find<UI::SmartComponent>("Presets Title");
+    const juce::Point<int> rest = title.localPointToGlobal(juce::Point<int>(4, 4));
+    juce::Desktop::setMousePosition(rest);
+    ComponentsTest::Pump(2000, [rest] { return juce::Desktop::getMousePosition() == rest; });
+    page.mScreen.Send(title, {4, 4}, {});
+    // The rows' text fits the rows at the page's resolution.
+    for (JVL::UserPresetsViewBase* view : std::initializer_list<JVL::UserPresetsViewBase*>{&page.Menu(), &page.Panel()})
+        for (std::size_t i = 0; i < view->GetItemCount(); ++i)
+        {
+            const JVL::Button& row = *view->GetItem(static_cast<std::int32_t>(i));
+            EXPECT_LT(row.GetScaledFont().getHeight(), static_cast<float>(row.getHeight())) << row.GetText();
+        }
+    EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_playlists"));
+}
+} // namespace
