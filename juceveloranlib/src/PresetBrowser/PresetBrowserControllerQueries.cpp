@@ -515,6 +515,17 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
     PresetListRequest request;
     // Shuffled rows are all read: their order is not the query's.
     request.paged = !limitToOne && !mRandomPresetMode;
+    // One instrument and no preset of several parts: every row has the same
+    // instrument name, so that order is the second one's, which has an index.
+    if (column == 4 && mModel.mInstrumentKeys.size() == 1 && clauses.instrumentCondition != "(0=0)" &&
+        mModel.mDatabase.ExecuteInt(
+            "SELECT EXISTS (SELECT 1 FROM Preset_Id WHERE instrument_key_part1 > 0 AND instrument_key = ?1) OR "
+            "EXISTS (SELECT 1 FROM Preset_Id WHERE instrument_key_part2 > 0 AND instrument_key = ?1)",
+            {mModel.mInstrumentKeys.front()}) == 0)
+    {
+        column = column2;
+        descending = descending2;
+    }
     std::string orderBy =
         BuildOrderByClause(favoritesFirst, featuredOrder, column, descending, column2, descending2, !text.empty());
     // Pages read apart agree only in a total order.

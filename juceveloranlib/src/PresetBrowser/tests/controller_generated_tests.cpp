@@ -559,10 +559,11 @@ TEST_F(GeneratedControllerTest, AFirstPageCarriesTheCountAndTheNamesOfAllRows)
     }
 }
 
-// The orders by name, type, designer, bank and featured position read the
-// first page in the order of indexes, without sorting every preset, and
-// give the rows and keys the plain joins give sorted by the same terms; a
-// search or liked presets first keep the plain query.
+// The orders by name, type, designer, bank, instrument (of one instrument
+// without presets of several parts) and featured position read the first
+// page in the order of indexes, without sorting every preset, and give the
+// rows and keys the plain joins give sorted by the same terms; a search or
+// liked presets first keep the plain query.
 TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
 {
     ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
@@ -579,6 +580,9 @@ TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
         {2, false, "LOWER(t.name) %1, LOWER(st.name) %1"},
         {3, false, "LOWER(sd.name) %1"},
         {5, false, "LOWER(p.name) %1"},
+        {4, false,
+         "(CASE WHEN pi.instrument_key_part1 != 0 THEN LOWER(v1.name) ELSE (CASE WHEN pi.instrument_key_part2 != 0 "
+         "THEN LOWER(v2.name) ELSE LOWER(i.name) END) END) %1"},
         {1, true, "f.featured_idx DESC, LOWER(pi.name) %1"},
         {6, false, "f.featured_idx DESC, LOWER(pi.name) %1"},
     };
