@@ -436,7 +436,7 @@ bool PresetInfoViewer::SaveChanges()
     record.mPackName = pack;
     mPackSelector->SetText(pack);
     record.mPackId = packKey >= 1 ? std::to_string(packKey) : std::string();
-    record.mSoundDesigner = Trimmed(mDesignerEditor->GetStoredText());
+    record.mSoundDesigner = mDesignerEditor->GetStoredText();
     record.mFavorite = mPresetManager->GetEditedIdentity().mFavorite ? "1" : "0";
     for (const std::int32_t field :
          {PresetInfoRecord::kPresetName, PresetInfoRecord::kTypeId, PresetInfoRecord::kTypeName,

@@ -454,6 +454,41 @@ TEST_F(BrowserPageTest, ACommittedEditRenamesAndMovesThePresetFileAndItsRow)
         << builder->FindComponent("MessagePopup Message")->GetText();
 }
 
+// Two selected presets: the comment typed reaches both, each keeps its own
+// name (the name editor shows the count instead).
+TEST_F(BrowserPageTest, ACommentSavedForASelectionReachesEachPresetAndKeepsTheirNames)
+{
+    ASSERT_TRUE(Build()) << Error();
+    AddUserPreset("First Pad", "Mine");
+    AddUserPreset("Second Pad", "Mine");
+    const std::int32_t first = Browser().GetModel().FindResultIndexOfPath(UserPath("Mine", "First Pad"));
+    const std::int32_t second = Browser().GetModel().FindResultIndexOfPath(UserPath("Mine", "Second Pad"));
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    page->GetList()->SetSelection({first, second}, false);
+    viewer->UpdateInfo();
+    ASSERT_EQ(viewer->GetRecord().mKeyIds.size(), 2u);
+    ASSERT_TRUE(viewer->CanEdit());
+    viewer->SetEditMode(true);
+    viewer->RefreshEditState();
+    EXPECT_FALSE(viewer->GetNameEditor()->isEnabled());
+    const std::vector<std::string> keys = viewer->GetRecord().mKeyIds;
+
+    ASSERT_TRUE(Focus(viewer->GetCommentEditor()->GetEditor(),
+                      [this] { viewer->GetCommentEditor()->GrabFocusAndSelectAll(); }));
+    Type("shared");
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::returnKey)));
+    Pump(2000, [&] { return Row(keys[1]).find("|shared|") != std::string::npos; });
+    for (const std::string& key : keys)
+        EXPECT_NE(Row(key).find("|Mine|shared|"), std::string::npos) << Row(key);
+    std::set<std::string> names;
+    for (const std::string& key : keys)
+        names.insert(Row(key).substr(0, Row(key).find('|')));
+    EXPECT_EQ(names, (std::set<std::string>{"First Pad", "Second Pad"}));
+    EXPECT_TRUE(fs::exists(UserPath("Mine", "First Pad")));
+    EXPECT_TRUE(fs::exists(UserPath("Mine", "Second Pad")));
+}
+
 // A save the browser refuses (a name another preset of the bank has) or
 // cannot write (the new bank's folder is a file) says so, and the preset's
 // file, its row and the lookup tables stay as they were.
