@@ -532,10 +532,16 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
     if (request.paged)
         orderBy += orderBy.empty() ? " ORDER BY pi.key_id" : ", pi.key_id";
     // The order starts with a lookup's names: read in that table's order.
-    const SortDriver* driver = text.empty() && !favoritesFirst && !(featuredOrder && (column == 1 || column == 6)) &&
-                                       clauses.presetSource.empty() && characteristics == 0
-                                   ? SortDriverOf(column)
-                                   : nullptr;
+    // Only the whole list: a filter's few rows are found faster by their
+    // own index and sorted.
+    const bool wholeList = mode == 0 && clauses.packsCondition.empty() && clauses.typesCondition.empty() &&
+                           clauses.characteristicsCondition.empty() && clauses.variationsCondition.empty() &&
+                           clauses.designersCondition.empty() && clauses.extraCondition.empty() &&
+                           clauses.joins.empty() && clauses.presetSource.empty() && characteristics == 0;
+    const SortDriver* driver =
+        wholeList && text.empty() && !favoritesFirst && !(featuredOrder && (column == 1 || column == 6))
+            ? SortDriverOf(column)
+            : nullptr;
     if (driver != nullptr && column == 5)
     {
         // Presets of the other factory sort under its name, not their bank's:

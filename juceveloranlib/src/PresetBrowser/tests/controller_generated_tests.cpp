@@ -630,8 +630,14 @@ TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
     model.mFavoritesFirst = true;
     EXPECT_FALSE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
     model.mFavoritesFirst = false;
+    EXPECT_TRUE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
     exposed.SetSearchText("a");
     EXPECT_FALSE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
+    exposed.SetSearchText("");
+    // A part of the list (the liked presets) is found by its own index.
+    model.mBrowsingMode = 1;
+    EXPECT_FALSE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
+    model.mBrowsingMode = 0;
 }
 
 // Presets removed after a click leave stand-ins (their key only) in the
