@@ -408,6 +408,55 @@ BENCHMARK(BM_ControllerClickToFirstRows)
     ->ArgsProduct({{10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// The same click for every order the list offers: sort column (1 name,
+// 2 type then subtype, 3 designer, 4 instrument, 5 bank, 6 featured then
+// name), descending, liked presets first. The label says whether the
+// database sorts every row for the first page ("full sort") or reads them
+// in order from an index.
+void BM_ControllerClickToFirstRowsBySort(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(state.range(0), 1);
+    Reset(controller, kAllPanels);
+    PresetBrowserModel& model = controller.GetModel();
+    model.mSortColumn = static_cast<std::int32_t>(state.range(1));
+    model.mSortDescending = state.range(2) != 0;
+    model.mFavoritesFirst = state.range(3) != 0;
+    model.mFeaturedOrder = false;
+    {
+        const PresetListRequest request = controller.PlanPresetListUpdate();
+        std::vector<std::string> plan;
+        std::int32_t columns = -1;
+        AllColumnsTarget target{&plan, &columns};
+        model.mDatabase.execute("EXPLAIN QUERY PLAN " + request.resultQuery + " LIMIT " +
+                                    std::to_string(request.firstRows),
+                                CollectAllColumnsCallback, &target);
+        bool fullSort = false;
+        for (const std::string& detail : plan)
+            fullSort = fullSort || detail.find("USE TEMP B-TREE FOR ORDER BY") != std::string::npos;
+        state.SetLabel(fullSort ? "full sort" : "index order");
+    }
+    for (auto _ : state)
+    {
+        PresetListRequest request = controller.PlanPresetListUpdate();
+        PresetListResult first;
+        RunPresetList(
+            model.mDatabase, request, [] { return true; },
+            [&first](PresetListResult&& ahead) { first = std::move(ahead); });
+        if (!first.firstPage)
+            first = RunPresetList(model.mDatabase, request);
+        controller.ApplyPresetList(request, std::move(first));
+        benchmark::DoNotOptimize(model.mResults.size());
+    }
+    state.counters["rows"] = static_cast<double>(model.mResults.size());
+    model.mSortColumn = 1;
+    model.mSortDescending = false;
+    model.mFavoritesFirst = false;
+}
+BENCHMARK(BM_ControllerClickToFirstRowsBySort)
+    ->ArgNames({"presets", "sort", "desc", "liked"})
+    ->ArgsProduct({{100000}, {1, 2, 3, 4, 5, 6}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // A jump of the list to a row not read yet: its page read by key, as the
 // list asks for the rows it then shows (20 of them). Each jump goes to
 // another page; the rows are read again from a new click when all were read.

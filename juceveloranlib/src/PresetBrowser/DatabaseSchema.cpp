@@ -195,6 +195,24 @@ const std::vector<IndexDefinition>& FilterIndexes()
         // instead of sorting every row of the instrument.
         {kNameOrderIndex, "Preset_Id", "instrument_key,LOWER(name)",
          "CREATE INDEX IF NOT EXISTS pid_name_order ON Preset_Id (instrument_key, LOWER(name))"},
+        // The orders by type, designer and bank walk their lookup table in
+        // name order and each name's presets by key.
+        {"pid_designer_order", "Preset_Id", "instrument_key,sound_designer",
+         "CREATE INDEX IF NOT EXISTS pid_designer_order ON Preset_Id (instrument_key, sound_designer)"},
+        {"pid_pack_order", "Preset_Id", "instrument_key,pack",
+         "CREATE INDEX IF NOT EXISTS pid_pack_order ON Preset_Id (instrument_key, pack)"},
+        {"type_name_order", "Types_V2", "LOWER(name)",
+         "CREATE INDEX IF NOT EXISTS type_name_order ON Types_V2 (LOWER(name))"},
+        {"designer_name_order", "Sound_Designers", "LOWER(name)",
+         "CREATE INDEX IF NOT EXISTS designer_name_order ON Sound_Designers (LOWER(name))"},
+        {"pack_name_order", "Packs", "LOWER(name)",
+         "CREATE INDEX IF NOT EXISTS pack_name_order ON Packs (LOWER(name))"},
+        {"featured_order", "Featured", "instrument_key,featured_idx",
+         "CREATE INDEX IF NOT EXISTS featured_order ON Featured (instrument_key, featured_idx)"},
+        // Almost always empty: whether any preset sorts under the other
+        // factory's name instead of its bank's.
+        {"pid_other_factory", "Preset_Id", "ondine_factory",
+         "CREATE INDEX IF NOT EXISTS pid_other_factory ON Preset_Id (ondine_factory) WHERE ondine_factory > 0"},
     };
     return indexes;
 }

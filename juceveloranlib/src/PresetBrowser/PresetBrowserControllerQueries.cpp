@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace Veloran::JuceVeloranLib
 {
@@ -80,6 +82,117 @@ std::string WithPresetSource(std::string query, const std::string& source)
     if (at != std::string::npos)
         query.replace(at, std::char_traits<char>::length(kPresetTable), source);
     return query;
+}
+
+// A sort by the names of a lookup table walks that table in name order (its
+// LOWER(name) index) and each name's presets through their (instrument,
+// key) index, so the first page is read without sorting every preset. The
+// lookup's inner join becomes the start of the FROM clause.
+struct SortDriver
+{
+    const char* join;
+    const char* from;
+};
+
+const SortDriver* SortDriverOf(std::int32_t column)
+{
+    static const SortDriver types{kTypesJoin, " FROM Types_V2 t CROSS JOIN Preset_Id pi ON pi.type_v2 = t.key_id "};
+    static const SortDriver designers{
+        kDesignersJoin, " FROM Sound_Designers sd CROSS JOIN Preset_Id pi ON pi.sound_designer = sd.key_id "};
+    static const SortDriver packs{kPacksJoin, " FROM Packs p CROSS JOIN Preset_Id pi ON pi.pack = p.key_id "};
+    switch (column)
+    {
+    case 2:
+        return &types;
+    case 3:
+        return &designers;
+    case 5:
+        return &packs;
+    default:
+        return nullptr;
+    }
+}
+
+std::string DrivenBy(std::string query, const SortDriver& driver)
+{
+    const std::size_t from = query.find(kPresetTable);
+    if (from != std::string::npos)
+        query.replace(from, std::char_traits<char>::length(kPresetTable), driver.from);
+    const std::size_t join = query.find(driver.join);
+    if (join != std::string::npos)
+        query.erase(join, std::char_traits<char>::length(driver.join));
+    return query;
+}
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with)
+{
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// The featured order as two parts merged by SQLite: the featured presets
+// read from the featured positions' index, then the others from the name
+// index (a featured row's position is NULL for them, last in this order).
+// Each ORDER BY term becomes a result column the merge sorts on, after the
+// columns the rows are read from.
+std::string FeaturedFirstQuery(const std::string& prefix, const std::string& select, const std::string& joins,
+                               const std::string& featuredJoin, const std::string& where, const std::string& orderBy)
+{
+    constexpr const char* kOrderBy = " ORDER BY ";
+    if (orderBy.compare(0, std::char_traits<char>::length(kOrderBy), kOrderBy) != 0)
+        return {};
+    std::vector<std::string> terms;
+    int depth = 0;
+    std::string term;
+    for (const char c : orderBy.substr(std::char_traits<char>::length(kOrderBy)))
+    {
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c == ',' && depth == 0)
+            terms.push_back(std::exchange(term, {}));
+        else
+            term += c;
+    }
+    terms.push_back(term);
+    std::string columns;
+    // The other presets have no featured position: a constant, so their
+    // part is read in the name index's order.
+    std::string otherColumns;
+    std::string order;
+    for (std::size_t i = 0; i < terms.size(); ++i)
+    {
+        std::string expression = terms[i];
+        while (!expression.empty() && expression.back() == ' ')
+            expression.pop_back();
+        std::string direction;
+        for (const char* suffix : {" ASC", " DESC"})
+        {
+            const std::size_t length = std::char_traits<char>::length(suffix);
+            if (expression.size() > length && expression.compare(expression.size() - length, length, suffix) == 0)
+            {
+                direction = suffix;
+                expression.erase(expression.size() - length);
+            }
+        }
+        const std::string alias = "sort_" + std::to_string(i);
+        columns += ", " + expression + " AS " + alias;
+        const bool featuredTerm = expression.find("f.") != std::string::npos;
+        otherColumns += ", " + (featuredTerm ? std::string("NULL") : expression) + " AS " + alias;
+        order += (i == 0 ? kOrderBy : ", ") + alias + direction;
+    }
+    const std::size_t from = select.find(kPresetTable);
+    const std::size_t join = joins.find(featuredJoin);
+    if (from == std::string::npos || join == std::string::npos)
+        return {};
+    const std::string head = select.substr(0, from) + columns;
+    const std::string otherHead = select.substr(0, from) + otherColumns;
+    std::string otherJoins = joins;
+    otherJoins.erase(join, featuredJoin.size());
+    const std::string featuredFrom = " FROM Featured f CROSS JOIN Preset_Id pi ON pi.key_id = f.preset_key AND " +
+                                     featuredJoin.substr(featuredJoin.find("f.instrument_key"));
+    const std::string others = where.empty() ? " WHERE f.preset_key IS NULL " : where + " AND f.preset_key IS NULL ";
+    return prefix + head + featuredFrom + otherJoins + where + " UNION ALL " + otherHead + std::string(kPresetTable) +
+           joins + others + order;
 }
 
 // The result columns without their DISTINCT. Each base join meets at most
@@ -402,12 +515,58 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
     PresetListRequest request;
     // Shuffled rows are all read: their order is not the query's.
     request.paged = !limitToOne && !mRandomPresetMode;
+    // One instrument and no preset of several parts: every row has the same
+    // instrument name, so that order is the second one's, which has an index.
+    if (column == 4 && mModel.mInstrumentKeys.size() == 1 && clauses.instrumentCondition != "(0=0)" &&
+        mModel.mDatabase.ExecuteInt(
+            "SELECT EXISTS (SELECT 1 FROM Preset_Id WHERE instrument_key_part1 > 0 AND instrument_key = ?1) OR "
+            "EXISTS (SELECT 1 FROM Preset_Id WHERE instrument_key_part2 > 0 AND instrument_key = ?1)",
+            {mModel.mInstrumentKeys.front()}) == 0)
+    {
+        column = column2;
+        descending = descending2;
+    }
     std::string orderBy =
         BuildOrderByClause(favoritesFirst, featuredOrder, column, descending, column2, descending2, !text.empty());
     // Pages read apart agree only in a total order.
     if (request.paged)
         orderBy += orderBy.empty() ? " ORDER BY pi.key_id" : ", pi.key_id";
-    request.resultQuery = clauses.instrumentPrefix + select(BuildSearchColumns(text)) + joins + where + orderBy;
+    // The order starts with a lookup's names: read in that table's order.
+    // Only the whole list: a filter's few rows are found faster by their
+    // own index and sorted.
+    const bool wholeList = mode == 0 && clauses.packsCondition.empty() && clauses.typesCondition.empty() &&
+                           clauses.characteristicsCondition.empty() && clauses.variationsCondition.empty() &&
+                           clauses.designersCondition.empty() && clauses.extraCondition.empty() &&
+                           clauses.joins.empty() && clauses.presetSource.empty() && characteristics == 0;
+    const SortDriver* driver =
+        wholeList && text.empty() && !favoritesFirst && !(featuredOrder && (column == 1 || column == 6))
+            ? SortDriverOf(column)
+            : nullptr;
+    if (driver != nullptr && column == 5)
+    {
+        // Presets of the other factory sort under its name, not their bank's:
+        // only without them is the bank order the banks' name order.
+        if (mModel.mDatabase.ExecuteInt("SELECT EXISTS (SELECT 1 FROM Preset_Id WHERE ondine_factory > 0)") != 0)
+            driver = nullptr;
+        else
+            orderBy = ReplaceAll(orderBy, BuildSortKey(5, descending),
+                                 std::string("LOWER(p.name)") + (descending ? " DESC " : " ASC "));
+    }
+    const auto ordered = [driver](const std::string& query) {
+        return driver != nullptr ? DrivenBy(query, *driver) : query;
+    };
+    request.resultQuery =
+        ordered(clauses.instrumentPrefix + select(BuildSearchColumns(text)) + joins + where + orderBy);
+    const bool featuredFirst = column == 6 || (featuredOrder && column == 1);
+    if (featuredFirst && request.paged && text.empty() && !favoritesFirst && clauses.presetSource.empty() &&
+        clauses.joins.empty() && characteristics == 0)
+    {
+        const std::string featuredJoin = std::string(kFeaturedJoin) + std::to_string(mInstrumentKey) + " ";
+        const std::string merged = FeaturedFirstQuery(clauses.instrumentPrefix, select(BuildSearchColumns(text)), joins,
+                                                      featuredJoin, where, orderBy);
+        if (!merged.empty())
+            request.resultQuery = merged;
+    }
     if (request.paged)
     {
         // The keys in the rows' order, with the names the panels may take
@@ -417,7 +576,7 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
             select("SELECT DISTINCT(pi.key_id), pi.favorite, t.name, st.name, p.name, sd.name, f.featured_idx" +
                    BuildSearchRankColumn(text) + std::string(kPresetTable));
         request.firstRows = kFirstResultRows;
-        request.keysQuery = clauses.instrumentPrefix + keys + joins + where + orderBy;
+        request.keysQuery = ordered(clauses.instrumentPrefix + keys + joins + where + orderBy);
         // The condition of a search names its rank column.
         const std::string rank = BuildSearchRankColumn(text);
         const std::string counted =

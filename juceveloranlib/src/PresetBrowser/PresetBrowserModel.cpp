@@ -159,7 +159,8 @@ int PresetResultRowCallback(void* data, int columnCount, char** values, char** n
 int PresetResultRowsCallback(void* data, int columnCount, char** values, char** /*names*/)
 {
     auto* rows = static_cast<std::vector<PresetResultRow>*>(data);
-    if (rows == nullptr || (columnCount != 22 && columnCount != 23) || values == nullptr)
+    // Queries may add their sort columns after the 22 (or 23 with a search rank) read here.
+    if (rows == nullptr || columnCount < 22 || values == nullptr)
         return 0;
     PresetResultRow& row = rows->emplace_back();
     PresetDataId& id = row.mId;

@@ -3,6 +3,7 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
@@ -14,6 +15,8 @@
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/windows/MessagePopup.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace Veloran::JuceVeloranLib
@@ -44,7 +47,7 @@ std::string Trimmed(const std::string& text)
 
 PresetInfoViewer::PresetInfoViewer(const std::string& name, IPresetManager* manager)
     : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(manager),
-      mController(RequirePresetBrowser(manager)), mSelection(mController.GetModel(), nullptr)
+      mController(RequirePresetBrowser(manager)), mLinker(mController), mSelection(mController.GetModel(), &mLinker)
 {
     mSelection.SetPresetManager(manager);
     mSelection.LoadCharacteristicKeys();
@@ -262,7 +265,7 @@ void PresetInfoViewer::ShowCharacteristics(const CharacteristicsMap& characteris
         std::vector<std::string> items = found->second;
         if (mEditableCharacteristics && mEditMode)
             items.push_back(set->GetAdditionalElementName());
-        set->FillWithNames(items, false, true);
+        set->FillWithNames(items, true, true);
         set->SelectNames(names, false);
     }
 }
@@ -328,9 +331,44 @@ void PresetInfoViewer::OnTextEditEnded(DeclarativeUI::SmartComponent*, bool comm
         FocusBrowserList();
 }
 
+bool PresetInfoViewer::ControllerLinker::LinkPresetToCharacteristics(const CharacteristicsMap& characteristics,
+                                                                     const std::string& keyId,
+                                                                     CharacteristicKeyMap& keys, bool useTransaction)
+{
+    return mController.LinkPresetToCharacteristics(characteristics, keyId, keys, useTransaction);
+}
+
+void PresetInfoViewer::ShowMessage(const std::string& title, const std::string& message)
+{
+    if (mMessagePopup == nullptr)
+        return;
+    mMessagePopup->Reset();
+    mMessagePopup->SetTitle(title);
+    mMessagePopup->SetMessage(message);
+    mMessagePopup->SetButton(
+        0, "Ok", [] { return true; }, true, true);
+    mMessagePopup->Show();
+}
+
+std::pair<std::string, std::string> PresetInfoViewer::ReadTypeSelection()
+{
+    std::string type = mTypeSelector->mPickedType;
+    std::string subtype = mTypeSelector->GetComboText();
+    if (type.empty() && !subtype.empty())
+        if (const std::optional<std::string> found = FindTypeOfSubtype(GetProductTypeTaxonomy(), subtype))
+        {
+            type = *found;
+            mTypeSelector->mPickedType = type;
+            mTypeSelector->mPreviousType = type;
+        }
+    if (subtype == type)
+        subtype.clear();
+    return {type, subtype};
+}
+
 bool PresetInfoViewer::SaveChanges()
 {
-    PresetInfoRecord& edited = mSelection.mRecord;
+    const PresetInfoRecord edited = mSelection.mRecord;
     if (mController.GetBrowser() == nullptr || edited.mKeyIds.empty() || edited.mKeyIds.front().empty())
         return false;
     for (TextBox* editor :
@@ -342,70 +380,170 @@ bool PresetInfoViewer::SaveChanges()
         name.pop_back();
     name = Trimmed(name);
     const std::string pack = Trimmed(mPackSelector->GetComboText());
+    const auto [type, subtype] = ReadTypeSelection();
     const bool multi = edited.mKeyIds.size() > 1;
     PresetBrowserModel& model = mController.GetModel();
     const bool saveIntoFactory = mPresetManager->IsSoundDesignMode();
 
-    // Refused before anything is written: the check sees the edited names.
+    // Checked on the names before anything reaches the database, so a
+    // refused save adds no pack, type or subtype row.
     SaveCheckRecord target;
-    target.mName = name.empty() ? edited.mPresetName : name;
+    target.mName = name.empty() && multi ? edited.mPresetName : name;
     target.mBank = pack.empty() ? edited.mPackName : pack;
     target.mInstrumentKey = edited.mInstrumentKey;
     target.mFactory = saveIntoFactory;
-    if (multi)
-        target.mSelectedKeys = edited.mKeyIds;
     SaveCheckRecord source;
     source.mName = edited.mPresetName;
     source.mBank = edited.mPackName;
     source.mInstrumentKey = edited.mInstrumentKey;
     source.mFactory = edited.mIsFactory;
+    source.mSelectedKeys = edited.mKeyIds;
     std::string message;
     if (!mController.CheckSaveTarget(target, source, message))
     {
-        if (mMessagePopup != nullptr)
-        {
-            mMessagePopup->Reset();
-            mMessagePopup->SetTitle("Operation canceled");
-            mMessagePopup->SetMessage(message);
-            mMessagePopup->SetButton(
-                0, "Ok", [] { return true; }, true, true);
-            mMessagePopup->Show();
-        }
+        ShowMessage("Operation canceled", message);
         ShowEditInfo(edited);
         return false;
     }
 
-    PresetBrowserController::PresetEditRecord edit;
-    edit.mName = name.empty() && multi ? std::string() : target.mName;
-    edit.mBank = pack;
-    if (!pack.empty())
-        edit.mPackKey = std::to_string(model.GetOrAddPack(pack, saveIntoFactory));
-    std::string type = mTypeSelector->mPickedType;
-    std::string subtype = mTypeSelector->GetComboText();
-    if (subtype == type)
-        subtype.clear();
+    const bool newPack = !pack.empty() && model.GetPackKeyId(pack, saveIntoFactory).empty();
+    const std::int32_t packKey = pack.empty() ? 0 : model.GetOrAddPack(pack, saveIntoFactory);
+    mPackSelector->RefreshItems();
     if (!type.empty())
+        model.GetOrAddType(type);
+    if (!subtype.empty())
+        model.GetOrAddSubtype(subtype, type);
+    mTypeSelector->SetTextEditable(false);
+    mTypeSelector->RefreshItems();
+    mTypeSelector->SetText(!subtype.empty() ? subtype : type);
+
+    PresetInfoRecord record;
+    record.mPresetName = name;
+    mNameEditor->SetText(name);
+    record.mComment = mCommentEditor->GetStoredText();
+    record.mTypeName = type;
+    record.mTypeId = type.empty() ? std::string() : model.GetTypeKeyId(type);
+    record.mSubtypeName = subtype;
+    record.mSubtypeId = subtype.empty() || type.empty() ? std::string() : model.GetSubtypeKeyId(subtype, type);
+    if (record.mSubtypeId.empty())
+        record.mSubtypeName.clear();
+    // Several presets keep their own types unless a subtype names one.
+    if (multi && record.mSubtypeId.empty())
     {
-        edit.mTypeName = type;
-        edit.mTypeKey = std::to_string(model.GetOrAddType(type));
-        if (!subtype.empty())
+        record.mTypeName.clear();
+        record.mTypeId.clear();
+    }
+    record.mPackName = pack;
+    mPackSelector->SetText(pack);
+    record.mPackId = packKey >= 1 ? std::to_string(packKey) : std::string();
+    record.mSoundDesigner = mDesignerEditor->GetStoredText();
+    record.mFavorite = mPresetManager->GetEditedIdentity().mFavorite ? "1" : "0";
+    for (const std::int32_t field :
+         {PresetInfoRecord::kPresetName, PresetInfoRecord::kTypeId, PresetInfoRecord::kTypeName,
+          PresetInfoRecord::kSubtypeId, PresetInfoRecord::kSubtypeName, PresetInfoRecord::kPackId,
+          PresetInfoRecord::kPackName, PresetInfoRecord::kSoundDesigner, PresetInfoRecord::kComment})
+        if (edited.IsDiffering(field) && record.GetField(field)->empty())
+            record.mDifferingFields |= 1u << field;
+
+    // The characteristics toggled since the sets were filled, by set.
+    CharacteristicEditState changes;
+    CharacteristicsMap selected;
+    std::size_t changedCount = 0;
+    for (const auto& [set, component] : mSets)
+    {
+        for (const auto& change : component->GetChanges())
+            if (change.first != component->GetAdditionalElementName())
+            {
+                changes[set].push_back(change);
+                ++changedCount;
+            }
+        for (const std::string& selectedName : component->GetSelectedNames())
+            if (selectedName != component->GetAdditionalElementName())
+                selected[set].push_back(selectedName);
+    }
+    // Untouched sets write nothing: a preset keeps characteristics that no
+    // set shows.
+    const bool writeCharacteristics = changedCount > 0;
+    // Each preset's links as they were, put back when its file is not written.
+    std::vector<CharacteristicsMap> previousLinks(edited.mKeyIds.size());
+    if (writeCharacteristics)
+    {
+        for (std::size_t i = 0; i < edited.mKeyIds.size(); ++i)
+            mSelection.GetCharacteristics(previousLinks[i], static_cast<std::int32_t>(i));
+        if (!multi)
+            for (const auto& [kind, names] : previousLinks.front())
+                if (std::none_of(mSets.begin(), mSets.end(),
+                                 [&kind = kind](const auto& set) { return set.first == kind; }))
+                    selected[kind] = names;
+        mSelection.ApplyCharacteristics(selected, changes);
+    }
+
+    PresetBrowserController::PresetEditRecord edit;
+    edit.mName = record.mPresetName;
+    edit.mBank = record.mPackName;
+    edit.mPackKey = record.mPackId;
+    edit.mTypeKey = record.mTypeId;
+    edit.mTypeName = record.mTypeName;
+    edit.mSubtypeKey = record.mSubtypeId;
+    edit.mSubtypeName = record.mSubtypeName;
+    edit.mComment = record.mComment;
+    edit.mDesignerName = record.mSoundDesigner;
+    edit.mFavorite = record.mFavorite;
+    const bool single = !multi || !record.mComment.empty();
+    std::size_t failed = 0;
+    CharacteristicKeyMap characteristicKeys;
+    for (std::size_t i = 0; i < edited.mKeyIds.size(); ++i)
+    {
+        const std::string& key = edited.mKeyIds[i];
+        if (mController.updatePreset(edit, key, single, writeCharacteristics))
+            continue;
+        ++failed;
+        if (writeCharacteristics)
         {
-            edit.mSubtypeName = subtype;
-            edit.mSubtypeKey = std::to_string(model.GetOrAddSubtype(subtype, type));
+            if (characteristicKeys.empty())
+                characteristicKeys = model.LoadCharacteristics();
+            mController.LinkPresetToCharacteristics(previousLinks[i], key, characteristicKeys, true);
         }
     }
-    edit.mComment = mCommentEditor->GetStoredText();
-    edit.mDesignerName = mDesignerEditor->GetStoredText();
-    edit.mFavorite = edited.mFavorite;
-    const bool single = !multi || !edit.mComment.empty();
-    const std::vector<std::string> keys = edited.mKeyIds;
-    for (const std::string& key : keys)
-        mController.updatePreset(edit, key, single, false);
+    // Rows added for a save that wrote nothing go again (an empty bank the
+    // user made stays, so only the one added here).
     mController.DeleteOrphanEntries(false);
-    mController.UpdateSmartFilledControllers(false);
-    mPresetManager->SetInfoChangeInProgress(true);
-    mController.UpdatePresetList(true, true);
-    mPresetManager->SetInfoChangeInProgress(false);
+    if (newPack && packKey > 0)
+        model.DeleteUnreferenced("Packs", "pack", "Preset_Id", "key_id = " + std::to_string(packKey), "key_id");
+    if (writeCharacteristics)
+    {
+        CharacteristicsMap shown;
+        mSelection.GetCharacteristics(shown, -1);
+        ShowCharacteristics(shown);
+    }
+
+    const bool changed = failed < edited.mKeyIds.size();
+    if (changed)
+    {
+        mController.UpdateSmartFilledControllers(false);
+        if (record.IsDiffering(PresetInfoRecord::kPresetName))
+            mController.UpdatePresetList(true, !multi);
+        else
+        {
+            mPresetManager->SetInfoChangeInProgress(true);
+            mController.UpdatePresetList(true, true);
+            mPresetManager->SetInfoChangeInProgress(false);
+            mPresetManager->NotifyCurrentPresetChanged();
+        }
+        // Sets the modified flag and tells the listeners (part 0, no index).
+        if (mPresetManager->GetEditedIdentity().mPlaylistPreset != 0)
+            mPresetManager->MarkEditedPresetModified(0);
+    }
+    if (failed > 0)
+    {
+        ShowMessage("Operation failed",
+                    multi ? "The changes could not be written to " + std::to_string(failed) + " of the " +
+                                std::to_string(edited.mKeyIds.size()) + " presets; those are left as they were."
+                          : std::string("The changes could not be written to the preset file; it is left as it was."));
+        if (!changed)
+            ShowEditInfo(edited);
+        return false;
+    }
     FocusBrowserList();
     return true;
 }

@@ -75,12 +75,29 @@ public:
     bool mEditableCharacteristics = true;
 
 private:
+    // Writes the selection's characteristic links through the controller.
+    class ControllerLinker : public IPresetCharacteristicsLinker
+    {
+    public:
+        explicit ControllerLinker(PresetBrowserController& controller) : mController(controller) {}
+        bool LinkPresetToCharacteristics(const CharacteristicsMap& characteristics, const std::string& keyId,
+                                         CharacteristicKeyMap& keys, bool useTransaction) override;
+
+    private:
+        PresetBrowserController& mController;
+    };
+
     PresetBrowser* Page() const;
     void ShowCharacteristics(const CharacteristicsMap& characteristics);
+    void ShowMessage(const std::string& title, const std::string& message);
+    // The type and subtype the type selector holds, a subtype alone taking
+    // its type from the taxonomy; the subtype empty when it is the type.
+    std::pair<std::string, std::string> ReadTypeSelection();
     void Emit(std::unique_ptr<VoidSignal>& signal) { DeclarativeUI::EmitSignal(signal); }
 
     IPresetManager* mPresetManager;
     PresetBrowserController& mController;
+    ControllerLinker mLinker;
     PresetInfoSelection mSelection;
     bool mEditMode = false;
     MessagePopup* mMessagePopup = nullptr;

@@ -30,6 +30,14 @@ ResultList* BrowserResultList(PresetBrowserController& controller)
     IPresetBrowserView* browser = controller.GetBrowser();
     return browser != nullptr ? dynamic_cast<ResultList*>(browser->GetResultList()) : nullptr;
 }
+
+// The panel of the active filters the controller shows them in.
+SimpleFilledComponent* ActiveFiltersPanel(PresetBrowserController& controller)
+{
+    IPresetBrowserView* browser = controller.GetBrowser();
+    return browser != nullptr ? dynamic_cast<SimpleFilledComponent*>(browser->FindActiveFiltersPanel("Active Filters"))
+                              : nullptr;
+}
 } // namespace
 
 SmartSearchBarPresetBrowser::SmartSearchBarPresetBrowser(const std::string& name, const TextBoxAttributes& settings,
@@ -236,9 +244,21 @@ bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key)
             GrabFocusAndSelectAll();
             return true;
         }
+        // From the bar into the active filters: Right to the first, Left to the last.
+        if ((code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey) && plain)
+        {
+            SimpleFilledComponent* panel = ActiveFiltersPanel(mController);
+            if (panel != nullptr && !panel->GetShownNames().empty())
+                panel->FocusFirstElement(code == juce::KeyPress::rightKey);
+            else
+                mController.Announce("No active filter");
+            return true;
+        }
     }
     else if (code == juce::KeyPress::tabKey)
     {
+        // The bar itself holds the focus: its arrows reach the active filters.
+        setWantsKeyboardFocus(true);
         grabKeyboardFocus();
         return true;
     }
@@ -246,6 +266,8 @@ bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key)
     {
         if (mDialog->IsShown())
             mDialog->SelectNextRow();
+        else if (inEditor)
+            mController.Announce("No filter found");
         return true;
     }
     if (code == juce::KeyPress::escapeKey && plain && mDialog->IsShown())

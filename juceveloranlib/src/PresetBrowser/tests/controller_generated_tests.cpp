@@ -559,6 +559,87 @@ TEST_F(GeneratedControllerTest, AFirstPageCarriesTheCountAndTheNamesOfAllRows)
     }
 }
 
+// The orders by name, type, designer, bank, instrument (of one instrument
+// without presets of several parts) and featured position read the first
+// page in the order of indexes, without sorting every preset, and give the
+// rows and keys the plain joins give sorted by the same terms; a search or
+// liked presets first keep the plain query.
+TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
+{
+    ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
+    exposed.SetPopulateOnInit(false);
+    exposed.Init(false);
+    struct Order
+    {
+        std::int32_t column;
+        bool featured;
+        const char* terms;
+    };
+    const Order orders[] = {
+        {1, false, "LOWER(pi.name) %1"},
+        {2, false, "LOWER(t.name) %1, LOWER(st.name) %1"},
+        {3, false, "LOWER(sd.name) %1"},
+        {5, false, "LOWER(p.name) %1"},
+        {4, false,
+         "(CASE WHEN pi.instrument_key_part1 != 0 THEN LOWER(v1.name) ELSE (CASE WHEN pi.instrument_key_part2 != 0 "
+         "THEN LOWER(v2.name) ELSE LOWER(i.name) END) END) %1"},
+        {1, true, "f.featured_idx DESC, LOWER(pi.name) %1"},
+        {6, false, "f.featured_idx DESC, LOWER(pi.name) %1"},
+    };
+    ASSERT_GT(Count("SELECT COUNT(*) FROM Featured"), 0);
+    PresetBrowserModel& model = exposed.GetModel();
+    for (const Order& order : orders)
+        for (const bool descending : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(order.column) + (order.featured ? " featured" : "") +
+                         (descending ? " descending" : " ascending"));
+            model.mSortColumn = order.column;
+            model.mFeaturedOrder = order.featured;
+            model.mSortDescending = descending;
+            model.mSecondarySortColumn = 3;
+            model.mSecondarySortDescending = false;
+            const PresetListRequest request = exposed.PlanPresetListUpdate();
+            const std::string plan =
+                QueryPlan(model.mDatabase, request.resultQuery + " LIMIT " + std::to_string(request.firstRows));
+            EXPECT_FALSE(Has(plan, "USE TEMP B-TREE FOR ORDER BY")) << request.resultQuery << "\n" << plan;
+            EXPECT_FALSE(Has(plan + "; ", "SCAN pi; ")) << plan;
+
+            std::string terms = order.terms;
+            for (std::size_t at = terms.find("%1"); at != std::string::npos; at = terms.find("%1"))
+                terms.replace(at, 2, descending ? "DESC" : "ASC");
+            std::vector<std::int32_t> expected;
+            std::int32_t columns = -1;
+            std::vector<std::string> values;
+            AllColumnsTarget target{&values, &columns};
+            model.mDatabase.execute("SELECT pi.key_id FROM Preset_Id pi " + kFullJoins + "WHERE " + Visible() +
+                                        " ORDER BY " + terms + ", LOWER(sd.name) ASC, pi.key_id",
+                                    CollectAllColumnsCallback, &target);
+            for (const std::string& value : values)
+                expected.push_back(std::atoi(value.c_str()));
+            const PresetListResult result = RunPresetList(model.mDatabase, request);
+            ASSERT_GT(expected.size(), request.firstRows);
+            EXPECT_EQ(result.keys, expected);
+            ASSERT_EQ(result.rows.size(), request.firstRows);
+            for (std::size_t i = 0; i < result.rows.size(); ++i)
+                EXPECT_EQ(result.rows[i].presetKey, expected[i]) << i;
+        }
+    // Only the plain orders start from a lookup table.
+    model.mFeaturedOrder = false;
+    model.mSortColumn = 3;
+    model.mSortDescending = false;
+    model.mFavoritesFirst = true;
+    EXPECT_FALSE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
+    model.mFavoritesFirst = false;
+    EXPECT_TRUE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
+    exposed.SetSearchText("a");
+    EXPECT_FALSE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
+    exposed.SetSearchText("");
+    // A part of the list (the liked presets) is found by its own index.
+    model.mBrowsingMode = 1;
+    EXPECT_FALSE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
+    model.mBrowsingMode = 0;
+}
+
 // Presets removed after a click leave stand-ins (their key only) in the
 // rows not yet read, never a shifted or missing row.
 TEST_F(GeneratedControllerTest, RowsRemovedAfterAClickStandIn)

@@ -332,7 +332,14 @@ const std::vector<std::string>& ExpectedIndexes()
                                                      "pid_designer:Preset_Id(sound_designer)",
                                                      "pc_characteristic:Preset_Characteristics(characteristic_key,"
                                                      "preset_key)",
-                                                     "pid_name_order:Preset_Id(instrument_key,LOWER(name))"};
+                                                     "pid_name_order:Preset_Id(instrument_key,LOWER(name))",
+                                                     "pid_designer_order:Preset_Id(instrument_key,sound_designer)",
+                                                     "pid_pack_order:Preset_Id(instrument_key,pack)",
+                                                     "type_name_order:Types_V2(LOWER(name))",
+                                                     "designer_name_order:Sound_Designers(LOWER(name))",
+                                                     "pack_name_order:Packs(LOWER(name))",
+                                                     "featured_order:Featured(instrument_key,featured_idx)",
+                                                     "pid_other_factory:Preset_Id(ondine_factory)"};
     return indexes;
 }
 
@@ -461,10 +468,10 @@ TEST_F(DatabaseTest, NewFileGetsTheWholeSchema)
     EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Created);
     ExpectCurrentSchema(db);
     EXPECT_EQ(OurTables(db).size(), 32u);
-    EXPECT_EQ(OurIndexes(db).size(), 10u);
+    EXPECT_EQ(OurIndexes(db).size(), 17u);
     EXPECT_EQ(Schema::Tables().size(), 32u);
     EXPECT_EQ(Schema::Indexes().size(), 6u);
-    EXPECT_EQ(Schema::FilterIndexes().size(), 4u);
+    EXPECT_EQ(Schema::FilterIndexes().size(), 11u);
 }
 
 TEST_F(DatabaseTest, CreationIsLoggedPerTable)
@@ -585,7 +592,11 @@ TEST_F(DatabaseTest, CurrentFileWithoutFilterIndexesGainsThem)
         std::size_t indexesLeft;
     } cases[] = {
         {"none of them", {}, 6u},
-        {"no link index", {"pc_characteristic"}, 9u},
+        {"no link index", {"pc_characteristic"}, 16u},
+        {"no sort order indexes",
+         {"pid_designer_order", "pid_pack_order", "type_name_order", "designer_name_order", "pack_name_order",
+          "featured_order", "pid_other_factory"},
+         10u},
     };
     for (const auto& c : cases)
     {
@@ -615,7 +626,13 @@ TEST_F(DatabaseTest, CurrentFileWithoutFilterIndexesGainsThem)
         EXPECT_EQ(Contents(db), before);
         EXPECT_EQ(Count(db, "Preset_Id"), 2);
         EXPECT_EQ(Count(db, "Preset_Characteristics"), 1);
-        EXPECT_TRUE(Contains(log.Text(), "Adding index pc_characteristic")) << log.Text();
+        for (const auto& index : Schema::FilterIndexes())
+        {
+            const bool dropped = c.dropped.empty() || std::find(c.dropped.begin(), c.dropped.end(),
+                                                                std::string(index.mName)) != c.dropped.end();
+            EXPECT_EQ(Contains(log.Text(), std::string("Adding index ") + index.mName + "\n"), dropped)
+                << index.mName << log.Text();
+        }
         EXPECT_EQ(Contains(log.Text(), "Adding index pid_filters"), c.dropped.empty()) << log.Text();
 
         // Opening it again finds nothing to add.

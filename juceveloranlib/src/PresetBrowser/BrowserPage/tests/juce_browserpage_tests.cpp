@@ -8,6 +8,11 @@
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetInfoViewer.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterControllers.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SearchResultDialog.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SimpleFilledComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetResultsBinding.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
@@ -23,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
 
 namespace
 {
@@ -196,6 +203,95 @@ struct BrowserPageTest : testing::Test
     }
     std::string Error() const { return builder->GetLastError(); }
     JVL::PresetBrowserController& Browser() { return *browser; }
+    // A user preset, copied from the first factory result, in its file and its row.
+    JVL::PresetDataId AddUserPreset(const std::string& name, const std::string& bank)
+    {
+        JVL::PresetData preset;
+        EXPECT_TRUE(JVL::PresetData::ReadPresetFile(Browser().GetModel().mResults[0].filePath, preset, 0));
+        preset.mId.mName = name;
+        preset.mId.mPackName = bank;
+        preset.mId.mFactory = false;
+        const std::string path = UserPath(bank, name);
+        EXPECT_TRUE(JVL::PresetData::WritePresetFile(path, preset));
+        EXPECT_GT(Browser().AddPresetToDataBase(preset.mId, path, std::uint64_t{0}, true), 0);
+        Browser().UpdatePresetList(true, false);
+        return preset.mId;
+    }
+    std::string UserPath(const std::string& bank, const std::string& name) const
+    {
+        return presetsRoot + "/" + playlisttest::kInstrument + "/User/" + bank + "/" + name;
+    }
+    // One text of the database; empty when no row.
+    std::string Value(const std::string& sql, const std::string& key)
+    {
+        std::string value;
+        Browser().GetModel().mDatabase.execute(sql, {key}, JVL::SingleValueCallback, &value);
+        return value;
+    }
+    // The row of a preset as the viewer's edits change it.
+    std::string Row(const std::string& key)
+    {
+        return Value("SELECT pi.name || '|' || pi.file_path || '|' || p.name || '|' || pi.comment || '|' || t.name "
+                     "|| '|' || st.name FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack INNER JOIN "
+                     "Types_V2 t ON t.key_id = pi.type_v2 INNER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
+                     "WHERE pi.key_id = ?",
+                     key);
+    }
+    // The X server gives the window the focus a moment after it is asked.
+    bool Focus(juce::Component& component, const std::function<void()>& grab = {})
+    {
+        const auto take = [&] { grab ? grab() : component.grabKeyboardFocus(); };
+        take();
+        Pump(2000, [&] {
+            if (!component.hasKeyboardFocus(true))
+                take();
+            return component.hasKeyboardFocus(true);
+        });
+        return component.hasKeyboardFocus(true);
+    }
+    bool Key(const juce::KeyPress& key)
+    {
+        juce::ComponentPeer* peer = window->getPeer();
+        return peer != nullptr && peer->handleKeyPress(key);
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            Key(juce::KeyPress(static_cast<int>(c), juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
+    }
+    // Clicks the first style the set offers; its name and whether it is ticked now.
+    std::pair<std::string, bool> ToggleFirstStyle()
+    {
+        auto* styles = dynamic_cast<JVL::SimpleFilledComponent*>(builder->FindComponent("Characteristics Set Styles"));
+        EXPECT_NE(styles, nullptr);
+        for (std::size_t i = 0; styles != nullptr && i < styles->GetCount(); ++i)
+        {
+            JVL::EditableButton* element = styles->GetElement(i);
+            if (element == nullptr || !element->isShowing() || element->GetText() == styles->GetAdditionalElementName())
+                continue;
+            mouse->Click(*element, element->getLocalBounds().getCentre());
+            return {element->GetText(), element->GetToggleState()};
+        }
+        ADD_FAILURE() << "no style offered";
+        return {};
+    }
+    // The characteristic keys a preset's row is linked to.
+    std::string Links(const std::string& key)
+    {
+        return Value("SELECT group_concat(characteristic_key) FROM (SELECT characteristic_key FROM "
+                     "Preset_Characteristics WHERE preset_key = ? ORDER BY characteristic_key)",
+                     key);
+    }
+    // The viewer on a preset it may change, in edit mode.
+    void EditInViewer(const JVL::PresetDataId& identity)
+    {
+        presets.SetEditedIdentity(identity, identity.mInstrumentIndex);
+        viewer->UpdateInfo();
+        ASSERT_TRUE(viewer->CanEdit());
+        viewer->SetEditMode(true);
+        viewer->RefreshEditState();
+        ASSERT_TRUE(viewer->GetNameEditor()->isEnabled());
+    }
     juce::Point<int> RowPoint(int row) const
     {
         JVL::PresetsResultList& list = *page->GetList();
@@ -305,6 +401,239 @@ TEST_F(BrowserPageTest, AMultipleSelectionShowsItsCountAndTheSharedFields)
     EXPECT_EQ(viewer->GetRecord().mKeyIds.size(), 2u);
     EXPECT_EQ(viewer->GetNameEditor()->mEmptyText, "Multiple Selection (2)");
     EXPECT_EQ(viewer->GetDesignerEditor()->mEmptyText, "Multiple Selection");
+}
+
+// Typed into the viewer and committed with Return: the name (its final "*"
+// and outer blanks dropped), the bank, the comment and a subtype alone,
+// which takes its type, reach the preset's file, moved to its new bank,
+// and its row.
+TEST_F(BrowserPageTest, ACommittedEditRenamesAndMovesThePresetFileAndItsRow)
+{
+    ASSERT_TRUE(Build()) << Error();
+    const JVL::PresetDataId identity = AddUserPreset("My Pad", "Mine");
+    EditInViewer(identity);
+    const std::string key = viewer->GetRecord().mKeyIds.front();
+    ASSERT_FALSE(key.empty());
+
+    const auto [style, ticked] = ToggleFirstStyle();
+    viewer->GetPackSelector()->GetTextBox()->GetEditor().setText("Moved Bank");
+    viewer->GetCommentEditor()->GetEditor().setText("warm and slow");
+    viewer->GetTypeSelector()->mPickedType.clear();
+    viewer->GetTypeSelector()->GetTextBox()->GetEditor().setText("Classic Synth Keys");
+    // A preset change lets the name take a final "*" (the modified mark).
+    viewer->EditedIdentityChangedNotification(identity, 0, -1);
+    ASSERT_TRUE(
+        Focus(viewer->GetNameEditor()->GetEditor(), [this] { viewer->GetNameEditor()->GrabFocusAndSelectAll(); }));
+    Type(" Renamed Pad*");
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::returnKey)));
+    // The editor tells of Return through the message loop.
+    Pump(2000, [&] { return fs::exists(UserPath("Moved Bank", "Renamed Pad")); });
+
+    EXPECT_EQ(Row(key), "Renamed Pad|" + UserPath("Moved Bank", "Renamed Pad") +
+                            "|Moved Bank|warm and slow|Keys|"
+                            "Classic Synth Keys");
+    EXPECT_FALSE(fs::exists(UserPath("Mine", "My Pad")));
+    JVL::PresetData saved;
+    ASSERT_TRUE(JVL::PresetData::ReadPresetFile(UserPath("Moved Bank", "Renamed Pad"), saved, 0));
+    EXPECT_EQ(saved.mId.mName, "Renamed Pad");
+    EXPECT_EQ(saved.mId.mPackName, "Moved Bank");
+    EXPECT_EQ(saved.mId.mComment, "warm and slow");
+    EXPECT_EQ(saved.mId.mType, "Keys");
+    EXPECT_EQ(saved.mId.mSubtype, "Classic Synth Keys");
+    const auto& styles = saved.mId.mCharacteristics["Styles"];
+    EXPECT_EQ(std::find(styles.begin(), styles.end(), style) != styles.end(), ticked) << style;
+    // The sets not touched keep what the preset had.
+    const auto names = [](const JVL::CharacteristicsMap& map, const char* kind) {
+        const auto found = map.find(kind);
+        return found == map.end() ? std::set<std::string>()
+                                  : std::set<std::string>(found->second.begin(), found->second.end());
+    };
+    EXPECT_EQ(names(saved.mId.mCharacteristics, "Genres"), names(identity.mCharacteristics, "Genres"));
+    EXPECT_EQ(viewer->GetNameEditor()->GetStoredText(), "Renamed Pad");
+    EXPECT_FALSE(builder->FindComponent("MessagePopup")->isVisible())
+        << builder->FindComponent("MessagePopup Message")->GetText();
+}
+
+// Two selected presets: the comment typed reaches both, each keeps its own
+// name (the name editor shows the count instead).
+TEST_F(BrowserPageTest, ACommentSavedForASelectionReachesEachPresetAndKeepsTheirNames)
+{
+    ASSERT_TRUE(Build()) << Error();
+    AddUserPreset("First Pad", "Mine");
+    AddUserPreset("Second Pad", "Mine");
+    const std::int32_t first = Browser().GetModel().FindResultIndexOfPath(UserPath("Mine", "First Pad"));
+    const std::int32_t second = Browser().GetModel().FindResultIndexOfPath(UserPath("Mine", "Second Pad"));
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    page->GetList()->SetSelection({first, second}, false);
+    viewer->UpdateInfo();
+    ASSERT_EQ(viewer->GetRecord().mKeyIds.size(), 2u);
+    ASSERT_TRUE(viewer->CanEdit());
+    viewer->SetEditMode(true);
+    viewer->RefreshEditState();
+    EXPECT_FALSE(viewer->GetNameEditor()->isEnabled());
+    const std::vector<std::string> keys = viewer->GetRecord().mKeyIds;
+
+    ASSERT_TRUE(Focus(viewer->GetCommentEditor()->GetEditor(),
+                      [this] { viewer->GetCommentEditor()->GrabFocusAndSelectAll(); }));
+    Type("shared");
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::returnKey)));
+    Pump(2000, [&] { return Row(keys[1]).find("|shared|") != std::string::npos; });
+    for (const std::string& key : keys)
+        EXPECT_NE(Row(key).find("|Mine|shared|"), std::string::npos) << Row(key);
+    std::set<std::string> names;
+    for (const std::string& key : keys)
+        names.insert(Row(key).substr(0, Row(key).find('|')));
+    EXPECT_EQ(names, (std::set<std::string>{"First Pad", "Second Pad"}));
+    EXPECT_TRUE(fs::exists(UserPath("Mine", "First Pad")));
+    EXPECT_TRUE(fs::exists(UserPath("Mine", "Second Pad")));
+}
+
+// A save the browser refuses (a name another preset of the bank has) or
+// cannot write (the new bank's folder is a file) says so, and the preset's
+// file, its row and the lookup tables stay as they were.
+TEST_F(BrowserPageTest, ARefusedOrFailedSaveSaysSoAndLeavesFileAndRowAsTheyWere)
+{
+    struct Case
+    {
+        const char* name;
+        const char* newName;
+        const char* newBank;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"taken name", "Other Pad", "", "Operation canceled"},
+        {"bank folder is a file", "Renamed Pad", "Blocked Bank", "Operation failed"},
+    };
+    ASSERT_TRUE(Build()) << Error();
+    const JVL::PresetDataId identity = AddUserPreset("My Pad", "Mine");
+    AddUserPreset("Other Pad", "Mine");
+    const fs::path userFolder = fs::path(presetsRoot) / playlisttest::kInstrument / "User";
+    std::ofstream(userFolder / "Blocked Bank") << "not a folder";
+    const auto listing = [&userFolder] {
+        std::set<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(userFolder))
+            files.insert(entry.path().string());
+        return files;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EditInViewer(identity);
+        const std::string key = viewer->GetRecord().mKeyIds.front();
+        const std::string rowBefore = Row(key);
+        const std::string linksBefore = Links(key);
+        const std::int32_t packsBefore = Browser().GetModel().mDatabase.ExecuteInt("SELECT COUNT(*) FROM Packs");
+        const std::set<std::string> filesBefore = listing();
+        std::ifstream before(UserPath("Mine", "My Pad"), std::ios::binary);
+        const std::string bytesBefore((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+
+        ToggleFirstStyle();
+        viewer->GetPackSelector()->GetTextBox()->GetEditor().setText(c.newBank);
+        viewer->GetCommentEditor()->GetEditor().setText("changed");
+        ASSERT_TRUE(
+            Focus(viewer->GetNameEditor()->GetEditor(), [this] { viewer->GetNameEditor()->GrabFocusAndSelectAll(); }));
+        Type(c.newName);
+        EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::returnKey)));
+        Pump(2000, [&] { return builder->FindComponent("MessagePopup")->isVisible(); });
+
+        EXPECT_TRUE(builder->FindComponent("MessagePopup")->isVisible());
+        EXPECT_EQ(builder->FindComponent("MessagePopup Title")->GetText(), c.title);
+        EXPECT_EQ(Row(key), rowBefore);
+        EXPECT_EQ(Links(key), linksBefore);
+        EXPECT_EQ(Browser().GetModel().mDatabase.ExecuteInt("SELECT COUNT(*) FROM Packs"), packsBefore);
+        std::ifstream after(UserPath("Mine", "My Pad"), std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytesBefore);
+        EXPECT_EQ(listing(), filesBefore);
+        // The editors show the preset again.
+        EXPECT_EQ(viewer->GetNameEditor()->GetStoredText(), "My Pad");
+        EXPECT_EQ(viewer->GetCommentEditor()->GetStoredText(), identity.mComment);
+        builder->FindComponent("MessagePopup")->setVisible(false);
+    }
+}
+
+// The page with its search bar, the bar's suggestions and the active filters.
+std::string PageWithSearch()
+{
+    std::string page = Page();
+    std::string extra =
+        R"(<smartsearchbarpresetbrowser title="searchbar" x="410" y="300" w="250" h="24" refresh-delay="20")"
+        R"( bg-color="FF111111" text-color="FFE0E0E0"/>)"
+        R"(<activefilterscomponent title="Active Filters" x="0" y="310" w="400" h="24" item-h="20" padding="2")"
+        R"( item-bg-color="FF2A3038" item-active-color="FF3B82F6" text-color="FFE0E0E0"/>)";
+    page.insert(page.rfind("</presetbrowser>"), extra);
+    std::string dialog = R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="250" h="210")"
+                         R"( bg-color="FF20242A" hover-color="FF4060A0" item-bg-color="FF303640")"
+                         R"( item-text-color="FFE0E0E0" item-text-color-active="FFE0A030">)";
+    for (const char* category : {"Instrument", "Type", "Subtype", "Style", "Banks", "SoundStore", "Designer"})
+        dialog += std::string(R"(<smartcomponent title=")") + category +
+                  R"( Filter Zone" x="0" y="0" w="250" h="30"><smartcomponent title=")" + category +
+                  R"( Filter Result" x="0" y="0" w="250" h="30"/></smartcomponent>)";
+    return page + dialog + "</search-result-dialog>";
+}
+
+// Keys of the search bar: Tab from its editor leaves the focus on the bar,
+// whose Left and Right reach the last and the first active filter and whose
+// Backspace asks for a filter's removal; in the editor Down goes to the
+// suggestions, where Right and Left move along a row and Up returns.
+TEST_F(BrowserPageTest, TheSearchBarKeysReachTheActiveFiltersAndTheSuggestions)
+{
+    ASSERT_TRUE(Build(kPopups + PageWithSearch() + Viewer())) << Error();
+    auto* bar = dynamic_cast<JVL::SmartSearchBarPresetBrowser*>(builder->FindComponent("searchbar"));
+    ASSERT_NE(bar, nullptr);
+    auto* filters = dynamic_cast<JVL::SimpleFilledComponent*>(builder->FindComponent("Active Filters"));
+    ASSERT_NE(filters, nullptr);
+
+    // No active filter: Left stays on the bar.
+    ASSERT_TRUE(Focus(bar->GetEditor(), [bar] { bar->GrabFocusAndSelectAll(); }));
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::tabKey)));
+    Pump(2000, [&] { return bar->hasKeyboardFocus(false); });
+    ASSERT_TRUE(bar->hasKeyboardFocus(false));
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_TRUE(bar->hasKeyboardFocus(false));
+
+    Browser().GetPacksFilter()->ToggleFromPanel("Studio", true);
+    ASSERT_FALSE(Browser().GetTypesFilter()->GetNames().empty());
+    Browser().GetTypesFilter()->ToggleFromPanel(Browser().GetTypesFilter()->GetNames().front(), true);
+    Pump(2000, [&] { return filters->GetShownNames().size() == 2; });
+    ASSERT_EQ(filters->GetShownNames().size(), 2u);
+    struct EdgeCase
+    {
+        int key;
+        std::size_t element;
+    };
+    for (const EdgeCase& c : {EdgeCase{juce::KeyPress::rightKey, 0}, EdgeCase{juce::KeyPress::leftKey, 1}})
+    {
+        ASSERT_TRUE(Focus(*bar));
+        ASSERT_TRUE(bar->hasKeyboardFocus(false));
+        EXPECT_TRUE(Key(juce::KeyPress(c.key)));
+        EXPECT_TRUE(filters->GetElement(c.element)->hasKeyboardFocus(true)) << c.key;
+    }
+    int deletes = 0;
+    Listen<void()>(*bar, "DeleteKeyPressed", [&] { ++deletes; });
+    ASSERT_TRUE(Focus(*bar));
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::backspaceKey)));
+    EXPECT_EQ(deletes, 1);
+
+    // The suggestions of a typed text.
+    Browser().ClearAllFilters(true);
+    ASSERT_TRUE(Focus(bar->GetEditor(), [bar] { bar->GrabFocusAndSelectAll(); }));
+    Type("st");
+    JVL::SearchResultDialog& dialog = *bar->GetDialog();
+    Pump(2000, [&] { return dialog.IsShown(); });
+    ASSERT_TRUE(dialog.IsShown());
+    ASSERT_GE(dialog.GetItems().size(), 2u);
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(dialog.GetSelectedIndex(), 0);
+    EXPECT_TRUE(dialog.GetItem(0)->hasKeyboardFocus(true));
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::rightKey)));
+    EXPECT_EQ(dialog.GetSelectedIndex(), 1);
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_EQ(dialog.GetSelectedIndex(), 0);
+    // Up from the first suggestion goes back to the bar's editor.
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_EQ(dialog.GetSelectedIndex(), -1);
+    EXPECT_TRUE(bar->EditorHasFocus());
 }
 
 // The tags list: a click selects a tag (browsing mode 2) and names it, the
