@@ -59,15 +59,16 @@ struct DebugToolPage : GalleryPage
     }
     // A click on a button of the tool's window. The pointer arrives first:
     // buttons take a release only while the display reports the pointer over them.
-    void ClickInTool(juce::Component& target)
+    void ClickInTool(juce::Component& target) { ClickWithPointer(Window(), target, juce::ModifierKeys()); }
+    void ClickWithPointer(juce::Component& window, juce::Component& target, juce::ModifierKeys mods)
     {
         const juce::Point<int> middle = target.getLocalBounds().getCentre();
         const juce::Point<int> global = target.localPointToGlobal(middle);
         juce::Desktop::setMousePosition(global);
         Pump(2000, [global] { return juce::Desktop::getMousePosition() == global; });
-        ComponentsTest::SendMouse(Window(), target, middle, juce::ModifierKeys(), mTime += 1000);
-        ComponentsTest::SendMouse(Window(), target, middle, kLeft, mTime += 50);
-        ComponentsTest::SendMouse(Window(), target, middle, juce::ModifierKeys(), mTime += 50);
+        ComponentsTest::SendMouse(window, target, middle, mods, mTime += 1000);
+        ComponentsTest::SendMouse(window, target, middle, mods.withFlags(kLeft.getRawFlags()), mTime += 50);
+        ComponentsTest::SendMouse(window, target, middle, mods, mTime += 50);
     }
     // A Shift-drag from a point of the target by an offset.
     void ShiftDrag(UI::SmartComponent& target, juce::Point<int> offset)
@@ -147,6 +148,25 @@ TEST(GalleryDebugToolTest, AltClickPicksMovesAndLetsGoOfTheSelection)
     EXPECT_EQ(tool.GetTarget(), nullptr) << "the second Alt-click lets it go shortly after";
     EXPECT_TRUE(Unflagged(other));
     EXPECT_EQ(page.Rows(tool.GetMover()), (std::vector<std::string>(5, "")));
+}
+
+TEST(GalleryDebugToolTest, AltAndShiftClicksOnAPickedSwitchLeaveItsState)
+{
+    DebugToolPage page;
+    ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
+    Debug::DebugController& tool = page.Open();
+    auto& button = page.Find<JVL::Button>("Switch");
+    page.ClickWithPointer(page.mRoot, button, kAlt);
+    EXPECT_EQ(tool.GetTarget(), &button);
+    EXPECT_FALSE(button.GetToggleState()) << "picking it does not switch it";
+    page.ClickWithPointer(page.mRoot, button, kShift);
+    EXPECT_FALSE(button.GetToggleState()) << "a Shift-press on the picked switch is the mover's";
+    page.ClickWithPointer(page.mRoot, button, juce::ModifierKeys());
+    EXPECT_TRUE(button.GetToggleState()) << "a plain click still switches it";
+
+    // The builder's flags leave the pick alone.
+    page.mBuilder.SetFlags(0);
+    EXPECT_TRUE(Picked(button));
 }
 
 TEST(GalleryDebugToolTest, APickedComponentIsPaintedRedWithAFrame)
