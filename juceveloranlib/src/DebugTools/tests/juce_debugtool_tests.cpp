@@ -88,9 +88,9 @@ struct DebugToolPage : GalleryPage
         found->GetField().setText(juce::String(text));
         found->GetField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
         // The field tells its listeners of Return in a message of its own.
-        bool handled = false;
-        juce::MessageManager::callAsync([&handled] { handled = true; });
-        Pump(5000, [&handled] { return handled; });
+        auto handled = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([handled] { *handled = true; });
+        Pump(5000, [handled] { return *handled; });
     }
     static std::vector<std::string> Rows(const Debug::DebugComponentEditor& editor)
     {
