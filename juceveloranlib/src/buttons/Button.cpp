@@ -746,8 +746,8 @@ void Button::mouseUp(const juce::MouseEvent& event)
         return;
     if (!IsHovered() && !event.source.isTouch())
         return;
-    if (!mTriggerOnMouseDown && mIsToggle && !(mDebugToolAttached && event.mods.isAltDown()) &&
-        !(mDebugSelected && event.mods.isShiftDown()) && ClickAllowed(event.mods))
+    if (!mTriggerOnMouseDown && mIsToggle && !(IsDebugListened() && event.mods.isAltDown()) &&
+        !(IsDebugSelected() && event.mods.isShiftDown()) && ClickAllowed(event.mods))
         SetToggleState(!mToggleState);
     if (alive != nullptr)
         SmartComponent::mouseUp(event);

@@ -202,9 +202,6 @@ public:
     std::vector<std::pair<bool, bool>> mEffectStates;
     // The press acts at mouse-down ("istrigonmousedown").
     bool mTriggerOnMouseDown = false;
-    // Set by the internal debug tool while it is attached or has picked the button.
-    bool mDebugToolAttached = false;
-    bool mDebugSelected = false;
 
 protected:
     // Whether a click with these modifiers passes "right-click-only" and "left-click-only".

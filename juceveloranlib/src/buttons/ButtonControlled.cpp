@@ -272,7 +272,7 @@ void ButtonControlled::mouseUp(const juce::MouseEvent& event)
     Button::mouseUp(event);
     if (alive == nullptr)
         return;
-    if ((mIsToggle && mTriggerOnMouseDown) || (mDebugToolAttached && event.mods.isAltDown()))
+    if ((mIsToggle && mTriggerOnMouseDown) || (IsDebugListened() && event.mods.isAltDown()))
         return;
     WriteStateToParameter();
 }
@@ -435,7 +435,7 @@ void CircularButton::mouseUp(const juce::MouseEvent& event)
     }
     const juce::Component::SafePointer<Button> alive(this);
     Button::SetToggleState(false);
-    if (alive != nullptr && !mTriggerOnMouseDown && !(mDebugToolAttached && event.mods.isAltDown()))
+    if (alive != nullptr && !mTriggerOnMouseDown && !(IsDebugListened() && event.mods.isAltDown()))
         Step();
     if (alive != nullptr)
         SmartComponent::mouseUp(event);

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/PluginEditor.h"
 
 #include "basictools/Log.h"
+#include "juceveloranlib/src/DebugTools/DebugController.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
@@ -85,6 +86,8 @@ bool PluginEditor::BuildGui()
         mResizer = std::make_unique<PluginEditorResizer>(*this);
     mBuilder->AddResolutionListener(mResizer.get());
     mBuilder->SetFlags(RidedUIBuilder::kStrictParameters);
+    // With the debug marker file, Shift+D and the settings menu open the designers' tool.
+    mBuilder->SetDebugControllerCreator([] { return std::make_unique<JuceVeloranLib::Debug::DebugController>(); });
     // Hosts with the vendor callbacks show the editor in their compact frame.
     mBuilder->GetBuildContext().mHostSupportsNks = mController.GetNksHostNotifier().HostOffersVendorCallbacks();
     mGuiFile = mGuiFileOverride.empty() ? mController.GetGuiXmlPath() : mGuiFileOverride;

@@ -136,9 +136,6 @@ void UIBuilder::CloseDebugWindow()
 
 namespace
 {
-// The debug bit of the components' option bits: frames and names painted, events logged.
-constexpr std::int32_t kDebugListenerFlag = 1;
-
 // Takes a listener off every component it listens to (its own record, which
 // stays right whatever was destroyed since).
 void DetachEverywhere(ISmartComponentListener* listener, bool clearDebugFlags)
@@ -150,7 +147,7 @@ void DetachEverywhere(ISmartComponentListener* listener, bool clearDebugFlags)
     {
         component->RemoveListener(listener);
         if (clearDebugFlags)
-            component->mDebugFlags &= ~kDebugListenerFlag;
+            component->mDebugFlags &= ~SmartComponent::kDebugListenerFlag;
     }
 }
 } // namespace
@@ -170,7 +167,7 @@ void UIBuilder::SetDebugController(ISmartComponentListener* controller)
         if (component != nullptr)
         {
             component->AddListener(controller);
-            component->mDebugFlags |= kDebugListenerFlag;
+            component->mDebugFlags |= SmartComponent::kDebugListenerFlag;
         }
 }
 

@@ -163,7 +163,8 @@ void UIBuilder::SetFlags(std::uint32_t flags)
     mBuildContext.mRecordUsedComponents = (flags & 4u) != 0;
     for (auto& [name, component] : mBuildContext.mNamedComponents)
         if (component != nullptr)
-            component->mDebugFlags = static_cast<std::int32_t>(flags);
+            component->mDebugFlags =
+                (component->mDebugFlags & SmartComponent::kDebugToolFlags) | static_cast<std::int32_t>(flags);
 }
 
 std::unique_ptr<IParameterController> UIBuilder::CreateParameterController(std::uint32_t parameterIndex)

@@ -125,6 +125,7 @@ public:
         return dynamic_cast<ILoadingErrorPopup*>(mErrorPopupComponent.getComponent());
     }
     void SetDebugRepaint(bool on) { mDebugRepaint = on; }
+    bool IsDebugRepaint() const { return mDebugRepaint; }
     void paintOverChildren(juce::Graphics& g) override;
 
 private:

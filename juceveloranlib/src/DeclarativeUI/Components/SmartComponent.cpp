@@ -665,7 +665,7 @@ void SmartComponent::mouseDown(const juce::MouseEvent& e)
     EmitSignal(mMouseDownVoidSignal);
     if (alive == nullptr)
         return;
-    if ((mDebugFlags & 1) != 0)
+    if (IsDebugListened())
         VLOG("gui_event", kLogNotice, "Down ", DescribeGeometry(e.x, e.y), " on component ", mName);
     else
         LogGuiEvent("Down", e);
@@ -700,7 +700,7 @@ void SmartComponent::mouseMove(const juce::MouseEvent& e)
     const juce::Component::SafePointer<SmartComponent> alive(this);
     if (isEnabled())
         NotifyListeners([&](ISmartComponentListener* listener) { listener->OnMouseMove(this, e); });
-    if (alive != nullptr && (mDebugFlags & 1) != 0)
+    if (alive != nullptr && IsDebugListened())
         getTopLevelComponent()->setName(juce::String::fromUTF8(DescribeGeometry(e.x, e.y).c_str()));
 }
 

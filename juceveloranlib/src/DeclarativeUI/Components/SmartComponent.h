@@ -166,7 +166,7 @@ public:
     virtual void PaintBackground(juce::Graphics& g);
     // The overlay of a disabled component.
     virtual void PaintOverlay(juce::Graphics& g);
-    virtual void PaintDebugFrame(juce::Graphics&) {}
+    virtual void PaintDebugFrame(juce::Graphics& g);
     // The component's own OpenGL content, drawn into its image.
     virtual void RenderOpenGL() {}
     virtual void OnOpenGLContextCreated();
@@ -346,7 +346,19 @@ public:
     bool mClickOnMouseDown = false;
     ViewContext* mViewContext = nullptr;
     std::int32_t mResizeMode = kResizeModeResizing;
+    // The builder's flags (a listener of the debug tool sets kDebugListenerFlag)
+    // and the bits the debug tool sets on the component it has picked.
     std::int32_t mDebugFlags = 0;
+    static constexpr std::int32_t kDebugListenerFlag = 1;
+    static constexpr std::int32_t kDebugHighlightFlag = 0x100;
+    static constexpr std::int32_t kDebugSelectedFlag = 0x200;
+    static constexpr std::int32_t kDebugToolFlags = kDebugHighlightFlag | kDebugSelectedFlag;
+    bool IsDebugListened() const { return (mDebugFlags & kDebugListenerFlag) != 0; }
+    // Painted with a translucent red fill and a red frame over the children.
+    bool IsDebugHighlighted() const { return (mDebugFlags & kDebugHighlightFlag) != 0; }
+    // Sliders and buttons pass Shift-drags to the listeners instead of acting.
+    bool IsDebugSelected() const { return (mDebugFlags & kDebugSelectedFlag) != 0; }
+    void SetDebugFlag(std::int32_t flag, bool on) { mDebugFlags = on ? (mDebugFlags | flag) : (mDebugFlags & ~flag); }
     // Set by the tutorial editor on the components a step picks: a
     // translucent highlight over the component. Changed through
     // SetEditorHighlight, which repaints.

@@ -158,6 +158,16 @@ void SmartComponent::paintOverChildren(juce::Graphics& g)
     }
 }
 
+void SmartComponent::PaintDebugFrame(juce::Graphics& g)
+{
+    if (!IsDebugHighlighted())
+        return;
+    g.setColour(juce::Colour(0xFFFF0000u).withAlpha(static_cast<juce::uint8>(51)));
+    g.fillRect(getLocalBounds());
+    g.setColour(juce::Colour(0xFFFF0000u));
+    g.drawRect(getLocalBounds(), 3);
+}
+
 void SmartComponent::PaintBackground(juce::Graphics& g)
 {
     const int W = getWidth();
@@ -199,7 +209,7 @@ void SmartComponent::PaintBackground(juce::Graphics& g)
 
     DrawBorder(g);
 
-    if ((mDebugFlags & 1) != 0 && mName != "RootWindow")
+    if (IsDebugListened() && mName != "RootWindow")
     {
         g.drawRect(0, 0, W, H, 1);
         g.drawText(juce::String::fromUTF8(mName.c_str()), 0, 0, W, H, juce::Justification::centred, true);

@@ -519,6 +519,12 @@ void ISlider::mouseDrag(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
+    // The debug tool moves the slider it has picked: the value stays.
+    if (IsDebugSelected() && event.mods.isShiftDown())
+    {
+        SmartComponent::mouseDrag(event);
+        return;
+    }
     mDragged = true;
     if (!mDragSuppressed && !mPressTaken && !IsLearning(kNoParam))
     {

@@ -4,6 +4,7 @@
 // "internal_component" builds, the instrument's slider sets, and the
 // product's editor built by it from the demo's wrapper.
 
+#include "juceveloranlib/src/DebugTools/DebugController.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/ViewComp.h"
 #include "juceveloranlib/src/widgets/sliders/instrument/WithQuillonModulation.h"
 #include "quillon/src/controller/QuillonUIBuilder.h"
@@ -232,4 +233,26 @@ TEST(InstrumentEditorFile, IsTheWrapperBesideTheGuiFile)
     EXPECT_EQ(QuillonController::EditorFileFor("/a/Corvane DORER_gui.xml"), "/a/Corvane DORER_editor.xml");
     EXPECT_EQ(QuillonController::EditorFileFor("/a/x_gui.xml.bak"), "/a/x_gui.xml.bak");
     EXPECT_EQ(QuillonController::EditorFileFor("_gui.xml"), "_editor.xml");
+}
+
+TEST_F(InstrumentBuilderTest, TheProductsEditorOpensTheDesignersDebugTool)
+{
+    Steinberg::IPlugView* view = mComponent->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    view->release();
+    auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
+    ASSERT_NE(editor, nullptr);
+    bool built = false;
+    bool isTool = false;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        built = editor->BuildGui();
+        // What Shift+D and the settings menu open when the marker file is present.
+        editor->GetBuilder()->OpenDebugWindow();
+        isTool = dynamic_cast<Veloran::JuceVeloranLib::Debug::DebugController*>(
+                     editor->GetBuilder()->GetDebugController()) != nullptr;
+    });
+    EXPECT_TRUE(built) << editor->GetBuilder()->GetLastError();
+    EXPECT_TRUE(isTool);
+    // The builder's end closes the window with the rest of the editor.
+    PluginMessageLoop::GetInstance().RunLocked([&] { editor->Release(); });
 }
