@@ -195,6 +195,12 @@ const std::vector<IndexDefinition>& FilterIndexes()
         // instead of sorting every row of the instrument.
         {kNameOrderIndex, "Preset_Id", "instrument_key,LOWER(name)",
          "CREATE INDEX IF NOT EXISTS pid_name_order ON Preset_Id (instrument_key, LOWER(name))"},
+        // The same with the liked presets first: one index per name direction,
+        // as the flag always runs from liked to not liked.
+        {"pid_liked_name_order", "Preset_Id", "instrument_key,favorite,LOWER(name)",
+         "CREATE INDEX IF NOT EXISTS pid_liked_name_order ON Preset_Id (instrument_key, favorite DESC, LOWER(name))"},
+        {"pid_liked_name_order_desc", "Preset_Id", "instrument_key,favorite,LOWER(name)",
+         "CREATE INDEX IF NOT EXISTS pid_liked_name_order_desc ON Preset_Id (instrument_key, favorite, LOWER(name))"},
         // The orders by type, designer and bank walk their lookup table in
         // name order and each name's presets by key.
         {"pid_designer_order", "Preset_Id", "instrument_key,sound_designer",

@@ -484,6 +484,8 @@ public:
         std::string mSubtypeName;
         // "1": liked.
         std::string mFavorite;
+        // An empty subtype name clears the preset's subtype instead of keeping it.
+        bool mClearSubtype = false;
     };
     // What the editing operations tell the preset manager, the playlist
     // controller and the views beyond IBrowserPresetManager. Every member

@@ -308,6 +308,8 @@ bool PresetBrowserController::updatePreset(const PresetEditRecord& edit, const s
         id.mType = edit.mTypeName;
     if (!edit.mSubtypeName.empty())
         id.mSubtype = edit.mSubtypeName;
+    else if (edit.mClearSubtype)
+        id.mSubtype.clear();
     if (applyCharacteristics)
         id.mCharacteristics = characteristics;
     id.mTimeLastSave = NowSeconds();
@@ -399,8 +401,12 @@ bool PresetBrowserController::updatePreset(const PresetEditRecord& edit, const s
         PresetDataId nameOnly;
         if (renamed)
             nameOnly.mName = edit.mName;
+        // A preset without subtype has the row a scan of its file gives it.
+        const std::string subtypeKey = edit.mSubtypeName.empty() && edit.mClearSubtype
+                                           ? std::to_string(mModel.GetOrAddSubtype(std::string(), id.mType))
+                                           : edit.mSubtypeKey;
         mModel.UpdatePreset(key, designerKey, edit.mFavorite == "1", edit.mComment, lastWrite, std::to_string(id.mMode),
-                            edit.mTypeKey, edit.mSubtypeKey, edit.mPackKey, edit.mVariationKey, nameOnly, targetPath,
+                            edit.mTypeKey, subtypeKey, edit.mPackKey, edit.mVariationKey, nameOnly, targetPath,
                             applyComment, id.mPlaylistPreset != 0,
                             static_cast<std::uint32_t>(std::max(id.mInstrumentIndex, 0)), id.mInstrumentPart1,
                             id.mInstrumentPart2, variation1, variation2, {}, false);

@@ -470,9 +470,10 @@ bool PresetBrowserController::CheckSaveTarget(const SaveCheckRecord& target, con
         nameCode = ValidateName(id.mName);
     else
     {
-        if (bankCode != 0)
+        // The bank becomes a folder name.
+        if (bankCode != 0 || !IsSafeFileNameComponent(id.mPackName))
         {
-            message = GetNameValidationMessage(bankCode, "bank");
+            message = GetNameValidationMessage(bankCode != 0 ? bankCode : kNameNotAllowed, "bank");
             return false;
         }
         if (!id.mFactory && id.mPackName == "Factory")
@@ -482,6 +483,9 @@ bool PresetBrowserController::CheckSaveTarget(const SaveCheckRecord& target, con
         }
         nameCode = ValidateName(id.mName);
     }
+    // The name becomes the file's name: what the file system refuses is refused here, before anything is written.
+    if (nameCode == 0 && !IsSafeFileNameComponent(id.mName))
+        nameCode = kNameNotAllowed;
     if (target.mName != source.mName && nameCode != 0)
     {
         message = GetNameValidationMessage(nameCode, "preset");

@@ -75,6 +75,12 @@ PresetInfoViewer::PresetInfoViewer(const std::string& name, IPresetManager* mana
                      Emit(mSaveSignal);
                      mPresetManager->SetListUpdateSuppressed(false);
                  }));
+    RegisterSlot("AddOrRemoveCharacteristicsView",
+                 std::function<void(const std::string&, int)>(
+                     [this](const std::string& name, int add) { AddOrRemoveCharacteristicsView(name, add > 0); }));
+    RegisterSlot("AddOrRemoveCharacteristicsSet",
+                 std::function<void(const std::string&, int)>(
+                     [this](const std::string& name, int add) { AddOrRemoveCharacteristicsSet(name, add > 0); }));
     RegisterSlot("delete-preset", std::function<void()>([this] { AskDeletePresets(); }));
     RegisterSlot("SaveAndLoadNextPreset", std::function<void()>([this] {
                      SaveChanges();
@@ -268,6 +274,50 @@ void PresetInfoViewer::ShowCharacteristics(const CharacteristicsMap& characteris
         set->FillWithNames(items, true, true);
         set->SelectNames(names, false);
     }
+}
+
+namespace
+{
+// Ticks the element of that name, recorded as the user's change.
+void MarkName(SmartFilledComponent& component, const std::string& name, bool selected)
+{
+    // The add entry opens an editor when ticked: it is no name.
+    if (name.empty() || name == component.GetAdditionalElementName())
+        return;
+    for (std::size_t i = 0; i < component.GetCount(); ++i)
+        if (EditableButton* element = component.GetElement(i); element != nullptr && element->GetText() == name)
+        {
+            element->SetToggleState(selected);
+            component.AddOrRemoveName(selected, name, false, false);
+        }
+}
+} // namespace
+
+void PresetInfoViewer::AddOrRemoveCharacteristicsView(const std::string& name, bool add)
+{
+    MarkName(*mCharacteristics, name, add);
+    if (mSets.empty())
+        return;
+    // The view lists what the sets hold, in the sets' order.
+    std::vector<std::string> chosen;
+    for (const auto& [kind, set] : mSets)
+        for (const std::string& selected : set->GetSelectedNames())
+            if (selected != set->GetAdditionalElementName() &&
+                std::find(chosen.begin(), chosen.end(), selected) == chosen.end())
+                chosen.push_back(selected);
+    mCharacteristics->FillWithNames(chosen, false, true);
+    mCharacteristics->SelectNames(chosen, false);
+}
+
+void PresetInfoViewer::AddOrRemoveCharacteristicsSet(const std::string& name, bool add)
+{
+    if (mSets.empty())
+        return;
+    for (auto& [kind, set] : mSets)
+        MarkName(*set, name, add);
+    const std::vector<std::string> shown = mCharacteristics->GetSelectedNames();
+    for (auto& [kind, set] : mSets)
+        set->SelectNames(shown, false);
 }
 
 bool PresetInfoViewer::CanEdit() const
@@ -489,6 +539,8 @@ bool PresetInfoViewer::SaveChanges()
     edit.mComment = record.mComment;
     edit.mDesignerName = record.mSoundDesigner;
     edit.mFavorite = record.mFavorite;
+    // One preset shows its own subtype: an empty one was cleared by the user.
+    edit.mClearSubtype = !multi && record.mSubtypeName.empty();
     const bool single = !multi || !record.mComment.empty();
     std::size_t failed = 0;
     CharacteristicKeyMap characteristicKeys;

@@ -61,6 +61,9 @@ public:
     bool DeleteEditedPresets();
     void FocusBrowserList();
     bool IsMultiSelection() const;
+    // The view follows the names ticked in the sets; the sets follow the view.
+    void AddOrRemoveCharacteristicsView(const std::string& name, bool add);
+    void AddOrRemoveCharacteristicsSet(const std::string& name, bool add);
 
     const PresetInfoRecord& GetRecord() const { return mSelection.mRecord; }
     bool IsEditMode() const { return mEditMode; }

@@ -212,6 +212,52 @@ void SmartSearchBarPresetBrowser::mouseDown(const juce::MouseEvent& event)
     SmartSearchBar::mouseDown(event);
 }
 
+void SmartSearchBarPresetBrowser::focusGained(juce::Component::FocusChangeType cause)
+{
+    if (mDialog != nullptr && mDialog->IsShown())
+        mDialog->HideResults();
+    SmartComponent::SetAccessibilityTexts("Preset Searchbar : " + GetActiveFiltersText(), "", "", false);
+    UpdateAccessibleTitle();
+    SmartSearchBar::focusGained(cause);
+}
+
+void SmartSearchBarPresetBrowser::focusLost(juce::Component::FocusChangeType cause)
+{
+    // Back into the editor (Return on the bar): its text's suggestions again.
+    if (juce::Component::getCurrentlyFocusedComponent() == &mEditor)
+        ShowSuggestions();
+    SmartSearchBar::focusLost(cause);
+}
+
+void SmartSearchBarPresetBrowser::SetValidateOnFocusLoss(bool validate)
+{
+    if (validate && mDialog != nullptr && mDialog->IsShown())
+        mDialog->HideResults();
+    SmartSearchBar::SetValidateOnFocusLoss(validate);
+}
+
+void SmartSearchBarPresetBrowser::textEditorFocusLost(juce::TextEditor& editor)
+{
+    // A click on a component that takes the focus ends the edit before the
+    // click itself is seen: the suggestions go with the focus.
+    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && focused != this && mDialog != nullptr && mDialog->IsShown() &&
+        !mDialog->isParentOf(focused) && focused != mDialog)
+        mDialog->HideResults();
+    SmartSearchBar::textEditorFocusLost(editor);
+}
+
+void SmartSearchBarPresetBrowser::UpdateAccessibleTitle()
+{
+    const std::string& text = GetStoredText();
+    const std::string keys =
+        text.empty() ? " Type in to search presets then press Enter to apply filter, use arrow keys to select filters "
+                       "or tab to exit the editor. "
+                     : " Press Enter to filter by current name : " + text +
+                           ", type in to change it, use arrow keys to select filters or tab to exit the editor. ";
+    mEditor.setTitle(juce::String::fromUTF8(("Search editor, " + GetActiveFiltersText() + keys).c_str()));
+}
+
 bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
     // The editor's keys: arrows reach the suggestions, the rest is typing.

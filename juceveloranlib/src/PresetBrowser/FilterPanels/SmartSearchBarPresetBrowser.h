@@ -33,7 +33,15 @@ public:
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
     void textEditorReturnKeyPressed(juce::TextEditor& editor) override;
     void textEditorEscapeKeyPressed(juce::TextEditor& editor) override;
+    void textEditorFocusLost(juce::TextEditor& editor) override;
     void mouseDown(const juce::MouseEvent& event) override;
+    void focusGained(juce::Component::FocusChangeType cause) override;
+    void focusLost(juce::Component::FocusChangeType cause) override;
+    // A mouse-down outside the bar while it is edited.
+    void SetValidateOnFocusLoss(bool validate) override;
+    void UpdateEditorTitle() override { UpdateAccessibleTitle(); }
+    // The editor's title for screen readers: the active filters and what the keys do.
+    void UpdateAccessibleTitle();
 
     void ShowSuggestions();
     // Applies the suggestion of that index; false when there is none.

@@ -562,8 +562,9 @@ TEST_F(GeneratedControllerTest, AFirstPageCarriesTheCountAndTheNamesOfAllRows)
 // The orders by name, type, designer, bank, instrument (of one instrument
 // without presets of several parts) and featured position read the first
 // page in the order of indexes, without sorting every preset, and give the
-// rows and keys the plain joins give sorted by the same terms; a search or
-// liked presets first keep the plain query.
+// rows and keys the plain joins give sorted by the same terms, the name
+// order also with the liked presets first; a search or liked presets first
+// keep the plain query for the other orders.
 TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
 {
     ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
@@ -574,9 +575,11 @@ TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
         std::int32_t column;
         bool featured;
         const char* terms;
+        bool liked = false;
     };
     const Order orders[] = {
         {1, false, "LOWER(pi.name) %1"},
+        {1, false, "pi.favorite DESC, LOWER(pi.name) %1", true},
         {2, false, "LOWER(t.name) %1, LOWER(st.name) %1"},
         {3, false, "LOWER(sd.name) %1"},
         {5, false, "LOWER(p.name) %1"},
@@ -588,11 +591,14 @@ TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
     };
     ASSERT_GT(Count("SELECT COUNT(*) FROM Featured"), 0);
     PresetBrowserModel& model = exposed.GetModel();
+    // Liked presets spread over the names.
+    ASSERT_EQ(model.mDatabase.execute("UPDATE Preset_Id SET favorite = (key_id % 7 = 0)", nullptr, nullptr), 0);
     for (const Order& order : orders)
         for (const bool descending : {false, true})
         {
             SCOPED_TRACE(std::to_string(order.column) + (order.featured ? " featured" : "") +
-                         (descending ? " descending" : " ascending"));
+                         (order.liked ? " liked first" : "") + (descending ? " descending" : " ascending"));
+            model.mFavoritesFirst = order.liked;
             model.mSortColumn = order.column;
             model.mFeaturedOrder = order.featured;
             model.mSortDescending = descending;
@@ -623,6 +629,7 @@ TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
             for (std::size_t i = 0; i < result.rows.size(); ++i)
                 EXPECT_EQ(result.rows[i].presetKey, expected[i]) << i;
         }
+    model.mFavoritesFirst = false;
     // Only the plain orders start from a lookup table.
     model.mFeaturedOrder = false;
     model.mSortColumn = 3;

@@ -333,6 +333,10 @@ const std::vector<std::string>& ExpectedIndexes()
                                                      "pc_characteristic:Preset_Characteristics(characteristic_key,"
                                                      "preset_key)",
                                                      "pid_name_order:Preset_Id(instrument_key,LOWER(name))",
+                                                     "pid_liked_name_order:Preset_Id(instrument_key,favorite,"
+                                                     "LOWER(name))",
+                                                     "pid_liked_name_order_desc:Preset_Id(instrument_key,favorite,"
+                                                     "LOWER(name))",
                                                      "pid_designer_order:Preset_Id(instrument_key,sound_designer)",
                                                      "pid_pack_order:Preset_Id(instrument_key,pack)",
                                                      "type_name_order:Types_V2(LOWER(name))",
@@ -468,10 +472,10 @@ TEST_F(DatabaseTest, NewFileGetsTheWholeSchema)
     EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Created);
     ExpectCurrentSchema(db);
     EXPECT_EQ(OurTables(db).size(), 32u);
-    EXPECT_EQ(OurIndexes(db).size(), 17u);
+    EXPECT_EQ(OurIndexes(db).size(), 19u);
     EXPECT_EQ(Schema::Tables().size(), 32u);
     EXPECT_EQ(Schema::Indexes().size(), 6u);
-    EXPECT_EQ(Schema::FilterIndexes().size(), 11u);
+    EXPECT_EQ(Schema::FilterIndexes().size(), 13u);
 }
 
 TEST_F(DatabaseTest, CreationIsLoggedPerTable)
@@ -592,10 +596,10 @@ TEST_F(DatabaseTest, CurrentFileWithoutFilterIndexesGainsThem)
         std::size_t indexesLeft;
     } cases[] = {
         {"none of them", {}, 6u},
-        {"no link index", {"pc_characteristic"}, 16u},
+        {"no link index", {"pc_characteristic"}, 18u},
         {"no sort order indexes",
-         {"pid_designer_order", "pid_pack_order", "type_name_order", "designer_name_order", "pack_name_order",
-          "featured_order", "pid_other_factory"},
+         {"pid_liked_name_order", "pid_liked_name_order_desc", "pid_designer_order", "pid_pack_order",
+          "type_name_order", "designer_name_order", "pack_name_order", "featured_order", "pid_other_factory"},
          10u},
     };
     for (const auto& c : cases)

@@ -28,7 +28,7 @@ inline constexpr const char* kInstrument = "Corvane DORER";
 class RecordingManager final : public IBrowserPresetManager, public IBrowserLoadingManager
 {
 public:
-    PresetDataId GetCurrentPresetId() const override { return {}; }
+    PresetDataId GetCurrentPresetId() const override { return mCurrent; }
     void SendStatsEvent(const std::string&, const std::string&, const std::string&) override {}
     bool GetNamedPreference(const std::string&, float&, std::int32_t) override { return false; }
     bool IsSoundDesignMode() const override { return false; }
@@ -44,6 +44,8 @@ public:
     }
 
     std::string mRoot;
+    // The preset the browser takes as loaded; none by default.
+    PresetDataId mCurrent;
     std::vector<std::string> mLoaded;
     std::function<void()> mOnLoad;
 };

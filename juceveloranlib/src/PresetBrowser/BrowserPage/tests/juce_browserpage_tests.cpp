@@ -12,6 +12,7 @@
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SearchResultDialog.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SimpleFilledComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabaseGenerator.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetResultsBinding.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -454,6 +456,75 @@ TEST_F(BrowserPageTest, ACommittedEditRenamesAndMovesThePresetFileAndItsRow)
         << builder->FindComponent("MessagePopup Message")->GetText();
 }
 
+// The type chosen alone clears the preset's subtype, in its file and its row.
+TEST_F(BrowserPageTest, ATypeChosenWithoutSubtypeClearsTheSubtypeInFileAndRow)
+{
+    ASSERT_TRUE(Build()) << Error();
+    const JVL::PresetDataId identity = AddUserPreset("My Pad", "Mine");
+    // Saved under its own name: the loaded preset.
+    recorder.mCurrent = identity;
+    EditInViewer(identity);
+    const std::string key = viewer->GetRecord().mKeyIds.front();
+    JVL::BrowserCombobox& selector = *viewer->GetTypeSelector();
+    const auto choose = [&](const std::string& picked, const std::string& text) {
+        selector.mPickedType = picked;
+        selector.GetTextBox()->GetEditor().setText(text);
+        return viewer->SaveChanges();
+    };
+    const auto refusal = [this] { return builder->FindComponent("MessagePopup Message")->GetText(); };
+    ASSERT_TRUE(choose("", "Classic Synth Keys")) << refusal();
+    ASSERT_EQ(Row(key),
+              "My Pad|" + UserPath("Mine", "My Pad") + "|Mine|" + identity.mComment + "|Keys|Classic Synth Keys");
+
+    ASSERT_TRUE(choose("Keys", "Keys")) << refusal();
+    EXPECT_EQ(Row(key), "My Pad|" + UserPath("Mine", "My Pad") + "|Mine|" + identity.mComment + "|Keys|");
+    JVL::PresetData saved;
+    ASSERT_TRUE(JVL::PresetData::ReadPresetFile(UserPath("Mine", "My Pad"), saved, 0));
+    EXPECT_EQ(saved.mId.mType, "Keys");
+    EXPECT_EQ(saved.mId.mSubtype, "");
+    EXPECT_EQ(selector.GetComboText(), "Keys");
+}
+
+// Ticking a name in a characteristic set lists it in the viewer's
+// characteristics; unticking it there unticks it in the sets.
+TEST_F(BrowserPageTest, TheCharacteristicsViewAndTheSetsFollowEachOther)
+{
+    ASSERT_TRUE(Build()) << Error();
+    const JVL::PresetDataId identity = AddUserPreset("My Pad", "Mine");
+    EditInViewer(identity);
+    auto* styles = dynamic_cast<JVL::SimpleFilledComponent*>(builder->FindComponent("Characteristics Set Styles"));
+    ASSERT_NE(styles, nullptr);
+    JVL::SmartFilledComponent& view = *viewer->GetCharacteristicsView();
+    const auto has = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    std::string style;
+    for (std::size_t i = 0; i < styles->GetCount() && style.empty(); ++i)
+        if (JVL::EditableButton* element = styles->GetElement(i);
+            element != nullptr && element->GetText() != styles->GetAdditionalElementName() &&
+            !element->GetToggleState())
+        {
+            style = element->GetText();
+            element->SetToggleState(true);
+        }
+    ASSERT_FALSE(style.empty()) << "no unticked style offered";
+    ASSERT_FALSE(has(view.GetNames(), style));
+
+    EXPECT_TRUE(CallSlot<void(const std::string&, int)>(*viewer, "AddOrRemoveCharacteristicsView", style, 1));
+    EXPECT_TRUE(has(view.GetNames(), style));
+    EXPECT_TRUE(has(view.GetSelectedNames(), style));
+
+    for (std::size_t i = 0; i < view.GetCount(); ++i)
+        if (JVL::EditableButton* element = view.GetElement(i); element != nullptr && element->GetText() == style)
+            element->SetToggleState(false);
+    EXPECT_TRUE(CallSlot<void(const std::string&, int)>(*viewer, "AddOrRemoveCharacteristicsSet", style, 0));
+    EXPECT_FALSE(has(styles->GetSelectedNames(), style));
+    // The set records the change, so a save writes it.
+    const auto& changes = styles->GetChanges();
+    EXPECT_TRUE(std::any_of(changes.begin(), changes.end(),
+                            [&](const auto& change) { return change.first == style && !change.second; }));
+}
+
 // Two selected presets: the comment typed reaches both, each keeps its own
 // name (the name editor shows the count instead).
 TEST_F(BrowserPageTest, ACommentSavedForASelectionReachesEachPresetAndKeepsTheirNames)
@@ -500,10 +571,14 @@ TEST_F(BrowserPageTest, ARefusedOrFailedSaveSaysSoAndLeavesFileAndRowAsTheyWere)
         const char* newName;
         const char* newBank;
         const char* title;
+        // Not checked when null.
+        const char* message;
     };
     const Case cases[] = {
-        {"taken name", "Other Pad", "", "Operation canceled"},
-        {"bank folder is a file", "Renamed Pad", "Blocked Bank", "Operation failed"},
+        {"taken name", "Other Pad", "", "Operation canceled",
+         "You are trying to update to an existing preset.\nOperation not permitted."},
+        {"a star inside the name", "Lead*Pad", "", "Operation canceled", "This preset name is not allowed."},
+        {"bank folder is a file", "Renamed Pad", "Blocked Bank", "Operation failed", nullptr},
     };
     ASSERT_TRUE(Build()) << Error();
     const JVL::PresetDataId identity = AddUserPreset("My Pad", "Mine");
@@ -531,6 +606,8 @@ TEST_F(BrowserPageTest, ARefusedOrFailedSaveSaysSoAndLeavesFileAndRowAsTheyWere)
         ToggleFirstStyle();
         viewer->GetPackSelector()->GetTextBox()->GetEditor().setText(c.newBank);
         viewer->GetCommentEditor()->GetEditor().setText("changed");
+        // A preset change lets the name editor take a "*".
+        viewer->EditedIdentityChangedNotification(identity, 0, -1);
         ASSERT_TRUE(
             Focus(viewer->GetNameEditor()->GetEditor(), [this] { viewer->GetNameEditor()->GrabFocusAndSelectAll(); }));
         Type(c.newName);
@@ -539,6 +616,8 @@ TEST_F(BrowserPageTest, ARefusedOrFailedSaveSaysSoAndLeavesFileAndRowAsTheyWere)
 
         EXPECT_TRUE(builder->FindComponent("MessagePopup")->isVisible());
         EXPECT_EQ(builder->FindComponent("MessagePopup Title")->GetText(), c.title);
+        if (c.message != nullptr)
+            EXPECT_EQ(builder->FindComponent("MessagePopup Message")->GetText(), c.message);
         EXPECT_EQ(Row(key), rowBefore);
         EXPECT_EQ(Links(key), linksBefore);
         EXPECT_EQ(Browser().GetModel().mDatabase.ExecuteInt("SELECT COUNT(*) FROM Packs"), packsBefore);
@@ -634,6 +713,47 @@ TEST_F(BrowserPageTest, TheSearchBarKeysReachTheActiveFiltersAndTheSuggestions)
     EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::upKey)));
     EXPECT_EQ(dialog.GetSelectedIndex(), -1);
     EXPECT_TRUE(bar->EditorHasFocus());
+}
+
+// Focus on the bar: Tab from the editor hides the suggestions and names the
+// bar and its editor with the active filters; Return on the bar gives the
+// editor the focus and its text's suggestions again; a click elsewhere
+// hides them.
+TEST_F(BrowserPageTest, TheSearchBarFocusShowsOrHidesTheSuggestionsAndNamesTheFilters)
+{
+    ASSERT_TRUE(Build(kPopups + PageWithSearch() + Viewer())) << Error();
+    auto* bar = dynamic_cast<JVL::SmartSearchBarPresetBrowser*>(builder->FindComponent("searchbar"));
+    ASSERT_NE(bar, nullptr);
+    JVL::SearchResultDialog& dialog = *bar->GetDialog();
+    ASSERT_TRUE(Focus(bar->GetEditor(), [bar] { bar->GrabFocusAndSelectAll(); }));
+    EXPECT_EQ(bar->GetEditor().getTitle().toStdString(),
+              "Search editor, Currently no active filters. Type in to search presets then press Enter to apply "
+              "filter, use arrow keys to select filters or tab to exit the editor. ");
+    Type("st");
+    Pump(2000, [&] { return dialog.IsShown(); });
+    ASSERT_TRUE(dialog.IsShown());
+
+    Browser().GetPacksFilter()->ToggleFromPanel("Studio", true);
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::tabKey)));
+    Pump(2000, [&] { return bar->hasKeyboardFocus(false); });
+    ASSERT_TRUE(bar->hasKeyboardFocus(false));
+    EXPECT_FALSE(dialog.IsShown());
+    const std::string filters = bar->GetActiveFiltersText();
+    EXPECT_EQ(filters, "Currently 1 Active filters : Studio, ");
+    EXPECT_EQ(bar->getTitle().toStdString(), "Preset Searchbar : " + filters);
+    EXPECT_EQ(bar->GetEditor().getTitle().toStdString(),
+              "Search editor, " + filters +
+                  " Press Enter to filter by current name : st, type in to change it, use arrow keys to select "
+                  "filters or tab to exit the editor. ");
+
+    EXPECT_TRUE(Key(juce::KeyPress(juce::KeyPress::returnKey)));
+    Pump(2000, [&] { return bar->EditorHasFocus() && dialog.IsShown(); });
+    EXPECT_TRUE(bar->EditorHasFocus());
+    EXPECT_TRUE(dialog.IsShown());
+
+    mouse->Click(*page->GetList(), RowPoint(1));
+    Pump(2000, [&] { return !dialog.IsShown(); });
+    EXPECT_FALSE(dialog.IsShown());
 }
 
 // The tags list: a click selects a tag (browsing mode 2) and names it, the
