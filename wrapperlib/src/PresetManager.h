@@ -42,6 +42,11 @@ public:
     void SendStatsEvent(const std::string& category, const std::string& event, const nlohmann::json& content,
                         std::int32_t revision) override;
     bool GetProductResources(nlohmann::json& out, std::int32_t instrumentIndex) override;
+    bool IsInstrumentExcludedPrimary(std::int32_t instrumentId) const override
+    {
+        return instrumentId == 172 || instrumentId == 431;
+    }
+    bool IsInstrumentExcludedSecondary(std::int32_t instrumentId) const override { return instrumentId == 155; }
     void RefreshPresetBrowser() override;
     bool IsSoundDesignMode() const override { return mSoundDesignMode; }
     void SetSoundDesignMode(std::int32_t mode) override;

@@ -302,6 +302,9 @@ public:
     {}
     virtual bool IsMidiAssignModeOn() { return false; }
     virtual bool SkipsStyleAndGenreSets() { return false; }
+    // Instruments whose icons the store's pack page leaves out.
+    virtual bool IsInstrumentExcludedPrimary(std::int32_t /*instrumentId*/) const { return false; }
+    virtual bool IsInstrumentExcludedSecondary(std::int32_t /*instrumentId*/) const { return false; }
     virtual std::string GetControllerName() { return {}; }
     virtual std::string GetParamNameFromDisplayName(const std::string& displayName) { return displayName; }
     virtual void CollectPresetSamples(const PresetData& /*preset*/, std::vector<FileToExport>& /*out*/, bool /*flag*/)

@@ -3,15 +3,23 @@
 #include "basictools/CException.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Signals/NamedSignalsAndSlots.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartFilledComponent.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
+#include "juceveloranlib/src/SoundStore/Views/PurchasablePacksFilter.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/dialogs/StatusBars.h"
+#include "juceveloranlib/src/graphics/ZColour.h"
+
+#include <cmath>
 
 namespace Veloran::JuceVeloranLib
 {
-PackInfoViewer::PackInfoViewer(const std::string& name, SoundStoreController& controller)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mController(controller)
+PackInfoViewer::PackInfoViewer(const std::string& name, SoundStoreController& controller, StoreFonts fonts,
+                               StoreColours colours, const IPresetManager* presets)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mController(controller),
+      mStoreFonts(std::move(fonts)), mStoreColours(std::move(colours)), mPresets(presets)
 {}
 
 PackInfoViewer::~PackInfoViewer()
@@ -23,6 +31,13 @@ PackInfoViewer::~PackInfoViewer()
 std::unique_ptr<PackInfoViewer> PackInfoViewer::Create(const XmlTools::Node*, const std::string& name,
                                                        DeclarativeUI::UIBuilderContext& context)
 {
+    StoreFonts fonts;
+    for (const char* font : {"STORE_FONT", "STORE_BOLD_FONT"})
+        fonts[font] = GetConstStringAlias(context, font);
+    StoreColours colours;
+    for (const char* colour : {"STORE_TEXT_COLOR", "STORE_BRIGHT_TEXT_COLOR"})
+        colours[colour] = ZColour::ColourFromString(context, colour).getARGB();
+
     const auto* builder = dynamic_cast<DeclarativeUI::UIBuilder*>(context.mControllerGenerator);
     IPresetManager* presets = builder != nullptr ? builder->GetPresetManager() : nullptr;
     auto* store =
@@ -30,7 +45,7 @@ std::unique_ptr<PackInfoViewer> PackInfoViewer::Create(const XmlTools::Node*, co
     if (store == nullptr)
         throw CException("Can't use PackInfoViewer if there's no SoundStoreController !", "SoundStore/PackInfoViewer",
                          245);
-    return std::make_unique<PackInfoViewer>(name, *store);
+    return std::make_unique<PackInfoViewer>(name, *store, std::move(fonts), std::move(colours), presets);
 }
 
 DeclarativeUI::SmartComponent* PackInfoViewer::Child(const char* name) const
@@ -89,10 +104,33 @@ void PackInfoViewer::ShowPackInfo(const PresetPackInfo& pack)
     mPack = pack;
     SetChildText("Pack Info Name", pack.mName);
     SetChildText("Pack Info Baseline", pack.mBaseline);
+    // A pack without an icons folder keeps the icon shown before.
+    DeclarativeUI::SmartComponent* icon = Child("Pack Info Icon");
+    if (icon != nullptr && !pack.mIconsFolder.empty())
+    {
+        const std::string path = PurchasablePacksFilter::GetPackIconPath(pack);
+        if (path != icon->GetBackgroundImagePath())
+        {
+            if (path.empty())
+                icon->RemoveDrawableImage("bg-image");
+            else
+                icon->SetDrawableImagePath("bg-image", path);
+            icon->repaint();
+        }
+    }
     std::string instruments;
     for (const auto& [id, parent] : pack.mParents)
         instruments += (instruments.empty() ? "" : ", ") + parent;
     SetChildText("Pack Info Instruments", instruments);
+    if (auto* icons = dynamic_cast<SmartFilledComponent*>(Child("Pack Info Inst Icons")))
+    {
+        std::vector<std::string> paths;
+        for (const auto& [id, parent] : pack.mParents)
+            if (mPresets == nullptr ||
+                (!mPresets->IsInstrumentExcludedPrimary(id) && !mPresets->IsInstrumentExcludedSecondary(id)))
+                paths.push_back(pack.mIconsFolder + "/" + std::to_string(id) + ".png");
+        icons->FillWithNames(paths);
+    }
     mShownPresetCount = pack.mPresetCount;
     UpdatePriceAndCount(mController.GetStoreState());
     UpdateActionButton(pack.mStatus);
@@ -105,8 +143,40 @@ void PackInfoViewer::UpdatePriceAndCount(std::int32_t)
 {
     // Every pack counts as the user's own: no price is shown.
     SetChildText("Pack Info Price", std::string());
-    SetChildText("Pack Info Count", std::to_string(mShownPresetCount) + " Sound" + (mShownPresetCount >= 2 ? "s" : ""));
+    if (DeclarativeUI::SmartComponent* count = Child("Pack Info Count"))
+    {
+        // The count follows the price's text.
+        if (DeclarativeUI::SmartComponent* price = Child("Pack Info Price"))
+        {
+            const int x = price->getX() +
+                          static_cast<int>(std::ceil(price->GetScaledFont().getStringWidthFloat(
+                              juce::String::fromUTF8(price->GetText().c_str())))) +
+                          static_cast<int>(8.0f * GetScaleFactor());
+            if (x != count->getX())
+            {
+                // Its parent keeps the place for the layouts to come.
+                count->setTopLeftPosition(x, count->getY());
+                if (auto* parent = dynamic_cast<DeclarativeUI::SmartComponent*>(count->getParentComponent()))
+                    parent->SetChildBounds(count, x, count->getY(), count->getWidth(), count->getHeight());
+                count->UpdateChildrenBounds();
+            }
+        }
+        count->SetText(std::to_string(mShownPresetCount) + " Sound" + (mShownPresetCount >= 2 ? "s" : ""));
+        count->repaint();
+    }
     UpdateChildrenBounds();
+}
+
+void PackInfoViewer::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    auto* icons = dynamic_cast<SmartFilledComponent*>(Child("Pack Info Inst Icons"));
+    DeclarativeUI::SmartComponent* busy = Child("Pack Action Busy");
+    if (icons == nullptr || busy == nullptr)
+        return;
+    icons->setTopLeftPosition(busy->getX(),
+                              busy->getY() - icons->getHeight() - static_cast<int>(10.0f * GetScaleFactor()));
+    icons->UpdateChildrenBounds();
 }
 
 void PackInfoViewer::UpdateActionButton(std::int32_t packStatus)

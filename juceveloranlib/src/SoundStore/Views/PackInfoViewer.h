@@ -10,13 +10,17 @@
 #include "juceveloranlib/src/SoundStore/PresetPackInfo.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreViews.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace Veloran::JuceVeloranLib
 {
 class Button;
+class IPresetManager;
 class IStatusBar;
+class SmartFilledComponent;
 class SoundStoreController;
 
 class PackInfoViewer : public DeclarativeUI::SmartComponent,
@@ -24,13 +28,19 @@ class PackInfoViewer : public DeclarativeUI::SmartComponent,
                        public IPackInfoView
 {
 public:
-    PackInfoViewer(const std::string& name, SoundStoreController& controller);
+    using StoreFonts = std::map<std::string, std::string>;
+    using StoreColours = std::map<std::string, std::uint32_t>;
+
+    PackInfoViewer(const std::string& name, SoundStoreController& controller, StoreFonts fonts = {},
+                   StoreColours colours = {}, const IPresetManager* presets = nullptr);
     ~PackInfoViewer() override;
     static std::unique_ptr<PackInfoViewer> Create(const XmlTools::Node* node, const std::string& name,
                                                   DeclarativeUI::UIBuilderContext& context);
 
     void UpdateAfterChildrenLoading() override;
     void Show() override;
+    // The instruments' icons sit above the busy indicator.
+    void UpdateChildrenBounds() override;
     bool CreateSlot(const std::string& name) override;
     void OnClick(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void OnComponentDeleted(DeclarativeUI::SmartComponent* component) override;
@@ -42,6 +52,8 @@ public:
     IStoreStatusBar* GetStatusBar() override;
 
     const PresetPackInfo& GetShownPack() const { return mPack; }
+    const StoreFonts& GetStoreFonts() const { return mStoreFonts; }
+    const StoreColours& GetStoreColours() const { return mStoreColours; }
 
 private:
     // The page's progress bar as the controller drives it.
@@ -60,6 +72,9 @@ private:
     void SetChildText(const char* name, const std::string& text);
 
     SoundStoreController& mController;
+    StoreFonts mStoreFonts;
+    StoreColours mStoreColours;
+    const IPresetManager* mPresets;
     PresetPackInfo mPack;
     std::int32_t mShownPresetCount = 0;
     juce::Component::SafePointer<Button> mActionButton;

@@ -622,8 +622,26 @@ void PlaylistComponent::itemDragMove(const SourceDetails& details)
 {
     mDragOver = 1;
     const juce::Point<int> at = details.localPosition;
+    mDragOfOwnRows = details.sourceComponent.get() == this;
+    mDragScreenPosition = localPointToGlobal(at);
+    FollowDrag(mDragOfOwnRows, at);
+    // Rows out of sight come into view while the drag rests near an edge.
+    if (mZoomable != nullptr)
+        mZoomable->AutoScrollForDrag(mZoomable->getLocalPoint(this, at));
+}
+
+void PlaylistComponent::moved()
+{
+    UserPresetsViewBase::moved();
+    // A resting pointer gets no drag moves: the line follows the row now under it.
+    if (mDragOver != 0)
+        FollowDrag(mDragOfOwnRows, getLocalPoint(nullptr, mDragScreenPosition));
+}
+
+void PlaylistComponent::FollowDrag(bool ownRows, juce::Point<int> at)
+{
     const auto count = static_cast<std::int32_t>(mItems.size());
-    if (details.sourceComponent.get() != this)
+    if (!ownRows)
     {
         const std::int32_t i = InsertionIndexAt(at);
         if (i < 0)
@@ -654,9 +672,6 @@ void PlaylistComponent::itemDragMove(const SourceDetails& details)
         else if (d < count)
             ShowDraggingLine(GetItem(d)->getBottom());
     }
-    // Rows out of sight come into view while the drag rests near an edge.
-    if (mZoomable != nullptr)
-        mZoomable->AutoScrollForDrag(mZoomable->getLocalPoint(this, at));
 }
 
 void PlaylistComponent::itemDragExit(const SourceDetails&)

@@ -75,6 +75,8 @@ public:
     void itemDragMove(const SourceDetails& details) override;
     void itemDragExit(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
+    // The rows move under a resting drag while the view scrolls.
+    void moved() override;
     void OnMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     // Where presets dropped at a point go: behind the row answered, -1 at the
     // top, -2 nowhere.
@@ -119,6 +121,8 @@ private:
     juce::Image MakeDragImage(std::int32_t clicked, int& aboveClicked) const;
     void DropForeignPresets(IPresetDragSource& source, std::int32_t at);
     void MoveOwnRows(std::int32_t at);
+    // The highlight and the insertion line for a drag at a point of the panel.
+    void FollowDrag(bool ownRows, juce::Point<int> at);
     // The rows an operation acts on: the selection when the anchor is in it
     // (or there is no anchor), else the anchor alone.
     std::set<std::int32_t> TargetRows() const;
@@ -133,6 +137,9 @@ private:
     std::int32_t mKind = kNothing;
     // The playlist that was current when the last drag left this panel.
     std::string mSourcePlaylist;
+    // Where the drag over the panel last was, on the screen, and whose rows it carries.
+    juce::Point<int> mDragScreenPosition;
+    bool mDragOfOwnRows = false;
     std::unique_ptr<VoidSignal> mItemDroppedSignal;
     std::unique_ptr<StringSignal> mRenamePresetDoneSignal;
     std::unique_ptr<VoidSignal> mRenamePlaylistSignal;

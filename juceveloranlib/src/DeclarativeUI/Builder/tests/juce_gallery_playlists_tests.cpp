@@ -15,8 +15,15 @@
 #include "juceveloranlib/src/UserPresets/Views/PlaylistsMenu.h"
 #include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
+#include "juceveloranlib/src/widgets/zoomable/ZoomableComponent.h"
 
 #include <nlohmann/json.hpp>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+// The X names that clash with the toolkit's.
+#undef KeyPress
+#undef KeyRelease
 
 using namespace GalleryTest;
 
@@ -40,6 +47,50 @@ public:
         std::int32_t revision;
     };
     std::vector<Stat> mStats;
+};
+
+// The display's own pointer and first button, as a user's hand moves them.
+// A drag made of events the display never saw ends when the toolkit asks the
+// display for the buttons; one made through the display rests as long as it must.
+class DisplayMouse
+{
+public:
+    DisplayMouse() : mDisplay(::XOpenDisplay(nullptr)) {}
+    ~DisplayMouse()
+    {
+        if (mDisplay == nullptr)
+            return;
+        if (mDown)
+            Button(false);
+        ::XCloseDisplay(mDisplay);
+    }
+    DisplayMouse(const DisplayMouse&) = delete;
+    DisplayMouse& operator=(const DisplayMouse&) = delete;
+    bool Usable() const
+    {
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        return mDisplay != nullptr && ::XTestQueryExtension(mDisplay, &eventBase, &errorBase, &major, &minor);
+    }
+    void MoveTo(juce::Point<int> screen)
+    {
+        ::XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
+        ::XSync(mDisplay, False);
+    }
+    void Button(bool down)
+    {
+        ::XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
+        ::XSync(mDisplay, False);
+        mDown = down;
+    }
+    bool WaitForPointerAt(juce::Point<int> screen)
+    {
+        ComponentsTest::Pump(5000, [screen] { return juce::Desktop::getMousePosition() == screen; });
+        return juce::Desktop::getMousePosition() == screen;
+    }
+
+private:
+    ::Display* mDisplay;
+    bool mDown = false;
 };
 
 struct PlaylistsPage
@@ -184,6 +235,59 @@ TEST_F(GalleryPlaylists, AResultRowDraggedOntoThePlaylistGoesWhereItIsDropped)
     EXPECT_EQ(panel.GetItemCount(), 15u);
     EXPECT_FALSE(panel.GetDraggingLine().isVisible());
     EXPECT_TRUE(page.mManager.mStats.empty()) << "only a drop on a playlist of the menu is counted";
+}
+
+TEST_F(GalleryPlaylists, AResultRowRestingAtThePlaylistsBottomEdgeScrollsItsRowsAndLandsLast)
+{
+    DisplayMouse mouse;
+    ASSERT_TRUE(mouse.Usable());
+    // The whole window on the display, so that the pointer reaches the view's bottom band.
+    page.mScreen.mWindow->setTopLeftPosition(10, 0);
+    ComponentsTest::Pump(2000, [&] { return page.mScreen.mWindow->getScreenPosition() == juce::Point<int>(10, 0); });
+    JVL::PlaylistComponent& panel = page.Panel();
+    auto& view = page.Find<JVL::ZoomableComponent>("Playlist Zoomable");
+    juce::Viewport& viewport = view.GetViewport();
+    const int hidden = panel.getHeight() - viewport.getViewHeight();
+    ASSERT_GT(hidden, 0) << "the playlist has more rows than its view shows";
+    const juce::Point<int> bottom = view.getLocalPoint(&viewport, juce::Point<int>(40, viewport.getViewHeight() - 4));
+    const juce::Point<int> target = view.localPointToGlobal(bottom);
+    const juce::Rectangle<int> display = juce::Desktop::getInstance().getDisplays().getTotalBounds(false);
+    ASSERT_TRUE(display.contains(target)) << display.toString();
+
+    // The user's gesture through the display: a row of the results pressed,
+    // dragged along itself past the list's threshold, then to the bottom band.
+    JVL::PresetsResultList& list = page.List();
+    const juce::Point<int> from = list.localPointToGlobal(page.ResultRow("Punchy Stab"));
+    mouse.MoveTo(from);
+    ASSERT_TRUE(mouse.WaitForPointerAt(from));
+    mouse.Button(true);
+    mouse.MoveTo(from + juce::Point<int>(20, 0));
+    ComponentsTest::Pump(5000, [&] { return page.mRoot.isDragAndDropActive(); });
+    ASSERT_TRUE(page.mRoot.isDragAndDropActive());
+    mouse.MoveTo(target);
+    ComponentsTest::Pump(5000, [&] { return panel.GetDraggingLine().isVisible(); });
+    ASSERT_TRUE(panel.GetDraggingLine().isVisible());
+    const juce::Rectangle<int> lineBefore = panel.GetDraggingLine().getBounds();
+
+    // The pointer rests until the last row shows.
+    ComponentsTest::Pump(20000, [&] { return viewport.getViewPositionY() == hidden; });
+    ASSERT_EQ(viewport.getViewPositionY(), hidden) << "dragging " << page.mRoot.isDragAndDropActive();
+    // The line came along with the rows: it marks the last row's bottom, now under the pointer.
+    EXPECT_NE(panel.GetDraggingLine().getBounds(), lineBefore);
+    EXPECT_EQ(panel.InsertionIndexAt(panel.getLocalPoint(&view, bottom)),
+              static_cast<std::int32_t>(panel.GetItemCount()) - 1);
+    EXPECT_EQ(panel.GetDraggingLine().getBottom(), panel.getHeight());
+    EXPECT_EQ(panel.GetHighlight(), 5) << "song C takes it";
+
+    mouse.Button(false);
+    ComponentsTest::Pump(5000, [&] { return !page.mRoot.isDragAndDropActive() && panel.GetItemCount() == 15u; });
+    const std::vector<std::string> c = page.Song("Live", 2);
+    ASSERT_FALSE(c.empty());
+    EXPECT_EQ(c.back(), "Punchy Stab");
+    EXPECT_EQ(c.size(), 9u);
+    EXPECT_EQ(panel.GetItemCount(), 15u);
+    EXPECT_EQ(view.mAutoScrollStep, 0) << "the drop ends the scrolling";
+    EXPECT_FALSE(panel.GetDraggingLine().isVisible());
 }
 
 TEST_F(GalleryPlaylists, AResultRowDroppedOnAPlaylistOfTheMenuJoinsItsLastSongAndIsCounted)

@@ -15,8 +15,33 @@ class StorePresetManager : public JVLib::IPresetManager
 {
 public:
     JVLib::IPresetBrowserLoader* GetPresetBrowserController() const override { return mStore; }
+    bool IsInstrumentExcludedPrimary(std::int32_t id) const override { return id == 172; }
+    bool IsInstrumentExcludedSecondary(std::int32_t id) const override { return id == 155; }
     JVLib::SoundStoreController* mStore = nullptr;
 };
+
+// The GUI constants the pack page's element reads.
+inline std::string StoreConstantsXml(const std::string& leaveOut = std::string())
+{
+    struct Constant
+    {
+        const char* mKind;
+        const char* mName;
+        const char* mValue;
+    };
+    static const Constant constants[] = {
+        {"string", "STORE_FONT", "Inter-Regular.ttf"},
+        {"string", "STORE_BOLD_FONT", "Inter-Bold.ttf"},
+        {"color", "STORE_TEXT_COLOR", "FFB0B4BA"},
+        {"color", "STORE_BRIGHT_TEXT_COLOR", "FFFFFFFF"},
+    };
+    std::string xml = "<constants>";
+    for (const Constant& constant : constants)
+        if (leaveOut != constant.mName)
+            xml += std::string("<") + constant.mKind + " name=\"" + constant.mName + "\" value=\"" + constant.mValue +
+                   "\"/>";
+    return xml + "</constants>";
+}
 
 inline const std::string kFont = R"( font="Inter-Regular.ttf" fontsize="14" text-color="FFE0E0E0")";
 

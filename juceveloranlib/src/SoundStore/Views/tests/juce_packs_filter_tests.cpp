@@ -87,11 +87,11 @@ protected:
     {
         ASSERT_TRUE(mController->SyncPurchasablePacks(
             {MakePack(7, "Brass Lab"), MakePack(8, "Cold Air"), MakePack(9, "Brass Duo")}));
-        const std::string path = ButtonsTest::ScratchFile("packs_" + std::to_string(::getpid()) + ".xml",
-                                                          "<rootnode><components x=\"0\" y=\"0\" w=\"380\" h=\"" +
-                                                              std::to_string(height) + "\" bg-color=\"FF15171B\">" +
-                                                              ListXml() + extra + FilterPanelsTest::MessagePopupXml() +
-                                                              "</components><actions></actions></rootnode>");
+        const std::string path = ButtonsTest::ScratchFile(
+            "packs_" + std::to_string(::getpid()) + ".xml",
+            "<rootnode>" + StoreViewsTest::StoreConstantsXml() + "<components x=\"0\" y=\"0\" w=\"380\" h=\"" +
+                std::to_string(height) + "\" bg-color=\"FF15171B\">" + ListXml() + extra +
+                FilterPanelsTest::MessagePopupXml() + "</components><actions></actions></rootnode>");
         ASSERT_TRUE(mBuilder->BuildUI(path)) << mBuilder->GetLastError();
         mScreen.Show(mRoot, 380, height);
         mPanel.mList = &List();
@@ -196,10 +196,10 @@ TEST_F(PacksFilter, TheStorePanelOpensTheStoreAndFiltersItsPackList)
         "/><smartcomponent title=\"Sound Store Comments Container\" x=\"10\" y=\"474\" w=\"360\" h=\"24\">"
         "<label title=\"Sound Store Preset Comments\" x=\"0\" y=\"0\" w=\"360\" h=\"24\"" +
         kFont + "/></smartcomponent></soundstore>";
-    const std::string path = ButtonsTest::ScratchFile("store_" + std::to_string(::getpid()) + ".xml",
-                                                      "<rootnode><components x=\"0\" y=\"0\" w=\"380\" h=\"500\">" +
-                                                          store + FilterPanelsTest::MessagePopupXml() +
-                                                          "</components><actions></actions></rootnode>");
+    const std::string path = ButtonsTest::ScratchFile(
+        "store_" + std::to_string(::getpid()) + ".xml",
+        "<rootnode>" + StoreViewsTest::StoreConstantsXml() + "<components x=\"0\" y=\"0\" w=\"380\" h=\"500\">" +
+            store + FilterPanelsTest::MessagePopupXml() + "</components><actions></actions></rootnode>");
     ASSERT_TRUE(mBuilder->BuildUI(path)) << mBuilder->GetLastError();
     mScreen.Show(mRoot, 380, 500);
     auto& panel = dynamic_cast<JVLib::SoundStore&>(*mBuilder->FindComponent("Sound Store"));
@@ -256,10 +256,10 @@ TEST_F(PacksFilter, AStoreBuiltWithoutItsPartsLogsTheMissingViewportAndKeepsWork
                               kFont +
                               "/><pack-info-viewer title=\"Pack Info Viewer\" x=\"0\" y=\"120\" w=\"380\" h=\"100\"/>"
                               "</soundstore>";
-    const std::string path = ButtonsTest::ScratchFile("barestore_" + std::to_string(::getpid()) + ".xml",
-                                                      "<rootnode><components x=\"0\" y=\"0\" w=\"380\" h=\"300\">" +
-                                                          store + FilterPanelsTest::MessagePopupXml() +
-                                                          "</components><actions></actions></rootnode>");
+    const std::string path = ButtonsTest::ScratchFile(
+        "barestore_" + std::to_string(::getpid()) + ".xml",
+        "<rootnode>" + StoreViewsTest::StoreConstantsXml() + "<components x=\"0\" y=\"0\" w=\"380\" h=\"300\">" +
+            store + FilterPanelsTest::MessagePopupXml() + "</components><actions></actions></rootnode>");
     logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\nbrowser warning\n");
     ASSERT_TRUE(mBuilder->BuildUI(path)) << mBuilder->GetLastError();
     EXPECT_NE(log.Text().find("No ZoomableComponent named 'Sound Banks Viewport' found"), std::string::npos)

@@ -611,7 +611,24 @@ TEST_F(PlaylistViews, ADragRestingNearAnEdgeOfTheViewScrollsTheRowsThatWay)
     window.screen.Send(item, {20, 5 + JVL::PlaylistComponent::kDragThreshold + 4}, left);
     ASSERT_TRUE(window.root.isDragAndDropActive());
     dragTo(bottom);
-    ASSERT_TRUE(restUntil(bottom, [&] { return viewport.getViewPositionY() == hidden; }));
+    const int lineBefore = panel.GetDraggingLine().getY();
+    ASSERT_TRUE(restUntil(bottom, [&] { return viewport.getViewPositionY() > 0; }));
+    // The pointer rests: the line follows the rows as they pass under it.
+    // Only a stray event of the display that stopped the scroll is answered.
+    ASSERT_TRUE(PlaylistWindow::WaitFor([&] {
+        if (viewport.getViewPositionY() == hidden)
+            return true;
+        if (!view.isTimerRunning(JVL::ZoomableComponent::kAutoScrollTimer))
+            window.screen.Send(view, bottom, left);
+        return false;
+    }));
+    const juce::Rectangle<int> followed = panel.GetDraggingLine().getBounds();
+    EXPECT_TRUE(panel.GetDraggingLine().isVisible());
+    EXPECT_NE(followed.getY(), lineBefore) << "other rows are under the pointer now";
+    // Where a move of the pointer to the same place puts it.
+    panel.itemDragMove(juce::DragAndDropTarget::SourceDetails(JVL::PlaylistComponent::kDragDescription, &panel,
+                                                              panel.getLocalPoint(&view, bottom)));
+    EXPECT_EQ(followed, panel.GetDraggingLine().getBounds());
     // Away from the edges the rows stay put; at the top they come back down.
     dragTo(middle);
     EXPECT_EQ(view.mAutoScrollStep, 0);
