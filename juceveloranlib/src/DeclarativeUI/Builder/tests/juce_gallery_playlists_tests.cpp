@@ -163,23 +163,42 @@ struct PlaylistsPage
         ADD_FAILURE() << "no result row " << name;
         return {};
     }
-    // Presses on the preset's result row, drags it past the list's threshold
-    // and on to the point of the target, where the pointer rests.
-    void DragResultTo(const std::string& name, juce::Component& target, juce::Point<int> at)
+    // Presses on the preset's result row through the display's pointer, drags
+    // it along the row past the list's threshold (so the row under the
+    // pointer is still the pressed one) and on to the target's point, where
+    // the pointer rests.
+    void DragResultTo(DisplayMouse& mouse, const std::string& name, juce::Component& target, juce::Point<int> at)
     {
-        JVL::PresetsResultList& list = List();
-        const juce::Point<int> from = ResultRow(name);
-        const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
-        mScreen.Press(list, from);
-        // Along the row, so the row under the pointer is still the pressed one.
-        mScreen.Send(list, from + juce::Point<int>(20, 0), left);
+        const juce::Point<int> from = List().localPointToGlobal(ResultRow(name));
+        mouse.MoveTo(from);
+        ASSERT_TRUE(mouse.WaitForPointerAt(from));
+        mouse.Button(true);
+        mouse.MoveTo(from + juce::Point<int>(20, 0));
+        ComponentsTest::Pump(5000, [this] { return mRoot.isDragAndDropActive(); });
         ASSERT_TRUE(mRoot.isDragAndDropActive()) << name;
-        mScreen.Warp(target, at);
-        mScreen.Send(target, at, left);
+        const juce::Point<int> to = target.localPointToGlobal(at);
+        mouse.MoveTo(to);
+        ASSERT_TRUE(mouse.WaitForPointerAt(to));
     }
-    void DropAt(juce::Component& target, juce::Point<int> at)
+    // A hand never rests quite still: on a busy machine the toolkit can
+    // start the drag after the last motion, so the pointer moves a pixel
+    // and back until the target has seen the drag.
+    template <class Seen>
+    bool RestUntil(DisplayMouse& mouse, juce::Point<int> to, Seen seen)
     {
-        mScreen.Release(target, at);
+        for (int tries = 0; tries < 50 && !seen(); ++tries)
+        {
+            ComponentsTest::Pump(100, seen);
+            if (seen())
+                break;
+            mouse.MoveTo(to + juce::Point<int>(1, 0));
+            mouse.MoveTo(to);
+        }
+        return seen();
+    }
+    void Drop(DisplayMouse& mouse)
+    {
+        mouse.Button(false);
         ComponentsTest::Pump(5000, [this] { return !mRoot.isDragAndDropActive(); });
     }
     std::vector<std::string> Song(const std::string& playlist, std::size_t index)
@@ -214,10 +233,16 @@ protected:
         ASSERT_TRUE(page.mResult) << page.mBuilder.GetLastError();
         page.mBuilder.SetResolution("100%");
         page.mScreen.Show(page.mRoot, 640, 400);
+        // The whole window on the display, where the display's pointer reaches every row.
+        page.mScreen.mWindow->setTopLeftPosition(10, 0);
+        ComponentsTest::Pump(2000,
+                             [&] { return page.mScreen.mWindow->getScreenPosition() == juce::Point<int>(10, 0); });
+        ASSERT_TRUE(mouse.Usable());
         ASSERT_GE(page.List().GetNbRows(), 12);
         ASSERT_EQ(page.Panel().GetItemCount(), 14u);
     }
     PlaylistsPage page;
+    DisplayMouse mouse;
 };
 
 TEST_F(GalleryPlaylists, AResultRowDraggedOntoThePlaylistGoesWhereItIsDropped)
@@ -226,10 +251,15 @@ TEST_F(GalleryPlaylists, AResultRowDraggedOntoThePlaylistGoesWhereItIsDropped)
     // The lower half of "Bright Solo": behind it, in song A.
     JVL::Button& bright = *panel.GetItem(2);
     const juce::Point<int> at(40, bright.getY() + 3 * bright.getHeight() / 4);
-    page.DragResultTo("Punchy Stab", panel, at);
-    EXPECT_EQ(panel.GetHighlight(), 0) << "song A takes it";
+    page.DragResultTo(mouse, "Punchy Stab", panel, at);
+    page.RestUntil(mouse, panel.localPointToGlobal(at),
+                   [&] { return panel.GetHighlight() == 0 && panel.GetDraggingLine().isVisible(); });
+    EXPECT_EQ(panel.GetHighlight(), 0) << "song A takes it; pointer at " << juce::Desktop::getMousePosition().toString()
+                                       << ", panel at " << panel.getScreenBounds().toString() << ", dragging "
+                                       << page.mRoot.isDragAndDropActive() << ", window at "
+                                       << page.mScreen.mWindow->getScreenPosition().toString();
     EXPECT_TRUE(panel.GetDraggingLine().isVisible());
-    page.DropAt(panel, at);
+    page.Drop(mouse);
     EXPECT_EQ(page.Song("Live", 0),
               (std::vector<std::string>{"Breathy Pad", "Bright Solo", "Punchy Stab", "Muted Lead"}));
     EXPECT_EQ(panel.GetItemCount(), 15u);
@@ -239,11 +269,6 @@ TEST_F(GalleryPlaylists, AResultRowDraggedOntoThePlaylistGoesWhereItIsDropped)
 
 TEST_F(GalleryPlaylists, AResultRowRestingAtThePlaylistsBottomEdgeScrollsItsRowsAndLandsLast)
 {
-    DisplayMouse mouse;
-    ASSERT_TRUE(mouse.Usable());
-    // The whole window on the display, so that the pointer reaches the view's bottom band.
-    page.mScreen.mWindow->setTopLeftPosition(10, 0);
-    ComponentsTest::Pump(2000, [&] { return page.mScreen.mWindow->getScreenPosition() == juce::Point<int>(10, 0); });
     JVL::PlaylistComponent& panel = page.Panel();
     auto& view = page.Find<JVL::ZoomableComponent>("Playlist Zoomable");
     juce::Viewport& viewport = view.GetViewport();
@@ -295,9 +320,10 @@ TEST_F(GalleryPlaylists, AResultRowDroppedOnAPlaylistOfTheMenuJoinsItsLastSongAn
     JVL::PlaylistsMenu& menu = page.Menu();
     JVL::Button& rehearsal = *menu.GetItem(1);
     const juce::Point<int> at = menu.getLocalPoint(&rehearsal, rehearsal.getLocalBounds().getCentre());
-    page.DragResultTo("Night Session", menu, at);
+    page.DragResultTo(mouse, "Night Session", menu, at);
+    page.RestUntil(mouse, menu.localPointToGlobal(at), [&] { return menu.GetHover() == 1; });
     EXPECT_EQ(menu.GetHover(), 1);
-    page.DropAt(menu, at);
+    page.Drop(mouse);
     EXPECT_EQ(page.Song("Rehearsal", 0), (std::vector<std::string>{"Breathy Pad", "Night Session"}));
     EXPECT_EQ(page.mPlaylists->GetCurrentPlaylist(), "Live") << "a quick drop opens nothing";
     ASSERT_EQ(page.mManager.mStats.size(), 1u);
