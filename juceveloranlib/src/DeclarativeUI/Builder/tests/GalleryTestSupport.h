@@ -148,6 +148,16 @@ public:
     }
 };
 
+// A built component by title; throws when there is none of that kind.
+template <class Kind>
+Kind& FindBuilt(Veloran::JuceVeloranLib::DeclarativeUI::UIBuilder& builder, const std::string& name)
+{
+    auto* found = dynamic_cast<Kind*>(builder.FindComponent(name));
+    if (found == nullptr)
+        throw std::runtime_error("no " + name);
+    return *found;
+}
+
 // A family's gallery page as the editor builds it, for the page's own tests:
 // the folders, the in-memory instrument, the root view and the builder. The
 // page sets up its parameters and files, then builds.
@@ -180,10 +190,7 @@ struct GalleryPage
     template <class Kind>
     Kind& Find(const std::string& name)
     {
-        auto* found = dynamic_cast<Kind*>(mBuilder.FindComponent(name));
-        if (found == nullptr)
-            throw std::runtime_error("no " + name);
-        return *found;
+        return FindBuilt<Kind>(mBuilder, name);
     }
 
     GalleryFolders mFolders;

@@ -144,10 +144,7 @@ struct PlaylistsPage
     template <class Kind>
     Kind& Find(const std::string& name)
     {
-        auto* found = dynamic_cast<Kind*>(mBuilder.FindComponent(name));
-        if (found == nullptr)
-            throw std::runtime_error("no " + name);
-        return *found;
+        return FindBuilt<Kind>(mBuilder, name);
     }
     // Where the result row of the preset is, in the list.
     juce::Point<int> ResultRow(const std::string& name)
