@@ -55,6 +55,15 @@ protected:
         }
         ComponentTest::TearDown();
     }
+    // The component's editor, made by its first view as a host asks for one; none when it makes none.
+    Veloran::WrapperLib::PluginEditor* MakeEditor()
+    {
+        Steinberg::IPlugView* view = mComponent->createView(Steinberg::Vst::ViewType::kEditor);
+        if (view == nullptr)
+            return nullptr;
+        view->release();
+        return dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
+    }
     // A file of the content folder, where the resource lookup finds it; its name made unique.
     std::string Write(const std::string& name, const std::string& text)
     {
@@ -213,10 +222,7 @@ TEST_F(InstrumentBuilderTest, TheInstrumentsSliderSetsAreKnownOnlyToItsBuilder)
 TEST_F(InstrumentBuilderTest, TheProductsEditorIsBuiltByTheInstrumentsBuilderFromTheDemosWrapper)
 {
     // The first view makes the component's editor and builds it.
-    Steinberg::IPlugView* view = mComponent->createView(Steinberg::Vst::ViewType::kEditor);
-    ASSERT_NE(view, nullptr);
-    view->release();
-    auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
+    Veloran::WrapperLib::PluginEditor* editor = MakeEditor();
     ASSERT_NE(editor, nullptr);
     bool built = false;
     PluginMessageLoop::GetInstance().RunLocked([&] { built = editor->BuildGui(); });
@@ -237,10 +243,7 @@ TEST(InstrumentEditorFile, IsTheWrapperBesideTheGuiFile)
 
 TEST_F(InstrumentBuilderTest, TheProductsEditorOpensTheDesignersDebugTool)
 {
-    Steinberg::IPlugView* view = mComponent->createView(Steinberg::Vst::ViewType::kEditor);
-    ASSERT_NE(view, nullptr);
-    view->release();
-    auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
+    Veloran::WrapperLib::PluginEditor* editor = MakeEditor();
     ASSERT_NE(editor, nullptr);
     bool built = false;
     bool isTool = false;
