@@ -191,7 +191,8 @@ SoundStoreController::SoundStoreController(const std::string& databasePath, IBro
 
 SoundStoreController::~SoundStoreController()
 {
-    for (const std::int32_t timer : {kCloseTimer, kDownloadRetryTimer, kInstallQueueTimer, kDelayedLoadTimer})
+    for (const std::int32_t timer :
+         {kCloseTimer, kDownloadRetryTimer, kInstallQueueTimer, kDelayedLoadTimer, kContentLoadTimer})
         StopStoreTimer(timer);
     StopPresetListWorker();
     StopPopulationAndWait();
@@ -362,8 +363,13 @@ void SoundStoreController::SetStoreOpened(bool shown)
     if (!mStoreStarted)
     {
         mStoreStarted = true;
-        if (mHost != nullptr)
-            mHost->LoadStoreContent();
+        // The host answers with SyncPurchasablePacks and RefreshPackLists: posted,
+        // so that they never run inside this opening. Without a timer nothing
+        // could post it.
+        if (mTimer != nullptr)
+            StartStoreTimer(kContentLoadTimer, 1);
+        else
+            LoadOfferedPacks();
     }
     RefreshPackLists();
 

@@ -47,7 +47,12 @@ public:
             mOnRequest(mRequests.back());
         return mAccept;
     }
-    void LoadStoreContent() override { ++mContentLoads; }
+    void LoadStoreContent() override
+    {
+        ++mContentLoads;
+        if (mOnContentLoad)
+            mOnContentLoad();
+    }
     bool IsPresetLoaded() const override { return mPresetLoaded; }
     bool SaveEditedPresetToTemporaryFile(std::string& path, std::int32_t part) override
     {
@@ -79,6 +84,8 @@ public:
     bool mPresetLoaded = false;
     std::string mTemporaryPreset;
     int mContentLoads = 0;
+    // What the component does when asked for the offered packs.
+    std::function<void()> mOnContentLoad;
     std::vector<Request> mRequests;
     std::function<void(const Request&)> mOnRequest;
     std::vector<std::int32_t> mSavedParts;
