@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace Veloran::JuceVeloranLib::UserPresets
 {
@@ -160,6 +161,9 @@ bool PlaylistLegacyImporter::ImportLegacyZFV()
     const fs::path projects = fs::path(resources) / kProjectsFolder;
     if (!Exists(projects / kProjectMarkerFile))
         return true;
+    // Migrated before from resources that could not lose their marker.
+    if (IsMigrationRecorded(projects.string()))
+        return true;
     mMarkerFound = true;
 
     std::vector<std::string> names;
@@ -246,17 +250,69 @@ bool PlaylistLegacyImporter::RemoveMarker()
         code = boost::system::errc::make_error_code(boost::system::errc::permission_denied);
     else
         fs::remove(marker, code);
-    if (code)
+    if (!code)
     {
-        Log(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] Couldn't remove ", marker.string(), " : ", code.message());
+        mMarkerRemoved = true;
+        return true;
+    }
+    // Read-only resources: without the record every population would migrate
+    // the projects again and roll it back.
+    const std::string projects = (fs::path(GetResourcesFolder()) / kProjectsFolder).string();
+    const std::string user = GetUserFolder();
+    const fs::path record = fs::path(user) / kProjectsMigratedFile;
+    std::string before;
+    const bool existed = !user.empty() && Exists(record);
+    if (existed)
+    {
+        std::ifstream in(record.string(), std::ios::binary);
+        before.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string text = before;
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    text += projects + '\n';
+    std::string error;
+    if (user.empty() || Fails("legacy:record") || !WriteFileAtomically(record, text, error))
+    {
+        Log(kLogError, "ImportLegacyZFV", "[ImportLegacyZFV] Couldn't remove ", marker.string(), " : ", code.message(),
+            user.empty() ? std::string() : " nor record the migration in " + record.string() + " " + error);
         return false;
     }
-    mMarkerRemoved = true;
+    Log(kLogNotice, "ImportLegacyZFV", "[ImportLegacyZFV] ", marker.string(), " stays (", code.message(),
+        "); the migration is recorded in ", record.string());
+    mRecordWritten = true;
+    mRecordBefore = existed ? std::optional<std::string>(before) : std::nullopt;
     return true;
+}
+
+bool PlaylistLegacyImporter::IsMigrationRecorded(const std::string& projectsFolder) const
+{
+    const std::string user = GetUserFolder();
+    if (user.empty())
+        return false;
+    std::ifstream in((fs::path(user) / kProjectsMigratedFile).string(), std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line == projectsFolder)
+            return true;
+    }
+    return false;
 }
 
 void PlaylistLegacyImporter::RestoreMarker()
 {
+    if (mRecordWritten)
+    {
+        const fs::path record = fs::path(GetUserFolder()) / kProjectsMigratedFile;
+        std::string error;
+        boost::system::error_code ignored;
+        if (mRecordBefore)
+            WriteFileAtomically(record, *mRecordBefore, error);
+        else
+            fs::remove(record, ignored);
+        mRecordWritten = false;
+        return;
+    }
     if (!mMarkerRemoved)
         return;
     // Only its presence counts.
@@ -267,7 +323,7 @@ void PlaylistLegacyImporter::RestoreMarker()
 
 void PlaylistLegacyImporter::RemoveProjectsFolder()
 {
-    if (mMarkerFound)
+    if (mMarkerRemoved)
         ClearPath((fs::path(GetResourcesFolder()) / kProjectsFolder).string());
 }
 

@@ -14,13 +14,16 @@
 // projects are unpacked and their presets copied into a staging folder of
 // the presets root's "tmp", and only the caller's commit (which moves the
 // staged playlists into place and writes their files and rows) is followed
-// by the removal of the marker and of the projects folder.
+// by the removal of the marker and of the projects folder. Resources whose
+// marker cannot go (a read-only install) keep it: a record of the migrated
+// projects folder in the user folder ends the migration instead.
 
 #include <boost/filesystem/path.hpp>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +63,8 @@ struct ProjectPresetsToMove
 inline constexpr const char* kProjectsFolder = "projects";
 inline constexpr const char* kProjectMarkerFile = "project_info.xml";
 inline constexpr const char* kProjectsBackupFile = "ProjectsBackup.zip";
+// One projects folder per line whose migration is done although its marker stayed.
+inline constexpr const char* kProjectsMigratedFile = "ProjectsMigrated.txt";
 inline constexpr const char* kLegacyExtension = ".vplst";
 inline constexpr const char* kConcertExtension = ".zfconcert";
 inline constexpr const char* kLegacyPlaylistFolder = "Playlist";
@@ -99,12 +104,17 @@ public:
     // The staged playlist folders (one per entry of mProjects, by name).
     const boost::filesystem::path& GetStagedPlaylists() const { return mStagedPlaylists; }
     // After the caller's commit: the marker goes first (so the migration
-    // never runs twice), then the projects folder. False when the marker
-    // could not be removed (nothing removed then).
+    // never runs twice), then the projects folder. A marker that cannot go is
+    // replaced by the record in the user folder. False when neither the
+    // marker could be removed nor the record written (nothing changed then).
     bool RemoveMarker();
-    // Puts the marker back when the caller's commit failed after RemoveMarker.
+    // Puts the marker back, or takes the record back, when the caller's
+    // commit failed after RemoveMarker.
     void RestoreMarker();
+    // Only after the marker went: a folder that kept it stays as it is.
     void RemoveProjectsFolder();
+    // Whether the user folder's record names this projects folder.
+    bool IsMigrationRecorded(const std::string& projectsFolder) const;
 
     // Single steps.
     bool GetAvailableProjectsZFV(const std::string& folder, std::vector<std::string>& outNames);
@@ -137,6 +147,9 @@ private:
     Options mOptions;
     bool mMarkerFound = false;
     bool mMarkerRemoved = false;
+    bool mRecordWritten = false;
+    // The record's text before this migration wrote it; nullopt: there was none.
+    std::optional<std::string> mRecordBefore;
     std::set<std::string> mReserved;
     boost::filesystem::path mStaging;
     boost::filesystem::path mStagedPlaylists;

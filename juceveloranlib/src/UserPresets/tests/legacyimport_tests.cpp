@@ -186,10 +186,14 @@ TEST_F(LegacyTest, AFailureHalfWayLeavesProjectsPlaylistsAndDatabaseAsTheyWere)
     const auto projects = Snapshot(mProjects);
     const std::string root = mBase + "/presets";
     const auto playlists = Snapshot(root + "/Corvane DORER/Playlists");
-    for (const char* step : {"legacy:playlist Beta/Finale", "legacy:commit", "legacy:marker"})
+    // A marker that cannot go fails only when the record cannot be written either.
+    const std::vector<std::set<std::string>> failures{
+        {"legacy:playlist Beta/Finale"}, {"legacy:commit"}, {"legacy:marker", "legacy:record"}};
+    for (const std::set<std::string>& steps : failures)
     {
+        const std::string step = *steps.begin();
         log.Clear();
-        Installation& inst = Open([step](const std::string& at) { return at == step; });
+        Installation& inst = Open([steps](const std::string& at) { return steps.count(at) != 0; });
         EXPECT_NE(log.Text().find("[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists"),
                   std::string::npos)
             << step;
@@ -201,6 +205,7 @@ TEST_F(LegacyTest, AFailureHalfWayLeavesProjectsPlaylistsAndDatabaseAsTheyWere)
         EXPECT_TRUE(Snapshot(root + "/tmp").empty()) << step;
         // The backup was written before anything else.
         EXPECT_TRUE(fs::exists(mBackup)) << step;
+        EXPECT_FALSE(fs::exists(mUser + "/" + kProjectsMigratedFile)) << step;
         mInstallation.reset();
     }
 
@@ -209,6 +214,54 @@ TEST_F(LegacyTest, AFailureHalfWayLeavesProjectsPlaylistsAndDatabaseAsTheyWere)
     EXPECT_EQ(inst.Controller().GetPlaylistNames(), (std::vector<std::string>{"Live", "Alpha", "Beta"}));
     EXPECT_EQ(SongsOf(inst, "Beta"), kGigRows);
     EXPECT_FALSE(fs::exists(mProjects));
+}
+
+TEST_F(LegacyTest, ResourcesThatKeepTheirMarkerAreMigratedOnce)
+{
+    logtest::ConfiguredLog log(kLogConf);
+    Marker();
+    Project("Gig", "Gig.vplst");
+    const auto projects = Snapshot(mProjects);
+    // A read-only install; the refusal of the marker's removal is made
+    // certain, as a test run by the superuser could remove it all the same.
+    struct ReadOnly
+    {
+        explicit ReadOnly(const std::string& folder) : mFolder(folder)
+        {
+            fs::permissions(mFolder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        }
+        ~ReadOnly() { fs::permissions(mFolder, fs::perms::owner_write, fs::perm_options::add); }
+        std::string mFolder;
+    } readOnly(mProjects);
+    Installation& inst = Open([](const std::string& at) { return at == "legacy:marker"; });
+    EXPECT_EQ(inst.Controller().GetPlaylistNames(), std::vector<std::string>{"Gig"});
+    EXPECT_EQ(SongsOf(inst, "Gig"), kGigRows);
+    EXPECT_EQ(Snapshot(mProjects), projects);
+    EXPECT_EQ(logtest::ReadFile(mUser + "/" + kProjectsMigratedFile), mProjects + "\n");
+    EXPECT_EQ(log.Text().find("Couldn't parse legacy playlists"), std::string::npos) << log.Text();
+
+    // The next population neither migrates nor rolls back, and says nothing of it.
+    const auto playlists = Snapshot(inst.Root() + "/Corvane DORER/Playlists");
+    const std::string backup = logtest::ReadFile(mBackup);
+    log.Clear();
+    inst.Reopen();
+    EXPECT_EQ(inst.Controller().GetPlaylistNames(), std::vector<std::string>{"Gig"});
+    EXPECT_EQ(SongsOf(inst, "Gig"), kGigRows);
+    EXPECT_EQ(Snapshot(inst.Root() + "/Corvane DORER/Playlists"), playlists);
+    EXPECT_EQ(logtest::ReadFile(mBackup), backup);
+    // The migration logs on "init" (the population's resources lookup is not its concern).
+    std::istringstream lines(log.Text());
+    for (std::string line; std::getline(lines, line);)
+    {
+        logtest::LogLine fields;
+        if (logtest::ParseLogLine(line + "\n", fields))
+            EXPECT_FALSE(fields.channel == "init" && fields.level == "error") << line;
+    }
+    EXPECT_EQ(log.Text().find("ImportLegacyZFV"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("Couldn't parse legacy playlists"), std::string::npos) << log.Text();
+    EXPECT_EQ(Snapshot(mProjects), projects);
+    EXPECT_TRUE(Snapshot(inst.Root() + "/tmp").empty());
 }
 
 TEST_F(LegacyTest, FailuresBeforeAnythingIsStagedChangeNothing)
