@@ -123,6 +123,9 @@ struct SliderFixture : testing::Test
     std::vector<juce::Point<int>> mPointerPlacements;
 };
 
+// Two pictures of one size with the same pixels.
+bool SamePixels(const juce::Image& a, const juce::Image& b);
+
 // Sliders painted as the builder leaves them, on a board of the given size.
 struct Board
 {

@@ -562,15 +562,6 @@ std::string Unreversed(std::string_view view)
 {
     return view == "curveslopeslider" ? R"(rising="0" )" : "";
 }
-
-bool SameImage(const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 // The region and the modulation amount exist on every view but only the
@@ -606,10 +597,10 @@ TEST_F(Gestures, WhichViewsShowTheRegionAndTheAmount)
         const juce::Image withRegion = PaintedImage(slider);
         generator.mParams[kRegion].mData = Bytes(-1.0f, -1.0f);
         generator.HostSets(kRegion, 0.0f);
-        EXPECT_EQ(!SameImage(withRegion, PaintedImage(slider)), c.drawsRegion) << c.view << ": region";
+        EXPECT_EQ(!SamePixels(withRegion, PaintedImage(slider)), c.drawsRegion) << c.view << ": region";
         const juce::Image unmodulated = PaintedImage(slider);
         dynamic_cast<JVL::WithModulationDisplay&>(slider).SetModulated(true);
-        EXPECT_EQ(!SameImage(unmodulated, PaintedImage(slider)), c.drawsAmount) << c.view << ": amount";
+        EXPECT_EQ(!SamePixels(unmodulated, PaintedImage(slider)), c.drawsAmount) << c.view << ": amount";
         dynamic_cast<JVL::WithModulationDisplay&>(slider).SetModulated(false);
         // Drawn or not, a double click moves an existing region to the value.
         generator.mParams[kRegion].mData = Bytes(0.1f, 0.2f);
