@@ -60,6 +60,18 @@ public:
     std::vector<Zentra::DownloadArgs> mDownloads;
 };
 
+// A store product that records when the offered packs reach its store.
+class OrderedStoreProduct : public StoreProduct
+{
+public:
+    void LoadPurchasableContentIntoStore(bool contentChanged, bool refilter) override
+    {
+        mCalls.push_back("load");
+        StoreProduct::LoadPurchasableContentIntoStore(contentChanged, refilter);
+    }
+    std::vector<std::string> mCalls;
+};
+
 // A product with a store that talks to the companion through the link.
 class LinkedStoreProduct : public BaseController
 {
@@ -419,6 +431,30 @@ TEST_F(ComponentLinks, StorePackSamplesAreFoundThroughTheSamplesManager)
         spare->ClearActions();
         spare->mPolyLimiter.reset();
         spare->mEngineCache.reset();
+    });
+}
+
+TEST_F(ComponentLinks, TheFirstOpeningOfTheStoreLoadsTheOfferedPacksAfterItHasReturned)
+{
+    OrderedStoreProduct* component = MakeInitialized<OrderedStoreProduct>();
+    auto* store = dynamic_cast<SoundStoreController*>(component->GetPresetBrowserController());
+    ASSERT_NE(store, nullptr);
+    component->WaitForContent();
+    ASSERT_TRUE(WaitForStorePack(*store, "Night Pads"));
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        component->mCalls = {"open"};
+        store->SetStoreOpened(true);
+        component->mCalls.push_back("opened");
+    });
+    bool loaded = false;
+    for (int i = 0; i < 2000 && !loaded; ++i)
+    {
+        Testing::LetTheMessageThreadRun();
+        PluginMessageLoop::GetInstance().RunLocked([&] { loaded = component->mCalls.size() > 2; });
+    }
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(component->mCalls, (std::vector<std::string>{"open", "opened", "load"}));
+        EXPECT_EQ(store->GetPackInfo("Night Pads").mPrice, "$5");
     });
 }
 
