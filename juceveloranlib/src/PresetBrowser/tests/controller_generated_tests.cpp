@@ -575,67 +575,97 @@ TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
         std::int32_t column;
         bool featured;
         const char* terms;
-        bool liked = false;
+        // The liked presets and the others are read apart, then merged.
+        bool likedMerged;
     };
     const Order orders[] = {
-        {1, false, "LOWER(pi.name) %1"},
-        {1, false, "pi.favorite DESC, LOWER(pi.name) %1", true},
-        {2, false, "LOWER(t.name) %1, LOWER(st.name) %1"},
-        {3, false, "LOWER(sd.name) %1"},
-        {5, false, "LOWER(p.name) %1"},
+        {1, false, "LOWER(pi.name) %1", false},
+        {2, false, "LOWER(t.name) %1, LOWER(st.name) %1", true},
+        {3, false, "LOWER(sd.name) %1", true},
+        {5, false, "LOWER(p.name) %1", true},
         {4, false,
          "(CASE WHEN pi.instrument_key_part1 != 0 THEN LOWER(v1.name) ELSE (CASE WHEN pi.instrument_key_part2 != 0 "
-         "THEN LOWER(v2.name) ELSE LOWER(i.name) END) END) %1"},
-        {1, true, "f.featured_idx DESC, LOWER(pi.name) %1"},
-        {6, false, "f.featured_idx DESC, LOWER(pi.name) %1"},
+         "THEN LOWER(v2.name) ELSE LOWER(i.name) END) END) %1",
+         true},
+        {1, true, "f.featured_idx DESC, LOWER(pi.name) %1", true},
+        {6, false, "f.featured_idx DESC, LOWER(pi.name) %1", true},
     };
     ASSERT_GT(Count("SELECT COUNT(*) FROM Featured"), 0);
     PresetBrowserModel& model = exposed.GetModel();
-    // Liked presets spread over the names.
-    ASSERT_EQ(model.mDatabase.execute("UPDATE Preset_Id SET favorite = (key_id % 7 = 0)", nullptr, nullptr), 0);
-    for (const Order& order : orders)
-        for (const bool descending : {false, true})
-        {
-            SCOPED_TRACE(std::to_string(order.column) + (order.featured ? " featured" : "") +
-                         (order.liked ? " liked first" : "") + (descending ? " descending" : " ascending"));
-            model.mFavoritesFirst = order.liked;
-            model.mSortColumn = order.column;
-            model.mFeaturedOrder = order.featured;
-            model.mSortDescending = descending;
-            model.mSecondarySortColumn = 3;
-            model.mSecondarySortDescending = false;
-            const PresetListRequest request = exposed.PlanPresetListUpdate();
-            const std::string plan =
-                QueryPlan(model.mDatabase, request.resultQuery + " LIMIT " + std::to_string(request.firstRows));
-            EXPECT_FALSE(Has(plan, "USE TEMP B-TREE FOR ORDER BY")) << request.resultQuery << "\n" << plan;
-            EXPECT_FALSE(Has(plan + "; ", "SCAN pi; ")) << plan;
+    // Liked presets spread over the names; ties in every order: runs of
+    // presets share a name (in two letter cases), and some have no subtype
+    // row (NULL in the type order's second term).
+    ASSERT_EQ(model.mDatabase.execute("UPDATE Preset_Id SET favorite = (key_id % 7 = 0);"
+                                      "UPDATE Preset_Id SET name = 'Same Name' WHERE key_id % 50 < 3;"
+                                      "UPDATE Preset_Id SET name = 'SAME name' WHERE key_id % 50 = 3;"
+                                      "UPDATE Preset_Id SET subtype_v2 = 99999 WHERE key_id % 13 = 0",
+                                      nullptr, nullptr),
+              0);
+    ASSERT_GT(Count("SELECT COUNT(*) FROM Preset_Id WHERE name = 'Same Name' AND favorite = 1"), 0);
+    const auto check = [&](const Order& order, bool liked, bool descending, bool merged) {
+        SCOPED_TRACE(std::to_string(order.column) + (order.featured ? " featured" : "") +
+                     (liked ? " liked first" : "") + (descending ? " descending" : " ascending"));
+        model.mFavoritesFirst = liked;
+        model.mSortColumn = order.column;
+        model.mFeaturedOrder = order.featured;
+        model.mSortDescending = descending;
+        model.mSecondarySortColumn = 3;
+        model.mSecondarySortDescending = false;
+        const PresetListRequest request = exposed.PlanPresetListUpdate();
+        const std::string plan =
+            QueryPlan(model.mDatabase, request.resultQuery + " LIMIT " + std::to_string(request.firstRows));
+        EXPECT_FALSE(Has(plan, "USE TEMP B-TREE FOR ORDER BY")) << request.resultQuery << "\n" << plan;
+        EXPECT_FALSE(Has(plan + "; ", "SCAN pi; ")) << plan;
+        EXPECT_EQ(Has(plan, "MERGE (UNION ALL)"), merged || (!liked && order.featured) || (!liked && order.column == 6))
+            << plan;
 
-            std::string terms = order.terms;
-            for (std::size_t at = terms.find("%1"); at != std::string::npos; at = terms.find("%1"))
-                terms.replace(at, 2, descending ? "DESC" : "ASC");
-            std::vector<std::int32_t> expected;
-            std::int32_t columns = -1;
-            std::vector<std::string> values;
-            AllColumnsTarget target{&values, &columns};
-            model.mDatabase.execute("SELECT pi.key_id FROM Preset_Id pi " + kFullJoins + "WHERE " + Visible() +
-                                        " ORDER BY " + terms + ", LOWER(sd.name) ASC, pi.key_id",
-                                    CollectAllColumnsCallback, &target);
-            for (const std::string& value : values)
-                expected.push_back(std::atoi(value.c_str()));
-            const PresetListResult result = RunPresetList(model.mDatabase, request);
-            ASSERT_GT(expected.size(), request.firstRows);
-            EXPECT_EQ(result.keys, expected);
-            ASSERT_EQ(result.rows.size(), request.firstRows);
-            for (std::size_t i = 0; i < result.rows.size(); ++i)
-                EXPECT_EQ(result.rows[i].presetKey, expected[i]) << i;
-        }
+        std::string terms = order.terms;
+        for (std::size_t at = terms.find("%1"); at != std::string::npos; at = terms.find("%1"))
+            terms.replace(at, 2, descending ? "DESC" : "ASC");
+        std::vector<std::int32_t> expected;
+        std::int32_t columns = -1;
+        std::vector<std::string> values;
+        AllColumnsTarget target{&values, &columns};
+        model.mDatabase.execute("SELECT pi.key_id FROM Preset_Id pi " + kFullJoins + "WHERE " + Visible() +
+                                    " ORDER BY " + (liked ? "pi.favorite DESC, " : "") + terms +
+                                    ", LOWER(sd.name) ASC, pi.key_id",
+                                CollectAllColumnsCallback, &target);
+        for (const std::string& value : values)
+            expected.push_back(std::atoi(value.c_str()));
+        const PresetListResult result = RunPresetList(model.mDatabase, request);
+        ASSERT_GT(expected.size(), request.firstRows);
+        EXPECT_EQ(result.keys, expected);
+        ASSERT_EQ(result.rows.size(), request.firstRows);
+        for (std::size_t i = 0; i < result.rows.size(); ++i)
+            EXPECT_EQ(result.rows[i].presetKey, expected[i]) << i;
+        // The whole list, read as the model reads it.
+        const std::vector<std::int32_t> all(expected.begin(), expected.begin() + request.firstRows + 100);
+        std::vector<std::int32_t> unlimited;
+        model.mDatabase.execute(request.resultQuery + " LIMIT " + std::to_string(all.size()), PresetKeyRowCallback,
+                                &unlimited);
+        EXPECT_EQ(unlimited, all);
+    };
+    for (const Order& order : orders)
+        for (const bool liked : {false, true})
+            for (const bool descending : {false, true})
+                check(order, liked, descending, liked && order.likedMerged);
+    // A liked flag other than 1 or 0 (as an older file may hold) sorts in
+    // its place: the liked presets are then not read apart.
+    ASSERT_EQ(model.mDatabase.execute("UPDATE Preset_Id SET favorite = NULL WHERE key_id % 50 = 1;"
+                                      "UPDATE Preset_Id SET favorite = 2 WHERE key_id % 50 = 2",
+                                      nullptr, nullptr),
+              0);
+    for (const Order& order : orders)
+        check(order, true, false, false);
+    ASSERT_EQ(model.mDatabase.execute("UPDATE Preset_Id SET favorite = 0 WHERE favorite IS NULL OR favorite = 2",
+                                      nullptr, nullptr),
+              0);
     model.mFavoritesFirst = false;
-    // Only the plain orders start from a lookup table.
     model.mFeaturedOrder = false;
     model.mSortColumn = 3;
     model.mSortDescending = false;
     model.mFavoritesFirst = true;
-    EXPECT_FALSE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
+    EXPECT_TRUE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
     model.mFavoritesFirst = false;
     EXPECT_TRUE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
     exposed.SetSearchText("a");
