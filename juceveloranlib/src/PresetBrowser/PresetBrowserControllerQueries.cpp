@@ -471,10 +471,12 @@ void PresetBrowserController::OnPresetListReady(PresetListRequest&& request, Pre
         ~Restore() { flag = previous; }
     } restore{mUpdatingList, mUpdatingList};
     mUpdatingList = true;
+    // The current preset is revealed once the count places the rows.
+    const bool reveal = request.reveal && result.countKnown;
     ApplyPresetList(request, std::move(result));
     if (mListWorker != nullptr)
         mListWorker->Discard(std::move(result.rows));
-    ShowResults(request.reveal);
+    ShowResults(reveal);
 }
 
 void PresetBrowserController::StopPresetListWorker()

@@ -218,8 +218,9 @@ void RunNames(Database& database, const PresetListRequest& request, PresetListRe
 
 // The first rows, their count and the keys of all rows; the names of all
 // rows with the keys, or before them when the request reads them apart
-// (then the combinations and the matching names are run, and handed over
-// with the first page when there is one).
+// (then the combinations and the matching names are run). A first page
+// goes to firstPage twice: its rows as soon as they are read, then with
+// their count and, when read apart, the names.
 void RunPagedRows(Database& database, const PresetListRequest& request, PresetListResult& result,
                   ResultRowNames& rowNames, const std::function<bool()>& overtaken,
                   const std::function<void(PresetListResult&&)>& firstPage, bool& namesRun)
@@ -241,11 +242,24 @@ void RunPagedRows(Database& database, const PresetListRequest& request, PresetLi
         }
         return;
     }
+    // The rows are shown while their count and names are read: the count
+    // reads every row.
+    if (firstPage)
+    {
+        PresetListResult ahead;
+        ahead.rows = result.rows;
+        ahead.count = result.rows.size();
+        ahead.firstPage = true;
+        ahead.countKnown = false;
+        ahead.withNames = false;
+        firstPage(std::move(ahead));
+    }
+    if (overtaken && overtaken())
+        return;
     // The names and the count in one pass over the rows; a failed names
     // query leaves the count to its own query and the names to the keys.
     std::uint64_t rowCount = 0;
-    if (!request.rowNamesQuery.empty() && !(overtaken && overtaken()) &&
-        ReadCountAndNames(database, request.rowNamesQuery, rowCount, rowNames))
+    if (!request.rowNamesQuery.empty() && ReadCountAndNames(database, request.rowNamesQuery, rowCount, rowNames))
     {
         result.count = std::max<std::size_t>(static_cast<std::size_t>(rowCount), result.rows.size());
         RunNames(database, request, result, &rowNames);
@@ -258,7 +272,7 @@ void RunPagedRows(Database& database, const PresetListRequest& request, PresetLi
         database.execute(request.countQuery, UnsignedValueCallback, &count);
         result.count = std::max<std::size_t>(static_cast<std::size_t>(count), result.rows.size());
     }
-    if (firstPage)
+    if (firstPage && !(overtaken && overtaken()))
     {
         PresetListResult ahead;
         ahead.rows = result.rows;

@@ -113,6 +113,9 @@ struct PresetListResult
     // Handed over ahead of the keys (and of the combinations and the names
     // unless withNames).
     bool firstPage = false;
+    // False in a first page handed over before its count was read: count
+    // is then its rows' (the same rows follow with the count).
+    bool countKnown = true;
     // The combinations and the names are in this result; the rest of a
     // request whose first page held them has none.
     bool withNames = true;
@@ -139,8 +142,9 @@ MatchingNames RunMatchingNames(Database& database, const MatchingNamesPlan& plan
                                const ResultRowNames* rowNames = nullptr);
 // The result rows, the combinations and the matching names of the request;
 // only the rows when overtaken says so once they are read. A paged request
-// hands its first rows and their count to firstPage (when given and more
-// rows follow) before it reads the rest.
+// hands its first rows to firstPage (when given and more rows follow) as
+// soon as they are read, then again with their count (and the names when
+// read apart from the keys), before it reads the rest.
 PresetListResult RunPresetList(Database& database, const PresetListRequest& request,
                                const std::function<bool()>& overtaken = {},
                                const std::function<void(PresetListResult&&)>& firstPage = {});

@@ -520,9 +520,10 @@ TEST_F(GeneratedControllerTest, ResultRowsAreReadAPageAtATime)
     EXPECT_EQ(Model().FindResultIndex(row.mId, 0), static_cast<std::int32_t>(far));
 }
 
-// A search of many rows hands its first page over with the count and every
-// panel's names, read apart from the sorted keys; they are what the keys
-// query gives, and the keys follow alone.
+// A search of many rows hands its first page over as soon as its rows are
+// read, then again with the count and every panel's names, read apart from
+// the sorted keys; they are what the keys query gives, and the keys follow
+// alone. Overtaken after the first rows, it reads nothing more.
 TEST_F(GeneratedControllerTest, AFirstPageCarriesTheCountAndTheNamesOfAllRows)
 {
     ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
@@ -539,32 +540,58 @@ TEST_F(GeneratedControllerTest, AFirstPageCarriesTheCountAndTheNamesOfAllRows)
         const PresetListResult expected = RunPresetList(Model().mDatabase, withKeys);
         ASSERT_GT(expected.count, request.firstRows) << request.resultQuery;
 
-        std::optional<PresetListResult> ahead;
-        const PresetListResult rest =
-            RunPresetList(Model().mDatabase, request, {}, [&](PresetListResult&& first) { ahead = std::move(first); });
-        ASSERT_TRUE(ahead.has_value());
-        EXPECT_TRUE(ahead->firstPage);
-        EXPECT_TRUE(ahead->withNames);
-        EXPECT_EQ(ahead->count, expected.count);
-        EXPECT_EQ(ahead->rows.size(), request.firstRows);
-        EXPECT_EQ(ahead->names.types, expected.names.types);
-        EXPECT_EQ(ahead->names.subtypes, expected.names.subtypes);
-        EXPECT_EQ(ahead->names.packs, expected.names.packs);
-        EXPECT_EQ(ahead->names.designers, expected.names.designers);
-        EXPECT_EQ(ahead->names.characteristics, expected.names.characteristics);
-        EXPECT_EQ(ahead->names.variations, expected.names.variations);
+        std::vector<PresetListResult> ahead;
+        const PresetListResult rest = RunPresetList(
+            Model().mDatabase, request, {}, [&](PresetListResult&& first) { ahead.push_back(std::move(first)); });
+        ASSERT_EQ(ahead.size(), 2u);
+        const PresetListResult& rows = ahead[0];
+        EXPECT_TRUE(rows.firstPage);
+        EXPECT_FALSE(rows.countKnown);
+        EXPECT_FALSE(rows.withNames);
+        EXPECT_EQ(rows.count, request.firstRows);
+        ASSERT_EQ(rows.rows.size(), request.firstRows);
+        for (std::size_t i = 0; i < rows.rows.size(); ++i)
+            EXPECT_EQ(rows.rows[i].presetKey, expected.keys.at(i)) << i;
+        EXPECT_FALSE(rows.names.types.has_value());
+
+        const PresetListResult& counted = ahead[1];
+        EXPECT_TRUE(counted.firstPage);
+        EXPECT_TRUE(counted.countKnown);
+        EXPECT_TRUE(counted.withNames);
+        EXPECT_EQ(counted.count, expected.count);
+        EXPECT_EQ(counted.rows.size(), request.firstRows);
+        EXPECT_EQ(counted.names.types, expected.names.types);
+        EXPECT_EQ(counted.names.subtypes, expected.names.subtypes);
+        EXPECT_EQ(counted.names.packs, expected.names.packs);
+        EXPECT_EQ(counted.names.designers, expected.names.designers);
+        EXPECT_EQ(counted.names.characteristics, expected.names.characteristics);
+        EXPECT_EQ(counted.names.variations, expected.names.variations);
         EXPECT_FALSE(rest.withNames);
         EXPECT_EQ(rest.keys, expected.keys);
         EXPECT_EQ(rest.count, expected.count);
+
+        // Overtaken once the first rows are handed over: no count, names or keys.
+        bool overtaken = false;
+        std::size_t handedOver = 0;
+        const PresetListResult stopped = RunPresetList(
+            Model().mDatabase, request, [&overtaken] { return overtaken; },
+            [&](PresetListResult&&) {
+                ++handedOver;
+                overtaken = true;
+            });
+        EXPECT_EQ(handedOver, 1u);
+        EXPECT_TRUE(stopped.keys.empty());
+        EXPECT_FALSE(stopped.names.types.has_value());
     }
 }
 
 // The orders by name, type, designer, bank, instrument (of one instrument
 // without presets of several parts) and featured position read the first
-// page in the order of indexes, without sorting every preset, and give the
-// rows and keys the plain joins give sorted by the same terms, the name
-// order also with the liked presets first; a search or liked presets first
-// keep the plain query for the other orders.
+// page in the order of indexes, without sorting every preset, also with the
+// liked presets first (the liked and the other presets read apart and
+// merged), and give the rows and keys the plain joins give sorted by the
+// same terms, ties (shared names, designers, banks) and missing subtypes
+// included; a search keeps the plain query for the lookups' orders.
 TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
 {
     ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
