@@ -458,6 +458,36 @@ BENCHMARK(BM_ControllerClickToFirstRowsBySort)
     ->ArgsProduct({{100000}, {1, 2, 3, 4, 5, 6}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// A keystroke of a search in name order up to its first rows: a text most
+// names hold (0), one of about a thousand presets (1) and one none holds
+// (2), which reads every preset.
+void BM_ControllerSearchToFirstRows(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(state.range(0), 1);
+    Reset(controller, kAllPanels);
+    PresetBrowserModel& model = controller.GetModel();
+    static const char* const kTexts[] = {"a", "ke", "zzq"};
+    controller.SetSearchText(kTexts[state.range(1)]);
+    for (auto _ : state)
+    {
+        PresetListRequest request = controller.PlanPresetListUpdate();
+        PresetListResult first;
+        RunPresetList(
+            model.mDatabase, request, [] { return true; },
+            [&first](PresetListResult&& ahead) { first = std::move(ahead); });
+        if (!first.firstPage)
+            first = RunPresetList(model.mDatabase, request);
+        controller.ApplyPresetList(request, std::move(first));
+        benchmark::DoNotOptimize(model.mResults.size());
+    }
+    state.counters["rows"] = static_cast<double>(model.mResults.size());
+    controller.SetSearchText("");
+}
+BENCHMARK(BM_ControllerSearchToFirstRows)
+    ->ArgNames({"presets", "text"})
+    ->ArgsProduct({{100000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
 // The same click up to the rows with their count and the panels' names,
 // which follow the first rows (name order, liked presets first or not).
 void BM_ControllerClickToCountAndNames(benchmark::State& state)

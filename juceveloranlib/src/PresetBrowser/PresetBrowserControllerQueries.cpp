@@ -629,6 +629,12 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
         if (!query.empty())
             request.resultQuery = query;
     }
+    // A search ranks the name matches before the comment matches: in name
+    // order the rows of each rank are read from the name index's start.
+    if (request.paged && !text.empty() && column == 1 && !favoritesFirst && !featuredOrder)
+        request.rankedRowsQuery = clauses.instrumentPrefix + select(BuildSearchColumns(text)) + joins + where +
+                                  BuildOrderByClause(false, false, column, descending, column2, descending2, false) +
+                                  ", pi.key_id";
     if (request.paged)
     {
         // The keys in the rows' order, with the names the panels may take

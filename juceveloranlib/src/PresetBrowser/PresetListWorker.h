@@ -94,6 +94,10 @@ struct PresetListRequest
     std::string countQuery;
     std::string keysQuery;
     std::string rowsQuery;
+    // Paged, a search in name order: the result query without the rank
+    // term, so in the name index's order; the first rows are read from it
+    // (the rows of the first rank, then of the second) instead.
+    std::string rankedRowsQuery;
     // Paged: one row of the count of rows (the count query's) and the
     // distinct type, subtype, pack and designer keys of all rows, each a
     // comma-separated list, read before the sorted keys so that the panels

@@ -704,6 +704,61 @@ TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
     model.mBrowsingMode = 0;
 }
 
+// A search in name order reads its first rows in the name index's order:
+// the name matches first, then the comment matches, each in name order
+// with their ties, as the whole sorted list gives them; with few name
+// matches the comment matches fill the page, with none the page is theirs.
+TEST_F(GeneratedControllerTest, SearchFirstRowsFollowTheRankThenTheName)
+{
+    ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
+    exposed.SetPopulateOnInit(false);
+    exposed.Init(false);
+    PresetBrowserModel& model = exposed.GetModel();
+    ASSERT_EQ(model.mDatabase.execute("UPDATE Preset_Id SET comment = 'a zebra here' WHERE key_id % 9 = 0;"
+                                      "UPDATE Preset_Id SET name = 'Zebra' WHERE key_id % 400 = 0;"
+                                      "UPDATE Preset_Id SET name = 'ZEBRA two' WHERE key_id % 400 = 1;"
+                                      "UPDATE Preset_Id SET comment = 'okapi' WHERE key_id % 11 = 0",
+                                      nullptr, nullptr),
+              0);
+    model.mSortColumn = 1;
+    model.mSecondarySortColumn = 3;
+    model.mFeaturedOrder = false;
+    model.mFavoritesFirst = false;
+    for (const std::string text : {"a", "e", "zebra", "ze bra", "okapi", "nothing like it"})
+        for (const bool descending : {false, true})
+        {
+            SCOPED_TRACE(text + (descending ? " descending" : " ascending"));
+            exposed.SetSearchText(text);
+            model.mSortDescending = descending;
+            const PresetListRequest request = exposed.PlanPresetListUpdate();
+            ASSERT_FALSE(request.rankedRowsQuery.empty());
+            const std::string plan = QueryPlan(model.mDatabase, request.rankedRowsQuery);
+            EXPECT_FALSE(Has(plan, "USE TEMP B-TREE FOR ORDER BY")) << plan;
+            std::vector<std::int32_t> all;
+            model.mDatabase.execute(request.resultQuery, PresetKeyRowCallback, &all);
+            const PresetListResult result = RunPresetList(model.mDatabase, request);
+            EXPECT_EQ(result.keys, all);
+            EXPECT_EQ(result.count, all.size());
+            ASSERT_EQ(result.rows.size(), std::min(all.size(), request.firstRows));
+            for (std::size_t i = 0; i < result.rows.size(); ++i)
+                EXPECT_EQ(result.rows[i].presetKey, all[i]) << i;
+        }
+    // Both ranks on the first page, and only the second.
+    exposed.SetSearchText("zebra");
+    model.mSortDescending = false;
+    const PresetListResult zebra = RunPresetList(model.mDatabase, exposed.PlanPresetListUpdate());
+    ASSERT_EQ(zebra.rows.size(), PresetResultRows::kPageRows * 2);
+    const auto named = [](const PresetResultRow& row) {
+        std::string name = row.mId.mName;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        return name.find("zebra") != std::string::npos;
+    };
+    EXPECT_TRUE(named(zebra.rows.front())) << zebra.rows.front().mId.mName;
+    EXPECT_FALSE(named(zebra.rows.back())) << zebra.rows.back().mId.mName;
+    exposed.SetSearchText("");
+    EXPECT_TRUE(exposed.PlanPresetListUpdate().rankedRowsQuery.empty());
+}
+
 // Presets removed after a click leave stand-ins (their key only) in the
 // rows not yet read, never a shifted or missing row.
 TEST_F(GeneratedControllerTest, RowsRemovedAfterAClickStandIn)
