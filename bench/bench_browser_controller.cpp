@@ -408,11 +408,12 @@ BENCHMARK(BM_ControllerClickToFirstRows)
     ->ArgsProduct({{10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The same click for every order the list offers: sort column (1 name,
-// 2 type then subtype, 3 designer, 4 instrument, 5 bank, 6 featured then
-// name), descending, liked presets first. The label says whether the
-// database sorts every row for the first page ("full sort") or reads them
-// in order from an index.
+// The same click for every order the list offers, up to its first rows
+// (their count and the panels' names follow): sort column (1 name, 2 type
+// then subtype, 3 designer, 4 instrument, 5 bank, 6 featured then name),
+// descending, liked presets first. The label says whether the database
+// sorts every row for the first page ("full sort") or reads them in order
+// from an index.
 void BM_ControllerClickToFirstRowsBySort(benchmark::State& state)
 {
     ExposedController& controller = Databases().Get(state.range(0), 1);
@@ -456,6 +457,87 @@ BENCHMARK(BM_ControllerClickToFirstRowsBySort)
     ->ArgNames({"presets", "sort", "desc", "liked"})
     ->ArgsProduct({{100000}, {1, 2, 3, 4, 5, 6}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// A keystroke of a search in name order up to its first rows: a text most
+// names hold (0), one of about a thousand presets (1) and one none holds
+// (2), which reads every preset.
+void BM_ControllerSearchToFirstRows(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(state.range(0), 1);
+    Reset(controller, kAllPanels);
+    PresetBrowserModel& model = controller.GetModel();
+    static const char* const kTexts[] = {"a", "ke", "zzq"};
+    controller.SetSearchText(kTexts[state.range(1)]);
+    for (auto _ : state)
+    {
+        PresetListRequest request = controller.PlanPresetListUpdate();
+        PresetListResult first;
+        RunPresetList(
+            model.mDatabase, request, [] { return true; },
+            [&first](PresetListResult&& ahead) { first = std::move(ahead); });
+        if (!first.firstPage)
+            first = RunPresetList(model.mDatabase, request);
+        controller.ApplyPresetList(request, std::move(first));
+        benchmark::DoNotOptimize(model.mResults.size());
+    }
+    state.counters["rows"] = static_cast<double>(model.mResults.size());
+    controller.SetSearchText("");
+}
+BENCHMARK(BM_ControllerSearchToFirstRows)
+    ->ArgNames({"presets", "text"})
+    ->ArgsProduct({{100000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same click up to the rows with their count and the panels' names,
+// which follow the first rows (name order, liked presets first or not).
+void BM_ControllerClickToCountAndNames(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(state.range(0), 1);
+    Reset(controller, kAllPanels);
+    PresetBrowserModel& model = controller.GetModel();
+    model.mFavoritesFirst = state.range(1) != 0;
+    for (auto _ : state)
+    {
+        PresetListRequest request = controller.PlanPresetListUpdate();
+        PresetListResult counted;
+        bool done = false;
+        RunPresetList(
+            model.mDatabase, request, [&done] { return done; },
+            [&](PresetListResult&& ahead) {
+                done = ahead.countKnown;
+                if (done)
+                    counted = std::move(ahead);
+            });
+        if (!counted.firstPage)
+            counted = RunPresetList(model.mDatabase, request);
+        controller.ApplyPresetList(request, std::move(counted));
+        benchmark::DoNotOptimize(model.mResults.size());
+    }
+    state.counters["rows"] = static_cast<double>(model.mResults.size());
+    model.mFavoritesFirst = false;
+}
+BENCHMARK(BM_ControllerClickToCountAndNames)
+    ->ArgNames({"presets", "liked"})
+    ->ArgsProduct({{100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The count of all result rows and their type, subtype, pack and designer
+// keys, the one query of the count-and-names pass over every row.
+void BM_ControllerCountAndNamesQuery(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(state.range(0), 1);
+    Reset(controller, kAllPanels);
+    const PresetListRequest request = controller.PlanPresetListUpdate();
+    for (auto _ : state)
+    {
+        std::vector<std::string> rows;
+        std::int32_t columns = -1;
+        AllColumnsTarget target{&rows, &columns};
+        controller.GetModel().mDatabase.execute(request.rowNamesQuery, CollectAllColumnsCallback, &target);
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+BENCHMARK(BM_ControllerCountAndNamesQuery)->ArgNames({"presets"})->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A jump of the list to a row not read yet: its page read by key, as the
 // list asks for the rows it then shows (20 of them). Each jump goes to

@@ -219,6 +219,11 @@ const std::vector<IndexDefinition>& FilterIndexes()
         // factory's name instead of its bank's.
         {"pid_other_factory", "Preset_Id", "ondine_factory",
          "CREATE INDEX IF NOT EXISTS pid_other_factory ON Preset_Id (ondine_factory) WHERE ondine_factory > 0"},
+        // The same for a liked flag other than 1 or 0: the liked presets and
+        // the others are then read apart only without such presets.
+        {"pid_other_liked", "Preset_Id", "favorite",
+         "CREATE INDEX IF NOT EXISTS pid_other_liked ON Preset_Id (favorite) WHERE favorite IS NULL OR favorite NOT IN "
+         "(0, 1)"},
     };
     return indexes;
 }

@@ -18,6 +18,9 @@ constexpr const char* kDatabaseFileName = "db.db3";
 constexpr const char* kCharacteristicLinksIndex = "pc_characteristic";
 // The filter index that gives an instrument's presets in name order.
 constexpr const char* kNameOrderIndex = "pid_name_order";
+// The presets whose liked flag is neither 1 nor 0 (a partial index holds
+// them: almost always none).
+constexpr const char* kOtherLikedCondition = "favorite IS NULL OR favorite NOT IN (0, 1)";
 
 struct TableDefinition
 {

@@ -131,13 +131,32 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
     return text;
 }
 
-// The featured order as two parts merged by SQLite: the featured presets
-// read from the featured positions' index, then the others from the name
-// index (a featured row's position is NULL for them, last in this order).
-// Each ORDER BY term becomes a result column the merge sorts on, after the
-// columns the rows are read from.
-std::string FeaturedFirstQuery(const std::string& prefix, const std::string& select, const std::string& joins,
-                               const std::string& featuredJoin, const std::string& where, const std::string& orderBy)
+// An order read as parts that SQLite merges, each part in the order of an
+// index: the liked presets apart from the others (liked first), and the
+// featured presets, read from the featured positions' index, apart from the
+// others (a featured row's position is NULL for them, last in this order).
+// A term a part holds constant is that constant in the part, so the part is
+// read in the order of its other terms. Each ORDER BY term becomes a result
+// column the merge sorts on, after the columns the rows are read from.
+struct MergedOrder
+{
+    bool likedApart = false;
+    bool featuredApart = false;
+    // The lookup table each part is read in the name order of.
+    const SortDriver* driver = nullptr;
+    std::string featuredJoin;
+};
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string MergedOrderQuery(const std::string& prefix, const std::string& select, const std::string& joins,
+                             const std::string& where, const std::string& orderBy, const MergedOrder& merged)
 {
     constexpr const char* kOrderBy = " ORDER BY ";
     if (orderBy.compare(0, std::char_traits<char>::length(kOrderBy), kOrderBy) != 0)
@@ -154,16 +173,12 @@ std::string FeaturedFirstQuery(const std::string& prefix, const std::string& sel
             term += c;
     }
     terms.push_back(term);
-    std::string columns;
-    // The other presets have no featured position: a constant, so their
-    // part is read in the name index's order.
-    std::string otherColumns;
+    std::vector<std::string> expressions;
     std::string order;
+    bool likedTerm = false;
     for (std::size_t i = 0; i < terms.size(); ++i)
     {
-        std::string expression = terms[i];
-        while (!expression.empty() && expression.back() == ' ')
-            expression.pop_back();
+        std::string expression = Trimmed(terms[i]);
         std::string direction;
         for (const char* suffix : {" ASC", " DESC"})
         {
@@ -171,28 +186,61 @@ std::string FeaturedFirstQuery(const std::string& prefix, const std::string& sel
             if (expression.size() > length && expression.compare(expression.size() - length, length, suffix) == 0)
             {
                 direction = suffix;
-                expression.erase(expression.size() - length);
+                expression = Trimmed(expression.substr(0, expression.size() - length));
             }
         }
-        const std::string alias = "sort_" + std::to_string(i);
-        columns += ", " + expression + " AS " + alias;
-        const bool featuredTerm = expression.find("f.") != std::string::npos;
-        otherColumns += ", " + (featuredTerm ? std::string("NULL") : expression) + " AS " + alias;
-        order += (i == 0 ? kOrderBy : ", ") + alias + direction;
+        likedTerm = likedTerm || expression == "favorite";
+        expressions.push_back(expression);
+        order += (i == 0 ? kOrderBy : ", ") + std::string("sort_") + std::to_string(i) + direction;
     }
     const std::size_t from = select.find(kPresetTable);
-    const std::size_t join = joins.find(featuredJoin);
-    if (from == std::string::npos || join == std::string::npos)
+    if (from == std::string::npos || (merged.likedApart && !likedTerm))
         return {};
-    const std::string head = select.substr(0, from) + columns;
-    const std::string otherHead = select.substr(0, from) + otherColumns;
-    std::string otherJoins = joins;
-    otherJoins.erase(join, featuredJoin.size());
-    const std::string featuredFrom = " FROM Featured f CROSS JOIN Preset_Id pi ON pi.key_id = f.preset_key AND " +
-                                     featuredJoin.substr(featuredJoin.find("f.instrument_key"));
-    const std::string others = where.empty() ? " WHERE f.preset_key IS NULL " : where + " AND f.preset_key IS NULL ";
-    return prefix + head + featuredFrom + otherJoins + where + " UNION ALL " + otherHead + std::string(kPresetTable) +
-           joins + others + order;
+    std::size_t featuredAt = std::string::npos;
+    if (merged.featuredApart)
+    {
+        featuredAt = joins.find(merged.featuredJoin);
+        if (merged.featuredJoin.empty() || featuredAt == std::string::npos)
+            return {};
+    }
+    std::string query = prefix;
+    for (const int liked : merged.likedApart ? std::vector<int>{1, 0} : std::vector<int>{-1})
+        for (const bool featured : merged.featuredApart ? std::vector<bool>{true, false} : std::vector<bool>{true})
+        {
+            const bool withoutFeatured = merged.featuredApart && !featured;
+            std::string part = select.substr(0, from);
+            for (std::size_t i = 0; i < expressions.size(); ++i)
+            {
+                std::string column = expressions[i];
+                if (liked >= 0 && column == "favorite")
+                    column = std::to_string(liked);
+                else if (withoutFeatured && column.find("f.") != std::string::npos)
+                    column = "NULL";
+                part += ", " + column + " AS sort_" + std::to_string(i);
+            }
+            std::string partWhere = where;
+            // Read through the lookup's order, the flag is no index's lead
+            // (the name order's liked index would be searched per name).
+            if (liked >= 0)
+                AppendWhere(partWhere,
+                            (merged.driver != nullptr ? "+pi.favorite = " : "pi.favorite = ") + std::to_string(liked));
+            if (withoutFeatured)
+                AppendWhere(partWhere, "f.preset_key IS NULL");
+            if (merged.featuredApart && featured)
+            {
+                std::string otherJoins = joins;
+                otherJoins.erase(featuredAt, merged.featuredJoin.size());
+                part += " FROM Featured f CROSS JOIN Preset_Id pi ON pi.key_id = f.preset_key AND " +
+                        merged.featuredJoin.substr(merged.featuredJoin.find("f.instrument_key")) + otherJoins +
+                        partWhere + " ";
+            }
+            else
+                part += std::string(kPresetTable) + joins + partWhere + " ";
+            if (merged.driver != nullptr)
+                part = DrivenBy(part, *merged.driver);
+            query += (query.size() == prefix.size() ? "" : " UNION ALL ") + part;
+        }
+    return query + order;
 }
 
 // The result columns without their DISTINCT. Each base join meets at most
@@ -423,10 +471,12 @@ void PresetBrowserController::OnPresetListReady(PresetListRequest&& request, Pre
         ~Restore() { flag = previous; }
     } restore{mUpdatingList, mUpdatingList};
     mUpdatingList = true;
+    // The current preset is revealed once the count places the rows.
+    const bool reveal = request.reveal && result.countKnown;
     ApplyPresetList(request, std::move(result));
     if (mListWorker != nullptr)
         mListWorker->Discard(std::move(result.rows));
-    ShowResults(request.reveal);
+    ShowResults(reveal);
 }
 
 void PresetBrowserController::StopPresetListWorker()
@@ -538,35 +588,53 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
                            clauses.characteristicsCondition.empty() && clauses.variationsCondition.empty() &&
                            clauses.designersCondition.empty() && clauses.extraCondition.empty() &&
                            clauses.joins.empty() && clauses.presetSource.empty() && characteristics == 0;
-    const SortDriver* driver =
-        wholeList && text.empty() && !favoritesFirst && !(featuredOrder && (column == 1 || column == 6))
-            ? SortDriverOf(column)
-            : nullptr;
-    if (driver != nullptr && column == 5)
+    const bool featuredFirst = column == 6 || (featuredOrder && column == 1);
+    const SortDriver* lookupOrder = wholeList && text.empty() && !featuredFirst ? SortDriverOf(column) : nullptr;
+    if (lookupOrder != nullptr && column == 5)
     {
         // Presets of the other factory sort under its name, not their bank's:
         // only without them is the bank order the banks' name order.
         if (mModel.mDatabase.ExecuteInt("SELECT EXISTS (SELECT 1 FROM Preset_Id WHERE ondine_factory > 0)") != 0)
-            driver = nullptr;
+            lookupOrder = nullptr;
         else
             orderBy = ReplaceAll(orderBy, BuildSortKey(5, descending),
                                  std::string("LOWER(p.name)") + (descending ? " DESC " : " ASC "));
     }
+    // With the liked presets first the lookup's order holds within each
+    // half only: the halves are merged instead (below).
+    const SortDriver* driver = favoritesFirst ? nullptr : lookupOrder;
     const auto ordered = [driver](const std::string& query) {
         return driver != nullptr ? DrivenBy(query, *driver) : query;
     };
     request.resultQuery =
         ordered(clauses.instrumentPrefix + select(BuildSearchColumns(text)) + joins + where + orderBy);
-    const bool featuredFirst = column == 6 || (featuredOrder && column == 1);
-    if (featuredFirst && request.paged && text.empty() && !favoritesFirst && clauses.presetSource.empty() &&
-        clauses.joins.empty() && characteristics == 0)
+    const bool mergeable =
+        request.paged && text.empty() && clauses.presetSource.empty() && clauses.joins.empty() && characteristics == 0;
+    MergedOrder merged;
+    merged.featuredApart = featuredFirst && mergeable;
+    merged.featuredJoin = std::string(kFeaturedJoin) + std::to_string(mInstrumentKey) + " ";
+    // The halves hold every row only when the flag is 1 or 0 (the name
+    // order has an index of its own that holds the flag).
+    merged.likedApart = favoritesFirst && mergeable && (merged.featuredApart || lookupOrder != nullptr) &&
+                        mModel.mDatabase.ExecuteInt(std::string("SELECT EXISTS (SELECT 1 FROM Preset_Id WHERE ") +
+                                                    PresetDatabaseSchema::kOtherLikedCondition + ")") == 0;
+    if (merged.likedApart)
+        merged.driver = lookupOrder;
+    if (merged.featuredApart && favoritesFirst && !merged.likedApart)
+        merged.featuredApart = false;
+    if (merged.likedApart || merged.featuredApart)
     {
-        const std::string featuredJoin = std::string(kFeaturedJoin) + std::to_string(mInstrumentKey) + " ";
-        const std::string merged = FeaturedFirstQuery(clauses.instrumentPrefix, select(BuildSearchColumns(text)), joins,
-                                                      featuredJoin, where, orderBy);
-        if (!merged.empty())
-            request.resultQuery = merged;
+        const std::string query =
+            MergedOrderQuery(clauses.instrumentPrefix, select(BuildSearchColumns(text)), joins, where, orderBy, merged);
+        if (!query.empty())
+            request.resultQuery = query;
     }
+    // A search ranks the name matches before the comment matches: in name
+    // order the rows of each rank are read from the name index's start.
+    if (request.paged && !text.empty() && column == 1 && !favoritesFirst && !featuredOrder)
+        request.rankedRowsQuery = clauses.instrumentPrefix + select(BuildSearchColumns(text)) + joins + where +
+                                  BuildOrderByClause(false, false, column, descending, column2, descending2, false) +
+                                  ", pi.key_id";
     if (request.paged)
     {
         // The keys in the rows' order, with the names the panels may take

@@ -216,17 +216,63 @@ void RunNames(Database& database, const PresetListRequest& request, PresetListRe
     result.names = RunMatchingNames(database, request.matching, result.rows, result.count, rowNames);
 }
 
+// The first rows of a search from its query in name order: the rows of
+// the first rank come first, so the read stops once they fill the page;
+// those of the second rank follow them. False when the query fails.
+bool ReadRankedFirstRows(Database& database, const std::string& query, std::size_t firstRows,
+                         std::vector<PresetResultRow>& rows)
+{
+    Statement statement(database, query);
+    if (!statement.IsValid())
+        return false;
+    const int columns = statement.ColumnCount();
+    int rankColumn = -1;
+    for (int column = 0; column < columns; ++column)
+        if (statement.ColumnName(column) == "search_found")
+            rankColumn = column;
+    if (rankColumn < 0)
+        return false;
+    std::vector<PresetResultRow> second;
+    std::vector<std::string> texts(static_cast<std::size_t>(columns));
+    std::vector<char*> values(static_cast<std::size_t>(columns));
+    std::int32_t result = Sqlite::kOk;
+    while (rows.size() < firstRows && (result = statement.Step()) == Sqlite::kRow)
+    {
+        const bool first = statement.ColumnText(rankColumn) == "1";
+        if (!first && second.size() >= firstRows)
+            continue;
+        for (int column = 0; column < columns; ++column)
+        {
+            const auto at = static_cast<std::size_t>(column);
+            texts[at] = statement.ColumnText(column);
+            values[at] = statement.IsNull(column) ? nullptr : texts[at].data();
+        }
+        PresetResultRowsCallback(first ? &rows : &second, columns, values.data(), nullptr);
+    }
+    if (result != Sqlite::kRow && result != Sqlite::kDone && result != Sqlite::kOk)
+    {
+        rows.clear();
+        return false;
+    }
+    for (std::size_t i = 0; i < second.size() && rows.size() < firstRows; ++i)
+        rows.push_back(std::move(second[i]));
+    return true;
+}
+
 // The first rows, their count and the keys of all rows; the names of all
 // rows with the keys, or before them when the request reads them apart
-// (then the combinations and the matching names are run, and handed over
-// with the first page when there is one).
+// (then the combinations and the matching names are run). A first page
+// goes to firstPage twice: its rows as soon as they are read, then with
+// their count and, when read apart, the names.
 void RunPagedRows(Database& database, const PresetListRequest& request, PresetListResult& result,
                   ResultRowNames& rowNames, const std::function<bool()>& overtaken,
                   const std::function<void(PresetListResult&&)>& firstPage, bool& namesRun)
 {
     result.rows.reserve(request.firstRows);
-    database.execute(request.resultQuery + " LIMIT " + std::to_string(request.firstRows), PresetResultRowsCallback,
-                     &result.rows);
+    if (request.rankedRowsQuery.empty() ||
+        !ReadRankedFirstRows(database, request.rankedRowsQuery, request.firstRows, result.rows))
+        database.execute(request.resultQuery + " LIMIT " + std::to_string(request.firstRows), PresetResultRowsCallback,
+                         &result.rows);
     if (result.rows.size() < request.firstRows)
     {
         result.count = result.rows.size();
@@ -241,11 +287,24 @@ void RunPagedRows(Database& database, const PresetListRequest& request, PresetLi
         }
         return;
     }
+    // The rows are shown while their count and names are read: the count
+    // reads every row.
+    if (firstPage)
+    {
+        PresetListResult ahead;
+        ahead.rows = result.rows;
+        ahead.count = result.rows.size();
+        ahead.firstPage = true;
+        ahead.countKnown = false;
+        ahead.withNames = false;
+        firstPage(std::move(ahead));
+    }
+    if (overtaken && overtaken())
+        return;
     // The names and the count in one pass over the rows; a failed names
     // query leaves the count to its own query and the names to the keys.
     std::uint64_t rowCount = 0;
-    if (!request.rowNamesQuery.empty() && !(overtaken && overtaken()) &&
-        ReadCountAndNames(database, request.rowNamesQuery, rowCount, rowNames))
+    if (!request.rowNamesQuery.empty() && ReadCountAndNames(database, request.rowNamesQuery, rowCount, rowNames))
     {
         result.count = std::max<std::size_t>(static_cast<std::size_t>(rowCount), result.rows.size());
         RunNames(database, request, result, &rowNames);
@@ -258,7 +317,7 @@ void RunPagedRows(Database& database, const PresetListRequest& request, PresetLi
         database.execute(request.countQuery, UnsignedValueCallback, &count);
         result.count = std::max<std::size_t>(static_cast<std::size_t>(count), result.rows.size());
     }
-    if (firstPage)
+    if (firstPage && !(overtaken && overtaken()))
     {
         PresetListResult ahead;
         ahead.rows = result.rows;

@@ -94,6 +94,10 @@ struct PresetListRequest
     std::string countQuery;
     std::string keysQuery;
     std::string rowsQuery;
+    // Paged, a search in name order: the result query without the rank
+    // term, so in the name index's order; the first rows are read from it
+    // (the rows of the first rank, then of the second) instead.
+    std::string rankedRowsQuery;
     // Paged: one row of the count of rows (the count query's) and the
     // distinct type, subtype, pack and designer keys of all rows, each a
     // comma-separated list, read before the sorted keys so that the panels
@@ -113,6 +117,9 @@ struct PresetListResult
     // Handed over ahead of the keys (and of the combinations and the names
     // unless withNames).
     bool firstPage = false;
+    // False in a first page handed over before its count was read: count
+    // is then its rows' (the same rows follow with the count).
+    bool countKnown = true;
     // The combinations and the names are in this result; the rest of a
     // request whose first page held them has none.
     bool withNames = true;
@@ -139,8 +146,9 @@ MatchingNames RunMatchingNames(Database& database, const MatchingNamesPlan& plan
                                const ResultRowNames* rowNames = nullptr);
 // The result rows, the combinations and the matching names of the request;
 // only the rows when overtaken says so once they are read. A paged request
-// hands its first rows and their count to firstPage (when given and more
-// rows follow) before it reads the rest.
+// hands its first rows to firstPage (when given and more rows follow) as
+// soon as they are read, then again with their count (and the names when
+// read apart from the keys), before it reads the rest.
 PresetListResult RunPresetList(Database& database, const PresetListRequest& request,
                                const std::function<bool()>& overtaken = {},
                                const std::function<void(PresetListResult&&)>& firstPage = {});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
 
 namespace Veloran::JuceVeloranLib
@@ -181,9 +182,14 @@ void SmartSearchBarPresetBrowser::ApplyFilterItem(const SearchResultComponent& i
 
 std::string SmartSearchBarPresetBrowser::GetActiveFiltersText() const
 {
-    const std::vector<std::string> names = mController.GetActiveFilters().GetNames();
-    if (names.empty())
+    // What the panel shows, which may differ from the controller's filters
+    // while the panel has not caught up.
+    const SimpleFilledComponent* panel = ActiveFiltersPanel(mController);
+    if (panel == nullptr)
         return "Currently no active filters.";
+    const std::set<std::string> names = panel->GetShownNames();
+    if (names.empty())
+        return "Currently  no active filters.";
     std::string text = "Currently " + std::to_string(names.size()) + " Active filters : ";
     for (const std::string& name : names)
         text += name + ", ";

@@ -133,10 +133,12 @@ TEST_F(AsyncSearchTest, ManyRowsAreShownFirstThenCompleted)
     ASSERT_TRUE(PumpUntilShown());
     EXPECT_EQ(ResultNames(), synchronous);
     EXPECT_EQ(mView->mRows, synchronous);
-    // One build for the first rows (the search still pending) and one at the end.
-    ASSERT_EQ(builds.size(), 2u);
-    EXPECT_EQ(builds[0], std::make_pair(true, std::size_t{303}));
-    EXPECT_EQ(builds[1], std::make_pair(false, std::size_t{303}));
+    // One build for the first rows alone, one with their count (the search
+    // still pending for both) and one at the end.
+    ASSERT_EQ(builds.size(), 3u);
+    EXPECT_EQ(builds[0], std::make_pair(true, std::size_t{2 * PresetResultRows::kPageRows}));
+    EXPECT_EQ(builds[1], std::make_pair(true, std::size_t{303}));
+    EXPECT_EQ(builds[2], std::make_pair(false, std::size_t{303}));
 }
 
 TEST_F(AsyncSearchTest, AClickPostsTheSearchAndTheViewsHearItAsTheSynchronousSearchGivesIt)

@@ -520,9 +520,10 @@ TEST_F(GeneratedControllerTest, ResultRowsAreReadAPageAtATime)
     EXPECT_EQ(Model().FindResultIndex(row.mId, 0), static_cast<std::int32_t>(far));
 }
 
-// A search of many rows hands its first page over with the count and every
-// panel's names, read apart from the sorted keys; they are what the keys
-// query gives, and the keys follow alone.
+// A search of many rows hands its first page over as soon as its rows are
+// read, then again with the count and every panel's names, read apart from
+// the sorted keys; they are what the keys query gives, and the keys follow
+// alone. Overtaken after the first rows, it reads nothing more.
 TEST_F(GeneratedControllerTest, AFirstPageCarriesTheCountAndTheNamesOfAllRows)
 {
     ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
@@ -539,32 +540,58 @@ TEST_F(GeneratedControllerTest, AFirstPageCarriesTheCountAndTheNamesOfAllRows)
         const PresetListResult expected = RunPresetList(Model().mDatabase, withKeys);
         ASSERT_GT(expected.count, request.firstRows) << request.resultQuery;
 
-        std::optional<PresetListResult> ahead;
-        const PresetListResult rest =
-            RunPresetList(Model().mDatabase, request, {}, [&](PresetListResult&& first) { ahead = std::move(first); });
-        ASSERT_TRUE(ahead.has_value());
-        EXPECT_TRUE(ahead->firstPage);
-        EXPECT_TRUE(ahead->withNames);
-        EXPECT_EQ(ahead->count, expected.count);
-        EXPECT_EQ(ahead->rows.size(), request.firstRows);
-        EXPECT_EQ(ahead->names.types, expected.names.types);
-        EXPECT_EQ(ahead->names.subtypes, expected.names.subtypes);
-        EXPECT_EQ(ahead->names.packs, expected.names.packs);
-        EXPECT_EQ(ahead->names.designers, expected.names.designers);
-        EXPECT_EQ(ahead->names.characteristics, expected.names.characteristics);
-        EXPECT_EQ(ahead->names.variations, expected.names.variations);
+        std::vector<PresetListResult> ahead;
+        const PresetListResult rest = RunPresetList(
+            Model().mDatabase, request, {}, [&](PresetListResult&& first) { ahead.push_back(std::move(first)); });
+        ASSERT_EQ(ahead.size(), 2u);
+        const PresetListResult& rows = ahead[0];
+        EXPECT_TRUE(rows.firstPage);
+        EXPECT_FALSE(rows.countKnown);
+        EXPECT_FALSE(rows.withNames);
+        EXPECT_EQ(rows.count, request.firstRows);
+        ASSERT_EQ(rows.rows.size(), request.firstRows);
+        for (std::size_t i = 0; i < rows.rows.size(); ++i)
+            EXPECT_EQ(rows.rows[i].presetKey, expected.keys.at(i)) << i;
+        EXPECT_FALSE(rows.names.types.has_value());
+
+        const PresetListResult& counted = ahead[1];
+        EXPECT_TRUE(counted.firstPage);
+        EXPECT_TRUE(counted.countKnown);
+        EXPECT_TRUE(counted.withNames);
+        EXPECT_EQ(counted.count, expected.count);
+        EXPECT_EQ(counted.rows.size(), request.firstRows);
+        EXPECT_EQ(counted.names.types, expected.names.types);
+        EXPECT_EQ(counted.names.subtypes, expected.names.subtypes);
+        EXPECT_EQ(counted.names.packs, expected.names.packs);
+        EXPECT_EQ(counted.names.designers, expected.names.designers);
+        EXPECT_EQ(counted.names.characteristics, expected.names.characteristics);
+        EXPECT_EQ(counted.names.variations, expected.names.variations);
         EXPECT_FALSE(rest.withNames);
         EXPECT_EQ(rest.keys, expected.keys);
         EXPECT_EQ(rest.count, expected.count);
+
+        // Overtaken once the first rows are handed over: no count, names or keys.
+        bool overtaken = false;
+        std::size_t handedOver = 0;
+        const PresetListResult stopped = RunPresetList(
+            Model().mDatabase, request, [&overtaken] { return overtaken; },
+            [&](PresetListResult&&) {
+                ++handedOver;
+                overtaken = true;
+            });
+        EXPECT_EQ(handedOver, 1u);
+        EXPECT_TRUE(stopped.keys.empty());
+        EXPECT_FALSE(stopped.names.types.has_value());
     }
 }
 
 // The orders by name, type, designer, bank, instrument (of one instrument
 // without presets of several parts) and featured position read the first
-// page in the order of indexes, without sorting every preset, and give the
-// rows and keys the plain joins give sorted by the same terms, the name
-// order also with the liked presets first; a search or liked presets first
-// keep the plain query for the other orders.
+// page in the order of indexes, without sorting every preset, also with the
+// liked presets first (the liked and the other presets read apart and
+// merged), and give the rows and keys the plain joins give sorted by the
+// same terms, ties (shared names, designers, banks) and missing subtypes
+// included; a search keeps the plain query for the lookups' orders.
 TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
 {
     ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
@@ -575,67 +602,97 @@ TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
         std::int32_t column;
         bool featured;
         const char* terms;
-        bool liked = false;
+        // The liked presets and the others are read apart, then merged.
+        bool likedMerged;
     };
     const Order orders[] = {
-        {1, false, "LOWER(pi.name) %1"},
-        {1, false, "pi.favorite DESC, LOWER(pi.name) %1", true},
-        {2, false, "LOWER(t.name) %1, LOWER(st.name) %1"},
-        {3, false, "LOWER(sd.name) %1"},
-        {5, false, "LOWER(p.name) %1"},
+        {1, false, "LOWER(pi.name) %1", false},
+        {2, false, "LOWER(t.name) %1, LOWER(st.name) %1", true},
+        {3, false, "LOWER(sd.name) %1", true},
+        {5, false, "LOWER(p.name) %1", true},
         {4, false,
          "(CASE WHEN pi.instrument_key_part1 != 0 THEN LOWER(v1.name) ELSE (CASE WHEN pi.instrument_key_part2 != 0 "
-         "THEN LOWER(v2.name) ELSE LOWER(i.name) END) END) %1"},
-        {1, true, "f.featured_idx DESC, LOWER(pi.name) %1"},
-        {6, false, "f.featured_idx DESC, LOWER(pi.name) %1"},
+         "THEN LOWER(v2.name) ELSE LOWER(i.name) END) END) %1",
+         true},
+        {1, true, "f.featured_idx DESC, LOWER(pi.name) %1", true},
+        {6, false, "f.featured_idx DESC, LOWER(pi.name) %1", true},
     };
     ASSERT_GT(Count("SELECT COUNT(*) FROM Featured"), 0);
     PresetBrowserModel& model = exposed.GetModel();
-    // Liked presets spread over the names.
-    ASSERT_EQ(model.mDatabase.execute("UPDATE Preset_Id SET favorite = (key_id % 7 = 0)", nullptr, nullptr), 0);
-    for (const Order& order : orders)
-        for (const bool descending : {false, true})
-        {
-            SCOPED_TRACE(std::to_string(order.column) + (order.featured ? " featured" : "") +
-                         (order.liked ? " liked first" : "") + (descending ? " descending" : " ascending"));
-            model.mFavoritesFirst = order.liked;
-            model.mSortColumn = order.column;
-            model.mFeaturedOrder = order.featured;
-            model.mSortDescending = descending;
-            model.mSecondarySortColumn = 3;
-            model.mSecondarySortDescending = false;
-            const PresetListRequest request = exposed.PlanPresetListUpdate();
-            const std::string plan =
-                QueryPlan(model.mDatabase, request.resultQuery + " LIMIT " + std::to_string(request.firstRows));
-            EXPECT_FALSE(Has(plan, "USE TEMP B-TREE FOR ORDER BY")) << request.resultQuery << "\n" << plan;
-            EXPECT_FALSE(Has(plan + "; ", "SCAN pi; ")) << plan;
+    // Liked presets spread over the names; ties in every order: runs of
+    // presets share a name (in two letter cases), and some have no subtype
+    // row (NULL in the type order's second term).
+    ASSERT_EQ(model.mDatabase.execute("UPDATE Preset_Id SET favorite = (key_id % 7 = 0);"
+                                      "UPDATE Preset_Id SET name = 'Same Name' WHERE key_id % 50 < 3;"
+                                      "UPDATE Preset_Id SET name = 'SAME name' WHERE key_id % 50 = 3;"
+                                      "UPDATE Preset_Id SET subtype_v2 = 99999 WHERE key_id % 13 = 0",
+                                      nullptr, nullptr),
+              0);
+    ASSERT_GT(Count("SELECT COUNT(*) FROM Preset_Id WHERE name = 'Same Name' AND favorite = 1"), 0);
+    const auto check = [&](const Order& order, bool liked, bool descending, bool merged) {
+        SCOPED_TRACE(std::to_string(order.column) + (order.featured ? " featured" : "") +
+                     (liked ? " liked first" : "") + (descending ? " descending" : " ascending"));
+        model.mFavoritesFirst = liked;
+        model.mSortColumn = order.column;
+        model.mFeaturedOrder = order.featured;
+        model.mSortDescending = descending;
+        model.mSecondarySortColumn = 3;
+        model.mSecondarySortDescending = false;
+        const PresetListRequest request = exposed.PlanPresetListUpdate();
+        const std::string plan =
+            QueryPlan(model.mDatabase, request.resultQuery + " LIMIT " + std::to_string(request.firstRows));
+        EXPECT_FALSE(Has(plan, "USE TEMP B-TREE FOR ORDER BY")) << request.resultQuery << "\n" << plan;
+        EXPECT_FALSE(Has(plan + "; ", "SCAN pi; ")) << plan;
+        EXPECT_EQ(Has(plan, "MERGE (UNION ALL)"), merged || (!liked && order.featured) || (!liked && order.column == 6))
+            << plan;
 
-            std::string terms = order.terms;
-            for (std::size_t at = terms.find("%1"); at != std::string::npos; at = terms.find("%1"))
-                terms.replace(at, 2, descending ? "DESC" : "ASC");
-            std::vector<std::int32_t> expected;
-            std::int32_t columns = -1;
-            std::vector<std::string> values;
-            AllColumnsTarget target{&values, &columns};
-            model.mDatabase.execute("SELECT pi.key_id FROM Preset_Id pi " + kFullJoins + "WHERE " + Visible() +
-                                        " ORDER BY " + terms + ", LOWER(sd.name) ASC, pi.key_id",
-                                    CollectAllColumnsCallback, &target);
-            for (const std::string& value : values)
-                expected.push_back(std::atoi(value.c_str()));
-            const PresetListResult result = RunPresetList(model.mDatabase, request);
-            ASSERT_GT(expected.size(), request.firstRows);
-            EXPECT_EQ(result.keys, expected);
-            ASSERT_EQ(result.rows.size(), request.firstRows);
-            for (std::size_t i = 0; i < result.rows.size(); ++i)
-                EXPECT_EQ(result.rows[i].presetKey, expected[i]) << i;
-        }
+        std::string terms = order.terms;
+        for (std::size_t at = terms.find("%1"); at != std::string::npos; at = terms.find("%1"))
+            terms.replace(at, 2, descending ? "DESC" : "ASC");
+        std::vector<std::int32_t> expected;
+        std::int32_t columns = -1;
+        std::vector<std::string> values;
+        AllColumnsTarget target{&values, &columns};
+        model.mDatabase.execute("SELECT pi.key_id FROM Preset_Id pi " + kFullJoins + "WHERE " + Visible() +
+                                    " ORDER BY " + (liked ? "pi.favorite DESC, " : "") + terms +
+                                    ", LOWER(sd.name) ASC, pi.key_id",
+                                CollectAllColumnsCallback, &target);
+        for (const std::string& value : values)
+            expected.push_back(std::atoi(value.c_str()));
+        const PresetListResult result = RunPresetList(model.mDatabase, request);
+        ASSERT_GT(expected.size(), request.firstRows);
+        EXPECT_EQ(result.keys, expected);
+        ASSERT_EQ(result.rows.size(), request.firstRows);
+        for (std::size_t i = 0; i < result.rows.size(); ++i)
+            EXPECT_EQ(result.rows[i].presetKey, expected[i]) << i;
+        // The whole list, read as the model reads it.
+        const std::vector<std::int32_t> all(expected.begin(), expected.begin() + request.firstRows + 100);
+        std::vector<std::int32_t> unlimited;
+        model.mDatabase.execute(request.resultQuery + " LIMIT " + std::to_string(all.size()), PresetKeyRowCallback,
+                                &unlimited);
+        EXPECT_EQ(unlimited, all);
+    };
+    for (const Order& order : orders)
+        for (const bool liked : {false, true})
+            for (const bool descending : {false, true})
+                check(order, liked, descending, liked && order.likedMerged);
+    // A liked flag other than 1 or 0 (as an older file may hold) sorts in
+    // its place: the liked presets are then not read apart.
+    ASSERT_EQ(model.mDatabase.execute("UPDATE Preset_Id SET favorite = NULL WHERE key_id % 50 = 1;"
+                                      "UPDATE Preset_Id SET favorite = 2 WHERE key_id % 50 = 2",
+                                      nullptr, nullptr),
+              0);
+    for (const Order& order : orders)
+        check(order, true, false, false);
+    ASSERT_EQ(model.mDatabase.execute("UPDATE Preset_Id SET favorite = 0 WHERE favorite IS NULL OR favorite = 2",
+                                      nullptr, nullptr),
+              0);
     model.mFavoritesFirst = false;
-    // Only the plain orders start from a lookup table.
     model.mFeaturedOrder = false;
     model.mSortColumn = 3;
     model.mSortDescending = false;
     model.mFavoritesFirst = true;
-    EXPECT_FALSE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
+    EXPECT_TRUE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
     model.mFavoritesFirst = false;
     EXPECT_TRUE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
     exposed.SetSearchText("a");
@@ -645,6 +702,61 @@ TEST_F(GeneratedControllerTest, ListOrdersReadTheFirstPageInIndexOrder)
     model.mBrowsingMode = 1;
     EXPECT_FALSE(Has(exposed.PlanPresetListUpdate().resultQuery, "CROSS JOIN"));
     model.mBrowsingMode = 0;
+}
+
+// A search in name order reads its first rows in the name index's order:
+// the name matches first, then the comment matches, each in name order
+// with their ties, as the whole sorted list gives them; with few name
+// matches the comment matches fill the page, with none the page is theirs.
+TEST_F(GeneratedControllerTest, SearchFirstRowsFollowTheRankThenTheName)
+{
+    ExposedController exposed(mDatabasePath, &mManager, {"Corvane DORER"});
+    exposed.SetPopulateOnInit(false);
+    exposed.Init(false);
+    PresetBrowserModel& model = exposed.GetModel();
+    ASSERT_EQ(model.mDatabase.execute("UPDATE Preset_Id SET comment = 'a zebra here' WHERE key_id % 9 = 0;"
+                                      "UPDATE Preset_Id SET name = 'Zebra' WHERE key_id % 400 = 0;"
+                                      "UPDATE Preset_Id SET name = 'ZEBRA two' WHERE key_id % 400 = 1;"
+                                      "UPDATE Preset_Id SET comment = 'okapi' WHERE key_id % 11 = 0",
+                                      nullptr, nullptr),
+              0);
+    model.mSortColumn = 1;
+    model.mSecondarySortColumn = 3;
+    model.mFeaturedOrder = false;
+    model.mFavoritesFirst = false;
+    for (const std::string text : {"a", "e", "zebra", "ze bra", "okapi", "nothing like it"})
+        for (const bool descending : {false, true})
+        {
+            SCOPED_TRACE(text + (descending ? " descending" : " ascending"));
+            exposed.SetSearchText(text);
+            model.mSortDescending = descending;
+            const PresetListRequest request = exposed.PlanPresetListUpdate();
+            ASSERT_FALSE(request.rankedRowsQuery.empty());
+            const std::string plan = QueryPlan(model.mDatabase, request.rankedRowsQuery);
+            EXPECT_FALSE(Has(plan, "USE TEMP B-TREE FOR ORDER BY")) << plan;
+            std::vector<std::int32_t> all;
+            model.mDatabase.execute(request.resultQuery, PresetKeyRowCallback, &all);
+            const PresetListResult result = RunPresetList(model.mDatabase, request);
+            EXPECT_EQ(result.keys, all);
+            EXPECT_EQ(result.count, all.size());
+            ASSERT_EQ(result.rows.size(), std::min(all.size(), request.firstRows));
+            for (std::size_t i = 0; i < result.rows.size(); ++i)
+                EXPECT_EQ(result.rows[i].presetKey, all[i]) << i;
+        }
+    // Both ranks on the first page, and only the second.
+    exposed.SetSearchText("zebra");
+    model.mSortDescending = false;
+    const PresetListResult zebra = RunPresetList(model.mDatabase, exposed.PlanPresetListUpdate());
+    ASSERT_EQ(zebra.rows.size(), PresetResultRows::kPageRows * 2);
+    const auto named = [](const PresetResultRow& row) {
+        std::string name = row.mId.mName;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        return name.find("zebra") != std::string::npos;
+    };
+    EXPECT_TRUE(named(zebra.rows.front())) << zebra.rows.front().mId.mName;
+    EXPECT_FALSE(named(zebra.rows.back())) << zebra.rows.back().mId.mName;
+    exposed.SetSearchText("");
+    EXPECT_TRUE(exposed.PlanPresetListUpdate().rankedRowsQuery.empty());
 }
 
 // Presets removed after a click leave stand-ins (their key only) in the

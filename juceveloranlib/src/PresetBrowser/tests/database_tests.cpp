@@ -343,7 +343,8 @@ const std::vector<std::string>& ExpectedIndexes()
                                                      "designer_name_order:Sound_Designers(LOWER(name))",
                                                      "pack_name_order:Packs(LOWER(name))",
                                                      "featured_order:Featured(instrument_key,featured_idx)",
-                                                     "pid_other_factory:Preset_Id(ondine_factory)"};
+                                                     "pid_other_factory:Preset_Id(ondine_factory)",
+                                                     "pid_other_liked:Preset_Id(favorite)"};
     return indexes;
 }
 
@@ -472,10 +473,10 @@ TEST_F(DatabaseTest, NewFileGetsTheWholeSchema)
     EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Created);
     ExpectCurrentSchema(db);
     EXPECT_EQ(OurTables(db).size(), 32u);
-    EXPECT_EQ(OurIndexes(db).size(), 19u);
+    EXPECT_EQ(OurIndexes(db).size(), 20u);
     EXPECT_EQ(Schema::Tables().size(), 32u);
     EXPECT_EQ(Schema::Indexes().size(), 6u);
-    EXPECT_EQ(Schema::FilterIndexes().size(), 13u);
+    EXPECT_EQ(Schema::FilterIndexes().size(), 14u);
 }
 
 TEST_F(DatabaseTest, CreationIsLoggedPerTable)
@@ -596,10 +597,11 @@ TEST_F(DatabaseTest, CurrentFileWithoutFilterIndexesGainsThem)
         std::size_t indexesLeft;
     } cases[] = {
         {"none of them", {}, 6u},
-        {"no link index", {"pc_characteristic"}, 18u},
+        {"no link index", {"pc_characteristic"}, 19u},
         {"no sort order indexes",
          {"pid_liked_name_order", "pid_liked_name_order_desc", "pid_designer_order", "pid_pack_order",
-          "type_name_order", "designer_name_order", "pack_name_order", "featured_order", "pid_other_factory"},
+          "type_name_order", "designer_name_order", "pack_name_order", "featured_order", "pid_other_factory",
+          "pid_other_liked"},
          10u},
     };
     for (const auto& c : cases)

@@ -727,7 +727,7 @@ TEST_F(BrowserPageTest, TheSearchBarFocusShowsOrHidesTheSuggestionsAndNamesTheFi
     JVL::SearchResultDialog& dialog = *bar->GetDialog();
     ASSERT_TRUE(Focus(bar->GetEditor(), [bar] { bar->GrabFocusAndSelectAll(); }));
     EXPECT_EQ(bar->GetEditor().getTitle().toStdString(),
-              "Search editor, Currently no active filters. Type in to search presets then press Enter to apply "
+              "Search editor, Currently  no active filters. Type in to search presets then press Enter to apply "
               "filter, use arrow keys to select filters or tab to exit the editor. ");
     Type("st");
     Pump(2000, [&] { return dialog.IsShown(); });

@@ -6,6 +6,7 @@
 
 #include "FilterPanelsTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetManager.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/ActiveFiltersComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SearchResultDialog.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
@@ -77,6 +78,9 @@ protected:
     }
     void TearDown() override
     {
+        // A controller with a view goes while the view's panels are there.
+        if (mView != nullptr)
+            mManager.SetPresetBrowserController(nullptr);
         mScreen.Close();
         mRoot.ClearSmartChildren();
         mBuilder.reset();
@@ -129,6 +133,8 @@ protected:
     UI::ViewComp mRoot;
     std::unique_ptr<MemoryBuilder> mBuilder;
     Screen mScreen;
+    // The browser page as the controller sees it, when a test gives one.
+    std::unique_ptr<GuiBrowserView> mView;
 };
 
 TEST_F(SearchSuggestions, TypedLettersListTheMatchingNamesOfEachCategoryAndAClickFiltersByOne)
@@ -161,6 +167,40 @@ TEST_F(SearchSuggestions, TypedLettersListTheMatchingNamesOfEachCategoryAndAClic
     EXPECT_EQ(*validated, (std::vector<int>{1, 0}));
     EXPECT_TRUE(Bar().GetStoredText().empty());
     EXPECT_FALSE(Dialog().IsShown());
+}
+
+// A filter panel the controller needs beside the bar, out of its way.
+std::string FilterPanelXml(const std::string& title)
+{
+    return "<smartfilledcomponent title=\"" + title +
+           "\" x=\"390\" y=\"0\" w=\"10\" h=\"10\" item-h=\"24\" padding=\"4\"" + kFont + "/>";
+}
+
+// The bar tells of the active filters the panel shows: none without the
+// panel, then the panel's visible names in its order, whatever the
+// controller's list holds.
+TEST_F(SearchSuggestions, TheActiveFiltersTextReadsThePanelsNames)
+{
+    ASSERT_TRUE(Build(kBar + DialogXml() +
+                      R"(<activefilterscomponent title="Active Filters" x="10" y="260" w="380" h="30" item-h="24")"
+                      R"( padding="4" cross="1")" +
+                      kFont + "/>" + FilterPanelXml("List Packs Filter") + FilterPanelXml("List Types Filter") +
+                      FilterPanelXml("List Designers Filter") + MessagePopupXml()))
+        << mBuilder->GetLastError();
+    EXPECT_EQ(Bar().GetActiveFiltersText(), "Currently no active filters.");
+    mView = std::make_unique<GuiBrowserView>(*mBuilder);
+    mController->setBrowserComponent(mView.get());
+    EXPECT_EQ(Bar().GetActiveFiltersText(), "Currently  no active filters.");
+
+    auto& panel = dynamic_cast<JVL::ActiveFiltersComponent&>(*mBuilder->FindComponent("Active Filters"));
+    panel.FillWithNames({"Studio", "Keys"});
+    EXPECT_TRUE(mController->GetActiveFilters().GetNames().empty());
+    EXPECT_EQ(Bar().GetActiveFiltersText(), "Currently 2 Active filters : Keys, Studio, ");
+    // A filter of the controller the panel does not show is not told of.
+    mController->GetPacksFilter()->ToggleFromPanel("Studio", true);
+    ASSERT_FALSE(mController->GetActiveFilters().GetNames().empty());
+    panel.FillWithNames({"Bass"});
+    EXPECT_EQ(Bar().GetActiveFiltersText(), "Currently 1 Active filters : Bass, ");
 }
 
 TEST_F(SearchSuggestions, ANameNoCategoryHoldsShowsNothingAndQuotesAreTypedText)
@@ -216,6 +256,9 @@ TEST_F(SearchSuggestions, AMissingPartOfTheDialogStopsTheBuild)
     };
     for (const auto& [xml, error] : cases)
     {
+        // A controller with a view goes while the view's panels are there.
+        if (mView != nullptr)
+            mManager.SetPresetBrowserController(nullptr);
         mScreen.Close();
         mRoot.ClearSmartChildren();
         mBuilder = std::make_unique<MemoryBuilder>(&mRoot, mGenerator, &mManager);
