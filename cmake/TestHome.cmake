@@ -22,7 +22,12 @@ function(veloran_apply_test_home dir)
   endif()
   set(home ${CMAKE_BINARY_DIR}/test-home)
   set(script ${CMAKE_BINARY_DIR}/VeloranTestHome.cmake)
+  # An X display's cookie is found through HOME when XAUTHORITY is not set:
+  # it is kept where it is.
   file(WRITE ${script}
+    "if(NOT DEFINED ENV{XAUTHORITY} AND DEFINED ENV{HOME} AND EXISTS \"\$ENV{HOME}/.Xauthority\")\n"
+    "  set(ENV{XAUTHORITY} \"\$ENV{HOME}/.Xauthority\")\n"
+    "endif()\n"
     "file(MAKE_DIRECTORY \"${home}/data\" \"${home}/config\" \"${home}/cache\" \"${home}/desktop\")\n"
     "set(ENV{HOME} \"${home}\")\n"
     "set(ENV{XDG_DATA_HOME} \"${home}/data\")\n"
