@@ -5,6 +5,7 @@
 // configured from a small "log.conf".
 
 #include "basictools/Log.h"
+#include "basictools/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,40 @@ private:
     }
     std::string mName;
     std::optional<std::string> mOld;
+};
+
+// The user's data folder ($XDG_DATA_HOME) in a temporary folder for the
+// scope. The resources singleton reads that folder once, when it is made, so
+// it is made again on both sides of the scope; its resources folder is kept.
+class ScopedUserDataFolder
+{
+public:
+    ScopedUserDataFolder() : mDataHome(std::in_place, "XDG_DATA_HOME", mDir.Path())
+    {
+        mResourcesFolder = CSingleton<Veloran::Resources>::GetInstance()->GetResourcesFolder();
+        Renew();
+    }
+    ~ScopedUserDataFolder()
+    {
+        mDataHome.reset();
+        Renew();
+    }
+    ScopedUserDataFolder(const ScopedUserDataFolder&) = delete;
+    ScopedUserDataFolder& operator=(const ScopedUserDataFolder&) = delete;
+
+    const std::string& Path() const { return mDir.Path(); }
+
+private:
+    void Renew()
+    {
+        CSingleton<Veloran::Resources>::DestroyInstance();
+        if (!mResourcesFolder.empty())
+            CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(mResourcesFolder);
+    }
+
+    TempDir mDir;
+    std::optional<EnvGuard> mDataHome;
+    std::string mResourcesFolder;
 };
 
 // Redirects std::cerr into a string for the scope.

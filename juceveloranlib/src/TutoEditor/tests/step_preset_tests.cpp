@@ -95,10 +95,14 @@ struct StepPresets : TE::TutoCompObserver
 
 TEST(TutoEditorStepPreset, StepPresetsLieInTheInstrumentsTutorialsFolder)
 {
+    // The presets folder is made where it is looked for: in a data folder of the test's own.
+    const logtest::ScopedUserDataFolder userData;
     StatePresets presets;
     const TE::TutoEditorController controller(TE::TutorialSource{}, &presets);
     EXPECT_EQ(fs::path(controller.GetPresetsFolder()),
               fs::path(JVL::GetPresetsFolderPath()) / "Corvane DORER" / "Tutorials");
+    EXPECT_EQ(fs::path(controller.GetPresetsFolder()).string().rfind(userData.Path(), 0), 0u)
+        << controller.GetPresetsFolder();
     EXPECT_EQ(TE::TutoEditorController::GetTutoPresetsRelFolder(), "\\Corvane DORER\\Tutorials");
 }
 

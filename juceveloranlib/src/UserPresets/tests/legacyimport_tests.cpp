@@ -400,6 +400,7 @@ TEST_F(LegacyTest, MigrationOnThePopulationThreadWhileTheMessageThreadEdits)
     auto owned = std::make_unique<PlaylistController>(host, browser);
     PlaylistController& playlists = *owned;
     playlists.SetResourcesFolder(mResources);
+    playlists.SetUserFolder(mUser);
     browser.AdoptPlaylists(std::move(owned));
     browser.Init(true);
 
@@ -434,4 +435,5 @@ TEST_F(LegacyTest, MigrationOnThePopulationThreadWhileTheMessageThreadEdits)
         EXPECT_EQ(RowNames(playlists), (std::vector<std::string>{"#Song", "Growl Bass"})) << name;
     }
     EXPECT_FALSE(fs::exists(mProjects));
+    EXPECT_TRUE(fs::exists(mBackup)) << "the backup lies in the test's user folder";
 }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -34,9 +36,12 @@ protected:
             mComponent->setComponentHandler(&mHandler);
     }
     void TearDown() override { Stop(); }
+    // The user's data folder of this test, where the component writes.
+    const std::filesystem::path& UserDataFolder() const { return mUserData; }
     // The component over the product's content, with context as its host.
     void Start(Steinberg::FUnknown* context)
     {
+        UseOwnUserFolders();
         CSingleton<Resources>::GetInstance()->SetResourcesFolder(
             WrapperLib::Testing::ProductContent::Folder().string());
         mComponent = new QuillonController();
@@ -52,6 +57,27 @@ protected:
         EXPECT_EQ(mComponent->terminate(), Steinberg::kResultOk);
         EXPECT_EQ(mComponent->release(), 0u);
         mComponent = nullptr;
+    }
+    // What an instance writes in the user's folders (the presets database,
+    // preferences, MIDI configurations) would reach the next test of the
+    // program: each test has folders of its own, kept until the process ends.
+    // The resources singleton reads the data folder when it is made, so it is
+    // made again over them.
+    void UseOwnUserFolders()
+    {
+        std::filesystem::create_directories(mUserData);
+        std::filesystem::create_directories(mUserConfig);
+        // Work the message thread still has reads them: not meanwhile.
+        WrapperLib::PluginMessageLoop::GetInstance().RunLocked([this] {
+            ::setenv("XDG_DATA_HOME", mUserData.c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", mUserConfig.c_str(), 1);
+            CSingleton<Resources>::DestroyInstance();
+        });
+    }
+    static std::filesystem::path NextUserFolders()
+    {
+        static int tests = 0;
+        return WrapperLib::Testing::ProductContent::Root() / "users" / std::to_string(++tests);
     }
     // The content's fonts are made at build time: the bundle has them, and
     // an editor that paints text needs them.
@@ -71,6 +97,9 @@ protected:
         return Testing::WaitFor(condition, seconds, 2);
     }
 
+    const std::filesystem::path mUserFolders = NextUserFolders();
+    const std::filesystem::path mUserData = mUserFolders / "data";
+    const std::filesystem::path mUserConfig = mUserFolders / "config";
     QuillonController* mComponent = nullptr;
     WrapperLib::Testing::RecordingHandler mContext;
     WrapperLib::Testing::RecordingHandler mHandler;

@@ -770,8 +770,7 @@ protected:
     void SetUp() override
     {
         std::error_code error;
-        mSamples =
-            Veloran::WrapperLib::Testing::ProductContent::Root() / "data" / "Veloran" / "Samples" / "Corvane DORER";
+        mSamples = UserDataFolder() / "Veloran" / "Samples" / "Corvane DORER";
         fs::create_directories(mSamples, error);
         fs::copy(fs::path(CONTENT_DIR) / "Samples", mSamples,
                  fs::copy_options::recursive | fs::copy_options::skip_existing, error);
@@ -867,7 +866,7 @@ protected:
     void SetUp() override
     {
         std::error_code error;
-        const fs::path presets = Veloran::WrapperLib::Testing::ProductContent::Root() / "data" / "Veloran" / "Presets";
+        const fs::path presets = UserDataFolder() / "Veloran" / "Presets";
         fs::create_directories(presets, error);
         fs::copy(fs::path(CONTENT_DIR) / "Presets", presets,
                  fs::copy_options::recursive | fs::copy_options::skip_existing, error);
@@ -1907,10 +1906,7 @@ protected:
         fs::remove_all(UserPresets(), error);
     }
     static fs::path Shipped() { return Veloran::WrapperLib::Testing::ProductContent::Root() / "preset"; }
-    static fs::path UserPresets()
-    {
-        return Veloran::WrapperLib::Testing::ProductContent::Root() / "data" / "Veloran" / "Presets";
-    }
+    fs::path UserPresets() const { return UserDataFolder() / "Veloran" / "Presets"; }
     void OpenTheBrowser()
     {
         Open();

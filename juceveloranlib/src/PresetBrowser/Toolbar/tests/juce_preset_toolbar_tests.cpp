@@ -4,6 +4,7 @@
 // stepping with the delayed load, the liked switch, the preset menus and a
 // pick that loads, and what bad attributes give.
 
+#include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/IPresetParamWrapper.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserManagerLink.h"
@@ -1015,6 +1016,8 @@ TEST_F(ManagedToolbar, TheSoundDesignWindowOpensCentredReplacesItselfAndGoesWith
 
 TEST_F(ManagedToolbar, TheTutorialEditorOpensOnceBesideTheEditorAndGoesWithItsCloseButton)
 {
+    // The tutorial editor makes the presets folder in the user's data folder.
+    const logtest::ScopedUserDataFolder userData;
     ASSERT_TRUE(Build(ToolbarXml())) << Error();
     using JVL::TutoEditor::TutoEditorWindow;
     Toolbar().OpenTutorialEditorWindow();
