@@ -96,6 +96,11 @@ if mode == "create" then
 	end
 	if done ~= wanted then fail ("only " .. done .. " of the " .. wanted .. " parameters to edit were found") end
 	settle ()
+	-- Ardour hands an edit to the plug-in's controller only when it reads the
+	-- parameter back, which its GUI does on a timer: read them all once, as
+	-- the GUI would, so that what the edits move elsewhere is read below.
+	parameters ()
+	settle ()
 end
 
 local out = io.open (os.getenv ("VELORAN_PARAMS"), "w")

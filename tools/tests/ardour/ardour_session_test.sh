@@ -57,7 +57,7 @@ run() {
   for attempt in 1 2 3 4; do
     status=0
     VELORAN_MODE=$mode VELORAN_PARAMS="$work/params_$tag.txt" VELORAN_EXPORT_NAME="render_$tag" \
-      timeout 300 ardour7-lua "$here/ardour_session.lua" >"$work/ardour_$tag.txt" 2>&1 </dev/null || status=$?
+      timeout 120 ardour7-lua "$here/ardour_session.lua" >"$work/ardour_$tag.txt" 2>&1 </dev/null || status=$?
     if [ "$status" -eq 0 ] && grep -q "^done: $mode" "$work/ardour_$tag.txt"; then
       return 0
     fi

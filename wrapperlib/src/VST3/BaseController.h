@@ -672,6 +672,10 @@ private:
     bool mHostValuesMoved = false;
     // The host has activated the instance once (the initial values are then reported again).
     bool mActivatedOnce = false;
+    // Set while the host handles a restart request: one asked for meanwhile
+    // waits in the pending flags until it returns.
+    bool mInHostRestart = false;
+    std::int32_t mPendingRestartFlags = 0;
 
 public:
     // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,

@@ -321,7 +321,7 @@ void BaseController::DispatchControllerCommand(ParamId id, const ParamValue& val
     {
         const float current = ReadParamFloat(id, v);
         if (getComponentHandler() != nullptr && current != mLastMpeEnabled)
-            getComponentHandler()->restartComponent(Steinberg::Vst::kMidiCCAssignmentChanged);
+            RestartHost(Steinberg::Vst::kMidiCCAssignmentChanged);
         mLastMpeEnabled = current;
         return;
     }
@@ -334,7 +334,7 @@ void BaseController::DispatchControllerCommand(ParamId id, const ParamValue& val
     {
         const bool updated = ReadParamFloat(id, v) > 0.5f;
         if (!mLastLatencyUpdated && updated && getComponentHandler() != nullptr)
-            getComponentHandler()->restartComponent(Steinberg::Vst::kLatencyChanged);
+            RestartHost(Steinberg::Vst::kLatencyChanged);
         mLastLatencyUpdated = updated;
         return;
     }

@@ -443,22 +443,26 @@ Steinberg::tresult BaseController::ApplyHostEdit(ParamId tag, double value)
     if (parameter == nullptr)
         return Steinberg::kResultFalse;
     parameter->setNormalized(value);
-    // Nested host edits (a host answering a report) keep the outer one.
+    // Nested host edits (a host answering a report) keep the outer one. An
+    // edit the host hands over while it reads the values again is an edit
+    // of its own.
     const std::optional<ParamId> outer = mHostEditId;
-    if (!outer)
-        mHostEditId = tag;
-    struct Restore
     {
-        std::optional<ParamId>& mSlot;
-        std::optional<ParamId> mValue;
-        ~Restore() { mSlot = mValue; }
-    } restore{mHostEditId, outer};
-    performEdit(kEditOriginHost, tag, ParamValue(static_cast<float>(value)));
+        if (!outer)
+            mHostEditId = tag;
+        struct Restore
+        {
+            std::optional<ParamId>& mSlot;
+            std::optional<ParamId> mValue;
+            ~Restore() { mSlot = mValue; }
+        } restore{mHostEditId, outer};
+        performEdit(kEditOriginHost, tag, ParamValue(static_cast<float>(value)));
+    }
     if (!outer && mHostValuesMoved)
     {
         mHostValuesMoved = false;
-        if (Steinberg::Vst::IComponentHandler* handler = getComponentHandler(); handler != nullptr && mInitialized)
-            handler->restartComponent(Steinberg::Vst::kParamValuesChanged);
+        if (mInitialized)
+            RestartHost(Steinberg::Vst::kParamValuesChanged);
     }
     return Steinberg::kResultOk;
 }

@@ -226,8 +226,7 @@ void BaseController::ApplyAssignmentChange(std::int32_t paramId, std::int32_t co
         performEdit(kChangeSourceInternal, *id, ParamValue(record.data(), record.size()));
     if (notifyHost)
     {
-        if (Steinberg::Vst::IComponentHandler* handler = getComponentHandler())
-            handler->restartComponent(Steinberg::Vst::kMidiCCAssignmentChanged);
+        RestartHost(Steinberg::Vst::kMidiCCAssignmentChanged);
     }
     if (outResult != nullptr)
         *outResult = true;

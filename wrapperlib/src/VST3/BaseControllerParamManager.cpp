@@ -50,7 +50,7 @@ void BaseController::SetParamDisplayName(ParamId id, const std::string& name)
         return;
     param->SetName(name.empty() ? GetSlotDescriptor(id).mDisplayName : name);
     if (getComponentHandler() != nullptr && mInitialized && !IsInternalParamId(id))
-        getComponentHandler()->restartComponent(Steinberg::Vst::kParamTitlesChanged);
+        RestartHost(Steinberg::Vst::kParamTitlesChanged);
 }
 
 void BaseController::SetParamDefaultValue(ParamId id, double normalized)
@@ -291,9 +291,8 @@ bool BaseController::HostValuesDifferFromDefaults()
 
 void BaseController::ReportInitialValues()
 {
-    if (Steinberg::Vst::IComponentHandler* handler = getComponentHandler();
-        handler != nullptr && mInitialized && !mTerminating)
-        handler->restartComponent(Steinberg::Vst::kParamValuesChanged);
+    if (mInitialized && !mTerminating)
+        RestartHost(Steinberg::Vst::kParamValuesChanged);
 }
 
 } // namespace Veloran::WrapperLib

@@ -257,7 +257,33 @@ bool BaseController::RestartHost(std::int32_t flags)
     Steinberg::Vst::IComponentHandler* handler = getComponentHandler();
     if (handler == nullptr)
         return false;
-    handler->restartComponent(flags);
+    // A host may read the values again inside the request and so hand over
+    // an edit it held, which asks for another restart: Ardour holds a lock
+    // of its own meanwhile and would wait on it for ever. The request made
+    // from inside waits until the host has returned.
+    if (mInHostRestart)
+    {
+        mPendingRestartFlags |= flags;
+        return true;
+    }
+    struct Scope
+    {
+        BaseController& mOwner;
+        ~Scope()
+        {
+            mOwner.mInHostRestart = false;
+            mOwner.mPendingRestartFlags = 0;
+        }
+    } scope{*this};
+    mInHostRestart = true;
+    // Requests that keep asking for more are cut after a few rounds.
+    constexpr int kMaxRounds = 8;
+    for (int round = 0; round < kMaxRounds && flags != 0; ++round)
+    {
+        mPendingRestartFlags = 0;
+        handler->restartComponent(flags);
+        flags = mPendingRestartFlags;
+    }
     return true;
 }
 

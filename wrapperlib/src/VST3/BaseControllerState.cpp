@@ -487,8 +487,7 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
     EndMappingStateApply();
     // Once the macros' mappings were refreshed too: what they set off is
     // part of what the host reads again.
-    if (Vst::IComponentHandler* handler = getComponentHandler())
-        handler->restartComponent(Vst::kParamValuesChanged);
+    RestartHost(Vst::kParamValuesChanged);
     VLOG("state", 1, Entry("Out : ", __LINE__, "Veloran::WrapperLib::BaseController::setStateFromPresetData"));
     return result;
 }

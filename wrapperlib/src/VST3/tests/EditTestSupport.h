@@ -19,9 +19,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Veloran::WrapperLib::Testing
@@ -48,7 +50,14 @@ public:
     }
     Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override
     {
+        if (mInRestart)
+            mNestedRestart = true;
         mCalls.push_back("restart " + std::to_string(flags));
+        mInRestart = true;
+        // Once: a host reading the values again, which may call back in.
+        if (auto answer = std::exchange(mOnRestart, nullptr))
+            answer();
+        mInRestart = false;
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
@@ -73,6 +82,9 @@ public:
     std::vector<std::string> mCalls;
     std::vector<double> mValues;
     Steinberg::tresult mAnswer = Steinberg::kResultOk;
+    std::function<void()> mOnRestart;
+    bool mInRestart = false;
+    bool mNestedRestart = false;
 };
 
 class ValueRecorder final : public IParamListener

@@ -461,6 +461,51 @@ TEST_F(ComponentEditTest, WhatAHostEditMakesTheInstrumentChangeIsTheHostsToSee)
     mComponent->UnregisterParamListener(Id("Vst2"), &macro);
 }
 
+// A host may read the values again inside a restart request and so hand over
+// an edit that asks for another one: that request reaches the host once the
+// first has returned, never from inside it (Ardour would wait on its own
+// lock for ever). Requests from anywhere else go out at once.
+TEST_F(ComponentEditTest, ARestartAskedForInsideTheHostsRestartWaitsUntilItReturns)
+{
+    Reaction macro(*mComponent, kEditOriginMacro, Id("Vst3"));
+    mComponent->RegisterParamListener(Id("Vst2"), &macro);
+    const std::string restart = "restart " + std::to_string(Steinberg::Vst::kParamValuesChanged);
+    const std::string latency = "restart " + std::to_string(Steinberg::Vst::kLatencyChanged);
+    const auto hostEdit = [&](float value) {
+        Steinberg::tresult result = Steinberg::kResultFalse;
+        PluginMessageLoop::GetInstance().RunLocked([&] { result = mComponent->setParamNormalized(Id("Vst2"), value); });
+        EXPECT_EQ(result, Steinberg::kResultOk);
+    };
+    const struct
+    {
+        const char* mName;
+        std::function<void()> mAnswer;
+        std::vector<std::string> mCalls;
+        float mVst3;
+    } cases[] = {
+        {"an edit handed over", [&] { hostEdit(0.6f); }, {restart, restart}, 0.3f},
+        {"a request of its own",
+         [&] { mComponent->RestartHost(Steinberg::Vst::kLatencyChanged); },
+         {restart, latency},
+         0.4f},
+        {"nothing", nullptr, {restart}, 0.4f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        mHandler.mCalls.clear();
+        mHandler.mNestedRestart = false;
+        mHandler.mOnRestart = c.mAnswer;
+        hostEdit(0.8f);
+        EXPECT_FALSE(mHandler.mNestedRestart);
+        EXPECT_EQ(mHandler.mCalls, c.mCalls);
+        EXPECT_FLOAT_EQ(Value(Id("Vst3")), c.mVst3);
+        // Back to where the next case starts.
+        hostEdit(0.2f);
+    }
+    mComponent->UnregisterParamListener(Id("Vst2"), &macro);
+}
+
 // A host edit made while a preset loads (a host answering what the load
 // reports) is kept and applied once the load is over, never dropped.
 TEST_F(ComponentEditTest, AHostEditWhileAPresetLoadsFollowsTheLoad)
