@@ -98,7 +98,7 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
             mMixer->SetUpProcessing(rate);
         }
         // Room for every host-visible parameter of a flush and the block after it.
-        const std::size_t room = static_cast<std::size_t>(std::max<int32>(parameters.getParameterCount(), 0)) + 64;
+        const std::size_t room = static_cast<std::size_t>(std::max<int32>(getParameterCount(), 0)) + 64;
         if (mCarriedChanges == nullptr || mCarriedChanges->Capacity() < room)
         {
             mCarriedChanges = std::make_unique<FixedParameterChanges>(room);
