@@ -834,6 +834,8 @@ private:
     static std::size_t CountSlotVstParams(const SlotParamRange& range);
     // Slot 0's live helpers when the id is one of them, else null.
     MidiHelperSet* FindLiveHelpers(Steinberg::Vst::ParamID tag);
+    // The helpers of the range when the id is one of them, else null.
+    static MidiHelperSet* FindHelpersOf(ParamId id, const SlotParamRange& range);
     // Slot 0 keeping its instrument: the live and the alternate values change
     // places, the objects stay.
     void ExchangeSlotValues(std::uint32_t slot);

@@ -628,10 +628,27 @@ void BaseController::RegisterReservedListeners()
                       position <= 1);
 }
 
+MidiHelperSet* BaseController::FindHelpersOf(ParamId id, const SlotParamRange& range)
+{
+    if (IsInternalParamId(id) || range.mParams == nullptr || range.mSlotNumber != GetParamIdSlot(id))
+        return nullptr;
+    MidiHelperSet* helpers = range.mParams->mHelpers.get();
+    return helpers != nullptr && helpers->HoldsIndex(GetParamIdIndex(id)) ? helpers : nullptr;
+}
+
 float BaseController::GetParamValueAndMark(ParamId id, bool& outMark)
 {
     if (id == kNoneParamId)
         return -1.0f;
+    const SlotParamRange range = GetSlotParamRange(id);
+    // A helper's value is read without making it an object (one without has no mark).
+    if (MidiHelperSet* helpers = FindHelpersOf(id, range))
+    {
+        const std::uint32_t index = GetParamIdIndex(id);
+        const MidiHelperParam* made = helpers->FindMadeParam(index);
+        outMark = made != nullptr && made->IsChanged();
+        return static_cast<float>(helpers->GetHostValue(index));
+    }
     ParamInterface* param = FindParamInterface(id);
     if (param == nullptr)
         return -1.0f;
@@ -645,6 +662,9 @@ float BaseController::GetParamValue(ParamId id)
 {
     if (id == kNoneParamId)
         return -1.0f;
+    const SlotParamRange range = GetSlotParamRange(id);
+    if (const MidiHelperSet* helpers = FindHelpersOf(id, range))
+        return static_cast<float>(helpers->GetHostValue(GetParamIdIndex(id)));
     ParamInterface* param = FindParamInterface(id);
     if (param == nullptr)
         return -1.0f;
