@@ -130,27 +130,32 @@ std::string VstParam::HostUnits(const std::string& unit)
     return unit;
 }
 
-VstParam::VstParam(ParamId id, const ParameterDescriptor& descriptor, ParameterNotifier& notifier)
-    : Steinberg::Vst::Parameter(),
-      BaseParameter(id, descriptor.mDisplayName, descriptor.mType, descriptor.GetItemList(), descriptor.mUnit,
-                    DefaultFloat(descriptor), notifier),
-      mMapping(descriptor.mMapping)
+void FillHostParameterInfo(ParamId id, const ParameterDescriptor& descriptor, Steinberg::Vst::ParameterInfo& info)
 {
     const float defaultValue = DefaultFloat(descriptor);
     info.id = id;
     CopyUtf8ToHostText(descriptor.mDisplayName, info.title, kHostTextCapacity);
     CopyUtf8ToHostText(descriptor.mDisplayName, info.shortTitle, kHostTextCapacity);
-    CopyUtf8ToHostText(HostUnits(descriptor.mUnit), info.units, kHostTextCapacity);
+    CopyUtf8ToHostText(VstParam::HostUnits(descriptor.mUnit), info.units, kHostTextCapacity);
     const std::size_t nbItems = descriptor.GetNbItems();
     info.stepCount = nbItems > 0 ? static_cast<Steinberg::int32>(nbItems - 1) : 0;
     // Hosts take defaults in 0..1; a MIDI helper's -1 ("no value yet") stays internal.
     info.defaultNormalizedValue = std::clamp(static_cast<HostValue>(defaultValue), 0.0, 1.0);
     info.unitId = descriptor.mVstUnitId;
     info.flags = descriptor.mVstFlags;
+}
+
+VstParam::VstParam(ParamId id, const ParameterDescriptor& descriptor, ParameterNotifier& notifier)
+    : Steinberg::Vst::Parameter(),
+      BaseParameter(id, descriptor.mDisplayName, descriptor.mType, descriptor.GetItemList(), descriptor.mUnit,
+                    DefaultFloat(descriptor), notifier),
+      mMapping(descriptor.mMapping)
+{
+    FillHostParameterInfo(id, descriptor, info);
     precision = kHostPrecision;
-    valueNormalized = std::clamp(static_cast<HostValue>(defaultValue), 0.0, 1.0);
+    valueNormalized = info.defaultNormalizedValue;
     mHostValue.store(valueNormalized, std::memory_order_relaxed);
-    mValue = ParamValue(defaultValue);
+    mValue = ParamValue(DefaultFloat(descriptor));
 }
 
 const ParamValue& VstParam::GetValue()
@@ -191,11 +196,11 @@ void VstParam::SetUnit(const std::string& unit)
     CopyUtf8ToHostText(HostUnits(unit), info.units, kHostTextCapacity);
 }
 
-HostValue VstParam::toPlain(HostValue valueNormalized) const
+HostValue HostValueForm::ToPlain(HostValue valueNormalized) const
 {
     if (mType == kParamTypeDiscrete)
     {
-        const auto n = static_cast<double>(GetNbItems());
+        const auto n = static_cast<double>(mItems.mItems.size());
         if (n <= 0.0)
             return 0.0;
         // NaN selects the first item.
@@ -205,11 +210,11 @@ HostValue VstParam::toPlain(HostValue valueNormalized) const
     return mMapping.NormalizedToMapped(static_cast<float>(valueNormalized));
 }
 
-HostValue VstParam::toNormalized(HostValue plainValue) const
+HostValue HostValueForm::ToNormalized(HostValue plainValue) const
 {
     if (mType == kParamTypeDiscrete)
     {
-        const std::size_t n = GetNbItems();
+        const std::size_t n = mItems.mItems.size();
         // One item or none: every plain value is the first position.
         if (n <= 1)
             return 0.0;
@@ -218,15 +223,15 @@ HostValue VstParam::toNormalized(HostValue plainValue) const
     return mMapping.MappedToNormalized(static_cast<float>(plainValue));
 }
 
-void VstParam::toString(HostValue valueNormalized, Steinberg::Vst::String128 string) const
+void HostValueForm::ToString(HostValue valueNormalized, Steinberg::Vst::String128 string) const
 {
     if (string == nullptr)
         return;
     std::fill(string, string + kHostTextCapacity, TChar(0));
-    const double v = toPlain(valueNormalized);
+    const double v = ToPlain(valueNormalized);
     if (mType == kParamTypeDiscrete)
     {
-        const auto& items = mItems->mItems;
+        const auto& items = mItems.mItems;
         if (items.empty())
             return;
         const auto index = static_cast<std::size_t>(v);
@@ -245,7 +250,7 @@ void VstParam::toString(HostValue valueNormalized, Steinberg::Vst::String128 str
         string[i] = static_cast<TChar>(static_cast<unsigned char>(buffer[i]));
 }
 
-bool VstParam::fromString(const TChar* string, HostValue& valueNormalized) const
+bool HostValueForm::FromString(const TChar* string, HostValue& valueNormalized) const
 {
     if (string == nullptr)
         return false;
@@ -253,7 +258,7 @@ bool VstParam::fromString(const TChar* string, HostValue& valueNormalized) const
     {
         if (string[0] == 0)
             return false;
-        const auto& items = mItems->mItems;
+        const auto& items = mItems.mItems;
         const std::size_t length = HostTextLength(string, std::string::npos);
         for (std::size_t k = 0; k < items.size(); ++k)
         {
@@ -268,7 +273,7 @@ bool VstParam::fromString(const TChar* string, HostValue& valueNormalized) const
             }
             if (same)
             {
-                valueNormalized = toNormalized(static_cast<double>(k));
+                valueNormalized = ToNormalized(static_cast<double>(k));
                 return true;
             }
         }
@@ -278,9 +283,9 @@ bool VstParam::fromString(const TChar* string, HostValue& valueNormalized) const
             return false;
         std::int64_t number = 0;
         const auto result = std::from_chars(start, text.data() + text.size(), number);
-        if (result.ec != std::errc() || number < 0 || number > info.stepCount)
+        if (result.ec != std::errc() || number < 0 || number > StepCount())
             return false;
-        valueNormalized = toNormalized(static_cast<double>(number));
+        valueNormalized = ToNormalized(static_cast<double>(number));
         return true;
     }
     const std::string text = AsciiPrefix(string, std::string::npos);
@@ -292,7 +297,32 @@ bool VstParam::fromString(const TChar* string, HostValue& valueNormalized) const
     // An infinite or undefined number would reach the host as its value.
     if (result.ec != std::errc() || !std::isfinite(number))
         return false;
-    valueNormalized = toNormalized(number);
+    valueNormalized = ToNormalized(number);
     return true;
+}
+Steinberg::int32 HostValueForm::StepCount() const
+{
+    const std::size_t n = mItems.mItems.size();
+    return n > 0 ? static_cast<Steinberg::int32>(n - 1) : 0;
+}
+
+HostValue VstParam::toPlain(HostValue valueNormalized) const
+{
+    return Form().ToPlain(valueNormalized);
+}
+
+HostValue VstParam::toNormalized(HostValue plainValue) const
+{
+    return Form().ToNormalized(plainValue);
+}
+
+void VstParam::toString(HostValue valueNormalized, Steinberg::Vst::String128 string) const
+{
+    Form().ToString(valueNormalized, string);
+}
+
+bool VstParam::fromString(const TChar* string, HostValue& valueNormalized) const
+{
+    return Form().FromString(string, valueNormalized);
 }
 } // namespace Veloran::WrapperLib

@@ -11,6 +11,24 @@
 
 namespace Veloran::WrapperLib
 {
+// How a host-visible parameter turns normalized values into plain values and
+// texts and back: its kind, items and mapping.
+struct HostValueForm
+{
+    std::int32_t mType;
+    const ItemList& mItems;
+    const ParamMapping& mMapping;
+
+    Steinberg::Vst::ParamValue ToPlain(Steinberg::Vst::ParamValue valueNormalized) const;
+    Steinberg::Vst::ParamValue ToNormalized(Steinberg::Vst::ParamValue plainValue) const;
+    void ToString(Steinberg::Vst::ParamValue valueNormalized, Steinberg::Vst::String128 string) const;
+    bool FromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::ParamValue& valueNormalized) const;
+    Steinberg::int32 StepCount() const;
+};
+
+// What the host is told of a host-visible parameter with this descriptor.
+void FillHostParameterInfo(ParamId id, const ParameterDescriptor& descriptor, Steinberg::Vst::ParameterInfo& info);
+
 // A host-visible parameter: at the same time the host's parameter object,
 // whose normalized value is authoritative, and the plug-in's BaseParameter.
 // Reference counted as a host object: create with new and hand to an IPtr
@@ -54,6 +72,8 @@ public:
     OBJ_METHODS(VstParam, Parameter)
 
 private:
+    HostValueForm Form() const { return {mType, *mItems, mMapping}; }
+
     ParamMapping mMapping;
     std::atomic<Steinberg::Vst::ParamValue> mHostValue{0.0};
 };

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/NKS/NKSHostNotifier.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InternalParam.h"
+#include "wrapperlib/src/Params/MidiHelperSet.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/Preferences.h"
@@ -158,6 +159,20 @@ public:
     Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
     // Safe from any thread: reads the parameter's atomic copy of its value.
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) override;
+    // Slot 0's MIDI CC helpers follow the parameters of the container, in
+    // index order, served from the set's helper array.
+    Steinberg::int32 PLUGIN_API getParameterCount() override;
+    Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex,
+                                                   Steinberg::Vst::ParameterInfo& info) override;
+    Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID tag,
+                                                        Steinberg::Vst::ParamValue valueNormalized,
+                                                        Steinberg::Vst::String128 string) override;
+    Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID tag, Steinberg::Vst::TChar* string,
+                                                        Steinberg::Vst::ParamValue& valueNormalized) override;
+    Steinberg::Vst::ParamValue PLUGIN_API normalizedParamToPlain(Steinberg::Vst::ParamID tag,
+                                                                 Steinberg::Vst::ParamValue valueNormalized) override;
+    Steinberg::Vst::ParamValue PLUGIN_API plainParamToNormalized(Steinberg::Vst::ParamID tag,
+                                                                 Steinberg::Vst::ParamValue plainValue) override;
 
     // IUnitInfo
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
@@ -459,6 +474,9 @@ protected:
         std::vector<Steinberg::IPtr<VstParam>> mVst;
         // GetParamData's copies of the internal float values.
         std::vector<float> mFloatBytes;
+        // The MIDI CC helpers, after the host-visible parameter objects (none
+        // when the instrument has no helpers at the end of its list).
+        std::unique_ptr<MidiHelperSet> mHelpers;
     };
     ParameterNotifier mNotifier;
     std::array<SlotParams, kSlotCount> mSlotParams;
@@ -535,6 +553,13 @@ public:
     JuceVeloranLib::PresetData GetStoredHostState() const;
     // States posted by setState that the message thread has not applied yet.
     std::size_t GetPendingHostStateCount() const;
+    // Slot 0's MIDI CC helpers that have a parameter object, in the live or
+    // the alternate set (the rest are only values).
+    std::size_t GetHelperObjectCount(bool alternate) const
+    {
+        const MidiHelperSet* helpers = (alternate ? mAltSlotParams : mSlotParams)[0].mHelpers.get();
+        return helpers != nullptr ? helpers->GetMadeCount() : 0;
+    }
     // Read on the audio thread: a state is waiting for the message thread,
     // so the blocks stay silent until it plays.
     bool IsHostStatePending() const { return mHostStatePending.load(std::memory_order_acquire); }
@@ -809,6 +834,12 @@ private:
     void LogMissingParam(ParamId id, const char* idName, const char* operation, int line);
     // A parameter of the range, or null (no log).
     ParamInterface* LookUpSlotParam(ParamId id, const SlotParamRange& range);
+    // The number of host-visible parameters of a set, helpers included.
+    static std::size_t CountSlotVstParams(const SlotParamRange& range);
+    // Slot 0's live helpers when the id is one of them, else null.
+    MidiHelperSet* FindLiveHelpers(Steinberg::Vst::ParamID tag);
+    // The helpers of the range when the id is one of them, else null.
+    static MidiHelperSet* FindHelpersOf(ParamId id, const SlotParamRange& range);
     // Slot 0 keeping its instrument: the live and the alternate values change
     // places, the objects stay.
     void ExchangeSlotValues(std::uint32_t slot);

@@ -529,11 +529,24 @@ void BaseController::RefreshSlotParameters(std::uint32_t slot, ChangeSource orig
     if (descriptions != nullptr)
     {
         const ParamId slotBase = slot * kParamIdSlotStride;
+        const MidiHelperSet* helpers = GetSlotParamRange(slotBase).mParams->mHelpers.get();
         auto refresh = [&](const ParameterDescriptorList& list, ParamId flag, bool hostVisible) {
             for (std::size_t index = 0; index < list.size(); ++index)
             {
                 const ParameterDescriptor& descriptor = list[index];
                 const ParamId id = (slotBase + static_cast<ParamId>(index)) | flag;
+                // A helper's listeners are told its value without making it an object.
+                if (hostVisible && helpers != nullptr && helpers->HoldsIndex(static_cast<std::uint32_t>(index)) &&
+                    helpers->FindMadeParam(static_cast<std::uint32_t>(index)) == nullptr)
+                {
+                    if ((descriptor.mFlags & kParamFlagIgnoreOnLoad) == 0 &&
+                        (origin != kEditOriginPresetLock || (descriptor.mFlags & kParamFlagSavedInPreset) != 0))
+                        mNotifier.Notify(
+                            id,
+                            ParamValue(static_cast<float>(helpers->GetHostValue(static_cast<std::uint32_t>(index)))),
+                            origin);
+                    continue;
+                }
                 auto* param = dynamic_cast<BaseParameter*>(FindParamInterface(id));
                 if (param == nullptr || (descriptor.mFlags & kParamFlagIgnoreOnLoad) != 0 ||
                     (origin == kEditOriginPresetLock && (descriptor.mFlags & kParamFlagSavedInPreset) == 0))

@@ -147,6 +147,9 @@ bool BaseController::DumpParamNames(std::uint32_t slot)
             for (const auto& param : range.mParams->mVst)
                 file << "[VST] " << param->GetName() << '\n';
         }
+        if (const MidiHelperSet* helpers = range.mParams->mHelpers.get())
+            for (std::uint32_t i = 0; i < helpers->GetCount(); ++i)
+                file << "[VST] " << helpers->GetDescriptor(helpers->GetFirstIndex() + i).mDisplayName << '\n';
         for (const auto& param : range.mParams->mInternal)
             file << "[Internal] " << param->GetName() << '\n';
         file.flush();

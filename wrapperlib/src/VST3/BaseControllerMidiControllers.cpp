@@ -341,8 +341,8 @@ Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x,
     if (!InstrumentParamDescProxy::IsMIDICCHelperParam(first, id))
         return SelectPresetByProgramChange(id, x, filter) ? Steinberg::kResultOk : Steinberg::kResultFalse;
 
-    if (Steinberg::Vst::Parameter* helper = getParameterObject(id))
-        helper->setNormalized(x);
+    if (MidiHelperSet* helpers = FindLiveHelpers(id))
+        helpers->SetNormalized(id, x);
     const auto controller = static_cast<int>((id - first) % kControllersPerChannel);
     const auto channel = static_cast<int>((id - first) / kControllersPerChannel);
     VLOG("midi", 1, "Veloran::WrapperLib::BaseController::setParamNormalized[", __LINE__,
@@ -420,8 +420,8 @@ Steinberg::tresult BaseController::ApplyMidiControllerParam(ParamId id, float x,
     if ((browsePreset && target == *browsePreset) || (browseFilter && target == *browseFilter))
     {
         // A browsing encoder: its helper rests in the middle.
-        if (Steinberg::Vst::Parameter* helper = getParameterObject(id))
-            helper->setNormalized(0.5);
+        if (MidiHelperSet* helpers = FindLiveHelpers(id))
+            helpers->SetNormalized(id, 0.5);
     }
     // The engine path already applied a block's controllers, pick-up included.
     // Without pick-up the parameter takes the controller's value as the engine

@@ -257,7 +257,70 @@ Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinbe
     // yet" (-1) reads as 0.
     if (const auto* parameter = dynamic_cast<const VstParam*>(getParameterObject(tag)))
         return std::clamp(parameter->GetHostValue(), 0.0, 1.0);
+    if (const MidiHelperSet* helpers = FindLiveHelpers(tag))
+        return std::clamp(helpers->GetHostValue(tag), 0.0, 1.0);
     return std::clamp(SingleComponentEffect::getParamNormalized(tag), 0.0, 1.0);
+}
+
+Steinberg::int32 PLUGIN_API BaseController::getParameterCount()
+{
+    const MidiHelperSet* helpers = mSlotParams[0].mHelpers.get();
+    return parameters.getParameterCount() +
+           (helpers != nullptr ? static_cast<Steinberg::int32>(helpers->GetCount()) : 0);
+}
+
+Steinberg::tresult PLUGIN_API BaseController::getParameterInfo(Steinberg::int32 paramIndex,
+                                                               Steinberg::Vst::ParameterInfo& info)
+{
+    // A negative index would reach the container's checked access.
+    if (paramIndex < 0)
+        return Steinberg::kResultFalse;
+    const Steinberg::int32 objects = parameters.getParameterCount();
+    if (paramIndex < objects)
+        return SingleComponentEffect::getParameterInfo(paramIndex, info);
+    const MidiHelperSet* helpers = mSlotParams[0].mHelpers.get();
+    // Slot 0's index is its id: the helpers sit right after the objects.
+    if (helpers == nullptr || !helpers->HoldsIndex(static_cast<std::uint32_t>(paramIndex)))
+        return Steinberg::kResultFalse;
+    helpers->GetInfo(static_cast<std::uint32_t>(paramIndex), info);
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API BaseController::getParamStringByValue(Steinberg::Vst::ParamID tag,
+                                                                    Steinberg::Vst::ParamValue valueNormalized,
+                                                                    Steinberg::Vst::String128 string)
+{
+    if (const MidiHelperSet* helpers = FindLiveHelpers(tag))
+    {
+        helpers->ToString(tag, valueNormalized, string);
+        return Steinberg::kResultTrue;
+    }
+    return SingleComponentEffect::getParamStringByValue(tag, valueNormalized, string);
+}
+
+Steinberg::tresult PLUGIN_API BaseController::getParamValueByString(Steinberg::Vst::ParamID tag,
+                                                                    Steinberg::Vst::TChar* string,
+                                                                    Steinberg::Vst::ParamValue& valueNormalized)
+{
+    if (const MidiHelperSet* helpers = FindLiveHelpers(tag))
+        return helpers->FromString(tag, string, valueNormalized) ? Steinberg::kResultTrue : Steinberg::kResultFalse;
+    return SingleComponentEffect::getParamValueByString(tag, string, valueNormalized);
+}
+
+Steinberg::Vst::ParamValue PLUGIN_API BaseController::normalizedParamToPlain(Steinberg::Vst::ParamID tag,
+                                                                             Steinberg::Vst::ParamValue valueNormalized)
+{
+    if (const MidiHelperSet* helpers = FindLiveHelpers(tag))
+        return helpers->ToPlain(tag, valueNormalized);
+    return SingleComponentEffect::normalizedParamToPlain(tag, valueNormalized);
+}
+
+Steinberg::Vst::ParamValue PLUGIN_API BaseController::plainParamToNormalized(Steinberg::Vst::ParamID tag,
+                                                                             Steinberg::Vst::ParamValue plainValue)
+{
+    if (const MidiHelperSet* helpers = FindLiveHelpers(tag))
+        return helpers->ToNormalized(tag, plainValue);
+    return SingleComponentEffect::plainParamToNormalized(tag, plainValue);
 }
 
 

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Veloran::WrapperLib
@@ -115,11 +116,31 @@ ParamInterface* BaseController::LookUpSlotParam(ParamId id, const SlotParamRange
     const std::uint32_t index = GetParamIdIndex(id);
     if (IsInternalParamId(id))
         return index < params.mInternal.size() ? params.mInternal[index].get() : nullptr;
+    if (params.mHelpers != nullptr && params.mHelpers->HoldsIndex(index))
+        return &params.mHelpers->GetParam(index);
     if (slot != 0)
         return index < params.mVst.size() ? params.mVst[index].get() : nullptr;
     if (index >= static_cast<std::uint32_t>(range.mContainer->getParameterCount()))
         return nullptr;
     return dynamic_cast<VstParam*>(range.mContainer->getParameterByIndex(static_cast<Steinberg::int32>(index)));
+}
+
+std::size_t BaseController::CountSlotVstParams(const SlotParamRange& range)
+{
+    if (range.mParams == nullptr)
+        return 0;
+    const std::size_t objects = range.mSlotNumber == 0 && range.mContainer != nullptr
+                                    ? static_cast<std::size_t>(std::max(range.mContainer->getParameterCount(), 0))
+                                    : range.mParams->mVst.size();
+    return objects + (range.mParams->mHelpers != nullptr ? range.mParams->mHelpers->GetCount() : 0);
+}
+
+MidiHelperSet* BaseController::FindLiveHelpers(Steinberg::Vst::ParamID tag)
+{
+    MidiHelperSet* helpers = mSlotParams[0].mHelpers.get();
+    return helpers != nullptr && !IsInternalParamId(tag) && GetParamIdSlot(tag) == 0 && helpers->HoldsIndex(tag)
+               ? helpers
+               : nullptr;
 }
 
 ParamInterface* BaseController::FindParamInterface(ParamId id, const SlotParamRange& range)
@@ -130,10 +151,7 @@ ParamInterface* BaseController::FindParamInterface(ParamId id, const SlotParamRa
         const std::uint32_t slot = GetParamIdSlot(id);
         const bool known = slot < kSlotCount && range.mParams != nullptr && range.mSlotNumber == slot;
         const std::size_t internalCount = known ? range.mParams->mInternal.size() : 0;
-        std::size_t vstCount = 0;
-        if (known)
-            vstCount = slot == 0 ? static_cast<std::size_t>(range.mContainer->getParameterCount())
-                                 : range.mParams->mVst.size();
+        const std::size_t vstCount = known ? CountSlotVstParams(range) : 0;
         VLOG("internal", 4, "Param not found (wrong id) \n[LOG] ## inParamId = ", id,
              "\n[LOG] ## InternalParamIds::GetParamIndex(inParamId) = ", id & ~kInternalParamIdFlag,
              "\n[LOG] ## inSlotData.mSlot->mInternalParameters.size() = ", internalCount,
@@ -203,6 +221,7 @@ bool BaseController::CreateSlotParameters(const SlotParamRange& range, std::uint
         }
         params.mFloatBytes.assign(params.mInternal.size(), 0.0f);
     }
+    params.mHelpers.reset();
     if (slot != 0)
         params.mVst.clear();
     else
@@ -210,9 +229,20 @@ bool BaseController::CreateSlotParameters(const SlotParamRange& range, std::uint
     if (descriptions != nullptr)
     {
         CTiming timing("Add vst params", 2, true);
+        // The MIDI CC helpers close the list: they are served from one value
+        // array instead of a host parameter object each.
+        std::size_t objects = descriptions->mVstParamDescriptors.size();
+        const std::uint32_t firstHelper = descriptions->mFirstMIDIHelper;
+        if (firstHelper != InstrumentParamDesc::kUnsetMidiHelper &&
+            firstHelper + std::size_t{InstrumentParamDesc::kNbMidiCCHelpers} == objects)
+        {
+            params.mHelpers = std::make_unique<MidiHelperSet>(*descriptions, slot, firstHelper,
+                                                              InstrumentParamDesc::kNbMidiCCHelpers, mNotifier);
+            objects = firstHelper;
+        }
         if (slot != 0)
-            params.mVst.reserve(descriptions->mVstParamDescriptors.size());
-        for (std::size_t i = 0; i < descriptions->mVstParamDescriptors.size(); ++i)
+            params.mVst.reserve(objects);
+        for (std::size_t i = 0; i < objects; ++i)
         {
             const ParamId paramId = MakeParamId(slot, static_cast<std::uint32_t>(i), false);
             auto* param = new VstParam(paramId, descriptions->mVstParamDescriptors[i], mNotifier);
@@ -254,6 +284,7 @@ void BaseController::ReleaseSlotParameters(std::uint32_t slot)
         params->mInternal.clear();
         params->mVst.clear();
         params->mFloatBytes.clear();
+        params->mHelpers.reset();
     }
     if (slot == 0)
     {
@@ -276,6 +307,12 @@ std::pair<ParamInterface*, ParamInterface*> BaseController::FindParamPair(std::u
     {
         return {index < live.mInternal.size() ? live.mInternal[index].get() : nullptr,
                 index < alternate.mInternal.size() ? alternate.mInternal[index].get() : nullptr};
+    }
+    if (live.mHelpers != nullptr && live.mHelpers->HoldsIndex(index))
+    {
+        return {&live.mHelpers->GetParam(index), alternate.mHelpers != nullptr && alternate.mHelpers->HoldsIndex(index)
+                                                     ? &alternate.mHelpers->GetParam(index)
+                                                     : nullptr};
     }
     if (slot != 0)
     {
@@ -310,6 +347,16 @@ void BaseController::CarryKeptParamValues(std::uint32_t slot)
         to->InitValue(from->GetValue());
         to->ApplyValue(to->GetValue(), kChangeSourceSilent);
     };
+    // A helper without an object on either side has no mark and carries
+    // nothing (host values are not carried): no objects are made for it.
+    const MidiHelperSet* liveHelpers = mSlotParams[slot].mHelpers.get();
+    const MidiHelperSet* alternateHelpers = mAltSlotParams[slot].mHelpers.get();
+    const auto untouchedHelper = [liveHelpers, alternateHelpers](std::uint32_t index) {
+        if (liveHelpers == nullptr || !liveHelpers->HoldsIndex(index))
+            return false;
+        return liveHelpers->FindMadeParam(index) == nullptr &&
+               (alternateHelpers == nullptr || alternateHelpers->FindMadeParam(index) == nullptr);
+    };
     const bool presetLoading = mPresetLoading.load();
     // Three passes in order: settled marks, then the carried values.
     for (int pass = 0; pass < 3; ++pass)
@@ -323,6 +370,8 @@ void BaseController::CarryKeptParamValues(std::uint32_t slot)
                 internal ? descriptions->mInternalParamDescriptors : descriptions->mVstParamDescriptors;
             for (std::size_t k = 0; k < descriptors.size(); ++k)
             {
+                if (!internal && untouchedHelper(static_cast<std::uint32_t>(k)))
+                    continue;
                 const std::uint32_t flags = descriptors[k].mFlags;
                 const ParamId localId =
                     internal ? (static_cast<ParamId>(k) | kInternalParamIdFlag) : static_cast<ParamId>(k);
@@ -388,6 +437,8 @@ void BaseController::ExchangeSlotValues(std::uint32_t slot)
     SlotParams& alternate = mAltSlotParams[slot];
     for (std::size_t i = 0; i < live.mInternal.size() && i < alternate.mInternal.size(); ++i)
         exchange(live.mInternal[i].get(), alternate.mInternal[i].get());
+    if (live.mHelpers != nullptr && alternate.mHelpers != nullptr)
+        live.mHelpers->ExchangeValues(*alternate.mHelpers);
     if (slot == 0)
     {
         const Steinberg::int32 count = std::min(parameters.getParameterCount(), mAltParameters.getParameterCount());
@@ -448,6 +499,7 @@ void BaseController::SwapSlotSets(std::uint32_t slot)
     std::swap(mSlotParams[slot].mInternal, mAltSlotParams[slot].mInternal);
     std::swap(mSlotParams[slot].mVst, mAltSlotParams[slot].mVst);
     std::swap(mSlotParams[slot].mFloatBytes, mAltSlotParams[slot].mFloatBytes);
+    std::swap(mSlotParams[slot].mHelpers, mAltSlotParams[slot].mHelpers);
     if (slot != 0)
     {
         std::swap(live.mRecord.mActions, alternate.mRecord.mActions);
@@ -576,10 +628,27 @@ void BaseController::RegisterReservedListeners()
                       position <= 1);
 }
 
+MidiHelperSet* BaseController::FindHelpersOf(ParamId id, const SlotParamRange& range)
+{
+    if (IsInternalParamId(id) || range.mParams == nullptr || range.mSlotNumber != GetParamIdSlot(id))
+        return nullptr;
+    MidiHelperSet* helpers = range.mParams->mHelpers.get();
+    return helpers != nullptr && helpers->HoldsIndex(GetParamIdIndex(id)) ? helpers : nullptr;
+}
+
 float BaseController::GetParamValueAndMark(ParamId id, bool& outMark)
 {
     if (id == kNoneParamId)
         return -1.0f;
+    const SlotParamRange range = GetSlotParamRange(id);
+    // A helper's value is read without making it an object (one without has no mark).
+    if (MidiHelperSet* helpers = FindHelpersOf(id, range))
+    {
+        const std::uint32_t index = GetParamIdIndex(id);
+        const MidiHelperParam* made = helpers->FindMadeParam(index);
+        outMark = made != nullptr && made->IsChanged();
+        return static_cast<float>(helpers->GetHostValue(index));
+    }
     ParamInterface* param = FindParamInterface(id);
     if (param == nullptr)
         return -1.0f;
@@ -593,6 +662,9 @@ float BaseController::GetParamValue(ParamId id)
 {
     if (id == kNoneParamId)
         return -1.0f;
+    const SlotParamRange range = GetSlotParamRange(id);
+    if (const MidiHelperSet* helpers = FindHelpersOf(id, range))
+        return static_cast<float>(helpers->GetHostValue(GetParamIdIndex(id)));
     ParamInterface* param = FindParamInterface(id);
     if (param == nullptr)
         return -1.0f;

@@ -98,14 +98,20 @@ tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
             mMixer->SetUpProcessing(rate);
         }
         // Room for every host-visible parameter of a flush and the block after it.
-        const std::size_t room = static_cast<std::size_t>(std::max<int32>(parameters.getParameterCount(), 0)) + 64;
+        const std::size_t room = static_cast<std::size_t>(std::max<int32>(getParameterCount(), 0)) + 64;
         if (mCarriedChanges == nullptr || mCarriedChanges->Capacity() < room)
         {
             mCarriedChanges = std::make_unique<FixedParameterChanges>(room);
             mCarriedParams.assign(room, {0, 0.0});
             mCarriedCount = 0;
-            mBlockSlicer = std::make_unique<HostBlockSlicer>(room);
+            mBlockSlicer.reset();
         }
+        // Only a host that may send blocks longer than the engines take needs
+        // the slicer (its event and queue room is large).
+        if (setup.maxSamplesPerBlock <= static_cast<int32>(PlugInsMixer::kMaxBlockSamples))
+            mBlockSlicer.reset();
+        else if (mBlockSlicer == nullptr)
+            mBlockSlicer = std::make_unique<HostBlockSlicer>(mCarriedChanges->Capacity());
         mSlotMixControl.fastFadeStep = static_cast<float>(200.0 / setup.sampleRate);
         mSlotMixControl.slowFadeStep = static_cast<float>(0.5 / setup.sampleRate);
         PlugInsManager::Plugin* entry = mPlugIns->GetActivePlugin(0);

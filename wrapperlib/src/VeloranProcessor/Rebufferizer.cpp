@@ -72,7 +72,9 @@ bool Rebufferizer::Init(const Info_V5& info, uint32 parameterIndexOffset)
     mCarryScratch.assign(kMaxPackets, unset);
     mEvents.assign(kMaxEvents, MidiEvent());
     mOutputEvents.assign(kMaxEvents, MidiEvent());
-    mDataPackets.assign(kMaxPackets, DataPacket());
+    // Data goes to the engine directly (RunEngine), never through a slice:
+    // the slices' data list stays empty.
+    mDataPackets.assign(1, DataPacket());
     mStreams.assign(info.mEventOutputStreamCount, EventOutputStream());
     mStreamList.resize(mStreams.size());
     for (std::size_t i = 0; i < mStreams.size(); ++i)

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -940,6 +941,87 @@ TEST(ComponentMidiControllers, TheProductInstrumentNamesItsHelpers)
         0.75);
     EXPECT_EQ(fresh->terminate(), kResultOk);
     EXPECT_EQ(fresh->release(), 0u);
+    EXPECT_EQ(component->terminate(), kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+}
+// A host reads every parameter of the product, the MIDI CC helpers included,
+// as it did when each had its own host parameter object: the same count,
+// information, values, texts and conversions, and reading makes no objects.
+TEST(ComponentMidiControllers, HelpersAnswerTheHostAsTheirParameterObjectsDid)
+{
+    CSingleton<Resources>::GetInstance()->SetResourcesFolder(Testing::ProductContent::Folder().string());
+    auto* component = new NoEngineComponent();
+    component->SetInstrumentFileName("Corvane DORER");
+    component->FindInstrumentFiles();
+    NoHandlerContext context;
+    ASSERT_EQ(component->initialize(&context), kResultOk);
+    const InstrumentParamDesc& descriptions = *CSingleton<InstrumentParamDescArray>::GetInstance()->Find(kInstrumentId);
+    const ParameterDescriptorList& descriptors = descriptions.mVstParamDescriptors;
+    ASSERT_EQ(component->getParameterCount(), static_cast<Steinberg::int32>(descriptors.size()));
+    const std::uint32_t first = descriptions.mFirstMIDIHelper;
+    ASSERT_EQ(first + InstrumentParamDesc::kNbMidiCCHelpers, descriptors.size());
+    Steinberg::Vst::ParameterInfo info{};
+    EXPECT_EQ(component->getParameterInfo(-1, info), kResultFalse);
+    EXPECT_EQ(component->getParameterInfo(component->getParameterCount(), info), kResultFalse);
+
+    ParameterNotifier notifier;
+    const double values[] = {0.0, 0.125, 0.5, 1.0};
+    const char* const texts[] = {"0.25", "  +0.75", "abc", "", "1e400"};
+    for (std::uint32_t index = 0; index < descriptors.size(); ++index)
+    {
+        // What the host read from the parameter object before.
+        Steinberg::IPtr<VstParam> reference = Steinberg::owned(new VstParam(index, descriptors[index], notifier));
+        Steinberg::Vst::ParameterInfo got{};
+        ASSERT_EQ(component->getParameterInfo(static_cast<Steinberg::int32>(index), got), kResultOk) << index;
+        // Other parameters may have been renamed since (macros take their names).
+        if (index < first)
+        {
+            EXPECT_EQ(got.id, reference->getInfo().id);
+            EXPECT_EQ(got.flags, reference->getInfo().flags) << descriptors[index].mName;
+            EXPECT_EQ(got.stepCount, reference->getInfo().stepCount) << descriptors[index].mName;
+            continue;
+        }
+        ASSERT_EQ(std::memcmp(&got, &reference->getInfo(), sizeof got), 0) << descriptors[index].mName;
+        EXPECT_EQ(component->getParamNormalized(index), reference->getNormalized()) << index;
+        for (double value : values)
+        {
+            Steinberg::Vst::String128 text{};
+            Steinberg::Vst::String128 expected{};
+            reference->toString(value, expected);
+            ASSERT_EQ(component->getParamStringByValue(index, value, text), Steinberg::kResultTrue);
+            ASSERT_EQ(std::memcmp(text, expected, sizeof text), 0) << index << " " << value;
+            EXPECT_EQ(component->normalizedParamToPlain(index, value), reference->toPlain(value));
+            EXPECT_EQ(component->plainParamToNormalized(index, value), reference->toNormalized(value));
+        }
+        for (const char* text : texts)
+        {
+            Steinberg::Vst::String128 wide{};
+            for (std::size_t i = 0; text[i] != 0; ++i)
+                wide[i] = static_cast<Steinberg::Vst::TChar>(text[i]);
+            Steinberg::Vst::ParamValue expected = -7.0;
+            const bool parsed = reference->fromString(wide, expected);
+            Steinberg::Vst::ParamValue got = -7.0;
+            EXPECT_EQ(component->getParamValueByString(index, wide, got),
+                      parsed ? Steinberg::kResultTrue : Steinberg::kResultFalse)
+                << text;
+            EXPECT_EQ(got, expected) << text;
+        }
+    }
+    EXPECT_EQ(component->GetHelperObjectCount(false), 0u);
+    EXPECT_EQ(component->GetHelperObjectCount(true), 0u);
+
+    // A helper moved by the host reads back clamped as before; an edit of the
+    // helper by id makes its one object, which shares the value.
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        EXPECT_EQ(component->setParamNormalized(first + 3, 0.5), kResultOk);
+        EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 3), 0.5);
+        EXPECT_TRUE(component->performEdit(kChangeSourceHost, first + 3, ParamValue(-1.0f)));
+        // The host's origin stores as is: "no value yet" for the plug-in, 0 for the host.
+        EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 3), 0.0);
+        EXPECT_FLOAT_EQ(component->GetParamValue(first + 3), -1.0f);
+        EXPECT_EQ(component->GetParamInterface(first + 3).GetName(), descriptors[first + 3].mDisplayName);
+    });
+    EXPECT_EQ(component->GetHelperObjectCount(false), 1u);
     EXPECT_EQ(component->terminate(), kResultOk);
     EXPECT_EQ(component->release(), 0u);
 }

@@ -268,6 +268,74 @@ TEST_F(ComponentPresetsTest, BrowsedPresetFillsTheAlternateTableThenGoesLive)
     component->setComponentHandler(nullptr);
 }
 
+// The MIDI CC helpers through a preset load into the alternate set and
+// through the host's state: the host sees the same helpers all along, a
+// controller still moves its helper afterwards, and none of it makes a
+// parameter object for a helper.
+TEST_F(ComponentPresetsTest, HelpersStayValuesThroughAnAlternateLoadAndTheState)
+{
+    PresetComponent* component = MakeInitialized();
+    PresetManager* manager = component->GetPresetManager();
+    ASSERT_NE(manager, nullptr);
+    JuceVeloranLib::PresetBrowserController* browser = component->GetPresetBrowserController();
+    OnMessageThread([&] { browser->UpdatePresetList(true, false); });
+    const std::uint32_t first = Demo().mFirstMIDIHelper;
+    const Steinberg::int32 count = component->getParameterCount();
+    ASSERT_EQ(count, static_cast<Steinberg::int32>(Demo().mVstParamDescriptors.size()));
+    std::size_t index = 0;
+    ParamId id = 0;
+    float value = 0.0f;
+    PresetData preset;
+    for (; index < browser->GetModel().mResults.size(); ++index)
+    {
+        preset = ReadPreset(browser->GetModel().mResults[index].filePath);
+        if (preset.mId.mName != manager->GetEditedIdentity().mName && FindPlainValue(*component, preset, id, value))
+            break;
+    }
+    ASSERT_LT(index, browser->GetModel().mResults.size());
+    const std::string path = browser->GetModel().mResults[index].filePath;
+    OnMessageThread([&] { EXPECT_EQ(component->setParamNormalized(first + 5, 0.5), kResultOk); });
+    EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 5), 0.5);
+
+    OnMessageThread([&] { ASSERT_TRUE(browser->LoadPresetFromPath(true, 0, path, 1)); });
+    bool loaded = false;
+    for (int i = 0; i < 10000 && !loaded; ++i)
+    {
+        OnMessageThread(
+            [&] { loaded = manager->GetEditedIdentity().mName == preset.mId.mName && !manager->IsPresetLoading(); });
+        if (!loaded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(loaded);
+    EXPECT_NEAR(component->GetParamValue(id), value, 1e-4f);
+    EXPECT_EQ(component->getParameterCount(), count);
+    for (const std::uint32_t helper : {first, first + 5, first + InstrumentParamDesc::kNbMidiCCHelpers - 1})
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        ASSERT_EQ(component->getParameterInfo(static_cast<Steinberg::int32>(helper), info), kResultOk);
+        EXPECT_EQ(info.id, helper);
+        EXPECT_EQ(HostTextToUtf8(info.title), Demo().mVstParamDescriptors[helper].mDisplayName);
+        EXPECT_EQ(info.flags, Demo().mVstParamDescriptors[helper].mVstFlags);
+    }
+    OnMessageThread([&] { EXPECT_EQ(component->setParamNormalized(first + 6, 0.25), kResultOk); });
+    EXPECT_DOUBLE_EQ(component->getParamNormalized(first + 6), 0.25);
+
+    Vst2WriteStream out;
+    ASSERT_EQ(component->getState(&out), kResultOk);
+    const std::vector<std::uint8_t> bytes = out.Data();
+    PresetComponent* second = MakeInitialized();
+    Vst2ReadStream in(bytes.data(), bytes.size());
+    ASSERT_EQ(second->setState(&in), kResultOk);
+    ASSERT_TRUE(WaitApplied(*second));
+    EXPECT_NEAR(second->GetParamValue(id), value, 1e-4f);
+    EXPECT_EQ(second->getParameterCount(), count);
+    for (PresetComponent* each : {component, second})
+    {
+        EXPECT_EQ(each->GetHelperObjectCount(false), 0u);
+        EXPECT_EQ(each->GetHelperObjectCount(true), 0u);
+    }
+}
+
 TEST_F(ComponentPresetsTest, StateCarriesThePresetIdentityAndModifiedMark)
 {
     PresetComponent* first = MakeInitialized();
