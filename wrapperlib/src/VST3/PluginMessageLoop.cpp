@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -408,7 +409,20 @@ void PluginMessageLoop::RunLocked(const std::function<void()>& work)
         work();
         return;
     }
-    const juce::MessageManagerLock lock;
+    // The toolkit's lock is signalled by the message thread after the waiting
+    // thread may already have seen it taken, so a lock on this stack could be
+    // gone while the message thread still signals it. It is kept until the
+    // message thread has handled a later message.
+    struct Held
+    {
+        std::shared_ptr<juce::MessageManager::Lock> mLock = std::make_shared<juce::MessageManager::Lock>();
+        Held() { mLock->enter(); }
+        ~Held()
+        {
+            mLock->exit();
+            juce::MessageManager::callAsync([lock = std::move(mLock)] {});
+        }
+    } held;
     work();
 }
 
