@@ -109,21 +109,65 @@ protected:
 
 TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
 {
+    // A plain parameter's view next to the macro destination's.
+    const std::uint32_t plainId = HostId("Growl Rate");
+    ASSERT_NE(plainId, 0xFFFFFFFFu);
+    std::unique_ptr<KnobView> plain;
+    PluginMessageLoop::GetInstance().RunLocked([&] { plain = std::make_unique<KnobView>(mGenerator.get(), plainId); });
+    struct Drag
+    {
+        float mBefore = -1.0f;
+        std::size_t mShownBefore = 0;
+        std::size_t mShownAfter = 0;
+        bool mPendingAfter = true;
+    };
+    auto drag = [&](KnobView& view, std::uint32_t parameter) {
+        Drag result;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            auto* controller = dynamic_cast<Veloran::WrapperLib::RidedGuiParamController*>(
+                &view.GetParameterController(parameter));
+            ASSERT_NE(controller, nullptr);
+            // What the instance's start still had on its way to the view
+            // (late on a busy machine) is shown first, as a frame would.
+            controller->RefreshView();
+            result.mShownBefore = view.Count();
+            result.mBefore = controller->GetValue();
+            mHandler.mCalls.clear();
+            mHandler.mValues.clear();
+            view.BeginNotifiedParamsEdit();
+            for (float value : {0.1f, 0.2f, 0.3f, 0.4f, 0.5f})
+                view.SetNotifiedParamsValue(value, false);
+            view.EndNotifiedParamsEdit();
+            result.mPendingAfter = controller->IsRefreshPending();
+            result.mShownAfter = view.Count();
+        });
+        const std::string text = std::to_string(parameter);
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"begin " + text, "perform " + text, "perform " + text,
+                                                     "perform " + text, "perform " + text, "perform " + text,
+                                                     "end " + text}));
+        EXPECT_EQ(mHandler.mValues.size(), 5u);
+        if (!mHandler.mValues.empty())
+            EXPECT_DOUBLE_EQ(mHandler.mValues.back(), 0.5);
+        EXPECT_EQ(result.mShownAfter, result.mShownBefore) << "nothing is shown inside the gesture";
+        return result;
+    };
+
+    // A controller never hears the echo of its own edits.
+    const Drag plainDrag = drag(*plain, plainId);
+    EXPECT_FALSE(plainDrag.mPendingAfter) << "the view that drags is told its own edits";
+
+    // A macro destination's drag is rebased by the mapping, which writes the
+    // dragged value back as its own: the view may show it again, and nothing
+    // else.
     const std::string id = std::to_string(mCutoff);
-    float before = -1.0f;
-    PluginMessageLoop::GetInstance().RunLocked([&] {
-        before = mView->GetParameterController(mCutoff).GetValue();
-        mHandler.mCalls.clear();
-        mView->BeginNotifiedParamsEdit();
-        for (float value : {0.1f, 0.2f, 0.3f, 0.4f, 0.5f})
-            mView->SetNotifiedParamsValue(value, false);
-        mView->EndNotifiedParamsEdit();
-    });
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"begin " + id, "perform " + id, "perform " + id, "perform " + id,
-                                                 "perform " + id, "perform " + id, "end " + id}));
-    ASSERT_EQ(mHandler.mValues.size(), 5u);
-    EXPECT_DOUBLE_EQ(mHandler.mValues.back(), 0.5);
-    EXPECT_EQ(mView->Count(), 0u) << "the view that drags is not told its own edits";
+    const Drag cutoffDrag = drag(*mView, mCutoff);
+    const float before = cutoffDrag.mBefore;
+    if (cutoffDrag.mPendingAfter)
+    {
+        EXPECT_TRUE(WaitFor([&] { return mView->Count() > cutoffDrag.mShownBefore; }));
+        EXPECT_FLOAT_EQ(mView->Last(), 0.5f);
+    }
+    PluginMessageLoop::GetInstance().RunLocked([&] { plain.reset(); });
 
     // Undo takes the drag back, and the view follows on a later frame.
     Veloran::WrapperLib::UndoSystem* undo = mComponent->GetUndoSystem();
