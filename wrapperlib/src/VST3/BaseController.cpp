@@ -378,8 +378,11 @@ tresult BaseController::DoInitialize(FUnknown* context)
         return kResultFalse;
 
     RegisterGuiInstance(this);
-    PluginMessageLoop::GetInstance().RunLocked(
-        [this] { mMessageListener = std::make_unique<BaseControllerMessageListener>(this); });
+    PluginMessageLoop::GetInstance().RunLocked([this] {
+        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
+        // What the previous listener had queued went with it.
+        mValuesRereadQueued = false;
+    });
     mNotifier.Revive();
     InitOutputMidi();
     mSlotInstrumentIds[0] = kInstrumentId;

@@ -340,6 +340,17 @@ public:
     // or read before the state settled, would save and show stale values.
     void ReportInitialValues();
     bool HostValuesDifferFromDefaults();
+    // Message thread: the host reads the values again that macros moved
+    // without telling it, once no view's gesture holds them and no sooner
+    // than the rate limit allows; a load or state under way asks on its own.
+    void ReportValuesMovedUnseen();
+    // Message thread: macros moved values that the host is still to read.
+    bool IsValuesRereadPending() const { return mValuesMovedUnseen || mValuesRereadQueued; }
+    // The shortest time between two such requests, and the longest a view's
+    // gesture holds one back (a gesture that never ends must not keep the
+    // host on stale values).
+    static constexpr std::chrono::milliseconds kValuesRereadInterval{200};
+    static constexpr std::chrono::milliseconds kValuesRereadGestureHold{1000};
     virtual void ShowSampleRateWarning()
     {
         if (mEditorHost != nullptr)
@@ -701,6 +712,17 @@ private:
     // waits in the pending flags until it returns.
     bool mInHostRestart = false;
     std::int32_t mPendingRestartFlags = 0;
+    // Host-visible values a macro moved (the mapping's own writes, which the
+    // host does not record) since the host last read them all.
+    bool mValuesMovedUnseen = false;
+    // A message or the timer of ReportValuesMovedUnseen is on its way.
+    bool mValuesRereadQueued = false;
+    std::chrono::steady_clock::time_point mLastValuesReread{};
+    std::optional<std::chrono::steady_clock::time_point> mValuesHeldSince;
+    // The parameters whose gesture (beginEdit) is open, once per begin.
+    std::vector<ParamId> mOpenGestures;
+    void NoteValuesMovedUnseen();
+    void RequestValuesReread();
 
 public:
     // Slots, parameter sets, lookups and engine feedback (BaseControllerSlots.cpp,

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -134,7 +135,11 @@ bool BaseController::performEdit(ChangeSource origin, ParamId id, ParamValue val
         done = DoPerformEdit(origin, id, value);
     }
     if (mEditsInFlight.empty())
+    {
         RunFollowUpEdits();
+        if (mValuesMovedUnseen && !mHostEditId)
+            RequestValuesReread();
+    }
     return done;
 }
 
@@ -160,6 +165,11 @@ bool BaseController::DoPerformEdit(ChangeSource origin, ParamId id, const ParamV
     if (param == nullptr)
         return false;
 
+    // A macro's write of a host-visible value is not the host's to record,
+    // but the host must read it again.
+    std::optional<float> before;
+    if (origin == kEditOriginMacro && !mHostEditId && param->GetValue().IsFloat())
+        before = param->GetValue().GetFloat();
     StoreEditedValue(*param, origin, id, value, descriptor, slot);
     // A raw controller value is not stored: what follows it is told the value
     // itself, not the one the parameter kept.
@@ -217,12 +227,77 @@ bool BaseController::DoPerformEdit(ChangeSource origin, ParamId id, const ParamV
     const bool report = (wanted && mInitialized && !mTerminating) || (descriptor.mFlags & kFlagAlwaysReport) != 0;
     if (report)
         ReportEdit(origin, id, current, descriptor, slot, slotKnown);
-    else if (mHostEditId && *mHostEditId != id && HostKnowsId(id) && slotKnown &&
+    else if (HostKnowsId(id) && slotKnown &&
              !InstrumentParamDescProxy::IsMIDICCHelperParam(ComputeFirstMidiHelper(), id))
-        // Moved by the host's edit but not the host's to record (a macro's
-        // destinations): the host reads the values again once the edit ends.
-        mHostValuesMoved = true;
+    {
+        if (mHostEditId && *mHostEditId != id)
+            // Moved by the host's edit but not the host's to record (a macro's
+            // destinations): the host reads the values again once the edit ends.
+            mHostValuesMoved = true;
+        else if (before && current.IsFloat() && current.GetFloat() != *before)
+            // Moved by a macro that the editor, a controller or the plug-in
+            // itself turned.
+            NoteValuesMovedUnseen();
+    }
     return true;
+}
+
+void BaseController::NoteValuesMovedUnseen()
+{
+    if (mInitialized && !mTerminating && getComponentHandler() != nullptr)
+        mValuesMovedUnseen = true;
+}
+
+void BaseController::RequestValuesReread()
+{
+    if (!mValuesMovedUnseen || mValuesRereadQueued)
+        return;
+    if (!PostControllerMessage(BaseControllerMessageListener::kValuesMovedUnseen, 0, 0, ParamValue(0.0f)))
+    {
+        // Kept: the next request or restart covers it.
+        VLOG("parameters", 2, "no message thread: the host reads the moved values later");
+        return;
+    }
+    mValuesRereadQueued = true;
+}
+
+void BaseController::ReportValuesMovedUnseen()
+{
+    mValuesRereadQueued = false;
+    if (mMessageListener != nullptr)
+        mMessageListener->stopTimer(BaseControllerMessageListener::kTimerValuesReread);
+    if (!mValuesMovedUnseen)
+        return;
+    if (!mInitialized || mTerminating || getComponentHandler() == nullptr)
+    {
+        mValuesMovedUnseen = false;
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    Clock::time_point due = mLastValuesReread + kValuesRereadInterval;
+    // A preset or state being applied asks the host itself when it is done.
+    const bool applying = mStateRestoreDepth > 0 || mPresetLoading.load() || mPresetLoadingMark.load() ||
+                          (mPresetManager != nullptr && mPresetManager->IsPresetLoading());
+    if (applying)
+        due = std::max(due, now + kValuesRereadInterval);
+    else if (!mOpenGestures.empty())
+    {
+        // A drag is read once when it ends.
+        if (!mValuesHeldSince)
+            mValuesHeldSince = now;
+        due = std::max(due, *mValuesHeldSince + kValuesRereadGestureHold);
+    }
+    if (now < due)
+    {
+        if (mMessageListener == nullptr)
+            return;
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
+        mMessageListener->startTimer(BaseControllerMessageListener::kTimerValuesReread, static_cast<int>(wait));
+        mValuesRereadQueued = true;
+        return;
+    }
+    RestartHost(Steinberg::Vst::kParamValuesChanged);
 }
 
 void BaseController::StoreEditedValue(BaseParameter& param, ChangeSource origin, ParamId id, const ParamValue& value,
@@ -346,6 +421,13 @@ std::optional<ParamId> BaseController::HostGestureTargetOfMapping(ParamId id)
 
 void BaseController::beginEdit(ChangeSource origin, ParamId id)
 {
+    if (PluginMessageLoop::GetInstance().IsMessageThreadOrLocked())
+    {
+        // Gestures that never end are forgotten, oldest first.
+        if (mOpenGestures.size() >= kMaxNestedEdits)
+            mOpenGestures.erase(mOpenGestures.begin());
+        mOpenGestures.push_back(id);
+    }
     if (HostKnowsId(id) && getComponentHandler() != nullptr)
         SingleComponentEffect::beginEdit(id);
     if (const auto target = HostGestureTargetOfMapping(id))
@@ -364,6 +446,24 @@ void BaseController::endEdit(ChangeSource, ParamId id)
     // left in the set would hold every later change in one transaction.
     if (mUndoSystem != nullptr)
         mUndoSystem->EndParamEdit(id);
+    if (!PluginMessageLoop::GetInstance().IsMessageThreadOrLocked())
+        return;
+    const auto open = std::find(mOpenGestures.begin(), mOpenGestures.end(), id);
+    if (open == mOpenGestures.end())
+        return;
+    mOpenGestures.erase(open);
+    if (mOpenGestures.empty() && mValuesMovedUnseen)
+    {
+        // The gesture's end is the moment the host reads what it moved.
+        mValuesHeldSince.reset();
+        if (mValuesRereadQueued && mMessageListener != nullptr &&
+            mMessageListener->isTimerRunning(BaseControllerMessageListener::kTimerValuesReread))
+        {
+            mMessageListener->stopTimer(BaseControllerMessageListener::kTimerValuesReread);
+            mValuesRereadQueued = false;
+        }
+        RequestValuesReread();
+    }
 }
 
 Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID tag,

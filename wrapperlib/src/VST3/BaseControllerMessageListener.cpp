@@ -11,7 +11,7 @@ BaseControllerMessageListener::BaseControllerMessageListener(BaseController* com
 
 BaseControllerMessageListener::~BaseControllerMessageListener()
 {
-    for (int id : {kTimerReleaseSwitched, kTimerLongPress, kTimerKeyboardFocus})
+    for (int id : {kTimerReleaseSwitched, kTimerLongPress, kTimerKeyboardFocus, kTimerValuesReread})
         stopTimer(id);
 }
 
@@ -73,6 +73,9 @@ void BaseControllerMessageListener::Execute(const PostMessageToMessageQueue& mes
         break;
     case kReportInitialValues:
         mComponent->ReportInitialValues();
+        break;
+    case kValuesMovedUnseen:
+        mComponent->ReportValuesMovedUnseen();
         break;
     case kMidiController:
         if (message.mValue.IsFloat())
@@ -147,6 +150,10 @@ void BaseControllerMessageListener::timerCallback(int timerId)
             stopTimer(kTimerLongPress);
             mComponent->ToggleLike();
             mComponent->SetLongPressConsumed(true);
+            break;
+        case kTimerValuesReread:
+            stopTimer(kTimerValuesReread);
+            mComponent->ReportValuesMovedUnseen();
             break;
         case kTimerKeyboardFocus:
             // The editor is not built yet: nothing can take the focus.

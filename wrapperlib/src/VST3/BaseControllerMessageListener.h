@@ -1,7 +1,7 @@
 #pragma once
 
 // The component's door to the message thread: other threads post it
-// messages, which it executes on the message thread; it also runs three of
+// messages, which it executes on the message thread; it also runs four of
 // the component's timers.
 
 #include "wrapperlib/src/Params/ChangeSource.h"
@@ -33,12 +33,15 @@ public:
         kHostEdit = 7,
         // The instance's values after its creation, told to the host.
         kReportInitialValues = 8,
+        // Macros moved host-visible values that the host has not read.
+        kValuesMovedUnseen = 9,
     };
     enum Timer : int
     {
         kTimerReleaseSwitched = 0,
         kTimerLongPress = 1,
         kTimerKeyboardFocus = 2,
+        kTimerValuesReread = 3,
     };
     // "All slots" of a refresh message.
     static constexpr std::uint32_t kAllSlots = 0xFFFFFFFFu;

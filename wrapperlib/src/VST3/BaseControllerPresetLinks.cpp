@@ -257,6 +257,14 @@ bool BaseController::RestartHost(std::int32_t flags)
     Steinberg::Vst::IComponentHandler* handler = getComponentHandler();
     if (handler == nullptr)
         return false;
+    if ((flags & Steinberg::Vst::kParamValuesChanged) != 0 &&
+        PluginMessageLoop::GetInstance().IsMessageThreadOrLocked())
+    {
+        // The host reads every value now: what macros moved before is seen.
+        mValuesMovedUnseen = false;
+        mValuesHeldSince.reset();
+        mLastValuesReread = std::chrono::steady_clock::now();
+    }
     // A host may read the values again inside the request and so hand over
     // an edit it held, which asks for another restart: Ardour holds a lock
     // of its own meanwhile and would wait on it for ever. The request made

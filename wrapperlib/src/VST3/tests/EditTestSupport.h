@@ -34,22 +34,26 @@ public:
     virtual ~RecordingHandler() = default;
     Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override
     {
+        NoteThread();
         mCalls.push_back("begin " + std::to_string(id));
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override
     {
+        NoteThread();
         mCalls.push_back("perform " + std::to_string(id));
         mValues.push_back(value);
         return mAnswer;
     }
     Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override
     {
+        NoteThread();
         mCalls.push_back("end " + std::to_string(id));
         return Steinberg::kResultOk;
     }
     Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override
     {
+        NoteThread();
         if (mInRestart)
             mNestedRestart = true;
         mCalls.push_back("restart " + std::to_string(flags));
@@ -79,8 +83,15 @@ public:
                 return true;
         return false;
     }
+    // A host takes these calls on its main thread only.
+    void NoteThread()
+    {
+        if (!PluginMessageLoop::GetInstance().IsMessageThreadOrLocked())
+            ++mOffMessageThread;
+    }
     std::vector<std::string> mCalls;
     std::vector<double> mValues;
+    std::atomic<int> mOffMessageThread{0};
     Steinberg::tresult mAnswer = Steinberg::kResultOk;
     std::function<void()> mOnRestart;
     bool mInRestart = false;

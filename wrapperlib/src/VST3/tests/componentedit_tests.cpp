@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Veloran::WrapperLib
 {
 namespace
@@ -36,18 +38,30 @@ TEST_F(ComponentEditTest, ChangeSourcesTable)
         bool mUndo;
         bool mHost;
         bool mEngine;
+        // The host is asked to read the values again (a macro's write).
+        bool mReread;
     } cases[] = {
-        // origin, id, result, stored, listeners, undo, host, engine
-        {0, vst, true, true, true, false, false, false},     {1, vst, true, true, false, false, false, false},
-        {2, vst, true, true, true, false, true, false},      {3, vst, true, true, true, true, false, false},
-        {4, vst, true, true, false, false, false, false},    {5, vst, true, true, true, false, false, false},
-        {6, vst, false, false, true, false, false, false},   {7, vst, true, true, true, false, false, false},
-        {8, vst, true, true, true, false, false, false},     {9, vst, true, true, true, false, true, false},
-        {10, vst, true, true, true, true, true, false},      {11, vst, true, true, true, true, true, false},
-        {13, vst, true, true, true, true, true, false},      {0, internal, true, true, true, false, false, false},
-        {2, internal, true, true, true, false, false, true}, {3, internal, true, true, true, true, false, false},
-        {10, internal, true, true, true, true, false, true}, {11, internal, true, true, true, true, false, true},
-        {2, slot1Vst, true, true, true, false, false, true}, {11, slot1Vst, true, true, true, true, false, true},
+        // origin, id, result, stored, listeners, undo, host, engine, reread
+        {0, vst, true, true, true, false, false, false, false},
+        {1, vst, true, true, false, false, false, false, false},
+        {2, vst, true, true, true, false, true, false, false},
+        {3, vst, true, true, true, true, false, false, false},
+        {4, vst, true, true, false, false, false, false, false},
+        {5, vst, true, true, true, false, false, false, false},
+        {6, vst, false, false, true, false, false, false, false},
+        {7, vst, true, true, true, false, false, false, false},
+        {8, vst, true, true, true, false, false, false, true},
+        {9, vst, true, true, true, false, true, false, false},
+        {10, vst, true, true, true, true, true, false, false},
+        {11, vst, true, true, true, true, true, false, false},
+        {13, vst, true, true, true, true, true, false, false},
+        {0, internal, true, true, true, false, false, false, false},
+        {2, internal, true, true, true, false, false, true, false},
+        {3, internal, true, true, true, true, false, false, false},
+        {10, internal, true, true, true, true, false, true, false},
+        {11, internal, true, true, true, true, false, true, false},
+        {2, slot1Vst, true, true, true, false, false, true, false},
+        {11, slot1Vst, true, true, true, true, false, true, false},
     };
     float next = 0.3f;
     for (const auto& c : cases)
@@ -60,6 +74,11 @@ TEST_F(ComponentEditTest, ChangeSourcesTable)
         const float before = AnyValue(c.mId);
         next += 0.01f;
         EXPECT_EQ(Edit(c.mOrigin, c.mId, ParamValue(next)), c.mResult);
+        // A re-read goes out from the message thread once the edit is over.
+        ASSERT_TRUE(Testing::RunWhatWasPosted());
+        EXPECT_EQ(std::count(mHandler.mCalls.begin(), mHandler.mCalls.end(),
+                             "restart " + std::to_string(Steinberg::Vst::kParamValuesChanged)),
+                  c.mReread ? 1 : 0);
         EXPECT_FLOAT_EQ(AnyValue(c.mId), c.mStored ? next : before);
         EXPECT_EQ(recorder.CountFor(c.mId) == 1, c.mTold);
         if (c.mTold)
@@ -666,11 +685,14 @@ TEST_F(ComponentEditTest, SlotRefreshMarksPresetLoadingAndNotifies)
 } // namespace Veloran::WrapperLib
 
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VeloranProcessor/PlugInsManager.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 namespace Veloran::WrapperLib
 {
@@ -695,6 +717,7 @@ protected:
         // A new instance asks its host to read the values its initial preset
         // moved; the tests hear only what their edits make.
         ASSERT_TRUE(Testing::RunWhatWasPosted());
+        ASSERT_TRUE(WaitForReread());
         mHandler.mCalls.clear();
         mHandler.mValues.clear();
     }
@@ -722,6 +745,34 @@ protected:
         PluginMessageLoop::GetInstance().RunLocked([&] { result = mComponent->performEdit(origin, id, value); });
         return result;
     }
+    // Waits until the host was asked to read what macros moved, and what the
+    // message thread had queued meanwhile has run.
+    bool WaitForReread()
+    {
+        const auto pending = [&] {
+            bool result = true;
+            PluginMessageLoop::GetInstance().RunLocked([&] { result = mComponent->IsValuesRereadPending(); });
+            return result;
+        };
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (pending() && std::chrono::steady_clock::now() < end)
+            Testing::LetTheMessageThreadRun();
+        return !pending() && Testing::RunWhatWasPosted();
+    }
+    long Count(const std::string& call) const
+    {
+        return std::count(mHandler.mCalls.begin(), mHandler.mCalls.end(), call);
+    }
+    // The host reads these parameters when it is next asked to restart.
+    void ReadOnRestart(const std::vector<ParamId>& ids, std::vector<double>& read)
+    {
+        read.assign(ids.size(), -1.0);
+        mHandler.mOnRestart = [this, ids, &read] {
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                read[i] = mComponent->getParamNormalized(ids[i]);
+        };
+    }
+    static inline const std::string kReread = "restart " + std::to_string(Steinberg::Vst::kParamValuesChanged);
 
     Testing::EditComponent* mComponent = nullptr;
     Testing::RecordingHandler mContext;
@@ -773,6 +824,177 @@ TEST_F(ComponentEditEngineTest, InternalEditReachesTheEngineAndHostVisibleOneThe
     float after = -1.0f;
     ASSERT_TRUE(Engine().GetParameter(static_cast<std::uint32_t>(cutoffDescriptor.mEngineParamIndex), after));
     EXPECT_FLOAT_EQ(after, before);
+}
+
+// The first default macro of mapping.pref.xml ("Brightness") and where it
+// takes each of its destinations at either end of its range.
+struct Sweep
+{
+    const char* mName;
+    float mAtZero;
+    float mAtOne;
+};
+const Sweep kBrightness[] = {
+    {"Filter Cutoff", 0.25f, 0.9f},
+    {"Brightness", 0.3f, 1.0f},
+    {"Filter Resonance", 0.1f, 0.35f},
+    {"Filter Env Amount", 0.5f, 0.8f},
+};
+
+// A macro dragged in the editor moves its destinations without reporting
+// them (they are no automation of the host's); once the gesture is over the
+// host is asked, once, to read the values again, and reads what plays.
+TEST_F(ComponentEditEngineTest, AMacroDraggedInTheEditorHasTheHostReadItsDestinationsOnce)
+{
+    const ParamId macro = Id("Macro1");
+    std::vector<ParamId> destinations;
+    for (const Sweep& sweep : kBrightness)
+        destinations.push_back(Id(sweep.mName));
+    // The dragging view, registered as the editor's views are.
+    ValueRecorder view;
+    std::uint32_t source = 0;
+    PluginMessageLoop::GetInstance().RunLocked([&] { source = mComponent->RegisterController(macro, &view); });
+    ASSERT_GE(source, static_cast<std::uint32_t>(kEditOriginFirstController));
+    const std::string id = std::to_string(macro);
+    for (const float end : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(end);
+        std::vector<double> read;
+        ReadOnRestart(destinations, read);
+        mHandler.mCalls.clear();
+        std::vector<float> plays(destinations.size(), -1.0f);
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            const float start = mComponent->GetParamValue(macro);
+            const auto origin = static_cast<ChangeSource>(source);
+            mComponent->beginEdit(origin, macro);
+            for (int step = 1; step <= 100; ++step)
+                mComponent->performEdit(origin, macro, ParamValue(start + (end - start) * 0.01f * step));
+            mComponent->endEdit(origin, macro);
+            EXPECT_EQ(Count(kReread), 0) << "asked while the edit was still running";
+            for (std::size_t i = 0; i < destinations.size(); ++i)
+                plays[i] = mComponent->GetParamValue(destinations[i]);
+        });
+        ASSERT_TRUE(WaitForReread());
+        EXPECT_EQ(Count(kReread), 1);
+        // The macro is the host's automation; its destinations are not.
+        std::vector<std::string> edits;
+        for (const std::string& call : mHandler.mCalls)
+            if (call.rfind("restart", 0) != 0)
+                edits.push_back(call);
+        std::vector<std::string> expected{"begin " + id};
+        expected.insert(expected.end(), 100, "perform " + id);
+        expected.push_back("end " + id);
+        EXPECT_EQ(edits, expected);
+        EXPECT_EQ(mHandler.mCalls.size(), edits.size() + 1) << "only the one restart";
+        for (std::size_t i = 0; i < destinations.size(); ++i)
+        {
+            const float computed = end > 0.5f ? kBrightness[i].mAtOne : kBrightness[i].mAtZero;
+            EXPECT_NEAR(plays[i], computed, 1e-4f) << kBrightness[i].mName;
+            EXPECT_NEAR(read[i], plays[i], 1e-6) << kBrightness[i].mName << ": the host reads what plays";
+        }
+    }
+    EXPECT_EQ(mHandler.mOffMessageThread.load(), 0);
+    PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->UnregisterParamListener(macro, &view); });
+}
+
+// A controller assigned to a macro moves it and its destinations, which the
+// host does not record: the host is asked to read the values again, from the
+// message thread, whether the controller came in an audio block or through
+// the host's MIDI mapping; never from the audio thread.
+TEST_F(ComponentEditEngineTest, AControllerOnAMacroHasTheHostReadItsDestinations)
+{
+    const ParamId macro = Id("Macro1");
+    std::vector<ParamId> destinations;
+    for (const Sweep& sweep : kBrightness)
+        destinations.push_back(Id(sweep.mName));
+    // One the hardware controller's configuration leaves free.
+    constexpr Steinberg::int16 kController = 21;
+    Steinberg::Vst::ParamID helper = 0;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_EQ(mComponent->getMidiControllerAssignment(0, 0, kController, helper), Steinberg::kResultTrue);
+        JuceVeloranLib::MidiConfigManager* midi = mComponent->GetMidiConfigManager();
+        ASSERT_NE(midi, nullptr);
+        ASSERT_NE(midi->GetCurrentConfig(), nullptr);
+        ASSERT_TRUE(midi->GetCurrentConfig()->AssignCC(kController, 0, static_cast<std::int32_t>(macro), false));
+        midi->mMidiTakeoverMode = JuceVeloranLib::kTakeoverNone;
+        // The drain publishes the helper ids the audio side looks for.
+        mComponent->DrainMidiControllerChanges();
+    });
+    ASSERT_EQ(mComponent->setActive(true), Steinberg::kResultOk);
+    std::vector<float> left(512), right(512);
+    float* channels[2] = {left.data(), right.data()};
+    Steinberg::Vst::AudioBusBuffers output{};
+    output.numChannels = 2;
+    output.channelBuffers32 = channels;
+    const auto block = [&](Steinberg::Vst::IParameterChanges* changes) {
+        Steinberg::Vst::ProcessData data{};
+        data.numSamples = 512;
+        data.symbolicSampleSize = Steinberg::Vst::kSample32;
+        data.numOutputs = 1;
+        data.outputs = &output;
+        data.inputParameterChanges = changes;
+        EXPECT_EQ(mComponent->process(data), Steinberg::kResultOk);
+    };
+    block(nullptr);
+
+    const struct
+    {
+        const char* mName;
+        float mEnd;
+        // Moves the controller to 0, 1/127, ... up to or down to mEnd.
+        std::function<void()> mMove;
+    } cases[] = {
+        {"in audio blocks", 1.0f,
+         [&] {
+             // The audio thread plays its blocks while the message thread
+             // is held; it then applies what they queued.
+             std::thread audio([&] {
+                 for (int b = 0; b < 4; ++b)
+                 {
+                     HostParameterChanges changes;
+                     changes.Add(helper, {{0, (32.0 * b + 31.0) / 127.0}, {256, (32.0 * b + 31.0) / 127.0}});
+                     block(&changes);
+                 }
+             });
+             audio.join();
+             EXPECT_EQ(Count(kReread), 0);
+             mComponent->DrainMidiControllerChanges();
+         }},
+        {"through the host's mapping", 0.0f,
+         [&] {
+             for (int byte = 127; byte >= 0; --byte)
+                 EXPECT_EQ(mComponent->setParamNormalized(helper, byte / 127.0), Steinberg::kResultOk);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        ASSERT_TRUE(WaitForReread());
+        std::vector<double> read;
+        ReadOnRestart(destinations, read);
+        mHandler.mCalls.clear();
+        std::vector<float> plays(destinations.size(), -1.0f);
+        float macroValue = -1.0f;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            c.mMove();
+            EXPECT_EQ(Count(kReread), 0) << "asked while the controller was still moving";
+            macroValue = mComponent->GetParamValue(macro);
+            for (std::size_t i = 0; i < destinations.size(); ++i)
+                plays[i] = mComponent->GetParamValue(destinations[i]);
+        });
+        EXPECT_NEAR(macroValue, c.mEnd, 1e-6f);
+        ASSERT_TRUE(WaitForReread());
+        // Nothing reported: only the request to read again.
+        EXPECT_EQ(mHandler.mCalls, std::vector<std::string>{kReread});
+        for (std::size_t i = 0; i < destinations.size(); ++i)
+        {
+            const float computed = c.mEnd > 0.5f ? kBrightness[i].mAtOne : kBrightness[i].mAtZero;
+            EXPECT_NEAR(plays[i], computed, 1e-4f) << kBrightness[i].mName;
+            EXPECT_NEAR(read[i], plays[i], 1e-6) << kBrightness[i].mName << ": the host reads what plays";
+        }
+    }
+    EXPECT_EQ(mHandler.mOffMessageThread.load(), 0) << "the host was called off its main thread";
+    EXPECT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
 }
 
 // A host's flush (a block of no frames) carries parameter changes that the
