@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -124,8 +125,8 @@ TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
     auto drag = [&](KnobView& view, std::uint32_t parameter) {
         Drag result;
         PluginMessageLoop::GetInstance().RunLocked([&] {
-            auto* controller = dynamic_cast<Veloran::WrapperLib::RidedGuiParamController*>(
-                &view.GetParameterController(parameter));
+            auto* controller =
+                dynamic_cast<Veloran::WrapperLib::RidedGuiParamController*>(&view.GetParameterController(parameter));
             ASSERT_NE(controller, nullptr);
             // What the instance's start still had on its way to the view
             // (late on a busy machine) is shown first, as a frame would.
@@ -142,9 +143,9 @@ TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
             result.mShownAfter = view.Count();
         });
         const std::string text = std::to_string(parameter);
-        EXPECT_EQ(Calls(), (std::vector<std::string>{"begin " + text, "perform " + text, "perform " + text,
-                                                     "perform " + text, "perform " + text, "perform " + text,
-                                                     "end " + text}));
+        EXPECT_EQ(Calls(),
+                  (std::vector<std::string>{"begin " + text, "perform " + text, "perform " + text, "perform " + text,
+                                            "perform " + text, "perform " + text, "end " + text}));
         EXPECT_EQ(mHandler.mValues.size(), 5u);
         if (!mHandler.mValues.empty())
             EXPECT_DOUBLE_EQ(mHandler.mValues.back(), 0.5);
@@ -190,6 +191,74 @@ TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
     EXPECT_EQ(Calls(), (std::vector<std::string>{"begin " + id, "perform " + id, "end " + id}));
     EXPECT_FLOAT_EQ(mView->Last(), 0.75f);
     EXPECT_TRUE(mView->mAllOnMessageThread);
+}
+
+// A macro dragged in its view moves the macro's destinations, which are no
+// automation of the host's: they are not reported, and once the gesture is
+// over the host is asked once to read the values again, from the message
+// thread, and then reads what the mapping made them.
+TEST_F(GuiViewsTest, AMacroDragHasTheHostReadItsDestinationsOnceItEnds)
+{
+    const auto& names = mComponent->GetInstrumentParamDescProxy();
+    const auto id = [&](const char* name) {
+        return names.GetParamIdFromNameInSlot(Veloran::WrapperLib::kInstrumentId, 0, name).value_or(0xFFFFFFFFu);
+    };
+    const std::uint32_t macro = id("Macro1");
+    ASSERT_NE(macro, 0xFFFFFFFFu);
+    std::vector<std::uint32_t> destinations;
+    for (const char* name : {"Filter Cutoff", "Brightness", "Filter Resonance", "Filter Env Amount"})
+    {
+        destinations.push_back(id(name));
+        ASSERT_NE(destinations.back(), 0xFFFFFFFFu) << name;
+    }
+    const std::string reread = "restart " + std::to_string(Steinberg::Vst::kParamValuesChanged);
+    // Settled: what the instance's start asked of the host is behind it.
+    const auto settled = [&] {
+        bool pending = true;
+        PluginMessageLoop::GetInstance().RunLocked([&] { pending = mComponent->IsValuesRereadPending(); });
+        return !pending;
+    };
+    ASSERT_TRUE(WaitFor(settled));
+    PluginMessageLoop::GetInstance().RunLocked([] {});
+
+    std::unique_ptr<KnobView> knob;
+    PluginMessageLoop::GetInstance().RunLocked([&] { knob = std::make_unique<KnobView>(mGenerator.get(), macro); });
+    std::vector<double> read(destinations.size(), -1.0);
+    std::vector<float> plays(destinations.size(), -1.0f);
+    float end = -1.0f;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        mHandler.mCalls.clear();
+        mHandler.mOnRestart = [&] {
+            for (std::size_t i = 0; i < destinations.size(); ++i)
+                read[i] = mComponent->getParamNormalized(destinations[i]);
+        };
+        const float start = mComponent->GetParamValue(macro);
+        end = start > 0.5f ? 0.0f : 1.0f;
+        knob->BeginNotifiedParamsEdit();
+        for (int step = 1; step <= 100; ++step)
+            knob->SetNotifiedParamsValue(start + (end - start) * 0.01f * step, false);
+        knob->EndNotifiedParamsEdit();
+        for (std::size_t i = 0; i < destinations.size(); ++i)
+            plays[i] = mComponent->GetParamValue(destinations[i]);
+    });
+    ASSERT_TRUE(WaitFor(settled));
+    PluginMessageLoop::GetInstance().RunLocked([] {});
+    EXPECT_EQ(std::count(mHandler.mCalls.begin(), mHandler.mCalls.end(), reread), 1);
+    const std::string text = std::to_string(macro);
+    std::vector<std::string> expected{"begin " + text};
+    expected.insert(expected.end(), 100, "perform " + text);
+    expected.push_back("end " + text);
+    EXPECT_EQ(Calls(), expected) << "only the macro is the host's automation";
+    // Where mapping.pref.xml takes them at either end of the macro's range.
+    const std::vector<float> atEnd =
+        end > 0.5f ? std::vector<float>{0.9f, 1.0f, 0.35f, 0.8f} : std::vector<float>{0.25f, 0.3f, 0.1f, 0.5f};
+    for (std::size_t i = 0; i < destinations.size(); ++i)
+    {
+        EXPECT_NEAR(plays[i], atEnd[i], 1e-4f) << destinations[i];
+        EXPECT_NEAR(read[i], plays[i], 1e-6) << "the host reads what plays: " << destinations[i];
+    }
+    EXPECT_EQ(mHandler.mOffMessageThread.load(), 0);
+    PluginMessageLoop::GetInstance().RunLocked([&] { knob.reset(); });
 }
 
 TEST_F(GuiViewsTest, HostAutomationReachesTheViewOneFrameAtATime)

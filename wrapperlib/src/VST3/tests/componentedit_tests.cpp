@@ -843,7 +843,8 @@ const Sweep kBrightness[] = {
 
 // A macro dragged in the editor moves its destinations without reporting
 // them (they are no automation of the host's); once the gesture is over the
-// host is asked, once, to read the values again, and reads what plays.
+// host is asked, once, to read the values again, and reads what plays. So
+// after an undo of the drag.
 TEST_F(ComponentEditEngineTest, AMacroDraggedInTheEditorHasTheHostReadItsDestinationsOnce)
 {
     const ParamId macro = Id("Macro1");
@@ -892,6 +893,28 @@ TEST_F(ComponentEditEngineTest, AMacroDraggedInTheEditorHasTheHostReadItsDestina
             EXPECT_NEAR(plays[i], computed, 1e-4f) << kBrightness[i].mName;
             EXPECT_NEAR(read[i], plays[i], 1e-6) << kBrightness[i].mName << ": the host reads what plays";
         }
+    }
+
+    // Undo takes the last drag back: the host reads the destinations again.
+    UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
+    std::vector<double> read;
+    ReadOnRestart(destinations, read);
+    mHandler.mCalls.clear();
+    std::vector<float> plays(destinations.size(), -1.0f);
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        ASSERT_TRUE(undo->CanUndo());
+        undo->Undo();
+        EXPECT_NEAR(mComponent->GetParamValue(macro), 1.0f, 1e-6f);
+        for (std::size_t i = 0; i < destinations.size(); ++i)
+            plays[i] = mComponent->GetParamValue(destinations[i]);
+    });
+    ASSERT_TRUE(WaitForReread());
+    EXPECT_EQ(Count(kReread), 1);
+    for (std::size_t i = 0; i < destinations.size(); ++i)
+    {
+        EXPECT_NEAR(plays[i], kBrightness[i].mAtOne, 1e-4f) << kBrightness[i].mName;
+        EXPECT_NEAR(read[i], plays[i], 1e-6) << kBrightness[i].mName << ": the host reads what plays";
     }
     EXPECT_EQ(mHandler.mOffMessageThread.load(), 0);
     PluginMessageLoop::GetInstance().RunLocked([&] { mComponent->UnregisterParamListener(macro, &view); });
