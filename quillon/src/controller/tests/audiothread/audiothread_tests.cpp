@@ -401,6 +401,8 @@ TEST_F(AudioThreadTest, NothingAfterTheFirstBlockAllocatesLocksWaitsOrWrites)
     EXPECT_EQ(refused.load(), 0);
     EXPECT_GT(peak.load(), 0.01f);
     EXPECT_EQ(queuedAfter - queuedBefore, 0) << "log calls on the audio thread after its first block";
+    // Edits and restart requests reach the host on its main thread only.
+    EXPECT_EQ(handler.mOffThreadCalls.load(), 0u) << handler.Summary();
     // The stall filled the queues towards the message thread, which said so
     // once per overflow (hundreds of items dropped; a slow machine may see a
     // second overflow while the preset loads), not once per item.
