@@ -380,8 +380,12 @@ tresult BaseController::DoInitialize(FUnknown* context)
     RegisterGuiInstance(this);
     PluginMessageLoop::GetInstance().RunLocked([this] {
         mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
-        // What the previous listener had queued went with it.
+        // What the previous listener had queued went with it, and the
+        // gestures of the previous editor with it.
         mValuesRereadQueued = false;
+        mValuesMovedUnseen = false;
+        mValuesHeldSince.reset();
+        mOpenGestures.clear();
     });
     mNotifier.Revive();
     InitOutputMidi();
