@@ -97,10 +97,25 @@ bool HasSearchIndex(Database& database)
                                "'preset_search_removed'))") == 5;
 }
 
-bool ApplySearchIndexChanges(Database& database)
+bool ApplySearchIndexChanges(Database& database, bool waitForWriters)
 {
+    if (!HasSearchIndex(database))
+        return false;
     if (database.ExecuteInt("SELECT EXISTS (SELECT 1 FROM Preset_Search_Changes)") == 0)
         return true;
+    // The connection's own timeout is restored however the transaction ends.
+    struct Patience
+    {
+        Database& database;
+        bool changed;
+        ~Patience()
+        {
+            if (changed)
+                database.sqlite3_busy_timeout(database.GetConnection(), database.GetBusyTimeoutMs());
+        }
+    } patience{database, !waitForWriters};
+    if (patience.changed)
+        database.sqlite3_busy_timeout(database.GetConnection(), 0);
     ScopedTransaction transaction(database, TransactionKind::Immediate);
     if (!transaction.IsActive())
         return false;
@@ -116,9 +131,11 @@ bool AddSearchIndex(Database& database)
 {
     if (!HasTrigramIndex(database))
         return false;
+    // What another writer holds back stays noted: the searches read the
+    // noted presets as well.
     if (HasSearchIndex(database))
     {
-        ApplySearchIndexChanges(database);
+        ApplySearchIndexChanges(database, false);
         return true;
     }
     // Made whole in one transaction: the triggers never note changes

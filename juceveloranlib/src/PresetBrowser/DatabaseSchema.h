@@ -68,8 +68,9 @@ bool AddSearchIndex(Database& database);
 // index with the noted changes covers every preset).
 bool HasSearchIndex(Database& database);
 // Puts the noted changes into the side index; true when none is left. Fails
-// harmlessly when another connection writes (they stay noted).
-bool ApplySearchIndexChanges(Database& database);
+// harmlessly when another connection writes (they stay noted); without
+// waitForWriters it then gives up at once instead of waiting for it.
+bool ApplySearchIndexChanges(Database& database, bool waitForWriters = true);
 
 // Creates every table and index and sets the user version, in one
 // transaction. A DatabaseError or other std::runtime_error is logged and

@@ -493,12 +493,13 @@ void PresetListWorker::DoWork()
     // Overtaken meanwhile: the newer request hands back instead.
     if (request->generation == mNewest.load() && !mStop)
         HandOver(std::move(*request), std::move(result), failed);
-    // After the hand-over: applying waits for other writers of the file.
+    // After the hand-over, and never waiting for another writer of the file:
+    // the next request may be posted meanwhile.
     if (searchIndexed && !mStop)
     {
         try
         {
-            PresetDatabaseSchema::ApplySearchIndexChanges(mDatabase);
+            PresetDatabaseSchema::ApplySearchIndexChanges(mDatabase, false);
         }
         catch (const std::exception& error)
         {

@@ -294,6 +294,19 @@ TEST_F(SearchIndexTest, TheIndexFollowsAddedRenamedAndRemovedPresets)
     EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Preset_Search_Changes"), 0);
     EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM Preset_Search"),
               database.ExecuteInt("SELECT COUNT(*) FROM Preset_Id"));
+
+    // While another connection writes, the changes stay noted (without
+    // waiting for it) and are still found.
+    Add({"Saffron Glow", "Pack B"});
+    {
+        Database writer(mDatabasePath);
+        ASSERT_EQ(writer.execute("BEGIN IMMEDIATE", nullptr, nullptr), 0);
+        EXPECT_FALSE(PresetDatabaseSchema::ApplySearchIndexChanges(database, false));
+        EXPECT_EQ(Search("saffron"), std::vector<std::string>{"Saffron Glow"});
+        ASSERT_EQ(writer.execute("COMMIT", nullptr, nullptr), 0);
+    }
+    EXPECT_TRUE(PresetDatabaseSchema::ApplySearchIndexChanges(database, false));
+    EXPECT_EQ(IndexRows("\"saffron\""), 1);
 }
 
 TEST_F(SearchIndexTest, AFileMadeWithoutTheIndexGainsItWhenOpened)
