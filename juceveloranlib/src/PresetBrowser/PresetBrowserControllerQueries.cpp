@@ -650,10 +650,16 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
                             clauses.characteristicsCondition.empty() && clauses.variationsCondition.empty() &&
                             clauses.designersCondition.empty() && mMetadataCondition.empty() && clauses.joins.empty() &&
                             clauses.presetSource.empty() && characteristics == 0;
-    const SortDriver* searchDriver =
-        unfiltered && !text.empty() && !favoritesFirst && !featuredFirst ? SortDriverOf(column) : nullptr;
+    const SortDriver* searchDriver = unfiltered && !text.empty() && !featuredFirst ? SortDriverOf(column) : nullptr;
     if (searchDriver != nullptr && column == 5 &&
         mModel.mDatabase.ExecuteInt("SELECT EXISTS (SELECT 1 FROM Preset_Id WHERE ondine_factory > 0)") != 0)
+        searchDriver = nullptr;
+    // With the liked presets first the lookup's order holds within each
+    // half: the halves are merged, as without a search (so the flag must be
+    // 1 or 0).
+    if (searchDriver != nullptr && favoritesFirst &&
+        mModel.mDatabase.ExecuteInt(std::string("SELECT EXISTS (SELECT 1 FROM Preset_Id WHERE ") +
+                                    PresetDatabaseSchema::kOtherLikedCondition + ")") != 0)
         searchDriver = nullptr;
     if (request.paged && !text.empty() && !featuredOrder && (column == 1 || searchDriver != nullptr) &&
         !BuildSortKey(column2, descending2).empty())
@@ -670,10 +676,21 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
         if (column == 5)
             order = ReplaceAll(order, BuildSortKey(5, descending),
                                std::string("LOWER(p.name)") + (descending ? " DESC " : " ASC "));
-        request.rankedRowsQuery =
-            clauses.instrumentPrefix + select(BuildSearchColumns(text)) + joins + walkWhere + order;
-        if (searchDriver != nullptr)
-            request.rankedRowsQuery = DrivenBy(request.rankedRowsQuery, *searchDriver);
+        if (searchDriver != nullptr && favoritesFirst)
+        {
+            MergedOrder halves;
+            halves.likedApart = true;
+            halves.driver = searchDriver;
+            request.rankedRowsQuery = MergedOrderQuery(clauses.instrumentPrefix, select(BuildSearchColumns(text)),
+                                                       joins, walkWhere, order, halves);
+        }
+        else
+        {
+            request.rankedRowsQuery =
+                clauses.instrumentPrefix + select(BuildSearchColumns(text)) + joins + walkWhere + order;
+            if (searchDriver != nullptr)
+                request.rankedRowsQuery = DrivenBy(request.rankedRowsQuery, *searchDriver);
+        }
         // Few presets that may match are sorted sooner than found by the walk.
         if (searchIndexed)
         {

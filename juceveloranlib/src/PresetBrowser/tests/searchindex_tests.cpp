@@ -208,8 +208,9 @@ TEST_F(SearchIndexTest, SearchesGiveThePlainSearchsRowsInItsOrder)
         bool descending;
         bool likedFirst;
     };
-    const std::vector<Order> orders = {{1, false, false}, {1, true, false}, {1, false, true},  {1, true, true},
-                                       {2, false, false}, {3, true, false}, {5, false, false}, {5, true, true}};
+    const std::vector<Order> orders = {{1, false, false}, {1, true, false}, {1, false, true}, {1, true, true},
+                                       {2, false, false}, {2, false, true}, {3, true, false}, {3, false, true},
+                                       {5, false, false}, {5, true, true}};
     for (const Order& order : orders)
     {
         Model().mSortColumn = order.column;
@@ -225,7 +226,7 @@ TEST_F(SearchIndexTest, SearchesGiveThePlainSearchsRowsInItsOrder)
             PresetListRequest request = Plan(text);
             EXPECT_EQ(Indexed(request), !BuildSearchIndexMatch(text).empty());
             // Read in an index's order wherever the order allows it.
-            EXPECT_EQ(request.rankedRowsQuery.empty(), order.column != 1 && order.likedFirst);
+            EXPECT_FALSE(request.rankedRowsQuery.empty());
             if (!request.rankedRowsQuery.empty())
             {
                 Statement walk(Model().mDatabase, request.rankedRowsQuery);
