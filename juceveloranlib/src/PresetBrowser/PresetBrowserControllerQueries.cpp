@@ -720,7 +720,9 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
                              CountJoins(mInstrumentKey, clauses.joins + where) + clauses.joins + where + ")";
         request.rowsQuery = BuildSearchColumns("") + FullJoins(mInstrumentKey);
         // The rows' lookup keys, one row per preset and featured position as
-        // in the count query, folded into the count and a list per column.
+        // in the count query (and through its joins: the outer joins that
+        // meet one row at most are left out), folded into the count and a
+        // list per column.
         const std::string lookupColumns =
             "pi.type_v2 AS tk, pi.subtype_v2 AS sk, pi.pack AS pk, pi.sound_designer AS dk" + rank;
         const std::string lookups = distinctRows ? "SELECT " + lookupColumns + std::string(kPresetTable)
@@ -730,7 +732,8 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
         request.rowNamesQuery = clauses.instrumentPrefix +
                                 "SELECT COUNT(*), group_concat(DISTINCT tk), group_concat(DISTINCT sk), "
                                 "group_concat(DISTINCT pk), group_concat(DISTINCT dk) FROM (" +
-                                lookups + joins + where + ")";
+                                lookups + CountJoins(mInstrumentKey, clauses.joins + where) + clauses.joins + where +
+                                ")";
     }
     if (limitToOne)
         request.resultQuery += " LIMIT 1 ";
