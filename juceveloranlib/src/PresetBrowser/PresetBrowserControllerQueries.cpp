@@ -51,8 +51,8 @@ constexpr std::uint64_t kManyPresetsShare = 32;
 // The rows read with the result query itself: more than a list shows at
 // once, in whole pages; the others are read by key when shown.
 constexpr std::size_t kFirstResultRows = 2 * PresetResultRows::kPageRows;
-// A search in name order sorts the presets the side index gives for it up
-// to this many; past it the name index is walked.
+// A search whose order has an index to walk sorts the presets the side
+// index gives for it up to this many; past it the order's index is walked.
 constexpr std::size_t kWalkCandidates = 3000;
 
 // The same chaining rule as AppendWhereClause, on a plain text.
