@@ -488,6 +488,40 @@ BENCHMARK(BM_ControllerSearchToFirstRows)
     ->ArgsProduct({{100000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
+// The same keystroke in other orders (sort column as above, liked presets
+// first or not): a text most names hold (0), none holds (1), and one of
+// three letters that a quarter of the comments and some names hold (2).
+void BM_ControllerSearchToFirstRowsBySort(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(state.range(0), 1);
+    Reset(controller, kAllPanels);
+    PresetBrowserModel& model = controller.GetModel();
+    static const char* const kTexts[] = {"a", "zzq", "night"};
+    controller.SetSearchText(kTexts[state.range(1)]);
+    model.mSortColumn = static_cast<std::int32_t>(state.range(2));
+    model.mFavoritesFirst = state.range(3) != 0;
+    for (auto _ : state)
+    {
+        PresetListRequest request = controller.PlanPresetListUpdate();
+        PresetListResult first;
+        RunPresetList(
+            model.mDatabase, request, [] { return true; },
+            [&first](PresetListResult&& ahead) { first = std::move(ahead); });
+        if (!first.firstPage)
+            first = RunPresetList(model.mDatabase, request);
+        controller.ApplyPresetList(request, std::move(first));
+        benchmark::DoNotOptimize(model.mResults.size());
+    }
+    state.counters["rows"] = static_cast<double>(model.mResults.size());
+    controller.SetSearchText("");
+    model.mSortColumn = 1;
+    model.mFavoritesFirst = false;
+}
+BENCHMARK(BM_ControllerSearchToFirstRowsBySort)
+    ->ArgNames({"presets", "text", "sort", "liked"})
+    ->ArgsProduct({{100000}, {0, 1, 2}, {1, 2, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // The same click up to the rows with their count and the panels' names,
 // which follow the first rows (name order, liked presets first or not).
 void BM_ControllerClickToCountAndNames(benchmark::State& state)

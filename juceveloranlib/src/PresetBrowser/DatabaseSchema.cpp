@@ -2,6 +2,8 @@
 
 #include "basictools/Log.h"
 
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -10,7 +12,143 @@ namespace Veloran::JuceVeloranLib::PresetDatabaseSchema
 namespace
 {
 constexpr const char* kChannel = "database";
+
+// The texts the search compares (see BuildSearchRankColumn), in the order
+// of the side index's columns.
+constexpr const char* kSearchedTexts = "REPLACE(LOWER(name), ' ', ''), REPLACE(LOWER(comment), ' ', '')";
+
+struct TriggerDefinition
+{
+    const char* mName;
+    const char* mCreateSql;
+};
+
+// An update notes the old key as well: a changed key leaves its old row in
+// the index otherwise (harmless, but kept tidy). A key already noted is not
+// inserted again: the conflict policy of the writer's statement (an upsert,
+// OR ABORT) would override the trigger's and fail the write.
+#define VELORAN_NOTE_KEY(key)                                                                                          \
+    "INSERT INTO Preset_Search_Changes (preset_key) SELECT " key " WHERE NOT EXISTS (SELECT 1 FROM "                   \
+    "Preset_Search_Changes WHERE preset_key = " key "); "
+const TriggerDefinition kSearchTriggers[] = {
+    {"preset_search_added",
+     "CREATE TRIGGER preset_search_added AFTER INSERT ON Preset_Id BEGIN " VELORAN_NOTE_KEY("new.key_id") "END"},
+    {"preset_search_changed", "CREATE TRIGGER preset_search_changed AFTER UPDATE OF key_id, name, comment ON "
+                              "Preset_Id BEGIN " VELORAN_NOTE_KEY("old.key_id") VELORAN_NOTE_KEY("new.key_id") "END"},
+    {"preset_search_removed",
+     "CREATE TRIGGER preset_search_removed AFTER DELETE ON Preset_Id BEGIN " VELORAN_NOTE_KEY("old.key_id") "END"},
+};
+#undef VELORAN_NOTE_KEY
+
+bool Run(Database& database, const std::string& sql)
+{
+    return database.execute(sql, nullptr, nullptr) == Sqlite::kOk;
+}
+
+bool FillSearchIndex(Database& database)
+{
+    for (const TriggerDefinition& trigger : kSearchTriggers)
+        if (!Run(database, std::string("DROP TRIGGER IF EXISTS ") + trigger.mName))
+            return false;
+    if (!Run(database, "DROP TABLE IF EXISTS Preset_Search") ||
+        !Run(database, "CREATE VIRTUAL TABLE Preset_Search USING fts5(name, comment, tokenize = 'trigram')") ||
+        !Run(database, "CREATE TABLE IF NOT EXISTS Preset_Search_Changes (preset_key INTEGER PRIMARY KEY)") ||
+        !Run(database, "DELETE FROM Preset_Search_Changes") ||
+        !Run(database, std::string("INSERT INTO Preset_Search (rowid, name, comment) SELECT key_id, ") +
+                           kSearchedTexts + " FROM Preset_Id"))
+        return false;
+    for (const TriggerDefinition& trigger : kSearchTriggers)
+        if (!Run(database, trigger.mCreateSql))
+            return false;
+    return true;
+}
 } // namespace
+
+bool HasTrigramIndex(Database& database)
+{
+    // -1 not asked yet; asked of the first loaded library only.
+    static std::atomic<int> available{-1};
+    static std::mutex asking;
+    if (available.load() >= 0)
+        return available.load() != 0;
+    if (!database.IsLoaded())
+        return false;
+    std::lock_guard<std::mutex> lock(asking);
+    if (available.load() < 0)
+    {
+        const bool made =
+            Run(database, "CREATE VIRTUAL TABLE temp.preset_search_probe USING fts5(t, tokenize = 'trigram')");
+        if (made)
+            Run(database, "DROP TABLE temp.preset_search_probe");
+        else
+            VLOG(kChannel, kLogNotice, "No trigram index in this SQLite: searches read every preset");
+        available.store(made ? 1 : 0);
+    }
+    return available.load() != 0;
+}
+
+bool HasSearchIndex(Database& database)
+{
+    if (!HasTrigramIndex(database))
+        return false;
+    return database.ExecuteInt("SELECT COUNT(*) FROM sqlite_master WHERE (type = 'table' AND name IN "
+                               "('Preset_Search', 'Preset_Search_Changes')) OR (type = 'trigger' AND tbl_name = "
+                               "'Preset_Id' AND name IN ('preset_search_added', 'preset_search_changed', "
+                               "'preset_search_removed'))") == 5;
+}
+
+bool ApplySearchIndexChanges(Database& database, bool waitForWriters)
+{
+    if (!HasSearchIndex(database))
+        return false;
+    if (database.ExecuteInt("SELECT EXISTS (SELECT 1 FROM Preset_Search_Changes)") == 0)
+        return true;
+    // The connection's own timeout is restored however the transaction ends.
+    struct Patience
+    {
+        Database& database;
+        bool changed;
+        ~Patience()
+        {
+            if (changed)
+                database.sqlite3_busy_timeout(database.GetConnection(), database.GetBusyTimeoutMs());
+        }
+    } patience{database, !waitForWriters};
+    if (patience.changed)
+        database.sqlite3_busy_timeout(database.GetConnection(), 0);
+    ScopedTransaction transaction(database, TransactionKind::Immediate);
+    if (!transaction.IsActive())
+        return false;
+    const bool applied =
+        Run(database, "DELETE FROM Preset_Search WHERE rowid IN (SELECT preset_key FROM Preset_Search_Changes)") &&
+        Run(database, std::string("INSERT INTO Preset_Search (rowid, name, comment) SELECT key_id, ") + kSearchedTexts +
+                          " FROM Preset_Id WHERE key_id IN (SELECT preset_key FROM Preset_Search_Changes)") &&
+        Run(database, "DELETE FROM Preset_Search_Changes");
+    return applied && transaction.Commit();
+}
+
+bool AddSearchIndex(Database& database)
+{
+    if (!HasTrigramIndex(database))
+        return false;
+    // What another writer holds back stays noted: the searches read the
+    // noted presets as well.
+    if (HasSearchIndex(database))
+    {
+        ApplySearchIndexChanges(database, false);
+        return true;
+    }
+    // Made whole in one transaction: the triggers never note changes
+    // against an index that was not filled.
+    VLOG(kChannel, kLogNotice, "Adding the search index");
+    ScopedTransaction transaction(database, TransactionKind::Immediate);
+    if (!transaction.IsActive() || !FillSearchIndex(database) || !transaction.Commit())
+    {
+        VLOG(kChannel, kLogWarning, "Search index not added");
+        return false;
+    }
+    return HasSearchIndex(database);
+}
 
 const std::vector<TableDefinition>& Tables()
 {
@@ -329,7 +467,10 @@ VersionCheck CheckSchemaVersion(Database& database)
             outcome = VersionCheck::Created;
     }
     if (ReadUserVersion(database) == kSchemaVersion)
+    {
         AddFilterIndexes(database);
+        AddSearchIndex(database);
+    }
     return outcome;
 }
 } // namespace Veloran::JuceVeloranLib::PresetDatabaseSchema

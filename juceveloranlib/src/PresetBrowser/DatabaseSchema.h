@@ -22,6 +22,14 @@ constexpr const char* kNameOrderIndex = "pid_name_order";
 // them: almost always none).
 constexpr const char* kOtherLikedCondition = "favorite IS NULL OR favorite NOT IN (0, 1)";
 
+// The side index of the searched texts: a trigram index of each preset's
+// name and comment as the search compares them, the keys of the presets
+// changed since it was last brought up to date, and the triggers on the
+// presets table that note those keys (plain SQL, so any writer of the file
+// keeps working and keeps the note).
+constexpr const char* kSearchIndexTable = "Preset_Search";
+constexpr const char* kSearchChangesTable = "Preset_Search_Changes";
+
 struct TableDefinition
 {
     const char* mName;
@@ -49,6 +57,21 @@ const std::vector<IndexDefinition>& FilterIndexes();
 // transaction; true when all of them exist afterwards.
 bool AddFilterIndexes(Database& database);
 
+// Whether this SQLite library has the trigram index (asked once).
+bool HasTrigramIndex(Database& database);
+// Creates the side index of the searched texts when it or one of its
+// triggers is missing, filled from the presets, else brings it up to date;
+// false when the library lacks the trigram index or the file could not be
+// written (the search then reads the presets).
+bool AddSearchIndex(Database& database);
+// Whether the side index and its triggers are all in the file (so that the
+// index with the noted changes covers every preset).
+bool HasSearchIndex(Database& database);
+// Puts the noted changes into the side index; true when none is left. Fails
+// harmlessly when another connection writes (they stay noted); without
+// waitForWriters it then gives up at once instead of waiting for it.
+bool ApplySearchIndexChanges(Database& database, bool waitForWriters = true);
+
 // Creates every table and index and sets the user version, in one
 // transaction. A DatabaseError or other std::runtime_error is logged and
 // thrown on (the transaction then rolls back).
@@ -70,7 +93,7 @@ enum class VersionCheck
 // Run on every construction of the preset browser model, right after the
 // Database: creates, rebuilds or keeps the schema as the file's version asks,
 // recreates the tables of a file whose tables were all dropped, and adds the
-// filter indexes to a file of this version that lacks them (a newer file is
-// left as found).
+// filter indexes and the side index of the searched texts to a file of this
+// version that lacks them (a newer file is left as found).
 VersionCheck CheckSchemaVersion(Database& database);
 } // namespace Veloran::JuceVeloranLib::PresetDatabaseSchema

@@ -51,6 +51,9 @@ constexpr std::uint64_t kManyPresetsShare = 32;
 // The rows read with the result query itself: more than a list shows at
 // once, in whole pages; the others are read by key when shown.
 constexpr std::size_t kFirstResultRows = 2 * PresetResultRows::kPageRows;
+// A search whose order has an index to walk sorts the presets the side
+// index gives for it up to this many; past it the order's index is walked.
+constexpr std::size_t kWalkCandidates = 3000;
 
 // The same chaining rule as AppendWhereClause, on a plain text.
 void AppendWhere(std::string& where, const std::string& condition)
@@ -337,7 +340,14 @@ void PresetBrowserController::BuildFilterClauses(const std::string& searchText, 
     clauses.instrumentCondition = instruments.condition;
 
     if (!searchText.empty())
+    {
         clauses.extraCondition = " search_found ";
+        // The side index picks the presets that may hold the text; the rank
+        // column stays the exact test.
+        const std::string indexed = BuildSearchIndexCondition(searchText);
+        if (!indexed.empty() && PresetDatabaseSchema::HasSearchIndex(mModel.mDatabase))
+            clauses.extraCondition += " AND " + indexed + " ";
+    }
     if (!mMetadataCondition.empty())
     {
         clauses.joins += kMetadataJoin;
@@ -544,6 +554,8 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
 
     FilterClauses clauses;
     BuildFilterClauses(text, clauses, false);
+    const std::string indexed = BuildSearchIndexCondition(text);
+    const bool searchIndexed = !indexed.empty() && clauses.extraCondition.find(indexed) != std::string::npos;
 
     std::string where = clauses.where;
     AppendWhere(where, clauses.packsCondition);
@@ -630,11 +642,63 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
             request.resultQuery = query;
     }
     // A search ranks the name matches before the comment matches: in name
-    // order the rows of each rank are read from the name index's start.
-    if (request.paged && !text.empty() && column == 1 && !favoritesFirst && !featuredOrder)
-        request.rankedRowsQuery = clauses.instrumentPrefix + select(BuildSearchColumns(text)) + joins + where +
-                                  BuildOrderByClause(false, false, column, descending, column2, descending2, false) +
-                                  ", pi.key_id";
+    // order, the liked presets first or not, the rows of each rank are read
+    // from the start of the name index (with the liked flag); in the order
+    // of a lookup's names, of the whole list, through that lookup's order.
+    // Without a second key the order has no rank term.
+    const bool unfiltered = mode == 0 && clauses.packsCondition.empty() && clauses.typesCondition.empty() &&
+                            clauses.characteristicsCondition.empty() && clauses.variationsCondition.empty() &&
+                            clauses.designersCondition.empty() && mMetadataCondition.empty() && clauses.joins.empty() &&
+                            clauses.presetSource.empty() && characteristics == 0;
+    const SortDriver* searchDriver = unfiltered && !text.empty() && !featuredFirst ? SortDriverOf(column) : nullptr;
+    if (searchDriver != nullptr && column == 5 &&
+        mModel.mDatabase.ExecuteInt("SELECT EXISTS (SELECT 1 FROM Preset_Id WHERE ondine_factory > 0)") != 0)
+        searchDriver = nullptr;
+    // With the liked presets first the lookup's order holds within each
+    // half: the halves are merged, as without a search (so the flag must be
+    // 1 or 0).
+    if (searchDriver != nullptr && favoritesFirst &&
+        mModel.mDatabase.ExecuteInt(std::string("SELECT EXISTS (SELECT 1 FROM Preset_Id WHERE ") +
+                                    PresetDatabaseSchema::kOtherLikedCondition + ")") != 0)
+        searchDriver = nullptr;
+    if (request.paged && !text.empty() && !featuredOrder && (column == 1 || searchDriver != nullptr) &&
+        !BuildSortKey(column2, descending2).empty())
+    {
+        // The walk tests the text on each preset it passes: the side index's
+        // pre-selection would first list every preset that may match.
+        std::string walkWhere = where;
+        if (searchIndexed)
+            walkWhere = ReplaceAll(walkWhere, " AND " + indexed + " ", " ");
+        std::string order =
+            BuildOrderByClause(favoritesFirst, false, column, descending, column2, descending2, false) + ", pi.key_id";
+        // (Without presets of the other factory the bank order is the banks'
+        // name order, as above.)
+        if (column == 5)
+            order = ReplaceAll(order, BuildSortKey(5, descending),
+                               std::string("LOWER(p.name)") + (descending ? " DESC " : " ASC "));
+        if (searchDriver != nullptr && favoritesFirst)
+        {
+            MergedOrder halves;
+            halves.likedApart = true;
+            halves.driver = searchDriver;
+            request.rankedRowsQuery = MergedOrderQuery(clauses.instrumentPrefix, select(BuildSearchColumns(text)),
+                                                       joins, walkWhere, order, halves);
+        }
+        else
+        {
+            request.rankedRowsQuery =
+                clauses.instrumentPrefix + select(BuildSearchColumns(text)) + joins + walkWhere + order;
+            if (searchDriver != nullptr)
+                request.rankedRowsQuery = DrivenBy(request.rankedRowsQuery, *searchDriver);
+        }
+        // Few presets that may match are sorted sooner than found by the walk.
+        if (searchIndexed)
+        {
+            request.searchCandidatesQuery = BuildSearchIndexCountQuery(text, kWalkCandidates);
+            request.walkCandidates = kWalkCandidates;
+        }
+    }
+    request.searchIndexed = searchIndexed;
     if (request.paged)
     {
         // The keys in the rows' order, with the names the panels may take
@@ -656,7 +720,9 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
                              CountJoins(mInstrumentKey, clauses.joins + where) + clauses.joins + where + ")";
         request.rowsQuery = BuildSearchColumns("") + FullJoins(mInstrumentKey);
         // The rows' lookup keys, one row per preset and featured position as
-        // in the count query, folded into the count and a list per column.
+        // in the count query (and through its joins: the outer joins that
+        // meet one row at most are left out), folded into the count and a
+        // list per column.
         const std::string lookupColumns =
             "pi.type_v2 AS tk, pi.subtype_v2 AS sk, pi.pack AS pk, pi.sound_designer AS dk" + rank;
         const std::string lookups = distinctRows ? "SELECT " + lookupColumns + std::string(kPresetTable)
@@ -666,7 +732,8 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
         request.rowNamesQuery = clauses.instrumentPrefix +
                                 "SELECT COUNT(*), group_concat(DISTINCT tk), group_concat(DISTINCT sk), "
                                 "group_concat(DISTINCT pk), group_concat(DISTINCT dk) FROM (" +
-                                lookups + joins + where + ")";
+                                lookups + CountJoins(mInstrumentKey, clauses.joins + where) + clauses.joins + where +
+                                ")";
     }
     if (limitToOne)
         request.resultQuery += " LIMIT 1 ";

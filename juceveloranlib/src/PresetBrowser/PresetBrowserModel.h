@@ -260,6 +260,16 @@ std::optional<std::string> FindTypeOfSubtype(std::uint32_t instrumentKey, const 
 // Result query pieces. User texts in them are quoted by SqlText.
 std::string BuildSearchRankColumn(const std::string& searchText);
 std::string BuildSearchColumns(const std::string& searchText);
+// The side index's query of the presets a search may find: each run of at
+// least three characters between the wildcards of its pattern, as a quoted
+// phrase. Empty when there is none (the search then reads every preset).
+std::string BuildSearchIndexMatch(const std::string& searchText);
+// The condition that limits a search to the presets the side index finds
+// for it, or changed since the index was brought up to date; empty as the
+// match is. The search's own condition stays the exact test.
+std::string BuildSearchIndexCondition(const std::string& searchText);
+// How many presets the condition lets through, counted up to the limit.
+std::string BuildSearchIndexCountQuery(const std::string& searchText, std::size_t limit);
 // The joins of the result query (types, subtypes, instruments, packs,
 // variations, sound designers and the instrument's featured presets).
 std::string FullJoins(std::int32_t instrumentKey);

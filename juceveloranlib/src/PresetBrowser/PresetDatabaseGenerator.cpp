@@ -2,6 +2,7 @@
 
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
+#include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 
 #include <algorithm>
 #include <random>
@@ -179,6 +180,7 @@ PresetDatabaseGeneratorResult GeneratePresetDatabase(PresetBrowserModel& model,
     }
 
     transaction.Commit();
+    PresetDatabaseSchema::ApplySearchIndexChanges(database);
     result.packs = static_cast<std::uint32_t>(packKeys.size());
     result.designers = static_cast<std::uint32_t>(designerKeys.size());
     return result;

@@ -7,6 +7,7 @@
 #include "juceveloranlib/src/Json/TagFile.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModelTags.h"
 
 #include <boost/filesystem/path.hpp>
@@ -383,6 +384,9 @@ PopulationResult PresetDatabasePopulator::populateDatabase()
     }
     mModel.SetStatus(kDbUpdateStatusName, "0");
     mModel.SetStatus(kUpdateCounterStatusName, "0");
+    // The presets written are noted for the search index: put in at once
+    // rather than by the next search.
+    PresetDatabaseSchema::ApplySearchIndexChanges(mDatabase);
     Checkpoint();
     mFlags.mProgress.store(1.0f);
     return result;

@@ -4,6 +4,7 @@
 #include "basictools/StringUtils.h"
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/PresetBrowser/Database.h"
+#include "juceveloranlib/src/PresetBrowser/DatabaseSchema.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserControllerReaders.h"
 
 #include <algorithm>
@@ -269,8 +270,11 @@ void RunPagedRows(Database& database, const PresetListRequest& request, PresetLi
                   const std::function<void(PresetListResult&&)>& firstPage, bool& namesRun)
 {
     result.rows.reserve(request.firstRows);
-    if (request.rankedRowsQuery.empty() ||
-        !ReadRankedFirstRows(database, request.rankedRowsQuery, request.firstRows, result.rows))
+    const bool walk = !request.rankedRowsQuery.empty() &&
+                      (request.searchCandidatesQuery.empty() ||
+                       static_cast<std::size_t>(std::max(0, database.ExecuteInt(request.searchCandidatesQuery))) >=
+                           request.walkCandidates);
+    if (!walk || !ReadRankedFirstRows(database, request.rankedRowsQuery, request.firstRows, result.rows))
         database.execute(request.resultQuery + " LIMIT " + std::to_string(request.firstRows), PresetResultRowsCallback,
                          &result.rows);
     if (result.rows.size() < request.firstRows)
@@ -485,10 +489,23 @@ void PresetListWorker::DoWork()
             result = {};
         }
     }
+    const bool searchIndexed = request->searchIndexed && !failed;
     // Overtaken meanwhile: the newer request hands back instead.
-    if (request->generation != mNewest.load() || mStop)
-        return;
-    HandOver(std::move(*request), std::move(result), failed);
+    if (request->generation == mNewest.load() && !mStop)
+        HandOver(std::move(*request), std::move(result), failed);
+    // After the hand-over, and never waiting for another writer of the file:
+    // the next request may be posted meanwhile.
+    if (searchIndexed && !mStop)
+    {
+        try
+        {
+            PresetDatabaseSchema::ApplySearchIndexChanges(mDatabase, false);
+        }
+        catch (const std::exception& error)
+        {
+            VLOG(kDatabaseChannel, kLogWarning, "The search index was not brought up to date: ", error.what());
+        }
+    }
 }
 
 void PresetListWorker::HandOver(PresetListRequest&& request, PresetListResult&& result, bool failed)

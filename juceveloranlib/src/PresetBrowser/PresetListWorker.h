@@ -94,10 +94,19 @@ struct PresetListRequest
     std::string countQuery;
     std::string keysQuery;
     std::string rowsQuery;
-    // Paged, a search in name order: the result query without the rank
-    // term, so in the name index's order; the first rows are read from it
-    // (the rows of the first rank, then of the second) instead.
+    // Paged, a search in name order or in the order of a lookup's names
+    // (see PlanPresetList): the result query without the rank term (nor the
+    // side index's pre-selection), so in an index's order; the first rows
+    // are read from it (the rows of the first rank, then of the second)
+    // instead. Unless the count query (a single number) gives fewer than
+    // walkCandidates presets that the search may find: the result query
+    // then sorts those.
     std::string rankedRowsQuery;
+    std::string searchCandidatesQuery;
+    std::size_t walkCandidates = 0;
+    // The conditions pick their rows through the side index of the searched
+    // texts: the changes it has noted are applied after the request.
+    bool searchIndexed = false;
     // Paged: one row of the count of rows (the count query's) and the
     // distinct type, subtype, pack and designer keys of all rows, each a
     // comma-separated list, read before the sorted keys so that the panels

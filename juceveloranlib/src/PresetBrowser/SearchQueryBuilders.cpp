@@ -1,6 +1,7 @@
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <cctype>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -80,6 +81,94 @@ std::string BuildSearchRankColumn(const std::string& searchText)
     const std::string literal = SqlText(pattern);
     return ", CASE WHEN REPLACE(LOWER(pi.name), ' ', '') LIKE " + literal +
            " THEN 1 WHEN REPLACE(LOWER(pi.comment), ' ', '') LIKE " + literal + " THEN 2 END search_found ";
+}
+
+namespace
+{
+// The pattern's text as BuildSearchRankColumn makes it, without the % signs
+// around it.
+std::string SearchedPattern(const std::string& searchText)
+{
+    std::string pattern;
+    for (const char c : searchText)
+        if (c != ' ' && c != '\0')
+            pattern.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return pattern;
+}
+
+// The count of characters of a valid UTF-8 text; nullopt for any other.
+std::optional<std::size_t> Utf8Length(const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count)
+    {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size())
+            return std::nullopt;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return std::nullopt;
+        i += length;
+    }
+    return count;
+}
+} // namespace
+
+std::string BuildSearchIndexMatch(const std::string& searchText)
+{
+    // The trigram index finds runs of three characters or more; LIKE's
+    // wildcards split the pattern into such runs, each of which any match
+    // holds as it is.
+    const std::string pattern = SearchedPattern(searchText);
+    if (!Utf8Length(pattern))
+        return {};
+    std::string match;
+    std::size_t start = 0;
+    while (start <= pattern.size())
+    {
+        std::size_t end = pattern.find_first_of("%_", start);
+        if (end == std::string::npos)
+            end = pattern.size();
+        const std::string run = pattern.substr(start, end - start);
+        if (Utf8Length(run).value_or(0) >= 3)
+        {
+            std::string phrase = "\"";
+            for (const char c : run)
+            {
+                if (c == '"')
+                    phrase += '"';
+                phrase += c;
+            }
+            phrase += '"';
+            match += (match.empty() ? "" : " AND ") + phrase;
+        }
+        start = end + 1;
+    }
+    return match;
+}
+
+std::string BuildSearchIndexCondition(const std::string& searchText)
+{
+    const std::string match = BuildSearchIndexMatch(searchText);
+    if (match.empty())
+        return {};
+    return "pi.key_id IN (SELECT rowid FROM Preset_Search WHERE Preset_Search MATCH " + SqlText(match) +
+           " UNION ALL SELECT preset_key FROM Preset_Search_Changes)";
+}
+
+std::string BuildSearchIndexCountQuery(const std::string& searchText, std::size_t limit)
+{
+    const std::string match = BuildSearchIndexMatch(searchText);
+    if (match.empty())
+        return {};
+    const std::string bound = std::to_string(limit);
+    return "SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM Preset_Search WHERE Preset_Search MATCH " + SqlText(match) +
+           " LIMIT " + bound + ")) + (SELECT COUNT(*) FROM (SELECT 1 FROM Preset_Search_Changes LIMIT " + bound + "))";
 }
 
 std::string BuildSearchColumns(const std::string& searchText)

@@ -55,9 +55,19 @@ std::string One(Database& db, const std::string& sql)
     return rows.empty() ? std::string("<none>") : rows.front();
 }
 
+// The schema's tables; the side index of the searched texts apart.
 std::vector<std::string> OurTables(Database& db)
 {
-    return Rows(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
+    return Rows(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND name NOT "
+                    "LIKE 'Preset\\_Search%' ESCAPE '\\' ORDER BY rowid");
+}
+
+// The side index's entries in the schema: its table (with the tables of the
+// module), the noted changes and the triggers.
+std::vector<std::string> SearchIndexEntries(Database& db)
+{
+    return Rows(db, "SELECT type || ' ' || name FROM sqlite_master WHERE name LIKE 'Preset\\_Search%' ESCAPE '\\' OR "
+                    "type = 'trigger' ORDER BY name");
 }
 
 std::vector<std::string> OurIndexes(Database& db)
@@ -444,6 +454,16 @@ void ExpectCurrentSchema(Database& db)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(indexes, expected);
     EXPECT_EQ(Schema::ReadUserVersion(db), 47);
+    // The side index, filled with every preset and without changes left.
+    EXPECT_EQ(SearchIndexEntries(db),
+              (std::vector<std::string>{"table Preset_Search", "table Preset_Search_Changes",
+                                        "table Preset_Search_config", "table Preset_Search_content",
+                                        "table Preset_Search_data", "table Preset_Search_docsize",
+                                        "table Preset_Search_idx", "trigger preset_search_added",
+                                        "trigger preset_search_changed", "trigger preset_search_removed"}));
+    EXPECT_TRUE(Schema::HasSearchIndex(db));
+    EXPECT_EQ(Count(db, "Preset_Search"), Count(db, "Preset_Id"));
+    EXPECT_EQ(Count(db, "Preset_Search_Changes"), 0);
 }
 
 // A hand-made file of an older layout: a few tables, an index, rows, the given version.

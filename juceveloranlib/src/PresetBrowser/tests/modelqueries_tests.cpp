@@ -114,7 +114,7 @@ TEST_F(ModelTest, HostileNamesAreStoredAsTheyAre)
     EXPECT_EQ(tables.mLegacyTypes.count("Le'gacy"), 1u);
     EXPECT_EQ(tables.mSubtypes.count({"Sub'type", tables.mTypes.at("Ty'pe")}), 1u);
     // Every table is still there.
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), 32);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), 39);
     mModel->RenamePack("x'y", "z'; --");
     EXPECT_EQ(mModel->GetPackKeyId("z'; --", true).empty(), false);
 }
@@ -379,7 +379,7 @@ TEST_F(ModelTest, UpdatePreset)
     mModel->UpdatePreset(keyText, "1; DROP TABLE Packs", true, "", 45, "", "", "", "", "", named, "", false, false, 84,
                          0, 0, 1, 1, {}, false);
     EXPECT_EQ(Single("SELECT time_last_save FROM Preset_Id"), "43");
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), 32);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), 39);
 }
 
 TEST_F(ModelTest, FavoriteFlags)

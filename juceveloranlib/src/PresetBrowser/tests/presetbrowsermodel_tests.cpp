@@ -34,7 +34,11 @@ std::uint32_t FirstEffectInstrument()
 TEST_F(ModelTest, ConstructionCreatesSchemaAndRegistersInstruments)
 {
     EXPECT_EQ(Count("PRAGMA user_version"), PresetDatabaseSchema::kSchemaVersion);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), 32);
+    // The schema's tables and the side index of the searched texts.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'Preset\\_Search%' "
+                    "ESCAPE '\\'"),
+              32);
+    EXPECT_TRUE(PresetDatabaseSchema::HasSearchIndex(mModel->mDatabase));
     EXPECT_EQ(mModel->mInstrumentKeys, std::vector<std::string>{"84"});
     EXPECT_EQ(Single("SELECT name || '|' || display_name || '|' || version || '|' || category_id FROM Instruments "
                      "WHERE key_id = 84"),
