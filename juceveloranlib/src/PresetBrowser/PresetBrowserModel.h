@@ -265,8 +265,9 @@ std::string BuildSearchColumns(const std::string& searchText);
 // phrase. Empty when there is none (the search then reads every preset).
 std::string BuildSearchIndexMatch(const std::string& searchText);
 // The condition that limits a search to the presets the side index finds
-// for it, or changed since the index was brought up to date; empty as the
-// match is. The search's own condition stays the exact test.
+// for it (looked up by the match, or by a scan of the index's texts for
+// shorter runs), or changed since the index was brought up to date; empty
+// for an empty pattern. The search's own condition stays the exact test.
 std::string BuildSearchIndexCondition(const std::string& searchText);
 // How many presets the condition lets through, counted up to the limit.
 std::string BuildSearchIndexCountQuery(const std::string& searchText, std::size_t limit);

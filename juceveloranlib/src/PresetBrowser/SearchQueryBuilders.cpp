@@ -152,23 +152,41 @@ std::string BuildSearchIndexMatch(const std::string& searchText)
     return match;
 }
 
-std::string BuildSearchIndexCondition(const std::string& searchText)
+namespace
+{
+// The presets whose searched texts may hold the search's: from the trigram
+// index for runs it can look up; otherwise (runs of one or two characters)
+// by a scan of the texts the index stores, which are the very texts the
+// search compares, far cheaper than the result query's rows and joins.
+std::string SearchCandidates(const std::string& searchText)
 {
     const std::string match = BuildSearchIndexMatch(searchText);
-    if (match.empty())
+    if (!match.empty())
+        return "SELECT rowid FROM Preset_Search WHERE Preset_Search MATCH " + SqlText(match);
+    const std::string pattern = SearchedPattern(searchText);
+    if (pattern.empty())
         return {};
-    return "pi.key_id IN (SELECT rowid FROM Preset_Search WHERE Preset_Search MATCH " + SqlText(match) +
-           " UNION ALL SELECT preset_key FROM Preset_Search_Changes)";
+    const std::string literal = SqlText("%" + pattern + "%");
+    return "SELECT id FROM Preset_Search_content WHERE c0 LIKE " + literal + " OR c1 LIKE " + literal;
+}
+} // namespace
+
+std::string BuildSearchIndexCondition(const std::string& searchText)
+{
+    const std::string candidates = SearchCandidates(searchText);
+    if (candidates.empty())
+        return {};
+    return "pi.key_id IN (" + candidates + " UNION ALL SELECT preset_key FROM Preset_Search_Changes)";
 }
 
 std::string BuildSearchIndexCountQuery(const std::string& searchText, std::size_t limit)
 {
-    const std::string match = BuildSearchIndexMatch(searchText);
-    if (match.empty())
+    const std::string candidates = SearchCandidates(searchText);
+    if (candidates.empty())
         return {};
     const std::string bound = std::to_string(limit);
-    return "SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM Preset_Search WHERE Preset_Search MATCH " + SqlText(match) +
-           " LIMIT " + bound + ")) + (SELECT COUNT(*) FROM (SELECT 1 FROM Preset_Search_Changes LIMIT " + bound + "))";
+    return "SELECT (SELECT COUNT(*) FROM (" + candidates + " LIMIT " + bound +
+           ")) + (SELECT COUNT(*) FROM (SELECT 1 FROM Preset_Search_Changes LIMIT " + bound + "))";
 }
 
 std::string BuildSearchColumns(const std::string& searchText)

@@ -49,7 +49,9 @@ TEST(SearchIndexMatchTest, RunsBetweenTheWildcardsAreQuotedPhrases)
     };
     for (const Case& c : cases)
         EXPECT_EQ(BuildSearchIndexMatch(c.text), c.match) << c.text;
-    EXPECT_TRUE(BuildSearchIndexCondition("ab").empty());
+    // Shorter runs are found by a scan of the texts the index holds.
+    EXPECT_NE(BuildSearchIndexCondition("ab").find("Preset_Search_content WHERE c0 LIKE '%ab%'"), std::string::npos);
+    EXPECT_TRUE(BuildSearchIndexCondition(" ").empty());
     EXPECT_NE(BuildSearchIndexCondition("o'brien").find("MATCH '\"o''brien\"'"), std::string::npos);
 }
 
