@@ -459,14 +459,15 @@ BENCHMARK(BM_ControllerClickToFirstRowsBySort)
     ->Unit(benchmark::kMillisecond);
 
 // A keystroke of a search in name order up to its first rows: a text most
-// names hold (0), one of about a thousand presets (1) and one none holds
-// (2), which reads every preset.
+// names hold (0), one of about a thousand presets (1), one none holds (2),
+// and two of two letters, one that none holds (3) and one that some do (4):
+// too short for the trigram index, they scan the texts it stores.
 void BM_ControllerSearchToFirstRows(benchmark::State& state)
 {
     ExposedController& controller = Databases().Get(state.range(0), 1);
     Reset(controller, kAllPanels);
     PresetBrowserModel& model = controller.GetModel();
-    static const char* const kTexts[] = {"a", "ke", "zzq"};
+    static const char* const kTexts[] = {"a", "ke", "zzq", "zq", "qu"};
     controller.SetSearchText(kTexts[state.range(1)]);
     for (auto _ : state)
     {
@@ -485,7 +486,7 @@ void BM_ControllerSearchToFirstRows(benchmark::State& state)
 }
 BENCHMARK(BM_ControllerSearchToFirstRows)
     ->ArgNames({"presets", "text"})
-    ->ArgsProduct({{100000}, {0, 1, 2}})
+    ->ArgsProduct({{100000}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
 
 // The same keystroke in other orders (sort column as above, liked presets

@@ -694,7 +694,8 @@ PresetListRequest PresetBrowserController::PlanPresetList(const std::string& tex
         // Few presets that may match are sorted sooner than found by the walk.
         if (searchIndexed)
         {
-            request.searchCandidatesQuery = BuildSearchIndexCountQuery(text, kWalkCandidates);
+            request.searchCandidatesQuery = BuildSearchCandidateKeysQuery(text, kWalkCandidates);
+            request.searchCandidatesCondition = indexed;
             request.walkCandidates = kWalkCandidates;
         }
     }

@@ -269,8 +269,8 @@ std::string BuildSearchIndexMatch(const std::string& searchText);
 // shorter runs), or changed since the index was brought up to date; empty
 // for an empty pattern. The search's own condition stays the exact test.
 std::string BuildSearchIndexCondition(const std::string& searchText);
-// How many presets the condition lets through, counted up to the limit.
-std::string BuildSearchIndexCountQuery(const std::string& searchText, std::size_t limit);
+// The keys of the presets the condition lets through, at most limit of them.
+std::string BuildSearchCandidateKeysQuery(const std::string& searchText, std::size_t limit);
 // The joins of the result query (types, subtypes, instruments, packs,
 // variations, sound designers and the instrument's featured presets).
 std::string FullJoins(std::int32_t instrumentKey);

@@ -270,10 +270,7 @@ void RunPagedRows(Database& database, const PresetListRequest& request, PresetLi
                   const std::function<void(PresetListResult&&)>& firstPage, bool& namesRun)
 {
     result.rows.reserve(request.firstRows);
-    const bool walk = !request.rankedRowsQuery.empty() &&
-                      (request.searchCandidatesQuery.empty() ||
-                       static_cast<std::size_t>(std::max(0, database.ExecuteInt(request.searchCandidatesQuery))) >=
-                           request.walkCandidates);
+    const bool walk = !request.rankedRowsQuery.empty();
     if (!walk || !ReadRankedFirstRows(database, request.rankedRowsQuery, request.firstRows, result.rows))
         database.execute(request.resultQuery + " LIMIT " + std::to_string(request.firstRows), PresetResultRowsCallback,
                          &result.rows);
@@ -354,11 +351,54 @@ void RunPagedRows(Database& database, const PresetListRequest& request, PresetLi
 }
 } // namespace
 
-PresetListResult RunPresetList(Database& database, const PresetListRequest& request,
+namespace
+{
+// The presets a search may find, read once: many, and the first rows are
+// walked along the order's index; few, and every query of the request names
+// their keys instead of reading the side index again. Nothing to change
+// when the request has no candidates query or it fails.
+std::optional<PresetListRequest> WithSearchCandidates(Database& database, const PresetListRequest& request)
+{
+    if (request.searchCandidatesQuery.empty() || request.searchCandidatesCondition.empty())
+        return std::nullopt;
+    Statement statement(database, request.searchCandidatesQuery);
+    if (!statement.IsValid())
+        return std::nullopt;
+    std::string keys;
+    std::size_t count = 0;
+    std::int32_t step = Sqlite::kOk;
+    while ((step = statement.Step()) == Sqlite::kRow)
+    {
+        const std::string key = statement.ColumnText(0);
+        if (key.empty() || key.find_first_not_of("-0123456789") != std::string::npos)
+            return std::nullopt;
+        keys += (count++ == 0 ? "" : ",") + key;
+    }
+    if (step != Sqlite::kDone && step != Sqlite::kOk)
+        return std::nullopt;
+    PresetListRequest named(request);
+    named.searchCandidatesQuery.clear();
+    if (count >= request.walkCandidates)
+        return named;
+    named.rankedRowsQuery.clear();
+    const std::string condition = "pi.key_id IN (" + keys + ")";
+    for (std::string* query :
+         {&named.resultQuery, &named.combinationsQuery, &named.baseCondition, &named.countQuery, &named.keysQuery,
+          &named.rowsQuery, &named.rowNamesQuery, &named.matching.characteristics.query,
+          &named.matching.characteristicsManyQuery, &named.matching.variations.query, &named.matching.types.query,
+          &named.matching.packs.query, &named.matching.designers.query})
+        ReplaceAll(*query, request.searchCandidatesCondition, condition);
+    return named;
+}
+} // namespace
+
+PresetListResult RunPresetList(Database& database, const PresetListRequest& given,
                                const std::function<bool()>& overtaken,
                                const std::function<void(PresetListResult&&)>& firstPage)
 {
     CTiming timing("Time to filterPresetList", 1, true);
+    const std::optional<PresetListRequest> named = WithSearchCandidates(database, given);
+    const PresetListRequest& request = named ? *named : given;
     PresetListResult result;
     const bool paged = request.paged && !request.limitToOne;
     ResultRowNames rowNames;

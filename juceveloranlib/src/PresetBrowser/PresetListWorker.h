@@ -98,11 +98,13 @@ struct PresetListRequest
     // (see PlanPresetList): the result query without the rank term (nor the
     // side index's pre-selection), so in an index's order; the first rows
     // are read from it (the rows of the first rank, then of the second)
-    // instead. Unless the count query (a single number) gives fewer than
-    // walkCandidates presets that the search may find: the result query
-    // then sorts those.
+    // instead. Unless the candidates query (the keys of the presets the
+    // search may find, at most walkCandidates) gives fewer: every query
+    // then names those keys in place of searchCandidatesCondition, so that
+    // the side index is read once, and the result query sorts them.
     std::string rankedRowsQuery;
     std::string searchCandidatesQuery;
+    std::string searchCandidatesCondition;
     std::size_t walkCandidates = 0;
     // The conditions pick their rows through the side index of the searched
     // texts: the changes it has noted are applied after the request.

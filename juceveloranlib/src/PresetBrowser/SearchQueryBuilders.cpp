@@ -179,14 +179,13 @@ std::string BuildSearchIndexCondition(const std::string& searchText)
     return "pi.key_id IN (" + candidates + " UNION ALL SELECT preset_key FROM Preset_Search_Changes)";
 }
 
-std::string BuildSearchIndexCountQuery(const std::string& searchText, std::size_t limit)
+std::string BuildSearchCandidateKeysQuery(const std::string& searchText, std::size_t limit)
 {
     const std::string candidates = SearchCandidates(searchText);
     if (candidates.empty())
         return {};
-    const std::string bound = std::to_string(limit);
-    return "SELECT (SELECT COUNT(*) FROM (" + candidates + " LIMIT " + bound +
-           ")) + (SELECT COUNT(*) FROM (SELECT 1 FROM Preset_Search_Changes LIMIT " + bound + "))";
+    return "SELECT * FROM (" + candidates + " UNION ALL SELECT preset_key FROM Preset_Search_Changes) LIMIT " +
+           std::to_string(limit);
 }
 
 std::string BuildSearchColumns(const std::string& searchText)
