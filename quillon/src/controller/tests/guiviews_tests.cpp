@@ -124,8 +124,8 @@ TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
     auto drag = [&](KnobView& view, std::uint32_t parameter) {
         Drag result;
         PluginMessageLoop::GetInstance().RunLocked([&] {
-            auto* controller = dynamic_cast<Veloran::WrapperLib::RidedGuiParamController*>(
-                &view.GetParameterController(parameter));
+            auto* controller =
+                dynamic_cast<Veloran::WrapperLib::RidedGuiParamController*>(&view.GetParameterController(parameter));
             ASSERT_NE(controller, nullptr);
             // What the instance's start still had on its way to the view
             // (late on a busy machine) is shown first, as a frame would.
@@ -142,9 +142,9 @@ TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
             result.mShownAfter = view.Count();
         });
         const std::string text = std::to_string(parameter);
-        EXPECT_EQ(Calls(), (std::vector<std::string>{"begin " + text, "perform " + text, "perform " + text,
-                                                     "perform " + text, "perform " + text, "perform " + text,
-                                                     "end " + text}));
+        EXPECT_EQ(Calls(),
+                  (std::vector<std::string>{"begin " + text, "perform " + text, "perform " + text, "perform " + text,
+                                            "perform " + text, "perform " + text, "end " + text}));
         EXPECT_EQ(mHandler.mValues.size(), 5u);
         if (!mHandler.mValues.empty())
             EXPECT_DOUBLE_EQ(mHandler.mValues.back(), 0.5);
