@@ -49,6 +49,18 @@ constexpr int16 kAlternateKey = 1 << 1;
 constexpr int16 kCommandKey = 1 << 2;
 constexpr int16 kControlKey = 1 << 3;
 
+// The toolkit keeps the held mouse buttons process-wide, from the presses and
+// releases its windows hear. A release that reached no window of ours (an
+// editor closed under a held button) leaves a button down for every editor
+// after it: the first move would be taken for a drag and the first click
+// lost. The X server knows what is held; the toolkit then also reads it again
+// at the next move.
+void ForgetMouseButtonsNotHeld()
+{
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        (void)juce::ModifierKeys::getCurrentModifiersRealtime();
+}
+
 // Keys the host hands over: VST 3 virtual key codes to the toolkit's.
 int ToolkitKeyCode(char16 key, int16 keyCode)
 {
@@ -193,6 +205,7 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
     if (isOnDesktop())
         removeFromDesktop();
     mPlatformType = type;
+    ForgetMouseButtonsNotHeld();
     setOpaque(true);
     setVisible(false);
     mParentWindow = window;
@@ -247,6 +260,7 @@ void RidedBaseView::DoRemoved()
     // window destroyed under the toolkit's peer ends in X errors.
     if (isOnDesktop())
         removeFromDesktop();
+    ForgetMouseButtonsNotHeld();
     const bool wasAttached = systemWindow != nullptr;
     mParentWindow = 0;
     systemWindow = nullptr;

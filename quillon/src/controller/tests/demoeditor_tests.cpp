@@ -1998,6 +1998,30 @@ TEST_F(DemoBrowserTest, ARowClickedLoadsThePresetAndTheInformationViewerShowsIts
     EXPECT_TRUE(WaitFor([&] { return shownName() == "Muted Lead"; })) << shownName();
 }
 
+// An editor closed while a button is still held never hears its release:
+// the editor of the next instance, in the same process, still takes the
+// first click of its user (here "Presets" after the first editor's
+// "Samples"), and its pointer's moves stay moves.
+TEST_F(DemoBrowserTest, TheNextInstancesEditorTakesItsFirstClickAfterAnEditorClosedUnderAHeldButton)
+{
+    Open();
+    ASSERT_TRUE(mPointer.IsOpen());
+    mOrigin = mPointer.OriginOf(mWindow->Handle());
+    Rest();
+    mPointer.Move(mOrigin + CentreOf("Samples Button"));
+    mPointer.Button(true);
+    ASSERT_TRUE(WaitFor([&] { return OnMessageThread([&] { return Find("Samples Panel").isShowing(); }); }));
+    Close();
+    Stop();
+    mPointer.Button(false);
+
+    Start(mHost.get());
+    ASSERT_FALSE(HasFatalFailure());
+    mComponent->setComponentHandler(&mHostHandler);
+    OpenTheBrowser();
+    EXPECT_GE(Names().size(), 10u);
+}
+
 // ---- Saving a preset -------------------------------------------------------------------------------------
 
 // "Save As" of the preset browser opens the save pop-up on the edited sound;
