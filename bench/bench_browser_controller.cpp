@@ -408,6 +408,41 @@ BENCHMARK(BM_ControllerClickToFirstRows)
     ->ArgsProduct({{10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// A click on a panel's name up to the list's first rows (the count and the
+// panels' names follow): a type, a pack or a designer (panel 0, 1, 2)
+// selected alone, in name order.
+void BM_ControllerFilterClickToFirstRows(benchmark::State& state)
+{
+    ExposedController& controller = Databases().Get(state.range(0), 1);
+    Reset(controller, kAllPanels);
+    const Panel panels[] = {Panel::Types, Panel::Packs, Panel::Designers};
+    SmartFilledController& filter = FilterOf(controller, panels[state.range(1)]);
+    const std::string names[] = {filter.GetNames().at(0), filter.GetNames().at(1)};
+    bool toggle = false;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        filter.ToggleSelected(names[toggle ? 1 : 0], false, false);
+        toggle = !toggle;
+        state.ResumeTiming();
+        PresetListRequest request = controller.PlanPresetListUpdate();
+        PresetListResult first;
+        RunPresetList(
+            controller.GetModel().mDatabase, request, [] { return true; },
+            [&first](PresetListResult&& ahead) { first = std::move(ahead); });
+        if (!first.firstPage)
+            first = RunPresetList(controller.GetModel().mDatabase, request);
+        controller.ApplyPresetList(request, std::move(first));
+        benchmark::DoNotOptimize(controller.GetModel().mResults.size());
+    }
+    state.counters["rows"] = static_cast<double>(controller.GetModel().mResults.size());
+    Reset(controller, kAllPanels);
+}
+BENCHMARK(BM_ControllerFilterClickToFirstRows)
+    ->ArgNames({"presets", "panel"})
+    ->ArgsProduct({{100000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
 // The same click for every order the list offers, up to its first rows
 // (their count and the panels' names follow): sort column (1 name, 2 type
 // then subtype, 3 designer, 4 instrument, 5 bank, 6 featured then name),

@@ -345,6 +345,14 @@ const std::vector<IndexDefinition>& FilterIndexes()
          "CREATE INDEX IF NOT EXISTS pid_designer_order ON Preset_Id (instrument_key, sound_designer)"},
         {"pid_pack_order", "Preset_Id", "instrument_key,pack",
          "CREATE INDEX IF NOT EXISTS pid_pack_order ON Preset_Id (instrument_key, pack)"},
+        // A list filtered by one bank or one designer reads its first rows in
+        // name order from that bank's or designer's presets instead of
+        // sorting them all.
+        {"pid_pack_name_order", "Preset_Id", "instrument_key,pack,LOWER(name)",
+         "CREATE INDEX IF NOT EXISTS pid_pack_name_order ON Preset_Id (instrument_key, pack, LOWER(name))"},
+        {"pid_designer_name_order", "Preset_Id", "instrument_key,sound_designer,LOWER(name)",
+         "CREATE INDEX IF NOT EXISTS pid_designer_name_order ON Preset_Id (instrument_key, sound_designer, "
+         "LOWER(name))"},
         {"type_name_order", "Types_V2", "LOWER(name)",
          "CREATE INDEX IF NOT EXISTS type_name_order ON Types_V2 (LOWER(name))"},
         {"designer_name_order", "Sound_Designers", "LOWER(name)",

@@ -349,6 +349,9 @@ const std::vector<std::string>& ExpectedIndexes()
                                                      "LOWER(name))",
                                                      "pid_designer_order:Preset_Id(instrument_key,sound_designer)",
                                                      "pid_pack_order:Preset_Id(instrument_key,pack)",
+                                                     "pid_pack_name_order:Preset_Id(instrument_key,pack,LOWER(name))",
+                                                     "pid_designer_name_order:Preset_Id(instrument_key,sound_designer,"
+                                                     "LOWER(name))",
                                                      "type_name_order:Types_V2(LOWER(name))",
                                                      "designer_name_order:Sound_Designers(LOWER(name))",
                                                      "pack_name_order:Packs(LOWER(name))",
@@ -493,10 +496,10 @@ TEST_F(DatabaseTest, NewFileGetsTheWholeSchema)
     EXPECT_EQ(Schema::CheckSchemaVersion(db), Schema::VersionCheck::Created);
     ExpectCurrentSchema(db);
     EXPECT_EQ(OurTables(db).size(), 32u);
-    EXPECT_EQ(OurIndexes(db).size(), 20u);
+    EXPECT_EQ(OurIndexes(db).size(), 22u);
     EXPECT_EQ(Schema::Tables().size(), 32u);
     EXPECT_EQ(Schema::Indexes().size(), 6u);
-    EXPECT_EQ(Schema::FilterIndexes().size(), 14u);
+    EXPECT_EQ(Schema::FilterIndexes().size(), 16u);
 }
 
 TEST_F(DatabaseTest, CreationIsLoggedPerTable)
@@ -617,11 +620,11 @@ TEST_F(DatabaseTest, CurrentFileWithoutFilterIndexesGainsThem)
         std::size_t indexesLeft;
     } cases[] = {
         {"none of them", {}, 6u},
-        {"no link index", {"pc_characteristic"}, 19u},
+        {"no link index", {"pc_characteristic"}, 21u},
         {"no sort order indexes",
          {"pid_liked_name_order", "pid_liked_name_order_desc", "pid_designer_order", "pid_pack_order",
-          "type_name_order", "designer_name_order", "pack_name_order", "featured_order", "pid_other_factory",
-          "pid_other_liked"},
+          "pid_pack_name_order", "pid_designer_name_order", "type_name_order", "designer_name_order", "pack_name_order",
+          "featured_order", "pid_other_factory", "pid_other_liked"},
          10u},
     };
     for (const auto& c : cases)
