@@ -409,20 +409,27 @@ BENCHMARK(BM_ControllerClickToFirstRows)
     ->Unit(benchmark::kMillisecond);
 
 // A click on a panel's name up to the list's first rows (the count and the
-// panels' names follow): a type, a pack or a designer (panel 0, 1, 2)
-// selected alone, in name order.
+// panels' names follow): a type, a pack, a designer or a characteristic
+// (panel 0, 1, 2, 3) selected alone, in name order; with two selected (1 as
+// the second argument), the first name stays selected while the second
+// comes and goes.
 void BM_ControllerFilterClickToFirstRows(benchmark::State& state)
 {
     ExposedController& controller = Databases().Get(state.range(0), 1);
     Reset(controller, kAllPanels);
-    const Panel panels[] = {Panel::Types, Panel::Packs, Panel::Designers};
+    const Panel panels[] = {Panel::Types, Panel::Packs, Panel::Designers, Panel::Characteristics};
     SmartFilledController& filter = FilterOf(controller, panels[state.range(1)]);
     const std::string names[] = {filter.GetNames().at(0), filter.GetNames().at(1)};
+    if (state.range(2) != 0)
+        filter.ToggleSelected(names[0], false, false);
     bool toggle = false;
     for (auto _ : state)
     {
         state.PauseTiming();
-        filter.ToggleSelected(names[toggle ? 1 : 0], false, false);
+        if (state.range(2) == 0)
+            filter.ToggleSelected(names[toggle ? 1 : 0], false, false);
+        else
+            filter.ToggleSelected(names[1], true, false);
         toggle = !toggle;
         state.ResumeTiming();
         PresetListRequest request = controller.PlanPresetListUpdate();
@@ -439,8 +446,8 @@ void BM_ControllerFilterClickToFirstRows(benchmark::State& state)
     Reset(controller, kAllPanels);
 }
 BENCHMARK(BM_ControllerFilterClickToFirstRows)
-    ->ArgNames({"presets", "panel"})
-    ->ArgsProduct({{100000}, {0, 1, 2}})
+    ->ArgNames({"presets", "panel", "two"})
+    ->ArgsProduct({{100000}, {0, 1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The same click for every order the list offers, up to its first rows
