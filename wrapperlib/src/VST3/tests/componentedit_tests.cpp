@@ -857,9 +857,22 @@ TEST_F(ComponentEditEngineTest, AMacroDraggedInTheEditorHasTheHostReadItsDestina
     PluginMessageLoop::GetInstance().RunLocked([&] { source = mComponent->RegisterController(macro, &view); });
     ASSERT_GE(source, static_cast<std::uint32_t>(kEditOriginFirstController));
     const std::string id = std::to_string(macro);
+    UndoSystem* undo = mComponent->GetUndoSystem();
+    ASSERT_NE(undo, nullptr);
     for (const float end : {1.0f, 0.0f})
     {
         SCOPED_TRACE(end);
+        // A change within the undo system's window of the last one joins its
+        // step: each drag is a step of its own, as a user's two drags are.
+        const auto closed = [&] {
+            bool result = false;
+            PluginMessageLoop::GetInstance().RunLocked([&] { result = undo->ShouldCloseTransaction(); });
+            return result;
+        };
+        const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!closed() && std::chrono::steady_clock::now() < due)
+            Testing::LetTheMessageThreadRun();
+        ASSERT_TRUE(closed());
         std::vector<double> read;
         ReadOnRestart(destinations, read);
         mHandler.mCalls.clear();
@@ -896,8 +909,6 @@ TEST_F(ComponentEditEngineTest, AMacroDraggedInTheEditorHasTheHostReadItsDestina
     }
 
     // Undo takes the last drag back: the host reads the destinations again.
-    UndoSystem* undo = mComponent->GetUndoSystem();
-    ASSERT_NE(undo, nullptr);
     std::vector<double> read;
     ReadOnRestart(destinations, read);
     mHandler.mCalls.clear();
