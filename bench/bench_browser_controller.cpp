@@ -119,6 +119,22 @@ SmartFilledController& FilterOf(PresetBrowserController& controller, Panel panel
     }
 }
 
+// A request planned and run up to its first page, which the model takes as
+// the views would; unpaged (or without paging), the whole list.
+void ShowFirstPage(ExposedController& controller, bool paged = true)
+{
+    PresetListRequest request = controller.PlanPresetListUpdate();
+    request.paged = request.paged && paged;
+    PresetListResult first;
+    if (request.paged)
+        RunPresetList(
+            controller.GetModel().mDatabase, request, [] { return true; },
+            [&first](PresetListResult&& ahead) { first = std::move(ahead); });
+    if (!first.firstPage)
+        first = RunPresetList(controller.GetModel().mDatabase, request);
+    controller.ApplyPresetList(request, std::move(first));
+}
+
 // A click on a name of a panel, alternating between two names: the result
 // query and the matching names of the shown panels (all of them is the state
 // before the browser shows a panel). Arguments: presets, shown panels,
@@ -389,16 +405,7 @@ void BM_ControllerClickToFirstRows(benchmark::State& state)
     const bool paged = state.range(1) != 0;
     for (auto _ : state)
     {
-        PresetListRequest request = controller.PlanPresetListUpdate();
-        request.paged = request.paged && paged;
-        PresetListResult first;
-        if (request.paged)
-            RunPresetList(
-                controller.GetModel().mDatabase, request, [] { return true; },
-                [&first](PresetListResult&& ahead) { first = std::move(ahead); });
-        if (!first.firstPage)
-            first = RunPresetList(controller.GetModel().mDatabase, request);
-        controller.ApplyPresetList(request, std::move(first));
+        ShowFirstPage(controller, paged);
         benchmark::DoNotOptimize(controller.GetModel().mResults.size());
     }
     state.counters["rows"] = static_cast<double>(controller.GetModel().mResults.size());
@@ -432,14 +439,7 @@ void BM_ControllerFilterClickToFirstRows(benchmark::State& state)
             filter.ToggleSelected(names[1], true, false);
         toggle = !toggle;
         state.ResumeTiming();
-        PresetListRequest request = controller.PlanPresetListUpdate();
-        PresetListResult first;
-        RunPresetList(
-            controller.GetModel().mDatabase, request, [] { return true; },
-            [&first](PresetListResult&& ahead) { first = std::move(ahead); });
-        if (!first.firstPage)
-            first = RunPresetList(controller.GetModel().mDatabase, request);
-        controller.ApplyPresetList(request, std::move(first));
+        ShowFirstPage(controller);
         benchmark::DoNotOptimize(controller.GetModel().mResults.size());
     }
     state.counters["rows"] = static_cast<double>(controller.GetModel().mResults.size());
@@ -480,14 +480,7 @@ void BM_ControllerClickToFirstRowsBySort(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        PresetListRequest request = controller.PlanPresetListUpdate();
-        PresetListResult first;
-        RunPresetList(
-            model.mDatabase, request, [] { return true; },
-            [&first](PresetListResult&& ahead) { first = std::move(ahead); });
-        if (!first.firstPage)
-            first = RunPresetList(model.mDatabase, request);
-        controller.ApplyPresetList(request, std::move(first));
+        ShowFirstPage(controller);
         benchmark::DoNotOptimize(model.mResults.size());
     }
     state.counters["rows"] = static_cast<double>(model.mResults.size());
@@ -513,14 +506,7 @@ void BM_ControllerSearchToFirstRows(benchmark::State& state)
     controller.SetSearchText(kTexts[state.range(1)]);
     for (auto _ : state)
     {
-        PresetListRequest request = controller.PlanPresetListUpdate();
-        PresetListResult first;
-        RunPresetList(
-            model.mDatabase, request, [] { return true; },
-            [&first](PresetListResult&& ahead) { first = std::move(ahead); });
-        if (!first.firstPage)
-            first = RunPresetList(model.mDatabase, request);
-        controller.ApplyPresetList(request, std::move(first));
+        ShowFirstPage(controller);
         benchmark::DoNotOptimize(model.mResults.size());
     }
     state.counters["rows"] = static_cast<double>(model.mResults.size());
@@ -545,14 +531,7 @@ void BM_ControllerSearchToFirstRowsBySort(benchmark::State& state)
     model.mFavoritesFirst = state.range(3) != 0;
     for (auto _ : state)
     {
-        PresetListRequest request = controller.PlanPresetListUpdate();
-        PresetListResult first;
-        RunPresetList(
-            model.mDatabase, request, [] { return true; },
-            [&first](PresetListResult&& ahead) { first = std::move(ahead); });
-        if (!first.firstPage)
-            first = RunPresetList(model.mDatabase, request);
-        controller.ApplyPresetList(request, std::move(first));
+        ShowFirstPage(controller);
         benchmark::DoNotOptimize(model.mResults.size());
     }
     state.counters["rows"] = static_cast<double>(model.mResults.size());
