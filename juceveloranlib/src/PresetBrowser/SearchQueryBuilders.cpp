@@ -69,24 +69,9 @@ bool IsAliasedInstrument(std::int64_t instrumentKey)
     return kAliasedInstrumentKeys.count(instrumentKey) != 0;
 }
 
-std::string BuildSearchRankColumn(const std::string& searchText)
-{
-    if (searchText.empty())
-        return {};
-    std::string pattern = "%";
-    for (const char c : searchText)
-        if (c != ' ' && c != '\0')
-            pattern.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    pattern += "%";
-    const std::string literal = SqlText(pattern);
-    return ", CASE WHEN REPLACE(LOWER(pi.name), ' ', '') LIKE " + literal +
-           " THEN 1 WHEN REPLACE(LOWER(pi.comment), ' ', '') LIKE " + literal + " THEN 2 END search_found ";
-}
-
 namespace
 {
-// The pattern's text as BuildSearchRankColumn makes it, without the % signs
-// around it.
+// The search's text as it is compared: lowered, without spaces.
 std::string SearchedPattern(const std::string& searchText)
 {
     std::string pattern;
@@ -96,6 +81,24 @@ std::string SearchedPattern(const std::string& searchText)
     return pattern;
 }
 
+// The LIKE operand that finds the searched text anywhere.
+std::string SearchedLikeLiteral(const std::string& searchText)
+{
+    return SqlText("%" + SearchedPattern(searchText) + "%");
+}
+} // namespace
+
+std::string BuildSearchRankColumn(const std::string& searchText)
+{
+    if (searchText.empty())
+        return {};
+    const std::string literal = SearchedLikeLiteral(searchText);
+    return ", CASE WHEN REPLACE(LOWER(pi.name), ' ', '') LIKE " + literal +
+           " THEN 1 WHEN REPLACE(LOWER(pi.comment), ' ', '') LIKE " + literal + " THEN 2 END search_found ";
+}
+
+namespace
+{
 // The count of characters of a valid UTF-8 text; nullopt for any other.
 std::optional<std::size_t> Utf8Length(const std::string& text)
 {
@@ -163,10 +166,9 @@ std::string SearchCandidates(const std::string& searchText)
     const std::string match = BuildSearchIndexMatch(searchText);
     if (!match.empty())
         return "SELECT rowid FROM Preset_Search WHERE Preset_Search MATCH " + SqlText(match);
-    const std::string pattern = SearchedPattern(searchText);
-    if (pattern.empty())
+    if (SearchedPattern(searchText).empty())
         return {};
-    const std::string literal = SqlText("%" + pattern + "%");
+    const std::string literal = SearchedLikeLiteral(searchText);
     return "SELECT id FROM Preset_Search_content WHERE c0 LIKE " + literal + " OR c1 LIKE " + literal;
 }
 } // namespace
