@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "basictools/Resources.h"
+#include "juceveloranlib/src/graphics/TypefaceStore.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 
 #include <ft2build.h>
@@ -40,15 +41,29 @@ bool IsPlainFileName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
 }
+
+// A shipped font's file name; no installed family is named so.
+bool IsFontFileName(const std::string& name)
+{
+    const juce::String text = juce::String::fromUTF8(name.data(), static_cast<int>(name.size()));
+    return text.endsWithIgnoreCase(".ttf") || text.endsWithIgnoreCase(".otf") || text.endsWithIgnoreCase(".ttc");
+}
 } // namespace
 
-ZFont::ZFont()
+// The installed families are listed only when a name asks for one: listing
+// them has the toolkit open every font file on the system.
+const juce::StringArray& ZFont::GetSystemFontNames() const
 {
-    mSystemFontNames = juce::Font::findAllTypefaceNames();
-    mSystemFontNames.sort(false);
-    mSystemFontNames.add("<Sans-Serif>");
-    mSystemFontNames.add("<Serif>");
-    mSystemFontNames.add("<Monospaced>");
+    if (!mSystemFontNamesListed)
+    {
+        mSystemFontNames = juce::Font::findAllTypefaceNames();
+        mSystemFontNames.sort(false);
+        mSystemFontNames.add("<Sans-Serif>");
+        mSystemFontNames.add("<Serif>");
+        mSystemFontNames.add("<Monospaced>");
+        mSystemFontNamesListed = true;
+    }
+    return mSystemFontNames;
 }
 
 bool ZFont::FirstFailure(const std::string& key)
@@ -63,7 +78,7 @@ juce::Font ZFont::GetFont(const std::string& name)
 
     juce::Font font;
     const juce::String juceName = juce::String::fromUTF8(name.data(), static_cast<int>(name.size()));
-    if (mSystemFontNames.contains(juceName))
+    if (!IsFontFileName(name) && GetSystemFontNames().contains(juceName))
     {
         font.setTypefaceName(juceName);
     }
@@ -109,23 +124,25 @@ juce::Typeface::Ptr ZFont::LoadFont(const std::string& name)
     const std::string path = folder + relative;
     CSingleton<VeloranImageManager>::GetInstance()->CheckPathCaseOnce(path);
 
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        throw CException("Failed to open file " + path, kSource, __LINE__);
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size > kMaxFontFileSize)
-        throw CException("Font file too large " + path, kSource, __LINE__);
-    std::vector<char> data(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (size > 0 && !file.read(data.data(), size))
-        throw CException("Failed to open file " + path, kSource, __LINE__);
-    if (!OpensAsFontFace(data))
-        return nullptr;
-    juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor(data.data(), data.size());
-    // A file that is no font gives a typeface without a name.
-    if (typeface == nullptr || typeface->getName().isEmpty())
-        return nullptr;
-    return typeface;
+    return TypefaceStore::FromFile(path, [&]() -> juce::Typeface::Ptr {
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        if (!file)
+            throw CException("Failed to open file " + path, kSource, __LINE__);
+        const std::streamoff size = file.tellg();
+        if (size < 0 || size > kMaxFontFileSize)
+            throw CException("Font file too large " + path, kSource, __LINE__);
+        std::vector<char> data(static_cast<std::size_t>(size));
+        file.seekg(0);
+        if (size > 0 && !file.read(data.data(), size))
+            throw CException("Failed to open file " + path, kSource, __LINE__);
+        if (!OpensAsFontFace(data))
+            return nullptr;
+        juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor(data.data(), data.size());
+        // A file that is no font gives a typeface without a name.
+        if (typeface == nullptr || typeface->getName().isEmpty())
+            return nullptr;
+        return typeface;
+    });
 }
 
 std::string ZFont::GetRequestedName(const juce::Font& font) const

@@ -14,14 +14,13 @@ namespace Veloran::JuceVeloranLib
 {
 // The process-wide font cache of the editor. A font name is the family name
 // of an installed font or the file name of a font shipped in the resources'
-// "fonts/" folder; every font made stays cached until the GUI shuts down.
+// "fonts/" folder; every font made stays cached until the GUI shuts down, and the
+// typefaces of the files for as long as the module is loaded.
 class ZFont : public CSingleton<ZFont>
 {
 public:
     // Font files larger than this are refused (a shipped font is a few hundred kilobytes).
     static constexpr std::int64_t kMaxFontFileSize = 64 * 1024 * 1024;
-
-    ZFont();
 
     // The cached font, an installed family, or the file loaded from "fonts/".
     // A missing file throws "Font " + name + " not existing on folder fonts/";
@@ -37,14 +36,15 @@ public:
     std::string GetRequestedName(const juce::Font& font) const;
     // Typeface name to the name it was first requested under.
     const std::unordered_map<std::string, std::string>& GetTypefaceNames() const { return mTypefaceNames; }
-    const juce::StringArray& GetSystemFontNames() const { return mSystemFontNames; }
+    const juce::StringArray& GetSystemFontNames() const;
 
 private:
     // True the first time a failure of that name is reported.
     bool FirstFailure(const std::string& key);
 
     std::map<std::string, juce::Font> mFonts;
-    juce::StringArray mSystemFontNames;
+    mutable juce::StringArray mSystemFontNames;
+    mutable bool mSystemFontNamesListed = false;
     std::unordered_map<std::string, std::string> mTypefaceNames;
     std::set<std::string> mReportedFailures;
 };

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "juceveloranlib/src/graphics/TypefaceStore.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
 #include "juceveloranlib/src/graphics/ZFont.h"
@@ -113,6 +114,11 @@ ZLookAndFeel::~ZLookAndFeel()
 {
     CSingleton<ZColour>::DestroyInstance();
     CSingleton<ZFont>::DestroyInstance();
+}
+
+juce::Typeface::Ptr ZLookAndFeel::getTypefaceForFont(const juce::Font& font)
+{
+    return TypefaceStore::Shared(juce::LookAndFeel_V3::getTypefaceForFont(font));
 }
 
 // ---- XML, fonts, constants ------------------------------------------------------------

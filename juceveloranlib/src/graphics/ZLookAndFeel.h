@@ -61,6 +61,10 @@ public:
     const std::map<std::string, float>& GetConstants() const { return mConstants; }
     bool UsesDefaultToggleButton() const { return mUseDefaultToggleButton; }
 
+    // The toolkit's typeface for a font it has none cached for, shared with
+    // every later editor of the module (see TypefaceStore).
+    juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override;
+
     // ---- Drawing overrides --------------------------------------------------
     void drawScrollbarButton(juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
                              bool isScrollbarVertical, bool isHighlighted, bool isDown) override;

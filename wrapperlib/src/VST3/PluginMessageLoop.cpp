@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 
 #include "basictools/Log.h"
+#include "basictools/ModuleLifetimeStatic.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include <juce_events/juce_events.h>
@@ -194,15 +195,8 @@ struct PluginMessageLoop::Impl
     }
 };
 
-// Under the thread sanitizer the destructors of this module's statics were
-// seen to run at process exit, after the module was unloaded; there the
-// instance and the atoms' connection live for the process (the thread and
-// the toolkit still end with the last user).
-#if defined(__SANITIZE_THREAD__)
-#define VELORAN_PROCESS_LIFETIME_STATIC(Type, name) static Type& name = *new Type
-#else
-#define VELORAN_PROCESS_LIFETIME_STATIC(Type, name) static Type name
-#endif
+// The instance and the atoms' connection live as long as the module (the
+// thread and the toolkit still end with the last user).
 
 PluginMessageLoop& PluginMessageLoop::GetInstance()
 {

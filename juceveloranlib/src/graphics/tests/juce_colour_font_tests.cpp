@@ -1,5 +1,6 @@
 #include "GraphicsTestSupport.h"
 #include "juceveloranlib/src/graphics/VeloranImageManager.h"
+#include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 
 #include <fstream>
 
@@ -196,4 +197,63 @@ TEST_F(FontTest, AFileThatIsNoFontGivesTheDefaultFontOnce)
     Fonts().GetFont("Broken.ttf");
     EXPECT_EQ(log.Count("Font Broken.ttf could not be loaded."), 1);
     EXPECT_EQ(Fonts().GetTypefaceNames().count(""), 0u) << "nothing is cached for it";
+}
+
+namespace
+{
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+} // namespace
+
+// A font file's typeface outlives the cache that loaded it: the next editor's
+// cache reuses it with the glyphs it learnt, until the file changes.
+TEST_F(FontTest, ALaterCacheReusesAFilesTypefaceUntilTheFileChanges)
+{
+    logtest::TempDir folder;
+    const std::string path = folder.Path() + "/fonts/Shipped.ttf";
+    logtest::WriteFile(folder / "fonts/Shipped.ttf", "this is no font yet");
+    CSingleton<Veloran::Resources>::GetInstance()->SetResourcesFolder(folder.Path() + "/");
+    EXPECT_EQ(Fonts().GetFont("Shipped.ttf").getTypefaceName(), juce::Font().getTypefaceName());
+
+    // A file that failed is read again by the next cache.
+    CSingleton<ZFont>::DestroyInstance();
+    logtest::WriteFile(folder / "fonts/Shipped.ttf", ReadBytes(ContentDir() + "fonts/Inter-Regular.ttf"));
+    const juce::Typeface::Ptr first = Fonts().GetFont("Shipped.ttf").getTypefacePtr();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getName(), "Inter");
+
+    CSingleton<ZFont>::DestroyInstance();
+    EXPECT_EQ(Fonts().GetFont("Shipped.ttf").getTypefacePtr().get(), first.get()) << "the typeface is kept";
+
+    CSingleton<ZFont>::DestroyInstance();
+    logtest::WriteFile(folder / "fonts/Shipped.ttf", ReadBytes(ContentDir() + "fonts/Veloran.ttf"));
+    EXPECT_EQ(Fonts().GetFont("Shipped.ttf").getTypefaceName(), "Veloran") << "a changed file is loaded again";
+}
+
+// The toolkit makes a new typeface for an installed family whenever its caches
+// start again; the look-and-feel answers the one kept for that family and style.
+TEST(TypefaceStoreTest, TheLookAndFeelSharesOneTypefacePerInstalledFamilyAndStyle)
+{
+    const juce::Font plain("DejaVu Sans", 14.0f, juce::Font::plain);
+    const juce::Font bold("DejaVu Sans", 14.0f, juce::Font::bold);
+    juce::Typeface::Ptr kept;
+    for (int editor = 0; editor < 2; ++editor)
+    {
+        // Each editor's look-and-feel is made anew and goes with it.
+        CSingleton<JVL::ZLookAndFeel>::DestroyInstance();
+        JVL::ZLookAndFeel& lookAndFeel = *CSingleton<JVL::ZLookAndFeel>::GetInstance();
+        const juce::Typeface::Ptr regular = lookAndFeel.getTypefaceForFont(plain);
+        ASSERT_NE(regular, nullptr);
+        EXPECT_EQ(regular->getName(), "DejaVu Sans");
+        if (kept == nullptr)
+            kept = regular;
+        EXPECT_EQ(regular.get(), kept.get()) << "editor " << editor;
+        const juce::Typeface::Ptr heavy = lookAndFeel.getTypefaceForFont(bold);
+        EXPECT_NE(heavy.get(), regular.get());
+        EXPECT_EQ(heavy->getStyle(), "Bold");
+    }
+    CSingleton<JVL::ZLookAndFeel>::DestroyInstance();
 }

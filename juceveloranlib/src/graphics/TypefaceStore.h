@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace Veloran::JuceVeloranLib::TypefaceStore
+{
+// The typefaces made from font files, kept as long as the module is loaded:
+// past the editor that made them and past the toolkit's own caches, which go
+// with the last editor. A typeface learns each glyph's outline and kerning
+// the first time it is drawn or measured (for a font with a kerning table
+// that walks its whole character map for every glyph), so a later editor
+// reuses what the first learnt. A file is known by its path, size and time
+// of change: a file that changed is loaded again. A null typeface is not
+// kept, so a file that failed is tried again next time.
+juce::Typeface::Ptr FromFile(const std::string& path, const std::function<juce::Typeface::Ptr()>& load);
+
+// The kept typeface of the same family and style as the one given, which is
+// kept when there is none yet: the toolkit makes a new typeface for an
+// installed font whenever its caches start again, and this one has learnt
+// its glyphs already.
+juce::Typeface::Ptr Shared(juce::Typeface::Ptr made);
+
+// How many typefaces are kept; for the tests.
+std::size_t GetCount();
+} // namespace Veloran::JuceVeloranLib::TypefaceStore
