@@ -271,7 +271,9 @@ TEST_F(SearchIndexTest, TheIndexFollowsAddedRenamedAndRemovedPresets)
     {
         SCOPED_TRACE(applied ? "applied" : "noted");
         if (applied)
+        {
             EXPECT_TRUE(PresetDatabaseSchema::ApplySearchIndexChanges(database));
+        }
         EXPECT_TRUE(Search("crimson").empty());
         EXPECT_EQ(Search("azure"), std::vector<std::string>{"Azure Tide"});
     }

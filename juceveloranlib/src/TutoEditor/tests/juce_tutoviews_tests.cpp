@@ -455,8 +455,10 @@ TEST_F(TutoViewsTest, TheSubstepRowsShowTheStepsFoundButtonsAndTheirSlots)
                 << c.mTutorial << " row " << k;
             EXPECT_EQ(Editor().GetRowSlot(k).isVisible(), found) << c.mTutorial << " row " << k;
             if (found)
+            {
                 EXPECT_EQ(Editor().GetRowSlot(k).getSelectedId(), c.mSlots[static_cast<std::size_t>(k)])
                     << c.mTutorial << " row " << k;
+            }
         }
     }
     // The author's choice in a row's box (what the box's menu does) becomes the step's slot.
@@ -502,7 +504,9 @@ TEST_F(TutoViewsTest, TheExportChooserExportsOnlyIntoAChosenFolder)
         ComponentsTest::Pump(2000, [&answers, i] { return answers.mAnswered == static_cast<int>(i) + 1; });
         ASSERT_EQ(answers.mAnswered, static_cast<int>(i) + 1);
         if (i == 0)
+        {
             EXPECT_TRUE(fs::is_empty(target)) << "cancelled";
+        }
     }
     EXPECT_EQ(answers.mAsked,
               (std::vector<std::string>{

@@ -256,7 +256,9 @@ TEST_F(LegacyTest, ResourcesThatKeepTheirMarkerAreMigratedOnce)
     {
         logtest::LogLine fields;
         if (logtest::ParseLogLine(line + "\n", fields))
+        {
             EXPECT_FALSE(fields.channel == "init" && fields.level == "error") << line;
+        }
     }
     EXPECT_EQ(log.Text().find("ImportLegacyZFV"), std::string::npos) << log.Text();
     EXPECT_EQ(log.Text().find("Couldn't parse legacy playlists"), std::string::npos) << log.Text();

@@ -148,7 +148,9 @@ TEST_F(GuiViewsTest, ADragIsOneGestureTowardsTheHostAndIsUndoable)
                                             "perform " + text, "perform " + text, "end " + text}));
         EXPECT_EQ(mHandler.mValues.size(), 5u);
         if (!mHandler.mValues.empty())
+        {
             EXPECT_DOUBLE_EQ(mHandler.mValues.back(), 0.5);
+        }
         EXPECT_EQ(result.mShownAfter, result.mShownBefore) << "nothing is shown inside the gesture";
         return result;
     };

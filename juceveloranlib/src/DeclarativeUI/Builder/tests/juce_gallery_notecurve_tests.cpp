@@ -67,7 +67,9 @@ TEST(GalleryNoteCurve, Picture)
     {
         page.mBuilder.SetResolution(resolution);
         if (resolution[0] == '1')
+        {
             EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_notecurve"));
+        }
     }
     EXPECT_FLOAT_EQ(page.mBuilder.GetBuildContext().mScaleFactor, 0.5f);
     EXPECT_EQ(editor->GetCount(), 4) << "the points survive the resolution change";

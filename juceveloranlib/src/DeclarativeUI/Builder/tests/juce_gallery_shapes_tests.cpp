@@ -134,7 +134,9 @@ TEST(GalleryShapes, Picture)
     {
         page.mBuilder.SetResolution(resolution);
         if (resolution[0] == '1')
+        {
             EXPECT_TRUE(GraphicsTest::MatchesGolden(GraphicsTest::Snapshot(page.mRoot), "gallery_shapes"));
+        }
     }
     EXPECT_FLOAT_EQ(page.mBuilder.GetBuildContext().mScaleFactor, 0.5f);
 }

@@ -274,7 +274,9 @@ TEST_P(GalleryTutorialPreSignals, CallTheNamedSlotWithTheValueText)
     EXPECT_EQ(recorder.mCalls,
               std::string(c.mCall).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.mCall});
     if (c.mMessage[0] != '\0')
+    {
         EXPECT_NE(log.Text().find(c.mMessage), std::string::npos) << log.Text();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -436,7 +438,9 @@ TEST(GalleryTutorialViews, FirstStartTourIsOfferedOnceAndNotToARestoredProject)
         EXPECT_FLOAT_EQ(page.mPresets.mPreferences[JVL::TutorialAction::kStartPreference], restored ? 1.0f : 0.0f);
         EXPECT_EQ(page.mPresets.mSaved, !restored);
         if (!restored)
+        {
             EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Welcome");
+        }
     }
 }
 

@@ -617,7 +617,9 @@ TEST_F(BrowserPageTest, ARefusedOrFailedSaveSaysSoAndLeavesFileAndRowAsTheyWere)
         EXPECT_TRUE(builder->FindComponent("MessagePopup")->isVisible());
         EXPECT_EQ(builder->FindComponent("MessagePopup Title")->GetText(), c.title);
         if (c.message != nullptr)
+        {
             EXPECT_EQ(builder->FindComponent("MessagePopup Message")->GetText(), c.message);
+        }
         EXPECT_EQ(Row(key), rowBefore);
         EXPECT_EQ(Links(key), linksBefore);
         EXPECT_EQ(Browser().GetModel().mDatabase.ExecuteInt("SELECT COUNT(*) FROM Packs"), packsBefore);

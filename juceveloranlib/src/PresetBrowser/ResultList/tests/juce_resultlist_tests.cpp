@@ -517,7 +517,9 @@ TEST_F(ResultListFixture, TooLongTextsPauseScrollToTheirEndPauseAndJumpBack)
         reachedEnd = reachedEnd || offset == overflow;
         wrapped = list->ScrollPhase() == 0.0f;
         if (wrapped)
+        {
             EXPECT_GT(phase + 30.0f, 1000.0f + duration);
+        }
         last = offset;
     }
     EXPECT_TRUE(reachedEnd);

@@ -445,7 +445,7 @@ TEST(PlaylistViewsXml, BadAttributesAndMissingPartsAreRefusedWithTheirElement)
     }
     // Without a preset browser the views cannot be made.
     JVL::IPresetManager empty;
-    for (const std::string& element : {"playlistsmenu", "newplaylistbutton", "playlistcomponent", "liveplaylistpanel"})
+    for (const std::string element : {"playlistsmenu", "newplaylistbutton", "playlistcomponent", "liveplaylistpanel"})
     {
         PlaylistWindow window(&empty);
         EXPECT_FALSE(window.Build("<" + element + " title=\"Orphan\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"));

@@ -254,7 +254,9 @@ TEST_F(Envelopes, DragsMoveOnePointInOneGestureAndStayInRange)
         generator.mCalls.clear();
         EnvDrag(c.from, c.to, c.mods);
         if (c.timeEntry >= 0)
+        {
             EXPECT_NEAR(Value(EntryId(c.timeEntry)), c.time, 0.02f) << c.what;
+        }
         EXPECT_NEAR(Value(EntryId(c.levelEntry)), c.level, 0.02f) << c.what;
         const std::vector<std::string>& calls = generator.mCalls;
         for (const int entry : {c.timeEntry, c.levelEntry})

@@ -604,7 +604,9 @@ TEST_F(FXScreens, DragsEditOneParameterPerAxisAsOneGesture)
         EXPECT_NEAR(generator.mParams[c.mEdited].mValue, c.mExpected, 1e-4f) << c.mEdited;
         for (std::uint32_t id = 1; id <= 7; ++id)
             if (id != c.mEdited)
+            {
                 EXPECT_FLOAT_EQ(generator.mParams[id].mValue, 0.5f) << id;
+            }
         const std::vector<std::string> calls = Calls();
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.front(), "begin " + std::to_string(c.mEdited));

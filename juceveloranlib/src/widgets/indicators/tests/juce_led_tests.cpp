@@ -71,7 +71,9 @@ TEST_F(Leds, TheInnerDiscTakesTheValueAsAlphaOnceAValueArrived)
     for (const Case& c : cases)
         EXPECT_EQ(Led::InnerAlpha(c.value), c.alpha) << c.value;
     if (!led->HasReceivedValue())
+    {
         EXPECT_EQ(CentreOf(*led).getAlpha(), 0) << "nothing before a value";
+    }
     generator.HostSets(1, 0.0f);
     EXPECT_TRUE(led->HasReceivedValue());
     EXPECT_EQ(CentreOf(*led), juce::Colour(0xFF202020u)) << "the outer disc only";

@@ -458,7 +458,9 @@ TEST_F(RangeSelectors, APressNearAHandleTopGrabsIt)
         Send(*range, c.at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
         EXPECT_EQ(range->IsGrabbed(), c.grabbed) << c.at.toString();
         if (c.grabbed)
+        {
             EXPECT_EQ(range->GetDraggedParam(), c.param) << c.at.toString();
+        }
         Send(*range, c.at, {});
         EXPECT_FALSE(range->IsGrabbed());
     }
@@ -1057,8 +1059,10 @@ TEST_F(EightPositionsKeyboards, BadFoldersGiveClearErrors)
         EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos)
             << mBuilder->GetLastError() << "\n expected: " << c.error;
         if (c.extra.find(".png") != std::string::npos)
+        {
             EXPECT_NE(mBuilder->GetLastError().find(mFolder + "eight/" + c.extra), std::string::npos)
                 << "names the picture's path";
+        }
     }
 }
 

@@ -291,9 +291,11 @@ TEST_F(GYXSequencers, AShiftDragMovesEveryStepByTheDraggedStepsChange)
     ASSERT_GT(delta, 0.0f) << "the dragged step moves by its own drag";
     for (int i = 0; i < kSteps; ++i)
         if (i != 3)
+        {
             EXPECT_NEAR(generator.mParams[StepId(i)].mValue,
                         std::min(before[static_cast<std::size_t>(i)] + delta, 1.0f), 1e-4f)
                 << i;
+        }
     const std::vector<std::string> calls = Calls();
     for (int i : {0, 5, 15})
     {

@@ -622,7 +622,9 @@ TEST_F(FloatRolls, AGestureWritesTheVoicesLowestPitchFirst)
     const std::vector<std::string> calls = Calls();
     for (const std::string& call : calls)
         if (call.rfind("begin ", 0) == 0)
+        {
             EXPECT_EQ(Count(calls, call), 1) << call << testing::PrintToString(calls);
+        }
     EXPECT_EQ(Count(calls, "begin " + std::to_string(PitchId(1, 0))), 1);
     EXPECT_EQ(Count(calls, "end " + std::to_string(PitchId(1, 0))), 1);
     EXPECT_EQ(Count(calls, "begin " + std::to_string(PitchId(1, 5))), 0) << "unchanged values are not written";

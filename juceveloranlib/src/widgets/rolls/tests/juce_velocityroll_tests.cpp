@@ -156,7 +156,9 @@ TEST_F(VelocityRolls, TheSlidersShowTheNotesAtTheirLengths)
         JVL::ISlider* slider = mRoll->GetSlider(c.step, c.voice);
         EXPECT_EQ(slider->isVisible(), c.shown) << c.what;
         if (c.shown)
+        {
             EXPECT_EQ(slider->getWidth(), c.width) << c.what;
+        }
     }
     // The host empties a voice and fills another.
     generator.HostSets(PitchId(0, 1), 1.0f);
