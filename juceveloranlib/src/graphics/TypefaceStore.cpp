@@ -30,7 +30,9 @@ struct Store
 {
     std::mutex mMutex;
     std::map<FileKey, juce::Typeface::Ptr> mFiles;
+    // By the family and style a typeface has, and by those a font asked for.
     std::map<std::pair<juce::String, juce::String>, juce::Typeface::Ptr> mInstalled;
+    std::map<std::pair<juce::String, juce::String>, juce::Typeface::Ptr> mRequested;
 };
 
 Store& Get()
@@ -70,14 +72,32 @@ juce::Typeface::Ptr Shared(juce::Typeface::Ptr made)
         return made;
     Store& store = Get();
     std::lock_guard lock(store.mMutex);
-    const auto kept = store.mInstalled.try_emplace({made->getName(), made->getStyle()}, made);
-    return kept.first->second;
+    return store.mInstalled.try_emplace({made->getName(), made->getStyle()}, made).first->second;
+}
+
+juce::Typeface::Ptr ForFont(const juce::Font& font, const std::function<juce::Typeface::Ptr()>& make)
+{
+    const std::pair<juce::String, juce::String> request{font.getTypefaceName(), font.getTypefaceStyle()};
+    Store& store = Get();
+    {
+        std::lock_guard lock(store.mMutex);
+        if (const auto found = store.mRequested.find(request); found != store.mRequested.end())
+            return found->second;
+    }
+    // Made unlocked: the toolkit may list the installed fonts first.
+    juce::Typeface::Ptr made = Shared(make());
+    if (made != nullptr)
+    {
+        std::lock_guard lock(store.mMutex);
+        made = store.mRequested.try_emplace(request, made).first->second;
+    }
+    return made;
 }
 
 std::size_t GetCount()
 {
     Store& store = Get();
     std::lock_guard lock(store.mMutex);
-    return store.mFiles.size() + store.mInstalled.size();
+    return store.mFiles.size() + store.mInstalled.size() + store.mRequested.size();
 }
 } // namespace Veloran::JuceVeloranLib::TypefaceStore

@@ -24,6 +24,11 @@ juce::Typeface::Ptr FromFile(const std::string& path, const std::function<juce::
 // its glyphs already.
 juce::Typeface::Ptr Shared(juce::Typeface::Ptr made);
 
-// How many typefaces are kept; for the tests.
+// The typeface kept for a font's family and style, else the one the maker
+// gives (shared as above), kept for them. For a look-and-feel whose answer
+// depends on nothing but the font's family and style.
+juce::Typeface::Ptr ForFont(const juce::Font& font, const std::function<juce::Typeface::Ptr()>& make);
+
+// How many typefaces are kept, counted once per way they are found; for the tests.
 std::size_t GetCount();
 } // namespace Veloran::JuceVeloranLib::TypefaceStore

@@ -118,7 +118,9 @@ ZLookAndFeel::~ZLookAndFeel()
 
 juce::Typeface::Ptr ZLookAndFeel::getTypefaceForFont(const juce::Font& font)
 {
-    return TypefaceStore::Shared(juce::LookAndFeel_V3::getTypefaceForFont(font));
+    // This look-and-feel takes no default typeface of its own, so its answer
+    // depends on the font's family and style alone.
+    return TypefaceStore::ForFont(font, [&] { return juce::LookAndFeel_V3::getTypefaceForFont(font); });
 }
 
 // ---- XML, fonts, constants ------------------------------------------------------------

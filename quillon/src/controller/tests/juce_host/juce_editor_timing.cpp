@@ -2,8 +2,9 @@
 // editor to the first frame painted on the X server, for the plug-in's
 // editor (through the VST 3 view), for a plain JUCE editor of the same size
 // and for a JUCE editor holding as many knobs, labels and buttons as the
-// demo editor, each opened 20 times on a fresh instance; prints the medians
-// and the ratios. Not a test: run it under xvfb-run by hand.
+// demo editor, each opened 20 times on a fresh instance, and for the
+// plug-in's editor opened a second time on the same instance; prints the
+// medians and the ratios. Not a test: run it under xvfb-run by hand.
 //
 //   quillon_juce_editor_timing [runs]
 
@@ -206,10 +207,25 @@ int main(int argc, char** argv)
             return 2;
         }
         std::vector<double> plugin;
+        std::vector<double> reopened;
         std::vector<double> plain;
         std::vector<double> widgets;
-        for (int run = 0; run < runs; ++run)
+        // Fresh instances opened while another instance of the module stays
+        // (as in a session with the plug-in on several tracks).
+        std::vector<double> beside;
+        std::unique_ptr<juce::AudioPluginInstance> keeper;
+        for (int run = 0; run < 2 * runs; ++run)
         {
+            if (run == runs)
+            {
+                juce::String error;
+                keeper = format.createInstanceFromDescription(*found[0], 48000.0, 512, error);
+                if (keeper == nullptr)
+                {
+                    std::fprintf(stderr, "cannot create the plug-in: %s\n", error.toRawUTF8());
+                    return 2;
+                }
+            }
             juce::String error;
             auto instance = format.createInstanceFromDescription(*found[0], 48000.0, 512, error);
             if (instance == nullptr)
@@ -218,30 +234,48 @@ int main(int argc, char** argv)
                 return 2;
             }
             const double ours = TimeOpening(display, [&] { return instance->createEditorIfNeeded(); });
+            if (keeper != nullptr)
+            {
+                if (ours < 0.0)
+                {
+                    std::fprintf(stderr, "run %d: an editor never painted\n", run);
+                    status = 1;
+                }
+                else
+                    beside.push_back(ours);
+                continue;
+            }
+            // The same instance's editor asked for again: the toolkit and the
+            // module's caches are warm.
+            const double again = TimeOpening(display, [&] { return instance->createEditorIfNeeded(); });
             instance.reset();
             PlainProcessor processor;
             const double theirs = TimeOpening(display, [&] { return processor.createEditorIfNeeded(); });
             WidgetsProcessor widgetsProcessor;
             const double full = TimeOpening(display, [&] { return widgetsProcessor.createEditorIfNeeded(); });
-            if (ours < 0.0 || theirs < 0.0 || full < 0.0)
+            if (ours < 0.0 || again < 0.0 || theirs < 0.0 || full < 0.0)
             {
                 std::fprintf(stderr, "run %d: an editor never painted\n", run);
                 status = 1;
                 continue;
             }
             plugin.push_back(ours);
+            reopened.push_back(again);
             plain.push_back(theirs);
             widgets.push_back(full);
         }
+        keeper.reset();
         const double a = Median(plugin);
         const double b = Median(plain);
         const double c = Median(widgets);
         std::printf("asking for the editor to its first painted frame, median of %zu fresh instances:\n"
                     "  the plug-in's editor through the VST 3 view        %.1f ms\n"
+                    "  the same instance's editor opened again            %.1f ms\n"
+                    "  a fresh instance's editor, another instance open   %.1f ms\n"
                     "  a plain JUCE editor of the same size               %.1f ms (ratio %.1f)\n"
                     "  a JUCE editor with %d knobs, %d labels, %d buttons  %.1f ms (ratio %.1f)\n",
-                    plugin.size(), a, b, b > 0.0 ? a / b : 0.0, kKnobs + kBars, kLabels, kButtons, c,
-                    c > 0.0 ? a / c : 0.0);
+                    plugin.size(), a, Median(reopened), Median(beside), b, b > 0.0 ? a / b : 0.0, kKnobs + kBars,
+                    kLabels, kButtons, c, c > 0.0 ? a / c : 0.0);
     }
     ::XCloseDisplay(display);
     return status;
