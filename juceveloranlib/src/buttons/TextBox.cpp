@@ -3,6 +3,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/Log.h"
+#include "basictools/ModuleLifetimeStatic.h"
 #include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "juceveloranlib/src/buttons/ParameterClicks.h"
 #include "juceveloranlib/src/graphics/ZColour.h"
@@ -136,36 +137,66 @@ juce::String RemoveCharactersFilter::filterNewText(juce::TextEditor& editor, con
     return text;
 }
 
-GlobalMouseHandler::~GlobalMouseHandler()
+namespace
 {
-    juce::Desktop::getInstance().removeGlobalMouseListener(this);
+GlobalMouseHandler& SharedMouseHandler()
+{
+    VELORAN_PROCESS_LIFETIME_STATIC(GlobalMouseHandler, handler);
+    return handler;
+}
+} // namespace
+
+void GlobalMouseHandler::Add(TextBox& box)
+{
+    GlobalMouseHandler& handler = SharedMouseHandler();
+    if (handler.mBoxes.empty())
+        juce::Desktop::getInstance().addGlobalMouseListener(&handler);
+    handler.mBoxes.push_back(&box);
+}
+
+void GlobalMouseHandler::Remove(TextBox& box)
+{
+    GlobalMouseHandler& handler = SharedMouseHandler();
+    const auto found = std::find(handler.mBoxes.begin(), handler.mBoxes.end(), &box);
+    if (found == handler.mBoxes.end())
+        return;
+    handler.mBoxes.erase(found);
+    if (handler.mBoxes.empty())
+        juce::Desktop::getInstance().removeGlobalMouseListener(&handler);
 }
 
 void GlobalMouseHandler::mouseDown(const juce::MouseEvent&)
 {
-    TextBox* owner = mOwner;
-    if (owner == nullptr || owner->isMouseOver(false))
+    // Ending an edit can delete other boxes, or this list's own.
+    std::vector<juce::Component::SafePointer<TextBox>> boxes(mBoxes.begin(), mBoxes.end());
+    for (const auto& box : boxes)
+        if (box != nullptr)
+            EndEditOf(*box.getComponent());
+}
+
+void GlobalMouseHandler::EndEditOf(TextBox& box)
+{
+    if (box.isMouseOver(false))
         return;
-    if (!owner->EditorHasFocus() && !owner->mEditorOpen)
+    if (!box.EditorHasFocus() && !box.mEditorOpen)
         return;
-    owner->SetValidateOnFocusLoss(true);
-    owner->mEditorOpen = false;
-    owner->SetHighlighted(false);
-    owner->ApplyClosedVisibility();
+    box.SetValidateOnFocusLoss(true);
+    box.mEditorOpen = false;
+    box.SetHighlighted(false);
+    box.ApplyClosedVisibility();
     // A click on a component that takes no keyboard focus leaves the focus in
     // the editor: the edit must still end, through the editor's focus loss.
-    if (owner->EditorHasFocus())
-        owner->GetEditor().giveAwayKeyboardFocus();
+    if (box.EditorHasFocus())
+        box.GetEditor().giveAwayKeyboardFocus();
 }
 
 // ---- Construction ---------------------------------------------------------------------------------------------------
 
 TextBox::TextBox(const std::string& name, const TextBoxAttributes& a)
     : SmartComponent(name), mDataType(a.mDataType), mEmptyText(a.mEmptyText),
-      mDontEditOnSimpleClick(a.mDontEditOnSimpleClick), mEditor(FromUtf8(name + " TextEditor")),
-      mGlobalMouseHandler(this)
+      mDontEditOnSimpleClick(a.mDontEditOnSimpleClick), mEditor(FromUtf8(name + " TextEditor"))
 {
-    juce::Desktop::getInstance().addGlobalMouseListener(&mGlobalMouseHandler);
+    GlobalMouseHandler::Add(*this);
     mTextDisplay = false;
     mNormalBackgroundColour = mBackgroundColour;
     SetEditing(a.mEditable);
@@ -215,8 +246,7 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& a)
 
 TextBox::~TextBox()
 {
-    mGlobalMouseHandler.mOwner = nullptr;
-    juce::Desktop::getInstance().removeGlobalMouseListener(&mGlobalMouseHandler);
+    GlobalMouseHandler::Remove(*this);
     mEditor.removeListener(this);
     mReturnKeyPressed.reset();
     mEscapeKeyPressed.reset();

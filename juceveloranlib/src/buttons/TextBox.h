@@ -29,15 +29,19 @@ public:
     int mMaxLength;
 };
 
-// Sees every mouse-down of the process, so that a click elsewhere ends an edit.
+// Sees every mouse-down of the process, so that a click elsewhere ends an
+// edit. One listener serves every text box: each listener the desktop gains
+// asks the X server where the mouse is. Message thread.
 class GlobalMouseHandler : public juce::MouseListener
 {
 public:
-    explicit GlobalMouseHandler(TextBox* owner) : mOwner(owner) {}
-    ~GlobalMouseHandler() override;
+    static void Add(TextBox& box);
+    static void Remove(TextBox& box);
     void mouseDown(const juce::MouseEvent& event) override;
 
-    TextBox* mOwner;
+private:
+    static void EndEditOf(TextBox& box);
+    std::vector<TextBox*> mBoxes;
 };
 
 // The text entry of the editor: a toolkit text editor over the text area of
@@ -184,7 +188,6 @@ protected:
 
     juce::TextEditor mEditor;
     bool mInWheelForward = false;
-    GlobalMouseHandler mGlobalMouseHandler;
     using VoidSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_void>;
     using StringSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_string>;
     std::unique_ptr<VoidSignal> mReturnKeyPressed;
