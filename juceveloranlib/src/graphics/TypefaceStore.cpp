@@ -93,11 +93,4 @@ juce::Typeface::Ptr ForFont(const juce::Font& font, const std::function<juce::Ty
     }
     return made;
 }
-
-std::size_t GetCount()
-{
-    Store& store = Get();
-    std::lock_guard lock(store.mMutex);
-    return store.mFiles.size() + store.mInstalled.size() + store.mRequested.size();
-}
 } // namespace Veloran::JuceVeloranLib::TypefaceStore

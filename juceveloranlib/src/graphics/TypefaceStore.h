@@ -2,7 +2,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -29,6 +28,4 @@ juce::Typeface::Ptr Shared(juce::Typeface::Ptr made);
 // depends on nothing but the font's family and style.
 juce::Typeface::Ptr ForFont(const juce::Font& font, const std::function<juce::Typeface::Ptr()>& make);
 
-// How many typefaces are kept, counted once per way they are found; for the tests.
-std::size_t GetCount();
 } // namespace Veloran::JuceVeloranLib::TypefaceStore
