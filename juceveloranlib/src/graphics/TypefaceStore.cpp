@@ -40,6 +40,17 @@ Store& Get()
     VELORAN_PROCESS_LIFETIME_STATIC(Store, store);
     return store;
 }
+
+// The kept typeface of the same family and style as the one made, which is
+// kept when there is none yet.
+juce::Typeface::Ptr Shared(juce::Typeface::Ptr made)
+{
+    if (made == nullptr)
+        return made;
+    Store& store = Get();
+    std::lock_guard lock(store.mMutex);
+    return store.mInstalled.try_emplace({made->getName(), made->getStyle()}, made).first->second;
+}
 } // namespace
 
 juce::Typeface::Ptr FromFile(const std::string& path, const std::function<juce::Typeface::Ptr()>& load)
@@ -64,15 +75,6 @@ juce::Typeface::Ptr FromFile(const std::string& path, const std::function<juce::
         store.mFiles.emplace(std::move(key), typeface);
     }
     return typeface;
-}
-
-juce::Typeface::Ptr Shared(juce::Typeface::Ptr made)
-{
-    if (made == nullptr)
-        return made;
-    Store& store = Get();
-    std::lock_guard lock(store.mMutex);
-    return store.mInstalled.try_emplace({made->getName(), made->getStyle()}, made).first->second;
 }
 
 juce::Typeface::Ptr ForFont(const juce::Font& font, const std::function<juce::Typeface::Ptr()>& make)

@@ -9,7 +9,7 @@ namespace Veloran::JuceVeloranLib::TypefaceStore
 {
 // The typefaces made from font files, kept as long as the module is loaded:
 // past the editor that made them and past the toolkit's own caches, which go
-// with the last editor. A typeface learns each glyph's outline and kerning
+// with the last instance. A typeface learns each glyph's outline and kerning
 // the first time it is drawn or measured (for a font with a kerning table
 // that walks its whole character map for every glyph), so a later editor
 // reuses what the first learnt. A file is known by its path, size and time
@@ -17,15 +17,11 @@ namespace Veloran::JuceVeloranLib::TypefaceStore
 // kept, so a file that failed is tried again next time.
 juce::Typeface::Ptr FromFile(const std::string& path, const std::function<juce::Typeface::Ptr()>& load);
 
-// The kept typeface of the same family and style as the one given, which is
-// kept when there is none yet: the toolkit makes a new typeface for an
-// installed font whenever its caches start again, and this one has learnt
-// its glyphs already.
-juce::Typeface::Ptr Shared(juce::Typeface::Ptr made);
-
 // The typeface kept for a font's family and style, else the one the maker
-// gives (shared as above), kept for them. For a look-and-feel whose answer
-// depends on nothing but the font's family and style.
+// gives, kept for them. Fonts whose typefaces have one family and style (a
+// placeholder name and the family it stands for) share one typeface. For a
+// look-and-feel whose answer depends on nothing but the font's family and
+// style.
 juce::Typeface::Ptr ForFont(const juce::Font& font, const std::function<juce::Typeface::Ptr()>& make);
 
 } // namespace Veloran::JuceVeloranLib::TypefaceStore

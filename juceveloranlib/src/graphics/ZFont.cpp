@@ -54,14 +54,14 @@ bool IsFontFileName(const std::string& name)
 // them has the toolkit open every font file on the system.
 const juce::StringArray& ZFont::GetSystemFontNames() const
 {
-    if (!mSystemFontNamesListed)
+    // Never empty once listed: the placeholders are always added.
+    if (mSystemFontNames.isEmpty())
     {
         mSystemFontNames = juce::Font::findAllTypefaceNames();
         mSystemFontNames.sort(false);
         mSystemFontNames.add("<Sans-Serif>");
         mSystemFontNames.add("<Serif>");
         mSystemFontNames.add("<Monospaced>");
-        mSystemFontNamesListed = true;
     }
     return mSystemFontNames;
 }

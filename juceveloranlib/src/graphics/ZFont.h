@@ -44,7 +44,6 @@ private:
 
     std::map<std::string, juce::Font> mFonts;
     mutable juce::StringArray mSystemFontNames;
-    mutable bool mSystemFontNamesListed = false;
     std::unordered_map<std::string, std::string> mTypefaceNames;
     std::set<std::string> mReportedFailures;
 };
