@@ -1,5 +1,6 @@
 #include "wrapperlib/src/GUI/RidedViewComp.h"
 
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -181,14 +182,16 @@ int RidedViewComp::GetMaxHeight() const
                             : 1.0f;
     int lowest = static_cast<int>(scale * kLowestMaxHeight);
     const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
-    const juce::Point<int> position = isShowing() ? getScreenPosition() : getPosition();
+    const juce::Point<int> position =
+        JuceVeloranLib::DeclarativeUI::IsShowingOnDesktop(*this) ? getScreenPosition() : getPosition();
     const juce::Displays::Display* display = displays.getDisplayForPoint(position);
     int available = INT_MAX;
     if (mParentView != nullptr && mParentView->isVisible())
     {
         if (display == nullptr)
             return INT_MAX;
-        const int top = mParentView->isShowing() ? mParentView->getScreenY() : mParentView->getY();
+        const int top = JuceVeloranLib::DeclarativeUI::IsShowingOnDesktop(*mParentView) ? mParentView->getScreenY()
+                                                                                        : mParentView->getY();
         available = display->userArea.getBottom() - top;
         if (mParentView->GetBuilder() != nullptr && mParentView->GetBuilder()->GetBuildContext().mHostSupportsNks)
         {
@@ -218,7 +221,8 @@ void RidedViewComp::UpdateSize()
             repaint();
         }
     }
-    const juce::Point<int> position = isShowing() ? getScreenPosition() : getPosition();
+    const juce::Point<int> position =
+        JuceVeloranLib::DeclarativeUI::IsShowingOnDesktop(*this) ? getScreenPosition() : getPosition();
     if (const juce::Displays::Display* display =
             juce::Desktop::getInstance().getDisplays().getDisplayForPoint(position);
         display != nullptr && mParentView != nullptr && static_cast<float>(display->scale) != mAppliedScale)

@@ -457,7 +457,7 @@ void SmartComponent::setVisible(bool shouldBeVisible)
     if (allowed)
     {
         juce::Component::setVisible(shouldBeVisible);
-        OnVisibilityChanged(isShowing());
+        OnVisibilityChanged(IsShowingOnDesktop(*this));
         for (SmartChildEntry& entry : mSmartChildren)
             entry.mChild->visibilityChanged();
     }
@@ -828,5 +828,14 @@ void SmartComponent::SetAccessibilityTexts(const std::string& title, const std::
         if (juce::AccessibilityHandler* handler = getAccessibilityHandler())
             handler->notifyAccessibilityEvent(juce::AccessibilityEvent::titleChanged);
     }
+}
+
+bool IsShowingOnDesktop(const juce::Component& component)
+{
+    const juce::Component* c = &component;
+    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return c->isVisible() && c->isOnDesktop();
 }
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

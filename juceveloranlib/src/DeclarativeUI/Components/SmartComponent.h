@@ -556,4 +556,12 @@ private:
 // order of the accessibility layers, skipping components that cannot take it;
 // none when there is none.
 SmartComponent* FindNextKeyboardFocusTarget(SmartComponent* from, bool forward);
+
+// Whether the component and all its parents are visible on a window, as
+// juce::Component::isShowing() says, without asking whether that window is
+// minimised: on X11 each such question is a round trip to the server, and
+// the timers that ask it many times a second kept the server busy while an
+// editor sat idle. An editor embedded in a host's window is never minimised
+// itself (the host's window is).
+bool IsShowingOnDesktop(const juce::Component& component);
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI

@@ -88,18 +88,27 @@ void IVuMeter::UpdateViewFromModel(std::uint32_t)
     if (isTimerRunning())
         return;
     UpdateLevels();
-    if (mLoaded && Animates() && isShowing())
+    if (mLoaded && Animates() && !Settled() && UI::IsShowingOnDesktop(*this))
         startTimer(kStepMs);
 }
 
 void IVuMeter::timerCallback()
 {
-    if (!isShowing())
+    // Hidden or at rest, the meter waits for a new value or for showing
+    // again: an idle editor's meters cost nothing.
+    if (!UI::IsShowingOnDesktop(*this))
     {
         stopTimer();
         return;
     }
     UpdateLevels();
+    if (Settled())
+        stopTimer();
+}
+
+bool IVuMeter::Settled() const
+{
+    return mDisplayed == mTarget && (!mShowPeak || mPeak == mTarget);
 }
 
 void IVuMeter::UpdateAfterChildrenLoading()
@@ -130,7 +139,7 @@ void IVuMeter::UpdateLevels()
     else
         mDisplayed = mTarget;
     UpdateLevelIndex();
-    if (isShowing() && NeedsRepaint(oldLevel, mDisplayed, false))
+    if (UI::IsShowingOnDesktop(*this) && NeedsRepaint(oldLevel, mDisplayed, false))
         repaint();
 
     if (!mShowPeak)
@@ -154,7 +163,7 @@ void IVuMeter::UpdateLevels()
         mHoldCountdown = mPeakHoldSteps;
     }
     UpdatePeakIndex();
-    if (isShowing() && NeedsRepaint(oldPeak, mPeak, true))
+    if (UI::IsShowingOnDesktop(*this) && NeedsRepaint(oldPeak, mPeak, true))
         repaint();
 }
 } // namespace Veloran::JuceVeloranLib

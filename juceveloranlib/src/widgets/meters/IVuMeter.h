@@ -59,6 +59,8 @@ public:
     bool IsVertical() const { return mVertical; }
     // The meter steps by itself (release or peak configured).
     bool Animates() const { return mReleaseSteps > 0 || mShowPeak; }
+    // The bar and the peak cursor show the value: no step is left to animate.
+    bool Settled() const;
 
 protected:
     // Bar length in pixels: the height when vertical, else the width.

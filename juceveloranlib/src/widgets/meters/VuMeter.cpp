@@ -95,14 +95,14 @@ void VuMeter::UpdateViewFromModel(std::uint32_t)
     if (mShowPeak)
         mTarget = LevelOfParameter();
     UpdateLevels();
-    if (Animates() && !isTimerRunning() && isShowing())
+    if (Animates() && !isTimerRunning() && UI::IsShowingOnDesktop(*this))
         startTimer(IVuMeter::kStepMs);
 }
 
 void VuMeter::timerCallback()
 {
     // Hidden, the meter waits for a value or for showing again.
-    if (!isShowing())
+    if (!UI::IsShowingOnDesktop(*this))
     {
         stopTimer();
         return;
@@ -142,11 +142,11 @@ void VuMeter::UpdateLevels()
         if (frame != mImages.mLevelFrameIndex)
         {
             mImages.mLevelFrameIndex = frame;
-            if (isShowing())
+            if (UI::IsShowingOnDesktop(*this))
                 repaint();
         }
     }
-    else if (isShowing() && std::abs(before - mDisplayed) > 1e-5f)
+    else if (UI::IsShowingOnDesktop(*this) && std::abs(before - mDisplayed) > 1e-5f)
         repaint();
 
     if (mShowPeak)
@@ -195,7 +195,7 @@ void VuMeter::ReadLevel()
             mLevelCountdown = -1;
         }
     }
-    if (isShowing() && std::abs(before - mDisplayed) > 1e-5f)
+    if (UI::IsShowingOnDesktop(*this) && std::abs(before - mDisplayed) > 1e-5f)
         repaint();
 }
 
@@ -221,11 +221,11 @@ void VuMeter::UpdatePeak()
         if (segment != mImages.mPeakSegmentIndex)
         {
             mImages.mPeakSegmentIndex = segment;
-            if (isShowing())
+            if (UI::IsShowingOnDesktop(*this))
                 repaint();
         }
     }
-    else if (isShowing() && std::abs(before - mPeak) > 1e-5f)
+    else if (UI::IsShowingOnDesktop(*this) && std::abs(before - mPeak) > 1e-5f)
         repaint();
 }
 

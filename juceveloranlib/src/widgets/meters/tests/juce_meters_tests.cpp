@@ -185,6 +185,56 @@ TEST_F(Meters, TheBarRisesAtOnceAndFallsOverTheReleaseSteps)
     EXPECT_FLOAT_EQ(quick->GetDisplayedLevel(), 0.3f) << "each change steps it once";
 }
 
+// An idle editor's meter costs nothing: once the bar and the peak show the
+// value the timer stops, and only a value that moves them starts it again.
+TEST_F(Meters, AtRestTheMeterStopsItsTimerUntilAValueMovesIt)
+{
+    ASSERT_TRUE(Build(Soft(R"(peak-cursor-size="4" peak-hold-time="80" peak-release-time="200")")))
+        << mBuilder->GetLastError();
+    SoftVuMeter* meter = Find<SoftVuMeter>("Meter");
+    ASSERT_NE(meter, nullptr);
+    Show();
+    const auto ticksToRest = [&] {
+        int ticks = 0;
+        while (meter->isTimerRunning() && ticks < 1000)
+        {
+            meter->timerCallback();
+            ++ticks;
+        }
+        return ticks;
+    };
+    ticksToRest();
+    EXPECT_FALSE(meter->isTimerRunning()) << "silence at rest";
+    generator.HostSets(1, 0.0f);
+    EXPECT_FALSE(meter->isTimerRunning()) << "the same value again moves nothing";
+
+    generator.HostSets(1, 0.8f);
+    EXPECT_EQ(meter->GetDisplayedLevel(), 0.8f) << "a rise shows at once";
+    generator.HostSets(1, 0.2f);
+    EXPECT_TRUE(meter->isTimerRunning()) << "the bar and the peak fall towards the new value";
+    // The bar falls 0.1 a step (the first done), the peak holds two steps,
+    // then falls 0.2 a step: about six steps to rest, rounding aside.
+    const int ticks = ticksToRest();
+    EXPECT_GE(ticks, 4);
+    EXPECT_LE(ticks, 7);
+    EXPECT_FLOAT_EQ(meter->GetDisplayedLevel(), 0.2f);
+    EXPECT_FLOAT_EQ(meter->GetPeakLevel(), 0.2f);
+
+    // Hidden, the meter stops at its next step, and showing again starts it.
+    generator.HostSets(1, 0.9f);
+    generator.HostSets(1, 0.1f);
+    ASSERT_TRUE(meter->isTimerRunning());
+    mRoot.setVisible(false);
+    meter->timerCallback();
+    EXPECT_FALSE(meter->isTimerRunning());
+    mRoot.setVisible(true);
+    meter->setVisible(false);
+    meter->setVisible(true);
+    EXPECT_TRUE(meter->isTimerRunning());
+    ticksToRest();
+    EXPECT_FLOAT_EQ(meter->GetDisplayedLevel(), 0.1f);
+}
+
 TEST_F(Meters, ThePeakHoldsThenFallsToTheLevel)
 {
     ASSERT_TRUE(Build(Soft(R"(peak-cursor-size="4" peak-hold-time="200" peak-release-time="400")")))
