@@ -10,11 +10,13 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <malloc.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -288,10 +290,13 @@ public:
     // window's events and the resize requests).
     void Pump(int milliseconds)
     {
-        PumpUntil([] { return false; }, milliseconds);
+        PumpUntil([] { return false; }, milliseconds, true);
     }
+    // Without a condition to check, the loop sleeps as a host's does, until
+    // a descriptor is readable or a timer is due: polling every millisecond
+    // would cost the host more than an idle editor does.
     template <class Done>
-    bool PumpUntil(Done done, int milliseconds)
+    bool PumpUntil(Done done, int milliseconds, bool waitForWork = false)
     {
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
         Clock::time_point last = Clock::now();
@@ -309,7 +314,18 @@ public:
                 if (mView != nullptr)
                     mFrame.ApplyPending(*mWindow, *mView);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const int windowFd = mWindow != nullptr ? mWindow->ConnectionFd() : -1;
+            const int left = static_cast<int>(std::ceil(Milliseconds(end - Clock::now())));
+            if (waitForWork && mRunLoop != nullptr)
+                mRunLoop->Wait(std::max(1, left), windowFd);
+            else if (waitForWork)
+            {
+                // The plug-in's own thread may ask for a size: it is applied soon.
+                pollfd fd{windowFd, POLLIN, 0};
+                ::poll(&fd, windowFd >= 0 ? 1 : 0, std::clamp(left, 1, 10));
+            }
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
@@ -694,22 +710,37 @@ long ResidentKilobytes()
 struct CpuSample
 {
     double mHost = 0.0;
+    double mMessageThread = 0.0;
     double mServer = 0.0;
     Clock::time_point mAt;
 };
 
+// Called on the message thread: its own share is the editor's work, apart
+// from the audio thread's, whose share varies by more than the editor's.
 CpuSample SampleCpu(const std::string& server)
 {
-    return {CpuSecondsOf("self"), server.empty() ? -1.0 : CpuSecondsOf(server), Clock::now()};
+    return {CpuSecondsOf("self"), CpuSecondsOf("self/task/" + std::to_string(::gettid())),
+            server.empty() ? -1.0 : CpuSecondsOf(server), Clock::now()};
 }
 
+struct CpuShares
+{
+    double mHost = 0.0;
+    double mMessageThread = 0.0;
+    double mServer = 0.0;
+};
+
 // Shares of one core between two samples, in percent.
-void PrintCpu(const char* what, const CpuSample& from, const CpuSample& to, double& host, double& server)
+CpuShares PrintCpu(const char* what, const CpuSample& from, const CpuSample& to)
 {
     const double seconds = Milliseconds(to.mAt - from.mAt) / 1000.0;
-    host = 100.0 * (to.mHost - from.mHost) / seconds;
-    server = from.mServer < 0.0 ? 0.0 : 100.0 * (to.mServer - from.mServer) / seconds;
-    std::printf("  %-26s host %6.2f %% of a core, X server %6.2f %% (%.1f s)\n", what, host, server, seconds);
+    CpuShares shares;
+    shares.mHost = 100.0 * (to.mHost - from.mHost) / seconds;
+    shares.mMessageThread = 100.0 * (to.mMessageThread - from.mMessageThread) / seconds;
+    shares.mServer = from.mServer < 0.0 ? 0.0 : 100.0 * (to.mServer - from.mServer) / seconds;
+    std::printf("  %-26s host %6.2f %% of a core (message thread %5.2f %%), X server %6.2f %% (%.1f s)\n", what,
+                shares.mHost, shares.mMessageThread, shares.mServer, seconds);
+    return shares;
 }
 
 // The host's and the X server's CPU with the editor closed, then open and
@@ -720,14 +751,14 @@ int MeasureIdleCpu(Instance& instance, HostKit::HostRunLoop* runLoop, int second
     if (server.empty())
         std::printf("the X server's process is not known (no lock file for $DISPLAY): only the host is measured\n");
     AudioThread audio(*instance.processor, false);
-    double closedHost = 0.0, closedServer = 0.0, openHost = 0.0, openServer = 0.0;
+    CpuShares closed, open;
     std::printf("CPU over %d s, audio running without notes:\n", seconds);
     {
-        EditorSession closed(*instance.controller, runLoop);
-        closed.Pump(1000);
+        EditorSession session(*instance.controller, runLoop);
+        session.Pump(1000);
         const CpuSample from = SampleCpu(server);
-        closed.Pump(seconds * 1000);
-        PrintCpu("editor closed", from, SampleCpu(server), closedHost, closedServer);
+        session.Pump(seconds * 1000);
+        closed = PrintCpu("editor closed", from, SampleCpu(server));
     }
     {
         EditorSession session(*instance.controller, runLoop);
@@ -738,11 +769,12 @@ int MeasureIdleCpu(Instance& instance, HostKit::HostRunLoop* runLoop, int second
         session.Pump(2000);
         const CpuSample from = SampleCpu(server);
         session.Pump(seconds * 1000);
-        PrintCpu("editor open and idle", from, SampleCpu(server), openHost, openServer);
+        open = PrintCpu("editor open and idle", from, SampleCpu(server));
         session.Close();
     }
-    std::printf("  %-26s host %+6.2f %% of a core, X server %+6.2f %%\n", "the open editor's cost",
-                openHost - closedHost, openServer - closedServer);
+    std::printf("  %-26s host %+6.2f %% of a core (message thread %+5.2f %%), X server %+6.2f %%\n",
+                "the open editor's cost", open.mHost - closed.mHost, open.mMessageThread - closed.mMessageThread,
+                open.mServer - closed.mServer);
     return 0;
 }
 

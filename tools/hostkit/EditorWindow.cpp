@@ -191,6 +191,11 @@ void X11HostWindow::Pump()
     }
 }
 
+int X11HostWindow::ConnectionFd() const
+{
+    return mDisplay == nullptr ? -1 : ConnectionNumber(AsDisplay(mDisplay));
+}
+
 bool X11HostWindow::Focus(void* window)
 {
     return Focus(mDisplay, window);

@@ -62,6 +62,9 @@ public:
     int Height() const { return mHeight; }
     // Handles the window's own events.
     void Pump();
+    // The descriptor of the window's X connection, for a host loop's poll
+    // (-1 without one); Pump() first, so nothing waits in its buffers.
+    int ConnectionFd() const;
     // The window's pixels, the embedded plug-in window's included.
     bool Snapshot(Picture& picture);
     std::uint32_t PixelAt(int x, int y);

@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -146,6 +147,20 @@ tresult PLUGIN_API HostRunLoop::queryInterface(const TUID iid, void** obj)
     }
     *obj = nullptr;
     return kNoInterface;
+}
+
+void HostRunLoop::Wait(int maxMilliseconds, int extraFd) const
+{
+    double timeout = std::max(0, maxMilliseconds);
+    for (const Timer& timer : mTimers)
+        timeout = std::min(timeout, std::max(0.0, timer.due - mNow));
+    std::vector<pollfd> fds;
+    fds.reserve(mHandlers.size() + 1);
+    for (const Handler& h : mHandlers)
+        fds.push_back({h.fd, POLLIN, 0});
+    if (extraFd >= 0)
+        fds.push_back({extraFd, POLLIN, 0});
+    ::poll(fds.data(), fds.size(), static_cast<int>(std::ceil(timeout)));
 }
 
 void HostRunLoop::Advance(double milliseconds)

@@ -75,6 +75,10 @@ public:
     // Moves the clock on, runs the handlers whose descriptors are readable
     // and every timer that is due (each at most once per call).
     void Advance(double milliseconds);
+    // Waits as a host's loop does: until one of the handlers' descriptors
+    // (or extraFd, when not -1) is readable or the next timer is due, at
+    // most maxMilliseconds. Advance() then dispatches.
+    void Wait(int maxMilliseconds, int extraFd = -1) const;
     // Dispatches for a wall-clock time, or until done() holds.
     template <class Done>
     bool RunUntil(Done done, int timeoutMs)
