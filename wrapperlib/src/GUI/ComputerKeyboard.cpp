@@ -61,7 +61,6 @@ ComputerKeyboard::ComputerKeyboard(BaseController& controller, juce::Component& 
     mScanCodeDown = [](int scanCode) { return X11Window::IsScanCodeDown(scanCode); };
     mModifiers = [] { return juce::ModifierKeys::getCurrentModifiersRealtime(); };
     juce::Desktop::getInstance().addFocusChangeListener(&mFocusListener);
-    startTimer(kPollPeriodMs);
 }
 
 ComputerKeyboard::~ComputerKeyboard()
@@ -116,9 +115,16 @@ void ComputerKeyboard::timerCallback()
 {
     // Key releases do not reach the editor while a modal component runs, nor
     // when the host takes them: a held note is checked against the keys.
-    const bool anyPressed = std::any_of(mKeys.begin(), mKeys.end(), [](const Key& key) { return key.mPressed; });
-    if (anyPressed || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
-        ReleaseKeysNoLongerDown();
+    // It runs only while a key is held: an idle editor wakes for nothing.
+    ReleaseKeysNoLongerDown();
+    if (!AnyKeyHeld())
+        stopTimer();
+}
+
+bool ComputerKeyboard::AnyKeyHeld() const
+{
+    return mOctaveKeyHeld[0] || mOctaveKeyHeld[1] ||
+           std::any_of(mKeys.begin(), mKeys.end(), [](const Key& key) { return key.mPressed; });
 }
 
 int ComputerKeyboard::FindScanCode(const juce::KeyPress& key) const
@@ -158,6 +164,7 @@ bool ComputerKeyboard::HandleKeyPress(const juce::KeyPress& key)
     {
         const bool down = scanCode == kOctaveDownScanCode;
         mOctaveKeyHeld[down ? 0 : 1] = true;
+        startTimer(kPollPeriodMs);
         if (down ? mOctave > kLowestOctave : mOctave < kHighestOctave)
         {
             ReleaseAllNotes();
@@ -174,6 +181,7 @@ bool ComputerKeyboard::HandleKeyPress(const juce::KeyPress& key)
             {
                 entry.mPressed = true;
                 entry.mKeyCode = key.getKeyCode();
+                startTimer(kPollPeriodMs);
                 mController.PlayKeyboardNote(entry.mNote + 12 * mOctave, true, false);
             }
             return true; // a repeat of a held key plays nothing more

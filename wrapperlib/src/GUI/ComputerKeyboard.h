@@ -57,6 +57,8 @@ public:
     ~ComputerKeyboard() override;
 
     bool IsEnabled() const { return mEnabled; }
+    // Whether it checks the held keys against the machine's (only while one is held).
+    bool IsWatchingKeys() const { return isTimerRunning(); }
     void SetEnabled(bool enabled) { mEnabled = enabled; }
     int GetOctave() const { return mOctave; }
     const std::array<Key, 15>& GetKeys() const { return mKeys; }
@@ -76,6 +78,7 @@ private:
     // The table key or octave key that went down with this press, or -1.
     int FindScanCode(const juce::KeyPress& key) const;
     bool IsModifierHeld() const;
+    bool AnyKeyHeld() const;
     void Release(Key& key);
 
     BaseController& mController;

@@ -676,6 +676,16 @@ TEST_F(ComputerKeyboardTest, LetterKeysPlayNotesByScanCodeAndRepeatsPlayNothingM
     // With a modifier held the letters are shortcuts, not notes.
     EXPECT_FALSE(Press(view, 31, 's', juce::ModifierKeys::altModifier));
     EXPECT_FLOAT_EQ(ParamValue(KeyboardNote(50)), 0.0f);
+
+    // A release the editor never sees (a pop-up took it) still ends the
+    // note, from the machine's keys; with nothing held nothing is watched.
+    const auto watching = [&] { return OnMessageThread([&] { return view.GetComputerKeyboard().IsWatchingKeys(); }); };
+    EXPECT_TRUE(WaitFor([&] { return !watching(); }, 10)) << "no key held: the watch ends at its next tick";
+    EXPECT_TRUE(Press(view, 30, 'a'));
+    EXPECT_TRUE(watching());
+    mDown.erase(30);
+    EXPECT_TRUE(WaitFor([&] { return ParamValue(KeyboardNote(48)) == 0.0f; }, 10));
+    EXPECT_TRUE(WaitFor([&] { return !watching(); }, 10));
 }
 
 TEST_F(ComputerKeyboardTest, OctaveKeysStopAtTheirLimitsAndReleaseTheNotesPlayed)
