@@ -40,9 +40,44 @@ set_target_properties(veloran_juce PROPERTIES
   C_VISIBILITY_PRESET hidden
   CXX_VISIBILITY_PRESET hidden)
 
+# JUCE's own VST 3 hosting, for the programs that load the bundle as JUCE
+# hosts do. Plug-in hosting is off in the project's JUCE library, so the
+# modules they need are built once more with the VST 3 host on. Defined here,
+# early: its modules are the longest units of the build, and the build starts
+# the units in the order they are defined, so they do not end it alone. It
+# must not link the project's VST 3 SDK library: JUCE's host compiles the SDK
+# parts it uses itself.
+add_library(veloran_juce_vst3host STATIC)
+target_link_libraries(veloran_juce_vst3host
+  PRIVATE
+    juce::juce_core juce::juce_events juce::juce_data_structures
+    juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra
+    juce::juce_audio_basics juce::juce_audio_processors
+  PUBLIC
+    juce::juce_recommended_config_flags)
+target_link_libraries(veloran_juce_vst3host INTERFACE png16 jpeg)
+target_compile_definitions(veloran_juce_vst3host
+  PUBLIC
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LADSPA=0    # needs ladspa.h
+    JUCE_PLUGINHOST_VST=0
+    JUCE_PLUGINHOST_LV2=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_MODAL_LOOPS_PERMITTED=1  # the test runs the message loop for set times
+    JUCE_STANDALONE_APPLICATION=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+  INTERFACE
+    $<TARGET_PROPERTY:veloran_juce_vst3host,COMPILE_DEFINITIONS>)
+target_include_directories(veloran_juce_vst3host INTERFACE
+  $<TARGET_PROPERTY:veloran_juce_vst3host,INCLUDE_DIRECTORIES>)
+set_target_properties(veloran_juce_vst3host PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
 if(VELORAN_SANITIZE)
   # JUCE's GIF reader reads two bytes before its code buffer on a damaged file
-  # (inside its own object); the bounds check is off for that module's unit only.
+  # (inside its own object); the bounds check is off for that module's unit only
+  # (in both JUCE libraries).
   set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
     TARGET_DIRECTORY veloran_juce PROPERTIES COMPILE_OPTIONS "-fno-sanitize=bounds")
 endif()
