@@ -329,20 +329,41 @@ void MidiAssignmentResultList::RemoveRowsWithoutController(bool keepUnassigned)
 void MidiAssignmentResultList::OnMIDIConfigChanged()
 {
     const MidiAssignmentConfig& config = mMidiConfigManager.GetCurrentMIDIConfig(false);
-    const int h = GetRowHeightPixels();
-    std::vector<MidiAssignmentRow> rows;
+    struct Assigned
+    {
+        std::int32_t mParamId, mChannel, mController;
+        float mMin, mMax;
+    };
+    std::vector<Assigned> assigned;
     for (std::int32_t channel = 0; channel < static_cast<std::int32_t>(MidiAssignmentConfig::kNbChannels); ++channel)
         for (std::int32_t cc = 0; cc < static_cast<std::int32_t>(MidiAssignmentConfig::kNbControllersPerChannel); ++cc)
         {
             const MidiAssignment assignment = config.GetAssignment(cc, channel);
-            if (!assignment.IsAssigned())
-                continue;
-            rows.push_back(CreateRow(MakeController(assignment.mParamId), assignment.mParamId, channel, cc,
-                                     static_cast<int>(rows.size()) * h));
+            if (assignment.IsAssigned())
+                assigned.push_back({assignment.mParamId, channel, cc, assignment.GetMin(), assignment.GetMax()});
         }
+    // The editor's first build tells the list twice (its own start, then the
+    // toolbar's publishing): rows that already show the configuration are
+    // kept, since each row's cells are costly widgets.
+    const bool shown =
+        mRows.size() == assigned.size() &&
+        std::equal(assigned.begin(), assigned.end(), mRows.begin(), [](const Assigned& a, const auto& row) {
+            return !row.mUnassigned && row.mParamId == a.mParamId && row.mChannel == a.mChannel &&
+                   row.mControllerNumber == a.mController && row.mMin == a.mMin && row.mMax == a.mMax &&
+                   row.mMinSlider != nullptr && row.mMaxSlider != nullptr && row.mChannelWidget != nullptr &&
+                   row.mControllerWidget != nullptr;
+        });
+    if (!shown)
+    {
+        const int h = GetRowHeightPixels();
+        std::vector<MidiAssignmentRow> rows;
+        for (const Assigned& a : assigned)
+            rows.push_back(CreateRow(MakeController(a.mParamId), a.mParamId, a.mChannel, a.mController,
+                                     static_cast<int>(rows.size()) * h));
+        mRows = std::move(rows);
+    }
     mPendingUpdate.reset();
     mSelection.clear();
-    mRows = std::move(rows);
     OnRowsChanged();
     Layout(false);
 }

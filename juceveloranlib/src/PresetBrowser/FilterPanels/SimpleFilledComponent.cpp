@@ -61,13 +61,16 @@ bool EnabledWithAncestors(const juce::Component* component)
     return true;
 }
 
+// Every filter panel looks for the pop-ups in the whole GUI: the name is
+// compared first, without a copy, and only a match is cast.
 template <class T>
-T* FindInTree(juce::Component* root, const std::string& name)
+T* FindInTree(juce::Component* root, const juce::String& name)
 {
     if (root == nullptr)
         return nullptr;
-    if (auto* found = dynamic_cast<T*>(root); found != nullptr && root->getName().toStdString() == name)
-        return found;
+    if (root->getName() == name)
+        if (auto* found = dynamic_cast<T*>(root))
+            return found;
     for (juce::Component* child : root->getChildren())
         if (T* found = FindInTree<T>(child, name))
             return found;
@@ -667,10 +670,10 @@ void SimpleFilledComponent::UpdateAfterChildrenLoading()
 
 void SimpleFilledComponent::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root)
 {
-    mMessagePopup = FindInTree<MessagePopup>(root, "MessagePopup");
+    mMessagePopup = FindInTree<MessagePopup>(root, juce::String("MessagePopup"));
     if (mMessagePopup == nullptr)
         throw std::runtime_error("Mandatory component MessagePopup not found");
-    mTextInputPopup = FindInTree<TextInputPopup>(root, "TextInputPopup");
+    mTextInputPopup = FindInTree<TextInputPopup>(root, juce::String("TextInputPopup"));
     ScrollElements(false);
     mLayoutReady = true;
     mZoomable = nullptr;

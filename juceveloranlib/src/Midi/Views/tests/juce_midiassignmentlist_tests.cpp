@@ -195,6 +195,25 @@ TEST_F(MidiListFixture, RowsAreListedByChannelThenController)
     EXPECT_EQ(titles, (std::vector<std::string>{"Ch", "CC", "Control", "Min", "Max"}));
 }
 
+// The configuration told again unchanged (the editor's first build tells the
+// list twice) keeps the rows' cells; a change builds them again.
+TEST_F(MidiListFixture, AnUnchangedConfigurationKeepsTheRowsAndAChangeRebuildsThem)
+{
+    manager.MidiConfigManager::SetMIDICCAssigned(5, 7, 2);
+    manager.MidiConfigManager::SetMIDICCAssigned(6, 64, 1);
+    ASSERT_TRUE(Build()) << builder->GetLastError();
+    const JVL::MidiAssignementCC* cell = list->GetRows()[0].mControllerWidget.get();
+    list->OnMIDIConfigChanged();
+    ASSERT_EQ(list->GetRows().size(), 2u);
+    EXPECT_EQ(list->GetRows()[0].mControllerWidget.get(), cell) << "the same cells";
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"Level", "Cutoff"}));
+
+    manager.MidiConfigManager::SetMIDICCAssigned(7, 3, 0);
+    list->OnMIDIConfigChanged();
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"Drive", "Level", "Cutoff"}));
+    EXPECT_EQ(list->GetRows()[1].mControllerWidget->GetStoredText(), "64");
+}
+
 TEST_F(MidiListFixture, ASecondClickOnTheLearningRowEndsLearning)
 {
     manager.MidiConfigManager::SetMIDICCAssigned(5, 7, 0);
