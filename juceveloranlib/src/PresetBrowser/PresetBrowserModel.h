@@ -102,6 +102,8 @@ public:
 
     // Status rows.
     int SetStatus(const std::string& name, const std::string& value);
+    // The same with the time it bears (seconds since the epoch).
+    int SetStatusAt(const std::string& name, const std::string& value, std::uint64_t timestamp);
     int GetStatus(const std::string& name, std::string& value, std::uint64_t& timestamp);
     // Writes value into "DBUpdate" and hands back the previous value and time,
     // under the write lock so that two processes cannot both take the flag.
@@ -234,6 +236,9 @@ public:
     Database mDatabase;
     std::string mDatabasePath;
     std::mt19937 mRandomEngine;
+
+private:
+    int WriteStatus(const std::string& name, const std::string& value, const std::string& timestamp);
 };
 
 // sqlite3_exec row callbacks; always 0. Data: the model / a vector of PresetDataId.

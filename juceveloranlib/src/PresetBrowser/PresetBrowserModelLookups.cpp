@@ -152,10 +152,20 @@ std::string ReadSingle(Database& database, const std::string& sql, const SqlPara
 
 int PresetBrowserModel::SetStatus(const std::string& name, const std::string& value)
 {
+    return WriteStatus(name, value, NowSecondsText());
+}
+
+int PresetBrowserModel::SetStatusAt(const std::string& name, const std::string& value, std::uint64_t timestamp)
+{
+    return WriteStatus(name, value, std::to_string(timestamp));
+}
+
+int PresetBrowserModel::WriteStatus(const std::string& name, const std::string& value, const std::string& timestamp)
+{
     try
     {
         return mDatabase.execute("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (?, ?, ?)",
-                                 {name, value, NowSecondsText()}, nullptr, nullptr);
+                                 {name, value, timestamp}, nullptr, nullptr);
     }
     catch (const DatabaseError& error)
     {

@@ -382,7 +382,13 @@ PopulationResult PresetDatabasePopulator::populateDatabase()
     {
         result.mStopped = true;
     }
-    mModel.SetStatus(kDbUpdateStatusName, "0");
+    // A population that did not complete (its instance closed while it ran)
+    // gives the flag back as free, not as just finished: an instance starting
+    // moments later populates instead of trusting work never done.
+    if (result.mCompleted)
+        mModel.SetStatus(kDbUpdateStatusName, "0");
+    else
+        mModel.SetStatusAt(kDbUpdateStatusName, "0", 0);
     mModel.SetStatus(kUpdateCounterStatusName, "0");
     // The presets written are noted for the search index: put in at once
     // rather than by the next search.

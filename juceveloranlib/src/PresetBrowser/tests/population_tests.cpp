@@ -874,6 +874,52 @@ TEST_F(PopulationTaskTest, DestroyingTheTaskStopsItAndResetsTheStatus)
 }
 
 
+// An instance closed while it populated gives the flag back as free: the
+// next instance, moments later, populates instead of trusting work that was
+// never finished.
+TEST_F(PopulationTaskTest, AfterAStoppedPopulationTheNextInstancePopulatesAtOnce)
+{
+    for (int i = 0; i < 60; ++i)
+        WritePreset("User", "Gen", logtest::Numbered("Gen ", i));
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool inside = false;
+    bool release = false;
+    mHost->mOnProgress = [&](float) {
+        std::unique_lock<std::mutex> lock(mutex);
+        inside = true;
+        condition.notify_all();
+        condition.wait(lock, [&] { return release; });
+    };
+    {
+        PresetDatabasePopulationTask task(*mModel, Options(5), mHost.get(), mHost.get());
+        ASSERT_EQ(task.Start(true), PresetDatabasePopulationTask::StartResult::Started);
+        std::unique_lock<std::mutex> lock(mutex);
+        condition.wait(lock, [&] { return inside; });
+        task.RequestStop();
+        release = true;
+        condition.notify_all();
+        lock.unlock();
+        task.Wait();
+        EXPECT_FALSE(task.GetLastResult().mCompleted);
+    }
+    EXPECT_LT(Count("SELECT COUNT(*) FROM Preset_Id"), 72) << "stopped before its end";
+    EXPECT_EQ(Status(kDbUpdateStatusName), "0");
+
+    mHost->mOnProgress = nullptr;
+    PresetDatabasePopulationTask next(*mModel, Options(), mHost.get(), mHost.get());
+    EXPECT_EQ(next.Start(true), PresetDatabasePopulationTask::StartResult::Started);
+    next.Wait();
+    EXPECT_TRUE(next.GetLastResult().mCompleted);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 72);
+    ExpectRowsComplete();
+
+    // A completed population still reads as just finished to an instance
+    // starting moments later.
+    PresetDatabasePopulationTask third(*mModel, Options(), mHost.get(), nullptr);
+    EXPECT_EQ(third.Start(true), PresetDatabasePopulationTask::StartResult::OtherInstancePopulating);
+}
+
 TEST_F(PopulationTaskTest, ADatabaseThatCannotBeOpenedRefusesToStartAndDoesNotCrash)
 {
     // A read-only installation once held the database: nothing opens there.
