@@ -154,13 +154,19 @@ void HostRunLoop::Wait(int maxMilliseconds, int extraFd) const
     double timeout = std::max(0, maxMilliseconds);
     for (const Timer& timer : mTimers)
         timeout = std::min(timeout, std::max(0.0, timer.due - mNow));
+    std::vector<pollfd> fds = HandlerDescriptors();
+    if (extraFd >= 0)
+        fds.push_back({extraFd, POLLIN, 0});
+    ::poll(fds.data(), fds.size(), static_cast<int>(std::ceil(timeout)));
+}
+
+std::vector<pollfd> HostRunLoop::HandlerDescriptors() const
+{
     std::vector<pollfd> fds;
     fds.reserve(mHandlers.size() + 1);
     for (const Handler& h : mHandlers)
         fds.push_back({h.fd, POLLIN, 0});
-    if (extraFd >= 0)
-        fds.push_back({extraFd, POLLIN, 0});
-    ::poll(fds.data(), fds.size(), static_cast<int>(std::ceil(timeout)));
+    return fds;
 }
 
 void HostRunLoop::Advance(double milliseconds)
@@ -168,10 +174,7 @@ void HostRunLoop::Advance(double milliseconds)
     mNow += milliseconds;
     if (!mHandlers.empty())
     {
-        std::vector<pollfd> fds;
-        fds.reserve(mHandlers.size());
-        for (const Handler& h : mHandlers)
-            fds.push_back({h.fd, POLLIN, 0});
+        std::vector<pollfd> fds = HandlerDescriptors();
         if (::poll(fds.data(), fds.size(), 0) > 0)
         {
             // A handler may unregister others: each one still registered is

@@ -12,6 +12,8 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -112,6 +114,9 @@ private:
         Steinberg::Linux::IEventHandler* handler;
         int fd;
     };
+    // One entry per handler, in their order, waiting to read.
+    std::vector<pollfd> HandlerDescriptors() const;
+
     std::vector<Timer> mTimers;
     std::vector<Handler> mHandlers;
     double mNow = 0.0;

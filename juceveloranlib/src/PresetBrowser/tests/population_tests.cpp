@@ -736,6 +736,36 @@ protected:
         mModel->mDatabase.execute("UPDATE Status SET timestamp = ? WHERE name = ?", {std::to_string(now - age), name},
                                   nullptr, nullptr);
     }
+    // Holds a population at its first batch: WaitUntilHeld() returns once it
+    // is there, Release() lets it go on.
+    void HoldAtFirstBatch()
+    {
+        mHost->mOnProgress = [this](float) {
+            std::unique_lock<std::mutex> lock(mHoldMutex);
+            mHeld = true;
+            mHoldCondition.notify_all();
+            mHoldCondition.wait(lock, [this] { return mReleased; });
+        };
+    }
+    void WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mHoldMutex);
+        mHoldCondition.wait(lock, [this] { return mHeld; });
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mHoldMutex);
+            mReleased = true;
+        }
+        mHoldCondition.notify_all();
+    }
+
+private:
+    std::mutex mHoldMutex;
+    std::condition_variable mHoldCondition;
+    bool mHeld = false;
+    bool mReleased = false;
 };
 
 TEST_F(PopulationTaskTest, FirstStartPopulatesOnTheWorkerThread)
@@ -803,22 +833,10 @@ TEST_F(PopulationTaskTest, SecondInstanceWaitsAndNoticesTheFirstsChanges)
     for (int i = 0; i < 40; ++i)
         WritePreset("User", "Gen", logtest::Numbered("Gen ", i));
     // The first instance holds its population after its first batch until released.
-    std::mutex mutex;
-    std::condition_variable condition;
-    bool inside = false;
-    bool release = false;
-    mHost->mOnProgress = [&](float) {
-        std::unique_lock<std::mutex> lock(mutex);
-        inside = true;
-        condition.notify_all();
-        condition.wait(lock, [&] { return release; });
-    };
+    HoldAtFirstBatch();
     PresetDatabasePopulationTask first(*mModel, Options(10), mHost.get(), mHost.get());
     ASSERT_EQ(first.Start(true), PresetDatabasePopulationTask::StartResult::Started);
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        condition.wait(lock, [&] { return inside; });
-    }
+    WaitUntilHeld();
 
     // Another instance: its own model and connection on the same file.
     PresetBrowserModel otherModel(mRoot + "/db.db3", std::vector<std::string>{kOwn});
@@ -838,11 +856,7 @@ TEST_F(PopulationTaskTest, SecondInstanceWaitsAndNoticesTheFirstsChanges)
     EXPECT_TRUE(second.PollStatusRows().mCounterChanged);
     EXPECT_FALSE(second.PollStatusRows().mCounterChanged);
 
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        release = true;
-    }
-    condition.notify_all();
+    Release();
     first.Wait();
     EXPECT_TRUE(first.GetLastResult().mCompleted);
     poll = second.PollStatusRows();
@@ -881,25 +895,13 @@ TEST_F(PopulationTaskTest, AfterAStoppedPopulationTheNextInstancePopulatesAtOnce
 {
     for (int i = 0; i < 60; ++i)
         WritePreset("User", "Gen", logtest::Numbered("Gen ", i));
-    std::mutex mutex;
-    std::condition_variable condition;
-    bool inside = false;
-    bool release = false;
-    mHost->mOnProgress = [&](float) {
-        std::unique_lock<std::mutex> lock(mutex);
-        inside = true;
-        condition.notify_all();
-        condition.wait(lock, [&] { return release; });
-    };
+    HoldAtFirstBatch();
     {
         PresetDatabasePopulationTask task(*mModel, Options(5), mHost.get(), mHost.get());
         ASSERT_EQ(task.Start(true), PresetDatabasePopulationTask::StartResult::Started);
-        std::unique_lock<std::mutex> lock(mutex);
-        condition.wait(lock, [&] { return inside; });
+        WaitUntilHeld();
         task.RequestStop();
-        release = true;
-        condition.notify_all();
-        lock.unlock();
+        Release();
         task.Wait();
         EXPECT_FALSE(task.GetLastResult().mCompleted);
     }
