@@ -58,7 +58,9 @@ run() {
     status=0
     VELORAN_MODE=$mode VELORAN_PARAMS="$work/params_$tag.txt" VELORAN_EXPORT_NAME="render_$tag" \
       timeout 120 ardour7-lua "$here/ardour_session.lua" >"$work/ardour_$tag.txt" 2>&1 </dev/null || status=$?
-    if [ "$status" -eq 0 ] && grep -q "^done: $mode" "$work/ardour_$tag.txt"; then
+    # The mark ends its line; Ardour's own messages on stderr can run into
+    # its start (an XML parser names a file, then the mark, then its error).
+    if [ "$status" -eq 0 ] && grep -q "done: $mode\$" "$work/ardour_$tag.txt"; then
       return 0
     fi
     if [ "$status" -le 128 ] || [ "$status" -eq 124 ]; then
