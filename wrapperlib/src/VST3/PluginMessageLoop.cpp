@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -283,6 +284,12 @@ void PluginMessageLoop::AddUser()
         mImpl->mToolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         if (mImpl->mAttached == nullptr)
             mImpl->StartOwnThread();
+        // The toolkit's desktop opens the display connection, makes its
+        // atoms and reads the theme (a child process where the server has no
+        // settings manager): done here, after the instance is made, instead
+        // of on the way to an editor's first frame.
+        if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0')
+            Post([] { juce::Desktop::getInstance(); });
     }
 }
 

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include <atomic>
+#include <filesystem>
+#include <string>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -66,6 +72,27 @@ public:
     bool mRefuse = false;
 };
 
+// The process's connections to the X server: sockets whose peer is the
+// server's socket.
+int DisplayConnections()
+{
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+    {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_un peer{};
+        socklen_t size = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sun_family != AF_UNIX)
+            continue;
+        // An abstract address starts with a zero byte.
+        const std::string path(peer.sun_path + (peer.sun_path[0] == '\0' ? 1 : 0));
+        if (path.find(".X11-unix/") != std::string::npos)
+            ++count;
+    }
+    return count;
+}
+
 bool WaitFor(const std::atomic<bool>& flag)
 {
     for (int i = 0; i < 5000 && !flag.load(); ++i)
@@ -103,6 +130,29 @@ TEST(PluginMessageLoop, OwnThreadRunsPostedWorkWithoutAHostLoop)
     EXPECT_EQ(value, 7);
     loop.RemoveUser();
     EXPECT_FALSE(loop.IsOwnThreadRunning());
+}
+
+TEST(PluginMessageLoop, TheDisplayConnectionOpensWhenTheToolkitStartsNotWithTheFirstEditor)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        GTEST_SKIP() << "no display";
+    PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+    ASSERT_EQ(DisplayConnections(), 0);
+    loop.AddUser();
+    // Posted work runs in order: this runs after what the start posted.
+    std::atomic<bool> ran{false};
+    std::atomic<int> connections{0};
+    ASSERT_TRUE(loop.Post([&] {
+        connections = DisplayConnections();
+        ran = true;
+    }));
+    EXPECT_TRUE(WaitFor(ran));
+    // The one that makes the window-manager atoms, and the toolkit's own.
+    EXPECT_EQ(connections.load(), 2);
+    loop.RemoveUser();
+    // Both go with the last user.
+    EXPECT_EQ(DisplayConnections(), 0);
 }
 
 TEST(PluginMessageLoop, HostRunLoopTakesOverAndHandsBack)

@@ -6,7 +6,11 @@
 // plug-in's editor opened a second time on the same instance; prints the
 // medians and the ratios. Not a test: run it under xvfb-run by hand.
 //
-//   quillon_juce_editor_timing [runs]
+//   quillon_juce_editor_timing [runs] [--plugin-only | --plugin-beside]
+//
+// --plugin-only opens only fresh instances' editors, one after another, for
+// profiling the opening alone; --plugin-beside does the same with another
+// instance kept open throughout.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -183,6 +188,9 @@ double Median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 200) : 20;
+    const std::string_view mode = argc > 2 ? argv[2] : "";
+    const bool pluginBeside = mode == "--plugin-beside";
+    const bool pluginOnly = pluginBeside || mode == "--plugin-only";
     ::Display* display = ::XOpenDisplay(nullptr);
     if (display == nullptr)
     {
@@ -214,9 +222,9 @@ int main(int argc, char** argv)
         // (as in a session with the plug-in on several tracks).
         std::vector<double> beside;
         std::unique_ptr<juce::AudioPluginInstance> keeper;
-        for (int run = 0; run < 2 * runs; ++run)
+        for (int run = 0; run < (pluginOnly ? runs : 2 * runs); ++run)
         {
-            if (run == runs)
+            if (run == (pluginBeside ? 0 : runs))
             {
                 juce::String error;
                 keeper = format.createInstanceFromDescription(*found[0], 48000.0, 512, error);
@@ -245,6 +253,12 @@ int main(int argc, char** argv)
                     beside.push_back(ours);
                 continue;
             }
+            if (pluginOnly)
+            {
+                if (ours >= 0.0)
+                    plugin.push_back(ours);
+                continue;
+            }
             // The same instance's editor asked for again: the toolkit and the
             // module's caches are warm.
             const double again = TimeOpening(display, [&] { return instance->createEditorIfNeeded(); });
@@ -265,17 +279,26 @@ int main(int argc, char** argv)
             widgets.push_back(full);
         }
         keeper.reset();
-        const double a = Median(plugin);
-        const double b = Median(plain);
-        const double c = Median(widgets);
-        std::printf("asking for the editor to its first painted frame, median of %zu fresh instances:\n"
-                    "  the plug-in's editor through the VST 3 view        %.1f ms\n"
-                    "  the same instance's editor opened again            %.1f ms\n"
-                    "  a fresh instance's editor, another instance open   %.1f ms\n"
-                    "  a plain JUCE editor of the same size               %.1f ms (ratio %.1f)\n"
-                    "  a JUCE editor with %d knobs, %d labels, %d buttons  %.1f ms (ratio %.1f)\n",
-                    plugin.size(), a, Median(reopened), Median(beside), b, b > 0.0 ? a / b : 0.0, kKnobs + kBars,
-                    kLabels, kButtons, c, c > 0.0 ? a / c : 0.0);
+        if (pluginOnly)
+        {
+            const std::vector<double>& fresh = pluginBeside ? beside : plugin;
+            std::printf("the plug-in's editor, fresh instance%s, median of %zu: %.1f ms\n",
+                        pluginBeside ? " (another instance open)" : "", fresh.size(), Median(fresh));
+        }
+        else
+        {
+            const double a = Median(plugin);
+            const double b = Median(plain);
+            const double c = Median(widgets);
+            std::printf("asking for the editor to its first painted frame, median of %zu fresh instances:\n"
+                        "  the plug-in's editor through the VST 3 view        %.1f ms\n"
+                        "  the same instance's editor opened again            %.1f ms\n"
+                        "  a fresh instance's editor, another instance open   %.1f ms\n"
+                        "  a plain JUCE editor of the same size               %.1f ms (ratio %.1f)\n"
+                        "  a JUCE editor with %d knobs, %d labels, %d buttons  %.1f ms (ratio %.1f)\n",
+                        plugin.size(), a, Median(reopened), Median(beside), b, b > 0.0 ? a / b : 0.0, kKnobs + kBars,
+                        kLabels, kButtons, c, c > 0.0 ? a / c : 0.0);
+        }
     }
     ::XCloseDisplay(display);
     return status;
