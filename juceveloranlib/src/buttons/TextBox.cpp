@@ -36,20 +36,20 @@ std::string ToUtf8(const juce::String& text)
     return text.toStdString();
 }
 
-juce::TextEditor::InputFilter* MakeFilter(std::int32_t dataType, int maxLength)
+TextInputFilter* MakeFilter(std::int32_t dataType, int maxLength)
 {
     switch (dataType)
     {
     case TextBox::kFilename:
-        return new RemoveCharactersFilter(kFilenameForbidden, maxLength);
+        return new TextInputFilter({}, kFilenameForbidden, maxLength);
     case TextBox::kLimitedString:
-        return new juce::TextEditor::LengthAndCharacterRestriction(maxLength, TextBox::kLimitedCharacters);
+        return new TextInputFilter(TextBox::kLimitedCharacters, {}, maxLength);
     case TextBox::kDec:
-        return new juce::TextEditor::LengthAndCharacterRestriction(maxLength, "0123456789");
+        return new TextInputFilter("0123456789", {}, maxLength);
     case TextBox::kHex:
-        return new juce::TextEditor::LengthAndCharacterRestriction(maxLength, "0123456789ABCDEFabcdefx");
+        return new TextInputFilter("0123456789ABCDEFabcdefx", {}, maxLength);
     default:
-        return new juce::TextEditor::LengthAndCharacterRestriction(maxLength, juce::String());
+        return new TextInputFilter({}, {}, maxLength);
     }
 }
 
@@ -128,12 +128,18 @@ bool ParseUnsigned32(const std::string& text, int base, std::uint32_t& value, bo
 
 // ---- Filters and the global mouse ------------------------------------------------------------------------------
 
-juce::String RemoveCharactersFilter::filterNewText(juce::TextEditor& editor, const juce::String& newText)
+juce::String TextInputFilter::filterNewText(juce::TextEditor& editor, const juce::String& newText)
 {
-    juce::String text = mRemoved.isEmpty() ? newText : newText.removeCharacters(mRemoved);
+    return Filter(newText, mMaxLength - (editor.getTotalNumChars() - editor.getHighlightedRegion().getLength()));
+}
+
+juce::String TextInputFilter::Filter(const juce::String& newText, int room) const
+{
+    juce::String text = mAllowed.isEmpty() ? newText : newText.retainCharacters(mAllowed);
+    if (mRemoved.isNotEmpty())
+        text = text.removeCharacters(mRemoved);
     if (mMaxLength > 0)
-        text = text.substring(
-            0, std::max(0, mMaxLength - (editor.getTotalNumChars() - editor.getHighlightedRegion().getLength())));
+        text = text.substring(0, std::max(0, room));
     return text;
 }
 
@@ -206,7 +212,8 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& a)
     mEditor.addListener(this);
     mEditor.setInterceptsMouseClicks(false, false);
     mEditor.setWantsKeyboardFocus(false);
-    mEditor.setInputFilter(MakeFilter(mDataType, a.mMaxLength), true);
+    mFilter = MakeFilter(mDataType, a.mMaxLength);
+    mEditor.setInputFilter(mFilter, true);
     if (a.mPasswordChar != 0 && static_cast<juce::juce_wchar>(a.mPasswordChar) != mEditor.getPasswordCharacter())
         mEditor.setPasswordCharacter(static_cast<juce::juce_wchar>(a.mPasswordChar));
     for (const int id : {juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
@@ -340,16 +347,15 @@ std::string TextBox::FilterInputText(const std::string& text, std::int32_t dataT
             return std::string();
         return WriteUnsigned(value, dataType == kHex);
     }
-    juce::TextEditor::InputFilter* filter = mEditor.getInputFilter();
-    if (filter == nullptr)
-        return text;
-    juce::TextEditor empty;
-    return ToUtf8(filter->filterNewText(empty, FromUtf8(text)));
+    // Known without a toolkit editor: each one made asks the X server where
+    // the mouse is, once made and once gone.
+    return mFilter == nullptr ? text : ToUtf8(mFilter->Filter(FromUtf8(text)));
 }
 
 void TextBox::SetInputRestrictions(int maxLength, const std::string& allowed)
 {
-    mEditor.setInputFilter(new juce::TextEditor::LengthAndCharacterRestriction(maxLength, FromUtf8(allowed)), true);
+    mFilter = new TextInputFilter(FromUtf8(allowed), {}, maxLength);
+    mEditor.setInputFilter(mFilter, true);
 }
 
 std::string TextBox::GetEntryText() const

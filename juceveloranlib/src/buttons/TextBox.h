@@ -18,13 +18,23 @@ namespace Veloran::JuceVeloranLib
 {
 class TextBox;
 
-// An input filter that removes a set of characters and keeps a maximum length.
-class RemoveCharactersFilter : public juce::TextEditor::InputFilter
+// The text box's input filter: keeps only the allowed characters (any when
+// none are named), drops the removed ones and keeps a maximum length (none
+// at 0). What it lets into an empty entry is known without an editor.
+class TextInputFilter : public juce::TextEditor::InputFilter
 {
 public:
-    RemoveCharactersFilter(juce::String removed, int maxLength) : mRemoved(std::move(removed)), mMaxLength(maxLength) {}
+    TextInputFilter(juce::String allowed, juce::String removed, int maxLength)
+        : mAllowed(std::move(allowed)), mRemoved(std::move(removed)), mMaxLength(maxLength)
+    {
+    }
     juce::String filterNewText(juce::TextEditor& editor, const juce::String& newText) override;
+    // The text as it would enter an empty entry.
+    juce::String Filter(const juce::String& newText) const { return Filter(newText, mMaxLength); }
 
+private:
+    juce::String Filter(const juce::String& newText, int room) const;
+    juce::String mAllowed;
     juce::String mRemoved;
     int mMaxLength;
 };
@@ -187,6 +197,8 @@ protected:
     juce::Colour EffectiveTextColour() const;
 
     juce::TextEditor mEditor;
+    // The editor's filter, owned by the editor.
+    TextInputFilter* mFilter = nullptr;
     bool mInWheelForward = false;
     using VoidSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_void>;
     using StringSignal = DeclarativeUI::SignalType<DeclarativeUI::e_void_string>;

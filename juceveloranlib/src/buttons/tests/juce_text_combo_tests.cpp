@@ -508,6 +508,28 @@ TEST_F(EditFixture, EscapeRestoresTheLastCommit)
     EXPECT_EQ(Heard("cancelled box"), 1);
 }
 
+TEST_F(EditFixture, RestrictionsHoldForASetTextAndForTypingBesideTextOrOverASelection)
+{
+    auto box = Make<TextBox>("textbox", R"(<textbox editable="1" immediate-text-update="0"/>)");
+    TextBox& b = Open(std::move(box));
+    b.SetInputRestrictions(5, "abc");
+    b.SetText("abxa");
+    EXPECT_EQ(b.GetStoredText(), "aba") << "a set text keeps the allowed characters";
+    b.SetText("abcabcabc");
+    EXPECT_EQ(b.GetStoredText(), "abcab") << "and the length";
+    b.SetText("aba");
+    screen.Click(b, {40, 12});
+    ASSERT_TRUE(b.mEditorOpen);
+    b.GetEditor().setCaretPosition(3);
+    Type("cxcc");
+    EXPECT_EQ(b.GetEditor().getText().toStdString(), "abacc") << "typing fills the room left by the text";
+    b.GetEditor().setHighlightedRegion({1, 4});
+    Type("bbbbbb");
+    EXPECT_EQ(b.GetEditor().getText().toStdString(), "abbbc") << "a selection typed over gives its room";
+    Key(juce::KeyPress::returnKey);
+    EXPECT_EQ(b.GetStoredText(), "abbbc");
+}
+
 TEST_F(EditFixture, EveryKeystrokeCommitsByDefault)
 {
     auto box = Make<TextBox>("textbox", R"(<textbox editable="1" data-type="dec"/>)");
