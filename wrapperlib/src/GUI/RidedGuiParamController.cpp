@@ -308,7 +308,7 @@ bool RidedGuiParamController::HandleMidiLearnClick(bool rightButton, bool toggle
     const std::uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
     // Read before the pick: picking a macro's destination ends map-assign mode.
     bool mapMode = false;
-    if (auto* process = dynamic_cast<IProcessController*>(&manager))
+    if (auto* process = manager.GetProcessController())
         if (const std::optional<ParamId> reserved =
                 process->GetGeneralParamIdInTable(IProcessController::kPrimaryTable, slot, kGeneralMapAssignModeOn))
         {
@@ -510,7 +510,7 @@ void RidedGuiParamController::RegisterMarks()
         mMarkParams.push_back(reserved);
         mMarkKinds.push_back(mark);
     };
-    auto* process = dynamic_cast<IProcessController*>(&manager);
+    auto* process = manager.GetProcessController();
     const auto general = [&](unsigned position, Mark mark) {
         const std::optional<ParamId> reserved =
             process != nullptr ? process->GetGeneralParamIdInTable(IProcessController::kPrimaryTable, slot, position)
@@ -571,7 +571,7 @@ void RidedGuiParamController::ParamChangedNotification(ParamId id, const ParamVa
 
 std::optional<std::int32_t> RidedGuiParamController::MappedMacro() const
 {
-    auto* process = dynamic_cast<IProcessController*>(&GetParamManager());
+    auto* process = GetParamManager().GetProcessController();
     ParamMappingMgr* mapping = process != nullptr ? process->GetParamMappingMgr() : nullptr;
     std::int32_t macro = -1;
     if (mapping == nullptr || !IsMappable() ||
@@ -666,7 +666,7 @@ void RidedGuiParamController::UpdateMarks(Mark mark, const ParamValue& value)
         break;
     case Mark::kMapAssignMode:
     {
-        auto* process = dynamic_cast<IProcessController*>(&GetParamManager());
+        auto* process = GetParamManager().GetProcessController();
         ParamMappingMgr* mapping = process != nullptr ? process->GetParamMappingMgr() : nullptr;
         const bool on = number() > 0.0f;
         const bool mapped =

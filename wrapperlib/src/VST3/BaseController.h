@@ -275,6 +275,7 @@ public:
     // Whoever wants to hear of the views' edits (not owned; null: nobody).
     void SetEditObserver(IEditObserver* observer) { mEditObserver = observer; }
     IEditObserver* GetEditObserver() override { return mEditObserver; }
+    IProcessController* GetProcessController() override { return this; }
     bool IsProcessCalled() override { return mProcessCalled.load(); }
     void GetParamData(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData, bool& outMark) override;
     void GetParamDataOnly(ParamId id, std::uint64_t& outSize, const std::uint8_t*& outData) override;

@@ -19,6 +19,8 @@ class IMidiAssignmentManager;
 
 namespace Veloran::WrapperLib
 {
+class IProcessController;
+
 // Told of the views' gestures and edits: the parameter and the user data of
 // the view's controller (the view's component). Message thread.
 class IEditObserver
@@ -99,6 +101,10 @@ public:
     virtual bool GetPresetManagerFlag() = 0;
     // The observer of the views' edits; null when none is set.
     virtual IEditObserver* GetEditObserver() { return nullptr; }
+    // The same component as its process side, if it is one: a cast across
+    // the component's many bases costs a walk of its whole hierarchy, and
+    // every parameter view asks while the editor is built.
+    virtual IProcessController* GetProcessController() { return nullptr; }
 
     // Removes the listener from the notifier it registered with for the id;
     // nothing when it is not registered for it.
