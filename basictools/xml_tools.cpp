@@ -492,6 +492,42 @@ bool WriteAll(int fd, const std::string& content)
     return true;
 }
 
+
+// Fills copy with the attributes and child elements of source, depth first
+// without recursion (each pending entry is a source element and its copy).
+void CopyNodeInto(Document& document, Node* copy, const Node* source,
+                  const std::map<std::string, std::string>& variables)
+{
+    struct Pending
+    {
+        const Node* mSource;
+        Node* mCopy;
+    };
+    std::vector<Pending> pending{{source, copy}};
+    while (!pending.empty())
+    {
+        const Pending current = pending.back();
+        pending.pop_back();
+        for (const Attribute* attribute = current.mSource->first_attribute(); attribute != nullptr;
+             attribute = attribute->next_attribute())
+        {
+            const std::string_view attributeName(attribute->name(), attribute->name_size());
+            const std::string value(attribute->value(), attribute->value_size());
+            AddAttribute(document, current.mCopy, attributeName,
+                         variables.empty() ? value : Veloran::ExpandVariables(value, variables));
+        }
+        // Children are appended in order here; their content follows later.
+        for (const Node* child = current.mSource->first_node(); child != nullptr; child = child->next_sibling())
+        {
+            if (child->type() != rapidxml::node_element)
+                continue;
+            const std::string_view childName(child->name(), child->name_size());
+            pending.push_back({child, AddChildNode(document, childName, current.mCopy)});
+        }
+    }
+}
+} // namespace
+
 // Writes content to a fresh file beside path and renames it over path, so
 // the previous file is either fully kept or fully replaced.
 bool WriteFileReplacing(const std::string& path, const std::string& content)
@@ -537,41 +573,6 @@ bool WriteFileReplacing(const std::string& path, const std::string& content)
     ::unlink(temporary.c_str());
     return false;
 }
-
-// Fills copy with the attributes and child elements of source, depth first
-// without recursion (each pending entry is a source element and its copy).
-void CopyNodeInto(Document& document, Node* copy, const Node* source,
-                  const std::map<std::string, std::string>& variables)
-{
-    struct Pending
-    {
-        const Node* mSource;
-        Node* mCopy;
-    };
-    std::vector<Pending> pending{{source, copy}};
-    while (!pending.empty())
-    {
-        const Pending current = pending.back();
-        pending.pop_back();
-        for (const Attribute* attribute = current.mSource->first_attribute(); attribute != nullptr;
-             attribute = attribute->next_attribute())
-        {
-            const std::string_view attributeName(attribute->name(), attribute->name_size());
-            const std::string value(attribute->value(), attribute->value_size());
-            AddAttribute(document, current.mCopy, attributeName,
-                         variables.empty() ? value : Veloran::ExpandVariables(value, variables));
-        }
-        // Children are appended in order here; their content follows later.
-        for (const Node* child = current.mSource->first_node(); child != nullptr; child = child->next_sibling())
-        {
-            if (child->type() != rapidxml::node_element)
-                continue;
-            const std::string_view childName(child->name(), child->name_size());
-            pending.push_back({child, AddChildNode(document, childName, current.mCopy)});
-        }
-    }
-}
-} // namespace
 
 bool ParseBool(const std::string& value, const std::string& nodeName, const std::string& attributeName)
 {
@@ -808,12 +809,10 @@ Node* CopyNode(Document& document, std::string_view name, Node* parent, const No
     return copy;
 }
 
-bool SaveDocument(const std::string& path, const std::unique_ptr<Document>& document)
+std::optional<std::string> RenderDocument(const std::string& path, const std::unique_ptr<Document>& document)
 {
     if (!document)
-        return false;
-
-    // Rendered completely first: a failure must not cost the previous file.
+        return std::nullopt;
     std::ostringstream rendered;
     try
     {
@@ -822,9 +821,16 @@ bool SaveDocument(const std::string& path, const std::unique_ptr<Document>& docu
     catch (const std::exception& error)
     {
         VLOG(kChannel, kLogError, "[XML] Error while saving ", path, " : ", error.what());
-        return false;
+        return std::nullopt;
     }
-    return WriteFileReplacing(path, rendered.str());
+    return rendered.str();
+}
+
+bool SaveDocument(const std::string& path, const std::unique_ptr<Document>& document)
+{
+    // Rendered completely first: a failure must not cost the previous file.
+    const std::optional<std::string> rendered = RenderDocument(path, document);
+    return rendered && WriteFileReplacing(path, *rendered);
 }
 
 void PrintNode(std::ostream& out, const Node& node, int flags, int indent)

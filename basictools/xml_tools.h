@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -123,6 +124,12 @@ Node* CopyNode(Document& document, std::string_view name, Node* parent, const No
 
 // Writes the document; the previous file stays intact on any failure.
 bool SaveDocument(const std::string& path, const std::unique_ptr<Document>& document);
+// The text SaveDocument writes for the document; nothing when it cannot be
+// rendered (logged with the path).
+std::optional<std::string> RenderDocument(const std::string& path, const std::unique_ptr<Document>& document);
+// Writes the text to a fresh file beside path and renames it over path: the
+// previous file is either fully kept or fully replaced.
+bool WriteFileReplacing(const std::string& path, const std::string& content);
 
 // Prints node and its subtree. flags 0: tab-indented, a newline after every
 // node (except inside elements that mix text and elements, whose content

@@ -15,12 +15,16 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <system_error>
 
 namespace Veloran::WrapperLib
@@ -224,20 +228,24 @@ void Preferences::SetDataPref(const std::string& name, const std::uint8_t* bytes
 
 bool Preferences::Load()
 {
+    mFileText.clear();
     mParamPrefs.clear();
     mDataPrefs.clear();
     mGuiPrefs.clear();
     mGuiStrPrefs.clear();
 
+    // The file's own text, to know whether a save would write it again.
+    std::string fileText;
     {
-        std::FILE* const probe =
-            mFilePath.empty() ? nullptr : std::fopen(XmlTools::ToNativePath(mFilePath).c_str(), "rb");
-        if (probe == nullptr)
+        std::ifstream file;
+        if (!mFilePath.empty())
+            file.open(XmlTools::ToNativePath(mFilePath), std::ios::binary);
+        if (!file.is_open())
         {
             VLOG(kGuiChannel, kLogNotice, " xml pref file not found : ", mFilePath);
             return false;
         }
-        std::fclose(probe);
+        fileText.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
     std::unique_ptr<XmlTools::Document> document;
@@ -308,17 +316,19 @@ bool Preferences::Load()
         KeepDamagedFile(mFilePath);
         return false;
     }
+    if (const std::optional<std::string> rendered = Render(); rendered && *rendered == fileText)
+        mFileText = std::move(fileText);
     return true;
 }
 
-bool Preferences::Save()
+std::optional<std::string> Preferences::Render() const
 {
     auto document = std::make_unique<XmlTools::Document>();
     XmlTools::Node* const root = XmlTools::CreateDocument(document);
     if (root == nullptr)
     {
         VLOG(kGuiChannel, kLogError, " Error on opening XML document.");
-        return false;
+        return std::nullopt;
     }
 
     for (const ParamPref& pref : mParamPrefs)
@@ -330,12 +340,26 @@ bool Preferences::Save()
     for (const DataPref& pref : mDataPrefs)
         AddEntry(*document, root, kParamNode, pref.mName, kDataAttribute,
                  EncodeBase64(pref.mData.data(), pref.mData.size()));
+    return XmlTools::RenderDocument(mFilePath, document);
+}
 
-    if (mFilePath.empty() || !XmlTools::SaveDocument(mFilePath, document))
+bool Preferences::Save()
+{
+    const std::optional<std::string> text = Render();
+    if (!text)
+        return false;
+    // The editor sets its saved size each time it opens: the same text again
+    // is not worth a write and a flush to the disk.
+    std::error_code error;
+    if (!mFilePath.empty() && !mFileText.empty() && *text == mFileText &&
+        std::filesystem::is_regular_file(XmlTools::ToNativePath(mFilePath), error))
+        return true;
+    if (mFilePath.empty() || !XmlTools::WriteFileReplacing(mFilePath, *text))
     {
         VLOG(kGuiChannel, kLogError, " Failed to save preferences on file ", mFilePath);
         return false;
     }
+    mFileText = *text;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ public:
     bool Load();
     // Writes every entry to a temporary file beside the file and renames it
     // over the file; true when the file was written. The previous file stays
-    // intact when writing fails.
+    // intact when writing fails. A file that already holds what would be
+    // written (as this object last read or wrote it) is left as it is.
     bool Save();
 
     // Read and written directly by the component and the editor.
@@ -60,6 +62,12 @@ public:
 
     static constexpr const char* kFileName = "plugin.pref.xml";
     static constexpr const char* kDamagedSuffix = ".damaged";
+
+private:
+    // What Save would write now; nothing when it cannot be rendered.
+    std::optional<std::string> Render() const;
+    // The file's text as last read or written here, when it is what Save writes.
+    std::string mFileText;
 };
 
 // Base64 (RFC 4648 alphabet, "=" padding, no line breaks).

@@ -2,6 +2,7 @@
 #include "wrapperlib/src/Params/Preferences.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <clocale>
 #include <cstdint>
@@ -314,6 +315,44 @@ TEST_F(PreferencesTest, SaveAfterLoadWritesTheCanonicalOrder)
                                              "\t<guiStr name=\"s\" value=\"x\"/>\n"
                                              "\t<param name=\"d\" data=\"AQI=\"/>\n") +
                                         "\n");
+}
+
+// The file's inode: a save writes a fresh file and renames it over the old.
+ino_t Inode(const std::string& path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST_F(PreferencesTest, ASaveOfWhatTheFileHoldsLeavesItAndAnythingElseWritesIt)
+{
+    mPrefs.SetParamPref("Zoom", 0.5f);
+    mPrefs.mGuiStrPrefs["size"] = "100%";
+    ASSERT_TRUE(mPrefs.Save());
+    const ino_t written = Inode(FilePath());
+    ASSERT_NE(written, 0u);
+    ASSERT_TRUE(mPrefs.Save());
+    EXPECT_EQ(Inode(FilePath()), written) << "the same text again is not written";
+
+    // Another object that read the file has nothing new to write either.
+    Preferences reader;
+    reader.SetFilePath(mDir / "slot/instrument.xml");
+    ASSERT_TRUE(reader.Load());
+    reader.SetParamPref("Zoom", 0.5f);
+    ASSERT_TRUE(reader.Save());
+    EXPECT_EQ(Inode(FilePath()), written);
+
+    reader.SetParamPref("Zoom", 0.75f);
+    ASSERT_TRUE(reader.Save());
+    EXPECT_NE(Inode(FilePath()), written) << "a changed value is written";
+    EXPECT_NE(ReadFile(FilePath()).find("value=\"0.750000\""), std::string::npos);
+
+    // A file gone is written again, whatever was written before.
+    std::filesystem::remove(FilePath());
+    ASSERT_TRUE(reader.Save());
+    EXPECT_NE(ReadFile(FilePath()).find("value=\"0.750000\""), std::string::npos);
 }
 
 TEST_F(PreferencesTest, LoadReadsEveryEntryKind)
