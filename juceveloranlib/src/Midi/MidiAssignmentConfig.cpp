@@ -10,6 +10,7 @@ namespace
 // Word layout: bits 0-31 parameter id, 32-38 minimum, 39-45 maximum,
 // 46 relative, 47-49 take-over mode, 50 disabled, 63 assigned.
 constexpr std::uint64_t kAssignedBit = 1ull << 63;
+constexpr std::uint64_t kDisabledBit = 1ull << 50;
 constexpr std::uint64_t kUnassigned = 0;
 } // namespace
 
@@ -89,7 +90,8 @@ std::uint64_t MidiAssignmentConfig::Pack(const MidiAssignment& assignment)
     word |= static_cast<std::uint64_t>(assignment.mMax & 0x7Fu) << 39;
     word |= static_cast<std::uint64_t>(assignment.mRelative ? 1u : 0u) << 46;
     word |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(assignment.mTakeoverMode) & 0x7u) << 47;
-    word |= static_cast<std::uint64_t>(assignment.mDisabled ? 1u : 0u) << 50;
+    if (assignment.mDisabled)
+        word |= kDisabledBit;
     return word | kAssignedBit;
 }
 
@@ -103,7 +105,7 @@ MidiAssignment MidiAssignmentConfig::Unpack(std::uint64_t word)
     assignment.mMax = static_cast<std::uint8_t>((word >> 39) & 0x7Fu);
     assignment.mRelative = ((word >> 46) & 1u) != 0;
     assignment.mTakeoverMode = static_cast<std::int32_t>((word >> 47) & 0x7u);
-    assignment.mDisabled = ((word >> 50) & 1u) != 0;
+    assignment.mDisabled = (word & kDisabledBit) != 0;
     return assignment;
 }
 
@@ -138,11 +140,16 @@ bool MidiAssignmentConfig::ClearAssignment(std::int32_t controller, std::int32_t
 bool MidiAssignmentConfig::FindAssignmentOfParam(std::int32_t paramId, std::int32_t& outController,
                                                  std::int32_t& outChannel) const
 {
+    if (paramId == -1)
+        return false;
+    // Compared in the packed form: every parameter view asks while the
+    // editor is built, over every controller of every channel.
+    const std::uint64_t wanted = kAssignedBit | static_cast<std::uint32_t>(paramId);
+    constexpr std::uint64_t kCompared = kAssignedBit | kDisabledBit | 0xFFFFFFFFull;
     for (std::uint32_t key = 0; key < kNbAssignableControllers; ++key)
     {
-        const MidiAssignment assignment = Unpack(mAssignments[key].load(std::memory_order_acquire));
         // An ignored controller is no assignment of its parameter.
-        if (paramId != -1 && assignment.IsAssigned() && !assignment.mDisabled && assignment.mParamId == paramId)
+        if ((mAssignments[key].load(std::memory_order_acquire) & kCompared) == wanted)
         {
             outController = static_cast<std::int32_t>(key % kNbControllersPerChannel);
             outChannel = static_cast<std::int32_t>(key / kNbControllersPerChannel);
