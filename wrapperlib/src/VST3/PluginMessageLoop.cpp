@@ -284,12 +284,19 @@ void PluginMessageLoop::AddUser()
         mImpl->mToolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         if (mImpl->mAttached == nullptr)
             mImpl->StartOwnThread();
-        // The toolkit's desktop opens the display connection, makes its
-        // atoms and reads the theme (a child process where the server has no
-        // settings manager): done here, after the instance is made, instead
-        // of on the way to an editor's first frame.
+        // The toolkit's desktop opens the display connection, reads the
+        // server's atoms and the theme (a child process where the server has
+        // no settings manager): done here, after the instance is made,
+        // instead of on the way to an editor's first frame. Only once the
+        // window-manager atoms are known to be there: a server whose last
+        // client just left may not take a connection yet, and atoms the
+        // toolkit read as missing stay missing for its whole life.
         if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0')
-            Post([] { juce::Desktop::getInstance(); });
+            Post([] {
+                PrepareDisplayServer();
+                if (Atoms().mDisplay != nullptr)
+                    juce::Desktop::getInstance();
+            });
     }
 }
 
