@@ -26,8 +26,7 @@ class TextInputFilter : public juce::TextEditor::InputFilter
 public:
     TextInputFilter(juce::String allowed, juce::String removed, int maxLength)
         : mAllowed(std::move(allowed)), mRemoved(std::move(removed)), mMaxLength(maxLength)
-    {
-    }
+    {}
     juce::String filterNewText(juce::TextEditor& editor, const juce::String& newText) override;
     // The text as it would enter an empty entry.
     juce::String Filter(const juce::String& newText) const { return Filter(newText, mMaxLength); }

@@ -25,7 +25,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <system_error>
 
 namespace Veloran::WrapperLib
 {

@@ -2,6 +2,7 @@
 #include "wrapperlib/src/Params/Preferences.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <clocale>
@@ -321,8 +322,7 @@ TEST_F(PreferencesTest, SaveAfterLoadWritesTheCanonicalOrder)
 ino_t Inode(const std::string& path)
 {
     struct stat status
-    {
-    };
+    {};
     return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 

@@ -8,10 +8,10 @@
 #include <sys/un.h>
 
 #include <atomic>
-#include <filesystem>
-#include <string>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
