@@ -747,10 +747,11 @@ protected:
             mHoldCondition.wait(lock, [this] { return mReleased; });
         };
     }
-    void WaitUntilHeld()
+    // False when the population never got there.
+    [[nodiscard]] bool WaitUntilHeld()
     {
         std::unique_lock<std::mutex> lock(mHoldMutex);
-        mHoldCondition.wait(lock, [this] { return mHeld; });
+        return mHoldCondition.wait_for(lock, std::chrono::seconds(30), [this] { return mHeld; });
     }
     void Release()
     {
@@ -836,7 +837,7 @@ TEST_F(PopulationTaskTest, SecondInstanceWaitsAndNoticesTheFirstsChanges)
     HoldAtFirstBatch();
     PresetDatabasePopulationTask first(*mModel, Options(10), mHost.get(), mHost.get());
     ASSERT_EQ(first.Start(true), PresetDatabasePopulationTask::StartResult::Started);
-    WaitUntilHeld();
+    ASSERT_TRUE(WaitUntilHeld());
 
     // Another instance: its own model and connection on the same file.
     PresetBrowserModel otherModel(mRoot + "/db.db3", std::vector<std::string>{kOwn});
@@ -899,7 +900,7 @@ TEST_F(PopulationTaskTest, AfterAStoppedPopulationTheNextInstancePopulatesAtOnce
     {
         PresetDatabasePopulationTask task(*mModel, Options(5), mHost.get(), mHost.get());
         ASSERT_EQ(task.Start(true), PresetDatabasePopulationTask::StartResult::Started);
-        WaitUntilHeld();
+        ASSERT_TRUE(WaitUntilHeld());
         task.RequestStop();
         Release();
         task.Wait();
