@@ -347,6 +347,48 @@ const XmlTools::Attribute* FindAttribute(std::string_view name, const XmlTools::
     return nullptr;
 }
 
+AttributeLookup::AttributeLookup(const XmlTools::Node* element, const XmlTools::Node* style)
+    : mElement(element), mStyle(style)
+{
+    for (const XmlTools::Node* node : {element, style})
+    {
+        if (node == nullptr)
+            continue;
+        for (const XmlTools::Attribute* attribute = node->first_attribute(); attribute != nullptr;
+             attribute = attribute->next_attribute())
+        {
+            const std::size_t slot = Slot(NameOf(attribute));
+            mNames[slot / 64] |= std::uint64_t{1} << (slot % 64);
+        }
+    }
+}
+
+std::size_t AttributeLookup::Slot(std::string_view name)
+{
+    // A few characters and the length: hashing whole names cost more than the
+    // walks it saves. Names that share them only cost a walk.
+    const std::size_t size = name.size();
+    const auto at = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(name[i])}; };
+    std::uint64_t key = size & 0xFFu;
+    if (size != 0)
+        key |= at(0) << 8 | at(size / 2) << 16 | at(size - 1) << 24 | at(std::min<std::size_t>(1, size - 1)) << 32;
+    static_assert(kWords * 64 == 256);
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 56);
+}
+
+bool AttributeLookup::MayHold(std::string_view name) const
+{
+    const std::size_t slot = Slot(name);
+    return (mNames[slot / 64] >> (slot % 64) & 1u) != 0;
+}
+
+const XmlTools::Attribute* AttributeLookup::Find(std::string_view name) const
+{
+    if (mElement != nullptr && !MayHold(name))
+        return nullptr;
+    return FindAttribute(name, mElement, mStyle);
+}
+
 const XmlTools::Node* FindChildElement(const XmlTools::Node* element, std::string_view name)
 {
     for (const XmlTools::Node* child = element->first_node(); child != nullptr; child = child->next_sibling())
@@ -402,16 +444,32 @@ std::string GetAttributeOrDefault(std::string_view name, const XmlTools::Node* e
     return SubstituteConstants(ValueOf(attribute), stringConstants);
 }
 
-template <class T>
-T GetAttributeOrDefault(std::string_view name, const XmlTools::Node* element, const XmlTools::Node* style,
-                        T defaultValue, const std::map<std::string, double>& numericConstants, T maximum)
+namespace
 {
-    const XmlTools::Attribute* attribute = FindAttribute(name, element, style);
+template <class T>
+T ValueOrDefault(const XmlTools::Attribute* attribute, std::string_view name, T defaultValue,
+                 const std::map<std::string, double>& numericConstants, T maximum)
+{
     if (attribute == nullptr)
         return defaultValue;
     const double value = ArithmeticExpression::evaluate(ValueOf(attribute), numericConstants);
     const std::string prefix;
     return Conversion{prefix, name}(value, maximum);
+}
+} // namespace
+
+template <class T>
+T GetAttributeOrDefault(std::string_view name, const XmlTools::Node* element, const XmlTools::Node* style,
+                        T defaultValue, const std::map<std::string, double>& numericConstants, T maximum)
+{
+    return ValueOrDefault(FindAttribute(name, element, style), name, defaultValue, numericConstants, maximum);
+}
+
+template <class T>
+T GetAttributeOrDefault(std::string_view name, const AttributeLookup& lookup, T defaultValue,
+                        const std::map<std::string, double>& numericConstants, T maximum)
+{
+    return ValueOrDefault(lookup.Find(name), name, defaultValue, numericConstants, maximum);
 }
 
 template <class T>
@@ -438,6 +496,12 @@ template std::uint64_t GetAttributeOrDefault<std::uint64_t>(std::string_view, co
                                                             const std::map<std::string, double>&, std::uint64_t);
 template bool GetAttributeOrDefault<bool>(std::string_view, const XmlTools::Node*, const XmlTools::Node*, bool,
                                           const std::map<std::string, double>&, bool);
+template int GetAttributeOrDefault<int>(std::string_view, const AttributeLookup&, int,
+                                        const std::map<std::string, double>&, int);
+template float GetAttributeOrDefault<float>(std::string_view, const AttributeLookup&, float,
+                                            const std::map<std::string, double>&, float);
+template double GetAttributeOrDefault<double>(std::string_view, const AttributeLookup&, double,
+                                              const std::map<std::string, double>&, double);
 template int GetRequiredAttributeAs<int>(std::string_view, const XmlTools::Node*, const XmlTools::Node*,
                                          const std::map<std::string, double>&, const std::string&, int);
 template float GetRequiredAttributeAs<float>(std::string_view, const XmlTools::Node*, const XmlTools::Node*,

@@ -3,6 +3,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/ParsingContext.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -62,6 +63,28 @@ void ForEachElement(const XmlTools::Node* element, Function&& function)
 const XmlTools::Attribute* FindAttribute(std::string_view name, const XmlTools::Node* element,
                                          const XmlTools::Node* style);
 
+// FindAttribute for a reader that asks one element and its style for many
+// names, most of which neither has: the names they hold are summarised once,
+// so an absent one is answered without walking their attribute lists. Valid
+// while neither node gains an attribute.
+class AttributeLookup
+{
+public:
+    AttributeLookup(const XmlTools::Node* element, const XmlTools::Node* style);
+    // What FindAttribute(name, element, style) returns (and throws).
+    const XmlTools::Attribute* Find(std::string_view name) const;
+    const XmlTools::Node* Element() const { return mElement; }
+    const XmlTools::Node* Style() const { return mStyle; }
+
+private:
+    static constexpr std::size_t kWords = 4;
+    static std::size_t Slot(std::string_view name);
+    bool MayHold(std::string_view name) const;
+    const XmlTools::Node* mElement;
+    const XmlTools::Node* mStyle;
+    std::uint64_t mNames[kWords] = {};
+};
+
 // The first child element named exactly name, or null.
 const XmlTools::Node* FindChildElement(const XmlTools::Node* element, std::string_view name);
 
@@ -104,6 +127,12 @@ T GetAttributeOrDefault(std::string_view name, const XmlTools::Node* element, co
                         T defaultValue, const std::map<std::string, double>& numericConstants,
                         T maximum = std::numeric_limits<T>::max());
 
+// The same, through a lookup of the element and its style.
+template <class T>
+T GetAttributeOrDefault(std::string_view name, const AttributeLookup& lookup, T defaultValue,
+                        const std::map<std::string, double>& numericConstants,
+                        T maximum = std::numeric_limits<T>::max());
+
 // Required typed form (not for bool); messages begin with context + ": ".
 template <class T>
 T GetRequiredAttributeAs(std::string_view name, const XmlTools::Node* element, const XmlTools::Node* style,
@@ -121,6 +150,12 @@ extern template std::uint64_t GetAttributeOrDefault<std::uint64_t>(std::string_v
                                                                    const std::map<std::string, double>&, std::uint64_t);
 extern template bool GetAttributeOrDefault<bool>(std::string_view, const XmlTools::Node*, const XmlTools::Node*, bool,
                                                  const std::map<std::string, double>&, bool);
+extern template int GetAttributeOrDefault<int>(std::string_view, const AttributeLookup&, int,
+                                               const std::map<std::string, double>&, int);
+extern template float GetAttributeOrDefault<float>(std::string_view, const AttributeLookup&, float,
+                                                   const std::map<std::string, double>&, float);
+extern template double GetAttributeOrDefault<double>(std::string_view, const AttributeLookup&, double,
+                                                     const std::map<std::string, double>&, double);
 extern template int GetRequiredAttributeAs<int>(std::string_view, const XmlTools::Node*, const XmlTools::Node*,
                                                 const std::map<std::string, double>&, const std::string&, int);
 extern template float GetRequiredAttributeAs<float>(std::string_view, const XmlTools::Node*, const XmlTools::Node*,

@@ -39,12 +39,9 @@ struct Reader
 {
     Reader(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context)
         : mNode(node), mStyle(DeclarativeUI::GetPredefinedStyle(node, context)), mContext(context),
-          mNodeName(DeclarativeUI::NameOf(node))
+          mNodeName(DeclarativeUI::NameOf(node)), mLookup(mNode, mStyle)
     {}
-    const XmlTools::Attribute* Find(std::string_view name) const
-    {
-        return DeclarativeUI::FindAttribute(name, mNode, mStyle);
-    }
+    const XmlTools::Attribute* Find(std::string_view name) const { return mLookup.Find(name); }
     std::string Text(const XmlTools::Attribute* a) const
     {
         return DeclarativeUI::SubstituteConstants(DeclarativeUI::ValueOf(a), mContext.mStringConstants);
@@ -61,7 +58,7 @@ struct Reader
     }
     float Number(std::string_view name, float fallback, float maximum = kMaxFloat) const
     {
-        return DeclarativeUI::GetAttributeOrDefault<float>(name, mNode, mStyle, fallback, mContext.mNumericConstants,
+        return DeclarativeUI::GetAttributeOrDefault<float>(name, mLookup, fallback, mContext.mNumericConstants,
                                                            maximum);
     }
     juce::Colour Colour(const XmlTools::Attribute* a) const { return ZColour::ColourFromAttribute(a, mContext); }
@@ -70,6 +67,7 @@ struct Reader
     const XmlTools::Node* mStyle;
     DeclarativeUI::UIBuilderContext& mContext;
     std::string mNodeName;
+    DeclarativeUI::AttributeLookup mLookup;
 };
 
 std::int32_t InnerShadowType(const std::string& text)

@@ -264,7 +264,8 @@ TextBox::TextBoxAttributes TextBox::GetTextBoxAttribute(const XmlTools::Node* no
 {
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
     const std::string nodeName(DeclarativeUI::NameOf(node));
-    const auto find = [&](std::string_view name) { return DeclarativeUI::FindAttribute(name, node, style); };
+    const DeclarativeUI::AttributeLookup lookup(node, style);
+    const auto find = [&](std::string_view name) { return lookup.Find(name); };
     const auto flag = [&](std::string_view name, bool& field) {
         if (const XmlTools::Attribute* a = find(name))
             field = XmlTools::GetBoolAttribute(a, nodeName);

@@ -249,9 +249,8 @@ void ZDrawable::GetDrawableAttribute(const XmlTools::Node* element, ZDrawable& d
     const std::string& name = drawable.GetName();
     const std::string elementName(DeclarativeUI::NameOf(element));
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(element, context);
-    const auto find = [&](std::string_view attribute) {
-        return DeclarativeUI::FindAttribute(attribute, element, style);
-    };
+    const DeclarativeUI::AttributeLookup lookup(element, style);
+    const auto find = [&](std::string_view attribute) { return lookup.Find(attribute); };
     const auto flag = [&](const XmlTools::Attribute* attribute) { return Reading::Flag(attribute, elementName, name); };
     const auto flagOrConstant = [&](const XmlTools::Attribute* attribute) {
         return Reading::FlagOrConstant(attribute, elementName, context, name);

@@ -36,7 +36,8 @@ void Gradient::ReadAttributes(const XmlTools::Node* element, const XmlTools::Nod
                               const std::string& prefix)
 {
     const std::string elementName(DeclarativeUI::NameOf(element));
-    const auto find = [&](const char* name) { return DeclarativeUI::FindAttribute(prefix + name, element, style); };
+    const DeclarativeUI::AttributeLookup lookup(element, style);
+    const auto find = [&](const char* name) { return lookup.Find(prefix + name); };
     if (const XmlTools::Attribute* colours = find("gradient-color"))
     {
         mStops = Reading::Guarded(componentName, Reading::NameOf(colours),

@@ -79,10 +79,10 @@ class Reader
 {
 public:
     Reader(const XmlTools::Node& element, const XmlTools::Node* style, UIBuilderContext& context)
-        : mElement(element), mStyle(style), mContext(context), mElementName(NameOf(&element))
+        : mLookup(&element, style), mContext(context), mElementName(NameOf(&element))
     {}
 
-    const XmlTools::Attribute* Find(std::string_view name) const { return FindAttribute(name, &mElement, mStyle); }
+    const XmlTools::Attribute* Find(std::string_view name) const { return mLookup.Find(name); }
     double Expression(const XmlTools::Attribute* attribute) const
     {
         return ArithmeticExpression::evaluate(ValueOf(attribute), mContext.mNumericConstants);
@@ -119,11 +119,11 @@ public:
     }
     int Int(std::string_view name, int defaultValue) const
     {
-        return GetAttributeOrDefault<int>(name, &mElement, mStyle, defaultValue, mContext.mNumericConstants, INT_MAX);
+        return GetAttributeOrDefault<int>(name, mLookup, defaultValue, mContext.mNumericConstants, INT_MAX);
     }
     float Float(std::string_view name, float defaultValue) const
     {
-        return GetAttributeOrDefault<float>(name, &mElement, mStyle, defaultValue, mContext.mNumericConstants, FLT_MAX);
+        return GetAttributeOrDefault<float>(name, mLookup, defaultValue, mContext.mNumericConstants, FLT_MAX);
     }
     double Constant(const std::string& name) const
     {
@@ -135,8 +135,7 @@ public:
     const std::string& ElementName() const { return mElementName; }
 
 private:
-    const XmlTools::Node& mElement;
-    const XmlTools::Node* mStyle;
+    AttributeLookup mLookup;
     UIBuilderContext& mContext;
     std::string mElementName;
 };

@@ -54,6 +54,30 @@ TEST_F(AttributeFixture, LookupOnElementThenStyleOnly)
     EXPECT_EQ(MessageOf([&] { UI::FindAttribute("w", nullptr, style); }), "Node null when accessing to attribute w");
 }
 
+// The lookup skips the lists for names they cannot hold: it must answer as
+// the lists do for every name, including ones whose summary bits collide.
+TEST_F(AttributeFixture, ALookupAnswersAsTheAttributeListsDo)
+{
+    const XmlTools::Node* style = UI::GetPredefinedStyle(e1, context);
+    std::vector<std::string> names = {"w", "label", "deep", "predefined-style", "title", "txt", "whole", "", "W"};
+    for (int i = 0; i < 600; ++i)
+        names.push_back("a" + std::to_string(i));
+    using Pair = std::pair<const XmlTools::Node*, const XmlTools::Node*>;
+    for (const auto& [element, elementStyle] : {Pair{e1, style}, Pair{e4, nullptr}, Pair{e1, nullptr}})
+    {
+        const UI::AttributeLookup lookup(element, elementStyle);
+        for (const std::string& name : names)
+            EXPECT_EQ(lookup.Find(name), UI::FindAttribute(name, element, elementStyle)) << name;
+    }
+    const UI::AttributeLookup onE4(e4, nullptr);
+    EXPECT_EQ(UI::GetAttributeOrDefault<int>("big", onE4, 7, context.mNumericConstants), 100);
+    EXPECT_EQ(UI::GetAttributeOrDefault<double>("absent", onE4, 7.5, context.mNumericConstants), 7.5);
+    EXPECT_EQ(MessageOf([&] { UI::GetAttributeOrDefault<int>("big", onE4, 0, context.mNumericConstants, 99); }),
+              MessageOf([&] { UI::GetAttributeOrDefault<int>("big", e4, nullptr, 0, context.mNumericConstants, 99); }));
+    const UI::AttributeLookup noElement(nullptr, style);
+    EXPECT_EQ(MessageOf([&] { noElement.Find("w"); }), "Node null when accessing to attribute w");
+}
+
 TEST_F(AttributeFixture, StyleNamesResolveThroughConstants)
 {
     EXPECT_EQ(UI::GetPredefinedStyle(e2, context), context.mPredefinedStyles["knob"]);

@@ -145,13 +145,14 @@ void ISlider::GetSliderAttribute(const XmlTools::Node* node, DeclarativeUI::UIBu
     using DeclarativeUI::ValueOf;
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
     const std::string nodeName(DeclarativeUI::NameOf(node));
-    const auto find = [&](std::string_view name) { return FindAttribute(name, node, style); };
+    const DeclarativeUI::AttributeLookup lookup(node, style);
+    const auto find = [&](std::string_view name) { return lookup.Find(name); };
     const auto flag = [&](std::string_view name, bool& field) {
         if (const XmlTools::Attribute* attribute = find(name))
             field = XmlTools::GetBoolAttribute(attribute, nodeName, context.mNumericConstants);
     };
     const auto number = [&](std::string_view name, double fallback) {
-        return DeclarativeUI::GetAttributeOrDefault<double>(name, node, style, fallback, context.mNumericConstants,
+        return DeclarativeUI::GetAttributeOrDefault<double>(name, lookup, fallback, context.mNumericConstants,
                                                             static_cast<double>(std::numeric_limits<float>::max()));
     };
 
@@ -199,12 +200,12 @@ void ISlider::GetSliderAttribute(const XmlTools::Node* node, DeclarativeUI::UIBu
     record.mPrecisionGiven = precision != nullptr || finePrecision != nullptr;
 
     record.mAutomaticResetMs = DeclarativeUI::GetAttributeOrDefault<int>(
-        "automatic-reset-ms", node, style, record.mAutomaticResetMs, context.mNumericConstants);
+        "automatic-reset-ms", lookup, record.mAutomaticResetMs, context.mNumericConstants);
     record.mHoverAnimation =
-        DeclarativeUI::GetAttributeOrDefault<double>("hover-animation", node, style, record.mHoverAnimation ? 1.0 : 0.0,
+        DeclarativeUI::GetAttributeOrDefault<double>("hover-animation", lookup, record.mHoverAnimation ? 1.0 : 0.0,
                                                      context.mNumericConstants) != 0.0;
     record.mDiscreteValueOffset = DeclarativeUI::GetAttributeOrDefault<int>(
-        "discrete-value-offset", node, style, record.mDiscreteValueOffset, context.mNumericConstants);
+        "discrete-value-offset", lookup, record.mDiscreteValueOffset, context.mNumericConstants);
     flag("slider-tooltip", record.mSliderTooltip);
 }
 

@@ -261,10 +261,11 @@ void SoftKnob::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIB
 
     const XmlTools::Node* style = DeclarativeUI::GetPredefinedStyle(node, context);
     const std::string nodeName(DeclarativeUI::NameOf(node));
-    const auto find = [&](std::string_view name) { return DeclarativeUI::FindAttribute(name, node, style); };
+    const DeclarativeUI::AttributeLookup lookup(node, style);
+    const auto find = [&](std::string_view name) { return lookup.Find(name); };
     const auto number = [&](std::string_view name, float fallback) {
         return static_cast<float>(DeclarativeUI::GetAttributeOrDefault<double>(
-            name, node, style, static_cast<double>(fallback), context.mNumericConstants,
+            name, lookup, static_cast<double>(fallback), context.mNumericConstants,
             static_cast<double>(std::numeric_limits<float>::max())));
     };
     const auto flag = [&](std::string_view name, bool fallback) {
