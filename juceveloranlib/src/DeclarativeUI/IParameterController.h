@@ -121,6 +121,14 @@ public:
                                                                    IViewControlled* view) = 0;
     // Binds an existing controller to another parameter (kNoParam unbinds it).
     virtual void RebindController(IParameterController* controller, std::uint32_t paramId) = 0;
+    // What a controller of the parameter says of it, IsPresetRelevant() and
+    // not IsBypass(); a generator that can tell without making one (which
+    // registers with the model) answers directly.
+    virtual bool IsPresetRelevantParam(std::uint32_t paramId)
+    {
+        const std::unique_ptr<IParameterController> controller = CreateController(paramId, nullptr, nullptr);
+        return controller != nullptr && controller->IsPresetRelevant() && !controller->IsBypass();
+    }
 };
 } // namespace Veloran::JuceVeloranLib::DeclarativeUI
 

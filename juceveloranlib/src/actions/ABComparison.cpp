@@ -90,10 +90,7 @@ std::unique_ptr<ABComparison> ABComparison::Create(const XmlTools::Node* node, c
 
     std::vector<std::uint32_t> ids;
     const auto probe = [&](std::uint32_t id) {
-        if (generator == nullptr || id == kNoParam)
-            return;
-        std::unique_ptr<UI::IParameterController> controller = generator->CreateController(id, nullptr, nullptr);
-        if (controller && controller->IsPresetRelevant() && !controller->IsBypass())
+        if (generator != nullptr && id != kNoParam && generator->IsPresetRelevantParam(id))
             ids.push_back(id);
     };
     if (lastVst < kFirstInternalId)

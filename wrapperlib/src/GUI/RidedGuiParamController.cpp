@@ -354,11 +354,16 @@ bool RidedGuiParamController::IsAudioSamplePath() const
 
 bool RidedGuiParamController::IsPresetRelevant() const
 {
-    if (GuiParamController::mParamId == kNoParam)
+    return SavedInPreset(GetParamManager(), GuiParamController::mParamId);
+}
+
+bool RidedGuiParamController::SavedInPreset(IParamManager& manager, ParamId id)
+{
+    if (id == kNoParam)
         return false;
     try
     {
-        return (Descriptor().mFlags & kParamFlagSavedInPreset) != 0;
+        return (manager.GetParamDescriptor(id).mFlags & kParamFlagSavedInPreset) != 0;
     }
     catch (const std::exception&)
     {

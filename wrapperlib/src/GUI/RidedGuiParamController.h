@@ -71,6 +71,8 @@ public:
     bool IsAudioSamplePath() const override;
     // False for an id the instrument does not have.
     bool IsPresetRelevant() const override;
+    // The same for any id of the manager's, without a controller.
+    static bool SavedInPreset(IParamManager& manager, ParamId id);
     bool IsLoadingPreset() const override;
 
     // ---- Edits -------------------------------------------------------------------

@@ -73,6 +73,12 @@ void RidedUIBuilder::RebindController(UI::IParameterController* controller, std:
         own->Rebind(paramId);
 }
 
+bool RidedUIBuilder::IsPresetRelevantParam(std::uint32_t paramId)
+{
+    // As the controller CreateController makes would answer: it is no bypass.
+    return RidedGuiParamController::SavedInPreset(mController, paramId);
+}
+
 std::uint32_t RidedUIBuilder::GetParamIdx(const std::string& componentName, const std::string& name, bool& isInternal)
 {
     const ParamId id = mController.ParameterNameResolver(GetSlotIndex())(name);

@@ -31,6 +31,7 @@ public:
         JuceVeloranLib::DeclarativeUI::IViewControlled* view) override;
     void RebindController(JuceVeloranLib::DeclarativeUI::IParameterController* controller,
                           std::uint32_t paramId) override;
+    bool IsPresetRelevantParam(std::uint32_t paramId) override;
     // A parameter name of the slot's instrument to its id (slot * 1000000
     // added; bit 31 for an internal one). Not found: 0xFFFFFFFF, or in strict
     // mode a CException naming the parameter and the component.
