@@ -4,6 +4,7 @@
 #include "basictools/xml_tools.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/DeclarativeUI/Builder/Walk/RecordingBuildWalk.h"
+#include "juceveloranlib/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -102,4 +104,73 @@ void BM_WalkGalleryGuiWithoutDisplay(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WalkGalleryGuiWithoutDisplay)->Unit(benchmark::kMillisecond);
+
+// One component's attribute reads: an element of 10 attributes with a style
+// of 25, asked for 40 names of which 8 are there, as the common readers ask.
+// Arg 0 walks both lists for each name, arg 1 goes through the lookup.
+void BM_ComponentAttributeReads(benchmark::State& state)
+{
+    auto document = std::make_unique<XmlTools::Document>();
+    XmlTools::Node* root = XmlTools::CreateDocument(document);
+    XmlTools::Node* element = XmlTools::AddChildNode(*document, "softknob", root);
+    XmlTools::Node* style = XmlTools::AddChildNode(*document, "predefined-style", root);
+    std::vector<std::string> names;
+    for (const char* name : {"title", "x", "y", "w", "h", "predefined-style", "param", "tooltip", "text", "value"})
+        XmlTools::AddAttribute(*document, element, name, "1");
+    for (int i = 0; i < 25; ++i)
+        XmlTools::AddAttribute(*document, style, "style-attribute-" + std::to_string(i), "1");
+    for (const char* name : {"x", "y", "w", "h", "text", "param", "tooltip", "value"})
+        names.emplace_back(name);
+    for (const char* name : {"flex",
+                             "min-width",
+                             "max-width",
+                             "min-height",
+                             "max-height",
+                             "flex-margin-left",
+                             "flex-margin-right",
+                             "flex-margin-top",
+                             "flex-margin-bottom",
+                             "force-scale-resize",
+                             "align-self",
+                             "bg-image",
+                             "offset-x",
+                             "offset-y",
+                             "center-x",
+                             "center-y",
+                             "bg-color",
+                             "grad-down",
+                             "grad-outline-color",
+                             "gradient-color",
+                             "gradient-size",
+                             "radial-gradient",
+                             "mirror-gradient",
+                             "gradient-direction",
+                             "border-color",
+                             "border-size",
+                             "corner-size",
+                             "shadow",
+                             "inner-shadow",
+                             "visible",
+                             "enabled",
+                             "alpha"})
+        names.emplace_back(name);
+    const bool lookup = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        std::size_t found = 0;
+        if (lookup)
+        {
+            const UI::AttributeLookup reader(element, style);
+            for (const std::string& name : names)
+                found += reader.Find(name) != nullptr ? 1 : 0;
+        }
+        else
+        {
+            for (const std::string& name : names)
+                found += UI::FindAttribute(name, element, style) != nullptr ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_ComponentAttributeReads)->Arg(0)->Arg(1);
 } // namespace
