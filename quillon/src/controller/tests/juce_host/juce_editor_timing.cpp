@@ -11,6 +11,10 @@
 // --plugin-only opens only fresh instances' editors, one after another, for
 // profiling the opening alone; --plugin-beside does the same with another
 // instance kept open throughout.
+//
+// The plug-in runs on a data folder of its own, its saved editor size set to
+// 100 %: the user's saved size would change the picture's size and so the
+// figures. The editors' sizes are printed with the figures.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,8 +25,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -145,6 +152,9 @@ std::uint32_t ScreenPixel(::Display* display, int x, int y)
     return pixel;
 }
 
+// The size of the last editor opened.
+juce::Rectangle<int> gLastEditorSize;
+
 // Opens the editor the maker gives in a host window and waits for its first
 // painted pixel; the milliseconds, or a negative number when it never came.
 double TimeOpening(::Display* display, const std::function<juce::AudioProcessorEditor*()>& make)
@@ -159,6 +169,7 @@ double TimeOpening(::Display* display, const std::function<juce::AudioProcessorE
     std::unique_ptr<juce::AudioProcessorEditor> editor(make());
     if (editor == nullptr)
         return -1.0;
+    gLastEditorSize = editor->getLocalBounds();
     window.addAndMakeVisible(*editor);
     const Clock::time_point end = start + std::chrono::seconds(10);
     double elapsed = -1.0;
@@ -177,6 +188,45 @@ double TimeOpening(::Display* display, const std::function<juce::AudioProcessorE
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     return elapsed;
 }
+
+// A data folder for the plug-in whose preferences open its editor at 100 %,
+// the size of the JUCE editors; removed at exit.
+class ScratchDataHome
+{
+public:
+    ScratchDataHome()
+    {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        const std::string pattern = (base / "veloran_editor_timing_XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (::mkdtemp(name.data()) == nullptr)
+            return;
+        mRoot = name.data();
+        ::setenv("XDG_DATA_HOME", mRoot.c_str(), 1);
+    }
+    // Before the first instance: the module is loaded but has read nothing yet.
+    void WritePreferences(const std::string& product) const
+    {
+        std::error_code error;
+        const std::filesystem::path folder = mRoot / "Veloran" / product / "tmp";
+        std::filesystem::create_directories(folder, error);
+        std::ofstream(folder / "plugin.pref.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+                                                     "\t<guiStr name=\"GUI Size\" value=\"100%\"/>\n</rootnode>\n";
+    }
+    ~ScratchDataHome()
+    {
+        std::error_code error;
+        if (!mRoot.empty())
+            std::filesystem::remove_all(mRoot, error);
+    }
+    ScratchDataHome(const ScratchDataHome&) = delete;
+    ScratchDataHome& operator=(const ScratchDataHome&) = delete;
+
+private:
+    std::filesystem::path mRoot;
+};
 
 double Median(std::vector<double> values)
 {
@@ -205,6 +255,7 @@ int main(int argc, char** argv)
     ::XSync(display, False);
     int status = 0;
     {
+        const ScratchDataHome dataHome;
         juce::ScopedJuceInitialiser_GUI juce;
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
@@ -214,6 +265,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "no plug-in in %s\n", VELORAN_BUNDLE_DIR);
             return 2;
         }
+        dataHome.WritePreferences(found[0]->name.toStdString());
+        juce::Rectangle<int> pluginSize;
         std::vector<double> plugin;
         std::vector<double> reopened;
         std::vector<double> plain;
@@ -242,6 +295,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             const double ours = TimeOpening(display, [&] { return instance->createEditorIfNeeded(); });
+            pluginSize = gLastEditorSize;
             if (keeper != nullptr)
             {
                 if (ours < 0.0)
@@ -279,6 +333,8 @@ int main(int argc, char** argv)
             widgets.push_back(full);
         }
         keeper.reset();
+        std::printf("the plug-in's editor opens at %dx%d, the JUCE editors at %dx%d\n", pluginSize.getWidth(),
+                    pluginSize.getHeight(), kWidth, kHeight);
         if (pluginOnly)
         {
             const std::vector<double>& fresh = pluginBeside ? beside : plugin;
