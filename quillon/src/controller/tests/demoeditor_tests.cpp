@@ -2213,6 +2213,16 @@ TEST_F(DemoKeyboardTest, ADragAcrossTheKeysGlidesFromNoteToNote)
     mPointer.Button(false);
     EXPECT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && Note(64) == 0.0f; }));
     EXPECT_TRUE(RendersToSilence());
+    // What the engine heard reaches the keys on the message thread's timer: a
+    // report of a press read before the release can still come after it, and
+    // the release's report follows. Nothing stays held once they are in.
+    const auto released = [&] {
+        for (const int note : {60, 61, 62, 63, 64})
+            if (Note(note) != 0.0f)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor([&] { return Render(1) >= 0.0f && released(); }));
     for (const int note : {60, 61, 62, 63, 64})
         EXPECT_EQ(Note(note), 0.0f) << note;
 }
