@@ -74,7 +74,6 @@ public:
     // What FindAttribute(name, element, style) returns (and throws).
     const XmlTools::Attribute* Find(std::string_view name) const;
     const XmlTools::Node* Element() const { return mElement; }
-    const XmlTools::Node* Style() const { return mStyle; }
 
 private:
     static constexpr std::size_t kWords = 4;

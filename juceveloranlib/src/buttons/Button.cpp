@@ -38,8 +38,8 @@ VeloranImageManager& Images()
 struct Reader
 {
     Reader(const XmlTools::Node* node, DeclarativeUI::UIBuilderContext& context)
-        : mNode(node), mStyle(DeclarativeUI::GetPredefinedStyle(node, context)), mContext(context),
-          mNodeName(DeclarativeUI::NameOf(node)), mLookup(mNode, mStyle)
+        : mContext(context), mNodeName(DeclarativeUI::NameOf(node)),
+          mLookup(node, DeclarativeUI::GetPredefinedStyle(node, context))
     {}
     const XmlTools::Attribute* Find(std::string_view name) const { return mLookup.Find(name); }
     std::string Text(const XmlTools::Attribute* a) const
@@ -63,8 +63,6 @@ struct Reader
     }
     juce::Colour Colour(const XmlTools::Attribute* a) const { return ZColour::ColourFromAttribute(a, mContext); }
 
-    const XmlTools::Node* mNode;
-    const XmlTools::Node* mStyle;
     DeclarativeUI::UIBuilderContext& mContext;
     std::string mNodeName;
     DeclarativeUI::AttributeLookup mLookup;

@@ -35,8 +35,14 @@ void Gradient::ReadAttributes(const XmlTools::Node* element, const XmlTools::Nod
                               const DeclarativeUI::UIBuilderContext& context, const std::string& componentName,
                               const std::string& prefix)
 {
-    const std::string elementName(DeclarativeUI::NameOf(element));
-    const DeclarativeUI::AttributeLookup lookup(element, style);
+    ReadAttributes(DeclarativeUI::AttributeLookup(element, style), context, componentName, prefix);
+}
+
+void Gradient::ReadAttributes(const DeclarativeUI::AttributeLookup& lookup,
+                              const DeclarativeUI::UIBuilderContext& context, const std::string& componentName,
+                              const std::string& prefix)
+{
+    const std::string elementName(DeclarativeUI::NameOf(lookup.Element()));
     const auto find = [&](const char* name) { return lookup.Find(prefix + name); };
     if (const XmlTools::Attribute* colours = find("gradient-color"))
     {

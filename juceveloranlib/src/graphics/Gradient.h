@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace Veloran::JuceVeloranLib::DeclarativeUI
+{
+class AttributeLookup;
+}
+
 namespace Veloran::JuceVeloranLib
 {
 struct GradientStop
@@ -33,6 +38,9 @@ public:
     void ReadAttributes(const XmlTools::Node* element, const XmlTools::Node* style,
                         const DeclarativeUI::UIBuilderContext& context, const std::string& componentName,
                         const std::string& prefix);
+    // The same through a reader's lookup of the element and its style.
+    void ReadAttributes(const DeclarativeUI::AttributeLookup& lookup, const DeclarativeUI::UIBuilderContext& context,
+                        const std::string& componentName, const std::string& prefix);
     // The same, under its other name.
     void ReadFromXml(const XmlTools::Node* element, const XmlTools::Node* style,
                      const DeclarativeUI::UIBuilderContext& context, const std::string& componentName,

@@ -323,7 +323,7 @@ void SoftKnob::InitFromAttributes(const XmlTools::Node* node, DeclarativeUI::UIB
     // The centre.
     mCenterColour = colour("center-color", mCenterColour);
     mCenterGradient = flag("center-gradient", false);
-    mCenterGradientDescription.ReadAttributes(node, style, context, GetName(), "center-");
+    mCenterGradientDescription.ReadAttributes(lookup, context, GetName(), "center-");
     mCenterHoverColour = colour("center-hover-color", mCenterHoverColour);
     if (IsTransparentWhite(mCenterHoverColour))
         mCenterHoverColour = mCenterColour;

@@ -12,9 +12,10 @@
 // profiling the opening alone; --plugin-beside does the same with another
 // instance kept open throughout.
 //
-// The plug-in runs on a data folder of its own, its saved editor size set to
-// 100 %: the user's saved size would change the picture's size and so the
-// figures. The editors' sizes are printed with the figures.
+// The plug-in runs on a scratch home of its own, its saved editor size set to
+// 100 %. The editors' sizes are printed with the figures.
+
+#include "bench/ScratchHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -189,44 +190,22 @@ double TimeOpening(::Display* display, const std::function<juce::AudioProcessorE
     return elapsed;
 }
 
-// A data folder for the plug-in whose preferences open its editor at 100 %,
-// the size of the JUCE editors; removed at exit.
-class ScratchDataHome
+// Saves the plug-in's editor size as 100 %, the size of the JUCE editors, in
+// the scratch data folder; before the first instance, which reads it.
+bool SaveEditorAt100Percent(const std::string& product)
 {
-public:
-    ScratchDataHome()
-    {
-        std::error_code error;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-        const std::string pattern = (base / "veloran_editor_timing_XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data()) == nullptr)
-            return;
-        mRoot = name.data();
-        ::setenv("XDG_DATA_HOME", mRoot.c_str(), 1);
-    }
-    // Before the first instance: the module is loaded but has read nothing yet.
-    void WritePreferences(const std::string& product) const
-    {
-        std::error_code error;
-        const std::filesystem::path folder = mRoot / "Veloran" / product / "tmp";
-        std::filesystem::create_directories(folder, error);
-        std::ofstream(folder / "plugin.pref.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
-                                                     "\t<guiStr name=\"GUI Size\" value=\"100%\"/>\n</rootnode>\n";
-    }
-    ~ScratchDataHome()
-    {
-        std::error_code error;
-        if (!mRoot.empty())
-            std::filesystem::remove_all(mRoot, error);
-    }
-    ScratchDataHome(const ScratchDataHome&) = delete;
-    ScratchDataHome& operator=(const ScratchDataHome&) = delete;
-
-private:
-    std::filesystem::path mRoot;
-};
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data == nullptr)
+        return false;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(data) / "Veloran" / product / "tmp";
+    std::filesystem::create_directories(folder, error);
+    std::ofstream file(folder / "plugin.pref.xml");
+    file << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+            "\t<guiStr name=\"GUI Size\" value=\"100%\"/>\n</rootnode>\n";
+    file.close();
+    return !file.fail();
+}
 
 double Median(std::vector<double> values)
 {
@@ -241,6 +220,8 @@ int main(int argc, char** argv)
     const std::string_view mode = argc > 2 ? argv[2] : "";
     const bool pluginBeside = mode == "--plugin-beside";
     const bool pluginOnly = pluginBeside || mode == "--plugin-only";
+    // The user's saved editor size would change the picture's size and so the figures.
+    Veloran::Bench::UseScratchHome("veloran_editor_timing");
     ::Display* display = ::XOpenDisplay(nullptr);
     if (display == nullptr)
     {
@@ -255,7 +236,6 @@ int main(int argc, char** argv)
     ::XSync(display, False);
     int status = 0;
     {
-        const ScratchDataHome dataHome;
         juce::ScopedJuceInitialiser_GUI juce;
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
@@ -265,7 +245,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "no plug-in in %s\n", VELORAN_BUNDLE_DIR);
             return 2;
         }
-        dataHome.WritePreferences(found[0]->name.toStdString());
+        if (!SaveEditorAt100Percent(found[0]->name.toStdString()))
+        {
+            std::fprintf(stderr, "cannot write the plug-in's preferences in its scratch folder\n");
+            return 2;
+        }
         juce::Rectangle<int> pluginSize;
         std::vector<double> plugin;
         std::vector<double> reopened;
