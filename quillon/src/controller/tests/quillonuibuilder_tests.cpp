@@ -219,6 +219,37 @@ TEST_F(InstrumentBuilderTest, TheInstrumentsSliderSetsAreKnownOnlyToItsBuilder)
     EXPECT_NE(error.find("quilmodulation"), std::string::npos) << error;
 }
 
+// The A/B comparison asks the builder which parameters a preset holds without
+// making a controller for each: its answer must be the controller's.
+TEST_F(InstrumentBuilderTest, WhetherAPresetHoldsAParameterIsWhatItsControllerSays)
+{
+    ASSERT_TRUE(Build("<rootnode><xmlfile filename=\"" + Write(Unique("inner.xml"), kInner) + "\"/></rootnode>"))
+        << mBuilder->GetLastError();
+    std::vector<std::uint32_t> ids = {UI::IParameterController::kNoParam, 0x7FFFFFF0u};
+    for (Steinberg::int32 i = 0; i < mComponent->getParameterCount(); ++i)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        ASSERT_EQ(mComponent->getParameterInfo(i, info), Steinberg::kResultOk);
+        ids.push_back(info.id);
+    }
+    bool isInternal = false;
+    const std::uint32_t zoom = mBuilder->GetParamIdx("test", "UI Zoom", isInternal);
+    ASSERT_NE(zoom, 0xFFFFFFFFu);
+    ids.push_back(zoom);
+    int held = 0;
+    PluginMessageLoop::GetInstance().RunLocked([&] {
+        for (const std::uint32_t id : ids)
+        {
+            const bool direct = mBuilder->IsPresetRelevantParam(id);
+            EXPECT_EQ(direct, mBuilder->UI::IParameterControllerGenerator::IsPresetRelevantParam(id)) << id;
+            held += direct ? 1 : 0;
+        }
+    });
+    // Both answers occur: the instrument's sound is saved, the unknown ids are not.
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, static_cast<int>(ids.size()));
+}
+
 TEST_F(InstrumentBuilderTest, TheProductsEditorIsBuiltByTheInstrumentsBuilderFromTheDemosWrapper)
 {
     // The first view makes the component's editor and builds it.
