@@ -6,11 +6,13 @@
 // plug-in's editor opened a second time on the same instance; prints the
 // medians and the ratios. Not a test: run it under xvfb-run by hand.
 //
-//   quillon_juce_editor_timing [runs] [--plugin-only | --plugin-beside]
+//   quillon_juce_editor_timing [runs] [--plugin-only | --plugin-beside | --plugin-again]
 //
 // --plugin-only opens only fresh instances' editors, one after another, for
 // profiling the opening alone; --plugin-beside does the same with another
-// instance kept open throughout.
+// instance kept open throughout; --plugin-again opens one instance's editor
+// again and again (the first opening not counted), for profiling what a fresh
+// instance's opening costs beyond it.
 //
 // The plug-in runs on a scratch home of its own, its saved editor size set to
 // 100 %. The editors' sizes are printed with the figures.
@@ -155,6 +157,10 @@ std::uint32_t ScreenPixel(::Display* display, int x, int y)
 
 // The size of the last editor opened.
 juce::Rectangle<int> gLastEditorSize;
+// Of the last opening: from the request to the editor made (the plug-in's
+// view created), and from then to the first frame on the screen.
+double gLastMakeMs = 0.0;
+double gLastShowMs = 0.0;
 
 // Opens the editor the maker gives in a host window and waits for its first
 // painted pixel; the milliseconds, or a negative number when it never came.
@@ -170,6 +176,7 @@ double TimeOpening(::Display* display, const std::function<juce::AudioProcessorE
     std::unique_ptr<juce::AudioProcessorEditor> editor(make());
     if (editor == nullptr)
         return -1.0;
+    const Clock::time_point made = Clock::now();
     gLastEditorSize = editor->getLocalBounds();
     window.addAndMakeVisible(*editor);
     const Clock::time_point end = start + std::chrono::seconds(10);
@@ -180,7 +187,10 @@ double TimeOpening(::Display* display, const std::function<juce::AudioProcessorE
         const std::uint32_t pixel = ScreenPixel(display, 8, 8);
         if (pixel != (kHostBackground.getARGB() & 0xFFFFFFu) && pixel != 0)
         {
-            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            const Clock::time_point shown = Clock::now();
+            elapsed = std::chrono::duration<double, std::milli>(shown - start).count();
+            gLastMakeMs = std::chrono::duration<double, std::milli>(made - start).count();
+            gLastShowMs = std::chrono::duration<double, std::milli>(shown - made).count();
             break;
         }
     }
@@ -212,6 +222,23 @@ double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
+
+// The two halves of the openings timed in the profiling modes.
+struct Phases
+{
+    std::vector<double> mMake;
+    std::vector<double> mShow;
+    void Add()
+    {
+        mMake.push_back(gLastMakeMs);
+        mShow.push_back(gLastShowMs);
+    }
+    void Print() const
+    {
+        std::printf("  of which the editor made %.1f ms, then to its first frame %.1f ms (medians)\n", Median(mMake),
+                    Median(mShow));
+    }
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,7 +246,8 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 200) : 20;
     const std::string_view mode = argc > 2 ? argv[2] : "";
     const bool pluginBeside = mode == "--plugin-beside";
-    const bool pluginOnly = pluginBeside || mode == "--plugin-only";
+    const bool pluginAgain = mode == "--plugin-again";
+    const bool pluginOnly = pluginBeside || pluginAgain || mode == "--plugin-only";
     // The user's saved editor size would change the picture's size and so the figures.
     Veloran::Bench::UseScratchHome("veloran_editor_timing");
     ::Display* display = ::XOpenDisplay(nullptr);
@@ -251,6 +279,38 @@ int main(int argc, char** argv)
             return 2;
         }
         juce::Rectangle<int> pluginSize;
+        if (pluginAgain)
+        {
+            juce::String error;
+            auto instance = format.createInstanceFromDescription(*found[0], 48000.0, 512, error);
+            if (instance == nullptr)
+            {
+                std::fprintf(stderr, "cannot create the plug-in: %s\n", error.toRawUTF8());
+                return 2;
+            }
+            std::vector<double> again;
+            Phases phases;
+            for (int run = 0; run <= runs; ++run)
+            {
+                const double ours = TimeOpening(display, [&] { return instance->createEditorIfNeeded(); });
+                if (ours < 0.0)
+                {
+                    std::fprintf(stderr, "run %d: the editor never painted\n", run);
+                    status = 1;
+                }
+                else if (run > 0)
+                {
+                    again.push_back(ours);
+                    phases.Add();
+                }
+            }
+            std::printf("the plug-in's editor at %dx%d, one instance opened again, median of %zu: %.1f ms\n",
+                        gLastEditorSize.getWidth(), gLastEditorSize.getHeight(), again.size(), Median(again));
+            phases.Print();
+            instance.reset();
+            ::XCloseDisplay(display);
+            return status;
+        }
         std::vector<double> plugin;
         std::vector<double> reopened;
         std::vector<double> plain;
@@ -259,6 +319,7 @@ int main(int argc, char** argv)
         // (as in a session with the plug-in on several tracks).
         std::vector<double> beside;
         std::unique_ptr<juce::AudioPluginInstance> keeper;
+        Phases phases;
         for (int run = 0; run < (pluginOnly ? runs : 2 * runs); ++run)
         {
             if (run == (pluginBeside ? 0 : runs))
@@ -288,13 +349,19 @@ int main(int argc, char** argv)
                     status = 1;
                 }
                 else
+                {
                     beside.push_back(ours);
+                    phases.Add();
+                }
                 continue;
             }
             if (pluginOnly)
             {
                 if (ours >= 0.0)
+                {
                     plugin.push_back(ours);
+                    phases.Add();
+                }
                 continue;
             }
             // The same instance's editor asked for again: the toolkit and the
@@ -324,6 +391,7 @@ int main(int argc, char** argv)
             const std::vector<double>& fresh = pluginBeside ? beside : plugin;
             std::printf("the plug-in's editor, fresh instance%s, median of %zu: %.1f ms\n",
                         pluginBeside ? " (another instance open)" : "", fresh.size(), Median(fresh));
+            phases.Print();
         }
         else
         {
