@@ -217,6 +217,17 @@ bool SaveEditorAt100Percent(const std::string& product)
     return !file.fail();
 }
 
+// An instance of the plug-in, or none with the host's reason printed.
+std::unique_ptr<juce::AudioPluginInstance> CreatePlugin(juce::VST3PluginFormat& format,
+                                                        const juce::PluginDescription& description)
+{
+    juce::String error;
+    auto instance = format.createInstanceFromDescription(description, 48000.0, 512, error);
+    if (instance == nullptr)
+        std::fprintf(stderr, "cannot create the plug-in: %s\n", error.toRawUTF8());
+    return instance;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -281,13 +292,9 @@ int main(int argc, char** argv)
         juce::Rectangle<int> pluginSize;
         if (pluginAgain)
         {
-            juce::String error;
-            auto instance = format.createInstanceFromDescription(*found[0], 48000.0, 512, error);
+            auto instance = CreatePlugin(format, *found[0]);
             if (instance == nullptr)
-            {
-                std::fprintf(stderr, "cannot create the plug-in: %s\n", error.toRawUTF8());
                 return 2;
-            }
             std::vector<double> again;
             Phases phases;
             for (int run = 0; run <= runs; ++run)
@@ -324,21 +331,13 @@ int main(int argc, char** argv)
         {
             if (run == (pluginBeside ? 0 : runs))
             {
-                juce::String error;
-                keeper = format.createInstanceFromDescription(*found[0], 48000.0, 512, error);
+                keeper = CreatePlugin(format, *found[0]);
                 if (keeper == nullptr)
-                {
-                    std::fprintf(stderr, "cannot create the plug-in: %s\n", error.toRawUTF8());
                     return 2;
-                }
             }
-            juce::String error;
-            auto instance = format.createInstanceFromDescription(*found[0], 48000.0, 512, error);
+            auto instance = CreatePlugin(format, *found[0]);
             if (instance == nullptr)
-            {
-                std::fprintf(stderr, "cannot create the plug-in: %s\n", error.toRawUTF8());
                 return 2;
-            }
             const double ours = TimeOpening(display, [&] { return instance->createEditorIfNeeded(); });
             pluginSize = gLastEditorSize;
             if (keeper != nullptr)
