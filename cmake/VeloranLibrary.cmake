@@ -35,9 +35,19 @@ endfunction()
 # veloran_own_display(<test program>)
 # Each test of the program runs on an X server of its own (scripts/own-display.sh):
 # windows of tests running in parallel on one display take each other's
-# keyboard focus. Call before gtest_discover_tests, which reads the property.
+# keyboard focus. Call before veloran_discover_tests, which reads the property.
 function(veloran_own_display target)
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/own-display.sh)
+endfunction()
+
+# veloran_discover_tests(<test program> [gtest_discover_tests arguments]...)
+# gtest_discover_tests, whose listing of the tests after each link waits until
+# the program can be started (scripts/await-runnable.sh).
+function(veloran_discover_tests target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/await-runnable.sh $<TARGET_FILE:${target}>
+    VERBATIM)
+  gtest_discover_tests(${target} ${ARGN})
 endfunction()
 
 # veloran_check_headers(<name> HEADERS <files>... LIBS <targets>...)
@@ -133,10 +143,10 @@ function(veloran_add_library target)
     if(ARG_OPENGL_TESTS)
       # Mesa's drivers and the toolkit's context set-up keep blocks for the
       # process (outside our code), as the OpenGL view tests found.
-      gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60
+      veloran_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
     else()
-      gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60)
+      veloran_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60)
     endif()
     veloran_check_headers(${target}_tests HEADERS ${test_headers} LIBS ${target} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest)
   endif()
