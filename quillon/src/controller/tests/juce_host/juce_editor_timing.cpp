@@ -258,7 +258,7 @@ int main(int argc, char** argv)
     const std::string_view mode = argc > 2 ? argv[2] : "";
     const bool pluginBeside = mode == "--plugin-beside";
     const bool pluginAgain = mode == "--plugin-again";
-    const bool pluginOnly = pluginBeside || pluginAgain || mode == "--plugin-only";
+    const bool pluginOnly = pluginBeside || mode == "--plugin-only";
     // The user's saved editor size would change the picture's size and so the figures.
     Veloran::Bench::UseScratchHome("veloran_editor_timing");
     ::Display* display = ::XOpenDisplay(nullptr);
