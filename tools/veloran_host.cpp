@@ -50,6 +50,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -81,6 +83,8 @@ struct Options
     std::string out;
     std::string vst2Out;
     bool listParams = false;
+    // A saved component state whose values the plug-in is asked for.
+    std::string readState;
     bool notesOnly = false;
     bool editor = false;
     Veloran::HostTool::EditorOptions editorOptions;
@@ -408,10 +412,14 @@ public:
         for (const ParamEntry& entry : parameters)
             mValues[entry.id] = fromDefaults ? entry.defaultValue : controller.getParamNormalized(entry.id);
     }
+    // A host like Ardour: its controls, made from the declared defaults
+    // some time after the instance, follow the plug-in's edits only; a
+    // restart request refreshes nothing it shows or saves.
+    void FollowEditsOnly() { mEditsOnly = true; }
     // The full read a restartComponent asked for, on the host's main thread.
     void Follow(IEditController& controller)
     {
-        if (!mReread.exchange(false))
+        if (!mReread.exchange(false) || mEditsOnly)
             return;
         std::lock_guard lock(mMutex);
         for (auto& [id, value] : mValues)
@@ -454,6 +462,7 @@ private:
     mutable std::mutex mMutex;
     std::map<ParamID, double> mValues;
     std::atomic<bool> mReread{false};
+    bool mEditsOnly = false;
 };
 
 // The parameters whose shown values differ from what the controller holds
@@ -491,10 +500,19 @@ int CheckUneditedSession(IPluginFactory& factory, const TUID cid, HostApplicatio
     std::map<ParamID, double> saved;
     MemoryStream state;
     Render firstRender;
-    for (const bool fromDefaults : {true, false})
+    enum class Showing
     {
-        const char* what = fromDefaults ? "unedited session, host starting from the defaults"
-                                        : "unedited session, host reading after creation";
+        FromDefaults,
+        ReadAfterCreation,
+        EditsOnly,
+    };
+    for (const Showing showing : {Showing::FromDefaults, Showing::ReadAfterCreation, Showing::EditsOnly})
+    {
+        const bool fromDefaults = showing != Showing::ReadAfterCreation;
+        const char* what = showing == Showing::FromDefaults ? "unedited session, host starting from the defaults"
+                           : showing == Showing::EditsOnly
+                               ? "unedited session, host following edits only, its controls made late"
+                               : "unedited session, host reading after creation";
         Vst3Instance first;
         ShowingHandler handler;
         if (!first.Create(factory, cid) || first.component->initialize(&host) != kResultOk)
@@ -504,7 +522,18 @@ int CheckUneditedSession(IPluginFactory& factory, const TUID cid, HostApplicatio
         }
         first.controller->setComponentHandler(&handler);
         const std::vector<ParamEntry> parameters = ListParameters(*first.controller);
+        if (showing == Showing::EditsOnly)
+        {
+            // What the plug-in says before the host has its controls is lost;
+            // they are made from the defaults, then the instance is activated.
+            for (int turn = 0; turn < 10; ++turn)
+                runLoop.Advance(10.0);
+            handler.FollowEditsOnly();
+        }
         handler.Start(*first.controller, parameters, fromDefaults);
+        const bool prepared = showing == Showing::EditsOnly && Prepare(first);
+        if (showing == Showing::EditsOnly && !prepared)
+            status = 2;
         // The DAW's main loop turns a while before the user saves.
         for (int turn = 0; turn < 50; ++turn)
         {
@@ -517,7 +546,9 @@ int CheckUneditedSession(IPluginFactory& factory, const TUID cid, HostApplicatio
             std::printf("%s: the host shows other values than the plug-in holds: %s\n", what, differing.c_str());
             status = 1;
         }
-        if (fromDefaults)
+        if (prepared)
+            Unprepare(first);
+        if (showing == Showing::FromDefaults)
         {
             saved = handler.Values();
             if (first.component->getState(&state) != kResultOk || !Prepare(first))
@@ -587,6 +618,61 @@ int CheckUneditedSession(IPluginFactory& factory, const TUID cid, HostApplicatio
     second.Release();
     if (status == 0)
         std::printf("unedited session: the host shows and saves what the plug-in plays, and it comes back\n");
+    return status;
+}
+
+// The values the plug-in plays once the state is set, one line each:
+// id, normalised value, plain value, title.
+int ReadState(Veloran::HostKit::PluginModule& module, const std::string& path)
+{
+    IPluginFactory* factory = module.Factory();
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (factory == nullptr || bytes.empty())
+    {
+        std::fprintf(stderr, "cannot read the state %s\n", path.c_str());
+        return 2;
+    }
+    TUID cid{};
+    bool found = false;
+    for (int32 i = 0; i < factory->countClasses() && !found; ++i)
+    {
+        PClassInfo info{};
+        if (factory->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0)
+        {
+            std::memcpy(cid, info.cid, sizeof(TUID));
+            found = true;
+        }
+    }
+    HostRunLoop runLoop;
+    HostApplication host("Veloran Host", &runLoop);
+    RecordingComponentHandler handler;
+    Vst3Instance instance;
+    if (!found || !instance.Create(*factory, cid) || instance.component->initialize(&host) != kResultOk)
+    {
+        std::fprintf(stderr, "cannot create and initialise the instrument\n");
+        instance.Release();
+        return 2;
+    }
+    instance.controller->setComponentHandler(&handler);
+    MemoryStream state(bytes);
+    int status = 0;
+    if (instance.component->setState(&state) != kResultOk)
+    {
+        std::fprintf(stderr, "the plug-in refused the state\n");
+        status = 2;
+    }
+    for (int turn = 0; turn < 10; ++turn)
+        runLoop.Advance(10.0);
+    for (const ParamEntry& entry : ListParameters(*instance.controller))
+    {
+        const double value = instance.controller->getParamNormalized(entry.id);
+        std::printf("%u\t%.9g\t%.9g\t%s\n", entry.id, value,
+                    instance.controller->normalizedParamToPlain(entry.id, value), entry.title.c_str());
+    }
+    instance.controller->setComponentHandler(nullptr);
+    instance.component->terminate();
+    instance.Release();
     return status;
 }
 
@@ -1143,6 +1229,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             continue;
         if (arg == "--vst2-out" && value(options.vst2Out))
             continue;
+        if (arg == "--read-state" && value(options.readState))
+            continue;
         if (arg == "--list-params")
         {
             options.listParams = true;
@@ -1202,8 +1290,9 @@ int main(int argc, char** argv)
                      "usage: %s [--bundle PATH] [--out FILE.wav] [--vst2-out FILE.wav] [--list-params] [--notes-only]\n"
                      "       %s --editor [--bundle PATH] [--screenshot FILE.png] [--golden FILE.png] [--no-run-loop] "
                      "[--timing N]\n"
-                     "       %s [--bundle PATH] [--no-run-loop] --idle-cpu SECONDS | --view-cycles N\n",
-                     argv[0], argv[0], argv[0]);
+                     "       %s [--bundle PATH] [--no-run-loop] --idle-cpu SECONDS | --view-cycles N\n"
+                     "       %s [--bundle PATH] --read-state FILE\n",
+                     argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     const std::string library = Veloran::HostKit::ModuleFileOfBundle(options.bundle);
@@ -1220,6 +1309,12 @@ int main(int argc, char** argv)
         {
             std::fprintf(stderr, "ModuleEntry is missing or refused\n");
             return 2;
+        }
+        if (!options.readState.empty())
+        {
+            status = ReadState(module, options.readState);
+            module.Exit();
+            return status;
         }
         if (options.editor)
             status = Veloran::HostTool::RunEditor(module, options.editorOptions);

@@ -330,6 +330,13 @@ AAX_Result Vantrel_Parameters::Uninitialize()
 AAX_Result Vantrel_Parameters::SetParameterFromPlugin(std::int32_t index, double value)
 {
     const std::lock_guard<FairRecursiveMutex> pass(mReportPassMutex);
+    // An edit the plug-in reports while the host is still being made: the
+    // values are read whole once it is there.
+    if (mReportingHost.load() == nullptr)
+    {
+        SetParametersFromPlugin();
+        return AAX_SUCCESS;
+    }
     const std::string id = std::to_string(index);
     {
         std::lock_guard<std::mutex> lock(mPluginReportsMutex);

@@ -5,14 +5,25 @@
 # Ardour process opens it, reads every automatable parameter, exports and
 # saves again, and a third does the same. Every parameter and every export
 # must match the first: what the host shows and saves is what the plug-in
-# plays, and a reloaded session comes back as it was saved.
+# plays, and a reloaded session comes back as it was saved. After each run
+# the values Ardour saved are checked against the plug-in's own, read from
+# the state it saved beside them.
 #
-#   ardour_session_test.sh BUNDLE
+#   ardour_session_test.sh BUNDLE VELORAN_HOST
+#   ardour_session_test.sh BUNDLE VELORAN_HOST --creations N
+#
+# The second form makes N sessions with the instrument as loaded at creation
+# (nothing edited), several at a time so that the machine is loaded, and
+# checks each one's saved values: Ardour makes its controls some time after
+# the instance, whatever the plug-in told it before is lost.
 #
 # Exit status 0 when all holds, 77 (skipped) without ardour7-lua, 1 otherwise.
 set -euo pipefail
 
 bundle=$(cd "$1" && pwd)
+host=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+creations=0
+[ "${3:-}" = --creations ] && creations=${4:?}
 here=$(cd "$(dirname "$0")" && pwd)
 fail() {
   echo "FAIL: $*" >&2
@@ -21,6 +32,21 @@ fail() {
 if ! command -v ardour7-lua >/dev/null; then
   echo "SKIP: ardour7-lua is not installed (Debian package ardour)"
   exit 77
+fi
+
+if [ "$creations" -gt 0 ]; then
+  # Four at a time, each a whole session of its own made from nothing.
+  failed=$(seq "$creations" | xargs -P 4 -I{} sh -c \
+    'VELORAN_ONLY_CREATE=1 VELORAN_EDITS= bash "$0" "$1" "$2" >"$3.{}" 2>&1 || echo {}' \
+    "$0" "$bundle" "$host" "$(mktemp -u /tmp/veloran_creation_XXXXXX)" | sort -n | tr '\n' ' ')
+  if [ -n "$failed" ]; then
+    for run in $failed; do tail -20 /tmp/veloran_creation_*."$run" >&2 || true; done
+    rm -f /tmp/veloran_creation_*
+    fail "creations $failed of $creations: Ardour saved other values than the plug-in plays"
+  fi
+  rm -f /tmp/veloran_creation_*
+  echo "$creations creations: Ardour saved what the plug-in plays each time"
+  exit 0
 fi
 
 work=$(mktemp -d /tmp/veloran_ardour_XXXXXX)
@@ -73,8 +99,17 @@ run() {
   cat "$work/ardour_$tag.txt" >&2
   fail "ardour7-lua ($tag) did not finish (exit status $status)"
 }
+# What Ardour saved, against what the plug-in plays from the state saved
+# beside it.
+check() {
+  python3 "$here/check_saved.py" "$work/session/reload.ardour" "$host" "$bundle" "$1" || fail "$1: saved values"
+}
 run create first
+check first
+[ -n "${VELORAN_ONLY_CREATE:-}" ] && exit 0
 run load second
+check second
 run load third
+check third
 
 python3 "$here/compare_runs.py" "$work" first second third

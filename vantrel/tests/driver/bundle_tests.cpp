@@ -74,7 +74,7 @@ TEST_P(Bundle, DescribesOneInstrumentAndCountsItsInstances)
         EXPECT_NE(library.CanUnloadNow(), AAX_SUCCESS);
     }
     EXPECT_EQ(library.CanUnloadNow(), AAX_SUCCESS);
-    EXPECT_TRUE(library.Services().Asserts().empty());
+    EXPECT_TRUE(library.Services().Asserts().empty()) << testing::PrintToString(library.Services().Asserts());
 }
 
 TEST_P(Bundle, ParametersAppearWithTheirNames)

@@ -484,7 +484,6 @@ bool Vst2Adapter::Create(IPluginFactory* factory, const TUID classId, VstInt32 u
             mController->setComponentState(&state);
         }
     }
-    mController->setComponentHandler(this);
     mMidiMapping = FUnknownPtr<IMidiMapping>(mController);
 
     int32 inputs = 0, outputs = 0;
@@ -520,6 +519,9 @@ bool Vst2Adapter::Create(IPluginFactory* factory, const TUID classId, VstInt32 u
     mPendingEvents.resize(kMaxEvents);
     mMapped.resize(kMaxMappedChanges);
     mSysexPool.resize(kSysexPoolSize);
+    // Only once its tables exist: the instance may report edits at once,
+    // from its own message thread.
+    mController->setComponentHandler(this);
 
     // Names, vendor, version and kind from the factory.
     std::string versionText;

@@ -54,6 +54,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Steinberg::Linux
@@ -341,6 +342,12 @@ public:
     // or read before the state settled, would save and show stale values.
     void ReportInitialValues();
     bool HostValuesDifferFromDefaults();
+    // Message thread: every host-visible value that differs from what the
+    // host was last told or set is handed to it as an edit of its own. A
+    // re-read request alone is not enough: some hosts (Ardour) only refresh
+    // a cache with it and keep their controls, which they save and show, on
+    // what they last saw.
+    void TellHostMovedValues();
     // Message thread: the host reads the values again that macros moved
     // without telling it, once no view's gesture holds them and no sooner
     // than the rate limit allows; a load or state under way asks on its own.
@@ -722,6 +729,13 @@ private:
     std::optional<std::chrono::steady_clock::time_point> mValuesHeldSince;
     // The parameters whose gesture (beginEdit) is open, once per begin.
     std::vector<ParamId> mOpenGestures;
+    // What the host holds for each host-visible parameter: the declared
+    // default until it is told or sets another value.
+    std::unordered_map<Steinberg::Vst::ParamID, double> mHostHeldValues;
+    bool mHostValuesTellQueued = false;
+    void ResetHostHeldValues();
+    void NoteHostHolds(Steinberg::Vst::ParamID id, double value);
+    void QueueTellHostMovedValues();
     void NoteValuesMovedUnseen();
     void RequestValuesReread();
 

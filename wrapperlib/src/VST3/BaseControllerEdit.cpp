@@ -358,7 +358,9 @@ void BaseController::ReportEdit(ChangeSource origin, ParamId id, const ParamValu
                 return;
         }
         const Steinberg::tresult result = SingleComponentEffect::performEdit(id, normalized);
-        if (result != Steinberg::kResultOk && !mMappingRestore)
+        if (result == Steinberg::kResultOk)
+            NoteHostHolds(id, normalized);
+        else if (!mMappingRestore)
             VLOG("message", 3, "could not send vst param perform edit : id ", id, " name ", descriptor.mName, " value ",
                  normalized);
         return;
@@ -536,12 +538,16 @@ Steinberg::tresult BaseController::ApplyHostEdit(ParamId tag, double value)
         {
             const ParamValue held = param->GetValue();
             if (held.IsFloat() && held.GetFloat() == static_cast<float>(value))
+            {
+                NoteHostHolds(tag, value);
                 return Steinberg::kResultOk;
+            }
         }
     }
     Steinberg::Vst::Parameter* parameter = getParameterObject(tag);
     if (parameter == nullptr)
         return Steinberg::kResultFalse;
+    NoteHostHolds(tag, value);
     parameter->setNormalized(value);
     // Nested host edits (a host answering a report) keep the outer one. An
     // edit the host hands over while it reads the values again is an edit

@@ -11,7 +11,8 @@ BaseControllerMessageListener::BaseControllerMessageListener(BaseController* com
 
 BaseControllerMessageListener::~BaseControllerMessageListener()
 {
-    for (int id : {kTimerReleaseSwitched, kTimerLongPress, kTimerKeyboardFocus, kTimerValuesReread})
+    for (int id :
+         {kTimerReleaseSwitched, kTimerLongPress, kTimerKeyboardFocus, kTimerValuesReread, kTimerTellHostValues})
         stopTimer(id);
 }
 
@@ -76,6 +77,9 @@ void BaseControllerMessageListener::Execute(const PostMessageToMessageQueue& mes
         break;
     case kValuesMovedUnseen:
         mComponent->ReportValuesMovedUnseen();
+        break;
+    case kTellHostValues:
+        mComponent->TellHostMovedValues();
         break;
     case kMidiController:
         if (message.mValue.IsFloat())
@@ -154,6 +158,10 @@ void BaseControllerMessageListener::timerCallback(int timerId)
         case kTimerValuesReread:
             stopTimer(kTimerValuesReread);
             mComponent->ReportValuesMovedUnseen();
+            break;
+        case kTimerTellHostValues:
+            stopTimer(kTimerTellHostValues);
+            mComponent->TellHostMovedValues();
             break;
         case kTimerKeyboardFocus:
             // The editor is not built yet: nothing can take the focus.

@@ -35,6 +35,8 @@ public:
         kReportInitialValues = 8,
         // Macros moved host-visible values that the host has not read.
         kValuesMovedUnseen = 9,
+        // Values the host holds otherwise than the instance plays.
+        kTellHostValues = 10,
     };
     enum Timer : int
     {
@@ -42,6 +44,7 @@ public:
         kTimerLongPress = 1,
         kTimerKeyboardFocus = 2,
         kTimerValuesReread = 3,
+        kTimerTellHostValues = 4,
     };
     // "All slots" of a refresh message.
     static constexpr std::uint32_t kAllSlots = 0xFFFFFFFFu;

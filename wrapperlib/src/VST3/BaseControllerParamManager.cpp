@@ -3,6 +3,7 @@
 
 #include "basictools/Log.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
@@ -330,6 +331,7 @@ Steinberg::tresult PLUGIN_API BaseController::setComponentHandler(Steinberg::Vst
     bool moved = false;
     PluginMessageLoop::GetInstance().RunLocked([&] {
         result = SingleComponentEffect::setComponentHandler(handler);
+        ResetHostHeldValues();
         moved = handler != nullptr && mInitialized && HostValuesDifferFromDefaults();
     });
     // Posted, not called: a host is still setting the instance up inside
@@ -356,6 +358,78 @@ void BaseController::ReportInitialValues()
 {
     if (mInitialized && !mTerminating)
         RestartHost(Steinberg::Vst::kParamValuesChanged);
+}
+
+void BaseController::ResetHostHeldValues()
+{
+    // A new handler knows the declared defaults only.
+    mHostHeldValues.clear();
+    mHostValuesTellQueued = false;
+}
+
+void BaseController::NoteHostHolds(Steinberg::Vst::ParamID id, double value)
+{
+    mHostHeldValues[id] = value;
+}
+
+void BaseController::QueueTellHostMovedValues()
+{
+    // Before its first activation a host is still setting the instance up
+    // (its controls, a state it restores): edits told then could be handed
+    // to the processor after that state and play over it. The activation
+    // tells what moved.
+    if (mHostValuesTellQueued || !mActivatedOnce || !mInitialized || mTerminating || getComponentHandler() == nullptr)
+        return;
+    // At once on the message thread: a tell that waited could carry values
+    // older than an edit the host makes meanwhile, and write over it.
+    if (PluginMessageLoop::GetInstance().IsMessageThreadOrLocked())
+    {
+        TellHostMovedValues();
+        return;
+    }
+    if (PostControllerMessage(BaseControllerMessageListener::kTellHostValues, 0, 0, ParamValue(0.0f)))
+        mHostValuesTellQueued = true;
+    else
+        VLOG("parameters", 2, "no message thread: the host is told the moved values later");
+}
+
+void BaseController::TellHostMovedValues()
+{
+    mHostValuesTellQueued = false;
+    if (!mInitialized || mTerminating || getComponentHandler() == nullptr)
+        return;
+    // A load or state under way: asked again shortly, once it is done.
+    if (mStateRestoreDepth > 0 || mPresetLoading.load() || mPresetLoadingMark.load() ||
+        (mPresetManager != nullptr && mPresetManager->IsPresetLoading()))
+    {
+        if (mMessageListener != nullptr)
+        {
+            mHostValuesTellQueued = true;
+            mMessageListener->startTimer(BaseControllerMessageListener::kTimerTellHostValues, 20);
+        }
+        return;
+    }
+    for (Steinberg::int32 i = 0, count = parameters.getParameterCount(); i < count; ++i)
+    {
+        const Steinberg::Vst::Parameter* parameter = parameters.getParameterByIndex(i);
+        if (parameter == nullptr)
+            continue;
+        const Steinberg::Vst::ParameterInfo& info = parameter->getInfo();
+        if ((info.flags & Steinberg::Vst::ParameterInfo::kIsReadOnly) != 0)
+            continue;
+        // A value under the user's gesture reaches the host with it.
+        if (std::find(mOpenGestures.begin(), mOpenGestures.end(), info.id) != mOpenGestures.end())
+            continue;
+        const auto known = mHostHeldValues.find(info.id);
+        const double held = known != mHostHeldValues.end() ? known->second : info.defaultNormalizedValue;
+        const double value = getParamNormalized(info.id);
+        if (std::fabs(value - held) <= 1e-7)
+            continue;
+        mHostHeldValues[info.id] = value;
+        SingleComponentEffect::beginEdit(info.id);
+        SingleComponentEffect::performEdit(info.id, value);
+        SingleComponentEffect::endEdit(info.id);
+    }
 }
 
 } // namespace Veloran::WrapperLib

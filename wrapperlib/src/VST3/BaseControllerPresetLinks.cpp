@@ -284,6 +284,7 @@ bool BaseController::RestartHost(std::int32_t flags)
         }
     } scope{*this};
     mInHostRestart = true;
+    const std::int32_t requested = flags;
     // Requests that keep asking for more are cut after a few rounds.
     constexpr int kMaxRounds = 8;
     for (int round = 0; round < kMaxRounds && flags != 0; ++round)
@@ -292,6 +293,8 @@ bool BaseController::RestartHost(std::int32_t flags)
         handler->restartComponent(flags);
         flags = mPendingRestartFlags;
     }
+    if ((requested & Steinberg::Vst::kParamValuesChanged) != 0)
+        QueueTellHostMovedValues();
     return true;
 }
 

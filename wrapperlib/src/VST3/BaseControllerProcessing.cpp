@@ -157,6 +157,10 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
             {
                 mActivatedOnce = true;
                 moved = getComponentHandler() != nullptr && mInitialized && HostValuesDifferFromDefaults();
+                // The host may have made its controls, from the declared
+                // defaults, after it was first told.
+                if (moved)
+                    ResetHostHeldValues();
             }
             if (state == 0)
             {
@@ -166,6 +170,10 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
                 ResetSlotSwitches();
             }
             result = SingleComponentEffect::setActive(state);
+            // The host has its controls now: what the instance plays beyond
+            // the declared defaults is told before the host edits anything.
+            if (moved)
+                TellHostMovedValues();
         });
         // Asked again once the host has the instance set up: a host may take
         // the first request, made while it was still setting the instance up,

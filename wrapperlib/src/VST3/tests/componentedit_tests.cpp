@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace Veloran::WrapperLib
 {
@@ -16,11 +17,22 @@ using Testing::EditFixture;
 using Testing::ValueRecorder;
 
 class ComponentEditTest : public EditFixture
-{};
+{
+protected:
+    // A host tells no moved value before the instance's first activation.
+    void ActivateOnce()
+    {
+        ASSERT_EQ(mComponent->setActive(true), Steinberg::kResultOk);
+        ASSERT_TRUE(Testing::RunWhatWasPosted());
+        mHandler.mCalls.clear();
+        mHandler.mValues.clear();
+    }
+};
 
 // Where an edit of each origin goes.
 TEST_F(ComponentEditTest, ChangeSourcesTable)
 {
+    ActivateOnce();
     const ParamId vst = Id("Vst1");
     const ParamId internal = Id("Int1");
     const ParamId slot1Vst = Id("Vst1", 1);
@@ -38,7 +50,8 @@ TEST_F(ComponentEditTest, ChangeSourcesTable)
         bool mUndo;
         bool mHost;
         bool mEngine;
-        // The host is asked to read the values again (a macro's write).
+        // The host is asked to read the values again, then told them (a
+        // macro's write).
         bool mReread;
     } cases[] = {
         // origin, id, result, stored, listeners, undo, host, engine, reread
@@ -86,7 +99,7 @@ TEST_F(ComponentEditTest, ChangeSourcesTable)
             EXPECT_EQ(recorder.mSeen[0].mSource, c.mOrigin);
         }
         EXPECT_EQ(!mComponent->mRecorded.empty(), c.mUndo);
-        EXPECT_EQ(mHandler.Performed(c.mId), c.mHost);
+        EXPECT_EQ(mHandler.Performed(c.mId), c.mHost || c.mReread);
         EXPECT_EQ(mComponent->mSent.size(), c.mEngine ? 1u : 0u);
         if (c.mEngine && !mComponent->mSent.empty())
         {
@@ -427,9 +440,11 @@ private:
 // What the instrument derives from a host edit is the host's to see: an
 // action's change is reported (and so reaches the processor with the host's
 // next block), an internal one goes to the engine, a macro's movement makes
-// the host read the values again; the host's own edit is not told back.
+// the host read the values again and is then told as an edit; the host's own
+// edit is not told back.
 TEST_F(ComponentEditTest, WhatAHostEditMakesTheInstrumentChangeIsTheHostsToSee)
 {
+    ActivateOnce();
     Reaction action(*mComponent, -1, Id("Vst1"));
     Reaction internal(*mComponent, -1, Id("Int1"));
     Reaction macro(*mComponent, kEditOriginMacro, Id("Vst3"));
@@ -446,7 +461,12 @@ TEST_F(ComponentEditTest, WhatAHostEditMakesTheInstrumentChangeIsTheHostsToSee)
         std::size_t mSent;
     } cases[] = {
         {"Vst0", 0.6f, {"perform " + std::to_string(Id("Vst1"))}, {0.3}, 1},
-        {"Vst2", 0.8f, {"restart " + std::to_string(Steinberg::Vst::kParamValuesChanged)}, {}, 0},
+        {"Vst2",
+         0.8f,
+         {"restart " + std::to_string(Steinberg::Vst::kParamValuesChanged), "begin " + std::to_string(Id("Vst3")),
+          "perform " + std::to_string(Id("Vst3")), "end " + std::to_string(Id("Vst3"))},
+         {0.4},
+         0},
         // Nothing else moves: nothing to tell.
         {"Vst3", 0.2f, {}, {}, 0},
     };
@@ -460,6 +480,7 @@ TEST_F(ComponentEditTest, WhatAHostEditMakesTheInstrumentChangeIsTheHostsToSee)
         PluginMessageLoop::GetInstance().RunLocked(
             [&] { result = mComponent->setParamNormalized(Id(c.mEdited), c.mValue); });
         EXPECT_EQ(result, Steinberg::kResultOk);
+        ASSERT_TRUE(Testing::RunWhatWasPosted());
         EXPECT_EQ(mHandler.mCalls, c.mCalls);
         ASSERT_EQ(mHandler.mValues.size(), c.mReported.size());
         for (std::size_t i = 0; i < c.mReported.size(); ++i)
@@ -486,6 +507,7 @@ TEST_F(ComponentEditTest, WhatAHostEditMakesTheInstrumentChangeIsTheHostsToSee)
 // lock for ever). Requests from anywhere else go out at once.
 TEST_F(ComponentEditTest, ARestartAskedForInsideTheHostsRestartWaitsUntilItReturns)
 {
+    ActivateOnce();
     Reaction macro(*mComponent, kEditOriginMacro, Id("Vst3"));
     mComponent->RegisterParamListener(Id("Vst2"), &macro);
     const std::string restart = "restart " + std::to_string(Steinberg::Vst::kParamValuesChanged);
@@ -517,10 +539,17 @@ TEST_F(ComponentEditTest, ARestartAskedForInsideTheHostsRestartWaitsUntilItRetur
         mHandler.mOnRestart = c.mAnswer;
         hostEdit(0.8f);
         EXPECT_FALSE(mHandler.mNestedRestart);
-        EXPECT_EQ(mHandler.mCalls, c.mCalls);
         EXPECT_FLOAT_EQ(Value(Id("Vst3")), c.mVst3);
+        // The moved value is told once the requests are over.
+        mHandler.mOnRestart = nullptr;
+        ASSERT_TRUE(Testing::RunWhatWasPosted());
+        const std::string vst3 = std::to_string(Id("Vst3"));
+        std::vector<std::string> calls = c.mCalls;
+        calls.insert(calls.end(), {"begin " + vst3, "perform " + vst3, "end " + vst3});
+        EXPECT_EQ(mHandler.mCalls, calls);
         // Back to where the next case starts.
         hostEdit(0.2f);
+        ASSERT_TRUE(Testing::RunWhatWasPosted());
     }
     mComponent->UnregisterParamListener(Id("Vst2"), &macro);
 }
@@ -773,6 +802,12 @@ protected:
         };
     }
     static inline const std::string kReread = "restart " + std::to_string(Steinberg::Vst::kParamValuesChanged);
+    // The moved values are told in the order of the host's parameter list.
+    static std::vector<ParamId> Sorted(std::vector<ParamId> ids)
+    {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
 
     Testing::EditComponent* mComponent = nullptr;
     Testing::RecordingHandler mContext;
@@ -781,7 +816,7 @@ protected:
 
 // A host may take the request made when it handed over its handler before it
 // has its list of values to read (Ardour sets the instance up after that):
-// the first activation asks again, later ones do not.
+// the first activation asks again and tells the values, later ones do not.
 TEST_F(ComponentEditEngineTest, TheFirstActivationAsksTheHostToReadTheValuesAgain)
 {
     const std::string restart = "restart " + std::to_string(Steinberg::Vst::kParamValuesChanged);
@@ -789,10 +824,28 @@ TEST_F(ComponentEditEngineTest, TheFirstActivationAsksTheHostToReadTheValuesAgai
     ASSERT_EQ(mComponent->setActive(true), Steinberg::kResultOk);
     ASSERT_TRUE(Testing::RunWhatWasPosted());
     EXPECT_EQ(restarts(), 1);
+    // It also tells, as edits, each value that is not the declared default:
+    // a host whose controls follow only edits then shows what plays.
+    std::map<Steinberg::Vst::ParamID, double> shown;
+    for (Steinberg::int32 i = 0; i < mComponent->getParameterCount(); ++i)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        if (mComponent->getParameterInfo(i, info) == Steinberg::kResultOk &&
+            (info.flags & Steinberg::Vst::ParameterInfo::kIsReadOnly) == 0)
+            shown[info.id] = info.defaultNormalizedValue;
+    }
+    std::size_t value = 0;
+    for (const std::string& call : mHandler.mCalls)
+        if (call.rfind("perform ", 0) == 0 && value < mHandler.mValues.size())
+            shown[static_cast<Steinberg::Vst::ParamID>(std::stoul(call.substr(8)))] = mHandler.mValues[value++];
+    for (const auto& [id, held] : shown)
+        EXPECT_NEAR(held, mComponent->getParamNormalized(id), 1e-6) << "parameter " << id;
     ASSERT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
+    const std::size_t calls = mHandler.mCalls.size();
     ASSERT_EQ(mComponent->setActive(true), Steinberg::kResultOk);
     ASSERT_TRUE(Testing::RunWhatWasPosted());
     EXPECT_EQ(restarts(), 1);
+    EXPECT_EQ(mHandler.mCalls.size(), calls) << "told again at a later activation";
     ASSERT_EQ(mComponent->setActive(false), Steinberg::kResultOk);
 }
 
@@ -842,11 +895,14 @@ const Sweep kBrightness[] = {
 };
 
 // A macro dragged in the editor moves its destinations without reporting
-// them (they are no automation of the host's); once the gesture is over the
-// host is asked, once, to read the values again, and reads what plays. So
-// after an undo of the drag.
+// them while it moves (they are no automation of the host's); once the
+// gesture is over the host is asked, once, to read the values again, reads
+// what plays, and is told each moved value as an edit. So after an undo of
+// the drag.
 TEST_F(ComponentEditEngineTest, AMacroDraggedInTheEditorHasTheHostReadItsDestinationsOnce)
 {
+    ASSERT_EQ(mComponent->setActive(true), Steinberg::kResultOk);
+    ASSERT_TRUE(Testing::RunWhatWasPosted());
     const ParamId macro = Id("Macro1");
     std::vector<ParamId> destinations;
     for (const Sweep& sweep : kBrightness)
@@ -898,6 +954,9 @@ TEST_F(ComponentEditEngineTest, AMacroDraggedInTheEditorHasTheHostReadItsDestina
         std::vector<std::string> expected{"begin " + id};
         expected.insert(expected.end(), 100, "perform " + id);
         expected.push_back("end " + id);
+        for (const ParamId told : Sorted(destinations))
+            for (const char* call : {"begin ", "perform ", "end "})
+                expected.push_back(call + std::to_string(told));
         EXPECT_EQ(edits, expected);
         EXPECT_EQ(mHandler.mCalls.size(), edits.size() + 1) << "only the one restart";
         for (std::size_t i = 0; i < destinations.size(); ++i)
@@ -932,9 +991,9 @@ TEST_F(ComponentEditEngineTest, AMacroDraggedInTheEditorHasTheHostReadItsDestina
 }
 
 // A controller assigned to a macro moves it and its destinations, which the
-// host does not record: the host is asked to read the values again, from the
-// message thread, whether the controller came in an audio block or through
-// the host's MIDI mapping; never from the audio thread.
+// host does not record: the host is asked to read the values again and told
+// them, from the message thread, whether the controller came in an audio
+// block or through the host's MIDI mapping; never from the audio thread.
 TEST_F(ComponentEditEngineTest, AControllerOnAMacroHasTheHostReadItsDestinations)
 {
     const ParamId macro = Id("Macro1");
@@ -1018,8 +1077,15 @@ TEST_F(ComponentEditEngineTest, AControllerOnAMacroHasTheHostReadItsDestinations
         });
         EXPECT_NEAR(macroValue, c.mEnd, 1e-6f);
         ASSERT_TRUE(WaitForReread());
-        // Nothing reported: only the request to read again.
-        EXPECT_EQ(mHandler.mCalls, std::vector<std::string>{kReread});
+        // Nothing reported while it moved: the request to read again, then
+        // each moved value, the macro's among them.
+        std::vector<std::string> expected{kReread};
+        std::vector<ParamId> told = destinations;
+        told.push_back(macro);
+        for (const ParamId id : Sorted(told))
+            for (const char* call : {"begin ", "perform ", "end "})
+                expected.push_back(call + std::to_string(id));
+        EXPECT_EQ(mHandler.mCalls, expected);
         for (std::size_t i = 0; i < destinations.size(); ++i)
         {
             const float computed = c.mEnd > 0.5f ? kBrightness[i].mAtOne : kBrightness[i].mAtZero;
