@@ -19,19 +19,6 @@ bool IsThirdColumnCriterion(std::int32_t criterion)
 {
     return criterion == 3 || criterion == 4 || criterion == 5;
 }
-
-// The controller shows only the selected names of a panel it takes, until the
-// browser page opens it; without that page the list panels stay open (the
-// grid and home panels keep to the selection).
-void OpenFilterPanels(juce::Component& component)
-{
-    for (juce::Component* child : component.getChildren())
-    {
-        if (auto* panel = dynamic_cast<IFilterPanel*>(child); panel != nullptr && child->getName().startsWith("List "))
-            panel->SetShowSelectedOnly(false);
-        OpenFilterPanels(*child);
-    }
-}
 } // namespace
 
 PresetResultsBinding::PresetResultsBinding(PresetsResultList& list, PresetBrowserController& controller,
@@ -71,8 +58,9 @@ void PresetResultsBinding::Attach()
     try
     {
         mController.setBrowserComponent(mOwner);
-        if (mRoot != nullptr)
-            OpenFilterPanels(*mRoot);
+        // The wiring shows only the selected names of each panel it takes;
+        // each filter's own state decides what its panels show.
+        mController.RefreshFilterEnabling();
     }
     catch (const std::exception& error)
     {
