@@ -568,6 +568,10 @@ public:
     virtual void OnStateReceived() {}
     // The state-saved values of the parts' parameters, identity included.
     JuceVeloranLib::PresetData GatherStateData();
+    // The instance already holds exactly this state (what getState would
+    // write now): a host that sets it again, or on the component and the
+    // controller both, loads nothing more.
+    bool IsStateInPlace(JuceVeloranLib::PresetData& state);
     // A copy of the last state setState accepted.
     JuceVeloranLib::PresetData GetStoredHostState() const;
     // States posted by setState that the message thread has not applied yet.

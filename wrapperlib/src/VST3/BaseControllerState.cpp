@@ -285,7 +285,10 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
             mStoredHostState = read;
             mHostStateReceived = true;
         }
-        PostHostState(std::move(read));
+        if (IsStateInPlace(read))
+            VLOG("state", 2, "The state is already in place: nothing to load");
+        else
+            PostHostState(std::move(read));
         OnStateReceived();
         return kResultOk;
     }
@@ -336,6 +339,32 @@ void BaseController::PostHostState(PresetData state)
     if (!mHostStateApplied.wait_for(lock, std::chrono::milliseconds(gHostStateWaitMs.load()),
                                     [&] { return mAppliedHostStateTicket >= ticket; }))
         VLOG("state", 3, "the message thread has not applied the host state yet: it stays pending");
+}
+
+bool BaseController::IsStateInPlace(PresetData& state)
+{
+    PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+    if (!mInitialized || !loop.CanHoldMessageThread())
+        return false;
+    bool same = false;
+    loop.RunLocked([&] {
+        {
+            // A state still to be applied comes first.
+            std::lock_guard lock(mHostStateMutex);
+            if (!mPostedHostStates.empty())
+                return;
+        }
+        if (mStateRestoreDepth > 0 || IsAnythingLoading())
+            return;
+        PresetData current = GatherStateData();
+        AddPresetStateKeys(current);
+        std::ostringstream wanted;
+        std::ostringstream held;
+        JuceVeloranLib::WritePresetDataToStream(wanted, state);
+        JuceVeloranLib::WritePresetDataToStream(held, current);
+        same = wanted.str() == held.str();
+    });
+    return same;
 }
 
 void BaseController::ApplyPendingHostState()

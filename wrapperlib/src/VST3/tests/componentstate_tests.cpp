@@ -63,6 +63,12 @@ public:
     {
         PluginMessageLoop::GetInstance().RunLocked([this] { mMessageListener.reset(); });
     }
+    bool setStateFromPresetData(PresetData& data, bool honourModifiedMark) override
+    {
+        ++mApplied;
+        return BaseController::setStateFromPresetData(data, honourModifiedMark);
+    }
+    int mApplied = 0;
 };
 
 class ComponentStateTest : public ::testing::Test
@@ -442,6 +448,28 @@ TEST_F(ComponentStateTest, StateIsInPlaceWhenSetStateReturns)
             else
                 std::thread(restore).join();
         }
+}
+
+// A state the instance already holds (a session saved unedited, or one state
+// set on the component and then on the controller, which are one object) is
+// not loaded again; any other state is.
+TEST_F(ComponentStateTest, AStateAlreadyInPlaceIsNotLoadedAgain)
+{
+    mComponent->mInitialized = true;
+    Set("Vst1", 0.9f);
+    const std::vector<std::uint8_t> state = SaveState();
+    for (int call = 0; call < 2; ++call)
+        ASSERT_EQ(Restore(state), kResultOk);
+    EXPECT_EQ(mComponent->mApplied, 0);
+    EXPECT_TRUE(mComponent->mHostStateReceived);
+    Set("Vst1", 0.2f);
+    ASSERT_EQ(Restore(state), kResultOk);
+    ASSERT_TRUE(WaitApplied());
+    EXPECT_EQ(mComponent->mApplied, 1);
+    EXPECT_FLOAT_EQ(Get("Vst1"), 0.9f);
+    ASSERT_EQ(Restore(state), kResultOk);
+    EXPECT_EQ(mComponent->mApplied, 1);
+    mComponent->mInitialized = false;
 }
 
 namespace
