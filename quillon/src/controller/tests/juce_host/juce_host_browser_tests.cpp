@@ -196,6 +196,41 @@ TEST_F(JuceHostBrowserTest, TheFirstOpeningInAFreshHomeFillsEveryPanelAndATypeCl
     }
     Pump(50);
 }
+// Ardour makes the plug-in's view and lets it go, unattached, several times
+// while it opens a session, before the user opens the editor: the panels
+// fill all the same.
+TEST_F(JuceHostBrowserTest, ViewsMadeAndReleasedBeforeTheEditorLeaveThePanelsFilled)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(48000.0, 512);
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> unattached(instance->createEditorIfNeeded());
+        ASSERT_NE(unattached, nullptr);
+        Pump(5);
+    }
+    XServer x;
+    ASSERT_TRUE(x.IsOpen());
+    {
+        HostWindow window(*instance, {20, 20});
+        ASSERT_NE(window.Editor(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return Entries(Screen(x, window), {620, 36, 88, 18}).size() == 1; }, 10000));
+        Click(x, window.Origin() + kPresetsButton);
+        Counts counts;
+        const bool filled = PumpUntil(
+            [&] {
+                counts = Count(Screen(x, window));
+                return counts.mTypes == 5 && counts.mBankList == 3 && counts.mBanks == 3 && counts.mTags == 3 &&
+                       counts.mResults >= 7;
+            },
+            20000);
+        EXPECT_TRUE(filled) << "types " << counts.mTypes << ", bank list " << counts.mBankList << ", banks "
+                            << counts.mBanks << ", tags " << counts.mTags << ", result rows " << counts.mResults;
+        Drain();
+    }
+    Pump(50);
+}
 } // namespace
 
 // A home folder of the test's own, which the plug-in has never seen.
