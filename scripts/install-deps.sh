@@ -33,6 +33,8 @@ PACKAGES=(
   fonts-inter fonts-font-awesome fonts-dejavu-core python3-fonttools
   # a real DAW for the session reload test (ardour7-lua, headless)
   ardour
+  # Ardour's own window driven under Xvfb: a window manager, input and window tools
+  openbox xdotool wmctrl x11-utils
 )
 
 missing=()

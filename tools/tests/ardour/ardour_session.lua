@@ -4,10 +4,12 @@
 -- "load": the session opened again in a fresh process. Either way every
 -- automatable parameter is written to VELORAN_PARAMS, the phrase is exported
 -- to VELORAN_EXPORT_NAME.wav in VELORAN_EXPORT_DIR and the session is saved.
+-- With "make": the session with the instrument is made and saved, nothing
+-- else (for Ardour's GUI to open, ardour_gui.sh).
 
 local mode = os.getenv ("VELORAN_MODE")
 local folder = os.getenv ("VELORAN_SESSION_DIR")
-local name = "reload"
+local name = os.getenv ("VELORAN_SESSION_NAME") or "reload"
 local instrument = os.getenv ("VELORAN_INSTRUMENT") or "Corvane DORER"
 local plugin_type = ARDOUR.PluginType[os.getenv ("VELORAN_PLUGIN_TYPE") or "VST3"]
 local uri = os.getenv ("VELORAN_PLUGIN_URI") or instrument
@@ -21,7 +23,7 @@ local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
 if not backend then fail ("no dummy backend") end
 
 local session
-if mode == "create" then
+if mode == "create" or mode == "make" then
 	session = create_session (folder, name, 48000)
 else
 	session = load_session (folder, name)
@@ -29,7 +31,7 @@ end
 if not session then fail ("the session did not " .. mode) end
 
 local route
-if mode == "create" then
+if mode == "create" or mode == "make" then
 	local info = ARDOUR.LuaAPI.new_plugin_info (uri, plugin_type)
 	if info:isnil () then fail ("Ardour does not know the plug-in " .. instrument) end
 	local tracks = session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
@@ -56,6 +58,13 @@ for i = 0, 8 do
 end
 if not insert then fail ("the instrument is not on the track") end
 local plugin = insert:plugin (0)
+
+if mode == "make" then
+	session:save_state ("", false, false, false, false, false)
+	close_session ()
+	print ("done: " .. mode)
+	os.exit (0)
+end
 
 -- Automatable parameters by index, label and value as the host holds them.
 local function parameters ()
