@@ -32,7 +32,12 @@ using namespace Steinberg;
 
 namespace
 {
+// Until the host has shown that it watches the toolkit's descriptors, its
+// timer is what dispatches; once it has, an event that comes dispatches at
+// once and the timer only catches what no descriptor announced: an idle
+// editor then wakes the host's loop twice a second, not a hundred times.
 constexpr Linux::TimerInterval kHostTimerMs = 10;
+constexpr Linux::TimerInterval kHostFallbackTimerMs = 500;
 // A burst of posted work does not hold the host's thread for long.
 constexpr int kMaxDispatchPerTick = 256;
 } // namespace
@@ -43,6 +48,7 @@ constexpr int kMaxDispatchPerTick = 256;
 class HostEventHandler final : public Linux::IEventHandler
 {
 public:
+    explicit HostEventHandler(PluginMessageLoop& loop) : mLoop(loop) {}
     virtual ~HostEventHandler() = default;
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
     {
@@ -68,12 +74,16 @@ public:
             if (!manager->isThisTheMessageThread())
                 manager->setCurrentThreadAsMessageThread();
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+            mLoop.OnHostDeliveredEvent();
         }
         catch (...)
         {
             VLOG("internal", 4, "exception in the host run loop's event handler");
         }
     }
+
+private:
+    PluginMessageLoop& mLoop;
 };
 
 class HostTimer final : public Linux::ITimerHandler
@@ -116,9 +126,25 @@ private:
     PluginMessageLoop& mLoop;
 };
 
+// The toolkit's descriptors change when it opens or closes its display
+// connection: the host's loop watches the new set at once, not at a tick.
+class DescriptorWatch final : public juce::LinuxEventLoopInternal::Listener
+{
+public:
+    explicit DescriptorWatch(PluginMessageLoop& loop) : mLoop(loop) {}
+    void fdCallbacksChanged() override
+    {
+        if (mLoop.IsMessageThread())
+            mLoop.SyncHostEventHandlers();
+    }
+
+private:
+    PluginMessageLoop& mLoop;
+};
+
 struct PluginMessageLoop::Impl
 {
-    explicit Impl(PluginMessageLoop& loop) : mTimer(loop) {}
+    explicit Impl(PluginMessageLoop& loop) : mTimer(loop), mEventHandler(loop), mDescriptorWatch(loop) {}
 
     mutable std::recursive_mutex mMutex;
     int mUsers = 0;
@@ -129,6 +155,10 @@ struct PluginMessageLoop::Impl
     std::atomic<bool> mThreadRunning{false};
     HostTimer mTimer;
     HostEventHandler mEventHandler;
+    DescriptorWatch mDescriptorWatch;
+    bool mDescriptorWatchRegistered = false;
+    // The timer runs at the fallback period (the host watches the descriptors).
+    bool mTimerSlowed = false;
     // The descriptors registered with the attached run loop.
     std::vector<int> mHostFds;
 
@@ -153,19 +183,19 @@ struct PluginMessageLoop::Impl
             juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
             mThreadRunning = true;
             ready = true;
+            // Sleeps in the toolkit's poll until a descriptor has something:
+            // a posted message, a timer's, the display's events. StopOwnThread
+            // posts one to wake it.
             while (!mStop.load())
             {
-                bool dispatched = false;
                 try
                 {
-                    dispatched = juce::dispatchNextMessageOnSystemQueue(true);
+                    juce::dispatchNextMessageOnSystemQueue(false);
                 }
                 catch (...)
                 {
                     VLOG("internal", 4, "exception on the message thread");
                 }
-                if (!dispatched)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             mThreadRunning = false;
         });
@@ -178,6 +208,9 @@ struct PluginMessageLoop::Impl
         if (!mThread.joinable())
             return;
         mStop = true;
+        // The thread may sleep until a message comes: this one ends its wait.
+        if (!juce::MessageManager::callAsync([] {}))
+            VLOG("internal", 4, "the message thread could not be woken to stop");
         mThread.join();
         if (auto* manager = juce::MessageManager::getInstanceWithoutCreating())
             manager->setCurrentThreadAsMessageThread();
@@ -192,6 +225,24 @@ struct PluginMessageLoop::Impl
         {
             StopOwnThread();
             mAttached = loop;
+            mTimerSlowed = false;
+            if (!mDescriptorWatchRegistered)
+            {
+                juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(mDescriptorWatch);
+                mDescriptorWatchRegistered = true;
+            }
+        }
+    }
+
+    void DetachAttached()
+    {
+        UnregisterHostFds();
+        mAttached->unregisterTimer(&mTimer);
+        mAttached = nullptr;
+        if (mDescriptorWatchRegistered)
+        {
+            juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener(mDescriptorWatch);
+            mDescriptorWatchRegistered = false;
         }
     }
 };
@@ -351,9 +402,7 @@ void PluginMessageLoop::DetachHostRunLoop(Linux::IRunLoop* runLoop)
     }
     if (mImpl->mAttached == runLoop && runLoop != nullptr)
     {
-        mImpl->UnregisterHostFds();
-        runLoop->unregisterTimer(&mImpl->mTimer);
-        mImpl->mAttached = nullptr;
+        mImpl->DetachAttached();
         mImpl->AttachFirst();
         if (mImpl->mAttached == nullptr && mImpl->mUsers > 0)
             mImpl->StartOwnThread();
@@ -447,6 +496,20 @@ void PluginMessageLoop::SyncHostEventHandlers()
     for (const int fd : fds)
         if (mImpl->mAttached->registerEventHandler(&mImpl->mEventHandler, fd) == kResultOk)
             mImpl->mHostFds.push_back(fd);
+}
+
+void PluginMessageLoop::OnHostDeliveredEvent()
+{
+    std::lock_guard lock(mImpl->mMutex);
+    Linux::IRunLoop* loop = mImpl->mAttached;
+    if (loop == nullptr || mImpl->mTimerSlowed)
+        return;
+    mImpl->mTimerSlowed = true;
+    // Called from an event handler, never from inside the timer it replaces.
+    loop->unregisterTimer(&mImpl->mTimer);
+    if (loop->registerTimer(&mImpl->mTimer, kHostFallbackTimerMs) != kResultOk &&
+        loop->registerTimer(&mImpl->mTimer, kHostTimerMs) != kResultOk)
+        VLOG("internal", 4, "the host's run loop refused the timer again: posted work waits for descriptor events");
 }
 
 int PluginMessageLoop::DispatchPending()

@@ -65,6 +65,9 @@ public:
     // Registers the toolkit's file descriptors with the attached host run
     // loop when they changed (the host loop's thread).
     void SyncHostEventHandlers();
+    // The host's loop called an event handler: it watches the descriptors,
+    // and its timer is needed only as a fallback from now on.
+    void OnHostDeliveredEvent();
 
     // Makes sure the X server knows the window-manager atoms the toolkit puts
     // on its windows: on a server without a window manager they may be

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -27,8 +28,16 @@ class FakeRunLoop final : public Linux::IRunLoop
 {
 public:
     virtual ~FakeRunLoop() = default;
-    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override { return kResultOk; }
-    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override { return kResultOk; }
+    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    {
+        mHandlers.emplace_back(handler, fd);
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* handler) override
+    {
+        std::erase_if(mHandlers, [handler](const auto& entry) { return entry.first == handler; });
+        return kResultOk;
+    }
     tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
     {
         if (mRefuse)
@@ -67,7 +76,23 @@ public:
             timer->onTimer();
     }
 
+    // Waits up to the time-out for a watched descriptor to be readable and
+    // calls its handler, as a host's loop does.
+    void DeliverEvents(int timeoutMs)
+    {
+        std::vector<pollfd> fds;
+        for (const auto& entry : mHandlers)
+            fds.push_back({entry.second, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), timeoutMs) <= 0)
+            return;
+        const auto handlers = mHandlers;
+        for (std::size_t i = 0; i < fds.size(); ++i)
+            if ((fds[i].revents & POLLIN) != 0)
+                handlers[i].first->onFDIsSet(handlers[i].second);
+    }
+
     std::vector<Linux::ITimerHandler*> mTimers;
+    std::vector<std::pair<Linux::IEventHandler*, int>> mHandlers;
     Linux::TimerInterval mInterval = 0;
     bool mRefuse = false;
 };
@@ -187,6 +212,37 @@ TEST(PluginMessageLoop, HostRunLoopTakesOverAndHandsBack)
     std::atomic<bool> again{false};
     loop.Post([&] { again = true; });
     EXPECT_TRUE(WaitFor(again));
+    loop.RemoveUser();
+}
+
+TEST(PluginMessageLoop, AHostThatWatchesTheDescriptorsRunsPostedWorkThroughThemAndItsTimerSlowsDown)
+{
+    PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
+    loop.AddUser();
+    FakeRunLoop hostLoop;
+    std::atomic<bool> ran{false};
+    Linux::TimerInterval first = 0;
+    std::thread host([&] {
+        ASSERT_TRUE(loop.AttachHostRunLoop(&hostLoop));
+        first = hostLoop.mInterval;
+        // The first tick hands the toolkit's descriptors to the host.
+        hostLoop.Tick();
+        EXPECT_FALSE(hostLoop.mHandlers.empty());
+        std::thread poster([&] { loop.Post([&] { ran = loop.IsMessageThread(); }); });
+        poster.join();
+        // No more ticks: the descriptor's event alone runs the work.
+        for (int i = 0; i < 50 && !ran.load(); ++i)
+            hostLoop.DeliverEvents(100);
+        EXPECT_TRUE(ran.load());
+        // The timer stays, as the fallback, at a longer period.
+        EXPECT_EQ(hostLoop.mTimers.size(), 1u);
+        EXPECT_GT(hostLoop.mInterval, first);
+        loop.DetachHostRunLoop(&hostLoop);
+        EXPECT_TRUE(hostLoop.mHandlers.empty());
+    });
+    host.join();
+    EXPECT_TRUE(hostLoop.mTimers.empty());
+    EXPECT_TRUE(loop.IsOwnThreadRunning());
     loop.RemoveUser();
 }
 
