@@ -44,8 +44,8 @@ public:
         }
         if (mNote < 0 || !mOn->get())
             return;
-        const double step = juce::MathConstants<double>::twoPi *
-                            juce::MidiMessage::getMidiNoteInHertz(mNote) / mSampleRate;
+        const double step =
+            juce::MathConstants<double>::twoPi * juce::MidiMessage::getMidiNoteInHertz(mNote) / mSampleRate;
         const float level = mLevel->get() * 0.2f;
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
