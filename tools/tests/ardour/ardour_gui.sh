@@ -103,6 +103,10 @@ setup() {
   cp "$here/veloran_test_phrase.lua" "$work/config/ardour7/scripts/"
   printf '%s\n' "$name" >"$work/name"
   use_work
+  # Ardour takes its scan of a module changed within the same second as
+  # stale: a bundle linked a moment ago is scanned once it is older than that.
+  module=$(find -L "$bundle/Contents" -name '*.so' -print -quit)
+  while [ -n "$module" ] && [ $(($(date +%s) - $(stat -L -c %Y "$module"))) -lt 2 ]; do sleep 0.2; done
   # Ardour lists a VST 3 plug-in from its scan cache: the scanner writes it.
   if ! LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$work/vst3/$(basename "$bundle")" \
     >"$work/scan.txt" 2>&1; then

@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -341,6 +343,42 @@ void BaseController::PostHostState(PresetData state)
         VLOG("state", 3, "the message thread has not applied the host state yet: it stays pending");
 }
 
+namespace
+{
+// Two archive texts that differ at most in the last digits of their values:
+// a host that hands a value back through its own units (Ardour's controls
+// hold plain values) moves it by a rounding step, which plays no otherwise.
+bool SameArchiveText(const std::string& a, const std::string& b)
+{
+    constexpr double kValueTolerance = 1e-6;
+    std::istringstream left(a);
+    std::istringstream right(b);
+    std::string x;
+    std::string y;
+    while (true)
+    {
+        const bool moreLeft = static_cast<bool>(left >> x);
+        const bool moreRight = static_cast<bool>(right >> y);
+        if (moreLeft != moreRight)
+            return false;
+        if (!moreLeft)
+            return true;
+        if (x == y)
+            continue;
+        // Only two numbers with a fraction may differ, and only by a step.
+        if (x.find('.') == std::string::npos || y.find('.') == std::string::npos)
+            return false;
+        double vx = 0.0;
+        double vy = 0.0;
+        const auto readX = std::from_chars(x.data(), x.data() + x.size(), vx);
+        const auto readY = std::from_chars(y.data(), y.data() + y.size(), vy);
+        if (readX.ec != std::errc() || readX.ptr != x.data() + x.size() || readY.ec != std::errc() ||
+            readY.ptr != y.data() + y.size() || !(std::fabs(vx - vy) <= kValueTolerance))
+            return false;
+    }
+}
+} // namespace
+
 bool BaseController::IsStateInPlace(PresetData& state)
 {
     PluginMessageLoop& loop = PluginMessageLoop::GetInstance();
@@ -362,7 +400,7 @@ bool BaseController::IsStateInPlace(PresetData& state)
         std::ostringstream held;
         JuceVeloranLib::WritePresetDataToStream(wanted, state);
         JuceVeloranLib::WritePresetDataToStream(held, current);
-        same = wanted.str() == held.str();
+        same = SameArchiveText(wanted.str(), held.str());
     });
     return same;
 }

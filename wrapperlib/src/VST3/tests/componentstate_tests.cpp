@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -462,6 +463,11 @@ TEST_F(ComponentStateTest, AStateAlreadyInPlaceIsNotLoadedAgain)
         ASSERT_EQ(Restore(state), kResultOk);
     EXPECT_EQ(mComponent->mApplied, 0);
     EXPECT_TRUE(mComponent->mHostStateReceived);
+    // A host that hands a value back through its own units moves it by a
+    // rounding step: that is the same state.
+    Set("Vst1", std::nextafter(std::nextafter(0.9f, 1.0f), 1.0f));
+    ASSERT_EQ(Restore(state), kResultOk);
+    EXPECT_EQ(mComponent->mApplied, 0);
     Set("Vst1", 0.2f);
     ASSERT_EQ(Restore(state), kResultOk);
     ASSERT_TRUE(WaitApplied());
