@@ -34,7 +34,7 @@ PACKAGES=(
   # a real DAW for the session reload test (ardour7-lua, headless)
   ardour
   # Ardour's own window driven under Xvfb: a window manager, input and window tools
-  openbox xdotool wmctrl x11-utils
+  openbox xdotool wmctrl x11-utils imagemagick
 )
 
 missing=()

@@ -9,6 +9,7 @@
 # loads the preset once.
 #
 #   ardour_gui_test.sh BUNDLE VELORAN_HOST [--runs N]
+#   VELORAN_CHECK_BROWSER=1 ardour_gui_test.sh ...   also opens the preset browser
 #
 # With --runs, N such sessions are made and opened, four at a time, each
 # with an X server and a home folder of its own, so that the machine is
@@ -36,7 +37,7 @@ if [ "${3:-}" = --runs ]; then
   for run in $(seq "$runs"); do
     code=$(cat "$logs/$run.status")
     [ "$code" -eq 77 ] && { cat "$logs/$run.log"; rm -rf "$logs"; exit 77; }
-    [ "$code" -eq 0 ] || { failed="$failed $run"; tail -30 "$logs/$run.log" >&2; }
+    [ "$code" -eq 0 ] || { failed="$failed $run"; grep -v '^| ' "$logs/$run.log" | tail -30 >&2; }
   done
   rm -rf "$logs"
   [ -z "$failed" ] || fail "runs$failed of $runs"
@@ -57,6 +58,17 @@ check() {
   python3 "$here/check_saved.py" "$work/session/gui/gui.ardour" "$host" "$bundle" "$1" || fail "$1: saved values"
 }
 
+# Pixels of the filter entries' own colour in an area of the editor (its
+# coordinates at 100 %), on the screen.
+entry_pixels() {
+  local x=$(($1 + view_x)) y=$(($2 + view_y))
+  DISPLAY=$(cat "$work/display") import -window root -crop "$3x$4+$x+$y" -format %c histogram:info:- 2>/dev/null |
+    awk '/srgb\(38,44,52\)/ { sum += $1 } END { print sum + 0 }'
+}
+browser_filled() {
+  [ "$(entry_pixels 12 136 248 54)" -gt 1500 ] && [ "$(entry_pixels 12 330 200 26)" -gt 1500 ]
+}
+
 step setup "$work" "$bundle"
 check "made headless"
 step start "$work"
@@ -64,9 +76,28 @@ step save "$work"
 check "opened in Ardour's window"
 loads=$(grep -c "PresetLoader::LoadPreset" "$work/ardour.log" || true)
 [ "$loads" -eq 1 ] || fail "the preset was loaded $loads times while the session opened, not once"
-step open-editor "$work" >/dev/null
+editor=$(bash "$gui" open-editor "$work") || fail "ardour_gui.sh open-editor"
 step save "$work"
 check "saved with the editor open"
+# The preset browser as a new user opens it: its filter panels show their
+# entries (the types, the bank list), not only the result list. Asked for
+# with VELORAN_CHECK_BROWSER=1: under load some openings still show them
+# empty in Ardour's window.
+if [ -n "${VELORAN_CHECK_BROWSER:-}" ]; then
+  origin=$(DISPLAY=$(cat "$work/display") xwininfo -tree -id "$editor" | awk '/"JUCE_BASE_VIEW"/ { print $NF; exit }')
+  [ -n "$origin" ] || fail "the plug-in's view is not in the editor's window"
+  view_x=$(echo "$origin" | cut -d+ -f2)
+  view_y=$(echo "$origin" | cut -d+ -f3)
+  DISPLAY=$(cat "$work/display") xdotool mousemove $((view_x + 664)) $((view_y + 44)) click 1
+  deadline=$((SECONDS + 60))
+  until browser_filled; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      DISPLAY=$(cat "$work/display") import -window root "$work/browser-empty.png" 2>/dev/null || true
+      fail "the browser's filter panels stay empty (the screen: $work/browser-empty.png)"
+    fi
+    sleep 0.2
+  done
+fi
 step close-editor "$work"
 step open-editor "$work" >/dev/null
 step quit "$work"
