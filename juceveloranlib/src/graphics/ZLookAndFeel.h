@@ -12,6 +12,32 @@
 
 namespace Veloran::JuceVeloranLib
 {
+// The toolkit's caret keeps its blink timer running once placed, focused or
+// not, so every text editor would wake the message thread. This one blinks
+// while its owner has the keyboard focus and stops once it has not.
+class FocusedCaret final : public juce::CaretComponent
+{
+public:
+    explicit FocusedCaret(juce::Component* owner);
+    void setCaretPosition(const juce::Rectangle<int>& characterArea) override;
+    bool IsBlinking() const;
+
+private:
+    static constexpr int kBlinkMs = 380;
+    // The base class's own timer stays unused.
+    struct Blink final : juce::Timer
+    {
+        explicit Blink(FocusedCaret& caret) : mCaret(caret) {}
+        void timerCallback() override { mCaret.Tick(); }
+        FocusedCaret& mCaret;
+    };
+    bool ShouldShow() const;
+    void Tick();
+
+    juce::Component* mOwner;
+    Blink mBlink;
+};
+
 // The one look-and-feel of the editor: the dark style of the standard
 // widgets, a few named constants that its drawing reads, the popup-menu font,
 // the editor's three fonts and the glow strokes of curves and envelopes.
@@ -107,6 +133,7 @@ public:
                                     int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override;
     juce::Button* createDocumentWindowButton(int buttonType) override;
     void drawTooltip(juce::Graphics&, const juce::String& text, int width, int height) override;
+    juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override;
 
 private:
     // The title bar's font: GetPopupMenuBaseFont without its fallback.

@@ -421,6 +421,46 @@ juce::Button* ZLookAndFeel::createDocumentWindowButton(int buttonType)
     return button;
 }
 
+FocusedCaret::FocusedCaret(juce::Component* owner) : juce::CaretComponent(owner), mOwner(owner), mBlink(*this) {}
+
+void FocusedCaret::setCaretPosition(const juce::Rectangle<int>& characterArea)
+{
+    const bool shown = ShouldShow();
+    setVisible(shown);
+    setBounds(characterArea.withWidth(2));
+    if (shown)
+        mBlink.startTimer(kBlinkMs);
+    else
+        mBlink.stopTimer();
+}
+
+bool FocusedCaret::IsBlinking() const
+{
+    return mBlink.isTimerRunning();
+}
+
+bool FocusedCaret::ShouldShow() const
+{
+    return mOwner == nullptr ||
+           (mOwner->hasKeyboardFocus(false) && !mOwner->isCurrentlyBlockedByAnotherModalComponent());
+}
+
+void FocusedCaret::Tick()
+{
+    if (mOwner != nullptr && !mOwner->hasKeyboardFocus(false))
+    {
+        setVisible(false);
+        mBlink.stopTimer();
+        return;
+    }
+    setVisible(ShouldShow() && !isVisible());
+}
+
+juce::CaretComponent* ZLookAndFeel::createCaretComponent(juce::Component* keyFocusOwner)
+{
+    return new FocusedCaret(keyFocusOwner);
+}
+
 void ZLookAndFeel::drawTooltip(juce::Graphics&, const juce::String&, int, int)
 {
     VLOG("gui", kLogError, "A reactiver si c'est necessaire");
