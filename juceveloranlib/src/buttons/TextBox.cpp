@@ -154,10 +154,7 @@ GlobalMouseHandler& SharedMouseHandler()
 
 void GlobalMouseHandler::Add(TextBox& box)
 {
-    GlobalMouseHandler& handler = SharedMouseHandler();
-    if (handler.mBoxes.empty())
-        juce::Desktop::getInstance().addGlobalMouseListener(&handler);
-    handler.mBoxes.push_back(&box);
+    SharedMouseHandler().mBoxes.push_back(&box);
 }
 
 void GlobalMouseHandler::Remove(TextBox& box)
@@ -167,8 +164,7 @@ void GlobalMouseHandler::Remove(TextBox& box)
     if (found == handler.mBoxes.end())
         return;
     handler.mBoxes.erase(found);
-    if (handler.mBoxes.empty())
-        juce::Desktop::getInstance().removeGlobalMouseListener(&handler);
+    Update();
 }
 
 void GlobalMouseHandler::mouseDown(const juce::MouseEvent&)
@@ -178,6 +174,26 @@ void GlobalMouseHandler::mouseDown(const juce::MouseEvent&)
     for (const auto& box : boxes)
         if (box != nullptr)
             EndEditOf(*box.getComponent());
+    Update();
+}
+
+void GlobalMouseHandler::Update()
+{
+    GlobalMouseHandler& handler = SharedMouseHandler();
+    const bool wanted = std::any_of(handler.mBoxes.begin(), handler.mBoxes.end(),
+                                    [](const TextBox* box) { return box->EditorHasFocus() || box->mEditorOpen; });
+    if (wanted == handler.mListening)
+        return;
+    handler.mListening = wanted;
+    if (wanted)
+        juce::Desktop::getInstance().addGlobalMouseListener(&handler);
+    else
+        juce::Desktop::getInstance().removeGlobalMouseListener(&handler);
+}
+
+bool GlobalMouseHandler::IsListening()
+{
+    return SharedMouseHandler().mListening;
 }
 
 void GlobalMouseHandler::EndEditOf(TextBox& box)
@@ -461,6 +477,7 @@ void TextBox::CloseAfterEdit()
     mEditorOpen = false;
     SetHighlighted(false);
     ApplyClosedVisibility();
+    GlobalMouseHandler::Update();
 }
 
 void TextBox::SetEditing(bool editable)
@@ -480,6 +497,7 @@ void TextBox::SetEditing(bool editable)
 void TextBox::SetActive(bool open)
 {
     mEditorOpen = open;
+    GlobalMouseHandler::Update();
     SetHighlighted(open);
     if (mHideEditorIfNotFocused)
     {
@@ -610,6 +628,7 @@ void TextBox::mouseDoubleClick(const juce::MouseEvent& event)
     if (alive == nullptr || !mEditable || !isEnabled())
         return;
     mEditorOpen = true;
+    GlobalMouseHandler::Update();
     SetHighlighted(true);
     if (mHideEditorIfNotFocused)
     {
@@ -645,6 +664,7 @@ void TextBox::focusGained(juce::Component::FocusChangeType cause)
 
 void TextBox::focusOfChildComponentChanged(juce::Component::FocusChangeType)
 {
+    GlobalMouseHandler::Update();
     if (mEditable && isEnabled() && EditorHasFocus())
         SetHighlighted(true);
     else
@@ -717,6 +737,7 @@ void TextBox::textEditorFocusLost(juce::TextEditor&)
     const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused != this && focused != &mEditor)
         mEditorOpen = false;
+    GlobalMouseHandler::Update();
     const juce::Component::SafePointer<TextBox> alive(this);
     CommitEditorText();
     if (alive != nullptr && mValidateOnFocusLoss)

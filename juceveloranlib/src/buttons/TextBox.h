@@ -39,18 +39,23 @@ private:
 };
 
 // Sees every mouse-down of the process, so that a click elsewhere ends an
-// edit. One listener serves every text box: each listener the desktop gains
-// asks the X server where the mouse is. Message thread.
+// edit. One listener serves every text box, and it listens only while some
+// box edits: while the desktop has a listener it asks the X server where the
+// mouse is ten times a second. Message thread.
 class GlobalMouseHandler : public juce::MouseListener
 {
 public:
     static void Add(TextBox& box);
     static void Remove(TextBox& box);
+    // Listens to the desktop exactly while a box is open or its editor has the focus.
+    static void Update();
+    static bool IsListening();
     void mouseDown(const juce::MouseEvent& event) override;
 
 private:
     static void EndEditOf(TextBox& box);
     std::vector<TextBox*> mBoxes;
+    bool mListening = false;
 };
 
 // The text entry of the editor: a toolkit text editor over the text area of

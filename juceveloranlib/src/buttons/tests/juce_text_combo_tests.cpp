@@ -10,6 +10,7 @@
 #include "juceveloranlib/src/buttons/MidiAssignementCC.h"
 #include "juceveloranlib/src/buttons/TextBox.h"
 #include "juceveloranlib/src/buttons/tests/ButtonsTestSupport.h"
+#include "juceveloranlib/src/graphics/ZLookAndFeel.h"
 
 using namespace ButtonsTest;
 using Veloran::JuceVeloranLib::Combobox;
@@ -558,6 +559,61 @@ TEST_F(EditFixture, AClickElsewhereEndsTheEditAsValidated)
     EXPECT_EQ(b.GetStoredText(), "abc");
     EXPECT_EQ(*validated, std::vector<std::string>{"abc"});
     EXPECT_FALSE(b.mEditorOpen);
+}
+
+TEST_F(EditFixture, TheDesktopIsWatchedOnlyWhileABoxEdits)
+{
+    using Veloran::JuceVeloranLib::GlobalMouseHandler;
+    auto box = Make<TextBox>("textbox", R"(<textbox editable="1" immediate-text-update="0"/>)");
+    TextBox& b = Open(std::move(box));
+    EXPECT_FALSE(GlobalMouseHandler::IsListening()) << "a closed box needs no mouse-down of the process";
+    screen.Click(b, {40, 12});
+    ASSERT_TRUE(b.mEditorOpen);
+    EXPECT_TRUE(GlobalMouseHandler::IsListening()) << "an edit ends on a click elsewhere";
+    screen.Click(*mOther, {10, 10});
+    EXPECT_FALSE(b.mEditorOpen) << "the click elsewhere still reaches the box";
+    Pump(200, [&] { return !b.EditorHasFocus(); });
+    if (b.EditorHasFocus())
+        FocusLost(b);
+    EXPECT_FALSE(GlobalMouseHandler::IsListening()) << "the watch ends with the edit";
+}
+
+TEST_F(EditFixture, AnUnfocusedEditorsCaretDoesNotBlink)
+{
+    using Veloran::JuceVeloranLib::FocusedCaret;
+    Veloran::JuceVeloranLib::ZLookAndFeel lookAndFeel;
+    auto box = Make<TextBox>("textbox", R"(<textbox editable="1"/>)");
+    TextBox& b = Open(std::move(box));
+    juce::TextEditor& editor = b.GetEditor();
+    editor.setLookAndFeel(&lookAndFeel);
+    b.SetText("some text");
+    editor.moveCaretToEnd(false);
+    const std::function<FocusedCaret*(juce::Component&)> findCaret = [&](juce::Component& parent) -> FocusedCaret* {
+        for (juce::Component* child : parent.getChildren())
+        {
+            if (auto* caret = dynamic_cast<FocusedCaret*>(child))
+                return caret;
+            if (FocusedCaret* caret = findCaret(*child))
+                return caret;
+        }
+        return nullptr;
+    };
+    FocusedCaret* caret = findCaret(editor);
+    ASSERT_NE(caret, nullptr) << "the look-and-feel makes the caret";
+    EXPECT_FALSE(caret->IsBlinking());
+    EXPECT_FALSE(caret->isVisible());
+    b.GrabFocusAndSelectAll();
+    // Without the X focus of its own the toolkit gives no keyboard focus.
+    Pump(200, [&] { return editor.hasKeyboardFocus(false); });
+    if (editor.hasKeyboardFocus(false))
+    {
+        EXPECT_TRUE(caret->IsBlinking()) << "a focused editor shows where it types";
+        mOther->grabKeyboardFocus();
+        Pump(2000, [&] { return !caret->IsBlinking(); });
+        EXPECT_FALSE(caret->IsBlinking()) << "the blink stops with the focus";
+        EXPECT_FALSE(caret->isVisible());
+    }
+    editor.setLookAndFeel(nullptr);
 }
 
 TEST_F(EditFixture, NotEditableAndSimpleClickOptions)
