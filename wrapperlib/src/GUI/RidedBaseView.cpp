@@ -212,7 +212,7 @@ tresult RidedBaseView::DoAttached(void* parent, FIDString type)
     addToDesktop(0, parent);
     // The focus watch hides the help on a loss of the focus: one the window never had is none.
     const juce::ComponentPeer* peer = getPeer();
-    mEditorFocused = peer != nullptr && peer->isFocused();
+    mEditorFocused = peer != nullptr && hasKeyboardFocus(true);
     systemWindow = parent;
     attachedToParent();
     setVisible(true);
@@ -535,10 +535,9 @@ void RidedBaseView::timerCallback()
     if (mAttachTicksLeft > 0 && --mAttachTicksLeft == 0)
         startTimer(kWatchPeriodMs);
     const bool visible = mParentWindow != 0 && X11Window::IsOnScreen(mParentWindow);
-    const juce::ComponentPeer* peer = getPeer();
-    const bool focused = peer != nullptr && peer->isFocused();
-    // Both questions went to the X server and back.
-    X11Window::HandQueuedEventsToToolkit();
+    // The toolkit follows the window's focus events: asking the X server
+    // again would cost round trips on every tick.
+    const bool focused = getPeer() != nullptr && hasKeyboardFocus(true);
     if (mAttachTicksLeft > 0 && mFirstFrameDue)
     {
         PaintFirstFrameIfShown(visible);

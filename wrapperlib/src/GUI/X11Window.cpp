@@ -118,15 +118,23 @@ bool IsOnScreen(std::uintptr_t window)
 {
     if (window == 0)
         return false;
+    ::Display* display = ToolkitDisplay();
+    if (display == nullptr)
+        return false;
+    // One round trip, asked ten times a second: a request with a reply gets
+    // its error before it returns, so no sync is needed around it.
+    auto* x = juce::X11Symbols::getInstance();
     bool viewable = false;
-    const bool ok = Checked([&](juce::X11Symbols& x, ::Display* display) {
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        const XErrorHandler previous = x->xSetErrorHandler(RecordError);
         XWindowAttributes attributes{};
-        if (x.xGetWindowAttributes(display, static_cast<::Window>(window), &attributes) == 0)
-            return false;
-        viewable = attributes.map_state == IsViewable;
-        return true;
-    });
-    return ok && viewable;
+        if (x->xGetWindowAttributes(display, static_cast<::Window>(window), &attributes) != 0)
+            viewable = attributes.map_state == IsViewable;
+        x->xSetErrorHandler(previous);
+    }
+    HandQueuedEventsToToolkit();
+    return viewable;
 }
 
 void Sync()
