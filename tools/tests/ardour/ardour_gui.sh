@@ -29,6 +29,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scan_bundle.sh
+. "$here/scan_bundle.sh"
 timeout_s=${ARDOUR_GUI_TIMEOUT:-120}
 command=${1:-}
 work=${2:-}
@@ -103,16 +105,7 @@ setup() {
   cp "$here/veloran_test_phrase.lua" "$work/config/ardour7/scripts/"
   printf '%s\n' "$name" >"$work/name"
   use_work
-  # Ardour takes its scan of a module changed within the same second as
-  # stale: a bundle linked a moment ago is scanned once it is older than that.
-  module=$(find -L "$bundle/Contents" -name '*.so' -print -quit)
-  while [ -n "$module" ] && [ $(($(date +%s) - $(stat -L -c %Y "$module"))) -lt 2 ]; do sleep 0.2; done
-  # Ardour lists a VST 3 plug-in from its scan cache: the scanner writes it.
-  if ! LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$work/vst3/$(basename "$bundle")" \
-    >"$work/scan.txt" 2>&1; then
-    cat "$work/scan.txt" >&2
-    fail "Ardour's VST 3 scanner refused the bundle"
-  fi
+  scan_bundle "$bundle" "$work/vst3/$(basename "$bundle")" "$work/scan.txt" || fail "Ardour's VST 3 scanner refused the bundle"
   local attempt status=0
   # Ardour 7.3 now and then crashes at the end of a headless run (see
   # ardour_session_test.sh): a run ended by a signal is made again.

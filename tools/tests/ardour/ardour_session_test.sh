@@ -25,6 +25,8 @@ host=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 creations=0
 [ "${3:-}" = --creations ] && creations=${4:?}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scan_bundle.sh
+. "$here/scan_bundle.sh"
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -65,16 +67,7 @@ export VELORAN_EXPORT_PRESET="5e0c8a3e-9d2b-4f5e-8b7a-3c1d2e4f6a70"
 export VELORAN_EDITS="${VELORAN_EDITS-Cutoff=0.3,Resonance=0.45,Reverb Mix=0.35,Expression=0.7}"
 mkdir -p "$HOME"
 
-# Ardour takes its scan of a module changed within the same second as
-# stale: a bundle linked a moment ago is scanned once it is older than that.
-module=$(find -L "$bundle/Contents" -name '*.so' -print -quit)
-while [ -n "$module" ] && [ $(($(date +%s) - $(stat -L -c %Y "$module"))) -lt 2 ]; do sleep 0.2; done
-# Ardour lists a VST 3 plug-in from its scan cache: the scanner writes it.
-if ! LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$work/vst3/$(basename "$bundle")" \
-  >"$work/scan.txt" 2>&1; then
-  cat "$work/scan.txt" >&2
-  fail "Ardour's VST 3 scanner refused the bundle"
-fi
+scan_bundle "$bundle" "$work/vst3/$(basename "$bundle")" "$work/scan.txt" || fail "Ardour's VST 3 scanner refused the bundle"
 
 # Ardour 7.3 itself crashes now and then in a headless session (seen with its
 # own synth as well): freeing the exporter's port channels at teardown, or

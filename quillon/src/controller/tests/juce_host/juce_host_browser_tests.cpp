@@ -141,6 +141,22 @@ protected:
         counts.mResults = TextLines(screen, kResultNames);
         return counts;
     }
+    // A click on "Presets", then every panel's entries on the screen, waited for.
+    Counts OpenTheBrowser(XServer& x, const HostWindow& window)
+    {
+        Click(x, window.Origin() + kPresetsButton);
+        Counts counts;
+        const bool filled = PumpUntil(
+            [&] {
+                counts = Count(Screen(x, window));
+                return counts.mTypes == 5 && counts.mBankList == 3 && counts.mBanks == 3 && counts.mTags == 3 &&
+                       counts.mResults >= 7;
+            },
+            20000);
+        EXPECT_TRUE(filled) << "types " << counts.mTypes << ", bank list " << counts.mBankList << ", banks "
+                            << counts.mBanks << ", tags " << counts.mTags << ", result rows " << counts.mResults;
+        return counts;
+    }
     static PictureTesting::Folders Pictures() { return {VELORAN_GOLDEN_DIR, PICTURE_OUTPUT_DIR}; }
 };
 
@@ -162,17 +178,7 @@ TEST_F(JuceHostBrowserTest, TheFirstOpeningInAFreshHomeFillsEveryPanelAndATypeCl
         ASSERT_EQ(window.Editor()->getWidth(), kEditorWidth);
         // The header shows on the screen before it is clicked.
         ASSERT_TRUE(PumpUntil([&] { return Entries(Screen(x, window), {620, 36, 88, 18}).size() == 1; }, 10000));
-        Click(x, window.Origin() + kPresetsButton);
-        Counts counts;
-        const bool filled = PumpUntil(
-            [&] {
-                counts = Count(Screen(x, window));
-                return counts.mTypes == 5 && counts.mBankList == 3 && counts.mBanks == 3 && counts.mTags == 3 &&
-                       counts.mResults >= 7;
-            },
-            20000);
-        EXPECT_TRUE(filled) << "types " << counts.mTypes << ", bank list " << counts.mBankList << ", banks "
-                            << counts.mBanks << ", tags " << counts.mTags << ", result rows " << counts.mResults;
+        Counts counts = OpenTheBrowser(x, window);
         EXPECT_EQ(counts.mDesigners, 0u);
         EXPECT_TRUE(PictureTesting::MatchesGolden(Screen(x, window), "demo_editor_browser_first", Pictures()));
 
@@ -196,6 +202,7 @@ TEST_F(JuceHostBrowserTest, TheFirstOpeningInAFreshHomeFillsEveryPanelAndATypeCl
     }
     Pump(50);
 }
+
 // Ardour makes the plug-in's view and lets it go, unattached, several times
 // while it opens a session, before the user opens the editor: the panels
 // fill all the same.
@@ -216,17 +223,7 @@ TEST_F(JuceHostBrowserTest, ViewsMadeAndReleasedBeforeTheEditorLeaveThePanelsFil
         HostWindow window(*instance, {20, 20});
         ASSERT_NE(window.Editor(), nullptr);
         ASSERT_TRUE(PumpUntil([&] { return Entries(Screen(x, window), {620, 36, 88, 18}).size() == 1; }, 10000));
-        Click(x, window.Origin() + kPresetsButton);
-        Counts counts;
-        const bool filled = PumpUntil(
-            [&] {
-                counts = Count(Screen(x, window));
-                return counts.mTypes == 5 && counts.mBankList == 3 && counts.mBanks == 3 && counts.mTags == 3 &&
-                       counts.mResults >= 7;
-            },
-            20000);
-        EXPECT_TRUE(filled) << "types " << counts.mTypes << ", bank list " << counts.mBankList << ", banks "
-                            << counts.mBanks << ", tags " << counts.mTags << ", result rows " << counts.mResults;
+        OpenTheBrowser(x, window);
         Drain();
     }
     Pump(50);
