@@ -634,16 +634,7 @@ int ReadState(Veloran::HostKit::PluginModule& module, const std::string& path)
         return 2;
     }
     TUID cid{};
-    bool found = false;
-    for (int32 i = 0; i < factory->countClasses() && !found; ++i)
-    {
-        PClassInfo info{};
-        if (factory->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0)
-        {
-            std::memcpy(cid, info.cid, sizeof(TUID));
-            found = true;
-        }
-    }
+    const bool found = Veloran::HostTool::FindInstrumentClass(*factory, cid);
     HostRunLoop runLoop;
     HostApplication host("Veloran Host", &runLoop);
     RecordingComponentHandler handler;

@@ -810,8 +810,11 @@ int MeasureViewCycles(Instance& instance, HostKit::HostRunLoop* runLoop, int cyc
     return 0;
 }
 
-bool FindInstrumentClass(IPluginFactory& factory, TUID cid)
+} // namespace
+
+bool FindInstrumentClass(Steinberg::IPluginFactory& factory, Steinberg::TUID cid)
 {
+    using namespace Steinberg;
     for (int32 i = 0; i < factory.countClasses(); ++i)
     {
         PClassInfo info{};
@@ -823,7 +826,6 @@ bool FindInstrumentClass(IPluginFactory& factory, TUID cid)
     }
     return false;
 }
-} // namespace
 
 int RunEditor(HostKit::PluginModule& module, const EditorOptions& options)
 {

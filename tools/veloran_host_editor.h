@@ -5,6 +5,8 @@
 
 #include "tools/hostkit/Vst3Host.h"
 
+#include "pluginterfaces/base/ipluginbase.h"
+
 #include <string>
 
 namespace Veloran::HostTool
@@ -29,6 +31,9 @@ struct EditorOptions
     // many times with audio playing, the resident memory after each cycle.
     int mViewCycles = 0;
 };
+
+// The first class of the factory that is an audio effect (the instrument).
+bool FindInstrumentClass(Steinberg::IPluginFactory& factory, Steinberg::TUID cid);
 
 // 0 when the editor opened, followed the automation, resized and closed (and
 // its pictures matched), 1 when something differed, 2 when it could not run.
