@@ -603,16 +603,13 @@ TEST_F(EditFixture, AnUnfocusedEditorsCaretDoesNotBlink)
     EXPECT_FALSE(caret->IsBlinking());
     EXPECT_FALSE(caret->isVisible());
     b.GrabFocusAndSelectAll();
-    // Without the X focus of its own the toolkit gives no keyboard focus.
-    Pump(200, [&] { return editor.hasKeyboardFocus(false); });
-    if (editor.hasKeyboardFocus(false))
-    {
-        EXPECT_TRUE(caret->IsBlinking()) << "a focused editor shows where it types";
-        mOther->grabKeyboardFocus();
-        Pump(2000, [&] { return !caret->IsBlinking(); });
-        EXPECT_FALSE(caret->IsBlinking()) << "the blink stops with the focus";
-        EXPECT_FALSE(caret->isVisible());
-    }
+    Pump(5000, [&] { return editor.hasKeyboardFocus(false); });
+    ASSERT_TRUE(editor.hasKeyboardFocus(false));
+    EXPECT_TRUE(caret->IsBlinking()) << "a focused editor shows where it types";
+    mOther->grabKeyboardFocus();
+    Pump(5000, [&] { return !caret->IsBlinking(); });
+    EXPECT_FALSE(caret->IsBlinking()) << "the blink stops with the focus";
+    EXPECT_FALSE(caret->isVisible());
     editor.setLookAndFeel(nullptr);
 }
 
