@@ -204,13 +204,9 @@ void ParamLinked::Handle(ParamId id, const ParamValue& value, ChangeSource sourc
         mLinked = on;
         if (!on || mMembers.empty())
             return;
-        float first = 0.0f;
-        if (!ReadFloat(mMembers.front().mId, first))
-        {
-            // Nothing sensible to align the group to.
-            VLOG("parameters", kLogWarning, "[ParamLinked] first member can't be read: ", mMembers.front().mId);
-            return;
-        }
+        // A first member that is missing or holds data aligns the group to -1.
+        float first = -1.0f;
+        ReadFloat(mMembers.front().mId, first);
         for (const Member& member : mMembers)
             WriteMember(member.mId, first, source);
         return;

@@ -151,15 +151,23 @@ TEST_F(ParamLinkedTest, LinkParameterSwitchesTheLinkingAndAlignsTheGroupOnce)
     EXPECT_FLOAT_EQ(Get("B"), 0.6f);
 }
 
-TEST_F(ParamLinkedTest, SwitchingOnWithAnUnreadableFirstMemberWritesNothing)
+TEST_F(ParamLinkedTest, SwitchingOnWithAnUnreadableFirstMemberWritesMinusOneToEveryMember)
 {
     auto action = Make(R"(<param_linked link="LINK"><param name="DATA"/><param name="A"/></param_linked>)");
     Set("A", 0.25f);
     mComponent.ClearEditCalls();
     Set("LINK", 1.0f);
     EXPECT_TRUE(action->IsLinked());
-    EXPECT_EQ(PerformCalls(mComponent).size(), 1u); // the link itself
-    EXPECT_FLOAT_EQ(Get("A"), 0.25f);
+    const auto performs = PerformCalls(mComponent);
+    ASSERT_EQ(performs.size(), 3u); // the link, then each member
+    for (std::size_t i = 1; i < performs.size(); ++i)
+    {
+        ASSERT_TRUE(performs[i].mValue.IsFloat());
+        EXPECT_FLOAT_EQ(performs[i].mValue.GetFloat(), -1.0f);
+    }
+    EXPECT_EQ(performs[1].mId, Id("DATA"));
+    EXPECT_EQ(performs[2].mId, Id("A"));
+    EXPECT_FLOAT_EQ(Get("A"), -1.0f);
 }
 
 TEST_F(ParamLinkedTest, WhilePresetLoadsOnlyMastersPropagate)
