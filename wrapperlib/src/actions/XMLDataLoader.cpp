@@ -18,6 +18,15 @@ namespace Veloran::WrapperLib
 namespace
 {
 constexpr const char* kCreateOrigin = "Veloran::WrapperLib::XMLDataLoader::Create";
+constexpr const char* kNotificationOrigin = "Veloran::WrapperLib::XMLDataLoader::ParamChangedNotification";
+constexpr const char* kSourceFile = SourceBaseName(__FILE__);
+
+// The lines of a load name the place they come from, as the component's own do.
+template <class... Pieces>
+void LogLoadError(int line, const Pieces&... pieces)
+{
+    VLOG("description", kLogError, kSourceFile, ":", line, " [ ", kNotificationOrigin, " ] ", pieces...);
+}
 
 // std::stoi's reading, independent of the locale: leading blanks and a sign,
 // decimal digits, trailing text ignored; the messages are those the
@@ -150,7 +159,7 @@ void XMLDataLoader::ParamChangedNotification(ParamId id, const ParamValue& value
     // an item list changed since then must not read past the list.
     if (index >= mFilePaths.size())
     {
-        VLOG("description", kLogError, "[XML] Error on parse algorithm file: no file for item ", index);
+        LogLoadError(__LINE__, "[XML] Error on parse algorithm file: no file for item ", index);
         return;
     }
     const std::string& path = mFilePaths[index];
@@ -173,7 +182,7 @@ bool XMLDataLoader::ReadAlgorithmFile(const std::string& path, std::vector<std::
     struct stat status;
     if (::stat(path.c_str(), &status) != 0)
     {
-        VLOG("description", kLogError, "[XML] Error on parse algorithm file ", path);
+        LogLoadError(__LINE__, "[XML] Error on parse algorithm file ", path);
         return false;
     }
     try
@@ -185,7 +194,7 @@ bool XMLDataLoader::ReadAlgorithmFile(const std::string& path, std::vector<std::
             root = document->first_node("rootnode");
         if (root == nullptr)
         {
-            VLOG("description", kLogError, " Error on opening XML file : algorithm = ", path);
+            LogLoadError(__LINE__, " Error on opening XML file : algorithm = ", path);
             return false;
         }
         bits.assign(kRoutingBytes, 0);
@@ -222,11 +231,11 @@ bool XMLDataLoader::ReadAlgorithmFile(const std::string& path, std::vector<std::
     }
     catch (const std::exception& error)
     {
-        VLOG("description", kLogError, "[XML] Error on parse XML data file ", path, " : ", error.what());
+        LogLoadError(__LINE__, "[XML] Error on parse XML data file ", path, " : ", error.what());
     }
     catch (...)
     {
-        VLOG("description", kLogError, "[XML] Error on parse XML data file ", path);
+        LogLoadError(__LINE__, "[XML] Error on parse XML data file ", path);
     }
     return false;
 }

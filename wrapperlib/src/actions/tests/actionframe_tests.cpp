@@ -1,5 +1,6 @@
 #include "basictools/Resources.h"
 #include "basictools/StringUtils.h"
+#include "basictools/tests/LogTestSupport.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/XMLDataLoader.h"
 #include "wrapperlib/src/actions/tests/ActionTestSupport.h"
@@ -23,7 +24,9 @@ namespace Veloran::WrapperLib::Testing
 {
 namespace
 {
+using ::testing::AllOf;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 // The message of what `body` throws, or "" when it throws nothing.
@@ -790,25 +793,43 @@ TEST_F(XmlDataLoaderTest, SameValueLoadsOnce)
 TEST_F(XmlDataLoaderTest, UnusableFilesWriteNothing)
 {
     const auto loader = Create(kThree);
+    const std::string path = mFolder.Path() + "a.xml";
     struct FileCase
     {
-        const char* mText; // null: the file is removed
+        const char* mText;   // null: the file is removed
+        std::string mLogged; // after the location; empty: nothing is logged
     };
-    for (const FileCase file : {FileCase{nullptr}, FileCase{""}, FileCase{"<other/>"},
-                                FileCase{"<rootnode><dest><src id=\"1\"/></dest></rootnode>"},
-                                FileCase{"<rootnode><dest id=\"1\"><src/></dest></rootnode>"},
-                                FileCase{"<rootnode><dest id=\"x\"><src id=\"1\"/></dest></rootnode>"},
-                                FileCase{"<rootnode><dest id=\"99999999999\"><src id=\"1\"/></dest></rootnode>"},
-                                FileCase{"<rootnode><dest id=\"1\"><src id=\"2\"></dest></rootnode>"}})
+    const FileCase cases[] = {{nullptr, "[XML] Error on parse algorithm file " + path},
+                              {"", " Error on opening XML file : algorithm = " + path},
+                              {"<other/>", " Error on opening XML file : algorithm = " + path},
+                              {"<rootnode><dest><src id=\"1\"/></dest></rootnode>", ""},
+                              {"<rootnode><dest id=\"1\"><src/></dest></rootnode>", ""},
+                              {"<rootnode><dest id=\"x\"><src id=\"1\"/></dest></rootnode>",
+                               "[XML] Error on parse XML data file " + path + " : invalid stoi argument"},
+                              {"<rootnode><dest id=\"99999999999\"><src id=\"1\"/></dest></rootnode>",
+                               "[XML] Error on parse XML data file " + path + " : stoi argument out of range"},
+                              {"<rootnode><dest id=\"1\"><src id=\"2\"></dest></rootnode>",
+                               "[XML] Error on parse XML data file " + path + " : Failed to parse file: " + path}};
+    logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ndescription error\n");
+    for (const FileCase& file : cases)
     {
+        SCOPED_TRACE(file.mText ? file.mText : "<removed>");
         if (file.mText == nullptr)
-            std::filesystem::remove(mFolder.Path() + "a.xml");
+            std::filesystem::remove(path);
         else
             mFolder.Write("a.xml", file.mText);
         mComponent.performEdit(kChangeSourceHost, mAlgo, 0.5f);
         mComponent.ClearEditCalls();
+        log.Clear();
         mComponent.performEdit(kChangeSourceHost, mAlgo, 0.0f);
-        EXPECT_EQ(RoutingWrites(), 0u) << (file.mText ? file.mText : "<removed>");
+        EXPECT_EQ(RoutingWrites(), 0u);
+        if (file.mLogged.empty())
+            EXPECT_THAT(log.Text(), Not(HasSubstr("XMLDataLoader")));
+        else
+            EXPECT_THAT(
+                log.Text(),
+                AllOf(HasSubstr("| XMLDataLoader.cpp:"),
+                      HasSubstr(" [ Veloran::WrapperLib::XMLDataLoader::ParamChangedNotification ] " + file.mLogged)));
     }
 }
 
