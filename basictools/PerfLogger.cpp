@@ -717,7 +717,7 @@ std::string PerfLogger::FindConfFile()
 {
     static const std::string kConfName = "log.conf";
     std::string folder;
-    if (CSingleton<Resources>::GetInstance()->FindFile(kConfName, folder, true))
+    if (CSingleton<Resources>::GetInstance()->FindFile(kConfName, folder, false))
     {
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
