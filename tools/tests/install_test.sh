@@ -54,6 +54,11 @@ play() {
     fail "$name: $* failed"
   fi
 }
+# The editor makes the local presets' "User" folders in the bundle it runs
+# from, and tests beside this one open it from the built bundle.
+same_bundle() {
+  diff -r -x User "$build/corvanedorer_vst3.vst3" "$1" >&2
+}
 same_target() {
   [ -L "$1" ] || fail "$1 is not a link"
   [ "$(readlink -e "$1")" = "$(readlink -e "$2")" ] || fail "$1 leads to $(readlink -f "$1"), not to $2"
@@ -74,7 +79,7 @@ module="$bundle/Contents/x86_64-linux/corvanedorer_vst3.so"
 product="$home/.local/lib/Veloran/Corvane DORER"
 manifest="$product/install_manifest.txt"
 [ -f "$module" ] && [ -x "$module" ] || fail "no executable library at $module"
-diff -r "$build/corvanedorer_vst3.vst3" "$bundle" >&2 || fail "the installed bundle differs from the built one"
+same_bundle "$bundle" || fail "the installed bundle differs from the built one"
 same_target "$home/.vst/corvanedorer_vst3.so" "$module"
 same_target "$home/.aax/vantrel.aaxplugin/Contents/resources/x64/corvanedorer_vst3.vst3" "$bundle"
 same_target "$home/.aax/vantrel_vst2.aaxplugin/Contents/resources/x64/corvanedorer_vst3.so" "$module"
@@ -93,7 +98,7 @@ printf 'file .vst3/corvanedorer_vst3.vst3/Contents/resources/Old Sound.xml\ndir 
 install_into "$home"
 [ ! -e "$stale" ] && [ ! -e "$bundle/Contents/resources/gone" ] || fail "the second install left the first's stale files"
 ! grep -q "Old Sound\|gone" "$manifest" || fail "the second install kept the stale entries in its manifest"
-diff -r "$build/corvanedorer_vst3.vst3" "$bundle" >&2 || fail "the bundle installed again differs from the built one"
+same_bundle "$bundle" || fail "the bundle installed again differs from the built one"
 
 # The installed copies, played.
 play vst3_and_vst2 "$host" --bundle "$bundle" --out "$work/vst3.wav" --vst2-out "$work/vst2.wav"
@@ -186,7 +191,7 @@ install_into "$prefix"
 system_bundle="$prefix/lib/vst3/corvanedorer_vst3.vst3"
 grep -qx "layout system" "$prefix/lib/Veloran/Corvane DORER/install_manifest.txt" ||
   fail "the install into $prefix did not take the system's layout"
-diff -r "$build/corvanedorer_vst3.vst3" "$system_bundle" >&2 || fail "the bundle in $prefix differs from the built one"
+same_bundle "$system_bundle" || fail "the bundle in $prefix differs from the built one"
 same_target "$prefix/lib/vst/corvanedorer_vst3.so" "$system_bundle/Contents/x86_64-linux/corvanedorer_vst3.so"
 same_target "$prefix/lib/aax/vantrel.aaxplugin/Contents/resources/x64/corvanedorer_vst3.vst3" "$system_bundle"
 [ -x "$prefix/lib/Veloran/updater" ] || fail "no updater in $prefix/lib/Veloran"

@@ -289,6 +289,10 @@ void SmartComponent::UpdateChildrenBounds()
 {
     const double W = getWidth();
     const double H = getHeight();
+    // A child placed below may store its bounds back (SetChildBounds), as a
+    // share of the size last given to this drawable: that is the new size
+    // from here on, or every zoom step would scale what the last one stored.
+    IDrawable::ResizeDrawable(getWidth(), getHeight());
     for (SmartChildEntry& entry : mSmartChildren)
     {
         SmartComponent& child = *entry.mChild;

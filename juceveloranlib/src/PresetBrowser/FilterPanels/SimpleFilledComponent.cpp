@@ -389,9 +389,7 @@ void SimpleFilledComponent::SetNbElements(std::size_t count)
 void SimpleFilledComponent::ConfigureElement(EditableButton& element)
 {
     element.setSize(element.getWidth(), ElementHeight());
-    juce::Font font = GetScaledFont();
-    font.setHeight(std::max(1.0f, font.getHeight() * mScale));
-    element.SetFont(font);
+    element.SetFont(ElementFont(element));
     element.SetIconAttributes(mIconAttributes);
     element.mResizeFont = false;
     // An element without a background of its own is still clicked anywhere on it.
@@ -677,6 +675,10 @@ void SimpleFilledComponent::InitAfterAllGUILoaded(DeclarativeUI::SmartComponent*
     ScrollElements(false);
     mLayoutReady = true;
     mZoomable = nullptr;
+    // The layouts asked for while the GUI was built were skipped, at a scale
+    // not yet known: the first one runs now, or the elements keep that scale
+    // until the next resize, which an editor opened at its size never gets.
+    UpdateChildrenBounds();
 }
 
 // ---- Signals and slots -------------------------------------------------------------------------------------------

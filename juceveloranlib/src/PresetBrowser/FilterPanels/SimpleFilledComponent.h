@@ -206,6 +206,8 @@ public:
 
 protected:
     void ConfigureElement(EditableButton& element);
+    // The font an element takes at the current scale.
+    virtual juce::Font ElementFont(const EditableButton& element) const;
     void ApplyElementColours(Button& button);
     void UpdateTitle(EditableButton& element, const std::string& name, bool on, bool matching);
     std::int64_t GridLayout(std::int32_t columns);

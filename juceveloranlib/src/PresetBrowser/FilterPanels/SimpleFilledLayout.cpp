@@ -11,6 +11,13 @@ float SimpleFilledComponent::Gap() const
     return std::max(1.0f, static_cast<float>(mPadding) * mScale);
 }
 
+juce::Font SimpleFilledComponent::ElementFont(const EditableButton&) const
+{
+    juce::Font font = GetScaledFont();
+    font.setHeight(std::max(1.0f, font.getHeight() * mScale));
+    return font;
+}
+
 int SimpleFilledComponent::ElementHeight() const
 {
     return static_cast<int>(static_cast<float>(mItemHeight) * mScale);
@@ -43,6 +50,8 @@ void SimpleFilledComponent::UpdateChildrenBounds()
         element->setSize(element->getWidth(), ElementHeight());
         element->mResizeFont = true;
         element->ResizeDrawables();
+        // The font follows the new scale once and is kept: texts are drawn and measured in it.
+        element->SetFont(ElementFont(*element));
         element->mResizeFont = false;
     }
     Reorganize();

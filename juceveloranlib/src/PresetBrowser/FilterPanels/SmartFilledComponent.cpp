@@ -190,14 +190,19 @@ void SmartFilledIcon::PlaceElement(std::size_t index)
 
 // ---- Per-name images ---------------------------------------------------------------------------------------------
 
+juce::Font SmartFilledWithImage::ElementFont(const EditableButton& element) const
+{
+    // The text is 37.5 % of the element's height. That height is the element's
+    // relative one divided by its scale, and the element draws it at that scale
+    // (its font is in pixels): the integer part, at every zoom step.
+    juce::Font font = SmartFilledComponent::ElementFont(element);
+    font.setHeight(std::max(1.0f, std::trunc(0.375f * static_cast<float>(element.getHeight()))));
+    return font;
+}
+
 void SmartFilledWithImage::OnElementUpdated(EditableButton& element, const std::string& name, bool, bool matching)
 {
-    juce::Font font = element.mFont;
-    float height = static_cast<float>(static_cast<int>(0.375f * static_cast<float>(element.getHeight())));
-    if (element.GetScaleFactor() > 0.0f)
-        height /= element.GetScaleFactor();
-    font.setHeight(std::max(1.0f, height));
-    element.SetFont(font);
+    element.SetFont(ElementFont(element));
     const std::string imageName = ImageName(name);
     for (std::size_t c = element.GetSmartChildCount(); c-- > 0;)
     {

@@ -56,6 +56,7 @@ public:
     using SmartFilledComponent::SmartFilledComponent;
     void OnElementUpdated(EditableButton& element, const std::string& name, bool selected, bool matching) override;
     void PlaceElement(std::size_t index) override;
+    juce::Font ElementFont(const EditableButton& element) const override;
     std::string ImageName(const std::string& text) const { return GetName() + " image " + text; }
 
     std::int32_t mImageHorizontalPadding = 15;

@@ -13,6 +13,8 @@
 #include "juceveloranlib/src/Midi/MidiConfigManager.h"
 #include "juceveloranlib/src/Midi/Views/MidiAssignmentResultList.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/PresetInfoViewer.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/EditableButton.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetsResultList.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/BrowserCombobox.h"
@@ -58,6 +60,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -929,6 +932,122 @@ TEST_F(DemoPresetsTest, TheHeaderStepsToTheNextPresetWhichIsHeardAndLikesIt)
                                 Veloran::WrapperLib::ParamValue(0.9f));
     });
     EXPECT_TRUE(WaitFor([&] { return shown() == next + "*"; })) << shown();
+}
+
+// The browser page, its filter panels filled, keeps its layout through the
+// zoom steps: each size shows everything, texts included, at that size's
+// scale, and a size met again shows every component where it was.
+TEST_F(DemoPresetsTest, TheBrowserPageKeepsItsLayoutThroughTheZoomSteps)
+{
+    RidedBaseView& view = Open();
+    Pointer pointer;
+    ASSERT_TRUE(pointer.IsOpen());
+    const juce::Point<int> origin = pointer.OriginOf(mWindow->Handle());
+    pointer.Click(origin + OnMessageThread([&] {
+                      return Find("Presets Button").getScreenBounds().getCentre() -
+                             Root().getTopLevelComponent()->getScreenPosition();
+                  }));
+    const auto shownEntries = [&](const char* panel) {
+        return OnMessageThread([&] {
+            int shown = 0;
+            for (juce::Component* entry : Find(panel).getChildren())
+                shown += entry->isShowing() && !entry->getBounds().isEmpty() ? 1 : 0;
+            return shown;
+        });
+    };
+    // The list fills on its own: its rows, and the body grown to hold them.
+    const auto listRows = [&] {
+        return OnMessageThread([&] {
+            auto& list = dynamic_cast<Veloran::JuceVeloranLib::PresetsResultList&>(Find("PRL Body"));
+            const int rows = list.GetNbRows();
+            return list.getHeight() >= rows * list.GetRowHeightPixels() ? rows : -1;
+        });
+    };
+    // The tags list fills from the database after it is shown, and then takes the height of its items.
+    const auto tagItems = [&] {
+        return OnMessageThread([&] {
+            auto& tags = dynamic_cast<Veloran::JuceVeloranLib::TagsListComponent&>(Find("Tags List"));
+            return tags.GetItemCount() == tags.GetTagsController().mTags.size() ? tags.GetItemCount() : 0;
+        });
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        return shownEntries("List Types Filter") == 5 && shownEntries("List Packs Filter") == 3 && listRows() >= 10 &&
+               tagItems() > 0;
+    })) << shownEntries("List Types Filter")
+        << " types, " << shownEntries("List Packs Filter") << " banks, " << listRows() << " rows, " << tagItems()
+        << " tags";
+    // Every component the page shows, by its path of names and places among its siblings.
+    using Layout = std::map<std::string, juce::Rectangle<int>>;
+    const auto layout = [&] {
+        return OnMessageThread([&] {
+            Layout shown;
+            juce::Component& root = Root();
+            const std::function<void(juce::Component&, const std::string&)> walk = [&](juce::Component& component,
+                                                                                       const std::string& path) {
+                shown[path] = root.getLocalArea(&component, component.getLocalBounds());
+                // An entry's text height as drawn, compared as the height of an empty area.
+                if (auto* entry = dynamic_cast<Veloran::JuceVeloranLib::EditableButton*>(&component))
+                    shown[path + " text"] = {0, 0, 0, juce::roundToInt(entry->GetScaledFont().getHeight())};
+                int index = 0;
+                for (juce::Component* child : component.getChildren())
+                {
+                    if (child->isShowing())
+                        walk(*child, path + "/" + child->getName().toStdString() + "#" + std::to_string(index));
+                    ++index;
+                }
+            };
+            walk(Find("Preset Browser"), "Preset Browser");
+            return shown;
+        });
+    };
+    // What differs from the first layout scaled by the ratio. At another size
+    // the rounding of the levels above, the truncated row heights and the
+    // fixed margins of texts add up to a few percent; at the first size
+    // nothing moves.
+    const auto differences = [](const Layout& first, const Layout& now, double ratio) {
+        std::string found;
+        if (first.size() != now.size())
+            found += std::to_string(first.size()) + " components shown, then " + std::to_string(now.size()) + "\n";
+        for (const auto& [path, at] : first)
+        {
+            const auto it = now.find(path);
+            if (it == now.end())
+                continue;
+            const juce::Rectangle<int>& b = it->second;
+            const auto off = [&](int a, int v) {
+                const double expected = a * ratio;
+                return std::abs(expected - v) > (ratio == 1.0 ? 1.0 : 2.0 + 0.05 * expected);
+            };
+            if (off(at.getX(), b.getX()) || off(at.getY(), b.getY()) || off(at.getWidth(), b.getWidth()) ||
+                off(at.getHeight(), b.getHeight()))
+                found += path + ": " + at.toString().toStdString() + " then " + b.toString().toStdString() + "\n";
+        }
+        return found;
+    };
+    const Layout first = layout();
+    ASSERT_GT(first.size(), 40u);
+    struct Step
+    {
+        char mKey;
+        int mWidth;
+        double mRatio;
+    };
+    std::string keys;
+    for (const Step& step : {Step{'+', 1125, 1.25}, Step{'-', 900, 1.0}, Step{'-', 675, 0.75}, Step{'+', 900, 1.0}})
+    {
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            EXPECT_TRUE(view.keyPressed(juce::KeyPress(step.mKey, juce::ModifierKeys::ctrlModifier, step.mKey)));
+        });
+        keys += step.mKey;
+        ASSERT_TRUE(WaitFor([&] { return OnMessageThread([&] { return Root().getWidth(); }) == step.mWidth; })) << keys;
+        std::string found;
+        EXPECT_TRUE(WaitFor([&] {
+            found = differences(first, layout(), step.mRatio);
+            return found.empty();
+        })) << "after Ctrl "
+            << keys << ":\n"
+            << found.substr(0, 2000);
+    }
 }
 
 // ---- Sizes -----------------------------------------------------------------------------------------------
