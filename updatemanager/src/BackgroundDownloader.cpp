@@ -7,7 +7,12 @@
 
 #include <Poco/URI.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +25,15 @@ namespace
 constexpr const char* kChannel = "download";
 // What is fetched again of a partial file before the rest is appended.
 constexpr std::int64_t kResumeOverlap = 32768;
+
+// A new file: made here, never one that appeared under that name meanwhile.
+void CreateExclusive(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+    ::close(fd);
+}
 
 double Fraction(std::int64_t done, std::int64_t expected)
 {
@@ -166,17 +180,22 @@ void BackgroundDownloader::HttpDownload(const DownloadItem& item)
         const std::string& requestUrl = address;
         status = DownloadStatus::Running;
 
-        const std::int64_t size = fs::exists(path) ? static_cast<std::int64_t>(fs::file_size(path)) : 0;
+        // Only a regular file of the download folder is a partial download;
+        // anything else there is left alone and the download fails.
+        const fs::file_status found = fs::symlink_status(path);
+        if (fs::exists(found) && !fs::is_regular_file(found))
+            throw std::runtime_error("not a file of the updater's");
+        const std::int64_t size = fs::exists(found) ? static_cast<std::int64_t>(fs::file_size(path)) : 0;
         std::int64_t offset = 0;
-        if (size != item.downloadedSize)
+        if (fs::exists(found) && size != item.downloadedSize)
             fs::remove(path);
         else if (size > kResumeOverlap)
             offset = size - kResumeOverlap;
         progress = item.downloadedSize >= 0 ? Fraction(item.downloadedSize, item.expectedSize) : 0.0;
         currentSize = offset;
 
-        if (!fs::exists(path))
-            std::ofstream(path, std::ios::binary);
+        if (!fs::exists(fs::symlink_status(path)))
+            CreateExclusive(path);
         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(offset);
 

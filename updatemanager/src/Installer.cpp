@@ -361,8 +361,14 @@ bool Installer::InstallComponent(InstallerComponent& component)
 
 bool Installer::ExtractZip(const fs::path& archive)
 {
-    const fs::path destination =
-        destinationFolder.empty() ? fs::absolute(archive).parent_path() : fs::path(destinationFolder);
+    // An archive goes to the install folder it is given, never over the
+    // folder it was downloaded into.
+    if (destinationFolder.empty())
+    {
+        VLOG(kInstallChannel, kLogError, "Extraction of ", archive.string(), " failed: no install folder");
+        return false;
+    }
+    const fs::path destination = destinationFolder;
     std::string error;
     const ZipResult result = ExtractZipArchive(archive, destination, zipLimits, error);
     if (result == ZipResult::Extracted)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace Veloran::UpdateManager
@@ -247,5 +248,33 @@ void WriteFileReplacing(const std::filesystem::path& path, const std::string& co
         return;
     ::unlink(temporary.c_str());
     throw std::runtime_error("write error");
+}
+
+bool MakePrivateFolder(const std::filesystem::path& folder, std::string& why)
+{
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        return true;
+    if (errno != EEXIST)
+    {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat status = {};
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    {
+        why = "not a folder";
+        return false;
+    }
+    if (status.st_uid != ::getuid())
+    {
+        why = "owned by another user";
+        return false;
+    }
+    if ((status.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+    {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 } // namespace Veloran::UpdateManager

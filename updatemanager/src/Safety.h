@@ -43,6 +43,10 @@ bool ParseUnsigned64(std::string_view text, std::uint64_t& value);
 std::string ToLowerAscii(std::string_view text);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
+// The updater's own folder: made with mode 0700, or an existing folder (not a
+// link) of this user, set to 0700. False with the reason in `why` otherwise.
+bool MakePrivateFolder(const std::filesystem::path& folder, std::string& why);
+
 // Writes content beside path under a temporary name and renames it over path.
 // Throws std::runtime_error("cannot open file") or ("write error").
 void WriteFileReplacing(const std::filesystem::path& path, const std::string& content);

@@ -57,8 +57,11 @@ UpdateManager::UpdateManager(const std::string& scannerDefinition, const std::st
     }
     VLOG(kChannel, kLogInfo, " Initialize UpdateManager");
     std::string folder;
+    // A folder of the updater's own below the user's Downloads: the files in
+    // it are the updater's, never a file of the user's that has the name a
+    // server gave.
     if (GetKnownFolderPathByKind(4, folder))
-        downloadFolder = folder;
+        downloadFolder = (fs::path(folder) / kOwnDownloadFolder).string();
 }
 
 UpdateManager::~UpdateManager()
@@ -277,6 +280,13 @@ void UpdateManager::RefreshComponents(ProductEntry& entry)
 fs::path UpdateManager::GetDownloadPath(const std::string& url) const
 {
     return fs::path(downloadFolder) / SafeFileNameFromUrl(url);
+}
+
+fs::path UpdateManager::GetInstallFolder(const ProductKey& key)
+{
+    if (!IsSafePathComponent(key.identifier))
+        return {};
+    return fs::path(CSingleton<Resources>::GetInstance()->GetProgramDataFolder()) / "Veloran" / key.identifier;
 }
 
 void UpdateManager::LogProductData(const std::string& channel, const std::string& name, const std::string& url,

@@ -95,6 +95,10 @@ public:
     // The path a download from url is saved under: the download folder and a
     // file name made safe from the address's last segment.
     std::filesystem::path GetDownloadPath(const std::string& url) const;
+    // Where an archive product is extracted: its own folder beside the shared
+    // one in the program data folder; empty for an identifier that is no
+    // plain name.
+    static std::filesystem::path GetInstallFolder(const ProductKey& key);
 
     static void LogProductData(const std::string& channel, const std::string& name, const std::string& url,
                                const std::string& identifier, const std::string& type, const std::string& localVersion,
@@ -105,6 +109,8 @@ public:
     void SetHttpTimeout(Poco::Timespan timeout);
 
     static constexpr int kRestart = 1;
+    // The updater's own folder below the user's Downloads folder.
+    static constexpr const char* kOwnDownloadFolder = "Veloran Updater";
 
     ProductScanner scanner;
     bool scannerLoaded = false;

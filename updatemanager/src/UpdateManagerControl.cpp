@@ -63,22 +63,17 @@ bool UpdateManager::LaunchDownload(const ProductKey& key, int flags)
         return false;
     }
 
+    // The download folder is the updater's own (0700): nothing in it is a file of the user's.
     const fs::path folder = installer.installerPath.parent_path();
-    try
+    std::error_code error;
+    if (!folder.empty() && fs::is_directory(folder.parent_path(), error))
     {
-        if (!folder.empty() && !fs::exists(folder) && fs::is_directory(folder.parent_path()))
+        std::string why;
+        if (!MakePrivateFolder(folder, why))
         {
-            if (!fs::create_directory(folder))
-            {
-                VLOG(kChannel, kLogError, "Can't create download dir '", QuotePath(folder.string()), "'.");
-                return false;
-            }
+            VLOG(kChannel, kLogError, "Can't create download dir '", QuotePath(folder.string()), "': ", why);
+            return false;
         }
-    }
-    catch (const fs::filesystem_error& error)
-    {
-        VLOG(kChannel, kLogError, "Can't create download dir '", QuotePath(folder.string()), "': ", error.what());
-        return false;
     }
 
     VLOG(kChannel, kLogInfo, " Launch download for ", description.name, " (", description.type, "/",

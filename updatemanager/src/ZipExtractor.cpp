@@ -49,6 +49,83 @@ public:
 private:
     fs::path mPath;
 };
+
+// The moves of one install: undone in reverse order unless committed.
+class InstallMoves
+{
+public:
+    explicit InstallMoves(const fs::path& replaced) : mReplaced(replaced) {}
+    ~InstallMoves()
+    {
+        if (!mCommitted)
+            RollBack();
+    }
+    InstallMoves(const InstallMoves&) = delete;
+    InstallMoves& operator=(const InstallMoves&) = delete;
+
+    // Creates the missing folders down to folder, remembering them.
+    void MakeFolders(const fs::path& folder)
+    {
+        std::vector<fs::path> missing;
+        for (fs::path walk = folder; !walk.empty() && !fs::exists(fs::symlink_status(walk)); walk = walk.parent_path())
+            missing.push_back(walk);
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        {
+            fs::create_directory(*it);
+            mFolders.push_back(*it);
+        }
+    }
+
+    // Moves staged to target; what was at target is kept aside.
+    void Place(const fs::path& staged, const fs::path& target, const fs::path& relative)
+    {
+        Move move{target, {}};
+        if (fs::exists(fs::symlink_status(target)))
+        {
+            move.kept = mReplaced / relative;
+            fs::create_directories(move.kept.parent_path());
+            fs::rename(target, move.kept);
+        }
+        try
+        {
+            fs::rename(staged, target);
+        }
+        catch (...)
+        {
+            if (!move.kept.empty())
+                fs::rename(move.kept, target);
+            throw;
+        }
+        mMoves.push_back(move);
+    }
+
+    void Commit() { mCommitted = true; }
+
+private:
+    struct Move
+    {
+        fs::path target;
+        fs::path kept;
+    };
+
+    void RollBack()
+    {
+        std::error_code ignored;
+        for (auto it = mMoves.rbegin(); it != mMoves.rend(); ++it)
+        {
+            fs::remove(it->target, ignored);
+            if (!it->kept.empty())
+                fs::rename(it->kept, it->target, ignored);
+        }
+        for (auto it = mFolders.rbegin(); it != mFolders.rend(); ++it)
+            fs::remove(*it, ignored); // only when left empty
+    }
+
+    fs::path mReplaced;
+    std::vector<Move> mMoves;
+    std::vector<fs::path> mFolders;
+    bool mCommitted = false;
+};
 } // namespace
 
 bool NormaliseZipEntryName(const std::string& name, fs::path& relative)
@@ -199,23 +276,30 @@ ZipResult ExtractZipArchive(const fs::path& archive, const fs::path& destination
             in.clear();
         }
 
-        // Everything was read whole: move it into place.
+        // Everything was read whole: move it into place. What an entry
+        // replaces waits in a folder of its own until all are in place, and
+        // goes back if one of them cannot be moved.
+        StagingFolder replaced(destination);
+        if (replaced.Path().empty())
+        {
+            error = "cannot create a folder in " + destination.string();
+            return ZipResult::Failed;
+        }
+        InstallMoves moves(replaced.Path());
         for (const Entry& entry : entries)
         {
             const fs::path target = destination / entry.relative;
+            moves.MakeFolders(entry.directory ? target : target.parent_path());
             if (entry.directory)
-            {
-                fs::create_directories(target);
                 continue;
-            }
-            fs::create_directories(target.parent_path());
             if (fs::is_directory(fs::symlink_status(target)))
             {
                 error = "a folder is in the way of " + target.string();
                 return ZipResult::Failed;
             }
-            fs::rename(staging.Path() / entry.relative, target);
+            moves.Place(staging.Path() / entry.relative, target, entry.relative);
         }
+        moves.Commit();
         return ZipResult::Extracted;
     }
     catch (const Poco::Exception& exception)

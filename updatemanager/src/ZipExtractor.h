@@ -23,7 +23,9 @@ enum class ZipResult
 
 // Extracts every entry of archive under destination. Entries are written to a
 // fresh folder inside destination first and moved into place only when all of
-// them were read whole, so a refused or broken archive installs nothing.
+// them were read whole, so a refused or broken archive installs nothing; when
+// a move fails, the files already moved are taken out again and the ones they
+// replaced put back.
 ZipResult ExtractZipArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
                             const ZipLimits& limits, std::string& error);
 

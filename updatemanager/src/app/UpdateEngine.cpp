@@ -18,7 +18,8 @@ public:
     bool LaunchDownload(const ProductKey& key, int flags) override { return mManager.LaunchDownload(key, flags); }
     bool LaunchInstaller(const ProductKey& key, bool silent) override
     {
-        return mManager.LaunchInstaller(key, silent, "", "", "");
+        return mManager.LaunchInstaller(key, silent, "", UpdateManager::UpdateManager::GetInstallFolder(key).string(),
+                                        "");
     }
     bool CancelDownload(const ProductKey& key) override { return mManager.CancelDownload(key); }
     bool RefreshProduct(const ProductKey& key) override { return mManager.RefreshProduct(key); }

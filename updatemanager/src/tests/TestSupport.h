@@ -133,6 +133,8 @@ public:
           mSettings("VELORAN_UPDATER_SETTINGS", mRoot / "settings.json")
     {
         std::filesystem::create_directories(mRoot / "Downloads");
+        std::filesystem::create_directory(Downloads());
+        std::filesystem::permissions(Downloads(), std::filesystem::perms::owner_all);
         std::filesystem::create_directories(mRoot / "data");
         // The program data folder is looked up once, when the resources object is made.
         CSingleton<Veloran::Resources>::DestroyInstance();
@@ -142,7 +144,9 @@ public:
     ManagerFolders(const ManagerFolders&) = delete;
     ManagerFolders& operator=(const ManagerFolders&) = delete;
     std::string Root() const { return mRoot.Path(); }
-    std::string Downloads() const { return mRoot / "Downloads"; }
+    // The user's Downloads folder, and the updater's own folder in it.
+    std::string UserDownloads() const { return mRoot / "Downloads"; }
+    std::string Downloads() const { return mRoot / "Downloads/Veloran Updater"; }
     std::string operator/(const std::string& name) const { return mRoot / name; }
 
 private:
@@ -200,7 +204,7 @@ public:
             if (!installerLaunched)
             {
                 installerLaunched = true;
-                mManager.LaunchInstaller(mKey, true, "", "", "");
+                mManager.LaunchInstaller(mKey, true, "", UpdateManager::GetInstallFolder(mKey).string(), "");
             }
             break;
         case ProductState::InstallComplete:

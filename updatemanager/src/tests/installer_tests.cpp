@@ -314,11 +314,14 @@ TEST_F(InstallStepTest, ArchiveFromTheConfirmFileIsExtracted)
     EXPECT_EQ(installer.state, ProductState::InstallComplete);
     EXPECT_EQ(ReadFile(mFolder / "target/Presets/a.preset"), "alpha");
 
-    // Without a destination: beside the archive.
+    // Without an install folder nothing is extracted, least of all over the
+    // folder that holds the download.
     installer.destinationFolder.clear();
     installer.state = ProductState::InstallInProgress;
     installer.RunStep();
-    EXPECT_EQ(ReadFile(mFolder / "Presets/a.preset"), "alpha");
+    EXPECT_EQ(installer.state, ProductState::Error);
+    EXPECT_FALSE(fs::exists(mFolder / "Presets"));
+    installer.destinationFolder = mFolder / "target";
 
     // A refused archive is an error.
     installer.zipLimits.maxTotalBytes = 2;

@@ -370,6 +370,8 @@ TEST_F(ManagerTest, MisbehavingServersAndRefusedInputsInstallNothing)
         EXPECT_FALSE(fs::exists(Record()));
         EXPECT_FALSE(fs::exists(fs::path(folders.Root()) / "evil.sh"));
         EXPECT_FALSE(fs::exists(fs::path(folders.Downloads()) / "good.txt"));
+        EXPECT_FALSE(fs::exists(UpdateManager::GetInstallFolder(kQuill) / "good.txt"));
+        EXPECT_FALSE(fs::exists(UpdateManager::GetInstallFolder(kQuill).parent_path() / "evil.sh"));
         EXPECT_NE(manager->GetProduct(kQuill).installer.state, ProductState::InstallInProgress);
     }
     EXPECT_FALSE(mLog.Contains("s3cret"));
@@ -557,6 +559,34 @@ TEST_F(ManagerTest, ControlOperationsRefuseWrongStates)
     EXPECT_EQ(entry.installer.state, ProductState::InstallerAvailable);
 }
 
+// A file of the user's in Downloads that has the server's file name is not a
+// partial download: it is neither written into, nor truncated, nor deleted.
+TEST_F(ManagerTest, AUserFileWithTheServersNameIsNeverTaken)
+{
+    const std::string installer = PaddedInstaller(Record());
+    mServer.SetFile("Quill-2.0.0.sh", FileRoute(installer));
+    Describe("Quill-2.0.0.sh", installer);
+    const fs::path users = fs::path(mFolders.UserDownloads()) / "Quill-2.0.0.sh";
+    const std::string own = installer.substr(0, 40000) + "the user's own";
+    WriteFile(users.string(), own);
+    WriteFile(users.string() + ".confirm", "the user's note");
+
+    auto manager = MakeManager();
+    manager->AddProduct(LocalProductDescription(kQuill, "quill", "0.0"));
+    ProductEntry& entry = manager->GetProduct(kQuill);
+    EXPECT_EQ(entry.installer.state, ProductState::UpdateNeeded);
+    ASSERT_TRUE(manager->LaunchDownload(kQuill, 0));
+    entry.downloader->Wait();
+    manager->UpdateStates();
+    EXPECT_EQ(entry.installer.state, ProductState::InstallerAvailable);
+    EXPECT_EQ(ReadFile(entry.installer.installerPath.string()), installer);
+    EXPECT_EQ(fs::status(mFolders.Downloads()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(manager->CancelDownload(kQuill));
+    EXPECT_FALSE(fs::exists(entry.installer.installerPath));
+    EXPECT_EQ(ReadFile(users.string()), own);
+    EXPECT_EQ(ReadFile(users.string() + ".confirm"), "the user's note");
+}
+
 TEST_F(ManagerTest, ComponentsReadTheirInstalledHashFromInfoFiles)
 {
     WriteFile(mFolders / "prefs/Install/engine.info", "engine\r\nhash-\r1\r\nignored\n");
@@ -622,9 +652,11 @@ TEST_F(ManagerTest, ComponentBasedProductDownloadsAndExtractsEachComponent)
     WindowDriver driver(*manager, kQuill);
     ASSERT_TRUE(driver.Run());
     EXPECT_TRUE(driver.completed);
+    const fs::path installed = UpdateManager::GetInstallFolder(kQuill);
+    EXPECT_EQ(ReadFile((installed / "Presets/a.preset").string()), "alpha");
+    EXPECT_EQ(fs::file_size(installed / "Engine/engine.bin"), 50000u);
     const fs::path downloads = mFolders.Downloads();
-    EXPECT_EQ(ReadFile((downloads / "Presets/a.preset").string()), "alpha");
-    EXPECT_EQ(fs::file_size(downloads / "Engine/engine.bin"), 50000u);
+    EXPECT_FALSE(fs::exists(downloads / "Presets"));
     EXPECT_EQ(mServer.RequestCount("/files/Quill.zip"), 0u);
     // "install complete" removed the component downloads and their confirm files.
     EXPECT_FALSE(fs::exists(downloads / "engine.zip"));

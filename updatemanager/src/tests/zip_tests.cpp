@@ -118,6 +118,22 @@ TEST(ZipExtractTest, EntriesLeavingTheFolderInstallNothing)
     }
 }
 
+// An archive whose last entry cannot be put in place installs nothing: the
+// files already moved go, the ones they replaced come back.
+TEST(ZipExtractTest, AFailureHalfWayLeavesTheFolderAsItWas)
+{
+    TempDir folder;
+    const std::string archive = folder / "pack.zip";
+    MakeZip(archive, {{"a.txt", "new a"}, {"b/new.txt", "new b"}, {"z.txt", "new z"}});
+    WriteFile(folder / "out/a.txt", "old a");
+    fs::create_directories(folder / "out/z.txt");
+    std::string error;
+    EXPECT_EQ(ExtractZipArchive(archive, folder / "out", ZipLimits(), error), ZipResult::Failed);
+    EXPECT_NE(error.find("a folder is in the way"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(folder / "out/a.txt"), "old a");
+    EXPECT_EQ(Listing(folder / "out"), (std::vector<std::string>{"a.txt", "z.txt"}));
+}
+
 TEST(ZipExtractTest, TotalSizeIsCapped)
 {
     TempDir folder;
