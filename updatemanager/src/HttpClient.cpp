@@ -89,7 +89,8 @@ std::string RequestTarget(const std::string& address)
     return target;
 }
 
-// The first number of "bytes A-B/N", or -1.
+} // namespace
+
 std::int64_t ContentRangeStart(const std::string& value)
 {
     std::size_t pos = value.find_first_of("0123456789");
@@ -101,7 +102,34 @@ std::int64_t ContentRangeStart(const std::string& value)
         return -1;
     return static_cast<std::int64_t>(start);
 }
-} // namespace
+
+std::optional<std::string> ContentDispositionExtension(const std::string& value)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= value.size())
+    {
+        const std::size_t stop = value.find_first_of("; ", start);
+        pieces.push_back(value.substr(start, stop == std::string::npos ? std::string::npos : stop - start));
+        if (stop == std::string::npos)
+            break;
+        start = stop + 1;
+    }
+    for (const std::string& piece : pieces)
+    {
+        if (piece.rfind("filename=", 0) != 0)
+            continue;
+        std::string name = piece.substr(9);
+        while (!name.empty() && name.front() == '"')
+            name.erase(0, 1);
+        while (!name.empty() && name.back() == '"')
+            name.pop_back();
+        if (name.find('.') != std::string::npos)
+            return ExtensionOfName(name);
+        break;
+    }
+    return std::nullopt;
+}
 
 HttpClient::HttpClient() : clientSession(std::make_unique<Poco::Net::HTTPClientSession>()) {}
 
@@ -182,7 +210,7 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
         }
 
         const std::string target = RequestTarget(address);
-        VLOG(kChannel, kLogInfo, "Request URI: ", target);
+        VLOG(kChannel, kLogInfo, "Request URI: ", RedactUrl(target));
 
         Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_GET, target, Poco::Net::HTTPMessage::HTTP_1_1);
         const std::string userInfo = uri.getUserInfo();
@@ -224,7 +252,7 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
         if (lengthText.empty())
         {
             contentLength = -1;
-            VLOG(kChannel, kLogWarning, "ContentLength not found in response of request ", target);
+            VLOG(kChannel, kLogWarning, "ContentLength not found in response of request ", RedactUrl(target));
         }
         else
         {
@@ -294,36 +322,14 @@ void HttpClient::Get(const std::string& url, const HeaderMap& headers)
                 CloseSocket();
             }
             status = TransferStatus::Failed;
-            VLOG(kChannel, kLogError, "Request ", target, " failed,\n  response:\n", text.str(), body.str());
+            VLOG(kChannel, kLogError, "Request ", RedactUrl(target), " failed,\n  response:\n", text.str(), body.str());
             return;
         }
 
         if (response.has("Content-Disposition"))
         {
-            const std::string value = response.get("Content-Disposition");
-            std::vector<std::string> pieces;
-            std::size_t start = 0;
-            while (start <= value.size())
-            {
-                const std::size_t stop = value.find_first_of("; ", start);
-                pieces.push_back(value.substr(start, stop == std::string::npos ? std::string::npos : stop - start));
-                if (stop == std::string::npos)
-                    break;
-                start = stop + 1;
-            }
-            for (const std::string& piece : pieces)
-            {
-                if (piece.rfind("filename=", 0) != 0)
-                    continue;
-                std::string name = piece.substr(9);
-                while (!name.empty() && name.front() == '"')
-                    name.erase(0, 1);
-                while (!name.empty() && name.back() == '"')
-                    name.pop_back();
-                if (name.find('.') != std::string::npos)
-                    extension = ExtensionOfName(name);
-                break;
-            }
+            if (const auto named = ContentDispositionExtension(response.get("Content-Disposition")))
+                extension = *named;
         }
     }
     catch (const Poco::Exception& error)

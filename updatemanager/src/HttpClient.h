@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -20,6 +21,12 @@ class HTTPClientSession;
 namespace Veloran::UpdateManager
 {
 using HeaderMap = std::map<std::string, std::string>;
+
+// The first number of a Content-Range value "bytes A-B/N", or -1.
+std::int64_t ContentRangeStart(const std::string& value);
+// The extension of a Content-Disposition value's file name when that name
+// has a dot: empty when it is no plain extension; nothing without such a name.
+std::optional<std::string> ContentDispositionExtension(const std::string& value);
 
 // The updater's one HTTPS client: GET requests with an optional resume
 // offset, the body handed out in pieces of at most 8192 bytes. Only https://

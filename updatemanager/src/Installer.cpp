@@ -7,7 +7,10 @@
 #include "updatemanager/src/ProductDescription.h"
 #include "updatemanager/src/Safety.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
+
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -26,6 +29,43 @@ void MakeExecutableByOwner(const fs::path& program)
     {};
     if (::stat(program.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR) == 0)
         (void)::chmod(program.c_str(), (info.st_mode & 07777) | S_IXUSR);
+}
+
+// A copy of a download in a fresh folder of mode 0700 beside it, removed
+// with the object: a file changed after its check is not what is installed.
+class PrivateCopy
+{
+public:
+    explicit PrivateCopy(const fs::path& download)
+    {
+        const fs::path parent = download.has_parent_path() ? download.parent_path() : fs::path(".");
+        std::string pattern = (parent / ".install-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a private folder beside " + download.string());
+        mFolder = pattern;
+        mFile = mFolder / download.filename();
+        fs::copy_file(download, mFile);
+    }
+    ~PrivateCopy()
+    {
+        std::error_code ignored;
+        fs::remove_all(mFolder, ignored);
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+    const fs::path& Path() const { return mFile; }
+
+private:
+    fs::path mFolder;
+    fs::path mFile;
+};
+
+// Whether the product description's address names an archive: the choice
+// is never left to a file name the server sends with the download.
+bool AddressIsArchive(const std::string& url)
+{
+    const std::string path = url.substr(0, url.find_first_of("?#"));
+    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".zip") == 0;
 }
 
 std::vector<std::string> SilentArguments(const fs::path& program, bool silent)
@@ -277,7 +317,8 @@ void Installer::RunStep()
     }
 }
 
-bool Installer::CheckDownload(const fs::path& file, const std::string& expected)
+bool Installer::InstallDownload(const fs::path& file, const std::string& expected, const std::string& url,
+                                bool silentRun)
 {
     if (!fs::exists(file))
     {
@@ -291,13 +332,16 @@ bool Installer::CheckDownload(const fs::path& file, const std::string& expected)
         state = ProductState::Error;
         return false;
     }
-    if (ComputeFileMD5(file) != expected)
+    const PrivateCopy copy(file);
+    if (ComputeFileMD5(copy.Path()) != expected)
     {
         VLOG(kInstallChannel, kLogError, "Invalid checksum of installer ", file.string());
         state = ProductState::Error;
         return false;
     }
-    return true;
+    if (AddressIsArchive(url))
+        return ExtractZip(copy.Path());
+    return RunInstaller(copy.Path(), silentRun, file);
 }
 
 void Installer::InstallSingle()
@@ -306,12 +350,12 @@ void Installer::InstallSingle()
     installProgress = -1.0;
     try
     {
-        if (!CheckDownload(installerPath, checksum))
-            return;
-        if (GetInstallerExtension(installerPath) == ".zip")
-            state = ExtractZip(installerPath) ? ProductState::InstallComplete : ProductState::Error;
-        else
-            state = RunInstaller(installerPath, silent) ? ProductState::InstallComplete : ProductState::Error;
+        const ProductState before = state;
+        const bool installed = InstallDownload(installerPath, checksum, downloadUrl, silent);
+        if (installed)
+            state = ProductState::InstallComplete;
+        else if (state == before)
+            state = ProductState::Error;
     }
     catch (const std::exception& error)
     {
@@ -327,28 +371,20 @@ bool Installer::InstallComponent(InstallerComponent& component)
     VLOG(kInstallChannel, kLogInfo, "Run ", component.filePath.string(), " ", installerArguments);
     try
     {
-        if (!CheckDownload(component.filePath, component.checksum))
-            return false;
-        if (GetInstallerExtension(component.filePath) == ".zip")
-        {
-            if (ExtractZip(component.filePath))
-            {
-                component.state = ProductState::InstallComplete;
-                state = ProductState::InstallInProgress;
-                return true;
-            }
-            component.state = ProductState::Error;
-            state = ProductState::Error;
-            return false;
-        }
-        if (RunInstaller(component.filePath, true))
+        const ProductState before = state;
+        if (InstallDownload(component.filePath, component.checksum, component.downloadUrl, true))
         {
             component.state = ProductState::InstallComplete;
             state = ProductState::InstallInProgress;
             return true;
         }
+        if (state != before)
+            return false; // missing or not the file described
+        if (AddressIsArchive(component.downloadUrl))
+            component.state = ProductState::Error;
+        else
+            VLOG(kInstallChannel, kLogError, "Error during install of ", component.filePath.string());
         state = ProductState::Error;
-        VLOG(kInstallChannel, kLogError, "Error during install of ", component.filePath.string());
         return false;
     }
     catch (const std::exception& error)
@@ -377,9 +413,10 @@ bool Installer::ExtractZip(const fs::path& archive)
     return false;
 }
 
-bool Installer::RunInstaller(const fs::path& program, bool silentRun)
+bool Installer::RunInstaller(const fs::path& program, bool silentRun, const fs::path& shown)
 {
-    VLOG(kInstallChannel, kLogInfo, "Open", silentRun ? " silent" : "", " installer ", program.string());
+    VLOG(kInstallChannel, kLogInfo, "Open", silentRun ? " silent" : "", " installer ",
+         (shown.empty() ? program : shown).string());
     std::vector<std::string> arguments = SilentArguments(program, silentRun);
     if (!installerArguments.empty())
     {

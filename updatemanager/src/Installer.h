@@ -57,7 +57,8 @@ public:
     void InstallSingle();
     bool InstallComponent(InstallerComponent& component);
     bool ExtractZip(const std::filesystem::path& archive);
-    bool RunInstaller(const std::filesystem::path& program, bool silentRun);
+    // Runs program; `shown` names it in the log (the download it was copied from).
+    bool RunInstaller(const std::filesystem::path& program, bool silentRun, const std::filesystem::path& shown = {});
 
     bool initialised = false;
     ProductKey key;
@@ -77,9 +78,13 @@ public:
     ZipLimits zipLimits;
 
 private:
+    // Extracts or runs a copy of the download in a private folder, after
+    // checking that copy's MD5: what was checked is what is installed. An
+    // archive or a program as the product description's address names it.
     // False (with the state set to "update needed" or "error") when the file
     // is missing or its MD5 is not the expected one; no checksum, no install.
-    bool CheckDownload(const std::filesystem::path& file, const std::string& expected);
+    bool InstallDownload(const std::filesystem::path& file, const std::string& expected, const std::string& url,
+                         bool silentRun);
 };
 
 // Runs an uninstaller program (no extra arguments); true for exit code 0.

@@ -122,11 +122,13 @@ std::string SafeFileNameFromUrl(const std::string& url)
     return name;
 }
 
-std::string RedactUrl(const std::string& url)
+std::string RedactUrl(const std::string& address)
 {
     std::size_t begin = 0;
     std::size_t end = 0;
-    FindAuthority(url, begin, end);
+    FindAuthority(address, begin, end);
+    // The query and the fragment may carry the tokens of a signed link.
+    const std::string url = address.substr(0, address.find_first_of("?#", end));
     const std::size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
     if (at == std::string::npos || at < begin || at >= end)
         return url;

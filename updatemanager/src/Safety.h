@@ -25,7 +25,8 @@ bool IsSafeExtension(std::string_view extension);
 // dropped and at most 128 characters; "download.bin" when nothing is left.
 std::string SafeFileNameFromUrl(const std::string& url);
 
-// url with the password of its user-info part replaced by "***", for logs.
+// url for logs: the password of its user-info part replaced by "***", the
+// query and the fragment left out. Also for a request target ("/path?query").
 std::string RedactUrl(const std::string& url);
 
 // The https:// form of an address: one that begins with "https://" (any letter

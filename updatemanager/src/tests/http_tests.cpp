@@ -124,6 +124,12 @@ TEST_F(HttpTest, AnswersThatAreNotTheResource)
     // The redirect was not followed.
     EXPECT_EQ(server.RequestCount("/files/elsewhere.bin"), 0u);
     EXPECT_EQ(mLog.Count("web", "error", "Request /files/moved.bin failed,\n  response:\nHTTP/1.1 302"), 1);
+
+    // The token of a signed link is sent, never logged.
+    EXPECT_EQ(Fetch(client, server.FileUrl("missing.bin") + "?sig=t0ken#t0ken"), "");
+    EXPECT_EQ(mLog.Count("web", "info", "Request URI: /files/missing.bin"), 2);
+    EXPECT_EQ(mLog.Count("web", "error", "Request /files/missing.bin failed"), 2);
+    EXPECT_FALSE(mLog.Contains("t0ken"));
 }
 
 TEST_F(HttpTest, OnlyHttpsAddressesAreRequested)

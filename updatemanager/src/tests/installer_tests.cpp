@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using namespace updatertest;
@@ -32,7 +33,7 @@ InstallerComponent Component(const std::string& kind, const std::string& path, c
 {
     InstallerComponent component;
     component.kind = kind;
-    component.downloadUrl = "https://cdn.example/" + kind + ".zip";
+    component.downloadUrl = "https://cdn.example/" + fs::path(path).filename().string();
     component.filePath = path;
     component.latestHash = latest;
     component.installedHash = installed;
@@ -301,15 +302,18 @@ TEST_F(InstallStepTest, FailuresEndInAStateOfTheirOwn)
     }
 }
 
-TEST_F(InstallStepTest, ArchiveFromTheConfirmFileIsExtracted)
+// Whether a download is extracted or run is up to the product description's
+// address, never up to the name the server sent (kept in the confirm file).
+TEST_F(InstallStepTest, ArchiveAsTheDescriptionNamesItIsExtracted)
 {
     const std::string archive = mFolder / "download.bin";
     MakeZip(archive, "Presets/a.preset", "alpha");
     Installer installer = MakeInstaller(archive);
+    installer.downloadUrl = "https://cdn.example/pack.zip?sig=1";
     installer.checksum = ComputeFileMD5(archive);
     installer.destinationFolder = mFolder / "target";
     installer.state = ProductState::InstallInProgress;
-    installer.WriteConfirmFile("", ".zip", fs::path());
+    installer.WriteConfirmFile("", ".sh", fs::path());
     installer.RunStep();
     EXPECT_EQ(installer.state, ProductState::InstallComplete);
     EXPECT_EQ(ReadFile(mFolder / "target/Presets/a.preset"), "alpha");
@@ -328,6 +332,38 @@ TEST_F(InstallStepTest, ArchiveFromTheConfirmFileIsExtracted)
     installer.state = ProductState::InstallInProgress;
     installer.RunStep();
     EXPECT_EQ(installer.state, ProductState::Error);
+    installer.zipLimits = ZipLimits();
+
+    // A program by its address is not extracted, whatever the server named it.
+    fs::remove_all(mFolder / "target");
+    installer.downloadUrl = "https://cdn.example/setup.sh";
+    installer.WriteConfirmFile("", ".zip", fs::path());
+    installer.state = ProductState::InstallInProgress;
+    installer.RunStep();
+    EXPECT_EQ(installer.state, ProductState::Error);
+    EXPECT_FALSE(fs::exists(mFolder / "target"));
+}
+
+// What was checked is what runs: a private copy of the download, gone after
+// the run; the download itself is never started by its path.
+TEST_F(InstallStepTest, TheCheckedCopyIsWhatRuns)
+{
+    const std::string download = mFolder / "Setup.sh";
+    const std::string started = mFolder / "started";
+    WriteFile(download, InstallerScript(mFolder / "args", 0, "printf '%s' \"$0\" > '" + started + "'\n"));
+    Installer installer = MakeInstaller(download);
+    installer.checksum = ComputeFileMD5(download);
+    installer.state = ProductState::InstallInProgress;
+    installer.RunStep();
+    EXPECT_EQ(installer.state, ProductState::InstallComplete);
+    const std::string program = ReadFile(started);
+    EXPECT_NE(program, download);
+    EXPECT_EQ(fs::path(program).filename(), "Setup.sh");
+    EXPECT_FALSE(fs::exists(program));
+    std::set<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(mFolder.Path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"Setup.sh", "args", "started"}));
 }
 
 TEST_F(InstallStepTest, ComponentsInstallSilentlyAndOnlyTheFirstGetsTheArguments)

@@ -46,6 +46,21 @@ TEST(RedactUrlTest, PasswordsNeverShow)
     EXPECT_EQ(RedactUrl("https://u:p:q@h"), "https://u:***@h");
 }
 
+// The tokens of a signed link are in its query (or fragment): never logged.
+TEST(RedactUrlTest, QueriesAndFragmentsNeverShow)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://cdn.example/a.zip?sig=t0ken&exp=1", "https://cdn.example/a.zip"},
+        {"https://cdn.example/a.zip#t0ken", "https://cdn.example/a.zip"},
+        {"https://u:pw@cdn.example?t0ken", "https://u:***@cdn.example"},
+        {"https://cdn.example/a?b@c:d", "https://cdn.example/a"},
+        {"/files/a.sh?X-Signature=t0ken", "/files/a.sh"},
+        {"?t0ken", ""},
+    };
+    for (const auto& [url, shown] : cases)
+        EXPECT_EQ(RedactUrl(url), shown) << url;
+}
+
 TEST(HttpsUrlTest, OnlyHttpsOrABareHost)
 {
     const struct
