@@ -10,9 +10,14 @@
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
+#include <set>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -34,6 +39,61 @@ constexpr const char* kSamplesComponent = "samples";
 std::string DescriptorName(const std::string& packName)
 {
     return packName + ".json";
+}
+
+// The record of the files a pack installed, beside its descriptor.
+std::string RecordName(const std::string& packName)
+{
+    return "." + packName + ".files";
+}
+
+std::set<std::string> ReadRecord(const fs::path& path)
+{
+    std::set<std::string> files;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty())
+            files.insert(line);
+    return files;
+}
+
+bool WriteRecord(const fs::path& path, const std::set<std::string>& files)
+{
+    fs::path temporary = path;
+    temporary += ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        for (const std::string& file : files)
+            out << file << '\n';
+        out.close();
+        if (!out)
+            return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error)
+        fs::remove(temporary, error);
+    return !error;
+}
+
+bool SameContent(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    if (fs::file_size(a, error) != fs::file_size(b, error) || error)
+        return false;
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    char left[8192];
+    char right[8192];
+    while (first && second)
+    {
+        first.read(left, sizeof left);
+        second.read(right, sizeof right);
+        if (first.gcount() != second.gcount() || !std::equal(left, left + first.gcount(), right))
+            return false;
+    }
+    return first.eof() && second.eof();
 }
 
 bool Exists(const fs::path& path)
@@ -146,6 +206,12 @@ public:
         return true;
     }
 
+    // From now on an existing file is replaced only when `owns` says it is
+    // the pack's own; a file of the same content is left as it is.
+    void KeepFilesNotOwned(std::function<bool(const fs::path&)> owns) { mOwns = std::move(owns); }
+    // The files this installation put in place.
+    const std::vector<fs::path>& Placed() const { return mPlaced; }
+
     // Drops the copies' backups: the installation stays.
     void Commit()
     {
@@ -234,6 +300,13 @@ private:
             LogCopyError(target.generic_string() + " exists and is a folder");
             return false;
         }
+        if (mOwns && fs::exists(status) && !mOwns(target))
+        {
+            if (fs::is_regular_file(status) && SameContent(source, target))
+                return true;
+            LogCopyError(target.generic_string() + " is no file of the pack's and is kept");
+            return false;
+        }
         const fs::path temporary = FreeSibling(target, "part");
         if (temporary.empty() || !fs::copy_file(source, temporary, fs::copy_options::none, error) || error)
         {
@@ -270,10 +343,13 @@ private:
             return false;
         }
         mSteps.push_back(std::move(step));
+        mPlaced.push_back(target);
         return true;
     }
 
     std::vector<Step> mSteps;
+    std::vector<fs::path> mPlaced;
+    std::function<bool(const fs::path&)> mOwns;
     bool mCommitted = false;
 };
 
@@ -365,6 +441,30 @@ bool SoundStoreController::InstallPackFiles(const std::string& packName)
     }
 
     PackInstallation installation;
+    // A file in the way that the pack did not install is the user's: kept,
+    // and the pack is not installed. A pack installed before its files were
+    // recorded owns what lies in folders of its name.
+    const fs::path record = fs::path(mFolders.mPresets) / RecordName(packName);
+    std::set<std::string> owned = ReadRecord(record);
+    const bool unrecorded = owned.empty() && IsPackInstalled(packName);
+    installation.KeepFilesNotOwned([&owned, unrecorded, &packName, this](const fs::path& target) {
+        if (owned.count(target.generic_string()) != 0)
+            return true;
+        if (!unrecorded)
+            return false;
+        if (target == fs::path(mFolders.mPresets) / DescriptorName(packName))
+            return true;
+        for (const std::string& root : {mFolders.mPresets, mFolders.mShared, mFolders.mSamples})
+        {
+            if (root.empty())
+                continue;
+            const fs::path relative = target.lexically_relative(root);
+            if (!relative.empty() && *relative.begin() != ".." &&
+                std::find(relative.begin(), relative.end(), fs::path(packName)) != relative.end())
+                return true;
+        }
+        return false;
+    });
     // The descriptor, which marks the pack installed, goes last. Beside it a
     // pack holds one folder per instrument: a file of its own at the top
     // would land among the user's database and settings, and is left out.
@@ -402,7 +502,11 @@ bool SoundStoreController::InstallPackFiles(const std::string& packName)
         LogCopyError((presets / descriptor).generic_string() + " is no pack descriptor");
         return false;
     }
+    for (const fs::path& placed : installation.Placed())
+        owned.insert(placed.generic_string());
     installation.Commit();
+    if (!WriteRecord(record, owned))
+        VLOG(kInternalChannel, kLogError, "[SoundStore] the files of ", packName, " could not be recorded");
 
     fs::remove_all(presets, error);
     if (IsFolder(shared))

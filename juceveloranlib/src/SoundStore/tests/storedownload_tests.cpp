@@ -193,6 +193,8 @@ TEST_F(StoreDownloadTest, InstallationIsAllOrNothing)
 
 TEST_F(StoreDownloadTest, AnUpdateReplacesFilesThroughTemporaryNames)
 {
+    WriteDownload(DownloadFolder("Bravo").generic_string(), "Bravo", "");
+    ASSERT_TRUE(Store().InstallPackFiles("Bravo"));
     WriteFile(InstalledPreset("Bravo", "One"), "old version");
     WriteFile(fs::path(Folders().mPresets) / kStoreInstrument / "Factory" / "Bravo" / "Mine", "user's preset");
     WriteDownload(DownloadFolder("Bravo").generic_string(), "Bravo", "");
@@ -202,6 +204,32 @@ TEST_F(StoreDownloadTest, AnUpdateReplacesFilesThroughTemporaryNames)
               "user's preset");
     for (const std::string& file : FilesBelow(mRoot))
         EXPECT_TRUE(file.find(".part-") == std::string::npos && file.find(".old-") == std::string::npos) << file;
+}
+
+// A file of the user's where a pack's file goes is never replaced, in the
+// presets, shared or samples folder: the pack is not installed and the
+// download stays. One of the same content is no collision.
+TEST_F(StoreDownloadTest, APackNeverReplacesAFileItDidNotInstall)
+{
+    const fs::path places[] = {
+        InstalledPreset("Bravo", "One"),
+        fs::path(Folders().mShared) / "Bravo" / "art.png",
+        fs::path(Folders().mSamples) / kStoreInstrument / "Bravo" / "kick.wav",
+    };
+    for (const fs::path& place : places)
+    {
+        SCOPED_TRACE(place.generic_string());
+        WriteFile(place, "the user's own");
+        WriteDownload(DownloadFolder("Bravo").generic_string(), "Bravo", "");
+        EXPECT_FALSE(Store().InstallPackFiles("Bravo"));
+        EXPECT_EQ(ReadFile(place), "the user's own");
+        EXPECT_FALSE(Store().IsPackInstalled("Bravo"));
+        EXPECT_TRUE(Store().IsPackDownloaded("Bravo"));
+        fs::remove(place);
+    }
+    WriteFile(fs::path(Folders().mShared) / "Bravo" / "art.png", "PNG");
+    ASSERT_TRUE(Store().InstallPackFiles("Bravo"));
+    EXPECT_TRUE(Store().IsPackInstalled("Bravo"));
 }
 
 TEST_F(StoreDownloadTest, LinksInADownloadAreNeitherFollowedNorCopied)
