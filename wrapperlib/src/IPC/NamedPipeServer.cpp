@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -328,6 +329,12 @@ void NamedPipeServer::PostNotification(std::shared_ptr<Session> session, const s
         return;
     {
         std::lock_guard<std::mutex> lock(mNotificationMutex);
+        // Every client lagging at once still bounds the queue.
+        if (mNotifications.size() >= kMaxSessions * (kMaxHeldNotifications + 1))
+        {
+            VLOG(kIPCLogChannel, kLogWarning, "Server \"", mName, "\" has too many notifications held; one dropped");
+            return;
+        }
         mNotifications.emplace_back(session, text);
     }
     Wake();
@@ -536,12 +543,14 @@ void NamedPipeServer::Run()
         }
         if (fds[1].revents & POLLIN)
             AcceptClients();
+        // Sessions are handled without the table: a callback may wait (for
+        // the message thread), and nobody waits for the table meanwhile.
+        // Only this thread handles sessions; `polled` keeps them alive.
         for (size_t i = 0; i < polled.size(); ++i)
         {
             const short revents = fds[i + 2].revents;
             if (revents == 0)
                 continue;
-            std::lock_guard<std::mutex> lock(mTableMutex);
             auto& session = polled[i];
             if (session->GetState() == NamedPipeSession::kClosed || session->GetFd() != fds[i + 2].fd)
                 continue;
@@ -567,17 +576,30 @@ void NamedPipeServer::Run()
 
 void NamedPipeServer::FlushNotifications()
 {
-    // Table first, then queue: the same order as a callback (run with the table
-    // locked) that posts a notification.
+    // Table first, then queue: the same order as a callback that posts a
+    // notification while it looks at the table.
     std::lock_guard<std::mutex> tableLock(mTableMutex);
     std::lock_guard<std::mutex> lock(mNotificationMutex);
+    std::map<std::shared_ptr<Session>, size_t> held;
     for (auto it = mNotifications.begin(); it != mNotifications.end();)
     {
         if (DeliverNotification(it->first, it->second))
+        {
             it = mNotifications.erase(it);
-        else
-            ++it;
+            continue;
+        }
+        if (auto session = it->first.lock(); session && ++held[session] > kMaxHeldNotifications)
+        {
+            // A client that stops reading is dropped, not waited for.
+            VLOG(kIPCLogChannel, kLogWarning, "Session ", session->GetId(), " does not read its notifications",
+                 "; session closed");
+            if (auto pipeSession = std::dynamic_pointer_cast<NamedPipeSession>(session))
+                pipeSession->Close();
+            held.erase(session);
+        }
+        ++it;
     }
+    // The closed client's notifications go at the next pass.
 }
 
 bool NamedPipeServer::DeliverNotification(const std::weak_ptr<Session>& weak, const std::string& text)

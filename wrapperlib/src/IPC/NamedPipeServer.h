@@ -41,7 +41,8 @@ public:
 
     // Server thread only.
     bool SendNotification(const std::string& text);
-    State GetState() const { return mState; }
+    // Read by other threads too (the count of connected clients).
+    State GetState() const { return mState.load(); }
     int GetFd() const { return mFd; }
     bool WantsWrite() const { return mOutgoingOffset < mOutgoing.size(); }
     // Reads what the socket holds and hands whole frames to the callback.
@@ -59,7 +60,7 @@ private:
     std::string mPeerName;
     IMessageServer::MessageCallback mCallback;
     int mFd = -1;
-    State mState = kReading;
+    std::atomic<State> mState{kReading};
     FrameAssembler mReceive;
     bool mReplyExpected = false;
     std::string mOutgoing;
@@ -72,6 +73,9 @@ class NamedPipeServer : public IMessageServer
 public:
     static constexpr size_t kMaxSessions = 64;
     static constexpr int kWaitMs = 50;
+    // Notifications held for one client that does not read them: one more
+    // and the client is dropped.
+    static constexpr size_t kMaxHeldNotifications = 256;
 
     explicit NamedPipeServer(std::string name);
     ~NamedPipeServer() override;

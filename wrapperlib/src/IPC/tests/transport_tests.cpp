@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -351,6 +352,54 @@ TEST_F(ServerFixture, CallbackExceptionDoesNotEndTheServer)
     ASSERT_EQ(client.SendRequest("again", false).mCode, kIPCSuccess);
     ASSERT_EQ(client.GetReply(reply).mCode, kIPCSuccess);
     EXPECT_EQ(reply, "fine");
+}
+
+// A command that waits (for the message thread, say) keeps nobody else
+// waiting for the session table.
+TEST_F(ServerFixture, AWaitingCallbackHoldsNoTable)
+{
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    mServer = std::make_unique<NamedPipeServer>("test");
+    ASSERT_TRUE(mServer->Start([&](std::shared_ptr<IMessageServer::Session> session, const std::string&, bool) {
+        entered.set_value();
+        released.wait();
+        session->SendMessage("done");
+    }));
+    NamedPipeClient client("me", "test", nullptr, 30000, true);
+    ASSERT_EQ(client.SendRequest("wait", false).mCode, kIPCSuccess);
+    entered.get_future().wait();
+    auto count = std::async(std::launch::async, [&] { return mServer->GetConnectedSessionCount(); });
+    // The limit only ends a test that would otherwise wait for the release.
+    const bool answered = count.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    release.set_value();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(count.get(), 1u);
+    std::string reply;
+    ASSERT_EQ(client.GetReply(reply).mCode, kIPCSuccess);
+    EXPECT_EQ(reply, "done");
+}
+
+// A client that stops reading is dropped once too many notifications wait
+// for it; nothing is held for it any more.
+TEST_F(ServerFixture, AClientThatStopsReadingIsDropped)
+{
+    StartEcho();
+    RawConnection raw("test");
+    ASSERT_TRUE(raw.WriteFrame(BuildClientFrame("quiet", true, "hello")));
+    std::string frame;
+    ASSERT_TRUE(raw.ReadFrame(frame));
+    std::shared_ptr<IMessageServer::Session> session;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        session = mLastSession;
+    }
+    const std::string text(4096, 'n');
+    for (size_t i = 0; i < 4 * NamedPipeServer::kMaxHeldNotifications; ++i)
+        mServer->PostNotification(session, text);
+    EXPECT_TRUE(WaitUntil([&] { return !mServer->HasPendingNotifications(); }));
+    EXPECT_EQ(mServer->GetConnectedSessionCount(), 0u);
 }
 
 TEST_F(ServerFixture, SecondServerOfTheSameNameIsRefusedAndStaleSocketIsReplaced)
