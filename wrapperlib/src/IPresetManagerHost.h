@@ -119,7 +119,7 @@ public:
     virtual void RefreshStoreContent(bool first, bool second) = 0;
     virtual void CollectPresetSamples(const JuceVeloranLib::PresetData& preset,
                                       std::vector<JuceVeloranLib::FileToExport>& out, bool flag) = 0;
-    virtual void ImportPresetSamples(const JuceVeloranLib::PresetData& preset,
+    virtual void ImportPresetSamples(JuceVeloranLib::PresetData& preset,
                                      std::vector<JuceVeloranLib::FileToImport>& files, bool flag) = 0;
     // Hands the statistics record to the software-center link.
     virtual void SendStats(const nlohmann::json& record) = 0;

@@ -686,8 +686,7 @@ void PresetManager::CollectPresetSamples(const PresetData& preset, std::vector<J
         mComponent->CollectPresetSamples(preset, out, flag);
 }
 
-void PresetManager::ImportPresetSamples(const PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
-                                        bool flag)
+void PresetManager::ImportPresetSamples(PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files, bool flag)
 {
     if (mComponent)
         mComponent->ImportPresetSamples(preset, files, flag);

@@ -86,7 +86,7 @@ public:
     std::string GetParamNameFromDisplayName(const std::string& displayName) override;
     void CollectPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
                               bool flag) override;
-    void ImportPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
+    void ImportPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
                              bool flag) override;
     JuceVeloranLib::IUndoSystem* GetUndoSystem() override;
     JuceVeloranLib::IUndoSystemGetter* GetUndoSystemGetter() override;

@@ -309,8 +309,9 @@ public:
     virtual std::string GetParamNameFromDisplayName(const std::string& displayName) { return displayName; }
     virtual void CollectPresetSamples(const PresetData& /*preset*/, std::vector<FileToExport>& /*out*/, bool /*flag*/)
     {}
-    virtual void ImportPresetSamples(const PresetData& /*preset*/, std::vector<FileToImport>& /*files*/, bool /*flag*/)
-    {}
+    // Places the sample files carried with the preset and points its records
+    // at them; the files it does not take stay in the list.
+    virtual void ImportPresetSamples(PresetData& /*preset*/, std::vector<FileToImport>& /*files*/, bool /*flag*/) {}
     virtual std::string GetParamDisplayName(std::uint32_t paramId);
     virtual std::string GetParamName(std::uint32_t paramId);
     virtual void ListParamIds(std::vector<std::uint32_t>& ids, std::uint32_t part);
@@ -375,6 +376,8 @@ public:
     // Beside the database file with a controller, under the presets folder
     // otherwise; private to the user (0700).
     std::string GetTempFolderPath() const;
+    // Where a bundle import puts the carried files that no sample claims.
+    std::string GetBundleFilesFolder() const;
     // The folder presets are saved in (and looked for) before the
     // instrument's name: the database's folder, or the presets folder.
     std::string GetSaveRootFolder() const;

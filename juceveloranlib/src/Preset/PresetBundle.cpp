@@ -108,7 +108,8 @@ bool ReadAll(const fs::path& path, std::string& content)
     return true;
 }
 
-// Writes beside the target and renames: the target never holds half a file.
+// Writes beside the target and links it into place: the target never holds
+// half a file, and a file that appeared there meanwhile is never replaced.
 bool WriteNewFile(const fs::path& target, const std::string& content)
 {
     // Built in steps: GCC 12 warns falsely about a literal added to a temporary string.
@@ -135,19 +136,49 @@ bool WriteNewFile(const fs::path& target, const std::string& content)
     written = ::close(fd) == 0 && written;
     ::chmod(temp.c_str(), 0644);
     if (written)
-        written = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!written)
-        ::unlink(temp.c_str());
+        written = ::link(temp.c_str(), target.c_str()) == 0;
+    ::unlink(temp.c_str());
     return written;
 }
 
-// One bundle entry read and checked, not yet written anywhere.
+// One bundle entry read and checked, not yet written anywhere; its content
+// stays in the archive read.
 struct PendingEntry
 {
     std::string mName;
     PresetData mPreset;
-    std::string mContent;
+    const std::string* mContent = nullptr;
     std::size_t mArchiveEnd = 0;
+};
+
+// Reads a part of a string in place, with the seeking the archive readers use.
+class ViewBuffer : public std::streambuf
+{
+public:
+    ViewBuffer(const std::string& text, std::size_t from)
+    {
+        char* begin = const_cast<char*>(text.data());
+        setg(begin + from, begin + from, begin + text.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
+    {
+        if ((which & std::ios_base::in) == 0)
+            return pos_type(off_type(-1));
+        const off_type base = direction == std::ios_base::beg   ? 0
+                              : direction == std::ios_base::cur ? gptr() - eback()
+                                                                : egptr() - eback();
+        const off_type target = base + offset;
+        if (target < 0 || target > egptr() - eback())
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + target, egptr());
+        return pos_type(target);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
 };
 
 // Writes one carried file; false when it could not be placed.
@@ -321,12 +352,15 @@ fs::path ResolveImportPath(const fs::path& folder, const fs::path& relative)
     for (unsigned char c : text)
         if (c < 0x20 || c == 0x7f)
             return {};
-    const fs::path base = folder.empty() ? fs::current_path() : fs::path(folder).lexically_normal();
+    // No folder is a refusal: the working folder of a host is no place for a bundle's files.
+    if (folder.empty())
+        return {};
+    const fs::path base = fs::path(folder).lexically_normal();
     fs::path rel(text);
     if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
     {
         // An absolute path is accepted only inside the folder.
-        if (folder.empty() || !IsUnder(rel.lexically_normal(), base))
+        if (!IsUnder(rel.lexically_normal(), base))
             return {};
         rel = rel.lexically_normal().lexically_relative(base);
     }
@@ -374,6 +408,13 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
         BUNDLE_LOG(kImportName, "can only import regular files : ", Generic(path));
         return false;
     }
+    // The whole archive is held in memory: a bundle larger than this is refused.
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size > kMaxBundleBytes)
+    {
+        BUNDLE_LOG(kImportName, "bundle too large to import (at most ", kMaxBundleBytes, " bytes): ", Generic(path));
+        return false;
+    }
     zip::ZipFile zip;
     {
         std::ifstream in(path, std::ios::binary);
@@ -390,7 +431,8 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
         {
             PendingEntry entry;
             entry.mName = name;
-            std::istringstream in(content);
+            ViewBuffer view(content, 0);
+            std::istream in(&view);
             ReadPresetDataFromArchive(entry.mPreset, in);
             const std::streamoff end = in.tellg();
             entry.mArchiveEnd = end < 0 ? content.size() : static_cast<std::size_t>(end);
@@ -405,7 +447,7 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
                 BUNDLE_LOG(kImportName, "An error occured while importing ", id.GetInstrumentPresetPath());
                 return false;
             }
-            entry.mContent = content;
+            entry.mContent = &content;
             pending.push_back(std::move(entry));
         }
         catch (const std::exception& failure)
@@ -429,11 +471,12 @@ bool Import(const fs::path& path, std::vector<PresetData>& presets, const Import
             if (preset.mId.mPackName.empty() || preset.mId.mName.empty())
                 continue;
             std::vector<FileToImport> files;
-            if (entry.mContent.size() > entry.mArchiveEnd + 1)
+            if (entry.mContent->size() > entry.mArchiveEnd + 1)
             {
                 try
                 {
-                    std::istringstream rest(entry.mContent.substr(entry.mArchiveEnd));
+                    ViewBuffer view(*entry.mContent, entry.mArchiveEnd);
+                    std::istream rest(&view);
                     ReadFilesToImport(rest, files);
                 }
                 catch (const std::exception& failure)

@@ -7,6 +7,7 @@
 
 #include "juceveloranlib/src/Preset/PresetData.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <istream>
@@ -51,8 +52,10 @@ bool Export(const std::filesystem::path& target, std::vector<PresetData>& preset
 // when every preset is of this instrument. Additional files are written under
 // `filesFolder` (relative paths only, no "..", no link followed out of it);
 // an existing file with other content is never overwritten. With an empty
-// folder the files are placed under the current folder. True when every
-// entry and file was imported cleanly. ZIP structure errors throw.
+// folder no file is written (each one is reported). True when every entry
+// and file was imported cleanly. ZIP structure errors throw.
+// Bundles are read whole into memory: a larger file is refused.
+inline constexpr std::uintmax_t kMaxBundleBytes = std::uintmax_t(1) << 30;
 bool Import(const std::filesystem::path& path, std::vector<PresetData>& presets, const ImportCallback& callback = {},
             const std::filesystem::path& filesFolder = {});
 
@@ -69,8 +72,9 @@ void WriteFilesToImport(std::ostream& stream, const std::vector<FileToImport>& f
 void ReadFilesToImport(std::istream& stream, std::vector<FileToImport>& files);
 
 // Where a carried file goes: `relative` joined under `folder`. Empty when the
-// path is absolute, has a root name, an empty, "." or ".." component, a NUL
-// or control character, or when an existing component below the folder is a
-// symbolic link or the result does not lie under the folder once resolved.
+// folder or the path is empty, the path is absolute, has a root name, an
+// empty, "." or ".." component, a NUL or control character, or when an
+// existing component below the folder is a symbolic link or the result does
+// not lie under the folder once resolved.
 std::filesystem::path ResolveImportPath(const std::filesystem::path& folder, const std::filesystem::path& relative);
 } // namespace Veloran::JuceVeloranLib

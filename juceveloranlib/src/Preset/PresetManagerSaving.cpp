@@ -124,6 +124,11 @@ std::string IPresetManager::GetTempFolderPath() const
     return Join(GetSaveRootFolder(), kTempFolder);
 }
 
+std::string IPresetManager::GetBundleFilesFolder() const
+{
+    return Join(GetTempFolderPath(), "bundle_files");
+}
+
 bool IPresetManager::RemoveTempFolder()
 {
     // Temporary files may lie beside the database as well as under the

@@ -542,7 +542,8 @@ bool ImportBundle(IPresetManager* manager, const std::string& file, std::vector<
 {
     try
     {
-        const std::string filesFolder = manager != nullptr ? manager->GetTempFolderPath() + "/bundle_files" : "";
+        // Without a manager no carried file is written.
+        const std::string filesFolder = manager != nullptr ? manager->GetBundleFilesFolder() : "";
         const bool imported = Import(
             fs::path(file), presets,
             [manager](PresetData& preset, std::vector<FileToImport>& files) {

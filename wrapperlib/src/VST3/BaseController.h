@@ -1291,7 +1291,7 @@ public:
     // instrument: nothing when it has no sample export description.
     void CollectPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToExport>& out,
                               bool inApp) override;
-    void ImportPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
+    void ImportPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
                              bool inApp) override;
 
 private:

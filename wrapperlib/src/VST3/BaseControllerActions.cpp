@@ -15,6 +15,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMappingHosts.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/actions/FilePathIndexer.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 
@@ -334,23 +335,42 @@ void BaseController::CollectPresetSamples(const JuceVeloranLib::PresetData& pres
     }
 }
 
-void BaseController::ImportPresetSamples(const JuceVeloranLib::PresetData& preset,
+void BaseController::ImportPresetSamples(JuceVeloranLib::PresetData& preset,
                                          std::vector<JuceVeloranLib::FileToImport>& files, bool inApp)
 {
     SampleExportDescription description;
     if (preset.mId.mInstrumentIndex <= 0 ||
         !GetSampleExportData(static_cast<std::uint32_t>(preset.mId.mInstrumentIndex), description))
         return;
-    JuceVeloranLib::PresetData copy = preset;
+    // Names that would leave the samples folder are dropped here; the files
+    // a sample record claims come back with their absolute place in the
+    // samples folder, and the records name it.
     std::vector<SamplesManager::ArchiveEntry> entries;
     entries.reserve(files.size());
-    for (const JuceVeloranLib::FileToImport& file : files)
-        entries.push_back({file.mPath.generic_string(), file.mContent});
-    // Names that would leave the samples folder are dropped here; what is
-    // left tells where each file goes.
-    SamplesManager::ImportSamplesFromArchive(copy, entries, description, std::string(), inApp);
-    files.clear();
+    for (JuceVeloranLib::FileToImport& file : files)
+    {
+        std::string name = file.mPath.generic_string();
+        if (IsContainedRelativePath(name))
+            entries.push_back({std::move(name), std::move(file.mContent)});
+        else
+            VLOG("internal", kLogError, "Sample file refused in imported archive: ", name,
+                 " (name leaves the samples folder)");
+    }
+    SamplesManager::ImportSamplesFromArchive(preset, entries, description, std::string(), inApp);
+    std::vector<JuceVeloranLib::FileToImport> left;
     for (SamplesManager::ArchiveEntry& entry : entries)
-        files.push_back({entry.mPath, std::move(entry.mContent)});
+    {
+        if (std::filesystem::path(entry.mPath).is_absolute())
+        {
+            std::vector<SamplesManager::ArchiveEntry> claimed;
+            claimed.push_back(std::move(entry));
+            if (SamplesManager::WriteImportedEntries(claimed, description.mSamplesFolder, nullptr) == 1)
+                continue;
+            // Not written: left in the list, the bundle's import reports it.
+            entry = std::move(claimed.front());
+        }
+        left.push_back({entry.mPath, std::move(entry.mContent)});
+    }
+    files = std::move(left);
 }
 } // namespace Veloran::WrapperLib

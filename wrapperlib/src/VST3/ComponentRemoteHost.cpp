@@ -271,9 +271,11 @@ bool ComponentRemoteHost::ImportPresetBundle(const std::string& path, std::vecto
     try
     {
         const bool clean = JuceVeloranLib::Import(
-            path, presets, [manager](PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files) {
+            path, presets,
+            [manager](PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files) {
                 manager->ImportPresetSamples(preset, files, true);
-            });
+            },
+            manager->GetBundleFilesFolder());
         if (presets.empty())
             return false;
         for (const PresetData& preset : presets)

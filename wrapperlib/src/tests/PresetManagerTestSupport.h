@@ -214,7 +214,7 @@ public:
     {
         Record("CollectPresetSamples " + preset.mId.mName);
     }
-    void ImportPresetSamples(const JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>&,
+    void ImportPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>&,
                              bool) override
     {
         Record("ImportPresetSamples " + preset.mId.mName);

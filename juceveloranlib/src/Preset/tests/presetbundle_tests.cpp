@@ -363,6 +363,42 @@ TEST_F(PresetBundleTest, HostileAdditionalFilePaths)
     }
 }
 
+// A caller that names no folder writes nothing, least of all relative to
+// the working folder of the host (the home folder of a console session).
+TEST_F(PresetBundleTest, NoFolderWritesNothingBelowTheWorkingFolder)
+{
+    const fs::path home = fs::path(mDir.Path()) / "home";
+    fs::create_directories(home);
+    WriteFile(mDir / "src.desktop", "[Desktop Entry]");
+    std::vector<PresetData> presets{UserPreset("Lead 1")};
+    ASSERT_TRUE(Export(Bundle(), presets, [&](PresetData&, std::vector<FileToExport>& files) {
+        files.push_back({mDir / "src.desktop", ".config/autostart/x.desktop", {}});
+    }));
+    const fs::path before = fs::current_path();
+    fs::current_path(home);
+    logtest::ConfiguredLog log(presettest::kPresetLogConf);
+    std::vector<PresetData> imported;
+    const bool clean = Import(Bundle(), imported);
+    fs::current_path(before);
+    EXPECT_FALSE(clean);
+    EXPECT_EQ(imported.size(), 1u);
+    EXPECT_TRUE(FilesBelow(home).empty());
+    EXPECT_TRUE(HasLine(log.Text(), "Couldn't import additional file: .config/autostart/x.desktop")) << log.Text();
+}
+
+// A bundle is read whole into memory: a larger file is refused unread.
+TEST_F(PresetBundleTest, ABundleAboveTheCapIsRefused)
+{
+    std::vector<PresetData> presets{UserPreset("Lead 1")};
+    ASSERT_TRUE(Export(Bundle(), presets));
+    fs::resize_file(Bundle(), kMaxBundleBytes + 1); // sparse: nothing is written
+    logtest::ConfiguredLog log(presettest::kPresetLogConf);
+    std::vector<PresetData> imported;
+    EXPECT_FALSE(Import(Bundle(), imported));
+    EXPECT_TRUE(imported.empty());
+    EXPECT_TRUE(HasLine(log.Text(), "bundle too large to import")) << log.Text();
+}
+
 TEST(PresetBundleStreams, ReadStreamToString)
 {
     std::istringstream empty("");

@@ -246,7 +246,7 @@ void BrowserToolbarPreset::ImportChosenFile(const std::string& path)
             [manager](PresetData& preset, std::vector<FileToImport>& files) {
                 manager->ImportPresetSamples(preset, files, true);
             },
-            fs::u8path(manager->GetTempFolderPath()) / "bundle_files");
+            fs::u8path(manager->GetBundleFilesFolder()));
         if (!read || !HasSafeNames(presets))
         {
             VLOG("preset", kLogError, failed, read ? " : a bank or preset name is not a file name" : "");

@@ -4,10 +4,12 @@
 
 #include "basictools/Resources.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST2/Vst2Streams.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/ComponentRemoteHost.h"
 #include "wrapperlib/src/VST3/HostProcessData.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
@@ -19,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +95,8 @@ protected:
         if (!fs::exists(fs::path(DEMOENGINE_DIR) / "demoengine.so", error))
             return;
         sResources = Testing::ProductContent::Folder().string();
+        // The instrument's samples folder is taken only when it exists.
+        fs::create_directories(Testing::ProductContent::Root() / "data/Veloran/Samples/Corvane DORER", error);
     }
 
     void SetUp() override
@@ -183,6 +189,82 @@ TEST_F(ComponentMappingTest, PresetSamplesGoThroughTheInstrumentsDescription)
     mComponent->ImportPresetSamples(preset, files, false);
     for (const JuceVeloranLib::FileToImport& file : files)
         EXPECT_EQ(file.mPath.generic_string().find(".."), std::string::npos) << file.mPath;
+}
+
+// A bundle carrying the preset's sample and a file no sample claims, imported
+// from the console of a host whose working folder is the user's home, and
+// then through the browser's import over a different file of the same name.
+TEST_F(ComponentMappingTest, BundleSamplesGoToTheSamplesFolderAndNothingElseLeavesIt)
+{
+    namespace fs = std::filesystem;
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    auto write = [](const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    SampleExportDescription description;
+    ASSERT_TRUE(mComponent->GetSampleExportData(kInstrumentId, description));
+    ASSERT_FALSE(description.mSampleParams.empty());
+    const fs::path samples = description.mSamplesFolder;
+    const std::string place = "User/Breath/MyPack/Carried.wav";
+    std::error_code ignored;
+    fs::remove(samples / place, ignored);
+
+    char pattern[] = "/tmp/veloran_console_home_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path home = pattern;
+    write(home / "src/Carried.wav", "RIFF carried");
+    write(home / "src/x.desktop", "[Desktop Entry]");
+    JuceVeloranLib::PresetData preset;
+    preset.mId.mInstrumentIndex = static_cast<std::int32_t>(kInstrumentId);
+    preset.mId.mPackName = "MyPack";
+    preset.mId.mName = "Carrier";
+    JuceVeloranLib::ISamplesManager::AudioSample sample(place);
+    sample.mIndexer = 0;
+    sample.mFolderNode = 0;
+    preset.mStringValues[description.mSampleParams.front()] = JuceVeloranLib::SaveAudioSample(sample);
+    std::vector<JuceVeloranLib::PresetData> presets{preset};
+    const fs::path bundle = home / "src/carrier.bundle";
+    ASSERT_TRUE(JuceVeloranLib::Export(bundle, presets, [&](auto&, std::vector<JuceVeloranLib::FileToExport>& files) {
+        files.push_back({home / "src/Carried.wav", place, {}});
+        files.push_back({home / "src/x.desktop", ".config/autostart/x.desktop", {}});
+    }));
+
+    const fs::path before = fs::current_path();
+    fs::current_path(home);
+    ComponentRemoteHost console(*mComponent);
+    std::vector<std::string> names;
+    const bool imported = console.ImportPresetBundle(bundle.string(), names);
+    fs::current_path(before);
+    EXPECT_TRUE(imported);
+    EXPECT_EQ(names, std::vector<std::string>{"Carrier"});
+    EXPECT_EQ(read(samples / place), "RIFF carried");
+    EXPECT_FALSE(fs::exists(home / ".config", ignored));
+
+    // The user's own file of that name stays; the carried one takes a new name
+    // and the imported preset names it.
+    write(samples / place, "the user's own");
+    std::vector<JuceVeloranLib::PresetData> again;
+    PresetManager* manager = mComponent->GetPresetManager();
+    EXPECT_TRUE(JuceVeloranLib::Import(
+        bundle, again,
+        [manager](JuceVeloranLib::PresetData& p, std::vector<JuceVeloranLib::FileToImport>& files) {
+            manager->ImportPresetSamples(p, files, true);
+        },
+        manager->GetBundleFilesFolder()));
+    EXPECT_EQ(read(samples / place), "the user's own");
+    EXPECT_EQ(read(samples / "User/Breath/MyPack/Carried_1.wav"), "RIFF carried");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(JuceVeloranLib::LoadAudioSample(again.front().mStringValues[description.mSampleParams.front()]).GetPath(),
+              "User/Breath/MyPack/Carried_1.wav");
+    fs::remove(samples / place, ignored);
+    fs::remove(samples / "User/Breath/MyPack/Carried_1.wav", ignored);
+    fs::remove_all(home, ignored);
 }
 
 TEST_F(ComponentMappingTest, MacroEditsMoveTheirDestinations)
