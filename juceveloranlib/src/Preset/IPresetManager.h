@@ -363,10 +363,12 @@ public:
     // Writes the preset under the presets root (a playlist's copy over its
     // playlist row) and lists it in the database; false (logged) when the
     // file could not be written, and then nothing reaches the database.
-    bool SavePresetFileAndUpdatePresetList(const PresetData& preset, std::uint32_t part, bool keepVersions,
-                                           bool update);
-    // Saves imported presets into one pack under names the database does not
-    // know yet; the names taken stay in the list.
+    // Without `replace` an existing preset file is never replaced.
+    bool SavePresetFileAndUpdatePresetList(const PresetData& preset, std::uint32_t part, bool keepVersions, bool update,
+                                           bool replace = true);
+    // Saves imported presets into one pack under names that neither the
+    // database nor the disk knows yet, never over an existing file; the names
+    // taken stay in the list.
     void AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions);
     // A bundle of the presets, the edited one carrying the current sound.
     bool ExportPresets(const std::wstring& path, std::vector<PresetData>& presets);

@@ -231,10 +231,11 @@ struct PresetData
     static bool ReadPresetFile(const std::string& path, PresetData& preset, unsigned flags);
     static bool ReadPresetId(const std::string& path, PresetDataId& id, unsigned flags);
     // Writes beside the path, verifies by reading back, then replaces the
-    // old file: on failure the old file is left as it was.
-    static bool WritePresetFile(const std::string& path, PresetData& preset);
+    // old file: on failure the old file is left as it was. Without `replace`
+    // an existing file is never replaced (false).
+    static bool WritePresetFile(const std::string& path, PresetData& preset, bool replace = true);
     // folder/Factory|User/pack/name; name and pack must be single file names.
-    bool SaveToFile(const std::string& folder);
+    bool SaveToFile(const std::string& folder, bool replace = true);
     bool SaveToFileFromFullPath(const std::string& path);
     // Renames name and pack to the file's name and folder, in the file (by a
     // verified replace) and in `id`. Throws when the file cannot be rewritten.

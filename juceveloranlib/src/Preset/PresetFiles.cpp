@@ -124,15 +124,25 @@ public:
         return true;
     }
 
-    bool CommitTo(const std::string& target)
+    bool CommitTo(const std::string& target, bool replace)
     {
         if (InjectedFault(PresetWriteStage::Rename))
         {
             mError = "rename refused";
             return false;
         }
-        if (::rename(mPath.c_str(), target.c_str()) != 0)
-            return Fail();
+        if (replace)
+        {
+            if (::rename(mPath.c_str(), target.c_str()) != 0)
+                return Fail();
+        }
+        else
+        {
+            // A hard link never replaces a file that appeared meanwhile.
+            if (::link(mPath.c_str(), target.c_str()) != 0)
+                return Fail();
+            ::unlink(mPath.c_str());
+        }
         mCommitted = true;
         // Make the new directory entry durable too; a failure here loses nothing.
         const std::string folder = fs::path(target).parent_path().string();
@@ -169,7 +179,7 @@ private:
 // Writes the preset into a temporary file beside path, reads that back and
 // compares, and only then renames it over path: a failure at any point
 // leaves whatever was at path before.
-bool ReplacePresetFile(const std::string& path, PresetData& preset)
+bool ReplacePresetFile(const std::string& path, PresetData& preset, bool replace)
 {
     TemporaryFile temporary(path);
     if (!temporary.IsOpen())
@@ -230,7 +240,7 @@ bool ReplacePresetFile(const std::string& path, PresetData& preset)
         return false;
     }
 
-    if (!temporary.CommitTo(path))
+    if (!temporary.CommitTo(path, replace))
     {
         VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "Failed to write data to ",
              Quoted(path), " with error : ", temporary.Error());
@@ -553,7 +563,7 @@ bool WritePresetInfoFile(const std::string& presetPath, const PresetDataId& id)
         ReadPresetDataFactoryModifiedFromArchive(readBack, in);
         if (readBack.mFavorite != record.mFavorite || InjectedFault(PresetWriteStage::Verify))
             return false;
-        return temporary.CommitTo(sidePath);
+        return temporary.CommitTo(sidePath, true);
     }
     catch (const std::exception&)
     {
@@ -649,7 +659,7 @@ bool PresetData::ReadPresetId(const std::string& path, PresetDataId& id, unsigne
     }
 }
 
-bool PresetData::WritePresetFile(const std::string& path, PresetData& preset)
+bool PresetData::WritePresetFile(const std::string& path, PresetData& preset, bool replace)
 {
     if (path.find('\0') != std::string::npos)
     {
@@ -658,8 +668,16 @@ bool PresetData::WritePresetFile(const std::string& path, PresetData& preset)
         return false;
     }
     if (PathExists(path))
+    {
+        if (!replace)
+        {
+            VLOG(kPresetChannel, kLogError, VELORAN_PRESET_LOCATION("WritePresetFile"), "Failed to write data to ",
+                 Quoted(path), " with error : another file of that name exists and is kept");
+            return false;
+        }
         VLOG(kPresetChannel, kLogInfo, VELORAN_PRESET_LOCATION("WritePresetFile"),
              "Writing preset to a file that already exists.", Quoted(path));
+    }
     std::string error;
     if (!CreateParentFolders(path, error))
     {
@@ -667,10 +685,10 @@ bool PresetData::WritePresetFile(const std::string& path, PresetData& preset)
              Quoted(path), " with error : ", error);
         return false;
     }
-    return ReplacePresetFile(path, preset);
+    return ReplacePresetFile(path, preset, replace);
 }
 
-bool PresetData::SaveToFile(const std::string& folder)
+bool PresetData::SaveToFile(const std::string& folder, bool replace)
 {
     if (mId.mName.empty() || mId.mPackName.empty())
     {
@@ -687,7 +705,7 @@ bool PresetData::SaveToFile(const std::string& folder)
              "can not save a preset whose name or pack is not a valid file name : ", mId.ToDebugString());
         return false;
     }
-    return WritePresetFile(path, *this);
+    return WritePresetFile(path, *this, replace);
 }
 
 bool PresetData::SaveToFileFromFullPath(const std::string& path)
@@ -725,7 +743,7 @@ void PresetData::CheckPresetDataAgainstFileSystem(const std::string& path, Prese
         preset.mId.mPackName = folderName;
     // The rename is written through the same verified replace as a save; the
     // reader reports the preset as invalid when it fails.
-    if (!ReplacePresetFile(path, preset))
+    if (!ReplacePresetFile(path, preset, true))
         throw std::runtime_error("could not rewrite preset " + path);
     id.mName = preset.mId.mName;
     id.mPackName = preset.mId.mPackName;

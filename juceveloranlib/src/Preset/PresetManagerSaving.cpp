@@ -24,6 +24,8 @@ namespace Veloran::JuceVeloranLib
 {
 namespace
 {
+// Names tried for one imported preset when files keep appearing under them.
+constexpr int kMaxImportAttempts = 16;
 using PresetDetail::kPresetChannel;
 
 std::string WithoutTrailingSlashes(std::string path)
@@ -242,7 +244,7 @@ bool IPresetManager::Save(const PresetData& target, std::uint32_t part, bool upd
 }
 
 bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset, std::uint32_t part, bool keepVersions,
-                                                       bool update)
+                                                       bool update, bool replace)
 {
     PresetData copy = preset;
     copy.mId.mFactory = IsSoundDesignMode();
@@ -274,7 +276,7 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset,
     else
     {
         const std::string folder = Join(GetPresetsRoot(), InstrumentFolderName(copy.mId.mInstrumentIndex));
-        saved = copy.SaveToFile(folder);
+        saved = copy.SaveToFile(folder, replace);
         if (saved && mBrowserController)
             mBrowserController->AddPresetToDataBase(copy.mId, copy.mId.GetPresetFilePath(folder, copy.mId.mFactory),
                                                     false, true);
@@ -318,27 +320,45 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
             pack = candidate;
         }
     }
+    // A file on the disk counts as well as a listed row: hidden rows and files
+    // the database does not know are never replaced.
+    auto onDisk = [this](const PresetDataId& id, const std::string& name) {
+        PresetDataId candidate = id;
+        candidate.mName = name;
+        candidate.mFactory = IsSoundDesignMode();
+        const std::string folder = Join(GetPresetsRoot(), InstrumentFolderName(candidate.mInstrumentIndex));
+        std::error_code error;
+        return fs::exists(fs::symlink_status(candidate.GetPresetFilePath(folder, candidate.mFactory), error));
+    };
     for (PresetData& preset : presets)
     {
         preset.mId.mPackName = pack;
-        if (browser && browser->CountPresetsNamed(preset.mId, true))
-        {
-            const std::string name = preset.mId.mName;
-            std::string candidate = StripNumericSuffix(name);
-            for (int n = 1; browser->PresetNameExists(candidate); ++n)
-                candidate = name + "_" + std::to_string(n);
-            preset.mId.mName = candidate;
-        }
+        const std::string name = preset.mId.mName;
+        bool taken = (browser && browser->CountPresetsNamed(preset.mId, true)) || onDisk(preset.mId, name);
         preset.mId.mFactory = false;
-        SetListUpdateSuppressed(true);
         bool saved = false;
-        try
+        // A file that appears between the choice and the write takes the next name.
+        for (int attempt = 0; attempt < kMaxImportAttempts && !saved; ++attempt)
         {
-            saved = SavePresetFileAndUpdatePresetList(preset, 0, keepVersions, false);
-        }
-        catch (const std::exception& error)
-        {
-            VLOG(kPresetChannel, kLogError, "Import : ", error.what());
+            if (taken)
+            {
+                std::string candidate = StripNumericSuffix(name);
+                for (int n = 1; (browser && browser->PresetNameExists(candidate)) || onDisk(preset.mId, candidate); ++n)
+                    candidate = name + "_" + std::to_string(n);
+                preset.mId.mName = candidate;
+            }
+            SetListUpdateSuppressed(true);
+            try
+            {
+                saved = SavePresetFileAndUpdatePresetList(preset, 0, keepVersions, false, false);
+            }
+            catch (const std::exception& error)
+            {
+                VLOG(kPresetChannel, kLogError, "Import : ", error.what());
+            }
+            if (saved || !onDisk(preset.mId, preset.mId.mName))
+                break;
+            taken = true;
         }
         if (!saved)
             VLOG(kPresetChannel, kLogError, SourceBaseName(__FILE__), ":", __LINE__,

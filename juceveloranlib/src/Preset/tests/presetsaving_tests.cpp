@@ -317,6 +317,27 @@ TEST_F(PresetSavingTest, ImportTakesFreePackAndPresetNames)
     }
 }
 
+// A preset file the list does not show (a hidden row, or one the database
+// does not know) is never replaced by an imported preset of that name.
+TEST_F(PresetSavingTest, ImportNeverReplacesAPresetFileTheListDoesNotShow)
+{
+    const std::string existing = InstrumentFolder() + "/User/Dorer/Lead 1";
+    logtest::WriteFile(existing, "the user's own");
+    logtest::WriteFile(existing + "_1", "the user's other");
+    std::vector<PresetData> presets{mDemo};
+    mManager.AddPresetsToDataBase(presets, true);
+    EXPECT_EQ(logtest::ReadFile(existing), "the user's own");
+    EXPECT_EQ(logtest::ReadFile(existing + "_1"), "the user's other");
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets.front().mId.mName, "Lead 1_2");
+    PresetData read;
+    EXPECT_TRUE(PresetData::ReadPresetFile(existing + "_2", read, 0));
+
+    // Saved without replacing: a file in the way is kept and the save fails.
+    EXPECT_FALSE(mManager.SavePresetFileAndUpdatePresetList(mDemo, 0, true, false, false));
+    EXPECT_EQ(logtest::ReadFile(existing), "the user's own");
+}
+
 TEST_F(PresetSavingTest, ImportRefusesNamesThatLeaveThePresetsFolder)
 {
     logtest::ConfiguredLog log(presettest::kPresetLogConf);
