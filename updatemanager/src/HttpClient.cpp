@@ -13,6 +13,7 @@
 #include <Poco/URI.h>
 #include <boost/property_tree/json_parser.hpp>
 
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -98,7 +99,8 @@ std::int64_t ContentRangeStart(const std::string& value)
         return -1;
     const std::size_t dash = value.find('-', pos);
     std::uint64_t start = 0;
-    if (dash == std::string::npos || !ParseUnsigned64(std::string_view(value).substr(pos, dash - pos), start))
+    if (dash == std::string::npos || !ParseUnsigned64(std::string_view(value).substr(pos, dash - pos), start) ||
+        start > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
         return -1;
     return static_cast<std::int64_t>(start);
 }

@@ -273,6 +273,33 @@ TEST_F(HttpTest, CredentialsAndHeadersAndPasswordsNeverLogged)
     EXPECT_FALSE(mLog.Contains("s3cret"));
 }
 
+TEST(HttpHeadersTest, ContentRangeStartIsANonNegativeOffsetOrMinusOne)
+{
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {"bytes 100-199/1000", 100},
+        {"bytes 0-0/1", 0},
+        {"bytes */1000", -1},
+        {"bytes 12", -1},
+        {"", -1},
+        {"bytes 9223372036854775807-9223372036854775807/*", 9223372036854775807},
+        // Above the largest offset: no wrap to a negative number.
+        {"bytes 10090091001009009100-1/2", -1},
+        {"bytes 99999999999999999999999-1/2", -1},
+    };
+    for (const auto& [value, start] : cases)
+        EXPECT_EQ(ContentRangeStart(value), start) << value;
+}
+
+TEST(HttpHeadersTest, ContentDispositionExtension)
+{
+    EXPECT_EQ(ContentDispositionExtension("attachment; filename=\"Setup-2.0.zip\""), ".zip");
+    EXPECT_EQ(ContentDispositionExtension("attachment; filename=setup.sh"), ".sh");
+    EXPECT_EQ(ContentDispositionExtension("attachment; filename=noext"), std::nullopt);
+    EXPECT_EQ(ContentDispositionExtension("inline"), std::nullopt);
+    // A name with a dot but no plain extension says so.
+    EXPECT_EQ(ContentDispositionExtension("attachment; filename=\"a.b/c\""), "");
+}
+
 TEST_F(HttpTest, SessionIsKeptForTheSameSchemeHostAndPort)
 {
     StandInServer server;
