@@ -16,17 +16,32 @@
 
 namespace
 {
-const std::string& SoundPath()
+// The file each input is written to, removed when the fuzzer ends.
+class ScratchFile
 {
-    static const std::string path = [] {
+public:
+    ScratchFile()
+    {
         char pattern[] = "/tmp/veloran_fuzz_soundfile_XXXXXX";
         const int fd = ::mkstemp(pattern);
         if (fd < 0)
             std::abort();
         ::close(fd);
-        return std::string(pattern);
-    }();
-    return path;
+        mPath = pattern;
+    }
+    ~ScratchFile() { ::unlink(mPath.c_str()); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+const std::string& SoundPath()
+{
+    static const ScratchFile file;
+    return file.Path();
 }
 } // namespace
 

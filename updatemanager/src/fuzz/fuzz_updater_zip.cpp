@@ -20,6 +20,30 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// A fresh folder for the run, removed when the fuzzer ends.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const std::string& name)
+    {
+        std::string pattern = (fs::temp_directory_path() / (name + "_XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        mPath = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(mPath, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& Path() const { return mPath; }
+
+private:
+    fs::path mPath;
+};
+
 bool IsBelow(const fs::path& path, const fs::path& root)
 {
     const fs::path relative = path.lexically_normal().lexically_relative(root.lexically_normal());
@@ -44,12 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     CheckName(bytes.substr(0, bytes.find('\n')));
 
-    static const fs::path base = [] {
-        std::string pattern = (fs::temp_directory_path() / "fuzz_updater_zip_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        return fs::path(pattern);
-    }();
+    static const ScratchFolder scratch("fuzz_updater_zip");
+    const fs::path& base = scratch.Path();
     std::error_code ignored;
     fs::remove_all(base / "out", ignored);
     fs::create_directories(base / "out/inside");

@@ -22,6 +22,30 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// A fresh folder for the run, removed when the fuzzer ends.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const std::string& name)
+    {
+        std::string pattern = (fs::temp_directory_path() / (name + "_XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        mPath = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(mPath, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& Path() const { return mPath; }
+
+private:
+    fs::path mPath;
+};
+
 bool IsBelow(const fs::path& path, const fs::path& root)
 {
     const fs::path relative = path.lexically_normal().lexically_relative(root.lexically_normal());
@@ -32,12 +56,8 @@ bool IsBelow(const fs::path& path, const fs::path& root)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    static const fs::path base = [] {
-        std::string pattern = (fs::temp_directory_path() / "fuzz_preset_bundle_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        return fs::path(pattern);
-    }();
+    static const ScratchFolder scratch("fuzz_preset_bundle");
+    const fs::path& base = scratch.Path();
     const fs::path files = base / "files";
     std::error_code ignored;
     fs::remove_all(files, ignored);
