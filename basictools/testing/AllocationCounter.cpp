@@ -20,12 +20,16 @@ namespace
 {
 std::atomic<bool> gCountAllocations{false};
 std::atomic<long> gAllocations{0};
+std::atomic<long long> gAllocatedBytes{0};
 
 #ifdef VELORAN_COUNT_THROUGH_SANITIZER_HOOK
-void CountBlock(const volatile void*, std::size_t)
+void CountBlock(const volatile void*, std::size_t size)
 {
     if (gCountAllocations.load(std::memory_order_relaxed))
+    {
         gAllocations.fetch_add(1, std::memory_order_relaxed);
+        gAllocatedBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    }
 }
 void FreeBlock(const volatile void*) {}
 [[maybe_unused]] const int kHookInstalled = __sanitizer_install_malloc_and_free_hooks(&CountBlock, &FreeBlock);
@@ -35,7 +39,10 @@ void FreeBlock(const volatile void*) {}
 void* Allocate(std::size_t size, std::size_t alignment)
 {
     if (gCountAllocations.load(std::memory_order_relaxed))
+    {
         gAllocations.fetch_add(1, std::memory_order_relaxed);
+        gAllocatedBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    }
     if (size == 0)
         size = 1;
     void* p = nullptr;
@@ -156,6 +163,7 @@ namespace Veloran::Testing
 void StartCountingAllocations()
 {
     gAllocations.store(0, std::memory_order_relaxed);
+    gAllocatedBytes.store(0, std::memory_order_relaxed);
     gCountAllocations.store(true, std::memory_order_relaxed);
 }
 
@@ -163,5 +171,10 @@ long StopCountingAllocations()
 {
     gCountAllocations.store(false, std::memory_order_relaxed);
     return gAllocations.load(std::memory_order_relaxed);
+}
+
+long long CountedAllocationBytes()
+{
+    return gAllocatedBytes.load(std::memory_order_relaxed);
 }
 } // namespace Veloran::Testing

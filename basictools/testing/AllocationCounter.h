@@ -9,6 +9,8 @@ namespace Veloran::Testing
 void StartCountingAllocations();
 // Stops counting and answers the number of allocations since the start.
 long StopCountingAllocations();
+// The bytes those allocations asked for (read after the stop).
+long long CountedAllocationBytes();
 
 class ScopedAllocationCount
 {

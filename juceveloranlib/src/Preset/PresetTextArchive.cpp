@@ -288,6 +288,10 @@ void PresetTextIArchive::load(std::string& s, std::size_t length)
     }
     ++mConsumed;
     s.clear();
+    // A length the input was checked to hold is taken in one block; with an
+    // input of unknown size the text grows as it arrives.
+    if (mInputSize >= 0)
+        s.reserve(length);
     std::size_t left = length;
     while (left > 0)
     {

@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace Veloran::JuceVeloranLib
@@ -781,8 +781,7 @@ void SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset
             entry->mPath = GenericText(r);
         }
         // Something is already at o.
-        std::istringstream content(entry->mContent);
-        if (IsRegularFile(o) && IsSameFileContent(o, content, entry->mContent.size()))
+        if (IsRegularFile(o) && IsSameFileContent(o, entry->mContent))
         {
             entries.erase(entry);
             continue;
@@ -794,8 +793,7 @@ void SamplesManager::ImportSamplesFromArchive(JuceVeloranLib::PresetData& preset
             const bfs::path numbered = MakeNumberedPath(o, n);
             if (!Exists(numbered))
                 break;
-            std::istringstream again(entry->mContent);
-            if (IsRegularFile(numbered) && IsSameFileContent(numbered, again, entry->mContent.size()))
+            if (IsRegularFile(numbered) && IsSameFileContent(numbered, entry->mContent))
             {
                 identical = true;
                 break;
@@ -886,16 +884,25 @@ boost::filesystem::path MakeNumberedPath(const boost::filesystem::path& path, in
     return result;
 }
 
-bool IsSameFileContent(const boost::filesystem::path& file, std::istream& stream, std::uint64_t size)
+bool IsSameFileContent(const boost::filesystem::path& file, const std::string& content)
 {
     boost::system::error_code error;
     const std::uintmax_t onDisk = bfs::file_size(file, error);
-    if (error || onDisk != size)
+    if (error || onDisk != content.size())
         return false;
     std::ifstream in(file.string(), std::ios::binary);
     if (!in)
         return false;
-    return ComputeStreamMD5(stream) == ComputeStreamMD5(in);
+    char block[8192];
+    for (std::size_t done = 0; done < content.size();)
+    {
+        const std::size_t ask = std::min(sizeof block, content.size() - done);
+        in.read(block, static_cast<std::streamsize>(ask));
+        if (static_cast<std::size_t>(in.gcount()) != ask || std::memcmp(block, content.data() + done, ask) != 0)
+            return false;
+        done += ask;
+    }
+    return true;
 }
 
 std::string ComputeStreamMD5(std::istream& stream)

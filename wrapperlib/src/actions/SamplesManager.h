@@ -160,8 +160,8 @@ private:
 
 // "Kick.wav" with 2 gives "Kick_2.wav"; a name without extension just gets the suffix.
 boost::filesystem::path MakeNumberedPath(const boost::filesystem::path& path, int n);
-// Same size and same MD5 digest as the stream's content.
-bool IsSameFileContent(const boost::filesystem::path& file, std::istream& stream, std::uint64_t size);
+// The file holds exactly these bytes; read in blocks, the content is not copied.
+bool IsSameFileContent(const boost::filesystem::path& file, const std::string& content);
 // Lower-case hexadecimal MD5 of what the stream holds, read in 8192-byte blocks.
 std::string ComputeStreamMD5(std::istream& stream);
 } // namespace Veloran::WrapperLib

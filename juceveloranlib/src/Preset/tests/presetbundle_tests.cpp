@@ -2,6 +2,7 @@
 // a ZIP and back, the order and naming rules of the entries, and bundles
 // whose content or carried file paths try to do harm.
 
+#include "basictools/testing/AllocationCounter.h"
 #include "juceveloranlib/src/Preset/PresetArchive.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
 #include "juceveloranlib/src/Preset/tests/PresetTestSupport.h"
@@ -397,6 +398,35 @@ TEST_F(PresetBundleTest, ABundleAboveTheCapIsRefused)
     EXPECT_FALSE(Import(Bundle(), imported));
     EXPECT_TRUE(imported.empty());
     EXPECT_TRUE(HasLine(log.Text(), "bundle too large to import")) << log.Text();
+}
+
+// A carried file is held twice at most: in the archive read and in the file
+// handed on. Each further copy (of the entry, of its tail, into a stream)
+// would show here as a multiple of its size.
+TEST_F(PresetBundleTest, ImportHoldsACarriedFileTwiceAtMost)
+{
+    constexpr std::size_t kSize = 8u << 20;
+    WriteFile(mDir / "src/long.wav", std::string(kSize, 'w'));
+    std::vector<PresetData> presets{UserPreset("Lead 1")};
+    ASSERT_TRUE(Export(Bundle(), presets, [&](PresetData&, std::vector<FileToExport>& files) {
+        files.push_back({mDir / "src/long.wav", "Samples/long.wav", {}});
+    }));
+    std::vector<PresetData> imported;
+    std::size_t handed = 0;
+    Veloran::Testing::ScopedAllocationCount count;
+    const bool clean = Import(
+        Bundle(), imported,
+        [&handed](PresetData&, std::vector<FileToImport>& files) {
+            for (const FileToImport& file : files)
+                handed += file.mContent.size();
+        },
+        Samples());
+    count.Stop();
+    const long long bytes = Veloran::Testing::CountedAllocationBytes();
+    EXPECT_TRUE(clean);
+    EXPECT_EQ(handed, kSize);
+    EXPECT_EQ(fs::file_size(Samples() / "Samples/long.wav"), kSize);
+    EXPECT_LT(bytes, static_cast<long long>(kSize) * 5 / 2) << bytes << " bytes allocated";
 }
 
 TEST(PresetBundleStreams, ReadStreamToString)

@@ -3,6 +3,7 @@
 // preset's samples.
 
 #include "basictools/CException.h"
+#include "basictools/testing/AllocationCounter.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "wrapperlib/src/actions/SampleExportDescription.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
@@ -893,6 +894,28 @@ TEST_F(SampleBundleTest, ImportWithoutSamplesFolderWritesNothing)
     SamplesManager::ImportSamplesFromArchive(mPreset, entries, mDescription, "", false);
     EXPECT_TRUE(entries.empty());
     EXPECT_EQ(Get("s1"), Record("User/MyPack/x.wav", 0, 0));
+}
+
+// A carried sample is compared with the files in its way as it is, never
+// copied for it: a large one costs no multiple of its size.
+TEST_F(SampleBundleTest, ImportComparesALargeSampleWithoutCopyingIt)
+{
+    constexpr std::size_t kSize = 4u << 20;
+    const std::string data(kSize, 'd');
+    std::string other = data;
+    other.back() = 'o';
+    SamplesFolderFixture::WriteText(Sample("User/MyPack/x.wav"), other);
+    SamplesFolderFixture::WriteText(Sample("User/MyPack/x_1.wav"), data);
+    Put("s1", Record("User/MyPack/x.wav", 0, 0));
+    std::vector<SamplesManager::ArchiveEntry> entries = {{"User/MyPack/x.wav", data}};
+    mDescription.mExportSubfolders = {};
+    Veloran::Testing::ScopedAllocationCount count;
+    SamplesManager::ImportSamplesFromArchive(mPreset, entries, mDescription, "", false);
+    count.Stop();
+    EXPECT_LT(Veloran::Testing::CountedAllocationBytes(), static_cast<long long>(kSize / 4));
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(Get("s1").GetPath(), "User/MyPack/x_1.wav");
+    EXPECT_EQ(SamplesFolderFixture::ReadText(Sample("User/MyPack/x.wav")), other);
 }
 
 TEST(SampleFileHelpers, NumberedPathsAndDigests)
