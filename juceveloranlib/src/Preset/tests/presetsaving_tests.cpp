@@ -338,6 +338,36 @@ TEST_F(PresetSavingTest, ImportNeverReplacesAPresetFileTheListDoesNotShow)
     EXPECT_EQ(logtest::ReadFile(existing), "the user's own");
 }
 
+// The file that a write hook makes appear just before the written preset is
+// put in place, as another program could.
+std::string gAppearing;
+bool CreateBeforeThePlacing(PresetWriteStage stage)
+{
+    if (stage == PresetWriteStage::Rename && !gAppearing.empty())
+    {
+        logtest::WriteFile(gAppearing, "appeared meanwhile");
+        gAppearing.clear();
+    }
+    return false;
+}
+
+// A file that appears between the choice of the name and the write is kept;
+// the imported preset takes the next name.
+TEST_F(PresetSavingTest, ImportKeepsAFileThatAppearsBeforeItsWrite)
+{
+    const std::string target = InstrumentFolder() + "/User/Dorer/Lead 1";
+    gAppearing = target;
+    SetPresetWriteFaultHookForTesting(&CreateBeforeThePlacing);
+    std::vector<PresetData> presets{mDemo};
+    mManager.AddPresetsToDataBase(presets, true);
+    SetPresetWriteFaultHookForTesting(nullptr);
+    EXPECT_EQ(logtest::ReadFile(target), "appeared meanwhile");
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets.front().mId.mName, "Lead 1_1");
+    PresetData read;
+    EXPECT_TRUE(PresetData::ReadPresetFile(target + "_1", read, 0));
+}
+
 TEST_F(PresetSavingTest, ImportRefusesNamesThatLeaveThePresetsFolder)
 {
     logtest::ConfiguredLog log(presettest::kPresetLogConf);
