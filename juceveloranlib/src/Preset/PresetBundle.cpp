@@ -208,7 +208,8 @@ bool ImportAdditionalFile(const FileToImport& file, const fs::path& folder)
     if (fs::exists(status))
     {
         std::string existing;
-        if (fs::is_regular_file(status) && ReadAll(target, existing) && existing == file.mContent)
+        if (fs::is_regular_file(status) && fs::file_size(target, error) == file.mContent.size() && !error &&
+            ReadAll(target, existing) && existing == file.mContent)
             return true; // the same file is already there
         BUNDLE_LOG(kImportName, "Couldn't import additional file: ", shown,
                    " (another file of that name exists and is kept)");
