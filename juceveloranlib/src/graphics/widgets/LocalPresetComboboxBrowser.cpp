@@ -25,6 +25,7 @@ namespace
 constexpr const char* kSource = "LocalPresetComboboxBrowser.cpp";
 constexpr const char* kGlobal = "Global";
 const juce::juce_wchar kDeleteGlyph = 0xE905;
+const juce::juce_wchar kSaveAsGlyph = 0xEA1C;
 
 template <class Kind>
 Kind* FindBelow(juce::Component& root, const std::string& name)
@@ -259,8 +260,8 @@ void LocalPresetComboboxBrowser::mouseDown(const juce::MouseEvent& event)
         context->mDeleteRequested = false;
         if (self == nullptr)
             return;
-        self->OnMenuResult(result, deleteRequested);
-        if (self != nullptr)
+        // A refused load leaves the view as the error pop-up found it.
+        if (self->OnMenuResult(result, deleteRequested) && self != nullptr)
             self->ComboboxView::mouseExit(exitEvent);
     });
 }
@@ -321,32 +322,32 @@ void LocalPresetComboboxBrowser::AddPresetEntry(LocalPresetMenuContext& context,
     context.AddItem(id, label, deletable, current, GetScaleFactor());
 }
 
-void LocalPresetComboboxBrowser::OnMenuResult(int result, bool deleteRequested)
+bool LocalPresetComboboxBrowser::OnMenuResult(int result, bool deleteRequested)
 {
     LocalPresetManager* manager = GetManager();
     if (manager == nullptr || result == 0)
-        return;
+        return true;
     if (result == mSaveId)
     {
         SaveAndSelect(mCurrentName, false);
-        return;
+        return true;
     }
     if (result == mSaveAsId)
     {
         ShowSaveAs();
-        return;
+        return true;
     }
     if (result == mCustomId)
     {
         if (mCustomItemSignal)
             UI::EmitSignal(mCustomItemSignal.get());
-        return;
+        return true;
     }
     const int index = result - 1;
     if (deleteRequested)
     {
         if (mMessagePopup == nullptr)
-            return;
+            return true;
         mMessagePopup->Reset();
         mMessagePopup->SetTitle("Delete Preset");
         mMessagePopup->SetMessage("Are you sure you want to remove this preset ?");
@@ -357,17 +358,18 @@ void LocalPresetComboboxBrowser::OnMenuResult(int result, bool deleteRequested)
             1, "Cancel", [] { return true; }, true, true);
         mMessagePopup->Show();
         mPendingDeletion = index;
-        return;
+        return true;
     }
     if (!manager->LoadPreset(static_cast<std::size_t>(index), static_cast<std::size_t>(std::max(0, mTarget))))
     {
         ShowLastError();
-        return;
+        return false;
     }
     mCurrentIndex = index;
     RefreshDisplayedName(false);
     if (mGlobalSignal)
         UI::EmitSignal(mGlobalSignal.get(), manager->GetPresetName(static_cast<std::size_t>(index)) == kGlobal ? 1 : 0);
+    return true;
 }
 
 void LocalPresetComboboxBrowser::ShowSaveAs()
@@ -375,6 +377,8 @@ void LocalPresetComboboxBrowser::ShowSaveAs()
     if (mSavePopup == nullptr)
         return;
     mSavePopup->SetTitle("Save As");
+    if (auto* icon = dynamic_cast<IPopupButton*>(mSavePopup->GetTitleComponent()))
+        icon->SetPopupIconText(juce::String::charToString(kSaveAsGlyph).toStdString());
     if (auto* entry = dynamic_cast<IPopupTextEntry*>(mSavePopup->GetTextBox()))
     {
         entry->SetEntryText(mCurrentName);
@@ -529,7 +533,8 @@ std::unique_ptr<LocalPresetComboboxBrowserControlled> LocalPresetComboboxBrowser
     if (params.mId == kNoParam || browser->GetParameterController(params.mId).GetParamNbDiscreteValues() <= 0)
         throw CException("Local Preset Combo Browser Controlled: parameter must be discrete.", kSource, __LINE__);
     browser->ReadAttributes(node, context);
-    if (const XmlTools::Attribute* offset = node->first_attribute("target-id-offset"))
+    if (const XmlTools::Attribute* offset =
+            UI::FindAttribute("target-id-offset", node, UI::GetPredefinedStyle(node, context)))
         browser->mTargetOffset = std::atoi(UI::ValueOf(offset).c_str());
     return browser;
 }

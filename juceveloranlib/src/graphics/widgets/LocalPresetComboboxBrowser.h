@@ -90,8 +90,8 @@ public:
     void RefreshDisplayedName(bool targetChanged);
     bool SaveAndSelect(const std::string& name, bool failIfExists);
     // What a choice in the menu does: its id (0: dismissed) and whether the
-    // press fell on a delete mark.
-    void OnMenuResult(int result, bool deleteRequested);
+    // press fell on a delete mark. False after a refused load.
+    bool OnMenuResult(int result, bool deleteRequested);
     bool ConfirmDelete();
 
     LocalPresetManager* GetManager() const;

@@ -211,6 +211,8 @@ struct Editor
 
     ExtrasGenerator mGenerator;
     FakePresetManager mPresets;
+    // A <predefined-styles> element for the next Build, or nothing.
+    std::string mStyles;
     int mWidth;
     int mHeight;
     std::unique_ptr<UI::SmartComponent> mRoot;

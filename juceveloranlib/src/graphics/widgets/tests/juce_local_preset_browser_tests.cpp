@@ -6,6 +6,7 @@
 // follows its parameter.
 
 #include "GraphicsWidgetsTestSupport.h"
+#include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/buttons/MenuRunner.h"
 #include "juceveloranlib/src/buttons/tests/MenuRecorder.h"
@@ -124,7 +125,7 @@ struct BrowserEditor : Editor
     LocalPresetComboboxBrowser* Make(const std::string& browser = kBrowser, const std::string& handler = "Env Browser",
                                      const std::string& attributes = std::string())
     {
-        if (!Build(browser + kPopups, Manager(handler, attributes)))
+        if (!Build(browser + mPopups, Manager(handler, attributes)))
             return nullptr;
         manager = Action<LocalPresetManager>("Env Presets");
         return Find<LocalPresetComboboxBrowser>(handler);
@@ -159,6 +160,7 @@ struct BrowserEditor : Editor
     }
 
     fs::path mScratch;
+    std::string mPopups = kPopups;
     LocalPresetManager* manager = nullptr;
     ButtonsTest::MenuRecorder menus;
 };
@@ -235,6 +237,9 @@ TEST(LocalPresetComboboxBrowser, APressOnTheDeleteMarkAsksBeforeTheFileGoes)
 TEST(LocalPresetComboboxBrowser, SaveAsWritesAUserPresetAndSelectsIt)
 {
     BrowserEditor editor;
+    // A title that is an icon button shows the save glyph.
+    const std::string label = R"(<label title="TextInputPopup Title")";
+    editor.mPopups.replace(editor.mPopups.find(label), label.size(), R"(<icon-button title="TextInputPopup Title")");
     editor.Presets({"Default"}, {});
     LocalPresetComboboxBrowser* browser = editor.Make();
     ASSERT_NE(browser, nullptr) << editor.Error();
@@ -244,6 +249,9 @@ TEST(LocalPresetComboboxBrowser, SaveAsWritesAUserPresetAndSelectsIt)
     auto* popup = editor.Find<JVL::TextInputPopup>("TextInputPopup");
     ASSERT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Save As");
+    auto* titleIcon = dynamic_cast<JVL::Button*>(popup->GetTitleComponent());
+    ASSERT_NE(titleIcon, nullptr);
+    EXPECT_EQ(juce::String::fromUTF8(titleIcon->GetIcon().mText.c_str()), juce::String::charToString(0xEA1C));
     auto* entry = dynamic_cast<JVL::IPopupTextEntry*>(popup->GetTextBox());
     ASSERT_NE(entry, nullptr);
     entry->SetEntryText("Swell");
@@ -320,9 +328,12 @@ TEST(LocalPresetComboboxBrowser, TheControlledVariantTakesItsTargetFromItsParame
 {
     BrowserEditor editor;
     editor.Presets({"Default"}, {});
+    // The offset may come from the element's style.
+    editor.mStyles =
+        R"(<predefined-styles><predefined-style title="offset2" target-id-offset="2"/></predefined-styles>)";
     const std::string browser =
         R"(<localpresetcombobrowser_controlled title="Env Browser" x="10" y="10" w="200" h="26" param="Target"
-           target-id-offset="2" show-preset-name="1")" +
+           predefined-style="offset2" show-preset-name="1")" +
         kFont + "/>";
     auto* view = dynamic_cast<LocalPresetComboboxBrowserControlled*>(editor.Make(browser));
     ASSERT_NE(view, nullptr) << editor.Error();

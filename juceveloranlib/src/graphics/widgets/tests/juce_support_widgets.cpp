@@ -37,8 +37,8 @@ bool Editor::Build(const std::string& components, const std::string& actions)
 {
     mRoot->setSize(mWidth, mHeight);
     const std::string size = "w=\"" + std::to_string(mWidth) + "\" h=\"" + std::to_string(mHeight) + "\"";
-    const std::string xml = "<rootnode>\n<resolutions><resolution name=\"100%\" " + size +
-                            "/></resolutions>\n<components x=\"0\" y=\"0\" " + size + ">\n" + components +
+    const std::string xml = "<rootnode>\n<resolutions><resolution name=\"100%\" " + size + "/></resolutions>\n" +
+                            mStyles + "\n<components x=\"0\" y=\"0\" " + size + ">\n" + components +
                             "</components>\n<actions>\n" + actions + "</actions>\n</rootnode>\n";
     const std::string path = mFolder + "gui.xml";
     std::ofstream(path, std::ios::binary) << xml;
