@@ -6,18 +6,23 @@
 #include "basictools/Timing.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetBundle.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
+#include "juceveloranlib/src/SoundDesignManager/PresetChecks.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/IPresetManagerHost.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
+#include "wrapperlib/src/actions/SampleExportDescription.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace Veloran::WrapperLib
@@ -484,6 +489,68 @@ bool PresetManager::GetProductResources(nlohmann::json& out, std::int32_t instru
         return false;
     // The software center numbers its products after the product table's rows.
     return mComponent->GetResources(out, instrumentIndex);
+}
+
+void PresetManager::CheckPresetSamples(JuceVeloranLib::PresetCheckReport& report,
+                                       const JuceVeloranLib::PresetData& preset, std::int32_t presetIndex)
+{
+    // The instruments whose presets refer to sample files.
+    static constexpr std::int32_t kSampleInstruments[] = {15, 22, 26, 34, 35, 52, 53, 60, 67,
+                                                          69, 71, 75, 77, 78, 82, 84, 86};
+    const std::int32_t instrument = preset.mId.mInstrumentIndex;
+    if (std::find(std::begin(kSampleInstruments), std::end(kSampleInstruments), instrument) ==
+        std::end(kSampleInstruments))
+        return;
+    const std::string instrumentName = JuceVeloranLib::GetInstrumentName(static_cast<std::uint32_t>(instrument), true);
+    auto described = mSampleParamsByInstrument.find(instrument);
+    if (described == mSampleParamsByInstrument.end())
+    {
+        const std::string fileName = instrumentName + "_actions.xml";
+        Resources& resources = *CSingleton<Resources>::GetInstance();
+        resources.EnsureInitialized();
+        std::string folder;
+        if (!resources.FindFile(fileName, folder, false))
+        {
+            VLOG(kChannel, kLogError, "Samples check : couldn't find the file ", fileName);
+            return;
+        }
+        const std::string path = folder + fileName;
+        std::unique_ptr<XmlTools::XmlFileDocument> document;
+        // A malformed file throws to the caller; nothing is kept of it.
+        if (!XmlTools::LoadDocument(path, document))
+        {
+            VLOG(kChannel, kLogError, "Samples check : couldn't read the file ", path);
+            return;
+        }
+        const XmlTools::Node* root = document->mDocument.first_node("rootnode");
+        if (root == nullptr)
+        {
+            VLOG(kChannel, kLogError, "Samples check : couldn't find the node rootnode in the file ", path);
+            return;
+        }
+        ActionParsingContext context;
+        context.mResourcesFolder = resources.GetResourcesFolder();
+        std::optional<SampleExportDescription> description;
+        SampleExportHelper::ReadExportDescription(description, root, context, static_cast<std::uint32_t>(instrument));
+        if (!description)
+        {
+            VLOG(kChannel, kLogError, "Samples check : couldn't find the node samplesmanager in the file ", path);
+            return;
+        }
+        described = mSampleParamsByInstrument.emplace(instrument, description->mSampleParams).first;
+    }
+    const std::filesystem::path samplesFolder = JuceVeloranLib::ResolveSamplesFolder(instrumentName);
+    for (const std::string& name : described->second)
+    {
+        const auto stored = preset.mStringValues.find(name);
+        if (stored == preset.mStringValues.end())
+            continue;
+        const std::string samplePath = JuceVeloranLib::LoadAudioSample(stored->second).GetPath();
+        const std::string joined = (samplesFolder / samplePath).string();
+        if (!joined.empty())
+            JuceVeloranLib::SoundDesignManager::CheckPresetSample(
+                report, preset, presetIndex, joined, std::filesystem::path(samplePath).filename().string());
+    }
 }
 
 // ---------------------------------------------------------------- modes and browser

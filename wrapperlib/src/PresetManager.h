@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Veloran::WrapperLib
@@ -88,6 +89,8 @@ public:
                               bool flag) override;
     void ImportPresetSamples(JuceVeloranLib::PresetData& preset, std::vector<JuceVeloranLib::FileToImport>& files,
                              bool flag) override;
+    void CheckPresetSamples(JuceVeloranLib::PresetCheckReport& report, const JuceVeloranLib::PresetData& preset,
+                            std::int32_t presetIndex) override;
     JuceVeloranLib::IUndoSystem* GetUndoSystem() override;
     JuceVeloranLib::IUndoSystemGetter* GetUndoSystemGetter() override;
     void BeginPresetChange(std::int32_t part) override;
@@ -125,6 +128,8 @@ private:
     // Held by Load up to its version test and by the completion.
     std::mutex mLoadLock;
     nlohmann::json mStats;
+    // Names of the sample parameters of each instrument checked so far.
+    std::unordered_map<std::int32_t, std::vector<std::string>> mSampleParamsByInstrument;
     // Lets a posted completion find out whether the manager still exists.
     std::shared_ptr<std::atomic<PresetManager*>> mAliveToken;
 };

@@ -6,6 +6,8 @@
 #include "basictools/Resources.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/PresetFiles.h"
+#include "juceveloranlib/src/PresetBrowser/PresetCheckFindings.h"
+#include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/tests/PresetManagerTestSupport.h"
@@ -336,6 +338,46 @@ TEST_F(InstrumentManagerTest, SoundDesignMarkerFile)
     MakeManager();
     EXPECT_FALSE(mManager->IsSoundDesignMode());
     EXPECT_TRUE(mManager->HasSoundDesignModeFile());
+}
+
+TEST_F(InstrumentManagerTest, SampleCheckReportsMissingSampleFiles)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::int32_t mInstrument;
+        bool mWithContent;
+        std::size_t mFindings;
+        const char* mLogLine;
+    };
+    for (const Case& c :
+         {Case{"a missing sample of the instrument", kDemo, true, 1, nullptr},
+          Case{"an instrument without samples", 1, true, 0, nullptr},
+          Case{"no actions file", kDemo, false, 0, "Samples check : couldn't find the file Corvane DORER_actions.xml"}})
+    {
+        CSingleton<Resources>::DestroyInstance();
+        MakeManager();
+        logtest::ConfiguredLog log(kLogConf);
+        CSingleton<Resources>::GetInstance()->SetResourcesFolder(c.mWithContent ? std::string(CONTENT_DIR) + "/"
+                                                                                : mDir / "nothing/");
+        PresetData preset = MakeDemoPreset("Airy", 0.5f);
+        preset.mId.mInstrumentIndex = c.mInstrument;
+        preset.mStringValues["Breath Sample"] =
+            JuceVeloranLib::SaveAudioSample(JuceVeloranLib::ISamplesManager::AudioSample("Breath/Gone.wav"));
+        JuceVeloranLib::PresetCheckReport report;
+        mManager->CheckPresetSamples(report, preset, 7);
+        std::size_t findings = 0;
+        for (const auto& [code, list] : report.mFindings)
+            for (const JuceVeloranLib::PresetCheckFinding& finding : list)
+            {
+                ++findings;
+                EXPECT_EQ(finding.mNumber, 7) << c.mWhat;
+                EXPECT_TRUE(HasLine(finding.mMessage, "Breath/Gone.wav\" not found. ")) << finding.mMessage;
+            }
+        EXPECT_EQ(findings, c.mFindings) << c.mWhat;
+        if (c.mLogLine != nullptr)
+            EXPECT_TRUE(HasLine(log.Text(), c.mLogLine)) << c.mWhat << "\n" << log.Text();
+    }
 }
 
 TEST_F(InstrumentManagerTest, ReservedParameters)
