@@ -674,8 +674,8 @@ std::string RemoteController::SetParam(uint32_t slot, const std::string& name, c
     if (name.empty() || value.empty())
         return "Error: empty argument.\n";
     double number = 0.0;
-    // Every non-finite number is refused: an infinite item index has no meaning.
-    if (!ParseLeadingNumber(value, number) || !std::isfinite(number))
+    // A negative infinity is out of every range below, and says so there.
+    if (!ParseLeadingNumber(value, number) || std::isnan(number) || number == HUGE_VAL)
         return "Error: incorrect value for param " + name + ": " + value + "\n";
     const bool normalized = value.back() == 'n';
     if (normalized && (number < 0.0 || number > 1.0))
