@@ -190,10 +190,6 @@ void UndoSystem::AddChange(std::unique_ptr<UndoableChange> change)
                                                              mInExplicitTransaction ? mNextUndoNewestFirst : true);
         transaction->AddChange(std::move(change));
         mTransactions.push_back(std::move(transaction));
-        if (mTransactions.size() > kMaxTransactions)
-            mTransactions.erase(mTransactions.begin(),
-                                mTransactions.begin() +
-                                    static_cast<std::ptrdiff_t>(mTransactions.size() - kMaxTransactions));
         mCurrentIndex = static_cast<int>(mTransactions.size());
         mForceNewTransaction = false;
         mPendingTransactionName.clear();

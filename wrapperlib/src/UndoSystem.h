@@ -79,9 +79,6 @@ public:
 
     static constexpr float kTransactionWindowNs = 120000000.0f;
     static constexpr float kQuietAfterClearNs = 3000000000.0f;
-    // Oldest transactions are dropped beyond this, so a long session does not
-    // keep every edit (and every preset state) in memory.
-    static constexpr std::size_t kMaxTransactions = 200;
 
     // Without a clock the monotonic system clock is used.
     explicit UndoSystem(Clock clock = {});

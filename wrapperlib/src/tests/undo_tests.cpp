@@ -480,20 +480,23 @@ TEST_F(UndoSystemTest, TransactionNameOutOfRangeIsEmpty)
     EXPECT_EQ(mUndo.GetTransaction(2), nullptr);
 }
 
-TEST_F(UndoSystemTest, HistoryIsBounded)
+// The history keeps every transaction until it is cleared: going back to the
+// start reverts the very first edit of a long session too.
+TEST_F(UndoSystemTest, HistoryKeepsEveryTransaction)
 {
-    for (std::size_t i = 0; i < UndoSystem::kMaxTransactions + 5; ++i)
+    constexpr std::size_t kEdits = 1000;
+    for (std::size_t i = 0; i < kEdits; ++i)
     {
         mClock.Advance(200);
         Edit("K" + std::to_string(i), 1);
     }
-    EXPECT_EQ(mUndo.GetNbTransactions(), UndoSystem::kMaxTransactions);
-    EXPECT_EQ(mUndo.GetCurrentIndex(), static_cast<int>(UndoSystem::kMaxTransactions));
-    // The oldest went first.
-    EXPECT_EQ(mUndo.GetTransactionName(1), "K5 0>1");
+    EXPECT_EQ(mUndo.GetNbTransactions(), kEdits);
+    EXPECT_EQ(mUndo.GetCurrentIndex(), static_cast<int>(kEdits));
+    EXPECT_EQ(mUndo.GetTransactionName(1), "K0 0>1");
     mUndo.GoToTransaction(0);
-    EXPECT_EQ(Value("K5"), 0);
-    EXPECT_EQ(Value("K4"), 1);
+    EXPECT_EQ(mUndo.GetCurrentIndex(), 0);
+    EXPECT_EQ(Value("K0"), 0);
+    EXPECT_EQ(Value("K999"), 0);
 }
 
 // ---------------------------------------------------------------- listeners
