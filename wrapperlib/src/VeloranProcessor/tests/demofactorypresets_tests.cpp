@@ -2,11 +2,14 @@
 // carries the description's parameters and a catalogued classification, and
 // the featured list names exactly the shipped files.
 
+#include "basictools/CSingleton.h"
 #include "basictools/tests/LogTestSupport.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/Preset/PresetData.h"
 #include "juceveloranlib/src/Preset/PresetTaxonomy.h"
 #include "juceveloranlib/src/Preset/PresetTypeTaxonomy.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/VeloranProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/VeloranProcessor/SavedPresetDefaults.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +53,20 @@ std::vector<std::string> ShippedPresets()
 const std::map<std::string, float>& SavedDefaults()
 {
     static const std::map<std::string, float> defaults = [] {
+        // Read from a copy into empty process-wide tables, as in a plug-in
+        // process that starts: the descriptions other tests of this program
+        // left for the same instrument would otherwise be read into, and a
+        // path already read is not read again. The copy stays for the
+        // program's run: it is the resources folder from now on.
+        static logtest::TempDir folder;
+        const std::string name = GetInstrumentName(OwnInstrumentIndex, true) + ".xml";
+        for (const std::string& file : {name, std::string("Corvane DORER_effects.xml")})
+            fs::copy_file(fs::path(CONTENT_DIR) / file, fs::path(folder.Path()) / file);
+        CSingleton<Veloran::WrapperLib::InstrumentParamDescArray>::DestroyInstance();
+        CSingleton<Veloran::WrapperLib::ProcessorDescriptors>::DestroyInstance();
         std::map<std::string, float> values;
         std::string error;
-        EXPECT_TRUE(Veloran::WrapperLib::ReadSavedPresetDefaults(CONTENT_DIR, OwnInstrumentIndex, values, error))
+        EXPECT_TRUE(Veloran::WrapperLib::ReadSavedPresetDefaults(folder.Path(), OwnInstrumentIndex, values, error))
             << error;
         return values;
     }();
