@@ -2,6 +2,7 @@
 
 #include "basictools/Log.h"
 #include "juceveloranlib/src/DebugTools/DebugController.h"
+#include "juceveloranlib/src/DeclarativeUI/Components/SmartComponent.h"
 #include "juceveloranlib/src/DeclarativeUI/Views/IViewControlled.h"
 #include "juceveloranlib/src/PresetBrowser/PresetBrowserController.h"
 #include "juceveloranlib/src/SampleBrowser/ISamplesManager.h"
@@ -18,6 +19,7 @@
 #include "wrapperlib/src/Remote/Editor/RemoteEditor.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -104,6 +106,9 @@ bool PluginEditor::BuildGui()
     LinkSamplesManagers();
     LinkMiniPresetManagers();
     mRoot->EmitGuiLoaded();
+    // The editor takes the keyboard focus once it shows.
+    if (BaseControllerMessageListener* listener = mController.GetMessageListener())
+        listener->startTimer(BaseControllerMessageListener::kTimerKeyboardFocus, 50);
     return built;
 }
 
@@ -308,6 +313,9 @@ void PluginEditor::ForgetView(Steinberg::IPlugView* view)
 void PluginEditor::Release()
 {
     mNksRefresh.reset();
+    // Nothing is left to take the focus.
+    if (BaseControllerMessageListener* listener = mController.GetMessageListener())
+        listener->stopTimer(BaseControllerMessageListener::kTimerKeyboardFocus);
     // The views the browser holds are the GUI's, which goes now.
     if (mRoot != nullptr)
         if (JuceVeloranLib::PresetBrowserController* browser = mController.GetPresetBrowserController())
@@ -332,12 +340,25 @@ IRemoteEditor* PluginEditor::GetMainUIBuilder()
     return mRemoteEditor.get();
 }
 
-bool PluginEditor::GrabKeyboardFocus()
+EditorFocus PluginEditor::GrabKeyboardFocus()
 {
-    if (mView == nullptr || !mView->isShowing())
-        return false;
-    mView->grabKeyboardFocus();
-    return true;
+    if (mRoot == nullptr)
+        return EditorFocus::kNoEditor;
+    for (juce::Component* c = juce::Component::getCurrentlyFocusedComponent(); c != nullptr;
+         c = c->getParentComponent())
+        if (c == mRoot.get())
+            return EditorFocus::kInside;
+    mRoot->grabKeyboardFocus();
+    return EditorFocus::kRequested;
+}
+
+void PluginEditor::FocusFirstStartPopup()
+{
+    if (mRoot == nullptr || mBuilder == nullptr || mView == nullptr)
+        return;
+    if (juce::Component* popup = mBuilder->FindComponent("First Start MessagePopup"))
+        if (popup->isShowing())
+            popup->grabKeyboardFocus();
 }
 
 void PluginEditor::SetResolution(const std::string& resolution)

@@ -39,7 +39,8 @@ public:
     Steinberg::IPlugView* CreateView() override;
     void ForgetView(Steinberg::IPlugView* view) override;
     void Release() override;
-    bool GrabKeyboardFocus() override;
+    EditorFocus GrabKeyboardFocus() override;
+    void FocusFirstStartPopup() override;
     void SetResolution(const std::string& resolution) override;
     void ShowSampleRateWarning() override;
     bool RebuildGui() override;

@@ -385,8 +385,10 @@ public:
     // then published.
     void RefreshSlotStreams(std::uint32_t slot, float sampleRate);
     virtual void ToggleLike();
-    // False when there is no editor to take the keyboard focus.
-    virtual bool GrabEditorKeyboardFocus() { return mEditorHost != nullptr && mEditorHost->GrabKeyboardFocus(); }
+    virtual EditorFocus GrabEditorKeyboardFocus()
+    {
+        return mEditorHost != nullptr ? mEditorHost->GrabKeyboardFocus() : EditorFocus::kNoEditor;
+    }
     // The product's editor; none in the base (no view is offered).
     virtual std::unique_ptr<IEditorHost> CreateEditorHost() { return nullptr; }
     IEditorHost* GetEditorHost() const { return mEditorHost.get(); }

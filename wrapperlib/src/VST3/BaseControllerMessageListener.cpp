@@ -125,16 +125,26 @@ void BaseControllerMessageListener::LoadMonoStereoDefaultPreset(const ParamValue
     }
     if (mComponent->mHostStateReceived)
         return;
-    // The first bank that loads decides; a later bank never overwrites it.
-    bool loaded = false;
+    // Mono and stereo fall back to the factory bank when their own has no
+    // default; mono-to-stereo falls back to the stereo bank and then always
+    // loads the factory bank over it.
     if (choice == 1.0f)
-        loaded = mComponent->LoadDefaultPreset("Mono") || mComponent->LoadDefaultPreset("Factory");
+    {
+        if (!mComponent->LoadDefaultPreset("Mono"))
+            mComponent->LoadDefaultPreset("Factory");
+    }
     else if (choice == 0.5f)
-        loaded = mComponent->LoadDefaultPreset("MonoToStereo") || mComponent->LoadDefaultPreset("Stereo") ||
-                 mComponent->LoadDefaultPreset("Factory");
-    else
-        loaded = mComponent->LoadDefaultPreset("Stereo") || mComponent->LoadDefaultPreset("Factory");
-    (void)loaded;
+    {
+        if (!mComponent->LoadDefaultPreset("MonoToStereo"))
+        {
+            mComponent->LoadDefaultPreset("Stereo");
+            mComponent->LoadDefaultPreset("Factory");
+        }
+    }
+    else if (!mComponent->LoadDefaultPreset("Stereo"))
+    {
+        mComponent->LoadDefaultPreset("Factory");
+    }
     mComponent->SetVariation(choice);
     mComponent->ApplyPendingPresetData(false);
 }
@@ -164,8 +174,9 @@ void BaseControllerMessageListener::timerCallback(int timerId)
             mComponent->TellHostMovedValues();
             break;
         case kTimerKeyboardFocus:
-            // The editor is not built yet: nothing can take the focus.
-            if (!mComponent->GrabEditorKeyboardFocus())
+            // Runs until the focus is inside the editor; without an editor
+            // there is nothing to wait for, and an idle timer would stay.
+            if (mComponent->GrabEditorKeyboardFocus() != EditorFocus::kRequested)
                 stopTimer(kTimerKeyboardFocus);
             break;
         default:

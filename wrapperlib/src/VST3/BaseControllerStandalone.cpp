@@ -71,7 +71,8 @@ void BaseController::OnStandaloneHostMessage(std::int32_t code, const void* data
         break;
     case kStandaloneFocusFirstStartPopup:
         // The first-start popup belongs to the editor; without one there is nothing to focus.
-        GrabEditorKeyboardFocus();
+        if (mEditorHost != nullptr)
+            mEditorHost->FocusFirstStartPopup();
         break;
     default:
         break;

@@ -13,6 +13,14 @@ namespace Veloran::WrapperLib
 {
 class IRemoteEditor;
 
+// Where the keyboard focus is, seen from the editor.
+enum class EditorFocus
+{
+    kNoEditor,  // no root component
+    kInside,    // the root or one of its children has it
+    kRequested, // elsewhere: the root was asked to take it
+};
+
 class IEditorHost
 {
 public:
@@ -25,7 +33,11 @@ public:
     virtual void ForgetView(Steinberg::IPlugView* view) = 0;
     // Destroys the GUI (message thread); a living view shows nothing after.
     virtual void Release() = 0;
-    virtual bool GrabKeyboardFocus() { return false; }
+    // Walks up from the focused component; when the root is not met, the root
+    // grabs the focus (or passes it on to a parent).
+    virtual EditorFocus GrabKeyboardFocus() { return EditorFocus::kNoEditor; }
+    // The first-start popup takes the keyboard focus when it shows.
+    virtual void FocusFirstStartPopup() {}
     virtual void SetResolution(const std::string& /*resolution*/) {}
     // Builds the GUI again into the open view (the debug tools' rebuild);
     // false when nothing was rebuilt. May throw.

@@ -36,6 +36,7 @@
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
 #include "wrapperlib/src/UndoSystem.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
 
@@ -1073,6 +1074,53 @@ TEST_F(EditorServicesTest, TheGuisMiniPresetsComeBackThroughThePluginsController
 
 // ---- The tooltip when the editor loses the focus ----------------------------------------------------------
 
+// The standalone host's request: the first-start popup takes the keyboard
+// focus when it shows, and nothing moves while it is hidden.
+TEST_F(EditorServicesTest, TheFirstStartPopupTakesTheFocusWhenTheStandaloneHostAsks)
+{
+    std::string gui = TestGui();
+    const std::string popup = R"(    <message-popup title="First Start MessagePopup" x="50" y="50" w="300" h="150">
+      <label title="First Start MessagePopup Title" x="0" y="0" w="300" h="30"/>
+      <label title="First Start MessagePopup Message" x="10" y="40" w="280" h="50"/>
+      <button title="First Start MessagePopup Buttons 1" x="210" y="110" w="80" h="30"/>
+    </message-popup>
+)";
+    gui.insert(gui.find("  </components>"), popup);
+    std::ofstream(mGuiFile) << gui;
+    Veloran::HostKit::X11HostWindow window(400, 320);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    RidedBaseView& view = OpenView();
+    ASSERT_EQ(mView->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ASSERT_TRUE(WaitFor([&] {
+        window.Pump();
+        return OnMessageThread([&] { return view.isShowing(); });
+    }));
+    ASSERT_TRUE(GiveXFocus(window, OnMessageThread([&] { return view.getWindowHandle(); }), kPollMs));
+    ASSERT_TRUE(WaitFor([&] {
+        return OnMessageThread([&] {
+            const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused != nullptr && Root().isParentOf(focused);
+        });
+    })) << "the editor takes the focus in";
+    juce::Component* first = OnMessageThread([&] {
+        return static_cast<juce::Component*>(dynamic_cast<PluginEditor&>(*mComponent->GetEditorHost())
+                                                 .GetBuilder()
+                                                 ->FindComponent("First Start MessagePopup"));
+    });
+    ASSERT_NE(first, nullptr);
+    for (const bool shown : {false, true})
+    {
+        const bool focused = OnMessageThread([&] {
+            first->setWantsKeyboardFocus(true);
+            first->setVisible(shown);
+            mComponent->OnStandaloneHostMessage(Veloran::JuceVeloranLib::kStandaloneFocusFirstStartPopup, nullptr);
+            return first->hasKeyboardFocus(false);
+        });
+        EXPECT_EQ(focused, shown) << (shown ? "shown" : "hidden");
+    }
+    EXPECT_EQ(view.removed(), kResultOk);
+}
+
 TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
 {
     Veloran::HostKit::X11HostWindow window(400, 320);
@@ -1115,7 +1163,14 @@ TEST_F(EditorServicesTest, TheTooltipGoesWhenTheEditorLosesTheKeyboardFocus)
         EXPECT_EQ(tooltips->GetCurrent(), tab);
     });
 
-    // Another window takes the focus: the tooltip goes with it.
+    // Another window takes the focus: the tooltip goes with it. The editor
+    // has stopped asking for the focus by then (it would take it back).
+    ASSERT_TRUE(WaitFor([&] {
+        return !OnMessageThread([&] {
+            return mComponent->GetMessageListener()->isTimerRunning(
+                Veloran::WrapperLib::BaseControllerMessageListener::kTimerKeyboardFocus);
+        });
+    }));
     ASSERT_TRUE(GiveXFocus(other, other.Handle(), kPollMs));
     EXPECT_TRUE(WaitFor([&] { return !view.IsEditorFocused(); }));
     EXPECT_TRUE(WaitFor([&] { return OnMessageThread([&] { return tooltips->GetCurrent() == nullptr; }); }))

@@ -14,7 +14,9 @@
 #include "wrapperlib/src/GUI/PluginEditor.h"
 #include "wrapperlib/src/GUI/RidedBaseView.h"
 #include "wrapperlib/src/GUI/RidedUIBuilder.h"
+#include "wrapperlib/src/GUI/RidedViewComp.h"
 #include "wrapperlib/src/ReservedParamIdTable.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
 #include "wrapperlib/src/VST3/tests/EditTestSupport.h"
 #include "wrapperlib/src/VST3/tests/ProductContent.h"
@@ -166,6 +168,47 @@ TEST_F(EditorViewTest, TheFirstFrameGoesOnTheHostsWindowOnceItShows)
         EXPECT_EQ(view->removed(), kResultOk);
         EXPECT_EQ(view->release(), 0u);
     }
+}
+
+// Built, the editor asks for the keyboard focus until the focus is in it,
+// which it can take only once it shows.
+TEST_F(EditorViewTest, TheEditorAsksForTheKeyboardFocusUntilItHasIt)
+{
+    using Veloran::Quillon::Testing::OnMessageThread;
+    using Veloran::WrapperLib::BaseControllerMessageListener;
+    Veloran::HostKit::X11HostWindow window(900, 580);
+    ASSERT_TRUE(window.IsOpen()) << "run under xvfb-run";
+    IPlugView* view = mComponent->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    auto* editor = dynamic_cast<Veloran::WrapperLib::PluginEditor*>(mComponent->GetEditorHost());
+    ASSERT_NE(editor, nullptr);
+    BaseControllerMessageListener* listener = mComponent->GetMessageListener();
+    ASSERT_NE(listener, nullptr);
+    const auto asking = [&] {
+        return OnMessageThread(
+            [&] { return listener->isTimerRunning(BaseControllerMessageListener::kTimerKeyboardFocus); });
+    };
+    const auto focusInEditor = [&] {
+        return OnMessageThread([&] {
+            for (juce::Component* c = juce::Component::getCurrentlyFocusedComponent(); c != nullptr;
+                 c = c->getParentComponent())
+                if (c == editor->GetRootComponent())
+                    return true;
+            return false;
+        });
+    };
+    EXPECT_TRUE(asking()) << "the built editor does not ask for the focus";
+    EXPECT_FALSE(focusInEditor());
+    ASSERT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    void* editorWindow =
+        OnMessageThread([&] { return editor->GetRootComponent()->getTopLevelComponent()->getWindowHandle(); });
+    EXPECT_TRUE(Veloran::Quillon::Testing::GiveXFocus(window, editorWindow));
+    EXPECT_TRUE(WaitFor([&] {
+        window.Pump();
+        return focusInEditor() && !asking();
+    })) << "the editor still asks for the focus";
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->release(), 0u);
 }
 
 TEST_F(EditorViewTest, OneViewShowsTheGuiAtATime)

@@ -57,6 +57,12 @@ public:
     }
     void ReleaseSwitchedProcessors() override { mCalls.push_back("release"); }
     void ToggleLike() override { mCalls.push_back("like"); }
+    EditorFocus GrabEditorKeyboardFocus() override
+    {
+        mCalls.push_back("focus");
+        return mFocus;
+    }
+    EditorFocus mFocus = EditorFocus::kNoEditor;
     void SetHostKind(std::int32_t kind) { mHostKind = kind; }
 
     std::vector<std::string> mCalls;
@@ -126,7 +132,14 @@ TEST_F(MessageListenerTest, MonoStereoDefaultPreset)
     } cases[] = {
         {1.0f, 0, {"Mono"}, {"load Mono", "variation 1.000000", "apply"}},
         {1.0f, 0, {}, {"load Mono", "load Factory", "variation 1.000000", "apply"}},
-        {0.5f, 0, {"Stereo", "Factory"}, {"load MonoToStereo", "load Stereo", "variation 0.500000", "apply"}},
+        {0.5f, 0, {"MonoToStereo"}, {"load MonoToStereo", "variation 0.500000", "apply"}},
+        // Without a mono-to-stereo default, the factory bank loads over the stereo one.
+        {0.5f,
+         0,
+         {"Stereo", "Factory"},
+         {"load MonoToStereo", "load Stereo", "load Factory", "variation 0.500000", "apply"}},
+        {0.5f, 0, {}, {"load MonoToStereo", "load Stereo", "load Factory", "variation 0.500000", "apply"}},
+        {0.0f, 10, {}, {"load Stereo", "load Factory", "variation 0.000000", "apply"}},
         {0.0f, 10, {"Stereo"}, {"load Stereo", "variation 0.000000", "apply"}},
         {0.0f, 6, {"Stereo"}, {}},
         {0.7f, 0, {"Stereo"}, {}},
@@ -155,12 +168,38 @@ TEST_F(MessageListenerTest, TimersAndNoComponent)
     mListener->timerCallback(Listener::kTimerReleaseSwitched);
     mListener->timerCallback(Listener::kTimerLongPress);
     mListener->timerCallback(Listener::kTimerKeyboardFocus);
-    EXPECT_EQ(mComponent->mCalls, (Calls{"release", "like"}));
+    EXPECT_EQ(mComponent->mCalls, (Calls{"release", "like", "focus"}));
     EXPECT_TRUE(mComponent->IsLongPressConsumed());
     mListener->SetComponent(nullptr);
     Run(Listener::kApplyHostState);
     mListener->timerCallback(Listener::kTimerReleaseSwitched);
-    EXPECT_EQ(mComponent->mCalls.size(), 2u);
+    EXPECT_EQ(mComponent->mCalls.size(), 3u);
+}
+
+// The focus timer runs until the focus is inside the editor, and stops without one.
+TEST_F(MessageListenerTest, FocusTimerRunsUntilTheEditorHasTheFocus)
+{
+    const struct
+    {
+        EditorFocus mFocus;
+        bool mKeepsRunning;
+    } cases[] = {
+        {EditorFocus::kRequested, true},
+        {EditorFocus::kInside, false},
+        {EditorFocus::kNoEditor, false},
+    };
+    for (const auto& c : cases)
+    {
+        mComponent->mFocus = c.mFocus;
+        bool running = false;
+        PluginMessageLoop::GetInstance().RunLocked([&] {
+            mListener->startTimer(Listener::kTimerKeyboardFocus, 50);
+            mListener->timerCallback(Listener::kTimerKeyboardFocus);
+            running = mListener->isTimerRunning(Listener::kTimerKeyboardFocus);
+            mListener->stopTimer(Listener::kTimerKeyboardFocus);
+        });
+        EXPECT_EQ(running, c.mKeepsRunning) << static_cast<int>(c.mFocus);
+    }
 }
 
 TEST_F(MessageListenerTest, ThrowingActionStaysInside)
