@@ -206,6 +206,9 @@ BaseController::~BaseController()
     }
     VLOG("exit", 0, Trace("In : ", __LINE__, "Veloran::WrapperLib::BaseController::~BaseController"), this,
          " FirstCtorLastDtor::Id ", living);
+    if (mPlugView != nullptr)
+        VLOG("internal", 4, "assert fail  => ", "mPlugView == 0", "\nat file : ", SourceBaseName(__FILE__), " +",
+             __LINE__, "\n", "PlugView should have been reset in terminate");
     ReleaseProcessing();
     // Deleted with the loop held still, so no message or timer callback is
     // being delivered to them.

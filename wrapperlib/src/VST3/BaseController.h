@@ -184,7 +184,19 @@ public:
     Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
     Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
     Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
+    // Only stereo first buses are accepted; the buses keep the arrangements
+    // they were made with.
+    Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
+                                                     Steinberg::int32 numIns,
+                                                     Steinberg::Vst::SpeakerArrangement* outputs,
+                                                     Steinberg::int32 numOuts) override;
     Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+    // Every output sample passes a soft clipper: unchanged up to +8 dBFS, a
+    // quadratic knee above, never beyond +12 dBFS. Audio thread.
+    static void SoftClipOutputs(Steinberg::Vst::ProcessData& data);
+    static constexpr float kSoftClipThreshold = 2.5118864f;
+    static constexpr float kSoftClipKneeEnd = 5.4502573f;
+    static constexpr float kSoftClipCeiling = 3.9810717f;
     Steinberg::uint32 PLUGIN_API getTailSamples() override { return 0; }
 
     // IEditController

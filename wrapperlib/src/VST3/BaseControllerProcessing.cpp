@@ -11,6 +11,8 @@
 #include "wrapperlib/src/VeloranProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VeloranProcessor/ProcessDataManager.h"
 
+#include "pluginterfaces/vst/vstspeaker.h"
+
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -24,14 +26,16 @@ bool BaseController::InitProcessing()
 {
     ReleaseProcessing();
     auto plugins = std::make_unique<PlugInsManager>();
+    constexpr const char* kOperation = "Veloran::WrapperLib::BaseController::InitProcessing";
     if (!plugins->Init(this))
     {
-        VLOG("internal", 4, "the plug-ins manager refused the processor descriptors");
+        VLOG("init", 4, "mPlugInsManager->Init(this) failed: ", SourcePositionPrefix(__FILE__, __LINE__, kOperation));
         return false;
     }
     if (!plugins->LoadPlugInsFactories())
     {
-        VLOG("internal", 4, "could not load the engine libraries");
+        VLOG("init", 4,
+             "mPlugInsManager->LoadPlugInsFactories() failed: ", SourcePositionPrefix(__FILE__, __LINE__, kOperation));
         return false;
     }
     // Slot 0's engine cache: its settings, the engines it keeps ready, and
@@ -79,15 +83,22 @@ tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
 
 tresult BaseController::DoSetupProcessing(ProcessSetup& setup)
 {
+    constexpr const char* kOperation = "Veloran::WrapperLib::BaseController::setupProcessing";
+    VLOG("init", 2, SourcePositionPrefix(__FILE__, __LINE__, kOperation));
     try
     {
         const tresult result = SingleComponentEffect::setupProcessing(setup);
         if (result == kResultOk)
             StartMidiControllerDrain();
+        else
+            VLOG("init", 4, SourcePositionPrefix(__FILE__, __LINE__, kOperation),
+                 "AudioEffect::setupProcessing failed ");
         const bool supported = setup.sampleRate <= kMaxSupportedSampleRate;
         // An editor already open says so at once; one opened later, when it opens.
         if (mSampleRateSupported.exchange(supported) && !supported && mPlugView != nullptr)
             PostControllerMessage(BaseControllerMessageListener::kSampleRateWarning, 0, 0, ParamValue());
+        if (result == kResultOk && mMixer == nullptr)
+            VLOG("init", 4, SourcePositionPrefix(__FILE__, __LINE__, kOperation), "No plugin mixer at this stage ");
         if (result != kResultOk || mMixer == nullptr)
             return result;
         const auto rate = static_cast<float>(setup.sampleRate);
@@ -246,12 +257,67 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
         for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
             data.outputs[bus].silenceFlags = 0;
         mProcessedBlocks.fetch_add(1, std::memory_order_relaxed);
+        SoftClipOutputs(data);
         return kResultOk;
     }
     catch (...)
     {
+        VLOG("internal", 4, "assert fail  => ", "false", "\nat file : ", SourceBaseName(__FILE__), ":", __LINE__, "\n",
+             "Unknown error in BaseController process");
+        SoftClipOutputs(data);
         return kResultFalse;
     }
+}
+
+namespace
+{
+template <class Sample>
+void SoftClip(Sample* samples, int32 count)
+{
+    constexpr float kThreshold = BaseController::kSoftClipThreshold;
+    constexpr float kKneeEnd = BaseController::kSoftClipKneeEnd;
+    constexpr float kCeiling = BaseController::kSoftClipCeiling;
+    for (int32 i = 0; i < count; ++i)
+    {
+        const float x = static_cast<float>(samples[i]);
+        const float sign = x >= 0.0f ? 1.0f : -1.0f;
+        const float magnitude = x * sign;
+        if (magnitude <= kThreshold)
+            continue;
+        samples[i] = static_cast<Sample>(
+            magnitude >= kKneeEnd ? sign * kCeiling : (1.8548568f - 0.17016234f * sign * x) * x - sign * 1.0736517f);
+    }
+}
+} // namespace
+
+void BaseController::SoftClipOutputs(ProcessData& data)
+{
+    if (data.outputs == nullptr || data.numSamples <= 0)
+        return;
+    for (int32 bus = 0; bus < data.numOutputs; ++bus)
+    {
+        AudioBusBuffers& buffers = data.outputs[bus];
+        for (int32 channel = 0; channel < buffers.numChannels; ++channel)
+        {
+            if (data.symbolicSampleSize == kSample32)
+            {
+                if (buffers.channelBuffers32 != nullptr && buffers.channelBuffers32[channel] != nullptr)
+                    SoftClip(buffers.channelBuffers32[channel], data.numSamples);
+            }
+            else if (buffers.channelBuffers64 != nullptr && buffers.channelBuffers64[channel] != nullptr)
+                SoftClip(buffers.channelBuffers64[channel], data.numSamples);
+        }
+    }
+}
+
+tresult PLUGIN_API BaseController::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                      SpeakerArrangement* outputs, int32 numOuts)
+{
+    if (numIns > 0 && (inputs == nullptr || SpeakerArr::getChannelCount(inputs[0]) != 2))
+        return kResultFalse;
+    if (numOuts > 0 && (outputs == nullptr || SpeakerArr::getChannelCount(outputs[0]) != 2))
+        return kResultFalse;
+    return kResultOk;
 }
 
 void BaseController::PublishStreamBuffers(std::uint32_t instrument, std::uint32_t slot)

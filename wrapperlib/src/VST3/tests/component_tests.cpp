@@ -243,6 +243,89 @@ TEST(ComponentHelpers, HostNameTestsAndLivingCount)
     EXPECT_EQ(component->release(), 0u);
     EXPECT_EQ(BaseController::GetLivingCount(), before);
 }
+
+// Set-up without an engine host yet, and with a sample size it cannot take:
+// each says what it could not do, after the entry trace.
+TEST(ComponentHelpers, SetupProcessingSaysWhatItCouldNotSetUp)
+{
+    using namespace Steinberg::Vst;
+    const struct
+    {
+        Steinberg::int32 mSampleSize;
+        Steinberg::tresult mResult;
+        const char* mText;
+    } cases[] = {
+        {kSample32, Steinberg::kResultOk, "No plugin mixer at this stage \n"},
+        {kSample64, Steinberg::kResultFalse, "AudioEffect::setupProcessing failed \n"},
+    };
+    const std::string operation = " [ Veloran::WrapperLib::BaseController::setupProcessing ] ";
+    for (const auto& c : cases)
+    {
+        auto* component = new BaseController();
+        // After the component's own log set-up, which reads the resources' configuration.
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninit debug\n");
+        ProcessSetup setup{kRealtime, c.mSampleSize, 512, 48000.0};
+        EXPECT_EQ(component->setupProcessing(setup), c.mResult) << c.mText;
+        EXPECT_EQ(component->release(), 0u);
+        const std::string text = log.Text();
+        EXPECT_NE(text.find("| notice  | BaseControllerProcessing.cpp:"), std::string::npos) << text;
+        EXPECT_NE(text.find(operation + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(operation + c.mText), std::string::npos) << text;
+    }
+}
+
+// Only stereo first buses are taken, in both directions.
+TEST(ComponentHelpers, BusArrangementsOtherThanStereoAreRefused)
+{
+    using namespace Steinberg::Vst;
+    SpeakerArrangement mono = SpeakerArr::kMono;
+    SpeakerArrangement stereo = SpeakerArr::kStereo;
+    SpeakerArrangement surround = SpeakerArr::k51;
+    const struct
+    {
+        SpeakerArrangement* mIn;
+        Steinberg::int32 mIns;
+        SpeakerArrangement* mOut;
+        Steinberg::int32 mOuts;
+        Steinberg::tresult mResult;
+    } cases[] = {
+        {nullptr, 0, &stereo, 1, Steinberg::kResultOk},    {&stereo, 1, &stereo, 1, Steinberg::kResultOk},
+        {nullptr, 0, nullptr, 0, Steinberg::kResultOk},    {&mono, 1, &stereo, 1, Steinberg::kResultFalse},
+        {nullptr, 0, &mono, 1, Steinberg::kResultFalse},   {nullptr, 0, &surround, 1, Steinberg::kResultFalse},
+        {nullptr, 1, &stereo, 1, Steinberg::kResultFalse}, {nullptr, 0, nullptr, 1, Steinberg::kResultFalse},
+    };
+    auto* component = new BaseController();
+    int row = 0;
+    for (const auto& c : cases)
+        EXPECT_EQ(component->setBusArrangements(c.mIn, c.mIns, c.mOut, c.mOuts), c.mResult) << "row " << row++;
+    EXPECT_EQ(component->release(), 0u);
+}
+
+// A view the host never let go of is reported when the component goes.
+TEST(ComponentHelpers, DestroyedWithAViewLeftSaysSo)
+{
+    class WithView : public BaseController
+    {
+    public:
+        // The base's destructor runs next and finds the view.
+        ~WithView() override { mPlugView = mKeptView; }
+        Steinberg::IPlugView* mKeptView = nullptr;
+    };
+    int notAView = 0;
+    auto* const view = reinterpret_cast<Steinberg::IPlugView*>(&notAView);
+    for (const bool left : {false, true})
+    {
+        auto* component = new WithView();
+        logtest::ConfiguredLog log("LogInRelease 1\nLogOutputColors 0\ninternal debug\n");
+        component->mKeptView = left ? view : nullptr;
+        EXPECT_EQ(component->release(), 0u);
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find("assert fail  => mPlugView == 0\nat file : BaseController.cpp +") != std::string::npos,
+                  left)
+            << text;
+        EXPECT_EQ(text.find("\nPlugView should have been reset in terminate\n") != std::string::npos, left) << text;
+    }
+}
 } // namespace Veloran::WrapperLib
 
 #include "wrapperlib/src/VST3/PluginMessageLoop.h"
@@ -483,5 +566,66 @@ TEST(ComponentLifecycle, TerminateLeavesNoDependencyBehind)
         EXPECT_EQ(updates->countDependencies(), before) << round;
         EXPECT_EQ(component->release(), 0u);
     }
+}
+} // namespace Veloran::WrapperLib
+
+namespace Veloran::WrapperLib
+{
+// The output's soft clipper, on both sample sizes and every channel that
+// exists; a missing channel buffer is skipped.
+TEST(SoftClipOutputs, KeepsUpToPlusEightDecibelsAndBendsBelowPlusTwelve)
+{
+    using namespace Steinberg::Vst;
+    const struct
+    {
+        float mIn;
+        float mOut;
+    } cases[] = {
+        {0.0f, 0.0f},
+        {1.0f, 1.0f},
+        {2.0f, 2.0f},
+        {-2.0f, -2.0f},
+        {2.5118864f, 2.5118864f},
+        {3.0f, 2.9594576f},
+        {-3.0f, -2.9594576f},
+        {5.0f, 3.9465738f},
+        {10.0f, 3.9810717f},
+        {-10.0f, -3.9810717f},
+        {5.4502573f, 3.9810717f},
+    };
+    constexpr Steinberg::int32 kCount = static_cast<Steinberg::int32>(sizeof(cases) / sizeof(cases[0]));
+    std::vector<float> left(kCount);
+    std::vector<float> right(kCount);
+    std::vector<double> wide(kCount);
+    for (Steinberg::int32 i = 0; i < kCount; ++i)
+    {
+        left[i] = cases[i].mIn;
+        right[i] = -cases[i].mIn;
+        wide[i] = cases[i].mIn;
+    }
+    float* channels32[3] = {left.data(), nullptr, right.data()};
+    AudioBusBuffers bus{};
+    bus.numChannels = 3;
+    bus.channelBuffers32 = channels32;
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = kCount;
+    data.numOutputs = 1;
+    data.outputs = &bus;
+    BaseController::SoftClipOutputs(data);
+    for (Steinberg::int32 i = 0; i < kCount; ++i)
+    {
+        EXPECT_NEAR(left[i], cases[i].mOut, 1e-5f) << cases[i].mIn;
+        EXPECT_NEAR(right[i], -cases[i].mOut, 1e-5f) << -cases[i].mIn;
+    }
+    double* channels64[1] = {wide.data()};
+    AudioBusBuffers wideBus{};
+    wideBus.numChannels = 1;
+    wideBus.channelBuffers64 = channels64;
+    data.symbolicSampleSize = kSample64;
+    data.outputs = &wideBus;
+    BaseController::SoftClipOutputs(data);
+    for (Steinberg::int32 i = 0; i < kCount; ++i)
+        EXPECT_NEAR(wide[i], cases[i].mOut, 1e-5) << cases[i].mIn;
 }
 } // namespace Veloran::WrapperLib
