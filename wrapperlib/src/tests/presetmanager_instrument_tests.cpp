@@ -376,7 +376,9 @@ TEST_F(InstrumentManagerTest, SampleCheckReportsMissingSampleFiles)
             }
         EXPECT_EQ(findings, c.mFindings) << c.mWhat;
         if (c.mLogLine != nullptr)
+        {
             EXPECT_TRUE(HasLine(log.Text(), c.mLogLine)) << c.mWhat << "\n" << log.Text();
+        }
     }
 }
 
