@@ -6,6 +6,7 @@
 // step fails, so that a pack is either installed whole or not at all.
 #include "basictools/Log.h"
 #include "basictools/Timing.h"
+#include "basictools/xml_tools.h"
 #include "juceveloranlib/src/Preset/InstrumentsTable.h"
 #include "juceveloranlib/src/PresetBrowser/PresetDatabasePopulation.h"
 #include "juceveloranlib/src/SoundStore/SoundStoreController.h"
@@ -60,21 +61,10 @@ std::set<std::string> ReadRecord(const fs::path& path)
 
 bool WriteRecord(const fs::path& path, const std::set<std::string>& files)
 {
-    fs::path temporary = path;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const std::string& file : files)
-            out << file << '\n';
-        out.close();
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error)
-        fs::remove(temporary, error);
-    return !error;
+    std::string text;
+    for (const std::string& file : files)
+        text += file + '\n';
+    return XmlTools::WriteFileReplacing(path.string(), text);
 }
 
 bool SameContent(const fs::path& a, const fs::path& b)
