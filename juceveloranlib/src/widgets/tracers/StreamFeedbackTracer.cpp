@@ -504,7 +504,19 @@ void StreamFeedbackTracer::BuildFrame()
     }
     mNewColumns = 0;
     std::lock_guard<std::mutex> lock(mShared);
-    mFrame.mStreams = mStreams;
+    mFrame.mStreams.resize(mStreams.size());
+    for (std::size_t i = 0; i < mStreams.size(); ++i)
+    {
+        DrawnStream& drawn = mFrame.mStreams[i];
+        const Stream& stream = mStreams[i];
+        drawn.mAudio = stream.mAudio;
+        drawn.mColour = stream.mColour;
+        drawn.mLineColour = stream.mLineColour;
+        // assign() keeps the copies' storage from frame to frame.
+        drawn.mStrip.assign(stream.mStrip.begin(), stream.mStrip.end());
+        drawn.mOutline.assign(stream.mOutline.begin(), stream.mOutline.end());
+        drawn.mGradientPolygon.assign(stream.mGradientPolygon.begin(), stream.mGradientPolygon.end());
+    }
     mFrame.mWidth = static_cast<float>(getWidth());
     mFrame.mHeight = static_cast<float>(getHeight());
     mFrame.mScale = mapping.mScale;
@@ -600,7 +612,7 @@ void StreamFeedbackTracer::RenderOpenGL()
     glVertex2f(w, bandHigh);
     glVertex2f(0.0f, bandHigh);
     glEnd();
-    for (const Stream& stream : mFrame.mStreams)
+    for (const DrawnStream& stream : mFrame.mStreams)
     {
         if (!stream.mAudio || stream.mStrip.empty())
             continue;
@@ -611,7 +623,7 @@ void StreamFeedbackTracer::RenderOpenGL()
             DrawArray(GL_TRIANGLE_STRIP, stream.mOutline);
         }
     }
-    for (const Stream& stream : mFrame.mStreams)
+    for (const DrawnStream& stream : mFrame.mStreams)
     {
         if (stream.mAudio || stream.mStrip.empty())
             continue;
@@ -635,7 +647,7 @@ void StreamFeedbackTracer::PaintWithoutOpenGL(juce::Graphics& g)
     g.setColour(mBorderColour);
     const float c = h / 2.0f;
     g.fillRect(0.0f, mBipolar ? h - (c + s) : h - 2.0f * s, w, 2.0f * s);
-    for (const Stream& stream : mFrame.mStreams)
+    for (const DrawnStream& stream : mFrame.mStreams)
     {
         if (!stream.mAudio || stream.mStrip.empty())
             continue;
@@ -649,7 +661,7 @@ void StreamFeedbackTracer::PaintWithoutOpenGL(juce::Graphics& g)
             g.fillPath(StripPath(stream.mOutline, h));
         }
     }
-    for (const Stream& stream : mFrame.mStreams)
+    for (const DrawnStream& stream : mFrame.mStreams)
     {
         if (stream.mAudio || stream.mStrip.empty())
             continue;

@@ -109,9 +109,21 @@ public:
     std::vector<float> mYGridLines;
 
 private:
+    // What a frame draws of a stream: its geometry and colours, never its
+    // history, which would be copied under the render thread's lock each tick.
+    struct DrawnStream
+    {
+        bool mAudio = false;
+        juce::Colour mColour;
+        juce::Colour mLineColour;
+        std::vector<float> mStrip;
+        std::vector<float> mOutline;
+        std::vector<float> mGradientPolygon;
+    };
+
     struct FrameCopy
     {
-        std::vector<Stream> mStreams;
+        std::vector<DrawnStream> mStreams;
         float mWidth = 0.0f;
         float mHeight = 0.0f;
         float mScale = 1.0f;
