@@ -117,10 +117,11 @@ void ParamMappingMgr::ApplyDefaultMacro(SlotMappingData& slotData, MappingFamily
         if (i == 0 && n >= 0 && static_cast<std::size_t>(n) < slotData.mMacroParamIds.size())
             Write(kMappingSourceInternal, slotData.mMacroParamIds[static_cast<std::size_t>(n)], 0.0f);
     }
-    if (i == 0 && macro != nullptr && n >= 0 && static_cast<std::size_t>(n) < slotData.mMacroNameParamIds.size())
+    // A macro without a default gets an empty name, so no earlier name stays.
+    if (i == 0 && n >= 0 && static_cast<std::size_t>(n) < slotData.mMacroNameParamIds.size())
     {
-        std::string name = macro->mName;
-        if (!macro->mDisplayParamName.empty())
+        std::string name = macro != nullptr ? macro->mName : std::string();
+        if (macro != nullptr && !macro->mDisplayParamName.empty())
         {
             if (const auto display = ResolveName(slot, macro->mDisplayParamName))
             {

@@ -661,6 +661,39 @@ TEST(ParamMappingMgrLoad, DefaultMacroRangesAndSteps)
     EXPECT_FLOAT_EQ(bench.host.Value(Companion(bench.host, 0, 4, 1)), 0.2f);
 }
 
+TEST(ParamMappingMgrLoad, DefaultMacroNamesReplaceEveryEarlierName)
+{
+    ParamMappingConfig config = FixtureConfig();
+    DefaultMacroConfig macro;
+    macro.mName = "Brightness";
+    MappingDestination destination;
+    destination.mName = "P2";
+    macro.mDestinations = {destination};
+    config.mDefaultMacros[kInstrument].push_back(macro); // a default for the first macro only
+    Bench bench(config, 4, 0);
+    const std::string old = "Old";
+    for (ParamId id : {7000u, 7001u})
+    {
+        bench.host.Add(id, "MacroName" + std::to_string(id)).mMappingFlags = kMappingFlagIsMacroNameParam;
+        bench.host.mValues[id] = ParamValue(old.data(), old.size());
+    }
+    bench.manager->InitializeSlot(0, kInstrument, kInstrument);
+    bench.manager->SwapSlotData(0);
+    ASSERT_EQ(bench.manager->GetSlot(0).mMacroNameParamIds, (std::vector<std::int32_t>{7000, 7001}));
+    bench.manager->LoadCurrentSlot(4, false, true, 0, std::nullopt, false, false, false, false);
+    const struct
+    {
+        ParamId id;
+        std::string name;
+    } cases[] = {{7000, "Brightness"}, {7001, ""}};
+    for (const auto& c : cases)
+    {
+        const ParamValue& value = bench.host.mValues.at(c.id);
+        ASSERT_FALSE(value.IsFloat()) << c.id;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(value.GetData()), value.GetSize()), c.name) << c.id;
+    }
+}
+
 TEST(ParamMappingMgrLoad, ClearingASlotUnmapsWhatPointsIntoIt)
 {
     Bench bench;
