@@ -91,7 +91,9 @@ public:
     virtual bool HasPresetManager() const { return false; }
     virtual bool IsPresetLoading() const { return false; }
     virtual MappingPresetIdentity GetCurrentPresetIdentity() const { return {}; }
-    virtual void MarkPresetModified(std::int32_t /*slot*/) {}
+    // The edited preset of a slot (-1: the whole preset) is modified; singleId
+    // names the sub-preset of a part made of several (-1 none).
+    virtual void MarkPresetModified(std::int32_t /*slot*/, std::int32_t /*singleId*/ = -1) {}
     virtual void StoreEngineParamValue(ParamId /*id*/, float /*value*/) {}
     virtual void OnMappingPageSelected(std::uint32_t /*page*/) {}
     virtual void OnSlotShown(std::uint32_t /*slot*/) {}

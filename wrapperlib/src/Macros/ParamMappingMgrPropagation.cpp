@@ -423,7 +423,8 @@ void ParamMappingMgr::PropagateMappable(ChangeSource origin, std::int32_t source
         {
             mHost->BeginParamEdit(kMappingSourceGesture, static_cast<ParamId>(target));
             std::uint32_t targetSlot = 0;
-            mHost->MarkPresetModified(SlotOf(target, targetSlot) ? static_cast<std::int32_t>(targetSlot) : -1);
+            mHost->MarkPresetModified(SlotOf(target, targetSlot) ? static_cast<std::int32_t>(targetSlot) : -1,
+                                      targetDesc->mSingleId);
         }
         Write(kMappingSourceFinal, target, targetDesc->mNbMapping == 1 ? value : ValueOf(target));
         if (alone && mHost != nullptr)

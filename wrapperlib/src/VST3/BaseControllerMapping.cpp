@@ -186,6 +186,21 @@ bool BaseController::MappingHost::AddUndoChange(std::function<void()> undo, std:
     return true;
 }
 
+void BaseController::MappingHost::MarkPresetModified(std::int32_t slot, std::int32_t singleId)
+{
+    if (mComponent.mPresetManager != nullptr)
+        mComponent.mPresetManager->ReportParameterModified(kNoId, slot < 0 ? 0 : slot, singleId);
+}
+
+bool BaseController::MappingHost::HasControllerAssignment(ParamId id) const
+{
+    std::int32_t controller = -1;
+    std::int32_t channel = -1;
+    mComponent.GetMIDIAssignmentOfParam(static_cast<std::int32_t>(id),
+                                        JuceVeloranLib::MidiConfigManager::kControllerConfig, controller, channel);
+    return controller >= 0;
+}
+
 // ---- Construction and the steps of initialize and terminate ---------------------
 
 void BaseController::CreateMappingServices()

@@ -34,6 +34,9 @@ public:
     // The engine host's copy of the value (what the audio side expands macros with).
     void StoreEngineParamValue(ParamId id, float value) override;
     bool AddUndoChange(std::function<void()> undo, std::function<void()> redo, const std::string& name) override;
+    void MarkPresetModified(std::int32_t slot, std::int32_t singleId) override;
+    // A controller of the current controller configuration drives the parameter.
+    bool HasControllerAssignment(ParamId id) const override;
 
 private:
     BaseController& mComponent;

@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -441,6 +442,50 @@ TEST_F(ComponentMappingTest, AParameterPickedInMapAssignModeFillsTheEditedMacros
             mComponent->SetLastSelectedParameterId(Id(pick.mParam), false, false);
             EXPECT_EQ(target(3), pick.mMaps ? static_cast<std::int32_t>(Id(pick.mParam)) : -1);
         }
+    });
+}
+// A destination chosen for a selector, and one removed in the macro panel,
+// leave the edited preset modified.
+TEST_F(ComponentMappingTest, ChoosingADestinationMarksThePresetModified)
+{
+    OnMessageThread([&] {
+        PresetManager* presets = mComponent->GetPresetManager();
+        ASSERT_NE(presets, nullptr);
+        const struct
+        {
+            const char* mWhat;
+            std::function<void()> mEdit;
+        } edits[] = {
+            {"selector", [&] { EXPECT_TRUE(mMapping->SetSelectorDestination("Macro1", "Chorus Depth", 3, 0)); }},
+            {"panel", [&] { mMapping->MarkPresetModifiedFromView(); }},
+        };
+        for (const auto& edit : edits)
+        {
+            SCOPED_TRACE(edit.mWhat);
+            presets->SetModified(false);
+            edit.mEdit();
+            EXPECT_TRUE(presets->IsModified());
+        }
+    });
+}
+// The selectors' controller states follow the current controller
+// configuration, not the user's MIDI-learn one.
+TEST_F(ComponentMappingTest, ControllerAssignmentsComeFromTheControllerConfiguration)
+{
+    OnMessageThread([&] {
+        JuceVeloranLib::MidiAssignmentConfig surface;
+        surface.SetName("Surface");
+        ASSERT_TRUE(surface.AssignCC(20, 0, static_cast<std::int32_t>(Id("Level")), false));
+        mComponent->AddMIDIConfig(surface, true);
+        ASSERT_TRUE(mComponent->SetCurrentControllerMIDIConfig("Surface"));
+        ASSERT_TRUE(mComponent->SetMIDICCAssigned(static_cast<std::int32_t>(Id("Brightness")), 21, 0, false, false));
+        const struct
+        {
+            const char* mParam;
+            bool mAssigned;
+        } cases[] = {{"Level", true}, {"Brightness", false}, {"Reverb Mix", false}};
+        for (const auto& c : cases)
+            EXPECT_EQ(mComponent->GetParamMappingHost().HasControllerAssignment(Id(c.mParam)), c.mAssigned) << c.mParam;
     });
 }
 } // namespace Veloran::WrapperLib
