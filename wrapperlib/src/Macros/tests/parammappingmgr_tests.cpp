@@ -33,6 +33,18 @@ std::int32_t Stored(const FakeHost& host, ParamId mappingParam)
     return target;
 }
 
+// The fixture's configuration with one default macro, "Brightness", for the
+// instrument's first macro.
+ParamMappingConfig ConfigWithDefaultMacro(std::vector<MappingDestination> destinations)
+{
+    ParamMappingConfig config = FixtureConfig();
+    DefaultMacroConfig macro;
+    macro.mName = "Brightness";
+    macro.mDestinations = std::move(destinations);
+    config.mDefaultMacros[kInstrument].push_back(macro);
+    return config;
+}
+
 // Companion identifiers of entry j of macro m in the fixture.
 ParamId Companion(const FakeHost& host, int m, int kind, int j)
 {
@@ -630,9 +642,6 @@ TEST(ParamMappingMgrLoad, FormulaValues)
 
 TEST(ParamMappingMgrLoad, DefaultMacroRangesAndSteps)
 {
-    ParamMappingConfig config = FixtureConfig();
-    DefaultMacroConfig macro;
-    macro.mName = "Brightness";
     MappingDestination steps;
     steps.mName = "P2";
     steps.mRange.mEnvSteps = {"0.2", "0.5", "0.8"};
@@ -640,9 +649,7 @@ TEST(ParamMappingMgrLoad, DefaultMacroRangesAndSteps)
     inverted.mName = "P1";
     inverted.mRange.mMin = "0.6";
     inverted.mRange.mMax = "0.2";
-    macro.mDestinations = {steps, inverted};
-    config.mDefaultMacros[kInstrument].push_back(macro);
-    Bench bench(config, 4, 0, 2, {}, {}, 4);
+    Bench bench(ConfigWithDefaultMacro({steps, inverted}), 4, 0, 2, {}, {}, 4);
     bench.host.mValues[1] = ParamValue(0.9f);
     bench.manager->LoadCurrentSlot(4, false, true, 0, std::nullopt, false, false, false, false);
     EXPECT_EQ(Stored(bench.host, bench.host.mMappingParams[0][0]), 2);
@@ -663,14 +670,9 @@ TEST(ParamMappingMgrLoad, DefaultMacroRangesAndSteps)
 
 TEST(ParamMappingMgrLoad, DefaultMacroNamesReplaceEveryEarlierName)
 {
-    ParamMappingConfig config = FixtureConfig();
-    DefaultMacroConfig macro;
-    macro.mName = "Brightness";
     MappingDestination destination;
     destination.mName = "P2";
-    macro.mDestinations = {destination};
-    config.mDefaultMacros[kInstrument].push_back(macro); // a default for the first macro only
-    Bench bench(config, 4, 0);
+    Bench bench(ConfigWithDefaultMacro({destination}), 4, 0); // no default for the second macro
     const std::string old = "Old";
     for (ParamId id : {7000u, 7001u})
     {
