@@ -130,7 +130,10 @@ std::uint32_t UIBuilderBase::GetFirstParameterIndex(const XmlTools::Node* elemen
                                                  std::numeric_limits<std::uint32_t>::max() - 1);
 }
 
-void UIBuilderBase::BuildResolutionsNode(const XmlTools::Node*) {}
+bool UIBuilderBase::BuildResolutionsNode(const XmlTools::Node*)
+{
+    return true;
+}
 
 // ---- Constants and macros ---------------------------------------------------
 

@@ -105,7 +105,7 @@ protected:
     // parameter lookup, or as an integer expression without one.
     virtual std::uint32_t GetFirstParameterIndex(const XmlTools::Node* element);
     // A "resolutions" section of a constants file.
-    virtual void BuildResolutionsNode(const XmlTools::Node* resolutionsNode);
+    virtual bool BuildResolutionsNode(const XmlTools::Node* resolutionsNode);
 
     // Builder-owned document for expanded copies and merged styles; lives as
     // long as the builder.

@@ -251,7 +251,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
         const std::int64_t constantsStart = NowMicros();
         result = BuildConstantsAndMacrosNode(FindChildElement(rootNode, "constants"), true) && result;
         mConstantsTime += static_cast<std::int32_t>(NowMicros() - constantsStart);
-        BuildResolutionsNode(FindChildElement(rootNode, "resolutions"));
+        result = BuildResolutionsNode(FindChildElement(rootNode, "resolutions")) && result;
         result = BuildPredefinedStylesNode(FindChildElement(rootNode, "predefined-styles")) && result;
         result = BuildSharedComponentsNode(FindChildElement(rootNode, "sharedcomponents")) && result;
         if (const XmlTools::Node* templates = FindChildElement(rootNode, "templates"))
@@ -276,7 +276,9 @@ bool UIBuilder::BuildUIFromXML(const std::string& path)
             const std::string openGLBackground =
                 GetAttributeOrDefault("opengl-bg", components, style, std::string(), context.mStringConstants);
             result = BuildChildrenNodes(components, mRootComponent, 0) && result;
-            if (auto* view = dynamic_cast<ViewComp*>(mRootComponent); view != nullptr && !openGLBackground.empty())
+            // A slot's build is shown inside a host's view, which takes the background.
+            auto* view = dynamic_cast<ViewComp*>(GetSlotIndex() == 0 ? mRootComponent : FindComponent(kRootName));
+            if (view != nullptr && !openGLBackground.empty())
                 view->SetOpenGLBackground(
                     dynamic_cast<IOpenGLBackground*>(mRootComponent->FindChild(openGLBackground, true)));
         }
@@ -568,20 +570,24 @@ void UIBuilder::SetAccessibilityLayersBuilder(std::unique_ptr<IAccessibilityLaye
 
 void UIBuilder::FindToolbarComponents()
 {
-    const auto find = [this](SmartComponent*& cached, const char* name) {
-        if (cached == nullptr)
-            cached = FindComponent(name);
+    // A component of another class under one of these names is not cached.
+    const auto find = [this](SmartComponent*& cached, const char* name, ToolbarClass kind) {
+        if (cached != nullptr)
+            return;
+        SmartComponent* found = FindComponent(name);
+        if (found != nullptr && (!mToolbarClassCheck || mToolbarClassCheck(kind, *found)))
+            cached = found;
     };
-    find(mToolbarComponents.mToolbarPreset, "ToolbarPreset");
-    find(mToolbarComponents.mSearchBar, "searchbar");
-    find(mToolbarComponents.mAllSoundsButton, "All Sounds Button");
-    find(mToolbarComponents.mPresetLibButton, "Toolbar_Preset_Lib");
-    find(mToolbarComponents.mTagsList, "Tags List");
+    find(mToolbarComponents.mToolbarPreset, "ToolbarPreset", ToolbarClass::kToolbarPreset);
+    find(mToolbarComponents.mSearchBar, "searchbar", ToolbarClass::kSearchBar);
+    find(mToolbarComponents.mAllSoundsButton, "All Sounds Button", ToolbarClass::kButton);
+    find(mToolbarComponents.mPresetLibButton, "Toolbar_Preset_Lib", ToolbarClass::kButton);
+    find(mToolbarComponents.mTagsList, "Tags List", ToolbarClass::kTagsList);
 }
 
 // ---- Resolutions ----------------------------------------------------------------------
 
-void UIBuilder::BuildResolutionsNode(const XmlTools::Node* resolutionsNode)
+bool UIBuilder::BuildResolutionsNode(const XmlTools::Node* resolutionsNode)
 {
     BuildContext& context = mBuildContext;
     context.mResolutions.clear();
@@ -609,11 +615,11 @@ void UIBuilder::BuildResolutionsNode(const XmlTools::Node* resolutionsNode)
             context.mResolutions.push_back(entry);
         }
     if (context.mSizeParamIndex == ParsingContext::kNoParameter)
-        return;
+        return true;
     if (!mSizeParamController)
         mSizeParamController = CreateParameterController(context.mSizeParamIndex);
     if (!mSizeParamController)
-        return;
+        return true;
     if (!context.mResolutions.empty() && mImageSwitchingEnabled)
         CSingleton<VeloranImageManager>::GetInstance()->SetSize(context.mResolutions.back().mPath);
     const auto count = static_cast<std::size_t>(mSizeParamController->GetParamNbDiscreteValues());
@@ -623,11 +629,12 @@ void UIBuilder::BuildResolutionsNode(const XmlTools::Node* resolutionsNode)
     // The parameter's values name the sizes: a value that names another size would show the wrong one.
     const std::vector<std::string> names = mSizeParamController->GetItemTexts();
     if (names.size() != count)
-        return;
+        return true;
     for (std::size_t i = 0; i < count; ++i)
         if (names[i] != context.mResolutions[i].mName)
             VELORAN_THROW("The resolutions node doesn't match the size parameter: Got \"" + names[i] +
                           "\" in param, \"" + context.mResolutions[i].mName + "\" in resolution node.");
+    return true;
 }
 
 int UIBuilder::ResolutionIndex(const std::string& name) const

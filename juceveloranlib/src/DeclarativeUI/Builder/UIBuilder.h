@@ -53,6 +53,14 @@ public:
 
 // The preset browser's components that other parts of the editor reach
 // through the builder; none when the GUI has no such component.
+enum class ToolbarClass
+{
+    kToolbarPreset,
+    kSearchBar,
+    kButton,
+    kTagsList
+};
+
 struct ToolbarComponents
 {
     SmartComponent* mToolbarPreset = nullptr;
@@ -212,7 +220,7 @@ public:
     const ToolbarComponents& GetToolbarComponents() const { return mToolbarComponents; }
 
     // ---- Resolutions ---------------------------------------------------------
-    void BuildResolutionsNode(const XmlTools::Node* resolutionsNode) override;
+    bool BuildResolutionsNode(const XmlTools::Node* resolutionsNode) override;
     virtual void SetResolution(const std::string& name);
     virtual void UpdateRootCompSize();
     virtual void UpdateImagesForResolution();
@@ -254,6 +262,11 @@ public:
         std::function<bool(SmartComponent& popup, const std::string& title, const std::string& message)>;
     void SetLoadingErrorShower(LoadingErrorShower shower) { mLoadingErrorShower = std::move(shower); }
     const LoadingErrorShower& GetLoadingErrorShower() const { return mLoadingErrorShower; }
+    // Whether a component is of the class that FindToolbarComponents expects
+    // under its name; the classes live above this library, so the families
+    // table sets it. Without one every component of the name is taken.
+    using ToolbarClassCheck = std::function<bool(ToolbarClass kind, SmartComponent& component)>;
+    void SetToolbarClassCheck(ToolbarClassCheck check) { mToolbarClassCheck = std::move(check); }
     // The editor view that shows this build (set by the view).
     void SetHostView(juce::Component* view) { mHostView = view; }
     juce::Component* GetHostView() const { return mHostView.getComponent(); }
@@ -316,6 +329,7 @@ private:
     std::unique_ptr<DebugWindow> mDebugWindow;
     std::function<std::unique_ptr<IDebugController>()> mDebugControllerCreator;
     LoadingErrorShower mLoadingErrorShower;
+    ToolbarClassCheck mToolbarClassCheck;
     std::map<std::string, SharedComponentRow, std::less<>> mSharedComponentRows;
     std::map<std::string, std::any> mSharedObjects;
     bool mHasTextTooltipManager = false;

@@ -3,10 +3,13 @@
 #include "juceveloranlib/src/DeclarativeUI/Builder/UIBuilder.h"
 #include "juceveloranlib/src/Midi/Views/MidiViewsFactory.h"
 #include "juceveloranlib/src/PresetBrowser/BrowserPage/BrowserPageFactory.h"
+#include "juceveloranlib/src/PresetBrowser/BrowserPage/TagsListComponent.h"
 #include "juceveloranlib/src/PresetBrowser/FilterPanels/FilterPanelFactory.h"
+#include "juceveloranlib/src/PresetBrowser/FilterPanels/SmartSearchBarPresetBrowser.h"
 #include "juceveloranlib/src/PresetBrowser/MultiLoader/MultiLoaderFactory.h"
 #include "juceveloranlib/src/PresetBrowser/PresetList/PresetListFactory.h"
 #include "juceveloranlib/src/PresetBrowser/SavePopup/SavePopupFactory.h"
+#include "juceveloranlib/src/PresetBrowser/Toolbar/BrowserToolbarPreset.h"
 #include "juceveloranlib/src/PresetBrowser/Toolbar/ToolbarFactory.h"
 #include "juceveloranlib/src/Quillon/QuillonPanelsFactory.h"
 #include "juceveloranlib/src/SampleBrowser/Views/SampleBrowserViewsFactory.h"
@@ -15,6 +18,7 @@
 #include "juceveloranlib/src/UserPresets/Views/PlaylistViewsFactory.h"
 #include "juceveloranlib/src/actions/ActionFactory.h"
 #include "juceveloranlib/src/actions/LayoutActionRows.h"
+#include "juceveloranlib/src/buttons/Button.h"
 #include "juceveloranlib/src/buttons/ButtonFactory.h"
 #include "juceveloranlib/src/dialogs/DialogsFactory.h"
 #include "juceveloranlib/src/graphics/widgets/GraphicsWidgetsFactory.h"
@@ -68,6 +72,20 @@ void AddAllWidgetFamilies(UIBuilder& builder)
             return false;
         popup->ShowMessage(title, message);
         return true;
+    });
+    builder.SetToolbarClassCheck([](ToolbarClass kind, SmartComponent& component) {
+        switch (kind)
+        {
+        case ToolbarClass::kToolbarPreset:
+            return dynamic_cast<BrowserToolbarPreset*>(&component) != nullptr;
+        case ToolbarClass::kSearchBar:
+            return dynamic_cast<SmartSearchBarPresetBrowser*>(&component) != nullptr;
+        case ToolbarClass::kButton:
+            return dynamic_cast<Button*>(&component) != nullptr;
+        case ToolbarClass::kTagsList:
+            return dynamic_cast<TagsListComponent*>(&component) != nullptr;
+        }
+        return false;
     });
     builder.AddWidgetFactoryRows(GetButtonFactoryRows());
     builder.AddWidgetFactoryRows(GetWidgetBasesFactoryRows());

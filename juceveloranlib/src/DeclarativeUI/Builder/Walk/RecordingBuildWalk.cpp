@@ -84,11 +84,11 @@ bool RecordingBuildWalk::WalkText(std::string text)
     return mLastError.empty();
 }
 
-void RecordingBuildWalk::BuildResolutionsNode(const XmlTools::Node* resolutionsNode)
+bool RecordingBuildWalk::BuildResolutionsNode(const XmlTools::Node* resolutionsNode)
 {
     mResolutionCount = 0;
     if (resolutionsNode == nullptr)
-        return;
+        return true;
     ForEachElement(resolutionsNode, [&](const XmlTools::Node* child) {
         if (NameOf(child) == "xmlfile")
             return;
@@ -102,6 +102,7 @@ void RecordingBuildWalk::BuildResolutionsNode(const XmlTools::Node* resolutionsN
         GetRequiredAttributeAs<int>("h", child, nullptr, mWalkContext.mNumericConstants, "resolution");
         ++mResolutionCount;
     });
+    return true;
 }
 
 void RecordingBuildWalk::Walk(const XmlTools::Node* rootNode)

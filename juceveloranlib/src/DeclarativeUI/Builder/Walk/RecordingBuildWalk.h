@@ -59,7 +59,7 @@ public:
     const std::string& GetLastError() const { return mLastError; }
 
 protected:
-    void BuildResolutionsNode(const XmlTools::Node* resolutionsNode) override;
+    bool BuildResolutionsNode(const XmlTools::Node* resolutionsNode) override;
 
 private:
     void Walk(const XmlTools::Node* rootNode);

@@ -414,3 +414,71 @@ TEST(ToolbarComponents, FoundByNameOnce)
     EXPECT_EQ(toolbar.mPresetLibButton, nullptr);
     root.ClearSmartChildren();
 }
+
+TEST(ToolbarComponents, AComponentOfAnotherClassUnderTheNameIsNotCached)
+{
+    UI::ViewComp root;
+    TestBuilder builder(&root);
+    std::vector<UI::ToolbarClass> asked;
+    builder.SetToolbarClassCheck([&](UI::ToolbarClass kind, UI::SmartComponent& component) {
+        asked.push_back(kind);
+        return component.getName() != "Tags List";
+    });
+    ASSERT_TRUE(builder.BuildUI(
+        WriteFile(ScratchDir("toolbar_class") + "gui.xml",
+                  Gui("", "<smartcomponent title=\"searchbar\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
+                          "<smartcomponent title=\"All Sounds Button\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
+                          "<smartcomponent title=\"Tags List\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"))))
+        << builder.GetLastError();
+    const UI::ToolbarComponents& toolbar = builder.GetToolbarComponents();
+    EXPECT_EQ(toolbar.mSearchBar, builder.FindComponent("searchbar"));
+    EXPECT_EQ(toolbar.mAllSoundsButton, builder.FindComponent("All Sounds Button"));
+    EXPECT_EQ(toolbar.mTagsList, nullptr) << "refused by its class";
+    EXPECT_EQ(asked, (std::vector<UI::ToolbarClass>{UI::ToolbarClass::kSearchBar, UI::ToolbarClass::kButton,
+                                                    UI::ToolbarClass::kTagsList}));
+    root.ClearSmartChildren();
+}
+
+namespace
+{
+struct Background : UI::SmartComponent, UI::IOpenGLBackground
+{
+    using SmartComponent::SmartComponent;
+    void RenderBackground() override {}
+};
+
+struct BackgroundBuilder : TestBuilder
+{
+    using TestBuilder::TestBuilder;
+    UI::SmartComponent* CreateSpecificComponent(const XmlTools::Node* node, const std::string& title,
+                                                bool& buildChildren) override
+    {
+        buildChildren = true;
+        return UI::NameOf(node) == "test_background" ? new Background(title) : nullptr;
+    }
+};
+} // namespace
+
+// "opengl-bg" names the background of the view that shows the build: the
+// root view itself, or for another slot the view registered in its place.
+TEST(OpenGLBackground, GoesToTheViewThatShowsTheBuild)
+{
+    for (const unsigned slot : {0u, 1u})
+    {
+        UI::ViewComp root;
+        UI::ViewComp host;
+        BackgroundBuilder builder(&root, slot);
+        if (slot != 0)
+            builder.RegisterComponent(&host);
+        const std::string xml = "<rootnode><components x=\"0\" y=\"0\" w=\"300\" h=\"200\" opengl-bg=\"Back\">"
+                                "<test_background title=\"Back\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
+                                "</components></rootnode>";
+        ASSERT_TRUE(builder.BuildUI(WriteFile(ScratchDir("opengl_bg_" + std::to_string(slot)) + "gui.xml", xml)))
+            << builder.GetLastError();
+        auto* background = dynamic_cast<UI::IOpenGLBackground*>(builder.FindComponent("Back"));
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ((slot == 0 ? root : host).GetOpenGLBackground(), background) << "slot " << slot;
+        EXPECT_EQ((slot == 0 ? host : root).GetOpenGLBackground(), nullptr) << "slot " << slot;
+        root.ClearSmartChildren();
+    }
+}
