@@ -4,8 +4,8 @@
 
 namespace Veloran::JuceVeloranLib
 {
-MidiAssignementCC::MidiAssignementCC(const std::string& name, IMidiAssignmentManager* manager,
-                                     std::int32_t controllerNumber, std::int32_t channel)
+MidiAssignmentCCCell::MidiAssignmentCCCell(const std::string& name, IMidiAssignmentManager* manager,
+                                           std::int32_t controllerNumber, std::int32_t channel)
     : TextBox(name,
               [] {
                   TextBoxAttributes attributes;
@@ -20,7 +20,7 @@ MidiAssignementCC::MidiAssignementCC(const std::string& name, IMidiAssignmentMan
     mNormalBackgroundColour = mBackgroundColour;
 }
 
-void MidiAssignementCC::NotifyEditing(bool validated)
+void MidiAssignmentCCCell::NotifyEditing(bool validated)
 {
     const juce::Component::SafePointer<TextBox> alive(this);
     TextBox::NotifyEditing(validated);
@@ -29,21 +29,22 @@ void MidiAssignementCC::NotifyEditing(bool validated)
         ApplyControllerText(GetStoredText());
 }
 
-MidiMinMaxSlider::MidiMinMaxSlider(const std::string& name, IMidiAssignmentManager* manager,
-                                   DeclarativeUI::IParameterController* controller, std::int32_t controllerNumber,
-                                   std::int32_t channel, std::int32_t bound)
+MidiAssignmentMinMaxCell::MidiAssignmentMinMaxCell(const std::string& name, IMidiAssignmentManager* manager,
+                                                   DeclarativeUI::IParameterController* controller,
+                                                   std::int32_t controllerNumber, std::int32_t channel,
+                                                   std::int32_t bound)
     : SmartComponent(name), mRange(manager, controller, controllerNumber, channel, bound)
 {
     setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
 }
 
-void MidiMinMaxSlider::mouseDown(const juce::MouseEvent& event)
+void MidiAssignmentMinMaxCell::mouseDown(const juce::MouseEvent& event)
 {
     mDragStartValue = mRange.GetValue();
     SmartComponent::mouseDown(event);
 }
 
-void MidiMinMaxSlider::mouseDrag(const juce::MouseEvent& event)
+void MidiAssignmentMinMaxCell::mouseDrag(const juce::MouseEvent& event)
 {
     const float value =
         std::clamp(mDragStartValue - static_cast<float>(event.getDistanceFromDragStartY()) / kDragRange, 0.0f, 1.0f);
@@ -53,13 +54,13 @@ void MidiMinMaxSlider::mouseDrag(const juce::MouseEvent& event)
     repaint();
 }
 
-void MidiMinMaxSlider::UpdateFromAssignment()
+void MidiAssignmentMinMaxCell::UpdateFromAssignment()
 {
     mRange.UpdateFromAssignment();
     repaint();
 }
 
-void MidiMinMaxSlider::PaintBackground(juce::Graphics& g)
+void MidiAssignmentMinMaxCell::PaintBackground(juce::Graphics& g)
 {
     const juce::Rectangle<float> area = getLocalBounds().toFloat();
     g.setColour(mEmptyColour);

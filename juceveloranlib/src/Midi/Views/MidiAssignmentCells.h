@@ -11,25 +11,25 @@ namespace Veloran::JuceVeloranLib
 {
 // The controller number cell of an assignment row: a typed number moves the
 // row's assignment to that controller on the same channel.
-class MidiAssignementCC : public TextBox, public MidiAssignementWidgetBase
+class MidiAssignmentCCCell : public TextBox, public MidiAssignementWidgetBase
 {
 public:
-    MidiAssignementCC(const std::string& name, IMidiAssignmentManager* manager, std::int32_t controllerNumber,
-                      std::int32_t channel);
+    MidiAssignmentCCCell(const std::string& name, IMidiAssignmentManager* manager, std::int32_t controllerNumber,
+                         std::int32_t channel);
     void NotifyEditing(bool validated) override;
 };
 
 // A range end cell of an assignment row: shows the end in the parameter's
 // units over a bar of its normalised value; dragging up or down changes it.
-class MidiMinMaxSlider : public DeclarativeUI::SmartComponent
+class MidiAssignmentMinMaxCell : public DeclarativeUI::SmartComponent
 {
 public:
     // Pixels of vertical drag for the whole range.
     static constexpr float kDragRange = 200.0f;
 
-    MidiMinMaxSlider(const std::string& name, IMidiAssignmentManager* manager,
-                     DeclarativeUI::IParameterController* controller, std::int32_t controllerNumber,
-                     std::int32_t channel, std::int32_t bound);
+    MidiAssignmentMinMaxCell(const std::string& name, IMidiAssignmentManager* manager,
+                             DeclarativeUI::IParameterController* controller, std::int32_t controllerNumber,
+                             std::int32_t channel, std::int32_t bound);
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;

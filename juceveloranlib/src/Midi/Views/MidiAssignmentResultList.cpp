@@ -183,16 +183,16 @@ MidiAssignmentRow MidiAssignmentResultList::CreateRow(std::unique_ptr<IParameter
     row.mControllerNumber = controllerNumber;
     row.mMin = assignment.GetMin();
     row.mMax = assignment.GetMax();
-    row.mMinSlider = std::make_unique<MidiMinMaxSlider>("Param_" + id + "_Min_Slider", &mMidiConfigManager,
-                                                        controller.get(), controllerNumber, channel, 0);
-    row.mMaxSlider = std::make_unique<MidiMinMaxSlider>("Param_" + id + "_Max_Slider", &mMidiConfigManager,
-                                                        controller.get(), controllerNumber, channel, 1);
+    row.mMinSlider = std::make_unique<MidiAssignmentMinMaxCell>("Param_" + id + "_Min_Slider", &mMidiConfigManager,
+                                                                controller.get(), controllerNumber, channel, 0);
+    row.mMaxSlider = std::make_unique<MidiAssignmentMinMaxCell>("Param_" + id + "_Max_Slider", &mMidiConfigManager,
+                                                                controller.get(), controllerNumber, channel, 1);
     row.mChannelWidget = std::make_unique<MidiAssignementChannel>("Channel_Selector_" + id, &mMidiConfigManager,
                                                                   controllerNumber, channel);
     row.mControllerWidget =
-        std::make_unique<MidiAssignementCC>("CC_Selector_" + id, &mMidiConfigManager, controllerNumber, channel);
+        std::make_unique<MidiAssignmentCCCell>("CC_Selector_" + id, &mMidiConfigManager, controllerNumber, channel);
     row.mParamController = std::move(controller);
-    for (MidiMinMaxSlider* slider : {row.mMinSlider.get(), row.mMaxSlider.get()})
+    for (MidiAssignmentMinMaxCell* slider : {row.mMinSlider.get(), row.mMaxSlider.get()})
     {
         slider->mEmptyColour = mCellStyle.mSliderEmptyColour;
         slider->mFillColour = mCellStyle.mSliderFillColour;
@@ -203,7 +203,7 @@ MidiAssignmentRow MidiAssignmentResultList::CreateRow(std::unique_ptr<IParameter
     }
     row.mChannelWidget->SetHoverColour(juce::Colour(0x16FFFFFFu));
     addAndMakeVisible(*row.mChannelWidget);
-    MidiAssignementCC& cc = *row.mControllerWidget;
+    MidiAssignmentCCCell& cc = *row.mControllerWidget;
     cc.SetHoverColour(juce::Colour(0x16FFFFFFu));
     cc.SetTextColour(mTextColour);
     cc.SetInputRestrictions(3, "0123456789");
@@ -214,7 +214,7 @@ MidiAssignmentRow MidiAssignmentResultList::CreateRow(std::unique_ptr<IParameter
     return row;
 }
 
-void MidiAssignmentResultList::LayoutSlider(MidiMinMaxSlider& slider, std::size_t column, int y)
+void MidiAssignmentResultList::LayoutSlider(MidiAssignmentMinMaxCell& slider, std::size_t column, int y)
 {
     const ResultListColumn& c = mColumns[column];
     const int h = GetRowHeightPixels();

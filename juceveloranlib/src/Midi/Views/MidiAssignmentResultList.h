@@ -50,10 +50,10 @@ struct MidiAssignmentRow
     float mMin = 0.0f;
     float mMax = 0.0f;
     bool mUnassigned = false;
-    std::unique_ptr<MidiMinMaxSlider> mMinSlider;
-    std::unique_ptr<MidiMinMaxSlider> mMaxSlider;
+    std::unique_ptr<MidiAssignmentMinMaxCell> mMinSlider;
+    std::unique_ptr<MidiAssignmentMinMaxCell> mMaxSlider;
     std::unique_ptr<MidiAssignementChannel> mChannelWidget;
-    std::unique_ptr<MidiAssignementCC> mControllerWidget;
+    std::unique_ptr<MidiAssignmentCCCell> mControllerWidget;
 
     // Throws for a column above 4.
     std::string GetText(std::int32_t column) const;
@@ -143,7 +143,7 @@ private:
     MidiAssignmentRow CreateRow(std::unique_ptr<IParameterController> controller, std::int32_t paramId,
                                 std::int32_t channel, std::int32_t controllerNumber, int y);
     void LayoutRowCells(MidiAssignmentRow& row, int y);
-    void LayoutSlider(MidiMinMaxSlider& slider, std::size_t column, int y);
+    void LayoutSlider(MidiAssignmentMinMaxCell& slider, std::size_t column, int y);
     void RemoveRowsIf(const std::function<bool(const MidiAssignmentRow&)>& removed);
     void RemoveRowsOf(std::int32_t paramId);
     void RemoveRowsWithoutController(bool keepUnassigned);

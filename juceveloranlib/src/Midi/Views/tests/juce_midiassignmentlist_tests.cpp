@@ -202,7 +202,7 @@ TEST_F(MidiListFixture, AnUnchangedConfigurationKeepsTheRowsAndAChangeRebuildsTh
     manager.MidiConfigManager::SetMIDICCAssigned(5, 7, 2);
     manager.MidiConfigManager::SetMIDICCAssigned(6, 64, 1);
     ASSERT_TRUE(Build()) << builder->GetLastError();
-    const JVL::MidiAssignementCC* cell = list->GetRows()[0].mControllerWidget.get();
+    const JVL::MidiAssignmentCCCell* cell = list->GetRows()[0].mControllerWidget.get();
     list->OnMIDIConfigChanged();
     ASSERT_EQ(list->GetRows().size(), 2u);
     EXPECT_EQ(list->GetRows()[0].mControllerWidget.get(), cell) << "the same cells";
@@ -302,7 +302,7 @@ TEST_F(MidiListFixture, ANewControllerNumberMovesTheAssignmentInPlace)
     manager.MidiConfigManager::SetMIDICCAssigned(6, 2, 0);
     manager.MidiConfigManager::SetMIDIAssignmentRange(0.25f, 0.75f, 1, 0);
     ASSERT_TRUE(Build()) << builder->GetLastError();
-    JVL::MidiAssignementCC& cell = *list->GetRows()[0].mControllerWidget;
+    JVL::MidiAssignmentCCCell& cell = *list->GetRows()[0].mControllerWidget;
     cell.SetActive(true);
     cell.GetEditor().setText("40", true);
     cell.GetEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
@@ -339,7 +339,7 @@ TEST_F(MidiListFixture, RangeChangesReachTheSliders)
     EXPECT_NEAR(list->GetRows()[0].mMinSlider->GetValue(), 0.5f, 0.01f);
     EXPECT_NEAR(list->GetRows()[0].mMaxSlider->GetValue(), 0.6f, 0.01f);
     // A drag up on the maximum raises it in the configuration.
-    JVL::MidiMinMaxSlider& max = *list->GetRows()[0].mMaxSlider;
+    JVL::MidiAssignmentMinMaxCell& max = *list->GetRows()[0].mMaxSlider;
     Mouse drags(*window);
     drags.Drag(max, {10, 10}, {10, -30});
     EXPECT_NEAR(manager.GetCurrentMIDIConfig(false).GetAssignment(1, 0).GetMax(), 0.8f, 0.01f);
@@ -416,7 +416,7 @@ TEST_F(MidiListFixture, TheControllerCellsTextScalesWithTheList)
     for (const int width : {180, 540, 360})
     {
         list->SetWidth(width);
-        JVL::MidiAssignementCC& cell = *list->GetRows()[0].mControllerWidget;
+        JVL::MidiAssignmentCCCell& cell = *list->GetRows()[0].mControllerWidget;
         EXPECT_EQ(cell.getHeight(), list->GetRowHeightPixels()) << width;
         EXPECT_NEAR(cell.GetEditor().getFont().getHeight(), static_cast<float>(width) * 12.0f / 360.0f, 0.05f) << width;
     }
